@@ -1,0 +1,14 @@
+# Puts the components together into what we ship.
+
+function(halvane_objects_of binary result)
+  get_property(components GLOBAL PROPERTY HALVANE_COMPONENTS_OF_${binary})
+  list(TRANSFORM components REPLACE "(.+)" "$<TARGET_OBJECTS:\\1>")
+  set(${result} ${components} PARENT_SCOPE)
+endfunction()
+
+halvane_objects_of(runtime runtime_objects)
+add_library(halvane_runtime SHARED ${runtime_objects})
+set_target_properties(halvane_runtime PROPERTIES LINKER_LANGUAGE CXX)
+target_link_libraries(halvane_runtime PRIVATE ICU::uc ICU::i18n OpenSSL::SSL OpenSSL::Crypto
+                                              Threads::Threads ${CMAKE_DL_LIBS})
+target_link_options(halvane_runtime PRIVATE LINKER:-Bsymbolic-functions)

@@ -1,0 +1,69 @@
+# A component is a folder with a CMakeLists.txt. Its sources are the .cpp files below that folder,
+# except those of the components inside it.
+
+# Adds every folder below the given ones that has a CMakeLists.txt.
+function(halvane_add_folders)
+  list(TRANSFORM ARGN APPEND /CMakeLists.txt OUTPUT_VARIABLE patterns)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${patterns})
+  foreach(list ${lists})
+    cmake_path(GET list PARENT_PATH folder)
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()
+
+function(halvane_own_sources result)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CMakeLists.txt)
+  list(REMOVE_ITEM lists CMakeLists.txt)
+  foreach(list ${lists})
+    cmake_path(GET list PARENT_PATH folder)
+    list(FILTER sources EXCLUDE REGEX "^${folder}/")
+  endforeach()
+  set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# halvane_component(name [PART_OF binary] [USES targets...] [SOURCES generated files...])
+#
+# A static library. PART_OF says which binary ships it: runtime (the default), command_set, host,
+# or nothing.
+function(halvane_component name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" PART_OF "USES;SOURCES")
+  if(NOT arg_PART_OF)
+    set(arg_PART_OF runtime)
+  endif()
+  halvane_own_sources(sources)
+  if(NOT sources AND NOT arg_SOURCES)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${arg_USES})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources} ${arg_SOURCES})
+  target_link_libraries(${name} PUBLIC ${arg_USES})
+  set_property(GLOBAL APPEND PROPERTY HALVANE_COMPONENTS_OF_${arg_PART_OF} ${name})
+endfunction()
+
+# halvane_test(name [THREADED] USES targets...)
+#
+# The GoogleTest program <name>_test. THREADED tests are also run under ThreadSanitizer.
+function(halvane_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg THREADED "" USES)
+  halvane_own_sources(sources)
+  add_executable(${name}_test ${sources})
+  target_link_libraries(${name}_test PRIVATE test_support ${arg_USES})
+  set(label ${name})
+  if(arg_THREADED)
+    set(label threaded)
+    add_dependencies(threaded_tests ${name}_test)
+  endif()
+  gtest_discover_tests(${name}_test TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${label})
+endfunction()
+
+# halvane_python_test(name): the unittest modules of this folder, with tools/ on the module path.
+function(halvane_python_test name)
+  add_test(NAME ${name} COMMAND Python3::Interpreter -B -m unittest discover -p "*_test.py"
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT PYTHONPATH=${PROJECT_SOURCE_DIR}/tools)
+endfunction()
+
+add_custom_target(threaded_tests)

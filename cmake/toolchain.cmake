@@ -1,0 +1,58 @@
+# Compiler and linker settings shared by every target.
+
+option(BUILD_TESTING "Build the tests and the benchmarks" ON)
+set(HALVANE_SANITIZERS "" CACHE STRING "The value of -fsanitize, or empty")
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/halvane)
+set(HALVANE_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+
+include_directories(${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR} ${HALVANE_GENERATED_DIR})
+
+# Designated initializers may leave out the fields that keep their defaults.
+add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers
+                    -fno-semantic-interposition)
+
+# An error names its place by the path below the source root. ccache hands the compiler relative
+# paths, so both spellings of the root are mapped.
+file(RELATIVE_PATH relative_root ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/src)
+string(REGEX REPLACE "src$" "" relative_root "${relative_root}")
+foreach(root ${PROJECT_SOURCE_DIR}/ ${relative_root})
+  add_compile_options(-ffile-prefix-map=${root}= -ffile-prefix-map=${root}src/=)
+endforeach()
+
+if(HALVANE_SANITIZERS)
+  add_compile_options(-fsanitize=${HALVANE_SANITIZERS} -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${HALVANE_SANITIZERS})
+endif()
+
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_compile_definitions(_FORTIFY_SOURCE=2)
+  add_compile_options(-fstack-protector-strong -fstack-clash-protection)
+  add_link_options(LINKER:-z,relro,-z,now,--as-needed)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # When optimising, g++ 12 raises these falsely inside std::string and std::optional.
+    add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
+  endif()
+else()
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # With paths taken relative to the root, every clone and worktree shares one cache.
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE_PROGRAM})
+endif()
+
+find_program(MOLD_PROGRAM mold)
+if(MOLD_PROGRAM)
+  add_link_options(-fuse-ld=mold)
+endif()

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "core/common/error.h"
+
+namespace Common {
+
+/// The whole chain as users and logs see it: for each error its code and text, then its place and
+/// properties on lines that start with "| ". No line feed ends it. Success gives "Success".
+std::u16string FormatErrorText(const Error& error);
+
+}  // namespace Common

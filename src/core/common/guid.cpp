@@ -1,0 +1,60 @@
+#include "core/common/guid.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "core/common/random.h"
+#include "core/common/text_conversion.h"
+
+namespace Common {
+namespace {
+
+constexpr std::string_view Shape = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+constexpr int FieldCount = 11;
+
+}  // namespace
+
+Guid CreateGuid() {
+  Guid guid;
+  GetRandomBytes(std::as_writable_bytes(std::span(&guid, 1)));
+  guid.Data3 = (guid.Data3 & 0x0FFF) | 0x4000;    // the version
+  guid.Data4[0] = (guid.Data4[0] & 0x3F) | 0x80;  // the variant
+  return guid;
+}
+
+std::string GuidToString(const Guid& guid) {
+  std::string text(Shape.size(), '\0');
+  const auto& b = guid.Data4;
+  std::snprintf(text.data(), text.size() + 1, "%08X-%04hX-%04hX-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                guid.Data1, guid.Data2, guid.Data3, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+  return text;
+}
+
+std::u16string GuidToText(const Guid& guid) {
+  return Widen(GuidToString(guid));
+}
+
+std::optional<Guid> GuidFromString(std::string_view text) {
+  Guid guid;
+  auto& b = guid.Data4;
+  const int fields =
+      std::sscanf(std::string(text).c_str(),
+                  "%8X-%4hX-%4hX-%2hhX%2hhX-%2hhX%2hhX%2hhX%2hhX%2hhX%2hhX", &guid.Data1,
+                  &guid.Data2, &guid.Data3, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]);
+  return fields == FieldCount ? std::optional(guid) : std::nullopt;
+}
+
+std::optional<Guid> GuidFromString(std::u16string_view text) {
+  return GuidFromString(Utf16ToUtf8(text));
+}
+
+bool IsGuidText(std::string_view text) {
+  if (text.starts_with('{') && text.ends_with('}'))
+    text = text.substr(1, text.size() - 2);
+  return std::ranges::equal(text, Shape, [](unsigned char c, char expected) {
+    return expected == '-' ? c == '-' || c == ' ' : std::isxdigit(c) != 0;
+  });
+}
+
+}  // namespace Common

@@ -1,0 +1,65 @@
+#include "core/common/messages.h"
+
+#include <atomic>
+#include <cerrno>
+#include <forward_list>
+#include <mutex>
+
+#include "core/common/catalog.h"
+#include "core/common/immortal.h"
+#include "core/common/module_path.h"
+#include "platform/resources/resource_api.h"
+
+namespace Messages {
+namespace {
+
+constexpr std::string_view CatalogFile = "klt5cli.msg";
+
+/// The catalog of the current language; null stands for English.
+constinit std::atomic<const Catalog*> Translation = nullptr;
+
+/// Errors point into catalogs and may outlive every static object, so none is ever freed.
+const Catalog* KeepForGood(Catalog catalog) {
+  static std::mutex mutex;
+  static Common::Immortal<std::forward_list<Catalog>> loaded;
+  const std::lock_guard lock(mutex);
+  return &loaded->emplace_front(std::move(catalog));
+}
+
+void ReloadCatalog() {
+  const auto module = ResourceApi::OpenModule(Common::GetModulePath());
+  const auto bytes = ResourceApi::LoadFile(module, CatalogFile);
+  auto catalog = bytes ? Catalog::Parse(*bytes) : std::nullopt;
+  Translation = catalog ? KeepForGood(std::move(*catalog)) : nullptr;
+}
+
+const Catalog* CurrentTranslation() {
+  static std::once_flag subscribed;
+  const int callersErrno = errno;
+  std::call_once(subscribed, [] { ResourceApi::SubscribeLanguageEvents(ReloadCatalog); });
+  errno = callersErrno;
+  return Translation;
+}
+
+const char16_t* EnglishText(std::uint32_t id) {
+  const std::string_view bytes(reinterpret_cast<const char*>(BuiltInCatalog.data()),
+                               BuiltInCatalog.size() * sizeof(char16_t));
+  const auto offset = FindTextOffset(bytes, id);
+  return offset ? &BuiltInCatalog[*offset / sizeof(char16_t)] : u"";
+}
+
+}  // namespace
+
+const char16_t* GetText(Common::MessageId id) {
+  const Catalog* translation = CurrentTranslation();
+  const char16_t* text = translation ? translation->FindText(id.Offset) : nullptr;
+  return text ? text : EnglishText(id.Offset);
+}
+
+const char* GetText(Common::NarrowMessageId id) {
+  const Catalog* translation = CurrentTranslation();
+  const char* text = translation ? translation->FindNarrowText(id.Offset) : nullptr;
+  return text ? text : reinterpret_cast<const char*>(EnglishText(id.Offset));
+}
+
+}  // namespace Messages
