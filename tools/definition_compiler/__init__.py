@@ -1,0 +1,1 @@
+"""Compiles the message files into a binary catalog and C++ headers. See CONTRIBUTING.md."""

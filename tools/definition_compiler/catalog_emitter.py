@@ -1,0 +1,57 @@
+"""Stage 6: what spans all domains: their list for CMake, the catalog, and the tests' type list."""
+
+from . import cpp_names as cpp
+from .code_writer import CodeWriter
+from .model import Family, Interface, Record, Struct
+
+_ORIGIN = "all definitions"
+
+
+def emit_cmake(domains):
+    """One `halvane_domain` call for each domain, after those that it uses."""
+    lines, inputs = [], {}
+    for domain in domains:
+        inputs[domain] = {domain.path}.union(*(inputs[used] for used in domain.uses))
+        uses = [used.target for used in domain.uses] + domain.components
+        if domain.all(Interface):
+            uses.append("binding")
+        lines.append(f"halvane_domain({domain.path} READS {' '.join(sorted(inputs[domain]))}"
+                     f" USES schema {' '.join(sorted(set(uses)))})\n")
+    return "".join(lines)
+
+
+def emit_catalog(domains):
+    """Names every component and record, which also makes the linker keep them."""
+    interfaces = [each for domain in domains for each in domain.all(Interface)]
+    with_records = [domain for domain in domains if domain.all(Record)]
+
+    out = CodeWriter(_ORIGIN)
+    out.includes(project=["enterprise/common/catalog/catalog.h"])
+    for interface in interfaces:
+        out.namespace(interface.qualified_name)
+        out.line("const ::Core::ComponentInfo& GetComponentInfo();")
+    out.namespace("Schema::Generated")
+    out.line(*(f"extern const RecordList {domain.target};" for domain in with_records))
+
+    out.namespace("Catalog")
+    with out.block("std::vector<const Core::ComponentInfo*> Components()", "}"), out.block("return"):
+        out.line(*(f"&{cpp.class_name(each)}::GetComponentInfo()," for each in interfaces))
+    with out.block("std::vector<Schema::RecordList> Records()", "}"), out.block("return"):
+        out.line(*(f"Schema::Generated::{domain.target}," for domain in with_records))
+    return out.text()
+
+
+def emit_type_list(domains):
+    """Lets a test make a value of every struct, family and record, and call every method."""
+    out = CodeWriter(_ORIGIN)
+    out.includes(project=["tests/support/definitions/type_list.h",
+                          *(f"{domain.path}.h" for domain in domains)])
+    out.namespace("Testing")
+    with out.block("std::vector<DeclaredType> DeclaredTypes()", "}"):
+        with out.block("static constexpr DeclaredType Types[]"):
+            for each in (each for domain in domains for each in domain.all((Struct, Family, Record))):
+                name = cpp.class_name(each)
+                held = f"std::shared_ptr<{name}>" if isinstance(each, Family) else name
+                out.line(f'{{"{each.qualified_name}", {name}::SchemaType, WithNew<{held}>}},')
+        out.line("return {std::begin(Types), std::end(Types)};")
+    return out.text()

@@ -1,0 +1,167 @@
+"""Stage 4: checks that resolved declarations make sense."""
+
+import re
+
+from .model import (INTEGER_RANGES, MAPS, SEQUENCES, Composite, Enum, Extern, Family, Interface,
+                    Record, Struct)
+from .type_checker import check_type, check_value, is_ordered
+
+_CPP_KEYWORDS = set("""
+    alignas alignof and asm auto bool break case catch char class concept const constexpr continue
+    default delete do double else enum explicit export extern false float for friend goto if inline
+    int long mutable namespace new not nullptr operator or private protected public register
+    requires return short signed sizeof static struct switch template this throw true try typedef
+    typename union unsigned using virtual void volatile while xor""".split())
+
+# Names go into packets as they stand, unescaped.
+_ELEMENT_NAME = re.compile(r"[A-Za-z_$.][\w.:$-]*", re.ASCII)
+
+
+def check(domains, diagnostics):
+    declarations = [each for domain in domains for each in domain.declarations]
+    checker = _Checker(diagnostics)
+    for declared in declarations:
+        checker.check(declared)
+
+    interfaces = [each for each in declarations if isinstance(each, Interface) and each.component]
+    diagnostics.require_unique(interfaces, lambda each: each.component, "the component id")
+    records = [each for each in declarations if isinstance(each, Record)]
+    diagnostics.require_unique(records, lambda each: each.registered_name, "the registered name")
+
+
+class _Checker:
+    def __init__(self, diagnostics):
+        self._diagnostics = diagnostics
+
+    def check(self, declared):
+        self._identifier(declared)
+        if isinstance(declared, (Struct, Extern, Interface)):
+            self._require(declared.version is not None, declared,
+                          f"'{declared.name}' needs a version, of its own or of its namespace")
+        if isinstance(declared, Composite):
+            self._composite(declared)
+        match declared:
+            case Struct():
+                self._struct(declared)
+            case Family():
+                self._family(declared)
+            case Record():
+                self._require(declared.registered_name, declared, "a record needs a registered name")
+            case Extern():
+                self._require(declared.header, declared, "an extern needs 'from' and its header")
+            case Enum():
+                self._enum(declared)
+            case Interface():
+                self._interface(declared)
+
+    def _composite(self, composite):
+        in_record = isinstance(composite, Record)
+        if composite.base and not composite.base.is_unknown():
+            self._require(isinstance(composite.parent, Record if in_record else (Struct, Family)),
+                          composite, f"'{composite.name}' cannot derive from '{composite.base}'")
+        for field in composite.fields:
+            self._field(field, in_record)
+        # A derived record may describe a field of its base anew; its own description holds.
+        fields = composite.fields if in_record else composite.all_fields()
+        self._diagnostics.require_unique(fields, lambda each: each.name, "the field name")
+        if len({each.name for each in fields}) == len(fields):
+            self._diagnostics.require_unique(fields, lambda each: each.wire_name, "the wire name")
+
+    def _field(self, field, in_record):
+        if not in_record:
+            self._identifier(field)
+        self._require(_ELEMENT_NAME.fullmatch(field.wire_name), field,
+                      f"'{field.wire_name}' cannot be the name of an element")
+        self._require(len(set(field.traits)) == len(field.traits), field, "a trait is given twice")
+        check_type(field.type, self._diagnostics, record_field=in_record)
+        if field.default:
+            check_value(field.default, field.type, self._diagnostics)
+            is_plain_array = field.type.name in SEQUENCES | MAPS and "stored" not in field.modifiers
+            is_tree = field.type.name in ("unit", "array") or isinstance(field.type.target, Record)
+            self._require(not in_record or not (is_plain_array or is_tree), field,
+                          f"the placeholder of '{field.type}' is fixed")
+
+        if "obscured" in field.modifiers:
+            self._require(not in_record, field, "a record enciphers nothing: write [Obscured]")
+            self._require(field.type.name in ("text", "bytes"), field,
+                          "only text and bytes can be obscured")
+        for modifier in sorted(field.modifiers - {"obscured"}):
+            self._require(in_record, field, f"'{modifier}' is for the fields of records")
+        if "stored" in field.modifiers:
+            self._require(field.type.name in SEQUENCES | MAPS, field, "'stored' is for containers")
+
+    def _struct(self, struct):
+        if not (struct.base and struct.base.is_unknown()):
+            self._require(isinstance(struct.parent, Family) == bool(struct.kinds), struct,
+                          "a struct has a 'kind' exactly if it derives from a family")
+        if isinstance(struct.parent, Family):
+            self._require(struct.parent.domain is struct.domain, struct,
+                          "a kind is declared in the domain of its family")
+        self._require(not getattr(struct.parent, "kinds", None), struct,
+                      "nothing can derive from a kind of a family")
+        if struct.kind_field:
+            field = struct.find_field(struct.kind_field)
+            is_number = field and (field.type.name == "u32" or isinstance(field.type.target, Enum))
+            self._require(is_number, struct, f"'{struct.kind_field}' is not a u32 field")
+        else:
+            self._require(len(struct.kinds) < 2, struct, "several kind numbers need 'from' a field")
+        for name in struct.order:
+            field = struct.find_field(name)
+            self._require(field and is_ordered(field.type), struct,
+                          f"'{name}' is not a field that has an order")
+
+    def _family(self, family):
+        self._require(family.members(), family, f"'{family.name}' has no kinds")
+        owners = {}
+        for struct in family.members():
+            for number in struct.kinds:
+                self._require(number in INTEGER_RANGES["u32"], struct, "a kind number is a u32")
+                self._require(number not in owners, struct,
+                              f"kind {number} is already that of '{owners.get(number)}'")
+                owners[number] = struct.name
+
+    def _enum(self, enum):
+        self._diagnostics.require_unique(enum.values, lambda each: each.name, "the name")
+        for value in enum.values:
+            self._identifier(value)
+            self._require(value.number in INTEGER_RANGES[enum.underlying], value,
+                          f"{value.number} does not fit into {enum.underlying}")
+            self._require(enum.element or value.text is None, value,
+                          "only an enumeration 'as text' has texts")
+        if not enum.element:
+            return
+        self._require(enum.underlying in ("u32", "i32"), enum, "'as text' needs a 32-bit type")
+        self._diagnostics.require_unique(enum.values, lambda each: each.number, "the number")
+        self._diagnostics.require_unique(enum.values, lambda each: each.text or each.name, "the text")
+        self._require(enum.fallback in (None, *(each.name for each in enum.values)), enum,
+                      f"'{enum.fallback}' is not a value of '{enum.name}'")
+
+    def _interface(self, interface):
+        self._require(len(interface.flags) == 2 and set(interface.flags) <= {0, 1}, interface,
+                      "'flags' takes two values, each 0 or 1")
+        if not self._require(interface.component and interface.method_count, interface,
+                             "an interface needs 'component' and 'methods'"):
+            return
+        self._diagnostics.require_unique(interface.methods, lambda each: each.index, "the index")
+        self._diagnostics.require_unique(interface.methods, lambda each: each.name, "the name")
+        for method in interface.methods:
+            self._method(method, interface)
+
+    def _method(self, method, interface):
+        self._identifier(method)
+        self._require(1 <= method.index <= interface.method_count, method,
+                      f"the index must lie between 1 and {interface.method_count}")
+        self._require(1 <= method.since <= (interface.version or method.since), method,
+                      "'since' must lie between 1 and the version of the interface")
+        self._diagnostics.require_unique(method.arguments, lambda each: each.name, "the name")
+        for argument in method.arguments:
+            self._identifier(argument)
+            check_type(argument.type, self._diagnostics)
+            self._require(not argument.secret or argument.type.name == "text", argument,
+                          "only text can be secret")
+
+    def _identifier(self, node):
+        self._require(node.name not in _CPP_KEYWORDS, node, f"'{node.name}' is a keyword of C++")
+
+    def _require(self, condition, node, reason):
+        return self._diagnostics.require(condition, node.place, reason)

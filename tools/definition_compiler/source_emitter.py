@@ -1,0 +1,138 @@
+"""Stage 6: the source of one domain. It holds constant tables; the runtime does the work."""
+
+from . import cpp_names as cpp
+from .code_writer import CodeWriter
+from .model import MAPS, SCALARS, SEQUENCES, Enum, Family, Interface, Record, Struct
+from .table_pool import TablePool
+
+_PASSING = {"plain": "Plain", "in": "In", "inout": "InOut", "out": "Out", "echoed": "Echoed"}
+
+
+def emit_source(domain):
+    pool, definitions = TablePool(), []
+    emitters = {Enum: _enum, Struct: _struct, Family: _family, Record: _record,
+                Interface: _interface}
+    for kind, emit in emitters.items():
+        definitions += [line for each in domain.all(kind) for line in emit(each, pool)]
+    definitions += _record_list(domain, pool)
+
+    out = CodeWriter(f"src/{domain.path}")
+    headers = [f"{domain.path}.h", "enterprise/common/schema/tables.h"]
+    if domain.all(Interface):
+        headers.append("enterprise/common/ipc/binding/request_impl.h")
+    out.includes(project=headers)
+    out.line("", "// offsetof is exact for every class without virtual bases.",
+             '#pragma GCC diagnostic ignored "-Winvalid-offsetof"')
+    out.namespace("")
+    out.line(*pool.lines)
+    out.namespace(None)
+    out.line("", *definitions)
+    return out.text()
+
+
+def _enum(enum, pool):
+    if not enum.element:
+        return
+    rows = [f'{{std::uint32_t({each.number}), "{each.text or each.name}"}}' for each in enum.values]
+    fallback = next((each.number for each in enum.values if each.name == enum.fallback), 0)
+    yield (f"constinit const Schema::EnumType {enum.qualified_name}SchemaType"
+           f'{{"{enum.element}", {pool.array("Schema::Enumerator", rows)}, std::uint32_t({fallback})}};')
+
+
+def _fields(holder, fields, pool):
+    def row(field):
+        described = pool.type_of(field.type)
+        if "obscured" in field.modifiers:
+            described = f"Schema::Obscured<{cpp.type_name(field.type)}>"
+        offset = f"offsetof({cpp.class_name(holder)}, {field.name})"
+        return f'{{"{field.wire_name}", {described}, {offset}, {pool.traits(field.traits)}}}'
+
+    return pool.array("Schema::Field", [row(each) for each in fields])
+
+
+def _struct(struct, pool):
+    # A family's fields travel beside the kind number, not with the kind's own.
+    fields = _fields(struct, struct.fields if struct.kinds else struct.all_fields(), pool)
+    yield (f"constinit const Schema::StructType {struct.qualified_name}::SchemaType"
+           f"{{{struct.version}, {pool.traits(struct.traits)}, {fields}}};")
+    if struct.kinds:
+        yield (f"const Schema::StructType& {struct.qualified_name}::GetKindType() const "
+               "{ return SchemaType; }")
+
+
+def _family(family, pool):
+    name = cpp.class_name(family)
+    kinds = [f"{{{number}, {cpp.class_name(each)}::SchemaType, "
+             f"Schema::Create<{cpp.class_name(each)}>}}"
+             for each in family.members() for number in each.kinds]
+    yield (f"constinit const Schema::FamilyType {family.qualified_name}::SchemaType"
+           f'{{Schema::Of<{name}>, "{family.name}", {_fields(family, family.fields, pool)}, '
+           f'{pool.array("Schema::FamilyKind", kinds)}, '
+           f"Schema::UnknownKind::{family.unknown.capitalize()}}};")
+
+
+def _record(record, pool):
+    fields = pool.array("Schema::RecordField", [_record_field(each, pool) for each in record.fields])
+    base = f"&{cpp.class_name(record.parent)}::SchemaType" if record.parent else "nullptr"
+    yield (f"constinit const Schema::RecordType {record.qualified_name}::SchemaType"
+           f"{{TypeName(), {base}, {pool.traits(record.extra_traits)}, {fields}}};")
+
+
+def _record_field(field, pool):
+    ref, storage = field.type, _storage(field)
+    described = pool.declared_type(ref.target) if storage == "Nested" else pool.type_of(ref)
+    placeholder = "nullptr"
+    if field.default:
+        value = cpp.expression(field.default, ref)
+        placeholder = f"[](Schema::ValueReader use) {{ const auto held = {value}; use(&held); }}"
+    elif storage in ("InPlace", "Serialized"):
+        placeholder = f"Schema::WithDefault<{cpp.type_name(ref)}>"
+    preset = "true" if "preset" in field.modifiers else "false"
+    return (f'{{"{field.wire_name}", {described}, Schema::Storage::{storage}, {placeholder}, '
+            f"{pool.traits(field.traits)}, {preset}}}")
+
+
+def _storage(field):
+    ref = field.type
+    if ref.name in SCALARS - {"string"} or isinstance(ref.target, Enum) and not ref.target.element:
+        return "InPlace"
+    if isinstance(ref.target, Record):
+        return "Nested"
+    if ref.name in SEQUENCES | MAPS and "stored" not in field.modifiers:
+        return "Container"
+    return {"unit": "Unit", "array": "Array"}.get(ref.name, "Serialized")
+
+
+def _record_list(domain, pool):
+    rows = [f"&{cpp.class_name(each)}::SchemaType" for each in domain.all(Record)]
+    if rows:
+        yield "namespace Schema::Generated {"
+        yield (f"extern constinit const RecordList {domain.target}"
+               f'{{{pool.array("const Schema::RecordType*", rows)}}};')
+        yield "}"
+
+
+def _interface(interface, pool):
+    scope = interface.qualified_name
+    numbers = [interface.component, interface.version, interface.method_count, *interface.flags]
+    component = pool.constant("Core::ComponentInfo", ", ".join(map(str, numbers)))
+    yield f"const Core::ComponentInfo& {scope}::GetComponentInfo() {{ return {component}; }}"
+    for method in interface.methods:
+        descriptor = (f'{interface.component}, {method.index}, "{interface.name}", "{method.name}", '
+                      f"{interface.version}, {method.since}")
+        rows = [f'{{"{each.name}", {_argument_type(each, pool)}, '
+                f"Binding::Passing::{_PASSING[each.passing]}}}" for each in method.arguments]
+        yield (f"constinit const {cpp.method_type(method)} {scope}::{method.name}"
+               f'{{{{{{{descriptor}}}, {pool.array("Binding::Parameter", rows)}}}}};')
+
+        parameters, arguments = cpp.parameter_list(method), cpp.argument_list(method)
+        builder = f"{scope}::Make{method.name}Request"
+        yield (f"Binding::RequestPtr {builder}({parameters}) {{ return ::Binding::MakeRequest("
+               f"{', '.join(filter(None, [f'::{scope}::{method.name}', arguments]))}); }}")
+        if interface.proxy:
+            yield (f"Common::Error {scope}_Proxy::{method.name}({parameters}) const "
+                   f"{{ return Proxy::Run([&] {{ return ::{builder}({arguments}); }}); }}")
+
+
+def _argument_type(argument, pool):
+    return "Schema::Obscured<std::u16string>" if argument.secret else pool.type_of(argument.type)

@@ -1,0 +1,80 @@
+"""The unnamed constants of one generated source: each is written once, before its first use."""
+
+from . import cpp_names as cpp
+from .model import MAPS, OPTIONALS, SEQUENCES, Enum, Extern, Family, Record
+
+_OPTIONAL_FORMS = {"optional": "Nullable", "checked": "Checked"}
+
+
+class TablePool:
+    def __init__(self):
+        self.lines = []
+        self._names = {}
+
+    def constant(self, type_name, initializer, suffix=""):
+        key = (type_name, initializer)
+        if key not in self._names:
+            self._names[key] = f"Table{len(self._names)}"
+            self.lines.append(f"constexpr {type_name} {self._names[key]}{suffix}{{{initializer}}};")
+        return self._names[key]
+
+    def array(self, type_name, rows):
+        """An expression that converts to a span of the rows."""
+        if not rows:
+            return "{}"
+        return self.constant(type_name, "".join(f"\n  {row}," for row in rows) + "\n", "[]")
+
+    def traits(self, traits):
+        rows = [f'Schema::FlagTrait("{each.name}")' if each.text is None
+                else f'Schema::TextTrait("{each.name}", "{each.text}")' for each in traits]
+        return self.array("Serialization::MetaInfoTrait", rows)
+
+    def type_of(self, ref):
+        """The name of the `Schema::Type` that reads and writes values of type `ref`."""
+        if not ref.target:
+            return self._builtin(ref)
+        described = self.declared_type(ref.target)
+        if not ref.bare and ref.version is None:
+            return described
+        is_record = isinstance(ref.target, Record)
+        own_version = 0 if is_record else ref.target.version
+        traits = self.traits([] if ref.bare or is_record else ref.target.traits)
+        version = own_version if ref.version is None else ref.version
+        return self.constant("Schema::RetaggedType", f"{described}, {version}, {traits}")
+
+    def declared_type(self, declared):
+        name = cpp.class_name(declared)
+        if isinstance(declared, Extern):
+            initializer = f"Schema::Of<{name}>, {declared.version}, {self.traits(declared.traits)}"
+            return self.constant("Schema::ExternType", initializer)
+        if not isinstance(declared, Enum):
+            return f"{name}::SchemaType"
+        return f"{name}SchemaType" if declared.element else _scalar(declared.underlying)
+
+    def _builtin(self, ref):
+        if ref.name in ("unit", "array"):
+            return "Schema::AnyUnit"
+        if not ref.arguments:
+            return _scalar(ref.name)
+        if ref.name == "pair":
+            return self._pair(ref)
+        first = ref.arguments[0]
+        if isinstance(first.target, Family):
+            return self.type_of(first)
+        item = self._pair(ref) if ref.name in MAPS else self.type_of(first)
+        common = f"Schema::Of<{cpp.type_name(ref)}>, {item}"
+        if ref.name in SEQUENCES | MAPS:
+            return self.constant("Schema::ContainerType", f'{common}, "{ref.name}"')
+        if ref.name in OPTIONALS:
+            form = f"Schema::OptionalType::{_OPTIONAL_FORMS[ref.name]}"
+            return self.constant("Schema::OptionalType", f"{common}, {form}")
+        return self.constant("Schema::PointerType", common)
+
+    def _pair(self, ref):
+        pair = f"std::pair<{', '.join(map(cpp.type_name, ref.arguments))}>"
+        first, second = map(self.type_of, ref.arguments)
+        return self.constant("Schema::PairType", f"Schema::Of<{pair}>, {first}, {second}")
+
+
+def _scalar(name):
+    return f"Schema::Scalar<{cpp.builtin(name)}>"
