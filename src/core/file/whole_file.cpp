@@ -1,0 +1,91 @@
+#include "core/file/whole_file.h"
+
+#include <atomic>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/file/file_error.h"
+#include "core/file/native_name.h"
+
+namespace FileSystem {
+namespace {
+
+constexpr std::size_t ReadBlockSize = 16384;
+
+struct Ownership {
+  std::uint32_t Owner;
+  std::uint32_t Group;
+  access_rights Rights;
+};
+
+std::optional<Ownership> OwnershipOf(rio_dir& dir, std::u16string_view name) {
+  const auto entry = dir.GetIterator(name);
+  if (!entry || entry->GetType() != entry_type::Regular)
+    return std::nullopt;
+  return Ownership{entry->GetUnixOwner(), entry->GetUnixGroup(), {entry->GetUnixMode() & ALLPERMS}};
+}
+
+std::u16string UniqueTemporaryName(std::u16string_view name) {
+  static constinit std::atomic<unsigned> counter = 0;
+  const std::string suffix = "." + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  return std::u16string(name) + FromNativeName(suffix) + u".tmp";
+}
+
+void WriteSuccessor(rio_dir& dir, std::u16string_view name, std::string_view content,
+                    const std::optional<Ownership>& old, std::optional<access_rights> rights) {
+  if (!rights && old)
+    rights = old->Rights;
+
+  // What an interrupted writer left could have wider permissions, or be a link.
+  dir.Remove(name);
+  const auto file = dir.Create(name, file_locking::Ranges, rights);
+  dir.ThrowIfFailed();
+  if (old) {
+    dir.SetUnixOwner(name, old->Owner, old->Group);
+    dir.ClearError();
+  }
+  // Creation was subject to the umask. Some file systems have no permissions to set.
+  if (rights)
+    dir.SetAccessRights(name, *rights);
+  if (dir.GetError().GetCode() != Code::NotSupported)
+    dir.ThrowIfFailed();
+
+  file->WriteChecked(content);
+  file->Flush();
+  file->ThrowIfFailed();
+}
+
+}  // namespace
+
+std::string ReadToEnd(i_file& file) {
+  std::string content;
+  char block[ReadBlockSize];
+  while (const std::size_t count = file.Read(block, sizeof block))
+    content.append(block, count);
+  file.ThrowIfFailed();
+  return content;
+}
+
+std::string ReadWholeFile(i_dir& dir, entry_ref entry) {
+  const auto file = dir.OpenFile(entry, file_locking::Ranges);
+  dir.ThrowIfFailed();
+  return ReadToEnd(*file);
+}
+
+void ReplaceFile(rio_dir& dir, std::u16string_view name, std::string_view content,
+                 const ReplaceOptions& options) {
+  const std::u16string temporary =
+      options.TemporaryName.empty() ? UniqueTemporaryName(name) : options.TemporaryName;
+  try {
+    WriteSuccessor(dir, temporary, content, OwnershipOf(dir, name), options.Rights);
+    dir.Rename(temporary, name);
+    dir.ThrowIfFailed();
+  } catch (const Common::Error&) {
+    dir.Remove(temporary);
+    dir.ClearError();
+    throw;
+  }
+}
+
+}  // namespace FileSystem
