@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "enterprise/common/ipc/access/job.h"
+
+namespace Network {
+class CheckCertificateCallback;
+}
+
+namespace Binding {
+
+class Request;
+
+/// The services that a machine may run.
+namespace ServiceId {
+inline constexpr std::uint32_t ManagementServer = 33;
+inline constexpr std::uint32_t StorageNode = 34;
+inline constexpr std::uint32_t ManagedMachine = 35;
+}  // namespace ServiceId
+
+struct ConnectionDescription {
+  /// The service is this machine's own, reached through its Unix socket.
+  bool IsLocal = false;
+  /// The host as it was given.
+  std::u16string Address;
+};
+
+/// The versions of a component's interface that a service speaks.
+struct InterfaceVersion {
+  std::uint32_t Current = 0;
+  std::uint32_t Lowest = 0;
+};
+
+/// A connection to one service on one machine. Any number of threads may use it at once, and any
+/// number of calls may be outstanding. It does not connect again: once lost, every call fails.
+class AccessPoint {
+public:
+  /// Has a say while a connection is made.
+  class StatusHandler {
+  public:
+    virtual ~StatusHandler() = default;
+
+    /// Who is to see the service's certificate before the logon is sent; null for nobody.
+    virtual Network::CheckCertificateCallback* GetCertificateCheck() = 0;
+  };
+
+  virtual ~AccessPoint() = default;
+
+  /// Makes the job of a request, and sends nothing yet. Throws Common::Error if the request is null
+  /// or cannot be written.
+  virtual std::unique_ptr<Job> CreateJob(std::unique_ptr<Request> request) = 0;
+
+  /// Tells this connection from all others of the process.
+  virtual std::uint32_t GetConnectionNumber() const = 0;
+  virtual std::uint32_t GetServiceId() const = 0;
+  virtual ConnectionDescription GetConnectionDescription() const = 0;
+
+  /// Asks the service, and waits for its answer. Throws Common::Error.
+  virtual InterfaceVersion GetInterfaceVersion(std::uint32_t componentId) = 0;
+};
+
+}  // namespace Binding

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "core/common/error.h"
+#include "enterprise/common/ipc/access/job_handler.h"
+
+namespace Binding {
+
+/// One call of a service. It is sent at most once, by either Run or Start, and it always ends: with
+/// the service's answer, a cancel, its time limit, or the loss of the connection.
+///
+/// A job keeps its connection open. Destroying one that has not ended cancels it, without waiting.
+class Job {
+public:
+  using ProgressCallback = std::function<void(std::uint32_t percent)>;
+
+  virtual ~Job() = default;
+
+  /// Blocks until the call has ended, and returns its outcome. The request's out-arguments are
+  /// written, and `onProgress` is called, on this thread.
+  virtual Common::Error Run(const ProgressCallback& onProgress = {}) = 0;
+
+  /// Returns at once; every failure goes to the handler. The handler and the request's
+  /// out-arguments must live until OnFinished, even when the job does not.
+  virtual void Start(JobManagement::JobHandler& handler) = 0;
+
+  /// From any thread, at any time; it never blocks. A call that has not ended ends now with
+  /// Ipc::Code::Canceled, and the service is asked to stop. It may have done the work already.
+  virtual void Cancel() = 0;
+
+  /// Before Run or Start. A call that takes longer is cancelled, and ends with Ipc::Code::TimedOut.
+  /// Without a limit a call waits for as long as the service is alive.
+  virtual void SetTimeLimit(std::chrono::milliseconds limit) = 0;
+};
+
+}  // namespace Binding
