@@ -1,0 +1,140 @@
+#include "enterprise/common/strings/base64.h"
+
+#include <algorithm>
+#include <array>
+#include <type_traits>
+
+namespace Common {
+namespace {
+
+constexpr std::string_view Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char PaddingCharacter = '=';
+
+// Three bytes are four digits of six bits.
+constexpr std::size_t GroupBytes = 3;
+constexpr std::size_t GroupDigits = 4;
+constexpr unsigned DigitBits = 6;
+constexpr std::uint8_t MaxDigit = 63;
+
+// What a character that is no digit stands for in the decode table.
+constexpr std::uint8_t Skipped = 0x40;
+constexpr std::uint8_t Padding = 0x41;
+constexpr std::uint8_t Invalid = 0x42;
+
+constexpr auto DecodeTable = [] {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(Invalid);
+  for (std::uint8_t digit = 0; digit <= MaxDigit; ++digit)
+    table[Alphabet[digit]] = digit;
+  for (const char blank : {'\t', '\n', '\r', ' '})
+    table[blank] = Skipped;
+  table[PaddingCharacter] = Padding;
+  return table;
+}();
+
+template <class Char>
+std::uint32_t Classify(Char character) {
+  const std::size_t code = static_cast<std::make_unsigned_t<Char>>(character);
+  return code < DecodeTable.size() ? DecodeTable[code] : Invalid;
+}
+
+template <class Char>
+Char* PutDigits(Char* out, std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  const std::uint32_t group = a << 16 | b << 8 | c;
+  *out++ = Alphabet[group >> 3 * DigitBits];
+  *out++ = Alphabet[group >> 2 * DigitBits & MaxDigit];
+  *out++ = Alphabet[group >> DigitBits & MaxDigit];
+  *out++ = Alphabet[group & MaxDigit];
+  return out;
+}
+
+template <class Char>
+void Encode(std::basic_string<Char>& output, std::span<const std::uint8_t> bytes) {
+  const std::size_t start = output.size();
+  output.resize(start + (bytes.size() + GroupBytes - 1) / GroupBytes * GroupDigits);
+  Char* out = output.data() + start;
+  for (; bytes.size() >= GroupBytes; bytes = bytes.subspan(GroupBytes))
+    out = PutDigits(out, bytes[0], bytes[1], bytes[2]);
+  if (bytes.empty())
+    return;
+  out = PutDigits(out, bytes[0], bytes.size() > 1 ? bytes[1] : 0, 0);
+  std::fill(out - (GroupBytes - bytes.size()), out, PaddingCharacter);
+}
+
+std::uint8_t* PutBytes(std::uint8_t* out, std::uint32_t group) {
+  *out++ = static_cast<std::uint8_t>(group >> 16);
+  *out++ = static_cast<std::uint8_t>(group >> 8);
+  *out++ = static_cast<std::uint8_t>(group);
+  return out;
+}
+
+/// Takes the leading groups that are four plain digits, which is nearly all of any real input.
+template <class Char>
+std::uint8_t* DecodePlainGroups(std::basic_string_view<Char>& text, std::uint8_t* out) {
+  std::basic_string_view<Char> rest = text;
+  for (; rest.size() >= GroupDigits; rest.remove_prefix(GroupDigits)) {
+    const std::uint32_t a = Classify(rest[0]), b = Classify(rest[1]);
+    const std::uint32_t c = Classify(rest[2]), d = Classify(rest[3]);
+    if ((a | b | c | d) > MaxDigit)
+      break;
+    out = PutBytes(out, a << 3 * DigitBits | b << 2 * DigitBits | c << DigitBits | d);
+  }
+  text = rest;
+  return out;
+}
+
+/// Takes whatever DecodePlainGroups left. Returns false if that is not base64.
+template <class Char>
+bool DecodeRest(std::basic_string_view<Char> text, std::uint8_t*& out) {
+  std::uint32_t group = 0;
+  std::size_t digits = 0;
+  std::size_t padding = 0;
+  for (const Char character : text) {
+    const std::uint32_t value = Classify(character);
+    if (value == Skipped)
+      continue;
+    const bool isPadding = value == Padding;
+    if (value == Invalid || (isPadding ? digits < 2 : padding > 0))
+      return false;
+    padding += isPadding;
+    group = group << DigitBits | (isPadding ? 0 : value);
+    if (++digits == GroupDigits) {
+      out = PutBytes(out, group) - padding;
+      digits = 0;
+    }
+  }
+  return digits == 0;
+}
+
+template <class Char>
+std::optional<std::vector<std::uint8_t>> Decode(std::basic_string_view<Char> text) {
+  std::vector<std::uint8_t> bytes(text.size() / GroupDigits * GroupBytes);
+  std::uint8_t* end = DecodePlainGroups(text, bytes.data());
+  if (!DecodeRest(text, end))
+    return std::nullopt;
+  bytes.resize(end - bytes.data());
+  return bytes;
+}
+
+}  // namespace
+
+std::u16string Base64Encode(std::span<const std::uint8_t> bytes) {
+  std::u16string text;
+  Encode(text, bytes);
+  return text;
+}
+
+void Base64EncodeNarrow(std::string& output, std::span<const std::uint8_t> bytes) {
+  Encode(output, bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
+  return Decode(text);
+}
+
+std::optional<std::vector<std::uint8_t>> Base64Decode(std::u16string_view text) {
+  return Decode(text);
+}
+
+}  // namespace Common

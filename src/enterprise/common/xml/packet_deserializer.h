@@ -1,0 +1,20 @@
+// Reads the XML packets in which requests and replies travel. docs/packets.md gives the format.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "enterprise/serialize/deserializer.h"
+
+namespace Serialization {
+
+/// Parses the packet, whose bytes need not outlive the call, and stands in its root element.
+/// `version` is in force wherever no element gives another.
+///
+/// A child is expected next in order; otherwise, unless its tag is strict, it is searched for by
+/// name. A packet that is not well-formed gives a reader whose every read fails.
+std::unique_ptr<Deserializer> CreateXMLPacketDeserializer(std::string_view packet,
+                                                          std::uint64_t version = 0);
+
+}  // namespace Serialization
