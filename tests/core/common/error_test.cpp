@@ -1,0 +1,130 @@
+#include <cerrno>
+
+#include <gmock/gmock.h>
+
+#include "core/common/error_bytes.h"
+#include "messages/core.h"
+#include "tests/support/errors.h"
+
+namespace Common {
+namespace {
+
+using namespace std::string_view_literals;
+
+std::vector<std::uint8_t> BytesOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+std::vector<ErrorCode> CodesOf(Error error) {
+  std::vector<ErrorCode> codes;
+  for (; error; error = error.GetNested())
+    codes.push_back(error.GetCode());
+  return codes;
+}
+
+TEST(Error, KnowsWhereItWasRaised) {
+  const Error first(1);
+  const Error second(1, Msg::Success);
+
+  EXPECT_EQ(first.GetLocation().File, "tests/core/common/error_test");
+  EXPECT_EQ(first.GetLocation().Function, "TestBody");
+  EXPECT_EQ(first.GetLocation().Line, __LINE__ - 5);
+  EXPECT_EQ(second.GetLocation().Id, first.GetLocation().Id + 1);
+  EXPECT_EQ(AddPosixError(Error(1), ENOENT).GetNested().GetLocation().File, "core/common/error");
+}
+
+TEST(Error, CodeZeroIsSuccessUntilItGetsACause) {
+  Error error(0, u"text");
+  EXPECT_FALSE(error.SetDebugTraceLevel());
+  EXPECT_EQ(FormatErrorText(error), u"Success");
+  EXPECT_EQ(error.SetNested(Error(7)).GetCode(), 7U);
+}
+
+TEST(Error, ChangingACopyLeavesTheOriginal) {
+  const Error original = Error(1).SetNested(Error(2));
+
+  Error marked = original;
+  marked.SetDebugTraceLevel();
+  Error renested = original;
+  renested.SetNested(Error(3)).SetNested(renested);
+
+  EXPECT_THAT(CodesOf(original), testing::ElementsAre(1, 2));
+  EXPECT_EQ(original.GetNumberProperty("TraceLevel"), 0U);
+  EXPECT_THAT(CodesOf(marked), testing::ElementsAre(1, 2));
+  EXPECT_EQ(marked.GetNumberProperty("TraceLevel"), 1U);
+  EXPECT_EQ(renested.GetNested().GetCode(), 1U);
+}
+
+TEST(Error, NestsOnlyErrorsAndAllocationFailures) {
+  const auto wrap = [](auto exception) {
+    try {
+      throw exception;
+    } catch (...) {
+      return NestCurrentException(Error(1));
+    }
+  };
+  EXPECT_THAT(CodesOf(wrap(Error(2))), testing::ElementsAre(1, 2));
+  EXPECT_THAT(CodesOf(wrap(std::bad_alloc())), testing::ElementsAre(1, 0xFFF2));
+  EXPECT_THROW(wrap(std::logic_error("other")), std::logic_error);
+}
+
+TEST(Error, PrintsItsChainAndSurvivesItsByteForm) {
+  Error error(0x1510007, u"No\nway", {0x9BA101EC2A7F652A, "a/b", "InvokeByMachineList", 164});
+  AddPosixError(error, ENOENT);
+  const ErrorLocation posix = error.GetNested().GetLocation();
+  std::ostringstream expected;
+  expected << "Error 0x1510007: No\n| way\n| line: 0x9ba101ec2a7f652a\n| file: a/b:164\n"
+           << "| function: InvokeByMachineList\n| $module: klt5cli_glxa64_42582\n\n"
+           << "| error 0xfff1: No such file or directory\n| line: 0x" << std::hex << posix.Id
+           << "\n| file: core/common/error:" << std::dec << posix.Line
+           << "\n| function: AddPosixError\n| code: 0x2\n| $module: klt5cli_glxa64_42582";
+
+  EXPECT_EQ(Utf16ToUtf8(FormatErrorText(error)), expected.str());
+  EXPECT_EQ(Utf16ToUtf8(FormatErrorText(DeserializeError(SerializeError(error)))), expected.str());
+}
+
+constexpr auto PeerChain =
+    "\x01"
+    "\x11\0\x04\0\x08\x07\x06\x05\x04\x03\x02\x01"
+    "caf\xC3\xA9\0path\0W\xE2\x82\xAC\0$module\0Apeer\0$file\0Af\0$line\0N\x09\0\0\0\0\0\0\0\0"
+    "\x02\0\0\0\0\0\0\0\0\0\0\0\0\0"sv;
+constexpr std::size_t SecondErrorSize = 14;
+
+TEST(ErrorBytes, KeepsAPeersChainAsItCame) {
+  const Error error = DeserializeOutcome(BytesOf(PeerChain));
+
+  EXPECT_EQ(FormatErrorText(error),
+            u"Error 0x40011: café\n| line: 0x102030405060708\n| file: f:9\n| path: €\n"
+            u"| $module: peer\n\n| error 0x2\n| line: 0x0");
+  EXPECT_EQ(SerializeError(error), BytesOf(PeerChain));
+}
+
+TEST(ErrorBytes, ACutOrGarbledOutcomeIsNeverSuccess) {
+  EXPECT_EQ(SerializeError(Error()), BytesOf("\x01"));
+  EXPECT_FALSE(DeserializeOutcome(BytesOf("\x01")));
+  EXPECT_EQ(DeserializeOutcome({}).GetCode(), UnreadableErrorCode);
+
+  for (std::size_t size = 2; size < PeerChain.size(); ++size) {
+    const auto bytes = BytesOf(PeerChain.substr(0, size));
+    const bool firstIsWhole = size >= PeerChain.size() - SecondErrorSize;
+    EXPECT_EQ(CodesOf(DeserializeError(bytes)).size(), firstIsWhole ? 1U : 0U) << size;
+    EXPECT_EQ(DeserializeOutcome(bytes).GetCode(), firstIsWhole ? 0x40011 : UnreadableErrorCode);
+  }
+  for (std::size_t at = 0; at < PeerChain.size(); ++at) {
+    auto bytes = BytesOf(PeerChain);
+    bytes[at] ^= 0xFF;
+    EXPECT_TRUE(DeserializeOutcome(bytes)) << at;
+  }
+}
+
+TEST(ErrorBytes, AVeryLongChainDoesNotExhaustTheStack) {
+  constexpr std::size_t Length = 200'000;
+  std::string bytes = "\x01";
+  for (std::size_t i = 0; i < Length; ++i)
+    bytes += PeerChain.substr(PeerChain.size() - SecondErrorSize);
+
+  EXPECT_EQ(CodesOf(DeserializeError(BytesOf(bytes))).size(), Length);
+}
+
+}  // namespace
+}  // namespace Common
