@@ -1,0 +1,29 @@
+#include "core/xml/reader.h"
+
+#include "core/xml/binary_reader.h"
+#include "core/xml/format.h"
+#include "core/xml/text_reader.h"
+
+namespace Xml {
+
+ReadResult ReadDocument(std::string_view document, xml_reader_interface& target) {
+  if (document.starts_with(BinaryMagic))
+    return {.Succeeded = ReadBinaryDocument(document.substr(BinaryMagic.size()), target)};
+  return ReadTextDocument(document, target);
+}
+
+TextPosition PositionOf(std::string_view document, size_t offset) {
+  constexpr uint32_t TabWidth = 8;
+  TextPosition position;
+  for (const char byte : document.substr(0, offset)) {
+    if (byte == '\n')
+      position = {.Line = position.Line + 1};
+    else if (byte == '\t')
+      position.Column += TabWidth - (position.Column - 1) % TabWidth;
+    else
+      ++position.Column;
+  }
+  return position;
+}
+
+}  // namespace Xml

@@ -1,0 +1,56 @@
+// Reads a document, text or binary, as a series of events.
+//
+// This is the quick way in: nothing is allocated for an element, so a caller that needs less than
+// the tree of Xml::Node can build just what it needs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace Xml {
+
+/// Receives the events. Names and raw items are views into the document and last as long as it
+/// does; values and texts last only for the call.
+class xml_reader_interface {
+public:
+  virtual ~xml_reader_interface() = default;
+
+  virtual void StartDocument() {}
+  virtual void EndDocument() {}
+  virtual void StartElement(std::string_view /*name*/) {}
+  virtual void EndElement() {}
+
+  /// Follows StartElement. Only the binary form can repeat a name; its first value counts.
+  virtual void Attribute(std::string_view /*name*/, std::u16string_view /*value*/) {}
+
+  /// The whole text between two tags, references and CDATA resolved. Never empty.
+  virtual void Text(std::u16string_view /*text*/) {}
+
+  /// Bytes that the binary form holds in the place of a text.
+  virtual void RawItem(std::string_view /*bytes*/) {}
+};
+
+struct ReadResult {
+  bool Succeeded = false;
+  /// The byte at which a text document ended or went wrong; 0 for a binary one.
+  size_t Offset = 0;
+
+  explicit operator bool() const { return Succeeded; }
+};
+
+/// Fails for a document that is not well formed or nests deeper than MaxDepth. The events then
+/// simply stop, with elements left open. A binary document may be well formed and have no root.
+ReadResult ReadDocument(std::string_view document, xml_reader_interface& target);
+
+/// Both count from 1. Columns count bytes, with a tab stop every eight.
+struct TextPosition {
+  uint32_t Line = 1;
+  uint32_t Column = 1;
+
+  bool operator==(const TextPosition&) const = default;
+};
+
+TextPosition PositionOf(std::string_view document, size_t offset);
+
+}  // namespace Xml

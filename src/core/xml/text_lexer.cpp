@@ -1,0 +1,341 @@
+#include "core/xml/text_lexer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include "core/xml/format.h"
+
+namespace Xml {
+namespace {
+
+constexpr char32_t MaxCodePoint = 0x10FFFF;
+
+// Classes of ASCII bytes. The last four say which bytes continue a run of text, and where.
+enum ByteClass : uint8_t {
+  Whitespace = 1,
+  NameStart = 2,
+  NamePart = 4,
+  ContentText = 8,
+  DoubleQuotedText = 16,
+  SingleQuotedText = 32,
+  CDataText = 64,
+};
+
+constexpr uint8_t Classify(char c) {
+  if (c == '\t' || c == '\n')
+    return Whitespace | CDataText;
+  if (c == '\r')
+    return Whitespace;
+  if (c == ' ')
+    return Whitespace | CDataText;
+  if (c < ' ')
+    return 0;
+
+  const bool startsName = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+  const bool continuesName = startsName || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  const bool plain = c != '<' && c != '&';
+  return (startsName ? NameStart : 0) | (continuesName ? NamePart : 0) | (plain ? ContentText : 0) |
+         (plain && c != '"' ? DoubleQuotedText : 0) | (plain && c != '\'' ? SingleQuotedText : 0) |
+         (c != ']' ? CDataText : 0);
+}
+
+constexpr std::array<uint8_t, 256> ByteClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0; c < 0x80; ++c)
+    classes[c] = Classify(static_cast<char>(c));
+  return classes;
+}();
+
+bool Is(char byte, unsigned byteClass) {
+  return (ByteClasses[static_cast<uint8_t>(byte)] & byteClass) != 0;
+}
+
+bool IsAscii(char byte) {
+  return static_cast<uint8_t>(byte) < 0x80;
+}
+
+bool IsControl(char byte) {
+  return static_cast<uint8_t>(byte) < ' ' && !Is(byte, Whitespace);
+}
+
+/// Negative for a malformed sequence.
+UChar32 NextCodePoint(std::string_view utf8, size_t& index) {
+  UChar32 codePoint = 0;
+  U8_NEXT(utf8, index, utf8.size(), codePoint);
+  return codePoint;
+}
+
+void AppendUtf16(std::u16string& out, char32_t codePoint) {
+  if (U_IS_BMP(codePoint)) {
+    out += static_cast<char16_t>(codePoint);
+    return;
+  }
+  out += U16_LEAD(codePoint);
+  out += U16_TRAIL(codePoint);
+}
+
+std::optional<char32_t> ParseCodePoint(std::string_view digits, int base) {
+  uint32_t value = 0;
+  const auto [end, failure] = std::from_chars(digits.begin(), digits.end(), value, base);
+  if (failure != std::errc{} || end != digits.end() || value > MaxCodePoint)
+    return std::nullopt;
+  return value;
+}
+
+/// `name` is what stands between "&" and ";".
+std::optional<char32_t> ResolveReference(std::string_view name) {
+  static constexpr std::pair<std::string_view, char32_t> Entities[] = {
+      {"lt", U'<'}, {"gt", U'>'}, {"amp", U'&'}, {"quot", U'"'}, {"apos", U'\''}};
+
+  if (name.starts_with("#x"))
+    return ParseCodePoint(name.substr(2), 16);
+  if (name.starts_with('#'))
+    return ParseCodePoint(name.substr(1), 10);
+  for (const auto& [entity, character] : Entities) {
+    if (name == entity)
+      return character;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TextLexer::TextLexer(std::string_view document) : Document(document) {
+  Skip(Utf8ByteOrderMark);
+}
+
+Token TextLexer::Next() {
+  switch (State) {
+    case Condition::Content:
+      return NextInContent();
+    case Condition::Tag:
+      return NextInTag();
+    case Condition::Value:
+      return NextInValue();
+    case Condition::CData:
+      return NextInCData();
+  }
+  return Token::Error;
+}
+
+void TextLexer::AppendText(std::u16string& out) const {
+  if (LeadingSpace)
+    out += u' ';
+  if (Character)
+    return AppendUtf16(out, *Character);
+
+  // UTF-16 never takes more units than UTF-8 takes bytes.
+  size_t size = out.size();
+  out.resize(size + Lexeme.size());
+  char16_t* const units = out.data();
+  for (size_t i = 0; i < Lexeme.size();) {
+    UChar32 codePoint = 0;
+    U8_NEXT_UNSAFE(Lexeme, i, codePoint);
+    U16_APPEND_UNSAFE(units, size, codePoint);
+  }
+  out.erase(size);
+}
+
+Token TextLexer::NextInContent() {
+  do {
+    if (!Preserving)
+      CollapseSpace();
+    TokenStart = Position;
+    if (AtEnd())
+      return Token::EndOfInput;
+    if (Document[Position] == '&')
+      return ReadReference();
+    if (!Skip("<"))
+      return ReadTextRun(Preserving ? ContentText | Whitespace : ContentText);
+    if (At(NameStart))
+      return ReadStartTag();
+    if (Skip("/"))
+      return ReadEndTag();
+    if (Skip("![CDATA[")) {
+      State = Condition::CData;
+      return NextInCData();
+    }
+  } while (SkipIgnoredMarkup());
+  return Token::Error;
+}
+
+Token TextLexer::NextInTag() {
+  SkipAll(Whitespace);
+  TokenStart = Position;
+  if (Skip(">")) {
+    State = Condition::Content;
+    return Token::TagClose;
+  }
+  if (ReadName())
+    return Token::AttributeName;
+  if (Skip("="))
+    return ReadValueStart();
+  if (Skip("/>")) {
+    State = Condition::Content;
+    PendingSpace = Space::None;
+    return Token::EmptyElementClose;
+  }
+  return AtEnd() ? Token::EndOfInput : Token::Error;
+}
+
+Token TextLexer::NextInValue() {
+  CollapseSpace();
+  TokenStart = Position;
+  if (AtEnd())
+    return Token::EndOfInput;
+  if (Document[Position] == '&')
+    return ReadReference();
+  if (Document[Position] != Quote)
+    return ReadTextRun(Quote == '"' ? DoubleQuotedText : SingleQuotedText);
+
+  ++Position;
+  State = Condition::Tag;
+  PendingSpace = Space::Suppressed;
+  return NextInTag();
+}
+
+Token TextLexer::NextInCData() {
+  while (Skip("\r")) {
+  }
+  TokenStart = Position;
+  if (AtEnd())
+    return Token::EndOfInput;
+  if (Skip("]]>")) {
+    State = Condition::Content;
+    return YieldText(Position);
+  }
+  return Skip("]") ? YieldText(TokenStart) : ReadTextRun(CDataText);
+}
+
+Token TextLexer::ReadStartTag() {
+  if (PendingSpace == Space::Pending) {
+    Position = TokenStart;  // the space goes first; the tag is read again by the next call
+    return YieldText(Position);
+  }
+  ReadName();
+  State = Condition::Tag;
+  PendingSpace = Space::Suppressed;
+  return Token::StartTag;
+}
+
+Token TextLexer::ReadEndTag() {
+  if (!ReadName())
+    return Token::Error;
+  State = Condition::Tag;
+  PendingSpace = Space::None;
+  return Token::EndTag;
+}
+
+Token TextLexer::ReadValueStart() {
+  SkipAll(Whitespace);
+  if (!Skip("\"") && !Skip("'"))
+    return Token::Error;
+  Quote = Document[Position - 1];
+  State = Condition::Value;
+  PendingSpace = Space::Suppressed;
+  return Token::ValueStart;
+}
+
+Token TextLexer::ReadReference() {
+  const size_t nameStart = Position + 1;
+  const size_t end = Document.find(';', nameStart);
+  if (end == Document.npos)
+    return Token::Error;
+  const auto character = ResolveReference(Document.substr(nameStart, end - nameStart));
+  if (!character)
+    return Token::Error;
+  Position = end + 1;
+  return YieldCharacter(*character);
+}
+
+Token TextLexer::ReadTextRun(unsigned byteClass) {
+  SkipAll(byteClass);
+  while (!AtEnd() && !IsAscii(Document[Position])) {
+    const size_t sequenceStart = Position;
+    const UChar32 codePoint = NextCodePoint(Document, Position);
+    if (codePoint < 0 || codePoint == 0xFFFE || codePoint == 0xFFFF) {
+      TokenStart = sequenceStart;
+      return Token::Error;
+    }
+    SkipAll(byteClass);
+  }
+  return Position == TokenStart ? Token::Error : YieldText(TokenStart);
+}
+
+bool TextLexer::ReadName() {
+  if (!At(NameStart))
+    return false;
+  const size_t start = Position;
+  SkipAll(NamePart);
+  Lexeme = {Document.data() + start, Position - start};
+  return true;
+}
+
+Token TextLexer::YieldText(size_t start) {
+  LeadingSpace = PendingSpace == Space::Pending;
+  PendingSpace = Space::None;
+  Lexeme = {Document.data() + start, Position - start};
+  Character.reset();
+  return Token::Text;
+}
+
+Token TextLexer::YieldCharacter(char32_t character) {
+  YieldText(Position);
+  Character = character;
+  return Token::Text;
+}
+
+/// Called after the "<" of something that is no tag.
+bool TextLexer::SkipIgnoredMarkup() {
+  if (Skip("!--"))
+    return SkipThrough("-->");
+  if (Skip("?"))
+    return SkipThrough("?>");
+  // An internal subset could declare entities, and we have none.
+  return Skip("!DOCTYPE") && At(Whitespace) && SkipThrough(">", '[');
+}
+
+/// True at the end of the input as well, which is then the next token.
+bool TextLexer::SkipThrough(std::string_view terminator, char forbidden) {
+  for (; !AtEnd() && !Skip(terminator); ++Position) {
+    if (IsControl(Document[Position]) || Document[Position] == forbidden) {
+      TokenStart = Position;
+      return false;
+    }
+  }
+  return true;
+}
+
+inline bool TextLexer::Skip(std::string_view expected) {
+  if (Document.size() - Position < expected.size() ||
+      !std::equal(expected.begin(), expected.end(), Document.begin() + Position))
+    return false;
+  Position += expected.size();
+  return true;
+}
+
+/// True if there was anything to skip.
+inline bool TextLexer::SkipAll(unsigned byteClass) {
+  const size_t start = Position;
+  size_t end = start;
+  while (end < Document.size() && Is(Document[end], byteClass))
+    ++end;
+  Position = end;
+  return end != start;
+}
+
+inline void TextLexer::CollapseSpace() {
+  if (SkipAll(Whitespace) && PendingSpace == Space::None)
+    PendingSpace = Space::Pending;
+}
+
+inline bool TextLexer::At(unsigned byteClass) const {
+  return !AtEnd() && Is(Document[Position], byteClass);
+}
+
+}  // namespace Xml

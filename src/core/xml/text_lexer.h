@@ -1,0 +1,87 @@
+// The tokenizer of XML text. It works in place on a UTF-8 document in memory and allocates nothing.
+//
+// Comments, processing instructions and a DOCTYPE are skipped. White space is normalised: it
+// vanishes after a start tag, before an end tag and at both ends of an attribute value, and every
+// other run becomes one space. The lexer does not check how tokens fit together: ReadDocument does.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Xml {
+
+enum class Token {
+  EndOfInput,
+  Error,
+  StartTag,           ///< "<name"
+  EndTag,             ///< "</name"
+  TagClose,           ///< ">"
+  EmptyElementClose,  ///< "/>"
+  AttributeName,
+  ValueStart,  ///< "=" and the opening quote; the closing quote makes no token
+  Text,        ///< one stretch of a text or a value; stretches that follow each other join up
+};
+
+class TextLexer {
+public:
+  /// `document` must outlive the lexer. A byte order mark at its start is skipped.
+  explicit TextLexer(std::string_view document);
+
+  /// Reads the next token. Nothing useful follows EndOfInput or Error.
+  Token Next();
+
+  /// The name of a StartTag, EndTag or AttributeName token; a view into the document.
+  std::string_view Name() const { return Lexeme; }
+
+  /// Appends what a Text token stands for.
+  void AppendText(std::u16string& out) const;
+
+  /// Where the last token starts; after an Error, where the document goes wrong.
+  size_t Offset() const { return TokenStart; }
+
+  /// While on, white space between tags is text like any other.
+  void PreserveSpace(bool preserve) { Preserving = preserve; }
+
+private:
+  enum class Condition { Content, Tag, Value, CData };
+  enum class Space { None, Pending, Suppressed };
+
+  Token NextInContent();
+  Token NextInTag();
+  Token NextInValue();
+  Token NextInCData();
+
+  Token ReadStartTag();
+  Token ReadEndTag();
+  Token ReadValueStart();
+  Token ReadReference();
+  Token ReadTextRun(unsigned byteClass);
+  bool ReadName();
+  Token YieldText(size_t start);
+  Token YieldCharacter(char32_t character);
+
+  bool SkipIgnoredMarkup();
+  bool SkipThrough(std::string_view terminator, char forbidden = '\0');
+  bool Skip(std::string_view expected);
+  bool SkipAll(unsigned byteClass);
+  void CollapseSpace();
+  bool At(unsigned byteClass) const;
+  bool AtEnd() const { return Position == Document.size(); }
+
+  std::string_view Document;
+  size_t Position = 0;
+  size_t TokenStart = 0;
+  Condition State = Condition::Content;
+  Space PendingSpace = Space::Suppressed;
+  char Quote = '"';
+  bool Preserving = false;
+
+  // A Text token is an optional space followed by either the lexeme or the character.
+  bool LeadingSpace = false;
+  std::string_view Lexeme;
+  std::optional<char32_t> Character;
+};
+
+}  // namespace Xml
