@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 namespace Common {
 namespace {
@@ -99,6 +100,14 @@ std::optional<std::uint64_t> ParseUnsigned(std::u16string_view text, unsigned ba
   if (zeros != 0 && zeros != number.npos && (number[zeros] == 'x' || number[zeros] == 'X'))
     return ParseDigits(number.substr(zeros + 1), Hexadecimal);
   return ParseDigits(number, Decimal);
+}
+
+std::uint64_t ParseUnsigned64(std::u16string_view text) {
+  return std::strtoull(Utf16ToUtf8(text).c_str(), nullptr, 10);
+}
+
+std::uint32_t ParseUnsigned32(std::u16string_view text) {
+  return static_cast<std::uint32_t>(ParseUnsigned64(text));
 }
 
 }  // namespace Common

@@ -44,4 +44,10 @@ char16_t* FormatHex16(char16_t* out, std::uint64_t value, unsigned flags);
 /// 10, "0x1A" and "1Ah" are read as hexadecimal.
 std::optional<std::uint64_t> ParseUnsigned(std::u16string_view text, unsigned base = 10);
 
+/// Reads decimal digits as strtoull does: after any blanks and a sign, and up to the first other
+/// character. No digits give 0, and too many give the largest number.
+std::uint64_t ParseUnsigned64(std::u16string_view text);
+/// The low 32 bits of the same.
+std::uint32_t ParseUnsigned32(std::u16string_view text);
+
 }  // namespace Common

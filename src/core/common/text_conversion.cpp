@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
+#include "core/common/icu_text.h"
 #include "messages/core.h"
 
 namespace Common {
@@ -70,10 +71,6 @@ bool Assign(std::u16string& text, const icu::UnicodeString& result) {
     return false;
   text.assign(result.getBuffer(), result.length());
   return true;
-}
-
-icu::UnicodeString ToIcu(std::u16string_view text) {
-  return {text.data(), static_cast<std::int32_t>(text.size())};
 }
 
 }  // namespace
