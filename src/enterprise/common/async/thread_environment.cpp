@@ -1,0 +1,27 @@
+#include "enterprise/common/async/thread_environment.h"
+
+#include "enterprise/common/async/service.h"
+
+namespace Async {
+
+std::shared_ptr<ThreadEnvironment> CaptureThreadEnvironment() {
+  Service* service = GetAsyncService();
+  return service ? service->CaptureThreadEnvironment() : nullptr;
+}
+
+ThreadEnvironmentScope::ThreadEnvironmentScope(std::shared_ptr<ThreadEnvironment> environment)
+  : Established(std::move(environment)) {
+  if (!Established)
+    return;
+  Saved = CaptureThreadEnvironment();
+  Established->Enter();
+}
+
+ThreadEnvironmentScope::~ThreadEnvironmentScope() {
+  if (Established)
+    Established->Leave();
+  if (Saved)
+    Saved->Restore();
+}
+
+}  // namespace Async

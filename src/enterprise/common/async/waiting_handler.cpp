@@ -1,0 +1,18 @@
+#include "enterprise/common/async/waiting_handler.h"
+
+#include "enterprise/common/async/synchronization_callback.h"
+
+namespace Async {
+
+void WaitingHandler::Completed(const Common::Error& result) {
+  Result = result;
+  Done.Set();
+}
+
+Common::Error WaitingHandler::Wait() {
+  ScopedSynchronizationCallback::SynchronizeThread();
+  Done.Wait();
+  return Result;
+}
+
+}  // namespace Async
