@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "enterprise/common/por/unit.h"
+
+// The binary form of a tree: the events of a depth-first walk, without header, version or checksum.
+//
+//   unit     = "U" value { "T" string unit } "E"
+//   value    = "A" { unit } | "C" { "P" string unit } | kind payload
+//   string   = 0x0D, then the payload of a String
+//
+// `kind` is one byte, the ValueKind from Nil to Error. Numbers are little-endian. A Blob, a String
+// (UTF-16) and an Error (in its own byte form) are preceded by their 32-bit length in bytes.
+
+namespace Por::Util {
+
+/// Appends the unit's route to the blob.
+void WriteUnitToBlob(const Unit& unit, Blob& blob);
+
+/// Nothing for an empty blob. Throws Code::Corrupted, with the position but none of the bytes,
+/// unless the blob is exactly one unit of at most MaxNestingDepth levels.
+std::optional<Unit> ReadUnitFromBlob(std::span<const std::uint8_t> blob);
+
+}  // namespace Por::Util
