@@ -1,0 +1,105 @@
+#include "text_format/number_format.h"
+
+#include <utility>
+
+#include <unicode/decimfmt.h>
+
+#include "core/common/icu_text.h"
+#include "core/common/number_text.h"
+#include "core/common/safe_assert.h"
+
+namespace TextFormat {
+namespace {
+
+template <class Number>
+std::u16string FormatWith(const icu::NumberFormat* format, Number value) {
+  icu::UnicodeString text;
+  return format ? Common::FromIcu(format->format(value, text)) : u"";
+}
+
+template <class Number>
+std::optional<std::u16string> FormatByPattern(std::u16string_view pattern, Number value) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DecimalFormat format(Common::ToIcu(pattern), status);
+  icu::UnicodeString text;
+  format.format(value, text, nullptr, status);
+  if (U_FAILURE(status))
+    return std::nullopt;
+  return Common::FromIcu(text);
+}
+
+}  // namespace
+
+struct NumberFormat::Icu {
+  std::unique_ptr<icu::NumberFormat> Format;
+};
+
+NumberFormat::NumberFormat() : Impl(std::make_unique<Icu>()) {
+  UErrorCode status = U_ZERO_ERROR;
+  Impl->Format.reset(icu::NumberFormat::createInstance(status));
+  SAFE_ASSERT(U_SUCCESS(status));
+  SAFE_ASSERT(Impl->Format != nullptr);
+}
+
+NumberFormat::~NumberFormat() = default;
+
+std::u16string NumberFormat::FormatDouble(double value) const {
+  return FormatWith(Impl->Format.get(), value);
+}
+
+std::u16string NumberFormat::FormatInt64(std::int64_t value) const {
+  return FormatWith(Impl->Format.get(), value);
+}
+
+std::u16string NumberFormat::FormatUInt64(std::uint64_t value) const {
+  if (std::in_range<std::int64_t>(value))
+    return FormatInt64(static_cast<std::int64_t>(value));
+  SAFE_ASSERT(false);
+  return Common::ToDecimalText(value);
+}
+
+std::optional<ParsedNumber> NumberFormat::Parse(std::u16string_view text) const {
+  if (!Impl->Format)
+    return std::nullopt;
+  icu::Formattable number;
+  icu::ParsePosition position;
+  Impl->Format->parse(Common::ToIcu(text.substr(0, text.find(u'\0'))), number, position);
+
+  UErrorCode status = U_ZERO_ERROR;
+  const double value = number.getDouble(status);
+  if (position.getIndex() == 0 || U_FAILURE(status))
+    return std::nullopt;
+  return ParsedNumber{value, static_cast<std::size_t>(position.getIndex())};
+}
+
+void NumberFormat::SetMaximumFractionDigits(int digits) {
+  if (Impl->Format)
+    Impl->Format->setMaximumFractionDigits(digits);
+}
+
+std::optional<std::u16string> FormatWithDecimalPattern(std::u16string_view pattern, double value) {
+  return FormatByPattern(pattern, value);
+}
+
+std::optional<std::u16string> FormatWithDecimalPattern(std::u16string_view pattern,
+                                                       std::int64_t value) {
+  return FormatByPattern(pattern, value);
+}
+
+std::optional<std::u16string> FormatWithDecimalPattern(std::u16string_view pattern,
+                                                       std::uint64_t value) {
+  // ICU has no unsigned 64-bit overload, but takes digits of any length.
+  const std::string digits = std::to_string(value);
+  return FormatByPattern(pattern, icu::StringPiece(digits));
+}
+
+}  // namespace TextFormat
+
+namespace Common {
+
+std::u16string FormatLogNumber(std::uint64_t value) {
+  static const TextFormat::NumberFormat format;
+  return format.FormatUInt64(value);
+}
+
+}  // namespace Common
