@@ -1,0 +1,89 @@
+// The two sorted lists of named units: the properties of a composite and the traits of a unit.
+
+#include <algorithm>
+#include <utility>
+
+#include "enterprise/common/por/compare.h"
+#include "enterprise/common/por/unit.h"
+
+namespace Por {
+namespace {
+
+constexpr auto NameOf = [](const NamedUnit& item) -> Name { return item.Name; };
+
+bool IsStrictlyAscending(const std::vector<Property>& properties) {
+  return std::ranges::adjacent_find(properties, std::greater_equal(), NameOf) == properties.end();
+}
+
+/// Sorts pointers and then moves each property once: properties are large.
+std::vector<Property> SortKeepingLast(std::vector<Property>& properties) {
+  std::vector<Property*> order;
+  order.reserve(properties.size());
+  for (Property& property : properties)
+    order.push_back(&property);
+  std::ranges::sort(order, [](const Property* left, const Property* right) {
+    const int byName = left->Name.compare(right->Name);
+    return byName != 0 ? byName < 0 : left > right;
+  });
+
+  std::vector<Property> sorted;
+  sorted.reserve(order.size());
+  for (Property* property : order) {
+    if (sorted.empty() || sorted.back().Name != property->Name)
+      sorted.push_back(std::move(*property));
+  }
+  return sorted;
+}
+
+}  // namespace
+
+Composite::Composite(std::vector<Property> properties)
+  : Properties(IsStrictlyAscending(properties) ? std::move(properties)
+                                               : SortKeepingLast(properties)) {}
+
+Composite::Composite(std::initializer_list<Property> properties)
+  : Composite(std::vector<Property>(properties)) {}
+
+const Unit* Composite::Find(Name name) const {
+  const auto place = std::ranges::lower_bound(Properties, name, {}, NameOf);
+  return place != Properties.end() && place->Name == name ? &place->Value : nullptr;
+}
+
+Unit* Composite::Find(Name name) {
+  return const_cast<Unit*>(std::as_const(*this).Find(name));
+}
+
+Unit& Composite::Set(Name name, Unit value) {
+  const auto place = std::ranges::lower_bound(Properties, name, {}, NameOf);
+  if (place != Properties.end() && place->Name == name)
+    return place->Value = std::move(value);
+  return Properties.insert(place, Property{std::string(name), std::move(value)})->Value;
+}
+
+void Composite::Remove(Name name) {
+  const auto named = std::ranges::equal_range(Properties, name, {}, NameOf);
+  Properties.erase(named.begin(), named.end());
+}
+
+void Traits::Add(Name name, Unit value) {
+  const auto named = std::ranges::equal_range(Items, name, {}, NameOf);
+  // The order of units is not transitive for every mix of composites, so no halving here.
+  if (std::ranges::find(named, value, &Trait::Value) != named.end())
+    return;
+  const auto place = std::ranges::find_if(
+      named, [&](const Trait& present) { return Util::UnitLess(value, present.Value); });
+  Items.insert(place, Trait{std::string(name), std::move(value)});
+}
+
+std::size_t Traits::Remove(Name name) {
+  const auto named = std::ranges::equal_range(Items, name, {}, NameOf);
+  const std::size_t count = named.size();
+  Items.erase(named.begin(), named.end());
+  return count;
+}
+
+std::span<const Trait> Traits::Named(Name name) const {
+  return std::ranges::equal_range(Items, name, {}, NameOf);
+}
+
+}  // namespace Por

@@ -1,0 +1,236 @@
+#include "enterprise/common/por/walking_route.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "core/common/error_bytes.h"
+#include "core/common/format.h"
+#include "core/common/little_endian.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/common/por/errors.h"
+#include "enterprise/common/por/unit_factory.h"
+#include "messages/por.h"
+
+namespace Por::Util {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+namespace Tag {
+constexpr std::uint8_t Unit = 'U';
+constexpr std::uint8_t End = 'E';
+constexpr std::uint8_t Property = 'P';
+constexpr std::uint8_t Trait = 'T';
+constexpr std::uint8_t Array = 'A';
+constexpr std::uint8_t Composite = 'C';
+constexpr auto String = static_cast<std::uint8_t>(ValueKind::String);
+}  // namespace Tag
+
+class RouteWriter {
+public:
+  explicit RouteWriter(Blob& out) : Out(out) {}
+
+  void WriteUnit(const Unit& unit) {
+    Out.push_back(Tag::Unit);
+    if (unit.Kind() < ValueKind::Array)
+      Out.push_back(static_cast<std::uint8_t>(unit.Kind()));
+    unit.Accept([this](const auto& value) { Write(value); });
+    for (const Trait& trait : unit.GetTraits())
+      WriteNamed(Tag::Trait, trait);
+    Out.push_back(Tag::End);
+  }
+
+private:
+  void WriteNamed(std::uint8_t tag, const NamedUnit& item) {
+    Out.push_back(tag);
+    Out.push_back(Tag::String);
+    Write(Common::Utf8ToUtf16(item.Name));
+    WriteUnit(item.Value);
+  }
+
+  void WriteSized(const void* data, std::size_t size) {
+    if (size > std::numeric_limits<std::uint32_t>::max())
+      throw ModuleError(Code::OutOfRange, Msg::PorOutOfRange);
+    Write(static_cast<std::uint32_t>(size));
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    Out.insert(Out.end(), bytes, bytes + size);
+  }
+
+  void Write(NilValue) {}
+  void Write(std::integral auto number) { Common::AppendLittleEndian(Out, number); }
+  void Write(double number) { Write(std::bit_cast<std::uint64_t>(number)); }
+  void Write(const Blob& blob) { WriteSized(blob.data(), blob.size()); }
+  void Write(const std::u16string& text) {
+    WriteSized(text.data(), text.size() * sizeof(char16_t));
+  }
+  void Write(const Common::Error& error) { Write(Common::SerializeError(error)); }
+
+  void Write(const Common::Guid& guid) {
+    Write(guid.Data1);
+    Write(guid.Data2);
+    Write(guid.Data3);
+    Out.insert(Out.end(), guid.Data4.begin(), guid.Data4.end());
+  }
+
+  void Write(const Array& elements) {
+    Out.push_back(Tag::Array);
+    for (const Unit& element : elements)
+      WriteUnit(element);
+  }
+
+  void Write(const Composite& properties) {
+    Out.push_back(Tag::Composite);
+    for (const Property& property : properties)
+      WriteNamed(Tag::Property, property);
+  }
+
+  Blob& Out;
+};
+
+class RouteReader {
+public:
+  explicit RouteReader(Bytes blob) : Input(blob) {}
+
+  Unit ReadRoot() {
+    Unit root = ReadUnit();
+    RecordStart = Position;
+    if (Position != Input.size())
+      Fail();
+    return root;
+  }
+
+private:
+  [[noreturn]] void Fail() const {
+    // The bytes may hold secrets, so the message tells only how many there are.
+    throw Common::Error(
+        Code::Corrupted,
+        Format(Msg::PorCorrupted, Common::Format(u"{0} bytes", Input.size()), RecordStart));
+  }
+
+  Bytes Take(std::size_t size) {
+    if (size > Input.size() - Position)
+      Fail();
+    Position += size;
+    return Input.subspan(Position - size, size);
+  }
+
+  std::uint8_t TakeTag() {
+    RecordStart = Position;
+    return Take(1).front();
+  }
+
+  bool IsAt(std::uint8_t tag) const { return Position < Input.size() && Input[Position] == tag; }
+
+  void Expect(std::uint8_t tag) {
+    if (TakeTag() != tag)
+      Fail();
+  }
+
+  Bytes TakeSized() {
+    std::uint32_t size = 0;
+    Read(size);
+    return Take(size);
+  }
+
+  Unit ReadUnit() {
+    Expect(Tag::Unit);
+    if (++Depth > MaxNestingDepth)
+      Fail();
+    Unit unit = GetPorViewUnitFactory().Create(ReadKind());
+    unit.Accept([this](auto& value) { Read(value); });
+    while (IsAt(Tag::Trait)) {
+      Trait trait = ReadNamed();
+      unit.AddTrait(trait.Name, std::move(trait.Value));
+    }
+    Expect(Tag::End);
+    --Depth;
+    return unit;
+  }
+
+  ValueKind ReadKind() {
+    const std::uint8_t tag = TakeTag();
+    if (tag == Tag::Array)
+      return ValueKind::Array;
+    if (tag == Tag::Composite)
+      return ValueKind::Composite;
+    if (static_cast<ValueKind>(tag) >= ValueKind::Array)
+      Fail();
+    return static_cast<ValueKind>(tag);
+  }
+
+  NamedUnit ReadNamed() {
+    TakeTag();
+    Take(1);  // The name is a string, whatever its kind byte says.
+    Read(NameText);
+    return {Common::Utf16ToUtf8(NameText), ReadUnit()};
+  }
+
+  void Read(NilValue&) {}
+  void Read(bool& flag) { flag = Take(1).front() != 0; }
+
+  template <std::integral T>
+  void Read(T& number) {
+    number = Common::LoadLittleEndian<T>(Take(sizeof(T)).data());
+  }
+
+  void Read(double& number) {
+    std::uint64_t bits = 0;
+    Read(bits);
+    number = std::bit_cast<double>(bits);
+  }
+
+  void Read(Blob& blob) {
+    const Bytes bytes = TakeSized();
+    blob.assign(bytes.begin(), bytes.end());
+  }
+
+  void Read(Common::Guid& guid) {
+    Read(guid.Data1);
+    Read(guid.Data2);
+    Read(guid.Data3);
+    std::ranges::copy(Take(guid.Data4.size()), guid.Data4.begin());
+  }
+
+  void Read(std::u16string& text) {
+    const Bytes bytes = TakeSized();
+    if (bytes.size() % sizeof(char16_t) != 0)
+      Fail();
+    text.resize(bytes.size() / sizeof(char16_t));
+    std::ranges::copy(bytes, reinterpret_cast<std::uint8_t*>(text.data()));
+  }
+
+  void Read(Common::Error& error) { error = Common::DeserializeOutcome(TakeSized()); }
+
+  void Read(Array& elements) {
+    while (IsAt(Tag::Unit))
+      elements.push_back(ReadUnit());
+  }
+
+  void Read(Composite& composite) {
+    std::vector<Property> properties;
+    while (IsAt(Tag::Property))
+      properties.push_back(ReadNamed());
+    composite = Composite(std::move(properties));
+  }
+
+  Bytes Input;
+  std::size_t Position = 0;
+  std::size_t RecordStart = 0;  ///< The position that an error names.
+  std::size_t Depth = 0;
+  std::u16string NameText;  ///< Kept between names, for its capacity.
+};
+
+}  // namespace
+
+void WriteUnitToBlob(const Unit& unit, Blob& blob) {
+  RouteWriter(blob).WriteUnit(unit);
+}
+
+std::optional<Unit> ReadUnitFromBlob(Bytes blob) {
+  if (blob.empty())
+    return std::nullopt;
+  return RouteReader(blob).ReadRoot();
+}
+
+}  // namespace Por::Util
