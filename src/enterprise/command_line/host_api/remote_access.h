@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "core/common/guid.h"
+#include "enterprise/command_line/host_api/report_access.h"
+#include "enterprise/command_line/host_api/request_target.h"
+
+namespace Binding {
+class AccessPoint;
+}
+
+namespace CommandLine {
+
+/// One service on one machine: the target that a command runs against. It connects when it first
+/// has to, so the failure to connect comes out of whatever needed the connection.
+class RemoteAccess {
+public:
+  virtual ~RemoteAccess() = default;
+
+  /// A management server, which keeps the list of registered machines.
+  virtual bool IsCentralizedTarget() const = 0;
+  /// A management server or a storage node.
+  virtual bool AcceptsCentralizedVaults() const = 0;
+
+  virtual RequestTarget& GetRequestTarget() = 0;
+  virtual ReportAccess& GetReportAccess() = 0;
+  /// The connection itself, for proxies. Throws Common::Error.
+  virtual std::shared_ptr<Binding::AccessPoint> GetAccessPoint() = 0;
+
+  /// The same for all that is asked of this target in this run, and for no other.
+  virtual Common::Guid GetBrowsingSessionId() const = 0;
+  /// Who owns the plans and archives that are made through this target.
+  virtual Common::Guid GetOwnerId() = 0;
+};
+
+}  // namespace CommandLine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "enterprise/command_line/options/trivial_option.h"
+#include "enterprise/command_line/utils/error_codes.h"
+
+namespace CommandLine {
+
+/// Throws Code::UnexpectedParameter for the first option that no consumer took.
+void CheckUnusedOptions(OptionSource& source);
+
+/// Throws "Parameter '<name>' is not defined." unless the option was given a text.
+void RequireNonEmpty(const TrivialOption<std::u16string>& option,
+                     Common::ErrorCode code = Code::MissingParameter,
+                     Common::ErrorLocation where = Common::ErrorLocation::Here());
+
+}  // namespace CommandLine

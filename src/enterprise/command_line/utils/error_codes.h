@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/common/error.h"
+
+/// The codes of the command line's errors. Scripts test them, so they never change, even where
+/// several commands report one kind of failure under different codes.
+namespace CommandLine::Code {
+
+// The command line as a whole.
+inline constexpr Common::ErrorCode InvalidFormat = 0x1510001;
+inline constexpr Common::ErrorCode NoCommandWord = 0x1510005;
+inline constexpr Common::ErrorCode NoSyntax = 0x151000D;
+inline constexpr Common::ErrorCode OtherCommandSet = 0x151000E;
+inline constexpr Common::ErrorCode NoCommandName = 0x151000F;
+inline constexpr Common::ErrorCode CommandNotFound = 0x1510011;
+inline constexpr Common::ErrorCode CannotReadFile = 0x1510043;
+inline constexpr Common::ErrorCode MalformedXmlFile = 0x1510045;
+inline constexpr Common::ErrorCode StrayValue = 0x151004E;
+inline constexpr Common::ErrorCode TracedTree = 0x1513001;
+
+// Options and their values.
+inline constexpr Common::ErrorCode InvalidArgument = 0x1510019;
+inline constexpr Common::ErrorCode InvalidSize = 0x1510024;
+inline constexpr Common::ErrorCode UnknownFilterValue = 0x1510025;
+inline constexpr Common::ErrorCode MissingId = 0x1510026;
+inline constexpr Common::ErrorCode MissingArgument = 0x1510038;
+inline constexpr Common::ErrorCode EmptyValue = 0x1510042;
+inline constexpr Common::ErrorCode RequiresParameter = 0x151004A;
+inline constexpr Common::ErrorCode InvalidDate = 0x151004F;
+inline constexpr Common::ErrorCode UnexpectedParameter = 0x1510050;
+inline constexpr Common::ErrorCode MissingParameter = 0x1512010;
+inline constexpr Common::ErrorCode InvalidValue = 0x151201F;
+inline constexpr Common::ErrorCode InvalidParameter = 0x1512020;
+
+// Machines.
+inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;
+inline constexpr Common::ErrorCode MachineNotFound = 0x1512028;
+
+}  // namespace CommandLine::Code

@@ -1,0 +1,29 @@
+#include "enterprise/command_line/utils/parameter_errors.h"
+
+#include "core/common/format.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+
+using Common::Error;
+using Common::ErrorLocation;
+
+Error MakeMissingParameterError(std::string_view name, Common::ErrorCode code,
+                                ErrorLocation where) {
+  return {code, Format(Msg::ParameterNotDefined, name), where};
+}
+
+Error MakeInvalidValueError(std::u16string_view value, ErrorLocation where) {
+  return {Code::InvalidValue, Format(Msg::ValueInvalid, value), where};
+}
+
+Error MakeInvalidValueErrorWithChoices(std::u16string_view value,
+                                       std::span<const std::u16string_view> choices,
+                                       ErrorLocation where) {
+  std::u16string list;
+  for (const std::u16string_view choice : choices)
+    list.append(list.empty() ? u"" : u", ").append(choice);
+  return {Code::InvalidValue, Format(Msg::ValueInvalidWithChoices, value, list), where};
+}
+
+}  // namespace CommandLine
