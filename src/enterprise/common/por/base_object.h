@@ -52,6 +52,7 @@ public:
 
   /// For viewing the same unit as a record of another type.
   const ObjectData& GetObjectData() const { return Data; }
+  void SetObjectData(ObjectData data) { Data = std::move(data); }
   ErrorHandler& Handler() const;
 
   const Unit& DefaultValue() const;

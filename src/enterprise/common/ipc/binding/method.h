@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "enterprise/common/schema/type.h"
+
+// A call is two packets, whose arguments stand in the order of the method's parameters:
+//
+//     <request_Interface_Method> arguments </request_Interface_Method>
+//     <reply_Interface_Method> <result/> arguments, if the result is success </reply_...>
+
+namespace Binding {
+
+/// The element of a reply that holds the call's Common::Error.
+inline constexpr std::string_view ResultElement = "result";
+
+/// Says which method a request calls.
+struct RequestDescriptor {
+  std::uint32_t ComponentId;
+  /// Counts from 1.
+  std::uint32_t MethodId;
+  std::string_view InterfaceName;
+  std::string_view MethodName;
+  std::uint64_t ComponentVersion;
+  /// The version of the component that brought the method.
+  std::uint64_t MethodVersion;
+  /// The component for which the request's packet is written.
+  std::int64_t PacketFilter = -1;
+
+  std::string RequestElement() const;
+  std::string ReplyElement() const;
+};
+
+enum class Passing {
+  In,      ///< In the request only.
+  InOut,   ///< In both packets; the reply's value goes to the caller.
+  Out,     ///< In the reply only.
+  Echoed,  ///< In both packets; the reply's value is passed over.
+};
+
+struct Parameter {
+  std::string_view Name;
+  /// That of a secret enciphers it.
+  const Schema::Type& ValueType;
+  Passing Direction;
+
+  bool IsInRequest() const { return Direction != Passing::Out; }
+  bool IsInReply() const { return Direction != Passing::In; }
+
+  /// An argument's own element has neither a version nor traits.
+  void Write(Serialization::Serializer& out, const void* value) const {
+    ValueType.Write(out, {Name}, value);
+  }
+  /// It must be the next element.
+  void Read(Serialization::Deserializer& in, void* value) const {
+    ValueType.Read(in, Element(), value);
+  }
+  Serialization::Tag Element() const { return {.Name = Name, .Strict = true}; }
+};
+
+struct MethodDescription {
+  RequestDescriptor Descriptor;
+  std::span<const Parameter> Parameters;
+};
+
+/// The constant that is generated for each method, as LocationManager::GetLocationStats.
+/// `Arguments` are the parameters of its request builder; results are non-const references.
+template <typename... Arguments>
+struct Method : MethodDescription {};
+
+}  // namespace Binding

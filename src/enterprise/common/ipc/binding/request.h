@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/common/error.h"
+#include "enterprise/common/ipc/binding/method.h"
+
+namespace Binding {
+
+/// One call of a service's method, as a generated Make...Request function builds it. It holds
+/// copies of the arguments, and the addresses of the caller's variables for results: those must
+/// live until the reply is read. For one thread at a time.
+class Request {
+public:
+  using PropertyMap = std::map<std::string, std::u16string>;
+
+  virtual ~Request() = default;
+
+  virtual const RequestDescriptor& GetDescriptor() const = 0;
+  std::uint32_t GetComponentId() const { return GetDescriptor().ComponentId; }
+  std::uint32_t GetMethodId() const { return GetDescriptor().MethodId; }
+  std::uint64_t GetComponentVersion() const { return GetDescriptor().ComponentVersion; }
+  std::int64_t GetPacketFilter() const { return GetDescriptor().PacketFilter; }
+
+  /// Properties travel beside the packet. Setting one again replaces it.
+  void SetProperty(const std::string& name, std::u16string value);
+  const PropertyMap& GetProperties() const { return Properties; }
+
+  /// Writes the request's element. Throws Common::Error, as for a secret that cannot be enciphered.
+  virtual void WriteRequest(Serialization::Serializer& out) const = 0;
+
+  /// Reads the reply's element and returns the outcome of the call: the service's result, or why
+  /// that cannot be read. Only on success does it write to the caller's variables; one whose value
+  /// is missing or bad keeps what it held, which is traced but no failure.
+  [[nodiscard]] virtual Common::Error ReadReply(Serialization::Deserializer& in) = 0;
+
+  /// The same two, as XML packets.
+  std::string WriteRequestPacket() const;
+  [[nodiscard]] Common::Error ReadReplyPacket(std::string_view packet);
+
+  /// A reader over the request's own packet.
+  std::unique_ptr<Serialization::Deserializer> CreatePacketReader(std::uint32_t version) const;
+
+private:
+  PropertyMap Properties;
+};
+
+using RequestPtr = std::unique_ptr<Request>;
+
+}  // namespace Binding
