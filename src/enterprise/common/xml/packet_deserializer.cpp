@@ -1,0 +1,195 @@
+#include "enterprise/common/xml/packet_deserializer.h"
+
+#include <clocale>
+#include <concepts>
+#include <cstdlib>
+
+#include "core/common/error_bytes.h"
+#include "core/common/safe_assert.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/common/strings/base64.h"
+#include "enterprise/common/xml/packet_outline.h"
+#include "enterprise/serialize/error_codes.h"
+#include "messages/serialization.h"
+
+namespace Serialization {
+namespace {
+
+using Common::Error;
+using Common::Narrow;
+
+constexpr std::string_view NoDataText = "SERIALIZER_ERROR_NO_DATA";
+
+/// Numbers are read as leniently as the C library does, and cut to the target's width.
+template <std::integral Integer>
+void Convert(std::u16string_view text, Integer& target) {
+  if constexpr (std::is_signed_v<Integer>)
+    target = static_cast<Integer>(std::strtoll(Narrow(text).c_str(), nullptr, 10));
+  else
+    target = static_cast<Integer>(std::strtoull(Narrow(text).c_str(), nullptr, 10));
+}
+
+void Convert(std::u16string_view text, double& target) {
+  static const locale_t classic = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+  const std::string narrow = Narrow(text);
+  char* end = nullptr;
+  const double value = strtod_l(narrow.c_str(), &end, classic);
+  if (end != narrow.c_str())
+    target = value;
+}
+
+void Convert(std::u16string_view text, Common::Guid& target) {
+  target = Common::GuidFromString(Narrow(text)).value_or(target);
+}
+
+void Convert(std::u16string_view text, std::u16string& target) {
+  target = text;
+}
+
+void Convert(std::u16string_view text, std::string& target) {
+  target = Narrow(text);
+}
+
+void Convert(std::u16string_view text, std::vector<std::uint8_t>& target) {
+  auto bytes = Common::Base64Decode(text);
+  if (!bytes)
+    throw Error(Code::NoData, NoDataText);
+  target = std::move(*bytes);
+}
+
+void Convert(std::u16string_view text, Error& target) {
+  std::vector<std::uint8_t> bytes;
+  Convert(text, bytes);
+  target = Common::DeserializeOutcome(bytes);
+}
+
+class XMLPacketDeserializer final : public Deserializer {
+public:
+  XMLPacketDeserializer(std::string_view packet, std::uint64_t version) : Outline(packet) {
+    if (!Outline.IsEmpty())
+      Enter(0, version);
+  }
+
+  void Read(const Tag& tag, bool& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::uint8_t& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::uint16_t& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::int16_t& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::uint32_t& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::int32_t& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::uint64_t& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::int64_t& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, double& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, Common::Guid& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, Error& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::u16string& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::string& target) override { ReadValue(tag, target); }
+  void Read(const Tag& tag, std::vector<std::uint8_t>& target) override { ReadValue(tag, target); }
+
+  void StartReadMetaInfo(const Tag& tag) override {
+    if (tag.Name.empty())
+      return;
+    const std::size_t child = Child(tag);
+    const std::uint64_t own = Outline[child].Version;
+    Enter(child, own != 0 ? own : GetSubjectVersion());
+  }
+
+  void FinishReadMetaInfo(const Tag& tag) override {
+    if (tag.Name.empty())
+      return;
+    const bool isCurrentChild =
+        tag.Name == Outline[Current().Element].Name && !tag.HasMetaInfo() && Frames.size() > 1;
+    if (!isCurrentChild) {
+      SAFE_ASSERT(!"XMLPacketDeserializer: Inconsistent meta.");
+      throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+    }
+    Frames.pop_back();
+  }
+
+  Tag PeekNextTag() override {
+    return HasUnreadChild() ? Tag{Outline[Frames.back().NextChild].Name} : Tag{};
+  }
+
+  bool MayHaveField(std::string_view name) const override {
+    if (name.empty())
+      return true;
+    return HasUnreadChild() && (Outline[Frames.back().NextChild].Name == name || Search(name));
+  }
+
+  std::uint64_t GetSubjectVersion() const override {
+    if (Frames.empty())
+      throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+    return Frames.back().Version;
+  }
+
+private:
+  /// An element that has been entered.
+  struct Frame {
+    std::size_t Element;
+    std::size_t NextChild;
+    std::size_t End;
+    std::uint64_t Version;
+  };
+
+  template <class T>
+  void ReadValue(const Tag& tag, T& target) {
+    if (Frames.empty())
+      throw Error(Code::NoData, NoDataText);
+    const std::size_t element = tag.Name.empty() ? Current().Element : Child(tag);
+    Convert(Outline.ValueOf(Outline[element]), target);
+  }
+
+  void Enter(std::size_t element, std::uint64_t version) {
+    Frames.push_back({element, element + 1, Outline[element].End, version});
+  }
+
+  Frame& Current() {
+    if (Frames.empty())
+      throw Error(Code::NoMetaInfo, Msg::NoMetaInfo);
+    return Frames.back();
+  }
+
+  bool HasUnreadChild() const {
+    return !Frames.empty() && Frames.back().NextChild != Frames.back().End;
+  }
+
+  std::optional<std::size_t> Search(std::string_view name) const {
+    const Frame& frame = Frames.back();
+    for (std::size_t child = frame.Element + 1; child != frame.End; child = Outline[child].End) {
+      if (Outline[child].Name == name)
+        return child;
+    }
+    return std::nullopt;
+  }
+
+  /// Each read uses up one position, wherever its child stands. Only a search that finds nothing
+  /// does not: a field that the peer left out must not cost the fields after it.
+  std::size_t Child(const Tag& tag) {
+    Frame& frame = Current();
+    std::optional<std::size_t> found;
+    if (HasUnreadChild()) {
+      const PacketOutline::Element& next = Outline[frame.NextChild];
+      if (next.Name == tag.Name)
+        found = frame.NextChild;
+      else if (!tag.Strict)
+        found = Search(tag.Name);
+      if (found || tag.Strict)
+        frame.NextChild = next.End;
+    }
+    if (!found)
+      throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+    return *found;
+  }
+
+  const PacketOutline Outline;
+  /// From the root inwards; empty if the packet is malformed.
+  std::vector<Frame> Frames;
+};
+
+}  // namespace
+
+std::unique_ptr<Deserializer> CreateXMLPacketDeserializer(std::string_view packet,
+                                                          std::uint64_t version) {
+  return std::make_unique<XMLPacketDeserializer>(packet, version);
+}
+
+}  // namespace Serialization
