@@ -1,6 +1,7 @@
 #include "enterprise/common/xml/packet_outline.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "core/common/text_conversion.h"
 #include "core/xml/reader.h"

@@ -6,7 +6,7 @@ namespace Por::Serialization {
 
 /// What an element's name says of its place in a unit. Names are case-sensitive.
 enum class ElementRole {
-  Field, ///< Any name that is not structural: a property of a composite.
+  Field,  ///< Any name that is not structural: a property of a composite.
   Container,
   Item,
   RawPointer,
@@ -16,9 +16,9 @@ enum class ElementRole {
   Object,
   Optional,
   OptionalValue,
-  Flag, ///< Whether a pointer or an optional is set: a trait of the element's own name.
+  Flag,  ///< Whether a pointer or an optional is set: a trait of the element's own name.
 };
 
 ElementRole RoleOf(std::string_view elementName);
 
-} // namespace Por::Serialization
+}  // namespace Por::Serialization

@@ -85,7 +85,10 @@ private:
     bool ClassIDOffered = false;
   };
 
-  template <class T> void ReadValue(const Tag& tag, T& target) { target = AcquireUnit(tag).As<T>(); }
+  template <class T>
+  void ReadValue(const Tag& tag, T& target) {
+    target = AcquireUnit(tag).As<T>();
+  }
 
   const Unit& AcquireUnit(const Tag& tag) { return *DispatchElement(tag.Name).Content; }
 
@@ -96,31 +99,31 @@ private:
       return {&Root, name, true};
 
     switch (RoleOf(name)) {
-    case ElementRole::Field:
-      return ProcessProperty(name);
-    case ElementRole::Container:
-      return {.Content = &Current(), .ElementName = name, .ItemCount = ProcessContainer().size()};
-    case ElementRole::Item:
-      return {&ProcessContainerItem(), name};
-    case ElementRole::RawPointer:
-    case ElementRole::SmartPointer:
-      return ProcessWrapper(name, TraitName::IsReference, Msg::SourceIsNotPointer);
-    case ElementRole::Optional:
-      return ProcessWrapper(name, TraitName::IsOptional, Msg::SourceIsNotOptional);
-    case ElementRole::Flag:
-      return {&ProcessTraitValue(name), name};
-    case ElementRole::ClassID:
-      return {&ProcessTraitValue(TraitName::IsPolymorph), name};
-    case ElementRole::Object:
-      if (!Current().HasTrait(TraitName::IsPolymorph))
+      case ElementRole::Field:
         return ProcessProperty(name);
-      break;
-    case ElementRole::OptionalValue:
-      if (Current().HasTrait(TraitName::IsRecursive))
-        return {&Current().GetProperty(name), name};
-      break;
-    case ElementRole::PointerValue:
-      break;
+      case ElementRole::Container:
+        return {.Content = &Current(), .ElementName = name, .ItemCount = ProcessContainer().size()};
+      case ElementRole::Item:
+        return {&ProcessContainerItem(), name};
+      case ElementRole::RawPointer:
+      case ElementRole::SmartPointer:
+        return ProcessWrapper(name, TraitName::IsReference, Msg::SourceIsNotPointer);
+      case ElementRole::Optional:
+        return ProcessWrapper(name, TraitName::IsOptional, Msg::SourceIsNotOptional);
+      case ElementRole::Flag:
+        return {&ProcessTraitValue(name), name};
+      case ElementRole::ClassID:
+        return {&ProcessTraitValue(TraitName::IsPolymorph), name};
+      case ElementRole::Object:
+        if (!Current().HasTrait(TraitName::IsPolymorph))
+          return ProcessProperty(name);
+        break;
+      case ElementRole::OptionalValue:
+        if (Current().HasTrait(TraitName::IsRecursive))
+          return {&Current().GetProperty(name), name};
+        break;
+      case ElementRole::PointerValue:
+        break;
     }
     return {&Current(), name};
   }
@@ -175,7 +178,8 @@ private:
 
   Error MakeDeserializerError(std::u16string_view text,
                               Common::ErrorLocation where = Common::ErrorLocation::Here()) const {
-    return Error(Code::CannotDeserialize, text, where).SetProperty("Unit", Util::DumpUnit(Current()));
+    return Error(Code::CannotDeserialize, text, where)
+        .SetProperty("Unit", Util::DumpUnit(Current()));
   }
 
   const Unit& Root;
@@ -183,11 +187,11 @@ private:
   std::vector<Frame> Frames;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<PorAwareDeserializer> CreatePORDeserializer(const Unit& root,
                                                             std::uint64_t defaultVersion) {
   return std::make_unique<PORDeserializer>(root, defaultVersion);
 }
 
-} // namespace Por::Serialization
+}  // namespace Por::Serialization

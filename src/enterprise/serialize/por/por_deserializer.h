@@ -25,4 +25,4 @@ std::unique_ptr<PorAwareDeserializer> CreatePORDeserializer(const Unit& root,
                                                             std::uint64_t defaultVersion = 0);
 void CreatePORDeserializer(Unit&& root, std::uint64_t defaultVersion = 0) = delete;
 
-} // namespace Por::Serialization
+}  // namespace Por::Serialization

@@ -93,7 +93,7 @@ private:
       return;
     OpenElement& pending = Open.back();
     pending.Node =
-      childIsWholeContent ? MakeBridgeNode(pending.Descriptor.Name) : MakeCompositeNode();
+        childIsWholeContent ? MakeBridgeNode(pending.Descriptor.Name) : MakeCompositeNode();
   }
 
   void AddValue(const Tag& tag, Unit unit) {
@@ -118,10 +118,10 @@ private:
   Common::Error FirstFailure;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<PorAwareSerializer> CreatePORSerializer(std::optional<Unit>& target) {
   return std::make_unique<PORSerializer>(target);
 }
 
-} // namespace Por::Serialization
+}  // namespace Por::Serialization

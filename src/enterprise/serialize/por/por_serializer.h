@@ -25,4 +25,4 @@ public:
 /// outermost one fails with that error too: a partial tree is never delivered.
 std::unique_ptr<PorAwareSerializer> CreatePORSerializer(std::optional<Unit>& target);
 
-} // namespace Por::Serialization
+}  // namespace Por::Serialization

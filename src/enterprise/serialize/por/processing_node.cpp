@@ -163,9 +163,11 @@ private:
   Unit Content;
 };
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<ProcessingNode> MakeCompositeNode() { return std::make_unique<CompositeNode>(); }
+std::unique_ptr<ProcessingNode> MakeCompositeNode() {
+  return std::make_unique<CompositeNode>();
+}
 
 std::unique_ptr<ProcessingNode> MakeBridgeNode(std::string_view name) {
   return std::make_unique<BridgeNode>(name);
@@ -173,17 +175,17 @@ std::unique_ptr<ProcessingNode> MakeBridgeNode(std::string_view name) {
 
 std::unique_ptr<ProcessingNode> MakeStructuralNode(std::string_view name) {
   switch (RoleOf(name)) {
-  case ElementRole::Container:
-    return std::make_unique<ContainerNode>(name);
-  case ElementRole::RawPointer:
-    return std::make_unique<RawPtrNode>(name);
-  case ElementRole::SmartPointer:
-    return std::make_unique<SmartPtrNode>(name);
-  case ElementRole::Optional:
-    return std::make_unique<OptionalTypeNode>(name);
-  default:
-    return nullptr;
+    case ElementRole::Container:
+      return std::make_unique<ContainerNode>(name);
+    case ElementRole::RawPointer:
+      return std::make_unique<RawPtrNode>(name);
+    case ElementRole::SmartPointer:
+      return std::make_unique<SmartPtrNode>(name);
+    case ElementRole::Optional:
+      return std::make_unique<OptionalTypeNode>(name);
+    default:
+      return nullptr;
   }
 }
 
-} // namespace Por::Serialization
+}  // namespace Por::Serialization

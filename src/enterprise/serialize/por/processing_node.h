@@ -26,4 +26,4 @@ std::unique_ptr<ProcessingNode> MakeBridgeNode(std::string_view name);
 /// For a container, a pointer or an optional; null for an element of any other name.
 std::unique_ptr<ProcessingNode> MakeStructuralNode(std::string_view name);
 
-} // namespace Por::Serialization
+}  // namespace Por::Serialization

@@ -16,4 +16,4 @@ inline constexpr Name IsPolymorph = "IsPolymorph";
 /// Marks the composite in whose property "value" an optional keeps another optional.
 inline constexpr Name IsRecursive = "IsRecursive";
 
-} // namespace Por::TraitName
+}  // namespace Por::TraitName

@@ -66,4 +66,4 @@ void DeserializeFromUnit(const Unit& unit, const std::function<void(Deserializer
   read(*deserializer);
 }
 
-} // namespace Por::Serialization
+}  // namespace Por::Serialization

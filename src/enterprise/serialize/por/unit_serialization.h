@@ -34,4 +34,4 @@ Unit SerializeToUnit(const ::Serialization::Tag& root,
 void DeserializeFromUnit(const Unit& unit,
                          const std::function<void(::Serialization::Deserializer&)>& read);
 
-} // namespace Por::Serialization
+}  // namespace Por::Serialization
