@@ -134,6 +134,7 @@ public:
   Unit(T value) : Content(std::in_place_type<T>, std::move(value)) {}
   Unit(std::u16string_view text);
   Unit(const char16_t* text);
+  Unit(std::nullptr_t) = delete;
 
   /// The source of an assignment may be a part of its target.
   Unit(const Unit& other);
@@ -225,6 +226,8 @@ public:
 
   /// A handle on a property that need not exist yet (see unit_handle.h).
   UnitHandle operator[](Name name);
+  /// An index of 0 would pass for a null name. Elements are reached through As<Array>().
+  void operator[](int) = delete;
 
   // Properties, by name. All of these throw Code::TypeMismatch unless the unit is a composite.
 

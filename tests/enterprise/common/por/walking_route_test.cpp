@@ -1,0 +1,124 @@
+#include "enterprise/common/por/walking_route.h"
+
+#include <random>
+#include <sstream>
+
+#include "tests/enterprise/common/por/test_units.h"
+#include "tests/support/random_units.h"
+
+namespace Por {
+namespace {
+
+using namespace Util;
+
+constexpr Common::ErrorCode Corrupted = 0xFA0021;
+
+Blob FromHex(const std::string& text) {
+  Blob bytes;
+  std::istringstream stream(text);
+  for (unsigned byte; stream >> std::hex >> byte;)
+    bytes.push_back(static_cast<std::uint8_t>(byte));
+  return bytes;
+}
+
+Blob RouteOf(const Unit& unit) {
+  Blob blob;
+  WriteUnitToBlob(unit, blob);
+  return blob;
+}
+
+Blob NestedArrays(std::size_t depth) {
+  Blob blob;
+  for (std::size_t i = 0; i < depth; ++i)
+    blob.insert(blob.end(), {'U', 'A'});
+  blob.insert(blob.end(), depth, 'E');
+  return blob;
+}
+
+TEST(WalkingRoute, HasTheseBytes) {
+  const std::pair<Unit, std::string> cases[] = {
+      {{}, "55 00 45"},
+      {Composite(), "55 43 45"},
+      {u"", "55 0d 00 00 00 00 45"},
+      {std::int16_t(-2), "55 05 FE FF 45"},
+      {1.0, "55 0A 00 00 00 00 00 00 F0 3F 45"},
+      {Blob{0x45, 0}, "55 0B 02 00 00 00 45 00 45"},
+      {Common::MakeGuid("01020304-0506-0708-090A-0B0C0D0E0F10"),
+       "55 0C 04 03 02 01 06 05 08 07 09 0A 0B 0C 0D 0E 0F 10 45"},
+      {Common::Error(), "55 0E 01 00 00 00 01 45"},
+      {Array{Unit(), Unit()}, "55 41 55 00 45 55 00 45 45"},
+      {Array{1u, 2u}, "55 41 55 06 01 00 00 00 45 55 06 02 00 00 00 45 45"},
+      {Composite{{"Id", 7u}}, "55 43 50 0D 04 00 00 00 49 00 64 00 55 06 07 00 00 00 45 45"},
+      {Composite{{"Name", u"ab"}},
+       "55 43 50 0d 08 00 00 00 4e 00 61 00 6d 00 65 00 55 0d 04 00 00 00 61 00 62 00 45 45"},
+      {With(true, "Version", 3u),
+       "55 01 01 54 0d 0e 00 00 00 56 00 65 00 72 00 73 00 69 00 6f 00 6e 00 55 06 03 00 00 00 45 "
+       "45"},
+      {With(Array{Unit()}, "é"), "55 41 55 00 45 54 0d 02 00 00 00 e9 00 55 00 45 45"},
+  };
+  for (const auto& [unit, hex] : cases) {
+    EXPECT_EQ(RouteOf(unit), FromHex(hex)) << hex;
+    EXPECT_EQ(ReadUnitFromBlob(FromHex(hex)), unit) << hex;
+  }
+  EXPECT_EQ(ReadUnitFromBlob({}), std::nullopt);
+
+  Blob appended{9};
+  WriteUnitToBlob({}, appended);
+  EXPECT_EQ(appended, FromHex("09 55 00 45"));
+}
+
+TEST(WalkingRoute, NamesThePositionOfAFaultButNoneOfTheBytes) {
+  const std::pair<std::string, int> cases[] = {
+      {"0F", 0},
+      {"55 0F 45", 1},
+      {"55 41 55 42 45 45", 3},
+      {"55 45", 1},
+      {"55 00 45 45", 3},
+      {"55 00 45 55 00 45", 3},
+      {"55 00 55 00 45 45", 2},
+      {"55 41 50 0d 00 00 00 00 55 00 45 45", 2},
+      {"55 0d 01 00 00 00 61 45", 1},
+      {"55 0b ff ff ff ff 45", 1},
+  };
+  for (const auto& [hex, position] : cases) {
+    const Blob blob = FromHex(hex);
+    EXPECT_POR_ERROR(ReadUnitFromBlob(blob), Corrupted,
+                     "POR: Unit object '" + std::to_string(blob.size()) +
+                         " bytes' is corrupted at position '" + std::to_string(position) + "'.");
+  }
+}
+
+TEST(WalkingRoute, AnErrorThatDoesNotDecodeIsNoSuccess) {
+  EXPECT_TRUE(ReadUnitFromBlob(FromHex("55 0E 02 00 00 00 01 07 45"))->As<Common::Error>());
+}
+
+TEST(WalkingRoute, LimitsNesting) {
+  EXPECT_EQ(RouteOf(*ReadUnitFromBlob(NestedArrays(MaxNestingDepth))),
+            NestedArrays(MaxNestingDepth));
+  EXPECT_ERROR(Corrupted, ReadUnitFromBlob(NestedArrays(MaxNestingDepth + 1)));
+  EXPECT_ERROR(Corrupted, ReadUnitFromBlob(NestedArrays(1'000'000)));
+}
+
+TEST(WalkingRoute, RandomTreesSurviveAndDamagedOnesAreRefused) {
+  std::mt19937 random(1);
+  for (int round = 0; round < 300; ++round) {
+    const Unit tree = Testing::RandomUnit(random);
+    Blob blob = RouteOf(Unit(tree));
+    ASSERT_EQ(ReadUnitFromBlob(blob), tree);
+
+    for (int damage = 0; damage < 10; ++damage) {
+      EXPECT_ERROR(Corrupted, ReadUnitFromBlob(Blob(
+                                  blob.begin(), blob.begin() + 1 + random() % (blob.size() - 1))));
+
+      // A changed payload is still a tree; anything else must be refused.
+      Blob garbled = blob;
+      garbled[random() % blob.size()] = static_cast<std::uint8_t>(random());
+      if (const Common::Error error = Testing::ErrorOf([&] { ReadUnitFromBlob(garbled); })) {
+        EXPECT_EQ(error.GetCode(), Corrupted);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Por
