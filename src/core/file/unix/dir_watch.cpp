@@ -10,18 +10,23 @@
 
 #include <sys/stat.h>
 
+#include "core/common/immortal.h"
 #include "core/common/safe_assert.h"
 
 namespace FileSystem {
 
 class DirWatch::Watcher {
 public:
+  /// The thread ends at exit. The rest stays, for a watch that a static object still holds.
   static Watcher& Instance() {
-    static Watcher watcher;
-    return watcher;
+    static Common::Immortal<Watcher> watcher;
+    static const struct Shutdown {
+      ~Shutdown() { watcher->Stop(); }
+    } shutdown;
+    return *watcher;
   }
 
-  ~Watcher() {
+  void Stop() {
     {
       const std::lock_guard lock(Mutex);
       const std::size_t NotificationCount = Rotation.size();

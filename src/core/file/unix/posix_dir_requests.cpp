@@ -10,6 +10,7 @@
 #include "core/common/file_system_name.h"
 #include "core/common/module_path.h"
 #include "core/file/unix/dir_watch.h"
+#include "core/file/unix/posix_backup.h"
 #include "core/file/unix/posix_dir.h"
 #include "core/file/unix/posix_time.h"
 
@@ -33,6 +34,10 @@ void posix_dir::IOCTL(io_request& request) {
     return GetDevice(*device);
   if (auto* type = request.As<GetFileSystemTypeRequest>())
     return GetFileSystemType(*type);
+  if (const auto* backup = request.As<BackupEntryRequest>())
+    return SetError(PosixBackupFile(*this, backup->Entry, *backup));
+  if (const auto* restore = request.As<RestoreEntryRequest>())
+    return SetError(PosixRestoreFile(*this, restore->Name, *restore));
   SetError(MakeError(Code::NotSupported));
 }
 
