@@ -1,0 +1,93 @@
+#include <filesystem>
+
+#include <sys/resource.h>
+
+#include "core/file/create_dir.h"
+#include "core/file/file_path.h"
+#include "core/file/whole_file.h"
+#include "tests/core/file/dir_fixture.h"
+#include "tests/support/scoped_variable.h"
+
+using namespace FileSystem;
+
+namespace {
+
+using CreateDirs = DirFixture;
+using WholeFiles = DirFixture;
+
+TEST_F(CreateDirs, MakesOnlyTheMissingLevels) {
+  Dir->CreateDir(u"a");
+  Dir->CreateSymLink(u"link", u"a");
+  for (const auto* name : {u"link/b/c/d", u"a/b/c/d", u"link"}) {
+    const auto dir = Dir->OpenDir(name);
+    EXPECT_FALSE(CreateDirRecursive(*dir, access_rights{0700}));
+    EXPECT_FALSE(dir->Failed());
+  }
+  EXPECT_EQ(Permissions("a"), 0755u);
+  EXPECT_EQ(Permissions("a/b"), 0700u);
+  EXPECT_EQ(Permissions("a/b/c/d"), 0700u);
+}
+
+TEST_F(CreateDirs, FailsWhereSomethingElseIsInTheWay) {
+  Folder.Write("file", "");
+  Dir->CreateSymLink(u"to-file", u"file");
+  Dir->CreateSymLink(u"dangling", u"nowhere");
+  for (const auto* name : {u"file", u"file/a/b", u"to-file", u"dangling"})
+    EXPECT_EQ(CreateDirRecursive(*Dir->OpenDir(name)).GetCode(), 0x4000Au);
+}
+
+TEST_F(WholeFiles, ReadsAllOrThrows) {
+  const std::string content(40000, 'x');
+  Folder.Write("f", content);
+  EXPECT_TRUE(ReadWholeFile(*Dir, u"f") == content);
+  EXPECT_ERROR(0x40011, ReadWholeFile(*Dir, u"missing"));
+  EXPECT_ERROR(0x40001, ReadWholeFile(*Dir, u"."));
+}
+
+TEST_F(WholeFiles, ReplacingKeepsThePermissionsUnlessOthersAreGiven) {
+  ReplaceFile(*Dir, u"f", "first");
+  EXPECT_EQ(Permissions("f"), 0644u);
+  ReplaceFile(*Dir, u"f", "second", {.Rights = access_rights{0660}});
+  const auto reader = Dir->OpenFile(u"f", file_locking::Ranges);
+  ReplaceFile(*Dir, u"f", "third");
+
+  EXPECT_EQ(Permissions("f"), 0660u);
+  EXPECT_EQ(Folder.Read("f"), "third");
+  EXPECT_EQ(ReadToEnd(*reader), "second");
+}
+
+TEST_F(WholeFiles, ReplacingDoesNotWriteThroughALeftoverTemporary) {
+  Folder.Write("victim", "untouched");
+  Dir->CreateSymLink(u"f.tmp", u"victim");
+  ReplaceFile(*Dir, u"f", "new", {.TemporaryName = u"f.tmp"});
+  EXPECT_EQ(Folder.Read("f"), "new");
+  EXPECT_EQ(Folder.Read("victim"), "untouched");
+}
+
+TEST_F(WholeFiles, AFailedReplacementLeavesOnlyTheOldFile) {
+  Folder.Write("f", "old");
+  EXPECT_TRUE(HoldsInChildProcess([&] {
+    const rlimit fourBytes{4, 4};
+    setrlimit(RLIMIT_FSIZE, &fourBytes);
+    return Testing::ErrorOf([&] { ReplaceFile(*Dir, u"f", "too long"); }).GetCode() == 0x40004;
+  }));
+  EXPECT_EQ(Folder.Read("f"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+}
+
+TEST(FilePath, TellsTheLastElement) {
+  EXPECT_EQ(Common::GetFileNamePart(Common::GetExecutablePath()), u"file_test");
+  EXPECT_EQ(Common::GetFileNamePart(u"tool"), u"tool");
+  EXPECT_EQ(Common::GetFileNamePart(u"/usr/bin/"), u"");
+}
+
+TEST(TimeZoneBias, IsNegativeEastOfGreenwich) {
+  {
+    const Testing::ScopedVariable zone("TZ", "XXX-2");
+    tzset();
+    EXPECT_EQ(GetTimeZoneBias(), -7'200'000);
+  }
+  tzset();
+}
+
+}  // namespace
