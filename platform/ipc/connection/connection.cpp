@@ -1,0 +1,137 @@
+#include "platform/ipc/connection/connection.h"
+
+#include <algorithm>
+
+#include "messages/ipc.h"
+#include "platform/ipc/wire/errors.h"
+#include "platform/ipc/wire/messages.h"
+#include "text_format/message_format.h"
+
+namespace Ipc {
+namespace {
+
+constexpr std::uint32_t FullProgress = 100;
+
+void AppendPiece(Bytes& reply, Bytes piece) {
+  if (reply.size() + piece.size() > MaxReplySize)
+    throw TooLarge(reply.size() + piece.size(), MaxReplySize);
+  if (reply.empty())
+    reply = std::move(piece);
+  else
+    reply.insert(reply.end(), piece.begin(), piece.end());
+}
+
+}  // namespace
+
+Connection::Connection(std::unique_ptr<Channel> channel, std::u16string host, KeepAliveTimes times)
+  : Link(std::move(channel)), Host(std::move(host)), Watch(times), Reader(&Connection::Serve, this) {}
+
+Connection::~Connection() {
+  Closing = true;
+  Link->Wake();
+  Reader.join();
+  Break(Error(Code::Canceled, Msg::IpcCanceled));
+}
+
+void Connection::Begin(const std::shared_ptr<PendingCall>& call, FrameType type, ByteView payload,
+                       Deadline deadline) {
+  const std::lock_guard lock(Mutex);
+  if (Broken)
+    return call->PostEnd({.Failure = Broken});
+  if (payload.size() > MaxPayloadSize)
+    return call->PostEnd({.Failure = TooLarge(payload.size(), MaxPayloadSize)});
+  if (call->HasEnded())
+    return;
+  Calls[++LastCall] = {.Call = call, .Expiry = deadline};
+  Link->Send(EncodeFrame(type, LastCall, payload));
+}
+
+void Connection::Cancel(PendingCall& call) {
+  if (call.HasEnded())
+    return;
+  const std::lock_guard lock(Mutex);
+  const auto entry =
+    std::ranges::find(Calls, &call, [](const auto& pair) { return pair.second.Call.get(); });
+  if (entry != Calls.end())
+    Abandon(entry);
+  call.PostEnd({.Failure = Error(Code::Canceled, Msg::IpcCanceled)});
+}
+
+void Connection::Serve() {
+  try {
+    while (!Closing) {
+      if (std::optional<Frame> frame = Link->Receive(CheckClocks()))
+        Dispatch(std::move(*frame));
+    }
+    Link->Flush(Clock::now());
+  } catch (...) {
+    Break(NestCurrentException(
+      Error(Code::ConnectionLost, TextFormat::FormatMessage(Msg::IpcConnectionLost, Host))));
+  }
+}
+
+/// Ends the calls whose time is up, watches the peer, and returns when to look again.
+Deadline Connection::CheckClocks() {
+  const std::lock_guard lock(Mutex);
+  const Clock::time_point now = Clock::now();
+  Deadline next = Never;
+  for (auto entry = Calls.begin(); entry != Calls.end();) {
+    if (entry->second.Expiry > now) {
+      next = std::min(next, entry->second.Expiry);
+      ++entry;
+      continue;
+    }
+    entry->second.Call->PostEnd({.Failure = Error(Code::TimedOut, Msg::IpcTimedOut)});
+    entry = Abandon(entry);
+  }
+  return Calls.empty() ? next : std::min(next, Watch.Check(*Link, now));
+}
+
+void Connection::Dispatch(Frame frame) {
+  if (frame.Call == NoCall) {
+    if (frame.Type == FrameType::Pong)
+      return;
+    throw frame.Type == FrameType::Failure ? DecodeFailure(frame.Payload) : ProtocolViolation();
+  }
+  const std::lock_guard lock(Mutex);
+  if (frame.Call > LastCall)
+    throw ProtocolViolation();
+  // An earlier id that is no longer here is a call we gave up, whose answer crossed our Cancel.
+  if (const auto entry = Calls.find(frame.Call); entry != Calls.end())
+    DispatchToCall(entry, std::move(frame));
+}
+
+void Connection::DispatchToCall(CallTable::iterator entry, Frame frame) {
+  Outstanding& outstanding = entry->second;
+  switch (frame.Type) {
+    case FrameType::Progress:
+      return outstanding.Call->PostProgress(std::min(DecodeNumber(frame.Payload), FullProgress));
+    case FrameType::ReplyPiece:
+      return AppendPiece(outstanding.Reply, std::move(frame.Payload));
+    case FrameType::Reply:
+      AppendPiece(outstanding.Reply, std::move(frame.Payload));
+      outstanding.Call->PostEnd({.Reply = std::move(outstanding.Reply)});
+      break;
+    case FrameType::Failure:
+      outstanding.Call->PostEnd({.Failure = DecodeFailure(frame.Payload)});
+      break;
+    default:
+      throw ProtocolViolation();
+  }
+  Calls.erase(entry);
+}
+
+Connection::CallTable::iterator Connection::Abandon(CallTable::iterator entry) {
+  Link->Send(EncodeFrame(FrameType::Cancel, entry->first));
+  return Calls.erase(entry);
+}
+
+void Connection::Break(const Error& failure) {
+  const std::lock_guard lock(Mutex);
+  Broken = failure;
+  for (const auto& [id, outstanding] : Calls)
+    outstanding.Call->PostEnd({.Failure = failure});
+  Calls.clear();
+}
+
+}  // namespace Ipc

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/ipc/connection/keep_alive.h"
+#include "platform/ipc/connection/pending_call.h"
+#include "platform/ipc/wire/channel.h"
+
+namespace Ipc {
+
+/// The pieces of one reply may add up to this much.
+inline constexpr std::size_t MaxReplySize = 1 << 30;
+
+/// Carries any number of calls at once over a channel that the service has accepted.
+///
+/// A thread of its own does all reading and writing, and only ever posts to the calls' mailboxes.
+/// When the channel breaks, every waiting and every later call ends with Code::ConnectionLost;
+/// nothing is sent again. Safe on any thread.
+class Connection {
+public:
+  /// `host` names the service in errors.
+  Connection(std::unique_ptr<Channel> channel, std::u16string host, KeepAliveTimes times = {});
+
+  /// Ends the calls that still wait with Code::Canceled.
+  ~Connection();
+
+  /// Sends a Call or a VersionQuery, unless `call` has ended already. Failures are posted to it.
+  void Begin(const std::shared_ptr<PendingCall>& call, FrameType type, ByteView payload,
+             Deadline deadline = Never);
+
+  /// Ends the call with Code::Canceled, before or after Begin, and tells the service if it was sent.
+  void Cancel(PendingCall& call);
+
+private:
+  struct Outstanding {
+    std::shared_ptr<PendingCall> Call;
+    Deadline Expiry;
+    Bytes Reply;
+  };
+  using CallTable = std::map<CallId, Outstanding>;
+
+  void Serve();
+  Deadline CheckClocks();
+  void Dispatch(Frame frame);
+  void DispatchToCall(CallTable::iterator entry, Frame frame);
+  CallTable::iterator Abandon(CallTable::iterator entry);
+  void Break(const Common::Error& failure);
+
+  const std::unique_ptr<Channel> Link;
+  const std::u16string Host;
+  KeepAlive Watch;
+
+  std::mutex Mutex;
+  CallTable Calls;
+  CallId LastCall = NoCall;
+  Common::Error Broken;
+
+  std::atomic<bool> Closing = false;
+  std::thread Reader;
+};
+
+}  // namespace Ipc

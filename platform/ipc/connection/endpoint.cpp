@@ -1,0 +1,83 @@
+#include "platform/ipc/connection/endpoint.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+
+#include "core/common/text_conversion.h"
+#include "messages/ipc.h"
+#include "platform/ipc/wire/errors.h"
+#include "text_format/message_format.h"
+
+namespace Ipc {
+namespace {
+
+constexpr std::string_view UsualPort = "7435";
+constexpr std::string_view UsualSocketPath = "/run/halvane/service.sock";
+
+std::string_view GetSetting(const char* variable, std::string_view fallback) {
+  const char* value = std::getenv(variable);
+  return value && *value ? value : fallback;
+}
+
+std::string ToLowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+struct HostParts {
+  std::string_view Name;
+  std::optional<std::string_view> Port;
+};
+
+HostParts Split(std::string_view host) {
+  if (host.starts_with('[')) {
+    if (host.ends_with(']'))
+      return {host.substr(1, host.size() - 2), std::nullopt};
+    if (const auto end = host.find("]:"); end != host.npos)
+      return {host.substr(1, end - 1), host.substr(end + 2)};
+  }
+  if (std::ranges::count(host, ':') != 1)
+    return {host, std::nullopt};
+  const auto colon = host.find(':');
+  return {host.substr(0, colon), host.substr(colon + 1)};
+}
+
+bool IsName(std::string_view name) {
+  constexpr std::string_view Forbidden = "/\\[]";
+  return !name.empty() && std::ranges::none_of(name, [&](unsigned char c) {
+    return c <= ' ' || Forbidden.find(static_cast<char>(c)) != Forbidden.npos;
+  });
+}
+
+/// 0 for anything that is not a port.
+std::uint16_t ParsePort(std::string_view text) {
+  std::uint16_t port = 0;
+  const char* last = text.data() + text.size();
+  return std::from_chars(text.data(), last, port).ptr == last ? port : 0;
+}
+
+} // namespace
+
+Endpoint Endpoint::Parse(std::string_view host) {
+  const HostParts parts = Split(host);
+  const std::uint16_t port = ParsePort(parts.Port.value_or(GetSetting("HALVANE_PORT", UsualPort)));
+  if (!IsName(parts.Name) || port == 0)
+    throw Error(Code::InvalidHost, TextFormat::FormatMessage(Msg::IpcInvalidHost, Common::Utf8ToUtf16(host)));
+  return {.Name = ToLowerAscii(parts.Name), .Port = port};
+}
+
+bool IsLocalHost(std::string_view host) {
+  return ToLowerAscii(host) == "localhost";
+}
+
+std::string GetLocalSocketPath() {
+  return std::string(GetSetting("HALVANE_SOCKET", UsualSocketPath));
+}
+
+} // namespace Ipc

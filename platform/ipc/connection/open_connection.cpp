@@ -1,0 +1,72 @@
+#include "platform/ipc/connection/open_connection.h"
+
+#include "core/common/text_conversion.h"
+#include "messages/ipc.h"
+#include "platform/ipc/connection/dial.h"
+#include "platform/ipc/connection/hash_cache.h"
+#include "platform/ipc/wire/errors.h"
+#include "platform/ipc/wire/messages.h"
+#include "text_format/message_format.h"
+
+namespace Ipc {
+namespace {
+
+/// Moves `deadline` on by the time that the caller's own check took.
+std::unique_ptr<Stream> OpenTrustedStream(const ConnectOptions& options, Deadline& deadline) {
+  if (options.UsesLocalSocket())
+    return std::make_unique<SocketStream>(DialLocal(GetLocalSocketPath(), deadline));
+
+  const Endpoint endpoint = Endpoint::Parse(options.Host);
+  auto stream = std::make_unique<TlsStream>(DialRemote(endpoint, deadline), TlsStream::Role::Client,
+                                            options.Ticket, deadline);
+  const Bytes certificate = stream->GetPeerCertificate();
+  if (certificate.empty())
+    throw ProtocolViolation();
+  CheckHashCache(endpoint, certificate, options.RenewHashCache);
+  if (options.CheckCertificate) {
+    const Clock::duration left = deadline - Clock::now();
+    options.CheckCertificate(certificate);
+    deadline = Clock::now() + left;
+  }
+  return stream;
+}
+
+Hello MakeHello(const ConnectOptions& options) {
+  if (options.Ticket)
+    return {.ServiceId = options.ServiceId, .Identity = Hello::Proof::Ticket};
+  return {.ServiceId = options.ServiceId, .UserName = options.UserName, .Password = options.Password};
+}
+
+void LogOn(Channel& channel, const Hello& hello, Deadline deadline) {
+  channel.Send(EncodeFrame(FrameType::Hello, NoCall, EncodeHello(hello)));
+  std::optional<Frame> answer;
+  while (!(answer = channel.Receive(deadline))) {
+    if (Clock::now() >= deadline)
+      throw ConnectTimedOut();
+  }
+  if (answer->Type == FrameType::Failure)
+    throw DecodeFailure(answer->Payload);
+  if (answer->Type != FrameType::Accept || answer->Call != NoCall || !answer->Payload.empty())
+    throw ProtocolViolation();
+}
+
+}  // namespace
+
+bool ConnectOptions::UsesLocalSocket() const {
+  return IsLocalHost(Host) && !Ticket;
+}
+
+std::unique_ptr<Connection> OpenConnection(const ConnectOptions& options) {
+  const std::u16string host = Common::Utf8ToUtf16(options.Host);
+  try {
+    Deadline deadline = Clock::now() + options.TimeLimit;
+    auto channel = std::make_unique<Channel>(OpenTrustedStream(options, deadline));
+    LogOn(*channel, MakeHello(options), deadline);
+    return std::make_unique<Connection>(std::move(channel), host, options.KeepAlive);
+  } catch (...) {
+    throw NestCurrentException(
+      Error(Code::ConnectFailed, TextFormat::FormatMessage(Msg::IpcConnectFailed, host)));
+  }
+}
+
+}  // namespace Ipc

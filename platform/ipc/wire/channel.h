@@ -1,0 +1,61 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "core/common/safe_close.h"
+#include "platform/ipc/wire/deadline.h"
+#include "platform/ipc/wire/frame.h"
+#include "platform/ipc/wire/stream.h"
+
+namespace Ipc {
+
+/// Frames in both directions over a stream.
+///
+/// Any thread may Send and Wake, and neither blocks. The other operations belong to one thread, the
+/// only one that touches the stream: what is queued goes out while that thread is in them.
+class Channel {
+public:
+  explicit Channel(std::unique_ptr<Stream> stream);
+
+  /// Queues encoded frames. They go out in order, and are never interleaved with others.
+  void Send(Bytes frames);
+
+  /// Makes the current or the next Receive return soon.
+  void Wake();
+
+  /// The next frame; nothing at the deadline, or after a Send or a Wake. Throws Common::Error when
+  /// the stream has ended, broken or turned out not to hold frames.
+  std::optional<Frame> Receive(Deadline deadline);
+
+  /// Writes what is queued. Returns false if some is left at the deadline.
+  bool Flush(Deadline deadline);
+
+  /// When the peer last sent bytes, or made room for more of ours.
+  Clock::time_point GetLastSignOfLife() const { return LastSignOfLife; }
+
+private:
+  short WriteQueued();
+  bool TakeNextToWrite();
+  short ReadMore();
+  bool Wait(short events, Deadline deadline);
+
+  const std::unique_ptr<Stream> Transport;
+  const Common::Descriptor WakeEvent;
+
+  std::mutex QueueMutex;
+  std::deque<Bytes> Queue;
+
+  Bytes Writing;
+  ByteView Unwritten;
+  bool WriteWasBlocked = false;
+
+  Bytes ReadBuffer;
+  ByteView Undecoded;
+  FrameDecoder Decoder;
+  Clock::time_point LastSignOfLife = Clock::now();
+};
+
+} // namespace Ipc

@@ -1,0 +1,29 @@
+#include "platform/ipc/wire/errors.h"
+
+#include "core/common/number_text.h"
+#include "messages/ipc.h"
+#include "text_format/message_format.h"
+
+namespace Ipc {
+
+using Common::ErrorLocation;
+
+Error SocketError(int errnoValue, ErrorLocation where) {
+  return AddPosixError(Error(Code::SocketFailed, Msg::IpcSocketFailed, where), errnoValue);
+}
+
+Error ProtocolViolation(ErrorLocation where) {
+  return Error(Code::ProtocolViolation, Msg::IpcProtocolViolation, where);
+}
+
+Error ConnectTimedOut(ErrorLocation where) {
+  return Error(Code::TimedOut, Msg::IpcConnectTimedOut, where);
+}
+
+Error TooLarge(std::size_t size, std::size_t limit, ErrorLocation where) {
+  const std::u16string text = TextFormat::FormatMessage(
+    Msg::IpcFrameTooLarge, Common::ToDecimalText(size), Common::ToDecimalText(limit));
+  return Error(Code::FrameTooLarge, text, where);
+}
+
+}  // namespace Ipc

@@ -1,0 +1,61 @@
+#include "platform/ipc/wire/frame.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/ipc/wire/errors.h"
+#include "platform/ipc/wire/payload.h"
+
+namespace Ipc {
+namespace {
+
+
+void CheckPayloadSize(std::size_t size) {
+  if (size > MaxPayloadSize)
+    throw TooLarge(size, MaxPayloadSize);
+}
+
+/// Moves bytes from `input` until `target` has `size` of them. Returns whether it has.
+bool Fill(Bytes& target, std::size_t size, ByteView& input) {
+  const ByteView taken = input.first(std::min(size - target.size(), input.size()));
+  target.insert(target.end(), taken.begin(), taken.end());
+  input = input.subspan(taken.size());
+  return target.size() == size;
+}
+
+} // namespace
+
+Bytes EncodeFrame(FrameType type, CallId call, ByteView payload) {
+  CheckPayloadSize(payload.size());
+  return PayloadWriter()
+    .Number(static_cast<std::uint32_t>(payload.size()))
+    .Number(static_cast<std::uint8_t>(type))
+    .Number(call)
+    .Rest(payload)
+    .Take();
+}
+
+std::optional<Frame> FrameDecoder::Feed(ByteView& input) {
+  if (Header.size() < FrameHeaderSize) {
+    if (!Fill(Header, FrameHeaderSize, input))
+      return std::nullopt;
+    StartFrame();
+  }
+  if (!Fill(Current.Payload, PayloadSize, input))
+    return std::nullopt;
+  Header.clear();
+  return std::exchange(Current, {});
+}
+
+void FrameDecoder::StartFrame() {
+  PayloadReader header(Header);
+  PayloadSize = header.Number<std::uint32_t>();
+  Current.Type = FrameType{header.Number<std::uint8_t>()};
+  Current.Call = header.Number<CallId>();
+  if (Current.Type < FrameType::Hello || Current.Type > FrameType::Pong)
+    throw ProtocolViolation();
+  CheckPayloadSize(PayloadSize);
+  Current.Payload.reserve(PayloadSize);
+}
+
+} // namespace Ipc

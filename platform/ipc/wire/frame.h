@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/ipc/wire/bytes.h"
+
+namespace Ipc {
+
+/// docs/wire.md says what each kind of frame carries and who may send it when.
+enum class FrameType : std::uint8_t {
+  Hello = 1,
+  Accept = 2,
+  Failure = 3,
+  Call = 4,
+  Reply = 5,
+  ReplyPiece = 6,
+  Progress = 7,
+  Cancel = 8,
+  VersionQuery = 9,
+  Ping = 10,
+  Pong = 11,
+};
+
+using CallId = std::uint32_t;
+
+/// The id of frames that concern the connection as a whole.
+inline constexpr CallId NoCall = 0;
+
+inline constexpr std::size_t FrameHeaderSize = 9;
+inline constexpr std::size_t MaxPayloadSize = 32 << 20;
+
+struct Frame {
+  FrameType Type{};
+  CallId Call = NoCall;
+  Bytes Payload;
+};
+
+/// The bytes of one frame. Throws Code::FrameTooLarge.
+Bytes EncodeFrame(FrameType type, CallId call, ByteView payload = {});
+
+/// Cuts a byte stream into frames, however the bytes are divided among the calls.
+class FrameDecoder {
+public:
+  /// Takes bytes from the front of `input`, up to the end of one frame, and returns that frame once
+  /// it is whole. A bad header throws Code::FrameTooLarge or Code::ProtocolViolation before any
+  /// memory is set aside for its payload.
+  std::optional<Frame> Feed(ByteView& input);
+
+  /// True when some, but not all, of a frame has been taken.
+  bool IsInsideFrame() const { return !Header.empty(); }
+
+private:
+  void StartFrame();
+
+  Bytes Header;
+  std::size_t PayloadSize = 0;
+  Frame Current;
+};
+
+} // namespace Ipc

@@ -1,0 +1,36 @@
+#include "platform/ipc/wire/payload.h"
+
+#include "platform/ipc/wire/errors.h"
+
+namespace Ipc {
+
+PayloadWriter& PayloadWriter::Text(std::string_view text) {
+  Number(static_cast<std::uint32_t>(text.size()));
+  Output.insert(Output.end(), text.begin(), text.end());
+  return *this;
+}
+
+PayloadWriter& PayloadWriter::Rest(ByteView bytes) {
+  Output.insert(Output.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+
+std::string PayloadReader::Text() {
+  const ByteView bytes = Take(Number<std::uint32_t>());
+  return {bytes.begin(), bytes.end()};
+}
+
+void PayloadReader::ExpectEnd() const {
+  if (!Input.empty())
+    throw ProtocolViolation();
+}
+
+ByteView PayloadReader::Take(std::size_t size) {
+  if (size > Input.size())
+    throw ProtocolViolation();
+  const ByteView taken = Input.first(size);
+  Input = Input.subspan(size);
+  return taken;
+}
+
+} // namespace Ipc

@@ -1,0 +1,171 @@
+#include "platform/ipc/wire/tls_stream.h"
+
+#include <cerrno>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+
+#include "core/common/text_conversion.h"
+#include "messages/ipc.h"
+#include "platform/ipc/wire/errors.h"
+#include "text_format/message_format.h"
+
+namespace Ipc {
+namespace {
+
+
+template <typename T> using Owned = std::unique_ptr<T, void (*)(T*)>;
+
+Error TlsError() {
+  const char* reason = ERR_reason_error_string(ERR_peek_last_error());
+  ERR_clear_error();
+  return Error(Code::TlsFailed,
+               TextFormat::FormatMessage(Msg::IpcTlsFailed, Common::Utf8ToUtf16(reason ? reason : "unknown error")));
+}
+
+void Check(bool succeeded) {
+  if (!succeeded)
+    throw TlsError();
+}
+
+/// OpenSSL's own socket writer uses write(), which raises SIGPIPE when the peer has gone.
+int SendQuietly(BIO* bio, const char* data, int size) {
+  BIO_clear_retry_flags(bio);
+  const int descriptor = static_cast<const SocketStream*>(BIO_get_data(bio))->GetDescriptor();
+  const ssize_t sent = send(descriptor, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (sent < 0 && (errno == EAGAIN || errno == EINTR))
+    BIO_set_retry_write(bio);
+  return static_cast<int>(sent);
+}
+
+Owned<BIO_METHOD> CreateWriterMethod() {
+  Owned<BIO_METHOD> method(BIO_meth_new(BIO_TYPE_SOURCE_SINK, "socket writer"), BIO_meth_free);
+  Check(method != nullptr);
+  BIO_meth_set_write(method.get(), SendQuietly);
+  BIO_meth_set_ctrl(method.get(),
+                    [](BIO*, int command, long, void*) -> long { return command == BIO_CTRL_FLUSH; });
+  return method;
+}
+
+void Attach(SSL* session, SocketStream& socket) {
+  static const Owned<BIO_METHOD> writerMethod = CreateWriterMethod();
+  SSL_set0_rbio(session, BIO_new_socket(socket.GetDescriptor(), BIO_NOCLOSE));
+  SSL_set0_wbio(session, BIO_new(writerMethod.get()));
+  Check(SSL_get_rbio(session) && SSL_get_wbio(session));
+  BIO_set_data(SSL_get_wbio(session), &socket);
+}
+
+Owned<SSL_CTX> CreateContext() {
+  Owned<SSL_CTX> context(SSL_CTX_new(TLS_method()), SSL_CTX_free);
+  Check(context && SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION));
+  // Frames carry their own length, so an end without a closing alert hides nothing.
+  SSL_CTX_set_options(context.get(),
+                      SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_TICKET | SSL_OP_IGNORE_UNEXPECTED_EOF);
+  SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE);
+  SSL_CTX_set_session_cache_mode(context.get(), SSL_SESS_CACHE_OFF);
+  SSL_CTX_set_num_tickets(context.get(), 0);
+  SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_set_cert_verify_callback(context.get(), [](X509_STORE_CTX*, void*) { return 1; }, nullptr);
+  return context;
+}
+
+SSL* CreateSession() {
+  static const Owned<SSL_CTX> context = CreateContext();
+  SSL* session = SSL_new(context.get());
+  Check(session != nullptr);
+  return session;
+}
+
+Owned<X509> ParseCertificate(const Bytes& der) {
+  const unsigned char* cursor = der.data();
+  Owned<X509> certificate(d2i_X509(nullptr, &cursor, std::ssize(der)), X509_free);
+  Check(certificate != nullptr);
+  return certificate;
+}
+
+void Present(SSL* session, const TlsIdentity& identity) {
+  const unsigned char* cursor = identity.PrivateKey.data();
+  const Owned<EVP_PKEY> key(d2i_AutoPrivateKey(nullptr, &cursor, std::ssize(identity.PrivateKey)),
+                            EVP_PKEY_free);
+  Check(key && SSL_use_certificate(session, ParseCertificate(identity.Certificate).get()) &&
+        SSL_use_PrivateKey(session, key.get()) && SSL_check_private_key(session));
+  for (const Bytes& issuer : identity.Chain)
+    Check(SSL_add1_chain_cert(session, ParseCertificate(issuer).get()));
+}
+
+} // namespace
+
+TlsStream::TlsStream(Common::Descriptor socket, Role role,
+                     const std::optional<TlsIdentity>& identity, Deadline deadline)
+  : Socket(std::move(socket)), Session(CreateSession(), SSL_free) {
+  Attach(Session.get(), Socket);
+  if (identity)
+    Present(Session.get(), *identity);
+  if (role == Role::Client)
+    SSL_set_connect_state(Session.get());
+  else
+    SSL_set_accept_state(Session.get());
+  ShakeHands(deadline);
+}
+
+TlsStream::~TlsStream() {
+  if (SSL_is_init_finished(Session.get()))
+    SSL_shutdown(Session.get());
+  ERR_clear_error();
+}
+
+Bytes TlsStream::GetPeerCertificate() const {
+  const X509* certificate = SSL_get0_peer_certificate(Session.get());
+  if (!certificate)
+    return {};
+  const int size = i2d_X509(certificate, nullptr);
+  Check(size > 0);
+  Bytes der(size);
+  unsigned char* cursor = der.data();
+  i2d_X509(certificate, &cursor);
+  return der;
+}
+
+Stream::Transfer TlsStream::Read(std::span<std::uint8_t> buffer) {
+  ERR_clear_error();
+  std::size_t count = 0;
+  const int result = SSL_read_ex(Session.get(), buffer.data(), buffer.size(), &count);
+  return result > 0 ? Transfer{.Count = count} : Explain(result);
+}
+
+Stream::Transfer TlsStream::Write(ByteView bytes) {
+  ERR_clear_error();
+  std::size_t count = 0;
+  const int result = SSL_write_ex(Session.get(), bytes.data(), bytes.size(), &count);
+  return result > 0 ? Transfer{.Count = count} : Explain(result);
+}
+
+void TlsStream::ShakeHands(Deadline deadline) {
+  for (;;) {
+    ERR_clear_error();
+    const int result = SSL_do_handshake(Session.get());
+    if (result > 0)
+      return;
+    const Transfer obstacle = Explain(result);
+    if (obstacle.IsEndOfStream())
+      throw Error(Code::ClosedByPeer, Msg::IpcClosedByPeer);
+    if (!WaitUntilReady(GetDescriptor(), obstacle.WaitFor, deadline))
+      throw ConnectTimedOut();
+  }
+}
+
+Stream::Transfer TlsStream::Explain(int result) {
+  const int systemError = errno;
+  const int kind = SSL_get_error(Session.get(), result);
+  if (kind == SSL_ERROR_WANT_READ)
+    return {.WaitFor = POLLIN};
+  if (kind == SSL_ERROR_WANT_WRITE)
+    return {.WaitFor = POLLOUT};
+  if (kind == SSL_ERROR_ZERO_RETURN)
+    return {};
+  SSL_set_quiet_shutdown(Session.get(), 1); // nothing may be sent after a fatal error
+  throw kind == SSL_ERROR_SYSCALL ? SocketError(systemError) : TlsError();
+}
+
+} // namespace Ipc

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/common/error.h"
+#include "platform/ipc/wire/deadline.h"
+#include "platform/ipc/wire/socket_stream.h"
+
+struct ssl_st;
+
+namespace Ipc {
+
+/// What one side shows in a handshake, all in DER form.
+struct TlsIdentity {
+  Bytes Certificate;
+  Bytes PrivateKey;
+  std::vector<Bytes> Chain;
+};
+
+/// TLS 1.2 or later over a socket.
+///
+/// The handshake proves that the peer holds the key of its certificate, and nothing more: no
+/// certificate authority is consulted. The owner judges GetPeerCertificate before it sends anything.
+class TlsStream final : public Stream {
+public:
+  enum class Role { Client, Server };
+
+  /// Shakes hands. A server asks for the client's certificate, but does not insist on one.
+  TlsStream(Common::Descriptor socket, Role role, const std::optional<TlsIdentity>& identity,
+            Deadline deadline);
+  TlsStream(const TlsStream&) = delete;
+  TlsStream& operator=(const TlsStream&) = delete;
+  ~TlsStream() override;
+
+  /// In DER form; empty when the peer showed none.
+  Bytes GetPeerCertificate() const;
+
+  Transfer Read(std::span<std::uint8_t> buffer) override;
+  Transfer Write(ByteView bytes) override;
+  int GetDescriptor() const override { return Socket.GetDescriptor(); }
+
+private:
+  void ShakeHands(Deadline deadline);
+  Transfer Explain(int result);
+
+  SocketStream Socket;
+  std::unique_ptr<ssl_st, void (*)(ssl_st*)> Session;
+};
+
+} // namespace Ipc
