@@ -24,7 +24,10 @@ void AppendPiece(Bytes& reply, Bytes piece) {
 }  // namespace
 
 Connection::Connection(std::unique_ptr<Channel> channel, std::u16string host, KeepAliveTimes times)
-  : Link(std::move(channel)), Host(std::move(host)), Watch(times), Reader(&Connection::Serve, this) {}
+  : Link(std::move(channel)),
+    Host(std::move(host)),
+    Watch(times),
+    Reader(&Connection::Serve, this) {}
 
 Connection::~Connection() {
   Closing = true;
@@ -51,7 +54,7 @@ void Connection::Cancel(PendingCall& call) {
     return;
   const std::lock_guard lock(Mutex);
   const auto entry =
-    std::ranges::find(Calls, &call, [](const auto& pair) { return pair.second.Call.get(); });
+      std::ranges::find(Calls, &call, [](const auto& pair) { return pair.second.Call.get(); });
   if (entry != Calls.end())
     Abandon(entry);
   call.PostEnd({.Failure = Error(Code::Canceled, Msg::IpcCanceled)});
@@ -66,7 +69,7 @@ void Connection::Serve() {
     Link->Flush(Clock::now());
   } catch (...) {
     Break(NestCurrentException(
-      Error(Code::ConnectionLost, TextFormat::FormatMessage(Msg::IpcConnectionLost, Host))));
+        Error(Code::ConnectionLost, TextFormat::FormatMessage(Msg::IpcConnectionLost, Host))));
   }
 }
 

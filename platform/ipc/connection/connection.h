@@ -33,7 +33,8 @@ public:
   void Begin(const std::shared_ptr<PendingCall>& call, FrameType type, ByteView payload,
              Deadline deadline = Never);
 
-  /// Ends the call with Code::Canceled, before or after Begin, and tells the service if it was sent.
+  /// Ends the call with Code::Canceled, before or after Begin, and tells the service if it was
+  /// sent.
   void Cancel(PendingCall& call);
 
 private:

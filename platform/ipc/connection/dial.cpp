@@ -10,12 +10,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
 #include "messages/ipc.h"
 #include "platform/ipc/wire/errors.h"
-#include "core/common/number_text.h"
-#include "text_format/message_format.h"
 #include "platform/ipc/wire/socket_stream.h"
+#include "text_format/message_format.h"
 
 namespace Ipc {
 namespace {
@@ -77,10 +77,11 @@ void CheckListener(const Descriptor& socket) {
   if (getsockopt(socket.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
     throw SocketError(errno);
   if (peer.uid != 0 && peer.uid != geteuid())
-    throw Error(Code::UntrustedPeer, TextFormat::FormatMessage(Msg::IpcUntrustedPeer, Common::ToDecimalText(peer.uid)));
+    throw Error(Code::UntrustedPeer,
+                TextFormat::FormatMessage(Msg::IpcUntrustedPeer, Common::ToDecimalText(peer.uid)));
 }
 
-} // namespace
+}  // namespace
 
 Descriptor DialLocal(const std::string& path, Deadline deadline) {
   const sockaddr_un address = MakeUnixAddress(path);
@@ -88,7 +89,8 @@ Descriptor DialLocal(const std::string& path, Deadline deadline) {
   while (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     // EAGAIN is a full backlog, which cannot be polled for.
     if (const int failure = errno; failure != EAGAIN) {
-      const auto text = TextFormat::FormatMessage(Msg::IpcLocalSocketFailed, Common::Utf8ToUtf16(path));
+      const auto text =
+          TextFormat::FormatMessage(Msg::IpcLocalSocketFailed, Common::Utf8ToUtf16(path));
       throw AddPosixError(Error(Code::LocalSocketFailed, text), failure);
     }
     if (Clock::now() >= deadline)
@@ -103,7 +105,8 @@ Descriptor DialRemote(const Endpoint& endpoint, Deadline deadline) {
   const Lookup lookup = Resolve(endpoint, deadline);
   if (lookup.Status != 0) {
     throw Error(Code::UnknownHost,
-                TextFormat::FormatMessage(Msg::IpcUnknownHost, Common::Utf8ToUtf16(gai_strerror(lookup.Status))));
+                TextFormat::FormatMessage(Msg::IpcUnknownHost,
+                                          Common::Utf8ToUtf16(gai_strerror(lookup.Status))));
   }
   const addrinfo* address = lookup.Addresses.get();
   for (; address->ai_next; address = address->ai_next) {
@@ -118,4 +121,4 @@ Descriptor DialRemote(const Endpoint& endpoint, Deadline deadline) {
   return Dial(*address, deadline);
 }
 
-} // namespace Ipc
+}  // namespace Ipc

@@ -14,4 +14,4 @@ Common::Descriptor DialLocal(const std::string& path, Deadline deadline);
 /// Connects to the first address of the endpoint that answers. The deadline covers the lookup.
 Common::Descriptor DialRemote(const Endpoint& endpoint, Deadline deadline);
 
-} // namespace Ipc
+}  // namespace Ipc

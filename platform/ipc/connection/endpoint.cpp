@@ -62,13 +62,14 @@ std::uint16_t ParsePort(std::string_view text) {
   return std::from_chars(text.data(), last, port).ptr == last ? port : 0;
 }
 
-} // namespace
+}  // namespace
 
 Endpoint Endpoint::Parse(std::string_view host) {
   const HostParts parts = Split(host);
   const std::uint16_t port = ParsePort(parts.Port.value_or(GetSetting("HALVANE_PORT", UsualPort)));
   if (!IsName(parts.Name) || port == 0)
-    throw Error(Code::InvalidHost, TextFormat::FormatMessage(Msg::IpcInvalidHost, Common::Utf8ToUtf16(host)));
+    throw Error(Code::InvalidHost,
+                TextFormat::FormatMessage(Msg::IpcInvalidHost, Common::Utf8ToUtf16(host)));
   return {.Name = ToLowerAscii(parts.Name), .Port = port};
 }
 
@@ -80,4 +81,4 @@ std::string GetLocalSocketPath() {
   return std::string(GetSetting("HALVANE_SOCKET", UsualSocketPath));
 }
 
-} // namespace Ipc
+}  // namespace Ipc

@@ -8,7 +8,7 @@ namespace Ipc {
 
 /// Where a service listens for TLS.
 struct Endpoint {
-  std::string Name; ///< a host name in lower case, or an address without brackets
+  std::string Name;  ///< a host name in lower case, or an address without brackets
   std::uint16_t Port = 0;
 
   /// Reads "name", "name:port", "[address]:port" or a bare IPv6 address; throws Code::InvalidHost.
@@ -24,4 +24,4 @@ bool IsLocalHost(std::string_view host);
 /// The path in HALVANE_SOCKET, else the services' usual one.
 std::string GetLocalSocketPath();
 
-} // namespace Ipc
+}  // namespace Ipc

@@ -88,8 +88,9 @@ void CheckHashCache(const Endpoint& endpoint, ByteView certificate, bool renew) 
   if (known == hash)
     return;
   if (known && !renew) {
-    throw Error(Code::CertificateChanged, FormatMessage(Msg::IpcCertificateChanged,
-                                                        Utf8ToUtf16(endpoint.Name), Utf8ToUtf16(hash)));
+    throw Error(
+        Code::CertificateChanged,
+        FormatMessage(Msg::IpcCertificateChanged, Utf8ToUtf16(endpoint.Name), Utf8ToUtf16(hash)));
   }
   Store(path, hash);
 }

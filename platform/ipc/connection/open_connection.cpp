@@ -34,7 +34,8 @@ std::unique_ptr<Stream> OpenTrustedStream(const ConnectOptions& options, Deadlin
 Hello MakeHello(const ConnectOptions& options) {
   if (options.Ticket)
     return {.ServiceId = options.ServiceId, .Identity = Hello::Proof::Ticket};
-  return {.ServiceId = options.ServiceId, .UserName = options.UserName, .Password = options.Password};
+  return {
+      .ServiceId = options.ServiceId, .UserName = options.UserName, .Password = options.Password};
 }
 
 void LogOn(Channel& channel, const Hello& hello, Deadline deadline) {
@@ -65,7 +66,7 @@ std::unique_ptr<Connection> OpenConnection(const ConnectOptions& options) {
     return std::make_unique<Connection>(std::move(channel), host, options.KeepAlive);
   } catch (...) {
     throw NestCurrentException(
-      Error(Code::ConnectFailed, TextFormat::FormatMessage(Msg::IpcConnectFailed, host)));
+        Error(Code::ConnectFailed, TextFormat::FormatMessage(Msg::IpcConnectFailed, host)));
   }
 }
 

@@ -21,8 +21,9 @@ struct ConnectOptions {
   std::optional<TlsIdentity> Ticket;
 
   bool RenewHashCache = false;
-  /// Sees the DER form of a certificate that the hash cache has passed, on the connecting thread and
-  /// before the logon is sent. It may throw to refuse it. Its time does not count towards the limit.
+  /// Sees the DER form of a certificate that the hash cache has passed, on the connecting thread
+  /// and before the logon is sent. It may throw to refuse it. Its time does not count towards the
+  /// limit.
   std::function<void(const Bytes& certificate)> CheckCertificate;
 
   std::chrono::milliseconds TimeLimit = std::chrono::seconds(20);

@@ -20,7 +20,7 @@ Common::Descriptor CreateEvent() {
   return Common::Descriptor(descriptor);
 }
 
-} // namespace
+}  // namespace
 
 Channel::Channel(std::unique_ptr<Stream> stream)
   : Transport(std::move(stream)), WakeEvent(CreateEvent()), ReadBuffer(ReadBufferSize) {}
@@ -112,4 +112,4 @@ bool Channel::Wait(short events, Deadline deadline) {
   return false;
 }
 
-} // namespace Ipc
+}  // namespace Ipc

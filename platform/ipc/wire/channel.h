@@ -58,4 +58,4 @@ private:
   Clock::time_point LastSignOfLife = Clock::now();
 };
 
-} // namespace Ipc
+}  // namespace Ipc

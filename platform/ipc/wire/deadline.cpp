@@ -17,7 +17,7 @@ int MillisecondsUntil(Deadline deadline) {
   return static_cast<int>(std::min<std::int64_t>(left, INT_MAX));
 }
 
-} // namespace
+}  // namespace
 
 bool WaitUntilReady(std::span<pollfd> descriptors, Deadline deadline) {
   do {
@@ -35,4 +35,4 @@ bool WaitUntilReady(int descriptor, short events, Deadline deadline) {
   return WaitUntilReady({&entry, 1}, deadline);
 }
 
-} // namespace Ipc
+}  // namespace Ipc

@@ -17,4 +17,4 @@ inline constexpr Deadline Never = Deadline::max();
 bool WaitUntilReady(std::span<pollfd> descriptors, Deadline deadline);
 bool WaitUntilReady(int descriptor, short events, Deadline deadline);
 
-} // namespace Ipc
+}  // namespace Ipc

@@ -22,7 +22,7 @@ Error ConnectTimedOut(ErrorLocation where) {
 
 Error TooLarge(std::size_t size, std::size_t limit, ErrorLocation where) {
   const std::u16string text = TextFormat::FormatMessage(
-    Msg::IpcFrameTooLarge, Common::ToDecimalText(size), Common::ToDecimalText(limit));
+      Msg::IpcFrameTooLarge, Common::ToDecimalText(size), Common::ToDecimalText(limit));
   return Error(Code::FrameTooLarge, text, where);
 }
 

@@ -9,7 +9,6 @@
 namespace Ipc {
 namespace {
 
-
 void CheckPayloadSize(std::size_t size) {
   if (size > MaxPayloadSize)
     throw TooLarge(size, MaxPayloadSize);
@@ -23,16 +22,16 @@ bool Fill(Bytes& target, std::size_t size, ByteView& input) {
   return target.size() == size;
 }
 
-} // namespace
+}  // namespace
 
 Bytes EncodeFrame(FrameType type, CallId call, ByteView payload) {
   CheckPayloadSize(payload.size());
   return PayloadWriter()
-    .Number(static_cast<std::uint32_t>(payload.size()))
-    .Number(static_cast<std::uint8_t>(type))
-    .Number(call)
-    .Rest(payload)
-    .Take();
+      .Number(static_cast<std::uint32_t>(payload.size()))
+      .Number(static_cast<std::uint8_t>(type))
+      .Number(call)
+      .Rest(payload)
+      .Take();
 }
 
 std::optional<Frame> FrameDecoder::Feed(ByteView& input) {
@@ -58,4 +57,4 @@ void FrameDecoder::StartFrame() {
   Current.Payload.reserve(PayloadSize);
 }
 
-} // namespace Ipc
+}  // namespace Ipc

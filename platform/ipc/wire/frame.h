@@ -59,4 +59,4 @@ private:
   Frame Current;
 };
 
-} // namespace Ipc
+}  // namespace Ipc

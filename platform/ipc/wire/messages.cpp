@@ -8,19 +8,18 @@
 namespace Ipc {
 namespace {
 
-
 constexpr std::uint32_t ProtocolVersion = 1;
 
-} // namespace
+}  // namespace
 
 Bytes EncodeHello(const Hello& hello) {
   return PayloadWriter()
-    .Number(ProtocolVersion)
-    .Number(hello.ServiceId)
-    .Number(static_cast<std::uint8_t>(hello.Identity))
-    .Text(Common::Utf16ToUtf8(hello.UserName))
-    .Text(Common::Utf16ToUtf8(hello.Password))
-    .Take();
+      .Number(ProtocolVersion)
+      .Number(hello.ServiceId)
+      .Number(static_cast<std::uint8_t>(hello.Identity))
+      .Text(Common::Utf16ToUtf8(hello.UserName))
+      .Text(Common::Utf16ToUtf8(hello.Password))
+      .Take();
 }
 
 Hello DecodeHello(ByteView payload) {
@@ -43,7 +42,7 @@ Bytes EncodeCall(const CallMessage& call) {
   writer.Number(static_cast<std::uint32_t>(call.Properties.size()));
   for (const auto& [name, value] : call.Properties)
     writer.Text(name).Text(Common::Utf16ToUtf8(value));
-  return writer.Rest(call.Packet).Take();
+  return writer.Rest(AsBytes(call.Packet)).Take();
 }
 
 CallMessage DecodeCall(ByteView payload) {
@@ -56,8 +55,7 @@ CallMessage DecodeCall(ByteView payload) {
     const std::string name = reader.Text();
     call.Properties[name] = Common::Utf8ToUtf16(reader.Text());
   }
-  const ByteView packet = reader.Rest();
-  call.Packet.assign(packet.begin(), packet.end());
+  call.Packet = AsText(reader.Rest());
   return call;
 }
 
@@ -94,4 +92,4 @@ Error DecodeFailure(ByteView payload) {
   return failure;
 }
 
-} // namespace Ipc
+}  // namespace Ipc

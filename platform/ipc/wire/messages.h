@@ -7,16 +7,16 @@
 #include <map>
 #include <string>
 
-#include "platform/ipc/wire/bytes.h"
 #include "core/common/error.h"
+#include "platform/ipc/wire/bytes.h"
 
 namespace Ipc {
 
 /// The client's first frame: which service it wants, and who it is.
 struct Hello {
   enum class Proof : std::uint8_t {
-    Logon = 1,  ///< the user name and password below
-    Ticket = 2, ///< the certificate of the TLS handshake
+    Logon = 1,   ///< the user name and password below
+    Ticket = 2,  ///< the certificate of the TLS handshake
   };
 
   std::uint32_t ServiceId = 0;
@@ -31,7 +31,7 @@ struct CallMessage {
   std::uint32_t MethodId = 0;
   std::uint64_t ComponentVersion = 0;
   std::map<std::string, std::u16string> Properties;
-  Bytes Packet;
+  std::string Packet;
 
   bool operator==(const CallMessage&) const = default;
 };
@@ -59,4 +59,4 @@ std::uint32_t DecodeNumber(ByteView payload);
 Bytes EncodeFailure(const Common::Error& error);
 Common::Error DecodeFailure(ByteView payload);
 
-} // namespace Ipc
+}  // namespace Ipc

@@ -5,9 +5,7 @@
 namespace Ipc {
 
 PayloadWriter& PayloadWriter::Text(std::string_view text) {
-  Number(static_cast<std::uint32_t>(text.size()));
-  Output.insert(Output.end(), text.begin(), text.end());
-  return *this;
+  return Number(static_cast<std::uint32_t>(text.size())).Rest(AsBytes(text));
 }
 
 PayloadWriter& PayloadWriter::Rest(ByteView bytes) {
@@ -16,8 +14,7 @@ PayloadWriter& PayloadWriter::Rest(ByteView bytes) {
 }
 
 std::string PayloadReader::Text() {
-  const ByteView bytes = Take(Number<std::uint32_t>());
-  return {bytes.begin(), bytes.end()};
+  return std::string(AsText(Take(Number<std::uint32_t>())));
 }
 
 void PayloadReader::ExpectEnd() const {
@@ -33,4 +30,4 @@ ByteView PayloadReader::Take(std::size_t size) {
   return taken;
 }
 
-} // namespace Ipc
+}  // namespace Ipc

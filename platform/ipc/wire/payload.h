@@ -14,7 +14,8 @@ namespace Ipc {
 /// Builds a payload of little-endian numbers and length-prefixed UTF-8 texts.
 class PayloadWriter {
 public:
-  template <std::unsigned_integral T> PayloadWriter& Number(T value) {
+  template <std::unsigned_integral T>
+  PayloadWriter& Number(T value) {
     Common::AppendLittleEndian(Output, value);
     return *this;
   }
@@ -32,7 +33,8 @@ class PayloadReader {
 public:
   explicit PayloadReader(ByteView payload) : Input(payload) {}
 
-  template <std::unsigned_integral T> T Number() {
+  template <std::unsigned_integral T>
+  T Number() {
     return Common::LoadLittleEndian<T>(Take(sizeof(T)).data());
   }
 
@@ -48,4 +50,4 @@ private:
   ByteView Input;
 };
 
-} // namespace Ipc
+}  // namespace Ipc

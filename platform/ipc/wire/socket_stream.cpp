@@ -20,7 +20,7 @@ Stream::Transfer ToTransfer(ssize_t result, short waitFor) {
   throw SocketError(errno);
 }
 
-} // namespace
+}  // namespace
 
 Stream::Transfer SocketStream::Read(std::span<std::uint8_t> buffer) {
   return ToTransfer(recv(Socket.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT), POLLIN);
@@ -51,4 +51,4 @@ sockaddr_un MakeUnixAddress(const std::string& path) {
   return address;
 }
 
-} // namespace Ipc
+}  // namespace Ipc

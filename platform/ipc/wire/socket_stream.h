@@ -29,4 +29,4 @@ Common::Descriptor CreateSocket(int family);
 /// Throws when the path is too long for a socket address, rather than cut it.
 sockaddr_un MakeUnixAddress(const std::string& path);
 
-} // namespace Ipc
+}  // namespace Ipc

@@ -31,4 +31,4 @@ public:
   virtual int GetDescriptor() const = 0;
 };
 
-} // namespace Ipc
+}  // namespace Ipc

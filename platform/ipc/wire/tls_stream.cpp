@@ -14,14 +14,15 @@
 namespace Ipc {
 namespace {
 
-
-template <typename T> using Owned = std::unique_ptr<T, void (*)(T*)>;
+template <typename T>
+using Owned = std::unique_ptr<T, void (*)(T*)>;
 
 Error TlsError() {
   const char* reason = ERR_reason_error_string(ERR_peek_last_error());
   ERR_clear_error();
   return Error(Code::TlsFailed,
-               TextFormat::FormatMessage(Msg::IpcTlsFailed, Common::Utf8ToUtf16(reason ? reason : "unknown error")));
+               TextFormat::FormatMessage(Msg::IpcTlsFailed,
+                                         Common::Utf8ToUtf16(reason ? reason : "unknown error")));
 }
 
 void Check(bool succeeded) {
@@ -43,8 +44,9 @@ Owned<BIO_METHOD> CreateWriterMethod() {
   Owned<BIO_METHOD> method(BIO_meth_new(BIO_TYPE_SOURCE_SINK, "socket writer"), BIO_meth_free);
   Check(method != nullptr);
   BIO_meth_set_write(method.get(), SendQuietly);
-  BIO_meth_set_ctrl(method.get(),
-                    [](BIO*, int command, long, void*) -> long { return command == BIO_CTRL_FLUSH; });
+  BIO_meth_set_ctrl(method.get(), [](BIO*, int command, long, void*) -> long {
+    return command == BIO_CTRL_FLUSH;
+  });
   return method;
 }
 
@@ -66,7 +68,8 @@ Owned<SSL_CTX> CreateContext() {
   SSL_CTX_set_session_cache_mode(context.get(), SSL_SESS_CACHE_OFF);
   SSL_CTX_set_num_tickets(context.get(), 0);
   SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
-  SSL_CTX_set_cert_verify_callback(context.get(), [](X509_STORE_CTX*, void*) { return 1; }, nullptr);
+  SSL_CTX_set_cert_verify_callback(
+      context.get(), [](X509_STORE_CTX*, void*) { return 1; }, nullptr);
   return context;
 }
 
@@ -94,7 +97,7 @@ void Present(SSL* session, const TlsIdentity& identity) {
     Check(SSL_add1_chain_cert(session, ParseCertificate(issuer).get()));
 }
 
-} // namespace
+}  // namespace
 
 TlsStream::TlsStream(Common::Descriptor socket, Role role,
                      const std::optional<TlsIdentity>& identity, Deadline deadline)
@@ -164,8 +167,8 @@ Stream::Transfer TlsStream::Explain(int result) {
     return {.WaitFor = POLLOUT};
   if (kind == SSL_ERROR_ZERO_RETURN)
     return {};
-  SSL_set_quiet_shutdown(Session.get(), 1); // nothing may be sent after a fatal error
+  SSL_set_quiet_shutdown(Session.get(), 1);  // nothing may be sent after a fatal error
   throw kind == SSL_ERROR_SYSCALL ? SocketError(systemError) : TlsError();
 }
 
-} // namespace Ipc
+}  // namespace Ipc

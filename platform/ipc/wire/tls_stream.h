@@ -22,7 +22,8 @@ struct TlsIdentity {
 /// TLS 1.2 or later over a socket.
 ///
 /// The handshake proves that the peer holds the key of its certificate, and nothing more: no
-/// certificate authority is consulted. The owner judges GetPeerCertificate before it sends anything.
+/// certificate authority is consulted. The owner judges GetPeerCertificate before it sends
+/// anything.
 class TlsStream final : public Stream {
 public:
   enum class Role { Client, Server };
@@ -49,4 +50,4 @@ private:
   std::unique_ptr<ssl_st, void (*)(ssl_st*)> Session;
 };
 
-} // namespace Ipc
+}  // namespace Ipc

@@ -1,0 +1,210 @@
+#include <gmock/gmock.h>
+
+#include "core/common/event.h"
+#include "platform/ipc/connection/open_connection.h"
+#include "platform/ipc/wire/errors.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/server/packet_service.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/temporary_folder.h"
+
+namespace Ipc {
+namespace {
+
+using namespace std::literals;
+using Fake::Fault;
+using testing::ElementsAre;
+
+constexpr Fake::MethodKey Echo{1, 1};
+constexpr Fake::MethodKey Slow{1, 2};
+
+enum class Transport { Socket, Tls };
+
+class Connections : public testing::TestWithParam<Transport> {
+protected:
+  Connections() {
+    if (GetParam() == Transport::Socket)
+      Service.ListenOnSocket(Home / "socket");
+    else
+      Options.Host = Service.ListenOnTls();
+    for (const Fake::MethodKey method : {Echo, Slow})
+      Service.HandlePackets(method, [](Fake::Call& call) { return call.Message.Packet; });
+  }
+
+  static std::shared_ptr<PendingCall> Begin(Connection& connection, Fake::MethodKey method,
+                                            std::string packet = "packet",
+                                            Deadline deadline = Never) {
+    auto call = std::make_shared<PendingCall>();
+    const CallMessage message{method.ComponentId, method.MethodId, 1, {}, std::move(packet)};
+    connection.Begin(call, FrameType::Call, EncodeCall(message), deadline);
+    return call;
+  }
+
+  static std::string ReplyOf(const std::shared_ptr<PendingCall>& call) {
+    const CallResult result = call->Wait();
+    result.Failure.ThrowIfFailed();
+    return std::string(AsText(result.Reply));
+  }
+
+  Testing::TemporaryFolder Home;
+  Testing::ScopedVariable HomeVariable{"HOME", Home.Path()};
+  Testing::ScopedVariable SocketVariable{"HALVANE_SOCKET", Home / "socket"};
+  ConnectOptions Options{.Host = "localhost", .ServiceId = 35};
+  Common::Event Noticed;
+  Fake::PacketService Service;
+};
+
+INSTANTIATE_TEST_SUITE_P(, Connections, testing::Values(Transport::Socket, Transport::Tls),
+                         [](const auto& info) { return info.index == 0 ? "Socket" : "Tls"; });
+
+TEST_P(Connections, LogOnOrTellWhyNot) {
+  Service.RequireLogon(u"admin", u"пароль");
+  Options.UserName = u"admin";
+  Options.Password = u"wrong";
+  const Error refusal = Testing::ErrorOf([&] { OpenConnection(Options); });
+  EXPECT_EQ(refusal.GetCode(), Code::ConnectFailed);
+  EXPECT_EQ(refusal.GetNested().GetText(), u"The user name or the password is wrong.");
+
+  Options.Password = u"пароль";
+  const auto connection = OpenConnection(Options);
+  EXPECT_EQ(ReplyOf(Begin(*connection, Echo)), "packet");
+}
+
+TEST_P(Connections, GiveEachCallerItsOwnAnswerWhileAnotherCallWaits) {
+  const auto connection = OpenConnection(Options);
+  Service.Hold(Slow);
+  const auto held = Begin(*connection, Slow, "held");
+
+  std::vector<std::jthread> callers;
+  for (int caller = 0; caller < 4; ++caller) {
+    callers.emplace_back([&, caller] {
+      for (int i = 0; i < 25; ++i) {
+        const std::string packet(1 + i * 3000, static_cast<char>('a' + caller));
+        EXPECT_TRUE(ReplyOf(Begin(*connection, Echo, packet)) == packet);
+      }
+    });
+  }
+  callers.clear();
+
+  EXPECT_ERROR(Fake::Code::NoHandler, ReplyOf(Begin(*connection, {9, 9})));
+  EXPECT_FALSE(held->HasEnded());
+  Service.Release(Slow);
+  EXPECT_EQ(ReplyOf(held), "held");
+}
+
+TEST_P(Connections, JoinALargeReplyButRefuseToSendALargeCall) {
+  const std::string large = std::string(MaxPayloadSize, 'x') + "end";
+  Service.HandlePackets(Slow, [&](Fake::Call&) { return large; });
+  const auto connection = OpenConnection(Options);
+
+  EXPECT_ERROR(Code::FrameTooLarge, ReplyOf(Begin(*connection, Echo, large)));
+  EXPECT_TRUE(ReplyOf(Begin(*connection, Slow, std::string(2 << 20, 'y'))) == large);
+}
+
+TEST_P(Connections, ReportProgressBeforeTheEnd) {
+  Service.HandlePackets(Slow, [&](Fake::Call& call) {
+    call.ReportProgress(40);
+    Noticed.Wait();
+    call.ReportProgress(250);
+    return "";
+  });
+  const auto connection = OpenConnection(Options);
+
+  std::vector<std::uint32_t> seen;
+  Begin(*connection, Slow)->Wait([&](std::uint32_t percent) {
+    seen.push_back(percent);
+    Noticed.Set();
+  });
+
+  EXPECT_THAT(seen, ElementsAre(40, 100));
+}
+
+TEST_P(Connections, TellTheServiceOfCallsGivenUpAndIgnoreTheirLateAnswers) {
+  const auto connection = OpenConnection(Options);
+  Service.HandlePackets(Slow, [&](Fake::Call& call) {
+    call.WaitUntilCanceled();
+    call.ReportProgress(1);
+    Noticed.Set();
+    return "late";
+  });
+
+  const auto canceled = Begin(*connection, Slow);
+  connection->Cancel(*canceled);
+  EXPECT_ERROR(Code::Canceled, ReplyOf(canceled));
+  Noticed.Wait();
+
+  Noticed.Reset();
+  EXPECT_ERROR(Code::TimedOut, ReplyOf(Begin(*connection, Slow, "", Clock::now() + 10ms)));
+  Noticed.Wait();
+
+  EXPECT_EQ(ReplyOf(Begin(*connection, Echo)), "packet");
+}
+
+TEST_P(Connections, FailEveryCallOnceBrokenAndSendNoneTwice) {
+  const std::pair<Fault, Common::ErrorCode> cases[] = {
+      {Fault::Drop, Code::ClosedByPeer},
+      {Fault::Cut, Code::FrameCut},
+      {Fault::Oversize, Code::FrameTooLarge},
+      {Fault::Garbage, Code::ProtocolViolation},
+  };
+  Service.Hold(Slow);
+  for (const auto& [fault, code] : cases) {
+    Service.Misbehave(Echo, fault);
+    const auto connection = OpenConnection(Options);
+    const auto bystander = Begin(*connection, Slow);
+
+    const Error failure = Begin(*connection, Echo)->Wait().Failure;
+
+    EXPECT_EQ(failure.GetCode(), Code::ConnectionLost);
+    EXPECT_EQ(failure.GetNested().GetCode(), code) << failure;
+    EXPECT_ERROR(Code::ConnectionLost, ReplyOf(bystander));
+    EXPECT_ERROR(Code::ConnectionLost, ReplyOf(Begin(*connection, Echo)));
+  }
+  EXPECT_EQ(Service.GetMessages(Echo).size(), std::size(cases));
+}
+
+TEST_P(Connections, GiveUpOnAFrozenServiceThoughCallsKeepGoingOut) {
+  Options.KeepAlive = {.Silence = 10ms, .Answer = 50ms};
+  Service.Misbehave(Slow, Fault::Freeze);
+  Service.Hold(Echo);
+  const auto connection = OpenConnection(Options);
+
+  const auto call = Begin(*connection, Slow);
+  while (!call->HasEnded()) {
+    Begin(*connection, Echo);
+    std::this_thread::sleep_for(5ms);
+  }
+
+  EXPECT_TRUE(call->Wait().Failure.Find(Code::PeerSilent));
+}
+
+TEST_P(Connections, WaitForALiveServiceLongerThanForAFrozenOne) {
+  Options.KeepAlive = {.Silence = 10ms, .Answer = 1s};
+  Service.Hold(Slow);
+  const auto connection = OpenConnection(Options);
+
+  const auto call = Begin(*connection, Slow);
+  std::this_thread::sleep_for(1200ms);
+  Service.Release(Slow);
+
+  EXPECT_EQ(ReplyOf(call), "packet");
+}
+
+TEST_P(Connections, AreNotMadeWithAServiceThatIsBrokenOrGone) {
+  const auto reason = [&] {
+    return Testing::ErrorOf([&] { OpenConnection(Options); }).GetNested();
+  };
+
+  Service.MisbehaveAtFrame(0, Fault::Garble);
+  EXPECT_EQ(reason().GetCode(), Code::ProtocolViolation);
+
+  Service.MisbehaveAtFrame(1, Fault::Freeze);
+  Options.TimeLimit = 100ms;
+  EXPECT_EQ(reason().GetCode(), Code::TimedOut);
+
+  Service.Stop();
+  EXPECT_TRUE(reason().Find(Common::PosixErrorCode));
+}
+
+}  // namespace
+}  // namespace Ipc

@@ -1,0 +1,85 @@
+#include <gmock/gmock.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/ipc/connection/open_connection.h"
+#include "platform/ipc/wire/errors.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/server/packet_service.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/temporary_folder.h"
+
+namespace Ipc {
+namespace {
+
+class Trust : public testing::Test {
+protected:
+  /// Why connecting failed; success if it did not.
+  Error Connect() {
+    return Testing::ErrorOf([&] { OpenConnection(Options); }).GetNested();
+  }
+
+  Testing::TemporaryFolder Home;
+  Testing::ScopedVariable HomeVariable{"HOME", Home.Path()};
+  Fake::PacketService Service;
+  ConnectOptions Options{.Host = Service.ListenOnTls(), .ServiceId = 35, .Password = u"secret"};
+};
+
+TEST_F(Trust, AChangedCertificateGetsNoPasswordUntilItIsRenewed) {
+  EXPECT_FALSE(Connect());
+  EXPECT_FALSE(Connect());
+  Service.ChangeCertificate();
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Error refusal = Connect();
+    EXPECT_EQ(refusal.GetCode(), Code::CertificateChanged);
+    EXPECT_NE(refusal.GetText().find(u"--renew_hash_cache"), std::u16string::npos);
+  }
+  EXPECT_EQ(Service.GetHellos().size(), 2u);
+
+  Options.RenewHashCache = true;
+  EXPECT_FALSE(Connect());
+  Options.RenewHashCache = false;
+  EXPECT_FALSE(Connect());
+}
+
+TEST_F(Trust, ADamagedOrUnusableCacheIsNotAFirstContact) {
+  Home.Write(".config/Halvane/hash_cache/127.0.0.1_" + Options.Host.substr(10), "");
+  EXPECT_EQ(Connect().GetCode(), Code::CertificateChanged);
+
+  const Testing::ScopedVariable fileAsHome("HOME", Home.Write("file", ""));
+  EXPECT_EQ(Connect().GetCode(), Code::HashCacheFailed);
+  EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+TEST_F(Trust, TheCallerSeesTheCertificateAndMayRefuseItBeforeTheLogon) {
+  Bytes seen;
+  Options.CheckCertificate = [&](const Bytes& certificate) {
+    seen = certificate;
+    throw Error(0x1234);
+  };
+
+  EXPECT_EQ(Connect().GetCode(), 0x1234u);
+  EXPECT_EQ(seen, Service.GetAuthority().GetCertificate());
+  EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+TEST_F(Trust, TheSocketOfAnotherUserIsRefused) {
+  constexpr uid_t Nobody = 65534;
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root can listen as another user";
+  const sockaddr_un address = MakeUnixAddress(Home / "socket");
+  const Common::Descriptor listener = CreateSocket(AF_UNIX);
+  ASSERT_EQ(bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  if (seteuid(Nobody) != 0)
+    GTEST_SKIP() << "there is no other user here";
+  EXPECT_EQ(listen(listener.Get(), 1), 0);
+  ASSERT_EQ(seteuid(0), 0);
+
+  const Testing::ScopedVariable socket("HALVANE_SOCKET", Home / "socket");
+  Options.Host = "localhost";
+  EXPECT_EQ(Connect().GetCode(), Code::UntrustedPeer);
+}
+
+}  // namespace
+}  // namespace Ipc

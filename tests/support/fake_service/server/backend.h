@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/ipc/wire/tls_stream.h"
+#include "tests/support/fake_service/server/call.h"
+
+namespace Fake {
+
+/// What a Server leaves to its owner. It is called on many threads at once; a Common::Error that it
+/// throws goes to the client as a Failure frame.
+class Backend {
+public:
+  /// What to show in the next handshake.
+  virtual Ipc::TlsIdentity GetServerIdentity() = 0;
+
+  /// `certificate` is the one the client proved in the handshake, if any.
+  virtual void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) = 0;
+
+  virtual Ipc::VersionRange GetVersions(std::uint32_t componentId) = 0;
+
+  /// Hears of the calls of a connection in the order they came. It must not block.
+  virtual void OnCall(const Call& call) = 0;
+
+  /// Gives the reply packet. Each call has a thread of its own for this.
+  virtual std::string Answer(Call& call) = 0;
+
+  /// Asked before each frame but a Pong is sent.
+  virtual std::optional<Fault> NextFault() = 0;
+
+protected:
+  ~Backend() = default;
+};
+
+}  // namespace Fake

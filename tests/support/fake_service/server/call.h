@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+
+#include "platform/ipc/wire/messages.h"
+#include "tests/support/fake_service/server/fault.h"
+
+namespace Fake {
+
+/// A call as its handler sees it.
+struct Call {
+  Ipc::CallMessage Message;
+  /// Who logged on, and to which service.
+  Ipc::Hello Caller;
+  /// The connections of a server count from 1.
+  unsigned Connection = 0;
+
+  /// Set when the client cancels the call, the connection ends or the server stops. A handler that
+  /// waits must wait for this too.
+  std::stop_token Canceled;
+  std::function<void(std::uint32_t percent)> ReportProgress;
+
+  /// A handler sets this to have it happen in place of its answer.
+  std::optional<Fault> Misbehave;
+
+  void WaitUntilCanceled() const;
+};
+
+}  // namespace Fake

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/common/error.h"
+
+/// The errors that the fake service raises by itself.
+namespace Fake::Code {
+
+inline constexpr Common::ErrorCode UnknownService = 0xFAC0001;
+inline constexpr Common::ErrorCode WrongLogon = 0xFAC0002;
+inline constexpr Common::ErrorCode WrongTicket = 0xFAC0003;
+inline constexpr Common::ErrorCode NoHandler = 0xFAC0004;
+inline constexpr Common::ErrorCode HandlerThrew = 0xFAC0005;
+inline constexpr Common::ErrorCode CertificateFailed = 0xFAC0006;
+inline constexpr Common::ErrorCode NeverCame = 0xFAC0007;
+
+}  // namespace Fake::Code

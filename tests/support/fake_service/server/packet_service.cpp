@@ -1,0 +1,160 @@
+#include "tests/support/fake_service/server/packet_service.h"
+
+#include <algorithm>
+
+namespace Fake {
+namespace {
+
+using Common::Error;
+
+constexpr std::chrono::minutes Patience{1};
+
+MethodKey MethodOf(const Ipc::CallMessage& message) {
+  return {message.ComponentId, message.MethodId};
+}
+
+std::string Describe(MethodKey method) {
+  return "method " + std::to_string(method.MethodId) + " of component " +
+         std::to_string(method.ComponentId);
+}
+
+}  // namespace
+
+PacketService::PacketService() : Listener(std::make_unique<Server>(static_cast<Backend&>(*this))) {}
+
+std::string PacketService::ListenOnTls(std::uint16_t port) {
+  return "127.0.0.1:" + std::to_string(Listener->ListenOnTls(port));
+}
+
+void PacketService::ServeOnly(std::uint32_t serviceId) {
+  const std::lock_guard lock(Mutex);
+  OnlyService = serviceId;
+}
+
+void PacketService::RequireLogon(std::u16string userName, std::u16string password) {
+  const std::lock_guard lock(Mutex);
+  Logon.emplace(std::move(userName), std::move(password));
+}
+
+void PacketService::TrustTicketsOf(const Authority& issuer) {
+  const std::lock_guard lock(Mutex);
+  Issuers.push_back(issuer);
+}
+
+Authority PacketService::GetAuthority() {
+  const std::lock_guard lock(Mutex);
+  return OwnAuthority ? *OwnAuthority : OwnAuthority.emplace();
+}
+
+void PacketService::ChangeCertificate() {
+  const std::lock_guard lock(Mutex);
+  OwnAuthority.reset();
+}
+
+void PacketService::HandlePackets(MethodKey method, PacketHandler handler) {
+  const std::lock_guard lock(Mutex);
+  Methods[method].Handler = std::make_shared<const PacketHandler>(std::move(handler));
+}
+
+void PacketService::SetVersions(std::uint32_t componentId, Ipc::VersionRange versions) {
+  const std::lock_guard lock(Mutex);
+  Versions[componentId] = versions;
+}
+
+void PacketService::Hold(MethodKey method) {
+  const std::lock_guard lock(Mutex);
+  Methods[method].Held = true;
+}
+
+void PacketService::Release(MethodKey method) {
+  const std::lock_guard lock(Mutex);
+  Methods[method].Held = false;
+  Changed.notify_all();
+}
+
+void PacketService::Misbehave(MethodKey method, Fault fault) {
+  const std::lock_guard lock(Mutex);
+  Methods[method].Misbehave = fault;
+}
+
+void PacketService::MisbehaveAtFrame(std::size_t index, Fault fault) {
+  const std::lock_guard lock(Mutex);
+  FrameFaults[index] = fault;
+}
+
+std::size_t PacketService::CountFrames() {
+  const std::lock_guard lock(Mutex);
+  return Frames;
+}
+
+std::vector<Ipc::Hello> PacketService::GetHellos() {
+  const std::lock_guard lock(Mutex);
+  return Hellos;
+}
+
+std::vector<Ipc::CallMessage> PacketService::GetMessages() {
+  const std::lock_guard lock(Mutex);
+  return Messages;
+}
+
+std::vector<Ipc::CallMessage> PacketService::GetMessages(MethodKey method) {
+  std::vector<Ipc::CallMessage> messages = GetMessages();
+  std::erase_if(messages, [&](const auto& message) { return MethodOf(message) != method; });
+  return messages;
+}
+
+void PacketService::AwaitCalls(MethodKey method, std::size_t count) {
+  std::unique_lock lock(Mutex);
+  if (!Changed.wait_for(lock, Patience, [&] { return Methods[method].Calls >= count; }))
+    throw Error(Code::NeverCame, "The expected call of " + Describe(method) + " never came.");
+}
+
+Ipc::VersionRange PacketService::GetVersions(std::uint32_t componentId) {
+  const std::lock_guard lock(Mutex);
+  if (const auto found = Versions.find(componentId); found != Versions.end())
+    return found->second;
+  throw Error(Code::NoHandler,
+              "This service has no component " + std::to_string(componentId) + '.');
+}
+
+void PacketService::Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) {
+  const std::lock_guard lock(Mutex);
+  Hellos.push_back(hello);
+  if (OnlyService && hello.ServiceId != OnlyService)
+    throw Error(Code::UnknownService, "This machine does not run that service.");
+  if (hello.Identity == Ipc::Hello::Proof::Ticket) {
+    const auto hasIssued = [&](const Authority& issuer) { return issuer.HasIssued(certificate); };
+    if (std::ranges::none_of(Issuers, hasIssued))
+      throw Error(Code::WrongTicket, "The ticket is not from a service that this one trusts.");
+  } else if (Logon && Logon != std::pair(hello.UserName, hello.Password)) {
+    throw Error(Code::WrongLogon, "The user name or the password is wrong.");
+  }
+}
+
+void PacketService::OnCall(const Call& call) {
+  const std::lock_guard lock(Mutex);
+  Messages.push_back(call.Message);
+  ++Methods[MethodOf(call.Message)].Calls;
+  Changed.notify_all();
+}
+
+std::string PacketService::Answer(Call& call) {
+  const MethodKey method = MethodOf(call.Message);
+  std::unique_lock lock(Mutex);
+  const Behaviour& behaviour = Methods[method];
+  Changed.wait(lock, call.Canceled, [&] { return !behaviour.Held; });
+  call.Misbehave = behaviour.Misbehave;
+  const std::shared_ptr<const PacketHandler> handler = behaviour.Handler;
+  lock.unlock();
+  if (!handler)
+    throw Error(Code::NoHandler, "This service does not answer " + Describe(method) + '.');
+  return (*handler)(call);
+}
+
+std::optional<Fault> PacketService::NextFault() {
+  const std::lock_guard lock(Mutex);
+  const auto found = FrameFaults.find(Frames++);
+  return found == FrameFaults.end() ? std::nullopt : std::optional(found->second);
+}
+
+}  // namespace Fake

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <compare>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "tests/support/fake_service/server/authority.h"
+#include "tests/support/fake_service/server/error_codes.h"
+#include "tests/support/fake_service/server/server.h"
+
+namespace Fake {
+
+struct MethodKey {
+  std::uint32_t ComponentId = 0;
+  std::uint32_t MethodId = 0;
+
+  auto operator<=>(const MethodKey&) const = default;
+};
+
+/// A service that knows packets only as bytes: it answers with the handlers it is given, and keeps
+/// what it was sent. Until told otherwise it is every service, and admits every logon and no
+/// ticket.
+///
+/// Everything may be called from any thread at any time, also from a handler. Handlers run on
+/// threads of their own, at the same time as each other; what they use must outlive Stop.
+class PacketService : private Backend {
+public:
+  /// Gives the reply packet, or throws the Common::Error that the call fails with.
+  using PacketHandler = std::function<std::string(Call& call)>;
+
+  PacketService();
+  virtual ~PacketService() { Stop(); }
+
+  // Being reached. A service may listen in both ways.
+
+  /// Serves "localhost" for clients that have this path in HALVANE_SOCKET.
+  void ListenOnSocket(const std::string& path) { Listener->ListenOnSocket(path); }
+  /// Returns the host to connect to, "127.0.0.1:<port>". Port 0 takes a free one.
+  std::string ListenOnTls(std::uint16_t port = 0);
+  /// Ends the service for good, and waits for its handlers; so not from one of them.
+  void Stop() { Listener.reset(); }
+
+  // Who gets in.
+
+  void ServeOnly(std::uint32_t serviceId);
+  void RequireLogon(std::u16string userName, std::u16string password);
+  void TrustTicketsOf(const Authority& issuer);
+  /// The key and certificate of its handshakes, with which it also signs its tickets.
+  Authority GetAuthority();
+  void ChangeCertificate();
+
+  // What it answers. A call or a version query that has no answer fails with Code::NoHandler.
+
+  /// Replaces the method's handler.
+  void HandlePackets(MethodKey method, PacketHandler handler);
+  void SetVersions(std::uint32_t componentId, Ipc::VersionRange versions);
+
+  // How it goes wrong.
+
+  /// Calls of the method wait, before their handler runs, until Release or until they are canceled.
+  void Hold(MethodKey method);
+  void Release(MethodKey method);
+  /// Commits the fault in place of every answer to the method.
+  void Misbehave(MethodKey method, Fault fault);
+  /// Commits the fault in place of one frame. All frames but Pongs count, from 0, over all
+  /// connections.
+  void MisbehaveAtFrame(std::size_t index, Fault fault);
+  std::size_t CountFrames();
+
+  // What it got.
+
+  /// Refused ones too.
+  std::vector<Ipc::Hello> GetHellos();
+  /// In the order they came, with a handler or without.
+  std::vector<Ipc::CallMessage> GetMessages();
+  std::vector<Ipc::CallMessage> GetMessages(MethodKey method);
+  /// Waits until so many calls of the method have come; throws Code::NeverCame after a minute.
+  void AwaitCalls(MethodKey method, std::size_t count = 1);
+
+protected:
+  Ipc::VersionRange GetVersions(std::uint32_t componentId) override;
+
+private:
+  struct Behaviour {
+    std::shared_ptr<const PacketHandler> Handler;
+    std::optional<Fault> Misbehave;
+    bool Held = false;
+    std::size_t Calls = 0;
+  };
+
+  Ipc::TlsIdentity GetServerIdentity() override { return GetAuthority().GetIdentity(); }
+  void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) override;
+  void OnCall(const Call& call) override;
+  std::string Answer(Call& call) override;
+  std::optional<Fault> NextFault() override;
+
+  std::mutex Mutex;
+  std::condition_variable_any Changed;
+
+  std::optional<std::uint32_t> OnlyService;
+  std::optional<std::pair<std::u16string, std::u16string>> Logon;
+  std::optional<Authority> OwnAuthority;
+  std::vector<Authority> Issuers;
+
+  std::map<MethodKey, Behaviour> Methods;
+  std::map<std::uint32_t, Ipc::VersionRange> Versions;
+  std::map<std::size_t, Fault> FrameFaults;
+
+  std::size_t Frames = 0;
+  std::vector<Ipc::Hello> Hellos;
+  std::vector<Ipc::CallMessage> Messages;
+
+  std::unique_ptr<Server> Listener;
+};
+
+}  // namespace Fake

@@ -1,0 +1,166 @@
+#include "tests/support/fake_service/server/session.h"
+
+#include <exception>
+#include <utility>
+
+#include "core/common/event.h"
+#include "core/common/trace.h"
+#include "platform/ipc/wire/errors.h"
+#include "tests/support/fake_service/server/error_codes.h"
+
+namespace Fake {
+namespace {
+
+using Common::Error;
+using Ipc::CallId;
+using Ipc::FrameType;
+
+/// How long a client gets to read our last words.
+constexpr std::chrono::seconds LingerTime{5};
+
+}  // namespace
+
+Session::Session(Backend& backend, Ipc::WorkerPool& workers, unsigned number,
+                 std::unique_ptr<Ipc::Stream> stream, Ipc::Bytes clientCertificate)
+  : Owner(backend),
+    Workers(workers),
+    Number(number),
+    ClientCertificate(std::move(clientCertificate)),
+    Link(std::in_place, std::move(stream)) {}
+
+void Session::Run(const std::stop_token& stop) {
+  try {
+    Serve(stop);
+  } catch (const Error& error) {
+    Common::TraceError(Common::TraceLevel::Debug, error);
+  }
+  Close();
+}
+
+void Session::Serve(const std::stop_token& stop) {
+  Common::Event stopped;
+  const std::stop_callback onStop(stop, [&] {
+    stopped.Set();
+    Link->Wake();
+  });
+  while (!stop.stop_requested() && GetState() == State::Open) {
+    if (const std::optional<Ipc::Frame> frame = Link->Receive(Ipc::Never))
+      Caller ? Dispatch(*frame) : Greet(*frame);
+  }
+  if (!stop.stop_requested())
+    Link->Flush(Ipc::Clock::now() + LingerTime);
+  if (GetState() == State::Frozen)
+    stopped.Wait();
+}
+
+Session::State Session::GetState() {
+  const std::lock_guard lock(Mutex);
+  return Current;
+}
+
+void Session::Greet(const Ipc::Frame& frame) {
+  try {
+    if (frame.Type != FrameType::Hello)
+      throw Ipc::ProtocolViolation();
+    Caller = Ipc::DecodeHello(frame.Payload);
+    Owner.Admit(*Caller, ClientCertificate);
+    Send(FrameType::Accept, Ipc::NoCall);
+  } catch (const Error& refusal) {
+    Send(FrameType::Failure, Ipc::NoCall, Ipc::EncodeFailure(refusal));
+    Send(FrameType::Failure, Ipc::NoCall, {}, Fault::Drop);
+  }
+}
+
+void Session::Dispatch(const Ipc::Frame& frame) {
+  switch (frame.Type) {
+    case FrameType::Call:
+      return StartCall(frame.Call, Ipc::DecodeCall(frame.Payload));
+    case FrameType::VersionQuery:
+      return AnswerVersionQuery(frame.Call, Ipc::DecodeNumber(frame.Payload));
+    case FrameType::Cancel:
+      TakeCall(frame.Call).request_stop();
+      return;
+    case FrameType::Ping:
+      return Send(FrameType::Pong, Ipc::NoCall);
+    default:
+      throw Ipc::ProtocolViolation();
+  }
+}
+
+void Session::AnswerVersionQuery(CallId id, std::uint32_t componentId) {
+  try {
+    Send(FrameType::Reply, id, Ipc::EncodeVersionRange(Owner.GetVersions(componentId)));
+  } catch (const Error& error) {
+    Send(FrameType::Failure, id, Ipc::EncodeFailure(error));
+  }
+}
+
+void Session::StartCall(CallId id, Ipc::CallMessage message) {
+  Call call{.Message = std::move(message), .Caller = *Caller, .Connection = Number};
+  call.ReportProgress = [this, id](std::uint32_t percent) {
+    Send(FrameType::Progress, id, Ipc::EncodeNumber(percent));
+  };
+  {
+    const std::lock_guard lock(Mutex);
+    call.Canceled = Calls[id].get_token();
+  }
+  Owner.OnCall(call);
+  Workers.Post([self = shared_from_this(), id, call = std::move(call)]() mutable {
+    self->AnswerCall(id, call);
+  });
+}
+
+void Session::AnswerCall(CallId id, Call& call) {
+  Error failure;
+  std::string reply;
+  try {
+    reply = Owner.Answer(call);
+  } catch (const Error& error) {
+    failure = error;
+  } catch (const std::exception& exception) {
+    failure = Error(Code::HandlerThrew, exception.what());
+  }
+  TakeCall(id);
+  if (failure)
+    Send(FrameType::Failure, id, Ipc::EncodeFailure(failure), call.Misbehave);
+  else
+    SendReply(id, Ipc::AsBytes(reply), call.Misbehave);
+}
+
+void Session::SendReply(CallId id, Ipc::ByteView reply, std::optional<Fault> fault) {
+  for (; reply.size() > Ipc::MaxPayloadSize; reply = reply.subspan(Ipc::MaxPayloadSize))
+    Send(FrameType::ReplyPiece, id, reply.first(Ipc::MaxPayloadSize));
+  Send(FrameType::Reply, id, reply, fault);
+}
+
+void Session::Send(FrameType type, CallId id, Ipc::ByteView payload, std::optional<Fault> fault) {
+  const std::lock_guard lock(Mutex);
+  if (Current != State::Open)
+    return;
+  if (!fault && type != FrameType::Pong)
+    fault = Owner.NextFault();
+  if (!fault)
+    return Link->Send(Ipc::EncodeFrame(type, id, payload));
+  if (fault != Fault::Garble)
+    Current = fault == Fault::Freeze ? State::Frozen : State::Closing;
+  Link->Send(Spoil(*fault, type, id, payload));
+}
+
+/// Forgets a call, and gives the means to cancel it.
+std::stop_source Session::TakeCall(CallId id) {
+  const std::lock_guard lock(Mutex);
+  const auto entry = Calls.extract(id);
+  return entry ? entry.mapped() : std::stop_source(std::nostopstate);
+}
+
+void Session::Close() {
+  std::unique_lock lock(Mutex);
+  Current = State::Closing;
+  Link.reset();
+  auto calls = std::exchange(Calls, {});
+  lock.unlock();
+  for (auto& [id, call] : calls)
+    call.request_stop();
+}
+
+}  // namespace Fake

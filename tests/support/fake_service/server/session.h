@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+
+#include "platform/ipc/connection/worker_pool.h"
+#include "platform/ipc/wire/channel.h"
+#include "tests/support/fake_service/server/backend.h"
+
+namespace Fake {
+
+/// The service's end of one connection. It must be held by a shared_ptr.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+  Session(Backend& backend, Ipc::WorkerPool& workers, unsigned number,
+          std::unique_ptr<Ipc::Stream> stream, Ipc::Bytes clientCertificate);
+
+  /// Serves until the connection ends or `stop` is requested; then cancels the calls and closes.
+  void Run(const std::stop_token& stop);
+
+private:
+  enum class State { Open, Closing, Frozen };
+
+  void Serve(const std::stop_token& stop);
+  State GetState();
+  void Greet(const Ipc::Frame& frame);
+  void Dispatch(const Ipc::Frame& frame);
+  void AnswerVersionQuery(Ipc::CallId id, std::uint32_t componentId);
+  void StartCall(Ipc::CallId id, Ipc::CallMessage message);
+  void AnswerCall(Ipc::CallId id, Call& call);
+  void SendReply(Ipc::CallId id, Ipc::ByteView reply, std::optional<Fault> fault);
+  void Send(Ipc::FrameType type, Ipc::CallId id, Ipc::ByteView payload = {},
+            std::optional<Fault> fault = {});
+  std::stop_source TakeCall(Ipc::CallId id);
+  void Close();
+
+  Backend& Owner;
+  Ipc::WorkerPool& Workers;
+  const unsigned Number;
+  const Ipc::Bytes ClientCertificate;
+  std::optional<Ipc::Hello> Caller;
+
+  std::mutex Mutex;
+  State Current = State::Open;
+  std::optional<Ipc::Channel> Link;
+  std::map<Ipc::CallId, std::stop_source> Calls;
+};
+
+}  // namespace Fake
