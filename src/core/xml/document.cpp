@@ -1,5 +1,8 @@
 #include "core/xml/document.h"
 
+#include "core/file/file.h"
+#include "core/xml/format.h"
+
 namespace Xml {
 namespace {
 
@@ -29,6 +32,19 @@ private:
   Node* Current = nullptr;
 };
 
+/// A NUL makes a text document malformed, so a disk image given by mistake is not read to its end.
+std::string ReadDocumentBytes(i_file& input) {
+  char chunk[ChunkSize];
+  std::string bytes;
+  while (const size_t count = input.Read(chunk, sizeof chunk)) {
+    bytes.append(chunk, count);
+    const bool mayBeBinary = BinaryMagic.starts_with(bytes.substr(0, BinaryMagic.size()));
+    if (!mayBeBinary && std::string_view(chunk, count).find('\0') != std::string_view::npos)
+      break;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 ParsedDocument ParseDocument(std::string_view document) {
@@ -36,6 +52,13 @@ ParsedDocument ParseDocument(std::string_view document) {
   const ReadResult result = ReadDocument(document, builder);
   return {.Root = result ? builder.TakeRoot() : nullptr,
           .Position = PositionOf(document, result.Offset)};
+}
+
+ParsedDocument ParseDocument(i_file& input) {
+  ParsedDocument document = ParseDocument(ReadDocumentBytes(input));
+  if (input.Failed())
+    document.Root.reset();
+  return document;
 }
 
 }  // namespace Xml

@@ -10,6 +10,8 @@
 #include "core/xml/node.h"
 #include "core/xml/reader.h"
 
+class i_file;
+
 namespace Xml {
 
 struct ParsedDocument {
@@ -20,5 +22,8 @@ struct ParsedDocument {
 };
 
 ParsedDocument ParseDocument(std::string_view document);
+
+/// Reads from the current position on. A read error gives no root, and stays in the error state.
+ParsedDocument ParseDocument(i_file& input);
 
 }  // namespace Xml

@@ -4,6 +4,9 @@
 #include <iterator>
 #include <utility>
 
+#include "core/file/buf_ifile.h"
+#include "enterprise/common/strings/base64.h"
+
 namespace Xml {
 namespace {
 
@@ -72,6 +75,11 @@ void Node::DeleteChildren() {
     node->Children.clear();
   }
   Text.resize(1);
+}
+
+std::unique_ptr<ri_file> Node::OpenBase64Text() const {
+  const auto bytes = Common::Base64Decode(Text.front());
+  return bytes ? std::make_unique<buf_ifile>(std::string(bytes->begin(), bytes->end())) : nullptr;
 }
 
 }  // namespace Xml

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class ri_file;
+
 namespace Xml {
 
 /// An element with this name is written as a comment holding its first text piece.
@@ -36,6 +38,9 @@ struct Node {
 
   /// Destroys all descendants, however deep, and the texts that followed the children.
   void DeleteChildren();
+
+  /// The bytes that the first text piece holds in base64, as a file; null if it is not base64.
+  std::unique_ptr<ri_file> OpenBase64Text() const;
 
   std::string Name;
   std::map<std::string, std::u16string, std::less<>> Attributes;

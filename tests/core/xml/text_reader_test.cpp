@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "core/file/buf_ifile.h"
+#include "core/file/file_error.h"
+#include "core/xml/format.h"
+#include "tests/core/xml/documents.h"
+
+namespace Xml::Testing {
+namespace {
+
+using namespace std::literals;
+
+TEST(TextReader, NormalisesSpaceAndResolvesMarkup) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<a>  x \r\n y  </a>", "a[x y]"},
+      {"<a> <b/> <c /> </a >", "a[|b[]| |c[]|]"},
+      {"<a>x<b/>y</a>", "a[x|b[]|y]"},
+      {"<a>x <b> p </b> y</a>", "a[x |b[p]| y]"},
+      {"<a>x <!-- - -- --> <?pi <?> y<!---->z</a>", "a[x yz]"},
+      {"<n:a-1.b v = '  p \t \"q\"  'w=\"'&#10;\" e=''/>", "n:a-1.b(e=)(v=p \"q\")(w='\n)[]"},
+      {"<a>&lt;&gt;&amp;&quot;&apos; &#32;&#x1F600;é€😀></a>", "a[<>&\"'  😀é€😀>]"},
+      {"<a>x <![CDATA[ <&\r\n\t]]]]> y</a>", "a[x  <&\n\t]] y]"},
+      {"<r><a xml:space='preserve'> x\r\n<b xml:space='default'> </b> </a>  y </r>",
+       "r[|a(xml:space=preserve)[ x\r\n|b(xml:space=default)[ ]| ]| y]"},
+      {"\xEF\xBB\xBF<?xml version='1.0'?>\n<!DOCTYPE a SYSTEM 'a'>\n<a/>\n<!-- end -->\n", "a[]"},
+  };
+  for (const auto& [document, tree] : cases)
+    EXPECT_EQ(Parsed(document), tree) << document;
+}
+
+TEST(TextReader, TellsWhereADocumentGoesWrong) {
+  const std::tuple<std::string_view, uint32_t, uint32_t> cases[] = {
+      {"", 1, 1},
+      {"\tx", 1, 9},
+      {"</a>", 1, 1},
+      {"<a>", 1, 4},
+      {"<a>\r\n  </b>", 2, 3},
+      {"<a></a b>", 1, 8},
+      {"<a/>\nx", 2, 1},
+      {"<a/><b/>", 1, 5},
+      {"<a b='1' b='2'/>", 1, 10},
+      {"<a b/>", 1, 5},
+      {"<a b=1/>", 1, 5},
+      {"<a b='<'/>", 1, 7},
+      {"<a><1/></a>", 1, 4},
+      {"<a>x\0</a>"sv, 1, 5},
+      {"<a><![CDATA[\x01]]></a>", 1, 13},
+      {"<!-- \x01 --><a/>", 1, 6},
+      {"<!DOCTYPE a [<!ENTITY e 'x'>]><a/>", 1, 13},
+      {"<a>&e;</a>", 1, 4},
+      {"<a>&#;</a>", 1, 4},
+      {"<a>&#X41;</a>", 1, 4},
+      {"<a>&#x110000;</a>", 1, 4},
+      {"<a>&#4294967361;</a>", 1, 4},
+      {"<a>ok\xC0\x80</a>", 1, 6},
+      {"<a>é\xEF\xBF\xBF</a>", 1, 6},
+      {"<a>\xED\xA0\x80</a>", 1, 4},
+  };
+  for (const auto& [document, line, column] : cases) {
+    const ParsedDocument parsed = ParseDocument(document);
+    EXPECT_EQ(parsed.Root, nullptr) << document;
+    EXPECT_EQ(parsed.Position.Line, line) << document;
+    EXPECT_EQ(parsed.Position.Column, column) << document;
+  }
+}
+
+TEST(TextReader, RefusesEveryPrefixOfADocument) {
+  const std::string document = "<?x?><!--c--><a b='&amp;'>😀&#x41;<![CDATA[]]]><c/></a>";
+  ASSERT_NE(Parsed(document), "failed");
+  for (size_t size = 0; size < document.size(); ++size) {
+    // A buffer of the exact size lets the sanitizer see a read beyond it.
+    const std::vector<char> prefix(document.begin(), document.begin() + size);
+    EXPECT_EQ(Parsed({prefix.data(), size}), "failed") << size;
+  }
+}
+
+TEST(TextReader, FindsADuplicateAmongManyAttributes) {
+  std::string tag = "<a";
+  for (int i = 0; i < 40; ++i)
+    tag += " n" + std::to_string(i) + "=''";
+  EXPECT_NE(Parsed(tag + ">" + tag + "/></a>"), "failed");
+  EXPECT_EQ(Parsed(tag + " n30=''/>"), "failed");
+}
+
+TEST(TextReader, BoundsTheNesting) {
+  const auto nested = [](size_t depth) { return Repeat("<a>", depth) + Repeat("</a>", depth); };
+  EXPECT_NE(ParseDocument(nested(MaxDepth)).Root, nullptr);
+  EXPECT_EQ(ParseDocument(nested(MaxDepth + 1)).Root, nullptr);
+}
+
+TEST(TextReader, ReadsAFileOfSeveralChunks) {
+  const std::string text = Repeat("€", ChunkSize);
+  buf_ifile file("skipped<a>" + text + "</a>");
+  file.Seek(7);
+  const auto root = ParseDocument(file).Root;
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Common::Utf16ToUtf8(root->Text[0]), text);
+}
+
+TEST(TextReader, FailsWhenTheInputDoesOrNeverEnds) {
+  struct FailsAtItsEnd final : i_file {
+    size_t Read(void* buffer, size_t size) override {
+      if (Failed())
+        return 0;
+      SetError(FileSystem::MakeError(FileSystem::Code::ReadFailed));
+      return "<a/>"sv.copy(static_cast<char*>(buffer), size);
+    }
+  } failing;
+  EXPECT_EQ(ParseDocument(failing).Root, nullptr);
+  EXPECT_EQ(failing.GetError().GetCode(), 0x40001u);
+
+  struct Zeros final : i_file {
+    size_t Read(void* buffer, size_t size) override {
+      std::fill_n(static_cast<char*>(buffer), size, '\0');
+      return size;
+    }
+  } zeros;
+  EXPECT_EQ(ParseDocument(zeros).Root, nullptr);
+}
+
+}  // namespace
+}  // namespace Xml::Testing
