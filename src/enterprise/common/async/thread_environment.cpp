@@ -11,17 +11,13 @@ std::shared_ptr<ThreadEnvironment> CaptureThreadEnvironment() {
 
 ThreadEnvironmentScope::ThreadEnvironmentScope(std::shared_ptr<ThreadEnvironment> environment)
   : Established(std::move(environment)) {
-  if (!Established)
-    return;
-  Saved = CaptureThreadEnvironment();
-  Established->Enter();
+  if (Established)
+    Established->Enter();
 }
 
 ThreadEnvironmentScope::~ThreadEnvironmentScope() {
   if (Established)
     Established->Leave();
-  if (Saved)
-    Saved->Restore();
 }
 
 }  // namespace Async

@@ -9,11 +9,10 @@ class ThreadEnvironment {
 public:
   virtual ~ThreadEnvironment() = default;
 
-  /// Begins and ends a visit on the calling thread.
+  /// Becomes the environment of the calling thread.
   virtual void Enter() = 0;
+  /// Restores the one that the thread had before `Enter`.
   virtual void Leave() = 0;
-  /// Becomes again the environment of the thread that it was captured from.
-  virtual void Restore() = 0;
 };
 
 /// The calling thread's environment; null when the process has no async service.
@@ -29,7 +28,6 @@ public:
 
 private:
   const std::shared_ptr<ThreadEnvironment> Established;
-  std::shared_ptr<ThreadEnvironment> Saved;
 };
 
 }  // namespace Async
