@@ -1,15 +1,13 @@
 #include "core/common/configuration_folders.h"
 
-#include <array>
 #include <cstdlib>
 
-#include <pwd.h>
 #include <unistd.h>
+
+#include "core/common/user_info.h"
 
 namespace Common {
 namespace {
-
-constexpr std::size_t AccountBufferSize = 16384;
 
 std::string FolderFromEnvironment(const char* variable) {
   const char* value = std::getenv(variable);
@@ -29,11 +27,8 @@ std::string GetConfigurationFolder() {
 std::string GetHomeFolder() {
   if (std::string home = FolderFromEnvironment("HOME"); !home.empty())
     return home;
-  std::array<char, AccountBufferSize> buffer;
-  passwd account{};
-  passwd* found = nullptr;
-  getpwuid_r(geteuid(), &account, buffer.data(), buffer.size(), &found);
-  return found ? found->pw_dir : "";
+  const auto account = GetUserInfo(geteuid());
+  return account ? account->Home : "";
 }
 
 std::string GetUserConfigurationFolder() {
