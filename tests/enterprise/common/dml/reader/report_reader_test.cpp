@@ -15,7 +15,8 @@ struct Collector final : WrappedReportReader {
 
 TEST(ReportReaderDelegate, DeliversEachItemOnceToTheEndOfAChain) {
   Collector collector;
-  auto middle = std::make_unique<ReportReaderDelegate>(*collector.GetReader());
+  std::unique_ptr<ReportReader> middle =
+      std::make_unique<ReportReaderDelegate>(*collector.GetReader());
   ReportReaderDelegate outer(*middle);
 
   collector.GetReader()->Consume(1u);
