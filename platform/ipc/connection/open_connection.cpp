@@ -6,6 +6,7 @@
 #include "platform/ipc/connection/hash_cache.h"
 #include "platform/ipc/wire/errors.h"
 #include "platform/ipc/wire/messages.h"
+#include "platform/ipc/wire/tls_stream.h"
 #include "text_format/message_format.h"
 
 namespace Ipc {
@@ -18,7 +19,7 @@ std::unique_ptr<Stream> OpenTrustedStream(const ConnectOptions& options, Deadlin
 
   const Endpoint endpoint = Endpoint::Parse(options.Host);
   auto stream = std::make_unique<TlsStream>(DialRemote(endpoint, deadline), TlsStream::Role::Client,
-                                            options.Ticket, deadline);
+                                            options.Ticket.get(), deadline);
   const Bytes certificate = stream->GetPeerCertificate();
   if (certificate.empty())
     throw ProtocolViolation();

@@ -2,11 +2,10 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "core/network/ssl/certificate_object.h"
 #include "platform/ipc/connection/connection.h"
-#include "platform/ipc/wire/tls_stream.h"
 
 namespace Ipc {
 
@@ -18,7 +17,7 @@ struct ConnectOptions {
   std::u16string UserName;
   std::u16string Password;
   /// Presented in place of a logon. It takes TLS to do so, even to "localhost".
-  std::optional<TlsIdentity> Ticket;
+  std::shared_ptr<const Network::CertificateObject> Ticket;
 
   bool RenewHashCache = false;
   /// Sees the DER form of a certificate that the hash cache has passed, on the connecting thread

@@ -31,8 +31,7 @@ inline constexpr Common::ErrorCode SocketFailed = 0xB90208;
 /// These end one call, and leave the connection as it is.
 inline constexpr Common::ErrorCode Canceled = 0xB90301;
 inline constexpr Common::ErrorCode TimedOut = 0xB90302;
-inline constexpr Common::ErrorCode UnreadableReply = 0xB90303;
-inline constexpr Common::ErrorCode NoRequest = 0xB90304;
+inline constexpr Common::ErrorCode NoRequest = 0xB90303;
 }  // namespace Code
 
 Error SocketError(int errnoValue, Common::ErrorLocation where = Common::ErrorLocation::Here());

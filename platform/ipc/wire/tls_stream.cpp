@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include "core/common/text_conversion.h"
+#include "core/network/ssl/encoding.h"
 #include "messages/ipc.h"
 #include "platform/ipc/wire/errors.h"
 #include "text_format/message_format.h"
@@ -80,27 +81,18 @@ SSL* CreateSession() {
   return session;
 }
 
-Owned<X509> ParseCertificate(const Bytes& der) {
-  const unsigned char* cursor = der.data();
-  Owned<X509> certificate(d2i_X509(nullptr, &cursor, std::ssize(der)), X509_free);
-  Check(certificate != nullptr);
-  return certificate;
-}
-
-void Present(SSL* session, const TlsIdentity& identity) {
-  const unsigned char* cursor = identity.PrivateKey.data();
-  const Owned<EVP_PKEY> key(d2i_AutoPrivateKey(nullptr, &cursor, std::ssize(identity.PrivateKey)),
-                            EVP_PKEY_free);
-  Check(key && SSL_use_certificate(session, ParseCertificate(identity.Certificate).get()) &&
-        SSL_use_PrivateKey(session, key.get()) && SSL_check_private_key(session));
-  for (const Bytes& issuer : identity.Chain)
-    Check(SSL_add1_chain_cert(session, ParseCertificate(issuer).get()));
+void Present(SSL* session, const Network::CertificateObject& identity) {
+  Check(identity.HasPrivateKey() && SSL_use_certificate(session, identity.GetNativeCertificate()) &&
+        SSL_use_PrivateKey(session, identity.GetNativePrivateKey()) &&
+        SSL_check_private_key(session));
+  for (const Network::CertificateObject& issuer : identity.GetChainOfTrust())
+    Check(SSL_add1_chain_cert(session, issuer.GetNativeCertificate()));
 }
 
 }  // namespace
 
 TlsStream::TlsStream(Common::Descriptor socket, Role role,
-                     const std::optional<TlsIdentity>& identity, Deadline deadline)
+                     const Network::CertificateObject* identity, Deadline deadline)
   : Socket(std::move(socket)), Session(CreateSession(), SSL_free) {
   Attach(Session.get(), Socket);
   if (identity)
@@ -120,14 +112,7 @@ TlsStream::~TlsStream() {
 
 Bytes TlsStream::GetPeerCertificate() const {
   const X509* certificate = SSL_get0_peer_certificate(Session.get());
-  if (!certificate)
-    return {};
-  const int size = i2d_X509(certificate, nullptr);
-  Check(size > 0);
-  Bytes der(size);
-  unsigned char* cursor = der.data();
-  i2d_X509(certificate, &cursor);
-  return der;
+  return certificate ? Network::CertificateToDer(*certificate) : Bytes();
 }
 
 Stream::Transfer TlsStream::Read(std::span<std::uint8_t> buffer) {

@@ -1,23 +1,14 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <vector>
 
-#include "core/common/error.h"
+#include "core/network/ssl/certificate_object.h"
 #include "platform/ipc/wire/deadline.h"
 #include "platform/ipc/wire/socket_stream.h"
 
 struct ssl_st;
 
 namespace Ipc {
-
-/// What one side shows in a handshake, all in DER form.
-struct TlsIdentity {
-  Bytes Certificate;
-  Bytes PrivateKey;
-  std::vector<Bytes> Chain;
-};
 
 /// TLS 1.2 or later over a socket.
 ///
@@ -28,8 +19,9 @@ class TlsStream final : public Stream {
 public:
   enum class Role { Client, Server };
 
-  /// Shakes hands. A server asks for the client's certificate, but does not insist on one.
-  TlsStream(Common::Descriptor socket, Role role, const std::optional<TlsIdentity>& identity,
+  /// Shakes hands, showing `identity`, which has its private key, unless that is null.
+  /// A server asks for the client's certificate, but does not insist on one.
+  TlsStream(Common::Descriptor socket, Role role, const Network::CertificateObject* identity,
             Deadline deadline);
   TlsStream(const TlsStream&) = delete;
   TlsStream& operator=(const TlsStream&) = delete;

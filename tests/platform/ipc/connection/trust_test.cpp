@@ -4,6 +4,7 @@
 
 #include "platform/ipc/connection/open_connection.h"
 #include "platform/ipc/wire/errors.h"
+#include "platform/ipc/wire/socket_stream.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/server/packet_service.h"
 #include "tests/support/scoped_variable.h"

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "platform/ipc/wire/tls_stream.h"
+#include <memory>
+
+#include "core/network/ssl/certificate_object.h"
+#include "platform/ipc/wire/bytes.h"
 
 namespace Fake {
 
@@ -10,8 +13,9 @@ class Authority {
 public:
   Authority();
 
-  const Ipc::TlsIdentity& GetIdentity() const { return Identity; }
-  const Ipc::Bytes& GetCertificate() const { return Identity.Certificate; }
+  const Network::CertificateObject& GetIdentity() const { return *Identity; }
+  /// In DER form.
+  Ipc::Bytes GetCertificate() const { return Identity->GetCertificate(); }
 
   /// A certificate, good for a day, for an RSA public key in PKCS#1 DER form.
   Ipc::Bytes IssueTicket(Ipc::ByteView publicKey) const;
@@ -19,7 +23,7 @@ public:
   bool HasIssued(Ipc::ByteView certificate) const;
 
 private:
-  Ipc::TlsIdentity Identity;
+  std::shared_ptr<const Network::CertificateObject> Identity;
 };
 
 }  // namespace Fake

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
-#include "platform/ipc/wire/tls_stream.h"
+#include "tests/support/fake_service/server/authority.h"
 #include "tests/support/fake_service/server/call.h"
 
 namespace Fake {
@@ -13,8 +12,8 @@ namespace Fake {
 /// throws goes to the client as a Failure frame.
 class Backend {
 public:
-  /// What to show in the next handshake.
-  virtual Ipc::TlsIdentity GetServerIdentity() = 0;
+  /// Whose certificate to show in the next handshake.
+  virtual Authority GetAuthority() = 0;
 
   /// `certificate` is the one the client proved in the handshake, if any.
   virtual void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) = 0;

@@ -49,7 +49,7 @@ public:
   void RequireLogon(std::u16string userName, std::u16string password);
   void TrustTicketsOf(const Authority& issuer);
   /// The key and certificate of its handshakes, with which it also signs its tickets.
-  Authority GetAuthority();
+  Authority GetAuthority() override;
   void ChangeCertificate();
 
   // What it answers. A call or a version query that has no answer fails with Code::NoHandler.
@@ -91,7 +91,6 @@ private:
     std::size_t Calls = 0;
   };
 
-  Ipc::TlsIdentity GetServerIdentity() override { return GetAuthority().GetIdentity(); }
   void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) override;
   void OnCall(const Call& call) override;
   std::string Answer(Call& call) override;

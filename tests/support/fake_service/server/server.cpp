@@ -9,6 +9,7 @@
 
 #include "core/common/trace.h"
 #include "platform/ipc/wire/errors.h"
+#include "platform/ipc/wire/tls_stream.h"
 #include "tests/support/fake_service/server/session.h"
 
 namespace Fake {
@@ -23,13 +24,13 @@ void Listen(const Descriptor& socket, const Address& address) {
     throw Ipc::SocketError(errno);
 }
 
-std::unique_ptr<Ipc::TlsStream> ShakeHands(Descriptor socket, const Ipc::TlsIdentity& identity,
+std::unique_ptr<Ipc::TlsStream> ShakeHands(Descriptor socket, const Authority& authority,
                                            const std::stop_token& stop) {
   // The stream closes its descriptor when it fails, so the callback needs one of its own.
   const Descriptor copy(fcntl(socket.Get(), F_DUPFD_CLOEXEC, 0));
   const std::stop_callback onStop(stop, [&] { shutdown(copy.Get(), SHUT_RDWR); });
-  return std::make_unique<Ipc::TlsStream>(std::move(socket), Ipc::TlsStream::Role::Server, identity,
-                                          Ipc::Never);
+  return std::make_unique<Ipc::TlsStream>(std::move(socket), Ipc::TlsStream::Role::Server,
+                                          &authority.GetIdentity(), Ipc::Never);
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ void Server::Serve(Descriptor socket, Transport transport, unsigned number) {
   std::unique_ptr<Ipc::Stream> stream;
   Ipc::Bytes certificate;
   if (transport == Transport::Tls) {
-    auto tls = ShakeHands(std::move(socket), Owner.GetServerIdentity(), Stop.get_token());
+    auto tls = ShakeHands(std::move(socket), Owner.GetAuthority(), Stop.get_token());
     certificate = tls->GetPeerCertificate();
     stream = std::move(tls);
   } else {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/safe_close.h"
 #include "platform/ipc/connection/worker_pool.h"
 #include "tests/support/fake_service/server/backend.h"
 

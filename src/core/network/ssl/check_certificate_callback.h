@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/network/ssl/certificate_object.h"
+
+namespace Network {
+
+/// Whose certificate is being shown.
+struct ConnectionInfo {
+  std::u16string Address;
+  std::uint32_t ServiceId = 0;
+};
+
+/// Sees a service's certificate after the handshake, before anything is sent to that service.
+class CheckCertificateCallback {
+public:
+  /// Whether to go on. It runs on the connecting thread, and may make calls on other connections.
+  virtual bool CheckCertificate(const CertificateObject& certificate,
+                                const ConnectionInfo& connection) = 0;
+
+protected:
+  ~CheckCertificateCallback() = default;
+};
+
+}  // namespace Network
