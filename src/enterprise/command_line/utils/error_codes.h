@@ -19,6 +19,8 @@ inline constexpr Common::ErrorCode StrayValue = 0x151004E;
 inline constexpr Common::ErrorCode TracedTree = 0x1513001;
 
 // Options and their values.
+inline constexpr Common::ErrorCode InvalidDiskNumber = 0x1510016;
+inline constexpr Common::ErrorCode InvalidVolumeNumber = 0x1510017;
 inline constexpr Common::ErrorCode InvalidArgument = 0x1510019;
 inline constexpr Common::ErrorCode InvalidSize = 0x1510024;
 inline constexpr Common::ErrorCode UnknownFilterValue = 0x1510025;
@@ -28,6 +30,7 @@ inline constexpr Common::ErrorCode EmptyValue = 0x1510042;
 inline constexpr Common::ErrorCode RequiresParameter = 0x151004A;
 inline constexpr Common::ErrorCode InvalidDate = 0x151004F;
 inline constexpr Common::ErrorCode UnexpectedParameter = 0x1510050;
+inline constexpr Common::ErrorCode InvalidGuid = 0x1510055;
 inline constexpr Common::ErrorCode MissingParameter = 0x1512010;
 inline constexpr Common::ErrorCode InvalidValue = 0x151201F;
 inline constexpr Common::ErrorCode InvalidParameter = 0x1512020;

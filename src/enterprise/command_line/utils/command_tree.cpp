@@ -1,0 +1,58 @@
+#include "enterprise/command_line/utils/command_tree.h"
+
+#include "core/common/safe_assert.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/common/por/array_utils.h"
+#include "messages/command_utils.h"
+
+namespace CommandLine {
+namespace {
+
+bool IsSpelled(const Por::Unit& option, Por::Name title, std::string_view spelling) {
+  return !spelling.empty() &&
+         Utils::EqualsIgnoreCaseUtf8(option.GetOr<std::u16string>(title), spelling);
+}
+
+}  // namespace
+
+Por::Unit CreateCommandSyntaxUnit(std::string_view first, std::string_view second,
+                                  std::string_view third) {
+  SAFE_ASSERT(!first.empty());
+  Por::Array words;
+  for (const std::string_view word : {first, second, third}) {
+    if (!word.empty())
+      words.emplace_back(Common::Widen(word));
+  }
+  return BuildSyntaxUnit(ProductCommandSet, std::move(words));
+}
+
+Por::Unit BuildSyntaxUnit(std::string_view commandSet, Por::Array words) {
+  return Por::Composite{{std::string(CommandTree::Set), Common::Widen(commandSet)},
+                        {std::string(CommandTree::Name), std::move(words)}};
+}
+
+const Por::Unit& GetCommandName(const Por::Unit& command) {
+  if (const Por::Unit* name = command.Find(CommandTree::CommandName))
+    return *name;
+  throw Common::Error(Code::NoCommandName, Msg::CommandNameNotInTree);
+}
+
+std::string GetCommandSet(const Por::Unit& commandName) {
+  return Common::Utf16ToUtf8(commandName.GetOr<std::u16string>(CommandTree::Set));
+}
+
+std::u16string JoinArrayValues(const Por::Unit& texts) {
+  return Utils::JoinWords(Por::GetArrayValues<std::u16string>(texts));
+}
+
+bool MatchesOption(const Por::Unit& option, std::string_view name, std::string_view alias) {
+  return IsSpelled(option, CommandTree::Name, name) || IsSpelled(option, CommandTree::Alias, alias);
+}
+
+std::u16string GetOptionSpelling(const Por::Unit& option) {
+  return option.GetOr(CommandTree::Name, option.GetOr<std::u16string>(CommandTree::Alias));
+}
+
+}  // namespace CommandLine

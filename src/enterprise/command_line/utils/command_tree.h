@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "enterprise/common/por/unit.h"
+
+// The tree of a parsed command line. "backup disk --loc=/srv -v=1,2" is:
+//
+//     RawCommand   the line without its secrets
+//     CommandName  {Set: the id of the command set, Name: ["backup", "disk"]}
+//     Options      [{Name: "loc", Values: ["/srv"]}, {Alias: "v", Values: ["1", "2"]}]
+
+namespace CommandLine {
+
+namespace CommandTree {
+inline constexpr Por::Name RawCommand = "RawCommand";
+inline constexpr Por::Name CommandName = "CommandName";
+inline constexpr Por::Name Set = "Set";
+inline constexpr Por::Name Name = "Name";
+inline constexpr Por::Name Options = "Options";
+inline constexpr Por::Name Alias = "Alias";
+inline constexpr Por::Name Values = "Values";
+}  // namespace CommandTree
+
+/// The "Set" of all our commands. It is compared as a text, with its letter case.
+inline constexpr std::string_view ProductCommandSet = "42BE9E93-01CD-493e-BB5E-B763A24666A0";
+
+/// A "CommandName" of our command set. An empty second or third word is left out.
+Por::Unit CreateCommandSyntaxUnit(std::string_view first, std::string_view second = {},
+                                  std::string_view third = {});
+/// The same for any command set and any number of words.
+Por::Unit BuildSyntaxUnit(std::string_view commandSet, Por::Array words);
+
+/// The tree's "CommandName". Throws Code::NoCommandName.
+const Por::Unit& GetCommandName(const Por::Unit& command);
+/// Empty when the "CommandName" has no "Set".
+std::string GetCommandSet(const Por::Unit& commandName);
+/// The texts of an array, such as a command's words, with a blank between each two.
+std::u16string JoinArrayValues(const Por::Unit& texts);
+
+/// Whether the option was written as `--name` or as `-alias`, in any letter case. An empty name or
+/// alias matches nothing, and neither does a unit that is no option.
+bool MatchesOption(const Por::Unit& option, std::string_view name, std::string_view alias = {});
+/// The option's name, or else its alias.
+std::u16string GetOptionSpelling(const Por::Unit& option);
+
+}  // namespace CommandLine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/common/error.h"
+
+namespace CommandLine {
+
+/// The text in the system's code page; the low byte of each unit if it does not convert.
+std::string ToConsoleText(std::u16string_view text);
+
+/// Prints the whole chain, without the control characters that a service may have put into it.
+void PrintErrorToStderr(const Common::Error& error);
+
+}  // namespace CommandLine

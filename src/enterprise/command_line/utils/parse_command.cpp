@@ -1,0 +1,32 @@
+#include "enterprise/command_line/utils/parse_command.h"
+
+#include "enterprise/command_line/host_api/execution_context.h"
+#include "enterprise/command_line/utils/argument_text.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/master_command_syntax.h"
+#include "enterprise/command_line/utils/trace_utils.h"
+#include "messages/command_utils.h"
+
+namespace CommandLine {
+
+using Common::Error;
+
+Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::AddonSource& addons) {
+  try {
+    Por::Unit command = MasterCommandSyntax(addons).Parse(tokens);
+    TracePor(Common::TraceLevel::Information, command);
+    return command;
+  } catch (const Error& cause) {
+    throw Error(Code::InvalidFormat, Msg::CommandLineInvalid).SetNested(cause);
+  }
+}
+
+Error RunCommandLine(std::span<const std::u16string> tokens, ExecutionContext& context) {
+  return context.GetCommandRunner().Run(ParseCommand(tokens, context.GetAddonSource()));
+}
+
+Error RunCommandText(std::u16string_view line, ExecutionContext& context) {
+  return RunCommandLine(SplitArgumentLine(line), context);
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "enterprise/common/por/unit.h"
+
+namespace Core {
+class AddonSource;
+}
+
+namespace CommandLine {
+
+class ExecutionContext;
+
+/// The command tree of the arguments, in whichever of the add-ons' syntaxes they are written. Any
+/// failure is thrown as Code::InvalidFormat, with its cause nested.
+Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::AddonSource& addons);
+
+/// Runs one command from inside another. A line that does not parse is thrown; the failure of the
+/// command itself is returned.
+[[nodiscard]] Common::Error RunCommandLine(std::span<const std::u16string> tokens,
+                                           ExecutionContext& context);
+/// The same for a line of text; see SplitArgumentLine.
+[[nodiscard]] Common::Error RunCommandText(std::u16string_view line, ExecutionContext& context);
+
+}  // namespace CommandLine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "enterprise/common/por/unit.h"
+
+// Keeps the passwords of a command line out of whatever is shown, traced or kept. A secret is the
+// value of an option whose name speaks of a password, credentials or the like, and the password in
+// an address such as "ftp://user:password@host". It is shown as '*'.
+
+namespace CommandLine {
+
+/// One argument without its secret: "--password=*". The argument need not be well-formed.
+std::u16string MaskArgument(std::u16string_view token);
+
+/// Each argument without its secret, also where one follows its option as an argument of its own.
+std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens);
+
+/// The masked arguments as one line.
+std::u16string RenderRawCommand(std::span<const std::u16string> tokens);
+
+/// A copy for showing, never for sending. It masks the options of a command tree at any depth,
+/// the passwords in addresses, and all that Por::Util::MaskedCopy does.
+Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree);
+
+}  // namespace CommandLine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Sizes of volumes, zones and archive parts. Failures are thrown as Common::Error.
+
+namespace CommandLine::Utils {
+
+enum class SizeMeasureUnit : std::uint32_t { Sectors = 1, Bytes, Kilobytes, Megabytes, Gigabytes };
+
+struct Size {
+  std::uint64_t Count = 0;
+  SizeMeasureUnit Unit = SizeMeasureUnit::Bytes;
+
+  bool operator==(const Size&) const = default;
+};
+
+/// "s", "byte", "kb", "mb" or "gb", in any case.
+SizeMeasureUnit StringToSizeMeasureUnit(std::u16string_view text);
+
+/// Reads "1.5gb" and the like as bytes, "2048s" as sectors, and a bare number as megabytes. A
+/// negative size, one beyond 64 bits and an unknown suffix are Code::InvalidSize.
+Size StringToSize(std::u16string_view text);
+
+/// A result beyond 64 bits is Code::InvalidArgument.
+std::uint64_t SizeToBytes(Size size, std::uint64_t sectorSize);
+
+/// "1.465 MB", or "3 sectors", of which a part counts as one.
+std::u16string SizeToString(std::uint64_t bytes, SizeMeasureUnit unit, std::uint64_t sectorSize);
+
+}  // namespace CommandLine::Utils

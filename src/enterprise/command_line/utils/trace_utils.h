@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/common/trace.h"
+#include "enterprise/common/por/unit.h"
+
+namespace CommandLine {
+
+using Common::TraceError;
+
+/// A composite with a new GUID, by which one command message is found in the traces of both sides.
+Por::Unit MakeTraceTagUnit();
+
+/// Traces a command tree or a message's argument without its secrets. It costs nothing when nobody
+/// listens at that level.
+void TracePor(Common::TraceLevel level, const Por::Unit& tree);
+
+}  // namespace CommandLine
