@@ -1,1 +1,1 @@
-"""Compiles the message files into a binary catalog and C++ headers. See CONTRIBUTING.md."""
+"""Compiles the definitions of records and services into C++. See docs/definitions.md."""

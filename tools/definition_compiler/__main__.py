@@ -1,10 +1,10 @@
-"""Compiles the definitions of records and services; docs/definitions.md explains the language."""
+"""Checks the definitions of records and services, and writes their C++."""
 
 import argparse
 import sys
 from pathlib import Path
 
-from .catalog_emitter import emit_catalog, emit_cmake, emit_type_list
+from .graph_emitter import emit_cmake, emit_registry, emit_type_list
 from .code_writer import write_if_changed
 from .diagnostics import DefinitionError
 from .frontend import analyse
@@ -12,7 +12,7 @@ from .header_emitter import emit_header
 from .source_emitter import emit_source
 
 
-def parse_options():
+def parse_options(arguments):
     parser = argparse.ArgumentParser(prog="definition_compiler", description=__doc__)
     parser.add_argument("--sources", type=Path, default=Path(__file__).resolve().parents[2] / "src",
                         help="the folder that holds types/ and interfaces/")
@@ -29,10 +29,10 @@ def parse_options():
     domain.add_argument("domains", nargs="*", help="the domains to read; all by default")
 
     for name, what in (("cmake", "the domains and what they use"),
-                       ("catalog", "the source that lists all components and records"),
-                       ("type-list", "the source that lists all types for the tests")):
+                       ("registry", "the source that lists all components and records"),
+                       ("type_list", "the source that lists all types for the tests")):
         commands.add_parser(name, help=f"write {what}").add_argument("output", type=Path)
-    return parser.parse_args()
+    return parser.parse_args(arguments)
 
 
 def write_domain(graph, options):
@@ -41,8 +41,8 @@ def write_domain(graph, options):
     write_if_changed(options.output / f"{domain.path}.cpp", emit_source(domain))
 
 
-def main():
-    options = parse_options()
+def main(arguments=None):
+    options = parse_options(arguments)
     graph = analyse(options.sources, options.domains)
 
     # A faulty domain is reported when it is built, and keeps no other from being configured.
@@ -63,9 +63,9 @@ def main():
     match options.command:
         case "domain":
             write_domain(graph, options)
-        case "catalog":
-            write_if_changed(options.output, emit_catalog(graph.domains))
-        case "type-list":
+        case "registry":
+            write_if_changed(options.output, emit_registry(graph.domains))
+        case "type_list":
             write_if_changed(options.output, emit_type_list(graph.domains))
     return 0
 

@@ -12,8 +12,8 @@ _BUILTINS = {
     "guid": "::Common::Guid",
     "bytes": "::Schema::Bytes",
     "error": "::Common::Error",
-    "unit": "::Schema::UnitPtr",
-    "array": "::Schema::UnitPtr",
+    "unit": "::Por::SharedUnit",
+    "array": "::Por::Array",
     "optional": "std::optional",
     "checked": "std::optional",
     "ptr": "std::shared_ptr",
@@ -58,6 +58,15 @@ def method_type(method):
     return f"::Binding::Method<{', '.join(map(argument_type, method.arguments))}>"
 
 
+def initializer(field):
+    """What follows the name of a struct's member."""
+    if field.default:
+        return f" = {expression(field.default, field.type)}"
+    if isinstance(field.type.target, Record):
+        return f" = {type_name(field.type)}::WithoutTree()"
+    return "{}"
+
+
 def expression(value, ref):
     """An expression of type `ref` that gives the checked default `value`."""
     name = type_name(ref)
@@ -71,15 +80,13 @@ def expression(value, ref):
             suffix = "u" if value.content >= 2**63 else ""
             return f"{name}({value.content}{suffix})"
         case "text" if ref.name == "guid":
-            return f'::Schema::GuidLiteral("{value.content}")'
+            return f'::Common::MakeGuid("{value.content}")'
         case "text":
             return f'{name}({"u" if ref.name == "text" else ""}"{value.content}")'
         case "name" if ref.target:
             return f"{name}::{value.content}"
         case "items":
             return f"{name}{{{', '.join(expression(each, ref.arguments[0]) for each in value.content)}}}"
-        case "members" if isinstance(ref.target, Record):
-            return f"{name}(::Schema::DefaultFactory())"
         case "members" if value.content:
             steps = " ".join(_assignments("value", value, ref.target))
             return f"[] {{ {name} value; {steps} return value; }}()"

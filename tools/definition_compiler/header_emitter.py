@@ -6,9 +6,6 @@ from .model import Composite, Enum, Extern, Family, Interface, Record, Struct
 
 _SYSTEM_HEADERS = {"list": "list", "set": "set", "map": "map", "multimap": "map",
                    "optional": "optional", "checked": "optional"}
-_RUNTIME_HEADERS = {Record: "enterprise/common/schema/record.h",
-                    Family: "enterprise/common/schema/polymorph.h",
-                    Interface: "enterprise/common/ipc/binding/interface.h"}
 
 
 def emit_header(domain):
@@ -38,10 +35,17 @@ def _includes(out, domain):
     system = [header for name, header in _SYSTEM_HEADERS.items() if name in names]
     if any(each.order for each in domain.all(Struct)):
         system.append("tuple")
-    out.includes(system, ["enterprise/common/schema/schema.h",
-                          *(header for kind, header in _RUNTIME_HEADERS.items() if domain.all(kind)),
-                          *(f"{used.path}.h" for used in domain.uses),
-                          *(each.header for each in domain.all(Extern))])
+
+    project = ["enterprise/common/schema/schema.h"]
+    project += [f"{used.path}.h" for used in domain.uses]
+    project += [each.header for each in domain.all(Extern)]
+    if domain.all(Record):
+        project.append("enterprise/common/schema/record_type.h")
+    for interface in domain.all(Interface):
+        project += [f"enterprise/common/ipc/binding/{name}.h" for name in ("component_info", "request")]
+        if interface.proxy:
+            project.append("enterprise/common/ipc/access/proxy.h")
+    out.includes(system, project)
 
 
 def _enum(out, enum):
@@ -53,14 +57,14 @@ def _enum(out, enum):
             out.line(f"{value.name} = {value.number}{'u' if value.number >= 2**63 else ''},")
     if enum.element:
         out.line(f"extern const ::Schema::EnumType {enum.name}SchemaType;",
-                 f"inline const auto& SchemaTypeOf({enum.name}) {{ return {enum.name}SchemaType; }}")
+                 f"inline const ::Schema::EnumType& SchemaTypeOf({enum.name}) "
+                 f"{{ return {enum.name}SchemaType; }}")
 
 
 def _members(out, composite):
     for field in composite.fields:
         out.doc(field)
-        value = f" = {cpp.expression(field.default, field.type)}" if field.default else "{}"
-        out.line(f"{cpp.type_name(field.type)} {field.name}{value};")
+        out.line(f"{cpp.type_name(field.type)} {field.name}{cpp.initializer(field)};")
 
 
 def _struct(out, struct):
@@ -91,34 +95,54 @@ def _family(out, family):
 
 def _record(out, record):
     name = record.name
-    base = cpp.class_name(record.parent) if record.parent else "::Schema::Record"
+    base = cpp.class_name(record.parent) if record.parent else "::Por::BaseObject"
     with out.block(f"class {name} : public {base}"):
         out.label("public")
-        out.line(f"{name}() : {base}(SchemaType) {{}}",
-                 f"explicit {name}(::Schema::UnitFactory& factory, ::Por::ErrorHandler* handler = nullptr)"
-                 f" : {base}(SchemaType, factory, handler) {{}}",
-                 f"explicit {name}(const ::Por::ObjectData& data) : {base}(SchemaType, data) {{}}",
+        out.line(f"{name}() : {name}(DefaultUnit()) {{}}",
+                 f"explicit {name}(::Por::ErrorHandler& handler) : {name}(DefaultUnit(), &handler) {{}}",
+                 f"explicit {name}(::Por::Unit unit, ::Por::ErrorHandler* handler = nullptr)"
+                 f" : {name}(::Por::ObjectData(std::move(unit), handler)) {{}}",
+                 f"explicit {name}(::Por::ObjectData data, DefaultValueFunction defaults = DefaultUnit)"
+                 f" : {base}(std::move(data), defaults) {{}}",
+                 f"static {name} WithoutTree() {{ return {name}(::Por::ObjectData()); }}",
                  "static const ::Schema::RecordType SchemaType;",
+                 "static const ::Por::Unit& DefaultUnit() { return SchemaType.DefaultUnit(); }",
                  "static constexpr std::u16string_view TypeName() "
                  f'{{ return u"{record.registered_name}"; }}')
         for index, field in enumerate(record.fields):
-            _accessors(out, field, f"SchemaType.Fields[{index}]")
-        out.line("")
-        out.label("protected")
-        out.line("template <class... Source>",
-                 f"explicit {name}(const ::Schema::RecordType& type, Source&&... source)"
-                 f" : {base}(type, source...) {{}}")
+            out.line("")
+            out.doc(field)
+            out.line(*_accessors(field, f"SchemaType.Fields[{index}]"))
 
 
-def _accessors(out, field, description):
-    name, value_type = field.name, cpp.type_name(field.type)
-    getter = "ReadNested" if isinstance(field.type.target, Record) else "Read"
-    out.line("")
-    out.doc(field)
-    out.line(f"{value_type} Get{name}() const {{ return {getter}<{value_type}>({description}); }}",
-             f"void Set{name}({cpp.input_type(field.type)} value) {{ Write({description}, &value); }}",
-             f"bool Has{name}() const {{ return IsSet({description}); }}",
-             f"static const ::Por::Name& {name}Key() {{ return {description}.Key; }}")
+def _accessors(field, description):
+    name, key, value_type = field.name, f"{field.name}Key()", cpp.type_name(field.type)
+    parameter = cpp.input_type(field.type)
+    match field.storage:
+        case "plain":
+            get = f"BaseObject::GetField<{value_type}>({key})"
+            put = f"BaseObject::SetField({key}, value)"
+        case "number":
+            number = cpp.builtin(field.type.target.underlying)
+            get = f"{value_type}(BaseObject::GetField<{number}>({key}))"
+            put = f"BaseObject::SetField({key}, {number}(value))"
+        case "nested":
+            get = f"{value_type}(BaseObject::GetRecordField({key}, {value_type}::DefaultUnit))"
+            put = f"BaseObject::SetRecordField({key}, value)"
+        case "unit":
+            value_type = parameter = "::Por::Unit"
+            get = f"BaseObject::ReadField<::Por::Unit>({key}, std::identity())"
+            put = f"BaseObject::StoreField({key}, std::move(value))"
+        case "serialized":
+            get = f"{description}.Load<{value_type}>(*this)"
+            put = f"{description}.Store(*this, &value)"
+    yield f"{value_type} Get{name}() const {{ return {get}; }}"
+    yield f"void Set{name}({parameter} value) {{ {put}; }}"
+    if field.storage == "unit":
+        yield (f"void Set{name}(const ::Por::SharedUnit& value) "
+               f"{{ Set{name}(value ? *value : ::Por::Unit(::Por::Composite())); }}")
+    yield f"bool Has{name}() const {{ return BaseObject::HasValue({key}); }}"
+    yield f'static constexpr ::Por::Name {key} {{ return "{field.wire_name}"; }}'
 
 
 def _interface(out, interface):

@@ -79,6 +79,19 @@ class Field:
     default: Value | None
     traits: list
 
+    @property
+    def storage(self):
+        """How a record keeps this field in its tree: as a plain value, as an enumeration's number,
+        as a nested record, as any unit, or serialized."""
+        target = self.type.target
+        if self.type.name in SCALARS - {"string"} | {"array"}:
+            return "plain"
+        if isinstance(target, Enum) and not target.element:
+            return "number"
+        if isinstance(target, Record):
+            return "nested"
+        return "unit" if self.type.name == "unit" else "serialized"
+
 
 @node
 class Declaration:

@@ -2,10 +2,10 @@
 
 from . import cpp_names as cpp
 from .code_writer import CodeWriter
-from .model import MAPS, SCALARS, SEQUENCES, Enum, Family, Interface, Record, Struct
+from .model import MAPS, SEQUENCES, Enum, Family, Interface, Record, Struct
 from .table_pool import TablePool
 
-_PASSING = {"plain": "Plain", "in": "In", "inout": "InOut", "out": "Out", "echoed": "Echoed"}
+_PASSING = {"plain": "In", "in": "In", "inout": "InOut", "out": "Out", "echoed": "Echoed"}
 
 
 def emit_source(domain):
@@ -79,34 +79,32 @@ def _record(record, pool):
 
 
 def _record_field(field, pool):
-    ref, storage = field.type, _storage(field)
-    described = pool.declared_type(ref.target) if storage == "Nested" else pool.type_of(ref)
-    placeholder = "nullptr"
-    if field.default:
-        value = cpp.expression(field.default, ref)
-        placeholder = f"[](Schema::ValueReader use) {{ const auto held = {value}; use(&held); }}"
-    elif storage in ("InPlace", "Serialized"):
-        placeholder = f"Schema::WithDefault<{cpp.type_name(ref)}>"
+    stored_as = f"&{pool.type_of(field.type)}" if field.storage == "serialized" else "nullptr"
     preset = "true" if "preset" in field.modifiers else "false"
-    return (f'{{"{field.wire_name}", {described}, Schema::Storage::{storage}, {placeholder}, '
+    return (f'{{"{field.wire_name}", {stored_as}, {_placeholder(field)}, '
             f"{pool.traits(field.traits)}, {preset}}}")
 
 
-def _storage(field):
-    ref = field.type
-    if ref.name in SCALARS - {"string"} or isinstance(ref.target, Enum) and not ref.target.element:
-        return "InPlace"
-    if isinstance(ref.target, Record):
-        return "Nested"
+def _placeholder(field):
+    ref, held = field.type, cpp.type_name(field.type)
+    if field.storage == "number":
+        held = cpp.builtin(ref.target.underlying)
+    if field.default:
+        unit = "Schema::ToUnit(*field.StoredAs, &value)" if field.storage == "serialized" else "value"
+        return ("[]([[maybe_unused]] const Schema::RecordField& field) -> Por::Unit { const auto "
+                f"value = {held}({cpp.expression(field.default, ref)}); return {unit}; }}")
+    if field.storage == "unit":
+        return "Schema::Placeholder::Plain<Por::NilValue>"
     if ref.name in SEQUENCES | MAPS and "stored" not in field.modifiers:
-        return "Container"
-    return {"unit": "Unit", "array": "Array"}.get(ref.name, "Serialized")
+        return "Schema::Placeholder::Plain<Por::Array>"
+    maker = {"nested": "Nested", "serialized": "Stored"}.get(field.storage, "Plain")
+    return f"Schema::Placeholder::{maker}<{held}>"
 
 
 def _record_list(domain, pool):
     rows = [f"&{cpp.class_name(each)}::SchemaType" for each in domain.all(Record)]
     if rows:
-        yield "namespace Schema::Generated {"
+        yield "namespace Schema::RecordsOf {"
         yield (f"extern constinit const RecordList {domain.target}"
                f'{{{pool.array("const Schema::RecordType*", rows)}}};')
         yield "}"
@@ -127,7 +125,7 @@ def _interface(interface, pool):
 
         parameters, arguments = cpp.parameter_list(method), cpp.argument_list(method)
         builder = f"{scope}::Make{method.name}Request"
-        yield (f"Binding::RequestPtr {builder}({parameters}) {{ return ::Binding::MakeRequest("
+        yield (f"Binding::RequestPtr {builder}({parameters}) {{ return ::Binding::Detail::MakeRequest("
                f"{', '.join(filter(None, [f'::{scope}::{method.name}', arguments]))}); }}")
         if interface.proxy:
             yield (f"Common::Error {scope}_Proxy::{method.name}({parameters}) const "

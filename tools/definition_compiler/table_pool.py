@@ -33,7 +33,7 @@ class TablePool:
         """The name of the `Schema::Type` that reads and writes values of type `ref`."""
         if not ref.target:
             return self._builtin(ref)
-        described = self.declared_type(ref.target)
+        described = self._declared(ref.target)
         if not ref.bare and ref.version is None:
             return described
         is_record = isinstance(ref.target, Record)
@@ -42,17 +42,18 @@ class TablePool:
         version = own_version if ref.version is None else ref.version
         return self.constant("Schema::RetaggedType", f"{described}, {version}, {traits}")
 
-    def declared_type(self, declared):
+    def _declared(self, declared):
         name = cpp.class_name(declared)
         if isinstance(declared, Extern):
-            initializer = f"Schema::Of<{name}>, {declared.version}, {self.traits(declared.traits)}"
-            return self.constant("Schema::ExternType", initializer)
+            tag = f"{declared.version}, {self.traits(declared.traits)}"
+            return self.constant("Schema::ExternType",
+                                 f'Schema::Of<{name}>, "{declared.qualified_name}", {tag}')
         if not isinstance(declared, Enum):
             return f"{name}::SchemaType"
         return f"{name}SchemaType" if declared.element else _scalar(declared.underlying)
 
     def _builtin(self, ref):
-        if ref.name in ("unit", "array"):
+        if ref.name == "unit":
             return "Schema::AnyUnit"
         if not ref.arguments:
             return _scalar(ref.name)

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "core/common/error.h"
 #include "enterprise/common/ipc/binding/method.h"
@@ -25,8 +26,7 @@ std::string MakeReplyPacket(const Binding::RequestDescriptor& call, const Common
 /// Reads the request into `arguments`, one for each parameter, calls `handle` and writes the reply.
 /// A request that cannot be read, or an error that `handle` throws, becomes the reply's result.
 std::string ServeRequest(const Binding::MethodDescription& method, std::string_view requestPacket,
-                         std::span<void* const> arguments,
-                         const std::function<Common::Error()>& handle);
+                         std::span<void* const> arguments, const std::function<void()>& handle);
 
 /// Serves the method by a handler that takes the parameters of its request builder and writes to
 /// the results among them. It fails the call by throwing or returning a Common::Error.
@@ -36,18 +36,17 @@ std::string ServeRequest(const Binding::MethodDescription& method, std::string_v
 ///     });
 template <typename... Arguments, typename Handler>
 Stub MakeStub(const Binding::Method<Arguments...>& method, Handler handler) {
+  using Values = std::tuple<std::remove_cvref_t<Arguments>...>;
   auto serve = [&method, handler = std::move(handler)](std::string_view packet) mutable {
-    std::tuple<std::remove_cvref_t<Arguments>...> values;
-    const auto call = [&](auto&... value) {
-      const std::array<void*, sizeof...(value)> addresses{&value...};
-      return ServeRequest(method, packet, addresses, [&]() -> Common::Error {
-        if constexpr (std::is_void_v<decltype(handler(value...))>)
-          return handler(value...), Common::Error();
-        else
-          return handler(value...);
-      });
-    };
-    return std::apply(call, values);
+    Values values;
+    const auto addresses =
+        std::apply([](auto&... value) { return std::vector<void*>{&value...}; }, values);
+    return ServeRequest(method, packet, addresses, [&] {
+      if constexpr (std::is_void_v<decltype(std::apply(handler, values))>)
+        std::apply(handler, values);
+      else
+        std::apply(handler, values).ThrowIfFailed();
+    });
   };
   return {&method.Descriptor, std::move(serve)};
 }

@@ -1,4 +1,4 @@
-"""Stage 6: what spans all domains: their list for CMake, the catalog, and the tests' type list."""
+"""Stage 6: what spans all domains: their list for CMake, the registry, and the tests' type list."""
 
 from . import cpp_names as cpp
 from .code_writer import CodeWriter
@@ -13,38 +13,39 @@ def emit_cmake(domains):
     for domain in domains:
         inputs[domain] = {domain.path}.union(*(inputs[used] for used in domain.uses))
         uses = [used.target for used in domain.uses] + domain.components
-        if domain.all(Interface):
-            uses.append("binding")
+        for interface in domain.all(Interface):
+            uses += ["binding", "access_point"] if interface.proxy else ["binding"]
         lines.append(f"halvane_domain({domain.path} READS {' '.join(sorted(inputs[domain]))}"
-                     f" USES schema {' '.join(sorted(set(uses)))})\n")
+                     f" USES {' '.join(sorted({'schema', *uses}))})\n")
     return "".join(lines)
 
 
-def emit_catalog(domains):
+def emit_registry(domains):
     """Names every component and record, which also makes the linker keep them."""
-    interfaces = [each for domain in domains for each in domain.all(Interface)]
+    interfaces = sorted((each for domain in domains for each in domain.all(Interface)),
+                        key=lambda each: each.component)
     with_records = [domain for domain in domains if domain.all(Record)]
 
     out = CodeWriter(_ORIGIN)
-    out.includes(project=["enterprise/common/catalog/catalog.h"])
+    out.includes(project=["enterprise/common/definitions/registry.h"])
     for interface in interfaces:
         out.namespace(interface.qualified_name)
         out.line("const ::Core::ComponentInfo& GetComponentInfo();")
-    out.namespace("Schema::Generated")
+    out.namespace("Schema::RecordsOf")
     out.line(*(f"extern const RecordList {domain.target};" for domain in with_records))
 
-    out.namespace("Catalog")
+    out.namespace("Definitions")
     with out.block("std::vector<const Core::ComponentInfo*> Components()", "}"), out.block("return"):
         out.line(*(f"&{cpp.class_name(each)}::GetComponentInfo()," for each in interfaces))
     with out.block("std::vector<Schema::RecordList> Records()", "}"), out.block("return"):
-        out.line(*(f"Schema::Generated::{domain.target}," for domain in with_records))
+        out.line(*(f"Schema::RecordsOf::{domain.target}," for domain in with_records))
     return out.text()
 
 
 def emit_type_list(domains):
-    """Lets a test make a value of every struct, family and record, and call every method."""
+    """Lets a test make a value of every struct, family and record."""
     out = CodeWriter(_ORIGIN)
-    out.includes(project=["tests/support/definitions/type_list.h",
+    out.includes(project=["tests/enterprise/common/definitions/type_list.h",
                           *(f"{domain.path}.h" for domain in domains)])
     out.namespace("Testing")
     with out.block("std::vector<DeclaredType> DeclaredTypes()", "}"):

@@ -1,0 +1,28 @@
+#include "enterprise/common/ipc/binding/request.h"
+
+#include "enterprise/common/xml/packet_deserializer.h"
+#include "enterprise/common/xml/packet_serializer.h"
+
+namespace Binding {
+
+void Request::SetProperty(const std::string& name, std::u16string value) {
+  Properties.insert_or_assign(name, std::move(value));
+}
+
+std::string Request::WriteRequestPacket() const {
+  const auto out =
+      Serialization::CreateXMLPacketSerializer(static_cast<std::uint32_t>(GetPacketFilter()));
+  WriteRequest(*out);
+  return out->Finish();
+}
+
+Common::Error Request::ReadReplyPacket(std::string_view packet) {
+  return ReadReply(*Serialization::CreateXMLPacketDeserializer(packet));
+}
+
+std::unique_ptr<Serialization::Deserializer> Request::CreatePacketReader(
+    std::uint32_t version) const {
+  return Serialization::CreateXMLPacketDeserializer(WriteRequestPacket(), version);
+}
+
+}  // namespace Binding

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "enterprise/common/schema/type.h"
+
+namespace Schema {
+
+struct Enumerator {
+  std::uint32_t Number;
+  std::string_view Text;
+};
+
+/// A 32-bit enumeration that travels as a text, in an element of its own. Neither a value nor a
+/// text outside the table is an error: it is traced, and the decimal number stands in for the name.
+class EnumType final : public CompoundType {
+public:
+  /// `fallback` is what an unknown text that is no number is read as.
+  constexpr EnumType(std::string_view element, std::span<const Enumerator> values,
+                     std::uint32_t fallback)
+    : Element(element), Values(values), Fallback(fallback) {}
+
+  void WriteContent(Serialization::Serializer& out, const void* value) const override;
+  void ReadContent(Serialization::Deserializer& in, void* value) const override;
+
+  const std::string_view Element;
+  const std::span<const Enumerator> Values;
+  const std::uint32_t Fallback;
+
+private:
+  std::string ToText(std::uint32_t number) const;
+  std::uint32_t ToNumber(const std::string& text) const;
+};
+
+}  // namespace Schema

@@ -1,0 +1,130 @@
+"""Runs the definition compiler on small source trees. What its C++ does is tested in C++."""
+
+import contextlib
+import io
+import os
+import tempfile
+import unittest
+from pathlib import Path
+
+from definition_compiler.__main__ import main
+
+INTERFACE = "interface I component 1 methods 2"
+
+# What follows "namespace N version 3;" on line 1, the line that is blamed, and the reason.
+BAD_DEFINITIONS = [
+    ("struct S { u32 A }", 2, "expected ';', found '}'"),
+    ("struct S {\n u32 A;", 3, "expected a type, found the end of the file"),
+    ('struct S { text A = "open; }', 2, "malformed text"),
+    ("struct S { u32 A = 007; }", 2, "unexpected '007'"),
+    ("struct S { u32 A; /// late\n}", 2, "a /// comment goes before what it describes"),
+    ("record R version 2 {}", 2, "expected 'is' or ':' or '[' or '{', found 'version'"),
+    ("struct S {\n vector<Missing> A;\n}", 3, "unknown type 'Missing'"),
+    ("struct S {}\nrecord S {}", 3, "the name 'N::S' is already used at"),
+    ("struct S {}\nnamespace N::S;\nrecord R {}", 2, "'N::S' is also a namespace"),
+    ("namespace M;\nstruct S {}", 3, "'S' needs a version"),
+    ("struct B { u32 A; }\nstruct S : B { u8 A; }", 3, "the field name 'A' is already used"),
+    ('struct S { u32 A;\n u32 B as "A"; }', 3, "the wire name 'A' is already used"),
+    ('struct S { u32 A as "a<b"; }', 2, "'a<b' cannot be the name of an element"),
+    ("struct S { bool default; }", 2, "'default' is a keyword of C++"),
+    ("struct S { map<u32> A; }", 2, "'map' takes 2 type(s)"),
+    ("struct S { i8 A; }", 2, "'i8' can only be a field of a record"),
+    ("struct S { bare u32 A; }", 2, "'bare' and 'version' go with a struct"),
+    ("struct K {}\nstruct S { set<K> A; }", 3, "'K' has no order"),
+    ("struct S ordered by B { u32 A; }", 2, "'B' is not a field that has an order"),
+    ("struct A { optional<B> X; }\nstruct B { A Y; }", 2, "'A' contains itself: A > B > A"),
+    ("record A : A {}", 2, "'A' nests itself"),
+    ("struct S { u8 A = 256; }", 2, "not a value of type 'u8'"),
+    ("struct S { optional<u32> A = -1; }", 2, "not a value of type 'u32'"),
+    ('struct S { guid A = "1-2"; }', 2, "not a value of type 'guid'"),
+    ("enum E { X; }\nstruct S { E A = Y; }", 3, "not a value of type 'E'"),
+    ("struct B { u32 A; }\nstruct S { B X = {C = 1}; }", 3, "'B' has no field 'C'"),
+    ("struct S { obscured u32 A; }", 2, "only text and bytes can be obscured"),
+    ("record R { obscured text A; }", 2, "a record enciphers nothing"),
+    ("struct S { preset u32 A; }", 2, "'preset' is for the fields of records"),
+    ("record R { vector<u32> A = [1]; }", 2, "the placeholder of 'vector<u32>' is fixed"),
+    ("struct S {}\nrecord R : S {}", 3, "'R' cannot derive from 'S'"),
+    ('record A {}\nrecord B is "N::A" {}', 3, "the registered name 'N::A' is already used"),
+    ("extern X;", 2, "an extern needs 'from'"),
+    ("family F {}", 2, "'F' has no kinds"),
+    ("family F {}\nstruct K : F {}", 3, "has a 'kind' exactly if it derives from a family"),
+    ("family F {}\nstruct K : F kind 1 {}\nstruct L : F kind 1 {}", 4, "already that of 'K'"),
+    ("family F {}\nstruct K : F kind 1, 2 {}", 3, "several kind numbers need 'from'"),
+    ("family F {}\nstruct K : F kind 1 {}\nstruct S { F A; }", 4, "write ptr<F>"),
+    ("enum E : u8 { X = 255;\n Y; }", 3, "256 does not fit into u8"),
+    ("enum E as text { X;\n Y = 0; }", 3, "the number '0' is already used"),
+    ("enum E as text unknown Y { X; }", 2, "'Y' is not a value of 'E'"),
+    ("interface I {}", 2, "needs 'component' and 'methods'"),
+    (INTERFACE + " {}\ninterface J component 1 methods 1 {}", 3, "the component id '1' is already"),
+    (INTERFACE + " { 3: M(); }", 2, "the index must lie between 1 and 2"),
+    (INTERFACE + " { 1: M();\n 1: O(); }", 3, "the index '1' is already used"),
+    (INTERFACE + " { 1: M() since 4; }", 2, "'since' must lie between"),
+    (INTERFACE + " { 1: M(secret bytes key); }", 2, "only text can be secret"),
+    (INTERFACE + " { 1: M(in out u32 a); }", 2, "an argument has one direction"),
+]
+
+
+class CompilerTest(unittest.TestCase):
+    def setUp(self):
+        self.root = Path(self.enterContext(tempfile.TemporaryDirectory()))
+
+    def declare(self, domain, text):
+        path = self.root / "types" / domain / "file.idl"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text("namespace N version 3;\n" + text)
+        return path
+
+    def run_compiler(self, *arguments):
+        """Returns the exit status and all that was printed."""
+        printed = io.StringIO()
+        with contextlib.redirect_stdout(printed), contextlib.redirect_stderr(printed):
+            status = main(["--sources", str(self.root), *map(str, arguments)])
+        return status, printed.getvalue()
+
+    def test_a_bad_definition_is_refused_with_its_place_and_reason(self):
+        for text, line, reason in BAD_DEFINITIONS:
+            with self.subTest(text):
+                path = self.declare("a", text)
+                status, printed = self.run_compiler("domain", self.root / "out", "types/a")
+                self.assertEqual(status, 1)
+                self.assertTrue(printed.startswith(f"{path}:{line}: error: "), printed)
+                self.assertIn(reason, printed.splitlines()[0])
+                self.assertFalse((self.root / "out").exists())
+
+    def test_domains_may_not_use_each_other(self):
+        self.declare("a", "struct A { ptr<B> X; }")
+        self.declare("b", "struct B { ptr<A> X; }")
+        status, printed = self.run_compiler("check")
+        self.assertEqual(status, 1)
+        self.assertRegex(printed, "domains use each other: types/a names B .* types/b names A")
+
+    def test_a_faulty_domain_stops_only_those_that_use_it(self):
+        self.declare("a", "struct A { B X; }")
+        self.declare("b", "uses uri;\nstruct B { C X; }")
+        self.declare("c", "struct C {}")
+        self.declare("faulty", "struct F { Missing X; }")
+        calls = self.root / "domains.cmake"
+
+        self.assertEqual(self.run_compiler("cmake", calls), (0, ""))
+        self.assertEqual(calls.read_text().splitlines()[:3], [
+            "halvane_domain(types/c READS types/c USES schema)",
+            "halvane_domain(types/b READS types/b types/c USES schema types_c uri)",
+            "halvane_domain(types/a READS types/a types/b types/c USES schema types_b)"])
+        self.assertEqual(self.run_compiler("domain", self.root, "types/b", "types/b", "types/c"),
+                         (0, ""))
+        self.assertEqual(self.run_compiler("check")[0], 1)
+        self.assertEqual(self.run_compiler("check", "--allow-unknown"),
+                         (0, "not declared: Missing\n"))
+
+    def test_only_a_file_that_changes_is_written_again(self):
+        header, source = (self.root / "out/types" / name for name in ("a.h", "a.cpp"))
+        self.declare("a", "struct A { u32 X; }")
+        self.run_compiler("domain", self.root / "out", "types/a")
+        os.utime(header, (0, 0))
+        os.utime(source, (0, 0))
+
+        self.declare("a", "struct A { u32 X [PrimaryKey]; }")
+        self.run_compiler("domain", self.root / "out", "types/a")
+
+        self.assertEqual(header.stat().st_mtime, 0)
+        self.assertNotEqual(source.stat().st_mtime, 0)
