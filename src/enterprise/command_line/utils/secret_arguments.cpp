@@ -28,10 +28,6 @@ struct Argument {
   std::u16string_view Title;
 };
 
-bool IsSecretOptionName(std::u16string_view name) {
-  return Por::Util::IsSecretName(Common::Utf16ToUtf8(name));
-}
-
 /// A password may hold any character, so the last '@' of the text is taken as its end.
 std::u16string MaskAddress(std::u16string_view text) {
   constexpr std::u16string_view SchemeEnd = u"://";
@@ -59,6 +55,10 @@ void ObscurePasswordOptions(Por::Unit& unit) {
 }
 
 }  // namespace
+
+bool IsSecretOptionName(std::u16string_view name) {
+  return Por::Util::IsSecretName(Common::Utf16ToUtf8(name));
+}
 
 std::u16string MaskArgument(std::u16string_view token) {
   const Argument argument(token);

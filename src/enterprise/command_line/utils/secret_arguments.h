@@ -13,6 +13,8 @@
 
 namespace CommandLine {
 
+bool IsSecretOptionName(std::u16string_view name);
+
 /// One argument without its secret: "--password=*". The argument need not be well-formed.
 std::u16string MaskArgument(std::u16string_view token);
 

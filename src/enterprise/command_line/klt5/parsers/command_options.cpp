@@ -1,0 +1,109 @@
+#include "enterprise/command_line/klt5/parsers/command_options.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "core/common/format.h"
+#include "core/file/file_system.h"
+#include "enterprise/command_line/klt5/parsers/file_arguments.h"
+#include "enterprise/command_line/utils/command_tree.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "messages/command_syntax.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+constexpr std::u16string_view OptionPrefix = u"-";
+constexpr std::u16string_view ValueSeparator = u"=";
+constexpr char16_t Quote = u'"';
+
+Por::Array& ValuesOf(Por::Unit& option) {
+  return option.GetProperty(CommandTree::Values).As<Por::Array>();
+}
+
+/// Takes the first value off `text`, and the one character that ends it.
+std::u16string_view ExtractValue(std::u16string_view& text) {
+  const std::size_t closingQuote = text.starts_with(Quote) ? text.find(Quote, 1) : text.npos;
+  const bool isQuoted = closingQuote != text.npos;
+  const std::u16string_view value =
+      isQuoted ? text.substr(1, closingQuote - 1) : Utils::SubstrBeforeAnyOf(text, u",");
+  const std::size_t end = isQuoted ? closingQuote + 1 : value.size();
+  text.remove_prefix(std::min(end + 1, text.size()));
+  return value;
+}
+
+void ExtractOptionValues(std::u16string_view text, Por::Unit& option) {
+  while (!text.empty()) {
+    const std::u16string_view value = Utils::TrimLeadingAnyOf(ExtractValue(text), ValueSeparator);
+    if (!value.empty())
+      ValuesOf(option).emplace_back(value);
+  }
+}
+
+/// `followsSecret`: the token may be a password that happens to begin with a dash.
+Por::Unit ExtractOption(std::u16string_view token, bool followsSecret) {
+  const std::u16string_view body = Utils::TrimLeadingAnyOf(token, OptionPrefix);
+  const auto [name, valueText] = Utils::SplitNameValue(body, ValueSeparator);
+  if (!Utils::IsIdentifier(name)) {
+    const std::u16string shown = followsSecret ? u"*" : MaskArgument(body.empty() ? token : name);
+    throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
+  }
+  Por::Unit option;
+  option.Set(Utils::StartsWithDoubleDash(token) ? CommandTree::Name : CommandTree::Alias, name);
+  option.Set(CommandTree::Values, Por::Array{});
+  ExtractOptionValues(valueText, option);
+  return option;
+}
+
+bool AwaitsSecret(Por::Unit& option) {
+  return ValuesOf(option).empty() && IsSecretOptionName(GetOptionSpelling(option));
+}
+
+bool IsArgumentFileOption(const Por::Unit& option) {
+  return MatchesOption(option, "file_params", "f") || MatchesOption(option, "f");
+}
+
+/// Appends the options up to the first that names an argument file, and returns that name.
+std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16string> tokens,
+                                                      Por::Array& options) {
+  Por::Unit* current = nullptr;
+  for (const std::u16string& token : tokens) {
+    if (!Utils::StartsWithDash(token)) {
+      if (!current)
+        throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized, MaskArgument(token)));
+      ExtractOptionValues(token, *current);
+      continue;
+    }
+    Por::Unit option = ExtractOption(token, current && AwaitsSecret(*current));
+    if (IsArgumentFileOption(option))
+      return ValuesOf(option).empty() ? u"" : ValuesOf(option).front().As<std::u16string>();
+    current = &options.emplace_back(std::move(option));
+  }
+  return std::nullopt;
+}
+
+std::vector<std::u16string> ReadArgumentFile(const std::u16string& name) {
+  const auto folder = FileSystem::OpenCurrentDirectory();
+  const auto file = folder->OpenFile(name, file_locking::Ranges);
+  if (!file || file->Failed()) {
+    throw Error(Code::CannotReadFile, Format(Msg::ArgumentFileNotOpened, name))
+        .SetNested(file ? file->TakeError() : folder->TakeError());
+  }
+  return LoadTextFileArguments(*file);
+}
+
+}  // namespace
+
+void ExtractCommandOptions(std::span<const std::u16string> tokens, Por::Array& options) {
+  std::set<std::u16string> filesRead;
+  std::optional<std::u16string> file = ExtractUpToArgumentFile(tokens, options);
+  while (file && filesRead.insert(*file).second)
+    file = ExtractUpToArgumentFile(ReadArgumentFile(*file), options);
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,19 @@
+#include "tests/support/command_line/given_options.h"
+
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/klt5/parsers/klt5_command_syntax.h"
+#include "enterprise/command_line/utils/argument_text.h"
+
+namespace Testing {
+
+Por::Unit ParseLine(std::string_view line) {
+  return CommandLine::KLT5CommandSyntax().Parse(
+      CommandLine::Utils::SplitArguments(Common::Utf8ToUtf16(line)));
+}
+
+GivenOptions::GivenOptions(std::string_view options)
+  : Command(ParseLine("test " + std::string(options))), Options(Command) {
+  Options.SetEnvironmentOptions(Environment);
+}
+
+}  // namespace Testing
