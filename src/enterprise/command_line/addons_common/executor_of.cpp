@@ -1,0 +1,15 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+
+#include "enterprise/command_line/addons_common/job_reporter.h"
+#include "enterprise/command_line/addons_common/request_dispatcher.h"
+#include "enterprise/command_line/options/option_checks.h"
+
+namespace CommandLine {
+
+void RunCommand(const RequestExecutor& command, ExecutionContext& context) {
+  CheckUnusedOptions(context.GetOptions());
+  JobReporter reporter(context.GetViewFactory());
+  DispatchRequest(command, context, reporter);
+}
+
+}  // namespace CommandLine

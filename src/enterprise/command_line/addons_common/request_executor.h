@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "enterprise/command_line/host_api/execution_context.h"
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_line/options/trivial_option.h"
+
+namespace CommandLine {
+
+using MachineNames = std::optional<std::vector<std::u16string>>;
+
+/// A command: one is made for each run of its executor. Its constructor reads and checks its
+/// options, and sends nothing.
+class RequestExecutor {
+public:
+  virtual ~RequestExecutor() = default;
+
+  /// Does the work on one machine, or throws Common::Error. It is const because it may be called
+  /// for several machines, and each must start from the options alone.
+  virtual void Run(RemoteAccess& target, JobExecutionHandler& handler) const = 0;
+
+  /// The machines that a management server is to find for it; nothing to run on the target itself.
+  virtual MachineNames GetTargetMachines() const = 0;
+};
+
+/// A command that runs on every machine that --address names.
+class RequestExecutorBase : public RequestExecutor {
+public:
+  explicit RequestExecutorBase(ExecutionContext& context) : Context(context) {
+    Consume(context.GetOptions(), Address);
+  }
+
+  MachineNames GetTargetMachines() const override { return Address.Optional(); }
+
+protected:
+  ViewFactory& GetViewFactory() const { return Context.GetViewFactory(); }
+  OutputWriter& GetOutputWriter() const { return Context.GetOutputWriter(); }
+
+  ExecutionContext& Context;
+
+private:
+  TextListOption Address{"address"};
+};
+
+/// A command that takes only the first name of --address.
+class SingleRequestExecutor : public RequestExecutorBase {
+public:
+  using RequestExecutorBase::RequestExecutorBase;
+
+  MachineNames GetTargetMachines() const final {
+    MachineNames names = RequestExecutorBase::GetTargetMachines();
+    if (names && names->size() > 1)
+      names->resize(1);
+    return names;
+  }
+};
+
+/// A command whose options are an `OptionSet`, which its constructor reads from an OptionSource.
+template <typename OptionSet, typename Base = RequestExecutorBase>
+class CommandWith : public Base {
+public:
+  explicit CommandWith(ExecutionContext& context) : Base(context), Options(context.GetOptions()) {}
+
+protected:
+  const OptionSet Options;
+};
+
+}  // namespace CommandLine

@@ -1,0 +1,31 @@
+// The entry of the command set's library.
+
+#include "enterprise/command_line/klt5/commands/access/executors.h"
+#include "enterprise/core/addons/addon.h"
+#include "platform/logging/bind.h"
+
+namespace CommandLine {
+namespace {
+
+using AddonFactory = std::unique_ptr<Core::Addon> (*)();
+
+/// The help lists the commands in this order.
+constexpr AddonFactory AddonFactories[] = {
+    CreateListAccessAccountsExecutor,
+    CreateAddAccessAccountExecutor,
+    CreateDeleteAccessAccountExecutor,
+};
+
+}  // namespace
+}  // namespace CommandLine
+
+extern "C" void LoadAddons(Core::AddonRegistry* registry) {
+  static Logging::Bind traceForwarder;
+
+  // All are made before the first is handed over, so that a failure leaves the host with none.
+  std::vector<std::unique_ptr<Core::Addon>> addons;
+  for (const auto create : CommandLine::AddonFactories)
+    addons.push_back(create());
+  for (auto& addon : addons)
+    registry->Register(std::move(addon));
+}
