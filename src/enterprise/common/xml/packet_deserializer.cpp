@@ -16,48 +16,46 @@ namespace Serialization {
 namespace {
 
 using Common::Error;
-using Common::Narrow;
 
 constexpr std::string_view NoDataText = "SERIALIZER_ERROR_NO_DATA";
 
 /// Numbers are read as leniently as the C library does, and cut to the target's width.
 template <std::integral Integer>
-void Convert(std::u16string_view text, Integer& target) {
+void Convert(const ElementValue& text, Integer& target) {
   if constexpr (std::is_signed_v<Integer>)
-    target = static_cast<Integer>(std::strtoll(Narrow(text).c_str(), nullptr, 10));
+    target = static_cast<Integer>(std::strtoll(text.Narrow.data(), nullptr, 10));
   else
-    target = static_cast<Integer>(std::strtoull(Narrow(text).c_str(), nullptr, 10));
+    target = static_cast<Integer>(std::strtoull(text.Narrow.data(), nullptr, 10));
 }
 
-void Convert(std::u16string_view text, double& target) {
+void Convert(const ElementValue& text, double& target) {
   static const locale_t classic = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-  const std::string narrow = Narrow(text);
   char* end = nullptr;
-  const double value = strtod_l(narrow.c_str(), &end, classic);
-  if (end != narrow.c_str())
+  const double value = strtod_l(text.Narrow.data(), &end, classic);
+  if (end != text.Narrow.data())
     target = value;
 }
 
-void Convert(std::u16string_view text, Common::Guid& target) {
-  target = Common::GuidFromString(Narrow(text)).value_or(target);
+void Convert(const ElementValue& text, Common::Guid& target) {
+  target = Common::GuidFromString(text.Narrow).value_or(target);
 }
 
-void Convert(std::u16string_view text, std::u16string& target) {
-  target = text;
+void Convert(const ElementValue& text, std::u16string& target) {
+  target = text.Wide.empty() ? Common::Widen(text.Narrow) : std::u16string(text.Wide);
 }
 
-void Convert(std::u16string_view text, std::string& target) {
-  target = Narrow(text);
+void Convert(const ElementValue& text, std::string& target) {
+  target = text.Narrow;
 }
 
-void Convert(std::u16string_view text, std::vector<std::uint8_t>& target) {
-  auto bytes = Common::Base64Decode(text);
-  if (!bytes)
+void Convert(const ElementValue& text, std::vector<std::uint8_t>& target) {
+  auto bytes = Common::Base64Decode(text.Narrow);
+  if (!bytes || !text.Wide.empty())
     throw Error(Code::NoData, NoDataText);
   target = std::move(*bytes);
 }
 
-void Convert(std::u16string_view text, Error& target) {
+void Convert(const ElementValue& text, Error& target) {
   std::vector<std::uint8_t> bytes;
   Convert(text, bytes);
   target = Common::DeserializeOutcome(bytes);

@@ -1,6 +1,7 @@
 #include "enterprise/common/xml/packet_outline.h"
 
 #include <cstdlib>
+#include <numeric>
 #include <utility>
 
 #include "core/common/text_conversion.h"
@@ -11,11 +12,11 @@ namespace Serialization {
 
 class PacketOutline::Builder final : public Xml::xml_reader_interface {
 public:
-  explicit Builder(PacketOutline& outline) : Elements(outline.Elements), Values(outline.Values) {}
+  explicit Builder(PacketOutline& outline) : Outline(outline), Elements(outline.Elements) {}
 
   void StartElement(std::string_view name) override {
     Open.push_back(Elements.size());
-    Elements.push_back({.Name = name, .ValueOffset = Values.size()});
+    Elements.push_back({.Name = Intern(name)});
     HasVersion = false;
   }
 
@@ -28,8 +29,14 @@ public:
     const bool followsChild = Open.back() != Elements.size() - 1;
     if (followsChild)
       return;
-    Values += text;
-    Elements.back().ValueSize += text.size();
+    Element& element = Elements.back();
+    element.ValueSize = text.size();
+    element.NarrowOffset = Outline.NarrowTexts.size();
+    Outline.NarrowTexts.append(Common::Narrow(text)).push_back('\0');
+    if (!IsLatin1(text)) {
+      element.WideOffset = Outline.WideTexts.size();
+      Outline.WideTexts += text;
+    }
   }
 
   void EndElement() override {
@@ -38,17 +45,31 @@ public:
   }
 
 private:
+  static bool IsLatin1(std::u16string_view text) {
+    return std::accumulate(text.begin(), text.end(), u'\0', std::bit_or<char16_t>()) <= 0xFF;
+  }
+
+  std::string_view Intern(std::string_view name) {
+    const auto known = Outline.Names.find(name);
+    return known != Outline.Names.end() ? *known : *Outline.Names.emplace(name).first;
+  }
+
+  PacketOutline& Outline;
   std::vector<Element>& Elements;
-  std::u16string& Values;
   std::vector<std::size_t> Open;
   bool HasVersion = false;
 };
 
-PacketOutline::PacketOutline(std::string_view packet) : Packet(packet) {
-  Values.reserve(Packet.size());
+PacketOutline::PacketOutline(std::string_view packet) {
+  NarrowTexts.reserve(packet.size());
   Builder builder(*this);
-  if (!Xml::ReadDocument(Packet, builder))
+  if (!Xml::ReadDocument(packet, builder))
     Elements.clear();
+}
+
+ElementValue PacketOutline::ValueOf(const Element& element) const {
+  return {{&NarrowTexts[element.NarrowOffset], element.ValueSize},
+          {&WideTexts[element.WideOffset], element.WideOffset != 0 ? element.ValueSize : 0}};
 }
 
 }  // namespace Serialization

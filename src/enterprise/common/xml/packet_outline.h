@@ -4,11 +4,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Serialization {
+
+/// The text before an element's first child.
+struct ElementValue {
+  /// The low byte of each unit, followed by a NUL that is not counted.
+  std::string_view Narrow;
+  /// The units themselves, but only if Narrow loses something of them; else empty.
+  std::u16string_view Wide;
+};
 
 class PacketOutline {
 public:
@@ -20,30 +30,28 @@ public:
     std::uint64_t Version = 0;
     /// The number that follows the element's last descendant.
     std::size_t End = 0;
-    std::size_t ValueOffset = 0;
     std::size_t ValueSize = 0;
+    /// Offset 0 stands for no text of that width.
+    std::size_t NarrowOffset = 0;
+    std::size_t WideOffset = 0;
   };
 
-  /// The outline is empty if the packet is not well formed.
+  /// The outline is empty if the packet is not well formed. It does not refer to the packet.
   explicit PacketOutline(std::string_view packet);
   PacketOutline(const PacketOutline&) = delete;
   PacketOutline& operator=(const PacketOutline&) = delete;
 
   bool IsEmpty() const { return Elements.empty(); }
   const Element& operator[](std::size_t number) const { return Elements[number]; }
-
-  /// The text before the element's first child.
-  std::u16string_view ValueOf(const Element& element) const {
-    return std::u16string_view(Values).substr(element.ValueOffset, element.ValueSize);
-  }
+  ElementValue ValueOf(const Element& element) const;
 
 private:
   class Builder;
 
-  /// The names point into this.
-  const std::string Packet;
   std::vector<Element> Elements;
-  std::u16string Values;
+  std::set<std::string, std::less<>> Names;
+  std::string NarrowTexts{'\0'};
+  std::u16string WideTexts{u'\0'};
 };
 
 }  // namespace Serialization

@@ -76,6 +76,7 @@ TEST(PacketDeserializer, NeverTakesAGarbledErrorForSuccess) {
   for (const char* garbled : {"", "Ag==", "AQUA"})
     EXPECT_EQ(ValueOf<Common::Error>(garbled).GetCode(), Common::UnreadableErrorCode) << garbled;
   EXPECT_ERROR(Code::NoData, ValueOf<Common::Error>("AQ"));
+  EXPECT_ERROR(Code::NoData, ValueOf<Common::Error>("&#x141;Q=="));
 
   const Common::Error chain = RoundTrip(Common::Error(5, u"outer").SetNested(Common::Error(6)));
   EXPECT_EQ(chain.GetText(), u"outer");
