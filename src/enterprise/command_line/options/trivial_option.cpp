@@ -10,4 +10,8 @@ void ThrowNullOptional() {
   throw Common::Error(NullOptionalCode, Msg::OptionalIsNull);
 }
 
+std::u16string KeepOptionText(std::u16string_view text) {
+  return std::u16string(text);
+}
+
 }  // namespace CommandLine

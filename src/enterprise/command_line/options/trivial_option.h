@@ -65,9 +65,7 @@ private:
   }
 };
 
-inline std::u16string KeepOptionText(std::u16string_view text) {
-  return std::u16string(text);
-}
+std::u16string KeepOptionText(std::u16string_view text);
 
 using TextOption = ValueOption<std::u16string, KeepOptionText>;
 using TextListOption = ListOption<std::u16string, KeepOptionText>;
