@@ -1,13 +1,11 @@
 #include "platform/ipc/connection/open_connection.h"
 
 #include "core/common/text_conversion.h"
-#include "messages/ipc.h"
 #include "platform/ipc/connection/dial.h"
 #include "platform/ipc/connection/hash_cache.h"
 #include "platform/ipc/wire/errors.h"
 #include "platform/ipc/wire/messages.h"
 #include "platform/ipc/wire/tls_stream.h"
-#include "text_format/message_format.h"
 
 namespace Ipc {
 namespace {
@@ -59,15 +57,13 @@ bool ConnectOptions::UsesLocalSocket() const {
 }
 
 std::unique_ptr<Connection> OpenConnection(const ConnectOptions& options) {
-  const std::u16string host = Common::Utf8ToUtf16(options.Host);
   try {
     Deadline deadline = Clock::now() + options.TimeLimit;
     auto channel = std::make_unique<Channel>(OpenTrustedStream(options, deadline));
     LogOn(*channel, MakeHello(options), deadline);
-    return std::make_unique<Connection>(std::move(channel), host, options.KeepAlive);
+    return std::make_unique<Connection>(std::move(channel), Common::Utf8ToUtf16(options.Host), options.KeepAlive);
   } catch (...) {
-    throw NestCurrentException(
-        Error(Code::ConnectFailed, TextFormat::FormatMessage(Msg::IpcConnectFailed, host)));
+    throw NestCurrentException(ConnectFailed(options.Host));
   }
 }
 

@@ -8,6 +8,11 @@ namespace Ipc {
 
 using Common::ErrorLocation;
 
+Error ConnectFailed(std::string_view host, ErrorLocation where) {
+  const auto text = TextFormat::FormatMessage(Msg::IpcConnectFailed, Common::Utf8ToUtf16(host));
+  return Error(Code::ConnectFailed, text, where);
+}
+
 Error SocketError(int errnoValue, ErrorLocation where) {
   return AddPosixError(Error(Code::SocketFailed, Msg::IpcSocketFailed, where), errnoValue);
 }

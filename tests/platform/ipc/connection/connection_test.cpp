@@ -26,7 +26,7 @@ protected:
     if (GetParam() == Transport::Socket)
       Service.ListenOnSocket(Home / "socket");
     else
-      Options.Host = Service.ListenOnTls();
+      Options.Host = "127.0.0.1:" + std::to_string(Service.ListenOnTls());
     for (const Fake::MethodKey method : {Echo, Slow})
       Service.HandlePackets(method, [](Fake::Call& call) { return call.Message.Packet; });
   }

@@ -23,7 +23,8 @@ protected:
   Testing::TemporaryFolder Home;
   Testing::ScopedVariable HomeVariable{"HOME", Home.Path()};
   Fake::PacketService Service;
-  ConnectOptions Options{.Host = Service.ListenOnTls(), .ServiceId = 35, .Password = u"secret"};
+  const std::string Port = std::to_string(Service.ListenOnTls());
+  ConnectOptions Options{.Host = "127.0.0.1:" + Port, .ServiceId = 35, .Password = u"secret"};
 };
 
 TEST_F(Trust, AChangedCertificateGetsNoPasswordUntilItIsRenewed) {
@@ -45,7 +46,7 @@ TEST_F(Trust, AChangedCertificateGetsNoPasswordUntilItIsRenewed) {
 }
 
 TEST_F(Trust, ADamagedOrUnusableCacheIsNotAFirstContact) {
-  Home.Write(".config/Halvane/hash_cache/127.0.0.1_" + Options.Host.substr(10), "");
+  Home.Write(".config/Halvane/hash_cache/127.0.0.1_" + Port, "");
   EXPECT_EQ(Connect().GetCode(), Code::CertificateChanged);
 
   const Testing::ScopedVariable fileAsHome("HOME", Home.Write("file", ""));

@@ -11,5 +11,6 @@ inline constexpr Common::ErrorCode WrongTicket = 0xFAC0003;
 inline constexpr Common::ErrorCode NoHandler = 0xFAC0004;
 inline constexpr Common::ErrorCode HandlerThrew = 0xFAC0005;
 inline constexpr Common::ErrorCode NeverCame = 0xFAC0006;
+inline constexpr Common::ErrorCode NotThatCall = 0xFAC0007;
 
 }  // namespace Fake::Code

@@ -22,10 +22,6 @@ std::string Describe(MethodKey method) {
 
 PacketService::PacketService() : Listener(std::make_unique<Server>(static_cast<Backend&>(*this))) {}
 
-std::string PacketService::ListenOnTls(std::uint16_t port) {
-  return "127.0.0.1:" + std::to_string(Listener->ListenOnTls(port));
-}
-
 void PacketService::ServeOnly(std::uint32_t serviceId) {
   const std::lock_guard lock(Mutex);
   OnlyService = serviceId;
@@ -59,6 +55,11 @@ void PacketService::HandlePackets(MethodKey method, PacketHandler handler) {
 void PacketService::SetVersions(std::uint32_t componentId, Ipc::VersionRange versions) {
   const std::lock_guard lock(Mutex);
   Versions[componentId] = versions;
+}
+
+void PacketService::OfferVersions(std::uint32_t componentId, Ipc::VersionRange versions) {
+  const std::lock_guard lock(Mutex);
+  Versions.try_emplace(componentId, versions);
 }
 
 void PacketService::Hold(MethodKey method) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -9,16 +8,10 @@
 
 #include "tests/support/fake_service/server/authority.h"
 #include "tests/support/fake_service/server/error_codes.h"
+#include "tests/support/fake_service/server/method_key.h"
 #include "tests/support/fake_service/server/server.h"
 
 namespace Fake {
-
-struct MethodKey {
-  std::uint32_t ComponentId = 0;
-  std::uint32_t MethodId = 0;
-
-  auto operator<=>(const MethodKey&) const = default;
-};
 
 /// A service that knows packets only as bytes: it answers with the handlers it is given, and keeps
 /// what it was sent. Until told otherwise it is every service, and admits every logon and no
@@ -38,8 +31,8 @@ public:
 
   /// Serves "localhost" for clients that have this path in HALVANE_SOCKET.
   void ListenOnSocket(const std::string& path) { Listener->ListenOnSocket(path); }
-  /// Returns the host to connect to, "127.0.0.1:<port>". Port 0 takes a free one.
-  std::string ListenOnTls(std::uint16_t port = 0);
+  /// Listens on 127.0.0.1, and returns the port. Port 0 takes a free one.
+  std::uint16_t ListenOnTls(std::uint16_t port = 0) { return Listener->ListenOnTls(port); }
   /// Ends the service for good, and waits for its handlers; so not from one of them.
   void Stop() { Listener.reset(); }
 
@@ -81,7 +74,8 @@ public:
   void AwaitCalls(MethodKey method, std::size_t count = 1);
 
 protected:
-  Ipc::VersionRange GetVersions(std::uint32_t componentId) override;
+  /// As SetVersions, unless the component has its versions already.
+  void OfferVersions(std::uint32_t componentId, Ipc::VersionRange versions);
 
 private:
   struct Behaviour {
@@ -92,6 +86,7 @@ private:
   };
 
   void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) override;
+  Ipc::VersionRange GetVersions(std::uint32_t componentId) override;
   void OnCall(const Call& call) override;
   std::string Answer(Call& call) override;
   std::optional<Fault> NextFault() override;

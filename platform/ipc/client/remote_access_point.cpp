@@ -1,0 +1,37 @@
+#include "platform/ipc/client/remote_access_point.h"
+
+#include <atomic>
+
+#include "core/common/text_conversion.h"
+#include "messages/ipc.h"
+#include "platform/ipc/client/remote_job.h"
+#include "platform/ipc/wire/errors.h"
+#include "platform/ipc/wire/messages.h"
+
+namespace Ipc {
+namespace {
+
+constinit std::atomic<std::uint32_t> ConnectionCount = 0;
+
+}  // namespace
+
+RemoteAccessPoint::RemoteAccessPoint(const ConnectOptions& options)
+  : Link(OpenConnection(options)), Number(++ConnectionCount), ServiceId(options.ServiceId),
+    Description{.IsLocal = options.UsesLocalSocket(), .Address = Common::Utf8ToUtf16(options.Host)} {}
+
+std::unique_ptr<Binding::Job> RemoteAccessPoint::CreateJob(Binding::RequestPtr request) {
+  if (!request)
+    throw Error(Code::NoRequest, Msg::IpcNoRequest);
+  return std::make_unique<RemoteJob>(Link, std::move(request));
+}
+
+Binding::InterfaceVersion RemoteAccessPoint::GetInterfaceVersion(std::uint32_t componentId) {
+  const auto query = std::make_shared<PendingCall>();
+  Link->Begin(query, FrameType::VersionQuery, EncodeNumber(componentId));
+  const CallResult result = query->Wait();
+  result.Failure.ThrowIfFailed();
+  const VersionRange versions = DecodeVersionRange(result.Reply);
+  return {.Current = versions.Current, .Lowest = versions.Lowest};
+}
+
+}  // namespace Ipc

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "enterprise/common/ipc/access/access_point.h"
+#include "platform/ipc/connection/open_connection.h"
+
+namespace Ipc {
+
+/// The access point of one real connection.
+class RemoteAccessPoint final : public Binding::AccessPoint {
+public:
+  /// Connects, or throws Code::ConnectFailed.
+  explicit RemoteAccessPoint(const ConnectOptions& options);
+
+  std::unique_ptr<Binding::Job> CreateJob(std::unique_ptr<Binding::Request> request) override;
+  std::uint32_t GetConnectionNumber() const override { return Number; }
+  std::uint32_t GetServiceId() const override { return ServiceId; }
+  Binding::ConnectionDescription GetConnectionDescription() const override { return Description; }
+  Binding::InterfaceVersion GetInterfaceVersion(std::uint32_t componentId) override;
+
+private:
+  const std::shared_ptr<Connection> Link;
+  const std::uint32_t Number;
+  const std::uint32_t ServiceId;
+  const Binding::ConnectionDescription Description;
+};
+
+}  // namespace Ipc

@@ -1,0 +1,77 @@
+#include "platform/ipc/client/remote_job.h"
+
+#include <utility>
+
+#include "core/common/trace.h"
+#include "messages/ipc.h"
+#include "platform/ipc/client/call_message.h"
+#include "platform/ipc/wire/errors.h"
+
+namespace Ipc {
+namespace {
+
+Error ReadOutcome(Binding::Request& request, const CallResult& result) {
+  if (result.Failure)
+    return result.Failure;
+  try {
+    return request.ReadReplyPacket(AsText(result.Reply));
+  } catch (...) {
+    return Common::NestCurrentException({});
+  }
+}
+
+/// A worker thread has nobody to throw to.
+template <typename Notification>
+void Notify(Notification notification) {
+  try {
+    notification();
+  } catch (const Error& error) {
+    Common::TraceError(Common::TraceLevel::Error, error);
+  }
+}
+
+}  // namespace
+
+RemoteJob::RemoteJob(std::shared_ptr<Connection> connection, Binding::RequestPtr request)
+  : Link(std::move(connection)), Payload(EncodeCall(MakeCallMessage(*request))),
+    Request(std::move(request)) {}
+
+Error RemoteJob::Run(const ProgressCallback& onProgress) {
+  if (!Request)
+    return Error(Code::NoRequest, Msg::IpcNoRequest);
+  const Binding::RequestPtr request = Send();
+  return ReadOutcome(*request, Call->Wait(onProgress));
+}
+
+void RemoteJob::Start(JobManagement::JobHandler& handler) {
+  // The handler may destroy this job as soon as it is subscribed.
+  std::shared_ptr<PendingCall> call = Call;
+  std::shared_ptr<Binding::Request> request;
+  if (Request) {
+    request = Send();
+  } else {
+    call = std::make_shared<PendingCall>();
+    call->PostEnd({.Failure = Error(Code::NoRequest, Msg::IpcNoRequest)});
+  }
+  call->Subscribe(
+    [&handler](std::uint32_t percent) { Notify([&] { handler.OnProgress(percent); }); },
+    [&handler, request = std::move(request)](const CallResult& result) {
+      Notify([&] { handler.OnFinished(request ? ReadOutcome(*request, result) : result.Failure); });
+    });
+}
+
+void RemoteJob::Cancel() {
+  // The end that this brings about may destroy the job, on another thread, before we return.
+  const std::shared_ptr<Connection> link = Link;
+  const std::shared_ptr<PendingCall> call = Call;
+  link->Cancel(*call);
+}
+
+/// Returns the request, which is now the caller's to read the reply with.
+Binding::RequestPtr RemoteJob::Send() {
+  const Deadline deadline = TimeLimit ? Clock::now() + *TimeLimit : Never;
+  Link->Begin(Call, FrameType::Call, std::exchange(Payload, {}), deadline);
+  return std::move(Request);
+}
+
+}  // namespace Ipc

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "enterprise/common/ipc/access/job.h"
+#include "enterprise/common/ipc/binding/request.h"
+#include "platform/ipc/connection/connection.h"
+
+namespace Ipc {
+
+/// A request on its way through a connection. The request is written when the job is made.
+class RemoteJob final : public Binding::Job {
+public:
+  RemoteJob(std::shared_ptr<Connection> connection, Binding::RequestPtr request);
+  ~RemoteJob() override { Cancel(); }
+
+  Common::Error Run(const ProgressCallback& onProgress) override;
+  void Start(JobManagement::JobHandler& handler) override;
+  void Cancel() override;
+  void SetTimeLimit(std::chrono::milliseconds limit) override { TimeLimit = limit; }
+
+private:
+  Binding::RequestPtr Send();
+
+  const std::shared_ptr<Connection> Link;
+  const std::shared_ptr<PendingCall> Call = std::make_shared<PendingCall>();
+  Bytes Payload;
+  /// Null once it has been sent.
+  Binding::RequestPtr Request;
+  std::optional<std::chrono::milliseconds> TimeLimit;
+};
+
+}  // namespace Ipc

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <type_traits>
+#include <vector>
+
+#include "tests/support/fake_service/decode.h"
+#include "tests/support/fake_service/server/packet_service.h"
+#include "tests/support/stubs/stub.h"
+
+namespace Fake {
+
+/// A service for tests and demonstrations. It answers as it is told to and carries nothing out.
+///
+///     service.Handle(MessageProcessor::Process, [&](const CommandMessage&, Guid& activity) {
+///       activity = id;
+///     });
+///     ...
+///     const auto [message, activity] = service.GetCalls(MessageProcessor::Process).at(0);
+///
+/// See PacketService for listening, logons, holding replies and faults.
+class FakeService : public PacketService {
+public:
+  /// From now on this process can read the request scripts inside tasks.
+  FakeService();
+
+  /// The handler takes the parameters of the method's request builder, after a `Call&` if it wants
+  /// one, and writes to the results among them. It fails the call by throwing or returning an error.
+  template <typename... Arguments, typename Handler>
+  void Handle(const Binding::Method<Arguments...>& method, Handler handler) {
+    OfferVersion(method.Descriptor);
+    HandlePackets(method, [&method, handler = std::move(handler)](Call& call) mutable {
+      const auto typed = [&](auto&... arguments) {
+        if constexpr (std::is_invocable_v<Handler&, decltype(arguments)...>)
+          return handler(arguments...);
+        else
+          return handler(call, arguments...);
+      };
+      return Testing::MakeStub(method, typed).Serve(call.Message.Packet);
+    });
+  }
+
+  /// Answers with success, and with each result as it was sent.
+  template <typename... Arguments>
+  void Succeed(const Binding::Method<Arguments...>& method) {
+    Handle(method, [](const auto&...) {});
+  }
+
+  void Fail(const Binding::MethodDescription& method, Common::Error result);
+  void Fail(const Binding::MethodDescription& method, Common::ErrorCode code);
+
+  /// The calls of the method that have come, oldest first.
+  template <typename... Arguments>
+  std::vector<ArgumentsOf<Arguments...>> GetCalls(const Binding::Method<Arguments...>& method) {
+    std::vector<ArgumentsOf<Arguments...>> calls;
+    for (const Ipc::CallMessage& message : GetMessages(method))
+      calls.push_back(Decode(method, message));
+    return calls;
+  }
+
+private:
+  void OfferVersion(const Binding::RequestDescriptor& method);
+};
+
+}  // namespace Fake
