@@ -16,7 +16,7 @@ using Binding::ConnectionParameters;
 ConnectOptions MakeOptions(std::uint32_t serviceId, const ConnectionParameters& parameters,
                            AccessPoint::StatusHandler* handler) {
   ConnectOptions options{
-    .Host = parameters.Host, .ServiceId = serviceId, .RenewHashCache = parameters.RenewHashCache};
+      .Host = parameters.Host, .ServiceId = serviceId, .RenewHashCache = parameters.RenewHashCache};
   if (parameters.Limit != 0)
     options.TimeLimit = std::chrono::milliseconds(parameters.Limit);
   if (auto* check = handler ? handler->GetCertificateCheck() : nullptr) {
@@ -46,7 +46,7 @@ std::unique_ptr<AccessPoint> IPCClient_SecureConnectTo(std::uint32_t serviceId,
   const auto ticket = parameters.Certificates.find(serviceId);
   if (ticket == parameters.Certificates.end() || !ticket->second) {
     throw ConnectFailed(parameters.Host)
-      .SetNested(Error(Code::NoTicket, TextFormat::FormatMessage(Msg::IpcNoTicket, serviceId)));
+        .SetNested(Error(Code::NoTicket, TextFormat::FormatMessage(Msg::IpcNoTicket, serviceId)));
   }
   ConnectOptions options = MakeOptions(serviceId, parameters, handler);
   options.Ticket = ticket->second;

@@ -16,8 +16,11 @@ constinit std::atomic<std::uint32_t> ConnectionCount = 0;
 }  // namespace
 
 RemoteAccessPoint::RemoteAccessPoint(const ConnectOptions& options)
-  : Link(OpenConnection(options)), Number(++ConnectionCount), ServiceId(options.ServiceId),
-    Description{.IsLocal = options.UsesLocalSocket(), .Address = Common::Utf8ToUtf16(options.Host)} {}
+  : Link(OpenConnection(options)),
+    Number(++ConnectionCount),
+    ServiceId(options.ServiceId),
+    Description{.IsLocal = options.UsesLocalSocket(),
+                .Address = Common::Utf8ToUtf16(options.Host)} {}
 
 std::unique_ptr<Binding::Job> RemoteAccessPoint::CreateJob(Binding::RequestPtr request) {
   if (!request)

@@ -33,7 +33,8 @@ void Notify(Notification notification) {
 }  // namespace
 
 RemoteJob::RemoteJob(std::shared_ptr<Connection> connection, Binding::RequestPtr request)
-  : Link(std::move(connection)), Payload(EncodeCall(MakeCallMessage(*request))),
+  : Link(std::move(connection)),
+    Payload(EncodeCall(MakeCallMessage(*request))),
     Request(std::move(request)) {}
 
 Error RemoteJob::Run(const ProgressCallback& onProgress) {
@@ -54,10 +55,11 @@ void RemoteJob::Start(JobManagement::JobHandler& handler) {
     call->PostEnd({.Failure = Error(Code::NoRequest, Msg::IpcNoRequest)});
   }
   call->Subscribe(
-    [&handler](std::uint32_t percent) { Notify([&] { handler.OnProgress(percent); }); },
-    [&handler, request = std::move(request)](const CallResult& result) {
-      Notify([&] { handler.OnFinished(request ? ReadOutcome(*request, result) : result.Failure); });
-    });
+      [&handler](std::uint32_t percent) { Notify([&] { handler.OnProgress(percent); }); },
+      [&handler, request = std::move(request)](const CallResult& result) {
+        Notify(
+            [&] { handler.OnFinished(request ? ReadOutcome(*request, result) : result.Failure); });
+      });
 }
 
 void RemoteJob::Cancel() {

@@ -61,7 +61,8 @@ std::unique_ptr<Connection> OpenConnection(const ConnectOptions& options) {
     Deadline deadline = Clock::now() + options.TimeLimit;
     auto channel = std::make_unique<Channel>(OpenTrustedStream(options, deadline));
     LogOn(*channel, MakeHello(options), deadline);
-    return std::make_unique<Connection>(std::move(channel), Common::Utf8ToUtf16(options.Host), options.KeepAlive);
+    return std::make_unique<Connection>(std::move(channel), Common::Utf8ToUtf16(options.Host),
+                                        options.KeepAlive);
   } catch (...) {
     throw NestCurrentException(ConnectFailed(options.Host));
   }

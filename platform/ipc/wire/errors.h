@@ -34,7 +34,8 @@ inline constexpr Common::ErrorCode TimedOut = 0xB90302;
 inline constexpr Common::ErrorCode NoRequest = 0xB90303;
 }  // namespace Code
 
-Error ConnectFailed(std::string_view host, Common::ErrorLocation where = Common::ErrorLocation::Here());
+Error ConnectFailed(std::string_view host,
+                    Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error SocketError(int errnoValue, Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error ProtocolViolation(Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error ConnectTimedOut(Common::ErrorLocation where = Common::ErrorLocation::Here());

@@ -24,7 +24,8 @@ public:
   FakeService();
 
   /// The handler takes the parameters of the method's request builder, after a `Call&` if it wants
-  /// one, and writes to the results among them. It fails the call by throwing or returning an error.
+  /// one, and writes to the results among them. It fails the call by throwing or returning an
+  /// error.
   template <typename... Arguments, typename Handler>
   void Handle(const Binding::Method<Arguments...>& method, Handler handler) {
     OfferVersion(method.Descriptor);

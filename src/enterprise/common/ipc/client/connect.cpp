@@ -33,8 +33,10 @@ Attempt Try(Connect connect, Error* error) {
 Attempt SecureConnectTo(const ConnectionParameters& parameters, AccessPoint::StatusHandler* handler,
                         Error* error) {
   return Try(
-    [&] { return Ipc::IPCClient_SecureConnectTo(ServiceId::ManagedMachine, parameters, handler); },
-    error);
+      [&] {
+        return Ipc::IPCClient_SecureConnectTo(ServiceId::ManagedMachine, parameters, handler);
+      },
+      error);
 }
 
 class AccessPointDecorator final : public AccessPoint {
@@ -69,7 +71,7 @@ private:
 AccessPointPtr ConnectToService(std::uint32_t serviceId, const ConnectionParameters& parameters,
                                 const StatusHandlerPtr& handler, Error* error) {
   return Try([&] { return Ipc::Ipc_Client_ConnectTo(serviceId, parameters, handler.get()); }, error)
-    .Connected;
+      .Connected;
 }
 
 AccessPointPtr ConnectToService33(const ConnectionParameters& parameters,
@@ -92,8 +94,8 @@ AccessPointPtr ConnectToService35(const ConnectionParameters& parameters,
 
 AccessPointPtr ConnectSecurely(const ConnectionParameters& parameters,
                                const StatusHandlerPtr& companion, Error* error) {
-  return std::make_unique<AccessPointDecorator>(companion,
-                                                SecureConnectTo(parameters, companion.get(), error));
+  return std::make_unique<AccessPointDecorator>(
+      companion, SecureConnectTo(parameters, companion.get(), error));
 }
 
 }  // namespace Binding
