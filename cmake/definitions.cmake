@@ -1,7 +1,8 @@
 # Makes a component of each domain of definitions; see docs/definitions.md. A domain is generated
 # from its own files and those of the domains that it uses, so a fault stops only what needs it.
 
-file(GLOB definition_compiler CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/definition_compiler/*.py)
+file(GLOB definition_compiler CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/tools/definition_compiler/*.py)
 set(compile_definitions ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}/tools
                         ${Python3_EXECUTABLE} -B -m definition_compiler)
 

@@ -55,7 +55,8 @@ def main(arguments=None):
         for name in sorted({ref.name for ref in graph.unknown}):
             print(f"not declared: {name}")
     else:
-        errors += [DefinitionError(ref.place, f"unknown type '{ref.name}'") for ref in graph.unknown]
+        for ref in graph.unknown:
+            errors.append(DefinitionError(ref.place, f"unknown type '{ref.name}'"))
     if errors:
         print(*errors, sep="\n", file=sys.stderr)
         return 1

@@ -46,7 +46,7 @@ class _Checker:
             case Family():
                 self._family(declared)
             case Record():
-                self._require(declared.registered_name, declared, "a record needs a registered name")
+                self._require(declared.registered_name, declared, "a record needs its Is trait")
             case Extern():
                 self._require(declared.header, declared, "an extern needs 'from' and its header")
             case Enum():
@@ -132,7 +132,7 @@ class _Checker:
             return
         self._require(enum.underlying in ("u32", "i32"), enum, "'as text' needs a 32-bit type")
         self._diagnostics.require_unique(enum.values, lambda each: each.number, "the number")
-        self._diagnostics.require_unique(enum.values, lambda each: each.text or each.name, "the text")
+        self._diagnostics.require_unique(enum.values, lambda each: each.wire_text, "the text")
         self._require(enum.fallback in (None, *(each.name for each in enum.values)), enum,
                       f"'{enum.fallback}' is not a value of '{enum.name}'")
 

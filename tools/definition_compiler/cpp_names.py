@@ -50,10 +50,6 @@ def parameter_list(method):
     return ", ".join(f"{argument_type(each)} {each.name}" for each in method.arguments)
 
 
-def argument_list(method):
-    return ", ".join(each.name for each in method.arguments)
-
-
 def method_type(method):
     return f"::Binding::Method<{', '.join(map(argument_type, method.arguments))}>"
 
@@ -86,7 +82,8 @@ def expression(value, ref):
         case "name" if ref.target:
             return f"{name}::{value.content}"
         case "items":
-            return f"{name}{{{', '.join(expression(each, ref.arguments[0]) for each in value.content)}}}"
+            items = ", ".join(expression(each, ref.arguments[0]) for each in value.content)
+            return f"{name}{{{items}}}"
         case "members" if value.content:
             steps = " ".join(_assignments("value", value, ref.target))
             return f"[] {{ {name} value; {steps} return value; }}()"

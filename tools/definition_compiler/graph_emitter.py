@@ -2,7 +2,7 @@
 
 from . import cpp_names as cpp
 from .code_writer import CodeWriter
-from .model import Family, Interface, Record, Struct
+from .model import Composite, Family, Interface, Record
 
 _ORIGIN = "all definitions"
 
@@ -35,10 +35,12 @@ def emit_registry(domains):
     out.line(*(f"extern const RecordList {domain.target};" for domain in with_records))
 
     out.namespace("Definitions")
-    with out.block("std::vector<const Core::ComponentInfo*> Components()", "}"), out.block("return"):
-        out.line(*(f"&{cpp.class_name(each)}::GetComponentInfo()," for each in interfaces))
-    with out.block("std::vector<Schema::RecordList> Records()", "}"), out.block("return"):
-        out.line(*(f"Schema::RecordsOf::{domain.target}," for domain in with_records))
+    with out.block("std::vector<const Core::ComponentInfo*> Components()", "}"):
+        with out.block("return"):
+            out.line(*(f"&{cpp.class_name(each)}::GetComponentInfo()," for each in interfaces))
+    with out.block("std::vector<Schema::RecordList> Records()", "}"):
+        with out.block("return"):
+            out.line(*(f"Schema::RecordsOf::{domain.target}," for domain in with_records))
     return out.text()
 
 
@@ -50,7 +52,7 @@ def emit_type_list(domains):
     out.namespace("Testing")
     with out.block("std::vector<DeclaredType> DeclaredTypes()", "}"):
         with out.block("static constexpr DeclaredType Types[]"):
-            for each in (each for domain in domains for each in domain.all((Struct, Family, Record))):
+            for each in (each for domain in domains for each in domain.all(Composite)):
                 name = cpp.class_name(each)
                 held = f"std::shared_ptr<{name}>" if isinstance(each, Family) else name
                 out.line(f'{{"{each.qualified_name}", {name}::SchemaType, WithNew<{held}>}},')

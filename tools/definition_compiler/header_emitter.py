@@ -42,7 +42,8 @@ def _includes(out, domain):
     if domain.all(Record):
         project.append("enterprise/common/schema/record_type.h")
     for interface in domain.all(Interface):
-        project += [f"enterprise/common/ipc/binding/{name}.h" for name in ("component_info", "request")]
+        project.append("enterprise/common/ipc/binding/component_info.h")
+        project.append("enterprise/common/ipc/binding/request.h")
         if interface.proxy:
             project.append("enterprise/common/ipc/access/proxy.h")
     out.includes(system, project)
@@ -75,7 +76,8 @@ def _struct(out, struct):
         self_type = f"const {cpp.class_name(struct)}&"
         out.line(f"bool operator==({self_type}) const = default;")
         if struct.order:
-            own, other = (", ".join(prefix + name for name in struct.order) for prefix in ("", "other."))
+            own = ", ".join(struct.order)
+            other = ", ".join(f"other.{name}" for name in struct.order)
             out.line(f"bool operator<({self_type} other) const "
                      f"{{ return std::tie({own}) < std::tie({other}); }}")
         if struct.kinds:
@@ -99,10 +101,12 @@ def _record(out, record):
     with out.block(f"class {name} : public {base}"):
         out.label("public")
         out.line(f"{name}() : {name}(DefaultUnit()) {{}}",
-                 f"explicit {name}(::Por::ErrorHandler& handler) : {name}(DefaultUnit(), &handler) {{}}",
+                 f"explicit {name}(::Por::ErrorHandler& handler)"
+                 f" : {name}(DefaultUnit(), &handler) {{}}",
                  f"explicit {name}(::Por::Unit unit, ::Por::ErrorHandler* handler = nullptr)"
                  f" : {name}(::Por::ObjectData(std::move(unit), handler)) {{}}",
-                 f"explicit {name}(::Por::ObjectData data, DefaultValueFunction defaults = DefaultUnit)"
+                 f"explicit {name}(::Por::ObjectData data,"
+                 " DefaultValueFunction defaults = DefaultUnit)"
                  f" : {base}(std::move(data), defaults) {{}}",
                  f"static {name} WithoutTree() {{ return {name}(::Por::ObjectData()); }}",
                  "static const ::Schema::RecordType SchemaType;",

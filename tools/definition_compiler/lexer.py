@@ -37,7 +37,8 @@ def tokenize(path, source):
             line += 1
         elif kind == "doc":
             if tokens and tokens[-1].place.line == line:
-                raise DefinitionError(Place(path, line), "a /// comment goes before what it describes")
+                reason = "a /// comment goes before what it describes"
+                raise DefinitionError(Place(path, line), reason)
             doc.append(match["doc"].rstrip())
         elif kind == "stray":
             reason = "malformed text" if match[0] == '"' else f"unexpected '{match[0]}'"

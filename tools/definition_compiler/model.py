@@ -189,6 +189,10 @@ class Enumerator:
     number: int
     text: str | None
 
+    @property
+    def wire_text(self):
+        return self.name if self.text is None else self.text
+
 
 @node
 class Enum(Declaration):

@@ -16,7 +16,12 @@ def order_domains(domains, diagnostics):
 
 
 def order_declarations(domain, diagnostics):
-    """Reorders the domain's declarations so that each follows what it must know in full."""
+    """Reorders the domain's declarations so that each follows what it names. Only where they form
+    a ring does one come before what it holds behind a pointer, or in a vector or list."""
+
+    def names(declared):
+        targets = (ref.target for outer in declared.type_refs() for ref in outer.walk())
+        return [each for each in targets if each and each.domain is domain]
 
     def needs(declared):
         refs = declared.type_refs()
@@ -26,11 +31,12 @@ def order_declarations(domain, diagnostics):
         return [each for each in targets if each.domain is domain]
 
     def report(ring):
-        names = " > ".join(each.name for each in ring)
+        steps = " > ".join(each.name for each in ring)
         verb = "nests" if isinstance(ring[0], Record) else "contains"
-        diagnostics.error(ring[0].place, f"'{ring[0].name}' {verb} itself: {names}")
+        diagnostics.error(ring[0].place, f"'{ring[0].name}' {verb} itself: {steps}")
 
-    domain.declarations = _sort(domain.declarations, needs, report)
+    preferred = _sort(domain.declarations, names, report_ring=lambda ring: None)
+    domain.declarations = _sort(preferred, needs, report)
 
 
 def _held_in_place(ref):

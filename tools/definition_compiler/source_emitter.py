@@ -33,10 +33,11 @@ def emit_source(domain):
 def _enum(enum, pool):
     if not enum.element:
         return
-    rows = [f'{{std::uint32_t({each.number}), "{each.text or each.name}"}}' for each in enum.values]
+    rows = [f'{{std::uint32_t({each.number}), "{each.wire_text}"}}' for each in enum.values]
+    values = pool.array("Schema::Enumerator", rows)
     fallback = next((each.number for each in enum.values if each.name == enum.fallback), 0)
     yield (f"constinit const Schema::EnumType {enum.qualified_name}SchemaType"
-           f'{{"{enum.element}", {pool.array("Schema::Enumerator", rows)}, std::uint32_t({fallback})}};')
+           f'{{"{enum.element}", {values}, std::uint32_t({fallback})}};')
 
 
 def _fields(holder, fields, pool):
@@ -72,7 +73,8 @@ def _family(family, pool):
 
 
 def _record(record, pool):
-    fields = pool.array("Schema::RecordField", [_record_field(each, pool) for each in record.fields])
+    rows = [_record_field(each, pool) for each in record.fields]
+    fields = pool.array("Schema::RecordField", rows)
     base = f"&{cpp.class_name(record.parent)}::SchemaType" if record.parent else "nullptr"
     yield (f"constinit const Schema::RecordType {record.qualified_name}::SchemaType"
            f"{{TypeName(), {base}, {pool.traits(record.extra_traits)}, {fields}}};")
@@ -90,7 +92,8 @@ def _placeholder(field):
     if field.storage == "number":
         held = cpp.builtin(ref.target.underlying)
     if field.default:
-        unit = "Schema::ToUnit(*field.StoredAs, &value)" if field.storage == "serialized" else "value"
+        is_stored = field.storage == "serialized"
+        unit = "Schema::ToUnit(*field.StoredAs, &value)" if is_stored else "value"
         return ("[]([[maybe_unused]] const Schema::RecordField& field) -> Por::Unit { const auto "
                 f"value = {held}({cpp.expression(field.default, ref)}); return {unit}; }}")
     if field.storage == "unit":
@@ -116,21 +119,33 @@ def _interface(interface, pool):
     component = pool.constant("Core::ComponentInfo", ", ".join(map(str, numbers)))
     yield f"const Core::ComponentInfo& {scope}::GetComponentInfo() {{ return {component}; }}"
     for method in interface.methods:
-        descriptor = (f'{interface.component}, {method.index}, "{interface.name}", "{method.name}", '
-                      f"{interface.version}, {method.since}")
-        rows = [f'{{"{each.name}", {_argument_type(each, pool)}, '
-                f"Binding::Passing::{_PASSING[each.passing]}}}" for each in method.arguments]
-        yield (f"constinit const {cpp.method_type(method)} {scope}::{method.name}"
-               f'{{{{{{{descriptor}}}, {pool.array("Binding::Parameter", rows)}}}}};')
-
-        parameters, arguments = cpp.parameter_list(method), cpp.argument_list(method)
-        builder = f"{scope}::Make{method.name}Request"
-        yield (f"Binding::RequestPtr {builder}({parameters}) {{ return ::Binding::Detail::MakeRequest("
-               f"{', '.join(filter(None, [f'::{scope}::{method.name}', arguments]))}); }}")
-        if interface.proxy:
-            yield (f"Common::Error {scope}_Proxy::{method.name}({parameters}) const "
-                   f"{{ return Proxy::Run([&] {{ return ::{builder}({arguments}); }}); }}")
+        yield _method(interface, method, pool)
+        yield from _callers(interface, method)
 
 
-def _argument_type(argument, pool):
-    return "Schema::Obscured<std::u16string>" if argument.secret else pool.type_of(argument.type)
+def _method(interface, method, pool):
+    descriptor = (f'{{{interface.component}, {method.index}, "{interface.name}", '
+                  f'"{method.name}", {interface.version}, {method.since}}}')
+    parameters = pool.array("Binding::Parameter",
+                            [_parameter(each, pool) for each in method.arguments])
+    return (f"constinit const {cpp.method_type(method)} {interface.qualified_name}::{method.name}"
+            f"{{{{{descriptor}, {parameters}}}}};")
+
+
+def _parameter(argument, pool):
+    secret = "Schema::Obscured<std::u16string>"
+    described = secret if argument.secret else pool.type_of(argument.type)
+    return f'{{"{argument.name}", {described}, Binding::Passing::{_PASSING[argument.passing]}}}'
+
+
+def _callers(interface, method):
+    """The request builder, and the proxy's method."""
+    scope, parameters = interface.qualified_name, cpp.parameter_list(method)
+    names = [each.name for each in method.arguments]
+    builder = f"{scope}::Make{method.name}Request"
+    operands = ", ".join([f"::{scope}::{method.name}", *names])
+    yield (f"Binding::RequestPtr {builder}({parameters}) "
+           f"{{ return ::Binding::Detail::MakeRequest({operands}); }}")
+    if interface.proxy:
+        yield (f"Common::Error {scope}_Proxy::{method.name}({parameters}) const "
+               f"{{ return Proxy::Run([&] {{ return ::{builder}({', '.join(names)}); }}); }}")

@@ -57,8 +57,10 @@ def _check_members(members, struct, diagnostics):
     diagnostics.require_unique(members, lambda member: member.name, "the field")
     for member in members:
         field = struct.find_field(member.name)
-        if diagnostics.require(field, member.place, f"'{struct.name}' has no field '{member.name}'"):
+        if field:
             check_value(member.value, field.type, diagnostics)
+        else:
+            diagnostics.error(member.place, f"'{struct.name}' has no field '{member.name}'")
 
 
 def _fits(value, ref):

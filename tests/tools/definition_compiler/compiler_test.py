@@ -32,7 +32,7 @@ BAD_DEFINITIONS = [
     ("struct S { bare u32 A; }", 2, "'bare' and 'version' go with a struct"),
     ("struct K {}\nstruct S { set<K> A; }", 3, "'K' has no order"),
     ("struct S ordered by B { u32 A; }", 2, "'B' is not a field that has an order"),
-    ("struct A { optional<B> X; }\nstruct B { A Y; }", 2, "'A' contains itself: A > B > A"),
+    ("struct A { optional<B> X; }\nstruct B { A Y; }", 3, "'B' contains itself: B > A > B"),
     ("record A : A {}", 2, "'A' nests itself"),
     ("struct S { u8 A = 256; }", 2, "not a value of type 'u8'"),
     ("struct S { optional<u32> A = -1; }", 2, "not a value of type 'u32'"),
