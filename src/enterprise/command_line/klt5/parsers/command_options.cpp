@@ -88,13 +88,14 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16st
 }
 
 std::vector<std::u16string> ReadArgumentFile(const std::u16string& name) {
-  const auto folder = FileSystem::OpenCurrentDirectory();
-  const auto file = folder->OpenFile(name, file_locking::Ranges);
-  if (!file || file->Failed()) {
-    throw Error(Code::CannotReadFile, Format(Msg::ArgumentFileNotOpened, name))
-        .SetNested(file ? file->TakeError() : folder->TakeError());
+  try {
+    const auto folder = FileSystem::OpenCurrentDirectory();
+    const auto file = folder->OpenFile(name, file_locking::Ranges);
+    folder->ThrowIfFailed();
+    return LoadTextFileArguments(*file);
+  } catch (const Error& cause) {
+    throw Error(Code::CannotReadFile, Format(Msg::ArgumentFileNotOpened, name)).SetNested(cause);
   }
-  return LoadTextFileArguments(*file);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "enterprise/command_line/utils/log_file_writer.h"
+
+#include <utility>
+
+#include "core/common/number_text.h"
+#include "core/common/trace.h"
+#include "messages/command_utils.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr std::u16string_view ProductBuild = u"42582";
+constexpr std::u16string_view ProductVersion = u"26";
+
+constexpr std::pair<std::string_view, std::u16string LogEntry::*> EventAttributes[] = {
+    {"type", &LogEntry::Severity},
+    {"time", &LogEntry::Time},
+    {"policy", &LogEntry::PolicyName},
+    {"task", &LogEntry::TaskName},
+    {"InstanceType", &LogEntry::InstanceType},
+    {"Instance", &LogEntry::InstanceName},
+    {"Machine", &LogEntry::MachineName},
+    {"message", &LogEntry::SingleLineMessage},
+    {"code", &LogEntry::Code},
+    {"module", &LogEntry::Module},
+    {"Owner", &LogEntry::Owner}};
+
+}  // namespace
+
+// Errors are thrown without being taken out of the file, so that nothing is written behind a gap.
+
+LogFileWriter::LogFileWriter(std::unique_ptr<o_file> file) : File(std::move(file)), Writer(*File) {
+  Writer.StartElement("log");
+  Writer.WriteAttribute("build", ProductBuild);
+  Writer.WriteAttribute("version", ProductVersion);
+  Writer.WriteAttribute("product", Messages::GetText(Msg::EventLogProduct));
+  File->GetError().ThrowIfFailed();
+}
+
+LogFileWriter::~LogFileWriter() {
+  try {
+    Finish();
+  } catch (const Common::Error& error) {
+    Common::TraceError(Common::TraceLevel::Warning, error);
+  }
+}
+
+void LogFileWriter::Write(const LogEntry& entry) {
+  if (Finished)
+    return;
+  Writer.StartElement("event");
+  Writer.WriteAttribute("id", Common::ToDecimalText(++EventCount));
+  for (const auto& [name, text] : EventAttributes)
+    Writer.WriteAttribute(name, entry.*text);
+  Writer.EndElement();
+  File->GetError().ThrowIfFailed();
+}
+
+void LogFileWriter::Finish() {
+  if (std::exchange(Finished, true))
+    return;
+  Writer.EndElement();
+  File->Flush();
+  File->GetError().ThrowIfFailed();
+}
+
+}  // namespace CommandLine

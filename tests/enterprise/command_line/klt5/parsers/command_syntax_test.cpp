@@ -1,0 +1,138 @@
+#include <gmock/gmock.h>
+
+#include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
+#include "enterprise/command_line/utils/argument_text.h"
+#include "enterprise/command_line/utils/command_tree.h"
+#include "enterprise/command_line/utils/parse_command.h"
+#include "enterprise/common/por/dump.h"
+#include "tests/support/command_line/given_options.h"
+#include "tests/support/errors.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/trace_recorder.h"
+
+namespace CommandLine {
+namespace {
+
+using Por::Array;
+using Por::Composite;
+using testing::HasSubstr;
+using Testing::ParseLine;
+
+Por::Unit Option(const char16_t* name, Array values = {}) {
+  return Composite{{"Name", name}, {"Values", std::move(values)}};
+}
+
+Array OptionsOf(const std::string& line) {
+  return ParseLine(line).Get<Array>("Options");
+}
+
+TEST(CommandSyntax, BuildsTheCommandTree) {
+  const Por::Unit name = Composite{{"Set", u"42BE9E93-01CD-493e-BB5E-B763A24666A0"},
+                                   {"Name", Array{u"backup", u"disk_2"}}};
+  const Por::Unit expected =
+      Composite{{"RawCommand", u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*"},
+                {"CommandName", name},
+                {"Options", Array{Option(u"loc", {u"/Mnt/A"}),
+                                  Composite{{"Alias", u"v"}, {"Values", Array{u"1", u"2", u"3"}}},
+                                  Option(u"flag"), Option(u"password", {u"pw"})}}};
+
+  EXPECT_EQ(ParseLine("Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=pw"), expected);
+  EXPECT_EQ(CreateCommandSyntaxUnit("backup", "", "disk_2"), name);
+}
+
+TEST(CommandSyntax, SplitsValuesAtCommasOutsideQuotes) {
+  const std::pair<const char*, Array> cases[] = {
+      {"a,,b,", {u"a", u"b"}},
+      {"=a=b,=c", {u"a=b", u"c"}},
+      {R"(\"a,b\",c)", {u"a,b", u"c"}},
+      {R"(\"a,b)", {u"\"a", u"b"}},
+      {R"(a\"b,c\")", {u"a\"b", u"c\""}},
+      {R"(\"\",\")", {u"\""}},
+  };
+  for (const auto& [text, values] : cases)
+    EXPECT_EQ(OptionsOf(std::string("c --x=") + text), Array{Option(u"x", values)}) << text;
+}
+
+TEST(CommandSyntax, TheWordsAfterHelpAreItsTopic) {
+  for (const char* line : {"", "help", "HELP Backup Disk --full"})
+    EXPECT_EQ(GetCommandName(ParseLine(line)), CreateCommandSyntaxUnit("help"));
+  EXPECT_EQ(OptionsOf("help"), Array{});
+  EXPECT_EQ(OptionsOf("HELP Backup Disk --full"),
+            (Array{Option(u"command", {u"backup", u"disk"}), Option(u"full")}));
+}
+
+TEST(CommandSyntax, SaysWhatIsWrongButNeverAPassword) {
+  const std::tuple<const char*, Common::ErrorCode, const char*> cases[] = {
+      {"--help", 0x151000E, ""},
+      {"/backup", 0x151000E, ""},
+      {"backup-disk --x=1", 0x1510005, "Cannot find the command name in arguments."},
+      {"cmd9 part_2 x-y", 0x151004E, "Parameter 'x-y' is not recognized."},
+      {"c --A-b=1", 0x1510001, R"(Unknown or invalid argument specified: "a-b".)"},
+      {"c --=1", 0x1510001, R"(Unknown or invalid argument specified: "".)"},
+      {"c --", 0x1510001, R"(Unknown or invalid argument specified: "--".)"},
+      {"c -f args.txt", 0x1510043, "Failed to open ''."},
+      {"c -f=absent.txt", 0x1510043, "Failed to open 'absent.txt'."},
+      {"c password=pw", 0x151004E, "Parameter 'password=*' is not recognized."},
+      {"c --password:pw", 0x1510001, R"(Unknown or invalid argument specified: "password*".)"},
+      {"c --password -pw!", 0x1510001, R"(Unknown or invalid argument specified: "*".)"},
+  };
+  for (const auto& [line, code, text] : cases) {
+    const Common::Error error = Testing::ErrorOf([line = line] { ParseLine(line); });
+    EXPECT_EQ(error.GetCode(), code) << line;
+    EXPECT_EQ(Common::Utf16ToUtf8(error.GetText()), text) << line;
+  }
+}
+
+TEST(CommandSyntax, AnArgumentFileTakesThePlaceOfAllThatFollows) {
+  const Testing::TemporaryFolder folder;
+  const std::string outer = folder.Write("outer", "--b=2\r\n--f=" + folder / "inner" + " --x");
+  folder.Write("inner", "--c=\"3 4\"\n\n5 -f=" + outer + " --y");
+  const Array expected{Option(u"a"), Option(u"b", {u"2"}), Option(u"c", {u"3 4", u"5"})};
+
+  for (const std::string option : {"--file_params=", "-f=", "--F="})
+    EXPECT_EQ(OptionsOf("c --a " + option + outer + ",absent --z"), expected) << option;
+  EXPECT_EQ(OptionsOf("c -file_params=absent").size(), 1u);
+  EXPECT_ERROR(0x151004E, ParseLine("c --a -f=" + folder.Write("stray", "value")));
+}
+
+/// The syntax of another command set, which takes every line.
+struct OtherSyntax final : CommandSyntax, Core::AddonImpl {
+  OtherSyntax() : AddonImpl("Other", 0) { RegisterInterface<CommandSyntax>(); }
+  Por::Unit Parse(std::span<const std::u16string>) override { return u"other"; }
+};
+
+struct ParseCommandTest : testing::Test, Core::AddonSource {
+  std::vector<Core::Addon*> GetAddons() const override { return Addons; }
+  Por::Unit Parse(std::u16string_view line) {
+    return ParseCommand(Utils::SplitArguments(line), *this);
+  }
+  Common::ErrorCode CauseOfFailure(std::u16string_view line) {
+    const Common::Error error = Testing::ErrorOf([&] { Parse(line); });
+    EXPECT_EQ(error.GetCode(), 0x1510001u);
+    return error.GetNested().GetCode();
+  }
+
+  Core::AddonImpl NoSyntax{"Plain", 0};
+  KLT5CommandSyntaxAddon Product;
+  std::vector<Core::Addon*> Addons{&NoSyntax, &Product};
+};
+
+TEST_F(ParseCommandTest, AsksTheNextSyntaxOnlyAfterARefusal) {
+  EXPECT_EQ(CauseOfFailure(u"/list"), 0x151000Du);
+
+  OtherSyntax other;
+  Addons.push_back(&other);
+  EXPECT_EQ(Parse(u"/list"), Por::Unit(u"other"));
+  EXPECT_EQ(Parse(u"list vaults"), ParseLine("list vaults"));
+  EXPECT_EQ(CauseOfFailure(u"list x-y"), 0x151004Eu);
+}
+
+TEST_F(ParseCommandTest, TracesTheCommandWithoutItsPasswords) {
+  const Testing::TraceRecorder trace;
+  Parse(u"modify hsz --new_password hunter -credentials=u,hunter --loc=/srv");
+
+  EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/srv"), Not(HasSubstr("hunter")))));
+}
+
+}  // namespace
+}  // namespace CommandLine

@@ -1,0 +1,64 @@
+#include "enterprise/command_line/utils/log_file_writer.h"
+
+#include "core/xml/document.h"
+#include "tests/support/errors.h"
+
+namespace CommandLine {
+namespace {
+
+/// What is on a disk that outlives its file.
+struct Disk {
+  std::string Content;
+  bool Full = false;
+};
+
+class DiskFile final : public o_file {
+public:
+  explicit DiskFile(Disk& disk) : Medium(disk) {}
+
+  std::size_t Write(const void* data, std::size_t size) override {
+    if (Medium.Full)
+      return 0;
+    Medium.Content.append(static_cast<const char*>(data), size);
+    return size;
+  }
+
+private:
+  Disk& Medium;
+};
+
+TEST(LogFileWriter, ClosesTheDocumentOnceWithOrWithoutFinish) {
+  LogEntry entry;
+  entry.Severity = u"Error";
+  entry.SingleLineMessage = u"a<b";
+  Disk finished, abandoned;
+  {
+    LogFileWriter first(std::make_unique<DiskFile>(finished));
+    LogFileWriter second(std::make_unique<DiskFile>(abandoned));
+    for (LogFileWriter* writer : {&first, &first, &second, &second})
+      writer->Write(entry);
+    first.Finish();
+    first.Write(entry);
+  }
+  EXPECT_EQ(finished.Content, abandoned.Content);
+  const auto log = Xml::ParseDocument(finished.Content).Root;
+  ASSERT_TRUE(log);
+  EXPECT_EQ(log->Name, "log");
+  ASSERT_EQ(log->Children.size(), 2u);
+  EXPECT_EQ(log->Children[1]->GetAttribute("id"), u"2");
+  EXPECT_EQ(log->Children[1]->GetAttribute("type"), u"Error");
+  EXPECT_EQ(log->Children[1]->GetAttribute("message"), u"a<b");
+}
+
+TEST(LogFileWriter, AFullDiskFailsFinishButNotTheDestructor) {
+  Disk disk;
+  LogFileWriter finished(std::make_unique<DiskFile>(disk));
+  LogFileWriter abandoned(std::make_unique<DiskFile>(disk));
+  disk.Full = true;
+
+  EXPECT_TRUE(Testing::ErrorOf([&] { abandoned.Write({}); }));
+  EXPECT_TRUE(Testing::ErrorOf([&] { finished.Finish(); }));
+}
+
+}  // namespace
+}  // namespace CommandLine
