@@ -16,6 +16,15 @@ public:
 
   /// The item lasts only for the call.
   virtual void Consume(const Por::Unit& item) = 0;
+
+  /// What a view calls, never with null. A reader that keeps items overrides it to spare the copy.
+  virtual void ConsumeShared(const Por::SharedUnit& item) { Consume(*item); }
+};
+
+/// For a view whose first content is of no interest.
+class NullReportReader final : public ReportReader {
+public:
+  void Consume(const Por::Unit&) override {}
 };
 
 /// Stands in, behind a shared pointer, for a reader that is part of a larger object. It does not
@@ -25,6 +34,7 @@ public:
   explicit ReportReaderDelegate(ReportReader& target);
 
   void Consume(const Por::Unit& item) override { Target.Consume(item); }
+  void ConsumeShared(const Por::SharedUnit& item) override { Target.ConsumeShared(item); }
 
 private:
   static ReportReader& EndOfChain(ReportReader& reader);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "enterprise/common/dml/post_office.h"
+#include "enterprise/common/ipc/access/access_point.h"
+
+namespace Dml::Client {
+
+/// The post office of the service behind the access point. It asks the service for its version,
+/// and throws Common::Error when that fails or the access point is null.
+///
+/// With a service of version 1, each read of a dynamic view is a call. With any other, the dynamic
+/// views of an office are channels of one subscription, which ends with the office.
+std::unique_ptr<PostOffice> CreateRemotePostOffice(
+    const std::shared_ptr<Binding::AccessPoint>& accessPoint);
+
+}  // namespace Dml::Client

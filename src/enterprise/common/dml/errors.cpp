@@ -1,0 +1,11 @@
+#include "enterprise/common/dml/errors.h"
+
+#include "messages/dml.h"
+
+namespace Dml {
+
+Common::Error ViewClosedError(Common::ErrorLocation location) {
+  return Common::Error(Code::ViewClosed, Msg::DmlViewClosed, location).SetDebugTraceLevel();
+}
+
+}  // namespace Dml

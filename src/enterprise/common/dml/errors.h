@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/common/error.h"
+
+namespace Dml {
+
+namespace Code {
+/// Only ever traced, with what a reader or a handler threw nested in it.
+inline constexpr Common::ErrorCode CallbackFailed = 0xFC0001;
+inline constexpr Common::ErrorCode ViewClosed = 0xFC000B;
+inline constexpr Common::ErrorCode AlreadyRunning = 0xFC000C;
+inline constexpr Common::ErrorCode Disposed = 0xFC0017;
+}  // namespace Code
+
+/// Code::ViewClosed, placed at the caller.
+Common::Error ViewClosedError(Common::ErrorLocation location = Common::ErrorLocation::Here());
+
+}  // namespace Dml

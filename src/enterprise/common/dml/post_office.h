@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "enterprise/common/async/job.h"
+#include "enterprise/common/dml/reader/report_reader.h"
+#include "enterprise/common/dml/subscription.h"
+#include "enterprise/common/dml/view_spec.h"
+
+namespace Dml {
+
+/// Opens views of a service's data model. Safe on any thread.
+///
+/// The reader gets the items in order, on a worker thread, and then the handler gets the outcome;
+/// after a failure the reader has got nothing. A Common::Error that the reader throws is only
+/// traced, and the view goes on: a reader that cares keeps its first error.
+class PostOffice {
+public:
+  PostOffice() = default;
+  PostOffice(const PostOffice&) = delete;
+  PostOffice& operator=(const PostOffice&) = delete;
+  virtual ~PostOffice() = default;
+
+  /// Reads the view once: at most DefaultLimit items, unless `spec` has a limit of its own.
+  virtual Async::JobPtr OpenStaticView(const Core::EntryPoint& entryPoint, const ViewSpec& spec,
+                                       const std::shared_ptr<ReportReader>& reader,
+                                       Async::ActionHandler& handler) = 0;
+
+  /// The same, and on success the view stays open: `subscription` is replaced, before the handler
+  /// is called, by the means to read its changes. Keep the office for as long as you want changes;
+  /// afterwards a read may fail with Code::ViewClosed.
+  virtual Async::JobPtr OpenDynamicView(const Core::EntryPoint& entryPoint, const ViewSpec& spec,
+                                        const std::shared_ptr<ReportReader>& reader,
+                                        std::unique_ptr<Subscription>& subscription,
+                                        Async::ActionHandler& handler) = 0;
+};
+
+/// Waits for all the items of a static view, however many, unless `spec` has a limit of its own.
+/// None is copied, and none is null. Throws Common::Error.
+std::vector<Por::SharedUnit> ReadWholeView(
+    PostOffice& office, const ViewSpec& spec,
+    const Core::EntryPoint& entryPoint = Core::EntryPoint::Here());
+
+}  // namespace Dml
