@@ -159,6 +159,8 @@ class _Checker:
             check_type(argument.type, self._diagnostics)
             self._require(not argument.secret or argument.type.name == "text", argument,
                           "only text can be secret")
+            self._require(not argument.required or argument.is_result, argument,
+                          "only a result can be required")
 
     def _identifier(self, node):
         self._require(node.name not in _CPP_KEYWORDS, node, f"'{node.name}' is a keyword of C++")

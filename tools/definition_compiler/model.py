@@ -207,6 +207,7 @@ class Argument:
     place: Place
     passing: str  # plain, in, inout, out or echoed
     secret: bool
+    required: bool
     type: TypeRef
     name: str
 

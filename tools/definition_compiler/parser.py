@@ -6,7 +6,7 @@ from .model import (INTEGER_RANGES, Argument, Enum, Enumerator, Extern, Family, 
                     Member, Method, Record, Struct, Trait, TypeRef, Value)
 
 _FIELD_MODIFIERS = ("obscured", "stored", "preset")
-_ARGUMENT_MODIFIERS = ("in", "inout", "out", "echoed", "secret")
+_ARGUMENT_MODIFIERS = ("in", "inout", "out", "echoed", "secret", "required")
 
 # Each kind of declaration, and the words that may open a clause after its name.
 _DECLARATIONS = {
@@ -138,11 +138,11 @@ class _Parser(TokenStream):
     def _argument(self):
         place = self.peek().place
         modifiers = self._modifiers(_ARGUMENT_MODIFIERS)
-        passing = modifiers - {"secret"} or {"plain"}
+        passing = modifiers - {"secret", "required"} or {"plain"}
         if len(passing) > 1:
             raise DefinitionError(place, "an argument has one direction")
         return Argument(place=place, passing=passing.pop(), secret="secret" in modifiers,
-                        type=self._type(), name=self.name())
+                        required="required" in modifiers, type=self._type(), name=self.name())
 
     def _type(self):
         place, bare = self.peek().place, self.accept("bare")

@@ -135,7 +135,8 @@ def _method(interface, method, pool):
 def _parameter(argument, pool):
     secret = "Schema::Obscured<std::u16string>"
     described = secret if argument.secret else pool.type_of(argument.type)
-    return f'{{"{argument.name}", {described}, Binding::Passing::{_PASSING[argument.passing]}}}'
+    return (f'{{"{argument.name}", {described}, Binding::Passing::{_PASSING[argument.passing]}, '
+            f"{str(argument.required).lower()}}}")
 
 
 def _callers(interface, method):

@@ -60,6 +60,7 @@ BAD_DEFINITIONS = [
     (INTERFACE + " { 1: M();\n 1: O(); }", 3, "the index '1' is already used"),
     (INTERFACE + " { 1: M() since 4; }", 2, "'since' must lie between"),
     (INTERFACE + " { 1: M(secret bytes key); }", 2, "only text can be secret"),
+    (INTERFACE + " { 1: M(required u32 a); }", 2, "only a result can be required"),
     (INTERFACE + " { 1: M(in out u32 a); }", 2, "an argument has one direction"),
 ]
 

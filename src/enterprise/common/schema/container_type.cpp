@@ -26,19 +26,25 @@ void ContainerType::WriteContent(Serializer& out, const void* value) const {
 void ContainerType::ReadContent(Deserializer& in, void* value) const {
   const ReadMetaInfoScope container(in, {Element});
   Clear(value);
-  const Filler readItem = [this, &in](void* item) { return ReadItem(in, item); };
   while (in.PeekNextTag().Name == ElementName::Item)
-    Add(value, readItem);
+    ReadItem(in, value);
 }
 
-bool ContainerType::ReadItem(Deserializer& in, void* item) const {
-  try {
-    Item.Read(in, {.Name = ElementName::Item, .Strict = true}, item);
-  } catch (const Common::Error&) {
-    if (!Item.IsVacant(item))
-      throw;
-  }
-  return !Item.IsVacant(item);
+void ContainerType::ReadItem(Deserializer& in, void* container) const {
+  // The failure of a vacant item waits until the item has been taken out again.
+  Common::Error failure;
+  Add(container, [&](void* item) {
+    try {
+      Item.Read(in, {.Name = ElementName::Item, .Strict = true}, item);
+    } catch (const Common::Error& error) {
+      if (!Item.IsVacant(item))
+        throw;
+      failure = error;
+    }
+    return !Item.IsVacant(item);
+  });
+  if (failure)
+    throw failure;
 }
 
 }  // namespace Schema

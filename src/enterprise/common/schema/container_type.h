@@ -80,7 +80,7 @@ private:
     }
   }
 
-  bool ReadItem(Serialization::Deserializer& in, void* item) const;
+  void ReadItem(Serialization::Deserializer& in, void* container) const;
 };
 
 }  // namespace Schema

@@ -188,8 +188,8 @@ TEST(Family, KeepsTheKindOfEachObject) {
 TEST(Family, ThatSkipsNeverLeavesANullEntry) {
   const auto read = FromElements<Families>(
       "<Settings><list><item><Setting><polyType>9</polyType><impl/></Setting></item>"
-      "<item><Setting><polyType>6</polyType></Setting></item>"
-      "<item><Setting><polyType>6</polyType><impl/></Setting></item></list></Settings>");
+      "<item><Setting><polyType>6</polyType><impl/></Setting></item>"
+      "<item><Setting><polyType>6</polyType></Setting></item></list></Settings>");
 
   ASSERT_EQ(read.Settings.size(), 1u);
   EXPECT_EQ(read.Settings.front()->GetCategory(), 6u);

@@ -46,6 +46,8 @@ struct Parameter {
   /// That of a secret enciphers it.
   const Schema::Type& ValueType;
   Passing Direction;
+  /// The call fails if the reply's value cannot be read.
+  bool IsRequired = false;
 
   bool IsInRequest() const { return Direction != Passing::Out; }
   bool IsInReply() const { return Direction != Passing::In; }

@@ -33,7 +33,8 @@ public:
 
   /// Reads the reply's element and returns the outcome of the call: the service's result, or why
   /// that cannot be read. Only on success does it write to the caller's variables; one whose value
-  /// is missing or bad keeps what it held, which is traced but no failure.
+  /// is missing or bad keeps what it held, which is traced but no failure. If a required one cannot
+  /// be read, that is the outcome, and the variables may be partly written.
   [[nodiscard]] virtual Common::Error ReadReply(Serialization::Deserializer& in) = 0;
 
   /// The same two, as XML packets.

@@ -16,6 +16,8 @@ void ReadArgument(Deserializer& in, const Parameter& parameter, void* target) {
     else
       parameter.Read(in, target);
   } catch (const Common::Error& error) {
+    if (parameter.IsRequired)
+      throw;
     Common::TraceError(Common::TraceLevel::Warning, error);
   }
 }
