@@ -1,6 +1,7 @@
 // The entry of the command set's library.
 
 #include "enterprise/command_line/klt5/commands/access/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/core/addons/addon.h"
 #include "platform/logging/bind.h"
 
@@ -11,6 +12,7 @@ using AddonFactory = std::unique_ptr<Core::Addon> (*)();
 
 /// The help lists the commands in this order.
 constexpr AddonFactory AddonFactories[] = {
+    CreateEjectTapeExecutor,
     CreateListAccessAccountsExecutor,
     CreateAddAccessAccountExecutor,
     CreateDeleteAccessAccountExecutor,

@@ -1,0 +1,29 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+
+#include "enterprise/command_line/utils/process_priority.h"
+#include "enterprise/command_line/utils/trace_utils.h"
+#include "enterprise/common/por/copy.h"
+
+namespace CommandLine {
+
+Tol::CommandMessage MakeCommandMessage(const Common::Guid& commandId, Por::Unit argument) {
+  TracePor(Common::TraceLevel::Information, argument);
+  return {.Command = commandId,
+          .Argument = Por::Share(std::move(argument)),
+          .Environment = Por::Share(MakeTraceTagUnit())};
+}
+
+void SetPriority(Tol::CommandMessage& message, std::optional<std::uint32_t> priority) {
+  if (priority)
+    message.Environment = Por::Share(SetProcessPriority(message.Environment.get(), *priority));
+}
+
+void AddEnvironment(Tol::CommandMessage& message, const Por::SharedUnit& environment) {
+  message.Environment = Por::Util::MergeSharedUnits(message.Environment, environment);
+}
+
+void Send(RemoteAccess& target, const Tol::CommandMessage& message, JobExecutionHandler& handler) {
+  target.GetRequestTarget().ExecuteCommandMessage(message, handler).ThrowIfFailed();
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,53 @@
+#include "enterprise/command_line/addons_common/machine_lookup.h"
+
+#include "core/common/format.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "interfaces/machine.h"
+#include "messages/addons_common.h"
+
+namespace CommandLine {
+
+using namespace MachineManagement;
+
+std::list<Machine> GetRegisteredMachines(RemoteAccess& server) {
+  constexpr MachineFilter Registered{.ActivityStatus = 2};
+  std::list<Common::Guid> ids;
+  Call(server, CentralizedMachineManager::MakeGetMachineIDListRequest(Registered, ids));
+  std::list<Machine> machines;
+  Call(server, CentralizedMachineManager::MakeGetMachineListRequest(ids, machines));
+  return machines;
+}
+
+bool IsCalled(const Machine& machine, std::u16string_view name) {
+  // A machine need not have all three, and an empty name must not select those that lack one.
+  return !name.empty() && (Utils::EqualsIgnoreCase(name, machine.MachineAddress) ||
+                           Utils::EqualsIgnoreCase(name, machine.Info.Name) ||
+                           Utils::EqualsIgnoreCase(name, machine.Info.OriginalName));
+}
+
+Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name, MachineRole role,
+                         TextView& out) {
+  const std::list<Machine> machines = GetRegisteredMachines(server);
+  out.Write(Common::Format(u"Searching '{0}' role='{1}' in machines (size={2})\n", name,
+                           static_cast<int>(role), machines.size()));
+  for (const Machine& machine : machines) {
+    out.Write(
+        Common::Format(u"Matching role='{0}', address='{1}', name='{2}', originalname='{3}'\n",
+                       static_cast<int>(machine.Info.Role), machine.MachineAddress,
+                       machine.Info.Name, machine.Info.OriginalName));
+    if (machine.Info.Role == role && IsCalled(machine, name)) {
+      out.Write(u"OK\n");
+      return machine.ID;
+    }
+  }
+  out.Write(u"Not found.\n");
+  throw MakeMachineNotFoundError(name);
+}
+
+Common::Error MakeMachineNotFoundError(std::u16string_view name, Common::ErrorLocation where) {
+  return {Code::MachineNotFound, Format(Msg::MachineNotFound, name), where};
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,45 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/options/option_checks.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid EjectTapeCommandId =
+    Common::MakeGuid("72147F06-39E1-4b5d-902B-16F91427341D");
+
+struct EjectTapeOptions {
+  explicit EjectTapeOptions(OptionSource& source) {
+    Consume(source, Tape, Description);
+    RequireNonEmpty(Tape);
+  }
+
+  TextOption Tape{"tape"};
+  TextOption Description{"description"};
+};
+
+class EjectTapeCommand final : public CommandWith<EjectTapeOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const RemovableStorageManagement::EjectMediaPlan plan{
+        .MediaIDs = {Options.Tape.Value()},
+        .MediasLocationDescription = Options.Description.ValueOr({})};
+    Send(target, EjectTapeCommandId, plan, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateEjectTapeExecutor() {
+  return MakeExecutorOf<EjectTapeCommand>({.Name = "EjectTapeExecutor",
+                                           .Words = {"eject", "tape"},
+                                           .Description = Msg::EjectTapeDescription,
+                                           .Parameters = Msg::EjectTapeParameters});
+}
+
+}  // namespace CommandLine
