@@ -5,6 +5,7 @@
 #include "tests/enterprise/common/definitions/sample_values.h"
 #include "tests/enterprise/common/definitions/scalars.h"
 #include "types/credentials/logon.h"
+#include "types/item_key/item_key.h"
 
 namespace Testing {
 
@@ -92,6 +93,9 @@ private:
       *static_cast<AccessManagement::Logon*>(value) = {NextText(), NextText()};
     else if (name == "Common::Credentials")
       *static_cast<Common::Credentials*>(value) = {NextText(), NextText()};
+    else if (name == "Gtob::Gxt::ItemKey")
+      *static_cast<Gtob::Gxt::ItemKey*>(value) =
+          Gtob::Gxt::WithProjectionTag({NextText(), "sample::item"}, "sample");
   }
 
   void Change(bool& value) { value = !value; }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "enterprise/common/por/unit.h"
+#include "types/item_key/item_key.h"
+
+namespace Gtob::Gxt {
+
+/// One node of the tree that a service reports. Copies share the attributes.
+struct Item {
+  ItemKey ID;
+  /// The item's name as one element of a path that a user types.
+  std::u16string PathElement;
+  std::u16string DisplayedName;
+  /// An item can have several parents. Each is listed once.
+  std::vector<ItemKey> Parents;
+  /// Whatever else the service tells about the item. May be null.
+  Por::SharedUnit Attributes;
+
+  /// Nothing when the attribute is missing or of another kind. Throws only when the attributes are
+  /// not a composite.
+  template <Por::ValueType T>
+  std::optional<T> FindAttribute(Por::Name name) const {
+    const Por::Unit* value = Attributes ? Attributes->FindProperty(name) : nullptr;
+    return value && value->Is<T>() ? std::optional(value->As<T>()) : std::nullopt;
+  }
+};
+
+/// Receives items one at a time. True asks the sender to stop: nothing more is delivered.
+using ItemConsumer = std::function<bool(Item)>;
+
+enum class RouteDecision {
+  Skip,     ///< Do not walk below this item.
+  Descend,  ///< Walk its children too.
+  Stop,     ///< End the whole walk.
+};
+
+/// Steers a walk over the tree; called once for each item that the walk meets.
+using HierarchyRouter = std::function<RouteDecision(Item)>;
+
+}  // namespace Gtob::Gxt

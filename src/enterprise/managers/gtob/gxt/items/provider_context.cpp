@@ -1,0 +1,44 @@
+#include "enterprise/managers/gtob/gxt/items/provider_context.h"
+
+#include "core/common/text_conversion.h"
+
+namespace Gtob::Gxt {
+
+void AddBrowsingSession(Por::Unit& context, const Common::Guid& session) {
+  context.AddProperty(ContextProperty::BrowsingSession, session);
+}
+
+void AddStopOnError(Por::Unit& context, bool stop) {
+  context.AddProperty(ContextProperty::StopOnError, stop);
+}
+
+Dml::ViewSpec MakeTypeSpec(std::u16string_view typeName) {
+  return {.Pattern =
+              Por::Share(Por::Unit(Por::Composite()).AddTrait(Por::TraitName::Is, typeName))};
+}
+
+Dml::ViewSpec MakeItemTypeSpec() {
+  return MakeTypeSpec(u"Gtob::Gxt::ItemType");
+}
+
+namespace Query::Patterns {
+
+Dml::ViewSpec SetViewParameter(Dml::ViewSpec view, Por::Name name, Por::Unit value) {
+  Por::Unit options = view.Options ? *view.Options : Por::Composite();
+  options.AddProperty(name, std::move(value));
+  view.Options = Por::Share(std::move(options));
+  return view;
+}
+
+Dml::ViewSpec WithBrowsingSession(Dml::ViewSpec view, const Common::Guid& session) {
+  return SetViewParameter(std::move(view), ContextProperty::BrowsingSession, session);
+}
+
+Dml::ViewSpec WithTreeProjection(Dml::ViewSpec view, std::string_view projection) {
+  return SetViewParameter(std::move(view), ContextProperty::TreeProjection,
+                          Common::Utf8ToUtf16(projection));
+}
+
+}  // namespace Query::Patterns
+
+}  // namespace Gtob::Gxt
