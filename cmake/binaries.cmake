@@ -20,3 +20,16 @@ add_library(klt5cli MODULE ${command_set_objects})
 set_target_properties(klt5cli PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${exports})
 target_link_libraries(klt5cli PRIVATE halvane_runtime)
 target_link_options(klt5cli PRIVATE LINKER:--version-script=${exports})
+
+# The program finds the runtime by its own place, and the command set beside the runtime. So the
+# build folder and an installation have one layout, and either can be moved.
+halvane_objects_of(host host_objects)
+add_executable(halvcmd ${host_objects})
+set_target_properties(halvcmd PROPERTIES LINKER_LANGUAGE CXX BUILD_WITH_INSTALL_RPATH ON
+                                         INSTALL_RPATH "$ORIGIN/../lib/halvane")
+set_target_properties(klt5cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+target_link_libraries(halvcmd PRIVATE halvane_runtime ${CMAKE_DL_LIBS})
+add_dependencies(halvcmd klt5cli)
+
+install(TARGETS halvcmd RUNTIME DESTINATION bin)
+install(TARGETS halvane_runtime klt5cli LIBRARY DESTINATION lib/halvane)

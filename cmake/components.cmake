@@ -64,6 +64,14 @@ function(halvane_test name)
                        DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${label})
 endfunction()
 
+# halvane_cli_test(name [THREADED] [USES targets...])
+#
+# The test program cli_<name>_test, which runs the real halvcmd.
+function(halvane_cli_test name)
+  halvane_test(cli_${name} ${ARGN} USES cli_test_support)
+  add_dependencies(cli_${name}_test halvcmd)
+endfunction()
+
 # halvane_python_test(name): the unittest modules of this folder, with tools/ on the module path.
 function(halvane_python_test name)
   add_test(NAME ${name} COMMAND Python3::Interpreter -B -m unittest discover -p "*_test.py"

@@ -1,6 +1,5 @@
 #include "enterprise/command_line/utils/console_text.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "core/common/text_conversion.h"
@@ -17,7 +16,33 @@ bool ControlsTerminal(char16_t symbol) {
   return isControl && symbol != u'\n' && symbol != u'\t';
 }
 
+bool IsLeadSurrogate(char16_t unit) {
+  return (unit & 0xFC00) == 0xD800;
+}
+
+bool IsTrailSurrogate(char16_t unit) {
+  return (unit & 0xFC00) == 0xDC00;
+}
+
 }  // namespace
+
+std::u16string MakePrintable(std::u16string_view text) {
+  std::u16string printable;
+  printable.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
+    if (IsLeadSurrogate(unit) && IsTrailSurrogate(next))
+      printable.append(text.substr(i++, 2));
+    else if (unit == u'\r' && next == u'\n')
+      continue;
+    else if (ControlsTerminal(unit) || IsLeadSurrogate(unit) || IsTrailSurrogate(unit))
+      printable += ReplacementCharacter;
+    else
+      printable += unit;
+  }
+  return printable;
+}
 
 std::string ToConsoleText(std::u16string_view text) {
   const std::string bytes =
@@ -26,8 +51,7 @@ std::string ToConsoleText(std::u16string_view text) {
 }
 
 void PrintErrorToStderr(const Common::Error& error) {
-  std::u16string text = TextFormat::FormatError(error);
-  std::ranges::replace_if(text, ControlsTerminal, ReplacementCharacter);
+  const std::u16string text = MakePrintable(TextFormat::FormatError(error));
   std::fprintf(stderr, "%s\n", ToConsoleText(text).c_str());
   std::fflush(stderr);
 }

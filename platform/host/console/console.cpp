@@ -1,0 +1,74 @@
+#include "platform/host/console/console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <utility>
+
+#include "core/common/error_text.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/utils/console_text.h"
+#include "messages/host.h"
+#include "platform/host/error_codes.h"
+
+namespace Host {
+namespace {
+
+std::string Encode(std::u16string_view text) {
+  return Common::Utf16ToUtf8(CommandLine::MakePrintable(text));
+}
+
+}  // namespace
+
+void Console::Print(std::u16string_view text) {
+  if (Out.IsTerminal())
+    EndStatusLine();
+  Out.Write(Encode(text));
+  EndIfPipeIsClosed();
+}
+
+void Console::Flush() {
+  Out.Flush();
+  EndIfPipeIsClosed();
+}
+
+Common::Error Console::CheckOutput() const {
+  if (Out.GetFailure() == 0)
+    return {};
+  return Common::AddPosixError(Common::Error(Code::OutputNotWritten, Msg::OutputNotWritten),
+                               Out.GetFailure());
+}
+
+void Console::PrintNotice(std::u16string_view text) {
+  EndStatusLine();
+  WriteErrors(Encode(text));
+}
+
+void Console::PrintError(const Common::Error& error) {
+  PrintNotice(Common::FormatErrorText(error) + u'\n');
+}
+
+void Console::DrawStatusLine(std::u16string_view text) {
+  WriteErrors('\r' + Encode(text));
+  OnStatusLine = true;
+}
+
+void Console::EndStatusLine() {
+  if (std::exchange(OnStatusLine, false))
+    WriteErrors("\n");
+}
+
+void Console::WriteErrors(std::string_view bytes) {
+  Flush();
+  Err.Write(bytes);
+  Err.Flush();
+}
+
+/// The signal is ignored until now, because sockets and the log must fail with an error instead.
+void Console::EndIfPipeIsClosed() const {
+  if (Out.GetFailure() != EPIPE)
+    return;
+  std::signal(SIGPIPE, SIG_DFL);
+  std::raise(SIGPIPE);
+}
+
+}  // namespace Host

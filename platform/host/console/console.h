@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/common/error.h"
+#include "platform/host/console/input_stream.h"
+#include "platform/host/console/output_stream.h"
+
+namespace Host {
+
+/// The three standard streams. All text leaves through here, as UTF-8 and without control
+/// characters, and in the order in which it was given even when both outputs lead to one place.
+///
+/// When the reader of the standard output has gone, the process ends by SIGPIPE like any filter.
+class Console {
+public:
+  Console(int input, int output, int errors) : In(input), Out(output), Err(errors) {}
+
+  InputStream& GetInput() { return In; }
+
+  // Results. A failure to write them is kept, and told by CheckOutput.
+
+  void Print(std::u16string_view text);
+  void Flush();
+  [[nodiscard]] Common::Error CheckOutput() const;
+
+  // Everything else, which is written at once. There is nobody to tell if that fails.
+
+  void PrintNotice(std::u16string_view text);
+  /// The whole chain.
+  void PrintError(const Common::Error& error);
+
+  /// Whether a person can be asked something, and answer.
+  bool IsInteractive() const { return In.IsTerminal() && Err.IsTerminal(); }
+  bool HasStatusLine() const { return Err.IsTerminal(); }
+  /// Draws a line over the one drawn before. Any other output goes below it.
+  void DrawStatusLine(std::u16string_view text);
+  /// Leaves the status line, if there is one, as it stands.
+  void EndStatusLine();
+
+private:
+  void WriteErrors(std::string_view bytes);
+  void EndIfPipeIsClosed() const;
+
+  InputStream In;
+  OutputStream Out;
+  OutputStream Err;
+  bool OnStatusLine = false;
+};
+
+}  // namespace Host

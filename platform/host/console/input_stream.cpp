@@ -1,0 +1,63 @@
+#include "platform/host/console/input_stream.h"
+
+#include <array>
+#include <cerrno>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "core/file/native_name.h"
+#include "messages/host.h"
+#include "platform/host/error_codes.h"
+
+namespace Host {
+namespace {
+
+constexpr std::size_t ChunkSize = 4096;
+
+}  // namespace
+
+bool InputStream::IsTerminal() const {
+  return isatty(Descriptor);
+}
+
+std::optional<std::u16string> InputStream::ReadLine() {
+  std::size_t end = Buffer.find('\n');
+  for (std::size_t seen = Buffer.size(); end == Buffer.npos && ReadMore(); seen = Buffer.size())
+    end = Buffer.find('\n', seen);
+  if (Buffer.empty())
+    return std::nullopt;
+
+  std::string line = Buffer.substr(0, end);
+  Buffer.erase(0, line.size() + 1);
+  if (line.ends_with('\r'))
+    line.pop_back();
+  // Decoded like the program's arguments, so that any file can be named.
+  return FromNativeName(line);
+}
+
+void InputStream::DiscardTypeAhead() {
+  Buffer.clear();
+  tcflush(Descriptor, TCIFLUSH);
+}
+
+bool InputStream::ReadMore() {
+  std::array<char, ChunkSize> chunk;
+  for (;;) {
+    const ssize_t count = read(Descriptor, chunk.data(), chunk.size());
+    if (count >= 0) {
+      Buffer.append(chunk.data(), count);
+      return count > 0;
+    }
+    const int reason = errno;
+    if (reason == EAGAIN) {
+      pollfd input{.fd = Descriptor, .events = POLLIN};
+      poll(&input, 1, -1);
+    } else if (reason != EINTR) {
+      throw Common::AddPosixError(Common::Error(Code::InputNotRead, Msg::InputNotRead), reason);
+    }
+  }
+}
+
+}  // namespace Host

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Host {
+
+/// Buffered writing to a descriptor that it does not own. Nothing here throws for a failed write:
+/// the first failure is kept, and all that follows it is dropped.
+class OutputStream {
+public:
+  explicit OutputStream(int descriptor);
+
+  bool IsTerminal() const { return Terminal; }
+
+  /// Holds the bytes back until there are enough of them, except on a terminal.
+  void Write(std::string_view bytes);
+  void Flush();
+
+  /// The errno of the failure; 0 while there is none.
+  int GetFailure() const { return Failure; }
+
+private:
+  const int Descriptor;
+  const bool Terminal;
+  std::string Buffer;
+  int Failure = 0;
+};
+
+}  // namespace Host

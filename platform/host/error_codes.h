@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/common/error.h"
+
+/// The codes of the errors that the host raises by itself.
+namespace Host::Code {
+
+inline constexpr Common::ErrorCode AddonsNotLoaded = 0x1520001;
+inline constexpr Common::ErrorCode UnexpectedFailure = 0x1520002;
+inline constexpr Common::ErrorCode UnknownService = 0x1520003;
+
+inline constexpr Common::ErrorCode OutputNotWritten = 0x1520010;
+inline constexpr Common::ErrorCode InputNotRead = 0x1520011;
+inline constexpr Common::ErrorCode FileNotOpened = 0x1520012;
+inline constexpr Common::ErrorCode NotLocalFile = 0x1520013;
+inline constexpr Common::ErrorCode LogNotWritten = 0x1520014;
+
+}  // namespace Host::Code

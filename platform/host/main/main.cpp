@@ -1,0 +1,70 @@
+// halvcmd: loads the commands, runs the one that its arguments name, and tells how that went.
+
+#include <csignal>
+#include <cstdlib>
+#include <span>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/common/module_path.h"
+#include "core/file/native_name.h"
+#include "enterprise/command_line/utils/parse_command.h"
+#include "platform/async/threaded_service.h"
+#include "platform/host/runner/addon_collection.h"
+#include "platform/host/runner/outcome_of.h"
+#include "platform/host/runner/runner.h"
+#include "platform/logging/bind.h"
+#include "platform/logging/logger.h"
+
+namespace Host {
+namespace {
+
+/// Relative to the file of the runtime library.
+constexpr std::string_view CommandSetLibrary = "../libklt5cli.so";
+
+/// A standard stream that was closed gets a descriptor that refuses to be written. Otherwise the
+/// next socket or file would take its number, and receive our output.
+void OccupyClosedStreams() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(stream, F_GETFD) < 0)
+      open("/dev/null", O_RDONLY);
+  }
+}
+
+std::string FindCommandSet() {
+  std::string path = Common::GetModulePath();
+  Common::NormalizePath(path, CommandSetLibrary);
+  return path;
+}
+
+Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
+  const Common::TraceLevel traceLevel = Logging_GetRequestedLevel();
+  const Logging::Initialize logging(traceLevel);
+  const Async::ThreadedService asyncService;
+
+  AddonCollection addons(traceLevel);
+  addons.LoadLibrary(FindCommandSet());
+
+  std::vector<std::u16string> tokens;
+  for (const char* argument : arguments)
+    tokens.push_back(FromNativeName(argument));
+  return Runner(addons, console).Run(CommandLine::ParseCommand(tokens, addons));
+}
+
+}  // namespace
+}  // namespace Host
+
+int main(int argc, char** argv) {
+  Host::OccupyClosedStreams();
+  std::signal(SIGPIPE, SIG_IGN);
+
+  Host::Console console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  const auto arguments = std::span(argv, argc).subspan(argc > 0 ? 1 : 0);
+  const Common::Error outcome =
+      Host::OutcomeOf([&] { return Host::RunProgram(arguments, console); });
+  if (!outcome)
+    return EXIT_SUCCESS;
+  console.PrintError(outcome);
+  return EXIT_FAILURE;
+}

@@ -1,0 +1,34 @@
+#include "platform/host/runner/addon_collection.h"
+
+#include <dlfcn.h>
+
+#include "core/common/format.h"
+#include "messages/host.h"
+#include "platform/host/error_codes.h"
+
+namespace Host {
+
+void AddonCollection::LoadLibrary(const std::string& path) {
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* entry = library ? dlsym(library, Core::LoadAddonsName) : nullptr;
+  if (!entry) {
+    const char* reason = dlerror();
+    throw Common::Error(Code::AddonsNotLoaded, Format(Msg::AddonsNotLoaded, reason));
+  }
+  reinterpret_cast<Core::LoadAddonsFunction*>(entry)(this);
+}
+
+void AddonCollection::Register(std::unique_ptr<Core::Addon> addon) {
+  addon->AttachHost(AttachInfo);
+  Addons.push_back(std::move(addon));
+}
+
+std::vector<Core::Addon*> AddonCollection::GetAddons() const {
+  std::vector<Core::Addon*> addons;
+  addons.reserve(Addons.size());
+  for (const auto& addon : Addons)
+    addons.push_back(addon.get());
+  return addons;
+}
+
+}  // namespace Host

@@ -1,0 +1,115 @@
+#include "platform/host/runner/runner.h"
+
+#include "enterprise/command_line/host_api/command_executor.h"
+#include "enterprise/command_line/host_api/options_parser_factory.h"
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_line/utils/command_tree.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/core/addons/addon.h"
+#include "messages/host.h"
+#include "platform/host/files/command_log.h"
+#include "platform/host/options/parsed_options.h"
+#include "platform/host/runner/outcome_of.h"
+#include "platform/host/views/console_view_factory.h"
+#include "platform/workers/operational_context.h"
+
+namespace Host {
+
+using namespace CommandLine;
+using Common::Error;
+
+/// What belongs to one run of one command.
+class Runner::Context final : public ExecutionContext {
+public:
+  Context(Runner& runner, OptionSource& options, OutputWriter& log)
+    : Owner(runner),
+      Options(options),
+      Log(log),
+      Views(runner.Screen, {.Format = Environment().GetOutputFormat(),
+                            .ShowProgress = Environment().IsProgressEnabled()}) {}
+
+  OptionSource& GetOptions() override { return Options; }
+  ViewFactory& GetViewFactory() override { return Views; }
+  OutputWriter& GetOutputWriter() override { return Log; }
+  FileOpener& GetFileOpener() override { return Owner.Files; }
+
+  RemoteAccess& GetRemoteAccess() override { throw Error(CommandLine::Code::MachineUnreachable); }
+  std::unique_ptr<RemoteAccess> CreateRemoteAccess(std::shared_ptr<Binding::AccessPoint>) override {
+    throw Error(CommandLine::Code::MachineUnreachable);
+  }
+
+  const Core::AddonSource& GetAddonSource() override { return Owner.Addons; }
+  std::vector<CommandExecutor*> GetExecutors() override {
+    return Owner.Addons.GetAll<CommandExecutor>();
+  }
+  CommandRunner& GetCommandRunner() override { return Owner; }
+  StateStore& GetStateStore() override { return Owner.State; }
+
+private:
+  const EnvironmentOptions& Environment() const { return Options.GetEnvironmentOptions(); }
+
+  Runner& Owner;
+  OptionSource& Options;
+  OutputWriter& Log;
+  ConsoleViewFactory Views;
+};
+
+Runner::Runner(const Core::AddonSource& addons, Console& console)
+  : Addons(addons), Screen(console) {
+  for (CommandExecutor* executor : Addons.GetAll<CommandExecutor>())
+    Commands.push_back({executor->CreateSyntaxUnit(), executor});
+}
+
+Error Runner::Run(const Por::Unit& command) {
+  return OutcomeOf([&] { return RunLogged(command); });
+}
+
+Error Runner::RunLogged(const Por::Unit& command) {
+  const auto text = command.GetOr<std::u16string>(CommandTree::RawCommand);
+  const Workers::OperationalContext operation(text);
+
+  ParsedOptions options(command);
+  const auto environment = ReadEnvironmentOptions(command, options);
+  options.SetEnvironmentOptions(*environment);
+  CommandExecutor& executor = FindExecutor(command);
+
+  const auto log = OpenCommandLog(environment->GetLogSettings(), Files, text);
+  Error outcome = OutcomeOf([&] {
+    // No work is begun whose results could not be told.
+    Screen.CheckOutput().ThrowIfFailed();
+    Context context(*this, options, *log);
+    return executor.Run(context);
+  });
+
+  Screen.Flush();
+  if (!outcome)
+    outcome = Screen.CheckOutput();
+  const Error logOutcome = log->Finish(outcome);
+  return outcome ? outcome : logOutcome;
+}
+
+std::unique_ptr<EnvironmentOptions> Runner::ReadEnvironmentOptions(const Por::Unit& command,
+                                                                   OptionSource& options) const {
+  Error refusal(CommandLine::Code::CommandNotFound, Msg::HostCommandNotFound);
+  for (OptionsParserFactory* factory : Addons.GetAll<OptionsParserFactory>()) {
+    try {
+      return factory->CreateEnvironmentOptionsParser(command, options, /*creationFlag=*/true);
+    } catch (const Error& error) {
+      if (error.GetCode() != CommandLine::Code::OtherCommandSet)
+        throw;
+      refusal.SetNested(error);
+    }
+  }
+  throw refusal;
+}
+
+CommandExecutor& Runner::FindExecutor(const Por::Unit& command) const {
+  const Por::Unit& wanted = GetCommandName(command);
+  for (const auto& [name, executor] : Commands) {
+    if (name == wanted)
+      return *executor;
+  }
+  throw Error(CommandLine::Code::CommandNotFound, Msg::HostCommandNotFound);
+}
+
+}  // namespace Host

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "enterprise/command_line/host_api/execution_context.h"
+#include "enterprise/common/por/unit.h"
+#include "platform/host/console/console.h"
+#include "platform/host/files/local_file_opener.h"
+#include "platform/host/runner/memory_state_store.h"
+
+namespace CommandLine {
+class EnvironmentOptions;
+}
+
+namespace Host {
+
+/// Runs commands with the add-ons that it finds at its construction. It holds what all the commands
+/// of a process share.
+class Runner final : public CommandLine::CommandRunner {
+public:
+  Runner(const Core::AddonSource& addons, Console& console);
+
+  /// Success means that the command succeeded, and that its output and its log have been written.
+  Common::Error Run(const Por::Unit& command) override;
+
+private:
+  class Context;
+
+  struct Command {
+    Por::Unit Name;
+    CommandLine::CommandExecutor* Executor;
+  };
+
+  Common::Error RunLogged(const Por::Unit& command);
+  std::unique_ptr<CommandLine::EnvironmentOptions> ReadEnvironmentOptions(
+      const Por::Unit& command, CommandLine::OptionSource& options) const;
+  CommandLine::CommandExecutor& FindExecutor(const Por::Unit& command) const;
+
+  const Core::AddonSource& Addons;
+  Console& Screen;
+  std::vector<Command> Commands;
+  LocalFileOpener Files;
+  MemoryStateStore State;
+};
+
+}  // namespace Host

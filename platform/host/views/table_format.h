@@ -1,0 +1,45 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "enterprise/command_line/host_api/view_factory.h"
+
+namespace Host {
+
+/// How a table looks. Each result is a number of whole lines.
+class TableFormat {
+public:
+  virtual ~TableFormat() = default;
+
+  virtual std::u16string FormatHead() const = 0;
+  virtual std::u16string FormatRow(std::span<const std::u16string> cells) const = 0;
+};
+
+/// For scripts: no head, one line a row, and a tab between each two cells. A cell's own tabs and
+/// line breaks are written as \t, \n and \r. Backslashes stay, so that paths can be used as they
+/// are.
+class RawTableFormat final : public TableFormat {
+public:
+  std::u16string FormatHead() const override { return {}; }
+  std::u16string FormatRow(std::span<const std::u16string> cells) const override;
+};
+
+/// For people: aligned columns under their headers. A cell that is wider than its column goes on
+/// in the lines below.
+class AlignedTableFormat final : public TableFormat {
+public:
+  /// A column is never narrower than its header.
+  explicit AlignedTableFormat(CommandLine::TableLayout layout);
+
+  std::u16string FormatHead() const override;
+  std::u16string FormatRow(std::span<const std::u16string> cells) const override;
+
+private:
+  std::u16string Caption;
+  std::vector<std::u16string> Headers;
+  std::vector<std::size_t> Widths;
+};
+
+}  // namespace Host

@@ -1,0 +1,65 @@
+#include "tests/cli/support/cli_test.h"
+
+#include <filesystem>
+
+#include "core/common/number_text.h"
+
+namespace Testing {
+namespace {
+
+using testing::AllOf;
+using testing::Field;
+
+std::vector<std::string> MakeCommandLine(std::string_view arguments) {
+  std::vector<std::string> words{GetBuiltFile("bin/halvcmd")};
+  bool inWord = false;
+  bool quoted = false;
+  for (const char symbol : arguments) {
+    if (symbol == ' ' && !quoted) {
+      inWord = false;
+      continue;
+    }
+    if (!std::exchange(inWord, true))
+      words.emplace_back();
+    if (symbol == '\'')
+      quoted = !quoted;
+    else
+      words.back() += symbol;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string GetBuiltFile(std::string_view name) {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name;
+}
+
+CliTest::CliTest() {
+  Service.ListenOnSocket(Folder / "service.sock");
+}
+
+RunResult CliTest::Halvcmd(std::string_view arguments, const Launch& launch) const {
+  return Start(arguments, launch).Wait();
+}
+
+Process CliTest::Start(std::string_view arguments, const Launch& launch) const {
+  return Process(MakeCommandLine(arguments), Folder.Path(), launch);
+}
+
+testing::Matcher<const RunResult&> Succeeded() {
+  return AllOf(Field("Status", &RunResult::Status, 0), Field("Err", &RunResult::Err, ""));
+}
+
+testing::Matcher<const RunResult&> FailedWith(Common::ErrorCode code, std::string_view text) {
+  const std::string codePattern = ' ' + Common::Narrow(Common::ToHexText(code)) + "[:\n]";
+  return AllOf(Field("Status", &RunResult::Status, 1),
+               Field("Err", &RunResult::Err, testing::ContainsRegex(codePattern)),
+               Field("Err", &RunResult::Err, testing::HasSubstr(std::string(text))));
+}
+
+void PrintTo(const RunResult& run, std::ostream* out) {
+  *out << "status " << run.Status << "\n--- out\n" << run.Out << "--- err\n" << run.Err;
+}
+
+}  // namespace Testing

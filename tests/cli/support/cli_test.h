@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "core/common/error.h"
+#include "tests/cli/support/process.h"
+#include "tests/support/fake_service/fake_service.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/temporary_folder.h"
+
+namespace Testing {
+
+/// The path of a file of this build, such as "bin/halvcmd".
+std::string GetBuiltFile(std::string_view name);
+
+/// Runs the real program in a folder of its own, with a fake service as "localhost".
+///
+///     Service.Succeed(Component::Method);
+///     const auto run = Halvcmd("eject tape --tape=7 '--description=in the safe'");
+///     EXPECT_THAT(run, Succeeded());
+class CliTest : public testing::Test {
+protected:
+  CliTest();
+  /// Stops the service while all that its handlers use is still there.
+  void TearDown() override { Service.Stop(); }
+
+  /// The arguments are parted at blanks, except between single quotes, which are dropped.
+  RunResult Halvcmd(std::string_view arguments, const Launch& launch = {}) const;
+  /// The same for a test that acts while the program runs.
+  Process Start(std::string_view arguments, const Launch& launch = {}) const;
+
+  /// The program's working folder and home.
+  const TemporaryFolder Folder;
+
+private:
+  const ScopedVariable Home{"HOME", Folder.Path()};
+  const ScopedVariable Socket{"HALVANE_SOCKET", Folder / "service.sock"};
+  const ScopedVariable ObscurerKey{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
+
+protected:
+  Fake::FakeService Service;
+};
+
+/// Status 0, and nothing on standard error.
+testing::Matcher<const RunResult&> Succeeded();
+/// Status 1, and an error chain that has this code and, anywhere, this text.
+testing::Matcher<const RunResult&> FailedWith(Common::ErrorCode code, std::string_view text = {});
+
+void PrintTo(const RunResult& run, std::ostream* out);
+
+}  // namespace Testing

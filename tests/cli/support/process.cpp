@@ -1,0 +1,199 @@
+#include "tests/cli/support/process.h"
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Testing {
+namespace {
+
+using Common::Descriptor;
+
+constexpr int PatienceMilliseconds = 60'000;
+
+template <typename Result>
+Result Check(Result result, const char* call) {
+  if (result < 0)
+    throw std::system_error(errno, std::generic_category(), call);
+  return result;
+}
+
+std::vector<std::string> MakeEnvironment(const Launch& launch) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    if (!launch.Environment.contains(text.substr(0, text.find('='))))
+      entries.push_back(text);
+  }
+  for (const auto& [name, value] : launch.Environment) {
+    if (value)
+      entries.push_back(name + '=' + *value);
+  }
+  return entries;
+}
+
+std::vector<char*> PointersTo(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (const std::string& text : texts)
+    pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+/// Starts a process in a session of its own, with every signal at its default.
+class Spawner {
+public:
+  explicit Spawner(const std::string& workingFolder) {
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addchdir_np(&Actions, workingFolder.c_str());
+
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_init(&Attributes);
+    posix_spawnattr_setsigdefault(&Attributes, &all);
+    posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
+  }
+
+  ~Spawner() {
+    posix_spawn_file_actions_destroy(&Actions);
+    posix_spawnattr_destroy(&Attributes);
+  }
+
+  void Open(int stream, const char* path) {
+    posix_spawn_file_actions_addopen(&Actions, stream, path, O_RDWR | O_CREAT, 0600);
+  }
+
+  void Feed(std::string_view input) {
+    Descriptor file(Check(memfd_create("input", MFD_CLOEXEC), "memfd_create"));
+    Check(pwrite(file.Get(), input.data(), input.size(), 0), "pwrite");
+    Give(STDIN_FILENO, std::move(file));
+  }
+
+  /// Returns the end to read from.
+  Descriptor Pipe(int stream) {
+    int ends[2];
+    Check(pipe2(ends, O_CLOEXEC), "pipe2");
+    Give(stream, Descriptor(ends[1]));
+    return Descriptor(ends[0]);
+  }
+
+  /// Returns the side of the keyboard and the screen.
+  Descriptor Terminal() {
+    Descriptor master(Check(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt"));
+    Check(unlockpt(master.Get()), "unlockpt");
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+      Open(stream, ptsname(master.Get()));
+    return master;
+  }
+
+  pid_t Spawn(const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment) {
+    pid_t id = 0;
+    if (const int failure =
+            posix_spawnp(&id, arguments.at(0).c_str(), &Actions, &Attributes,
+                         PointersTo(arguments).data(), PointersTo(environment).data())) {
+      throw std::system_error(failure, std::generic_category(), arguments[0]);
+    }
+    return id;
+  }
+
+private:
+  void Give(int stream, Descriptor descriptor) {
+    posix_spawn_file_actions_adddup2(&Actions, descriptor.Get(), stream);
+    Given.push_back(std::move(descriptor));
+  }
+
+  posix_spawn_file_actions_t Actions;
+  posix_spawnattr_t Attributes;
+  std::vector<Descriptor> Given;
+};
+
+/// Closes the source at its end, which for a terminal is an error.
+void ReadSome(Descriptor& source, std::string& text) {
+  std::array<char, 65536> chunk;
+  const ssize_t count = read(source.Get(), chunk.data(), chunk.size());
+  if (count > 0)
+    text.append(chunk.data(), count);
+  else
+    source.Close();
+}
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                 const Launch& launch) {
+  Spawner spawner(workingFolder);
+  if (launch.Terminal) {
+    Out = spawner.Terminal();
+  } else {
+    spawner.Feed(launch.Input);
+    Out = spawner.Pipe(STDOUT_FILENO);
+    Err = spawner.Pipe(STDERR_FILENO);
+  }
+  if (!launch.OutputFile.empty())
+    spawner.Open(STDOUT_FILENO, launch.OutputFile.c_str());
+  if (launch.ClosedOutput)
+    Out.Close();
+  Id = spawner.Spawn(arguments, MakeEnvironment(launch));
+}
+
+Process::~Process() {
+  if (Id == 0)
+    return;
+  kill(Id, SIGKILL);
+  waitpid(Id, nullptr, 0);
+}
+
+void Process::AwaitOutput(std::string_view text) {
+  while (Result.Out.find(text) == std::string::npos && Result.Err.find(text) == std::string::npos) {
+    if (!ReadOutput())
+      throw std::runtime_error("It ended without \"" + std::string(text) + "\":\n" + Result.Out +
+                               Result.Err);
+  }
+}
+
+void Process::Type(std::string_view keys) {
+  Check(write(Out.Get(), keys.data(), keys.size()), "write");
+}
+
+void Process::Signal(int signal) {
+  if (Id != 0)
+    Check(kill(Id, signal), "kill");
+}
+
+RunResult Process::Wait() {
+  // Closing a terminal hangs up on its process, which may still be on its way out.
+  const Descriptor keptOpen(fcntl(Out.Get(), F_DUPFD_CLOEXEC, 0));
+  while (ReadOutput()) {
+  }
+  int status = 0;
+  if (Id != 0) {
+    Check(waitpid(std::exchange(Id, 0), &status, 0), "waitpid");
+    Result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+  return Result;
+}
+
+bool Process::ReadOutput() {
+  if (!Out && !Err)
+    return false;
+  std::array<pollfd, 2> sources{{{Out.Get(), POLLIN}, {Err.Get(), POLLIN}}};
+  if (Check(poll(sources.data(), sources.size(), PatienceMilliseconds), "poll") == 0)
+    throw std::runtime_error("It hangs after:\n" + Result.Out + Result.Err);
+  if (sources[0].revents)
+    ReadSome(Out, Result.Out);
+  if (sources[1].revents)
+    ReadSome(Err, Result.Err);
+  return true;
+}
+
+}  // namespace Testing

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "core/common/safe_close.h"
+
+namespace Testing {
+
+/// The surroundings of a process.
+struct Launch {
+  /// All of its standard input.
+  std::string Input;
+  /// Changes to the test's own environment; a variable without a value is removed.
+  std::map<std::string, std::optional<std::string>> Environment;
+  /// Its three streams are a terminal, at which the test types. All that is shown there counts as
+  /// standard output, with CR LF for each line feed.
+  bool Terminal = false;
+  /// Its standard output is this file, such as /dev/full.
+  std::string OutputFile;
+  /// Its standard output is a pipe that nobody reads any more.
+  bool ClosedOutput = false;
+};
+
+struct RunResult {
+  /// The exit status, or minus the number of the signal that ended the process.
+  int Status = 0;
+  std::string Out;
+  std::string Err;
+};
+
+/// A running program. Whatever waits for it throws after a minute, so that no test hangs.
+class Process {
+public:
+  /// `arguments` begin with the program's path, or with a name to look up in PATH.
+  Process(const std::vector<std::string>& arguments, const std::string& workingFolder,
+          const Launch& launch = {});
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  /// Kills it, if it still runs.
+  ~Process();
+
+  /// Waits until the text is in either of its outputs.
+  void AwaitOutput(std::string_view text);
+  /// At its terminal. "\x03" is Ctrl-C and "\x04" the end of the input.
+  void Type(std::string_view keys);
+  void Signal(int signal);
+
+  RunResult Wait();
+
+private:
+  /// False when both outputs have ended.
+  bool ReadOutput();
+
+  pid_t Id = 0;
+  Common::Descriptor Out;
+  Common::Descriptor Err;
+  RunResult Result;
+};
+
+}  // namespace Testing
