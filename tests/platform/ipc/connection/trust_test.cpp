@@ -45,6 +45,17 @@ TEST_F(Trust, AChangedCertificateGetsNoPasswordUntilItIsRenewed) {
   EXPECT_FALSE(Connect());
 }
 
+TEST_F(Trust, ANameIsLookedUpAndPinnedWhateverItsCase) {
+  Options.Host = "localhost:" + Port;
+  EXPECT_FALSE(Connect());
+  EXPECT_THAT(Home.Read(".config/Halvane/hash_cache/localhost_" + Port),
+              testing::MatchesRegex("[0-9a-f]{64}\n"));
+
+  Service.ChangeCertificate();
+  Options.Host = "LOCALHOST:" + Port;
+  EXPECT_EQ(Connect().GetCode(), Code::CertificateChanged);
+}
+
 TEST_F(Trust, ADamagedOrUnusableCacheIsNotAFirstContact) {
   Home.Write(".config/Halvane/hash_cache/127.0.0.1_" + Port, "");
   EXPECT_EQ(Connect().GetCode(), Code::CertificateChanged);
