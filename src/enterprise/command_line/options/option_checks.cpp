@@ -1,7 +1,11 @@
 #include "enterprise/command_line/options/option_checks.h"
 
+#include <algorithm>
+#include <span>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
+#include "messages/options.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
@@ -17,6 +21,13 @@ public:
   }
 };
 
+std::string JoinNames(std::span<const OptionConsumerBase* const> options) {
+  std::string names;
+  for (const OptionConsumerBase* option : options)
+    names.append(names.empty() ? "" : ", ").append(option->GetName());
+  return names;
+}
+
 }  // namespace
 
 void CheckUnusedOptions(OptionSource& source) {
@@ -28,6 +39,23 @@ void RequireNonEmpty(const TrivialOption<std::u16string>& option, Common::ErrorC
                      Common::ErrorLocation where) {
   if (!option.IsGiven() || option.Value().empty())
     throw MakeMissingParameterError(option.GetName(), code, where);
+}
+
+void AllowOneOf(std::initializer_list<const OptionConsumerBase*> alternatives) {
+  std::vector<const OptionConsumerBase*> given;
+  std::ranges::copy_if(alternatives, std::back_inserter(given), &OptionConsumerBase::IsGiven);
+  if (given.size() > 1) {
+    throw Common::Error(Code::ExclusiveParameters,
+                        Format(Msg::AlternativesExclusive, JoinNames(given)));
+  }
+}
+
+void RequireOneOf(std::initializer_list<const OptionConsumerBase*> alternatives) {
+  AllowOneOf(alternatives);
+  if (std::ranges::none_of(alternatives, &OptionConsumerBase::IsGiven)) {
+    throw Common::Error(Code::MissingArgument,
+                        Format(Msg::AlternativesNotDefined, JoinNames(alternatives)));
+  }
 }
 
 }  // namespace CommandLine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "enterprise/command_line/options/trivial_option.h"
 #include "enterprise/command_line/utils/error_codes.h"
 
@@ -12,5 +14,10 @@ void CheckUnusedOptions(OptionSource& source);
 void RequireNonEmpty(const TrivialOption<std::u16string>& option,
                      Common::ErrorCode code = Code::MissingParameter,
                      Common::ErrorLocation where = Common::ErrorLocation::Here());
+
+/// Throws Code::ExclusiveParameters if more than one of the options was given.
+void AllowOneOf(std::initializer_list<const OptionConsumerBase*> alternatives);
+/// The same, and Code::MissingArgument if none was.
+void RequireOneOf(std::initializer_list<const OptionConsumerBase*> alternatives);
 
 }  // namespace CommandLine

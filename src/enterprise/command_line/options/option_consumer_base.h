@@ -27,6 +27,7 @@ public:
 
   /// Its first name, for messages.
   std::string_view GetName() const { return Names.front().Name; }
+  bool IsGiven() const { return Consumed; }
 
 private:
   /// Reads the value, or throws and changes nothing. False declines the option.

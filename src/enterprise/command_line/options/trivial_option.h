@@ -16,7 +16,6 @@ class TrivialOption : public OptionConsumerBase {
 public:
   using OptionConsumerBase::OptionConsumerBase;
 
-  bool IsGiven() const { return Given.has_value(); }
   const std::optional<T>& Optional() const { return Given; }
   T ValueOr(T fallback) const { return Given.value_or(std::move(fallback)); }
   /// Throws when the option was not given.
@@ -42,7 +41,7 @@ private:
 ///
 ///     using SizeOption = ValueOption<Utils::Size, ConvertOptionValueToSize>;
 template <typename T, T (*Convert)(std::u16string_view)>
-class ValueOption final : public TrivialOption<T> {
+class ValueOption : public TrivialOption<T> {
 public:
   using TrivialOption<T>::TrivialOption;
 

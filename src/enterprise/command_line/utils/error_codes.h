@@ -25,15 +25,20 @@ inline constexpr Common::ErrorCode InvalidArgument = 0x1510019;
 inline constexpr Common::ErrorCode InvalidSize = 0x1510024;
 inline constexpr Common::ErrorCode UnknownFilterValue = 0x1510025;
 inline constexpr Common::ErrorCode MissingId = 0x1510026;
+inline constexpr Common::ErrorCode MissingLocation = 0x1510027;
+inline constexpr Common::ErrorCode MissingArchive = 0x151002A;
 inline constexpr Common::ErrorCode MissingArgument = 0x1510038;
 inline constexpr Common::ErrorCode EmptyValue = 0x1510042;
 inline constexpr Common::ErrorCode RequiresParameter = 0x151004A;
 inline constexpr Common::ErrorCode InvalidDate = 0x151004F;
 inline constexpr Common::ErrorCode UnexpectedParameter = 0x1510050;
 inline constexpr Common::ErrorCode InvalidGuid = 0x1510055;
+inline constexpr Common::ErrorCode ExclusiveParameters = 0x151200D;
 inline constexpr Common::ErrorCode MissingParameter = 0x1512010;
 inline constexpr Common::ErrorCode InvalidValue = 0x151201F;
 inline constexpr Common::ErrorCode InvalidParameter = 0x1512020;
+inline constexpr Common::ErrorCode ValueCountsDiffer = 0x151202A;
+inline constexpr Common::ErrorCode InvalidArchiveName = 0x151202D;
 
 // Machines.
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;

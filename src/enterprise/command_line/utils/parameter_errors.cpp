@@ -13,6 +13,11 @@ Error MakeMissingParameterError(std::string_view name, Common::ErrorCode code,
   return {code, Format(Msg::ParameterNotDefined, name), where};
 }
 
+Error MakeRequiresParameterError(std::string_view name, std::string_view partner,
+                                 Common::ErrorCode code, Common::ErrorLocation where) {
+  return {code, Format(Msg::ParameterRequires, name, partner), where};
+}
+
 Error MakeInvalidValueError(std::u16string_view value, ErrorLocation where) {
   return {Code::InvalidValue, Format(Msg::ValueInvalid, value), where};
 }

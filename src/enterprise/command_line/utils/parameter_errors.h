@@ -14,6 +14,12 @@ Common::Error MakeMissingParameterError(
     std::string_view name, Common::ErrorCode code = Code::MissingParameter,
     Common::ErrorLocation where = Common::ErrorLocation::Here());
 
+/// "Parameter '<name>' requires parameter '<partner>' to be specified."
+Common::Error MakeRequiresParameterError(
+    std::string_view name, std::string_view partner,
+    Common::ErrorCode code = Code::RequiresParameter,
+    Common::ErrorLocation where = Common::ErrorLocation::Here());
+
 /// "Value '<value>' is invalid."
 Common::Error MakeInvalidValueError(std::u16string_view value,
                                     Common::ErrorLocation where = Common::ErrorLocation::Here());

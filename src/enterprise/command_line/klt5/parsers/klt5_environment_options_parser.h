@@ -1,0 +1,44 @@
+#pragma once
+
+#include "enterprise/command_line/host_api/environment_options.h"
+#include "enterprise/command_line/options/host_option.h"
+#include "enterprise/command_line/options/log_options.h"
+#include "enterprise/command_line/options/retry_option.h"
+
+namespace CommandLine {
+
+/// The general options of our command set. It leaves every other option to the command.
+class KLT5EnvironmentOptionsParser final : public EnvironmentOptions {
+public:
+  /// Throws Common::Error for a bad value, and for an option that lacks its partner.
+  KLT5EnvironmentOptionsParser(OptionSource& options, bool creationFlag);
+
+  bool IsProgressEnabled() const override { return Progress.IsEnabled(); }
+  bool IsSilentMode() const override { return SilentMode.IsEnabled(); }
+  bool IsRebootRequested() const override { return Reboot.IsEnabled(); }
+  bool IsAsync() const override { return Async.IsEnabled(); }
+  ConnectionSettings GetConnectionSettings() const override;
+  ServiceKind GetServiceKind() const override;
+  LogSettings GetLogSettings() const override;
+  OutputFormat GetOutputFormat() const override;
+  std::u16string GetForceAnswer() const override;
+  std::optional<RetrySettings> GetRetrySettings() const override { return Retry.GetSettings(); }
+  bool GetCreationFlag() const override { return CreationFlag; }
+
+private:
+  HostOption Host;
+  TextOption Service{"service"};
+  LogOption Log;
+  LogFormatOption LogForm;
+  TextOption Output{"output"};
+  SwitchOption Progress{"progress"};
+  SwitchOption Async{"async"};
+  SwitchOption SilentMode{"silent_mode"};
+  TextOption Force{"force"};
+  SwitchOption ForceYes{"force_yes"};
+  RetryOption Retry;
+  BoolOption Reboot{"reboot"};
+  const bool CreationFlag;
+};
+
+}  // namespace CommandLine

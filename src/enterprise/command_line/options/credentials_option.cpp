@@ -1,0 +1,19 @@
+#include "enterprise/command_line/options/credentials_option.h"
+
+#include "enterprise/command_line/utils/credential_values.h"
+
+namespace CommandLine {
+
+Common::Credentials CredentialsOption::Read(const CommandOption& option) const {
+  return ExtractUserNameAndPassword(option.GetValues());
+}
+
+Common::Credentials PasswordOnlyCredentials::Read(const CommandOption& option) const {
+  return {.UserName = {}, .Password = option.GetValue()};
+}
+
+std::u16string PasswordOption::Read(const CommandOption& option) const {
+  return ExtractPasswordOption(option.GetValues());
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,76 @@
+#include "enterprise/command_line/options/location_option.h"
+
+#include "core/common/uri/online_uri.h"
+#include "enterprise/command_line/host_api/environment_options.h"
+#include "enterprise/command_line/options/hsz_location.h"
+#include "enterprise/command_line/options/location_kind.h"
+#include "enterprise/command_line/utils/parameter_errors.h"
+#include "messages/options.h"
+
+namespace CommandLine {
+namespace {
+
+using LocationManagement::LocationKind;
+
+constexpr std::u16string_view OnlineMarker = u"online://";
+
+std::u16string MakeOnlineUri(const std::u16string& userName) {
+  const std::u16string provider(Messages::GetText(Msg::OnlineProviderName));
+  return OnlineUri::AddAccount(OnlineUri::MakeStorageUri({provider}), {.AccountName = userName});
+}
+
+}  // namespace
+
+std::u16string LocationOption::GetUri(RemoteAccess* target) const {
+  return GetLocation(target).value_or(u"");
+}
+
+AccessManagement::Logon LocationOption::GetLogon() const {
+  const Common::Credentials credentials = GetCredentials().value_or(Common::Credentials{});
+  return {credentials.UserName, credentials.Password};
+}
+
+CommonLocationOption::CommonLocationOption(std::string_view name, const OptionSource& source)
+  : Written(name), ResolveOnline(source.GetEnvironmentOptions().GetCreationFlag()) {}
+
+LocationKind CommonLocationOption::GetKind() const {
+  if (!IsGiven())
+    return LocationKind::UNKNOWN_LOCATION;
+  const std::u16string& text = Written.GetOption().Value();
+  return text == OnlineMarker ? LocationKind::ONLINE_LOCATION
+                              : LocationManagement::AnalyzeScheme(text);
+}
+
+std::optional<Common::Credentials> CommonLocationOption::GetCredentials() const {
+  const std::optional<Common::Credentials>& written = Written.GetCredentials();
+  if (written && IsHszLocation(Written.GetOption().Value()))
+    return Common::Credentials{.UserName = {}, .Password = written->UserName};
+  return written;
+}
+
+std::optional<std::u16string> CommonLocationOption::Resolve(RemoteAccess*) const {
+  const std::optional<std::u16string>& text = Written.GetOption().Optional();
+  if (text != OnlineMarker)
+    return text;
+  if (const std::u16string userName = GetLogon().UserName; !userName.empty())
+    return MakeOnlineUri(userName);
+  if (!ResolveOnline)
+    return u"";
+  return MakeOnlineUri({});
+}
+
+LocationKind HszLocationOption::GetKind() const {
+  return LocationKind::HSZ_LOCATION;
+}
+
+std::optional<std::u16string> HszLocationOption::Resolve(RemoteAccess*) const {
+  return MakeHszLocationUri().ToString();
+}
+
+void RequireNonEmpty(const CommonLocationOption& option, Common::ErrorCode code,
+                     Common::ErrorLocation where) {
+  if (option.GetUri().empty())
+    throw MakeMissingParameterError(option.GetName(), code, where);
+}
+
+}  // namespace CommandLine

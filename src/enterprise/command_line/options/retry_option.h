@@ -1,0 +1,26 @@
+#pragma once
+
+#include "enterprise/command_line/host_api/environment_options.h"
+#include "enterprise/command_line/options/composite_option.h"
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/time_text.h"
+
+namespace CommandLine {
+
+/// "--retry_count=3 --retry_delay=10m", in this order. A delay without a count is left untaken.
+class RetryOption final : public FirstRequiredCompositeOption {
+public:
+  explicit RetryOption(std::string_view countName = "retry_count",
+                       std::string_view delayName = "retry_delay");
+
+  /// Throws Code::MissingParameter for a count without a delay.
+  void Validate() const;
+  /// Nothing unless both were given.
+  std::optional<RetrySettings> GetSettings() const;
+
+private:
+  DWordOption Count;
+  ValueOption<std::uint32_t, Utils::ParseTimeSpanSeconds> Delay;
+};
+
+}  // namespace CommandLine
