@@ -2,6 +2,8 @@
 
 #include "enterprise/command_line/klt5/commands/access/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
+#include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
 #include "enterprise/core/addons/addon.h"
 #include "platform/logging/bind.h"
 
@@ -10,12 +12,16 @@ namespace {
 
 using AddonFactory = std::unique_ptr<Core::Addon> (*)();
 
+template <typename Addon>
+std::unique_ptr<Core::Addon> Create() {
+  return std::make_unique<Addon>();
+}
+
 /// The help lists the commands in this order.
 constexpr AddonFactory AddonFactories[] = {
-    CreateEjectTapeExecutor,
-    CreateListAccessAccountsExecutor,
-    CreateAddAccessAccountExecutor,
-    CreateDeleteAccessAccountExecutor,
+    Create<KLT5CommandSyntaxAddon>, Create<KLT5OptionsParserFactory>,
+    CreateEjectTapeExecutor,        CreateListAccessAccountsExecutor,
+    CreateAddAccessAccountExecutor, CreateDeleteAccessAccountExecutor,
 };
 
 }  // namespace
