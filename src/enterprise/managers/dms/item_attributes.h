@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "enterprise/managers/gtob/gxt/items/item.h"
+#include "types/archive.h"
+
+// What the data-management service tells about its items.
+
+namespace DMS {
+
+inline constexpr std::uint64_t UnknownSize = std::numeric_limits<std::uint64_t>::max();
+inline constexpr std::int64_t UnknownTime = -1;
+
+/// Of a file. An attribute that is missing or of another kind gives the constant above, or an empty
+/// path.
+std::uint64_t GetSizeAttribute(const Gtob::Gxt::Item& file);
+std::int64_t GetTimeAttribute(const Gtob::Gxt::Item& file);
+std::u16string GetRestorePathAttribute(const Gtob::Gxt::Item& file);
+
+/// Throws Gxt::Code::UnsupportedItemType for an item that is no archive. What the attributes lack,
+/// be it everything, keeps its default.
+ArchiveManagement::ArchiveInfo GetArchiveInfo(const Gtob::Gxt::Item& archive);
+
+}  // namespace DMS
