@@ -12,6 +12,8 @@ class AccessPoint;
 
 namespace CommandLine {
 
+class ItemProvider;
+
 /// One service on one machine: the target that a command runs against. It connects when it first
 /// has to, so the failure to connect comes out of whatever needed the connection.
 class RemoteAccess {
@@ -25,6 +27,7 @@ public:
 
   virtual RequestTarget& GetRequestTarget() = 0;
   virtual ReportAccess& GetReportAccess() = 0;
+  virtual ItemProvider& GetItemProvider() = 0;
   /// The connection itself, for proxies. Throws Common::Error.
   virtual std::shared_ptr<Binding::AccessPoint> GetAccessPoint() = 0;
 

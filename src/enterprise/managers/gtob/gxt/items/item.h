@@ -29,8 +29,22 @@ struct Item {
   }
 };
 
+/// Asking a service for this key yields the root of its tree, whose own key is another. With a
+/// projection tag it yields the root of that projection.
+inline ItemKey VirtualRootKey() {
+  return {u".", "engine::virtual_root"};
+}
+
 /// Receives items one at a time. True asks the sender to stop: nothing more is delivered.
 using ItemConsumer = std::function<bool(Item)>;
+
+/// A consumer that appends every item to `items`.
+inline ItemConsumer ItemCollector(std::vector<Item>& items) {
+  return [&items](Item item) {
+    items.push_back(std::move(item));
+    return false;
+  };
+}
 
 enum class RouteDecision {
   Skip,     ///< Do not walk below this item.

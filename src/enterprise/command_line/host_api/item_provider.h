@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/common/error.h"
+#include "enterprise/managers/gtob/gxt/items/item.h"
+
+namespace CommandLine {
+
+/// Reads the tree of items that a service keeps: vaults, archives, backups, disks, files.
+///
+/// Each call hands every item that it finds to the consumer, in order and however many there are,
+/// until the consumer answers true. Finding nothing is success. The consumer runs on the calling
+/// thread and may browse again; what it throws leaves the call unchanged. Every other failure is
+/// returned, also when the service sends an error, or something unreadable, in place of an item.
+///
+/// `context` is a composite of settings for the service, such as the logon for a network share or
+/// an archive's password (see RequestOptions). It may be null. The browsing session is added to it.
+class ItemProvider {
+public:
+  using ItemKey = Gtob::Gxt::ItemKey;
+  using ItemConsumer = Gtob::Gxt::ItemConsumer;
+
+  /// The item of that key. VirtualRootKey() stands for the root of the tree.
+  [[nodiscard]] virtual Common::Error ResolveItem(const ItemKey& key,
+                                                  const Por::SharedUnit& context,
+                                                  const ItemConsumer& consumer) = 0;
+
+  [[nodiscard]] virtual Common::Error BrowseChildren(const ItemKey& parent,
+                                                     const Por::SharedUnit& context,
+                                                     const ItemConsumer& consumer) = 0;
+
+  /// The children whose path element is `name`, such as the archives of that name in a vault.
+  [[nodiscard]] virtual Common::Error FindChildrenByName(const ItemKey& parent,
+                                                         std::u16string_view name,
+                                                         const Por::SharedUnit& context,
+                                                         const ItemConsumer& consumer) = 0;
+
+  /// Every item of the type, wherever it is. A type that the service does not know is a failure.
+  [[nodiscard]] virtual Common::Error DeliverItemsByType(std::string_view itemType,
+                                                         const Por::SharedUnit& context,
+                                                         const ItemConsumer& consumer) = 0;
+
+  /// For each name or path that the user typed, the first item that answers to it. `protocol` is
+  /// the word for the kind of item, such as "vm" or "file". The consumer's answer is ignored, and
+  /// a name that finds nothing is passed over.
+  [[nodiscard]] virtual Common::Error ResolveItems(const std::vector<std::u16string>& names,
+                                                   std::u16string_view protocol,
+                                                   const Por::SharedUnit& context,
+                                                   const ItemConsumer& consumer) = 0;
+
+  /// The same, and the paths that found nothing are appended to `unresolved`, in their order.
+  [[nodiscard]] virtual Common::Error ResolvePaths(const std::vector<std::u16string>& paths,
+                                                   std::u16string_view protocol,
+                                                   const Por::SharedUnit& context,
+                                                   const ItemConsumer& consumer,
+                                                   std::vector<std::u16string>& unresolved) = 0;
+
+protected:
+  ~ItemProvider() = default;
+};
+
+}  // namespace CommandLine
