@@ -10,6 +10,7 @@ inline constexpr Common::ErrorCode CallbackFailed = 0xFC0001;
 inline constexpr Common::ErrorCode ViewClosed = 0xFC000B;
 inline constexpr Common::ErrorCode AlreadyRunning = 0xFC000C;
 inline constexpr Common::ErrorCode Disposed = 0xFC0017;
+inline constexpr Common::ErrorCode UnreadableItem = 0xFC0100;
 }  // namespace Code
 
 /// Code::ViewClosed, placed at the caller.

@@ -12,5 +12,6 @@ inline constexpr Common::ErrorCode NoHandler = 0xFAC0004;
 inline constexpr Common::ErrorCode HandlerThrew = 0xFAC0005;
 inline constexpr Common::ErrorCode NeverCame = 0xFAC0006;
 inline constexpr Common::ErrorCode NotThatCall = 0xFAC0007;
+inline constexpr Common::ErrorCode NoSuchView = 0xFAC0020;
 
 }  // namespace Fake::Code

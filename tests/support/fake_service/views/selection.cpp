@@ -1,0 +1,50 @@
+#include "tests/support/fake_service/views/selection.h"
+
+#include <algorithm>
+
+#include "enterprise/common/por/compare.h"
+#include "enterprise/common/por/unit_match.h"
+
+namespace Fake {
+namespace {
+
+/// The field of the row that the sort key leads to; null if the row lacks it.
+const Por::Unit* FindField(const Por::Unit* row, const Por::Unit& key) {
+  const auto* steps = key.AsIf<Por::Composite>();
+  if (!row || !steps || steps->empty())
+    return row;
+  const auto& [name, rest] = *steps->begin();
+  return row->IsComposite() ? FindField(row->FindProperty(name), rest) : nullptr;
+}
+
+bool ComesBefore(const Por::Unit& left, const Por::Unit& right, const Por::Array& keys) {
+  for (const Por::Unit& key : keys) {
+    const Por::Unit* first = FindField(&left, key);
+    const Por::Unit* second = FindField(&right, key);
+    const int order = first && second ? Por::Util::CompareValueOrder(*first, *second)
+                                      : (first != nullptr) - (second != nullptr);
+    if (order != 0)
+      return order < 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsSelected(const Por::SharedUnit& row, const Dml::ViewSpec& spec) {
+  return row && (!spec.Pattern || Por::Util::MatchPattern(*row, *spec.Pattern));
+}
+
+void Arrange(Dml::Snapshot& rows, const Dml::ViewSpec& spec) {
+  if (!spec.Options)
+    return;
+  if (const auto keys = spec.Options->GetOptional<Por::Array>(Dml::Option::Sorting)) {
+    std::ranges::stable_sort(rows, [&](const Por::SharedUnit& left, const Por::SharedUnit& right) {
+      return ComesBefore(*left, *right, *keys);
+    });
+  }
+  const std::uint32_t limit = spec.Options->GetOr(Dml::Option::Limit, Dml::NoLimit);
+  rows.resize(std::min<std::size_t>(rows.size(), limit));
+}
+
+}  // namespace Fake

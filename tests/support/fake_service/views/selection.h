@@ -1,0 +1,16 @@
+// What a view's specification asks of the rows.
+
+#pragma once
+
+#include "enterprise/common/dml/view_spec.h"
+#include "enterprise/common/dml/view_update.h"
+
+namespace Fake {
+
+/// False for a null row. Throws Common::Error for a pattern that is not valid.
+bool IsSelected(const Por::SharedUnit& row, const Dml::ViewSpec& spec);
+
+/// Sorts the rows by the keys of the options, and cuts them to their limit.
+void Arrange(Dml::Snapshot& rows, const Dml::ViewSpec& spec);
+
+}  // namespace Fake
