@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "enterprise/common/por/unit.h"
 #include "types/dml_view.h"
 
 namespace Dml {

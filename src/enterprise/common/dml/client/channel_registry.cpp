@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "enterprise/common/dml/errors.h"
-#include "enterprise/common/por/copy.h"
 
 namespace Dml::Client {
 namespace {
@@ -29,7 +28,9 @@ Error ReasonOfEnd(const Por::Unit& key) {
 }
 
 ViewUpdate WithoutChannel(ViewUpdate update) {
-  update.Key = Por::Share(Por::Util::CopyWithoutTrait(*update.Key, ChannelTrait::Id));
+  Por::Unit key = *update.Key;
+  key.RemoveTrait(ChannelTrait::Id);
+  update.Key = Por::Share(std::move(key));
   return update;
 }
 
