@@ -16,8 +16,8 @@ struct ExecutorInfo {
   /// One to three words.
   std::array<std::string_view, 3> Words;
   /// The two halves of the help text. A command without either has no help.
-  std::optional<Common::MessageId> Description;
-  std::optional<Common::MessageId> Parameters;
+  std::optional<Common::MessageId> Description = {};
+  std::optional<Common::MessageId> Parameters = {};
   bool Hidden = false;
 };
 

@@ -1,6 +1,7 @@
 // The entry of the command set's library.
 
 #include "enterprise/command_line/klt5/commands/access/executors.h"
+#include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
@@ -19,9 +20,16 @@ std::unique_ptr<Core::Addon> Create() {
 
 /// The help lists the commands in this order.
 constexpr AddonFactory AddonFactories[] = {
-    Create<KLT5CommandSyntaxAddon>, Create<KLT5OptionsParserFactory>,
-    CreateEjectTapeExecutor,        CreateListAccessAccountsExecutor,
-    CreateAddAccessAccountExecutor, CreateDeleteAccessAccountExecutor,
+    Create<KLT5CommandSyntaxAddon>,
+    Create<KLT5OptionsParserFactory>,
+    CreateConsoleExecutor,
+    CreateEjectTapeExecutor,
+    CreateHelpExecutor,
+    CreateRunBatchExecutor,
+    CreateRunFromXmlExecutor,
+    CreateListAccessAccountsExecutor,
+    CreateAddAccessAccountExecutor,
+    CreateDeleteAccessAccountExecutor,
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ inline constexpr Common::ErrorCode CommandNotFound = 0x1510011;
 inline constexpr Common::ErrorCode CannotReadFile = 0x1510043;
 inline constexpr Common::ErrorCode MalformedXmlFile = 0x1510045;
 inline constexpr Common::ErrorCode StrayValue = 0x151004E;
+inline constexpr Common::ErrorCode CommandFilesTooDeep = 0x1510064;
 inline constexpr Common::ErrorCode TracedTree = 0x1513001;
 
 // Options and their values.

@@ -1,0 +1,89 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/klt5_common_executor.h"
+#include "enterprise/command_line/host_api/file_opener.h"
+#include "enterprise/command_line/klt5/commands/shell/executors.h"
+#include "enterprise/command_line/klt5/commands/shell/report_failure.h"
+#include "enterprise/command_line/klt5/parsers/file_arguments.h"
+#include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_line/options/option_checks.h"
+#include "enterprise/command_line/utils/parse_command.h"
+#include "messages/shell_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+/// Counts a command file as running, so that one that runs itself comes to an end.
+class NestingLevel {
+public:
+  NestingLevel() {
+    if (Depth == MaxDepth)
+      throw Error(Code::CommandFilesTooDeep, Format(Msg::CommandFilesTooDeep, MaxDepth));
+    ++Depth;
+  }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+  ~NestingLevel() { --Depth; }
+
+private:
+  static constexpr unsigned MaxDepth = 16;
+  static inline thread_local unsigned Depth = 0;
+};
+
+std::unique_ptr<i_file> OpenCommandFile(ExecutionContext& context) {
+  OptionSource& source = context.GetOptions();
+  CommonLocationOption location("loc", source);
+  Consume(source, location);
+  RequireNonEmpty(location, Code::MissingArgument);
+  CheckUnusedOptions(source);
+  return context.GetFileOpener().OpenForReading(
+      location.GetUri(), location.GetCredentials().value_or(Common::Credentials()));
+}
+
+class RunBatchExecutor final : public KLT5CommonExecutor {
+public:
+  RunBatchExecutor()
+    : KLT5CommonExecutor(
+          {.Name = "KLT5RunBatchExecutor", .Words = {"run", "batch"}, .Hidden = true}) {}
+
+private:
+  void Execute(ExecutionContext& context) const override {
+    const NestingLevel level;
+    const std::vector<std::u16string> lines = ReadArgumentLines(*OpenCommandFile(context));
+    const auto errors = context.GetViewFactory().CreateErrorOutputView();
+    for (const std::u16string& line : lines) {
+      const Error result = RunCommandText(line, context);
+      // Going on would run the rest of the file once more at each level.
+      if (result.GetCode() == Code::CommandFilesTooDeep)
+        throw result;
+      ReportIfFailed(result, *errors);
+    }
+  }
+};
+
+class RunFromXmlExecutor final : public KLT5CommonExecutor {
+public:
+  RunFromXmlExecutor()
+    : KLT5CommonExecutor(
+          {.Name = "XmlConsoleExecutor", .Words = {"run", "from_xml"}, .Hidden = true}) {}
+
+private:
+  void Execute(ExecutionContext& context) const override {
+    const NestingLevel level;
+    const std::vector<std::u16string> tokens = LoadXmlFileArguments(*OpenCommandFile(context));
+    RunCommandLine(tokens, context).ThrowIfFailed();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateRunBatchExecutor() {
+  return std::make_unique<RunBatchExecutor>();
+}
+
+std::unique_ptr<Core::Addon> CreateRunFromXmlExecutor() {
+  return std::make_unique<RunFromXmlExecutor>();
+}
+
+}  // namespace CommandLine

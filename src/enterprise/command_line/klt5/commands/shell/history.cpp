@@ -1,0 +1,24 @@
+#include "enterprise/command_line/klt5/commands/shell/history.h"
+
+#include "enterprise/command_line/utils/argument_text.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+
+namespace CommandLine {
+
+void History::Append(std::u16string_view line) {
+  const std::vector<std::u16string> arguments = Utils::SplitArguments(line);
+  const bool holdsSecret = MaskArguments(arguments) != arguments;
+  Lines.emplace_back(holdsSecret ? RenderRawCommand(arguments) : line);
+}
+
+std::shared_ptr<History> GetHistory(StateStore& store, std::string_view key) {
+  if (const std::shared_ptr<StateItem> item = store.Get(key)) {
+    History* history = item->CastTo<History>();
+    return history ? std::shared_ptr<History>(item, history) : nullptr;
+  }
+  auto history = std::make_shared<History>();
+  store.Put(key, history);
+  return history;
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,101 @@
+#include "tests/cli/support/cli_test.h"
+
+namespace Testing {
+namespace {
+
+using namespace testing;
+using Console = CliTest;
+using CommandFile = CliTest;
+
+// A command that needs no service, and what it prints.
+const std::string Listing = "help eject";
+const std::string Listed = "List of commands beginning with \"eject\"\neject tape\n";
+
+Launch WithInput(std::string input) {
+  Launch launch;
+  launch.Input = std::move(input);
+  return launch;
+}
+
+TEST_F(Console, GoesOnAfterAFailureUntilAnExitWord) {
+  const auto run =
+      Halvcmd("console --any", WithInput("quit now\n" + Listing + "\nExIt\n" + Listing + '\n'));
+
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "##" + Listed + "#");
+  EXPECT_THAT(run.Err, HasSubstr("Command is not found."));
+}
+
+TEST_F(Console, QuitEndsOneLevelAndTheEndOfInputEndsAll) {
+  const auto run = Halvcmd("console", WithInput("console\nquit\nconsole\n" + Listing));
+
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "####" + Listed + "##");
+}
+
+TEST_F(Console, EndsAtALineThatDoesNotParse) {
+  const auto run = Halvcmd("console", WithInput("list x-y\n" + Listing + '\n'));
+
+  EXPECT_THAT(run, FailedWith(0x1510001, "Parameter 'x-y' is not recognized."));
+  EXPECT_EQ(run.Out, "#");
+}
+
+TEST_F(CommandFile, ABatchGoesOnAfterAFailureAndSucceeds) {
+  const ScopedVariable topic("TOPIC", "eject");
+  Folder.Write("inner batch", Listing);
+  Folder.Write("batch", "no such\r\n\r\nhelp %TOPIC%\r\nrun batch --loc=\"inner batch\"");
+
+  const auto run = Halvcmd("run batch --loc=batch");
+
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, Listed + Listed);
+  EXPECT_THAT(run.Err, HasSubstr("Command is not found."));
+}
+
+TEST_F(CommandFile, ABatchEndsAtALineThatDoesNotParse) {
+  Folder.Write("batch", Listing + "\n--help\n" + Listing);
+
+  const auto run = Halvcmd("run batch --loc=batch");
+
+  EXPECT_THAT(run, FailedWith(0x1510001));
+  EXPECT_EQ(run.Out, Listed);
+}
+
+TEST_F(CommandFile, AnXmlFileEndsAsItsCommandDoes) {
+  Folder.Write("good", R"(<c value="help" version="11"><command value="eject"/></c>)");
+  Folder.Write("failing", R"(<c value="help" version="11"><command value="none"/></c>)");
+  Folder.Write("old", R"(<c value="help"/>)");
+
+  const auto run = Halvcmd("run from_xml --loc=good");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, Listed);
+  EXPECT_THAT(Halvcmd("run from_xml --loc=failing"), FailedWith(0x1510011));
+  EXPECT_THAT(Halvcmd("run from_xml --loc=old"), FailedWith(0x151000D));
+}
+
+TEST_F(CommandFile, FilesThatRunEachOtherFailAtEveryLevel) {
+  Folder.Write("batch", "run from_xml --loc=xml\n" + Listing);
+  Folder.Write("xml", R"(<c value="run batch" version="11"><loc value="batch"/></c>)");
+
+  const auto run = Halvcmd("run batch --loc=batch");
+
+  EXPECT_THAT(run, FailedWith(0x1510064, "more than 16 levels"));
+  EXPECT_EQ(run.Out, "");
+}
+
+TEST_F(CommandFile, OneThatCannotBeReadIsAFailure) {
+  for (const std::string command : {"run batch", "run from_xml"}) {
+    SCOPED_TRACE(command);
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x1510038, "Parameter 'loc' is not defined."));
+    EXPECT_THAT(Halvcmd(command + " --loc=file --x"), FailedWith(0x1510050));
+    // It opens, but its first byte cannot be read.
+    EXPECT_THAT(Halvcmd(command + " --loc=/proc/self/mem"), FailedWith(0x1510043));
+
+    const auto remote = Halvcmd(command + " --loc=ftp://u:hunter@h/f --credentials=u,hunter");
+    EXPECT_EQ(remote.Status, 1);
+    EXPECT_THAT(remote.Err, Not(HasSubstr("hunter")));
+  }
+}
+
+}  // namespace
+}  // namespace Testing

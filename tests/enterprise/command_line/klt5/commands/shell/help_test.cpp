@@ -1,0 +1,40 @@
+#include <gmock/gmock.h>
+
+#include "enterprise/command_line/addons_common/klt5_common_executor.h"
+#include "enterprise/command_line/klt5/commands/shell/executors.h"
+#include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
+#include "platform/host/runner/runner.h"
+#include "tests/support/command_line/given_options.h"
+#include "tests/support/errors.h"
+
+namespace CommandLine {
+namespace {
+
+struct IdleExecutor final : KLT5CommonExecutor {
+  using KLT5CommonExecutor::KLT5CommonExecutor;
+  void Execute(ExecutionContext&) const override {}
+};
+
+struct Addons final : Core::AddonSource {
+  std::vector<Core::Addon*> GetAddons() const override { return All; }
+  std::vector<Core::Addon*> All;
+};
+
+TEST(Help, FindsTheExactCommandBehindALongerOne) {
+  KLT5OptionsParserFactory options;
+  IdleExecutor longer({.Name = "Longer", .Words = {"delete", "tape_pool"}});
+  IdleExecutor exact({.Name = "Exact", .Words = {"delete", "tape"}});
+  const auto help = CreateHelpExecutor();
+  Addons addons;
+  addons.All = {&options, &longer, &exact, help.get()};
+
+  testing::internal::CaptureStdout();
+  Host::Console console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  const auto outcome = Host::Runner(addons, console).Run(Testing::ParseLine("help delete tape"));
+
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Halvane Corvath Command-Line Tool\n");
+  EXPECT_FALSE(outcome) << outcome;
+}
+
+}  // namespace
+}  // namespace CommandLine
