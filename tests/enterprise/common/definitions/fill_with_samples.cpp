@@ -6,6 +6,7 @@
 #include "tests/enterprise/common/definitions/scalars.h"
 #include "types/credentials/logon.h"
 #include "types/item_key/item_key.h"
+#include "types/progress/progress.h"
 
 namespace Testing {
 
@@ -96,6 +97,16 @@ private:
     else if (name == "Gtob::Gxt::ItemKey")
       *static_cast<Gtob::Gxt::ItemKey*>(value) =
           Gtob::Gxt::WithProjectionTag({NextText(), "sample::item"}, "sample");
+    else if (name == "Core::Progress")
+      FillProgress(*static_cast<Core::Progress*>(value));
+  }
+
+  void FillProgress(Core::Progress& progress) {
+    progress.SetTotal(Next());
+    progress.SetCurrent(Next());
+    progress.SetMessage(NextText());
+    progress.SetApplicationData({1, 2});
+    progress.SetTimestamp(Next());
   }
 
   void Change(bool& value) { value = !value; }
