@@ -3,6 +3,7 @@
 #include "enterprise/command_line/klt5/commands/access/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/vaults/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
 #include "enterprise/core/addons/addon.h"
@@ -20,16 +21,22 @@ std::unique_ptr<Core::Addon> Create() {
 
 /// The help lists the commands in this order.
 constexpr AddonFactory AddonFactories[] = {
+    // clang-format off
     Create<KLT5CommandSyntaxAddon>,
     Create<KLT5OptionsParserFactory>,
+    CreateAttachVaultExecutor,
+    CreateCreateVaultExecutor,
     CreateConsoleExecutor,
+    CreateDeleteVaultExecutor,
     CreateEjectTapeExecutor,
     CreateHelpExecutor,
+    CreateListVaultsExecutor,
     CreateRunBatchExecutor,
     CreateRunFromXmlExecutor,
     CreateListAccessAccountsExecutor,
     CreateAddAccessAccountExecutor,
     CreateDeleteAccessAccountExecutor,
+    // clang-format on
 };
 
 }  // namespace

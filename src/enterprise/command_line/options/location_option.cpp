@@ -4,7 +4,9 @@
 #include "enterprise/command_line/host_api/environment_options.h"
 #include "enterprise/command_line/options/hsz_location.h"
 #include "enterprise/command_line/options/location_kind.h"
+#include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
+#include "interfaces/file.h"
 #include "messages/options.h"
 
 namespace CommandLine {
@@ -17,6 +19,12 @@ constexpr std::u16string_view OnlineMarker = u"online://";
 std::u16string MakeOnlineUri(const std::u16string& userName) {
   const std::u16string provider(Messages::GetText(Msg::OnlineProviderName));
   return OnlineUri::AddAccount(OnlineUri::MakeStorageUri({provider}), {.AccountName = userName});
+}
+
+std::u16string NormalizeUri(RemoteAccess& target, const std::u16string& uri) {
+  std::u16string normalized;
+  Call(target, FileManagement::FileManager::MakeNormalizeUriRequest(uri, normalized));
+  return normalized;
 }
 
 }  // namespace
@@ -48,7 +56,7 @@ std::optional<Common::Credentials> CommonLocationOption::GetCredentials() const 
   return written;
 }
 
-std::optional<std::u16string> CommonLocationOption::Resolve(RemoteAccess*) const {
+std::optional<std::u16string> CommonLocationOption::Resolve(RemoteAccess* target) const {
   const std::optional<std::u16string>& text = Written.GetOption().Optional();
   if (text != OnlineMarker)
     return text;
@@ -56,7 +64,7 @@ std::optional<std::u16string> CommonLocationOption::Resolve(RemoteAccess*) const
     return MakeOnlineUri(userName);
   if (!ResolveOnline)
     return u"";
-  return MakeOnlineUri({});
+  return target ? NormalizeUri(*target, MakeOnlineUri({})) : MakeOnlineUri({});
 }
 
 LocationKind HszLocationOption::GetKind() const {

@@ -1,0 +1,69 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/utils/location_lookup.h"
+#include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+#include "messages/vault_commands.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid DeleteVaultCommandId =
+    Common::MakeGuid("3DCDEEEC-5850-4EAB-8305-D00B1BD7C01F");
+
+struct DeleteVaultOptions {
+  explicit DeleteVaultOptions(OptionSource& source) : Location("loc", source) {
+    Consume(source, Location, Keep);
+    RequireNonEmpty(Location);
+  }
+
+  CommonLocationOption Location;
+  SwitchOption Keep{"keep"};
+};
+
+/// Of "storage#arl:/...", the part after the '#' alone names the vault.
+std::u16string PreferArchiveLocator(const std::u16string& uri) {
+  const std::size_t mark = uri.rfind(u'#');
+  if (mark == uri.npos || mark == 0)
+    return uri;
+  const std::u16string fragment = uri.substr(mark + 1);
+  return fragment.starts_with(u"arl:/") ? fragment : uri;
+}
+
+/// The URI under which the service keeps the vault that the user named.
+std::u16string ResolveVaultUri(RemoteAccess& target, const LocationOption& location) {
+  const std::u16string uri =
+      NameOrFallback(FindLocation(target, location.GetUri(), location.GetLogon()));
+  if (uri.empty()) {
+    throw Common::Error(Code::InvalidArgument,
+                        Format(Msg::VaultNotFound, MaskArgument(location.GetUri())));
+  }
+  return PreferArchiveLocator(uri);
+}
+
+class DeleteVaultCommand final : public CommandWith<DeleteVaultOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    LocationManagement::DeleteLocationRequest request;
+    request.SetLocationUri(ResolveVaultUri(target, Options.Location));
+    request.SetDeleteArchives(!Options.Keep.IsEnabled());
+    request.SetCredentials(Options.Location.GetLogon());
+    Send(target, DeleteVaultCommandId, request, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateDeleteVaultExecutor() {
+  return MakeExecutorOf<DeleteVaultCommand>({.Name = "DeleteVaultExecutor",
+                                             .Words = {"delete", "vault"},
+                                             .Description = Msg::DeleteVaultDescription,
+                                             .Parameters = Msg::DeleteVaultParameters});
+}
+
+}  // namespace CommandLine

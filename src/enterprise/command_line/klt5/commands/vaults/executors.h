@@ -1,0 +1,12 @@
+#pragma once
+
+#include "enterprise/core/addons/addon.h"
+
+namespace CommandLine {
+
+std::unique_ptr<Core::Addon> CreateAttachVaultExecutor();
+std::unique_ptr<Core::Addon> CreateCreateVaultExecutor();
+std::unique_ptr<Core::Addon> CreateDeleteVaultExecutor();
+std::unique_ptr<Core::Addon> CreateListVaultsExecutor();
+
+}  // namespace CommandLine

@@ -1,0 +1,137 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/addons_common/table.h"
+#include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/keyword_option.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/size.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "interfaces/location.h"
+#include "messages/columns.h"
+#include "messages/parameters.h"
+#include "messages/vault_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace LocationManagement;
+
+constexpr std::u16string_view CentralType = u"central";
+constexpr std::u16string_view PersonalType = u"personal";
+
+constexpr Keyword<CentralizedCriteria> Types[] = {
+    {CentralType, CentralizedCriteria::IS_CENTRALIZED},
+    {PersonalType, CentralizedCriteria::NOT_CENTRALIZED},
+};
+
+constexpr Column Columns[] = {
+    {Msg::ColumnName, 20},     {Msg::ColumnType, 10},       {Msg::ColumnLocation, 20},
+    {Msg::ColumnFree, 10},     {Msg::ColumnOccupied, 10},   {Msg::ColumnBackedUp, 10},
+    {Msg::ColumnOriginal, 10}, {Msg::ColumnTotalRatio, 20}, {Msg::ColumnDedup, 10},
+    {Msg::ColumnArchives, 10}, {Msg::ColumnBackups, 10},
+};
+
+CentralizedCriteria ReadTypeFilter(const TextOption& option) {
+  if (!option.IsGiven())
+    return CentralizedCriteria::ALL_LOCATIONS;
+  if (const auto type = FindKeyword(Types, option.Value()))
+    return *type;
+  throw Common::Error(Code::UnknownFilterValue,
+                      Format(Msg::FilterValueUnknown, option.Value(), option.GetName()));
+}
+
+struct ListVaultsOptions {
+  explicit ListVaultsOptions(OptionSource& source) {
+    TextOption type{"filter_type"};
+    Consume(source, type, Managed, Unmanaged, Dedup);
+    Type = ReadTypeFilter(type);
+  }
+
+  /// The service applies the type; the other filters are ours.
+  bool Selects(const Location& vault) const {
+    const bool isManaged = vault.Info.Kind == LocationKind::STORAGE_SERVER_LOCATION;
+    if (isManaged ? Unmanaged.IsEnabled() : Managed.IsEnabled())
+      return false;
+    return vault.Settings.EnableDeduplication || !Dedup.IsEnabled();
+  }
+
+  CentralizedCriteria Type;
+  FlagOption Managed{"filter_managed"};
+  FlagOption Unmanaged{"filter_unmanaged"};
+  FlagOption Dedup{"filter_dedup"};
+};
+
+std::vector<Location> GetVaults(RemoteAccess& target, CentralizedCriteria type) {
+  const LocationFilter filter{.IsCentralized = type};
+  std::vector<std::u16string> paths;
+  Call(target, LocationManager::MakeGetLocationsUriRequest(filter, paths));
+
+  const GetLocationsOptions parts{.IncludeInfo = true, .IncludeSettings = true};
+  std::vector<Location> vaults;
+  Call(target, LocationManager::MakeGetLocationsRequest(paths, parts, vaults));
+  return vaults;
+}
+
+/// None for a vault that cannot be reached, which is listed all the same.
+LocationStats GetStatistics(RemoteAccess& target, const Location& vault) {
+  LocationStats stats;
+  const Common::Error failure =
+      ExecuteRequest(LocationManager::MakeGetLocationStatsRequest(
+                         vault.LocationUri, vault.Settings.StorageCredentials, stats),
+                     target);
+  return failure ? LocationStats{} : stats;
+}
+
+std::u16string SizeCell(std::optional<std::uint64_t> bytes) {
+  return bytes ? Utils::SizeToString(*bytes, Utils::SizeMeasureUnit::Gigabytes, 0) : u"";
+}
+
+std::u16string CountCell(std::optional<std::uint32_t> count) {
+  return count ? Utils::UIntToText(*count) : u"";
+}
+
+std::u16string RatioCell(const LocationStats& stats) {
+  const std::uint64_t occupied = stats.OccupiedSpace.value_or(0);
+  const std::uint64_t backedUp = stats.ArchivesDataSize.value_or(0);
+  return occupied && backedUp ? Common::Format(u"{0}%", occupied * 100 / backedUp) : u"";
+}
+
+std::vector<std::u16string> MakeRow(const LocationSettings& vault, const LocationStats& stats) {
+  return {vault.Name,
+          std::u16string(vault.IsCentralized ? CentralType : PersonalType),
+          vault.StorageUri,
+          SizeCell(stats.FreeSpace),
+          SizeCell(stats.OccupiedSpace),
+          SizeCell(stats.ArchivesDataSize),
+          SizeCell(stats.OriginalDataSize),
+          RatioCell(stats),
+          Utils::BoolToText(vault.EnableDeduplication),
+          CountCell(stats.ArchivesCount),
+          CountCell(stats.SlicesCount)};
+}
+
+class ListVaultsCommand final : public CommandWith<ListVaultsOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    const std::vector<Location> vaults = GetVaults(target, Options.Type);
+    const auto table = OpenTable(GetViewFactory(), u"vault", Columns);
+    for (const Location& vault : vaults) {
+      if (Options.Selects(vault))
+        table->AddRow(MakeRow(vault.Settings, GetStatistics(target, vault)));
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListVaultsExecutor() {
+  return MakeExecutorOf<ListVaultsCommand>({.Name = "ListVaultsExecutor",
+                                            .Words = {"list", "vaults"},
+                                            .Description = Msg::ListVaultsDescription,
+                                            .Parameters = Msg::ListVaultsParameters});
+}
+
+}  // namespace CommandLine
