@@ -82,8 +82,10 @@ void ApplySourceTraits(const Unit& source, Unit& target) {
 
 void StoreObjectProperty(Unit& composite, Name name, Unit value) {
   if (Unit* old = composite.FindProperty(name)) {
-    old->RemoveTrait(TraitName::IsEmpty);
-    old->RemoveTrait(TraitName::PointerMark);
+    // These say whether the old value was there, and would contradict those of the new one.
+    for (const Name flag :
+         {TraitName::IsEmpty, TraitName::PointerMark, TraitName::IsNull, TraitName::IsInit})
+      old->RemoveTrait(flag);
     ApplySourceTraits(*old, value);
   }
   composite.AddProperty(name, std::move(value));
