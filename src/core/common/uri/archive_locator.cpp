@@ -5,8 +5,6 @@
 namespace Common {
 namespace {
 
-constexpr std::u16string_view LocatorPrefix = u"arl:/";
-
 std::vector<std::u16string> SplitComponents(std::u16string_view body) {
   std::vector<std::u16string> components;
   while (components.size() + 1 < ArchiveLocator::MaxComponents) {
@@ -33,9 +31,9 @@ std::u16string ArchiveLocator::GetFourthComponent() const {
 
 ArchiveLocator ParseArchiveLocator(std::u16string_view text) {
   ArchiveLocator locator;
-  if (!text.starts_with(LocatorPrefix))
+  if (!text.starts_with(ArchiveLocator::Prefix))
     return locator;
-  text.remove_prefix(LocatorPrefix.size());
+  text.remove_prefix(ArchiveLocator::Prefix.size());
 
   const std::size_t queryMark = text.find(u'?');
   if (queryMark == text.npos) {

@@ -11,6 +11,7 @@ namespace Common {
 
 /// Names a backup inside an archive: "arl:/" component ("/" component)* ["?" query] ["#" ignored].
 struct ArchiveLocator {
+  static constexpr std::u16string_view Prefix = u"arl:/";
   static constexpr std::size_t MaxComponents = 5;
 
   std::size_t ComponentCount() const { return Components.size(); }

@@ -34,12 +34,21 @@ inline constexpr Common::ErrorCode RequiresParameter = 0x151004A;
 inline constexpr Common::ErrorCode InvalidDate = 0x151004F;
 inline constexpr Common::ErrorCode UnexpectedParameter = 0x1510050;
 inline constexpr Common::ErrorCode InvalidGuid = 0x1510055;
+inline constexpr Common::ErrorCode ServiceNeedsAddress = 0x1510063;
 inline constexpr Common::ErrorCode ExclusiveParameters = 0x151200D;
 inline constexpr Common::ErrorCode MissingParameter = 0x1512010;
 inline constexpr Common::ErrorCode InvalidValue = 0x151201F;
 inline constexpr Common::ErrorCode InvalidParameter = 0x1512020;
 inline constexpr Common::ErrorCode ValueCountsDiffer = 0x151202A;
 inline constexpr Common::ErrorCode InvalidArchiveName = 0x151202D;
+
+// Archives and backups.
+inline constexpr Common::ErrorCode NoBackups = 0x151001B;
+inline constexpr Common::ErrorCode BackupNotFound = 0x1510020;
+inline constexpr Common::ErrorCode CannotListArchives = 0x1510028;
+inline constexpr Common::ErrorCode UnreadableProperty = 0x1510048;
+inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
+inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;
 
 // Machines.
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;

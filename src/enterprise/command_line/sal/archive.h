@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_line/sal/slice_info.h"
+
+namespace Sal {
+
+/// A backup that was found in its archive.
+class Slice {
+public:
+  explicit Slice(Gtob::Gxt::Item item) : Source(std::move(item)) {}
+
+  const Gtob::Gxt::ItemKey& GetKey() const { return Source.ID; }
+  SliceInfo GetInfo() const { return CreateSliceInfo(Source); }
+
+private:
+  Gtob::Gxt::Item Source;
+};
+
+/// An archive that Vault::GetArchive has found. It needs its target to live, but not its vault.
+/// Every call asks the service anew, and throws its failure.
+class Archive {
+public:
+  /// `query` is the context in which the archive's children are asked for.
+  Archive(CommandLine::RemoteAccess& target, Gtob::Gxt::ItemKey key, Por::SharedUnit query)
+    : Target(target), Key(std::move(key)), Query(std::move(query)) {}
+
+  const Gtob::Gxt::ItemKey& GetKey() const { return Key; }
+
+  /// The first backup with the id, in exactly this letter case. Throws Code::BackupNotFound.
+  Slice GetSlice(std::u16string_view id) const;
+
+  /// Hands over every backup, in the service's order.
+  void GetSlices(const std::function<void(const SliceInfo&)>& consume) const;
+
+private:
+  void Browse(const Gtob::Gxt::ItemConsumer& consumer) const;
+
+  CommandLine::RemoteAccess& Target;
+  Gtob::Gxt::ItemKey Key;
+  Por::SharedUnit Query;
+};
+
+}  // namespace Sal

@@ -1,0 +1,121 @@
+#include "enterprise/command_line/sal/archive_info.h"
+
+#include <algorithm>
+
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/trace_utils.h"
+#include "enterprise/managers/dms/item_keys.h"
+#include "enterprise/managers/dms/reindex_archive.h"
+#include "interfaces/archive.h"
+#include "interfaces/probe.h"
+#include "messages/sal.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace ArchiveManagement;
+using Common::Error;
+
+constexpr std::uint32_t ReindexAccessMode = 1;
+/// A storage node keeps the indexes of its vaults by itself.
+constexpr std::u16string_view ManagedVaultScheme = u"bsp";
+/// A failure to reindex that does not keep the archive from being used.
+constexpr Common::ErrorCode HarmlessReindexFailure = 0x4000E;
+
+/// An answer that cannot be read leaves its fields empty, and must not pass for a URI.
+const std::u16string& RequireUri(const std::u16string& uri) {
+  if (uri.empty())
+    throw Error(Code::NoArchiveInformation, Msg::CannotGetArchiveInformation);
+  return uri;
+}
+
+bool HasAccess(RemoteAccess& target, const ArchiveAddress& archive) {
+  std::uint32_t granted = 0;
+  const Error failure = ProbeManagement::ProbeManager_Proxy(target.GetAccessPoint())
+                            .CheckLocationAccess(archive.LocationUri, archive.Credentials,
+                                                 ReindexAccessMode, granted);
+  return !failure && granted;
+}
+
+Tol::CommandMessage MakeReindexMessage(const ArchiveAddress& archive) {
+  DMS::ReindexArchiveCommand::NameSpecifiedRequest request;
+  request.SetLocationUri(archive.LocationUri);
+  request.SetLocationCredentials(archive.Credentials);
+  request.SetArchiveName(archive.Name);
+  request.SetArchivePassword(archive.Password);
+
+  Tol::CommandMessage message = DMS::MakeReindexArchiveMessage(request);
+  message.Environment = Por::Share(MakeTraceTagUnit());
+  return message;
+}
+
+std::vector<SliceInfo> RequestSlices(RemoteAccess& target, const ArchiveAddress& archive) {
+  const std::u16string archiveUri = RequestArchiveUri(target, archive);
+  const SliceFilter filter{.IncludeMarkedAsDeleted = true};
+  std::vector<std::u16string> uris;
+  Call(target, ArchiveManager::MakeGetSlicesUriRequest(archiveUri, archive.Password,
+                                                       archive.Credentials, filter, uris));
+  if (uris.empty())
+    return {};
+
+  const GetSlicesInfoOptions options{.IncludeAdditionalInformation = false};
+  std::vector<SliceInfo> slices;
+  Call(target, ArchiveManager::MakeGetSlicesInfoRequest(uris, archive.Password, archive.Credentials,
+                                                        options, slices));
+  return slices;
+}
+
+}  // namespace
+
+ArchiveInfo RequestArchiveInfo(RemoteAccess& target, const std::u16string& archiveUri,
+                               const AccessManagement::Logon& credentials) {
+  const std::vector uris{archiveUri};
+  std::vector<ArchiveInfo> archives;
+  Call(target, ArchiveManager::MakeGetArchivesInfoRequest(uris, credentials, archives));
+  if (archives.empty())
+    throw Error(Code::NoArchiveInformation, Msg::CannotGetArchiveInformation);
+  return std::move(archives.front());
+}
+
+std::u16string RequestArchiveUri(RemoteAccess& target, const ArchiveAddress& archive) {
+  ArchiveInfo found;
+  Call(target, ArchiveManager::MakeFindArchiveRequest(archive.LocationUri, archive.Name,
+                                                      archive.Credentials, found));
+  return RequireUri(found.ArchiveUri);
+}
+
+std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target, const ArchiveAddress& archive,
+                                                Reindexing reindexing) {
+  if (reindexing == Reindexing::First)
+    ReindexArchive(target, archive).ThrowIfFailed();
+
+  std::vector<SliceInfo> slices = RequestSlices(target, archive);
+  std::ranges::stable_sort(slices, {}, &SliceInfo::CreationTime);
+  std::vector<std::u16string> uris;
+  for (const SliceInfo& slice : slices)
+    uris.push_back(RequireUri(slice.SliceUri));
+  return uris;
+}
+
+Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive) {
+  if (!HasAccess(target, archive) || archive.LocationUri.starts_with(ManagedVaultScheme))
+    return {};
+
+  JobExecutionHandlerBase silent;
+  const Error result =
+      target.GetRequestTarget().ExecutePreparatoryMessage(MakeReindexMessage(archive), silent);
+  return result.Find(HarmlessReindexFailure) ? Error() : result;
+}
+
+Error ListArchiveItems(RemoteAccess& target, const ArchiveAddress& archive, Reindexing reindexing,
+                       const Por::SharedUnit& context, const Gtob::Gxt::ItemConsumer& consumer) {
+  if (reindexing == Reindexing::First) {
+    if (const Error failure = ReindexArchive(target, archive))
+      return failure;
+  }
+  return target.GetItemProvider().FindChildrenByName(DMS::MakeVaultItemKey(archive.LocationUri),
+                                                     archive.Name, context, consumer);
+}
+
+}  // namespace CommandLine

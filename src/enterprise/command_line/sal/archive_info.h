@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "types/archive.h"
+#include "types/credentials/logon.h"
+
+// What a target's archive service knows about one archive. Unless a function returns an Error, it
+// throws the service's failure unchanged, and Code::NoArchiveInformation for an answer that names
+// no archive or backup: no empty URI ever reaches a caller.
+
+namespace CommandLine {
+
+/// An archive as a user names it.
+struct ArchiveAddress {
+  std::u16string LocationUri;
+  AccessManagement::Logon Credentials = {};
+  /// Or its id.
+  std::u16string Name;
+  std::u16string Password = {};
+};
+
+/// Whether an archive's index, which may be stale, is rebuilt before anything is looked up in it.
+enum class Reindexing { Skip, First };
+
+/// The archive's record, with its Type and its Settings.
+ArchiveManagement::ArchiveInfo RequestArchiveInfo(RemoteAccess& target,
+                                                  const std::u16string& archiveUri,
+                                                  const AccessManagement::Logon& credentials);
+
+/// The URI under which the service knows the archive. It needs no password.
+std::u16string RequestArchiveUri(RemoteAccess& target, const ArchiveAddress& archive);
+
+/// The URIs of the archive's backups, oldest first, those marked as deleted included.
+std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target, const ArchiveAddress& archive,
+                                                Reindexing reindexing);
+
+/// Rebuilds the archive's index and waits for that, even with --async. There is nothing to do, and
+/// so no failure, for a managed vault and for a location to which the target has no access.
+[[nodiscard]] Common::Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive);
+
+/// Hands over the vault's items that have the archive's name; see ItemProvider. Only `context`
+/// tells the service the logon and the password for that (see MakeArchiveAccessOptions).
+[[nodiscard]] Common::Error ListArchiveItems(RemoteAccess& target, const ArchiveAddress& archive,
+                                             Reindexing reindexing, const Por::SharedUnit& context,
+                                             const Gtob::Gxt::ItemConsumer& consumer);
+
+}  // namespace CommandLine

@@ -1,0 +1,64 @@
+#include "enterprise/command_line/sal/archive_resolution.h"
+
+#include "enterprise/command_line/klt5/commands/utils/location_lookup.h"
+#include "enterprise/command_line/sal/backup_uri.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/common/dml/access_token.h"
+#include "enterprise/managers/dms/query_properties.h"
+#include "interfaces/location.h"
+
+namespace CommandLine {
+namespace {
+
+std::u16string Require(std::optional<std::u16string> value) {
+  if (!value)
+    ThrowNullOptional();
+  return std::move(*value);
+}
+
+}  // namespace
+
+ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive) {
+  const LocationOption& location = archive.GetLocationOption();
+  return {.LocationUri = Require(location.GetLocation(&target)),
+          .Credentials = location.GetLogon(),
+          .Name = Require(archive.GetArchiveName()),
+          .Password = archive.GetPassword().value_or(u"")};
+}
+
+Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive) {
+  Por::Unit context = Por::Composite();
+  if (const LocationOption& location = archive.GetLocationOption(); location.GetCredentials())
+    Dml::Client::SetAccessToken(context, location.GetLogon());
+  if (const auto password = archive.GetPassword())
+    DMS::AddArchivePasswordProperty(context, *password);
+  return Por::Share(std::move(context));
+}
+
+std::u16string FindArchiveUri(RemoteAccess& target, const ArchiveOption& archive) {
+  constexpr bool TryToConnect = true;
+  ArchiveAddress address = GetArchiveAddress(target, archive);
+  LocationManagement::Location location;
+  Call(target, LocationManagement::LocationManager::MakeFindLocationRequest(
+                   address.LocationUri, address.Credentials, TryToConnect, location));
+  address.LocationUri = NameOrFallback(location);
+  return RequestArchiveUri(target, address);
+}
+
+std::vector<std::u16string> ResolveArchiveSlices(RemoteAccess& target,
+                                                 const ArchiveOption& archive) {
+  return GetArchiveSliceUris(target, GetArchiveAddress(target, archive), Reindexing::First);
+}
+
+std::u16string ResolveBackupUri(RemoteAccess& target, const ArchiveOption& archive,
+                                std::u16string_view backupId, Reindexing reindexing) {
+  const auto uris = GetArchiveSliceUris(target, GetArchiveAddress(target, archive), reindexing);
+  return GetSliceURIBySliceID(backupId, uris);
+}
+
+std::u16string ResolveBackupUriForOption(RemoteAccess& target, const ArchiveOption& archive,
+                                         const TextOption& backup, Reindexing reindexing) {
+  return ResolveBackupUri(target, archive, backup.ValueOr({}), reindexing);
+}
+
+}  // namespace CommandLine
