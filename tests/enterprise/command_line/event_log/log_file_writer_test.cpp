@@ -1,7 +1,8 @@
-#include "enterprise/command_line/utils/log_file_writer.h"
+#include "enterprise/command_line/event_log/log_file_writer.h"
 
 #include "core/xml/document.h"
 #include "tests/support/errors.h"
+#include "types/log_view.h"
 
 namespace CommandLine {
 namespace {
@@ -28,9 +29,7 @@ private:
 };
 
 TEST(LogFileWriter, ClosesTheDocumentOnceWithOrWithoutFinish) {
-  LogEntry entry;
-  entry.Severity = u"Error";
-  entry.SingleLineMessage = u"a<b";
+  const TextLogData entry({.Severity = 4, .Message = u"a & b"});
   Disk finished, abandoned;
   {
     LogFileWriter first(std::make_unique<DiskFile>(finished));
@@ -47,7 +46,7 @@ TEST(LogFileWriter, ClosesTheDocumentOnceWithOrWithoutFinish) {
   ASSERT_EQ(log->Children.size(), 2u);
   EXPECT_EQ(log->Children[1]->GetAttribute("id"), u"2");
   EXPECT_EQ(log->Children[1]->GetAttribute("type"), u"Error");
-  EXPECT_EQ(log->Children[1]->GetAttribute("message"), u"a<b");
+  EXPECT_EQ(log->Children[1]->GetAttribute("message"), u"a & b");
 }
 
 TEST(LogFileWriter, AFullDiskFailsFinishButNotTheDestructor) {
@@ -56,7 +55,7 @@ TEST(LogFileWriter, AFullDiskFailsFinishButNotTheDestructor) {
   LogFileWriter abandoned(std::make_unique<DiskFile>(disk));
   disk.Full = true;
 
-  EXPECT_TRUE(Testing::ErrorOf([&] { abandoned.Write({}); }));
+  EXPECT_TRUE(Testing::ErrorOf([&] { abandoned.Write(TextLogData({.Code = 1})); }));
   EXPECT_TRUE(Testing::ErrorOf([&] { finished.Finish(); }));
 }
 

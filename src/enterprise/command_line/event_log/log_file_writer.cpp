@@ -1,10 +1,10 @@
-#include "enterprise/command_line/utils/log_file_writer.h"
+#include "enterprise/command_line/event_log/log_file_writer.h"
 
 #include <utility>
 
 #include "core/common/number_text.h"
 #include "core/common/trace.h"
-#include "messages/command_utils.h"
+#include "messages/event_log.h"
 
 namespace CommandLine {
 namespace {
@@ -12,18 +12,18 @@ namespace {
 constexpr std::u16string_view ProductBuild = u"42582";
 constexpr std::u16string_view ProductVersion = u"26";
 
-constexpr std::pair<std::string_view, std::u16string LogEntry::*> EventAttributes[] = {
-    {"type", &LogEntry::Severity},
-    {"time", &LogEntry::Time},
-    {"policy", &LogEntry::PolicyName},
-    {"task", &LogEntry::TaskName},
-    {"InstanceType", &LogEntry::InstanceType},
-    {"Instance", &LogEntry::InstanceName},
-    {"Machine", &LogEntry::MachineName},
-    {"message", &LogEntry::SingleLineMessage},
-    {"code", &LogEntry::Code},
-    {"module", &LogEntry::Module},
-    {"Owner", &LogEntry::Owner}};
+constexpr std::pair<std::string_view, std::u16string TextLogData::*> EventAttributes[] = {
+    {"type", &TextLogData::Severity},
+    {"time", &TextLogData::Time},
+    {"policy", &TextLogData::PolicyName},
+    {"task", &TextLogData::TaskName},
+    {"InstanceType", &TextLogData::InstanceType},
+    {"Instance", &TextLogData::InstanceName},
+    {"Machine", &TextLogData::MachineName},
+    {"message", &TextLogData::SingleLineMessage},
+    {"code", &TextLogData::Code},
+    {"module", &TextLogData::Module},
+    {"Owner", &TextLogData::Owner}};
 
 }  // namespace
 
@@ -45,7 +45,7 @@ LogFileWriter::~LogFileWriter() {
   }
 }
 
-void LogFileWriter::Write(const LogEntry& entry) {
+void LogFileWriter::Write(const TextLogData& entry) {
   if (Finished)
     return;
   Writer.StartElement("event");
