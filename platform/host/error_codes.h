@@ -15,4 +15,11 @@ inline constexpr Common::ErrorCode FileNotOpened = 0x1520012;
 inline constexpr Common::ErrorCode NotLocalFile = 0x1520013;
 inline constexpr Common::ErrorCode LogNotWritten = 0x1520014;
 
+inline constexpr Common::ErrorCode OwnerNotKnown = 0x1520020;
+inline constexpr Common::ErrorCode ActivityNotFound = 0x1520021;
+/// The work may have succeeded, have failed, or still be running.
+inline constexpr Common::ErrorCode OutcomeUnknown = 0x1520022;
+inline constexpr Common::ErrorCode QuestionNotAnswered = 0x1520023;
+inline constexpr Common::ErrorCode Interrupted = 0x1520024;
+
 }  // namespace Host::Code

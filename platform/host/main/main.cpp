@@ -11,6 +11,7 @@
 #include "core/file/native_name.h"
 #include "enterprise/command_line/utils/parse_command.h"
 #include "platform/async/threaded_service.h"
+#include "platform/host/activities/interrupt.h"
 #include "platform/host/runner/addon_collection.h"
 #include "platform/host/runner/outcome_of.h"
 #include "platform/host/runner/runner.h"
@@ -52,19 +53,30 @@ Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
   return Runner(addons, console).Run(CommandLine::ParseCommand(tokens, addons));
 }
 
+int RunAndReport(std::span<char* const> arguments) {
+  Console console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  try {
+    const Common::Error outcome = OutcomeOf([&] { return RunProgram(arguments, console); });
+    if (!outcome)
+      return EXIT_SUCCESS;
+    console.PrintError(outcome);
+    return EXIT_FAILURE;
+  } catch (const Interrupted& interrupted) {
+    console.PrintError(interrupted.Report);
+    return InterruptedStatus;
+  }
+}
+
 }  // namespace
 }  // namespace Host
 
 int main(int argc, char** argv) {
   Host::OccupyClosedStreams();
   std::signal(SIGPIPE, SIG_IGN);
-
-  Host::Console console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
-  const auto arguments = std::span(argv, argc).subspan(argc > 0 ? 1 : 0);
-  const Common::Error outcome =
-      Host::OutcomeOf([&] { return Host::RunProgram(arguments, console); });
-  if (!outcome)
-    return EXIT_SUCCESS;
-  console.PrintError(outcome);
-  return EXIT_FAILURE;
+  try {
+    return Host::RunAndReport(std::span(argv, argc).subspan(argc > 0 ? 1 : 0));
+  } catch (...) {
+    // Even the report has failed, for want of memory.
+    return EXIT_FAILURE;
+  }
 }

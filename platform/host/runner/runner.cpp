@@ -1,14 +1,17 @@
 #include "platform/host/runner/runner.h"
 
+#include <tuple>
+
 #include "enterprise/command_line/host_api/command_executor.h"
 #include "enterprise/command_line/host_api/options_parser_factory.h"
-#include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/command_line/utils/command_tree.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/core/addons/addon.h"
 #include "messages/host.h"
+#include "platform/host/activities/interrupt.h"
 #include "platform/host/files/command_log.h"
 #include "platform/host/options/parsed_options.h"
+#include "platform/host/remote/service_access.h"
 #include "platform/host/runner/outcome_of.h"
 #include "platform/host/views/console_view_factory.h"
 #include "platform/workers/operational_context.h"
@@ -26,16 +29,20 @@ public:
       Options(options),
       Log(log),
       Views(runner.Screen, {.Format = Environment().GetOutputFormat(),
-                            .ShowProgress = Environment().IsProgressEnabled()}) {}
+                            .ShowProgress = Environment().IsProgressEnabled()}),
+      Target({Environment().GetServiceKind(), Environment().GetConnectionSettings()}, Environment(),
+             runner.Screen) {}
 
   OptionSource& GetOptions() override { return Options; }
   ViewFactory& GetViewFactory() override { return Views; }
   OutputWriter& GetOutputWriter() override { return Log; }
   FileOpener& GetFileOpener() override { return Owner.Files; }
 
-  RemoteAccess& GetRemoteAccess() override { throw Error(CommandLine::Code::MachineUnreachable); }
-  std::unique_ptr<RemoteAccess> CreateRemoteAccess(std::shared_ptr<Binding::AccessPoint>) override {
-    throw Error(CommandLine::Code::MachineUnreachable);
+  RemoteAccess& GetRemoteAccess() override { return Target; }
+  std::unique_ptr<RemoteAccess> CreateRemoteAccess(
+      std::shared_ptr<Binding::AccessPoint> accessPoint) override {
+    return std::make_unique<ServiceAccess>(ServiceConnection(std::move(accessPoint)), Environment(),
+                                           Owner.Screen);
   }
 
   const Core::AddonSource& GetAddonSource() override { return Owner.Addons; }
@@ -52,6 +59,7 @@ private:
   OptionSource& Options;
   OutputWriter& Log;
   ConsoleViewFactory Views;
+  ServiceAccess Target;
 };
 
 Runner::Runner(const Core::AddonSource& addons, Console& console)
@@ -74,18 +82,23 @@ Error Runner::RunLogged(const Por::Unit& command) {
   CommandExecutor& executor = FindExecutor(command);
 
   const auto log = OpenCommandLog(environment->GetLogSettings(), Files, text);
-  Error outcome = OutcomeOf([&] {
-    // No work is begun whose results could not be told.
-    Screen.CheckOutput().ThrowIfFailed();
-    Context context(*this, options, *log);
-    return executor.Run(context);
-  });
+  try {
+    const Error outcome = OutcomeOf([&] { return Execute(executor, options, *log); });
+    const Error logOutcome = log->Finish(outcome);
+    return outcome ? outcome : logOutcome;
+  } catch (const Interrupted& interrupted) {
+    std::ignore = log->Finish(interrupted.Report);
+    throw;
+  }
+}
 
+Error Runner::Execute(CommandExecutor& executor, OptionSource& options, OutputWriter& log) {
+  // No work is begun whose results could not be told.
+  Screen.CheckOutput().ThrowIfFailed();
+  Context context(*this, options, log);
+  const Error outcome = executor.Run(context);
   Screen.Flush();
-  if (!outcome)
-    outcome = Screen.CheckOutput();
-  const Error logOutcome = log->Finish(outcome);
-  return outcome ? outcome : logOutcome;
+  return outcome ? outcome : Screen.CheckOutput();
 }
 
 std::unique_ptr<EnvironmentOptions> Runner::ReadEnvironmentOptions(const Por::Unit& command,

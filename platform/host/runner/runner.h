@@ -21,6 +21,7 @@ public:
   Runner(const Core::AddonSource& addons, Console& console);
 
   /// Success means that the command succeeded, and that its output and its log have been written.
+  /// It throws nothing but Interrupted.
   Common::Error Run(const Por::Unit& command) override;
 
 private:
@@ -32,6 +33,8 @@ private:
   };
 
   Common::Error RunLogged(const Por::Unit& command);
+  Common::Error Execute(CommandLine::CommandExecutor& executor, CommandLine::OptionSource& options,
+                        CommandLine::OutputWriter& log);
   std::unique_ptr<CommandLine::EnvironmentOptions> ReadEnvironmentOptions(
       const Por::Unit& command, CommandLine::OptionSource& options) const;
   CommandLine::CommandExecutor& FindExecutor(const Por::Unit& command) const;

@@ -8,7 +8,7 @@
 
 #include "core/common/error.h"
 #include "tests/cli/support/process.h"
-#include "tests/support/fake_service/fake_service.h"
+#include "tests/support/fake_service/activities/activities.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
 
@@ -19,9 +19,9 @@ std::string GetBuiltFile(std::string_view name);
 
 /// Runs the real program in a folder of its own, with a fake service as "localhost".
 ///
-///     Service.Succeed(Component::Method);
 ///     const auto run = Halvcmd("eject tape --tape=7 '--description=in the safe'");
 ///     EXPECT_THAT(run, Succeeded());
+///     EXPECT_EQ(Work.GetMessages().at(0).Command, ...);
 class CliTest : public testing::Test {
 protected:
   CliTest();
@@ -43,6 +43,10 @@ private:
 
 protected:
   Fake::FakeService Service;
+  /// The rows of its reports.
+  Fake::DataModel Model{Service};
+  /// Its command messages and tasks. Each succeeds at once, unless the test says otherwise.
+  Fake::Activities Work{Service, Model};
 };
 
 /// Status 0, and nothing on standard error.

@@ -25,7 +25,8 @@ public:
   virtual void OnMessage(std::u16string_view text) = 0;
   /// What the work produced, if anything; it comes before OnCompleted.
   virtual void OnResponse(const Por::Unit& response) = 0;
-  /// The work is done, and succeeded. It does not come after a failure, nor with --async.
+  /// The work is done, and succeeded. It does not come after a failure, nor for an activity that
+  /// --async leaves running.
   virtual void OnCompleted() = 0;
 };
 

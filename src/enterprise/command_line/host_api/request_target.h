@@ -20,9 +20,11 @@ namespace CommandLine {
 /// An activity is followed to its end: its questions are answered, Ctrl-C asks the service to stop
 /// it, and success is returned only if the service says that it succeeded. With --async the
 /// activity's id is printed instead, and the call returns once the service has taken the work on.
+/// Ctrl-C ends the program, by an exception that is no Common::Error and must not be caught.
 class RequestTarget {
 public:
-  /// One call. On success the request has written its out-arguments.
+  /// One call, which is waited for even with --async. The handler hears of its progress and its
+  /// completion. On success the request has written its out-arguments.
   [[nodiscard]] virtual Common::Error Execute(std::unique_ptr<Binding::Request> request,
                                               JobExecutionHandler& handler) = 0;
 
@@ -39,7 +41,8 @@ public:
                                               std::unique_ptr<Binding::Request> runNow,
                                               JobExecutionHandler& handler) = 0;
 
-  /// Follows an activity that was started before. One that the service does not know is a failure.
+  /// Follows an activity that was started before, even with --async. One that the service does not
+  /// know is a failure.
   [[nodiscard]] virtual Common::Error WaitForObject(const Common::Guid& activity,
                                                     JobExecutionHandler& handler) = 0;
 

@@ -1,0 +1,91 @@
+#include "platform/host/activities/activity_follower.h"
+
+#include <utility>
+
+#include "core/common/format.h"
+#include "enterprise/common/ipc/access/run_request.h"
+#include "interfaces/message_processor.h"
+#include "messages/host.h"
+#include "platform/host/activities/activity_view.h"
+#include "platform/host/error_codes.h"
+
+namespace Host {
+
+using Common::Error;
+
+namespace {
+
+constexpr std::uint32_t StopAction = 1;
+constexpr std::uint32_t AnswerAction = 2;
+constexpr std::uint32_t Complete = 100;
+
+Error Control(Binding::AccessPoint& service, const Common::Guid& activity, Tol::Decision decision) {
+  const Tol::ControlMessage message{.Subject = activity, .Operation = std::move(decision)};
+  return Binding::Detail::RunRequestScript(service,
+                                           Tol::MessageProcessor::MakeControlRequest(message));
+}
+
+}  // namespace
+
+void ActivityFollower::Follow(Dml::PostOffice& office, const InterruptGuard& interrupts) {
+  ActivityView view(office, Activity);
+  Handler.OnStarted(Activity);
+  for (;;) {
+    const std::vector<ActivityRow> rows = view.TakeRows();
+    for (const ActivityRow& row : rows) {
+      if (row.Completed)
+        return Finish(row);
+      Report(row);
+    }
+    StopIfInterrupted(interrupts, Service, Activity);
+    if (!rows.empty())
+      Send(Questions.Update(rows.back().OpenQuestion));
+
+    const int keyboard = Questions.GetDescriptor();
+    if (AwaitReadable({interrupts.GetDescriptor(), view.RequestChanges(), keyboard}) == keyboard)
+      Send(Questions.ReadAnswer());
+  }
+}
+
+void ActivityFollower::Report(const ActivityRow& row) {
+  if (row.StartTime != 0 && std::exchange(StartTime, row.StartTime) != row.StartTime)
+    Handler.OnStartTime(StartTime);
+  if (row.Percent && std::exchange(Percent, row.Percent) != row.Percent)
+    Handler.OnProgress(*Percent);
+  if (std::exchange(Message, row.Message) != row.Message && !Message.empty())
+    Handler.OnMessage(Message);
+}
+
+void ActivityFollower::Finish(const ActivityRow& row) {
+  Questions.Withdraw();
+  Report(row);
+  if (!row.Result)
+    throw Error(Code::OutcomeUnknown, Format(Msg::ActivityWithoutResult, Activity));
+  row.Result->ThrowIfFailed();
+
+  if (Percent != Complete)
+    Handler.OnProgress(Complete);
+  if (row.Response)
+    Handler.OnResponse(*row.Response);
+  Handler.OnCompleted();
+}
+
+void ActivityFollower::Send(const std::optional<Questioner::Answer>& answer) {
+  if (!answer)
+    return;
+  const auto solution =
+      Por::Share(Por::Composite{{"QuestionID", answer->QuestionId}, {"Answer", answer->Text}});
+  if (const Error failure = Control(Service, Activity, {AnswerAction, solution}))
+    throw MakeActivityLostError(Activity, failure);
+}
+
+void StopIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& service,
+                       const Common::Guid& activity) {
+  if (!interrupts.TakeInterrupt())
+    return;
+  const Error failure = Control(service, activity, {StopAction});
+  const auto text = failure ? Msg::ActivityNotStopped : Msg::ActivityStopRequested;
+  throw Interrupted{Error(Code::Interrupted, Format(text, activity)).SetNested(failure)};
+}
+
+}  // namespace Host

@@ -1,0 +1,48 @@
+#include "platform/host/remote/service_access.h"
+
+#include "enterprise/common/por/constraints.h"
+#include "messages/host.h"
+#include "platform/host/error_codes.h"
+
+namespace Host {
+namespace {
+
+Common::Guid ReadOwnerId(Dml::PostOffice& office) {
+  Por::Unit pattern = Por::MakePattern(u"Core::User");
+  pattern["Current"].MatchTraitPattern(Por::MakeEqualValueConstraint(true));
+  const auto users = Dml::ReadWholeView(office, Dml::MakeViewSpec(std::move(pattern)));
+
+  const auto id = users.size() == 1 ? users[0]->GetOr<Common::Guid>("ProfileID") : Common::Guid();
+  if (id.IsNull())
+    throw Common::Error(Code::OwnerNotKnown, Msg::OwnerNotKnown);
+  return id;
+}
+
+}  // namespace
+
+bool ServiceAccess::IsCentralizedTarget() const {
+  return Service.GetServiceId() == Binding::ServiceId::ManagementServer;
+}
+
+bool ServiceAccess::AcceptsCentralizedVaults() const {
+  return IsCentralizedTarget() || Service.GetServiceId() == Binding::ServiceId::StorageNode;
+}
+
+Common::Guid ServiceAccess::GetOwnerId() {
+  if (!OwnerId)
+    OwnerId = ReadOwnerId(Service.GetPostOffice());
+  return *OwnerId;
+}
+
+Common::Error ServiceAccess::ReadReport(const Dml::ViewSpec& view, const RowReader& reader,
+                                        Common::ErrorLocation caller) try {
+  for (Por::SharedUnit& row : Dml::ReadWholeView(Service.GetPostOffice(), view, caller)) {
+    reader(*row);
+    row.reset();  // The reader may keep what it makes of a row, and need the memory.
+  }
+  return {};
+} catch (const Common::Error& error) {
+  return error;
+}
+
+}  // namespace Host

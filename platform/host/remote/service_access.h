@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "platform/host/remote/service_request_target.h"
+
+namespace Host {
+
+/// The target of a command. It needs `environment` and `console` for as long as it lives.
+class ServiceAccess final : public CommandLine::RemoteAccess, CommandLine::ReportAccess {
+public:
+  ServiceAccess(ServiceConnection service, const CommandLine::EnvironmentOptions& environment,
+                Console& console)
+    : Service(std::move(service)), Requests(Service, environment, console) {}
+
+  bool IsCentralizedTarget() const override;
+  bool AcceptsCentralizedVaults() const override;
+
+  CommandLine::RequestTarget& GetRequestTarget() override { return Requests; }
+  CommandLine::ReportAccess& GetReportAccess() override { return *this; }
+  std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override {
+    return Service.GetAccessPoint();
+  }
+
+  Common::Guid GetBrowsingSessionId() const override { return BrowsingSessionId; }
+  Common::Guid GetOwnerId() override;
+
+private:
+  Common::Error ReadReport(const Dml::ViewSpec& view, const RowReader& reader,
+                           Common::ErrorLocation caller) override;
+
+  ServiceConnection Service;
+  ServiceRequestTarget Requests;
+  const Common::Guid BrowsingSessionId = Common::CreateGuid();
+  std::optional<Common::Guid> OwnerId;
+};
+
+}  // namespace Host

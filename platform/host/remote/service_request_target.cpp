@@ -1,0 +1,63 @@
+#include "platform/host/remote/service_request_target.h"
+
+#include "enterprise/common/ipc/binding/request.h"
+#include "platform/host/activities/activity_follower.h"
+#include "platform/host/remote/start_activity.h"
+
+namespace Host {
+
+using Common::Error;
+using Common::Guid;
+
+Error ServiceRequestTarget::Execute(Binding::RequestPtr request, Handler& handler) try {
+  const auto job = Service.GetAccessPoint()->CreateJob(std::move(request));
+  job->Run([&](std::uint32_t percent) { handler.OnProgress(percent); }).ThrowIfFailed();
+  handler.OnCompleted();
+  return {};
+} catch (const Error& error) {
+  return error;
+}
+
+Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& message,
+                                                  Handler& handler) {
+  return RunActivity([&] { return StartCommand(Service, message); }, Waiting::UnlessAsync, handler);
+}
+
+Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
+                                                      Handler& handler) {
+  return RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always, handler);
+}
+
+Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow,
+                                    Handler& handler) {
+  return RunActivity([&] { return StartTask(Service, task, std::move(runNow)); },
+                     Waiting::UnlessAsync, handler);
+}
+
+Error ServiceRequestTarget::WaitForObject(const Guid& activity, Handler& handler) {
+  return RunActivity([&] { return activity; }, Waiting::Always, handler);
+}
+
+Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Waiting waiting,
+                                        Handler& handler) try {
+  // All that can fail beforehand does so before any work has begun, and while Ctrl-C is harmless.
+  Binding::AccessPoint& accessPoint = *Service.GetAccessPoint();
+  Dml::PostOffice& office = Service.GetPostOffice();
+
+  const InterruptGuard interrupts;
+  const Guid activity = start();
+  StopIfInterrupted(interrupts, accessPoint, activity);
+
+  if (waiting == Waiting::UnlessAsync && Environment.IsAsync()) {
+    Screen.Print(Common::GuidToText(activity) + u'\n');
+    Screen.Flush();
+    return Screen.CheckOutput();
+  }
+  const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
+  ActivityFollower(accessPoint, activity, handler, Screen, policy).Follow(office, interrupts);
+  return {};
+} catch (const Error& error) {
+  return error;
+}
+
+}  // namespace Host

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "enterprise/command_line/host_api/environment_options.h"
+#include "enterprise/command_line/host_api/request_target.h"
+#include "platform/host/console/console.h"
+#include "platform/host/remote/service_connection.h"
+
+namespace Host {
+
+/// Ctrl-C during an activity leaves these operations as the exception Interrupted.
+class ServiceRequestTarget final : public CommandLine::RequestTarget {
+public:
+  using Handler = CommandLine::JobExecutionHandler;
+
+  ServiceRequestTarget(ServiceConnection& service,
+                       const CommandLine::EnvironmentOptions& environment, Console& console)
+    : Service(service), Environment(environment), Screen(console) {}
+
+  Common::Error Execute(std::unique_ptr<Binding::Request> request, Handler& handler) override;
+  Common::Error ExecuteCommandMessage(const Tol::CommandMessage& message,
+                                      Handler& handler) override;
+  Common::Error ExecutePreparatoryMessage(const Tol::CommandMessage& message,
+                                          Handler& handler) override;
+  Common::Error RunTask(const Common::Guid& task, std::unique_ptr<Binding::Request> runNow,
+                        Handler& handler) override;
+  Common::Error WaitForObject(const Common::Guid& activity, Handler& handler) override;
+
+private:
+  enum class Waiting { Always, UnlessAsync };
+
+  /// `start` gives the id of the activity.
+  Common::Error RunActivity(const std::function<Common::Guid()>& start, Waiting waiting,
+                            Handler& handler);
+
+  ServiceConnection& Service;
+  const CommandLine::EnvironmentOptions& Environment;
+  Console& Screen;
+};
+
+}  // namespace Host

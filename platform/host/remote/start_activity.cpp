@@ -1,0 +1,58 @@
+#include "platform/host/remote/start_activity.h"
+
+#include <set>
+
+#include "core/common/format.h"
+#include "enterprise/common/ipc/access/run_request.h"
+#include "interfaces/message_processor.h"
+#include "messages/host.h"
+#include "platform/host/activities/activity_row.h"
+#include "platform/host/error_codes.h"
+
+namespace Host {
+
+using Common::Error;
+using Common::Guid;
+
+namespace {
+
+void Call(ServiceConnection& service, Binding::RequestPtr request) {
+  Binding::Detail::RunRequestScript(*service.GetAccessPoint(), std::move(request)).ThrowIfFailed();
+}
+
+std::set<Guid> ReadRuns(ServiceConnection& service, const Guid& task) {
+  std::set<Guid> runs;
+  for (const auto& row : Dml::ReadWholeView(service.GetPostOffice(), SelectRunsOfTask(task)))
+    runs.insert(ActivityRow(*row).Id);
+  return runs;
+}
+
+}  // namespace
+
+Guid StartCommand(ServiceConnection& service, const Tol::CommandMessage& message) {
+  Guid activity;
+  Call(service, Tol::MessageProcessor::MakeProcessRequest(message, activity));
+  if (activity.IsNull())
+    throw Error(Code::OutcomeUnknown, Msg::ActivityNotNamed);
+  return activity;
+}
+
+/// The call names no activity, so the run is the one that was not there before. If somebody else
+/// has started the task at the same moment, we had better fail than report the outcome of theirs.
+Guid StartTask(ServiceConnection& service, const Guid& task, Binding::RequestPtr runNow) {
+  const std::set<Guid> earlier = ReadRuns(service, task);
+  Call(service, std::move(runNow));
+
+  Error unknown(Code::OutcomeUnknown, Format(Msg::TaskRunNotFound, task));
+  try {
+    std::set<Guid> runs = ReadRuns(service, task);
+    std::erase_if(runs, [&](const Guid& run) { return earlier.contains(run); });
+    if (runs.size() == 1)
+      return *runs.begin();
+  } catch (const Error& cause) {
+    unknown.SetNested(cause);
+  }
+  throw unknown;
+}
+
+}  // namespace Host
