@@ -1,0 +1,189 @@
+// A command's activity from its start to its end, with "eject tape" standing for any such command.
+
+#include <csignal>
+
+#include "enterprise/common/schema/unit_conversion.h"
+#include "tests/cli/support/cli_test.h"
+#include "types/removable_storage.h"
+
+namespace Testing {
+namespace {
+
+using Common::Error;
+using Fake::Activity;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+using testing::Not;
+
+const std::string Eject = "eject tape --tape=T7 ";
+const std::string ActivityId = "AC000000-0000-0000-0000-000000000001";
+constexpr Common::ErrorCode OutcomeUnknown = 0x1520022;
+
+using Following = CliTest;
+
+TEST_F(Following, SendsOneMessageAndTellsTheTotalTime) {
+  const auto run = Halvcmd(Eject + "'--description=in the safe'");
+
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, MatchesRegex("\nTotal time: 00:0.:..\n"));
+  const auto messages = Work.GetMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Command, Common::MakeGuid("72147F06-39E1-4B5D-902B-16F91427341D"));
+  const auto plan =
+      Por::Serialization::DeserializeFromUnit<RemovableStorageManagement::EjectMediaPlan>(
+          *messages[0].Argument);
+  EXPECT_THAT(plan.MediaIDs, ElementsAre(u"T7"));
+  EXPECT_EQ(plan.MediasLocationDescription, u"in the safe");
+  EXPECT_EQ(Model.CountOpenViews(), 0u);
+}
+
+TEST_F(Following, ShowsTheWholeChainOfAFailureWithoutControlCharacters) {
+  Work.FailEach(Error(0x1A3, u"Cannot eject.\x1B[2J").SetNested(Error(0x40004, u"Jammed.")));
+
+  const auto run = Halvcmd(Eject);
+
+  EXPECT_THAT(run, FailedWith(0x1A3, "Cannot eject.\uFFFD[2J"));
+  EXPECT_THAT(run, FailedWith(0x40004, "Jammed."));
+  EXPECT_EQ(run.Out, "");
+}
+
+TEST_F(Following, ProgressIsLinesOnStandardError) {
+  Work.NeverEnd();
+  auto process = Start(Eject + "--progress=on");
+  Activity activity = Work.AwaitFollowed();
+  activity.Progress(10, u"Rewinding");
+  activity.Progress(10, u"Rewinding");
+  activity.Progress(60);
+  process.AwaitOutput("60%");
+  activity.Succeed();
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "Activity " + ActivityId + " has started.\n10%\nRewinding\n60%\n100%\n");
+}
+
+TEST_F(Following, ProgressIsRedrawnOnATerminal) {
+  Work.NeverEnd();
+  auto process = Start(Eject + "--progress=on", {.Terminal = true});
+  Activity activity = Work.AwaitFollowed();
+  activity.Progress(25);
+  activity.Progress(50);
+  activity.Fail(0x1A3);
+
+  EXPECT_THAT(process.Wait().Out,
+              HasSubstr("\r[##########..............................] 25% "
+                        "\r[####################....................] 50% \r\nError 0x1a3"));
+}
+
+TEST_F(Following, AnEndThatWasNotSeenIsAFailureThatNamesTheActivity) {
+  const std::map<std::string, std::function<void(Activity&)>> endings{
+      {"removed", [](Activity& activity) { activity.Remove(); }},
+      {"view failed", [&](Activity&) { Model.FailOpenViews(Error(0x1A3)); }},
+      {"no result",
+       [](Activity& activity) { activity.Change([](Por::Unit& row) { row.Set("State", 5u); }); }},
+      {"unset result", [](Activity& activity) {
+         activity.Change([](Por::Unit& row) {
+           row.Set("State", 5u);
+           row.Set("CompletionResult", Error()).AddTrait("Nil");
+         });
+       }}};
+  Work.NeverEnd();
+
+  std::size_t number = 0;
+  for (const auto& [name, end] : endings) {
+    SCOPED_TRACE(name);
+    auto process = Start(Eject);
+    Activity activity = Work.AwaitFollowed(++number);
+    end(activity);
+
+    const auto run = process.Wait();
+    EXPECT_THAT(run, FailedWith(OutcomeUnknown, Common::GuidToString(activity.GetId())));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
+TEST_F(Following, LosingTheServiceIsAFailureThatNamesTheActivity) {
+  Work.NeverEnd();
+  auto process = Start(Eject + "--progress=on");
+  process.AwaitOutput("has started");
+  Service.Stop();
+
+  EXPECT_THAT(process.Wait(), FailedWith(OutcomeUnknown, "follow activity " + ActivityId));
+  EXPECT_EQ(Work.GetMessages().size(), 1u);
+}
+
+TEST_F(Following, FailsWhenTheServiceNamesNoActivityThatItKnows) {
+  Service.Succeed(Tol::MessageProcessor::Process);
+  EXPECT_THAT(Halvcmd(Eject + "--async"), FailedWith(OutcomeUnknown));
+
+  Service.Handle(Tol::MessageProcessor::Process,
+                 [](const auto&, Common::Guid& id) { id = Fake::Activities::IdOf(1); });
+  EXPECT_THAT(Halvcmd(Eject), FailedWith(0x1520021, ActivityId));
+}
+
+TEST_F(Following, AsyncPrintsOnlyTheId) {
+  Work.NeverEnd();
+  const auto run = Halvcmd(Eject + "--async");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, ActivityId + '\n');
+}
+
+using CtrlC = CliTest;
+
+TEST_F(CtrlC, AsksTheServiceToStopAndClosesTheLog) {
+  Work.NeverEnd();
+  auto process = Start(Eject + "--log=log.xml", {.Terminal = true});
+  Work.AwaitFollowed();
+  process.Type("\x03");
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 130);
+  EXPECT_THAT(run.Out, HasSubstr("has been asked to stop activity " + ActivityId));
+  const auto controls = Work.GetControls();
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(Common::GuidToString(controls[0].Subject), ActivityId);
+  EXPECT_EQ(controls[0].Operation.Action, 1u);
+  EXPECT_THAT(Folder.Read("log.xml"), MatchesRegex(".*<status>failed<.*</log>\n"));
+}
+
+TEST_F(CtrlC, StopsAnActivityWhoseIdHasNotComeYet) {
+  Work.NeverEnd();
+  Service.Hold(Tol::MessageProcessor::Process);
+  Service.Fail(Tol::MessageProcessor::Control, 0x1A3);
+  auto process = Start(Eject);
+  Service.AwaitCalls(Tol::MessageProcessor::Process);
+  process.Signal(SIGINT);
+  Service.Release(Tol::MessageProcessor::Process);
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 130);
+  EXPECT_THAT(run.Err, HasSubstr("Failed to stop activity " + ActivityId));
+}
+
+TEST_F(CtrlC, DoesNotWaitLongForASilentService) {
+  Service.Hold(Tol::MessageProcessor::Process);
+  auto process = Start(Eject);
+  Service.AwaitCalls(Tol::MessageProcessor::Process);
+  process.Signal(SIGINT);
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 130);
+  EXPECT_THAT(run.Err, HasSubstr("may still be running"));
+}
+
+TEST_F(CtrlC, EndsAWholeBatch) {
+  Work.NeverEnd();
+  Folder.Write("commands.txt", Eject + '\n' + Eject + "--async\n");
+  auto process = Start("run batch --file=commands.txt");
+  Work.AwaitFollowed();
+  process.Signal(SIGINT);
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 130);
+  EXPECT_THAT(run.Out, Not(HasSubstr("AC000000")));
+  EXPECT_EQ(Work.GetMessages().size(), 1u);
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,95 @@
+#include "tests/cli/support/cli_test.h"
+
+namespace Testing {
+namespace {
+
+using Fake::Activity;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+const std::string Eject = "eject tape --tape=T7 ";
+const std::string Prompt = "Eject it anyway? [Yes, No] ";
+constexpr Common::ErrorCode NotAnswered = 0x1520023;
+
+class Questions : public CliTest {
+protected:
+  Questions() {
+    Work.OnEach([](Activity& activity) { activity.Ask(u"Eject it anyway?", {u"Yes", u"No"}); });
+  }
+
+  std::vector<std::u16string> Answers() const {
+    std::vector<std::u16string> answers;
+    for (const Tol::ControlMessage& message : Work.GetControls()) {
+      if (message.Operation.Action == 2)
+        answers.push_back(message.Operation.Solution->Get<std::u16string>("Answer"));
+    }
+    return answers;
+  }
+};
+
+TEST_F(Questions, AreAnsweredByTheOptions) {
+  EXPECT_THAT(Halvcmd(Eject + "--force_yes"), Succeeded());
+  EXPECT_THAT(Halvcmd(Eject + "--force=no --silent_mode=on"), Succeeded());
+  EXPECT_THAT(Answers(), ElementsAre(u"Yes", u"No"));
+}
+
+TEST_F(Questions, AreEachAnsweredOnce) {
+  Work.OnEach([](Activity& activity) {
+    activity.Ask(u"First?", {}, [](Activity& asked, const auto&) { asked.Ask(u"Second?", {}); });
+  });
+  Service.Hold(Tol::MessageProcessor::Control);
+  auto process = Start(Eject + "--force=go");
+  Service.AwaitCalls(Tol::MessageProcessor::Control);
+  Work.AwaitFollowed().Progress(50);
+  Service.Release(Tol::MessageProcessor::Control);
+
+  EXPECT_THAT(process.Wait(), Succeeded());
+  EXPECT_THAT(Answers(), ElementsAre(u"go", u"go"));
+}
+
+TEST_F(Questions, FailTheCommandWhenNobodyCanAnswer) {
+  EXPECT_THAT(Halvcmd(Eject, {.Input = "yes\n"}), FailedWith(NotAnswered, "Eject it anyway?"));
+  EXPECT_THAT(Halvcmd(Eject + "--force=maybe"), FailedWith(NotAnswered, "other than 'maybe'"));
+  EXPECT_EQ(Halvcmd(Eject + "--silent_mode=on", {.Terminal = true}).Status, 1);
+
+  auto process = Start(Eject, {.Terminal = true});
+  process.AwaitOutput(Prompt);
+  process.Type("\x04");
+  EXPECT_EQ(process.Wait().Status, 1);
+
+  EXPECT_THAT(Work.GetControls(), IsEmpty());
+}
+
+TEST_F(Questions, AreAskedAtTheTerminalUntilTheAnswerFits) {
+  Service.Hold(Tol::MessageProcessor::Process);
+  auto process = Start(Eject, {.Terminal = true});
+  Service.AwaitCalls(Tol::MessageProcessor::Process);
+  process.Type("yes\n");  // Too early to count.
+  process.AwaitOutput("yes\r\n");
+  Service.Release(Tol::MessageProcessor::Process);
+
+  process.AwaitOutput(Prompt);
+  process.Type("what\n");
+  process.AwaitOutput("what\r\n" + Prompt);
+  process.Type("no\n");
+
+  EXPECT_EQ(process.Wait().Status, 0);
+  EXPECT_THAT(Answers(), ElementsAre(u"No"));
+}
+
+TEST_F(Questions, DoNotKeepTheCommandFromEnding) {
+  auto outlived = Start(Eject, {.Terminal = true});
+  outlived.AwaitOutput(Prompt);
+  Work.AwaitFollowed().Fail(0x1A3);
+  EXPECT_THAT(outlived.Wait().Out, HasSubstr(Prompt + "\r\nError 0x1a3"));
+
+  auto interrupted = Start(Eject, {.Terminal = true});
+  interrupted.AwaitOutput(Prompt);
+  interrupted.Type("\x03");
+  EXPECT_EQ(interrupted.Wait().Status, 130);
+  EXPECT_THAT(Answers(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,42 @@
+#include "tests/cli/support/cli_test.h"
+
+namespace Testing {
+namespace {
+
+using Common::Error;
+
+using Log = CliTest;
+
+TEST_F(Log, HoldsTheCommandWithoutItsSecretsAndItsOutcome) {
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=log --credentials=al,hunter2"), Succeeded());
+  EXPECT_EQ(Folder.Read("log"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<log>\n"
+            "  <command>eject tape --tape=T7 --log=log --credentials=*</command>\n"
+            "  <status>succeeded</status>\n"
+            "</log>\n");
+
+  Work.FailEach(Error(0x1A3, u"Cannot eject.").SetNested(Error(0x40004, u"Jammed.")));
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=log --log_format=unstructured"),
+              FailedWith(0x1A3));
+  EXPECT_EQ(Folder.Read("log"),
+            "command: eject tape --tape=T7 --log=log --log_format=unstructured\n"
+            "status: failed\n"
+            "error:\n  code: 0x1a3\n  text: Cannot eject.\n"
+            "error:\n  code: 0x40004\n  text: Jammed.\n");
+}
+
+TEST_F(Log, ThatCannotBeWrittenFailsTheCommandBeforeItsWork) {
+  const std::string eject = "eject tape --tape=T7 --log=";
+  EXPECT_THAT(Halvcmd(eject + "/dev/full"), FailedWith(0x1520014));
+  EXPECT_THAT(Halvcmd(eject + "missing/log"), FailedWith(0x1520012, "'missing/log'"));
+
+  const auto remote = Halvcmd(eject + "ftp://al:hunter2@host/log");
+  EXPECT_THAT(remote, FailedWith(0x1520013, "'ftp:'"));
+  EXPECT_THAT(remote.Err, testing::Not(testing::HasSubstr("hunter2")));
+
+  EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+}  // namespace
+}  // namespace Testing

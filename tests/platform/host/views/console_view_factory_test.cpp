@@ -1,0 +1,107 @@
+#include "platform/host/views/console_view_factory.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+
+#include "core/common/safe_close.h"
+#include "tests/support/errors.h"
+#include "tests/support/temporary_folder.h"
+
+namespace Host {
+namespace {
+
+using namespace CommandLine;
+using Common::Descriptor;
+using Rows = std::vector<std::vector<std::u16string>>;
+
+const TableLayout Layout{.Columns = {{u"Name", 6}, {u"Remark", 2}}};
+const std::string Head = "Name    Remark\n------  ------\n";
+
+class Views : public testing::Test {
+protected:
+  Descriptor Open(std::string_view name, std::string_view content = {}) const {
+    return Descriptor(open(Folder.Write(name, content).c_str(), O_RDWR));
+  }
+
+  /// All that `use` prints on either stream.
+  std::string Show(OutputFormat format, const std::function<void(ViewFactory&)>& use) const {
+    const Descriptor file = Open("screen");
+    Console console(-1, file.Get(), file.Get());
+    ConsoleViewFactory views(console, {.Format = format, .ShowProgress = true});
+    use(views);
+    return Folder.Read("screen");
+  }
+
+  std::string Table(OutputFormat format, const Rows& rows) const {
+    return Show(format, [&](ViewFactory& views) {
+      const auto table = views.CreateTablePrinter(Layout);
+      for (const auto& row : rows)
+        table->AddRow(row);
+    });
+  }
+
+  const Testing::TemporaryFolder Folder;
+};
+
+TEST_F(Views, AFormattedTableWrapsItsCellsByDisplayWidth) {
+  const std::pair<std::u16string, std::string> cases[] = {
+      {u"", "        x\n"},
+      {u"abcdef", "abcdef  x\n"},
+      {u"abcdefgh", "abcdef  x\ngh\n"},
+      {u"ab cd ef gh", "ab cd   x\nef gh\n"},
+      {u"abcdef gh", "abcdef  x\ngh\n"},
+      {u" abcdefg", " abcde  x\nfg\n"},
+      {u"a\tb\r\n\nc", "a b     x\n\nc\n"},
+      {u"a日本語", "a日本   x\n語\n"},
+      {u"abcde\U0001F600", "abcde   x\n\U0001F600\n"},
+      {u"abcdee\u0301f", "abcdee\u0301  x\nf\n"},
+      {std::u16string(u"\x1B[m\x9B\xD800\0", 6), "\uFFFD[m\uFFFD\uFFFD\uFFFD  x\n"},
+  };
+  for (const auto& [cell, lines] : cases)
+    EXPECT_EQ(Table(OutputFormat::Formatted, {{cell, u"x"}}), Head + lines);
+}
+
+TEST_F(Views, ARawTableHasOneLineForEachRow) {
+  EXPECT_EQ(Table(OutputFormat::Raw, {{u"a\tb\r\nc", u"C:\\a long path\x1B"}, {u"", u""}}),
+            "a\\tb\\r\\nc\tC:\\a long path\uFFFD\n\t\n");
+}
+
+TEST_F(Views, AnEmptyTableShowsItsHeadOnlyIfItEndsNormally) {
+  EXPECT_EQ(Table(OutputFormat::Formatted, {}), Head);
+  EXPECT_EQ(Table(OutputFormat::Raw, {}), "");
+
+  const auto fail = [](ViewFactory& views) {
+    const auto list = [&] {
+      const auto table = views.CreateTablePrinter(Layout);
+      throw Common::Error(1);
+    };
+    EXPECT_THROW(list(), Common::Error);
+  };
+  EXPECT_EQ(Show(OutputFormat::Formatted, fail), "");
+}
+
+TEST_F(Views, BothStreamsKeepTheOrderOfWhatIsShown) {
+  const auto show = [](ViewFactory& views) {
+    const auto table = views.CreateTablePrinter(Layout);
+    table->AddRow({u"first"});
+    views.CreateStatusView()->ShowProgress(250);
+    table->AddRow({u"last"});
+  };
+  EXPECT_EQ(Show(OutputFormat::Raw, show), "first\n100%\nlast\n");
+}
+
+TEST_F(Views, InputComesAsLinesUntilItsEnd) {
+  const Descriptor file = Open("input", "één\r\n\n" + std::string(10'000, 'x') + "\nlast");
+  Console console(file.Get(), -1, -1);
+  const auto input = ConsoleViewFactory(console, {}).CreateLineInput();
+
+  std::vector<std::u16string> lines;
+  while (const auto line = input->ReadLine())
+    lines.push_back(*line);
+  EXPECT_THAT(lines, testing::ElementsAre(u"één", u"", std::u16string(10'000, u'x'), u"last"));
+
+  EXPECT_ERROR(InputStream(-1).ReadLine(), 0x1520011);
+}
+
+}  // namespace
+}  // namespace Host
