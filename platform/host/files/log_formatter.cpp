@@ -21,7 +21,7 @@ public:
 
   void Finish() override {
     Writer.EndElement();
-    File.WriteChecked("\n");
+    File.WriteChecked("\r\n");  // As the writer ends its lines.
   }
 
 private:

@@ -19,6 +19,7 @@ public:
 
   CommandLine::RequestTarget& GetRequestTarget() override { return Requests; }
   CommandLine::ReportAccess& GetReportAccess() override { return *this; }
+  CommandLine::ItemProvider& GetItemProvider() override;
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override {
     return Service.GetAccessPoint();
   }

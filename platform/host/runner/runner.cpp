@@ -7,7 +7,7 @@
 #include "enterprise/command_line/utils/command_tree.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/core/addons/addon.h"
-#include "messages/host.h"
+#include "messages/command_utils.h"
 #include "platform/host/activities/interrupt.h"
 #include "platform/host/files/command_log.h"
 #include "platform/host/options/parsed_options.h"
@@ -103,7 +103,7 @@ Error Runner::Execute(CommandExecutor& executor, OptionSource& options, OutputWr
 
 std::unique_ptr<EnvironmentOptions> Runner::ReadEnvironmentOptions(const Por::Unit& command,
                                                                    OptionSource& options) const {
-  Error refusal(CommandLine::Code::CommandNotFound, Msg::HostCommandNotFound);
+  Error refusal(CommandLine::Code::CommandNotFound, Msg::CommandNotFound);
   for (OptionsParserFactory* factory : Addons.GetAll<OptionsParserFactory>()) {
     try {
       return factory->CreateEnvironmentOptionsParser(command, options, /*creationFlag=*/true);
@@ -122,7 +122,7 @@ CommandExecutor& Runner::FindExecutor(const Por::Unit& command) const {
     if (name == wanted)
       return *executor;
   }
-  throw Error(CommandLine::Code::CommandNotFound, Msg::HostCommandNotFound);
+  throw Error(CommandLine::Code::CommandNotFound, Msg::CommandNotFound);
 }
 
 }  // namespace Host

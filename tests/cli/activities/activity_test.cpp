@@ -144,7 +144,7 @@ TEST_F(CtrlC, AsksTheServiceToStopAndClosesTheLog) {
   ASSERT_EQ(controls.size(), 1u);
   EXPECT_EQ(Common::GuidToString(controls[0].Subject), ActivityId);
   EXPECT_EQ(controls[0].Operation.Action, 1u);
-  EXPECT_THAT(Folder.Read("log.xml"), MatchesRegex(".*<status>failed<.*</log>\n"));
+  EXPECT_THAT(Folder.Read("log.xml"), MatchesRegex(".*<status>failed<.*</log>\r\n"));
 }
 
 TEST_F(CtrlC, StopsAnActivityWhoseIdHasNotComeYet) {
@@ -175,7 +175,7 @@ TEST_F(CtrlC, DoesNotWaitLongForASilentService) {
 TEST_F(CtrlC, EndsAWholeBatch) {
   Work.NeverEnd();
   Folder.Write("commands.txt", Eject + '\n' + Eject + "--async\n");
-  auto process = Start("run batch --file=commands.txt");
+  auto process = Start("run batch --loc=commands.txt");
   Work.AwaitFollowed();
   process.Signal(SIGINT);
 

@@ -10,11 +10,11 @@ using Log = CliTest;
 TEST_F(Log, HoldsTheCommandWithoutItsSecretsAndItsOutcome) {
   EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=log --credentials=al,hunter2"), Succeeded());
   EXPECT_EQ(Folder.Read("log"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<log>\n"
-            "  <command>eject tape --tape=T7 --log=log --credentials=*</command>\n"
-            "  <status>succeeded</status>\n"
-            "</log>\n");
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<log>\r\n"
+            "  <command>eject tape --tape=T7 --log=log --credentials=*</command>\r\n"
+            "  <status>succeeded</status>\r\n"
+            "</log>\r\n");
 
   Work.FailEach(Error(0x1A3, u"Cannot eject.").SetNested(Error(0x40004, u"Jammed.")));
   EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=log --log_format=unstructured"),

@@ -74,7 +74,7 @@ TEST_F(Program, TakesAnyFileNameInAnyLocale) {
     for (const std::string name : {"\xE4\xFF.xml", "журнал.xml"}) {
       EXPECT_THAT(Halvcmd("help --log=" + name, {.Environment = {{"LC_ALL", locale}}}),
                   Succeeded());
-      EXPECT_THAT(Folder.Read(name), EndsWith("</log>\n"));
+      EXPECT_THAT(Folder.Read(name), EndsWith("</log>\r\n"));
       std::filesystem::remove(Folder / name);
     }
   }

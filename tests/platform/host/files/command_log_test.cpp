@@ -27,12 +27,12 @@ std::string WriteLog(LogFormat format) {
 
 TEST(CommandLog, IsAWholeDocumentWhateverTheCommandLeftOpen) {
   EXPECT_THAT(WriteLog(LogFormat::Structured),
-              testing::AllOf(testing::HasSubstr("  <vault>\n"
-                                                "    <name>&lt;a&amp;b&gt;\uFFFD</name>\n"
-                                                "    <note></note>\n"
-                                                "  </vault>\n"
-                                                "  <status>failed</status>\n"),
-                             testing::EndsWith("</error>\n</log>\n")));
+              testing::AllOf(testing::HasSubstr("  <vault>\r\n"
+                                                "    <name>&lt;a&amp;b>\uFFFD</name>\r\n"
+                                                "    <note></note>\r\n"
+                                                "  </vault>\r\n"
+                                                "  <status>failed</status>\r\n"),
+                             testing::EndsWith("</error>\r\n</log>\r\n")));
 }
 
 TEST(CommandLog, AsTextIndentsWhatIsNested) {

@@ -89,7 +89,7 @@ TEST_F(Remote, KnowsItsKindWithoutConnectingAndTriesALogonOnce) {
   EXPECT_THAT(Service.GetHellos(), IsEmpty());
 
   Service.RequireLogon(u"al", u"hunter2");
-  EXPECT_ERROR(Target.GetAccessPoint(), 0xB90101);
+  EXPECT_ERROR(0xB90101, Target.GetAccessPoint());
   EXPECT_EQ(RunTask().GetCode(), 0xB90101u);
   EXPECT_EQ(Service.GetHellos().size(), 1u);
 }
@@ -117,7 +117,7 @@ TEST_F(Remote, ReadsAWholeReportForAReaderThatQueriesOrFails) {
 
 TEST_F(Remote, HasNoOwnerUnlessTheServiceNamesOne) {
   Model.Answer([](const Dml::ViewSpec&) { return Fake::DataModel::Script(); });
-  EXPECT_ERROR(Target.GetOwnerId(), 0x1520020);
+  EXPECT_ERROR(0x1520020, Target.GetOwnerId());
 }
 
 TEST_F(Remote, ACallCompletesOnlyOnSuccess) {

@@ -100,7 +100,7 @@ TEST_F(Views, InputComesAsLinesUntilItsEnd) {
     lines.push_back(*line);
   EXPECT_THAT(lines, testing::ElementsAre(u"één", u"", std::u16string(10'000, u'x'), u"last"));
 
-  EXPECT_ERROR(InputStream(-1).ReadLine(), 0x1520011);
+  EXPECT_ERROR(0x1520011, InputStream(-1).ReadLine());
 }
 
 }  // namespace

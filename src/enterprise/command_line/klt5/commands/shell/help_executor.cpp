@@ -8,6 +8,7 @@
 #include "enterprise/command_line/options/option_checks.h"
 #include "enterprise/command_line/utils/command_tree.h"
 #include "enterprise/command_line/utils/string_utils.h"
+#include "messages/command_utils.h"
 #include "messages/shell_commands.h"
 
 namespace CommandLine {
@@ -70,7 +71,7 @@ void PrintSpecificHelp(const HelpContext& help, ExecutionContext& context, TextV
   const std::u16string fragment = Utils::ToLower(Utils::JoinWords(help.Command.Value()));
   const Executors matches = FindCommands(context, fragment);
   if (matches.empty())
-    throw Common::Error(Code::CommandNotFound, Msg::HelpCommandNotFound);
+    throw Common::Error(Code::CommandNotFound, Msg::CommandNotFound);
 
   const auto exact = std::ranges::find_if(
       matches, [&](const CommandExecutor* executor) { return NameOf(*executor) == fragment; });
