@@ -13,8 +13,7 @@ using Common::Error;
 using ViewManagement::ViewUpdate;
 
 void ReportCallbackError(const Error& thrown) {
-  Common::TraceError(Common::TraceLevel::Debug,
-                     Error(Code::CallbackFailed, "Exception from callback.").SetNested(thrown));
+  Common::TraceError(Common::TraceLevel::Debug, CallbackError(thrown));
 }
 
 template <class Callback>

@@ -1,0 +1,117 @@
+#include "platform/host/items/service_item_provider.h"
+
+#include "enterprise/managers/gtob/gxt/common/convert.h"
+#include "enterprise/managers/gtob/gxt/common/job_result.h"
+
+namespace Host {
+
+using Async::ActionHandler;
+using Common::Error;
+using Gtob::Gxt::Item;
+using Gtob::Gxt::ItemConsumer;
+using Por::SharedUnit;
+
+namespace {
+
+template <class Work>
+Error ErrorOf(const Work& work) try {
+  work();
+  return {};
+} catch (const Error& error) {
+  return error;
+}
+
+/// Runs a query that throws its failure, and then hands over what it has found, even if it failed.
+Error Deliver(const ItemConsumer& consumer,
+              const std::function<void(const ItemConsumer& found)>& query) {
+  std::vector<Item> items;
+  const Error outcome = ErrorOf([&] { query(Gtob::Gxt::ItemCollector(items)); });
+  for (Item& item : items) {
+    if (Error failure = ErrorOf([&] { Gtob::Gxt::ThrowIfErrorItem(item); }))
+      return failure;
+    if (consumer(std::move(item)))
+      break;
+  }
+  return outcome;
+}
+
+/// The same for a query that is a job.
+Error DeliverReport(
+    const ItemConsumer& consumer,
+    const std::function<Async::JobPtr(const ItemConsumer& found, ActionHandler&)>& start) {
+  return Deliver(consumer, [&](const ItemConsumer& found) {
+    Gtob::Gxt::RunToEnd([&](ActionHandler& handler) {
+      return start(found, handler);
+    }).ThrowIfFailed();
+  });
+}
+
+ItemConsumer NeverStopping(const ItemConsumer& consumer) {
+  return [&consumer](Item item) {
+    consumer(std::move(item));
+    return false;
+  };
+}
+
+}  // namespace
+
+Error ServiceItemProvider::ResolveItem(const ItemKey& key, const SharedUnit& context,
+                                       const ItemConsumer& consumer) {
+  return DeliverReport(consumer, [&](const ItemConsumer& found, ActionHandler& handler) {
+    return GetProvider().ResolveItem(key, context, found, handler);
+  });
+}
+
+Error ServiceItemProvider::BrowseChildren(const ItemKey& parent, const SharedUnit& context,
+                                          const ItemConsumer& consumer) {
+  return DeliverReport(consumer, [&](const ItemConsumer& found, ActionHandler& handler) {
+    return GetProvider().ReportChildren(parent, context, found, handler);
+  });
+}
+
+Error ServiceItemProvider::FindChildrenByName(const ItemKey& parent, std::u16string_view name,
+                                              const SharedUnit& context,
+                                              const ItemConsumer& consumer) {
+  return DeliverReport(consumer, [&](const ItemConsumer& found, ActionHandler& handler) {
+    return GetProvider().FindChild(parent, name, context, found, handler);
+  });
+}
+
+Error ServiceItemProvider::DeliverItemsByType(std::string_view itemType, const SharedUnit& context,
+                                              const ItemConsumer& consumer) {
+  return Deliver(consumer, [&](const ItemConsumer& found) {
+    GetResolver().FindItemsByType(itemType, context, found);
+  });
+}
+
+Error ServiceItemProvider::ResolveItems(const std::vector<std::u16string>& names,
+                                        std::u16string_view protocol, const SharedUnit& context,
+                                        const ItemConsumer& consumer) {
+  return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
+    Gtob::Backup::ResolveNames(names, protocol, context, GetResolver(), found);
+  });
+}
+
+Error ServiceItemProvider::ResolvePaths(const std::vector<std::u16string>& paths,
+                                        std::u16string_view protocol, const SharedUnit& context,
+                                        const ItemConsumer& consumer,
+                                        std::vector<std::u16string>& unresolved) {
+  return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
+    for (const std::u16string& path : paths) {
+      if (GetResolver().Resolve({std::u16string(protocol), path}, context, found) == 0)
+        unresolved.push_back(path);
+    }
+  });
+}
+
+Gtob::Gxt::TranslatingItemProvider ServiceItemProvider::GetProvider() const {
+  return {BrowsingSession, GetPostOffice()};
+}
+
+const Gtob::Backup::SourceResolver& ServiceItemProvider::GetResolver() {
+  if (!Resolver)
+    Resolver.emplace(Gtob::Backup::CreateSourceResolver(BrowsingSession, GetPostOffice()));
+  return *Resolver;
+}
+
+}  // namespace Host

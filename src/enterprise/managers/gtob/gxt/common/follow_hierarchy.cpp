@@ -1,0 +1,130 @@
+#include "enterprise/managers/gtob/gxt/common/follow_hierarchy.h"
+
+#include <atomic>
+#include <vector>
+
+#include "enterprise/common/async/error.h"
+#include "enterprise/common/async/method_composition.h"
+#include "enterprise/common/async/one_step_job.h"
+#include "enterprise/managers/gtob/gxt/common/item_trail.h"
+#include "enterprise/managers/gtob/gxt/items/error_codes.h"
+#include "messages/item_hierarchy.h"
+
+namespace Gtob::Gxt {
+
+using Async::ActionHandler;
+using Async::JobPtr;
+using Common::Error;
+
+namespace {
+
+/// Keeps the failure of its action from the job that runs it, unless that job was canceled.
+class TolerantJob final : public Async::OneStepJob {
+public:
+  explicit TolerantJob(Error& firstFailure) : FirstFailure(firstFailure) {}
+
+private:
+  Error ProcessResult(const Error& result) override {
+    if (Async::IsCanceled(result))
+      return result;
+    if (!FirstFailure)
+      FirstFailure = result;
+    return {};
+  }
+
+  Error& FirstFailure;
+};
+
+/// One job does the whole walk, from a list, so neither the width of a tree nor its depth nests
+/// jobs.
+class FollowHierarchyJob final : public Async::BaseMethodComposition<FollowHierarchyJob> {
+public:
+  FollowHierarchyJob(const Hierarchy& hierarchy, const ItemKey& start, Por::SharedUnit context,
+                     HierarchyRouter router)
+    : BaseMethodComposition(&FollowHierarchyJob::Begin),
+      Provider(hierarchy.GetProvider()),
+      Context(std::move(context)),
+      Router(std::move(router)),
+      Current(start) {}
+
+  Async::WorkDescription Describe() const override {
+    return Async::DescribeWork(Messages::GetText(StartReceived ? Msg::FollowingHierarchy
+                                                               : Msg::StartingToFollowHierarchy));
+  }
+
+private:
+  Transition Begin() {
+    return {&FollowHierarchyJob::ResolveStart, &FollowHierarchyJob::ProcessOtherItems};
+  }
+
+  JobPtr ResolveStart(ActionHandler& handler) {
+    const auto routeFirst = [this](Item item) {
+      if (Router(std::move(item)) == RouteDecision::Descend)
+        Pending.push_back(Current);
+      StartReceived = true;
+      return true;
+    };
+    return Provider.ResolveItem(Current.GetKey(), Context, routeFirst, handler);
+  }
+
+  Transition ProcessOtherItems() {
+    if (!StartReceived)
+      return Error(Code::ItemNotResolved, Msg::ItemNotResolved);
+    return &FollowHierarchyJob::EnterNext;
+  }
+
+  Transition EnterNext() {
+    Pending.insert(Pending.end(), ChildrenToEnter.rbegin(), ChildrenToEnter.rend());
+    ChildrenToEnter.clear();
+    if (Stopped || Pending.empty())
+      return FirstFailure;
+
+    Current = std::move(Pending.back());
+    Pending.pop_back();
+    Current.ThrowIfCyclic();
+    return {&FollowHierarchyJob::ReportChildren, &FollowHierarchyJob::EnterNext};
+  }
+
+  JobPtr ReportChildren(ActionHandler& handler) {
+    const auto route = [this](Item child) { return RouteChild(std::move(child)); };
+    const auto job = std::make_shared<TolerantJob>(FirstFailure);
+    job->Start(
+        [&](ActionHandler& reported) {
+          return Provider.ReportChildren(Current.GetKey(), Context, route, reported);
+        },
+        handler);
+    return job;
+  }
+
+  bool RouteChild(Item child) {
+    ItemKey key = child.ID;
+    const RouteDecision decision = Router(std::move(child));
+    if (decision == RouteDecision::Descend)
+      ChildrenToEnter.push_back(Current.To(std::move(key)));
+    Stopped = decision == RouteDecision::Stop;
+    return Stopped;
+  }
+
+  const TranslatingItemProvider& Provider;
+  const Por::SharedUnit Context;
+  const HierarchyRouter Router;
+
+  ItemTrail Current;
+  std::vector<ItemTrail> ChildrenToEnter;
+  /// The next one is the last.
+  std::vector<ItemTrail> Pending;
+  /// Describe reads it on any thread.
+  std::atomic<bool> StartReceived = false;
+  bool Stopped = false;
+  Error FirstFailure;
+};
+
+}  // namespace
+
+JobPtr FollowHierarchy(const Hierarchy& hierarchy, const ItemKey& start,
+                       const Por::SharedUnit& context, HierarchyRouter router,
+                       ActionHandler& handler) {
+  return Async::StartJob<FollowHierarchyJob>(handler, hierarchy, start, context, std::move(router));
+}
+
+}  // namespace Gtob::Gxt

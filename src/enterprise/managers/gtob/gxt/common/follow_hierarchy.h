@@ -1,0 +1,18 @@
+#pragma once
+
+#include "enterprise/managers/gtob/gxt/common/hierarchy.h"
+
+namespace Gtob::Gxt {
+
+/// Walks down from `start`, depth first, and lets the router decide about each item that it meets,
+/// `start` included. All children of an item are routed before any of them is entered. Calls of
+/// the router never overlap.
+///
+/// When the children of an item cannot be read, the rest is still walked, and the first such
+/// failure is the result. A start item that does not exist, and a cycle, end the walk at once with
+/// Code::ItemNotResolved.
+Async::JobPtr FollowHierarchy(const Hierarchy& hierarchy, const ItemKey& start,
+                              const Por::SharedUnit& context, HierarchyRouter router,
+                              Async::ActionHandler& handler);
+
+}  // namespace Gtob::Gxt

@@ -1,0 +1,52 @@
+#include "enterprise/managers/gtob/gxt/common/hierarchy.h"
+
+#include "enterprise/managers/gtob/gxt/common/convert.h"
+#include "enterprise/managers/gtob/gxt/common/job_result.h"
+#include "enterprise/managers/gtob/gxt/items/error_codes.h"
+#include "enterprise/managers/gtob/gxt/items/provider_context.h"
+#include "messages/item_hierarchy.h"
+
+namespace Gtob::Gxt {
+
+namespace {
+
+Item GetRoot(const Dml::ViewSpec& view, Dml::PostOffice& office) {
+  const std::vector<Por::SharedUnit> objects = Dml::ReadWholeView(office, view);
+  if (objects.empty())
+    throw Common::Error(Code::RootNotResolved, Msg::RootItemNotResolved);
+  Item root = Unit2Item(*objects.back());
+  ThrowIfErrorItem(root);
+  return root;
+}
+
+Hierarchy::TypeMap ReportTypes(const TranslatingItemProvider& provider) {
+  Hierarchy::TypeMap types;
+  const auto keep = [&](const ItemType& type) { types.insert_or_assign(type.ID, type); };
+  RunToEnd([&](Async::ActionHandler& handler) {
+    return provider.ReportProvidedTypes(keep, handler);
+  }).ThrowIfFailed();
+  return types;
+}
+
+}  // namespace
+
+const ItemType* Hierarchy::FindType(std::string_view id) const {
+  const auto found = Types.find(id);
+  return found == Types.end() ? nullptr : &found->second;
+}
+
+void Hierarchy::ForEachItemType(const ItemTypeConsumer& consumer) const {
+  for (const auto& [id, type] : Types) {
+    if (consumer(type))
+      return;
+  }
+}
+
+Hierarchy CreateHierarchy(const Dml::ViewSpec& rootView, const Common::Guid& browsingSession,
+                          Dml::PostOffice& office) {
+  Item root = GetRoot(Query::Patterns::WithBrowsingSession(rootView, browsingSession), office);
+  const TranslatingItemProvider provider(browsingSession, office);
+  return {std::move(root.ID), ReportTypes(provider), provider};
+}
+
+}  // namespace Gtob::Gxt

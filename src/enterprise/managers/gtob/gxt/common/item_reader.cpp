@@ -1,0 +1,12 @@
+#include "enterprise/managers/gtob/gxt/common/item_reader.h"
+
+#include "enterprise/managers/gtob/gxt/common/convert.h"
+
+namespace Gtob::Gxt {
+
+void ItemReader::Consume(const Por::Unit& object) {
+  if (!Stopped)
+    TraceFailureOf([&] { Stopped = Consumer(Unit2Item(object)); });
+}
+
+}  // namespace Gtob::Gxt

@@ -1,0 +1,53 @@
+#include "enterprise/managers/gtob/gxt/common/query_patterns.h"
+
+#include "enterprise/common/por/constraints.h"
+#include "enterprise/managers/gtob/gxt/items/item.h"
+#include "types/item_key/item_key_unit.h"
+
+namespace Gtob::Gxt {
+
+namespace Query::Patterns {
+
+Por::Unit ItemPattern() {
+  return Por::MakePattern(u"Gtob::Gxt::Item");
+}
+
+Por::Unit ChildrenPattern(const ItemKey& parent) {
+  Por::Unit pattern = ItemPattern();
+  pattern["Parents"].MatchTraitPattern(Por::MakeIncludedInArrayConstraint(ItemKeyToUnit(parent)));
+  return pattern;
+}
+
+Dml::ViewSpec ItemSpec(const ItemKey& key) {
+  Por::Unit pattern = ItemPattern();
+  pattern["ID"].MatchTraitPattern(Por::MakeEqualValueConstraint(ItemKeyToUnit(key)));
+  return Dml::MakeViewSpec(std::move(pattern));
+}
+
+Dml::ViewSpec ItemListSpec(std::span<const ItemKey> keys) {
+  Por::Unit pattern = ItemPattern();
+  pattern["ItemList"] = ItemKeyListToUnit(keys);
+  return Dml::MakeViewSpec(std::move(pattern));
+}
+
+Dml::ViewSpec ChildrenSpec(const ItemKey& parent) {
+  return Dml::MakeViewSpec(ChildrenPattern(parent));
+}
+
+Dml::ViewSpec ChildSpec(const ItemKey& parent, std::u16string_view pathElement) {
+  Por::Unit pattern = ChildrenPattern(parent);
+  pattern["PathElement"] = pathElement;
+  return Dml::MakeViewSpec(std::move(pattern));
+}
+
+}  // namespace Query::Patterns
+
+Dml::ViewSpec VirtualRootSpec() {
+  return Query::Patterns::ItemSpec(VirtualRootKey());
+}
+
+Dml::ViewSpec ProjectedVirtualRootSpec(std::string_view projection) {
+  return Query::Patterns::ItemSpec(WithProjectionTag(VirtualRootKey(), projection));
+}
+
+}  // namespace Gtob::Gxt

@@ -1,0 +1,32 @@
+// The views that select items. They have no options; provider_context.h adds those.
+
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "enterprise/common/dml/view_spec.h"
+#include "types/item_key/item_key.h"
+
+namespace Gtob::Gxt {
+
+namespace Query::Patterns {
+
+/// Selects every item.
+Por::Unit ItemPattern();
+/// Selects the items that have the key among their parents.
+Por::Unit ChildrenPattern(const ItemKey& parent);
+
+Dml::ViewSpec ItemSpec(const ItemKey& key);
+Dml::ViewSpec ItemListSpec(std::span<const ItemKey> keys);
+Dml::ViewSpec ChildrenSpec(const ItemKey& parent);
+Dml::ViewSpec ChildSpec(const ItemKey& parent, std::u16string_view pathElement);
+
+}  // namespace Query::Patterns
+
+/// Selects the root of the tree.
+Dml::ViewSpec VirtualRootSpec();
+/// Selects the root of a projection; with an empty name, that of the tree.
+Dml::ViewSpec ProjectedVirtualRootSpec(std::string_view projection);
+
+}  // namespace Gtob::Gxt

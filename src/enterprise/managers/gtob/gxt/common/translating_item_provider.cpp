@@ -1,0 +1,96 @@
+#include "enterprise/managers/gtob/gxt/common/translating_item_provider.h"
+
+#include "enterprise/common/async/one_step_job.h"
+#include "enterprise/common/dml/errors.h"
+#include "enterprise/managers/gtob/gxt/common/convert.h"
+#include "enterprise/managers/gtob/gxt/common/item_reader.h"
+#include "enterprise/managers/gtob/gxt/common/query_patterns.h"
+#include "enterprise/managers/gtob/gxt/items/provider_context.h"
+
+namespace Gtob::Gxt {
+
+using namespace Query::Patterns;
+using Async::ActionHandler;
+using Async::JobPtr;
+using Por::SharedUnit;
+
+namespace {
+
+class ReportProvidedTypesJob final : public Async::OneStepJob, public Dml::WrappedReportReader {
+public:
+  explicit ReportProvidedTypesJob(ItemTypeProcessor processor) : Processor(std::move(processor)) {}
+
+private:
+  void Consume(const Por::Unit& object) override try {
+    if (!Failure)
+      Processor(Unit2Type(object));
+  } catch (const Common::Error& error) {
+    Failure = Dml::CallbackError(error);
+  }
+
+  Common::Error GetSuccessResult() override { return Failure; }
+
+  const ItemTypeProcessor Processor;
+  Common::Error Failure;
+};
+
+}  // namespace
+
+JobPtr TranslatingItemProvider::ReportProvidedTypes(ItemTypeProcessor processor,
+                                                    ActionHandler& handler) const {
+  const Dml::ViewSpec view = Compose(MakeItemTypeSpec(), nullptr);
+  const auto job = std::make_shared<ReportProvidedTypesJob>(std::move(processor));
+  job->Start(
+      [&](ActionHandler& reported) {
+        return Office.OpenStaticView(Core::EntryPoint::Here(), view, job->GetReader(), reported);
+      },
+      handler);
+  return job;
+}
+
+JobPtr TranslatingItemProvider::ResolveItem(const ItemKey& key, const SharedUnit& context,
+                                            ItemConsumer consumer, ActionHandler& handler) const {
+  return Report(ItemSpec(key), context, std::move(consumer), handler);
+}
+
+JobPtr TranslatingItemProvider::ReportChildren(const ItemKey& parent, const SharedUnit& context,
+                                               ItemConsumer consumer,
+                                               ActionHandler& handler) const {
+  return Report(ChildrenSpec(parent), context, std::move(consumer), handler);
+}
+
+JobPtr TranslatingItemProvider::FindChild(const ItemKey& parent, std::u16string_view pathElement,
+                                          const SharedUnit& context, ItemConsumer consumer,
+                                          ActionHandler& handler) const {
+  return Report(ChildSpec(parent, pathElement), context, std::move(consumer), handler);
+}
+
+JobPtr TranslatingItemProvider::SubscribeOnItem(
+    const ItemKey& key, const SharedUnit& context, ItemConsumer consumer,
+    std::unique_ptr<ItemUpdateSubscription>& subscription, ActionHandler& handler) const {
+  return SubscribeOnItems(Office, Core::EntryPoint::Here(), Compose(ItemSpec(key), context),
+                          std::move(consumer), subscription, handler);
+}
+
+JobPtr TranslatingItemProvider::SubscribeOnChildren(
+    const ItemKey& parent, const SharedUnit& context, ItemConsumer consumer,
+    std::unique_ptr<ItemUpdateSubscription>& subscription, ActionHandler& handler) const {
+  return SubscribeOnItems(Office, Core::EntryPoint::Here(), Compose(ChildrenSpec(parent), context),
+                          std::move(consumer), subscription, handler);
+}
+
+Dml::ViewSpec TranslatingItemProvider::Compose(const Dml::ViewSpec& view,
+                                               const SharedUnit& context) const {
+  const Dml::ViewSpec scoped =
+      WithBrowsingSession(Dml::WithOptions(view, context), BrowsingSession);
+  return Dml::WithDefaultLimit(Dml::WithFullObjectNotifications(scoped), Dml::NoLimit);
+}
+
+JobPtr TranslatingItemProvider::Report(const Dml::ViewSpec& view, const SharedUnit& context,
+                                       ItemConsumer consumer, ActionHandler& handler,
+                                       const Core::EntryPoint& entryPoint) const {
+  return Office.OpenStaticView(entryPoint, Compose(view, context),
+                               std::make_shared<ItemReader>(std::move(consumer)), handler);
+}
+
+}  // namespace Gtob::Gxt

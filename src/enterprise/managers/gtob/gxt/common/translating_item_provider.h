@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string_view>
+
+#include "enterprise/managers/gtob/gxt/common/item_subscription.h"
+#include "enterprise/managers/gtob/gxt/items/item_type.h"
+
+namespace Gtob::Gxt {
+
+using ItemTypeProcessor = std::function<void(ItemType)>;
+
+/// Turns requests for items into views of one browsing session, and the objects of those views into
+/// items. No view is cut at a limit. Safe on any thread; the office must outlive it and its jobs.
+///
+/// Consumers run on the thread that delivers the view. An object that is no item, and an error
+/// that a consumer throws, are traced and passed over. Finding nothing is success. `context` may be
+/// null; one that is no composite makes the operation throw.
+class TranslatingItemProvider {
+public:
+  TranslatingItemProvider(const Common::Guid& browsingSession, Dml::PostOffice& office)
+    : BrowsingSession(browsingSession), Office(office) {}
+
+  /// Here the first object that is no type, or error of the processor, fails the report.
+  Async::JobPtr ReportProvidedTypes(ItemTypeProcessor processor,
+                                    Async::ActionHandler& handler) const;
+
+  Async::JobPtr ResolveItem(const ItemKey& key, const Por::SharedUnit& context,
+                            ItemConsumer consumer, Async::ActionHandler& handler) const;
+  Async::JobPtr ReportChildren(const ItemKey& parent, const Por::SharedUnit& context,
+                               ItemConsumer consumer, Async::ActionHandler& handler) const;
+  Async::JobPtr FindChild(const ItemKey& parent, std::u16string_view pathElement,
+                          const Por::SharedUnit& context, ItemConsumer consumer,
+                          Async::ActionHandler& handler) const;
+
+  /// See SubscribeOnItems.
+  Async::JobPtr SubscribeOnItem(const ItemKey& key, const Por::SharedUnit& context,
+                                ItemConsumer consumer,
+                                std::unique_ptr<ItemUpdateSubscription>& subscription,
+                                Async::ActionHandler& handler) const;
+  Async::JobPtr SubscribeOnChildren(const ItemKey& parent, const Por::SharedUnit& context,
+                                    ItemConsumer consumer,
+                                    std::unique_ptr<ItemUpdateSubscription>& subscription,
+                                    Async::ActionHandler& handler) const;
+
+private:
+  Dml::ViewSpec Compose(const Dml::ViewSpec& view, const Por::SharedUnit& context) const;
+  Async::JobPtr Report(const Dml::ViewSpec& view, const Por::SharedUnit& context,
+                       ItemConsumer consumer, Async::ActionHandler& handler,
+                       const Core::EntryPoint& entryPoint = Core::EntryPoint::Here()) const;
+
+  const Common::Guid BrowsingSession;
+  Dml::PostOffice& Office;
+};
+
+}  // namespace Gtob::Gxt

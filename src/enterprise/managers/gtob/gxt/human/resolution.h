@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "enterprise/managers/gtob/gxt/common/hierarchy.h"
+
+namespace Gtob::Human {
+
+/// What all the jobs that look for one typed path share. It outlives them.
+struct Resolution {
+  const Gxt::Hierarchy& Tree;
+  const std::u16string Path;
+  const Por::SharedUnit Context;
+  const Gxt::ItemConsumer Consumer;
+  bool Found = false;
+
+  /// Hands over an item that answers to the whole path, unless one has been already.
+  void Deliver(Gxt::Item item) {
+    if (!std::exchange(Found, true))
+      Consumer(std::move(item));
+  }
+};
+
+}  // namespace Gtob::Human
