@@ -1,6 +1,7 @@
 // The entry of the command set's library.
 
 #include "enterprise/command_line/klt5/commands/access/executors.h"
+#include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
@@ -29,6 +30,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateConsoleExecutor,
     CreateDeleteVaultExecutor,
     CreateEjectTapeExecutor,
+    CreateFileBackupExecutor,
     CreateHelpExecutor,
     CreateListVaultsExecutor,
     CreateRunBatchExecutor,

@@ -18,6 +18,11 @@ public:
 
   const std::optional<T>& Optional() const { return Given; }
   T ValueOr(T fallback) const { return Given.value_or(std::move(fallback)); }
+  /// Overrides a setting, if the option was given.
+  void CopyTo(T& setting) const {
+    if (Given)
+      setting = *Given;
+  }
   /// Throws when the option was not given.
   const T& Value() const {
     if (!Given)

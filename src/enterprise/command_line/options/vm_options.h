@@ -19,6 +19,8 @@ public:
   const std::optional<std::u16string>& GetVmId() const { return Id.Optional(); }
   const std::optional<std::u16string>& GetVmName() const { return Name.Optional(); }
   const std::optional<std::u16string>& GetVmConfig() const { return Config.Optional(); }
+  /// Whichever of the three was given, as the first element of an item's path.
+  std::u16string GetText() const { return Id.ValueOr(Name.ValueOr(Config.ValueOr({}))); }
 
 private:
   TextOption Id{"vmid"};

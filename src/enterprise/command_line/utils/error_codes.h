@@ -50,6 +50,16 @@ inline constexpr Common::ErrorCode UnreadableProperty = 0x1510048;
 inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
 inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;
 
+// Backing up.
+inline constexpr Common::ErrorCode InvalidSnapshotMode = 0x1510031;
+inline constexpr Common::ErrorCode CannotCreateLocation = 0x1510053;
+inline constexpr Common::ErrorCode MissingDestination = 0x1512003;
+inline constexpr Common::ErrorCode InvalidSnapshotProvider = 0x1512006;
+inline constexpr Common::ErrorCode PathItemNotResolved = 0x1512012;
+inline constexpr Common::ErrorCode ItemNotResolved = 0x1512014;
+inline constexpr Common::ErrorCode BackupTypeIgnored = 0x1512031;
+inline constexpr Common::ErrorCode AlwaysIncrementalUnsupported = 0x1512032;
+
 // Machines.
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;
 inline constexpr Common::ErrorCode MachineNotFound = 0x1512028;

@@ -1,0 +1,105 @@
+#include "enterprise/command_line/klt5/commands/backup/common/common_backup_command.h"
+
+#include "core/common/format.h"
+#include "core/common/trace.h"
+#include "core/common/uri/uri_utility.h"
+#include "core/file/file_error.h"
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/klt5/commands/backup/common/common_backup_handler.h"
+#include "enterprise/command_line/listing/backup_information.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+#include "enterprise/managers/dms/item_keys.h"
+#include "enterprise/managers/gtob/protection/protection_requests.h"
+#include "interfaces/file.h"
+#include "messages/backup_commands.h"
+#include "messages/parameters.h"
+
+namespace CommandLine::BackupCommand {
+namespace {
+
+using Gtob::Dto::ProtectionPlan;
+
+constexpr Common::Guid BackupCommandId = Common::MakeGuid("D332948D-A7A9-4E07-B76C-253DCF6E17FB");
+
+bool IsFolder(std::u16string_view location) {
+  return !location.empty() && !Common::IsTapeLocation(location) &&
+         !Common::IsSecureZoneLocation(location) && !Common::IsOnlineLocation(location) &&
+         !Common::IsRemovableLocation(location);
+}
+
+/// Creates the stage's folder if the machine says that there is none. Any other trouble with the
+/// folder is left for the backup to report.
+void CheckLocation(RemoteAccess& target, const Gtob::Dto::Stage& stage) {
+  using namespace FileManagement::FileManager;
+
+  const std::u16string& uri = stage.LocationUri;
+  if (!IsFolder(uri))
+    return;
+  FileManagement::Item folder;
+  const Common::Error lookup =
+      ExecuteRequest(MakeGetFileInfoRequest(uri, stage.LocationCredentials, {}, folder), target);
+  if (!lookup.Find(FileSystem::Code::NotFound))
+    return;
+  const Common::Error creation = ExecuteRequest(
+      MakeCreateDirectoryRequest(uri, stage.LocationCredentials, u".", folder), target);
+  if (creation) {
+    throw Common::Error(Code::CannotCreateLocation,
+                        Format(Msg::CannotCreateLocation, MaskArgument(uri)))
+        .SetNested(creation);
+  }
+}
+
+}  // namespace
+
+CommonBackupCommand::CommonBackupCommand(ExecutionContext& context)
+  : RequestExecutorBase(context),
+    CommonOptions(context.GetOptions()),
+    Printer(context.GetOutputWriter(), context.GetViewFactory()) {}
+
+void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler) const {
+  ProtectionPlan plan{.ID = Common::CreateGuid(),
+                      .Name = Format(Msg::BackupNowPlanName),
+                      .Route = CommonOptions.BuildRoute(),
+                      .Enabled = true};
+  plan.Options.CommonParameters.BackupToFile = CommonOptions.HasBackupToFileDestination(target);
+  BeforeBackup(target, handler);
+  CommonOptions.ApplyToProtectionOptions(target, plan.Options);
+  plan.OwnerID = target.GetOwnerId();
+  for (const Gtob::Dto::Stage& stage : plan.Route.Stages)
+    CheckLocation(target, stage);
+  CompletePlan(target, plan);
+
+  CommonBackupHandler result(handler);
+  Send(target, BackupCommandId, *CreateArguments(plan), result);
+  for (const std::u16string& uri : result.GetCreatedBackups())
+    PrintCreatedBackup(target, uri);
+  AfterBackup(target, handler);
+}
+
+Por::SharedUnit CommonBackupCommand::CreateArguments(const ProtectionPlan& plan) const {
+  Por::Unit data = Por::Serialization::SerializeToUnit(plan);
+  data.AddProperty("SequenceNumber", 1u);
+  data.AddProperty("BackupMethod", CommonOptions.GetBackupMethod());
+  data.AddProperty("DataType", 0u);
+  return Gtob::MakeProtectionNowRequest(data);
+}
+
+void CommonBackupCommand::PrintCreatedBackup(RemoteAccess& target,
+                                             const std::u16string& uri) const {
+  const Common::Error failure = target.GetItemProvider().ResolveItem(
+      DMS::MakeSliceItemKey(uri), CommonOptions.MakeArchiveAccessUnit(), [&](Gtob::Gxt::Item item) {
+        Printer.PrintBackup(BackupInformation(std::move(item)));
+        return false;
+      });
+  // The backup has been made, whether or not it can be described.
+  if (failure) {
+    TraceError(Common::TraceLevel::Warning,
+               Common::Error(Code::PathItemNotResolved,
+                             Format(Msg::PathItemNotResolved, MaskArgument(uri)))
+                   .SetNested(failure));
+  }
+}
+
+}  // namespace CommandLine::BackupCommand

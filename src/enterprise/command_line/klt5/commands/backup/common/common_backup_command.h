@@ -1,0 +1,34 @@
+#pragma once
+
+#include "enterprise/command_line/addons_common/request_executor.h"
+#include "enterprise/command_line/klt5/commands/backup/common/backup_options.h"
+#include "enterprise/command_line/klt5/commands/backup/common/backup_printer.h"
+
+namespace CommandLine::BackupCommand {
+
+/// The base of the backup commands. For each machine it makes a plan that runs once, creates the
+/// destination folders that are missing, sends the plan, and prints the backups that were made.
+class CommonBackupCommand : public RequestExecutorBase {
+public:
+  explicit CommonBackupCommand(ExecutionContext& context);
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const final;
+
+protected:
+  const BackupOptions CommonOptions;
+  const BackupPrinter Printer;
+
+private:
+  /// Sets the plan's `Target`, and the settings of this kind of backup. The plan holds the common
+  /// options already, and perhaps the machine's defaults: write only what the user gave.
+  virtual void CompletePlan(RemoteAccess& target, Gtob::Dto::ProtectionPlan& plan) const = 0;
+
+  virtual void BeforeBackup(RemoteAccess&, JobExecutionHandler&) const {}
+  /// Not after a failure. With --async the backup may still be running.
+  virtual void AfterBackup(RemoteAccess&, JobExecutionHandler&) const {}
+
+  Por::SharedUnit CreateArguments(const Gtob::Dto::ProtectionPlan& plan) const;
+  void PrintCreatedBackup(RemoteAccess& target, const std::u16string& uri) const;
+};
+
+}  // namespace CommandLine::BackupCommand

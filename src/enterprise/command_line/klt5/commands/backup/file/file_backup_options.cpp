@@ -1,0 +1,95 @@
+#include "enterprise/command_line/klt5/commands/backup/file/file_backup_options.h"
+
+#include <algorithm>
+
+#include "core/common/format.h"
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+#include "enterprise/common/dml/access_token.h"
+#include "messages/options.h"
+#include "messages/parameters.h"
+#include "types/protection_parameters.h"
+
+namespace CommandLine::BackupCommand {
+namespace {
+
+constexpr std::u16string_view FileProtocol = u"file";
+constexpr std::u16string_view VmFileProtocol = u"vm_file";
+
+/// Unlike most keywords, these are taken in lower case only.
+constexpr Keyword<std::uint32_t> SnapshotModes[] = {{u"always", 0}, {u"possible", 1}, {u"none", 2}};
+
+std::optional<std::uint32_t> GetSnapshot(const TextOption& option) {
+  if (!option.IsGiven())
+    return std::nullopt;
+  for (const auto& [word, mode] : SnapshotModes) {
+    if (option.Value() == word)
+      return mode;
+  }
+  throw Common::Error(Code::InvalidSnapshotMode,
+                      Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
+}
+
+Common::Error MakeUnresolvedError(std::vector<std::u16string> paths) {
+  std::ranges::transform(paths, paths.begin(), MaskArgument);
+  return {Code::ItemNotResolved, Format(Msg::ItemNotResolved, Utils::Join(paths))};
+}
+
+}  // namespace
+
+FileBackupOptions::FileBackupOptions(OptionSource& source) {
+  Consume(source, Include, Snapshot, VirtualMachine, MultiVolumeSnapshot, ArchiveFormat);
+  if (!Include.GetPaths() || Include.GetPaths()->empty()) {
+    throw Common::Error(Code::MissingArgument,
+                        Format(Msg::ParameterNotProvided, Include.GetOption().GetName()));
+  }
+  if (VirtualMachine.IsSpecified())
+    VirtualMachine.Validate();
+  SnapshotMode = GetSnapshot(Snapshot);
+}
+
+void FileBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const {
+  Gtob::Dto::SpecificProtectionParameters parameters;
+  parameters.SetBackupType(u"gct::files");
+  settings.SpecificParameters = Por::Share(parameters.CloneUnit());
+
+  if (SnapshotMode)
+    settings.BackupOptions.FileLevelBackupSnapshot.Mode = *SnapshotMode;
+  MultiVolumeSnapshot.CopyTo(settings.BackupOptions.Volumes.UseMultiVolumeSnapshot);
+  ArchiveFormat.CopyTo(settings.BackupOptions.ArchiveFormat);
+}
+
+Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
+                                                         const BackupPrinter& printer) const {
+  const auto [userName, password] = Include.GetCredentials().value_or(Common::Credentials{});
+  const Por::SharedUnit access =
+      Por::Share(Dml::Client::CreateRequestWithAccessToken(Por::Composite(), {userName, password}));
+
+  Gtob::Dto::ProtectionSet source;
+  const auto include = [&](Gtob::Gxt::Item item) {
+    source.Inclusions.push_back({.Key = std::move(item.ID), .Options = access});
+    return false;
+  };
+  const std::u16string_view protocol = VirtualMachine.IsSpecified() ? VmFileProtocol : FileProtocol;
+  std::vector<std::u16string> unresolved;
+  target.GetItemProvider()
+      .ResolvePaths(BuildItemPaths(), protocol, access, include, unresolved)
+      .ThrowIfFailed();
+
+  if (source.Inclusions.empty())
+    throw MakeUnresolvedError(*Include.GetPaths());
+  for (const std::u16string& path : unresolved)
+    printer.PrintError(MakeUnresolvedError({path}));
+  return source;
+}
+
+std::vector<std::u16string> FileBackupOptions::BuildItemPaths() const {
+  std::vector<std::u16string> paths = *Include.GetPaths();
+  if (VirtualMachine.IsSpecified()) {
+    for (std::u16string& path : paths)
+      path.insert(0, VirtualMachine.GetText() + u'/');
+  }
+  return paths;
+}
+
+}  // namespace CommandLine::BackupCommand

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_line/klt5/commands/backup/common/backup_printer.h"
+#include "enterprise/command_line/options/archive_content_options.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/option_with_credentials.h"
+#include "enterprise/command_line/options/vm_options.h"
+#include "types/backup_plan.h"
+
+namespace CommandLine::BackupCommand {
+
+/// What "backup file" takes beside the common options: which files, and how they are read.
+class FileBackupOptions {
+public:
+  explicit FileBackupOptions(OptionSource& source);
+
+  void ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const;
+
+  /// The items that the paths name on the machine. Each path that names none is a warning on
+  /// `printer`, unless that leaves nothing to back up: then Code::ItemNotResolved is thrown.
+  Gtob::Dto::ProtectionSet CreateSource(RemoteAccess& target, const BackupPrinter& printer) const;
+
+private:
+  std::vector<std::u16string> BuildItemPaths() const;
+
+  PathListOption Include{"include"};
+  TextOption Snapshot{"snapshot"};
+  VMOption VirtualMachine;
+  BoolOption MultiVolumeSnapshot{"multi_volume_snapshot"};
+  ArchiveFormatOption ArchiveFormat;
+
+  std::optional<std::uint32_t> SnapshotMode;
+};
+
+}  // namespace CommandLine::BackupCommand

@@ -1,0 +1,46 @@
+#include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
+
+#include "core/common/trace.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "interfaces/configuration.h"
+#include "types/disk.h"
+
+namespace CommandLine {
+
+using namespace ConfigurationManagement;
+
+ProtectionConfiguration GetProtectionConfiguration(RemoteAccess& target) {
+  const ProtectionConfiguration builtIn;
+  std::list<std::shared_ptr<ConfigurationBase>> found;
+  const Common::Error failure =
+      ExecuteRequest(ConfigurationManager::MakeGetConfigurationRequest({builtIn.GetPolyType()},
+                                                                       /*getDefault=*/false, found),
+                     target);
+  if (failure) {
+    TraceError(Common::TraceLevel::Warning, failure);
+    return builtIn;
+  }
+  if (found.empty())
+    return builtIn;
+  const auto kept = std::dynamic_pointer_cast<ProtectionConfiguration>(found.front());
+  return kept ? *kept : builtIn;
+}
+
+void ApplyDefaultDiskRestoreOptions(RemoteAccess& target,
+                                    DiskManagement::RestoreBackupOptions& options) {
+  const RestoreConfiguration defaults = GetProtectionConfiguration(target).Restore;
+  if (defaults.PrePostCommands.UsePreCommands)
+    options.PreSnapshotCmd = defaults.PrePostCommands.PreCommands;
+  if (defaults.PrePostCommands.UsePostCommands)
+    options.PostSnapshotCmd = defaults.PrePostCommands.PostCommands;
+
+  options.ValidateBefore = defaults.Additional.ValidateBackupBefore;
+  options.CheckFS = defaults.Additional.CheckFileSystemAfter;
+  options.ChangeSid = defaults.Additional.ChangeSIDAfter;
+  options.RebootAfterOperation = defaults.Additional.RebootAfterOperation;
+  options.RunBareMetalRestore = defaults.Additional.RunBareMetalRestoreTask;
+  options.FtpConfiguration = defaults.Additional.FtpConfiguration;
+  options.Priority = defaults.RestorePriority;
+}
+
+}  // namespace CommandLine
