@@ -3,13 +3,17 @@
 #include <utility>
 
 #include "platform/ipc/connection/worker_pool.h"
+#include "platform/ipc/wire/tls_stream.h"
 
 namespace Ipc {
 namespace {
 
 /// Not a connection's own, because a notification may destroy its connection.
 WorkerPool& GetWorkers() {
-  static WorkerPool workers;
+  static WorkerPool workers = [] {
+    KeepTlsUsableAtExit();
+    return WorkerPool();
+  }();
   return workers;
 }
 

@@ -6,6 +6,7 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include "core/common/immortal.h"
 #include "core/common/text_conversion.h"
 #include "core/network/ssl/encoding.h"
 #include "messages/ipc.h"
@@ -52,9 +53,9 @@ Owned<BIO_METHOD> CreateWriterMethod() {
 }
 
 void Attach(SSL* session, SocketStream& socket) {
-  static const Owned<BIO_METHOD> writerMethod = CreateWriterMethod();
+  static Common::Immortal<Owned<BIO_METHOD>> writerMethod(CreateWriterMethod());
   SSL_set0_rbio(session, BIO_new_socket(socket.GetDescriptor(), BIO_NOCLOSE));
-  SSL_set0_wbio(session, BIO_new(writerMethod.get()));
+  SSL_set0_wbio(session, BIO_new(writerMethod->get()));
   Check(SSL_get_rbio(session) && SSL_get_wbio(session));
   BIO_set_data(SSL_get_wbio(session), &socket);
 }
@@ -90,6 +91,10 @@ void Present(SSL* session, const Network::CertificateObject& identity) {
 }
 
 }  // namespace
+
+void KeepTlsUsableAtExit() {
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+}
 
 TlsStream::TlsStream(Common::Descriptor socket, Role role,
                      const Network::CertificateObject* identity, Deadline deadline)

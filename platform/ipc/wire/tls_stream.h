@@ -10,6 +10,10 @@ struct ssl_st;
 
 namespace Ipc {
 
+/// Call this before making a static object whose threads may use TLS until it is destroyed. Else
+/// OpenSSL, if it is first used later, shuts down at exit while they still run.
+void KeepTlsUsableAtExit();
+
 /// TLS 1.2 or later over a socket.
 ///
 /// The handshake proves that the peer holds the key of its certificate, and nothing more: no
