@@ -33,8 +33,10 @@ void ReadWholeView(benchmark::State& state) {
 }
 
 BENCHMARK(ReadWholeView)
-    ->RangeMultiplier(10)
-    ->Range(1'000, 100'000)
+    ->Arg(25'000)
+    ->Arg(100'000)
+    ->Arg(400'000)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
