@@ -1,6 +1,7 @@
 // The entry of the command set's library.
 
 #include "enterprise/command_line/klt5/commands/access/executors.h"
+#include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
@@ -32,6 +33,8 @@ constexpr AddonFactory AddonFactories[] = {
     CreateEjectTapeExecutor,
     CreateFileBackupExecutor,
     CreateHelpExecutor,
+    CreateListArchivesExecutor,
+    CreateListBackupsExecutor,
     CreateListVaultsExecutor,
     CreateRunBatchExecutor,
     CreateRunFromXmlExecutor,

@@ -8,8 +8,13 @@
 
 namespace CommandLine {
 
+inline constexpr std::u16string_view FilterEverything = u"all";
+
 /// The option's texts in lower case, or just "all" when it has none.
 std::vector<std::u16string> ParseFilterValues(const TextListOption& option);
+
+/// Whether the result of ParseFilterValues holds "all", anywhere.
+bool SelectsEverything(std::span<const std::u16string> filter);
 
 /// Whether the result of ParseFilterValues selects this name, in any letter case.
 bool IsFilterMatch(std::span<const std::u16string> filter, std::u16string_view name);

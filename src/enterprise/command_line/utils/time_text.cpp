@@ -33,6 +33,26 @@ std::u16string DateAndTimeText(TimeKind kind, std::int64_t seconds) {
   return DateToText(time) + u' ' + TimeToText(time);
 }
 
+struct LeadingDate {
+  DateTime Day;
+  std::size_t Length;
+};
+
+std::optional<LeadingDate> ReadLeadingDate(std::u16string_view text) {
+  Common::CalendarTime read;
+  int length = 0;
+  const std::string bytes = Common::Utf16ToUtf8(text);
+  if (std::sscanf(bytes.c_str(), "%02d.%02d.%04d%n", &read.Day, &read.Month, &read.Year, &length) !=
+      3)
+    return std::nullopt;
+  const DateTime date(TimeKind::Utc, read);
+  const bool exists = date.IsValid() && date.GetDay() == read.Day &&
+                      date.GetMonth() == read.Month && date.GetYear() == read.Year;
+  if (!exists)
+    return std::nullopt;
+  return LeadingDate{date, static_cast<std::size_t>(length)};
+}
+
 int SecondsPerUnit(char16_t suffix) {
   if (suffix == u'h')
     return SecondsPerHour;
@@ -65,13 +85,18 @@ std::u16string FormatTime(std::int64_t seconds) {
 }
 
 bool IsValidDateText(std::u16string_view text) {
-  Common::CalendarTime read;
-  const std::string bytes = Common::Utf16ToUtf8(text);
-  if (std::sscanf(bytes.c_str(), "%02d.%02d.%04d", &read.Day, &read.Month, &read.Year) != 3)
-    return false;
-  const DateTime date(TimeKind::Utc, read);
-  return date.IsValid() && date.GetDay() == read.Day && date.GetMonth() == read.Month &&
-         date.GetYear() == read.Year;
+  return ReadLeadingDate(text).has_value();
+}
+
+std::u16string PadDateText(std::u16string_view text) {
+  const auto date = ReadLeadingDate(text);
+  if (!date)
+    return std::u16string(text);
+  std::u16string rest(text.substr(date->Length));
+  const bool hasShortHour = rest.size() > 2 && rest[0] == u' ' && rest[2] == u':';
+  if (hasShortHour)
+    rest.insert(1, u"0");
+  return DateToText(date->Day) + rest;
 }
 
 std::uint32_t ParseTimeSpanSeconds(std::u16string_view text) {

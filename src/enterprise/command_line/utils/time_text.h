@@ -26,6 +26,10 @@ std::u16string FormatTime(std::int64_t seconds);
 /// Whether the text begins with "day.month.year" of a day that exists.
 bool IsValidDateText(std::u16string_view text);
 
+/// Adds the zeros that FormatDateTime would write: "1.2.2024 9:30" gives "01.02.2024 09:30". A text
+/// that does not begin with a date stays as it is.
+std::u16string PadDateText(std::u16string_view text);
+
 /// A number of seconds, or of hours or minutes if the text ends in 'h' or 'm'; fractions of a
 /// second are dropped. Throws Code::InvalidValue without a number, or for a span that does not fit.
 std::uint32_t ParseTimeSpanSeconds(std::u16string_view text);
