@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "enterprise/common/schema/unit_conversion.h"
+#include "interfaces/dml_view.h"
 #include "tests/cli/support/cli_test.h"
 #include "types/removable_storage.h"
 
@@ -113,6 +114,12 @@ TEST_F(Following, LosingTheServiceIsAFailureThatNamesTheActivity) {
   EXPECT_EQ(Work.GetMessages().size(), 1u);
 }
 
+TEST_F(Following, AGarbledChangeIsAFailureAndNoEndlessWait) {
+  Work.NeverEnd();
+  Service.Misbehave(Dml::ViewManagement::ViewManager::ReadSubscription, Fake::Fault::Garble);
+  EXPECT_THAT(Halvcmd(Eject), FailedWith(OutcomeUnknown, ActivityId));
+}
+
 TEST_F(Following, FailsWhenTheServiceNamesNoActivityThatItKnows) {
   Service.Succeed(Tol::MessageProcessor::Process);
   EXPECT_THAT(Halvcmd(Eject + "--async"), FailedWith(OutcomeUnknown));
@@ -120,6 +127,26 @@ TEST_F(Following, FailsWhenTheServiceNamesNoActivityThatItKnows) {
   Service.Handle(Tol::MessageProcessor::Process,
                  [](const auto&, Common::Guid& id) { id = Fake::Activities::IdOf(1); });
   EXPECT_THAT(Halvcmd(Eject), FailedWith(0x1520021, ActivityId));
+}
+
+TEST_F(Following, NoFaultOfAnyFrameMakesAFailedActivitySucceedOrRunTwice) {
+  // The acceptance, the version, the activity's id, the subscription, the view and its closing.
+  constexpr std::size_t FramesOfARun = 6;
+
+  for (const auto fault : {Fake::Fault::Drop, Fake::Fault::Cut, Fake::Fault::Garble}) {
+    for (std::size_t frame = 0; frame < FramesOfARun; ++frame) {
+      Fake::FakeService service;
+      Fake::Activities work(service, Fake::DataModel(service));
+      work.FailEach(Error(0x1A3));
+      service.MisbehaveAtFrame(frame, fault);
+      service.ListenOnSocket(Folder / "faulty");
+
+      const auto run = Halvcmd(Eject, {.Environment = {{"HALVANE_SOCKET", Folder / "faulty"}}});
+      EXPECT_EQ(run.Status, 1) << frame << ": " << run.Err;
+      EXPECT_GT(service.CountFrames(), frame);
+      EXPECT_LE(work.GetMessages().size(), 1u);
+    }
+  }
 }
 
 TEST_F(Following, AsyncPrintsOnlyTheId) {
