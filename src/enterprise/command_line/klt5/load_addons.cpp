@@ -3,6 +3,7 @@
 #include "enterprise/command_line/klt5/commands/access/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
@@ -32,6 +33,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteVaultExecutor,
     CreateEjectTapeExecutor,
     CreateFileBackupExecutor,
+    CreateFileRestoreExecutor,
     CreateHelpExecutor,
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,

@@ -4,6 +4,7 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/klt5/commands/utils/item_protocols.h"
 #include "enterprise/command_line/utils/secret_arguments.h"
 #include "enterprise/common/dml/access_token.h"
 #include "messages/options.h"
@@ -12,9 +13,6 @@
 
 namespace CommandLine::BackupCommand {
 namespace {
-
-constexpr std::u16string_view FileProtocol = u"file";
-constexpr std::u16string_view VmFileProtocol = u"vm_file";
 
 /// Unlike most keywords, these are taken in lower case only.
 constexpr Keyword<std::uint32_t> SnapshotModes[] = {{u"always", 0}, {u"possible", 1}, {u"none", 2}};

@@ -1,0 +1,124 @@
+#include "enterprise/command_line/klt5/commands/restore/file/file_restore_option_set.h"
+
+#include "core/common/format.h"
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/klt5/commands/utils/item_protocols.h"
+#include "enterprise/command_line/options/overwrite_option.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+#include "enterprise/common/dml/access_token.h"
+#include "interfaces/archive.h"
+#include "messages/parameters.h"
+#include "messages/restore_commands.h"
+#include "types/vm/exclude_disks_flag.h"
+
+namespace CommandLine::RestoreCommand {
+namespace {
+
+using Common::Error;
+using FileManagement::PathListItem;
+using FileManagement::PathListItemType;
+
+constexpr std::u16string_view WholeBackupPath = u"hvfs:/slice";
+
+/// For each path the service lists the items that lead to it, which end with the item itself.
+std::vector<std::u16string> ResolveInBackup(RemoteAccess& target, const ArchiveAccess& backup,
+                                            std::vector<std::u16string> paths) {
+  std::vector<std::vector<std::u16string>> subPaths;
+  Call(target,
+       ArchiveManagement::ArchiveManager::MakeResolveFileItemsRequest(
+           backup.SliceUri, backup.ArchivePassword, backup.LocationCredentials, paths, subPaths));
+  subPaths.resize(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (subPaths[i].empty() || subPaths[i].back().empty())
+      throw Error(Code::PathItemNotResolved,
+                  Format(Msg::PathItemNotResolved, MaskArgument(paths[i])));
+    paths[i] = std::move(subPaths[i].back());
+  }
+  return paths;
+}
+
+/// The id of the item at "<virtual machine>/<path>".
+std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
+                           const AccessManagement::Logon& logon) {
+  Por::Unit context = Dml::Client::CreateRequestWithAccessToken(Por::Composite(), logon);
+  VM::AddExcludeDisksFlag(context);
+
+  std::vector<Gtob::Gxt::Item> items;
+  target.GetItemProvider()
+      .ResolveItems({name}, VmFileProtocol, Por::Share(std::move(context)),
+                    Gtob::Gxt::ItemCollector(items))
+      .ThrowIfFailed();
+  if (items.empty())
+    throw Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, MaskArgument(name)));
+  return items.front().ID.GetLocalID();
+}
+
+}  // namespace
+
+FileRestoreOptionSet::FileRestoreOptionSet(OptionSource& source) {
+  Consume(source, Files, Exclude, Destination, VirtualMachine, Overwrite, RecoverSecurity,
+          OriginalDate, RecoverAbsolutePath);
+}
+
+void FileRestoreOptionSet::RefuseExclusions() const {
+  if (Exclude.IsGiven())
+    throw Error(Code::UnexpectedParameter, Format(Msg::ParameterNeedsMachine, Exclude.GetName()));
+}
+
+std::list<PathListItem> FileRestoreOptionSet::PreparePaths(RemoteAccess& target,
+                                                           const ArchiveAccess& backup) const {
+  std::list<PathListItem> items;
+  const auto add = [&](PathListItemType type, const std::vector<std::u16string>& paths) {
+    for (const std::u16string& path : paths)
+      items.push_back({type, path});
+  };
+  if (RecoversWholeBackup()) {
+    add(PathListItemType::PATH_EXCLUDE, Exclude.ValueOr({}));
+    add(PathListItemType::PATH_INCLUDE, {std::u16string(WholeBackupPath)});
+  } else {
+    add(PathListItemType::PATH_INCLUDE, ResolveInBackup(target, backup, Files.Value()));
+    add(PathListItemType::PATH_EXCLUDE, Exclude.ValueOr({}));
+  }
+  return items;
+}
+
+std::u16string FileRestoreOptionSet::GetDestinationPath(RemoteAccess& target) const {
+  const std::u16string machine = VirtualMachine.GetText();
+  if (machine.empty())
+    return Destination.GetUri();
+  return ResolveFile(target, machine + u'/' + Destination.GetUri(), Destination.GetLogon());
+}
+
+void FileRestoreOptionSet::FillFileRestoreParams(FileManagement::FileRestoreParams& params) const {
+  params.RestoreToOriginalLocation = !Destination.IsGiven();
+  params.RestoreAbsolutePaths = RecoverAbsolutePath.IsEnabled() || params.RestoreToOriginalLocation;
+  params.DestinationCredentials = Destination.GetLogon();
+  RecoverSecurity.CopyTo(params.RestoreSecurity);
+  if (Overwrite.IsGiven())
+    params.Overwrite =
+        static_cast<FileManagement::OverwriteFiles>(GetOverwriteOption(Overwrite.Value()));
+
+  ConfigurationManagement::RestoreConfiguration& configuration = params.FileRestoreOptions;
+  RecoverSecurity.CopyTo(configuration.FilesSecurity.PreserveSecuritySettings);
+  if (OriginalDate.IsGiven())
+    configuration.Additional.SetCurrentDateTime = !OriginalDate.IsEnabled();
+  configuration.Additional.RestoreMountPointContent = RecoversWholeBackup();
+}
+
+Gtob::Restore::FileMapping FileRestoreOptionSet::MakeFileMapping(RemoteAccess& target) const {
+  Gtob::Restore::FileMapping mapping;
+  if (OriginalDate.IsGiven())
+    mapping.SetUseOriginalDate(OriginalDate.IsEnabled());
+  if (Overwrite.IsGiven())
+    mapping.SetOverwriteExisting(static_cast<std::uint32_t>(GetOverwriteOption(Overwrite.Value())));
+  mapping.SetRestoreAbsolutePath(RecoverAbsolutePath.IsEnabled());
+  if (Destination.IsGiven() || VirtualMachine.IsSpecified())
+    mapping.SetTargetPath(GetDestinationPath(target));
+  mapping.SetLocationCredentials(Destination.GetLogon());
+  if (RecoverSecurity.IsGiven())
+    mapping.SetRestoreSecurityAttributes(RecoverSecurity.IsEnabled());
+  return mapping;
+}
+
+}  // namespace CommandLine::RestoreCommand
