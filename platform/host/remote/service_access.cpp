@@ -28,10 +28,6 @@ bool ServiceAccess::AcceptsCentralizedVaults() const {
   return IsCentralizedTarget() || Service.GetServiceId() == Binding::ServiceId::StorageNode;
 }
 
-CommandLine::ItemProvider& ServiceAccess::GetItemProvider() {
-  throw Common::Error(Code::UnexpectedFailure, "This host cannot browse items.");
-}
-
 Common::Guid ServiceAccess::GetOwnerId() {
   if (!OwnerId)
     OwnerId = ReadOwnerId(Service.GetPostOffice());

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "enterprise/command_line/host_api/remote_access.h"
+#include "platform/host/items/service_item_provider.h"
 #include "platform/host/remote/service_request_target.h"
 
 namespace Host {
@@ -19,7 +20,7 @@ public:
 
   CommandLine::RequestTarget& GetRequestTarget() override { return Requests; }
   CommandLine::ReportAccess& GetReportAccess() override { return *this; }
-  CommandLine::ItemProvider& GetItemProvider() override;
+  CommandLine::ItemProvider& GetItemProvider() override { return Items; }
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override {
     return Service.GetAccessPoint();
   }
@@ -34,7 +35,11 @@ private:
   ServiceConnection Service;
   ServiceRequestTarget Requests;
   const Common::Guid BrowsingSessionId = Common::CreateGuid();
-  std::optional<Common::Guid> OwnerId;
-};
+  ServiceItemProvider Items{BrowsingSessionId, [this]() -> auto& {return Service.GetPostOffice();
+}
+};  // namespace Host
+std::optional<Common::Guid> OwnerId;
+}
+;
 
 }  // namespace Host

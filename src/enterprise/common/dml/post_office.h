@@ -14,7 +14,8 @@ namespace Dml {
 ///
 /// The reader gets the items in order, on a worker thread, and then the handler gets the outcome;
 /// after a failure the reader has got nothing. A Common::Error that the reader throws is only
-/// traced, and the view goes on: a reader that cares keeps its first error.
+/// traced, and the view goes on: a reader that cares keeps its first error. The office keeps the
+/// reader alive for as long as it may deliver.
 class PostOffice {
 public:
   PostOffice() = default;

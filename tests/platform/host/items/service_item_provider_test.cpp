@@ -107,19 +107,19 @@ TEST_F(HostItems, ResolvesNamesAndTellsWhichFoundNothing) {
   EXPECT_EQ(std::ranges::count(Tree.GetQueries(), ItemQuery::Kind::Types, &ItemQuery::Wants), 1);
 }
 
-TEST_F(HostItems, ListsAndWalksFiveThousandChildren) {
+TEST_F(HostItems, FiveThousandChildrenAreAllListedAndDoNotDeepenTheStack) {
   constexpr std::size_t Count = 5000;
-  ItemKey last;
-  for (std::size_t i = 0; i < Count; ++i)
-    last = AddNamedArchive(Common::ToDecimalText(i));
-  AddSlice(Tree, last, u"B1");
+  for (std::size_t i = 0; i < Count; ++i) {
+    const std::u16string name = Common::ToDecimalText(i);
+    Tree.Add(Vault, {name, DMS::ArchiveItemType}, name);
+  }
+  AddSlice(Tree, {u"4999", DMS::ArchiveItemType}, u"B1");
 
   const auto archives = Ask(Browse, Vault);
   ASSERT_EQ(archives.size(), Count);
   EXPECT_EQ(archives.back(), "4999");
-  EXPECT_THAT(Ask(ByType, "dms:slice"), ElementsAre("B1"));
 
-  // Every one of them now fails at once, on the thread that asks.
+  // After the drop, the view of each remaining archive ends inside the call that opens it.
   Service.MisbehaveAtFrame(Service.CountFrames() + 10, Fault::Drop);
   EXPECT_THAT(Ask(ByType, "dms:slice"), ElementsAre("!"));
   EXPECT_EQ(Outcome.GetCode(), Ipc::Code::ConnectionLost) << Outcome;

@@ -50,7 +50,7 @@ public:
                                const std::shared_ptr<ReportReader>& reader,
                                Async::ActionHandler& handler) override {
     const auto snapshot = std::make_shared<Snapshot>();
-    const auto deliver = [snapshot, &reader = *reader] { return DeliverReport(*snapshot, reader); };
+    const auto deliver = [snapshot, reader] { return DeliverReport(*snapshot, *reader); };
     auto request = ViewManager::MakeOpenStaticViewRequest(Prepare(spec, entryPoint), *snapshot);
     return AsyncRequest::Start(*Connection, std::move(request), {deliver}, handler);
   }
@@ -64,9 +64,9 @@ public:
       Snapshot Content;
     };
     const auto view = std::make_shared<OpenedView>();
-    const auto deliver = [view, accessPoint = Connection, &reader = *reader, &subscription] {
+    const auto deliver = [view, accessPoint = Connection, reader, &subscription] {
       auto opened = std::make_unique<StandaloneRemoteSubscription>(accessPoint, view->Id);
-      return DeliverView(view->Content, reader, std::move(opened), subscription);
+      return DeliverView(view->Content, *reader, std::move(opened), subscription);
     };
     auto request =
         ViewManager::MakeOpenDynamicViewRequest(Prepare(spec, entryPoint), view->Id, view->Content);
@@ -90,9 +90,9 @@ public:
       return Async::CompleteNow(failure, handler);
 
     const auto topic = std::make_shared<ViewManagement::Topic>();
-    auto deliver = [topic, dispatcher = Dispatcher, &reader = *reader, &subscription] {
+    auto deliver = [topic, dispatcher = Dispatcher, reader, &subscription] {
       auto opened = dispatcher->OpenChannel(topic->ID.Interest);
-      return DeliverView(topic->Content, reader, std::move(opened), subscription);
+      return DeliverView(topic->Content, *reader, std::move(opened), subscription);
     };
     auto request = ViewManager::MakeAddInterestRequest(
         {.Subscription = Dispatcher->GetSubscriberId(), .Interest = Prepare(spec, entryPoint)},
