@@ -1,5 +1,6 @@
 #include "enterprise/command_line/options/location_option.h"
 
+#include "core/common/safe_assert.h"
 #include "core/common/uri/online_uri.h"
 #include "enterprise/command_line/host_api/environment_options.h"
 #include "enterprise/command_line/options/hsz_location.h"
@@ -18,6 +19,7 @@ constexpr std::u16string_view OnlineMarker = u"online://";
 
 std::u16string MakeOnlineUri(const std::u16string& userName) {
   const std::u16string provider(Messages::GetText(Msg::OnlineProviderName));
+  SAFE_ASSERT(!provider.empty() && "Provider shouldn't be empty!");
   return OnlineUri::AddAccount(OnlineUri::MakeStorageUri({provider}), {.AccountName = userName});
 }
 

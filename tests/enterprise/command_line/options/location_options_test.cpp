@@ -1,7 +1,9 @@
 
 #include "enterprise/command_line/options/location_kind.h"
 #include "enterprise/command_line/options/staging_option.h"
+#include "interfaces/file.h"
 #include "tests/enterprise/command_line/options/read_options.h"
+#include "tests/support/command_line/stubbed_target.h"
 
 namespace CommandLine {
 namespace {
@@ -59,6 +61,24 @@ TEST(LocationOption, ResolvesOnlineStorageForAUserOrWhenAskedTo) {
   EXPECT_EQ(uriOf("--loc=online://", true), "hvfs:/online?provider%3dHalvane");
   EXPECT_EQ(uriOf("--loc=online:// --credentials=ann,pw", false),
             "hvfs:/online?account%3dann%26provider%3dHalvane");
+}
+
+TEST(LocationOption, AsksTheTargetOnlyForOnlineStorageWithoutAUser) {
+  const auto uriOf = [](std::string_view line, std::vector<Stub> calls) {
+    GivenOptions given(line);
+    CommonLocationOption option("loc", given);
+    Consume(given, option);
+    StubbedTarget target(std::move(calls));
+    return option.GetUri(&target);
+  };
+  const auto& method = FileManagement::FileManager::NormalizeUri;
+  const Stub normalize = MakeStub(method, [](auto& uri, auto& normal) { normal = uri + u"#n"; });
+
+  EXPECT_EQ(uriOf("--loc=online://", {normalize}), u"hvfs:/online?provider%3dHalvane#n");
+  EXPECT_ERROR(0x40011,
+               uriOf("--loc=online://", {MakeFailingStub(method, Common::Error(0x40011))}));
+  EXPECT_ERROR(0, uriOf("--loc=online:// --credentials=ann", {}));
+  EXPECT_EQ(uriOf("--loc=/srv", {}), u"/srv");
 }
 
 TEST(ArchiveOption, DropsOnlyAnArchivesExtension) {

@@ -1,0 +1,56 @@
+#include "core/common/text_conversion.h"
+#include "enterprise/common/strings/obscurer.h"
+#include "interfaces/machine.h"
+#include "tests/cli/support/cli_test.h"
+#include "types/location.h"
+
+namespace Testing {
+namespace {
+
+using namespace LocationManagement;
+using namespace MachineManagement;
+
+constexpr auto NodeId = Common::MakeGuid("00000000-0000-0000-0000-000000000002");
+
+class AttachVault : public CliTest {
+protected:
+  AttachVault() {
+    Service.Succeed(CentralizedMachineManager::GetMachineIDList);
+    Service.Handle(CentralizedMachineManager::GetMachineList, [](const auto&, auto& machines) {
+      machines = {{.Info = {.Name = u"node", .Role = MachineRole::ROLE_MMS}},
+                  {.ID = NodeId, .Info = {.Name = u"node", .Role = MachineRole::ROLE_SS}}};
+    });
+  }
+};
+
+TEST_F(AttachVault, SendsTheVaultToTheStorageNodeOfThatName) {
+  const std::string key = Common::Utf16ToUtf8(Serialization::Obscure(u"s3cret"));
+
+  EXPECT_THAT(Halvcmd("attach vault --service=hms --hsn=NODE --path=/v --credentials=ann,pw "
+                      "--db_path=/db --dedup_db_path=/dedup --catalog_db_path=/catalog "
+                      "--password=" +
+                      key + ",encrypted"),
+              Succeeded());
+
+  const Tol::CommandMessage message = Work.GetMessages().at(0);
+  EXPECT_EQ(Common::GuidToString(message.Command), "F531D7DE-FB21-4240-9A9D-C0EA6866BF25");
+  const AttachLocationRequest request(*message.Argument);
+  EXPECT_EQ(request.GetMachineID(), NodeId);
+  EXPECT_EQ(request.GetStorageUri(), u"/v");
+  EXPECT_EQ(request.GetDatabaseUri(), u"/db");
+  EXPECT_EQ(request.GetStorageCredentials(), (AccessManagement::Logon{u"ann", u"pw"}));
+  EXPECT_EQ(request.GetEncryptionPassword(), u"s3cret");
+  EXPECT_EQ(request.GetOptions(), (AttachLocationOptions{true, true, u"/dedup", u"/catalog", u""}));
+}
+
+TEST_F(AttachVault, NeedsAPathAndAKnownStorageNode) {
+  EXPECT_THAT(Halvcmd("attach vault --hsn=node"), FailedWith(0x1512010, "'path'"));
+  EXPECT_THAT(Halvcmd("attach vault --hsn=other --path=/v"),
+              FailedWith(0x1512028, "Cannot find machine 'other'."));
+  // The node has an empty address, which the absent name must not match.
+  EXPECT_THAT(Halvcmd("attach vault --path=/v"), FailedWith(0x1512028));
+  EXPECT_TRUE(Work.GetMessages().empty());
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,120 @@
+#include <sstream>
+
+#include "interfaces/location.h"
+#include "tests/cli/support/cli_test.h"
+
+namespace Testing {
+namespace {
+
+using namespace LocationManagement;
+
+constexpr std::uint64_t Gigabyte = 1 << 30;
+
+Location Vault(const std::u16string& name) {
+  return {.LocationUri = u"id:" + name, .Settings = {.Name = name, .StorageUri = u"/srv/" + name}};
+}
+
+Location ManagedVault(const std::u16string& name, bool deduplicates) {
+  Location vault = Vault(name);
+  vault.Info.Kind = LocationKind::STORAGE_SERVER_LOCATION;
+  vault.Settings.IsCentralized = true;
+  vault.Settings.EnableDeduplication = deduplicates;
+  return vault;
+}
+
+class ListVaults : public CliTest {
+protected:
+  void Serve(const std::vector<Location>& vaults) {
+    Service.Handle(LocationManager::GetLocationsUri, [](const auto&, auto& paths) {
+      paths = {u"first", u"second"};
+    });
+    Service.Handle(LocationManager::GetLocations,
+                   [=](const auto&, const auto&, auto& locations) { locations = vaults; });
+    Service.Succeed(LocationManager::GetLocationStats);
+  }
+
+  /// The first cell of each row, and a blank after it.
+  std::string NamesListedBy(const std::string& filters) {
+    const auto run = Halvcmd("list vaults --output=raw " + filters);
+    EXPECT_THAT(run, Succeeded());
+    std::string names;
+    std::istringstream rows(run.Out);
+    for (std::string row; std::getline(rows, row);)
+      names += row.substr(0, row.find('\t')) + ' ';
+    return names;
+  }
+};
+
+TEST_F(ListVaults, ShowsWhatTheServiceKnowsOfEachVault) {
+  Location full = ManagedVault(u"full", true);
+  full.Settings.StorageCredentials = {u"ann", u"pw"};
+  Serve({full, Vault(u"offline"), Vault(u"new")});
+  Service.Handle(LocationManager::GetLocationStats, [](const auto& uri, const auto&, auto& stats) {
+    if (uri == u"id:offline")
+      throw Common::Error(0x40011);
+    stats = {.OccupiedSpace = Gigabyte / 2, .ArchivesDataSize = 0};
+    if (uri == u"id:full") {
+      stats = {.ArchivesCount = 3,
+               .SlicesCount = 1200,
+               .OccupiedSpace = 150 * Gigabyte,
+               .ArchivesDataSize = 100 * Gigabyte,
+               .FreeSpace = 20 * Gigabyte,
+               .OriginalDataSize = 300 * Gigabyte};
+    }
+  });
+
+  const auto run = Halvcmd("list vaults --output=raw");
+
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out,
+            "full\tcentral\t/srv/full\t20 GB\t150 GB\t100 GB\t300 GB\t150%\ttrue\t3\t1200\n"
+            "offline\tpersonal\t/srv/offline\t\t\t\t\t\tfalse\t\t\n"
+            "new\tpersonal\t/srv/new\t\t0.5 GB\t0 GB\t\t\tfalse\t\t\n");
+  const auto [paths, parts, vaults] = Service.GetCalls(LocationManager::GetLocations).at(0);
+  EXPECT_THAT(paths, testing::ElementsAre(u"first", u"second"));
+  EXPECT_EQ(parts, (GetLocationsOptions{.IncludeInfo = true, .IncludeSettings = true}));
+  const auto [uri, logon, stats] = Service.GetCalls(LocationManager::GetLocationStats).at(0);
+  EXPECT_EQ(logon, (AccessManagement::Logon{u"ann", u"pw"}));
+}
+
+TEST_F(ListVaults, ShowsItsHeaderEvenWithoutVaults) {
+  Serve({});
+  const auto run = Halvcmd("list vaults");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, testing::ContainsRegex("^Name +Type +Location +Free +Occupied +Backed-up "
+                                              "+Original +Total Ratio +Dedup +Archives +Backups"));
+}
+
+TEST_F(ListVaults, AsksForNoStatisticsOfTheVaultsThatItFiltersOut) {
+  Serve({Vault(u"plain"), ManagedVault(u"node", false), ManagedVault(u"dedup", true)});
+  EXPECT_EQ(NamesListedBy("--filter_managed"), "node dedup ");
+  EXPECT_EQ(NamesListedBy("--filter_unmanaged"), "plain ");
+  EXPECT_EQ(NamesListedBy("--filter_dedup"), "dedup ");
+  EXPECT_EQ(NamesListedBy("--filter_managed --filter_unmanaged"), "");
+  EXPECT_EQ(Service.GetCalls(LocationManager::GetLocationStats).size(), 4u);
+}
+
+TEST_F(ListVaults, LeavesTheTypeToTheService) {
+  Serve({});
+  using enum CentralizedCriteria;
+  for (const auto& [filter, sent] : {std::pair{"", ALL_LOCATIONS},
+                                     {"--filter_type=CENTRAL", IS_CENTRALIZED},
+                                     {"--filter_type=personal", NOT_CENTRALIZED}}) {
+    NamesListedBy(filter);
+    EXPECT_EQ(std::get<0>(Service.GetCalls(LocationManager::GetLocationsUri).back()),
+              LocationFilter{.IsCentralized = sent});
+  }
+  EXPECT_THAT(Halvcmd("list vaults --filter_type=shared"),
+              FailedWith(0x1510025, "Unknown value 'shared' for filter 'filter_type'."));
+}
+
+TEST_F(ListVaults, PrintsNoTableWhenTheListCannotBeRead) {
+  Serve({});
+  Service.Fail(LocationManager::GetLocations, 0x40011);
+  const auto run = Halvcmd("list vaults");
+  EXPECT_THAT(run, FailedWith(0x40011));
+  EXPECT_EQ(run.Out, "");
+}
+
+}  // namespace
+}  // namespace Testing
