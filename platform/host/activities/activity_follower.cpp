@@ -8,6 +8,7 @@
 #include "messages/host.h"
 #include "platform/host/activities/activity_view.h"
 #include "platform/host/error_codes.h"
+#include "types/activity_history/activity.h"
 
 namespace Host {
 
@@ -15,8 +16,6 @@ using Common::Error;
 
 namespace {
 
-constexpr std::uint32_t StopAction = 1;
-constexpr std::uint32_t AnswerAction = 2;
 constexpr std::uint32_t Complete = 100;
 
 Error Control(Binding::AccessPoint& service, const Common::Guid& activity, Tol::Decision decision) {
@@ -75,7 +74,7 @@ void ActivityFollower::Send(const std::optional<Questioner::Answer>& answer) {
     return;
   const auto solution =
       Por::Share(Por::Composite{{"QuestionID", answer->QuestionId}, {"Answer", answer->Text}});
-  if (const Error failure = Control(Service, Activity, {AnswerAction, solution}))
+  if (const Error failure = Control(Service, Activity, {Tol::AnswerAction, solution}))
     throw MakeActivityLostError(Activity, failure);
 }
 
@@ -83,7 +82,7 @@ void StopIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& s
                        const Common::Guid& activity) {
   if (!interrupts.TakeInterrupt())
     return;
-  const Error failure = Control(service, activity, {StopAction});
+  const Error failure = Control(service, activity, {Tol::StopAction});
   const auto text = failure ? Msg::ActivityNotStopped : Msg::ActivityStopRequested;
   throw Interrupted{Error(Code::Interrupted, Format(text, activity)).SetNested(failure)};
 }

@@ -3,28 +3,18 @@
 #include <algorithm>
 
 #include "enterprise/common/por/constraints.h"
+#include "enterprise/common/por/set_fields.h"
+#include "types/activity_history/activity.h"
 
 namespace Host {
 namespace {
 
-constexpr std::u16string_view ActivityType = u"Tol::History::Plain::Activity";
-constexpr std::uint32_t CompletedState = 5;
-
-/// An unset field holds a placeholder, and that of an error would read as success.
-const Por::Unit* FindSet(const Por::Unit& row, std::string_view path) {
-  const Por::Unit* field = row.Find(path);
-  return field && !field->IsNil() && !field->HasTrait(Por::TraitName::Nil) ? field : nullptr;
-}
-
-template <typename T>
-std::optional<T> Read(const Por::Unit& row, std::string_view path) {
-  const Por::Unit* field = FindSet(row, path);
-  return field && field->Is<T>() ? std::optional(field->As<T>()) : std::nullopt;
-}
+using Por::FindSet;
+using Por::ReadSet;
 
 std::optional<std::uint32_t> ReadPercent(const Por::Unit& row) {
-  const auto total = Read<std::uint32_t>(row, "Progress.Total");
-  const auto current = Read<std::uint32_t>(row, "Progress.Current");
+  const auto total = ReadSet<std::uint32_t>(row, "Progress.Total");
+  const auto current = ReadSet<std::uint32_t>(row, "Progress.Current");
   if (total.value_or(0) == 0 || !current)
     return std::nullopt;
   return std::uint64_t{100} * std::min(*current, *total) / *total;
@@ -43,7 +33,7 @@ std::optional<Question> ReadQuestion(const Por::Unit& row) {
 }
 
 Dml::ViewSpec SelectActivities(std::string_view path, const Common::Guid& value) {
-  Por::Unit pattern = Por::MakePattern(ActivityType);
+  Por::Unit pattern = Por::MakePattern(Tol::ActivityType);
   pattern[path].MatchTraitPattern(Por::MakeEqualValueConstraint(value));
   return Dml::MakeViewSpec(std::move(pattern));
 }
@@ -52,12 +42,12 @@ Dml::ViewSpec SelectActivities(std::string_view path, const Common::Guid& value)
 
 ActivityRow::ActivityRow(const Por::Unit& row)
   : Id(row.GetOr<Common::Guid>("ID")),
-    Completed(Read<std::uint32_t>(row, "State") == CompletedState),
-    StartTime(Read<std::int64_t>(row, "Period.StartTime").value_or(0)),
+    Completed(ReadSet<std::uint32_t>(row, "State") == Tol::ActivityState::Completed),
+    StartTime(ReadSet<std::int64_t>(row, "Period.StartTime").value_or(0)),
     Percent(ReadPercent(row)),
-    Message(Read<std::u16string>(row, "Progress.Message").value_or(u"")),
+    Message(ReadSet<std::u16string>(row, "Progress.Message").value_or(u"")),
     OpenQuestion(ReadQuestion(row)),
-    Result(Read<Common::Error>(row, "CompletionResult")) {
+    Result(ReadSet<Common::Error>(row, "CompletionResult")) {
   if (const Por::Unit* response = FindSet(row, "Response"))
     Response = *response;
 }

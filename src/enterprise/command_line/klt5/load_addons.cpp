@@ -1,6 +1,7 @@
 // The entry of the command set's library.
 
 #include "enterprise/command_line/klt5/commands/access/executors.h"
+#include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
@@ -35,11 +36,14 @@ constexpr AddonFactory AddonFactories[] = {
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
     CreateHelpExecutor,
+    CreateListActivitiesExecutor,
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
     CreateListVaultsExecutor,
     CreateRunBatchExecutor,
     CreateRunFromXmlExecutor,
+    CreateStopActivityExecutor,
+    CreateWaitObjectExecutor,
     CreateListAccessAccountsExecutor,
     CreateAddAccessAccountExecutor,
     CreateDeleteAccessAccountExecutor,

@@ -41,6 +41,7 @@ Activity::Activity(DataModel model, const Common::Guid& id, const Common::Guid& 
   row = Por::Composite{{"ID", id}, {"State", Running}};
   row.AddTrait(Por::TraitName::Is, u"Tol::History::Plain::Activity");
   row.Set("Period.StartTime", Now());
+  row.Set("Details.Specific", u"Business");
   if (!task.IsNull())
     row.Set("Details.TaskId", task);
   Shared->RowId = Shared->Model.Add(row);

@@ -1,0 +1,33 @@
+#include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
+
+#include "enterprise/command_line/options/keyword_option.h"
+#include "types/activity_history/activity.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Keyword<std::uint32_t> States[] = {
+    {u"running", Tol::ActivityState::Running},
+    {u"paused", Tol::ActivityState::Paused},
+    {u"waiting", Tol::ActivityState::Waiting},
+    {u"waiting_for_children", Tol::ActivityState::WaitingForChildren},
+    {u"completed", Tol::ActivityState::Completed},
+};
+
+}  // namespace
+
+std::u16string StateToString(std::uint32_t state) {
+  for (const auto& [word, value] : States) {
+    if (value == state)
+      return std::u16string(word);
+  }
+  return {};
+}
+
+std::uint32_t StringToState(std::u16string_view word) {
+  if (const auto state = FindKeyword(States, word))
+    return *state;
+  throw Common::Error(Code::InvalidArgument);
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,85 @@
+#include <algorithm>
+
+#include "core/common/strict_conversion.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/activities/activity_item.h"
+#include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
+#include "enterprise/command_line/klt5/commands/activities/executors.h"
+#include "enterprise/command_line/listing/query_filter.h"
+#include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/filter_options.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "messages/activity_commands.h"
+#include "messages/columns.h"
+#include "types/activity_history/activity.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Column Columns[] = {
+    {Msg::ColumnName, 20},          {Msg::ColumnMachine, 20},   {Msg::ColumnState, 20},
+    {Msg::ColumnProgress, 10},      {Msg::ColumnStartTime, 20}, {Msg::ColumnElapsedTime, 12},
+    {Msg::ColumnEstimatedTime, 14}, {Msg::ColumnGuid, 36},      {Msg::ColumnResource, 20},
+    {Msg::ColumnResult, 20},
+};
+
+constexpr QueryFilter Filters[] = {
+    {"filter_state", ".State", ValueIn<std::uint32_t, StringToState>},
+    {"filter_guid", ".ID", ValueIn<Common::Guid, Common::ToGuid>},
+};
+
+struct ListActivitiesOptions {
+  explicit ListActivitiesOptions(OptionSource& source) {
+    TextListOption resource{"filter_resource"};
+    FlagOption utc{"utc"};
+    Consume(source, resource, utc);
+    Resources = ParseFilterValues(resource);
+    Clock = utc.IsEnabled() ? Common::TimeKind::Utc : Common::TimeKind::Local;
+
+    Pattern["Details"]["Specific"] = Tol::BusinessActivity;
+    ApplyQueryFilters(source, Filters, Pattern);
+  }
+
+  /// The service applies the pattern; the filter of resources is ours.
+  bool Selects(const ActivityItem& item) const {
+    return SelectsEverything(Resources) || std::ranges::any_of(Resources, [&](const auto& part) {
+             return Utils::ContainsIgnoreCase(part, item.Resource);
+           });
+  }
+
+  Por::Unit Pattern = Por::MakePattern(Tol::ActivityType);
+  std::vector<std::u16string> Resources;
+  Common::TimeKind Clock;
+};
+
+class ListActivitiesCommand final
+  : public CommandWith<ListActivitiesOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    PrintReport(GetViewFactory(), u"activity", Columns, target, Dml::MakeViewSpec(Options.Pattern),
+                [this](const Por::Unit& row) { return MakeRow(row); });
+  }
+
+private:
+  std::optional<Cells> MakeRow(const Por::Unit& row) const {
+    const ActivityItem item = MakeActivityItem(row, Options.Clock);
+    if (!Options.Selects(item))
+      return std::nullopt;
+    return Cells{item.Name,        item.Machine,       item.State, item.Progress, item.StartTime,
+                 item.ElapsedTime, item.EstimatedTime, item.Guid,  item.Resource, item.Result};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListActivitiesExecutor() {
+  return MakeExecutorOf<ListActivitiesCommand>({.Name = "ListActivitiesExecutor",
+                                                .Words = {"list", "activities"},
+                                                .Description = Msg::ListActivitiesDescription,
+                                                .Parameters = Msg::ListActivitiesParameters});
+}
+
+}  // namespace CommandLine

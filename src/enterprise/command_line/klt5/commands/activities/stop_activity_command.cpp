@@ -1,0 +1,32 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/activities/executors.h"
+#include "enterprise/command_line/klt5/commands/utils/id_retriever.h"
+#include "interfaces/message_processor.h"
+#include "messages/activity_commands.h"
+#include "types/activity_history/activity.h"
+
+namespace CommandLine {
+namespace {
+
+class StopActivityCommand final : public CommandWith<IdOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const Tol::ControlMessage stop{.Subject = Options.Id, .Operation = {.Action = Tol::StopAction}};
+    target.GetRequestTarget()
+        .Execute(Tol::MessageProcessor::MakeControlRequest(stop), handler)
+        .ThrowIfFailed();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateStopActivityExecutor() {
+  return MakeExecutorOf<StopActivityCommand>({.Name = "StopActivityExecutor",
+                                              .Words = {"stop", "activity"},
+                                              .Description = Msg::StopActivityDescription,
+                                              .Parameters = Msg::StopActivityParameters});
+}
+
+}  // namespace CommandLine

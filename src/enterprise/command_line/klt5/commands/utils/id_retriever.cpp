@@ -1,0 +1,17 @@
+#include "enterprise/command_line/klt5/commands/utils/id_retriever.h"
+
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+
+Common::Guid GetID(OptionSource& source) {
+  StrictGuidOption id{"id"};
+  Consume(source, id);
+  if (!id.IsGiven())
+    throw Common::Error(Code::MissingId, Msg::IdNotDefined);
+  return id.Value();
+}
+
+}  // namespace CommandLine

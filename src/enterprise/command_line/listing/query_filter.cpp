@@ -1,0 +1,50 @@
+#include "enterprise/command_line/listing/query_filter.h"
+
+#include <deque>
+
+#include "core/common/format.h"
+#include "enterprise/command_line/options/filter_options.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+
+using Common::Error;
+
+void ApplyQueryFilters(OptionSource& source, std::span<const QueryFilter> filters,
+                       Por::Unit& pattern) {
+  std::deque<TextListOption> options;  // They cannot move.
+  std::vector<OptionConsumer*> consumers;
+  for (const QueryFilter& filter : filters)
+    consumers.push_back(&options.emplace_back(filter.Option));
+  source.ConsumeBy(consumers);
+
+  for (std::size_t i = 0; i < filters.size(); ++i) {
+    if (auto constraint = filters[i].MakeConstraint(options[i]))
+      pattern[filters[i].Path].MatchTraitPattern(std::move(*constraint));
+  }
+}
+
+void ForEachFilterValue(const TextListOption& option,
+                        const std::function<void(std::u16string_view)>& take) {
+  if (!option.IsGiven())
+    return;
+  const std::vector<std::u16string>& values = option.Value();
+  if (values.empty())
+    throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetName()));
+  if (Utils::EqualsIgnoreCase(values.front(), FilterEverything))
+    return;
+
+  for (const std::u16string& value : values) {
+    try {
+      take(value);
+    } catch (const Error& reason) {
+      throw Error(Code::UnknownFilterValue,
+                  Format(Msg::FilterValueUnknown, value, option.GetName()))
+          .SetNested(reason);
+    }
+  }
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <span>
+
+#include "enterprise/command_line/options/trivial_option.h"
+#include "enterprise/common/por/constraints.h"
+
+// The "--filter_..." options that the service applies. A listing gives them as a table:
+//
+//     constexpr QueryFilter Filters[] = {
+//         {"filter_state", ".Statistics.State", ValueIn<std::uint32_t, StringToTaskState>},
+//         {"filter_user", ".Statistics.Owner.Name", ValueIn<std::u16string, KeepOptionText>},
+//     };
+
+namespace CommandLine {
+
+struct QueryFilter {
+  std::string_view Option;
+  /// The property that it restricts, as a path from the pattern's root.
+  std::string_view Path;
+  /// Gives nothing when the option lets every row pass.
+  std::optional<Por::ValueConstraint> (*MakeConstraint)(const TextListOption& option);
+};
+
+/// Reads the filters' options, then writes their conditions into the pattern, in the table's order.
+void ApplyQueryFilters(OptionSource& source, std::span<const QueryFilter> filters,
+                       Por::Unit& pattern);
+
+/// Hands `take` each value of a filter; none if the option is absent or its first value is "all",
+/// in any letter case. Throws Code::EmptyValue for an option without values, and an error of `take`
+/// nested in Code::UnknownFilterValue.
+void ForEachFilterValue(const TextListOption& option,
+                        const std::function<void(std::u16string_view)>& take);
+
+/// The condition that a property has one of the option's values. `Convert` throws for a text that
+/// is no value.
+template <Por::ValueType T, T (*Convert)(std::u16string_view)>
+std::optional<Por::ValueConstraint> ValueIn(const TextListOption& option) {
+  std::set<T> values;
+  ForEachFilterValue(option, [&](std::u16string_view text) { values.insert(Convert(text)); });
+  if (values.empty())
+    return std::nullopt;
+  return Por::MakeValueInConstraint(values);
+}
+
+}  // namespace CommandLine

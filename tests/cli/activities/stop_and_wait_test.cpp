@@ -1,0 +1,76 @@
+// An activity that one command leaves running, as later commands see it.
+
+#include "tests/cli/support/cli_test.h"
+
+namespace Testing {
+namespace {
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class LeftRunning : public CliTest {
+protected:
+  void SetUp() override {
+    Work.NeverEnd();
+    const auto run = Halvcmd("eject tape --tape=T7 --async");
+    ASSERT_THAT(run, Succeeded());
+    Id = run.Out.substr(0, run.Out.find('\n'));
+  }
+
+  std::string List(const std::string& state) const {
+    return Halvcmd("list activities --output=raw --filter_state=" + state + " --filter_guid=" + Id)
+        .Out;
+  }
+
+  std::string Id;
+};
+
+TEST_F(LeftRunning, IsListedAndWaitedForUntilItSucceeds) {
+  EXPECT_THAT(List("running"), HasSubstr(Id));
+  auto waiting = Start("wait object --id=" + Id);
+  Work.AwaitFollowed().Succeed();
+
+  const auto run = waiting.Wait();
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, HasSubstr("Total time: "));
+  EXPECT_EQ(List("running"), "");
+  EXPECT_THAT(List("completed"), EndsWith("\tSucceeded\n"));
+  EXPECT_THAT(Halvcmd("wait object --id=" + Id), Succeeded());
+}
+
+TEST_F(LeftRunning, FailsItsWaiterWhenItIsStopped) {
+  auto waiting = Start("wait object --async --id=" + Id);
+  Work.AwaitFollowed();
+
+  EXPECT_THAT(Halvcmd("stop activity --id=" + Id), Succeeded());
+
+  EXPECT_THAT(waiting.Wait(), FailedWith(Fake::Activities::StoppedCode));
+  EXPECT_THAT(List("completed"), EndsWith("\tFailed\n"));
+  const auto controls = Work.GetControls();
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(Common::GuidToString(controls[0].Subject), Id);
+  EXPECT_EQ(controls[0].Operation.Action, 1u);
+  EXPECT_FALSE(controls[0].Operation.Solution);
+  EXPECT_TRUE(controls[0].TargetMachine.IsNull());
+}
+
+using ActivityId = CliTest;
+
+TEST_F(ActivityId, MustBeGivenAndWellFormed) {
+  for (const std::string command : {"stop activity", "wait object"}) {
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x1510026, "The ID is not defined."));
+    EXPECT_THAT(Halvcmd(command + " --id=AC000000"), FailedWith(0x1512020, "'id'"));
+  }
+  EXPECT_THAT(Work.GetControls(), IsEmpty());
+  EXPECT_THAT(Model.GetSpecs(), IsEmpty());
+}
+
+TEST_F(ActivityId, MustBeKnownToTheService) {
+  const std::string id = "AC000000-0000-0000-0000-0000000000FF";
+  EXPECT_THAT(Halvcmd("stop activity --id=" + id), FailedWith(0x40011));
+  EXPECT_THAT(Halvcmd("wait object --id=" + id), FailedWith(0x1520021, id));
+}
+
+}  // namespace
+}  // namespace Testing
