@@ -1,0 +1,155 @@
+#include "interfaces/probe.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/support/fake_service/archives/archives.h"
+
+namespace Testing {
+namespace {
+
+using ProbeManagement::ProbeManager::CheckLocationAccess;
+using testing::IsEmpty;
+using Text = std::u16string;
+
+constexpr std::int64_t Hour = 3600;
+constexpr std::int64_t FirstFebruary2024 = 1706745600;
+
+class ListBackups : public CliTest {
+protected:
+  RunResult List(const std::string& options = {}, const Launch& launch = {}) {
+    return Halvcmd("list backups --output=raw --loc=/srv/vault --arc=docs " + options, launch);
+  }
+
+  /// The first cell of each row.
+  std::string ListIds(const std::string& options, const Launch& launch = {}) {
+    const auto run = List(options, launch);
+    EXPECT_THAT(run, Succeeded());
+    std::string ids;
+    std::istringstream rows(run.Out);
+    for (std::string row; std::getline(rows, row);)
+      ids += row.substr(0, row.find('\t'));
+    return ids;
+  }
+
+  Fake::ItemTree Tree{Model};
+  Fake::Archives Archives{Service, Tree};
+  const Fake::Archives::Key Docs = Archives.Add(u"/srv/vault", {.Settings = {.Name = u"docs"}});
+};
+
+TEST_F(ListBackups, ListsInTheOrderOfTheService) {
+  EXPECT_EQ(ListIds(""), "");
+
+  Archives.AddBackup(Docs, u"B2",
+                     {.Kind = 1,
+                      .CreationTime = FirstFebruary2024 + Hour,
+                      .Description = u"late",
+                      .Size = 512,
+                      .IsSliceDeleted = true});
+  Archives.AddBackup(Docs, u"B1", {.Kind = 4, .CreationTime = FirstFebruary2024, .Size = 3});
+  Archives.AddBackup(Docs, u"B3", {.Kind = 7, .IsImmutable = true});
+
+  const auto run = List();
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out,
+            "B2\tincremental\ttrue\t01.02.2024 01:00:00\t512 bytes\tlate\n"
+            "B1\tcdp\tfalse\t01.02.2024 00:00:00\t3 bytes\t\n"
+            "B3\tnot_availible\ttrue\t\t0 bytes\t\n");
+  EXPECT_THAT(Halvcmd("list backups --loc=/srv/vault --arc=docs.LMB").Out,
+              testing::ContainsRegex("GUID +Type +Marked as Deleted +Date +Used Space +Comments"));
+}
+
+TEST_F(ListBackups, FiltersByKindAndLocalDate) {
+  Archives.AddBackup(Docs, u"a", {.Kind = 0, .CreationTime = FirstFebruary2024 + 9 * Hour});
+  Archives.AddBackup(Docs, u"b", {.Kind = 1, .CreationTime = FirstFebruary2024 + 23 * Hour});
+  Archives.AddBackup(Docs, u"c", {.Kind = 2, .CreationTime = FirstFebruary2024 + 30 * Hour});
+  Archives.AddBackup(Docs, u"d", {.Kind = 0});
+  Archives.AddBackup(Docs, u"e", {.IsSliceDeleted = true, .IsImmutable = true});
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"--show_deleted", "abcde"},
+      {"--filter_type=FULL,Differential", "acd"},
+      {"--filter_type=daily", ""},
+      {"--filter_type=daily,all", "abcd"},
+      {"--filter_date=01.02.2024", "ab"},
+      {"--filter_date=1.2.2024,2.02.2024", "abc"},
+      {"'--filter_date=01.02.2024 23'", "b"},
+      {"'--filter_date=1.2.2024 9:00'", "a"},
+      {"--filter_date=all,nonsense", "abcd"},
+      {"--filter_date=01.02.2024 --filter_type=incremental,differential", "b"},
+  };
+  for (const auto& [options, ids] : cases)
+    EXPECT_EQ(ListIds(options), ids) << options;
+
+  EXPECT_EQ(List("--filter_date=02.02.2024 --filter_type=incremental --utc",
+                 {.Environment = {{"TZ", "XXX-3"}}})
+                .Out,
+            "b\tincremental\tfalse\t01.02.2024 23:00:00\t0 bytes\t\n");
+}
+
+TEST_F(ListBackups, OpensTheArchiveWithItsSecretsAfterReindexingIt) {
+  Archives.AddBackup(Archives.Add(u"/srv/vault", {.Settings = {.Name = u"hr"}}, u"key"), u"B1");
+  const std::string command =
+      "list backups --output=raw --loc=/srv/vault --credentials=ann,pw --arc=hr";
+
+  // The listing needs the new index, so it must wait for it even so.
+  const auto run = Halvcmd(command + " --password=key --async");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "B1\tfull\tfalse\t\t0 bytes\t\n");
+
+  const auto [uri, logon, mode, granted] = Service.GetCalls(CheckLocationAccess).at(0);
+  EXPECT_EQ(uri + u' ' + logon.UserName + u' ' + logon.Password, u"/srv/vault ann pw");
+  EXPECT_EQ(mode, 1u);
+  const Tol::CommandMessage message = Work.GetMessages().at(0);
+  EXPECT_EQ(message.Command, Common::MakeGuid("DCEA4CED-01A8-4D40-8EBA-D7EEEF96764C"));
+  EXPECT_EQ(message.Argument->Get<Text>("LocationUri"), u"/srv/vault");
+  EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.Password"), u"pw");
+  EXPECT_EQ(message.Argument->Get<Text>("ArchiveName"), u"hr");
+  EXPECT_EQ(message.Argument->Get<Text>("ArchivePassword"), u"key");
+  EXPECT_EQ(Tree.GetQueries().back().Context.Get<Text>("AccessToken.UserName"), u"ann");
+
+  EXPECT_THAT(Halvcmd(command + " --password=guess"),
+              FailedWith(Fake::Archives::WrongPasswordCode));
+}
+
+TEST_F(ListBackups, FailsWithTheReindexUnlessThereIsNothingToDo) {
+  Work.FailEach(Common::Error(0x40001).SetNested(Common::Error(0x4000E)));
+  EXPECT_THAT(List(), Succeeded());
+  Work.FailEach(Common::Error(0x40001));
+  EXPECT_THAT(List(), FailedWith(0x40001));
+
+  EXPECT_THAT(List("--recreate_archive_meta=false"), Succeeded());
+  EXPECT_FALSE(Tree.GetQueries().back().Context.Has("AccessToken"));
+  EXPECT_FALSE(Tree.GetQueries().back().Context.Has("ArchivePassword"));
+  Archives.Add(u"bsp://node/managed", {.Settings = {.Name = u"docs"}});
+  EXPECT_THAT(Halvcmd("list backups --loc=bsp://node/managed --arc=docs"), Succeeded());
+  Service.Succeed(CheckLocationAccess);  // It grants nothing.
+  EXPECT_THAT(List(), Succeeded());
+  Service.Fail(CheckLocationAccess, 0x40002);
+  EXPECT_THAT(List(), Succeeded());
+  EXPECT_EQ(Work.GetMessages().size(), 2u);
+}
+
+TEST_F(ListBackups, FailsWhenTheArchiveOrABackupCannotBeRead) {
+  EXPECT_THAT(Halvcmd("list backups --loc=/srv/vault --arc=other"),
+              FailedWith(0x1510028, "Failed to retrieve the archive list."));
+
+  Archives.AddBackup(Docs, u"B1");
+  Tree.AddError(Docs, Common::Error(0x40003));
+  EXPECT_THAT(List(), FailedWith(0x40003));
+
+  Tree.Refuse(AddVault(Tree, u"/srv/vault"), Common::Error(0x40004));
+  EXPECT_THAT(List(), testing::AllOf(FailedWith(0x1510028), FailedWith(0x40004)));
+}
+
+TEST_F(ListBackups, RefusesBadOptionsBeforeItConnects) {
+  EXPECT_THAT(Halvcmd("list backups"), FailedWith(0x151002A, "Parameter 'arc' is not defined."));
+  EXPECT_THAT(Halvcmd("list backups --arc=docs --loc=/srv/vault"), FailedWith(0x151002A));
+  EXPECT_THAT(Halvcmd("list backups --loc= --arc=docs"), FailedWith(0x1510027, "'loc'"));
+  for (const std::string dates : {"31.02.2024", "ALL", "01.02.2024,all"}) {
+    EXPECT_THAT(List("--filter_date=" + dates),
+                FailedWith(0x151004F, "Invalid date format. The format must be 'DD.MM.YYYY'."));
+  }
+  EXPECT_THAT(List("--credentials=ann,pw"), FailedWith(0x1510050, "'credentials'"));
+  EXPECT_THAT(Service.GetHellos(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,66 @@
+#include <gmock/gmock.h>
+
+#include "enterprise/command_line/listing/archive_information.h"
+#include "enterprise/command_line/listing/backup_information.h"
+#include "enterprise/command_line/sal/slice_info.h"
+#include "enterprise/common/schema/unit_conversion.h"
+#include "tests/support/errors.h"
+#include "types/archive.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace ArchiveManagement;
+using Gtob::Gxt::Item;
+using Por::Composite;
+
+Item MakeItem(Por::Unit attributes) {
+  return {.ID = {u"id", "dms:archive"}, .Attributes = Por::Share(std::move(attributes))};
+}
+
+ArchiveInformation ArchiveWith(const ArchiveSettings& settings) {
+  return ArchiveInformation(
+      MakeItem(Por::Serialization::SerializeToUnit(ArchiveInfo{.Settings = settings})));
+}
+
+TEST(ArchiveInformation, CountsEitherAlgorithmAsProtection) {
+  using enum ArchiveEncryptionAlgorithm;
+  EXPECT_FALSE(ArchiveWith({}).IsProtected());
+  EXPECT_TRUE(
+      ArchiveWith({.EncryptionAlgorithm = ARCHIVE_ENCRYPTION_ALGORITHM_AES128}).IsProtected());
+  EXPECT_TRUE(ArchiveWith({.EncryptionAlgorithmEx = 4}).IsProtected());
+}
+
+TEST(ArchiveInformation, ReadsItsMetadataOrFails) {
+  const ArchiveInformation::TextMap metadata{{u"a", u"1"}, {u"b", u""}};
+  EXPECT_EQ(ArchiveWith({.Attributes = metadata}).GetAttributes(), metadata);
+  EXPECT_THAT(ArchiveInformation(Item{}).GetAttributes(), testing::IsEmpty());
+
+  const ArchiveInformation damaged(MakeItem(Composite{{"Settings", Composite{{"Attributes", 7}}}}));
+  EXPECT_TRUE(Testing::ErrorOf([&] { damaged.GetAttributes(); }));
+}
+
+TEST(BackupInformation, ToleratesAllButAnUnknownKind) {
+  const BackupInformation backup(MakeItem(Composite{{"CreationTime", std::int64_t{86461}},
+                                                    {"Kind", 2u},
+                                                    {"Description", u"weekly"},
+                                                    {"SliceUri", u"/srv#arl:/l/m/a/B1"}}));
+  const auto describe = [](const BackupInformation& one) {
+    return one.GetBackupId() + u'|' + one.GetKindText() + u'|' + one.GetCreationTimeText() + u'|' +
+           one.GetDescription();
+  };
+  EXPECT_EQ(describe(backup), u"B1|differential|02.01.1970 00:01:01|weekly");
+  for (const Item& damaged : {Item{}, MakeItem(7), MakeItem(Composite{{"Kind", u"cdp"}})})
+    EXPECT_EQ(describe(BackupInformation(damaged)), u"|full||");
+  EXPECT_ERROR(0x1510019, BackupInformation(MakeItem(Composite{{"Kind", 9u}})).GetKindText());
+}
+
+TEST(SliceInfo, TakesAMissingKindAsFullButRefusesAMistypedOne) {
+  EXPECT_EQ(Sal::CreateSliceInfo({}).Kind, Sal::SliceKind::Full);
+  EXPECT_TRUE(Testing::ErrorOf([] {
+    Sal::CreateSliceInfo(MakeItem(Composite{{"Kind", u"cdp"}}));
+  }));
+}
+
+}  // namespace
+}  // namespace CommandLine

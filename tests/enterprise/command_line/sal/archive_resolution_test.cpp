@@ -1,0 +1,131 @@
+#include "enterprise/command_line/sal/archive_resolution.h"
+
+#include "enterprise/command_line/sal/vault.h"
+#include "interfaces/location.h"
+#include "tests/enterprise/command_line/sal/served_target.h"
+#include "tests/support/errors.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace ArchiveManagement;
+using namespace LocationManagement;
+using AccessManagement::Logon;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Text = std::u16string;
+
+class ArchiveResolution : public Testing::ServedTarget {
+protected:
+  ArchiveResolution() {
+    Testing::GivenOptions given("--loc=/srv --credentials=ann,pw --arc=docs.lmb --password=key");
+    Consume(given, Option);
+  }
+
+  Text AddBackup(const Text& id, const SliceInfo& backup = {}) {
+    return Archives.AddBackup(Docs, id, backup).GetLocalID();
+  }
+
+  Text Resolve(const Text& id) { return ResolveBackupUri(Target, Option, id, Reindexing::Skip); }
+
+  const Logon Ann{u"ann", u"pw"};
+  CommonArchiveOption Option;
+  const Fake::Archives::Key Docs =
+      Archives.Add(u"/srv", {.Type = 2, .Settings = {.Name = u"docs"}}, u"key");
+};
+
+TEST_F(ArchiveResolution, OrdersTheBackupsByTimeAndPicksTheNewestOrTheNamedOne) {
+  const Text newest = AddBackup(u"c", {.CreationTime = 30});
+  const Text oldest = AddBackup(u"a", {.CreationTime = -10});
+  const Text middle = AddBackup(u"b", {.CreationTime = 20, .IsSliceDeleted = true});
+
+  EXPECT_EQ(Resolve(u""), newest);
+  EXPECT_EQ(Resolve(u"b"), middle);
+  EXPECT_ERROR(0x1510020, Resolve(u"B"));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+
+  EXPECT_THAT(ResolveArchiveSlices(Target, Option), ElementsAre(oldest, middle, newest));
+  EXPECT_EQ(Work.GetMessages().size(), 1u);
+
+  EXPECT_EQ(std::get<Logon>(Service.GetCalls(ArchiveManager::FindArchive).at(0)), Ann);
+  const auto uris = Service.GetCalls(ArchiveManager::GetSlicesUri).at(0);
+  EXPECT_EQ(std::get<Logon>(uris), Ann);
+  EXPECT_EQ(std::get<SliceFilter>(uris), SliceFilter{.IncludeMarkedAsDeleted = true});
+  EXPECT_EQ(std::get<Logon>(Service.GetCalls(ArchiveManager::GetSlicesInfo).at(0)), Ann);
+}
+
+TEST_F(ArchiveResolution, FailsWithoutBackupsOrANameAndPassesOnTheServicesFailure) {
+  EXPECT_ERROR(0x151001B, Resolve(u""));
+  EXPECT_THAT(Service.GetCalls(ArchiveManager::GetSlicesInfo), IsEmpty());
+  EXPECT_ERROR(0xAC0001, FindArchiveUri(Target, CommonArchiveOption()));
+  EXPECT_ERROR(Fake::Archives::WrongPasswordCode,
+               GetArchiveSliceUris(Target, {u"/srv", Ann, u"docs", u"guess"}, Reindexing::Skip));
+
+  Work.FailEach(Common::Error(0x40001));
+  EXPECT_ERROR(0x40001, ResolveArchiveSlices(Target, Option));
+}
+
+TEST_F(ArchiveResolution, NeverHandsOutAnEmptyUri) {
+  AddBackup(u"a");
+  Service.Handle(
+      ArchiveManager::GetSlicesInfo,
+      [](auto&, auto&, auto&, auto&, std::vector<SliceInfo>& infos) { infos.resize(1); });
+  EXPECT_ERROR(0x1510057, Resolve(u""));
+
+  Service.Succeed(ArchiveManager::FindArchive);
+  EXPECT_ERROR(0x1510057, FindArchiveUri(Target, Option));
+}
+
+TEST_F(ArchiveResolution, LooksForTheArchiveWhereTheServiceSaysTheLocationIs) {
+  const auto moved = Archives.Add(u"/mnt/real", {.Settings = {.Name = u"docs"}});
+  Service.Handle(LocationManager::FindLocation, [](auto&, auto&, bool, Location& found) {
+    found.Settings.StorageUri = u"/mnt/real";
+  });
+
+  EXPECT_EQ(FindArchiveUri(Target, Option), moved.GetLocalID());
+  const auto [uri, logon, tryToConnect, found] =
+      Service.GetCalls(LocationManager::FindLocation).at(0);
+  EXPECT_EQ(uri, u"/srv");
+  EXPECT_EQ(logon, Ann);
+  EXPECT_TRUE(tryToConnect);
+}
+
+TEST_F(ArchiveResolution, DescribesAnArchiveOrSaysThatItCannot) {
+  EXPECT_EQ(RequestArchiveInfo(Target, Docs.GetLocalID(), Ann).Type, 2u);
+  Service.Succeed(ArchiveManager::GetArchivesInfo);
+  EXPECT_ERROR(0x1510057, RequestArchiveInfo(Target, Docs.GetLocalID(), Ann));
+}
+
+TEST_F(ArchiveResolution, ListsTheArchivesItemUnlessTheReindexFails) {
+  Archives.Add(u"/srv", {.Settings = {.Name = u"other"}});
+  Work.FailEach(Common::Error(0x40001));
+  std::vector<Gtob::Gxt::Item> items;
+  const auto list = [&](Reindexing reindexing) {
+    return ListArchiveItems(Target, GetArchiveAddress(Target, Option), reindexing,
+                            MakeArchiveAccessOptions(Option), ItemCollector(items));
+  };
+
+  EXPECT_EQ(list(Reindexing::First).GetCode(), 0x40001u);
+  EXPECT_THAT(items, IsEmpty());
+
+  EXPECT_FALSE(list(Reindexing::Skip));
+  EXPECT_THAT(items, ElementsAre(testing::Field(&Gtob::Gxt::Item::ID, Docs)));
+  const Por::Unit context = Tree.GetQueries().back().Context;
+  EXPECT_EQ(context.Get<Text>("AccessToken.Password"), u"pw");
+  EXPECT_EQ(context.Get<Text>("ArchivePassword"), u"key");
+  EXPECT_TRUE(*MakeArchiveAccessOptions(CommonArchiveOption()) == Por::Composite());
+}
+
+TEST_F(ArchiveResolution, TakesASliceOnlyByItsExactId) {
+  AddBackup(u"a");
+  const Text wanted = AddBackup(u"b", {.Description = u"wanted"});
+  AddBackup(u"c");
+  const Sal::Archive archive = Sal::Vault(Target, u"/srv", Ann).GetArchive(u"docs", u"key");
+
+  EXPECT_EQ(archive.GetSlice(u"b").GetKey().GetLocalID(), wanted);
+  EXPECT_EQ(archive.GetSlice(u"b").GetInfo().Description, u"wanted");
+  EXPECT_ERROR(0x1510020, archive.GetSlice(u"B"));
+}
+
+}  // namespace
+}  // namespace CommandLine
