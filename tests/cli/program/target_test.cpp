@@ -1,14 +1,12 @@
 // Which service of which machine a command runs on.
 
 #include "core/common/text_conversion.h"
-#include "interfaces/machine.h"
 #include "tests/cli/support/cli_test.h"
-#include "tests/support/fake_service/security/security_manager.h"
+#include "tests/cli/support/managed_machine.h"
 
 namespace Testing {
 namespace {
 
-using MachineManagement::Machine;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -45,30 +43,13 @@ TEST_F(Target, MayBeAnotherHostWithItsOwnLogonAndCertificate) {
   EXPECT_THAT(Work.GetMessages(), SizeIs(2));
 }
 
-/// A machine that admits only the holders of the server's tickets.
-struct ManagedMachine {
-  explicit ManagedMachine(Fake::FakeService& server) {
-    Service.RequireLogon(u"nobody", u"knows");
-    Service.TrustTicketsOf(server.GetAuthority());
-  }
-
-  Fake::FakeService Service;
-  Fake::Activities Work{Service, Fake::DataModel(Service)};
-  const std::u16string Address =
-      Common::Widen("127.0.0.1:" + std::to_string(Service.ListenOnTls()));
-};
-
 class Addresses : public CliTest {
 protected:
   Addresses() {
     // The second answers only at its last address.
-    const std::list<Machine> machines{
-        {.Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
-        {.Info = {.ResidentialAddresses = {Beta.Address}}, .MachineAddress = u"127.0.0.1:1"}};
-    Fake::ServeTickets(Service);
-    Service.Succeed(MachineManagement::CentralizedMachineManager::GetMachineIDList);
-    Service.Handle(MachineManagement::CentralizedMachineManager::GetMachineList,
-                   [machines](const auto&, std::list<Machine>& found) { found = machines; });
+    RegisterMachines(Service, {{.Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
+                               {.Info = {.ResidentialAddresses = {Beta.Address}},
+                                .MachineAddress = u"127.0.0.1:1"}});
   }
 
   RunResult EjectAt(const std::string& names) const {

@@ -26,9 +26,8 @@ ProtectionConfiguration GetProtectionConfiguration(RemoteAccess& target) {
   return kept ? *kept : builtIn;
 }
 
-void ApplyDefaultDiskRestoreOptions(RemoteAccess& target,
+void ApplyDefaultDiskRestoreOptions(const RestoreConfiguration& defaults,
                                     DiskManagement::RestoreBackupOptions& options) {
-  const RestoreConfiguration defaults = GetProtectionConfiguration(target).Restore;
   if (defaults.PrePostCommands.UsePreCommands)
     options.PreSnapshotCmd = defaults.PrePostCommands.PreCommands;
   if (defaults.PrePostCommands.UsePostCommands)

@@ -15,8 +15,8 @@ namespace CommandLine {
 /// The built-in defaults if the machine has none to give. Its failure is only traced.
 ConfigurationManagement::ProtectionConfiguration GetProtectionConfiguration(RemoteAccess& target);
 
-/// Writes those of the machine's recovery settings that a disk recovery has.
-void ApplyDefaultDiskRestoreOptions(RemoteAccess& target,
+/// Writes those of a machine's recovery settings that a disk recovery has.
+void ApplyDefaultDiskRestoreOptions(const ConfigurationManagement::RestoreConfiguration& defaults,
                                     DiskManagement::RestoreBackupOptions& options);
 
 }  // namespace CommandLine

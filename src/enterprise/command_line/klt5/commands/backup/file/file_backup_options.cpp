@@ -7,6 +7,7 @@
 #include "enterprise/command_line/klt5/commands/utils/item_protocols.h"
 #include "enterprise/command_line/utils/secret_arguments.h"
 #include "enterprise/common/dml/access_token.h"
+#include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
 #include "types/protection_parameters.h"
@@ -64,10 +65,7 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
       Por::Share(Dml::Client::CreateRequestWithAccessToken(Por::Composite(), {userName, password}));
 
   Gtob::Dto::ProtectionSet source;
-  const auto include = [&](Gtob::Gxt::Item item) {
-    source.Inclusions.push_back({.Key = std::move(item.ID), .Options = access});
-    return false;
-  };
+  const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, access);
   const std::u16string_view protocol = VirtualMachine.IsSpecified() ? VmFileProtocol : FileProtocol;
   std::vector<std::u16string> unresolved;
   target.GetItemProvider()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "enterprise/common/por/dump.h"
+#include "enterprise/common/schema/unit_conversion.h"
+#include "interfaces/file.h"
+#include "interfaces/location.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/support/fake_service/items/standard_items.h"
+#include "types/backup_plan.h"
+
+namespace Testing {
+
+/// Makes the service know every location, and find a folder there.
+inline void ServeDestinations(Fake::FakeService& service) {
+  service.Succeed(LocationManagement::LocationManager::FindLocation);
+  service.Succeed(FileManagement::FileManager::GetFileInfo);
+}
+
+/// The plan in the last message that a service got, as it was sent.
+inline Por::Unit GetPlanData(const Fake::Activities& work) {
+  const auto messages = work.GetMessages();
+  return messages.at(messages.size() - 1).Argument->At("ProtectionPlanData");
+}
+
+inline Gtob::Dto::ProtectionPlan GetPlan(const Fake::Activities& work) {
+  return Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(GetPlanData(work));
+}
+
+/// The local ids of what the plan backs up.
+inline std::vector<std::u16string> GetIncluded(const Gtob::Dto::ProtectionPlan& plan) {
+  std::vector<std::u16string> ids;
+  for (const auto& source : plan.Target.Inclusions)
+    ids.push_back(source.Key.GetLocalID());
+  return ids;
+}
+
+inline AccessManagement::Logon GetAccessToken(const Por::Unit& context) {
+  return {context.Get<std::u16string>("AccessToken.UserName"),
+          context.Get<std::u16string>("AccessToken.Password")};
+}
+
+/// A machine that has the files /etc and /home.
+class BackupTest : public CliTest {
+protected:
+  BackupTest() {
+    ServeDestinations(Service);
+    AddFile(Tree, u"/etc");
+    AddFile(Tree, u"/home");
+  }
+
+  /// The shortest command that succeeds. Options may be appended.
+  static inline const std::string BackUpEtc =
+      "backup file --include=/etc --loc=/vault --arc=daily ";
+
+  Fake::ItemTree Tree{Model};
+};
+
+}  // namespace Testing

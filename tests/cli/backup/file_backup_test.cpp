@@ -1,0 +1,261 @@
+// The course of a file backup: its sources, its destinations and what it reports.
+
+#include "tests/cli/backup/backup_test.h"
+#include "tests/cli/support/managed_machine.h"
+#include "types/archive_operations.h"
+
+namespace Testing {
+namespace {
+
+using AccessManagement::Logon;
+using Common::Error;
+using namespace FileManagement::FileManager;
+using namespace LocationManagement::LocationManager;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+class BackupFile : public BackupTest {
+protected:
+  /// Returns the backup's URI.
+  std::u16string AddBackup(std::u16string_view id, ArchiveManagement::SliceInfo slice = {}) {
+    return AddSlice(Tree, Archive, id, std::move(slice)).GetLocalID();
+  }
+
+  static Por::Unit MakeResult(const std::vector<std::u16string>& uris) {
+    std::vector<std::pair<std::u16string, DMS::ArchiveEventInfo>> backups;
+    for (const std::u16string& uri : uris)
+      backups.push_back({u"key", {.Uri = uri}});
+    DMS::BackupOperationResult result;
+    result.SetOperationResult(backups);
+    return result.CloneUnit();
+  }
+
+  void Report(const std::vector<std::u16string>& uris) {
+    Work.OnEach(
+        [result = MakeResult(uris)](Fake::Activity& activity) { activity.Succeed(result); });
+  }
+
+  const Fake::ItemTree::Key Archive =
+      AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"daily"}});
+};
+
+TEST_F(BackupFile, SendsAPlanThatRunsOnce) {
+  ASSERT_THAT(Halvcmd("backup file --include=/home,/etc --credentials=reader,r3ad "
+                      "--loc=smb://nas/share --credentials=al,pw '--arc=[Machine Name]-[Plan].lmb' "
+                      "--loc=/vault --arc=a]b[c --archive_comment=all --backup_comment=one "
+                      "--cleanup --plain_archive"),
+              Succeeded());
+
+  ASSERT_THAT(Work.GetMessages(), SizeIs(1));
+  EXPECT_EQ(Work.GetMessages()[0].Command,
+            Common::MakeGuid("D332948D-A7A9-4E07-B76C-253DCF6E17FB"));
+  EXPECT_TRUE(GetPlanData(Work).Get<bool>("IsTemporary"));
+  EXPECT_EQ(GetPlanData(Work).Get<std::uint32_t>("SequenceNumber"), 1u);
+
+  const auto plan = GetPlan(Work);
+  EXPECT_FALSE(plan.ID.IsNull());
+  EXPECT_EQ(plan.Name, u"Backup Now");
+  EXPECT_EQ(plan.Enabled, 1u);
+  EXPECT_EQ(plan.OwnerID, Fake::Activities::OwnerId);
+  EXPECT_TRUE(plan.Options.CommonParameters.BackupToFile);
+  EXPECT_EQ(plan.Options.SpecificParameters->Get<std::u16string>("BackupType"), u"gct::files");
+
+  EXPECT_THAT(GetIncluded(plan), ElementsAre(u"/home", u"/etc"));
+  EXPECT_EQ(plan.Target.Options.ProtectionSetAccessType, 2u);
+  EXPECT_EQ(GetAccessToken(*plan.Target.Inclusions.at(1).Options), (Logon{u"reader", u"r3ad"}));
+  EXPECT_EQ(GetAccessToken(Tree.GetQueries().back().Context), (Logon{u"reader", u"r3ad"}));
+
+  const Gtob::Dto::DataRoute route{.Stages = {{.LocationUri = u"smb://nas/share",
+                                               .ArchiveName = u"%Machine Name%-%Plan%",
+                                               .ArchiveDisplayName = u"[Machine Name]-[Plan].lmb",
+                                               .ArchiveComments = u"all",
+                                               .SliceComments = u"one",
+                                               .LocationCredentials = {u"al", u"pw"},
+                                               .Configuration = {.CleanUpIfNoSpace = true},
+                                               .DestinationKind = 2},
+                                              {.LocationUri = u"/vault",
+                                               .ArchiveName = u"a]b[c",
+                                               .ArchiveDisplayName = u"a]b[c",
+                                               .ArchiveComments = u"all",
+                                               .SliceComments = u"one",
+                                               .Configuration = {.CleanUpIfNoSpace = true},
+                                               .DestinationKind = 1}}};
+  EXPECT_EQ(Por::Serialization::SerializeToUnit(plan.Route),
+            Por::Serialization::SerializeToUnit(route));
+}
+
+TEST_F(BackupFile, WarnsOfAPathThatNamesNothingAndFailsIfAllDo) {
+  const std::string backUp = "backup file --loc=/vault --arc=daily --log=log --include=";
+  EXPECT_THAT(Halvcmd(backUp + "/a,/b"), FailedWith(0x1512014, "Failed to resolve item '/a, /b'."));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+
+  const auto run = Halvcmd(backUp + "/a,/etc");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Err, HasSubstr("Failed to resolve item '/a'."));
+  EXPECT_THAT(Folder.Read("log"), testing::ContainsRegex("<message>.*Failed to resolve item"));
+  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"/etc"));
+}
+
+TEST_F(BackupFile, FindsTheFilesOfAVirtualMachine) {
+  AddVmFile(Tree, u"web//etc");
+  for (const std::string option : {"--vmid", "--vmname", "--vmconfig"}) {
+    ASSERT_THAT(Halvcmd(BackUpEtc + option + "=web"), Succeeded());
+    EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"web//etc"));
+  }
+  EXPECT_THAT(Halvcmd(BackUpEtc + "--vmname=db"), FailedWith(0x1512014, "item '/etc'"));
+}
+
+TEST_F(BackupFile, WritesAPlainArchiveToRemovableMediaUnlessToldOtherwise) {
+  using enum LocationManagement::LocationKind;
+  const std::tuple<LocationManagement::LocationKind, std::string, bool> cases[] = {
+      {LOCAL_FOLDER_LOCATION, "", false},
+      {CD_LOCATION, "", true},
+      {REMOVABLE_DRIVE_LOCATION, "--loc=/other --arc=copy", true},
+      {CD_LOCATION, "--plain_archive=off", false}};
+  for (const auto& [kind, options, plain] : cases) {
+    Service.Handle(FindLocation, [kind = kind](const auto& uri, const auto&, bool, auto& location) {
+      location.Info.Kind = uri == u"/vault" ? kind : LOCAL_FOLDER_LOCATION;
+    });
+    ASSERT_THAT(Halvcmd(BackUpEtc + options), Succeeded());
+    EXPECT_EQ(GetPlan(Work).Options.CommonParameters.BackupToFile, plain) << options;
+  }
+
+  Service.Fail(FindLocation, 0x1A3);
+  EXPECT_THAT(Halvcmd(BackUpEtc), FailedWith(0x1A3));
+  EXPECT_THAT(Work.GetMessages(), SizeIs(4));
+}
+
+TEST_F(BackupFile, CreatesADestinationFolderOnlyIfItIsMissing) {
+  Service.Succeed(CreateDirectory);
+  Service.Fail(GetFileInfo, 0x40014);
+  EXPECT_THAT(Halvcmd(BackUpEtc), Succeeded());
+
+  Service.Fail(GetFileInfo, Error(0x1A3).SetNested(Error(0x1A4).SetNested(Error(0x40011))));
+  for (const std::string place :
+       {"velt:/tape", "velt:/hsz", "hvfs:/online", "hvfs:/removable", "online://"})
+    EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=" + place + " --arc=a"), Succeeded());
+  EXPECT_THAT(Service.GetCalls(CreateDirectory), IsEmpty());
+
+  EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/new --credentials=al,pw --arc=a"),
+              Succeeded());
+  const auto [path, logon, name, _] = Service.GetCalls(CreateDirectory).at(0);
+  EXPECT_EQ(path, u"/new");
+  EXPECT_EQ(logon, (Logon{u"al", u"pw"}));
+  EXPECT_EQ(name, u".");
+
+  const std::size_t sent = Work.GetMessages().size();
+  Service.Fail(CreateDirectory, Error(0x40014, u"Read-only."));
+  const auto run = Halvcmd(BackUpEtc);
+  EXPECT_THAT(run, FailedWith(0x1510053, "Cannot create location '/vault'."));
+  EXPECT_THAT(run, FailedWith(0x40014, "Read-only."));
+  EXPECT_THAT(Work.GetMessages(), SizeIs(sent));
+}
+
+TEST_F(BackupFile, ShowsProgressAndThenTheBackupThatWasMade) {
+  const auto backup =
+      AddBackup(u"B1", {.Kind = 1, .CreationTime = 1700000000, .Description = u"one"});
+  Work.NeverEnd();
+  auto process = Start(
+      "backup file --include=/etc --loc=/vault --credentials=al,pw --arc=daily "
+      "--password=hunter2 --progress --log=log --log_format=unstructured");
+  Fake::Activity activity = Work.AwaitFollowed();
+  activity.Progress(40);
+  process.AwaitOutput("40%");
+  activity.Succeed(MakeResult({backup}));
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Err, EndsWith("40%\n100%\n"));
+  EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B1\ntype: incremental\n"
+                                "date: 14.11.2023 22:13:20\ncomment: one\n"));
+  EXPECT_THAT(Folder.Read("log"), HasSubstr("backup:\n  guid: B1\n  type: incremental\n"
+                                            "  date: 14.11.2023 22:13:20\n  comments: one\n"));
+  const Por::Unit context = Tree.GetQueries().back().Context;
+  EXPECT_EQ(GetAccessToken(context), (Logon{u"al", u"pw"}));
+  EXPECT_EQ(context.Get<std::u16string>("ArchivePassword"), u"hunter2");
+}
+
+TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
+  const auto hidden = AddSlice(Tree, Archive, u"B2");
+  Tree.Refuse(hidden, Error(0x40014));
+  Report({AddBackup(u"B1", {.Kind = 9}), hidden.GetLocalID(), AddBackup(u"B3")});
+
+  const auto run = Halvcmd(BackUpEtc);
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B1\ntype: not_availible\ndate: \ncomment: \n"
+                                "Created backup: B3\ntype: full\ndate: \ncomment: \n"));
+
+  Work.OnEach([](Fake::Activity& activity) { activity.Succeed(Por::Composite()); });
+  EXPECT_THAT(Halvcmd(BackUpEtc), Succeeded());
+}
+
+TEST_F(BackupFile, FailsWithTheErrorOfItsActivity) {
+  Work.FailEach(Error(0x40004, u"The disk is full."));
+  const auto run = Halvcmd(BackUpEtc);
+  EXPECT_THAT(run, FailedWith(0x40004, "The disk is full."));
+  EXPECT_EQ(run.Out, "");
+}
+
+TEST_F(BackupFile, StartsEachMachineFromTheOptions) {
+  ManagedMachine alpha(Service);
+  ManagedMachine beta(Service);
+  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  Fake::ItemTree alphaTree(alpha.Model);
+  Fake::ItemTree betaTree(beta.Model);
+  AddFile(alphaTree, u"/a");
+  AddFile(betaTree, u"/b");
+  ServeDestinations(alpha.Service);
+  ServeDestinations(beta.Service);
+  alpha.Service.Handle(FindLocation, [](const auto&, const auto&, bool, auto& location) {
+    location.Info.Kind = LocationManagement::LocationKind::CD_LOCATION;
+  });
+
+  const auto run = Halvcmd(
+      "backup file --include=/a,/b --loc=/vault --arc=daily --exclude_mask=*.o "
+      "--service=hms --address=alpha,beta");
+
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto first = GetPlan(alpha.Work);
+  const auto second = GetPlan(beta.Work);
+  EXPECT_THAT(GetIncluded(first), ElementsAre(u"/a"));
+  EXPECT_THAT(GetIncluded(second), ElementsAre(u"/b"));
+  EXPECT_TRUE(first.Options.CommonParameters.BackupToFile);
+  EXPECT_FALSE(second.Options.CommonParameters.BackupToFile);
+  EXPECT_THAT(second.Options.BackupOptions.Exclusions.ExclusionMasks, ElementsAre(u"*.o"));
+  EXPECT_NE(first.ID, second.ID);
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupFile, ShowsNoPasswordAnywhere) {
+  const std::string options =
+      "--include=/etc,smb://al:hunter1@nas/gone --credentials=al,hunter2 "
+      "--loc=ftp://al:hunter3@nas/vault --credentials=al,hunter4 --arc=daily --password=hunter5";
+  Folder.Write("options", options);
+  const auto hidden =
+      Tree.Add(Archive, {u"ftp://al:hunter3@nas/vault#arl:/v/m/a/B2", "dms:slice"}, u"B2");
+  Tree.Refuse(hidden, Error(0x40014));
+  Report({AddBackup(u"B1"), hidden.GetLocalID()});
+
+  const auto expectNone = [&](int status, std::string_view traced) {
+    for (const std::string& given : {options, std::string("--file_params=options")}) {
+      const auto run = Halvcmd("backup file --log=log --progress " + given,
+                               {.Environment = {{"HALVANE_TRACE", "debug"}}});
+      EXPECT_EQ(run.Status, status);
+      EXPECT_THAT(run.Err, HasSubstr(traced));
+      EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("hunter")));
+    }
+  };
+  expectNone(0, "ProtectionPlanData");
+  EXPECT_EQ(GetPlan(Work).Options.BackupOptions.ArchiveProtection.PasswordUrl.Password, u"hunter5");
+
+  Service.Fail(GetFileInfo, 0x40011);
+  expectNone(1, "Cannot create location");
+}
+
+}  // namespace
+}  // namespace Testing
