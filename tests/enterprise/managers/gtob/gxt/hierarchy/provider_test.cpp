@@ -1,0 +1,142 @@
+#include "enterprise/managers/gtob/gxt/common/item_text.h"
+#include "enterprise/managers/gtob/gxt/common/job_result.h"
+#include "enterprise/managers/gtob/gxt/items/provider_context.h"
+#include "tests/enterprise/managers/gtob/gxt/hierarchy/tree_test.h"
+
+namespace Gtob::Gxt {
+namespace {
+
+using Async::ActionHandler;
+using Common::Error;
+using Por::Array;
+using Por::Composite;
+using Por::Unit;
+using testing::ElementsAre;
+
+class Provider : public TreeTest {
+protected:
+  const TranslatingItemProvider Items{Session, *Office};
+  std::vector<std::string> Seen;
+};
+
+TEST_F(Provider, SendsThePatternAndTheCallersContextWithItsOwn) {
+  const auto context = Por::Share(Composite{{"TreeProjection", u"gct::vms"}});
+  const auto never = [](const Item&) { return true; };
+  ASSERT_FALSE(RunToEnd([&](ActionHandler& handler) {
+    return Items.FindChild({u"v1", "dms:vault"}, u"nightly", context, never, handler);
+  }));
+
+  const Dml::ViewSpec view = Model.GetSpecs().at(0);
+  const Unit key = Unit(Composite{{"ItemType", u"dms:vault"}, {"LocalID", u"v1"}})
+                       .AddTrait("Is", u"Gtob::Gxt::ItemKey")
+                       .AddTrait("PrimaryKey");
+  EXPECT_EQ(*view.Pattern,
+            Unit(Composite{{"Parents", Unit(Array()).AddTrait("IncludedInArray", key)},
+                           {"PathElement", u"nightly"}})
+                .AddTrait("Is", u"Gtob::Gxt::Item"));
+
+  Unit options = *view.Options;
+  options.DeleteProperty("EntryPoint");
+  EXPECT_EQ(options, Unit(Composite{{"BrowsingSession", Session},
+                                    {"FullObjectNotifications", true},
+                                    {"LimitOptions", 4294967295u},
+                                    {"TreeProjection", u"gct::vms"}}));
+}
+
+TEST_F(Provider, PassesOverBadObjectsAndThrowingConsumersButNotAStop) {
+  Unit nameless = ItemRow(u"nameless");
+  nameless.DeleteProperty("DisplayedName");
+  Answer(Query::Patterns::ChildrenSpec(Root),
+         {.Rows = {ItemRow(u"throw"), nameless, ItemRow(u"stop"), ItemRow(u"late")}});
+
+  const auto consumer = [&](const Item& item) {
+    Seen.push_back(IdOf(item.ID));
+    if (item.PathElement == u"throw")
+      throw Error(0x77);
+    return true;
+  };
+  EXPECT_FALSE(RunToEnd([&](ActionHandler& handler) {
+    return Items.ReportChildren(Root, nullptr, consumer, handler);
+  }));
+  EXPECT_THAT(Seen, ElementsAre("throw", "stop"));
+}
+
+TEST_F(Provider, ASubscriptionGivesAllItemsAndThenTheirChanges) {
+  struct Changes final : ItemUpdateConsumer {
+    void ItemAdded(Item item) override { Log.push_back("+" + IdOf(item.ID)); }
+    void ItemChanged(Item item) override { Log.push_back("~" + IdOf(item.ID)); }
+    void ItemRemoved(const ItemKey& key) override { Log.push_back("-" + IdOf(key)); }
+    std::vector<std::string> Log;
+  } changes;
+  const auto row = [](std::u16string_view id) { return Por::Share(ItemRow(id)); };
+  Answer(Query::Patterns::ChildrenSpec(Root),
+         {.Rows = {ItemRow(u"a"), ItemRow(u"b")},
+          .Updates = {{Dml::UpdateType::Added, row(u"c")},
+                      {Dml::UpdateType::Changed, row(u"old"), row(u"new")},
+                      {Dml::UpdateType::Removed, Por::Share(Composite())},
+                      {Dml::UpdateType::Removed, row(u"a")},
+                      {Dml::UpdateType::Removed, Por::Share(ItemRow(u"b").At("ID"))}},
+          .End = Error(0x99)});
+
+  std::unique_ptr<ItemUpdateSubscription> subscription;
+  const auto stop = [&](const Item& item) {
+    Seen.push_back(IdOf(item.ID));
+    return true;
+  };
+  ASSERT_FALSE(RunToEnd([&](ActionHandler& handler) {
+    return Items.SubscribeOnChildren(Root, nullptr, stop, subscription, handler);
+  }));
+  EXPECT_THAT(Seen, ElementsAre("a", "b"));
+
+  Tree.Refuse(Root, Error(0x77));
+  const auto refused = [&](ActionHandler& handler) {
+    return Items.SubscribeOnItem(Root, nullptr, stop, subscription, handler);
+  };
+  EXPECT_EQ(RunToEnd(refused).GetCode(), 0x77u);
+
+  Error end;
+  while (!end)
+    end = RunToEnd([&](auto& handler) { return subscription->ReadUpdates(changes, handler); });
+  EXPECT_EQ(end.GetCode(), 0x99u);
+  EXPECT_THAT(changes.Log, ElementsAre("+c", "~new", "-a", "-b"));
+}
+
+TEST_F(Provider, AHierarchyTakesTheLastRootAndTheLastTypeOfEachName) {
+  Answer(VirtualRootSpec(), {.Rows = {ItemRow(u"first"), ItemRow(u"second")}});
+  Answer(MakeItemTypeSpec(),
+         {.Rows = {Composite{{"ID", u"disk"}},
+                   Composite{{"ID", u"disk"}, {"ParentTypes", Array{u"host"}}}}});
+
+  const Hierarchy hierarchy = Create();
+  EXPECT_EQ(hierarchy.GetRootKey(), ItemKey(u"second", "folder"));
+  EXPECT_THAT(hierarchy.FindType("disk")->ParentTypes, ElementsAre("host"));
+  EXPECT_EQ(hierarchy.FindType("Disk"), nullptr);
+  EXPECT_EQ(Model.GetSpecs().at(0).Options->Get<Common::Guid>("BrowsingSession"), Session);
+}
+
+TEST_F(Provider, ThereIsNoHierarchyWithABadTypeOrWithoutAGoodRoot) {
+  Answer(MakeItemTypeSpec(), {.Rows = {Composite{{"ID", 7u}}, Composite{{"ID", u"disk"}}}});
+  const Error badType = Testing::ErrorOf([&] { Create(); });
+  EXPECT_EQ(badType.GetCode(), 0xFC0001u);
+  EXPECT_EQ(badType.GetNested().GetCode(), 0x14B000Bu);
+
+  Unit errorItem = ItemRow(u"root");
+  errorItem.Set("Attributes.ErrorItemInfo", Error(0x77));
+  Answer(VirtualRootSpec(), {.Rows = {errorItem}});
+  EXPECT_ERROR(0x14B002C, Create());
+  Answer(VirtualRootSpec(), {.Rows = {Composite()}});
+  EXPECT_ERROR(0x14B000B, Create());
+  Answer(VirtualRootSpec(), {});
+  EXPECT_ERROR(0x14B0017, Create());
+}
+
+TEST(ItemText, IsEscapedFromTheFirstSpecialCharacterOn) {
+  std::string text = "aa##bb{{{{c";
+  UnescapeItemText(text);
+  EXPECT_EQ(text, "aa#b{{c");
+  EXPECT_EQ(FindEscapedItemText("#a#b#a##bb", "a#b"), 4u);
+  EXPECT_EQ(FindEscapedItemText("ab#ab", "ab"), 2u);
+}
+
+}  // namespace
+}  // namespace Gtob::Gxt

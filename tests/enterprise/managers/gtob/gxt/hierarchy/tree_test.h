@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "enterprise/common/dml/client/remote_post_office.h"
+#include "enterprise/common/por/dump.h"
+#include "enterprise/managers/gtob/gxt/common/hierarchy.h"
+#include "enterprise/managers/gtob/gxt/common/query_patterns.h"
+#include "platform/async/threaded_service.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/items/standard_items.h"
+#include "tests/support/reachable_service/reachable_service.h"
+
+namespace Gtob::Gxt {
+
+/// A tree behind a real connection.
+class TreeTest : public testing::Test {
+protected:
+  /// The local id is the name, unless one is given.
+  ItemKey Add(const ItemKey& parent, std::string_view type, std::u16string_view name,
+              std::u16string_view id = {}, Por::Composite attributes = {}) {
+    return Tree.Add(parent, {id.empty() ? name : id, type}, name, std::move(attributes));
+  }
+
+  Hierarchy Create() { return CreateHierarchy(VirtualRootSpec(), Session, *Office); }
+
+  static std::string IdOf(const ItemKey& key) { return Common::Utf16ToUtf8(key.GetLocalID()); }
+
+  /// The local ids of the items whose children were asked for, in order.
+  std::vector<std::string> GetListedParents() const {
+    std::vector<std::string> parents;
+    for (const Fake::ItemQuery& query : Tree.GetQueries()) {
+      if (query.Wants == Fake::ItemQuery::Kind::Children)
+        parents.push_back(IdOf(query.Keys.at(0)));
+    }
+    return parents;
+  }
+
+  /// Answers the views of that pattern with these rows, whatever the tree holds.
+  void Answer(const Dml::ViewSpec& wanted, Fake::DataModel::Script script) {
+    Model.Answer([wanted, script = std::move(script)](const Dml::ViewSpec& view) {
+      return *view.Pattern == *wanted.Pattern ? std::optional(script) : std::nullopt;
+    });
+  }
+
+  const Async::ThreadedService Jobs;
+  Testing::ReachableService Service;
+  Fake::DataModel Model{Service};
+  Fake::ItemTree Tree{Model};
+  const ItemKey Root = Tree.GetRoot();
+  const std::unique_ptr<Dml::PostOffice> Office =
+      Dml::Client::CreateRemotePostOffice(Service.Connect());
+  const Common::Guid Session = Common::CreateGuid();
+};
+
+/// The least that a service must tell about an item.
+inline Por::Unit ItemRow(std::u16string_view id, std::u16string_view type = u"folder") {
+  return Por::Composite{{"ID", Por::Composite{{"ItemType", type}, {"LocalID", id}}},
+                        {"DisplayedName", id},
+                        {"PathElement", id}};
+}
+
+}  // namespace Gtob::Gxt

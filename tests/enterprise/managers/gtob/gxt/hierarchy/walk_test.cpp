@@ -1,0 +1,92 @@
+#include "enterprise/common/async/error.h"
+#include "enterprise/common/async/waiting_handler.h"
+#include "enterprise/managers/gtob/gxt/common/items_by_type.h"
+#include "interfaces/dml_view.h"
+#include "tests/enterprise/managers/gtob/gxt/hierarchy/tree_test.h"
+
+namespace Gtob::Gxt {
+namespace {
+
+using Common::Error;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Walk : public TreeTest {
+protected:
+  Walk() {
+    Add(Inner, "vm", u"vm1");
+    Add(Left, "vm", u"vm2");
+    Add(Right, "vm", u"vm3");
+    Add(Add(Root, "vault", u"vault"), "archive", u"archive");
+  }
+
+  std::vector<std::string> Find(std::string_view type, std::u16string_view last = {}) {
+    std::vector<std::string> found;
+    Outcome = FindItemsByTypeSync(Create(), type, nullptr, [&](const Item& item) {
+      found.push_back(IdOf(item.ID));
+      return item.DisplayedName == last;
+    });
+    return found;
+  }
+
+  const ItemKey Left = Add(Root, "folder", u"left");
+  const ItemKey Right = Add(Root, "folder", u"right");
+  const ItemKey Inner = Add(Left, "folder", u"inner");
+  Error Outcome;
+};
+
+TEST_F(Walk, GoesDepthFirstThroughTheTypesThatCanHoldTheWantedOne) {
+  EXPECT_THAT(Find("vm"), ElementsAre("vm2", "vm1", "vm3"));
+  EXPECT_FALSE(Outcome);
+  EXPECT_THAT(GetListedParents(), ElementsAre("root", "left", "inner", "right"));
+
+  EXPECT_THAT(Find("folder"), ElementsAre("left", "right", "inner"));
+}
+
+TEST_F(Walk, AsksForNothingMoreAfterAStop) {
+  EXPECT_THAT(Find("vm", u"vm2"), ElementsAre("vm2"));
+  EXPECT_FALSE(Outcome);
+  EXPECT_THAT(GetListedParents(), ElementsAre("root", "left"));
+}
+
+TEST_F(Walk, GoesOnAfterAFailureAndEndsWithTheFirst) {
+  Tree.Refuse(Inner, Error(0x71));
+  Tree.Refuse(Add(Root, "folder", u"last"), Error(0x72));
+  EXPECT_THAT(Find("vm"), ElementsAre("vm2", "vm3"));
+  EXPECT_EQ(Outcome.GetCode(), 0x71u);
+
+  Answer(Query::Patterns::ItemSpec(Root), {});
+  EXPECT_THAT(Find("vm"), IsEmpty());
+  EXPECT_EQ(Outcome.GetText(), u"Error has occurred while resolving a GXT item.");
+}
+
+TEST_F(Walk, FailsOnACycleButNotOnAnItemWithTwoParents) {
+  Add(Right, "folder", u"inner");
+  EXPECT_THAT(Find("vm"), ElementsAre("vm2", "vm1", "vm3", "vm1"));
+  EXPECT_FALSE(Outcome);
+
+  Add(Inner, "folder", u"left");
+  Find("vm");
+  EXPECT_EQ(Outcome.GetCode(), 0x14B000Fu);
+  EXPECT_EQ(Outcome.GetText(), u"GXT: The item '('left','folder')' is listed below itself.");
+}
+
+TEST_F(Walk, ACancelEndsItRatherThanOnlyTheViewThatIsOpen) {
+  const auto& open = Dml::ViewManagement::ViewManager::OpenStaticView;
+  const Hierarchy hierarchy = Create();
+  const auto holdTheNextView = [&](const Item&) {
+    Service.Hold(open);
+    return false;
+  };
+
+  Async::WaitingHandler handler;
+  const auto job = FindItemsByType(hierarchy, "vm", nullptr, holdTheNextView, handler);
+  Service.AwaitCalls(open, 6);  // Two for the hierarchy, the root, and three lists of children.
+  job->Cancel();
+
+  EXPECT_TRUE(Async::IsCanceled(handler.Wait()));
+  EXPECT_EQ(Service.GetCalls(open).size(), 6u);
+}
+
+}  // namespace
+}  // namespace Gtob::Gxt
