@@ -47,6 +47,11 @@ Activity::Activity(DataModel model, const Common::Guid& id, const Common::Guid& 
   Shared->RowId = Shared->Model.Add(row);
 }
 
+bool Activity::IsCompleted() const {
+  const std::lock_guard lock(Shared->Mutex);
+  return Shared->Row.GetOr<std::uint32_t>("State") == Completed;
+}
+
 void Activity::Progress(std::uint32_t percent, const std::u16string& message) {
   Change([&](Por::Unit& row) {
     row.Set("Progress",

@@ -19,6 +19,7 @@ public:
   Activity(DataModel model, const Common::Guid& id, const Common::Guid& task = {});
 
   const Common::Guid& GetId() const { return Id; }
+  bool IsCompleted() const;
 
   void Progress(std::uint32_t percent, const std::u16string& message = {});
   /// It waits until it is answered. Then `onAnswer` is called; without one it succeeds.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tests/support/fake_service/activities/activities.h"
+
+namespace Sample {
+
+struct Job {
+  std::u16string Name;
+  std::vector<std::u16string> Sources = {};
+  /// The task of which it is a run, if any.
+  Common::Guid Task = {};
+};
+
+/// Activities that take a moment and do nothing. Safe on any thread.
+class Work {
+public:
+  /// Gives the response of a job that has not been stopped.
+  using Finisher = std::function<Por::Unit()>;
+
+  Work(Fake::FakeService& service, Fake::DataModel model) : Activities(service, std::move(model)) {}
+
+  /// One that succeeded long ago.
+  void AddPast(const Job& job, std::int64_t startTime);
+  /// One that makes progress by itself, until it succeeds or is stopped.
+  Fake::Activity Start(const Job& job, Finisher finish = {});
+  /// One that succeeds at once, and is not listed.
+  Fake::Activity Acknowledge();
+
+private:
+  Fake::Activity Add(const Job& job);
+
+  Fake::Activities Activities;
+  std::mutex Mutex;
+  std::vector<std::jthread> Workers;
+};
+
+}  // namespace Sample
