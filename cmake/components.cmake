@@ -1,13 +1,21 @@
 # A component is a folder with a CMakeLists.txt. Its sources are the .cpp files below that folder,
 # except those of the components inside it.
 
-# Adds every folder below the given ones that has a CMakeLists.txt.
+# halvane_add_folders([ON_DEMAND] folders...)
+#
+# Adds every folder below the given ones that has a CMakeLists.txt. The targets of ON_DEMAND ones are
+# built only when they are named or needed.
 function(halvane_add_folders)
-  list(TRANSFORM ARGN APPEND /CMakeLists.txt OUTPUT_VARIABLE patterns)
+  cmake_parse_arguments(PARSE_ARGV 0 folders ON_DEMAND "" "")
+  set(exclusion "")
+  if(folders_ON_DEMAND)
+    set(exclusion EXCLUDE_FROM_ALL)
+  endif()
+  list(TRANSFORM folders_UNPARSED_ARGUMENTS APPEND /CMakeLists.txt OUTPUT_VARIABLE patterns)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${patterns})
   foreach(list ${lists})
     cmake_path(GET list PARENT_PATH folder)
-    add_subdirectory(${folder})
+    add_subdirectory(${folder} ${exclusion})
   endforeach()
 endfunction()
 
