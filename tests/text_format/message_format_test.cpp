@@ -150,6 +150,10 @@ TEST(MessageFormat, Ellipses) {
   });
 }
 
+TEST(MessageFormat, PadsNoFurtherThanAnyTerminalIsWide) {
+  EXPECT_EQ(FormatMessage(u"{0,ellipsis,-996540298}", u"abc").size(), 4096u);
+}
+
 TEST(MessageFormat, SurvivesGarbledPatterns) {
   const Testing::AssertionRecorder assertions;
   const std::u16string unclosed(100'000, u'{');

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::u16string_view Ellipsis = u"...";
 constexpr std::size_t MinCutWidth = 5;
+/// Wider than any terminal. A damaged catalog must not pad a line to gigabytes.
+constexpr std::size_t MaxPaddedWidth = 4096;
 
 /// Keeps the words that fit before the ellipsis, and the first word in any case.
 std::u16string ShortenText(const std::u16string& text, std::size_t width) {
@@ -80,8 +82,9 @@ void EllipsisSubformat(std::u16string& result, const Placeholder& placeholder) {
 
   const std::size_t width = std::abs(signedWidth);
   result += ShortenText(*text, width);
-  if (signedWidth < 0 && result.size() < width)
-    result.resize(width, u' ');
+  if (const std::size_t column = std::min(width, MaxPaddedWidth);
+      signedWidth < 0 && result.size() < column)
+    result.resize(column, u' ');
 }
 
 void PathEllipsisSubformat(std::u16string& result, const Placeholder& placeholder) {
