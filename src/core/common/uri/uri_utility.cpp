@@ -15,6 +15,9 @@ constexpr std::u16string_view LocalPath = u"/local";
 constexpr std::u16string_view RemovablePath = u"/removable";
 constexpr std::u16string_view OnlinePath = u"/online";
 
+/// Each level parses all the rest of the text again.
+constexpr int MaxWrappings = 16;
+
 UriParts PartsOrNothing(std::u16string_view location) {
   return location.empty() ? UriParts{} : SplitUri(location).value_or(UriParts{});
 }
@@ -52,7 +55,7 @@ bool IsTapeKind(const UriParts& parts) {
 
 bool IsSecureZoneLocation(std::u16string_view location) {
   UriParts parts = PartsOrNothing(location);
-  while (IsHvfsLocation(parts, LocalPath))
+  for (int level = 0; level < MaxWrappings && IsHvfsLocation(parts, LocalPath); ++level)
     parts = PartsOrNothing(parts.Query);
   return IsHszKind(parts);
 }

@@ -21,7 +21,7 @@ bool IsTapeKind(const UriParts& parts);
 // These never fail: a text that is empty or does not parse is of no kind. Paths are compared as
 // written, in their case.
 
-/// Also true for an "hvfs:/local" location whose query is a secure-zone location.
+/// Also true for an "hvfs:/local" location whose query is a secure-zone location, 16 deep.
 bool IsSecureZoneLocation(std::u16string_view location);
 bool IsTapeLocation(std::u16string_view location);
 bool IsRemovableLocation(std::u16string_view location);

@@ -37,6 +37,14 @@ TEST(LocationKind, FollowsSchemeAndPath) {
     EXPECT_EQ(KindsOf(location), kind) << Utf16ToUtf8(location);
 }
 
+TEST(LocationKind, UnwrapsOnlySoDeep) {
+  std::u16string location = u"velt:/hsz";
+  for (int level = 0; level < 16; ++level)
+    location.insert(0, u"hvfs:/local?");
+  EXPECT_EQ(KindsOf(location), "zone");
+  EXPECT_EQ(KindsOf(u"hvfs:/local?" + location), "");
+}
+
 TEST(ArchiveLocator, SplitsComponentsAndQuery) {
   const std::tuple<const char16_t*, std::vector<std::u16string>, Uri::QueryMap> cases[] = {
       {u"arl:/a/b/c/d/", {u"a", u"b", u"c", u"d"}, {}},
