@@ -139,7 +139,7 @@ private:
       Fail();
     Unit unit = GetPorViewUnitFactory().Create(ReadKind());
     unit.Accept([this](auto& value) { Read(value); });
-    while (IsAt(Tag::Trait)) {
+    for (std::size_t count = 0; count < MaxTraitsInRoute && IsAt(Tag::Trait); ++count) {
       Trait trait = ReadNamed();
       unit.AddTrait(trait.Name, std::move(trait.Value));
     }

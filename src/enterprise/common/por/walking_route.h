@@ -16,11 +16,15 @@
 
 namespace Por::Util {
 
+/// A unit has a handful of traits, and each new one is compared with the others.
+inline constexpr std::size_t MaxTraitsInRoute = 256;
+
 /// Appends the unit's route to the blob.
 void WriteUnitToBlob(const Unit& unit, Blob& blob);
 
 /// Nothing for an empty blob. Throws Code::Corrupted, with the position but none of the bytes,
-/// unless the blob is exactly one unit of at most MaxNestingDepth levels.
+/// unless the blob is exactly one unit of at most MaxNestingDepth levels, none of which has more
+/// than MaxTraitsInRoute traits.
 std::optional<Unit> ReadUnitFromBlob(std::span<const std::uint8_t> blob);
 
 }  // namespace Por::Util

@@ -99,6 +99,14 @@ TEST(WalkingRoute, LimitsNesting) {
   EXPECT_ERROR(Corrupted, ReadUnitFromBlob(NestedArrays(1'000'000)));
 }
 
+TEST(WalkingRoute, LimitsTheTraitsOfAUnit) {
+  Unit unit;
+  for (std::uint32_t value = 0; value < 256; ++value)
+    unit.AddTrait("Tag", value);
+  EXPECT_EQ(ReadUnitFromBlob(RouteOf(unit)), unit);
+  EXPECT_ERROR(Corrupted, ReadUnitFromBlob(RouteOf(unit.AddTrait("Other"))));
+}
+
 TEST(WalkingRoute, RandomTreesSurviveAndDamagedOnesAreRefused) {
   std::mt19937 random(1);
   for (int round = 0; round < 300; ++round) {
