@@ -87,4 +87,23 @@ function(halvane_python_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT PYTHONPATH=${PROJECT_SOURCE_DIR}/tools)
 endfunction()
 
+# halvane_fuzzer(name USES targets...)
+#
+# The fuzz target <name>_fuzzer. Without libFuzzer it replays the files that it is given, and a
+# test gives it the folder `seeds`.
+function(halvane_fuzzer name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" USES)
+  halvane_own_sources(sources)
+  add_executable(${name}_fuzzer ${sources})
+  target_link_libraries(${name}_fuzzer PRIVATE fuzz_support ${arg_USES})
+  add_dependencies(fuzz_targets ${name}_fuzzer)
+  if(HALVANE_LIBFUZZER)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name}_fuzzer PRIVATE $<TARGET_OBJECTS:fuzz_replay>)
+    add_test(NAME fuzz.${name} COMMAND ${name}_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/seeds)
+  endif()
+endfunction()
+
 add_custom_target(threaded_tests)
+add_custom_target(fuzz_targets)

@@ -2,6 +2,7 @@
 
 option(BUILD_TESTING "Build the tests and the benchmarks" ON)
 set(HALVANE_SANITIZERS "" CACHE STRING "The value of -fsanitize, or empty")
+option(HALVANE_LIBFUZZER "Link the fuzz targets with libFuzzer; needs clang" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -31,6 +32,10 @@ if(HALVANE_SANITIZERS)
   add_compile_options(-fsanitize=${HALVANE_SANITIZERS} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${HALVANE_SANITIZERS})
+endif()
+
+if(HALVANE_LIBFUZZER)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 if(CMAKE_BUILD_TYPE STREQUAL "Release")

@@ -1,22 +1,11 @@
-// The entry of every test program. It shuts the tests off from the machine's and the user's
-// settings, and makes a failed assertion of ours fail the test.
-
-#include <cstdlib>
-#include <ctime>
+// The entry of every test program.
 
 #include <gmock/gmock.h>
 
-#include "tests/support/temporary_folder.h"
+#include "tests/support/isolated_home.h"
 
 int main(int argc, char** argv) {
-  const Testing::TemporaryFolder home;
-  setenv("HOME", home.Path().c_str(), 1);
-  setenv("HALVANE_CONFIG_DIR", (home / "etc").c_str(), 1);
-  setenv("HALVANE_SAFE_ASSERT", "log stack abort", 0);
-  setenv("LC_ALL", "en_US.UTF-8", 1);
-  setenv("TZ", "UTC", 1);
-  tzset();
-
+  const Testing::IsolatedHome home;
   testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }

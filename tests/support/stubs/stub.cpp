@@ -21,6 +21,8 @@ void ReadRequest(const Binding::MethodDescription& method, std::string_view pack
   }
 }
 
+}  // namespace
+
 std::string WriteReply(const Binding::MethodDescription& method, const Common::Error& result,
                        std::span<void* const> arguments) {
   const auto out = CreateXMLPacketSerializer();
@@ -34,8 +36,6 @@ std::string WriteReply(const Binding::MethodDescription& method, const Common::E
   reply.Finish();
   return out->Finish();
 }
-
-}  // namespace
 
 std::string MakeReplyPacket(const Binding::RequestDescriptor& call, const Common::Error& result) {
   return WriteReply({call, {}}, result, {});

@@ -20,6 +20,10 @@ struct Stub {
   std::function<std::string(std::string_view requestPacket)> Serve;
 };
 
+/// The reply of a method. `arguments` holds one value for each parameter.
+std::string WriteReply(const Binding::MethodDescription& method, const Common::Error& result,
+                       std::span<void* const> arguments);
+
 /// A reply that holds only its result.
 std::string MakeReplyPacket(const Binding::RequestDescriptor& call, const Common::Error& result);
 

@@ -1,0 +1,102 @@
+// The input is a command line, with one argument on each line.
+
+#include <algorithm>
+
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/klt5/parsers/klt5_command_syntax.h"
+#include "enterprise/command_line/klt5/parsers/klt5_environment_options_parser.h"
+#include "enterprise/command_line/options/archive_option.h"
+#include "enterprise/command_line/options/backup_attributes_option.h"
+#include "enterprise/command_line/options/disk_backup_source_option.h"
+#include "enterprise/command_line/options/filter_options.h"
+#include "enterprise/command_line/options/hsz_size_option.h"
+#include "enterprise/command_line/options/staging_option.h"
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/options/vm_options.h"
+#include "enterprise/command_line/options/volume_mount_point_option.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "platform/host/options/parsed_options.h"
+#include "tests/fuzz/support/target.h"
+#include "tests/support/temporary_folder.h"
+
+using namespace CommandLine;
+using Fuzz::UnlessRefused;
+
+namespace {
+
+constexpr std::u16string_view Secret = u"\uFFFF\u0001hush";
+
+bool NamesArgumentFile(std::u16string_view token) {
+  const auto name = Utils::LeadingIdentifier(Utils::TrimLeadingAnyOf(token, u"-"));
+  return Utils::StartsWithDash(token) &&
+         (Utils::EqualsIgnoreCase(name, u"f") || Utils::EqualsIgnoreCase(name, u"file_params"));
+}
+
+/// Takes the place of whichever file the input names. It names itself again.
+const std::u16string& GetArgumentFileOption() {
+  static const Testing::TemporaryFolder folder;
+  static const std::u16string option = Common::Utf8ToUtf16(
+      "-f=" + folder.Write("more", "--arc=filed\n\"-f=" + folder / "more" + '"'));
+  return option;
+}
+
+std::vector<std::u16string> ToArguments(std::string_view input) {
+  auto tokens = Utils::SplitByToken(Common::Utf8ToUtf16(input), u"\n");
+  std::ranges::replace_if(tokens, NamesArgumentFile, GetArgumentFileOption());
+  return tokens;
+}
+
+void CheckMasking(std::vector<std::u16string> tokens) {
+  if (RenderRawCommand(tokens).find(Secret) != Secret.npos)
+    return;
+  tokens.insert(tokens.end(), {u"--password", std::u16string(Secret)});
+  Fuzz::Require(RenderRawCommand(tokens).find(Secret) == Secret.npos,
+                "nothing in front of a password makes it show");
+}
+
+/// Each by itself, so that one bad value does not hide the others.
+template <typename Option, typename Use>
+void Take(OptionSource& source, Option&& option, Use use) {
+  UnlessRefused([&] {
+    Consume(source, option);
+    use(option);
+  });
+}
+
+template <typename... Options>
+void TakeEach(OptionSource& source, Options&&... options) {
+  (Take(source, options, [](const auto&) {}), ...);
+}
+
+void TakeCommandOptions(OptionSource& source) {
+  TakeEach(source, CommonArchiveOption(), DiskBackupSourceOption(), HszSizeOption(), VMOption(),
+           VMServerOptionWithCredentials(), VolumeMountPointOption(), QWordOption("count"),
+           GuidListOption("id"), StrictGuidOption("plan"), SizeListOption("size"));
+  Take(source, CommonLocationOption("loc"), [](const LocationOption& location) {
+    location.GetKind();
+    location.GetLogon();
+  });
+  Take(source, StagingOption(), [](const auto& staging) { staging.GetStagingLocations(); });
+  Take(source, TextListOption("filter_date"), ValidateDateOption);
+  Take(source, BackupAttributesOption(), [](const auto& given) {
+    ConfigurationManagement::BackupConfiguration settings;
+    ApplyBackupAttributes(given, settings);
+  });
+}
+
+}  // namespace
+
+void Fuzz::TestOneInput(std::string_view input) {
+  const std::vector<std::u16string> tokens = ToArguments(input);
+  CheckMasking(tokens);
+  UnlessRefused([&] {
+    const Por::Unit command = KLT5CommandSyntax().Parse(tokens);
+    CopyWithObscuredPasswords(command);
+
+    ParsedOptions options(command);
+    const KLT5EnvironmentOptionsParser environment(options, true);
+    options.SetEnvironmentOptions(environment);
+    TakeCommandOptions(options);
+  });
+}

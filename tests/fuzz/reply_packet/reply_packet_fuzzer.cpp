@@ -1,0 +1,77 @@
+// The input is the reply to the method that it names. What stands between "{{" and "}}" is put
+// into base64 first, so that mutations reach the bytes of units and errors.
+
+#include <cstdlib>
+
+#include "enterprise/common/ipc/binding/request_impl.h"
+#include "enterprise/common/strings/base64.h"
+#include "interfaces/archive.h"
+#include "interfaces/disk.h"
+#include "interfaces/dml_view.h"
+#include "interfaces/location.h"
+#include "interfaces/log_view.h"
+#include "interfaces/machine.h"
+#include "interfaces/message_processor.h"
+#include "tests/fuzz/support/target.h"
+#include "tests/support/stubs/stub.h"
+
+namespace {
+
+std::string EncodeMarkedBytes(std::string_view input) {
+  constexpr std::string_view Opening = "{{", Closing = "}}";
+  std::string packet;
+  while (true) {
+    const std::size_t start = input.find(Opening);
+    const std::size_t end = input.find(Closing, start);
+    if (end == input.npos)
+      return packet.append(input);
+    packet += input.substr(0, start);
+    Common::Base64EncodeNarrow(packet,
+                               Fuzz::AsBytes(input.substr(0, end).substr(start + Opening.size())));
+    input.remove_prefix(end + Closing.size());
+  }
+}
+
+/// Reads the reply as a caller does. If the call succeeded, writes the results as a service does.
+template <typename... Arguments>
+std::optional<std::string> Rewrite(const Binding::Method<Arguments...>& method,
+                                   std::string_view packet) {
+  const auto call = [&](auto&&... values) -> std::optional<std::string> {
+    if (Binding::Detail::MakeRequest(method, values...)->ReadReplyPacket(packet))
+      return std::nullopt;
+    void* const results[] = {&values...};
+    return Testing::WriteReply(method, {}, results);
+  };
+  return call(std::remove_cvref_t<Arguments>()...);
+}
+
+template <typename Method>
+bool CheckIfNamed(const Method& method, std::string_view packet) {
+  if (packet.find(method.Descriptor.ReplyElement()) == packet.npos)
+    return false;
+  if (const auto written = Rewrite(method, packet))
+    Fuzz::Require(Rewrite(method, *written) == written, "what was written reads back");
+  return true;
+}
+
+template <typename... Methods>
+void CheckReply(std::string_view packet, const Methods&... methods) {
+  (CheckIfNamed(methods, packet) || ...);
+}
+
+}  // namespace
+
+void Fuzz::TestOneInput(std::string_view input) {
+  TolerateAssertions();  // An unknown value of an enumeration fails one.
+  [[maybe_unused]] static const int keyed = setenv("HALVANE_OBSCURER_KEY", "0123456789abcdef", 1);
+
+  using namespace Dml::ViewManagement;
+  CheckReply(
+      EncodeMarkedBytes(input), ViewManager::OpenStaticView, ViewManager::OpenDynamicView,
+      ViewManager::AcquireUpdates, ViewManager::AddInterest,
+      ArchiveManagement::ArchiveManager::GetArchivesInfo,
+      ArchiveManagement::ArchiveManager::GetSlicesInfo, DiskManagement::DiskManager::GetView,
+      LocationManagement::LocationManager::GetLocationStats,
+      LocationManagement::LocationManager::GetLocations, LogViewManagement::LogViewManager::GetLogs,
+      MachineManagement::CentralizedMachineManager::GetMachineList, Tol::MessageProcessor::Process);
+}

@@ -1,0 +1,66 @@
+// The input is a location, in UTF-8.
+
+#include <algorithm>
+
+#include "core/common/text_conversion.h"
+#include "core/common/uri/archive_locator.h"
+#include "core/common/uri/character_sets.h"
+#include "core/common/uri/online_uri.h"
+#include "core/common/uri/uri_parser.h"
+#include "core/common/uri/uri_utility.h"
+#include "tests/fuzz/support/target.h"
+
+using namespace Common;
+using namespace Fuzz;
+
+namespace {
+
+/// The normal form has a user and a port only beside a host, and an escape can hide a capital.
+UriParts GetPlace(const Uri& uri) {
+  UriParts parts = uri.GetParts();
+  std::ranges::transform(parts.Host, parts.Host.begin(), UriSyntax::ToLower<char16_t>);
+  if (parts.Host.empty()) {
+    parts.UserInfo.clear();
+    parts.Port = UriParts::NoPort;
+  }
+  return parts;
+}
+
+void CheckNormalForm(std::u16string_view text) {
+  UnlessRefused([&] {
+    const Uri uri(text);
+    Require(GetPlace(Uri(uri.ToString())) == GetPlace(uri), "the normal form names the same place");
+  });
+}
+
+void CheckQuery(std::u16string_view text) {
+  Uri::QueryMap query, reread;
+  UnlessRefused([&] { Uri::ParseQuery(text, query); });
+  Uri::ParseQuery(Uri::FormatQuery(query), reread);
+  Require(reread == query, "a written query reads back");
+}
+
+void Classify(std::u16string_view text) {
+  IsSecureZoneLocation(text);
+  IsTapeLocation(text);
+  IsRemovableLocation(text);
+  IsOnlineLocation(text);
+}
+
+}  // namespace
+
+void Fuzz::TestOneInput(std::string_view input) {
+  UnlessRefused([&] { URIParser::Parse(input); });
+
+  // A text ends at a NUL, also at one that was written as an overlong sequence.
+  const std::u16string text = Utf8ToUtf16(input).c_str();
+  CheckNormalForm(text);
+  CheckQuery(text);
+  Classify(text);
+  ParseArchiveLocator(text);
+  UnlessRefused([&] { OnlineUri::AddAccount(text, {u"account", 2}); });
+  UnlessRefused([&] {
+    Require(Uri::DecodeText(Uri::EncodeSymbols(text, Uri::KeepNothing)) == text,
+            "decoding undoes encoding");
+  });
+}
