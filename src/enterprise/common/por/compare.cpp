@@ -60,12 +60,27 @@ const Property* FirstUnmatched(const Composite& own, const Composite& other) {
   return found == own.end() ? nullptr : found;
 }
 
+/// Looks from `likely` on first.
+const Trait* FindEqual(std::span<const Trait> named, const Trait* likely, const Unit& value) {
+  const Trait* const first = named.data();
+  const Trait* const last = first + named.size();
+  likely = std::clamp(likely, first, last);
+  if (const Trait* found = std::ranges::find(likely, last, value, &Trait::Value); found != last)
+    return found;
+  const Trait* found = std::ranges::find(first, likely, value, &Trait::Value);
+  return found != likely ? found : nullptr;
+}
+
 const Trait* FirstUnmatched(const Traits& own, const Traits& other) {
-  const Trait* found = std::ranges::find_if(own, [&](const Trait& trait) {
-    const auto named = other.Named(trait.Name);
-    return std::ranges::find(named, trait.Value, &Trait::Value) == named.end();
-  });
-  return found == own.end() ? nullptr : found;
+  // Both are sorted, so a match nearly always follows the one before it.
+  const Trait* likely = other.begin();
+  for (const Trait& trait : own) {
+    const Trait* match = FindEqual(other.Named(trait.Name), likely, trait.Value);
+    if (!match)
+      return &trait;
+    likely = match + 1;
+  }
+  return nullptr;
 }
 
 /// Orders two lists by the first item of each that the other lacks.

@@ -83,6 +83,21 @@ TEST(Compare, TheEqualitiesDifferInTheTraitsTheySee) {
   EXPECT_FALSE(TraitsIncluded(outside, plain));
 }
 
+TEST(Compare, MatchesTraitsOfOneNameInWhateverOrderTheyStand) {
+  // Each of these composites is less than the next, and the last is less than the first.
+  const Unit cycle[] = {Composite{{"a", 1}, {"c", 1}}, Composite{{"b", 1}},
+                        Composite{{"a", 1}, {"b", 1}}};
+  Unit one, other;
+  for (std::size_t i = 0; i < 3; ++i) {
+    one.AddTrait("T", cycle[i]);
+    other.AddTrait("T", cycle[(i + 1) % 3]);
+  }
+  ASSERT_FALSE(one.GetTraits().begin()->Value == other.GetTraits().begin()->Value);
+  EXPECT_TRUE(one == other);
+  EXPECT_TRUE(other == one);
+  EXPECT_FALSE(With(one, "T", 1) == With(other, "T", 2));
+}
+
 TEST(Compare, CopesWithLongErrorChainsAndDeepTraits) {
   Error chain;
   for (int i = 0; i < 200'000; ++i)
