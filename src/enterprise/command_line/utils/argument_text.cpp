@@ -25,34 +25,36 @@ std::size_t FindArgumentEnd(std::u16string_view line, std::size_t position) {
   return position;
 }
 
-/// Handles the first reference at or after `position`, and returns where to go on.
-std::size_t ExpandNextReference(std::u16string& text, std::size_t position) {
-  const std::size_t opening = text.find(u'%', position);
+/// Moves `text` up to the end of its first reference into `expanded`, and returns the rest.
+std::u16string_view ExpandNextReference(std::u16string_view text, std::u16string& expanded) {
+  const std::size_t opening = text.find(u'%');
   const std::size_t name = text.find_first_not_of(u'%', opening);
   const std::size_t closing = text.find(u'%', name);
-  if (closing == NotFound)
-    return NotFound;
+  if (closing == NotFound) {
+    expanded += text;
+    return {};
+  }
 
-  const bool openingEscaped = IsEscaped(text, opening);
+  expanded += text.substr(0, opening);
+  const bool openingEscaped = expanded.ends_with(u'\\');
+  if (openingEscaped)
+    expanded.pop_back();
+  expanded += text.substr(opening, closing - opening);
+
   if (IsEscaped(text, closing)) {
-    text.erase(closing - 1, 1);
-    if (!openingEscaped)
-      return closing;
-    text.erase(opening - 1, 1);
-    return closing - 1;
+    expanded.back() = u'%';
+    return text.substr(closing + 1);
   }
-  if (openingEscaped) {
-    text.erase(opening - 1, 1);
-    return closing - 1;  // That '%' may open the next reference.
-  }
+  if (openingEscaped)
+    return text.substr(closing);  // That '%' may open the next reference.
 
-  const std::u16string value =
-      Common::GetEnvironmentVariableUtf16(text.substr(name, closing - name));
+  const std::u16string_view variable = text.substr(name, closing - name);
+  const std::u16string value = Common::GetEnvironmentVariableUtf16(variable);
   if (value.empty())
-    return closing + 1;
-  const std::size_t start = name - 1;
-  text.replace(start, closing + 1 - start, value);
-  return start + value.size();
+    expanded += u'%';
+  else
+    expanded.replace(expanded.size() - variable.size() - 1, NotFound, value);
+  return text.substr(closing + 1);
 }
 
 }  // namespace
@@ -86,9 +88,9 @@ std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line) {
 }
 
 std::u16string ExpandEnvironmentVariables(std::u16string_view text) {
-  std::u16string expanded(text);
-  for (std::size_t position = 0; position < expanded.size();)
-    position = ExpandNextReference(expanded, position);
+  std::u16string expanded;
+  while (!text.empty())
+    text = ExpandNextReference(text, expanded);
   return expanded;
 }
 

@@ -61,6 +61,16 @@ TEST(ArgumentText, ExpandsVariablesOnce) {
   EXPECT_EQ(SplitArgumentLine(uR"(%B% "%B%")"), (Texts{u"y", u"z", u"y z"}));
 }
 
+TEST(ArgumentText, ExpandsALineOfManyReferences) {
+  const Testing::ScopedVariable a("A", "x");
+  std::u16string line, expanded;
+  for (int i = 0; i < 100'000; ++i) {
+    line += uR"(%A%\%A\%)";
+    expanded += u"x%A%";
+  }
+  EXPECT_TRUE(ExpandEnvironmentVariables(line) == expanded);
+}
+
 TEST(ConsoleText, PrintsAnErrorChainWithoutTerminalControls) {
   testing::internal::CaptureStderr();
   PrintErrorToStderr(Common::Error(1, u"Tür\x1B[2J").SetNested(Common::Error(2, u"cause")));
