@@ -1,5 +1,7 @@
 #include "platform/host/files/local_file_opener.h"
 
+#include <algorithm>
+
 #include "core/common/format.h"
 #include "core/file/file_system.h"
 #include "enterprise/command_line/utils/string_utils.h"
@@ -9,9 +11,15 @@
 namespace Host {
 namespace {
 
+bool IsSchemeCharacter(char16_t symbol) {
+  return CommandLine::Utils::IsIdentifier({&symbol, 1}) || symbol == u'+' || symbol == u'-' ||
+         symbol == u'.';
+}
+
 /// The error names only the scheme, as the rest may hold a password.
 void RequireLocalPath(std::u16string_view location) {
-  const std::u16string_view scheme = CommandLine::Utils::LeadingIdentifier(location);
+  const std::u16string_view scheme(location.begin(),
+                                   std::ranges::find_if_not(location, IsSchemeCharacter));
   if (!scheme.empty() && location.substr(scheme.size()).starts_with(u":/"))
     throw Common::Error(Code::NotLocalFile, Format(Msg::OnlyLocalFiles, scheme));
 }

@@ -34,6 +34,7 @@ TEST_F(Log, ThatCannotBeWrittenFailsTheCommandBeforeItsWork) {
   const auto remote = Halvcmd(eject + "ftp://al:hunter2@host/log");
   EXPECT_THAT(remote, FailedWith(0x1520013, "'ftp:'"));
   EXPECT_THAT(remote.Err, testing::Not(testing::HasSubstr("hunter2")));
+  EXPECT_THAT(Halvcmd(eject + "ftp+tls://host/log"), FailedWith(0x1520013, "'ftp+tls:'"));
 
   EXPECT_TRUE(Service.GetHellos().empty());
 }

@@ -51,6 +51,17 @@ TEST_F(Program, RunsOnlyACommandWhoseWordsMatchExactly) {
   }
 }
 
+TEST_F(Program, TheLogonAccountCommandsFailWhateverTheirOptions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"list logon_accounts", "ListAccessAccountsExecutor::Run"},
+      {"set logon_account --name=a --username=b", "AddAccessAccountExecutor::Run"},
+      {"delete logon_account --colour=red", "DeleteAccessAccountExecutor::Run"},
+  };
+  for (const auto& [line, text] : cases)
+    EXPECT_THAT(Halvcmd(line), FailedWith(0xFFFFFFFF, text));
+  EXPECT_TRUE(Service.GetHellos().empty());
+}
+
 TEST_F(Program, FailsWhenItsOutputCannotBeWritten) {
   EXPECT_THAT(Halvcmd("help", {.OutputFile = "/dev/full"}),
               FailedWith(0x1520010, "No space left on device"));

@@ -27,6 +27,7 @@ TEST_F(Target, IsTheServiceThatTheOptionNames) {
 TEST_F(Target, IsNotNeededToRefuseOptions) {
   Service.Stop();
   EXPECT_THAT(Halvcmd(Eject + "--colour=red"), FailedWith(0x1510050, "colour"));
+  EXPECT_THAT(Halvcmd("eject tape --colour=red --tape="), FailedWith(0x1512010, "'tape'"));
   EXPECT_THAT(Halvcmd(Eject), FailedWith(0xB90101));
 }
 
@@ -47,9 +48,12 @@ class Addresses : public CliTest {
 protected:
   Addresses() {
     // The second answers only at its last address.
-    RegisterMachines(Service, {{.Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
-                               {.Info = {.ResidentialAddresses = {Beta.Address}},
-                                .MachineAddress = u"127.0.0.1:1"}});
+    RegisterMachines(
+        Service,
+        {{.Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
+         {.Info = {.ResidentialAddresses = {Beta.Address}}, .MachineAddress = u"127.0.0.1:1"},
+         {.Info = {.Name = u"node", .Role = MachineManagement::MachineRole::ROLE_SS},
+          .MachineAddress = Alpha.Address}});
   }
 
   RunResult EjectAt(const std::string& names) const {
@@ -83,8 +87,15 @@ TEST_F(Addresses, StopAtTheFirstMachineThatFails) {
 
 TEST_F(Addresses, RunNothingIfOneMatchesNoMachine) {
   EXPECT_THAT(EjectAt("alpha,gamma"), FailedWith(0x1512028, "'gamma'"));
+  EXPECT_THAT(EjectAt("node"), FailedWith(0x1512028, "'node'"));  // It is no managed machine.
   EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(Addresses, AfterTheFirstMeanNothingToACommandForOneMachine) {
+  EXPECT_THAT(Halvcmd("list activities --service=hms --address=" + Both), Succeeded());
+  EXPECT_THAT(Beta.Service.GetHellos(), SizeIs(1));
+  EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
 }
 
 TEST_F(Addresses, AreIgnoredOffAManagementServer) {

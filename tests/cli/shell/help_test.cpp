@@ -25,6 +25,9 @@ TEST_F(Help, DescribesACommandAndListsThoseOfAFragment) {
   EXPECT_THAT(Halvcmd("HELP Help").Out,
               AllOf(StartsWith("Halvane Corvath Command-Line Tool\n\n"),
                     HasSubstr("\nThe command provides the information about the supported")));
+  EXPECT_EQ(Halvcmd("help delete logon_account").Out,
+            "Halvane Corvath Command-Line Tool\n\nDescription:\nDeletes logon account.\n"
+            "Usage:\nParameters\n\n--name");
   EXPECT_EQ(Halvcmd("help eject ta").Out,
             "List of commands beginning with \"eject ta\"\neject tape\n");
   EXPECT_EQ(Halvcmd("help run fr").Out, "List of commands beginning with \"run fr\"\n");
