@@ -1,5 +1,6 @@
 #include "platform/host/files/command_log.h"
 
+#include "core/common/address_password.h"
 #include "core/common/credentials.h"
 #include "core/common/number_text.h"
 #include "enterprise/command_line/utils/console_text.h"
@@ -56,7 +57,7 @@ private:
   void WriteError(const Error& error) {
     BeginElement(u"error");
     WriteField(*this, "code", Common::ToHexText(error.GetCode()));
-    WriteField(*this, "text", error.GetText());
+    WriteField(*this, "text", Common::MaskQuotedAddresses(error.GetText()));
     EndElement();
   }
 

@@ -16,7 +16,9 @@ public:
     return MatchesOption(Written, name, alias);
   }
 
-  std::u16string GetSpelling() const override { return GetOptionSpelling(Written); }
+  std::u16string GetSpelling() const override {
+    return Written.HasProperty(CommandTree::MayBeSecret) ? u"*" : GetOptionSpelling(Written);
+  }
 
   std::u16string GetValue() const override {
     std::u16string text;

@@ -1,5 +1,6 @@
 #include "core/common/error_text.h"
 
+#include "core/common/address_password.h"
 #include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
 #include "messages/core.h"
@@ -10,7 +11,7 @@ namespace {
 constexpr std::u16string_view Continuation = u"\n| ";
 
 void AppendIndented(std::u16string& out, std::u16string_view text) {
-  for (const char16_t unit : text) {
+  for (const char16_t unit : MaskQuotedAddresses(text)) {
     if (unit == u'\n')
       out += Continuation;
     else

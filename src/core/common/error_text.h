@@ -8,6 +8,7 @@ namespace Common {
 
 /// The whole chain as users and logs see it: for each error its code and text, then its place and
 /// properties on lines that start with "| ". No line feed ends it. Success gives "Success".
+/// The password of any address that it quotes is masked.
 std::u16string FormatErrorText(const Error& error);
 
 }  // namespace Common

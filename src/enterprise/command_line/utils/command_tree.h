@@ -21,6 +21,8 @@ inline constexpr Por::Name Name = "Name";
 inline constexpr Por::Name Options = "Options";
 inline constexpr Por::Name Alias = "Alias";
 inline constexpr Por::Name Values = "Values";
+/// Marks an option that may have been meant as a password, as "-abc" in "--password -abc".
+inline constexpr Por::Name MayBeSecret = "MayBeSecret";
 }  // namespace CommandTree
 
 /// The "Set" of all our commands. It is compared as a text, with its letter case.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/common/address_password.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/utils/command_tree.h"
 #include "enterprise/command_line/utils/string_utils.h"
@@ -11,7 +12,6 @@ namespace CommandLine {
 namespace {
 
 constexpr std::u16string_view Mask = u"*";
-constexpr auto NotFound = std::u16string_view::npos;
 
 /// "--name=value" in its pieces. A slash counts as a dash, for the "/name:value" of old scripts.
 struct Argument {
@@ -28,27 +28,25 @@ struct Argument {
   std::u16string_view Title;
 };
 
-/// A password may hold any character, so the last '@' of the text is taken as its end.
-std::u16string MaskAddress(std::u16string_view text) {
-  constexpr std::u16string_view SchemeEnd = u"://";
-  std::u16string masked(text);
-  const std::size_t end = text.rfind(u'@');
-  for (std::size_t scheme = text.find(SchemeEnd); end != NotFound && scheme < end;
-       scheme = text.find(SchemeEnd, scheme + 1)) {
-    const std::size_t userEnd = text.find_first_of(u":/", scheme + SchemeEnd.size());
-    if (userEnd < end && text[userEnd] == u':')
-      return masked.replace(userEnd + 1, end - userEnd - 1, Mask);
-  }
-  return masked;
+/// Credentials are a user name and then a password.
+std::size_t CountValuesUpToPassword(std::u16string_view optionName) {
+  return Utils::ContainsIgnoreCase(u"cred", optionName) ? 2 : 1;
+}
+
+std::size_t CountValues(std::u16string_view text) {
+  return std::ranges::count_if(Utils::SplitByToken(text, u","),
+                               [](const auto& value) { return !value.empty(); });
 }
 
 void ObscurePasswordOptions(Por::Unit& unit) {
   if (auto* text = unit.AsIf<std::u16string>()) {
-    *text = MaskAddress(*text);
+    *text = Common::MaskAddressPassword(*text);
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     std::ranges::for_each(*elements, ObscurePasswordOptions);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
-    if (properties->Find(CommandTree::Values) && IsSecretOptionName(GetOptionSpelling(unit)))
+    if (properties->Find(CommandTree::MayBeSecret))
+      *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
+    else if (properties->Find(CommandTree::Values) && IsSecretOptionName(GetOptionSpelling(unit)))
       properties->Set(CommandTree::Values, Por::Array{Mask});
     properties->ForEach([](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value); });
   }
@@ -64,29 +62,34 @@ std::u16string MaskArgument(std::u16string_view token) {
   const Argument argument(token);
   const bool isCommandWord = argument.Name == token;
   if (isCommandWord || !IsSecretOptionName(argument.Name))
-    return MaskAddress(token);
+    return Common::MaskAddressPassword(token);
   return std::u16string(argument.Title).append(Mask);
+}
+
+bool SecretTracker::IsSecretValue(std::u16string_view token) {
+  // Where the password is still to come, "-abc" is more likely that password than an option.
+  const bool isOption =
+      AwaitedValues > 0 ? Utils::StartsWithDoubleDash(token) : Utils::StartsWithDash(token);
+  std::u16string_view values = token;
+  if (isOption) {
+    const Argument option(token);
+    InSecret = IsSecretOptionName(option.Name);
+    AwaitedValues = InSecret ? CountValuesUpToPassword(option.Name) : 0;
+    values = option.Value;
+  }
+  if (AwaitedValues > 0)
+    AwaitedValues -= std::min(AwaitedValues, CountValues(values));
+  return InSecret && !isOption;
 }
 
 std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens) {
   std::vector<std::u16string> masked;
-  bool inSecret = false;
-  bool awaitsValue = false;
+  SecretTracker secrets;
   for (const std::u16string& token : tokens) {
-    // After a bare "--password", "-abc" is more likely the password than an option.
-    const bool isOption =
-        awaitsValue ? Utils::StartsWithDoubleDash(token) : Utils::StartsWithDash(token);
-    if (isOption) {
-      const Argument option(token);
-      inSecret = IsSecretOptionName(option.Name);
-      awaitsValue = inSecret && option.Value.empty();
+    if (!secrets.IsSecretValue(token))
       masked.push_back(MaskArgument(token));
-    } else if (!inSecret) {
-      masked.push_back(MaskArgument(token));
-    } else if (!token.empty()) {
-      awaitsValue = false;
+    else if (!token.empty())
       masked.emplace_back(Mask);
-    }
   }
   return masked;
 }

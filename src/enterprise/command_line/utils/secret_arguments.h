@@ -18,6 +18,17 @@ bool IsSecretOptionName(std::u16string_view name);
 /// One argument without its secret: "--password=*". The argument need not be well-formed.
 std::u16string MaskArgument(std::u16string_view token);
 
+/// Follows the arguments of one line, to tell which of them are secrets as a whole.
+class SecretTracker {
+public:
+  /// Takes the next argument. True for one that continues a secret option, as in "--password pw".
+  bool IsSecretValue(std::u16string_view token);
+
+private:
+  bool InSecret = false;
+  std::size_t AwaitedValues = 0;
+};
+
 /// Each argument without its secret, also where one follows its option as an argument of its own.
 std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens);
 

@@ -24,6 +24,7 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
       {uR"(c --password pw "" more --loc a)", "c --password* * * --loc a"},
       {u"c --credentials=u, pw -v=1", "c --credentials=* * -v=1"},
       {u"c --password -pw -v=1", "c --password* * -v=1"},
+      {u"c --credentials u -pw -v=1", "c --credentials* * * -v=1"},
       {u"c --password:pw", "c --password*"},
       {u"/c /password:pw password=pw", "/c /password* password=*"},
       {u"c --loc=ftp://u:p/w@d@h/a", "c --loc=ftp://u:*@h/a"},

@@ -45,23 +45,21 @@ void ExtractOptionValues(std::u16string_view text, Por::Unit& option) {
   }
 }
 
-/// `followsSecret`: the token may be a password that happens to begin with a dash.
-Por::Unit ExtractOption(std::u16string_view token, bool followsSecret) {
+/// `mayBeSecret`: the token may be a password that happens to begin with a dash.
+Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret) {
   const std::u16string_view body = Utils::TrimLeadingAnyOf(token, OptionPrefix);
   const auto [name, valueText] = Utils::SplitNameValue(body, ValueSeparator);
   if (!Utils::IsIdentifier(name)) {
-    const std::u16string shown = followsSecret ? u"*" : MaskArgument(body.empty() ? token : name);
+    const std::u16string shown = mayBeSecret ? u"*" : MaskArgument(body.empty() ? token : name);
     throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
   }
   Por::Unit option;
   option.Set(Utils::StartsWithDoubleDash(token) ? CommandTree::Name : CommandTree::Alias, name);
   option.Set(CommandTree::Values, Por::Array{});
+  if (mayBeSecret)
+    option.Set(CommandTree::MayBeSecret, true);
   ExtractOptionValues(valueText, option);
   return option;
-}
-
-bool AwaitsSecret(Por::Unit& option) {
-  return ValuesOf(option).empty() && IsSecretOptionName(GetOptionSpelling(option));
 }
 
 bool IsArgumentFileOption(const Por::Unit& option) {
@@ -72,14 +70,16 @@ bool IsArgumentFileOption(const Por::Unit& option) {
 std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16string> tokens,
                                                       Por::Array& options) {
   Por::Unit* current = nullptr;
+  SecretTracker secrets;
   for (const std::u16string& token : tokens) {
+    const bool mayBeSecret = secrets.IsSecretValue(token);
     if (!Utils::StartsWithDash(token)) {
       if (!current)
         throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized, MaskArgument(token)));
       ExtractOptionValues(token, *current);
       continue;
     }
-    Por::Unit option = ExtractOption(token, current && AwaitsSecret(*current));
+    Por::Unit option = ExtractOption(token, mayBeSecret);
     if (IsArgumentFileOption(option))
       return ValuesOf(option).empty() ? u"" : ValuesOf(option).front().As<std::u16string>();
     current = &options.emplace_back(std::move(option));

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Shows the password of an address such as "ftp://user:password@host" as '*'.
+
+namespace Common {
+
+/// For a text that is one address, or ends in one. A password may hold any character, so the last
+/// '@' of the text is taken as its end.
+std::u16string MaskAddressPassword(std::u16string_view text);
+
+/// For sentences that may quote addresses, each of which then ends at the next white space.
+std::u16string MaskQuotedAddresses(std::u16string_view prose);
+
+}  // namespace Common
