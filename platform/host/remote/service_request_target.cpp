@@ -29,9 +29,13 @@ Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage&
 }
 
 Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow,
-                                    Handler& handler) {
-  return RunActivity([&] { return StartTask(Service, task, std::move(runNow)); },
+                                    Handler& handler) try {
+  // Not a part of the start, so that Ctrl-C during this wait keeps the task from running at all.
+  const std::set<Guid> earlier = ReadRuns(Service, task);
+  return RunActivity([&] { return StartTask(Service, task, earlier, std::move(runNow)); },
                      Waiting::UnlessAsync, handler);
+} catch (const Error& error) {
+  return error;
 }
 
 Error ServiceRequestTarget::WaitForObject(const Guid& activity, Handler& handler) {

@@ -1,9 +1,8 @@
 #include "platform/host/remote/start_activity.h"
 
-#include <set>
-
 #include "core/common/format.h"
 #include "enterprise/common/ipc/access/run_request.h"
+#include "enterprise/common/ipc/access/unanswered.h"
 #include "interfaces/message_processor.h"
 #include "messages/host.h"
 #include "platform/host/activities/activity_row.h"
@@ -16,9 +15,15 @@ using Common::Guid;
 
 namespace {
 
-void Call(ServiceConnection& service, Binding::RequestPtr request) {
-  Binding::Detail::RunRequestScript(*service.GetAccessPoint(), std::move(request)).ThrowIfFailed();
+void SendWork(ServiceConnection& service, Binding::RequestPtr request) {
+  const Error outcome =
+      Binding::Detail::RunRequestScript(*service.GetAccessPoint(), std::move(request));
+  if (Binding::IsUnanswered(outcome))
+    throw Error(Code::OutcomeUnknown, Msg::WorkNotConfirmed).SetNested(outcome);
+  outcome.ThrowIfFailed();
 }
+
+}  // namespace
 
 std::set<Guid> ReadRuns(ServiceConnection& service, const Guid& task) {
   std::set<Guid> runs;
@@ -27,11 +32,9 @@ std::set<Guid> ReadRuns(ServiceConnection& service, const Guid& task) {
   return runs;
 }
 
-}  // namespace
-
 Guid StartCommand(ServiceConnection& service, const Tol::CommandMessage& message) {
   Guid activity;
-  Call(service, Tol::MessageProcessor::MakeProcessRequest(message, activity));
+  SendWork(service, Tol::MessageProcessor::MakeProcessRequest(message, activity));
   if (activity.IsNull())
     throw Error(Code::OutcomeUnknown, Msg::ActivityNotNamed);
   return activity;
@@ -39,9 +42,9 @@ Guid StartCommand(ServiceConnection& service, const Tol::CommandMessage& message
 
 /// The call names no activity, so the run is the one that was not there before. If somebody else
 /// has started the task at the same moment, we had better fail than report the outcome of theirs.
-Guid StartTask(ServiceConnection& service, const Guid& task, Binding::RequestPtr runNow) {
-  const std::set<Guid> earlier = ReadRuns(service, task);
-  Call(service, std::move(runNow));
+Guid StartTask(ServiceConnection& service, const Guid& task, const std::set<Guid>& earlier,
+               Binding::RequestPtr runNow) {
+  SendWork(service, std::move(runNow));
 
   Error unknown(Code::OutcomeUnknown, Format(Msg::TaskRunNotFound, task));
   try {

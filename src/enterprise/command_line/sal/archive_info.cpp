@@ -5,6 +5,7 @@
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/trace_utils.h"
+#include "enterprise/common/ipc/access/unanswered.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "enterprise/managers/dms/reindex_archive.h"
 #include "interfaces/archive.h"
@@ -35,6 +36,8 @@ bool HasAccess(RemoteAccess& target, const ArchiveAddress& archive) {
   const Error failure = ProbeManagement::ProbeManager_Proxy(target.GetAccessPoint())
                             .CheckLocationAccess(archive.LocationUri, archive.Credentials,
                                                  ReindexAccessMode, granted);
+  if (Binding::IsUnanswered(failure))
+    throw failure;
   return !failure && granted;
 }
 

@@ -7,7 +7,8 @@
 
 namespace CommandLine {
 
-/// Returns the call's outcome, for callers that can do without it.
+/// Returns the service's refusal, for callers that can do without the call. A call that the service
+/// has not answered is thrown, so that nobody takes it for "there is none" and goes on.
 [[nodiscard]] Common::Error ExecuteRequest(Binding::RequestPtr request, RemoteAccess& target);
 
 /// Throws the call's failure.

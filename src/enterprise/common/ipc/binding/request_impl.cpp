@@ -1,7 +1,10 @@
 #include "enterprise/common/ipc/binding/request_impl.h"
 
+#include "core/common/error_bytes.h"
 #include "core/common/trace.h"
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/serialize/scopes.h"
+#include "messages/ipc.h"
 
 namespace Binding::Detail {
 
@@ -41,11 +44,13 @@ public:
     const ReadMetaInfoScope reply(in, {name});
     Common::Error result;
     in.Read({.Name = ResultElement, .Strict = true}, result);
+    if (result.GetCode() == Common::UnreadableErrorCode)
+      throw result;
     if (!result)
       DeserializeResult(in);
     return result;
   } catch (const Common::Error& unreadable) {
-    return unreadable;
+    return Common::Error(Code::UnreadableReply, Msg::IpcUnreadableReply).SetNested(unreadable);
   }
 
 private:

@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "enterprise/common/async/error.h"
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "platform/ipc/wire/errors.h"
 #include "tests/enterprise/common/dml/client/view_fixture.h"
 #include "tests/support/trace_recorder.h"
@@ -89,7 +90,7 @@ TEST_F(StaticViews, FailRatherThanEndAtADamagedRow) {
               ElementsAre(testing::Pointee(Por::Unit(7u)), testing::Pointee(Por::Unit(8u))));
 
   serve("VQYI");
-  EXPECT_ERROR(Code::UnreadableItem, ReadWholeView(*Office, Tapes));
+  EXPECT_ERROR(Binding::Code::UnreadableReply, ReadWholeView(*Office, Tapes));
 }
 
 TEST_F(StaticViews, EndOnceWhenCanceled) {

@@ -1,0 +1,14 @@
+#include "enterprise/common/ipc/access/unanswered.h"
+
+#include "enterprise/common/ipc/binding/error_codes.h"
+#include "platform/ipc/wire/errors.h"
+
+namespace Binding {
+
+bool IsUnanswered(const Common::Error& outcome) {
+  // Further down the chain, they would be the service's own trouble with another one.
+  const Common::ErrorCode head = outcome.GetCode();
+  return head == Ipc::Code::ConnectionLost || head == Code::UnreadableReply;
+}
+
+}  // namespace Binding
