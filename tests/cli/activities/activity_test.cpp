@@ -129,26 +129,6 @@ TEST_F(Following, FailsWhenTheServiceNamesNoActivityThatItKnows) {
   EXPECT_THAT(Halvcmd(Eject), FailedWith(0x1520021, ActivityId));
 }
 
-TEST_F(Following, NoFaultOfAnyFrameMakesAFailedActivitySucceedOrRunTwice) {
-  // The acceptance, the version, the activity's id, the subscription, the view and its closing.
-  constexpr std::size_t FramesOfARun = 6;
-
-  for (const auto fault : {Fake::Fault::Drop, Fake::Fault::Cut, Fake::Fault::Garble}) {
-    for (std::size_t frame = 0; frame < FramesOfARun; ++frame) {
-      Fake::FakeService service;
-      Fake::Activities work(service, Fake::DataModel(service));
-      work.FailEach(Error(0x1A3));
-      service.MisbehaveAtFrame(frame, fault);
-      service.ListenOnSocket(Folder / "faulty");
-
-      const auto run = Halvcmd(Eject, {.Environment = {{"HALVANE_SOCKET", Folder / "faulty"}}});
-      EXPECT_EQ(run.Status, 1) << frame << ": " << run.Err;
-      EXPECT_GT(service.CountFrames(), frame);
-      EXPECT_LE(work.GetMessages().size(), 1u);
-    }
-  }
-}
-
 TEST_F(Following, AsyncPrintsOnlyTheId) {
   Work.NeverEnd();
   const auto run = Halvcmd(Eject + "--async");

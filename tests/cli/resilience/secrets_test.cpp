@@ -1,0 +1,61 @@
+// However a password is given, it is in nothing that the program shows, traces or logs.
+
+#include "tests/cli/resilience/stocked_service.h"
+
+namespace Testing {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+const std::string Backup = "backup file --include=/etc --arc=docs ";
+
+using Secrets = CliTest;
+
+TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
+  Folder.Write("arguments", "--loc=/vault --credentials al hunter2\n--password\n-hunter2");
+  Folder.Write("batch", Backup + "--loc=/vault --password=\"a hunter2\" --log=inner\n" + Backup +
+                            "--loc=/vault --password=%SECRET% --unknown\n");
+  Folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
+      <loc value="/vault"/><credentials value="al,hunter2"/><arc value="docs"/>
+      <password value="hunter2"/><log value="inner"/></c>)");
+  const std::string lines[] = {
+      Backup + "--loc=/vault --credentials=al,hunter2 --password=hunter2 --encryption=aes256",
+      Backup + "--loc=ftp://al:hunter2@nas/vault",
+      Backup + "--loc=/vault --password -hunter2",
+      Backup + "--loc=/vault --password -hunter2=hunter2 hunter2",
+      Backup + "--loc=/vault --credentials=al, -hunter2",
+      Backup + "--loc=/vault --password=hunter2,encrypted",
+      Backup + "--loc=/vault --split=ftp://al:hunter2@nas",
+      Backup + "-f=arguments",
+      Backup + "-f=ftp://al:hunter2@nas/arguments",
+      Recover + "--target=smb://al:hunter2@nas/out --credentials=al,hunter2",
+      Recover + "--target=smb://al:hunter2@nas/out --credentials=al,hunter2 --service=hms",
+      "create vault --name=v --path=ftp://al:hunter2@nas --password=hunter2",
+      "list archives --loc=ftp://al:hunter2@nas/vault",
+      "list vaults --host=ftp://al:hunter2@nas --credentials=al,hunter2",
+      "run batch --loc=batch",
+      "run from_xml --loc=xml",
+  };
+  StockedService stocked(Folder);
+  stocked.FailWork(Common::Error(0x40011, u"Cannot reach 'ftp://al:hunter2@nas/vault'."));
+  const Launch traced =
+      stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}}});
+
+  std::string everything;
+  for (std::string line : lines) {
+    Folder.Write("log", "");
+    Folder.Write("inner", "");
+    const auto run = Halvcmd(line.insert(line.find(" -"), " --log=log"), traced);
+    const std::string told = run.Out + run.Err + Folder.Read("log") + Folder.Read("inner");
+    EXPECT_THAT(told, Not(HasSubstr("hunter"))) << line;
+    everything += told;
+  }
+  // The traces and the logs were there to be searched.
+  EXPECT_THAT(everything, HasSubstr("ProtectionPlanData"));
+  EXPECT_THAT(everything, HasSubstr("ftp://al:*@nas/vault"));
+  EXPECT_THAT(everything, HasSubstr("<status>failed"));
+}
+
+}  // namespace
+}  // namespace Testing
