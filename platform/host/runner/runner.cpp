@@ -79,11 +79,10 @@ Error Runner::RunLogged(const Por::Unit& command) {
   ParsedOptions options(command);
   const auto environment = ReadEnvironmentOptions(command, options);
   options.SetEnvironmentOptions(*environment);
-  CommandExecutor& executor = FindExecutor(command);
 
   const auto log = OpenCommandLog(environment->GetLogSettings(), Files, text);
   try {
-    const Error outcome = OutcomeOf([&] { return Execute(executor, options, *log); });
+    const Error outcome = OutcomeOf([&] { return Execute(FindExecutor(command), options, *log); });
     const Error logOutcome = log->Finish(outcome);
     return outcome ? outcome : logOutcome;
   } catch (const Interrupted& interrupted) {

@@ -26,6 +26,12 @@ TEST_F(Log, HoldsTheCommandWithoutItsSecretsAndItsOutcome) {
             "error:\n  code: 0x40004\n  text: Jammed.\n");
 }
 
+TEST_F(Log, OfAnEarlierSuccessDoesNotSurviveAMistypedCommand) {
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=log"), Succeeded());
+  EXPECT_THAT(Halvcmd("eject tap --tape=T7 --log=log"), FailedWith(0x1510011));
+  EXPECT_THAT(Folder.Read("log"), testing::HasSubstr("<status>failed</status>"));
+}
+
 TEST_F(Log, ThatCannotBeWrittenFailsTheCommandBeforeItsWork) {
   const std::string eject = "eject tape --tape=T7 --log=";
   EXPECT_THAT(Halvcmd(eject + "/dev/full"), FailedWith(0x1520014));
