@@ -28,6 +28,9 @@ TEST_F(Help, DescribesACommandAndListsThoseOfAFragment) {
   EXPECT_EQ(Halvcmd("help delete logon_account").Out,
             "Halvane Corvath Command-Line Tool\n\nDescription:\nDeletes logon account.\n"
             "Usage:\nParameters\n\n--name");
+  EXPECT_THAT(Halvcmd("help list backups").Out,
+              AllOf(HasSubstr("--service={mms|hms|hsn}\n\n      In a managed vault"),
+                    HasSubstr("If you specify a different service, it will transmit the command")));
   EXPECT_EQ(Halvcmd("help eject ta").Out,
             "List of commands beginning with \"eject ta\"\neject tape\n");
   EXPECT_EQ(Halvcmd("help run fr").Out, "List of commands beginning with \"run fr\"\n");

@@ -14,6 +14,7 @@ public:
   explicit FileBackupCommand(ExecutionContext& context) : CommandWith(context) {
     if (CommonOptions.IsAlwaysIncremental())
       throw Common::Error(Code::AlwaysIncrementalUnsupported, Msg::AlwaysIncrementalUnsupported);
+    Options.ValidateSnapshot();
   }
 
 private:

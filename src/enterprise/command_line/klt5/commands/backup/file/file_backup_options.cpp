@@ -44,7 +44,10 @@ FileBackupOptions::FileBackupOptions(OptionSource& source) {
   }
   if (VirtualMachine.IsSpecified())
     VirtualMachine.Validate();
-  SnapshotMode = GetSnapshot(Snapshot);
+}
+
+void FileBackupOptions::ValidateSnapshot() const {
+  GetSnapshot(Snapshot);
 }
 
 void FileBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const {
@@ -52,8 +55,8 @@ void FileBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) 
   parameters.SetBackupType(u"gct::files");
   settings.SpecificParameters = Por::Share(parameters.CloneUnit());
 
-  if (SnapshotMode)
-    settings.BackupOptions.FileLevelBackupSnapshot.Mode = *SnapshotMode;
+  if (const auto mode = GetSnapshot(Snapshot))
+    settings.BackupOptions.FileLevelBackupSnapshot.Mode = *mode;
   MultiVolumeSnapshot.CopyTo(settings.BackupOptions.Volumes.UseMultiVolumeSnapshot);
   ArchiveFormat.CopyTo(settings.BackupOptions.ArchiveFormat);
 }

@@ -15,6 +15,8 @@ class FileBackupOptions {
 public:
   explicit FileBackupOptions(OptionSource& source);
 
+  /// Throws for a bad value of --snapshot.
+  void ValidateSnapshot() const;
   void ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const;
 
   /// The items that the paths name on the machine. Each path that names none is a warning on
@@ -29,8 +31,6 @@ private:
   VMOption VirtualMachine;
   BoolOption MultiVolumeSnapshot{"multi_volume_snapshot"};
   ArchiveFormatOption ArchiveFormat;
-
-  std::optional<std::uint32_t> SnapshotMode;
 };
 
 }  // namespace CommandLine::BackupCommand
