@@ -4,8 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "core/common/base64.h"
 #include "core/file/buf_ifile.h"
-#include "enterprise/common/strings/base64.h"
 
 namespace Xml {
 namespace {

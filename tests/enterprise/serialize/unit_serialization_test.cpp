@@ -4,7 +4,7 @@
 #include "enterprise/common/xml/packet_deserializer.h"
 #include "enterprise/common/xml/packet_serializer.h"
 #include "tests/support/errors.h"
-#include "tests/support/random_units.h"
+#include "tests/support/por/random_units.h"
 
 namespace Por::Serialization {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
+#include "core/common/base64.h"
 #include "enterprise/common/ipc/binding/request_impl.h"
-#include "enterprise/common/strings/base64.h"
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
 #include "interfaces/dml_view.h"

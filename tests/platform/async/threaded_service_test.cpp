@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "enterprise/common/async/synchronizer.h"
-#include "tests/enterprise/common/async/manual_job.h"
+#include "tests/support/async/manual_job.h"
 
 namespace Async {
 namespace {

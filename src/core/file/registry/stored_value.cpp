@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "core/common/base64.h"
 #include "core/common/number_text.h"
 #include "core/file/registry/registry_error.h"
-#include "enterprise/common/strings/base64.h"
 
 namespace Common::Registry {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "enterprise/command_line/addons_common/table.h"
 #include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_line/listing/table.h"
 #include "enterprise/common/dml/view_spec.h"
 
 namespace CommandLine {

@@ -1,10 +1,10 @@
 #include "enterprise/command_line/utils/string_map_unit.h"
 
+#include "core/common/base64.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/common/por/errors.h"
 #include "enterprise/common/por/text_properties.h"
 #include "enterprise/common/por/walking_route.h"
-#include "enterprise/common/strings/base64.h"
 #include "messages/serialization.h"
 
 namespace CommandLine::Utils {

@@ -9,9 +9,9 @@
 
 #include <openssl/blowfish.h>
 
+#include "core/common/base64.h"
 #include "core/common/little_endian.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/common/strings/base64.h"
 #include "enterprise/common/strings/obscurer_settings.h"
 
 namespace Serialization {

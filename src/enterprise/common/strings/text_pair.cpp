@@ -1,7 +1,7 @@
 #include "enterprise/common/strings/text_pair.h"
 
+#include "core/common/base64.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/common/strings/base64.h"
 
 namespace Common {
 namespace {

@@ -4,10 +4,10 @@
 #include <concepts>
 #include <cstdlib>
 
+#include "core/common/base64.h"
 #include "core/common/error_bytes.h"
 #include "core/common/safe_assert.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/common/strings/base64.h"
 #include "enterprise/common/xml/packet_outline.h"
 #include "enterprise/serialize/error_codes.h"
 #include "messages/serialization.h"

@@ -5,9 +5,9 @@
 #include <concepts>
 #include <vector>
 
+#include "core/common/base64.h"
 #include "core/common/error_bytes.h"
 #include "core/xml/escape.h"
-#include "enterprise/common/strings/base64.h"
 #include "enterprise/common/xml/packet_format.h"
 
 namespace Serialization {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "enterprise/common/async/synchronizer.h"
-#include "tests/enterprise/common/async/manual_job.h"
+#include "tests/support/async/manual_job.h"
 #include "tests/support/trace_recorder.h"
 
 namespace Async {

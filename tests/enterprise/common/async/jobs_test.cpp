@@ -5,7 +5,7 @@
 #include "enterprise/common/async/one_step_job.h"
 #include "enterprise/common/async/synchronization_callback.h"
 #include "enterprise/common/async/synchronizer.h"
-#include "tests/enterprise/common/async/manual_job.h"
+#include "tests/support/async/manual_job.h"
 
 namespace Async {
 namespace {

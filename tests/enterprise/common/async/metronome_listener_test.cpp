@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "tests/enterprise/common/async/manual_job.h"
+#include "tests/support/async/manual_job.h"
 
 namespace Async {
 namespace {

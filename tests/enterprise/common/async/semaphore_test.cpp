@@ -7,7 +7,7 @@
 #include "enterprise/common/async/synchronizer.h"
 #include "platform/async/threaded_service.h"
 #include "platform/workers/operational_context.h"
-#include "tests/enterprise/common/async/manual_job.h"
+#include "tests/support/async/manual_job.h"
 
 namespace Async {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/common/event.h"
 #include "enterprise/common/async/synchronizer.h"
 #include "platform/async/threaded_service.h"
-#include "tests/enterprise/common/async/manual_job.h"
+#include "tests/support/async/manual_job.h"
 
 namespace Async {
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "tests/enterprise/common/por/test_units.h"
-#include "tests/support/random_units.h"
+#include "tests/support/por/random_units.h"
 
 namespace Por {
 namespace {

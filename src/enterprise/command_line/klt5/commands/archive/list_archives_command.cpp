@@ -2,11 +2,11 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
-#include "enterprise/command_line/addons_common/table.h"
 #include "enterprise/command_line/host_api/environment_options.h"
 #include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/listing/archive_information.h"
+#include "enterprise/command_line/listing/table.h"
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/options/filter_options.h"
 #include "enterprise/command_line/options/location_option.h"

@@ -1,7 +1,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
-#include "enterprise/command_line/addons_common/table.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_line/listing/table.h"
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/options/keyword_option.h"
 #include "enterprise/command_line/utils/execute_request.h"

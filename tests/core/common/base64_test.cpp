@@ -1,9 +1,8 @@
-#include "enterprise/common/strings/base64.h"
+#include "core/common/base64.h"
 
 #include <gtest/gtest.h>
 
 #include "core/common/text_conversion.h"
-#include "enterprise/common/strings/text_pair.h"
 
 namespace Common {
 namespace {
@@ -39,14 +38,6 @@ TEST(Base64, RefusesAnythingElse) {
                            "YQ===", "YQ==YQ==", "YWJj=", "YWJj====", "YW-j", "YWJ\xE9"})
     EXPECT_FALSE(Base64Decode(text)) << text;
   EXPECT_FALSE(Base64Decode(u"YWJ\u016A")) << "its low byte is a digit";
-}
-
-TEST(TextPair, JoinsTheBase64OfUtf8Texts) {
-  using Pair = std::pair<std::u16string, std::u16string>;
-  EXPECT_EQ(EncodeTextPair(u"é", u"a:b"), u"w6k=:YTpi");
-  EXPECT_EQ(DecodeTextPair(u"w6k=:YTpi"), Pair(u"é", u"a:b"));
-  EXPECT_EQ(DecodeTextPair(u"?:Yg=="), Pair(u"", u"b"));
-  EXPECT_FALSE(DecodeTextPair(u"YQ=="));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/addons_common/table.h"
+#include "enterprise/command_line/listing/table.h"
 
 namespace CommandLine {
 

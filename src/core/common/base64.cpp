@@ -1,4 +1,4 @@
-#include "enterprise/common/strings/base64.h"
+#include "core/common/base64.h"
 
 #include <algorithm>
 #include <array>
