@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/common/characters.h"
 #include "core/common/error_text.h"
 #include "core/common/immortal.h"
 #include "core/common/text_conversion.h"
@@ -39,11 +40,6 @@ std::u16string LabelOf(TraceLevel level) {
   return {};
 }
 
-/// Traces quote what services send, which must not steer the terminal.
-bool IsControl(char16_t unit) {
-  return (unit < u' ' && unit != u'\n' && unit != u'\t') || (unit >= 0x7F && unit < 0xA0);
-}
-
 class Tracer final : public Common::TraceLogic {
 public:
   bool Keeps(TraceLevel level) const override { return level >= LowestLevel; }
@@ -52,8 +48,9 @@ public:
     if (!Keeps(level))
       return;
     std::u16string line = u'[' + LabelOf(level) + u"] ";
+    // Traces quote what services send.
     for (const char16_t unit : text)
-      line += IsControl(unit) ? u'?' : unit;
+      line += Common::ControlsTerminal(unit) ? u'?' : unit;
     std::fputs(Common::Utf16ToUtf8(line + u'\n').c_str(), stderr);
   }
 

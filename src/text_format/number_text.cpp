@@ -7,6 +7,7 @@
 
 #include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
+#include "core/common/trim.h"
 
 namespace TextFormat::Details {
 namespace {
@@ -45,10 +46,7 @@ std::u16string DoubleToFixed(double value) {
 }
 
 std::u16string_view TrimSpaces(std::u16string_view text) {
-  const std::size_t first = text.find_first_not_of(u' ');
-  if (first == std::u16string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(u' ') + 1 - first);
+  return Common::Trim(text, u" ");
 }
 
 std::optional<std::int32_t> ParseInt32(std::u16string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/common/characters.h"
 #include "core/common/text_conversion.h"
 #include "messages/ipc.h"
 #include "platform/ipc/wire/errors.h"
@@ -19,15 +20,6 @@ constexpr std::string_view UsualSocketPath = "/run/halvane/service.sock";
 std::string_view GetSetting(const char* variable, std::string_view fallback) {
   const char* value = std::getenv(variable);
   return value && *value ? value : fallback;
-}
-
-std::string ToLowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
 }
 
 struct HostParts {
@@ -70,11 +62,11 @@ Endpoint Endpoint::Parse(std::string_view host) {
   if (!IsName(parts.Name) || port == 0)
     throw Error(Code::InvalidHost,
                 TextFormat::FormatMessage(Msg::IpcInvalidHost, Common::Utf8ToUtf16(host)));
-  return {.Name = ToLowerAscii(parts.Name), .Port = port};
+  return {.Name = Common::ToAsciiLowerText(parts.Name), .Port = port};
 }
 
 bool IsLocalHost(std::string_view host) {
-  return ToLowerAscii(host) == "localhost";
+  return Common::ToAsciiLowerText(host) == "localhost";
 }
 
 std::string GetLocalSocketPath() {

@@ -6,6 +6,7 @@
 #include <openssl/sha.h>
 
 #include "core/common/configuration_folders.h"
+#include "core/common/hex_bytes.h"
 #include "core/common/text_conversion.h"
 #include "core/file/create_dir.h"
 #include "core/file/file_error.h"
@@ -22,13 +23,9 @@ using Common::Utf8ToUtf16;
 using TextFormat::FormatMessage;
 
 std::string HashOf(ByteView certificate) {
-  constexpr std::string_view Digits = "0123456789abcdef";
   std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
   SHA256(certificate.data(), certificate.size(), digest.data());
-  std::string text;
-  for (const unsigned char byte : digest)
-    text += {Digits[byte / 16], Digits[byte % 16]};
-  return text;
+  return Common::BytesToHex(digest, Common::LetterCase::Lower);
 }
 
 std::optional<std::string> Load(rio_dir& cache, const std::u16string& name) {

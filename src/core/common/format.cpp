@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "core/common/characters.h"
 #include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
 
 namespace Common {
 namespace {
-
-template <class Char>
-bool IsDigit(Char unit) {
-  return unit >= '0' && unit <= '9';
-}
 
 template <class Char>
 std::basic_string<Char> Substitute(std::basic_string_view<Char> pattern,
@@ -22,7 +18,7 @@ std::basic_string<Char> Substitute(std::basic_string_view<Char> pattern,
     std::size_t close = open + 1;
     std::size_t index = 0;
     // The index stops growing once it is out of range, so that it cannot wrap around.
-    for (; close < pattern.size() && IsDigit(pattern[close]); ++close)
+    for (; close < pattern.size() && IsAsciiDigit(pattern[close]); ++close)
       index = std::min(index * 10 + (pattern[close] - '0'), arguments.size());
     if (close == open + 1 || !pattern.substr(close).starts_with('}'))
       continue;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "core/common/trim.h"
+
 namespace Common {
 namespace {
 
@@ -86,11 +88,9 @@ char16_t* FormatHex16(char16_t* out, std::uint64_t value, unsigned flags) {
 
 std::optional<std::uint64_t> ParseUnsigned(std::u16string_view text, unsigned base) {
   const std::string narrow = Utf16ToUtf8(text);
-  const std::size_t first = narrow.find_first_not_of(' ');
-  if (first == narrow.npos)
+  const std::string_view number = Trim<char>(narrow, " ");
+  if (number.empty())
     return std::nullopt;
-  const auto number =
-      std::string_view(narrow).substr(first, narrow.find_last_not_of(' ') + 1 - first);
   if (base != Decimal)
     return ParseDigits(number, base);
 

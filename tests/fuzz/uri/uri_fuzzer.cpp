@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/common/characters.h"
 #include "core/common/text_conversion.h"
 #include "core/common/uri/archive_locator.h"
-#include "core/common/uri/character_sets.h"
 #include "core/common/uri/online_uri.h"
 #include "core/common/uri/uri_parser.h"
 #include "core/common/uri/uri_utility.h"
@@ -18,7 +18,7 @@ namespace {
 /// The normal form has a user and a port only beside a host, and an escape can hide a capital.
 UriParts GetPlace(const Uri& uri) {
   UriParts parts = uri.GetParts();
-  std::ranges::transform(parts.Host, parts.Host.begin(), UriSyntax::ToLower<char16_t>);
+  parts.Host = ToAsciiLowerText<char16_t>(parts.Host);
   if (parts.Host.empty()) {
     parts.UserInfo.clear();
     parts.Port = UriParts::NoPort;

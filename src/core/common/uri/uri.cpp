@@ -25,18 +25,17 @@ std::u16string EncodePath(std::u16string_view path) {
 
 /// Users type these with the raw names of their files, so they are escaped on the way in.
 bool IsNetworkLocation(std::u16string_view text) {
-  std::u16string start(text.substr(0, 4));
-  std::ranges::transform(start, start.begin(), UriSyntax::ToLower<char16_t>);
+  const std::u16string start = ToAsciiLowerText(text.substr(0, 4));
   return start == u"ftp:" || start == u"smb:" || start == u"nfs:";
 }
 
 /// One letter before the colon is a drive.
 bool HasScheme(std::u16string_view text) {
   const auto continuesScheme = [](char16_t c) {
-    return UriSyntax::IsAsciiAlpha(c) || UriSyntax::IsDigit(c) || UriSyntax::IsOneOf(c, "+-.");
+    return IsAsciiLetter(c) || IsAsciiDigit(c) || UriSyntax::IsOneOf(c, "+-.");
   };
   const std::size_t colon = text.find(u':');
-  return colon != text.npos && colon >= 2 && UriSyntax::IsAsciiAlpha(text.front()) &&
+  return colon != text.npos && colon >= 2 && IsAsciiLetter(text.front()) &&
          std::ranges::all_of(text.substr(0, colon), continuesScheme);
 }
 

@@ -31,9 +31,7 @@ std::u16string Decode(std::string_view text) {
 }
 
 std::u16string DecodeInLowerCase(std::string_view text) {
-  std::string lower(text);
-  std::ranges::transform(lower, lower.begin(), ToLower<char>);
-  return Decode(lower);
+  return Decode(ToAsciiLowerText(text));
 }
 
 std::u16string Describe(unsigned char c) {
@@ -75,7 +73,7 @@ std::string_view URIParser::ScanScheme() {
   if (!IsAlpha(At(0)))
     FailAt(0);
   std::size_t end = 1;
-  while (IsAlpha(At(end)) || IsDigit(At(end)) || IsOneOf(At(end), "+-._"))
+  while (IsAlpha(At(end)) || IsAsciiDigit(At(end)) || IsOneOf(At(end), "+-._"))
     ++end;
   if (end == 1)
     FailAt(end);
@@ -130,7 +128,7 @@ std::optional<std::size_t> URIParser::FindIpv4AddressEnd() const {
     if (octet > 0 && At(end++) != '.')
       return std::nullopt;
     const std::size_t start = end;
-    while (end - start < MaxOctetSize && IsDigit(At(end)))
+    while (end - start < MaxOctetSize && IsAsciiDigit(At(end)))
       ++end;
     if (end == start)
       return std::nullopt;
@@ -141,7 +139,7 @@ std::optional<std::size_t> URIParser::FindIpv4AddressEnd() const {
 std::string_view URIParser::ScanWord(std::string_view others) {
   const std::size_t end = FindWordEnd(Position, others);
   if (At(end) == '%')
-    FailAt(IsHexDigit(At(end + 1)) ? end + 2 : end + 1);
+    FailAt(IsAsciiHexDigit(At(end + 1)) ? end + 2 : end + 1);
   return TakeUpTo(end);
 }
 
@@ -150,7 +148,7 @@ std::size_t URIParser::FindWordEnd(std::size_t start, std::string_view others) c
     const unsigned char c = At(end);
     if (IsUnreserved(c) || IsSubDelimiter(c) || IsOneOf(c, others))
       ++end;
-    else if (c == '%' && IsHexDigit(At(end + 1)) && IsHexDigit(At(end + 2)))
+    else if (c == '%' && IsAsciiHexDigit(At(end + 1)) && IsAsciiHexDigit(At(end + 2)))
       end += EscapeSize;
     else
       return end;

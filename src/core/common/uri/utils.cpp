@@ -28,12 +28,11 @@ Uri::KeptSet KeptBitOf(unsigned char byte) {
 }
 
 bool IsNeverEscaped(unsigned char byte) {
-  return UriSyntax::IsAsciiAlpha(byte) || UriSyntax::IsDigit(byte) ||
-         UriSyntax::IsOneOf(byte, "!$'()*,-._~|");
+  return IsAsciiLetter(byte) || IsAsciiDigit(byte) || UriSyntax::IsOneOf(byte, "!$'()*,-._~|");
 }
 
 unsigned StringToHexDigit(char digit) {
-  const std::size_t value = HexDigits.find(UriSyntax::ToLower(digit));
+  const std::size_t value = HexDigits.find(ToAsciiLower(digit));
   if (value == HexDigits.npos) {
     throw Error(UriCode::BadHexDigit, Msg::UriBadHexDigit)
         .SetProperty("symbol", Widen({&digit, 1}));

@@ -6,6 +6,7 @@
 
 #include <openssl/asn1.h>
 
+#include "core/common/characters.h"
 #include "core/network/ssl/error.h"
 
 namespace Network {
@@ -15,8 +16,7 @@ namespace {
 constexpr int CenturyPivot = 50;
 
 std::optional<int> TakeTwoDigits(std::string_view& text) {
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  if (text.size() < 2 || !isDigit(text[0]) || !isDigit(text[1]))
+  if (text.size() < 2 || !Common::IsAsciiDigit(text[0]) || !Common::IsAsciiDigit(text[1]))
     return std::nullopt;
   const int value = (text[0] - '0') * 10 + (text[1] - '0');
   text.remove_prefix(2);

@@ -6,6 +6,7 @@
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
+#include "core/common/hex_bytes.h"
 #include "core/common/text_conversion.h"
 #include "core/common/trace.h"
 #include "core/network/ssl/asn1_time.h"
@@ -151,11 +152,7 @@ Bytes CertificateObject::GetHash() const {
 }
 
 std::u16string CertificateObject::GetHashText() const {
-  constexpr std::u16string_view Digits = u"0123456789ABCDEF";
-  std::u16string text;
-  for (const std::uint8_t byte : GetHash())
-    text += {Digits[byte >> 4], Digits[byte & 0xF]};
-  return text;
+  return Common::Widen(Common::BytesToHex(GetHash(), Common::LetterCase::Upper));
 }
 
 KeyData CertificateObject::GetPrivateKey() const {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/common/characters.h"
 #include "core/common/text_conversion.h"
 #include "processor/convert/converter.h"
 #include "text_format/error_format.h"
@@ -10,11 +11,6 @@ namespace CommandLine {
 namespace {
 
 constexpr char16_t ReplacementCharacter = u'\uFFFD';
-
-bool ControlsTerminal(char16_t symbol) {
-  const bool isControl = symbol < u' ' || (symbol >= u'\x7F' && symbol <= u'\x9F');
-  return isControl && symbol != u'\n' && symbol != u'\t';
-}
 
 bool IsLeadSurrogate(char16_t unit) {
   return (unit & 0xFC00) == 0xD800;
@@ -36,7 +32,7 @@ std::u16string MakePrintable(std::u16string_view text) {
       printable.append(text.substr(i++, 2));
     else if (unit == u'\r' && next == u'\n')
       continue;
-    else if (ControlsTerminal(unit) || IsLeadSurrogate(unit) || IsTrailSurrogate(unit))
+    else if (Common::ControlsTerminal(unit) || IsLeadSurrogate(unit) || IsTrailSurrogate(unit))
       printable += ReplacementCharacter;
     else
       printable += unit;

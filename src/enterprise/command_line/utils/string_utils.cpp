@@ -2,32 +2,26 @@
 
 #include <algorithm>
 
+#include "core/common/characters.h"
 #include "core/common/text_conversion.h"
 #include "core/common/token_parser.h"
 
 namespace CommandLine::Utils {
 namespace {
 
-char16_t LowerCase(char16_t symbol) {
-  return symbol >= u'A' && symbol <= u'Z' ? static_cast<char16_t>(symbol - u'A' + u'a') : symbol;
-}
+using Common::IsAsciiDigit;
+using Common::IsAsciiLetter;
 
-bool IsLetter(char16_t symbol) {
-  return LowerCase(symbol) >= u'a' && LowerCase(symbol) <= u'z';
-}
-
-bool IsDigit(char16_t symbol) {
-  return symbol >= u'0' && symbol <= u'9';
-}
+constexpr auto LowerCase = Common::ToAsciiLower<char16_t>;
 
 bool IsIdentifierCharacter(char16_t symbol) {
-  return IsLetter(symbol) || IsDigit(symbol) || symbol == u'_';
+  return IsAsciiLetter(symbol) || IsAsciiDigit(symbol) || symbol == u'_';
 }
 
 }  // namespace
 
 bool StartsWithLetter(std::u16string_view text) {
-  return !text.empty() && IsLetter(text.front());
+  return !text.empty() && IsAsciiLetter(text.front());
 }
 
 bool IsIdentifier(std::u16string_view text) {
@@ -35,11 +29,11 @@ bool IsIdentifier(std::u16string_view text) {
 }
 
 bool IsAllDigits(std::u16string_view text) {
-  return !text.empty() && std::ranges::all_of(text, IsDigit);
+  return !text.empty() && std::ranges::all_of(text, IsAsciiDigit);
 }
 
 bool EndsWithDigit(std::u16string_view text) {
-  return !text.empty() && IsDigit(text.back());
+  return !text.empty() && IsAsciiDigit(text.back());
 }
 
 bool StartsWithDash(std::u16string_view text) {
@@ -55,9 +49,7 @@ std::u16string_view LeadingIdentifier(std::u16string_view text) {
 }
 
 std::u16string ToLower(std::u16string_view text) {
-  std::u16string lowered(text);
-  std::ranges::transform(lowered, lowered.begin(), LowerCase);
-  return lowered;
+  return Common::ToAsciiLowerText(text);
 }
 
 bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/common/characters.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/common/por/copy.h"
 
@@ -10,10 +11,6 @@ namespace {
 
 constexpr std::string_view SecretWords[] = {"password", "passwd", "passphrase",
                                             "cred",     "secret", "token"};
-
-char ToLowerAscii(char symbol) {
-  return symbol >= 'A' && symbol <= 'Z' ? static_cast<char>(symbol - 'A' + 'a') : symbol;
-}
 
 Unit Hide(const Unit& secret) {
   Unit mask = SecretMask;
@@ -56,7 +53,7 @@ Unit MaskValue(const Unit& unit) {
 
 bool IsSecretName(Name name) {
   return std::ranges::any_of(SecretWords, [&](std::string_view word) {
-    return !std::ranges::search(name, word, {}, ToLowerAscii).empty();
+    return !std::ranges::search(name, word, {}, Common::ToAsciiLower<char>).empty();
   });
 }
 
