@@ -5,6 +5,7 @@
 #include "core/common/format.h"
 #include "core/file/file_system.h"
 #include "enterprise/command_line/utils/string_utils.h"
+#include "messages/command_utils.h"
 #include "messages/host.h"
 #include "platform/host/error_codes.h"
 
@@ -30,7 +31,7 @@ auto OpenLocalFile(std::u16string_view path, Opener open) {
   const auto folder = FileSystem::OpenCurrentDirectory();
   auto file = open(*folder);
   if (!file) {
-    throw Common::Error(Code::FileNotOpened, Format(Msg::LocalFileNotOpened, path))
+    throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, path))
         .SetNested(folder->TakeError());
   }
   return file;

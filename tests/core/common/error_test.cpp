@@ -4,6 +4,7 @@
 
 #include "core/common/error_bytes.h"
 #include "messages/core.h"
+#include "tests/support/error_chain.h"
 #include "tests/support/errors.h"
 
 namespace Common {
@@ -11,15 +12,10 @@ namespace {
 
 using namespace std::string_view_literals;
 
+using Testing::CodesOf;
+
 std::vector<std::uint8_t> BytesOf(std::string_view text) {
   return {text.begin(), text.end()};
-}
-
-std::vector<ErrorCode> CodesOf(Error error) {
-  std::vector<ErrorCode> codes;
-  for (; error; error = error.GetNested())
-    codes.push_back(error.GetCode());
-  return codes;
 }
 
 TEST(Error, KnowsWhereItWasRaised) {

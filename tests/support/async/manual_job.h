@@ -9,26 +9,19 @@
 
 #include "enterprise/common/async/base_job.h"
 #include "enterprise/common/async/error.h"
+#include "tests/support/error_chain.h"
 #include "tests/support/errors.h"
 
 namespace Async {
 
 using Common::Error;
+using Testing::Codes;
+using Testing::CodesOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 inline constexpr Common::ErrorCode Failure = 0x151000D;
 inline constexpr Common::ErrorCode OtherFailure = 0x40011;
-
-/// The codes along an error's chain, outermost first; none for success.
-using Codes = std::vector<Common::ErrorCode>;
-
-inline Codes CodesOf(Error error) {
-  Codes codes;
-  for (; error; error = error.GetNested())
-    codes.push_back(error.GetCode());
-  return codes;
-}
 
 struct Recorder final : ActionHandler {
   void Completed(const Error& result) override {

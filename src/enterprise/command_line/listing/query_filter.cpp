@@ -26,17 +26,20 @@ void ApplyQueryFilters(OptionSource& source, std::span<const QueryFilter> filter
   }
 }
 
-void ForEachFilterValue(const TextListOption& option,
-                        const std::function<void(std::u16string_view)>& take) {
+std::span<const std::u16string> GetRestrictingValues(const TextListOption& option) {
   if (!option.IsGiven())
-    return;
+    return {};
   const std::vector<std::u16string>& values = option.Value();
   if (values.empty())
     throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetName()));
   if (Utils::EqualsIgnoreCase(values.front(), FilterEverything))
-    return;
+    return {};
+  return values;
+}
 
-  for (const std::u16string& value : values) {
+void ForEachFilterValue(const TextListOption& option,
+                        const std::function<void(std::u16string_view)>& take) {
+  for (const std::u16string& value : GetRestrictingValues(option)) {
     try {
       take(value);
     } catch (const Error& reason) {

@@ -29,9 +29,11 @@ struct QueryFilter {
 void ApplyQueryFilters(OptionSource& source, std::span<const QueryFilter> filters,
                        Por::Unit& pattern);
 
-/// Hands `take` each value of a filter; none if the option is absent or its first value is "all",
-/// in any letter case. Throws Code::EmptyValue for an option without values, and an error of `take`
-/// nested in Code::UnknownFilterValue.
+/// The values of a filter; none if the option is absent or its first value is "all", in any letter
+/// case. Throws Code::EmptyValue for an option without values.
+std::span<const std::u16string> GetRestrictingValues(const TextListOption& option);
+
+/// Hands `take` each of those. Its error is thrown nested in Code::UnknownFilterValue.
 void ForEachFilterValue(const TextListOption& option,
                         const std::function<void(std::u16string_view)>& take);
 

@@ -4,7 +4,9 @@
 #include <span>
 
 #include "core/common/format.h"
+#include "core/common/text_conversion.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/command_line/utils/string_utils.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
 
@@ -21,11 +23,11 @@ public:
   }
 };
 
-std::string JoinNames(std::span<const OptionConsumerBase* const> options) {
-  std::string names;
+std::u16string JoinNames(std::span<const OptionConsumerBase* const> options) {
+  std::vector<std::u16string> names;
   for (const OptionConsumerBase* option : options)
-    names.append(names.empty() ? "" : ", ").append(option->GetName());
-  return names;
+    names.push_back(Common::Widen(option->GetName()));
+  return Utils::Join(names);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "enterprise/command_line/utils/parameter_errors.h"
 
 #include "core/common/format.h"
+#include "enterprise/command_line/utils/string_utils.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
@@ -25,9 +26,8 @@ Error MakeInvalidValueError(std::u16string_view value, ErrorLocation where) {
 Error MakeInvalidValueErrorWithChoices(std::u16string_view value,
                                        std::span<const std::u16string_view> choices,
                                        ErrorLocation where) {
-  std::u16string list;
-  for (const std::u16string_view choice : choices)
-    list.append(list.empty() ? u"" : u", ").append(choice);
+  const std::u16string list =
+      Utils::Join(std::vector<std::u16string>(choices.begin(), choices.end()));
   return {Code::InvalidValue, Format(Msg::ValueInvalidWithChoices, value, list), where};
 }
 

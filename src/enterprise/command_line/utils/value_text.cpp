@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/common/format.h"
 #include "core/common/number_text.h"
 #include "core/common/strict_conversion.h"
 #include "enterprise/command_line/utils/error_codes.h"
@@ -45,8 +44,8 @@ std::u16string NewGuidText() {
 Common::Guid ToGuid(std::u16string_view text) {
   try {
     return Common::ToGuid(text);
-  } catch (const Error&) {
-    throw Error(Code::InvalidGuid, Format(Msg::CannotConvertToGuid, text));
+  } catch (const Error& reason) {
+    throw Error(Code::InvalidGuid, reason.GetText());
   }
 }
 

@@ -1,26 +1,12 @@
 #include "enterprise/common/schema/record_type.h"
 
-#include "core/common/text_conversion.h"
+#include "enterprise/serialize/por/meta_info_traits.h"
 #include "enterprise/serialize/por/unit_serialization.h"
 
 namespace Schema {
 
 using namespace Serialization;
-
-namespace {
-
-void AddTraits(Por::Unit& unit, const MetaInfo& traits) {
-  if (!traits)
-    return;
-  for (const MetaInfoTrait& trait : *traits) {
-    if (trait.Kind == MetaInfoTrait::NilValue)
-      unit.AddTrait(trait.Key);
-    else
-      unit.AddTrait(trait.Key, Common::Utf8ToUtf16(trait.Value));
-  }
-}
-
-}  // namespace
+using Por::Serialization::AddMetaInfoTraits;
 
 void RecordField::Store(Por::BaseObject& record, const void* value) const {
   record.StoreField(Key, ToUnit(*StoredAs, value));
@@ -51,12 +37,12 @@ void RecordType::BuildDescription(Por::Unit& unit) const {
   if (Base)
     Base->BuildDescription(unit);
   unit.AddTrait(Por::TraitName::Is, Name);
-  AddTraits(unit, ExtraTraits);
+  AddMetaInfoTraits(unit, ExtraTraits);
   for (const RecordField& field : Fields) {
     Por::Unit& value = unit.AddProperty(field.Key, field.MakePlaceholder(field));
     if (!field.Preset)
       value.AddTrait(Por::TraitName::Nil);
-    AddTraits(value, field.Traits);
+    AddMetaInfoTraits(value, field.Traits);
   }
 }
 

@@ -3,31 +3,14 @@
 #include "core/common/safe_assert.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/serialize/por/error_codes.h"
+#include "enterprise/serialize/por/meta_info_traits.h"
 #include "enterprise/serialize/por/processing_node.h"
 #include "messages/serialization.h"
 
 namespace Por::Serialization {
 namespace {
 
-using ::Serialization::MetaInfo;
-using ::Serialization::MetaInfoTrait;
 using ::Serialization::Tag;
-
-Unit ValueOf(const MetaInfoTrait& trait) {
-  if (trait.Kind == MetaInfoTrait::StringValue)
-    return Common::Utf8ToUtf16(trait.Value);
-  if (trait.Kind == MetaInfoTrait::NilValue)
-    return {};
-  SAFE_ASSERT(false && "Unknown trait value type!");
-  throw Common::Error(Code::NullUnit, Msg::NullUnitsForbidden).SetDebugTraceLevel();
-}
-
-void AddTraits(Unit& unit, const MetaInfo& traits) {
-  if (!traits)
-    return;
-  for (const MetaInfoTrait& trait : *traits)
-    unit.AddTrait(trait.Key, ValueOf(trait));
-}
 
 class PORSerializer final : public PorAwareSerializer {
 public:
@@ -104,8 +87,8 @@ private:
   void Deliver(const Tag& tag, Unit unit) {
     if (tag.Version != 0)
       unit.AddTrait(TraitName::Version, tag.Version);
-    AddTraits(unit, tag.TypeInfo);
-    AddTraits(unit, tag.ValueInfo);
+    AddMetaInfoTraits(unit, tag.TypeInfo);
+    AddMetaInfoTraits(unit, tag.ValueInfo);
     if (Open.empty())
       Target = std::move(unit);
     else

@@ -12,6 +12,7 @@
 #include "enterprise/command_line/utils/secret_arguments.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "messages/command_syntax.h"
+#include "messages/command_utils.h"
 
 namespace CommandLine {
 namespace {
@@ -94,7 +95,7 @@ std::vector<std::u16string> ReadArgumentFile(const std::u16string& name) {
     folder->ThrowIfFailed();
     return LoadTextFileArguments(*file);
   } catch (const Error& cause) {
-    throw Error(Code::CannotReadFile, Format(Msg::ArgumentFileNotOpened, name)).SetNested(cause);
+    throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, name)).SetNested(cause);
   }
 }
 

@@ -6,13 +6,12 @@
 #include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/listing/archive_information.h"
+#include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/table.h"
 #include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/filter_options.h"
 #include "enterprise/command_line/options/location_option.h"
 #include "enterprise/command_line/sal/vault.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
-#include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "enterprise/managers/dms/query_properties.h"
@@ -44,16 +43,8 @@ void CheckAddressOptionNotEmptyIfServiceIsHMS(const OptionSource& source,
 
 /// Empty for every type.
 std::set<std::uint32_t> ReadTypeFilter(const TextListOption& option) {
-  if (!option.IsGiven())
-    return {};
-  const std::vector<std::u16string>& words = option.Value();
-  if (words.empty())
-    throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetName()));
-  if (Utils::EqualsIgnoreCase(words.front(), FilterEverything))
-    return {};
-
   std::set<std::uint32_t> types;
-  for (const std::u16string& word : words)
+  for (const std::u16string& word : GetRestrictingValues(option))
     types.insert(static_cast<std::uint32_t>(StringToArchiveType(word)));
   return types;
 }

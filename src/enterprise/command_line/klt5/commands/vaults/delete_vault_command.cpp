@@ -5,6 +5,7 @@
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_line/utils/secret_arguments.h"
 #include "messages/vault_commands.h"
 
@@ -26,11 +27,8 @@ struct DeleteVaultOptions {
 
 /// Of "storage#arl:/...", the part after the '#' alone names the vault.
 std::u16string PreferArchiveLocator(const std::u16string& uri) {
-  const std::size_t mark = uri.rfind(u'#');
-  if (mark == uri.npos || mark == 0)
-    return uri;
-  const std::u16string fragment = uri.substr(mark + 1);
-  return fragment.starts_with(u"arl:/") ? fragment : uri;
+  const auto parts = SplitArchiveBackupUri(uri);
+  return parts ? std::u16string(parts->Backup) : uri;
 }
 
 /// The URI under which the service keeps the vault that the user named.

@@ -1,6 +1,7 @@
 #include "enterprise/managers/gtob/gxt/items/provider_context.h"
 
 #include "core/common/text_conversion.h"
+#include "enterprise/common/dml/view_spec.h"
 
 namespace Gtob::Gxt {
 
@@ -13,8 +14,7 @@ void AddStopOnError(Por::Unit& context, bool stop) {
 }
 
 Dml::ViewSpec MakeTypeSpec(std::u16string_view typeName) {
-  return {.Pattern =
-              Por::Share(Por::Unit(Por::Composite()).AddTrait(Por::TraitName::Is, typeName))};
+  return Dml::MakeTypeViewSpec(typeName);
 }
 
 Dml::ViewSpec MakeItemTypeSpec() {
@@ -24,10 +24,7 @@ Dml::ViewSpec MakeItemTypeSpec() {
 namespace Query::Patterns {
 
 Dml::ViewSpec SetViewParameter(Dml::ViewSpec view, Por::Name name, Por::Unit value) {
-  Por::Unit options = view.Options ? *view.Options : Por::Composite();
-  options.AddProperty(name, std::move(value));
-  view.Options = Por::Share(std::move(options));
-  return view;
+  return Dml::WithOption(view, name, std::move(value));
 }
 
 Dml::ViewSpec WithBrowsingSession(Dml::ViewSpec view, const Common::Guid& session) {
