@@ -35,11 +35,9 @@ private:
   ServiceConnection Service;
   ServiceRequestTarget Requests;
   const Common::Guid BrowsingSessionId = Common::CreateGuid();
-  ServiceItemProvider Items{BrowsingSessionId, [this]() -> auto& {return Service.GetPostOffice();
-}
-};  // namespace Host
-std::optional<Common::Guid> OwnerId;
-}
-;
+  ServiceItemProvider Items{BrowsingSessionId,
+                            [this]() -> Dml::PostOffice& { return Service.GetPostOffice(); }};
+  std::optional<Common::Guid> OwnerId;
+};
 
 }  // namespace Host

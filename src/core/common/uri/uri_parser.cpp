@@ -8,9 +8,9 @@
 #include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
 #include "core/common/uri/character_sets.h"
+#include "core/common/uri/escapes.h"
 #include "core/common/uri/uri.h"
 #include "core/common/uri/uri_errors.h"
-#include "core/common/uri/utils.h"
 #include "messages/uri.h"
 
 namespace Common {

@@ -41,7 +41,7 @@ void WriteOperationSettings(const OperationSettings& settings,
   write(RetryDelayName, settings.RetryEnabled, settings.RetryDelay);
 }
 
-void ForEachResourceItemType(Binding::Request& request, const OperationSettings& settings) {
+void ApplyOperationSettings(Binding::Request& request, const OperationSettings& settings) {
   Binding::Request::PropertyMap properties;
   WriteOperationSettings(settings, properties);
   for (auto& [name, value] : properties)

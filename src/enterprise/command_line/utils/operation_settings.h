@@ -31,6 +31,6 @@ void WriteOperationSettings(const OperationSettings& settings,
                             Binding::Request::PropertyMap& properties);
 
 /// Puts the settings on the request: sets each property that WriteOperationSettings makes of them.
-void ForEachResourceItemType(Binding::Request& request, const OperationSettings& settings);
+void ApplyOperationSettings(Binding::Request& request, const OperationSettings& settings);
 
 }  // namespace CommandLine

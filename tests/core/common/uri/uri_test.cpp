@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/common/uri/escapes.h"
 #include "core/common/uri/uri_parser.h"
-#include "core/common/uri/utils.h"
 #include "tests/support/errors.h"
 
 namespace Common {

@@ -4,7 +4,7 @@
 
 namespace CommandLine {
 
-// The product lists these three commands, but each run of one fails.
+// Logon accounts cannot be managed from here: the help lists these commands, but each run fails.
 std::unique_ptr<Core::Addon> CreateListAccessAccountsExecutor();
 std::unique_ptr<Core::Addon> CreateAddAccessAccountExecutor();
 std::unique_ptr<Core::Addon> CreateDeleteAccessAccountExecutor();

@@ -23,7 +23,7 @@ void RunRestoreTask(RemoteAccess& target, const Binding::Request& recovery,
                     JobExecutionHandler& handler, const OperationSettings& runSettings) {
   const TaskManagement::Task task = MakeRestoreTask(recovery);
   Binding::RequestPtr runNow = DeployAutodeletionTask(target, task);
-  ForEachResourceItemType(*runNow, runSettings);
+  ApplyOperationSettings(*runNow, runSettings);
   target.GetRequestTarget().RunTask(task.ID, std::move(runNow), handler).ThrowIfFailed();
 }
 

@@ -1,4 +1,4 @@
-#include "core/common/uri/utils.h"
+#include "core/common/uri/escapes.h"
 
 #include <algorithm>
 
