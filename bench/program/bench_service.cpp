@@ -1,0 +1,75 @@
+// The other end for scripts/bench. It writes a line once it listens, and serves until its standard
+// input ends.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "bench/program/prepared_replies.h"
+#include "core/common/error_text.h"
+#include "core/common/text_conversion.h"
+#include "tests/support/fake_service/activities/activities.h"
+
+namespace {
+
+constexpr int UsageStatus = 2;
+constexpr std::uint32_t VaultCount = 10;
+constexpr char Usage[] =
+    "Usage: bench_service lists <socket> <activities>\n"
+    "         Serves ten vaults and so many activities, also over TLS. Prints the port.\n"
+    "       bench_service idle <socket> <seconds>\n"
+    "         Prints the id of an activity that ends after being followed for so long, and then\n"
+    "         the time of its end, in nanoseconds since 1970.\n";
+
+void Tell(const std::string& line) {
+  std::puts(line.c_str());
+  std::fflush(stdout);
+}
+
+void AwaitEndOfInput() {
+  while (std::getchar() != EOF) {
+  }
+}
+
+void ServeLists(const char* socket, std::uint32_t activityCount) {
+  Fake::FakeService service;
+  Bench::PrepareVaults(service, VaultCount);
+  Bench::PrepareActivities(service, activityCount);
+  service.ListenOnSocket(socket);
+  Tell(std::to_string(service.ListenOnTls()));
+  AwaitEndOfInput();
+}
+
+void ServeIdleActivity(const char* socket, std::chrono::seconds duration) {
+  Fake::FakeService service;
+  Fake::Activities work(service, Fake::DataModel(service));
+  service.ListenOnSocket(socket);
+  Tell(Common::Utf16ToUtf8(Common::GuidToText(work.Add().GetId())));
+
+  Fake::Activity activity = work.AwaitFollowed();
+  std::this_thread::sleep_for(duration);
+  const std::chrono::nanoseconds end = std::chrono::system_clock::now().time_since_epoch();
+  activity.Succeed();
+  Tell(std::to_string(end.count()));
+  AwaitEndOfInput();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+  const std::string_view mode = argc == 4 ? argv[1] : "";
+  if (mode == "lists") {
+    ServeLists(argv[2], std::stoul(argv[3]));
+  } else if (mode == "idle") {
+    ServeIdleActivity(argv[2], std::chrono::seconds(std::stoul(argv[3])));
+  } else {
+    std::fputs(Usage, stderr);
+    return UsageStatus;
+  }
+  return EXIT_SUCCESS;
+} catch (const Common::Error& error) {
+  std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error)).c_str());
+  return EXIT_FAILURE;
+}

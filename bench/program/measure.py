@@ -1,0 +1,163 @@
+"""Measures halvcmd against its limits, and prints the table. See bench/README.md."""
+
+import contextlib
+import json
+import os
+import re
+import secrets
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+VAULTS = 10
+IDLE_SECONDS = 10
+# How the rows of prepared_replies.cpp begin.
+ROW = re.compile(rb"^(vault-|Backing up)", re.MULTILINE)
+# The peaks of two runs of one command differ by up to so much.
+MEMORY_NOISE_MB = 0.5
+
+
+@dataclass
+class Work:
+    """A command, and what was measured of it."""
+
+    command: list
+    # How many rows it must print, so that doing less cannot pass for speed.
+    rows: int = 0
+    ms: float = 0
+    cpu_ms: float = 0
+    mb: float = 0
+
+
+@contextlib.contextmanager
+def serve(programs, mode, socket, number):
+    """Runs a service, and gives the lines that it prints."""
+    command = [programs / "bench_service", mode, socket, str(number)]
+    with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True) as run:
+        yield (line.strip() for line in run.stdout)
+
+
+def list_works(programs, folder, port):
+    def halvcmd(*arguments):
+        return [str(programs / "halvcmd"), *arguments]
+
+    def batch(length):
+        file = folder / f"batch{length}"
+        file.write_text("list vaults\n" * length)
+        return Work(halvcmd("run", "batch", f"--loc={file}"), VAULTS * length)
+
+    activities = halvcmd("list", "activities", "--output=raw")
+    return {
+        "floor": Work([str(programs / "floor")]),
+        "help": Work(halvcmd("help")),
+        "vaults": Work(halvcmd("list", "vaults"), VAULTS),
+        "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS),
+        "rows": Work(activities, 10_000),
+        "more rows": Work(["env", f"HALVANE_SOCKET={folder / 'large'}", *activities], 100_000),
+        "short batch": batch(100),
+        "batch": batch(1000),
+    }
+
+
+def measure_memory(work, folder):
+    """A child of ours would inherit our own peak, so the small `time` starts it."""
+    report = folder / "peak"
+    run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
+                         check=True, capture_output=True)
+    rows = len(ROW.findall(run.stdout))
+    if run.stderr or rows != work.rows:
+        sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
+    work.mb = int(report.read_text()) / 1024
+
+
+def measure_times(works, folder):
+    report = folder / "times.json"
+    names = [f"--command-name={name}" for name in works]
+    commands = [shlex.join(work.command) for work in works.values()]
+    subprocess.run(["hyperfine", "--shell=none", "--warmup=2", f"--export-json={report}",
+                    *names, *commands], check=True, stdout=sys.stderr)
+    for work, result in zip(works.values(), json.loads(report.read_text())["results"]):
+        work.ms = result["median"] * 1000
+        work.cpu_ms = (result["user"] + result["system"]) * 1000
+
+
+def measure_lists(programs, folder):
+    with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], 10_000) as small,
+          serve(programs, "lists", folder / "large", 100_000) as large):
+        works = list_works(programs, folder, port=next(small))
+        next(large)
+        for work in works.values():
+            measure_memory(work, folder)
+        measure_times(works, folder)
+    return works
+
+
+def measure_following(programs, folder):
+    """Gives the CPU time, and how long after the activity the program ended, in ms."""
+    socket = folder / "idle"
+    with serve(programs, "idle", socket, IDLE_SECONDS) as told:
+        command = [programs / "halvcmd", "wait", "object", f"--id={next(told)}"]
+        run = subprocess.Popen(command, env={**os.environ, "HALVANE_SOCKET": socket},
+                               stdout=subprocess.DEVNULL)
+        _, run.returncode, usage = os.wait4(run.pid, 0)
+        ended = time.time_ns()
+        if run.returncode:
+            sys.exit("Following the activity has failed.")
+        return (usage.ru_utime + usage.ru_stime) * 1000, (ended - int(next(told))) / 1e6
+
+
+def against(figure, limit, unit):
+    return f"{figure:.2f} / {limit} {unit}" + (" OVER" if figure > limit else "")
+
+
+def make_table(works, idle_cpu_ms, idle_delay_ms):
+    floor, rows, more_rows, batch = (works[name] for name in ("floor", "rows", "more rows", "batch"))
+
+    def line(title, work, speed="", memory=""):
+        return [title, speed, memory, f"{work.ms:.1f}", f"{work.cpu_ms:.1f}", f"{work.mb:.1f}"]
+
+    def limited(title, work, floors, mb):
+        return line(title, work, against(work.ms / floor.ms, floors, "floors"),
+                    against(work.mb, mb, "MB"))
+
+    return [
+        ["Work", "Time / limit", "Peak memory / limit", "ms", "CPU ms", "MB"],
+        line("the floor", floor),
+        limited("help", works["help"], 1.5, 16),
+        limited("list vaults, 10 vaults, local socket", works["vaults"], 2.5, 24),
+        limited("the same over TLS", works["tls"], 4, 28),
+        limited("list activities, raw, 10,000 rows", rows, 25, 100),
+        line("the same, 100,000 rows", more_rows, against(more_rows.ms / rows.ms, 12, "times"),
+             against(more_rows.mb / rows.mb, 12, "times")),
+        line("run batch, 1,000 times list vaults", batch,
+             against(batch.ms / 1000 / floor.ms, 1, "floor a line"),
+             against(batch.mb - works["short batch"].mb, MEMORY_NOISE_MB, "MB more than 100")),
+        [f"following an idle activity for {IDLE_SECONDS} s", against(idle_cpu_ms, 50, "ms of CPU")],
+        ["its end, after the activity's", against(idle_delay_ms, 50, "ms")],
+    ]
+
+
+def print_table(table):
+    widths = [max(len(row[column]) for row in table if column < len(row))
+              for column in range(len(table[0]))]
+    for row in table:
+        print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+
+
+def main(programs):
+    with tempfile.TemporaryDirectory() as name:
+        folder = Path(name)
+        # Nothing reads or writes the user's own settings.
+        os.environ.update(HOME=name, HALVANE_CONFIG_DIR=name, HALVANE_SOCKET=str(folder / "small"),
+                          HALVANE_OBSCURER_KEY=secrets.token_hex(8))
+        table = make_table(measure_lists(programs, folder), *measure_following(programs, folder))
+    print_table(table)
+    print(f"\nLoad {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores.")
+
+
+if __name__ == "__main__":
+    main(Path(sys.argv[1]).resolve())

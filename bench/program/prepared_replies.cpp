@@ -1,0 +1,87 @@
+#include "bench/program/prepared_replies.h"
+
+#include "core/common/number_text.h"
+#include "enterprise/common/ipc/binding/request.h"
+#include "interfaces/dml_view.h"
+#include "interfaces/location.h"
+#include "tests/support/fake_service/activities/activities.h"
+#include "types/activity_history/activity.h"
+
+namespace Bench {
+namespace {
+
+using Common::ToDecimalText;
+using Por::Composite;
+
+constexpr std::uint64_t Gigabyte = 1 << 30;
+
+/// `fill` writes the results, as a handler of the method would. `sample` is any request of it.
+template <typename Method, typename Handler>
+void Prepare(Fake::FakeService& service, const Method& method, const Binding::RequestPtr& sample,
+             Handler fill) {
+  std::string reply = Testing::MakeStub(method, fill).Serve(sample->WriteRequestPacket());
+  service.HandlePackets(method, [reply = std::move(reply)](Fake::Call&) { return reply; });
+}
+
+LocationManagement::Location MakeVault(std::uint32_t number) {
+  const std::u16string name = u"vault-" + ToDecimalText(number);
+  const std::u16string uri = u"/srv/backups/" + name;
+  return {.LocationUri = uri, .Settings = {.Name = name, .StorageUri = uri}};
+}
+
+Por::Unit MakeActivity(std::uint32_t number) {
+  const std::int64_t start = 1'700'000'000 + std::int64_t{number} * 600;
+  const std::int64_t finish = start + 90 + number % 400;
+  const Por::Array sources{Composite{{"ItemPath", u"/etc"}},
+                           Composite{{"ItemPath", u"/home/user" + ToDecimalText(number % 50)}}};
+  const Common::Error result =
+      number % 20 == 0 ? Common::Error(0x40004, "The disk is full.") : Common::Error();
+  Por::Unit row = Composite{
+      {"ID", Fake::Activities::IdOf(number)},
+      {"Name", u"Backing up files (plan " + ToDecimalText(number % 30) + u')'},
+      {"State", Tol::ActivityState::Completed},
+      {"Details", Composite{{"Specific", Tol::BusinessActivity},
+                            {"MachineName", u"fileserver-" + ToDecimalText(number % 12)},
+                            {"TaskId", Common::Guid{number % 30}},
+                            {"Sources", sources}}},
+      {"Period", Composite{{"StartTime", start}, {"FinishTime", finish}}},
+      {"Progress", Composite{{"Current", 100u}, {"Total", 100u}, {"Timestamp", finish}}},
+      {"CompletionResult", result}};
+  return std::move(row).AddTrait(Por::TraitName::Is, Tol::ActivityType);
+}
+
+}  // namespace
+
+void PrepareVaults(Fake::FakeService& service, std::uint32_t count) {
+  using namespace LocationManagement;
+  std::vector<Location> vaults;
+  std::vector<std::u16string> uris;
+  for (std::uint32_t number = 1; number <= count; ++number)
+    uris.push_back(vaults.emplace_back(MakeVault(number)).LocationUri);
+  LocationStats stats{.ArchivesCount = 12,
+                      .SlicesCount = 340,
+                      .OccupiedSpace = 720 * Gigabyte,
+                      .ArchivesDataSize = 1440 * Gigabyte,
+                      .FreeSpace = 1280 * Gigabyte,
+                      .OriginalDataSize = 2100 * Gigabyte};
+
+  using namespace LocationManager;
+  Prepare(service, GetLocationsUri, MakeGetLocationsUriRequest({}, uris),
+[&](const auto&, auto& result) { result = uris; });
+  Prepare(service, GetLocations, MakeGetLocationsRequest({}, {}, vaults),
+[&](const auto&, const auto&, auto& result) { result = vaults; });
+  Prepare(service, GetLocationStats, MakeGetLocationStatsRequest({}, {}, stats),
+[&](const auto&, const auto&, auto& result) { result = stats; });
+}
+
+void PrepareActivities(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none), [&](const auto&, auto& rows) {
+    for (std::uint32_t number = 1; number <= count; ++number)
+      rows.push_back(Por::Share(MakeActivity(number)));
+  });
+}
+
+}  // namespace Bench

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "tests/support/fake_service/fake_service.h"
+
+// Each reply is written once, here and now, and is sent whatever the request says.
+
+namespace Bench {
+
+/// For "list vaults".
+void PrepareVaults(Fake::FakeService& service, std::uint32_t count);
+
+/// For "list activities". Every row has a value for every column.
+void PrepareActivities(Fake::FakeService& service, std::uint32_t count);
+
+}  // namespace Bench
