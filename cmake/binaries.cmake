@@ -11,7 +11,9 @@ add_library(halvane_runtime SHARED ${runtime_objects})
 set_target_properties(halvane_runtime PROPERTIES LINKER_LANGUAGE CXX)
 target_link_libraries(halvane_runtime PRIVATE ICU::uc ICU::i18n OpenSSL::SSL OpenSSL::Crypto
                                               Threads::Threads ${CMAKE_DL_LIBS})
-target_link_options(halvane_runtime PRIVATE LINKER:-Bsymbolic-functions)
+# Its references to itself are bound now, not by thousands of look-ups at every start. So a variable
+# that must exist once is defined in a source file, never inline.
+target_link_options(halvane_runtime PRIVATE LINKER:-Bsymbolic)
 
 # The command set takes everything else from the runtime, and exports only its entry.
 set(exports ${PROJECT_SOURCE_DIR}/src/enterprise/command_line/klt5/exports.map)

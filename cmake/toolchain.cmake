@@ -50,6 +50,16 @@ else()
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
+# halvane_vectorize(sources...)
+#
+# For the few files whose loops see every character of a reply. At -O2, g++ leaves a loop of unknown
+# length scalar, which makes these several times slower.
+function(halvane_vectorize)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fvect-cost-model=dynamic)
+  endif()
+endfunction()
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # With paths taken relative to the root, every clone and worktree shares one cache.

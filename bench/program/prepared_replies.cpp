@@ -36,17 +36,17 @@ Por::Unit MakeActivity(std::uint32_t number) {
                            Composite{{"ItemPath", u"/home/user" + ToDecimalText(number % 50)}}};
   const Common::Error result =
       number % 20 == 0 ? Common::Error(0x40004, "The disk is full.") : Common::Error();
-  Por::Unit row = Composite{
-      {"ID", Fake::Activities::IdOf(number)},
-      {"Name", u"Backing up files (plan " + ToDecimalText(number % 30) + u')'},
-      {"State", Tol::ActivityState::Completed},
-      {"Details", Composite{{"Specific", Tol::BusinessActivity},
-                            {"MachineName", u"fileserver-" + ToDecimalText(number % 12)},
-                            {"TaskId", Common::Guid{number % 30}},
-                            {"Sources", sources}}},
-      {"Period", Composite{{"StartTime", start}, {"FinishTime", finish}}},
-      {"Progress", Composite{{"Current", 100u}, {"Total", 100u}, {"Timestamp", finish}}},
-      {"CompletionResult", result}};
+  Por::Unit row =
+      Composite{{"ID", Fake::Activities::IdOf(number)},
+                {"Name", u"Backing up files (plan " + ToDecimalText(number % 30) + u')'},
+                {"State", Tol::ActivityState::Completed},
+                {"Details", Composite{{"Specific", Tol::BusinessActivity},
+                                      {"MachineName", u"fileserver-" + ToDecimalText(number % 12)},
+                                      {"TaskId", Common::Guid{number % 30}},
+                                      {"Sources", sources}}},
+                {"Period", Composite{{"StartTime", start}, {"FinishTime", finish}}},
+                {"Progress", Composite{{"Current", 100u}, {"Total", 100u}, {"Timestamp", finish}}},
+                {"CompletionResult", result}};
   return std::move(row).AddTrait(Por::TraitName::Is, Tol::ActivityType);
 }
 
@@ -67,21 +67,22 @@ void PrepareVaults(Fake::FakeService& service, std::uint32_t count) {
 
   using namespace LocationManager;
   Prepare(service, GetLocationsUri, MakeGetLocationsUriRequest({}, uris),
-[&](const auto&, auto& result) { result = uris; });
+          [&](const auto&, auto& result) { result = uris; });
   Prepare(service, GetLocations, MakeGetLocationsRequest({}, {}, vaults),
-[&](const auto&, const auto&, auto& result) { result = vaults; });
+          [&](const auto&, const auto&, auto& result) { result = vaults; });
   Prepare(service, GetLocationStats, MakeGetLocationStatsRequest({}, {}, stats),
-[&](const auto&, const auto&, auto& result) { result = stats; });
+          [&](const auto&, const auto&, auto& result) { result = stats; });
 }
 
 void PrepareActivities(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
   std::vector<Por::SharedUnit> none;
-  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none), [&](const auto&, auto& rows) {
-    for (std::uint32_t number = 1; number <= count; ++number)
-      rows.push_back(Por::Share(MakeActivity(number)));
-  });
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
+          [&](const auto&, auto& rows) {
+            for (std::uint32_t number = 1; number <= count; ++number)
+              rows.push_back(Por::Share(MakeActivity(number)));
+          });
 }
 
 }  // namespace Bench

@@ -11,6 +11,10 @@ namespace {
 constexpr std::size_t ColumnGap = 2;
 
 void AppendEscaped(std::u16string& line, std::u16string_view cell) {
+  if (std::ranges::all_of(cell, [](char16_t unit) { return unit >= u' '; })) {
+    line += cell;
+    return;
+  }
   for (const char16_t unit : cell) {
     if (unit == u'\t')
       line += u"\\t";

@@ -23,11 +23,12 @@ constexpr unsigned ContinuationBits = 0x3F;
 constexpr char32_t FirstOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
 constexpr unsigned char LeadOfLength[] = {0, 0, 0xC0, 0xE0, 0xF0};
 
+/// ASCII without a NUL. The loop has no exit, so that it can be vectorized.
 template <typename Char>
-bool IsAscii(std::basic_string_view<Char> text) {
-  unsigned all = 0;
+bool IsPlainAscii(std::basic_string_view<Char> text) {
+  std::make_unsigned_t<Char> all = 0;
   for (const Char c : text)
-    all |= static_cast<std::make_unsigned_t<Char>>(c);
+    all |= c | (c - 1);
   return all < FirstOfLength[2];
 }
 
@@ -76,10 +77,10 @@ bool Assign(std::u16string& text, const icu::UnicodeString& result) {
 }  // namespace
 
 std::string Utf16ToUtf8(std::u16string_view text) {
-  text = text.substr(0, text.find(u'\0'));
-  if (IsAscii(text))
+  if (IsPlainAscii(text))
     return Narrow(text);
 
+  text = text.substr(0, text.find(u'\0'));
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size(); ++at) {
@@ -93,7 +94,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 
 bool Utf8ToUtf16(std::u16string& out, std::string_view text) {
   text = text.substr(0, text.find('\0'));
-  if (IsAscii(text)) {
+  if (IsPlainAscii(text)) {
     out = Widen(text);
     return true;
   }

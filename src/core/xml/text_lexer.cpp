@@ -59,6 +59,17 @@ bool IsAscii(char byte) {
   return static_cast<uint8_t>(byte) < 0x80;
 }
 
+/// Leaves the units undefined for any other text. The loop has no exit, so that it can be
+/// vectorized.
+bool CopyIfAscii(std::string_view text, char16_t* units) {
+  char all = 0;
+  for (const char byte : text) {
+    all |= byte;
+    *units++ = static_cast<uint8_t>(byte);
+  }
+  return IsAscii(all);
+}
+
 bool IsControl(char byte) {
   return static_cast<uint8_t>(byte) < ' ' && !Is(byte, Whitespace);
 }
@@ -133,6 +144,8 @@ void TextLexer::AppendText(std::u16string& out) const {
   size_t size = out.size();
   out.resize(size + Lexeme.size());
   char16_t* const units = out.data();
+  if (CopyIfAscii(Lexeme, units + size))
+    return;
   for (size_t i = 0; i < Lexeme.size();) {
     UChar32 codePoint = 0;
     U8_NEXT_UNSAFE(Lexeme, i, codePoint);

@@ -1,5 +1,6 @@
 #include "enterprise/command_line/utils/console_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/common/characters.h"
@@ -20,12 +21,16 @@ bool IsTrailSurrogate(char16_t unit) {
   return (unit & 0xFC00) == 0xDC00;
 }
 
+bool IsPlain(char16_t unit) {
+  return (unit >= u' ' && unit <= u'~') || unit == u'\t' || unit == u'\n';
+}
+
 }  // namespace
 
 std::u16string MakePrintable(std::u16string_view text) {
-  std::u16string printable;
-  printable.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  const std::size_t plainCount = std::ranges::find_if_not(text, IsPlain) - text.begin();
+  std::u16string printable(text.substr(0, plainCount));
+  for (std::size_t i = plainCount; i < text.size(); ++i) {
     const char16_t unit = text[i];
     const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
     if (IsLeadSurrogate(unit) && IsTrailSurrogate(next))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "core/common/error_bytes.h"
@@ -16,6 +17,8 @@ namespace Por::Util {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::size_t UsualOpenProperties = 8;
 
 namespace Tag {
 constexpr std::uint8_t Unit = 'U';
@@ -90,7 +93,7 @@ private:
 
 class RouteReader {
 public:
-  explicit RouteReader(Bytes blob) : Input(blob) {}
+  explicit RouteReader(Bytes blob) : Input(blob) { OpenProperties.reserve(UsualOpenProperties); }
 
   Unit ReadRoot() {
     Unit root = ReadUnit();
@@ -197,7 +200,7 @@ private:
     if (bytes.size() % sizeof(char16_t) != 0)
       Fail();
     text.resize(bytes.size() / sizeof(char16_t));
-    std::ranges::copy(bytes, reinterpret_cast<std::uint8_t*>(text.data()));
+    std::memcpy(text.data(), bytes.data(), bytes.size());
   }
 
   void Read(Common::Error& error) { error = Common::DeserializeOutcome(TakeSized()); }
@@ -208,10 +211,13 @@ private:
   }
 
   void Read(Composite& composite) {
-    std::vector<Property> properties;
+    const std::size_t outerCount = OpenProperties.size();
     while (IsAt(Tag::Property))
-      properties.push_back(ReadNamed());
-    composite = Composite(std::move(properties));
+      OpenProperties.push_back(ReadNamed());
+    const auto own = OpenProperties.begin() + outerCount;
+    composite = Composite(
+        std::vector<Property>(std::move_iterator(own), std::move_iterator(OpenProperties.end())));
+    OpenProperties.erase(own, OpenProperties.end());
   }
 
   Bytes Input;
@@ -219,6 +225,8 @@ private:
   std::size_t RecordStart = 0;  ///< The position that an error names.
   std::size_t Depth = 0;
   std::u16string NameText;  ///< Kept between names, for its capacity.
+  /// Of the composites being read, outermost first. So each is allocated once, at its exact size.
+  std::vector<Property> OpenProperties;
 };
 
 }  // namespace
