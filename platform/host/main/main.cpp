@@ -5,6 +5,7 @@
 #include <span>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "core/common/module_path.h"
@@ -31,6 +32,12 @@ void OccupyClosedStreams() {
     if (fcntl(stream, F_GETFD) < 0)
       open("/dev/null", O_RDONLY);
   }
+}
+
+/// Replies are decoded on other threads, whose own heaps would grow a page at a time, with a system
+/// call for each. Our threads take turns, so they lose nothing by sharing the main heap.
+void UseOneHeap() {
+  mallopt(M_ARENA_MAX, 1);
 }
 
 std::string FindCommandSet() {
@@ -72,6 +79,7 @@ int RunAndReport(std::span<char* const> arguments) {
 
 int main(int argc, char** argv) {
   Host::OccupyClosedStreams();
+  Host::UseOneHeap();
   std::signal(SIGPIPE, SIG_IGN);
   try {
     return Host::RunAndReport(std::span(argv, argc).subspan(argc > 0 ? 1 : 0));
