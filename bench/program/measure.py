@@ -78,8 +78,8 @@ def measure_times(works, folder):
     report = folder / "times.json"
     names = [f"--command-name={name}" for name in works]
     commands = [shlex.join(work.command) for work in works.values()]
-    subprocess.run(["hyperfine", "--shell=none", "--warmup=2", f"--export-json={report}",
-                    *names, *commands], check=True, stdout=sys.stderr)
+    subprocess.run(["hyperfine", "--shell=none", "--warmup=1", "--min-runs=5",
+                    f"--export-json={report}", *names, *commands], check=True, stdout=sys.stderr)
     for work, result in zip(works.values(), json.loads(report.read_text())["results"]):
         work.ms = result["median"] * 1000
         work.cpu_ms = (result["user"] + result["system"]) * 1000
@@ -115,7 +115,8 @@ def against(figure, limit, unit):
 
 
 def make_table(works, idle_cpu_ms, idle_delay_ms):
-    floor, rows, more_rows, batch = (works[name] for name in ("floor", "rows", "more rows", "batch"))
+    floor, batch = works["floor"], works["batch"]
+    rows, more_rows = works["rows"], works["more rows"]
 
     def line(title, work, speed="", memory=""):
         return [title, speed, memory, f"{work.ms:.1f}", f"{work.cpu_ms:.1f}", f"{work.mb:.1f}"]
