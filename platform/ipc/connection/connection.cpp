@@ -12,15 +12,6 @@ namespace {
 
 constexpr std::uint32_t FullProgress = 100;
 
-void AppendPiece(Bytes& reply, Bytes piece) {
-  if (reply.size() + piece.size() > MaxReplySize)
-    throw TooLarge(reply.size() + piece.size(), MaxReplySize);
-  if (reply.empty())
-    reply = std::move(piece);
-  else
-    reply.insert(reply.end(), piece.begin(), piece.end());
-}
-
 }  // namespace
 
 Connection::Connection(std::unique_ptr<Channel> channel, std::u16string host, KeepAliveTimes times)
@@ -110,10 +101,10 @@ void Connection::DispatchToCall(CallTable::iterator entry, Frame frame) {
     case FrameType::Progress:
       return outstanding.Call->PostProgress(std::min(DecodeNumber(frame.Payload), FullProgress));
     case FrameType::ReplyPiece:
-      return AppendPiece(outstanding.Reply, std::move(frame.Payload));
+      return outstanding.Reply.Add(std::move(frame.Payload));
     case FrameType::Reply:
-      AppendPiece(outstanding.Reply, std::move(frame.Payload));
-      outstanding.Call->PostEnd({.Reply = std::move(outstanding.Reply)});
+      outstanding.Reply.Add(std::move(frame.Payload));
+      outstanding.Call->PostEnd({.Reply = std::move(outstanding.Reply).Join()});
       break;
     case FrameType::Failure:
       outstanding.Call->PostEnd({.Failure = DecodeFailure(frame.Payload)});

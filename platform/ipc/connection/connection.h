@@ -9,12 +9,10 @@
 
 #include "platform/ipc/connection/keep_alive.h"
 #include "platform/ipc/connection/pending_call.h"
+#include "platform/ipc/connection/reply_pieces.h"
 #include "platform/ipc/wire/channel.h"
 
 namespace Ipc {
-
-/// The pieces of one reply may add up to this much.
-inline constexpr std::size_t MaxReplySize = 1 << 30;
 
 /// Carries any number of calls at once over a channel that the service has accepted.
 ///
@@ -41,7 +39,7 @@ private:
   struct Outstanding {
     std::shared_ptr<PendingCall> Call;
     Deadline Expiry;
-    Bytes Reply;
+    ReplyPieces Reply;
   };
   using CallTable = std::map<CallId, Outstanding>;
 

@@ -1,0 +1,39 @@
+#include "platform/ipc/connection/reply_pieces.h"
+
+#include <utility>
+
+#include "platform/ipc/wire/errors.h"
+
+namespace Ipc {
+namespace {
+
+/// Smaller pieces are not kept apart: a flood of them must cost no more than its bytes.
+constexpr std::size_t LargePiece = 64 << 10;
+
+void Append(Bytes& target, const Bytes& piece) {
+  target.insert(target.end(), piece.begin(), piece.end());
+}
+
+}  // namespace
+
+void ReplyPieces::Add(Bytes piece) {
+  Size += piece.size();
+  if (Size > MaxReplySize)
+    throw TooLarge(Size, MaxReplySize);
+  if (Pieces.empty() || piece.size() >= LargePiece)
+    Pieces.push_back(std::move(piece));
+  else
+    Append(Pieces.back(), piece);
+}
+
+Bytes ReplyPieces::Join() && {
+  if (Pieces.size() == 1)
+    return std::move(Pieces.front());
+  Bytes reply;
+  reply.reserve(Size);
+  for (Bytes& piece : Pieces)
+    Append(reply, std::exchange(piece, {}));
+  return reply;
+}
+
+}  // namespace Ipc
