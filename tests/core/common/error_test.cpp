@@ -64,6 +64,16 @@ TEST(Error, NestsOnlyErrorsAndAllocationFailures) {
   EXPECT_THROW(wrap(std::logic_error("other")), std::logic_error);
 }
 
+TEST(Error, AReturnCodeSaysSoAndZeroStaysSuccess) {
+  const Error returned = MakeReturnCodeError(0x1512023, u"No items.");
+
+  EXPECT_EQ(returned.GetCode(), 0x1512023U);
+  EXPECT_EQ(returned.GetText(), u"No items.");
+  EXPECT_EQ(returned.GetNumberProperty("IsReturnCode"), 1U);
+  EXPECT_EQ(Error(0x1512023).GetNumberProperty("IsReturnCode"), 0U);
+  EXPECT_FALSE(MakeReturnCodeError(0, u"No items."));
+}
+
 TEST(Error, PrintsItsChainAndSurvivesItsByteForm) {
   Error error(0x1510007, u"No\nway", {0x9BA101EC2A7F652A, "a/b", "InvokeByMachineList", 164});
   AddPosixError(error, ENOENT);

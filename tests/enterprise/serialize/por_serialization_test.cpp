@@ -90,7 +90,11 @@ TEST(PorSerialization, AContainerIsAnArray) {
       EXPECT_EQ(Read<int>(in, "item"), item);
     }
     EXPECT_EQ(in.PeekNextTag().Name, "set");
-    EXPECT_ERROR(Code::OutOfRange, Read<int>(in, "item"));
+    const Common::Error error = Testing::ErrorOf([&] { Read<int>(in, "item"); });
+    EXPECT_EQ(error.GetCode(), Code::CannotDeserialize);
+    EXPECT_EQ(error.GetText(),
+              u"POR: An error occurred while deserializing the container element. No data found "
+              u"at 'Root.Items[2]'.");
   });
 }
 

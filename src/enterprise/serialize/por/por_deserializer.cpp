@@ -2,7 +2,6 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/common/por/array_utils.h"
 #include "enterprise/common/por/dump.h"
 #include "enterprise/serialize/element_names.h"
 #include "enterprise/serialize/por/element_role.h"
@@ -149,8 +148,11 @@ private:
   }
 
   const Unit& ProcessContainerItem() {
-    ProcessContainer();
-    return *GetArrayElement(Current(), Frames.back().NextItem++);
+    const Array& items = ProcessContainer();
+    const std::size_t index = Frames.back().NextItem++;
+    if (index >= items.size())
+      throw MakeDeserializerError(Format(Msg::SourceLacksItem, Path(), index));
+    return items[index];
   }
 
   /// A pointer or an optional is the current unit itself, if a trait names it as one.

@@ -39,6 +39,7 @@ TEST(WalkingRoute, HasTheseBytes) {
   const std::pair<Unit, std::string> cases[] = {
       {{}, "55 00 45"},
       {Composite(), "55 43 45"},
+      {Array(), "55 41 45"},
       {u"", "55 0d 00 00 00 00 45"},
       {std::int16_t(-2), "55 05 FE FF 45"},
       {1.0, "55 0A 00 00 00 00 00 00 F0 3F 45"},
@@ -54,6 +55,8 @@ TEST(WalkingRoute, HasTheseBytes) {
       {With(true, "Version", 3u),
        "55 01 01 54 0d 0e 00 00 00 56 00 65 00 72 00 73 00 69 00 6f 00 6e 00 55 06 03 00 00 00 45 "
        "45"},
+      {With({}, "Version", 2u),
+       "55 00 54 0D 0E 00 00 00 56 00 65 00 72 00 73 00 69 00 6F 00 6E 00 55 06 02 00 00 00 45 45"},
       {With(Array{Unit()}, "é"), "55 41 55 00 45 54 0d 02 00 00 00 e9 00 55 00 45 45"},
   };
   for (const auto& [unit, hex] : cases) {
