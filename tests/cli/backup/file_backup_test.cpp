@@ -184,10 +184,14 @@ TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
   Tree.Refuse(hidden, Error(0x40014));
   Report({AddBackup(u"B1", {.Kind = 9}), hidden.GetLocalID(), AddBackup(u"B3")});
 
-  const auto run = Halvcmd(BackUpEtc);
+  const auto run = Halvcmd(BackUpEtc + "--log=log");
   EXPECT_THAT(run, Succeeded());
   EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B1\ntype: not_availible\ndate: \ncomment: \n"
                                 "Created backup: B3\ntype: full\ndate: \ncomment: \n"));
+  // The unknown kind closes its element like any other, before the next backup's.
+  EXPECT_THAT(Folder.Read("log"), HasSubstr("<guid>B1</guid>\r\n    <type>not_availible</type>\r\n"
+                                            "    <date></date>\r\n    <comments></comments>\r\n"
+                                            "  </backup>\r\n  <backup>\r\n    <guid>B3</guid>"));
 
   Work.OnEach([](Fake::Activity& activity) { activity.Succeed(Por::Composite()); });
   EXPECT_THAT(Halvcmd(BackUpEtc), Succeeded());

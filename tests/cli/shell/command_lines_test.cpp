@@ -52,6 +52,22 @@ TEST_F(CommandFile, ABatchGoesOnAfterAFailureAndSucceeds) {
   EXPECT_THAT(run.Err, HasSubstr("Command is not found."));
 }
 
+TEST_F(CommandFile, EachCommandStartsAfreshEveryTimeItRuns) {
+  const std::string list = "list activities --filter_state=running";
+  const std::string eject = "eject tape --tape=T7";
+  Folder.Write("batch", list + '\n' + list + '\n' + eject + '\n' + eject);
+
+  const auto run = Halvcmd("run batch --loc=batch");
+
+  EXPECT_THAT(run, Succeeded());
+  // Each table has a head of its own, and each activity ends on its own.
+  const std::string head = Halvcmd(list).Out;
+  ASSERT_THAT(head, StartsWith("Name "));
+  ASSERT_THAT(run.Out, StartsWith(head + head));
+  EXPECT_THAT(run.Out.substr(2 * head.size()), MatchesRegex("(\nTotal time: [0-9:]+\n){2}"));
+  EXPECT_THAT(Work.GetMessages(), SizeIs(2));
+}
+
 TEST_F(CommandFile, ABatchEndsAtALineThatDoesNotParse) {
   Folder.Write("batch", Listing + "\n--help\n" + Listing);
 
