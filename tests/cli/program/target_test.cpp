@@ -44,6 +44,14 @@ TEST_F(Target, MayBeAnotherHostWithItsOwnLogonAndCertificate) {
   EXPECT_THAT(Work.GetMessages(), SizeIs(2));
 }
 
+TEST_F(Target, IsNamedInUtf8) {
+  // Cut to its low byte, U+0131 would be the '1' of the service's own address. The slash stops
+  // the name before it is looked up.
+  EXPECT_THAT(Halvcmd(Eject + "--host=127.0.0.\u0131/"),
+              FailedWith(0xB90102, "'127.0.0.\u0131/' is not a host name"));
+  EXPECT_THAT(Service.GetHellos(), IsEmpty());
+}
+
 class Addresses : public CliTest {
 protected:
   Addresses() {

@@ -117,6 +117,16 @@ class CompilerTest(unittest.TestCase):
         self.assertEqual(self.run_compiler("check", "--allow-unknown"),
                          (0, "not declared: Missing\n"))
 
+    def test_every_member_of_a_struct_starts_with_a_value(self):
+        self.declare("a", "enum E { X; }\nstruct A { u32 ID; guid G; E Kind; double D; bool B; }")
+        self.assertEqual(self.run_compiler("domain", self.root / "out", "types/a"), (0, ""))
+        header = (self.root / "out/types/a.h").read_text()
+        body = header[header.index("struct A {"):header.index("static const")]
+        members = body.splitlines()[1:-1]
+        self.assertEqual(len(members), 5, body)
+        for member in members:
+            self.assertTrue(member.endswith("{};"), member)
+
     def test_only_a_file_that_changes_is_written_again(self):
         header, source = (self.root / "out/types" / name for name in ("a.h", "a.cpp"))
         self.declare("a", "struct A { u32 X; }")

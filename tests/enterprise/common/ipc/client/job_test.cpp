@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 
 #include "core/common/event.h"
+#include "enterprise/common/strings/obscurer_settings.h"
+#include "interfaces/probe.h"
 #include "interfaces/security_manager.h"
 #include "platform/ipc/wire/errors.h"
 #include "tests/support/errors.h"
 #include "tests/support/reachable_service/reachable_service.h"
+#include "tests/support/scoped_variable.h"
 
 namespace Binding {
 namespace {
@@ -111,6 +114,19 @@ TEST_P(Jobs, AreSentOnlyOnce) {
   EXPECT_EQ(again.Wait(), Ipc::Code::NoRequest);
   EXPECT_EQ(job->Run().GetCode(), Ipc::Code::NoRequest);
   EXPECT_EQ(Service.GetMessages().size(), 1u);
+}
+
+TEST_P(Jobs, FailWithoutSendingARequestThatCannotBeWritten) {
+  // Without the obscurer's key the secret cannot be enciphered.
+  const Testing::ScopedVariable noKey("HALVANE_OBSCURER_KEY", std::nullopt);
+  bool success = true;
+
+  const Error refusal =
+      Run(ProbeManagement::ProbeManager::MakeCheckHszCredentialsRequest(u"secret", success));
+
+  EXPECT_EQ(refusal.GetCode(), Serialization::ObscurerSettingCode) << refusal;
+  EXPECT_TRUE(success);
+  EXPECT_TRUE(Service.GetMessages().empty());
 }
 
 TEST_P(Jobs, LetAHandlerCallWaitForAnotherJobAndDestroyEverything) {
