@@ -336,6 +336,14 @@ inline bool TextLexer::Skip(std::string_view expected) {
 inline bool TextLexer::SkipAll(unsigned byteClass) {
   const size_t start = Position;
   size_t end = start;
+  // Whole groups first, with one branch for each: runs of text are long.
+  constexpr size_t Group = 4;
+  const auto classAt = [&](size_t at) { return ByteClasses[static_cast<uint8_t>(Document[at])]; };
+  const auto groupBelongs = [&] {
+    return (classAt(end) & classAt(end + 1) & classAt(end + 2) & classAt(end + 3) & byteClass) != 0;
+  };
+  while (Document.size() - end >= Group && groupBelongs())
+    end += Group;
   while (end < Document.size() && Is(Document[end], byteClass))
     ++end;
   Position = end;
