@@ -19,6 +19,7 @@ using Common::TimeKind;
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
 constexpr double FirstSpanTooLong = 0x1p32;
+constexpr std::u16string_view DateAndTimeShape = u"31.12.2020 23:59:00";
 
 /// Appends the number in decimal, with zeros in front of it up to `width` characters.
 void AppendZeroPadded(std::u16string& out, std::int64_t number, std::size_t width = 2) {
@@ -26,7 +27,9 @@ void AppendZeroPadded(std::u16string& out, std::int64_t number, std::size_t widt
   const char* start = digits.data();
   const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
   const auto size = static_cast<std::size_t>(end - start);
-  out.append(width - std::min(width, size), u'0').append(start, end);
+  out.append(width - std::min(width, size), u'0');
+  for (const char* digit = start; digit != end; ++digit)
+    out += static_cast<char16_t>(*digit);
 }
 
 void AppendDate(std::u16string& out, const DateTime& time) {
@@ -57,6 +60,7 @@ std::u16string DateAndTimeText(TimeKind kind, std::int64_t seconds) {
   if (seconds == 0 || !time.IsValid())
     return {};
   std::u16string text;
+  text.reserve(DateAndTimeShape.size());
   AppendDate(text, time);
   text += u' ';
   AppendClock(text, time.GetHour(), time.GetMinute(), time.GetSecond());
