@@ -171,16 +171,18 @@ private:
   /// Names are UTF-16 here and UTF-8 in a tree. Nearly all are ASCII, whose units narrow in place.
   std::string ReadName() {
     const Bytes bytes = TakeText();
-    std::string name(bytes.size() / sizeof(char16_t), '\0');
+    const std::size_t count = bytes.size() / sizeof(char16_t);
+    std::string name(count, '\0');
+    char* const out = name.data();
     std::uint16_t all = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       const auto unit = Common::LoadLittleEndian<std::uint16_t>(&bytes[i * sizeof(char16_t)]);
       all |= unit | (unit - 1);  // a NUL sets every bit, and so goes the long way
-      name[i] = static_cast<char>(unit);
+      out[i] = static_cast<char>(unit);
     }
     if (all < 0x80)
       return name;
-    NameText.resize(name.size());
+    NameText.resize(count);
     std::memcpy(NameText.data(), bytes.data(), bytes.size());
     return Common::Utf16ToUtf8(NameText);
   }
