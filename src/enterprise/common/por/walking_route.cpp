@@ -180,11 +180,12 @@ private:
       all |= unit | (unit - 1);  // a NUL sets every bit, and so goes the long way
       out[i] = static_cast<char>(unit);
     }
-    if (all < 0x80)
-      return name;
-    NameText.resize(count);
-    std::memcpy(NameText.data(), bytes.data(), bytes.size());
-    return Common::Utf16ToUtf8(NameText);
+    if (all >= 0x80) {
+      NameText.resize(count);
+      std::memcpy(NameText.data(), bytes.data(), bytes.size());
+      name = Common::Utf16ToUtf8(NameText);
+    }
+    return name;
   }
 
   void Read(NilValue&) {}
