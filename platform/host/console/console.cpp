@@ -14,6 +14,9 @@ namespace Host {
 namespace {
 
 std::string Encode(std::u16string_view text) {
+  // Nearly every text is plain, and then each unit is its own byte.
+  if (CommandLine::IsPlainText(text))
+    return Common::Narrow(text);
   return Common::Utf16ToUtf8(CommandLine::MakePrintable(text));
 }
 

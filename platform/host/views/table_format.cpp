@@ -53,12 +53,18 @@ std::u16string_view TakeLine(std::u16string_view& text, std::size_t width) {
 
 std::u16string RawTableFormat::FormatRow(std::span<const std::u16string> cells) const {
   std::u16string line;
+  // A separator or the line feed after each cell; only escapes can need more.
+  std::size_t size = cells.size();
+  for (const std::u16string& cell : cells)
+    size += cell.size();
+  line.reserve(size);
   for (const std::u16string& cell : cells) {
     if (&cell != cells.data())
       line += u'\t';
     AppendEscaped(line, cell);
   }
-  return line += u'\n';
+  line += u'\n';
+  return line;
 }
 
 AlignedTableFormat::AlignedTableFormat(CommandLine::TableLayout layout)

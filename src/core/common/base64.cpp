@@ -33,10 +33,31 @@ constexpr auto DecodeTable = [] {
   return table;
 }();
 
+/// The decode table once for each place in a group of four digits, with each digit's bits already
+/// moved to where they go in the group's 24 bits. NotPlain marks anything that is no digit.
+constexpr std::uint32_t NotPlain = 1U << 31;
+constexpr auto PlacedDigits = [] {
+  std::array<std::array<std::uint32_t, DecodeTable.size()>, GroupDigits> places{};
+  for (std::size_t place = 0; place < GroupDigits; ++place) {
+    const auto shift = static_cast<unsigned>(GroupDigits - 1 - place) * DigitBits;
+    for (std::size_t code = 0; code < DecodeTable.size(); ++code) {
+      const std::uint32_t value = DecodeTable[code];
+      places[place][code] = value <= MaxDigit ? value << shift : NotPlain;
+    }
+  }
+  return places;
+}();
+
 template <class Char>
 std::uint32_t Classify(Char character) {
   const std::size_t code = static_cast<std::make_unsigned_t<Char>>(character);
   return code < DecodeTable.size() ? DecodeTable[code] : Invalid;
+}
+
+template <std::size_t Place, class Char>
+std::uint32_t PlaceDigit(Char character) {
+  const std::size_t code = static_cast<std::make_unsigned_t<Char>>(character);
+  return code < DecodeTable.size() ? PlacedDigits[Place][code] : NotPlain;
 }
 
 template <class Char>
@@ -74,11 +95,11 @@ template <class Char>
 std::uint8_t* DecodePlainGroups(std::basic_string_view<Char>& text, std::uint8_t* out) {
   std::basic_string_view<Char> rest = text;
   for (; rest.size() >= GroupDigits; rest.remove_prefix(GroupDigits)) {
-    const std::uint32_t a = Classify(rest[0]), b = Classify(rest[1]);
-    const std::uint32_t c = Classify(rest[2]), d = Classify(rest[3]);
-    if ((a | b | c | d) > MaxDigit)
+    const std::uint32_t group = PlaceDigit<0>(rest[0]) | PlaceDigit<1>(rest[1]) |
+                                PlaceDigit<2>(rest[2]) | PlaceDigit<3>(rest[3]);
+    if (group & NotPlain)
       break;
-    out = PutBytes(out, a << 3 * DigitBits | b << 2 * DigitBits | c << DigitBits | d);
+    out = PutBytes(out, group);
   }
   text = rest;
   return out;

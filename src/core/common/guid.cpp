@@ -24,10 +24,22 @@ Guid CreateGuid() {
 }
 
 std::string GuidToString(const Guid& guid) {
-  std::string text(Shape.size(), '\0');
-  const auto& b = guid.Data4;
-  std::snprintf(text.data(), text.size() + 1, "%08X-%04hX-%04hX-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                guid.Data1, guid.Data2, guid.Data3, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+  constexpr std::string_view Digits = "0123456789ABCDEF";
+  constexpr unsigned DigitBits = 4;
+  std::string text(Shape);
+  std::size_t at = 0;
+  // Fills the next group, or the next part of one, with `count` digits of `value`.
+  const auto put = [&](std::uint32_t value, unsigned count) {
+    if (text[at] == '-')
+      ++at;
+    for (unsigned shift = count * DigitBits; shift > 0; shift -= DigitBits)
+      text[at++] = Digits[value >> (shift - DigitBits) & 0xF];
+  };
+  put(guid.Data1, 8);
+  put(guid.Data2, 4);
+  put(guid.Data3, 4);
+  for (const std::uint8_t byte : guid.Data4)
+    put(byte, 2);
   return text;
 }
 

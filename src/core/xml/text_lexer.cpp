@@ -51,6 +51,30 @@ constexpr std::array<uint8_t, 256> ByteClasses = [] {
   return classes;
 }();
 
+/// ContentText without the table, so that a block of bytes can be tested at once.
+constexpr bool IsContentText(uint8_t byte) {
+  return byte > ' ' && byte < 0x80 && byte != '<' && byte != '&';
+}
+
+static_assert([] {
+  for (int byte = 0; byte < 0x100; ++byte) {
+    if (IsContentText(byte) != ((ByteClasses[byte] & ContentText) != 0))
+      return false;
+  }
+  return true;
+}());
+
+constexpr size_t TextBlock = 32;
+
+/// Whether the TextBlock bytes are all ContentText. The loop has no exit, so that it can be
+/// vectorized.
+bool IsContentTextBlock(const char* bytes) {
+  uint8_t others = 0;
+  for (size_t i = 0; i < TextBlock; ++i)
+    others |= !IsContentText(static_cast<uint8_t>(bytes[i]));
+  return others == 0;
+}
+
 bool Is(char byte, unsigned byteClass) {
   return (ByteClasses[static_cast<uint8_t>(byte)] & byteClass) != 0;
 }
@@ -336,6 +360,11 @@ inline bool TextLexer::Skip(std::string_view expected) {
 inline bool TextLexer::SkipAll(unsigned byteClass) {
   const size_t start = Position;
   size_t end = start;
+  // Text is most of a document, in long runs: whole blocks of it go first.
+  if (byteClass & ContentText) {
+    while (Document.size() - end >= TextBlock && IsContentTextBlock(&Document[end]))
+      end += TextBlock;
+  }
   while (end < Document.size() && Is(Document[end], byteClass))
     ++end;
   Position = end;

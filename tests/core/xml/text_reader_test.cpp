@@ -28,6 +28,16 @@ TEST(TextReader, NormalisesSpaceAndResolvesMarkup) {
     EXPECT_EQ(Parsed(document), tree) << document;
 }
 
+TEST(TextReader, EndsALongRunOfTextAtWhateverFollowsIt) {
+  const std::string run(40, 'x');  // longer than the blocks in which text is skimmed
+  EXPECT_EQ(Parsed("<a>" + run + "&amp;" + run + "é" + run + " <b/>" + run + "</a>"),
+            "a[" + run + "&" + run + "é" + run + " |b[]|" + run + "]");
+
+  const ParsedDocument broken = ParseDocument("<a>" + run + "\x01</a>");
+  EXPECT_EQ(broken.Root, nullptr);
+  EXPECT_EQ(broken.Position.Column, 44u);
+}
+
 TEST(TextReader, TellsWhereADocumentGoesWrong) {
   const std::tuple<std::string_view, uint32_t, uint32_t> cases[] = {
       {"", 1, 1},

@@ -45,6 +45,16 @@ std::u16string MakePrintable(std::u16string_view text) {
   return printable;
 }
 
+bool IsPlainText(std::u16string_view text) {
+  // IsPlain without branches, and a loop without an exit, so that it can be vectorized.
+  unsigned others = 0;
+  for (const char16_t unit : text) {
+    const bool printable = static_cast<char16_t>(unit - u' ') <= u'~' - u' ';
+    others |= !printable && unit != u'\t' && unit != u'\n';
+  }
+  return others == 0;
+}
+
 std::string ToConsoleText(std::u16string_view text) {
   const std::string bytes =
       Processor::Converter::Create(Processor::ConverterKind::Default)->FromString(text);

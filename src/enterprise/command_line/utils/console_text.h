@@ -11,6 +11,9 @@ namespace CommandLine {
 /// control character, and half a surrogate pair, becomes U+FFFD.
 std::u16string MakePrintable(std::u16string_view text);
 
+/// Whether the text is printable ASCII, tabs and line feeds, all of which MakePrintable keeps.
+bool IsPlainText(std::u16string_view text);
+
 /// The text in the system's code page; the low byte of each unit if it does not convert.
 std::string ToConsoleText(std::u16string_view text);
 

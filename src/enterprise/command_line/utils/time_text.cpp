@@ -1,9 +1,12 @@
 #include "enterprise/command_line/utils/time_text.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
+#include <limits>
 
-#include "core/common/number_text.h"
+#include "core/common/text_conversion.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
 #include "text_format/number_format.h"
 
@@ -16,21 +19,52 @@ using Common::TimeKind;
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
 constexpr double FirstSpanTooLong = 0x1p32;
+constexpr std::u16string_view DateAndTimeShape = u"31.12.2020 23:59:00";
 
-std::u16string ZeroPadded(std::int64_t number, std::size_t width = 2) {
-  const std::u16string digits = Common::ToDecimalText(number);
-  return std::u16string(width - std::min(width, digits.size()), u'0') + digits;
+/// Appends the number in decimal, with zeros in front of it up to `width` characters.
+void AppendZeroPadded(std::u16string& out, std::int64_t number, std::size_t width = 2) {
+  std::array<char, std::numeric_limits<std::int64_t>::digits10 + 2> digits;
+  const char* start = digits.data();
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  const auto size = static_cast<std::size_t>(end - start);
+  out.append(width - std::min(width, size), u'0');
+  for (const char* digit = start; digit != end; ++digit)
+    out += static_cast<char16_t>(*digit);
+}
+
+void AppendDate(std::u16string& out, const DateTime& time) {
+  AppendZeroPadded(out, time.GetDay());
+  out += u'.';
+  AppendZeroPadded(out, time.GetMonth());
+  out += u'.';
+  AppendZeroPadded(out, time.GetYear(), 4);
+}
+
+void AppendClock(std::u16string& out, std::int64_t hours, std::int64_t minutes,
+                 std::int64_t seconds) {
+  AppendZeroPadded(out, hours);
+  out += u':';
+  AppendZeroPadded(out, minutes);
+  out += u':';
+  AppendZeroPadded(out, seconds);
 }
 
 std::u16string ClockText(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
-  return ZeroPadded(hours) + u':' + ZeroPadded(minutes) + u':' + ZeroPadded(seconds);
+  std::u16string text;
+  AppendClock(text, hours, minutes, seconds);
+  return text;
 }
 
 std::u16string DateAndTimeText(TimeKind kind, std::int64_t seconds) {
   const DateTime time(kind, seconds);
   if (seconds == 0 || !time.IsValid())
     return {};
-  return DateToText(time) + u' ' + TimeToText(time);
+  std::u16string text;
+  text.reserve(DateAndTimeShape.size());
+  AppendDate(text, time);
+  text += u' ';
+  AppendClock(text, time.GetHour(), time.GetMinute(), time.GetSecond());
+  return text;
 }
 
 struct LeadingDate {
@@ -62,8 +96,9 @@ int SecondsPerUnit(char16_t suffix) {
 }  // namespace
 
 std::u16string DateToText(const DateTime& time) {
-  return ZeroPadded(time.GetDay()) + u'.' + ZeroPadded(time.GetMonth()) + u'.' +
-         ZeroPadded(time.GetYear(), 4);
+  std::u16string text;
+  AppendDate(text, time);
+  return text;
 }
 
 std::u16string TimeToText(const DateTime& time) {

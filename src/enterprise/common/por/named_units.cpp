@@ -11,6 +11,9 @@ namespace {
 
 constexpr auto NameOf = [](const NamedUnit& item) -> Name { return item.Name; };
 
+/// Up to so many properties, a name is looked for from the first.
+constexpr std::size_t FewProperties = 16;
+
 bool IsStrictlyAscending(const std::vector<Property>& properties) {
   return std::ranges::adjacent_find(properties, std::greater_equal(), NameOf) == properties.end();
 }
@@ -45,6 +48,11 @@ Composite::Composite(std::initializer_list<Property> properties)
   : Composite(std::vector<Property>(properties)) {}
 
 const Unit* Composite::Find(Name name) const {
+  // Most composites are small, and a scan that compares lengths first reads few names.
+  if (Properties.size() <= FewProperties) {
+    const auto named = std::ranges::find(Properties, name, NameOf);
+    return named != Properties.end() ? &named->Value : nullptr;
+  }
   const auto place = std::ranges::lower_bound(Properties, name, {}, NameOf);
   return place != Properties.end() && place->Name == name ? &place->Value : nullptr;
 }

@@ -165,8 +165,27 @@ private:
   NamedUnit ReadNamed() {
     TakeTag();
     Take(1);  // The name is a string, whatever its kind byte says.
-    Read(NameText);
-    return {Common::Utf16ToUtf8(NameText), ReadUnit()};
+    return {ReadName(), ReadUnit()};
+  }
+
+  /// Names are UTF-16 here and UTF-8 in a tree. Nearly all are ASCII, whose units narrow in place.
+  std::string ReadName() {
+    const Bytes bytes = TakeText();
+    const std::size_t count = bytes.size() / sizeof(char16_t);
+    std::string name(count, '\0');
+    char* const out = name.data();
+    std::uint16_t all = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto unit = Common::LoadLittleEndian<std::uint16_t>(&bytes[i * sizeof(char16_t)]);
+      all |= unit | (unit - 1);  // a NUL sets every bit, and so goes the long way
+      out[i] = static_cast<char>(unit);
+    }
+    if (all >= 0x80) {
+      NameText.resize(count);
+      std::memcpy(NameText.data(), bytes.data(), bytes.size());
+      name = Common::Utf16ToUtf8(NameText);
+    }
+    return name;
   }
 
   void Read(NilValue&) {}
@@ -195,10 +214,16 @@ private:
     std::ranges::copy(Take(guid.Data4.size()), guid.Data4.begin());
   }
 
-  void Read(std::u16string& text) {
+  /// The bytes of a text: a whole number of UTF-16 units.
+  Bytes TakeText() {
     const Bytes bytes = TakeSized();
     if (bytes.size() % sizeof(char16_t) != 0)
       Fail();
+    return bytes;
+  }
+
+  void Read(std::u16string& text) {
+    const Bytes bytes = TakeText();
     text.resize(bytes.size() / sizeof(char16_t));
     std::memcpy(text.data(), bytes.data(), bytes.size());
   }
@@ -224,7 +249,7 @@ private:
   std::size_t Position = 0;
   std::size_t RecordStart = 0;  ///< The position that an error names.
   std::size_t Depth = 0;
-  std::u16string NameText;  ///< Kept between names, for its capacity.
+  std::u16string NameText;  ///< For a name that is not ASCII; kept for its capacity.
   /// Of the composites being read, outermost first. So each is allocated once, at its exact size.
   std::vector<Property> OpenProperties;
 };

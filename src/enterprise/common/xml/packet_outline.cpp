@@ -1,5 +1,6 @@
 #include "enterprise/common/xml/packet_outline.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <numeric>
 #include <utility>
@@ -32,7 +33,10 @@ public:
     Element& element = Elements.back();
     element.ValueSize = text.size();
     element.NarrowOffset = Outline.NarrowTexts.size();
-    Outline.NarrowTexts.append(Common::Narrow(text)).push_back('\0');
+    // Narrowed in place: a text can be large.
+    Outline.NarrowTexts.resize(element.NarrowOffset + text.size() + 1);
+    std::ranges::transform(text, Outline.NarrowTexts.begin() + element.NarrowOffset,
+                           [](char16_t unit) { return static_cast<char>(unit); });
     if (!IsLatin1(text)) {
       element.WideOffset = Outline.WideTexts.size();
       Outline.WideTexts += text;

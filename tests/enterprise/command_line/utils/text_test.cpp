@@ -71,6 +71,21 @@ TEST(ArgumentText, ExpandsALineOfManyReferences) {
   EXPECT_TRUE(ExpandEnvironmentVariables(line) == expanded);
 }
 
+TEST(ConsoleText, CallsPlainOnlyWhatStaysAsItIs) {
+  const std::tuple<std::u16string_view, bool, std::u16string_view> cases[] = {
+      {u"", true, u""},
+      {u" !az~\t\n", true, u" !az~\t\n"},
+      {u"a\r\nb", false, u"a\nb"},
+      {u"\x7F\x1B[2J", false, u"\uFFFD\uFFFD[2J"},
+      {u"T\u00FCr \U0001F600", false, u"T\u00FCr \U0001F600"},
+      {std::u16string_view(u"a\0b", 3), false, u"a\uFFFDb"},
+  };
+  for (const auto& [text, plain, printable] : cases) {
+    EXPECT_EQ(IsPlainText(text), plain) << Common::Utf16ToUtf8(printable);
+    EXPECT_EQ(MakePrintable(text), printable) << Common::Utf16ToUtf8(printable);
+  }
+}
+
 TEST(ConsoleText, PrintsAnErrorChainWithoutTerminalControls) {
   testing::internal::CaptureStderr();
   PrintErrorToStderr(Common::Error(1, u"Tür\x1B[2J").SetNested(Common::Error(2, u"cause")));

@@ -48,6 +48,7 @@ TEST(TimeText, PrintsInstantsAndDurations) {
   EXPECT_EQ(FormatDateTime(INT64_MAX), u"");
   EXPECT_EQ(FormatTime(0), u"00:00:00");
   EXPECT_EQ(FormatTime(90061), u"25:01:01");
+  EXPECT_EQ(FormatTime(360000), u"100:00:00");
   EXPECT_EQ(FormatTime(-3), u"00:00:00");
 }
 

@@ -90,8 +90,10 @@ std::u16string GetSourcesText(const Unit& row) {
   const Unit* sources = row.Find("Details.Sources");
   if (!sources)
     return {};
+  const auto elements = Por::GetArrayElements(*sources);
   std::vector<std::u16string> paths;
-  for (const Unit& source : Por::GetArrayElements(*sources)) {
+  paths.reserve(elements.size());
+  for (const Unit& source : elements) {
     if (const Unit* path = FindSet(source, "ItemPath"))
       paths.push_back(path->As<std::u16string>());
   }

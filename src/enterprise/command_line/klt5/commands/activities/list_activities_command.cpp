@@ -65,11 +65,17 @@ public:
 
 private:
   std::optional<Cells> MakeRow(const Por::Unit& row) const {
-    const ActivityItem item = MakeActivityItem(row, Options.Clock);
+    ActivityItem item = MakeActivityItem(row, Options.Clock);
     if (!Options.Selects(item))
       return std::nullopt;
-    return Cells{item.Name,        item.Machine,       item.State, item.Progress, item.StartTime,
-                 item.ElapsedTime, item.EstimatedTime, item.Guid,  item.Resource, item.Result};
+    // Moved, since the braces of a vector's initializer list would copy each text.
+    Cells cells;
+    cells.reserve(std::size(Columns));
+    for (std::u16string* text :
+         {&item.Name, &item.Machine, &item.State, &item.Progress, &item.StartTime,
+          &item.ElapsedTime, &item.EstimatedTime, &item.Guid, &item.Resource, &item.Result})
+      cells.push_back(std::move(*text));
+    return cells;
   }
 };
 
