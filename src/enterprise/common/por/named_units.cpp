@@ -1,6 +1,7 @@
 // The two sorted lists of named units: the properties of a composite and the traits of a unit.
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "enterprise/common/por/compare.h"
@@ -75,11 +76,15 @@ void Composite::Remove(Name name) {
 
 void Traits::Add(Name name, Unit value) {
   const auto named = std::ranges::equal_range(Items, name, {}, NameOf);
-  // The order of units is not transitive for every mix of composites, so no halving here.
   if (std::ranges::find(named, value, &Trait::Value) != named.end())
     return;
-  const auto place = std::ranges::find_if(
-      named, [&](const Trait& present) { return Util::UnitLess(value, present.Value); });
+  // The order of units is not transitive for every mix of composites and traits, so there is no
+  // halving here. Stepping back from the end only past greater values keeps each trait not less
+  // than the one before it, and so a run added in its stored order stays in that order: a tree
+  // read from its bytes writes the same bytes again.
+  auto place = named.end();
+  while (place != named.begin() && Util::UnitLess(value, std::prev(place)->Value))
+    --place;
   Items.insert(place, Trait{std::string(name), std::move(value)});
 }
 

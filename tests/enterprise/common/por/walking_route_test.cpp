@@ -1,5 +1,7 @@
 #include "enterprise/common/por/walking_route.h"
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <sstream>
 
@@ -108,6 +110,19 @@ TEST(WalkingRoute, LimitsTheTraitsOfAUnit) {
     unit.AddTrait("Tag", value);
   EXPECT_EQ(ReadUnitFromBlob(RouteOf(unit)), unit);
   EXPECT_ERROR(Corrupted, ReadUnitFromBlob(RouteOf(unit.AddTrait("Other"))));
+}
+
+// Values of one trait whose own traits order them in a ring: {a c} < {b} < {c} < {a c}.
+TEST(WalkingRoute, ATreeReadBackWritesTheSameBytes) {
+  const Unit values[] = {With(With(1.5, "a"), "c"), With(1.5, "b"), With(1.5, "c")};
+  std::array order{0, 1, 2};
+  do {
+    Unit unit;
+    for (const int index : order)
+      unit.AddTrait("Tag", values[index]);
+    const Blob written = RouteOf(*ReadUnitFromBlob(RouteOf(unit)));
+    EXPECT_EQ(RouteOf(*ReadUnitFromBlob(written)), written) << unit;
+  } while (std::ranges::next_permutation(order).found);
 }
 
 TEST(WalkingRoute, RandomTreesSurviveAndDamagedOnesAreRefused) {
