@@ -38,13 +38,10 @@ std::u16string GuidToText(const Guid& guid) {
 std::optional<Guid> GuidFromString(std::string_view text) {
   Guid guid;
   auto& b = guid.Data4;
-  // Each field's width bounds its value, and the count of fields tells a text that does not match.
-  // NOLINTBEGIN(cert-err34-c)
   const int fields =
       std::sscanf(std::string(text).c_str(),
                   "%8X-%4hX-%4hX-%2hhX%2hhX-%2hhX%2hhX%2hhX%2hhX%2hhX%2hhX", &guid.Data1,
                   &guid.Data2, &guid.Data3, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]);
-  // NOLINTEND(cert-err34-c)
   return fields == FieldCount ? std::optional(guid) : std::nullopt;
 }
 
