@@ -44,6 +44,7 @@ Por::Unit MakeRow(std::uint32_t number) {
 
 std::vector<Por::Unit> MakeRows(std::uint32_t count) {
   std::vector<Por::Unit> rows;
+  rows.reserve(count);
   for (std::uint32_t number = 0; number < count; ++number)
     rows.push_back(MakeRow(number));
   return rows;

@@ -7,7 +7,8 @@ namespace Async {
 
 class TimerQueue::TimerJob final : public BaseJob {
 public:
-  TimerJob(std::shared_ptr<TimerQueue> queue, Key key) : Queue(std::move(queue)), Entry(key) {}
+  TimerJob(std::shared_ptr<TimerQueue> queue, Key key)
+    : Queue(std::move(queue)), Entry(std::move(key)) {}
 
   void Cancel() override { Queue->Cancel(Entry); }
 

@@ -63,8 +63,10 @@ std::u16string SubformatChoice(std::u16string_view value, std::u16string_view st
 std::u16string SubformatBytesize(std::u16string_view value, std::u16string_view style) {
   auto size = static_cast<double>(Common::ParseUnsigned(value).value_or(0));
   std::size_t measureID = 0;
-  for (; size >= UnitFactor; size /= UnitFactor)
+  while (size >= UnitFactor) {
+    size /= UnitFactor;
     ++measureID;
+  }
 
   const std::uint64_t digits = measureID == 0 ? 0 : Common::ParseUnsigned(style).value_or(0);
   std::u16string text(CutFraction(Common::Widen(std::to_string(size)), digits));

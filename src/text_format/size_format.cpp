@@ -12,6 +12,7 @@ namespace TextFormat {
 namespace {
 
 constexpr std::array Units{SizeUnit::Bytes, SizeUnit::KB, SizeUnit::MB, SizeUnit::GB, SizeUnit::TB};
+// NOLINTNEXTLINE(readability-identifier-naming): the name shows in the text of an assertion.
 constexpr std::size_t SU_SIZE = Units.size();
 constexpr double UnitFactor = 1024;
 constexpr double MaxCountOfUnit = 999;

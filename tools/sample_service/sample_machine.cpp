@@ -13,7 +13,7 @@ namespace {
 
 using Text = std::u16string;
 
-constexpr std::int64_t Day = 24 * 60 * 60;
+constexpr std::int64_t Day = std::int64_t{24} * 60 * 60;
 constexpr std::u16string_view BackingUp = u"Backing up files";
 constexpr Por::Name PlanField = "ProtectionPlanData";
 

@@ -8,7 +8,7 @@
 namespace Host {
 namespace {
 
-constexpr std::size_t BufferSize = 64 * 1024;
+constexpr std::size_t BufferSize = std::size_t{64} * 1024;
 
 /// A descriptor that we share with another program may have been made non-blocking by it.
 void AwaitRoom(int descriptor) {

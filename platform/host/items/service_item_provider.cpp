@@ -25,7 +25,7 @@ Error ErrorOf(const Work& work) try {
 Error Deliver(const ItemConsumer& consumer,
               const std::function<void(const ItemConsumer& found)>& query) {
   std::vector<Item> items;
-  const Error outcome = ErrorOf([&] { query(Gtob::Gxt::ItemCollector(items)); });
+  Error outcome = ErrorOf([&] { query(Gtob::Gxt::ItemCollector(items)); });
   for (Item& item : items) {
     if (Error failure = ErrorOf([&] { Gtob::Gxt::ThrowIfErrorItem(item); }))
       return failure;

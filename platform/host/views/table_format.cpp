@@ -77,6 +77,7 @@ AlignedTableFormat::AlignedTableFormat(CommandLine::TableLayout layout)
 
 std::u16string AlignedTableFormat::FormatHead() const {
   std::vector<std::u16string> rules;
+  rules.reserve(Widths.size());
   for (const std::size_t width : Widths)
     rules.emplace_back(width, u'-');
   return (Caption.empty() ? Caption : Caption + u'\n') + FormatRow(Headers) + FormatRow(rules);

@@ -29,7 +29,7 @@ consteval Guid MakeGuid(const char (&text)[37]) {
       const std::size_t digit = std::string_view("0123456789ABCDEFabcdef").find(c);
       if (digit == std::string_view::npos)
         throw "not a GUID";
-      value = value * 16 + (digit < 16 ? digit : digit - 6);
+      value = value * 16 + static_cast<std::uint32_t>(digit < 16 ? digit : digit - 6);
     }
     return value;
   };

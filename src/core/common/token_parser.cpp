@@ -1,5 +1,7 @@
 #include "core/common/token_parser.h"
 
+#include <ranges>
+
 #include "core/common/error.h"
 #include "messages/core.h"
 
@@ -18,9 +20,9 @@ void EnsureThereIsNoEmptyToken(const Tokens& tokens) {
 /// The longest token that `text` starts with, or the empty text.
 std::u16string_view MatchToken(std::u16string_view text, const Tokens& tokens) {
   // A token sorts after all of its prefixes.
-  for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
-    if (text.starts_with(*token))
-      return *token;
+  for (const std::u16string& token : std::views::reverse(tokens)) {
+    if (text.starts_with(token))
+      return token;
   }
   return {};
 }

@@ -46,6 +46,7 @@ std::uint32_t i_dir::GetFlags() const {
   return GenericDirFlags;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the overrides keep the listener.
 void i_dir::EnableNotification(change_listener) {
   SetError(MakeError(Code::NotSupported));
 }

@@ -10,7 +10,7 @@ inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::string_view LineEnd = "\r\n";
 
 /// How much is read from a file, or collected for one, at a time.
-inline constexpr size_t ChunkSize = 32 * 1024;
+inline constexpr size_t ChunkSize = size_t{32} * 1024;
 
 /// The first bytes of a document in the binary form.
 inline constexpr std::string_view BinaryMagic = "BXML";

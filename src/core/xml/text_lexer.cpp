@@ -88,7 +88,7 @@ bool IsAscii(char byte) {
 bool CopyIfAscii(std::string_view text, char16_t* units) {
   char all = 0;
   for (const char byte : text) {
-    all |= byte;
+    all = static_cast<char>(all | byte);
     *units++ = static_cast<uint8_t>(byte);
   }
   return IsAscii(all);
@@ -101,6 +101,7 @@ bool IsControl(char byte) {
 /// Negative for a malformed sequence.
 UChar32 NextCodePoint(std::string_view utf8, size_t& index) {
   UChar32 codePoint = 0;
+  // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions): the condition is inside ICU's macro.
   U8_NEXT(utf8, index, utf8.size(), codePoint);
   return codePoint;
 }

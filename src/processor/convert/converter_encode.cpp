@@ -17,8 +17,8 @@ static_assert(Alphabet.size() == 1 << DigitBits);
 /// The digit of each character of the alphabet, 0 for any other byte.
 constexpr auto ReverseTable = [] {
   std::array<std::uint8_t, 256> table{};
-  for (std::uint8_t digit = 0; digit < Alphabet.size(); ++digit)
-    table[Alphabet[digit]] = digit;
+  for (std::size_t digit = 0; digit < Alphabet.size(); ++digit)
+    table[Alphabet[digit]] = static_cast<std::uint8_t>(digit);
   return table;
 }();
 

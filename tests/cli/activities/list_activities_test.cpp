@@ -97,7 +97,7 @@ TEST_F(ListActivities, WorksOutProgressAndTimes) {
       {T, Never, T + 1, 5, 0, "0%" + started + "00:00:01\t00:00:01"},
       {T, Never, T + 1, 4'000'000'000, 4'000'000'000, "100%" + started + "00:00:01\t00:00:01"},
       {T, T, T + 9, 1, 4, "25%" + started + "00:00:00\t00:00:00"},
-      {T, T + 25 * 3600, Never, 1, 4, "100%" + started + "25:00:00\t25:00:00"},
+      {T, T + 25L * 3600, Never, 1, 4, "100%" + started + "25:00:00\t25:00:00"},
       {T, Never, Never, 1, 4, "25%" + started + "\t"},
       {Never, Never, T, 1, 4, "25%\t\t\t"},
       {T, Never, T + 3'600'000'000'000'000'000, 1, 4, "25%" + started + "1000000000000000:00:00\t"},

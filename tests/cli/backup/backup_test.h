@@ -29,6 +29,7 @@ inline Gtob::Dto::ProtectionPlan GetPlan(const Fake::Activities& work) {
 /// The local ids of what the plan backs up.
 inline std::vector<std::u16string> GetIncluded(const Gtob::Dto::ProtectionPlan& plan) {
   std::vector<std::u16string> ids;
+  ids.reserve(plan.Target.Inclusions.size());
   for (const auto& source : plan.Target.Inclusions)
     ids.push_back(source.Key.GetLocalID());
   return ids;

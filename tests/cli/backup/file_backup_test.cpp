@@ -27,6 +27,7 @@ protected:
 
   static Por::Unit MakeResult(const std::vector<std::u16string>& uris) {
     std::vector<std::pair<std::u16string, DMS::ArchiveEventInfo>> backups;
+    backups.reserve(uris.size());
     for (const std::u16string& uri : uris)
       backups.push_back({u"key", {.Uri = uri}});
     DMS::BackupOperationResult result;

@@ -52,7 +52,7 @@ TEST(Error, ChangingACopyLeavesTheOriginal) {
 }
 
 TEST(Error, NestsOnlyErrorsAndAllocationFailures) {
-  const auto wrap = [](auto exception) {
+  const auto wrap = [](const auto& exception) {
     try {
       throw exception;
     } catch (...) {

@@ -73,7 +73,8 @@ TEST(UnitSerialization, AGarbledPacketIsAnErrorOrAnotherTree) {
   for (int round = 0; round < Rounds; ++round) {
     std::string packet = PacketOf(Testing::RandomUnit(random, 2));
     for (int change = 0; change < 2; ++change)
-      packet[random() % packet.size()] = round % 2 ? random() : packet[random() % packet.size()];
+      packet[random() % packet.size()] =
+          round % 2 ? static_cast<char>(random()) : packet[random() % packet.size()];
     errors += bool(Testing::ErrorOf([&] { ReadPlan(packet); }));
   }
   EXPECT_GT(errors, Rounds / 2);

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
 
   for (const fs::path& path : files) {
-    std::cerr << path.string() << std::endl;
+    std::cerr << path.string() << '\n';
     std::ifstream file(path, std::ios::binary);
     Fuzz::Require(file.is_open(), "the input can be read");
     const std::vector<std::uint8_t> input(std::istreambuf_iterator<char>(file), {});

@@ -14,7 +14,7 @@ int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 void Fuzz::Require(bool condition, std::string_view promise) {
   if (condition)
     return;
-  std::cerr << "Broken promise: " << promise << std::endl;
+  std::cerr << "Broken promise: " << promise << '\n';
   std::abort();
 }
 

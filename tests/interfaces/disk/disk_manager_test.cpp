@@ -38,7 +38,7 @@ TEST(DiskManager, SendsASharedViewWholeWithItsPasswordsObscured) {
 
   const std::string password =
       "<Password>" + key.OpenSesame +
-      "<traits><trait  name=\"Obscured\" type=\"NilValue\"></trait></traits></Password>";
+      R"(<traits><trait  name="Obscured" type="NilValue"></trait></traits></Password>)";
   const std::string logon = IsTrait("AccessManagement::Logon") + "</LoginCredentials>";
   EXPECT_EQ(
       MakePerformRequest(view)->WriteRequestPacket(),

@@ -15,7 +15,7 @@ constexpr std::string_view HexDigits = "0123456789abcdef";
 
 /// The bit that lets a reserved character pass; none for any other character.
 Uri::KeptSet KeptBitOf(unsigned char byte) {
-  static constexpr std::pair<char, Uri::KeptSet> Reserved[] = {
+  static constexpr std::pair<unsigned char, Uri::KeptSet> Reserved[] = {
       {'/', Uri::KeepSlashes},  {'\\', Uri::KeepSlashes},  {'?', Uri::KeepQuestionMark},
       {':', Uri::KeepColon},    {'&', Uri::KeepAmpersand}, {'=', Uri::KeepEquals},
       {'+', Uri::KeepPlus},     {'@', Uri::KeepAt},        {'%', Uri::KeepPercent},

@@ -19,7 +19,7 @@ namespace {
 using namespace UriSyntax;
 
 // What each component admits beyond the characters of a host name.
-constexpr std::string_view HostExtras = "";
+constexpr std::string_view HostExtras{};
 constexpr std::string_view UserInfoExtras = ":";
 constexpr std::string_view PathExtras = ":@/\\";
 constexpr std::string_view QueryExtras = ":@/\\?";
@@ -161,7 +161,7 @@ std::string_view URIParser::TakeUpTo(std::size_t end) {
 }
 
 bool URIParser::Skip(char expected) {
-  if (At(Position) != expected)
+  if (At(Position) != static_cast<unsigned char>(expected))
     return false;
   ++Position;
   return true;

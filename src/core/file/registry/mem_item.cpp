@@ -12,6 +12,7 @@ std::unique_ptr<Item> OpenTreeNode(const TreeNode& node) {
 
 std::vector<Entry> MemItem::ListEntries() const {
   std::vector<Entry> entries;
+  entries.reserve(Children.size());
   for (const TreeNode& child : Children)
     entries.push_back({EntrySort::Key, child.Name});
   return entries;

@@ -19,6 +19,7 @@ std::size_t DepthOf(const Xml::Node& element) {
 
 std::vector<Entry> TagItem::ListEntries() const {
   std::vector<Entry> entries;
+  entries.reserve(Element.Children.size());
   for (const auto& child : Element.Children)
     entries.push_back(EntryOf(*child));
   return entries;

@@ -28,6 +28,7 @@ std::vector<VolumeMountPoint> VolumeMountPointOption::GetMountPoints() const {
   places.resize(volumes.size());
 
   std::vector<VolumeMountPoint> mountPoints;
+  mountPoints.reserve(volumes.size());
   for (std::size_t i = 0; i < volumes.size(); ++i)
     mountPoints.push_back({volumes[i], places[i]});
   return mountPoints;

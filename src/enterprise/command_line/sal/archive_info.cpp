@@ -25,7 +25,7 @@ constexpr std::u16string_view ManagedVaultScheme = u"bsp";
 constexpr Common::ErrorCode HarmlessReindexFailure = 0x4000E;
 
 /// An answer that cannot be read leaves its fields empty, and must not pass for a URI.
-const std::u16string& RequireUri(const std::u16string& uri) {
+std::u16string RequireUri(const std::u16string& uri) {
   if (uri.empty())
     throw Error(Code::NoArchiveInformation, Msg::CannotGetArchiveInformation);
   return uri;
@@ -96,6 +96,7 @@ std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target, const Arch
   std::vector<SliceInfo> slices = RequestSlices(target, archive);
   std::ranges::stable_sort(slices, {}, &SliceInfo::CreationTime);
   std::vector<std::u16string> uris;
+  uris.reserve(slices.size());
   for (const SliceInfo& slice : slices)
     uris.push_back(RequireUri(slice.SliceUri));
   return uris;

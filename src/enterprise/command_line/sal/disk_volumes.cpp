@@ -31,8 +31,9 @@ std::optional<ItemKey> FindDisk(ItemProvider& items, std::uint32_t number) {
   };
 
   items.ResolveItem(Gtob::Gxt::VirtualRootKey(), nullptr, descend).ThrowIfFailed();
-  for (std::size_t depth = 0; depth < path.size(); ++depth) {
-    const ItemKey key = path[depth];
+  // The path grows as it is walked, so no iterator or reference into it would stay valid.
+  for (std::size_t depth = 0; depth < path.size(); ++depth) {  // NOLINT(modernize-loop-convert)
+    ItemKey key = path[depth];
     if (key.GetItemType() == DiskItemType)
       return key;
     items.BrowseChildren(key, nullptr, descend).ThrowIfFailed();

@@ -35,8 +35,6 @@ protected:
   /// Returns `Continue(...)`, or else the job's result.
   using StepMethod = Common::Error (Derived::*)();
 
-  explicit JobComposition(ActionMethod action, StepMethod step = nullptr) : Next{action, step} {}
-
   /// Names what runs once the current step has returned.
   [[nodiscard]] Common::Error Continue(ActionMethod action, StepMethod step = nullptr) {
     Next = {action, step};
@@ -44,6 +42,10 @@ protected:
   }
 
 private:
+  // Only the class that names itself as Derived can be made.
+  friend Derived;
+  explicit JobComposition(ActionMethod action, StepMethod step = nullptr) : Next{action, step} {}
+
   struct Link {
     ActionMethod Run = nullptr;
     StepMethod Then = nullptr;

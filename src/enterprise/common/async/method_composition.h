@@ -54,9 +54,11 @@ protected:
     Common::Error Result;
   };
 
+private:
+  // Only the class that names itself as Derived can be made.
+  friend Derived;
   explicit BaseMethodComposition(StepMethod firstStep) : FirstStep(firstStep) {}
 
-private:
   Derived& Self() { return static_cast<Derived&>(*this); }
 
   StepHandler Resume(StepMethod step) {

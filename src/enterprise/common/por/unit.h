@@ -215,9 +215,9 @@ public:
 
   /// The fallback when the path leads nowhere or to another kind.
   template <ValueType T>
-  T GetOr(std::string_view path, T fallback = {}) const {
+  T GetOr(std::string_view path, const T& fallback = {}) const {
     const Unit* unit = Find(path);
-    return unit && unit->Is<T>() ? *unit->AsIf<T>() : std::move(fallback);
+    return unit && unit->Is<T>() ? *unit->AsIf<T>() : fallback;
   }
 
   /// Adds or replaces the property at the path and returns its value. Missing parents are created,

@@ -39,6 +39,7 @@ Unit& UnitHandle::Put(Unit value) const {
   return Util::PutUnitInLocation(Root, Path, std::move(value));
 }
 
+// NOLINTNEXTLINE(misc-unconventional-assign-operator): it writes at the place, as the header says.
 const UnitHandle& UnitHandle::operator=(const UnitHandle& source) const {
   if (const Unit* unit = source.Resolve())
     Put(*unit);

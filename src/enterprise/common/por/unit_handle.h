@@ -32,9 +32,12 @@ public:
 
   /// Adds or replaces the unit, and returns it.
   Unit& Put(Unit value) const;
+  // Assigning to a handle writes at its place, as assigning to a reference does; the handle itself
+  // never changes. NOLINTBEGIN(misc-unconventional-assign-operator)
   Unit& operator=(Unit value) const { return Put(std::move(value)); }
   /// Copies the unit of the source, or removes this one when the source has none.
   const UnitHandle& operator=(const UnitHandle& source) const;
+  // NOLINTEND(misc-unconventional-assign-operator)
   /// Removes the unit, if there is one.
   void Clear() const;
 

@@ -50,7 +50,7 @@ public:
 
 private:
   static bool IsLatin1(std::u16string_view text) {
-    return std::accumulate(text.begin(), text.end(), u'\0', std::bit_or<char16_t>()) <= 0xFF;
+    return std::accumulate(text.begin(), text.end(), u'\0', std::bit_or<>()) <= 0xFF;
   }
 
   std::string_view Intern(std::string_view name) {

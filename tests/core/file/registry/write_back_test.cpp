@@ -135,6 +135,7 @@ TEST_F(WriteBack, LeavesTheOldFileWholeWhenTheWriterIsKilled) {
 
 TEST_F(WriteBack, LosesNothingAmongProcesses) {
   std::vector<pid_t> children;
+  children.reserve(Writers);
   for (int writer = 0; writer < Writers; ++writer)
     children.push_back(StartChild([&] { WriteValuesOneByOne(writer); }));
   for (const pid_t child : children)
@@ -146,6 +147,7 @@ TEST_F(WriteBack, LosesNothingAmongThreads) {
   {
     const RegKey shared = OpenAgent();
     std::vector<std::jthread> threads;
+    threads.reserve(Writers);
     for (int writer = 0; writer < Writers; ++writer) {
       threads.emplace_back([this, shared, writer] {
         Set(shared, Widen("shared" + std::to_string(writer)), 0);

@@ -26,7 +26,8 @@ CertificateObject WithExtension(int nid, std::string_view content) {
   return Reissue([&](X509* certificate) {
     X509_EXTENSION* extension =
         X509_get_ext(certificate, X509_get_ext_by_NID(certificate, nid, -1));
-    ASN1_OCTET_STRING_set(X509_EXTENSION_get_data(extension), Raw(content), content.size());
+    ASN1_OCTET_STRING_set(X509_EXTENSION_get_data(extension), Raw(content),
+                          static_cast<int>(content.size()));
   });
 }
 
@@ -128,7 +129,7 @@ TEST(RsaKeyPair, IsAMatchingPkcs1PairWithExponentThree) {
 std::int64_t Convert(int type, std::string_view text) {
   const std::unique_ptr<ASN1_STRING, decltype(&ASN1_STRING_free)> time(ASN1_STRING_type_new(type),
                                                                        ASN1_STRING_free);
-  ASN1_STRING_set(time.get(), text.data(), text.size());
+  ASN1_STRING_set(time.get(), text.data(), static_cast<int>(text.size()));
   return ConvertTime(*time);
 }
 

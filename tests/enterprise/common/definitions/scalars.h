@@ -25,10 +25,11 @@ bool VisitScalar(const Schema::Type& type, void* value, Function&& use) {
   if (plain == &Schema::Obscured<Schema::Bytes>)
     plain = &Schema::Scalar<Schema::Bytes>;
 
-  const auto visit = [&]<typename T>(T copy) {
+  const auto visit = [&]<typename T>(const T&) {
     if (plain != &Schema::Scalar<T>)
       return false;
     if constexpr (std::is_integral_v<T>) {
+      T copy;
       std::memcpy(&copy, value, sizeof copy);
       use(copy);
       std::memcpy(value, &copy, sizeof copy);

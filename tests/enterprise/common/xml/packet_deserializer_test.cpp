@@ -23,7 +23,7 @@ T Read(Deserializer& in, const Tag& tag, T value = {}) {
 
 template <class T>
 T ValueOf(const std::string& content, T previous = {}) {
-  return Read<T>(*Open("<v>" + content + "</v>"), {"v"}, previous);
+  return Read<T>(*Open("<v>" + content + "</v>"), {"v"}, std::move(previous));
 }
 
 template <class T>

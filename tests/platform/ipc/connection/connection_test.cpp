@@ -76,6 +76,7 @@ TEST_P(Connections, GiveEachCallerItsOwnAnswerWhileAnotherCallWaits) {
   const auto held = Begin(*connection, Slow, "held");
 
   std::vector<std::jthread> callers;
+  callers.reserve(4);
   for (int caller = 0; caller < 4; ++caller) {
     callers.emplace_back([&, caller] {
       for (int i = 0; i < 25; ++i) {
@@ -94,6 +95,7 @@ TEST_P(Connections, GiveEachCallerItsOwnAnswerWhileAnotherCallWaits) {
 
 TEST_P(Connections, JoinALargeReplyButRefuseToSendALargeCall) {
   const std::string large = std::string(MaxPayloadSize, 'x') + "end";
+  // NOLINTNEXTLINE(performance-no-automatic-move): a copy for each reply, which moving would empty.
   Service.HandlePackets(Slow, [&](Fake::Call&) { return large; });
   const auto connection = OpenConnection(Options);
 

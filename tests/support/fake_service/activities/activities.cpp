@@ -20,6 +20,7 @@ template <typename Method>
 auto FirstArguments(FakeService& service, const Method& method) {
   auto calls = service.GetCalls(method);
   std::vector<std::tuple_element_t<0, typename decltype(calls)::value_type>> arguments;
+  arguments.reserve(calls.size());
   for (auto& call : calls)
     arguments.push_back(std::move(std::get<0>(call)));
   return arguments;

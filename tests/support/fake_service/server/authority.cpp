@@ -16,7 +16,7 @@ using Network::X509Handle;
 
 constexpr const char* AuthorityName = "Fake service";
 constexpr const char* TicketName = "Ticket";
-constexpr long SecondsInDay = 24 * 60 * 60;
+constexpr long SecondsInDay = 24L * 60 * 60;
 
 bool SetName(X509_NAME* name, const char* text) {
   return X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,

@@ -21,7 +21,7 @@ bool EndsChannel(const Por::Unit& key) {
 
 /// Never success: the reader of a channel that has ended would wait for ever.
 Error ReasonOfEnd(const Por::Unit& key) {
-  const Error carried = key.Is<Error>() ? key.As<Error>() : Error();
+  Error carried = key.Is<Error>() ? key.As<Error>() : Error();
   if (carried && !key.HasTrait(ChannelTrait::Removal))
     return carried;
   return ViewClosedError().SetNested(carried);

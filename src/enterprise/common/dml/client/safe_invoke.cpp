@@ -40,6 +40,9 @@ void Deliver(const ViewUpdate& update, SubscriptionReader& reader) {
       return reader.OnChanged(*update.Key, *update.PackedUpdate);
     case UpdateType::Removed:
       return reader.OnRemoved(*update.Key);
+    default:
+      // UpdateType::None and above change no item.
+      return;
   }
 }
 

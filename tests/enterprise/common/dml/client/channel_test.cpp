@@ -15,6 +15,7 @@ TEST_F(Channels, ShareOneSubscriptionAndLoseNothingWhileRowsKeepComing) {
   std::vector<View> views(4);
   {
     std::vector<std::jthread> readers;
+    readers.reserve(views.size());
     for (View& view : views) {
       readers.emplace_back([&] {
         ASSERT_FALSE(Open(view));

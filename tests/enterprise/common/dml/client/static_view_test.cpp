@@ -75,7 +75,7 @@ TEST_F(StaticViews, FailWithTheServiceOrTheConnection) {
 }
 
 TEST_F(StaticViews, FailRatherThanEndAtADamagedRow) {
-  const auto serve = [&](std::string secondRow) {
+  const auto serve = [&](const std::string& secondRow) {
     Service.HandlePackets(ViewManager::OpenStaticView, [=](Fake::Call&) {
       return "<XML_SERIALIZER><reply_ViewManager_OpenStaticView><result>AQ==</result><snapshot>"
              "<vector><item><is_empty>0</is_empty><value>VQYHAAAARQ==</value></item>"

@@ -47,7 +47,7 @@ TEST(Connecting, GivesAccessPointsThatKnowTheirService) {
 
 TEST(Connecting, ReportsAFailureWithoutThrowing) {
   ReachableService service(Transport::Tls);
-  const auto reason = [&](ConnectionParameters parameters, StatusHandlerPtr handler = {}) {
+  const auto reason = [&](ConnectionParameters parameters, const StatusHandlerPtr& handler = {}) {
     Error failure;
     parameters.Host = service.GetHost();
     return ConnectToService35(parameters, handler, &failure) ? 0 : failure.GetNested().GetCode();

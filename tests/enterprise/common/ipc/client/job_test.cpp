@@ -90,7 +90,7 @@ TEST_P(Jobs, NeverTakeAFailureOrNonsenseForSuccess) {
 
   const std::string reply = "<XML_SERIALIZER><reply_SecurityManager_GetCertificate>";
   const std::string end = "</reply_SecurityManager_GetCertificate></XML_SERIALIZER>";
-  const auto outcomeOf = [&](std::string packet) {
+  const auto outcomeOf = [&](const std::string& packet) {
     Service.HandlePackets(GetCertificate, [packet](Fake::Call&) { return packet; });
     return Run(Quick());
   };

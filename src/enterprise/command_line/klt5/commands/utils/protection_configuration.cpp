@@ -10,7 +10,7 @@ namespace CommandLine {
 using namespace ConfigurationManagement;
 
 ProtectionConfiguration GetProtectionConfiguration(RemoteAccess& target) {
-  const ProtectionConfiguration builtIn;
+  ProtectionConfiguration builtIn;
   std::list<std::shared_ptr<ConfigurationBase>> found;
   const Common::Error failure =
       ExecuteRequest(ConfigurationManager::MakeGetConfigurationRequest({builtIn.GetPolyType()},

@@ -15,7 +15,7 @@ public:
   using TypeMap = std::map<std::string, ItemType, std::less<>>;
 
   Hierarchy(ItemKey rootKey, TypeMap types, TranslatingItemProvider provider)
-    : RootKey(std::move(rootKey)), Types(std::move(types)), Provider(provider) {}
+    : RootKey(std::move(rootKey)), Types(std::move(types)), Provider(std::move(provider)) {}
 
   /// As the service gave it, with its tags.
   const ItemKey& GetRootKey() const { return RootKey; }

@@ -23,17 +23,16 @@ Dml::ViewSpec MakeItemTypeSpec() {
 
 namespace Query::Patterns {
 
-Dml::ViewSpec SetViewParameter(Dml::ViewSpec view, Por::Name name, Por::Unit value) {
+Dml::ViewSpec SetViewParameter(const Dml::ViewSpec& view, Por::Name name, Por::Unit value) {
   return Dml::WithOption(view, name, std::move(value));
 }
 
-Dml::ViewSpec WithBrowsingSession(Dml::ViewSpec view, const Common::Guid& session) {
-  return SetViewParameter(std::move(view), ContextProperty::BrowsingSession, session);
+Dml::ViewSpec WithBrowsingSession(const Dml::ViewSpec& view, const Common::Guid& session) {
+  return SetViewParameter(view, ContextProperty::BrowsingSession, session);
 }
 
-Dml::ViewSpec WithTreeProjection(Dml::ViewSpec view, std::string_view projection) {
-  return SetViewParameter(std::move(view), ContextProperty::TreeProjection,
-                          Common::Utf8ToUtf16(projection));
+Dml::ViewSpec WithTreeProjection(const Dml::ViewSpec& view, std::string_view projection) {
+  return SetViewParameter(view, ContextProperty::TreeProjection, Common::Utf8ToUtf16(projection));
 }
 
 }  // namespace Query::Patterns

@@ -27,9 +27,9 @@ Dml::ViewSpec MakeItemTypeSpec();
 namespace Query::Patterns {
 
 /// The same pattern with one option added or replaced. The old options are copied, not changed.
-Dml::ViewSpec SetViewParameter(Dml::ViewSpec view, Por::Name name, Por::Unit value);
-Dml::ViewSpec WithBrowsingSession(Dml::ViewSpec view, const Common::Guid& session);
-Dml::ViewSpec WithTreeProjection(Dml::ViewSpec view, std::string_view projection);
+Dml::ViewSpec SetViewParameter(const Dml::ViewSpec& view, Por::Name name, Por::Unit value);
+Dml::ViewSpec WithBrowsingSession(const Dml::ViewSpec& view, const Common::Guid& session);
+Dml::ViewSpec WithTreeProjection(const Dml::ViewSpec& view, std::string_view projection);
 
 }  // namespace Query::Patterns
 
