@@ -1,0 +1,67 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/backup/disk/disk_view.h"
+#include "enterprise/command_line/klt5/commands/backup/disk/perform_task.h"
+#include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/parameter_errors.h"
+#include "interfaces/disk.h"
+#include "messages/backup_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace BackupCommand;
+using DiskManagement::DiskManager::MakeCopyDiskRequest;
+using DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest;
+
+struct CloneOptions {
+  explicit CloneOptions(OptionSource& source) {
+    Consume(source, RebootAfter, Reboot, Source, Target);
+    if (!Source.IsGiven())
+      throw MakeMissingParameterError(Source.GetName());
+    if (!Target.IsGiven())
+      throw MakeMissingParameterError(Target.GetName());
+  }
+
+  SwitchOption RebootAfter{"reboot_after"};
+  SwitchOption Reboot{"reboot"};
+  /// The numbers of the disks, as "list disks" shows them.
+  QWordOption Source{"source"};
+  QWordOption Target{"target"};
+};
+
+/// Copies one disk of the machine onto another, which the machine does as a task.
+class CloneDiskCommand final : public CommandWith<CloneOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    std::shared_ptr<DiskManagement::View> view = GetMachineView(target);
+    const std::uint32_t source = GetDiskID(*view->Target, Options.Source.Value());
+    const std::uint32_t destination = GetDiskID(*view->Target, Options.Target.Value());
+    Call(target, MakeCopyDiskRequest(view, source, destination, {}));
+    const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
+                                                           Options.RebootAfter.Optional()};
+    Call(target, MakeSetRestoreBackupOptionsRequest(view, restore));
+
+    const TaskLabel label{.Name = Format(Msg::CloneDiskTaskName),
+                          .Category = "Halvcmd clone disk",
+                          .Description = Format(Msg::CloneDiskTaskDescription)};
+    RunPerformTask(target, view, {.Reboot = Options.Reboot.IsEnabled()}, label,
+                   TaskWaiting::UnlessAsync, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateCloneDiskExecutor() {
+  return MakeExecutorOf<CloneDiskCommand>({.Name = "CloneExecutor",
+                                           .Words = {"clone", "disk"},
+                                           .Description = Msg::CloneDiskDescription,
+                                           .Parameters = Msg::CloneDiskParameters});
+}
+
+}  // namespace CommandLine
