@@ -1,0 +1,334 @@
+// The course of a disk backup: what it selects, the settings of its plan, and the secure zone that
+// it resizes around itself.
+
+#include "enterprise/common/ipc/script/request_script.h"
+#include "interfaces/disk.h"
+#include "interfaces/message_processor.h"
+#include "interfaces/task.h"
+#include "tests/cli/backup/backup_test.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "types/protection_parameters.h"
+
+namespace Testing {
+namespace {
+
+using namespace DiskManagement;
+using Fake::MiB;
+using Gtob::Gxt::ItemKey;
+using Por::Serialization::SerializeToUnit;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+using Texts = std::vector<std::u16string>;
+
+/// The names of the calls of these methods, in the order in which they came, from the call
+/// numbered `from` on.
+std::vector<std::string> ListCalls(
+    Fake::FakeService& service,
+    const std::vector<std::pair<std::string, const Binding::RequestDescriptor*>>& methods,
+    std::size_t from) {
+  std::vector<std::string> names;
+  const auto calls = service.GetMessages();
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    const Ipc::CallMessage& call = calls[i];
+    for (const auto& [name, method] : methods) {
+      if (call.ComponentId == method->ComponentId && call.MethodId == method->MethodId)
+        names.push_back(name);
+    }
+  }
+  return names;
+}
+
+std::vector<std::string> ListZoneAndBackupCalls(Fake::FakeService& service,
+                                                std::size_t from = 0) {
+  return ListCalls(service,
+                   {{"GetView", &DiskManager::GetView.Descriptor},
+                    {"Deploy", &TaskManagement::TaskManager::Deploy.Descriptor},
+                    {"RunNow", &TaskManagement::TaskManager::RunNow.Descriptor},
+                    {"Process", &Tol::MessageProcessor::Process.Descriptor}},
+                   from);
+}
+
+/// The size of the zone in the view that a task's script carries out.
+std::uint64_t GetZoneSize(const TaskManagement::Task& task) {
+  const auto [view] = Fake::Decode(DiskManager::Perform, task.Script.get());
+  for (const auto& group : view->Target->Groups) {
+    for (const auto& space : group->Spaces) {
+      const auto& volume = space->SpaceVolume;
+      if (volume && volume->VolumeFileSystem && volume->VolumeFileSystem->Label == u"HALVANE SZ")
+        return space->Size;
+    }
+  }
+  return 0;
+}
+
+/// Disk 1 has C (30 MiB used) and Data (15 MiB used); disk 2 has E, free space, and a zone that
+/// is full.
+class BackupDisk : public BackupTest {
+protected:
+  BackupDisk() {
+    Machine.AddDisk(1, 100 * MiB)
+        .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB})
+        .Volume({.Label = u"Data", .Size = 20 * MiB, .Free = 5 * MiB});
+    Machine.AddDisk(2, 100 * MiB)
+        .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+        .Free(40 * MiB)
+        .Zone(30 * MiB);
+    Disks.SetMachine(Machine);
+  }
+
+  static inline const std::string BackUp = "backup disk --loc=/vault --arc=daily ";
+
+  Fake::DiskLayout Machine;
+  Fake::DiskManager Disks{Service, Tree, Model};
+};
+
+TEST_F(BackupDisk, BacksUpTheDisksAndVolumesThatTheUserNames) {
+  ASSERT_THAT(Halvcmd(BackUp + "--disk=1 --volume=2-1,E"), Succeeded());
+
+  const auto plan = GetPlan(Work);
+  ASSERT_THAT(plan.Target.Inclusions, SizeIs(2));
+  EXPECT_EQ(plan.Target.Inclusions[0].Key, ItemKey(u"disk-1", "mms::disk::disk"));
+  EXPECT_EQ(plan.Target.Inclusions[1].Key, ItemKey(u"vol-2-1", "mms::disk::volume"));
+  EXPECT_FALSE(plan.Target.Inclusions[0].Options);
+  EXPECT_EQ(plan.Target.Options.ProtectionSetAccessType, 2u);
+
+  std::vector<std::u16string> disks;
+  for (const auto& [view, pattern, found] : Service.GetCalls(DiskManager::FindSourceDisksByPattern))
+    disks.push_back(pattern);
+  EXPECT_THAT(disks, ElementsAre(u"1"));
+  std::vector<std::u16string> volumes;
+  for (const auto& [view, pattern, found] :
+       Service.GetCalls(DiskManager::FindSourceSpacesByPattern)) {
+    volumes.push_back(pattern);
+    // The backup's disks are the machine's own.
+    EXPECT_EQ(SerializeToUnit(*view->Source), SerializeToUnit(*view->Target));
+  }
+  EXPECT_THAT(volumes, ElementsAre(u"oss_number#2-1", u"E"));
+
+  const Gtob::Dto::SpecificProtectionParameters specific(Por::Unit(*plan.Options.SpecificParameters));
+  EXPECT_EQ(specific.GetBackupType(), u"gct::disks");
+  EXPECT_FALSE(specific.HasInclusionRules());
+  EXPECT_FALSE(specific.HasDiskLevelOptions());
+}
+
+TEST_F(BackupDisk, TakesVolumeNumbersAsTypedWhenToldTo) {
+  ASSERT_THAT(Halvcmd(BackUp + "--volume=1-2 --oss_numbers=false"), Succeeded());
+  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::FindSourceSpacesByPattern).at(0)), u"1-2");
+  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-2"));
+}
+
+TEST_F(BackupDisk, WritesTheSettingsOfEveryOption) {
+  ASSERT_THAT(Halvcmd(BackUp +
+                      "--disk=2 --fast=off --raw --express=false --include_hsz "
+                      "--multi_volume_snapshot=false --archive_format=12 --forensic=kernel "
+                      "--running_processes_snapshot=true"),
+              Succeeded());
+  const auto plan = GetPlan(Work);
+
+  ConfigurationManagement::BackupConfiguration expected;
+  expected.IncrementalBackup.FastBackup = false;
+  expected.IncrementalBackup.CbtUsage = 2;
+  expected.DiskBackup.SectorBySector = true;
+  expected.DiskBackup.ForensicData = {.DumpType = ConfigurationManagement::DumpTypes::Kernel,
+                                      .AddRunningProcessesSnapshot = true};
+  expected.Volumes.UseMultiVolumeSnapshot = false;
+  expected.ArchiveFormat = ConfigurationManagement::ArchiveFormats::Version12;
+  EXPECT_EQ(SerializeToUnit(plan.Options.BackupOptions), SerializeToUnit(expected));
+
+  const Gtob::Dto::SpecificProtectionParameters specific(Por::Unit(*plan.Options.SpecificParameters));
+  EXPECT_EQ(specific.GetBackupType(), u"gct::disks");
+  EXPECT_EQ(specific.GetDiskLevelOptions(), Gtob::Dto::DiskBackupOptions{});
+  EXPECT_FALSE(specific.HasInclusionRules());
+  EXPECT_THAT(GetIncluded(plan), ElementsAre(u"disk-2"));
+}
+
+TEST_F(BackupDisk, BacksUpTheWholeMachineByRuleWithoutDisksOrVolumes) {
+  const std::pair<std::string, std::u16string> cases[] = {{"", u"[Fixed Volumes]"},
+                                                          {"--forensic=raw", u"[Fixed Disks]"}};
+  for (const auto& [options, rule] : cases) {
+    ASSERT_THAT(Halvcmd(BackUp + options), Succeeded());
+    const auto plan = GetPlan(Work);
+    ASSERT_THAT(plan.Target.Inclusions, SizeIs(1));
+    EXPECT_EQ(plan.Target.Inclusions[0].Key,
+              ItemKey(u"D15C0000-AAAA-BBBB-CCCC-000000000001", "mms::root"));
+    Por::Unit rules = Por::Composite();
+    rules.Set("GenericRules.Rules", Por::Array{Por::Unit(rule)});
+    rules.Set("GenericRules.RulesType", 1u);
+    EXPECT_EQ(*plan.Target.Inclusions[0].Options, rules);
+
+    const Gtob::Dto::SpecificProtectionParameters specific(
+        Por::Unit(*plan.Options.SpecificParameters));
+    EXPECT_EQ(specific.GetInclusionRules(),
+              (Gtob::Dto::CentralizedProtectionRules{.RulesType = 1, .Rules = {rule}}));
+  }
+  EXPECT_THAT(Service.GetMessages(DiskManager::GetView), IsEmpty());
+}
+
+TEST_F(BackupDisk, FailsWhenTheMachineCannotTellItsIdentifier) {
+  Model.Answer([](const Dml::ViewSpec& spec) -> std::optional<Fake::DataModel::Script> {
+    if (spec.Pattern && spec.Pattern->HasTraitWithValue("Is", u"MachineManagement::ThisMachine"))
+      throw Common::Error(0x40014, u"No report.");
+    return std::nullopt;
+  });
+  EXPECT_THAT(Halvcmd(BackUp), FailedWith(0x40014, "No report."));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupDisk, NamesTheApplicationsAndWhetherTheirErrorsCount) {
+  const std::pair<std::string, bool> cases[] = {
+      {"--application_aware --ignore_app_errors --applications=mssql,ad", true},
+      {"--application_aware --ignore_app_errors=off --applications=mssql,ad", false}};
+  for (const auto& [options, ignored] : cases) {
+    ASSERT_THAT(Halvcmd(BackUp + options), Succeeded());
+    const Gtob::Dto::ApplicationProtectionParameters specific(
+        Por::Unit(*GetPlan(Work).Options.SpecificParameters));
+    EXPECT_EQ(specific.GetApplications(),
+              (std::vector<std::string>{"BC3DA61F-A909-4A22-852E-81B3D92A4B94",
+                                        "017131FD-ABB7-4B39-8C5A-6F0A8EB70966"}));
+    EXPECT_EQ(specific.GetIgnoreApplicationBackupErrors(), ignored) << options;
+    EXPECT_EQ(specific.GetBackupType(), u"gct::disks");
+    EXPECT_EQ(specific.GetInclusionRules().Rules, Texts{u"[Fixed Volumes]"});
+  }
+}
+
+TEST_F(BackupDisk, RefusesWhatItCannotSelectAndSendsNothing) {
+  const std::tuple<std::string, Common::ErrorCode, std::string> cases[] = {
+      {"--disk=7", 0x1512034, "Cannot resolve pattern '7': According to the media's"},
+      {"--disk=1 --volume=Z", 0x1512034, "Cannot resolve pattern 'Z'"},
+      {"--volume=2-9", 0x1512034, "Cannot resolve pattern 'oss_number#2-9'"},
+      {"--raw --application_aware", 0x1510019,
+       "Parameters 'application_aware' and 'raw' are mutually exclusive."},
+      {"--running_processes_snapshot=false", 0x1512010, "Parameter 'forensic' is not defined."},
+      {"--ignore_app_errors", 0x1510050, "ignore_app_errors"},
+      {"--applications=ad", 0x1510050, "applications"},
+      {"--application_aware --applications=SQL", 0x1512035, "Unknown application 'SQL'."},
+  };
+  for (const auto& [options, code, text] : cases) {
+    EXPECT_THAT(Halvcmd(BackUp + options), FailedWith(code, text)) << options;
+    EXPECT_THAT(Work.GetMessages(), IsEmpty()) << options;
+  }
+}
+
+TEST_F(BackupDisk, EndsWithTheRefusalOfTheDiskManager) {
+  Service.Fail(DiskManager::FindSourceSpacesByPattern, Common::Error(0x40011, u"Bad pattern."));
+  auto run = Halvcmd(BackUp + "--volume=C");
+  EXPECT_THAT(run, FailedWith(0x1510019, "Cannot recognize the value of the source identifier "
+                                         "'--volume'. Ensure that it is specified correctly"));
+  EXPECT_THAT(run, FailedWith(0x40011, "Bad pattern."));
+
+  Service.Fail(DiskManager::GetView, 0x40012);
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"), FailedWith(0x40012));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupDisk, RefusesAViewWithoutTheMachinesDisks) {
+  Service.Handle(DiskManager::GetView, [](std::shared_ptr<View>& view, const auto&) {
+    view = std::make_shared<View>();
+  });
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"),
+              FailedWith(0xB90401, "The reply of the disk manager holds no disk layout."));
+  Service.Handle(DiskManager::GetView,
+                 [](std::shared_ptr<View>& view, const auto&) { view = nullptr; });
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"), FailedWith(0xB90401));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupDisk, FailsWhenNoneOfTheNamedItemsIsThere) {
+  // A disk that the machine's items do not show, and free space.
+  Service.Handle(DiskManager::FindSourceDisksByPattern,
+                 [](const auto&, const auto&, std::vector<std::shared_ptr<Disk>>& disks) {
+                   disks.push_back(std::make_shared<Disk>());
+                   disks.back()->Strid = u"elsewhere";
+                 });
+  Service.Handle(DiskManager::FindSourceSpacesByPattern,
+                 [](const auto&, const auto&, std::vector<std::shared_ptr<Space>>& spaces) {
+                   spaces.push_back(std::make_shared<Space>());
+                 });
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1,2 --volume=3"),
+              FailedWith(0x1512014, "Failed to resolve item '1, 2, 3'."));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupDisk, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
+  ASSERT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
+
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process",
+                          "GetView", "Deploy", "RunNow"));
+  const auto tasks = Work.GetTasks();
+  ASSERT_THAT(tasks, SizeIs(2));
+  EXPECT_EQ(tasks[0].Name, u"Increase Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(tasks[0].Category, "Halvcmd hsz task");
+  EXPECT_EQ(tasks[0].Description, u"Task for Halvane Secure Zone increasing command.");
+  EXPECT_EQ(tasks[1].Name, u"Decrease Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(tasks[1].Category, "Halvcmd hsz task");
+  EXPECT_EQ(tasks[1].Description, u"Task for Halvane Secure Zone decreasing command.");
+  for (const auto& task : tasks) {
+    EXPECT_EQ(task.Attributes, (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
+    EXPECT_EQ(task.StartAs, AccessManagement::Logon{});
+    EXPECT_THAT(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
+                IsEmpty());
+  }
+  // C uses 30 MiB, which the zone gets beside its own 30.
+  EXPECT_EQ(GetZoneSize(tasks[0]), 60 * MiB);
+  EXPECT_EQ(GetZoneSize(tasks[1]), 30 * MiB);
+  const auto runs = Service.GetCalls(TaskManagement::TaskManager::RunNow);
+  EXPECT_EQ(runs, (std::vector{std::tuple(tasks[0].ID, false), std::tuple(tasks[1].ID, false)}));
+  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-1"));
+}
+
+TEST_F(BackupDisk, WaitsForTheZoneEvenWithAsyncAndLeavesItGrown) {
+  const auto run = Halvcmd(BackUp + "--volume=C,Data --hsz_behavior=adjust_size --async");
+  ASSERT_THAT(run, Succeeded());
+  ASSERT_THAT(Work.GetTasks(), SizeIs(1));
+  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 75 * MiB);
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process"));
+  // Only the backup's activity is left to the user.
+  EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000002\n");
+}
+
+TEST_F(BackupDisk, LeavesTheZoneAloneUnlessItIsToBeAdjustedAndTooSmall) {
+  for (const std::string options :
+       {"--volume=C", "--volume=C --hsz_behavior=Adjust_Size", "--volume=C --hsz_behavior="}) {
+    const std::size_t before = Service.GetMessages().size();
+    ASSERT_THAT(Halvcmd(BackUp + options), Succeeded()) << options;
+    EXPECT_THAT(ListZoneAndBackupCalls(Service, before), ElementsAre("GetView", "Process"))
+        << options;
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  // The whole machine matches no disk or volume: nothing to grow for. Afterwards the zone is set
+  // to what it holds all the same.
+  const std::size_t before = Service.GetMessages().size();
+  ASSERT_THAT(Halvcmd(BackUp + "--hsz_behavior=adjust_size"), Succeeded());
+  EXPECT_THAT(ListZoneAndBackupCalls(Service, before),
+              ElementsAre("GetView", "Process", "GetView", "Deploy", "RunNow"));
+  ASSERT_THAT(Work.GetTasks(), SizeIs(1));
+  EXPECT_EQ(Work.GetTasks()[0].Name, u"Decrease Halvane Secure Zone task (halvcmd)");
+}
+
+TEST_F(BackupDisk, DoesNothingToAMachineWithoutAZone) {
+  Fake::DiskLayout plain;
+  plain.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB});
+  Disks.SetMachine(plain);
+  ASSERT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "Process", "GetView"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(BackupDisk, SendsNoBackupWhenTheZoneCannotGrow) {
+  Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
+  EXPECT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"),
+              FailedWith(0x40004, "The disk is busy."));
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "Deploy", "RunNow"));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing
