@@ -134,8 +134,9 @@ Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, std::shar
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size,
                                  const std::u16string& password,
                                  const std::function<bool()>& isUefiBootAvailable) {
-  return RunPlan(
-      [&] { PlanCreation(diskManager, view, selected, size, password, isUefiBootAvailable); });
+  return RunPlan(view, [&] {
+    PlanCreation(diskManager, view, selected, size, password, isUefiBootAvailable);
+  });
 }
 
 }  // namespace DiskManagement

@@ -38,7 +38,7 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 
 Common::Error PrepareHSZDelete(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                const std::vector<std::uint32_t>& receivers) {
-  return RunPlan([&] { PlanDeletion(diskManager, view, receivers); });
+  return RunPlan(view, [&] { PlanDeletion(diskManager, view, receivers); });
 }
 
 }  // namespace DiskManagement

@@ -14,7 +14,8 @@
 // the plan out is the caller's business. A failure leaves in the view what was planned before it.
 //
 // The IDs are those of spaces in the view as it is when the planner is called. Sizes are in bytes.
-// The planners return the first failure, and never throw it.
+// The planners return the first failure, and never throw it; a view without a target is
+// Code::BadView.
 
 namespace DiskManagement {
 

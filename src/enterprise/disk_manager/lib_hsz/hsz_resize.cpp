@@ -122,12 +122,12 @@ void PlanDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 
 Common::Error PrepareHSZIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size) {
-  return RunPlan([&] { PlanIncrease(diskManager, view, selected, size); });
+  return RunPlan(view, [&] { PlanIncrease(diskManager, view, selected, size); });
 }
 
 Common::Error PrepareHSZDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                  const std::vector<std::uint32_t>& receivers, std::uint64_t size) {
-  return RunPlan([&] { PlanDecrease(diskManager, view, receivers, size); });
+  return RunPlan(view, [&] { PlanDecrease(diskManager, view, receivers, size); });
 }
 
 }  // namespace DiskManagement

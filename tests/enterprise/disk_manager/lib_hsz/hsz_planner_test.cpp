@@ -340,6 +340,12 @@ TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {
   EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound);
   EXPECT_EQ(failure.GetText(), u"Failed to locate the required volumes.");
   EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+
+  auto withoutTarget = std::make_shared<View>();
+  failure = PrepareHSZDelete(Layout.DiskManager, withoutTarget, {});
+  EXPECT_EQ(failure.GetCode(), Code::BadView);
+  EXPECT_EQ(failure.GetText(),
+            u"Failed to receive the correct disk configuration from Disk Manager.");
 }
 
 }  // namespace
