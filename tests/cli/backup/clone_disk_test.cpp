@@ -33,7 +33,11 @@ const Properties& PropertiesOf(const TaskManagement::Task& task) {
 
 class CloneDisk : public CliTest {
 protected:
-  CloneDisk() { Disks.SetMachine(MakeMachine()); }
+  CloneDisk() {
+    Disks.SetMachine(MakeMachine());
+    Service.Succeed(DiskManager::CopyDisk);
+    Service.Succeed(DiskManager::SetRestoreBackupOptions);
+  }
 
   Fake::ItemTree Tree{Model};
   Fake::DiskManager Disks{Service, Tree, Model};
@@ -106,11 +110,6 @@ TEST_F(CloneDisk, RefusesWhatItCannotCloneBeforeAnythingIsPlanned) {
 }
 
 TEST_F(CloneDisk, FailsWithTheDiskManagerOrTheTask) {
-  Service.Handle(DiskManager::GetView,
-                 [](std::shared_ptr<View>& view, const auto&) { view = std::make_shared<View>(); });
-  EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"), FailedWith(0xB90401));
-
-  Disks.SetMachine(MakeMachine());
   Service.Fail(DiskManager::CopyDisk, Common::Error(0x40017, u"Too small."));
   EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"), FailedWith(0x40017, "Too small."));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
@@ -119,6 +118,15 @@ TEST_F(CloneDisk, FailsWithTheDiskManagerOrTheTask) {
   Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
   EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"),
               FailedWith(0x40004, "The disk is busy."));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+
+  // A view without the machine's disks is no view to plan in.
+  Service.Handle(DiskManager::GetView,
+                 [](std::shared_ptr<View>& view, const auto&) { view = std::make_shared<View>(); });
+  EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"), FailedWith(0xB90401));
+  Service.Handle(DiskManager::CopyDisk,
+                 [](std::shared_ptr<View>& view, auto...) { view = nullptr; });
+  EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"), FailedWith(0xB90401));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
@@ -130,6 +138,8 @@ TEST_F(CloneDisk, RunsOnTheFirstAddressedMachineOnly) {
   Fake::ItemTree alphaTree(alpha.Model);
   Fake::DiskManager alphaDisks(alpha.Service, alphaTree, alpha.Model);
   alphaDisks.SetMachine(MakeMachine());
+  alpha.Service.Succeed(DiskManager::CopyDisk);
+  alpha.Service.Succeed(DiskManager::SetRestoreBackupOptions);
 
   ASSERT_THAT(Halvcmd("clone disk --source=3 --target=5 --service=hms --address=alpha,beta"),
               Succeeded());

@@ -17,8 +17,10 @@ using Fake::MiB;
 using Gtob::Gxt::ItemKey;
 using Por::Serialization::SerializeToUnit;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 
 using Texts = std::vector<std::u16string>;
@@ -41,8 +43,7 @@ std::vector<std::string> ListCalls(
   return names;
 }
 
-std::vector<std::string> ListZoneAndBackupCalls(Fake::FakeService& service,
-                                                std::size_t from = 0) {
+std::vector<std::string> ListZoneAndBackupCalls(Fake::FakeService& service, std::size_t from = 0) {
   return ListCalls(service,
                    {{"GetView", &DiskManager::GetView.Descriptor},
                     {"Deploy", &TaskManagement::TaskManager::Deploy.Descriptor},
@@ -64,8 +65,8 @@ std::uint64_t GetZoneSize(const TaskManagement::Task& task) {
   return 0;
 }
 
-/// Disk 1 has C (30 MiB used) and Data (15 MiB used); disk 2 has E, free space, and a zone that
-/// is full.
+/// Disk 1 has C (30 MiB used) and Data (15 MiB used); disk 2 has E, 40 MiB of free space, and a
+/// zone of 30 MiB of which 20 are used.
 class BackupDisk : public BackupTest {
 protected:
   BackupDisk() {
@@ -75,7 +76,10 @@ protected:
     Machine.AddDisk(2, 100 * MiB)
         .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
         .Free(40 * MiB)
-        .Zone(30 * MiB);
+        .Volume({.FileSystem = u"FS_FAT32",
+                 .Label = u"HALVANE SZ",
+                 .Size = 30 * MiB,
+                 .Free = 10 * MiB});
     Disks.SetMachine(Machine);
   }
 
@@ -108,7 +112,8 @@ TEST_F(BackupDisk, BacksUpTheDisksAndVolumesThatTheUserNames) {
   }
   EXPECT_THAT(volumes, ElementsAre(u"oss_number#2-1", u"E"));
 
-  const Gtob::Dto::SpecificProtectionParameters specific(Por::Unit(*plan.Options.SpecificParameters));
+  const Gtob::Dto::SpecificProtectionParameters specific(
+      Por::Unit(*plan.Options.SpecificParameters));
   EXPECT_EQ(specific.GetBackupType(), u"gct::disks");
   EXPECT_FALSE(specific.HasInclusionRules());
   EXPECT_FALSE(specific.HasDiskLevelOptions());
@@ -121,11 +126,11 @@ TEST_F(BackupDisk, TakesVolumeNumbersAsTypedWhenToldTo) {
 }
 
 TEST_F(BackupDisk, WritesTheSettingsOfEveryOption) {
-  ASSERT_THAT(Halvcmd(BackUp +
-                      "--disk=2 --fast=off --raw --express=false --include_hsz "
-                      "--multi_volume_snapshot=false --archive_format=12 --forensic=kernel "
-                      "--running_processes_snapshot=true"),
-              Succeeded());
+  ASSERT_THAT(
+      Halvcmd(BackUp + "--disk=2 --fast=off --raw --express=false --include_hsz "
+                       "--multi_volume_snapshot=false --archive_format=12 --forensic=kernel "
+                       "--running_processes_snapshot=true"),
+      Succeeded());
   const auto plan = GetPlan(Work);
 
   ConfigurationManagement::BackupConfiguration expected;
@@ -138,7 +143,8 @@ TEST_F(BackupDisk, WritesTheSettingsOfEveryOption) {
   expected.ArchiveFormat = ConfigurationManagement::ArchiveFormats::Version12;
   EXPECT_EQ(SerializeToUnit(plan.Options.BackupOptions), SerializeToUnit(expected));
 
-  const Gtob::Dto::SpecificProtectionParameters specific(Por::Unit(*plan.Options.SpecificParameters));
+  const Gtob::Dto::SpecificProtectionParameters specific(
+      Por::Unit(*plan.Options.SpecificParameters));
   EXPECT_EQ(specific.GetBackupType(), u"gct::disks");
   EXPECT_EQ(specific.GetDiskLevelOptions(), Gtob::Dto::DiskBackupOptions{});
   EXPECT_FALSE(specific.HasInclusionRules());
@@ -215,8 +221,9 @@ TEST_F(BackupDisk, RefusesWhatItCannotSelectAndSendsNothing) {
 TEST_F(BackupDisk, EndsWithTheRefusalOfTheDiskManager) {
   Service.Fail(DiskManager::FindSourceSpacesByPattern, Common::Error(0x40011, u"Bad pattern."));
   auto run = Halvcmd(BackUp + "--volume=C");
-  EXPECT_THAT(run, FailedWith(0x1510019, "Cannot recognize the value of the source identifier "
-                                         "'--volume'. Ensure that it is specified correctly"));
+  EXPECT_THAT(run, FailedWith(0x1510019,
+                              "Cannot recognize the value of the source identifier "
+                              "'--volume'. Ensure that it is specified correctly"));
   EXPECT_THAT(run, FailedWith(0x40011, "Bad pattern."));
 
   Service.Fail(DiskManager::GetView, 0x40012);
@@ -225,11 +232,10 @@ TEST_F(BackupDisk, EndsWithTheRefusalOfTheDiskManager) {
 }
 
 TEST_F(BackupDisk, RefusesAViewWithoutTheMachinesDisks) {
-  Service.Handle(DiskManager::GetView, [](std::shared_ptr<View>& view, const auto&) {
-    view = std::make_shared<View>();
-  });
+  Service.Handle(DiskManager::GetView,
+                 [](std::shared_ptr<View>& view, const auto&) { view = std::make_shared<View>(); });
   EXPECT_THAT(Halvcmd(BackUp + "--disk=1"),
-              FailedWith(0xB90401, "The reply of the disk manager holds no disk layout."));
+              FailedWith(0xB90401, "The reply of the service cannot be read."));
   Service.Handle(DiskManager::GetView,
                  [](std::shared_ptr<View>& view, const auto&) { view = nullptr; });
   EXPECT_THAT(Halvcmd(BackUp + "--disk=1"), FailedWith(0xB90401));
@@ -256,8 +262,8 @@ TEST_F(BackupDisk, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
   ASSERT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
 
   EXPECT_THAT(ListZoneAndBackupCalls(Service),
-              ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process",
-                          "GetView", "Deploy", "RunNow"));
+              ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process", "GetView",
+                          "Deploy", "RunNow"));
   const auto tasks = Work.GetTasks();
   ASSERT_THAT(tasks, SizeIs(2));
   EXPECT_EQ(tasks[0].Name, u"Increase Halvane Secure Zone task (halvcmd)");
@@ -272,23 +278,25 @@ TEST_F(BackupDisk, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
     EXPECT_THAT(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
                 IsEmpty());
   }
-  // C uses 30 MiB, which the zone gets beside its own 30.
-  EXPECT_EQ(GetZoneSize(tasks[0]), 60 * MiB);
-  EXPECT_EQ(GetZoneSize(tasks[1]), 30 * MiB);
+  // C uses 30 MiB, and the zone 20 of its 30.
+  EXPECT_EQ(GetZoneSize(tasks[0]), 50 * MiB);
+  EXPECT_EQ(GetZoneSize(tasks[1]), 20 * MiB);
   const auto runs = Service.GetCalls(TaskManagement::TaskManager::RunNow);
   EXPECT_EQ(runs, (std::vector{std::tuple(tasks[0].ID, false), std::tuple(tasks[1].ID, false)}));
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-1"));
 }
 
 TEST_F(BackupDisk, WaitsForTheZoneEvenWithAsyncAndLeavesItGrown) {
-  const auto run = Halvcmd(BackUp + "--volume=C,Data --hsz_behavior=adjust_size --async");
+  const auto run = Halvcmd(BackUp + "--volume=C,1-2 --hsz_behavior=adjust_size --async");
   ASSERT_THAT(run, Succeeded());
   ASSERT_THAT(Work.GetTasks(), SizeIs(1));
-  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 75 * MiB);
+  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 65 * MiB);
   EXPECT_THAT(ListZoneAndBackupCalls(Service),
               ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process"));
-  // Only the backup's activity is left to the user.
-  EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000002\n");
+  // The zone's activity has been followed to its end; only the backup's is left to the user.
+  EXPECT_THAT(run.Out, HasSubstr("Total time: "));
+  EXPECT_THAT(run.Out, EndsWith("\nAC000000-0000-0000-0000-000000000002\n"));
+  EXPECT_THAT(run.Out, Not(HasSubstr("AC000000-0000-0000-0000-000000000001")));
 }
 
 TEST_F(BackupDisk, LeavesTheZoneAloneUnlessItIsToBeAdjustedAndTooSmall) {
@@ -301,7 +309,7 @@ TEST_F(BackupDisk, LeavesTheZoneAloneUnlessItIsToBeAdjustedAndTooSmall) {
   }
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 
-  // The whole machine matches no disk or volume: nothing to grow for. Afterwards the zone is set
+  // The whole machine matches no disk or volume: nothing to grow for. Afterwards the zone is cut
   // to what it holds all the same.
   const std::size_t before = Service.GetMessages().size();
   ASSERT_THAT(Halvcmd(BackUp + "--hsz_behavior=adjust_size"), Succeeded());
@@ -309,6 +317,7 @@ TEST_F(BackupDisk, LeavesTheZoneAloneUnlessItIsToBeAdjustedAndTooSmall) {
               ElementsAre("GetView", "Process", "GetView", "Deploy", "RunNow"));
   ASSERT_THAT(Work.GetTasks(), SizeIs(1));
   EXPECT_EQ(Work.GetTasks()[0].Name, u"Decrease Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 20 * MiB);
 }
 
 TEST_F(BackupDisk, DoesNothingToAMachineWithoutAZone) {
@@ -317,7 +326,7 @@ TEST_F(BackupDisk, DoesNothingToAMachineWithoutAZone) {
   Disks.SetMachine(plain);
   ASSERT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
   EXPECT_THAT(ListZoneAndBackupCalls(Service),
-              ElementsAre("GetView", "GetView", "Process", "GetView"));
+              ElementsAre("GetView", "GetView", "GetView", "Process", "GetView"));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 

@@ -4,21 +4,16 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/klt5/commands/backup/disk/disk_view.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
 #include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/volume_variant.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
-#include "interfaces/disk.h"
 #include "messages/backup_commands.h"
 #include "messages/parameters.h"
 
 namespace CommandLine::BackupCommand {
 namespace {
-
-using DiskManagement::DiskManager::MakeFindSourceDisksByPatternRequest;
-using DiskManagement::DiskManager::MakeFindSourceSpacesByPatternRequest;
 
 constexpr std::string_view DiskItemType = "mms::disk::disk";
 constexpr std::string_view VolumeItemType = "mms::disk::volume";
@@ -50,8 +45,7 @@ Strids ResolveDiskPatterns(RemoteAccess& target, const std::shared_ptr<DiskManag
   Strids strids;
   for (const std::u16string& pattern : patterns) {
     std::vector<std::shared_ptr<DiskManagement::Disk>> disks;
-    if (Common::Error refusal =
-            ExecuteRequest(MakeFindSourceDisksByPatternRequest(view, pattern, disks), target))
+    if (Common::Error refusal = FindSourceDisksByPattern(target, view, pattern, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
       throw MakeUnmatchedPatternError(pattern);
@@ -69,8 +63,7 @@ Strids ResolveVolumePatterns(RemoteAccess& target,
   Strids strids;
   for (const std::u16string& pattern : patterns) {
     std::vector<std::shared_ptr<DiskManagement::Space>> spaces;
-    if (Common::Error refusal =
-            ExecuteRequest(MakeFindSourceSpacesByPatternRequest(view, pattern, spaces), target))
+    if (Common::Error refusal = FindSourceSpacesByPattern(target, view, pattern, spaces))
       throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
     if (spaces.empty())
       throw MakeUnmatchedPatternError(pattern);
@@ -106,7 +99,7 @@ Common::Error MakeNothingSelectedError(const DiskSelection& selection) {
 Gtob::Dto::ProtectionSet CreateSelectedDisksSource(RemoteAccess& target,
                                                    const DiskSelection& selection) {
   // The backup's disks are those of the machine itself.
-  const std::shared_ptr<DiskManagement::View> view = GetMachineView(target);
+  const std::shared_ptr<DiskManagement::View> view = GetView(target, {});
   view->Source = view->Target;
 
   Gtob::Dto::ProtectionSet source;

@@ -1,20 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <memory>
-#include <string>
 
 #include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/command_line/utils/operation_settings.h"
 #include "types/disk.h"
+#include "types/task.h"
 
 namespace CommandLine::BackupCommand {
 
-/// How a task shows in the machine's lists.
-struct TaskLabel {
-  std::u16string Name;
-  std::string Category;
-  std::u16string Description;
-};
+/// The task whose script is the call.
+using PerformTaskMaker = std::function<TaskManagement::Task(const Binding::Request& perform)>;
 
 enum class TaskWaiting {
   /// With --async, the command goes on once the task has started.
@@ -27,7 +24,7 @@ enum class TaskWaiting {
 /// follows that run. `settings` go with the call. Throws the failure of the deployment or the run;
 /// a task that the machine refuses is never started.
 void RunPerformTask(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
-                    const OperationSettings& settings, const TaskLabel& label, TaskWaiting waiting,
-                    JobExecutionHandler& handler);
+                    const OperationSettings& settings, const PerformTaskMaker& makeTask,
+                    TaskWaiting waiting, JobExecutionHandler& handler);
 
 }  // namespace CommandLine::BackupCommand

@@ -4,22 +4,20 @@
 #include <ranges>
 #include <set>
 
-#include "core/common/format.h"
 #include "core/common/safe_assert.h"
-#include "enterprise/command_line/klt5/commands/backup/disk/disk_view.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/perform_task.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/sal/hsz_task.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_support.h"
-#include "messages/backup_commands.h"
+#include "messages/ipc.h"
 
 namespace CommandLine::BackupCommand {
 namespace {
 
 using namespace DiskManagement;
-
-constexpr std::string_view ZoneTaskCategory = "Halvcmd hsz task";
 
 /// What a backup of the space would put into the zone, at most.
 std::uint64_t EstimateBackupSize(const Space& space) {
@@ -58,23 +56,15 @@ std::shared_ptr<DiskGroup> GetZoneGroup(const std::shared_ptr<View>& view) {
   // The zone was found in this very view, so its group is there.
   SAFE_ASSERT(group);
   if (!group)
-    throw Common::Error(Binding::Code::UnreadableReply, Msg::DiskLayoutMissing);
+    throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
   return group;
-}
-
-void RunZoneTask(RemoteAccess& target, const std::shared_ptr<View>& view, Common::MessageId name,
-                 Common::MessageId description, JobExecutionHandler& handler) {
-  const TaskLabel label{.Name = Format(name),
-                        .Category = std::string(ZoneTaskCategory),
-                        .Description = Format(description)};
-  RunPerformTask(target, view, {}, label, TaskWaiting::Always, handler);
 }
 
 }  // namespace
 
 void GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
                     JobExecutionHandler& handler) {
-  std::shared_ptr<View> view = GetMachineView(target);
+  std::shared_ptr<View> view = CommandLine::GetView(target, {});
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
     return;
@@ -96,11 +86,12 @@ void GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source
   }
   const DiskManager_Proxy diskManager(target.GetAccessPoint());
   PrepareHSZIncrease(diskManager, view, givers, used + needed).ThrowIfFailed();
-  RunZoneTask(target, view, Msg::ZoneIncreaseTaskName, Msg::ZoneIncreaseTaskDescription, handler);
+  RequireDiskView(view);
+  RunPerformTask(target, view, {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
 }
 
 void ShrinkSecureZone(RemoteAccess& target, JobExecutionHandler& handler) {
-  std::shared_ptr<View> view = GetMachineView(target);
+  std::shared_ptr<View> view = CommandLine::GetView(target, {});
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
     return;
@@ -114,7 +105,8 @@ void ShrinkSecureZone(RemoteAccess& target, JobExecutionHandler& handler) {
   }
   const DiskManager_Proxy diskManager(target.GetAccessPoint());
   PrepareHSZDecrease(diskManager, view, receivers, GetVolumeUsedSize(*zone, true)).ThrowIfFailed();
-  RunZoneTask(target, view, Msg::ZoneDecreaseTaskName, Msg::ZoneDecreaseTaskDescription, handler);
+  RequireDiskView(view);
+  RunPerformTask(target, view, {}, MakeDecreaseHszTask, TaskWaiting::Always, handler);
 }
 
 }  // namespace CommandLine::BackupCommand
