@@ -339,5 +339,16 @@ TEST_F(BackupDisk, SendsNoBackupWhenTheZoneCannotGrow) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+TEST_F(BackupDisk, ShowsNoPasswordAnywhere) {
+  const auto run = Halvcmd(
+      "backup disk --volume=C --hsz_behavior=adjust_size --loc=smb://nas/share "
+      "--credentials=al,hunter4 --arc=daily --password=hunter5 --log=log --progress",
+      {.Environment = {{"HALVANE_TRACE", "debug"}}});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_THAT(run.Err, HasSubstr("ProtectionPlanData"));
+  EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("hunter")));
+  EXPECT_EQ(GetPlan(Work).Options.BackupOptions.ArchiveProtection.PasswordUrl.Password, u"hunter5");
+}
+
 }  // namespace
 }  // namespace Testing
