@@ -286,6 +286,39 @@ TEST_F(BackupDisk, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-1"));
 }
 
+TEST_F(BackupDisk, GrowsTheZoneByWhatTheSelectionUses) {
+  Fake::DiskLayout roomy;
+  roomy.AddDisk(1, 100 * MiB)
+      .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB})
+      .Volume({.Letter = u"D", .Size = 20 * MiB, .Free = 5 * MiB});
+  roomy.AddDisk(2, 400 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Free(200 * MiB)
+      .Volume(
+          {.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 30 * MiB, .Free = 10 * MiB});
+  Disks.SetMachine(roomy);
+
+  // The zone holds 20 MiB and has 10 free.
+  const std::pair<std::string, std::uint64_t> cases[] = {
+      {"--volume=E", 0},                  // E uses exactly what is free
+      {"--volume=C", 50 * MiB},           // 20 + 30
+      {"--volume=C,D", 65 * MiB},         // 20 + 30 + 15
+      {"--disk=1 --volume=C", 95 * MiB},  // the disk, and C once more
+      {"--disk=2", 50 * MiB},             // E and what the zone itself holds
+  };
+  for (const auto& [options, grown] : cases) {
+    const std::size_t before = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd(BackUp + options + " --hsz_behavior=adjust_size"), Succeeded()) << options;
+    const auto tasks = Work.GetTasks();
+    ASSERT_EQ(tasks.size() - before, grown == 0 ? 1u : 2u) << options;
+    if (grown != 0) {
+      EXPECT_EQ(tasks[before].Name, u"Increase Halvane Secure Zone task (halvcmd)") << options;
+      EXPECT_EQ(GetZoneSize(tasks[before]), grown) << options;
+    }
+    EXPECT_EQ(tasks.back().Name, u"Decrease Halvane Secure Zone task (halvcmd)") << options;
+  }
+}
+
 TEST_F(BackupDisk, WaitsForTheZoneEvenWithAsyncAndLeavesItGrown) {
   const auto run = Halvcmd(BackUp + "--volume=C,1-2 --hsz_behavior=adjust_size --async");
   ASSERT_THAT(run, Succeeded());
