@@ -54,13 +54,23 @@ ModelDisk BlankDisk() {
   return {.Strid = u"disk-3", .Size = 1000 * MiB, .Style = u"PS_NONE"};
 }
 
+/// The IDs that the volumes have now.
+std::vector<std::uint32_t> IdsIn(const LayoutFixture& layout,
+                                 const std::vector<std::u16string>& strids) {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(strids.size());
+  for (const auto& strid : strids)
+    ids.push_back(layout.IdOf(strid));
+  return ids;
+}
+
 class Planner : public testing::Test {
 protected:
+  explicit Planner(std::vector<ModelDisk> disks = {BasicDisk(), ZoneDisk()})
+    : Layout(std::move(disks)) {}
+
   std::vector<std::uint32_t> Ids(const std::vector<std::u16string>& strids) const {
-    std::vector<std::uint32_t> ids;
-    for (const auto& strid : strids)
-      ids.push_back(Layout.IdOf(strid));
-    return ids;
+    return IdsIn(Layout, strids);
   }
 
   std::uint64_t ZoneSize() const {
@@ -68,17 +78,17 @@ protected:
     return zone ? zone->Size / MiB : 0;
   }
 
-  LayoutFixture Layout{{BasicDisk(), ZoneDisk()}};
+  LayoutFixture Layout;
 };
 
 class Creation : public Planner {
 protected:
+  Creation() : Planner({BasicDisk(), BlankDisk()}) {}
+
   Common::Error Plan(const std::vector<std::uint32_t>& ids, std::uint64_t size, bool uefi = false) {
     return PrepareHSZCreation(Layout.DiskManager, Layout.View, ids, size, u"secret",
                               [uefi] { return uefi; });
   }
-
-  LayoutFixture Layout{{BasicDisk(), BlankDisk()}};
 };
 
 TEST_F(Creation, PutsTheZoneAtTheEndOfTheUnallocatedSpaceAtTheEnd) {
@@ -112,9 +122,7 @@ TEST_F(Creation, MovesTheVolumesAndShrinksTheSelectedOnesWhereTheSpaceFallsShort
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Size);
     LayoutFixture layout{{BasicDisk()}};
-    std::vector<std::uint32_t> ids;
-    for (const auto& strid : c.Selected)
-      ids.push_back(layout.IdOf(strid));
+    const auto ids = IdsIn(layout, c.Selected);
     ASSERT_FALSE(PrepareHSZCreation(layout.DiskManager, layout.View, ids, c.Size * MiB, u"",
                                     [] { return false; }));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
@@ -212,9 +220,7 @@ TEST_F(Increase, TakesTheSpaceBeforeTheZoneAndMovesOrShrinksTheVolumesInFront) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Size);
     LayoutFixture layout{{BasicDisk(), ZoneDisk()}};
-    std::vector<std::uint32_t> ids;
-    for (const auto& strid : c.Selected)
-      ids.push_back(layout.IdOf(strid));
+    const auto ids = IdsIn(layout, c.Selected);
     ASSERT_FALSE(PrepareHSZIncrease(layout.DiskManager, layout.View, ids, c.Size * MiB));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
     EXPECT_EQ(GetHszZoneTarget(layout.View)->Size, c.Grown * MiB);
@@ -294,9 +300,7 @@ TEST_F(Decrease, KeepsTheEndOfTheZoneAndSharesWhatItFrees) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     LayoutFixture layout{{BasicDisk(), ZoneDisk()}};
-    std::vector<std::uint32_t> ids;
-    for (const auto& strid : c.Receivers)
-      ids.push_back(layout.IdOf(strid));
+    const auto ids = IdsIn(layout, c.Receivers);
     ASSERT_FALSE(PrepareHSZDecrease(layout.DiskManager, layout.View, ids, c.Size * MiB));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
   }
