@@ -37,8 +37,8 @@ Common::Error PrepareHSZIncrease(const DiskManager_Proxy& diskManager, std::shar
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size);
 
 /// Shrinks the zone to `size`, keeping its end, and shares what it frees among the volumes named
-/// by `receivers`. A zone already that small keeps its size; IDs that name no volume of the zone's
-/// disk are passed over.
+/// by `receivers`. A zone already that small keeps its size; IDs that name the zone, or no volume
+/// of its disk, are passed over.
 Common::Error PrepareHSZDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                  const std::vector<std::uint32_t>& receivers, std::uint64_t size);
 

@@ -100,14 +100,14 @@ void PlanDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   std::u16string groupStrid;
   if (!FindHszSpaceInView(view, group, at) || !GetGroupDiskStrid(helper, group, groupStrid))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
-  Strids growing;
-  for (const std::uint32_t id : receivers) {
-    if (std::u16string strid; GetSpaceVolumeStrid(helper, group, id, strid))
-      growing.push_back(std::move(strid));
-  }
-
   const TargetHelper current(view);
   const auto zone = GetSpace(current, group, at);
+  // The zone gives its room to none but the volumes of its disk, of which it is none.
+  Strids growing;
+  for (const std::uint32_t id : receivers) {
+    if (std::u16string strid; id != zone->ID && GetSpaceVolumeStrid(helper, group, id, strid))
+      growing.push_back(std::move(strid));
+  }
   const auto before = at > 0 ? GetSpace(current, group, at - 1) : nullptr;
   const std::uint64_t kept = std::min(size, zone->Size);
   const std::uint64_t freed = zone->Size - kept;

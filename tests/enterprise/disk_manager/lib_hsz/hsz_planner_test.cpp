@@ -118,6 +118,11 @@ TEST_F(Creation, MovesTheVolumesAndShrinksTheSelectedOnesWhereTheSpaceFallsShort
       {{u"C", u"D"},
        500,
        {Change(u"C", 0, 200), Change(u"D", 0, 300), NewZone(u"free@500", 0, 500)}},
+      // D, whose reserve takes the larger share, first gives what lies above it, 100 MiB; the
+      // other 150 leave C a quarter of its free space, less than its reserve. D then keeps half.
+      {{u"C", u"D"},
+       550,
+       {Change(u"C", 0, 150), Change(u"D", 0, 300), NewZone(u"free@450", 0, 550)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Size);
@@ -291,7 +296,7 @@ TEST_F(Decrease, KeepsTheEndOfTheZoneAndSharesWhatItFrees) {
        {u"C", u"E"},
        100,
        {Change(u"zone", 300, 100), Change(u"F", 300, Kept), Change(u"E", Kept, 500)}},
-      {"the freed space stays unallocated", {u"C"}, 100, {Change(u"zone", 300, 100)}},
+      {"the freed space stays unallocated", {u"C", u"zone"}, 100, {Change(u"zone", 300, 100)}},
       {"a zone that small already keeps its size",
        {u"E"},
        400,
@@ -331,6 +336,18 @@ TEST_F(Deletion, GivesTheZoneToTheNamedVolumes) {
   LayoutFixture alone{{ZoneDisk()}};
   ASSERT_FALSE(PrepareHSZDelete(alone.DiskManager, alone.View, {}));
   EXPECT_THAT(alone.GetPlan(), ElementsAre(Planned{"delete", u"zone", Kept, Kept}));
+}
+
+TEST_F(Deletion, SharesTheZoneEvenlyAndLeavesTheRemainder) {
+  // In bytes: A 0-100 | B 100-200 | C 200-300 | free 300-990 | zone 990-1000.
+  LayoutFixture bytes{
+      {{.Strid = u"disk-1",
+        .Size = 1000,
+        .Volumes = {{u"A", 0, 100, 0}, {u"B", 100, 100, 0}, {u"C", 200, 100, 0}, Zone(990, 10)}}}};
+  ASSERT_FALSE(PrepareHSZDelete(bytes.DiskManager, bytes.View, IdsIn(bytes, {u"A", u"B", u"C"})));
+  EXPECT_THAT(bytes.GetPlan(),
+              ElementsAre(Planned{"delete", u"zone", Kept, Kept}, Planned{"change", u"C", 6, 103},
+                          Planned{"change", u"B", 3, 103}, Planned{"change", u"A", Kept, 103}));
 }
 
 TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {
