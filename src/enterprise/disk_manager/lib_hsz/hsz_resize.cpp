@@ -70,25 +70,11 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const auto& spaces = GetGroup(helper, group)->Spaces;
   if (spaces.empty())
     throw Common::Error(Code::BadView, Msg::HszBadView);
-  Strids volumes;
-  Strids shrinkable;
-  std::uint64_t unallocated = 0;
-  for (const auto& space : spaces) {
-    SAFE_ASSERT(space && "the disk manager sent an empty space");
-    if (!space)
-      continue;
-    if (IsUnallocatedSpace(*space)) {
-      unallocated += space->Size;
-      continue;
-    }
-    volumes.push_back(GetVolumeStrid(*space));
-    if (std::ranges::find(selected, space->ID) != selected.end())
-      shrinkable.push_back(volumes.back());
-  }
+  const GroupVolumes onDisk = CollectGroupVolumes(spaces, selected);
   // Short of space, the zone takes what it can get, even if that is less than was asked.
-  const bool shortOfSpace = unallocated < need;
-  DoVolumesResize(diskManager, view, groupStrid, volumes, shortOfSpace ? shrinkable : Strids{},
-                  need);
+  const bool shortOfSpace = onDisk.Unallocated < need;
+  DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes,
+                  shortOfSpace ? onDisk.Shrinkable : Strids{}, need);
   GrowZonePartition(shortOfSpace, diskManager, view, size);
 }
 
