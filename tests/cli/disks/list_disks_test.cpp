@@ -144,6 +144,11 @@ TEST_F(ListDisks, ListsAVirtualMachineThatItsNameFinds) {
 
   EXPECT_THAT(List("--vmid=nothing --vmname=none"),
               FailedWith(0x151201C, "Cannot find the specified virtual machine 'nothing, none'."));
+
+  Tree.Refuse(Tree.GetRoot(), Common::Error(0x40003, u"The tree is locked."));
+  const auto refused = List("--vmname=web");
+  EXPECT_THAT(refused, FailedWith(0x151201C, "The tree is locked."));
+  EXPECT_EQ(refused.Out, "");
 }
 
 TEST_F(ListDisks, ReportsTheFailureToBrowseADiskAfterTheRowsBeforeIt) {
@@ -159,12 +164,17 @@ TEST_F(ListDisks, ReportsTheFailureToBrowseADiskAfterTheRowsBeforeIt) {
 
 TEST_F(ListDisks, ListsTheRootOfTheTreeWhenTheLocalDisksCannotBeHad) {
   const auto localDisks = GctCatalogItemProvider::LocalDisksKey();
-  Tree.Refuse(localDisks, Common::Error(0x40003));
   DiskLayout other;
   other.AddDisk(7, 10 * MiB);
   Fake::AddDiskItems(Tree, Tree.GetRoot(), other);
 
-  const auto run = List("--columns=number");
+  Tree.Refuse(localDisks, Common::Error(0x40003));
+  auto run = List("--columns=number");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "Disk 7\nUnallocated-7-1\n");
+
+  Tree.Remove(localDisks);
+  run = List("--columns=number");
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out, "Disk 7\nUnallocated-7-1\n");
 }
