@@ -74,7 +74,8 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
       .ThrowIfFailed();
   std::u16string_view style = PartitionStyle::None;
   if (!blankDisks.empty()) {
-    style = isUefiBootAvailable() ? PartitionStyle::Gpt : PartitionStyle::Mbr;
+    style =
+        isUefiBootAvailable && isUefiBootAvailable() ? PartitionStyle::Gpt : PartitionStyle::Mbr;
     ConvertDisks(diskManager, view, blankDisks, style).ThrowIfFailed();
     helper.ResetFromView(view);
   }
