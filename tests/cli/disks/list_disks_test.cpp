@@ -201,6 +201,25 @@ TEST_F(ListDisks, NamesVolumesByWhatTheirItemsHoldAndPassesOverOtherItems) {
                                          "Dyn3\t\t0 MB\n"));
 }
 
+TEST_F(ListDisks, NamesADynamicVolumeWithoutAUsableNumberDyn0AndReportsTheFlaw) {
+  const auto dynamic =
+      Tree.Add(GctCatalogItemProvider::LocalDisksKey(), {u"more", "mms::disk::volumes_root"}, u"");
+  std::u16string id = u"odd-";
+  for (const Por::Array& names :
+       {Por::Array{}, Por::Array{u"Dyn"}, Por::Array{u"Dyn99999999999"}}) {
+    id += u'x';
+    Tree.Add(dynamic, {id, "mms::disk::volume"}, u"Odd",
+             Por::Composite{{"AlternativeNames", names}});
+  }
+
+  const Launch reporting{
+      .Environment = {{"HALVANE_SAFE_ASSERT", "log"}, {"HALVANE_SAFE_ASSERT_LOGFILE", "stderr"}}};
+  const auto run = Halvcmd("list disks --output=raw --columns=number", reporting);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, testing::EndsWith("Dynamic volumes:\nDyn0\nDyn0\nDyn0\n"));
+  EXPECT_THAT(run.Err, testing::ContainsRegex("index > 0(.|\n)*index > 0(.|\n)*index > 0"));
+}
+
 TEST_F(ListDisks, RefusesOptionsOfOtherCommands) {
   EXPECT_THAT(List("--volume=1"), FailedWith(0x1510050, "'volume'"));
   EXPECT_TRUE(Tree.GetQueries().empty());
