@@ -81,6 +81,16 @@ TEST_F(ListDisks, ShowsDisksWithTheirVolumesAndFreeSpaceThenTheDynamicVolumes) {
       "      89 MB\n"
       "Unallocated-Dyn       Unallocated                                 11 MB           "
       "      89 MB\n");
+
+  // The local disks, then their node of disks, which the view of disks tags.
+  const auto queries = Tree.GetQueries();
+  ASSERT_GE(queries.size(), 2u);
+  EXPECT_EQ(queries[0].Wants, Fake::ItemQuery::Kind::Items);
+  EXPECT_EQ(queries[0].Keys, std::vector{GctCatalogItemProvider::LocalDisksKey()});
+  EXPECT_EQ(queries[1].Wants, Fake::ItemQuery::Kind::Children);
+  EXPECT_EQ(queries[1].Keys, std::vector{Gtob::Gxt::WithProjectionTag(
+                                 GctCatalogItemProvider::LocalDisksKey(), "gct::disks_and_vm")});
+  EXPECT_FALSE(queries[1].Context.Get<bool>("StopOnError"));
 }
 
 TEST_F(ListDisks, CountsVolumesOnTheirDiskAndLeavesOutFreeSpaceWhenAsked) {
