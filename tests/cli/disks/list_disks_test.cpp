@@ -46,7 +46,6 @@ protected:
 TEST_F(ListDisks, ShowsDisksWithTheirVolumesAndFreeSpaceThenTheDynamicVolumes) {
   const auto run = Halvcmd("list disks");
   EXPECT_THAT(run, Succeeded());
-  const std::string blank20(22, ' ');
   EXPECT_EQ(
       run.Out,
       "Num                   Partition             Flags                 Start           "
