@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "core/common/safe_assert.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planning.h"
@@ -75,7 +74,8 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
       .ThrowIfFailed();
   std::u16string_view style = PartitionStyle::None;
   if (!blankDisks.empty()) {
-    style = isUefiBootAvailable() ? PartitionStyle::Gpt : PartitionStyle::Mbr;
+    style =
+        isUefiBootAvailable && isUefiBootAvailable() ? PartitionStyle::Gpt : PartitionStyle::Mbr;
     ConvertDisks(diskManager, view, blankDisks, style).ThrowIfFailed();
     helper.ResetFromView(view);
   }
@@ -96,34 +96,20 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     return;
   }
 
-  Strids volumes;
-  Strids shrinkable;
-  std::uint64_t unallocated = 0;
-  for (const auto& space : spaces) {
-    SAFE_ASSERT(space && "the disk manager sent an empty space");
-    if (!space)
-      continue;
-    if (IsUnallocatedSpace(*space)) {
-      unallocated += GetVolumeFreeSize(*space, true);
-      continue;
-    }
-    volumes.push_back(GetVolumeStrid(*space));
-    if (std::ranges::find(selected, space->ID) != selected.end())
-      shrinkable.push_back(volumes.back());
-  }
+  const GroupVolumes onDisk = CollectGroupVolumes(spaces, selected);
 
-  if (unallocated >= size) {
-    DoVolumesResize(diskManager, view, groupStrid, volumes, {}, size);
+  if (onDisk.Unallocated >= size) {
+    DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes, {}, size);
     CreateZonePartition(ofSize, diskManager, view, groupStrid, size);
     return;
   }
-  if (shrinkable.empty()) {
+  if (onDisk.Shrinkable.empty()) {
     // A disk that has just got its tables is all unallocated: what it lacks is what they took.
-    if (style != PartitionStyle::Gpt || size > unallocated + GptAllowance)
+    if (style != PartitionStyle::Gpt || size > onDisk.Unallocated + GptAllowance)
       throw Common::Error(Code::ZoneTooLarge, Msg::HszSizeTooLarge);
-    size = unallocated;
+    size = onDisk.Unallocated;
   }
-  DoVolumesResize(diskManager, view, groupStrid, volumes, shrinkable, size);
+  DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes, onDisk.Shrinkable, size);
   CreateZonePartition({.UseWholeFreeSpace = true, .Password = password}, diskManager, view,
                       groupStrid, size);
 }

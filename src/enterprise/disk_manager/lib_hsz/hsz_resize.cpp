@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "core/common/safe_assert.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planning.h"
@@ -70,25 +69,11 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const auto& spaces = GetGroup(helper, group)->Spaces;
   if (spaces.empty())
     throw Common::Error(Code::BadView, Msg::HszBadView);
-  Strids volumes;
-  Strids shrinkable;
-  std::uint64_t unallocated = 0;
-  for (const auto& space : spaces) {
-    SAFE_ASSERT(space && "the disk manager sent an empty space");
-    if (!space)
-      continue;
-    if (IsUnallocatedSpace(*space)) {
-      unallocated += space->Size;
-      continue;
-    }
-    volumes.push_back(GetVolumeStrid(*space));
-    if (std::ranges::find(selected, space->ID) != selected.end())
-      shrinkable.push_back(volumes.back());
-  }
+  const GroupVolumes onDisk = CollectGroupVolumes(spaces, selected);
   // Short of space, the zone takes what it can get, even if that is less than was asked.
-  const bool shortOfSpace = unallocated < need;
-  DoVolumesResize(diskManager, view, groupStrid, volumes, shortOfSpace ? shrinkable : Strids{},
-                  need);
+  const bool shortOfSpace = onDisk.Unallocated < need;
+  DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes,
+                  shortOfSpace ? onDisk.Shrinkable : Strids{}, need);
   GrowZonePartition(shortOfSpace, diskManager, view, size);
 }
 
@@ -100,14 +85,14 @@ void PlanDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   std::u16string groupStrid;
   if (!FindHszSpaceInView(view, group, at) || !GetGroupDiskStrid(helper, group, groupStrid))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
-  Strids growing;
-  for (const std::uint32_t id : receivers) {
-    if (std::u16string strid; GetSpaceVolumeStrid(helper, group, id, strid))
-      growing.push_back(std::move(strid));
-  }
-
   const TargetHelper current(view);
   const auto zone = GetSpace(current, group, at);
+  // The zone gives its room to none but the volumes of its disk, of which it is none.
+  Strids growing;
+  for (const std::uint32_t id : receivers) {
+    if (std::u16string strid; id != zone->ID && GetSpaceVolumeStrid(helper, group, id, strid))
+      growing.push_back(std::move(strid));
+  }
   const auto before = at > 0 ? GetSpace(current, group, at - 1) : nullptr;
   const std::uint64_t kept = std::min(size, zone->Size);
   const std::uint64_t freed = zone->Size - kept;

@@ -14,6 +14,18 @@ namespace DiskManagement {
 
 using Strids = std::vector<std::u16string>;
 
+/// What the spaces of a group hold for the zone.
+struct GroupVolumes {
+  /// Of every volume, in order.
+  Strids Volumes;
+  /// Of those among them that are selected, but the zone.
+  Strids Shrinkable;
+  std::uint64_t Unallocated = 0;
+};
+
+GroupVolumes CollectGroupVolumes(const std::vector<std::shared_ptr<Space>>& spaces,
+                                 const std::vector<std::uint32_t>& selected);
+
 /// The least size to which the volume can shrink: what it uses, and with `withReserve` also a
 /// quarter of its size as far as its free space goes. The zone itself needs nothing.
 std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve);

@@ -67,6 +67,25 @@ double FindKeptShare(const std::vector<ShrinkEntry>& entries, std::uint64_t need
 
 }  // namespace
 
+GroupVolumes CollectGroupVolumes(const std::vector<std::shared_ptr<Space>>& spaces,
+                                 const std::vector<std::uint32_t>& selected) {
+  GroupVolumes group;
+  for (const auto& space : spaces) {
+    SAFE_ASSERT(space && "the disk manager sent an empty space");
+    if (!space)
+      continue;
+    if (IsUnallocatedSpace(*space)) {
+      group.Unallocated += space->Size;
+      continue;
+    }
+    group.Volumes.push_back(GetVolumeStrid(*space));
+    // The zone never makes room for itself.
+    if (!IsHszSpace(*space) && std::ranges::find(selected, space->ID) != selected.end())
+      group.Shrinkable.push_back(group.Volumes.back());
+  }
+  return group;
+}
+
 std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve) {
   if (IsHszSpace(space))
     return 0;

@@ -13,7 +13,8 @@ namespace {
 std::shared_ptr<Space> MakeSpace(std::uint32_t id, std::uint64_t size,
                                  std::shared_ptr<FileSystem> fileSystem = nullptr,
                                  std::u16string style = u"PS_MBR") {
-  auto volume = std::make_shared<Volume>(Volume{.VolumeFileSystem = fileSystem, .Strid = u"v"});
+  auto volume =
+      std::make_shared<Volume>(Volume{.VolumeFileSystem = std::move(fileSystem), .Strid = u"v"});
   return std::make_shared<Space>(Space{.ID = id,
                                        .Size = size,
                                        .SubDisks = {std::make_shared<SubDisk>()},

@@ -54,13 +54,23 @@ ModelDisk BlankDisk() {
   return {.Strid = u"disk-3", .Size = 1000 * MiB, .Style = u"PS_NONE"};
 }
 
+/// The IDs that the volumes have now.
+std::vector<std::uint32_t> IdsIn(const LayoutFixture& layout,
+                                 const std::vector<std::u16string>& strids) {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(strids.size());
+  for (const auto& strid : strids)
+    ids.push_back(layout.IdOf(strid));
+  return ids;
+}
+
 class Planner : public testing::Test {
 protected:
+  explicit Planner(std::vector<ModelDisk> disks = {BasicDisk(), ZoneDisk()})
+    : Layout(std::move(disks)) {}
+
   std::vector<std::uint32_t> Ids(const std::vector<std::u16string>& strids) const {
-    std::vector<std::uint32_t> ids;
-    for (const auto& strid : strids)
-      ids.push_back(Layout.IdOf(strid));
-    return ids;
+    return IdsIn(Layout, strids);
   }
 
   std::uint64_t ZoneSize() const {
@@ -68,17 +78,17 @@ protected:
     return zone ? zone->Size / MiB : 0;
   }
 
-  LayoutFixture Layout{{BasicDisk(), ZoneDisk()}};
+  LayoutFixture Layout;
 };
 
 class Creation : public Planner {
 protected:
+  Creation() : Planner({BasicDisk(), BlankDisk()}) {}
+
   Common::Error Plan(const std::vector<std::uint32_t>& ids, std::uint64_t size, bool uefi = false) {
     return PrepareHSZCreation(Layout.DiskManager, Layout.View, ids, size, u"secret",
                               [uefi] { return uefi; });
   }
-
-  LayoutFixture Layout{{BasicDisk(), BlankDisk()}};
 };
 
 TEST_F(Creation, PutsTheZoneAtTheEndOfTheUnallocatedSpaceAtTheEnd) {
@@ -108,13 +118,16 @@ TEST_F(Creation, MovesTheVolumesAndShrinksTheSelectedOnesWhereTheSpaceFallsShort
       {{u"C", u"D"},
        500,
        {Change(u"C", 0, 200), Change(u"D", 0, 300), NewZone(u"free@500", 0, 500)}},
+      // D, whose reserve takes the larger share, first gives what lies above it, 100 MiB; the
+      // other 150 leave C a quarter of its free space, less than its reserve. D then keeps half.
+      {{u"C", u"D"},
+       550,
+       {Change(u"C", 0, 150), Change(u"D", 0, 300), NewZone(u"free@450", 0, 550)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Size);
     LayoutFixture layout{{BasicDisk()}};
-    std::vector<std::uint32_t> ids;
-    for (const auto& strid : c.Selected)
-      ids.push_back(layout.IdOf(strid));
+    const auto ids = IdsIn(layout, c.Selected);
     ASSERT_FALSE(PrepareHSZCreation(layout.DiskManager, layout.View, ids, c.Size * MiB, u"",
                                     [] { return false; }));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
@@ -208,13 +221,16 @@ TEST_F(Increase, TakesTheSpaceBeforeTheZoneAndMovesOrShrinksTheVolumesInFront) {
       {{u"E"}, 500, {Change(u"E", 0, Kept), Change(u"F", 0, Kept), Change(u"zone", 0, 500)}, 500},
       // All of E's free space goes, its reserve too: 200 MiB are unallocated and 400 missing.
       {{u"E"}, 700, {Change(u"E", 0, 100), Change(u"F", 0, Kept), Change(u"zone", 0, 700)}, 700},
+      // The zone itself has nothing to give.
+      {{u"zone", u"E"},
+       700,
+       {Change(u"E", 0, 100), Change(u"F", 0, Kept), Change(u"zone", 0, 700)},
+       700},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Size);
     LayoutFixture layout{{BasicDisk(), ZoneDisk()}};
-    std::vector<std::uint32_t> ids;
-    for (const auto& strid : c.Selected)
-      ids.push_back(layout.IdOf(strid));
+    const auto ids = IdsIn(layout, c.Selected);
     ASSERT_FALSE(PrepareHSZIncrease(layout.DiskManager, layout.View, ids, c.Size * MiB));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
     EXPECT_EQ(GetHszZoneTarget(layout.View)->Size, c.Grown * MiB);
@@ -285,7 +301,7 @@ TEST_F(Decrease, KeepsTheEndOfTheZoneAndSharesWhatItFrees) {
        {u"C", u"E"},
        100,
        {Change(u"zone", 300, 100), Change(u"F", 300, Kept), Change(u"E", Kept, 500)}},
-      {"the freed space stays unallocated", {u"C"}, 100, {Change(u"zone", 300, 100)}},
+      {"the freed space stays unallocated", {u"C", u"zone"}, 100, {Change(u"zone", 300, 100)}},
       {"a zone that small already keeps its size",
        {u"E"},
        400,
@@ -294,9 +310,7 @@ TEST_F(Decrease, KeepsTheEndOfTheZoneAndSharesWhatItFrees) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     LayoutFixture layout{{BasicDisk(), ZoneDisk()}};
-    std::vector<std::uint32_t> ids;
-    for (const auto& strid : c.Receivers)
-      ids.push_back(layout.IdOf(strid));
+    const auto ids = IdsIn(layout, c.Receivers);
     ASSERT_FALSE(PrepareHSZDecrease(layout.DiskManager, layout.View, ids, c.Size * MiB));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
   }
@@ -327,6 +341,18 @@ TEST_F(Deletion, GivesTheZoneToTheNamedVolumes) {
   LayoutFixture alone{{ZoneDisk()}};
   ASSERT_FALSE(PrepareHSZDelete(alone.DiskManager, alone.View, {}));
   EXPECT_THAT(alone.GetPlan(), ElementsAre(Planned{"delete", u"zone", Kept, Kept}));
+}
+
+TEST_F(Deletion, SharesTheZoneEvenlyAndLeavesTheRemainder) {
+  // In bytes: A 0-100 | B 100-200 | C 200-300 | free 300-990 | zone 990-1000.
+  LayoutFixture bytes{
+      {{.Strid = u"disk-1",
+        .Size = 1000,
+        .Volumes = {{u"A", 0, 100, 0}, {u"B", 100, 100, 0}, {u"C", 200, 100, 0}, Zone(990, 10)}}}};
+  ASSERT_FALSE(PrepareHSZDelete(bytes.DiskManager, bytes.View, IdsIn(bytes, {u"A", u"B", u"C"})));
+  EXPECT_THAT(bytes.GetPlan(),
+              ElementsAre(Planned{"delete", u"zone", Kept, Kept}, Planned{"change", u"C", 6, 103},
+                          Planned{"change", u"B", 3, 103}, Planned{"change", u"A", Kept, 103}));
 }
 
 TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {

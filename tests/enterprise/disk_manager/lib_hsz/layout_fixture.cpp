@@ -23,6 +23,7 @@ struct Piece {
 
 std::vector<Piece> CutIntoSpaces(const ModelDisk& disk) {
   std::vector<const ModelVolume*> volumes;
+  volumes.reserve(disk.Volumes.size());
   for (const ModelVolume& volume : disk.Volumes)
     volumes.push_back(&volume);
   std::ranges::sort(volumes, {}, &ModelVolume::Start);
