@@ -8,6 +8,7 @@
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
 #include "enterprise/command_line/options/archive_option.h"
 #include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/composite_option.h"
 #include "enterprise/command_line/utils/output_fields.h"
 #include "messages/hsrm_commands.h"
 #include "types/hsrm_activation.h"
@@ -37,6 +38,20 @@ private:
   const Common::MessageId Done;
 };
 
+/// "[--loc [--credentials]] [--arc] [--password]": an archive may be named without its location,
+/// so that one-click recovery can say that it lacks one.
+class RecoveryArchiveOption final : public ArchiveOption {
+public:
+  explicit RecoveryArchiveOption(const OptionSource& source) : Location("loc", source) {}
+
+  bool Consume(const CommandOption& option) override { return Group.Consume(option); }
+  const LocationOption& GetLocationOption() const override { return Location; }
+
+private:
+  CommonLocationOption Location;
+  AlternativeCompositeOption Group{Location, Name, Password};
+};
+
 struct ActivateHsrmOptions {
   explicit ActivateHsrmOptions(OptionSource& source) : Archive(source) {
     Consume(source, Ocr, RecoveryPassword, Archive);
@@ -47,7 +62,7 @@ struct ActivateHsrmOptions {
 
   SwitchOption Ocr{"ocr"};
   PasswordOption RecoveryPassword{"recovery_password"};
-  CommonArchiveOption Archive;
+  RecoveryArchiveOption Archive;
 };
 
 class ActivateHsrmCommand final : public CommandWith<ActivateHsrmOptions> {

@@ -19,16 +19,30 @@ Common::MessageId GetStateText(std::uint32_t state) {
   }
 }
 
+/// Holds the end of the question back until its answer has been shown.
+class AnswerFirst final : public JobExecutionHandlerDecoratorBase {
+public:
+  using JobExecutionHandlerDecoratorBase::JobExecutionHandlerDecoratorBase;
+
+  void OnCompleted() override { Completed = true; }
+
+  bool Completed = false;
+};
+
 class StateHsrmCommand final : public RequestExecutorBase {
 public:
   using RequestExecutorBase::RequestExecutorBase;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     std::uint32_t state = 0;
+    AnswerFirst asking(handler);
     target.GetRequestTarget()
-        .Execute(HsrmManagement::HsrmManager::MakeGetStateRequest(state), handler)
+        .Execute(HsrmManagement::HsrmManager::MakeGetStateRequest(state), asking)
         .ThrowIfFailed();
-    GetViewFactory().CreateTextView()->Write(std::u16string(Messages::GetText(GetStateText(state))) + u'\n');
+    GetViewFactory().CreateTextView()->Write(
+        std::u16string(Messages::GetText(GetStateText(state))) + u'\n');
+    if (asking.Completed)
+      handler.OnCompleted();
   }
 };
 
