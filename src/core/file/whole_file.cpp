@@ -59,10 +59,17 @@ void WriteSuccessor(rio_dir& dir, std::u16string_view name, std::string_view con
 }  // namespace
 
 std::string ReadToEnd(i_file& file) {
+  return *ReadUpTo(file, std::string().max_size());
+}
+
+std::optional<std::string> ReadUpTo(i_file& file, std::size_t limit) {
   std::string content;
   char block[ReadBlockSize];
-  while (const std::size_t count = file.Read(block, sizeof block))
+  while (const std::size_t count = file.Read(block, sizeof block)) {
+    if (count > limit - content.size())
+      return std::nullopt;
     content.append(block, count);
+  }
   file.ThrowIfFailed();
   return content;
 }

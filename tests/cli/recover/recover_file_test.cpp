@@ -349,22 +349,26 @@ TEST_F(RecoverFile, ShowsNoPasswordAnywhere) {
                "--target=/out\n--credentials=bo,out-s3cret\n");
   const std::string commands[] = {Recover + EveryOption, "recover file -f=params",
                                   Recover + "--target=ftp://bo:url-s3cret@host/out"};
+  // The parameters of a file come last.
+  const auto with = [](std::string command, const std::string& options) {
+    return command.insert(std::min(command.find(" -f="), command.size()), options);
+  };
   const auto expectHidden = [&](const std::string& command, int status) {
     SCOPED_TRACE(command);
-    const auto run =
-        Halvcmd(command + " --log=log --progress", {.Environment = {{"HALVANE_TRACE", "debug"}}});
+    const auto run = Halvcmd(with(command, " --log=log --progress"),
+                             {.Environment = {{"HALVANE_TRACE", "debug"}}});
     EXPECT_EQ(run.Status, status) << run.Err;
     EXPECT_THAT(run.Err, HasSubstr("/vault")) << "the trace is on";
     EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("s3cret")));
   };
   for (const std::string& command : commands) {
     expectHidden(command, 0);
-    expectHidden(command + OnServer, 0);
+    expectHidden(with(command, OnServer), 0);
   }
   Work.On(RecoverFileId, [](Fake::Activity& activity) { activity.Fail(0x40004); });
   Service.Fail(RunNow, 0x40004);
   expectHidden(commands[0], 1);
-  expectHidden(commands[0] + OnServer, 1);
+  expectHidden(with(commands[0], OnServer), 1);
 }
 
 }  // namespace
