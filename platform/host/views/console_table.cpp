@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/common/address_password.h"
+
 namespace Host {
 
 ConsoleTable::~ConsoleTable() {
@@ -13,7 +15,13 @@ ConsoleTable::~ConsoleTable() {
 
 void ConsoleTable::AddRow(const std::vector<std::u16string>& cells) {
   PrintHeadOnce();
-  Screen.Print(Format->FormatRow(cells));
+  // Services hold addresses with their passwords, and a listing shows them as they are held. This
+  // comes before the format, which may wrap a cell across lines.
+  std::vector<std::u16string> shown;
+  shown.reserve(cells.size());
+  for (const std::u16string& cell : cells)
+    shown.push_back(Common::MaskAddressPassword(cell));
+  Screen.Print(Format->FormatRow(shown));
   Screen.CheckOutput().ThrowIfFailed();
 }
 
