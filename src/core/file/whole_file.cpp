@@ -37,9 +37,10 @@ void WriteSuccessor(rio_dir& dir, std::u16string_view name, std::string_view con
   if (!rights && old)
     rights = old->Rights;
 
-  // What an interrupted writer left could have wider permissions, or be a link.
+  // What an interrupted writer left could have wider permissions, or be a link; and what another
+  // process puts there between the two steps is refused.
   dir.Remove(name);
-  const auto file = dir.Create(name, file_locking::Ranges, rights);
+  const auto file = dir.CreateNew(name, file_locking::Ranges, rights);
   dir.ThrowIfFailed();
   if (old) {
     dir.SetUnixOwner(name, old->Owner, old->Group);
