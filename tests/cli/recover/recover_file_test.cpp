@@ -298,6 +298,22 @@ TEST_F(RecoverFile, RefusesWhatItCannotDoAsAsked) {
   ExpectNoRecovery();
 }
 
+TEST_F(RecoverFile, WritesOnlyToAnAbsolutePathOrAnAddress) {
+  for (const std::string target : {"restore", "./r", "../r", "C:r", "", "~/r"}) {
+    for (const std::string& road : {std::string(), OnServer}) {
+      EXPECT_THAT(Halvcmd(Recover + "--target=" + target + road),
+                  FailedWith(0x151201F,
+                             "The path '" + target + "' of parameter 'target' is not absolute."));
+    }
+  }
+  EXPECT_THAT(Service.GetMessages(), IsEmpty());
+
+  for (const std::string target : {"/srv/r", "C:\\r", "\\\\nas\\r", "smb://nas/r"}) {
+    ASSERT_THAT(Halvcmd(Recover + "--target=" + target), Succeeded()) << target;
+    EXPECT_EQ(std::get<0>(GetRestoreCall(Work)), Common::Widen(target));
+  }
+}
+
 TEST_F(RecoverFile, RecoversNothingUnlessEveryPathIsFound) {
   const std::vector<Texts> answers[] = {{{u"a"}}, {{u"a"}, {}}, {{u"a"}, {u"folder", u""}}};
   for (const auto& answer : answers) {
