@@ -1,5 +1,6 @@
 // What a host must show to be trusted: a certificate that cannot be forged.
 
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -86,6 +87,12 @@ public:
 
 private:
   void Serve() {
+    // The client hangs up as soon as it has seen the certificate; writing then must not end the
+    // test by SIGPIPE.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     for (int connection; (connection = accept(Listener, nullptr, nullptr)) >= 0;
          close(connection)) {
       const Session session(SSL_new(Settings.get()));
