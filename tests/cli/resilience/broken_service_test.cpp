@@ -113,6 +113,24 @@ INSTANTIATE_TEST_SUITE_P(Of, EveryFrame, testing::ValuesIn(Commands),
 
 using BrokenService = CliTest;
 
+TEST_F(BrokenService, AFloodOfErrorsIsShownInPart) {
+  // 2 MiB of small errors under one with 1 MiB of text.
+  constexpr std::size_t SmallErrors = 150'000;
+  Common::Error chain;
+  for (std::size_t i = 0; i < SmallErrors; ++i)
+    chain = Common::Error::Foreign(0x40011, u"", {}, {}).SetNested(std::move(chain));
+  chain = Common::Error::Foreign(0x40012, std::u16string(1 << 20, u'x'), {}, {})
+              .SetNested(std::move(chain));
+  Service.Fail(LocationManagement::LocationManager::GetLocationsUri, chain);
+
+  const auto run = Halvcmd("list vaults");
+
+  EXPECT_THAT(run, FailedWith(0x40012, ": " + std::string(4096, 'x') + "\u2026\n"));
+  const std::size_t shown = 63;
+  EXPECT_THAT(run.Err, HasSubstr(std::to_string(SmallErrors - shown) + " further causes"));
+  EXPECT_LT(run.Err.size(), 16'384u);
+}
+
 TEST_F(BrokenService, AReplyWithoutItsListIsNoEmptyList) {
   using namespace ArchiveManagement::ArchiveManager;
   using namespace LocationManagement::LocationManager;

@@ -77,6 +77,19 @@ TEST_F(ListVaults, ShowsWhatTheServiceKnowsOfEachVault) {
   EXPECT_EQ(logon, (AccessManagement::Logon{u"ann", u"pw"}));
 }
 
+TEST_F(ListVaults, NeverShowsThePasswordOfALocation) {
+  Location vault = Vault(u"offsite");
+  vault.Settings.StorageUri = u"sftp://al:hunter2@nas/x2";
+  Serve({vault});
+
+  for (const std::string output : {"raw", "formatted"}) {
+    const auto run = Halvcmd("list vaults --output=" + output);
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_THAT(run.Out, testing::HasSubstr("sftp://al:*@nas/x2")) << output;
+    EXPECT_THAT(run.Out, testing::Not(testing::HasSubstr("hunter"))) << output;
+  }
+}
+
 TEST_F(ListVaults, ShowsItsHeaderEvenWithoutVaults) {
   Serve({});
   const auto run = Halvcmd("list vaults");
