@@ -1,5 +1,5 @@
 #include "core/file/unix/posix_dir.h"
-#include "tests/core/file/chunk_stream.h"
+#include "tests/support/file/chunk_stream.h"
 #include "tests/core/file/dir_fixture.h"
 
 using namespace std::string_literals;
