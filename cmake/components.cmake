@@ -57,6 +57,19 @@ function(halvane_library name)
   set_target_properties(${name} PROPERTIES HALVANE_PART_OF ${arg_PART_OF})
 endfunction()
 
+if(BUILD_TESTING)
+  # Most tests include these, which take longer to compile than the test itself. So they are
+  # compiled once, and every test takes them from here.
+  set(source ${PROJECT_BINARY_DIR}/test_headers.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The tests' precompiled headers are made with this.\n")
+  add_library(test_headers OBJECT EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(test_headers PRIVATE GTest::gtest GTest::gmock)
+  # Compiled as the tests are, which are programs.
+  set_target_properties(test_headers PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(test_headers PRIVATE -fPIE)
+  target_precompile_headers(test_headers PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+endif()
+
 # halvane_test(name [THREADED] USES targets...)
 #
 # The GoogleTest program <name>_test. THREADED tests are also run under ThreadSanitizer.
@@ -65,6 +78,7 @@ function(halvane_test name)
   halvane_own_sources(sources)
   add_executable(${name}_test ${sources})
   target_link_libraries(${name}_test PRIVATE test_support ${arg_USES})
+  target_precompile_headers(${name}_test REUSE_FROM test_headers)
   set(label ${name})
   if(arg_THREADED)
     set(label threaded)
