@@ -47,6 +47,7 @@ constexpr std::string_view Machines =
 const Exception NamedButNotTaken[] = {
     {"create vault", "account", Kept},
     {"delete vault", "password", Kept},
+    {"backup disk", "mssql_truncate_logs", Kept},
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
 };
@@ -58,6 +59,11 @@ const Exception TakenButNotNamed[] = {
     {"create vault", "cataloging tape_drives tape_library", Kept},
     {"delete vault", "address", Machines},
     {"delete vault", "keep", Kept},
+    {"backup disk",
+     "applications arc_type dedupe_at_source express force_native_vss forensic ftp_active "
+     "hsz_behavior include include_hsz running_processes_snapshot self_extract "
+     "tape_continue_empty tape_eject_full",
+     Kept},
     {"backup file",
      "arc_type dedupe_at_source force_native_vss ftp_active self_extract tape_continue_empty "
      "tape_eject_full",
@@ -68,6 +74,7 @@ const Exception TakenButNotNamed[] = {
     {"list activities", "filter_resource utc", Kept},
     {"list archives", "show_deleted", Kept},
     {"list backups", "recreate_archive_meta show_deleted utc", Kept},
+    {"list disks", "columns full_volumes", Kept},
     {"list vaults", "address", Machines},
 };
 
@@ -304,9 +311,10 @@ protected:
             if (!ownRun.Taken.contains(option.Name) && !generalRun.Taken.contains(option.Name))
               continue;
             if (ownRun.Calls >= own.Calls) {
+              if (before.size() > line.size())
+                held.clear();  // given now
               line = before + given;
               own.Calls = ownRun.Calls;
-              held.clear();
             } else {
               held += given;
             }
