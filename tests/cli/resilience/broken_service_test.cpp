@@ -22,7 +22,21 @@ struct Command {
   std::string Line;
   /// A backup or a recovery, as opposed to a listing.
   bool StartsWork = false;
+  /// For a listing, the cells of a row that a reply which cannot be read leaves empty, the row
+  /// being listed all the same: the row's end as it is, and as it then is.
+  std::pair<std::string, std::string> Unread = {};
 };
+
+/// The outputs that a listing may have when one reply of `sound` cannot be read.
+std::vector<std::string> Readings(const Command& command, const std::string& sound) {
+  std::vector<std::string> readings{sound};
+  const auto& [whole, unread] = command.Unread;
+  if (whole.empty())
+    return readings;
+  for (auto at = sound.find(whole); at != sound.npos; at = sound.find(whole, at + 1))
+    readings.push_back(std::string(sound).replace(at, whole.size(), unread));
+  return readings;
+}
 
 void PrintTo(const Command& command, std::ostream* out) {
   *out << command.Name;
@@ -32,7 +46,7 @@ const Command Commands[] = {
     {"Backup", BackUp, true},
     {"RecoveryAsTask", Recover, true},
     {"RecoveryAsMessage", Recover + "--service=hms", true},
-    {"Vaults", "list vaults --output=raw"},
+    {"Vaults", "list vaults --output=raw", false, {"\t1\t\n", "\t\t\n"}},
     {"Archives", "list archives --loc=/vault --output=raw"},
     {"Backups", "list backups --loc=/vault --arc=docs --output=raw"},
     {"Activities", "list activities --output=raw"},
@@ -95,7 +109,7 @@ TEST_P(EveryFrame, MayBreakWithoutAFalseSuccessOrWorkSentTwice) {
         // Only tidying up, or describing finished work, may have gone wrong.
         EXPECT_TRUE(broken.Calls == sound.Calls);
         if (!GetParam().StartsWork) {
-          EXPECT_EQ(broken.Run.Out, sound.Run.Out);
+          EXPECT_THAT(broken.Run.Out, testing::AnyOfArray(Readings(GetParam(), sound.Run.Out)));
         }
       });
   if (!GetParam().StartsWork)

@@ -48,20 +48,23 @@ protected:
 TEST_F(ListVaults, ShowsWhatTheServiceKnowsOfEachVault) {
   Location full = ManagedVault(u"full", true);
   full.Settings.StorageCredentials = {u"ann", u"pw"};
-  Serve({full, Vault(u"offline"), Vault(u"new")});
-  Service.Handle(LocationManager::GetLocationStats, [](const auto& uri, const auto&, auto& stats) {
-    if (uri == u"id:offline")
-      throw Common::Error(0x40011);
-    stats = {.OccupiedSpace = Gigabyte / 2, .ArchivesDataSize = 0};
-    if (uri == u"id:full") {
-      stats = {.ArchivesCount = 3,
-               .SlicesCount = 1200,
-               .OccupiedSpace = 150 * Gigabyte,
-               .ArchivesDataSize = 100 * Gigabyte,
-               .FreeSpace = 20 * Gigabyte,
-               .OriginalDataSize = 300 * Gigabyte};
-    }
-  });
+  Serve({full, Vault(u"offline"), Vault(u"garbled"), Vault(u"new")});
+  Service.Handle(LocationManager::GetLocationStats,
+                 [](Fake::Call& call, const auto& uri, const auto&, auto& stats) {
+                   if (uri == u"id:offline")
+                     throw Common::Error(0x40011);
+                   if (uri == u"id:garbled")
+                     call.Misbehave = Fake::Fault::Garble;
+                   stats = {.OccupiedSpace = Gigabyte / 2, .ArchivesDataSize = 0};
+                   if (uri == u"id:full") {
+                     stats = {.ArchivesCount = 3,
+                              .SlicesCount = 1200,
+                              .OccupiedSpace = 150 * Gigabyte,
+                              .ArchivesDataSize = 100 * Gigabyte,
+                              .FreeSpace = 20 * Gigabyte,
+                              .OriginalDataSize = 300 * Gigabyte};
+                   }
+                 });
 
   const auto run = Halvcmd("list vaults --output=raw");
 
@@ -69,6 +72,7 @@ TEST_F(ListVaults, ShowsWhatTheServiceKnowsOfEachVault) {
   EXPECT_EQ(run.Out,
             "full\tcentral\t/srv/full\t20 GB\t150 GB\t100 GB\t300 GB\t150%\ttrue\t3\t1200\n"
             "offline\tpersonal\t/srv/offline\t\t\t\t\t\tfalse\t\t\n"
+            "garbled\tpersonal\t/srv/garbled\t\t\t\t\t\tfalse\t\t\n"
             "new\tpersonal\t/srv/new\t\t0.5 GB\t0 GB\t\t\tfalse\t\t\n");
   const auto [paths, parts, vaults] = Service.GetCalls(LocationManager::GetLocations).at(0);
   EXPECT_THAT(paths, testing::ElementsAre(u"first", u"second"));
