@@ -33,7 +33,8 @@ std::vector<std::string> ListZoneCalls(Fake::FakeService& service) {
       {"Apply", &DiskManager::Apply.Descriptor},
       {"Delete", &DiskManager::Delete.Descriptor},
       {"AddAccountToProfile", &ProfileVault::AddAccountToProfile.Descriptor},
-      {"DeleteAccountsFromProfileBySpec", &ProfileVault::DeleteAccountsFromProfileBySpec.Descriptor},
+      {"DeleteAccountsFromProfileBySpec",
+       &ProfileVault::DeleteAccountsFromProfileBySpec.Descriptor},
       {"Deploy", &TaskManagement::TaskManager::Deploy.Descriptor},
       {"RunNow", &TaskManagement::TaskManager::RunNow.Descriptor}};
   std::vector<std::string> names;
@@ -100,8 +101,8 @@ TEST_F(CreateZone, PlansTheZoneAtTheEndOfTheDiskKeepsItsPasswordAndRunsTheTask) 
   const auto run = Halvcmd("create hsz --disk=1 --hsz_size=60mb --password=Zone-pw1 --later");
   ASSERT_THAT(run, Succeeded());
 
-  EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView", "Apply", "AddAccountToProfile",
-                                                  "Deploy", "RunNow"));
+  EXPECT_THAT(ListZoneCalls(Service),
+              ElementsAre("GetView", "Apply", "AddAccountToProfile", "Deploy", "RunNow"));
   const auto [view, zone] = Service.GetCalls(DiskManager::Apply).at(0);
   EXPECT_EQ(zone.Code, 1u);
   EXPECT_EQ(zone.FileSystemType, u"FS_FAT32");
@@ -127,15 +128,28 @@ TEST_F(CreateZone, PlansTheZoneAtTheEndOfTheDiskKeepsItsPasswordAndRunsTheTask) 
   EXPECT_EQ(tasks[0].Name, u"Create Halvane Secure Zone task (halvcmd)");
   EXPECT_EQ(tasks[0].Category, "Halvcmd hsz task");
   EXPECT_EQ(tasks[0].Description, u"Task for Halvane Secure Zone creation command.");
-  EXPECT_EQ(tasks[0].Attributes, (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
+  EXPECT_EQ(tasks[0].Attributes,
+            (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
   EXPECT_TRUE(tasks[0].Options.SuppressReboot);
-  EXPECT_EQ(GetSettings(tasks[0]), (std::map<std::string, std::u16string>{{std::string(LaterKey), u"1"}}));
+  EXPECT_EQ(GetSettings(tasks[0]),
+            (std::map<std::string, std::u16string>{{std::string(LaterKey), u"1"}}));
   EXPECT_THAT(ListVolumeSizes(*GetPlannedView(tasks[0]), 0),
               ElementsAre(60 * MiB, 39 * MiB, 60 * MiB));
   EXPECT_EQ(Service.GetCalls(TaskManagement::TaskManager::RunNow),
             (std::vector{std::tuple(tasks[0].ID, false)}));
 
   EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("Zone-pw1")));
+}
+
+TEST_F(CreateZone, NeitherShowsNorTracesNorLogsThePassword) {
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  const auto run = Halvcmd("create hsz --disk=1 --password=hunter2 --log=log", traced);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::Apply).at(0)).Password, u"hunter2");
+  const std::string told = run.Out + run.Err + Folder.Read("log");
+  // The trace was there to be searched.
+  EXPECT_THAT(told, HasSubstr("--password=*"));
+  EXPECT_THAT(told, Not(HasSubstr("hunter")));
 }
 
 TEST_F(CreateZone, ForgetsThePasswordWithoutOneAndSendsExactlyTheSettingsThatAreOn) {
@@ -147,10 +161,10 @@ TEST_F(CreateZone, ForgetsThePasswordWithoutOneAndSendsExactlyTheSettingsThatAre
   } cases[] = {
       {"", {}, false},
       {"--silent_mode=off --later=off", {}, false},
-      {"--silent_mode --reboot", {{std::string(SilentKey), u"1"}, {std::string(RebootKey), u"1"}}, false},
-      {"--reboot --later",
-       {{std::string(RebootKey), u"1"}, {std::string(LaterKey), u"1"}},
-       true},
+      {"--silent_mode --reboot",
+       {{std::string(SilentKey), u"1"}, {std::string(RebootKey), u"1"}},
+       false},
+      {"--reboot --later", {{std::string(RebootKey), u"1"}, {std::string(LaterKey), u"1"}}, true},
   };
   for (const auto& [options, expected, suppress] : cases) {
     const std::size_t before = Work.GetTasks().size();
@@ -174,7 +188,8 @@ TEST_F(CreateZone, ShrinksTheNamedVolumesWhereTheFreeSpaceFallsShort) {
   ASSERT_THAT(Halvcmd("create hsz --disk=1 --volume=1 --hsz_size=120mb"), Succeeded());
   // The 100 MiB at the end lack 20, which C gives of its 30 free: it keeps its start and shrinks
   // to 40 MiB. D, with its size, follows it, so that the 120 MiB are one space at the end.
-  using Applied = std::tuple<std::uint32_t, std::optional<std::uint64_t>, std::optional<std::uint64_t>>;
+  using Applied =
+      std::tuple<std::uint32_t, std::optional<std::uint64_t>, std::optional<std::uint64_t>>;
   std::vector<Applied> applied;
   for (const auto& [view, context] : Service.GetCalls(DiskManager::Apply))
     applied.emplace_back(context.Code, context.Offset, context.Size);
@@ -191,9 +206,10 @@ TEST_F(CreateZone, StopsAtAPlanningErrorBeforeThePasswordIsTouched) {
 
 TEST_F(CreateZone, KeepsThePasswordWhenTheTaskFails) {
   Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
-  EXPECT_THAT(Halvcmd("create hsz --disk=1 --password=pw"), FailedWith(0x40004, "The disk is busy."));
-  EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView", "Apply", "AddAccountToProfile",
-                                                  "Deploy", "RunNow"));
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --password=pw"),
+              FailedWith(0x40004, "The disk is busy."));
+  EXPECT_THAT(ListZoneCalls(Service),
+              ElementsAre("GetView", "Apply", "AddAccountToProfile", "Deploy", "RunNow"));
 }
 
 /// Disk 2 holds E, F, G and a zone of 30 MiB of which 10 are free.
@@ -222,7 +238,8 @@ TEST_F(ExistingZone, ResizeAloneShowsTheZoneInTheUnitAsked) {
       {"--size_measure=kb",
        "Halvane Secure Zone size: 30,720 KB\nHalvane Secure Zone free space: 10,240 KB\n"},
       {"--size_measure=s",
-       "Halvane Secure Zone size: 61,440 sectors\nHalvane Secure Zone free space: 20,480 sectors\n"},
+       "Halvane Secure Zone size: 61,440 sectors\nHalvane Secure Zone free space: 20,480 "
+       "sectors\n"},
       {"--volume=1", "Halvane Secure Zone size: 30 MB\nHalvane Secure Zone free space: 10 MB\n"},
   };
   for (const auto& [options, expected] : cases) {
@@ -244,7 +261,8 @@ TEST_F(ExistingZone, ResizesByTaskThenShowsTheFreshLayout) {
   ASSERT_THAT(tasks, SizeIs(1));
   EXPECT_EQ(tasks[0].Name, u"Resize Halvane Secure Zone task (halvcmd)");
   EXPECT_TRUE(tasks[0].Options.SuppressReboot);
-  EXPECT_EQ(GetSettings(tasks[0]), (std::map<std::string, std::u16string>{{std::string(LaterKey), u"1"}}));
+  EXPECT_EQ(GetSettings(tasks[0]),
+            (std::map<std::string, std::u16string>{{std::string(LaterKey), u"1"}}));
   EXPECT_THAT(ListVolumeSizes(*GetPlannedView(tasks[0]), 1),
               ElementsAre(20 * MiB, 20 * MiB, 20 * MiB, 50 * MiB));
   EXPECT_THAT(run.Out, HasSubstr("Halvane Secure Zone size: 30 MB\n"));
@@ -263,7 +281,8 @@ TEST_F(ExistingZone, DeleteSharesTheZoneAmongTheNamedVolumes) {
   EXPECT_EQ(tasks[0].Name, u"Delete Halvane Secure Zone task (halvcmd)");
   EXPECT_EQ(tasks[0].Description, u"Task for Halvane Secure Zone deletion command.");
   EXPECT_TRUE(tasks[0].Options.SuppressReboot);
-  EXPECT_EQ(tasks[0].Attributes, (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
+  EXPECT_EQ(tasks[0].Attributes,
+            (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
   EXPECT_THAT(ListVolumeSizes(*GetPlannedView(tasks[0]), 1),
               ElementsAre(30 * MiB, 30 * MiB, 30 * MiB));
   EXPECT_EQ(std::get<0>(Service.GetCalls(TaskManagement::TaskManager::RunNow).at(0)), tasks[0].ID);
@@ -299,6 +318,24 @@ TEST_F(Zone, RefusesBadOptionsBeforeSendingAnything) {
   for (const auto& [command, code] : cases)
     EXPECT_THAT(Halvcmd(command), FailedWith(code)) << command;
   EXPECT_THAT(Service.GetCalls(DiskManager::GetView), IsEmpty());
+}
+
+TEST_F(Zone, DescribesTheParametersOfCreation) {
+  EXPECT_EQ(
+      Halvcmd("help create hsz").Out,
+      "Halvane Corvath Command-Line Tool\n\nDescription:\nCreates Halvane Secure Zone on the "
+      "selected disk. The command first uses the unallocated space on that disk and then, if the "
+      "unallocated space is insufficient, takes free space from the selected volumes.\nUsage:\n"
+      "Parameters\n\n--disk=<disk number>\n--volume={<volume numbers>|all}\n"
+      "--oss_numbers={true|false}\n--hsz_size={<size>{s|kb|mb|gb}|unallocated}\n"
+      "--password=<password>,encrypted\n--reboot\n--later\n--silent_mode={on|off}\n"
+      "--force_yes\n\nGeneral parameters\n\n--log=<full path>\n"
+      "--log_format={structured|unstructured}\n--output={formatted|raw}\n"
+      "{-f|--file_params}=<full local path>\n      The file holds the last parameters: nothing "
+      "may follow this one.\n\nAccess to a remote machine (Halvane Corvath Advanced only)\n\n"
+      "--host=<IP address or hostname>\n--credentials=<user name>,<password>,encrypted\n"
+      "--renew_hash_cache\n--address=<IP addresses or hostnames>\n\nAccess to a specific "
+      "service within a machine (Halvane Corvath Advanced only)\n\n--service={mms|hms}");
 }
 
 }  // namespace

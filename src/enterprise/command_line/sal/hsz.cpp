@@ -60,9 +60,9 @@ public:
     return zone.SpaceVolume->SectorSize;
   }
 
-  void Resize(std::uint64_t size, const std::vector<std::uint32_t>& ids,
-              std::shared_ptr<View> view, const CommandLine::OperationSettings& settings,
-              bool suppressReboot, CommandLine::JobExecutionHandler& handler) override {
+  void Resize(std::uint64_t size, const std::vector<std::uint32_t>& ids, std::shared_ptr<View> view,
+              const CommandLine::OperationSettings& settings, bool suppressReboot,
+              CommandLine::JobExecutionHandler& handler) override {
     const std::uint64_t current = GetZone().Size;
     if (size != current) {
       const DiskManager_Proxy diskManager(Target.GetAccessPoint());

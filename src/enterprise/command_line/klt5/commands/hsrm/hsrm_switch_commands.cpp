@@ -1,8 +1,8 @@
 // Switching the startup recovery manager on and off: one command message each, whose completion is
 // reported by a line of its own in place of the total time.
 
-#include "enterprise/command_line/addons_common/command_message.h"
 #include "core/common/messages.h"
+#include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/host_api/view_factory.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"

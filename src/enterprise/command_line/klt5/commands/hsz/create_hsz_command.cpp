@@ -61,8 +61,7 @@ public:
 
 private:
   static void StorePassword(RemoteAccess& target, const std::u16string& password) {
-    const AccessManagement::ProfileSpec spec{.ProfileID = HszProfileSpecId,
-                                             .TargetMachineID = {}};
+    const AccessManagement::ProfileSpec spec{.ProfileID = HszProfileSpecId, .TargetMachineID = {}};
     const std::u16string address = MakeHszLocationUri().ToString();
     if (password.empty()) {
       Call(target, AccessManagement::ProfileVault::MakeDeleteAccountsFromProfileBySpecRequest(

@@ -37,7 +37,9 @@ class DeletionReporter final : public JobExecutionHandlerDecoratorBase {
 public:
   DeletionReporter(JobExecutionHandler& inner, ViewFactory& views, OutputWriter& output,
                    std::u16string backup)
-    : JobExecutionHandlerDecoratorBase(inner), Views(views), Output(output),
+    : JobExecutionHandlerDecoratorBase(inner),
+      Views(views),
+      Output(output),
       Backup(std::move(backup)) {}
 
   void OnCompleted() override {
