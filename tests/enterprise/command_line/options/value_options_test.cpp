@@ -169,8 +169,9 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
   EXPECT_EQ(ValueOf<PasswordOption>(obscured + ",encrypted"), u"s3cret");
   EXPECT_EQ(ValueOf<PasswordOption>("plain,other"), u"plain");
   // The secure zone's password, which is all its credentials.
-  EXPECT_EQ(ValueOf<PasswordOnlyCredentials>(obscured + ",encrypted"),
-            (Credentials{u"", u"s3cret"}));
+  PasswordOnlyCredentials zone;
+  Read("--credentials=" + obscured + ",encrypted", zone);
+  EXPECT_EQ(zone.Value(), (Credentials{u"", u"s3cret"}));
   EXPECT_EQ(FailureOf([] { ValueOf<PasswordOption>("abc,encrypted"); }),
             "0x1512020 Parameter 'x' is invalid. "
             "0x1510001 The encryption format of the password is not valid.");
