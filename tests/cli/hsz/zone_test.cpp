@@ -1,6 +1,7 @@
 // Creating, resizing and deleting the secure zone: what the disk manager is asked to plan, and the
 // task that carries the plan out.
 
+#include "core/grub_parser/uefi_bootvars/boot_entries.h"
 #include "enterprise/common/ipc/script/request_script.h"
 #include "interfaces/disk.h"
 #include "interfaces/profile_vault.h"
@@ -195,6 +196,17 @@ TEST_F(CreateZone, ShrinksTheNamedVolumesWhereTheFreeSpaceFallsShort) {
     applied.emplace_back(context.Code, context.Offset, context.Size);
   EXPECT_THAT(applied, ElementsAre(Applied(2u, 0, 40 * MiB), Applied(2u, 0, std::nullopt),
                                    Applied(1u, 0, 120 * MiB)));
+}
+
+TEST_F(Zone, GivesABlankDiskTheStyleOfThisMachinesFirmware) {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  machine.AddDisk(2, 300 * MiB, {.Scheme = u"PS_NONE"});
+  SetMachine(machine);
+  ASSERT_THAT(Halvcmd("create hsz --disk=2 --hsz_size=100mb --host=localhost"), Succeeded());
+  const auto converted = Service.GetCalls(DiskManager::ConvertDisk);
+  ASSERT_THAT(converted, SizeIs(1));
+  EXPECT_EQ(std::get<2>(converted[0]).PsType, Uefi::IsUefiBootAvailable() ? u"PS_GPT" : u"PS_MBR");
 }
 
 TEST_F(CreateZone, StopsAtAPlanningErrorBeforeThePasswordIsTouched) {

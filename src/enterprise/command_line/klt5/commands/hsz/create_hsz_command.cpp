@@ -1,5 +1,6 @@
 #include "core/common/module_path.h"
 #include "core/file/file_path.h"
+#include "core/grub_parser/uefi_bootvars/boot_entries.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/hsz/common_hsz.h"
@@ -30,12 +31,6 @@ AccessManagement::RequestOrigin MakeRequestOrigin(std::uint64_t tag) {
           .QueryTag = tag};
 }
 
-// Until the machine's firmware can be asked, a blank disk gets MBR, as it does when nothing says
-// how the machine boots.
-bool IsUefiBootAvailable() {
-  return false;
-}
-
 class CreateHszCommand final : public HszCommand::ModifyHszSize {
 public:
   explicit CreateHszCommand(ExecutionContext& context) : ModifyHszSize(context) {
@@ -49,8 +44,9 @@ public:
     const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
     const std::unique_ptr<SizeCalculator> calculator = CreateSizeCalculator(view, ids);
     const std::u16string password = Options.GetPassword();
+    // No record says how the target boots: a blank disk takes the style of this machine's firmware.
     DiskManagement::PrepareHSZCreation(diskManager, view, ids, calculator->Calculate(), password,
-                                       IsUefiBootAvailable)
+                                       [] { return Uefi::IsUefiBootAvailable(); })
         .ThrowIfFailed();
 
     // The zone's password must be known before the zone exists; a later failure leaves it so.
