@@ -280,6 +280,13 @@ TEST_F(ExistingZone, ResizesByTaskThenShowsTheFreshLayout) {
   EXPECT_THAT(run.Out, HasSubstr("Halvane Secure Zone size: 30 MB\n"));
 }
 
+TEST_F(ExistingZone, ShowsNothingWhenTheResizeFails) {
+  Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
+  const auto run = Halvcmd("resize hsz --hsz_size=20mb --volume=3");
+  EXPECT_THAT(run, FailedWith(0x40004, "The disk is busy."));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Halvane Secure Zone")));
+}
+
 TEST_F(ExistingZone, ResizeToTheSameSizeStillRunsItsTask) {
   ASSERT_THAT(Halvcmd("resize hsz --hsz_size=30mb"), Succeeded());
   EXPECT_THAT(ListZoneCalls(Service),

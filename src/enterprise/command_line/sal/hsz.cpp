@@ -15,7 +15,6 @@
 #include "messages/disk_utils.h"
 #include "messages/hsz_commands.h"
 #include "messages/hsz_options.h"
-#include "messages/sal.h"
 
 namespace Sal {
 namespace {
