@@ -4,6 +4,7 @@
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
@@ -39,6 +40,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListActivitiesExecutor,
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
+    CreateListDisksExecutor,
     CreateListVaultsExecutor,
     CreateRunBatchExecutor,
     CreateRunFromXmlExecutor,
