@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "interfaces/configuration.h"
 #include "interfaces/disk.h"
 #include "tests/cli/support/cli_test.h"
@@ -500,11 +501,39 @@ TEST_F(RecoverDisk, FailsWithTheErrorOfItsTaskOrItsDiskManager) {
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
-TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheMachinesLayout) {
+TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {
+  const std::pair<const Binding::MethodDescription&, std::string> cases[] = {
+      {GetView, "--disk=1 --target_disk=2"},
+      {SetSource, "--disk=1 --target_disk=2"},
+      {Apply, "--disk=1 --target_disk=2"},
+      {CopyDisk, "--disk=1 --target_disk=2"},
+      {SetRestoreBackupOptions, "--disk=1 --target_disk=2"},
+      {ApplyDrivers, "--disk=1 --target_disk=2 --ur_path=/srv/drivers"},
+      {AutomapDisks, "--disk=1"},
+      {AutomapVolumes, "--volume=1-1"},
+  };
+  for (const auto& [method, options] : cases) {
+    const std::string reply = method.Descriptor.ReplyElement();
+    SCOPED_TRACE(reply);
+    ServeDisks(Service, Model);
+    Service.HandlePackets(method, [reply](Fake::Call&) {
+      return "<XML_SERIALIZER><" + reply + "><result>AQ==</result></" + reply +
+             "></XML_SERIALIZER>";
+    });
+    EXPECT_THAT(Halvcmd(Recover + options), FailedWith(Binding::Code::UnreadableReply));
+  }
+
+  // A view without the machine's disks, or without the backup's once it is the source.
+  ServeDisks(Service, Model);
   Service.Handle(GetView,
                  [](ViewPtr& view, const ComputerIdentifier&) { view = std::make_shared<View>(); });
-  EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"), Not(Succeeded()));
-  EXPECT_EQ(DiskCalls(Service), Names{"GetView"});
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"),
+              FailedWith(Binding::Code::UnreadableReply));
+  ServeDisks(Service, Model);
+  Service.Handle(SetSource, [](ViewPtr& view, const ComputerIdentifier&) { view->Source = {}; });
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"),
+              FailedWith(Binding::Code::UnreadableReply));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 }  // namespace
