@@ -165,6 +165,7 @@ TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
   EXPECT_EQ(AppliedContexts(Service), Contexts{OpenSource});
   EXPECT_EQ(Copies(Service), (std::vector<Copy>{{1, 2, WholeDisk}, {1, 2, MbrOnly}}));
   EXPECT_EQ(std::get<1>(Service.GetCalls(SetRestoreBackupOptions).at(0)), PlainSettings);
+  EXPECT_THAT(Service.GetMessages(GetConfiguration), IsEmpty());
 
   ASSERT_THAT(Work.GetTasks(), SizeIs(1));
   const TaskManagement::Task task = Work.GetTasks()[0];
@@ -181,6 +182,24 @@ TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
                      {"{88A38697-C629-46b4-8B73-A22A6B0B47B0}", u"3"},
                      {"{FA6B630E-AEDF-4580-BBA1-0466501E8BC7}", u"1"},
                      {"{1C8F98F2-EDC6-4528-B60B-E5CD5F4107D8}", u"120"}}));
+}
+
+TEST_F(RecoverDisk, ShowsNoPasswordAnywhere) {
+  Folder.Write("params",
+               "--loc=/vault\n--credentials=al,loc-s3cret\n--arc=sys\n--password=arc-s3cret\n"
+               "--ur_path=/srv/drivers\n--credentials=bo,drv-s3cret\n");
+  // Whatever follows -f= is not read.
+  const std::pair<std::string, int> commands[] = {
+      {"recover disk --disk=1 --target_disk=2 --log=log --progress -f=params", 0},
+      {"recover disk --volume=1-9 --log=log -f=params", 1}};
+  for (const auto& [command, status] : commands) {
+    SCOPED_TRACE(command);
+    const auto run = Halvcmd(command, {.Environment = {{"HALVANE_TRACE", "debug"}}});
+    EXPECT_EQ(run.Status, status) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr("/srv/drivers")) << "the trace is on";
+    EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("s3cret")));
+  }
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
 TEST_F(RecoverDisk, CopiesADiskOnceMoreWithResizingWhenItsVolumesDoNotFit) {
