@@ -62,7 +62,18 @@ Fake::DiskLayout Backup() {
   return backup;
 }
 
-/// The archive "sys" with its backup B1, and the disk manager of a machine that can open it.
+/// B2: disk 1 with C, and the dynamic volumes E (dyn-1) and Logs (dyn-2) on disks 2 and 3.
+Fake::DiskLayout DynamicBackup() {
+  Fake::DiskLayout backup;
+  backup.AddDisk(1, 80 * MiB).Volume({.Letter = u"C", .Size = 30 * MiB});
+  backup.AddDynamicGroup({2, 3})
+      .Volume({.Letter = u"E"}, {{2, 10 * MiB}, {3, 10 * MiB}})
+      .Volume({.Label = u"Logs"}, {{2, 5 * MiB}});
+  return backup;
+}
+
+/// The archive "sys" with its backups B1 and B2, and the disk manager of a machine that can open
+/// them.
 void ServeDisks(Fake::FakeService& service, Fake::DataModel& model) {
   Fake::ItemTree tree(model);
   Fake::Archives archives(service, tree);
@@ -70,9 +81,11 @@ void ServeDisks(Fake::FakeService& service, Fake::DataModel& model) {
       u"/vault", {.ArchiveUri = u"arl:/machine/vault/sys", .Settings = {.Name = u"sys"}},
       u"arc-s3cret");
   archives.AddBackup(sys, u"B1", {.CreationTime = 1000});
+  archives.AddBackup(sys, u"B2", {.CreationTime = 2000});
   Fake::DiskManager disks(service, tree, model);
   disks.SetMachine(Machine());
   disks.AddBackup(Text(Slice), Backup(), u"arc-s3cret");
+  disks.AddBackup(u"arl:/machine/vault/sys/B2", DynamicBackup(), u"arc-s3cret");
   // These plan nothing that the fake's layouts show: it takes them as they come.
   service.Succeed(CopyDisk);
   service.Succeed(SetRestoreBackupOptions);
@@ -257,6 +270,32 @@ TEST_F(RecoverDisk, MapsEachVolumeOntoItsTargetThenConvertsAndSizesIt) {
            .SourceSpaceId = BackupData,
            .Code = 2}}));
   EXPECT_EQ(std::get<1>(Service.GetCalls(Analyse).at(0)), (Context{.TargetSpaceId = 1102}));
+}
+
+TEST_F(RecoverDisk, CopiesTheMbrsThatItIsToldOfWithTheVolumes) {
+  KeepSpaceIds(Service);
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2 --mbr_disk=1 "
+                                "--target_mbr_disk=2 --preserve_mbr"),
+              Succeeded());
+  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "Apply", "CopyDisk",
+                                       "SetRestoreBackupOptions"}));
+  EXPECT_EQ(AppliedContexts(Service).at(1),
+            (Context{.TargetSpaceId = 104, .SourceSpaceId = BackupData, .TargetBootMode = 0}));
+  EXPECT_EQ(Copies(Service), (std::vector<Copy>{{1, 2, MbrOnly}}));
+}
+
+TEST_F(RecoverDisk, TakesTheVolumesOfADynamicBackupRatherThanItsDisks) {
+  const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
+  ASSERT_THAT(Halvcmd(recover), Succeeded());
+  ASSERT_THAT(Halvcmd(recover + "--volume=Dyn"), Succeeded());
+
+  const auto calls = Service.GetCalls(AutomapVolumes);
+  ASSERT_THAT(calls, SizeIs(2));
+  EXPECT_EQ(std::get<1>(calls[0]),
+            (std::list<Object>{{u"vol-1-1", 10002}, {u"dyn-1", 10005}, {u"dyn-2", 10006}}));
+  EXPECT_EQ(std::get<1>(calls[1]), (std::list<Object>{{u"dyn-1", 10005}, {u"dyn-2", 10006}}));
+  EXPECT_THAT(Service.GetMessages(AutomapDisks), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), SizeIs(2));
 }
 
 TEST_F(RecoverDisk, PutsTheVolumesIntoTheFreeSpaceThatHoldsTheStartOfTheLastTargetDisk) {
