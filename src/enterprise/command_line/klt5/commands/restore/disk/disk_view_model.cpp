@@ -7,6 +7,7 @@
 #include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
 #include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
 #include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/disk_manager/lib_hsz/disk_helper.h"
 #include "interfaces/disk.h"
 #include "messages/disk_utils.h"
 #include "messages/restore_commands.h"
@@ -28,29 +29,6 @@ constexpr std::uint32_t OpenSource = 3;
 
 /// The disk manager refuses to copy a disk whose volumes would have to change their size.
 constexpr Common::ErrorCode VolumesNeedResizing = 0x950210;
-
-bool IsSourceDisk(const DiskManagement::Computer& source, const DiskManagement::Object& object) {
-  if (!object.ID)
-    return false;
-  for (const auto& disk : source.Disks) {
-    if (disk && disk->ID == *object.ID)
-      return true;
-  }
-  return false;
-}
-
-/// The space of that ID in the machine's layout, or null.
-SpacePtr FindTargetSpace(const DiskManagement::Computer& target, std::uint32_t id) {
-  for (const GroupPtr& group : target.Groups) {
-    if (!group)
-      continue;
-    for (const SpacePtr& space : group->Spaces) {
-      if (space && space->ID == id)
-        return space;
-    }
-  }
-  return nullptr;
-}
 
 /// The first volume that the disk manager has placed.
 std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoints) {
@@ -114,7 +92,11 @@ void DiskViewModel::FillTarget() {
   }
 
   const ObjectList sources = Options.GetSourceObjects(*layouts);
-  if (volumes || (!sources.empty() && !IsSourceDisk(*layouts->Source, sources.front()))) {
+  const bool ofDisks =
+      sources.empty() ||
+      (sources.front().ID &&
+       DiskManagement::FindDiskById(DiskManagement::SourceHelper(layouts), *sources.front().ID));
+  if (volumes || !ofDisks) {
     AutomapVolumes(sources);
     ApplyPartitionSettings(/*automatic=*/true);
   } else {
@@ -140,7 +122,8 @@ void DiskViewModel::SetOptions() {
 
 void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) {
   // The ID names the space in the layout that it was found in; a change may renumber them.
-  const SpacePtr targetSpace = FindTargetSpace(*View->Target, targetSpaceId);
+  const SpacePtr targetSpace =
+      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(View), targetSpaceId);
 
   Context context{.TargetSpaceId = targetSpaceId,
                   .SourceSpaceId = sourceSpaceId,
