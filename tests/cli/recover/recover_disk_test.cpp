@@ -62,10 +62,13 @@ Fake::DiskLayout Backup() {
   return backup;
 }
 
-/// B2: disk 1 with C, and the dynamic volumes E (dyn-1) and Logs (dyn-2) on disks 2 and 3.
+/// B2: disk 1 with C (10002) and the volume numbered 7 (10003), and the dynamic volumes E (dyn-1,
+/// 10006) and Logs (dyn-2, 10007) on disks 2 and 3.
 Fake::DiskLayout DynamicBackup() {
   Fake::DiskLayout backup;
-  backup.AddDisk(1, 80 * MiB).Volume({.Letter = u"C", .Size = 30 * MiB});
+  backup.AddDisk(1, 80 * MiB)
+      .Volume({.Letter = u"C", .Size = 30 * MiB})
+      .Volume({.Number = 7, .Size = 5 * MiB});
   backup.AddDynamicGroup({2, 3})
       .Volume({.Letter = u"E"}, {{2, 10 * MiB}, {3, 10 * MiB}})
       .Volume({.Label = u"Logs"}, {{2, 5 * MiB}});
@@ -292,10 +295,24 @@ TEST_F(RecoverDisk, TakesTheVolumesOfADynamicBackupRatherThanItsDisks) {
   const auto calls = Service.GetCalls(AutomapVolumes);
   ASSERT_THAT(calls, SizeIs(2));
   EXPECT_EQ(std::get<1>(calls[0]),
-            (std::list<Object>{{u"vol-1-1", 10002}, {u"dyn-1", 10005}, {u"dyn-2", 10006}}));
-  EXPECT_EQ(std::get<1>(calls[1]), (std::list<Object>{{u"dyn-1", 10005}, {u"dyn-2", 10006}}));
+            (std::list<Object>{
+                {u"vol-1-1", 10002}, {u"vol-1-7", 10003}, {u"dyn-1", 10006}, {u"dyn-2", 10007}}));
+  EXPECT_EQ(std::get<1>(calls[1]), (std::list<Object>{{u"dyn-1", 10006}, {u"dyn-2", 10007}}));
   EXPECT_THAT(Service.GetMessages(AutomapDisks), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), SizeIs(2));
+}
+
+TEST_F(RecoverDisk, NumbersTheVolumesOfADiskByTheirPlaceIfToldTo) {
+  KeepSpaceIds(Service);
+  const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
+  ASSERT_THAT(Halvcmd(recover + "--volume=1-2 --target_disk=2 --oss_numbers=false"), Succeeded());
+  ASSERT_THAT(Halvcmd(recover + "--volume=1-7 --target_disk=2"), Succeeded());
+  const Context toFreeDisk{
+      .TargetSpaceId = MachineFreeDisk, .SourceSpaceId = 10003, .TargetBootMode = 0};
+  EXPECT_EQ(AppliedContexts(Service), (Contexts{OpenSource, toFreeDisk, OpenSource, toFreeDisk}));
+
+  EXPECT_THAT(Halvcmd(recover + "--volume=1-2 --target_disk=2"),
+              FailedWith(0x151001E, "Failed to find volume ID by the volume's number."));
 }
 
 TEST_F(RecoverDisk, PutsTheVolumesIntoTheFreeSpaceThatHoldsTheStartOfTheLastTargetDisk) {
