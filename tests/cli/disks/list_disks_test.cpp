@@ -46,7 +46,6 @@ protected:
 TEST_F(ListDisks, ShowsDisksWithTheirVolumesAndFreeSpaceThenTheDynamicVolumes) {
   const auto run = Halvcmd("list disks");
   EXPECT_THAT(run, Succeeded());
-  const std::string blank20(22, ' ');
   EXPECT_EQ(
       run.Out,
       "Num                   Partition             Flags                 Start           "
@@ -81,6 +80,16 @@ TEST_F(ListDisks, ShowsDisksWithTheirVolumesAndFreeSpaceThenTheDynamicVolumes) {
       "      89 MB\n"
       "Unallocated-Dyn       Unallocated                                 11 MB           "
       "      89 MB\n");
+
+  // The local disks, then their node of disks, which the view of disks tags.
+  const auto queries = Tree.GetQueries();
+  ASSERT_GE(queries.size(), 2u);
+  EXPECT_EQ(queries[0].Wants, Fake::ItemQuery::Kind::Items);
+  EXPECT_EQ(queries[0].Keys, std::vector{GctCatalogItemProvider::LocalDisksKey()});
+  EXPECT_EQ(queries[1].Wants, Fake::ItemQuery::Kind::Children);
+  EXPECT_EQ(queries[1].Keys, std::vector{Gtob::Gxt::WithProjectionTag(
+                                 GctCatalogItemProvider::LocalDisksKey(), "gct::disks_and_vm")});
+  EXPECT_FALSE(queries[1].Context.Get<bool>("StopOnError"));
 }
 
 TEST_F(ListDisks, CountsVolumesOnTheirDiskAndLeavesOutFreeSpaceWhenAsked) {
@@ -144,6 +153,11 @@ TEST_F(ListDisks, ListsAVirtualMachineThatItsNameFinds) {
 
   EXPECT_THAT(List("--vmid=nothing --vmname=none"),
               FailedWith(0x151201C, "Cannot find the specified virtual machine 'nothing, none'."));
+
+  Tree.Refuse(Tree.GetRoot(), Common::Error(0x40003, u"The tree is locked."));
+  const auto refused = List("--vmname=web");
+  EXPECT_THAT(refused, FailedWith(0x151201C, "The tree is locked."));
+  EXPECT_EQ(refused.Out, "");
 }
 
 TEST_F(ListDisks, ReportsTheFailureToBrowseADiskAfterTheRowsBeforeIt) {
@@ -159,12 +173,17 @@ TEST_F(ListDisks, ReportsTheFailureToBrowseADiskAfterTheRowsBeforeIt) {
 
 TEST_F(ListDisks, ListsTheRootOfTheTreeWhenTheLocalDisksCannotBeHad) {
   const auto localDisks = GctCatalogItemProvider::LocalDisksKey();
-  Tree.Refuse(localDisks, Common::Error(0x40003));
   DiskLayout other;
   other.AddDisk(7, 10 * MiB);
   Fake::AddDiskItems(Tree, Tree.GetRoot(), other);
 
-  const auto run = List("--columns=number");
+  Tree.Refuse(localDisks, Common::Error(0x40003));
+  auto run = List("--columns=number");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "Disk 7\nUnallocated-7-1\n");
+
+  Tree.Remove(localDisks);
+  run = List("--columns=number");
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out, "Disk 7\nUnallocated-7-1\n");
 }
@@ -189,6 +208,25 @@ TEST_F(ListDisks, NamesVolumesByWhatTheirItemsHoldAndPassesOverOtherItems) {
                                          "9-0\t\t0 MB\n"
                                          "Dynamic volumes:\n"
                                          "Dyn3\t\t0 MB\n"));
+}
+
+TEST_F(ListDisks, NamesADynamicVolumeWithoutAUsableNumberDyn0AndReportsTheFlaw) {
+  const auto dynamic =
+      Tree.Add(GctCatalogItemProvider::LocalDisksKey(), {u"more", "mms::disk::volumes_root"}, u"");
+  std::u16string id = u"odd-";
+  for (const Por::Array& names :
+       {Por::Array{}, Por::Array{u"Dyn"}, Por::Array{u"Dyn99999999999"}}) {
+    id += u'x';
+    Tree.Add(dynamic, {id, "mms::disk::volume"}, u"Odd",
+             Por::Composite{{"AlternativeNames", names}});
+  }
+
+  const Launch reporting{
+      .Environment = {{"HALVANE_SAFE_ASSERT", "log"}, {"HALVANE_SAFE_ASSERT_LOGFILE", "stderr"}}};
+  const auto run = Halvcmd("list disks --output=raw --columns=number", reporting);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, testing::EndsWith("Dynamic volumes:\nDyn0\nDyn0\nDyn0\n"));
+  EXPECT_THAT(run.Err, testing::ContainsRegex("index > 0(.|\n)*index > 0(.|\n)*index > 0"));
 }
 
 TEST_F(ListDisks, RefusesOptionsOfOtherCommands) {

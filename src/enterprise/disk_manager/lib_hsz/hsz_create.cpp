@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "core/common/safe_assert.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planning.h"
@@ -75,7 +74,8 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
       .ThrowIfFailed();
   std::u16string_view style = PartitionStyle::None;
   if (!blankDisks.empty()) {
-    style = isUefiBootAvailable() ? PartitionStyle::Gpt : PartitionStyle::Mbr;
+    style =
+        isUefiBootAvailable && isUefiBootAvailable() ? PartitionStyle::Gpt : PartitionStyle::Mbr;
     ConvertDisks(diskManager, view, blankDisks, style).ThrowIfFailed();
     helper.ResetFromView(view);
   }

@@ -25,7 +25,8 @@ inline constexpr std::uint64_t MinimumHszSize = 50ULL << 20;
 /// Creates the zone at the end of the disk that holds the first selected space, moving the volumes
 /// of that disk towards its start and shrinking the selected ones where the unallocated space falls
 /// short. Blank disks of that disk get a partition table first: GPT where `isUefiBootAvailable`
-/// says so, else MBR.
+/// says that this machine boots by UEFI, else MBR. It is asked only when there are blank disks.
+/// A disk that has just got GPT may give the zone up to 128 MiB and 33 KiB less than asked.
 Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size,
                                  const std::u16string& password,

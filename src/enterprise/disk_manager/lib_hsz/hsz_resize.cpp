@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "core/common/safe_assert.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planning.h"

@@ -18,7 +18,7 @@ using Strids = std::vector<std::u16string>;
 struct GroupVolumes {
   /// Of every volume, in order.
   Strids Volumes;
-  /// Of those among them that are selected.
+  /// Of those among them that are selected, but the zone.
   Strids Shrinkable;
   std::uint64_t Unallocated = 0;
 };

@@ -79,7 +79,8 @@ GroupVolumes CollectGroupVolumes(const std::vector<std::shared_ptr<Space>>& spac
       continue;
     }
     group.Volumes.push_back(GetVolumeStrid(*space));
-    if (std::ranges::find(selected, space->ID) != selected.end())
+    // The zone never makes room for itself.
+    if (!IsHszSpace(*space) && std::ranges::find(selected, space->ID) != selected.end())
       group.Shrinkable.push_back(group.Volumes.back());
   }
   return group;

@@ -221,6 +221,11 @@ TEST_F(Increase, TakesTheSpaceBeforeTheZoneAndMovesOrShrinksTheVolumesInFront) {
       {{u"E"}, 500, {Change(u"E", 0, Kept), Change(u"F", 0, Kept), Change(u"zone", 0, 500)}, 500},
       // All of E's free space goes, its reserve too: 200 MiB are unallocated and 400 missing.
       {{u"E"}, 700, {Change(u"E", 0, 100), Change(u"F", 0, Kept), Change(u"zone", 0, 700)}, 700},
+      // The zone itself has nothing to give.
+      {{u"zone", u"E"},
+       700,
+       {Change(u"E", 0, 100), Change(u"F", 0, Kept), Change(u"zone", 0, 700)},
+       700},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Size);

@@ -119,10 +119,10 @@ DiskLayout::Group DiskLayout::AddDynamicGroup(const std::vector<std::uint32_t>& 
 }
 
 DiskLayout::Disk& DiskLayout::FindDisk(std::uint32_t number) {
-  const Disk* disk = FindDiskOrNull(number);
-  if (!disk)
+  const auto found = std::ranges::find(Disks, number, &Disk::Number);
+  if (found == Disks.end())
     throw Error(NotFoundCode, u"There is no disk " + Decimal(number) + u".");
-  return const_cast<Disk&>(*disk);
+  return *found;
 }
 
 const DiskLayout::Disk* DiskLayout::FindDiskOrNull(std::uint32_t number) const {

@@ -123,6 +123,63 @@ TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) 
   EXPECT_EQ(GetView(Target, {})->Target->Groups.at(0)->Spaces.size(), 4u);
 }
 
+TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
+  DiskLayout machine = MakeMachine();
+  machine.AddDisk(2, 10 * MiB, {.Scheme = u"PS_NONE"});
+  Disks.SetMachine(machine);
+  DiskViewPtr view = GetView(Target, {});
+
+  // The zone goes, and the free spaces around it become one.
+  ASSERT_FALSE(ExecuteRequest(Manager::MakeDeleteRequest(view, 104), Target));
+  const auto& spaces = view->Target->Groups.at(0)->Spaces;
+  ASSERT_EQ(spaces.size(), 2u);
+  EXPECT_EQ(spaces.at(1)->ID, 203u);
+  EXPECT_EQ(spaces.at(1)->Size, 59 * MiB);
+  EXPECT_EQ(ExecuteRequest(Manager::MakeDeleteRequest(view, 203), Target).GetCode(),
+            DiskLayout::InvalidChangeCode);
+
+  const ConvertDiskOptions gpt{.PsType = u"PS_GPT"};
+  ASSERT_FALSE(ExecuteRequest(Manager::MakeConvertDiskRequest(view, {u"disk-2", {}}, gpt), Target));
+  EXPECT_EQ(view->Target->Groups.at(1)->Scheme, u"PS_GPT");
+  EXPECT_EQ(view->Target->Disks.at(1)->BaseSchema, u"PS_GPT");
+  EXPECT_EQ(ExecuteRequest(Manager::MakeConvertDiskRequest(view, {u"", 1u}, gpt), Target).GetCode(),
+            DiskLayout::InvalidChangeCode);
+
+  Context nothing;
+  SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, view);
+  std::vector<Checkpoint> volumes;
+  std::vector<Checkpoint> mbrs;
+  ASSERT_FALSE(
+      ExecuteRequest(Manager::MakeAutomapVolumesRequest(
+                         view, {{u"", 10002u}, {u"backed-up-E", std::nullopt}}, {}, volumes, mbrs),
+                     Target));
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_THAT(mbrs, IsEmpty());
+  // Volume 1 finds its number on disk 1; volume 3 has none there, and takes the free space.
+  EXPECT_EQ(volumes[0].Contexts.at(0)->SourceSpaceId, 10002u);
+  EXPECT_EQ(volumes[0].Contexts.at(0)->TargetSpaceId, 302u);
+  EXPECT_EQ(volumes[1].Description, u"backed-up-E");
+  EXPECT_EQ(volumes[1].Contexts.at(0)->TargetSpaceId, 303u);
+  EXPECT_EQ(ScriptLines(view).back(), "SetSource /srv/vault#arl:/vault/machine/disks/B1");
+}
+
+TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {
+  DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB)
+      .Volume({.FileSystem = u"FS_EXT2", .Size = 10 * MiB})
+      .Volume({.FileSystem = u"FS_NTFS", .Size = 10 * MiB});
+  Disks.SetMachine(machine);
+  DiskViewPtr view = GetView(Target, {});
+  const auto analyse = [&](std::uint32_t space) {
+    Context context{.TargetSpaceId = space};
+    Analysis analysis;
+    EXPECT_FALSE(ExecuteRequest(Manager::MakeAnalyseRequest(view, context, analysis), Target));
+    return analysis.PossibleFilesystemTypes.value_or(std::set<std::u16string>{});
+  };
+  EXPECT_EQ(analyse(102), (std::set<std::u16string>{u"FS_EXT2", u"FS_EXT3FS"}));
+  EXPECT_EQ(analyse(103), (std::set<std::u16string>{u"FS_NTFS"}));
+}
+
 TEST_F(DiskManagerUtils, ResolvesAndGeneratesStridsOfTheCurrentNumbers) {
   DiskViewPtr view = GetView(Target, {});
   std::list<Object> named{{u"disk-1", std::nullopt}, {u"vol-1-1", std::nullopt}};
