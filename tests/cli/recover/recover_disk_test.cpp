@@ -570,10 +570,14 @@ TEST_F(RecoverDisk, FailsWithTheErrorOfItsTaskOrItsDiskManager) {
   EXPECT_THAT(Halvcmd(recover), FailedWith(0x40004, "The disk is gone."));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 
+  Service.Fail(TaskManagement::TaskManager::Deploy, Error(0x1A3, u"No room for tasks."));
+  EXPECT_THAT(Halvcmd(recover), FailedWith(0x1A3, "No room for tasks."));
+  EXPECT_THAT(Service.GetMessages(RunNow), SizeIs(1));
+
   Service.Fail(SetSource, Error(0x40014, u"The password is wrong."));
   EXPECT_THAT(Halvcmd(recover), FailedWith(0x40014, "The password is wrong."));
   EXPECT_EQ(DiskCalls(Service).back(), "SetSource");
-  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(2)) << "the refused one is the last";
 }
 
 TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {
