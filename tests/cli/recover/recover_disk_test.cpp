@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/common/ipc/script/request_script.h"
 #include "interfaces/configuration.h"
 #include "interfaces/disk.h"
 #include "tests/cli/support/cli_test.h"
@@ -191,7 +192,8 @@ TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
   EXPECT_EQ(PerformedView()->ID, 1u);
   EXPECT_EQ(PerformedView()->Script, "SetSource arl:/machine/vault/sys/B1\n");
   EXPECT_EQ(Service.GetCalls(RunNow), std::vector{std::tuple(task.ID, false)});
-  EXPECT_EQ(Service.GetMessages(RunNow).at(0).Properties,
+  EXPECT_THAT(Service.GetMessages(RunNow).at(0).Properties, IsEmpty());
+  EXPECT_EQ(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
             (TextMap{{"{3C8D038A-E661-4cf3-AE0D-39ED13B877DA}", u"1"},
                      {"{94ECBE7E-EE59-41da-B23C-500E6E8830F7}", u"1"},
                      {"{F04C5B58-A900-4747-BAB8-856B3B46344D}", u"1"},
@@ -285,6 +287,9 @@ TEST_F(RecoverDisk, CopiesTheMbrsThatItIsToldOfWithTheVolumes) {
   EXPECT_EQ(AppliedContexts(Service).at(1),
             (Context{.TargetSpaceId = 104, .SourceSpaceId = BackupData, .TargetBootMode = 0}));
   EXPECT_EQ(Copies(Service), (std::vector<Copy>{{1, 2, MbrOnly}}));
+  const TaskManagement::Task task = Work.GetTasks().at(0);
+  EXPECT_THAT(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
+              IsEmpty());
 }
 
 TEST_F(RecoverDisk, TakesTheVolumesOfADynamicBackupRatherThanItsDisks) {
