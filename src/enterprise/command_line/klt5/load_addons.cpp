@@ -37,6 +37,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateConsoleExecutor,
     CreateDeleteVaultExecutor,
     CreateDiskBackupExecutor,
+    CreateDiskRestoreExecutor,
     CreateEjectTapeExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
