@@ -162,7 +162,16 @@ TEST_F(Efivarfs, CallsAFolderThatCannotBeReadUnreadable) {
                                       std::string(GlobalSuffix));
   auto variable = Global(Machine(), u"Boot0006");
   const Common::Error error = variable->Obtain();
-  EXPECT_NE(error.GetCode(), Uefi::Code::NotFound) << error;
+  EXPECT_EQ(error.GetCode(), Uefi::Code::BadSize) << error;
+  EXPECT_TRUE(Uefi::VariableExists(*variable));
+}
+
+TEST_F(Efivarfs, CallsANameThatCannotBeLookedUpUnopenable) {
+  // Longer than a file name may be: the lookup fails, which says nothing of the variable.
+  auto variable = Global(Machine(), std::u16string(300, u'N'));
+  const Common::Error error = variable->Obtain();
+  EXPECT_EQ(error.GetCode(), Uefi::Code::CannotOpen) << error;
+  EXPECT_TRUE(error.GetNested());
   EXPECT_TRUE(Uefi::VariableExists(*variable));
 }
 
@@ -237,6 +246,19 @@ TEST_F(Sysfs, RefusesRecordsThatDoNotFit) {
   EXPECT_EQ(missing->Obtain().GetCode(), Uefi::Code::NotFound);
   EXPECT_EQ(Uefi::WriteVariableBytes(*missing, std::vector<std::uint8_t>(1025)).GetCode(),
             Uefi::Code::BadSize);
+  EXPECT_EQ(ReadVars("new_var"), "");
+}
+
+TEST_F(Sysfs, TellsAVariableThatCannotBeReadFromAMissingOne) {
+  WriteRawVar("Boot0000", MakeRecord(true, u"Boot0000", "", 7));
+  std::filesystem::create_directories(Root / std::string(VarsPath) + "/Boot0001" +
+                                      std::string(GlobalSuffix) + "/raw_var");
+  auto unreadable = Global(Machine(), u"Boot0001");
+  EXPECT_EQ(unreadable->Obtain().GetCode(), Uefi::Code::BadSize);
+  EXPECT_TRUE(unreadable->Obtain().GetNested());
+  auto unopenable = Global(Machine(), std::u16string(300, u'N'));
+  EXPECT_EQ(unopenable->Obtain().GetCode(), Uefi::Code::CannotOpen);
+  EXPECT_EQ(Uefi::WriteVariableBytes(*unopenable, Data("x")).GetCode(), Uefi::Code::CannotOpen);
   EXPECT_EQ(ReadVars("new_var"), "");
 }
 
