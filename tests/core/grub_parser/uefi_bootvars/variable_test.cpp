@@ -124,6 +124,11 @@ TEST_F(Efivarfs, RewritesAnExistingVariableWithTheAttributesItHeld) {
   EXPECT_EQ(bytes.size(), 4u);
   ASSERT_FALSE(Uefi::WriteVariableBytes(*variable, Data(Bytes({9, 0}))));
   EXPECT_EQ(ReadEfivarfs("BootOrder"), Bytes({0x06, 0x00, 0x00, 0x00, 9, 0}));
+
+  // Also when the data is given without reading the variable first.
+  auto unread = Global(Machine(), u"BootOrder");
+  ASSERT_FALSE(Uefi::WriteVariableBytes(*unread, Data(Bytes({8, 0}))));
+  EXPECT_EQ(ReadEfivarfs("BootOrder"), Bytes({0x06, 0x00, 0x00, 0x00, 8, 0}));
 }
 
 TEST_F(Efivarfs, RemovesTheFileForEmptyData) {
