@@ -23,27 +23,27 @@ std::vector<std::uint8_t> Data(std::string_view bytes) {
 class Availability : public RootFixture {};
 
 TEST_F(Availability, FollowsTheKernelInterfaceAndTheBootOrder) {
-  EXPECT_FALSE(Uefi::IsUefiBootAvailable(Machine()));
+  EXPECT_FALSE(Uefi::IsUefiBootAvailableOn(Machine()));
 }
 
 TEST_F(Availability, HoldsForEfivarfsWithoutBootOrder) {
   MountEfivarfs();
-  EXPECT_TRUE(Uefi::IsUefiBootAvailable(Machine()));
+  EXPECT_TRUE(Uefi::IsUefiBootAvailableOn(Machine()));
 }
 
 TEST_F(Availability, FailsForAnUnreadableBootOrder) {
   MountEfivarfs();
   WriteEfivarfs("BootOrder", Bytes({7, 0, 0}));
-  EXPECT_FALSE(Uefi::IsUefiBootAvailable(Machine()));
+  EXPECT_FALSE(Uefi::IsUefiBootAvailableOn(Machine()));
 }
 
 TEST_F(Availability, NeedsARecordOfAKnownSizeOnSysfs) {
   MakeSysfs();
-  EXPECT_FALSE(Uefi::IsUefiBootAvailable(Machine()));  // no layout, and it stays unknown
+  EXPECT_FALSE(Uefi::IsUefiBootAvailableOn(Machine()));  // no layout, and it stays unknown
   WriteRawVar("Boot0000", MakeRecord(false, u"Boot0000", "x", 7));
-  EXPECT_FALSE(Uefi::IsUefiBootAvailable(Machine()));
+  EXPECT_FALSE(Uefi::IsUefiBootAvailableOn(Machine()));
   EXPECT_TRUE(
-      Uefi::IsUefiBootAvailable(*std::make_unique<Uefi::Firmware>(FromNativeName(Root.Path()))));
+      Uefi::IsUefiBootAvailableOn(*std::make_unique<Uefi::Firmware>(FromNativeName(Root.Path()))));
 }
 
 TEST_F(Availability, PrefersEfivarfsWhereSysfsIsThereToo) {
