@@ -33,7 +33,7 @@ void FormatLoadOptions(const LoadOptions& options, std::u16string& text) {
   AppendLine(text, u"Path:", options.GetPath(path), path);
   const Common::Error noGuid = options.GetPartitionGUID(guid);
   AppendLine(text, u"GUID:", noGuid, noGuid ? std::u16string() : Common::GuidToText(guid));
-  // The number shows in 16 bits, as the firmware's own tools print it.
+  // The partition number is shown in its low 16 bits.
   const Common::Error noNumber = options.GetPartitionNumber(number);
   AppendLine(text, u"Partition number:", noNumber,
              Common::ToDecimalText(static_cast<std::uint16_t>(number)));

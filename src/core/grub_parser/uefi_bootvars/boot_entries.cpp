@@ -239,13 +239,13 @@ std::shared_ptr<BootEntry> MakeBootEntry(Firmware& firmware, std::uint16_t numbe
   return std::make_shared<BootEntry>(firmware, number);
 }
 
-bool IsUefiBootAvailable(Firmware& firmware) {
+bool IsUefiBootAvailableOn(Firmware& firmware) {
   std::shared_ptr<BootOrder> order;
   return !CreateBootOrder(firmware, order);
 }
 
 bool IsUefiBootAvailable() {
-  return IsUefiBootAvailable(Firmware::System());
+  return IsUefiBootAvailableOn(Firmware::System());
 }
 
 std::u16string NumbersToText(const std::list<std::shared_ptr<BootEntry>>& entries) {

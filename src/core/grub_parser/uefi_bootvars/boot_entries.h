@@ -113,8 +113,8 @@ std::shared_ptr<BootEntry> MakeBootEntry(Firmware& firmware, std::uint16_t numbe
 
 /// Whether the firmware's boot variables can be used: the kernel offers them and "BootOrder" is
 /// missing or readable.
-bool IsUefiBootAvailable(Firmware& firmware);
-/// The same for this machine.
+bool IsUefiBootAvailableOn(Firmware& firmware);
+/// The same for this machine. It has one name only, so that it converts to std::function.
 bool IsUefiBootAvailable();
 
 /// "(", each number in decimal and a blank, ")".

@@ -6,7 +6,7 @@
 namespace Uefi {
 
 Common::Error BootEntriesEnumerator::Obtain() {
-  if (!IsUefiBootAvailable(Machine) || (OverEfivarfs && !Machine.IsEfivarfsPresent()))
+  if (!IsUefiBootAvailableOn(Machine) || (OverEfivarfs && !Machine.IsEfivarfsPresent()))
     return Common::Error(Code::NotImplemented, Msg::UefiNotImplemented);
   List.clear();
   std::unique_ptr<rio_dir> dir;

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "core/common/format.h"
 #include "core/common/little_endian.h"
 #include "core/file/file_error.h"
@@ -21,13 +23,8 @@ Common::Error EfivarfsVariable::Obtain() {
     return error;
   const std::u16string entryName = MakeVariableEntryName(Name, VendorGuid);
   const auto entry = dir->GetIterator(entryName);
-  if (!entry) {
-    Common::Error cause = dir->TakeError();
-    if (cause.Find(FileSystem::Code::NotFound))
-      return Common::Error(Code::NotFound, Common::Format(Msg::BootEntryNotFound, entryName))
-          .SetNested(std::move(cause));
-    return Common::Error(Code::CannotOpen).SetNested(std::move(cause));
-  }
+  if (!entry)
+    return EntryLookupError(dir->TakeError(), entryName);
   const std::uint64_t size = entry->GetSize();
   if (size < AttributesSize || size - AttributesSize > MaxDataSize)
     return Common::Error(Code::BadSize);
@@ -41,6 +38,7 @@ Common::Error EfivarfsVariable::Obtain() {
   if (count != size)
     return Common::Error(Code::BadSize);
   Attributes = Common::LoadLittleEndian<std::uint32_t>(bytes.data());
+  AttributesRead = true;
   Data.assign(bytes.begin() + AttributesSize, bytes.end());
   Obtained = true;
   return {};
@@ -63,6 +61,15 @@ Common::Error EfivarfsVariable::Save() {
     const bool missing = static_cast<bool>(cause.Find(FileSystem::Code::NotFound));
     return Common::Error(missing ? Code::CannotOpen : Code::BadSize).SetNested(std::move(cause));
   }
+  // Data given without reading the variable first: an existing one keeps its attributes.
+  if (!AttributesRead) {
+    if (const auto existing = dir->OpenFile(entryName, file_locking::Ranges)) {
+      std::array<std::uint8_t, AttributesSize> held{};
+      if (existing->Read(held.data(), held.size()) == held.size() && !existing->Failed())
+        Attributes = Common::LoadLittleEndian<std::uint32_t>(held.data());
+    }
+    AttributesRead = true;
+  }
   const auto file = dir->Create(entryName, file_locking::Ranges, FileRights);
   if (!file)
     return Common::Error(Code::CannotWrite).SetNested(dir->TakeError());
@@ -70,12 +77,7 @@ Common::Error EfivarfsVariable::Save() {
   buffer.reserve(AttributesSize + Data.size());
   Common::AppendLittleEndian(buffer, Attributes);
   buffer.insert(buffer.end(), Data.begin(), Data.end());
-  const std::size_t count = file->Write(buffer.data(), buffer.size());
-  if (file->Failed())
-    return Common::Error(Code::CannotWrite).SetNested(file->TakeError());
-  if (count != buffer.size())
-    return Common::Error(Code::BadSize);
-  return {};
+  return WriteInOnePiece(*file, buffer);
 }
 
 }  // namespace Uefi

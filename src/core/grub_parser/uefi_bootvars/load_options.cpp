@@ -91,8 +91,7 @@ Common::Error LoadOptions::Verify() const {
     if (auto error = GetNtSignature(signature))
       return Unverified(error);
   }
-  // With a hard-drive node these getters cannot fail; they are asked all the same, as the
-  // firmware's own reader would.
+  // With a hard-drive node these cannot fail today; asking them keeps the check whole.
   std::uint64_t value = 0;
   std::uint32_t number = 0;
   for (auto error : {GetPartitionStart(value), GetPartitionSize(value), GetPartitionNumber(number),

@@ -27,13 +27,8 @@ Common::Error SysfsVariable::OpenVariableDirectory(rio_dir& vars,
   const std::u16string entryName = MakeVariableEntryName(Name, VendorGuid);
   auto opened = vars.OpenDir(entryName);
   const auto self = opened ? opened->GetSelfIterator() : nullptr;
-  if (!self) {
-    Common::Error cause = opened ? opened->TakeError() : vars.TakeError();
-    if (cause.Find(FileSystem::Code::NotFound))
-      return Common::Error(Code::NotFound, Common::Format(Msg::BootEntryNotFound, entryName))
-          .SetNested(std::move(cause));
-    return Common::Error(Code::CannotOpen).SetNested(std::move(cause));
-  }
+  if (!self)
+    return EntryLookupError(opened ? opened->TakeError() : vars.TakeError(), entryName);
   if (self->GetType() != entry_type::Directory)
     return Common::Error(Code::NotFound, Common::Format(Msg::BootEntryNotFound, entryName));
   dir = std::move(opened);
@@ -110,13 +105,7 @@ Common::Error SysfsVariable::Save() {
   const auto file = target.OpenFileForWrite(name, file_locking::Ranges);
   if (!file)
     return Common::Error(Code::CannotOpen).SetNested(target.TakeError());
-  const auto buffer = Record->GetBuffer();
-  const std::size_t count = file->Write(buffer.data(), buffer.size());
-  if (file->Failed())
-    return Common::Error(Code::CannotWrite).SetNested(file->TakeError());
-  if (count != buffer.size())
-    return Common::Error(Code::BadSize);
-  return {};
+  return WriteInOnePiece(*file, Record->GetBuffer());
 }
 
 }  // namespace Uefi

@@ -1,8 +1,11 @@
 #include "core/grub_parser/uefi_bootvars/variable.h"
 
+#include "core/common/format.h"
 #include "core/common/text_conversion.h"
+#include "core/file/file_error.h"
 #include "core/grub_parser/uefi_bootvars/error_codes.h"
 #include "core/grub_parser/uefi_bootvars/variable_backends.h"
+#include "messages/uefi_bootvars.h"
 
 namespace Uefi {
 
@@ -13,6 +16,22 @@ void Variable::SetData(std::span<const std::uint8_t> data) {
 
 Common::Error Variable::CheckLimits() const {
   if (Data.size() > MaxDataSize || Name.size() > MaxNameLength)
+    return Common::Error(Code::BadSize);
+  return {};
+}
+
+Common::Error EntryLookupError(Common::Error cause, std::u16string_view entryName) {
+  if (cause.Find(FileSystem::Code::NotFound))
+    return Common::Error(Code::NotFound, Common::Format(Msg::BootEntryNotFound, entryName))
+        .SetNested(std::move(cause));
+  return Common::Error(Code::CannotOpen).SetNested(std::move(cause));
+}
+
+Common::Error WriteInOnePiece(o_file& file, std::span<const std::uint8_t> bytes) {
+  const std::size_t count = file.Write(bytes.data(), bytes.size());
+  if (file.Failed())
+    return Common::Error(Code::CannotWrite).SetNested(file.TakeError());
+  if (count != bytes.size())
     return Common::Error(Code::BadSize);
   return {};
 }

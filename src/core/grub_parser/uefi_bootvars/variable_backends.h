@@ -9,6 +9,13 @@
 
 namespace Uefi {
 
+/// The failure to look up a variable's entry: Code::NotFound when it is missing, else
+/// Code::CannotOpen; `cause` is attached.
+Common::Error EntryLookupError(Common::Error cause, std::u16string_view entryName);
+
+/// Writes `bytes` in one write: Code::CannotWrite with the cause, or Code::BadSize for a short one.
+Common::Error WriteInOnePiece(o_file& file, std::span<const std::uint8_t> bytes);
+
 /// A folder per variable under "sys/firmware/efi/vars", whose "raw_var" is the record; new ones
 /// are written to "new_var", and deleted ones to "del_var".
 class SysfsVariable final : public Variable {
@@ -39,6 +46,10 @@ public:
 
   Common::Error Obtain() override;
   Common::Error Save() override;
+
+private:
+  /// Whether Attributes hold the file's, which an existing variable is written back with.
+  bool AttributesRead = false;
 };
 
 }  // namespace Uefi

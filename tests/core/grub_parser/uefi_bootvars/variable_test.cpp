@@ -23,27 +23,27 @@ std::vector<std::uint8_t> Data(std::string_view bytes) {
 class Availability : public RootFixture {};
 
 TEST_F(Availability, FollowsTheKernelInterfaceAndTheBootOrder) {
-  EXPECT_FALSE(Uefi::IsUefiBootAvailable(Machine()));
+  EXPECT_FALSE(Uefi::IsUefiBootAvailableOn(Machine()));
 }
 
 TEST_F(Availability, HoldsForEfivarfsWithoutBootOrder) {
   MountEfivarfs();
-  EXPECT_TRUE(Uefi::IsUefiBootAvailable(Machine()));
+  EXPECT_TRUE(Uefi::IsUefiBootAvailableOn(Machine()));
 }
 
 TEST_F(Availability, FailsForAnUnreadableBootOrder) {
   MountEfivarfs();
   WriteEfivarfs("BootOrder", Bytes({7, 0, 0}));
-  EXPECT_FALSE(Uefi::IsUefiBootAvailable(Machine()));
+  EXPECT_FALSE(Uefi::IsUefiBootAvailableOn(Machine()));
 }
 
 TEST_F(Availability, NeedsARecordOfAKnownSizeOnSysfs) {
   MakeSysfs();
-  EXPECT_FALSE(Uefi::IsUefiBootAvailable(Machine()));  // no layout, and it stays unknown
+  EXPECT_FALSE(Uefi::IsUefiBootAvailableOn(Machine()));  // no layout, and it stays unknown
   WriteRawVar("Boot0000", MakeRecord(false, u"Boot0000", "x", 7));
-  EXPECT_FALSE(Uefi::IsUefiBootAvailable(Machine()));
+  EXPECT_FALSE(Uefi::IsUefiBootAvailableOn(Machine()));
   EXPECT_TRUE(
-      Uefi::IsUefiBootAvailable(*std::make_unique<Uefi::Firmware>(FromNativeName(Root.Path()))));
+      Uefi::IsUefiBootAvailableOn(*std::make_unique<Uefi::Firmware>(FromNativeName(Root.Path()))));
 }
 
 TEST_F(Availability, PrefersEfivarfsWhereSysfsIsThereToo) {
@@ -124,6 +124,11 @@ TEST_F(Efivarfs, RewritesAnExistingVariableWithTheAttributesItHeld) {
   EXPECT_EQ(bytes.size(), 4u);
   ASSERT_FALSE(Uefi::WriteVariableBytes(*variable, Data(Bytes({9, 0}))));
   EXPECT_EQ(ReadEfivarfs("BootOrder"), Bytes({0x06, 0x00, 0x00, 0x00, 9, 0}));
+
+  // Also when the data is given without reading the variable first.
+  auto unread = Global(Machine(), u"BootOrder");
+  ASSERT_FALSE(Uefi::WriteVariableBytes(*unread, Data(Bytes({8, 0}))));
+  EXPECT_EQ(ReadEfivarfs("BootOrder"), Bytes({0x06, 0x00, 0x00, 0x00, 8, 0}));
 }
 
 TEST_F(Efivarfs, RemovesTheFileForEmptyData) {
@@ -162,7 +167,16 @@ TEST_F(Efivarfs, CallsAFolderThatCannotBeReadUnreadable) {
                                       std::string(GlobalSuffix));
   auto variable = Global(Machine(), u"Boot0006");
   const Common::Error error = variable->Obtain();
-  EXPECT_NE(error.GetCode(), Uefi::Code::NotFound) << error;
+  EXPECT_EQ(error.GetCode(), Uefi::Code::BadSize) << error;
+  EXPECT_TRUE(Uefi::VariableExists(*variable));
+}
+
+TEST_F(Efivarfs, CallsANameThatCannotBeLookedUpUnopenable) {
+  // Longer than a file name may be: the lookup fails, which says nothing of the variable.
+  auto variable = Global(Machine(), std::u16string(300, u'N'));
+  const Common::Error error = variable->Obtain();
+  EXPECT_EQ(error.GetCode(), Uefi::Code::CannotOpen) << error;
+  EXPECT_TRUE(error.GetNested());
   EXPECT_TRUE(Uefi::VariableExists(*variable));
 }
 
@@ -237,6 +251,19 @@ TEST_F(Sysfs, RefusesRecordsThatDoNotFit) {
   EXPECT_EQ(missing->Obtain().GetCode(), Uefi::Code::NotFound);
   EXPECT_EQ(Uefi::WriteVariableBytes(*missing, std::vector<std::uint8_t>(1025)).GetCode(),
             Uefi::Code::BadSize);
+  EXPECT_EQ(ReadVars("new_var"), "");
+}
+
+TEST_F(Sysfs, TellsAVariableThatCannotBeReadFromAMissingOne) {
+  WriteRawVar("Boot0000", MakeRecord(true, u"Boot0000", "", 7));
+  std::filesystem::create_directories(Root / std::string(VarsPath) + "/Boot0001" +
+                                      std::string(GlobalSuffix) + "/raw_var");
+  auto unreadable = Global(Machine(), u"Boot0001");
+  EXPECT_EQ(unreadable->Obtain().GetCode(), Uefi::Code::BadSize);
+  EXPECT_TRUE(unreadable->Obtain().GetNested());
+  auto unopenable = Global(Machine(), std::u16string(300, u'N'));
+  EXPECT_EQ(unopenable->Obtain().GetCode(), Uefi::Code::CannotOpen);
+  EXPECT_EQ(Uefi::WriteVariableBytes(*unopenable, Data("x")).GetCode(), Uefi::Code::CannotOpen);
   EXPECT_EQ(ReadVars("new_var"), "");
 }
 
