@@ -46,7 +46,7 @@ public:
     const std::u16string password = Options.GetPassword();
     // No record says how the target boots: a blank disk takes the style of this machine's firmware.
     DiskManagement::PrepareHSZCreation(diskManager, view, ids, calculator->Calculate(), password,
-                                       [] { return Uefi::IsUefiBootAvailable(); })
+                                       Uefi::IsUefiBootAvailable)
         .ThrowIfFailed();
 
     // The zone's password must be known before the zone exists; a later failure leaves it so.
