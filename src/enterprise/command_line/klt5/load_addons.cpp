@@ -33,6 +33,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateCreateVaultExecutor,
     CreateConsoleExecutor,
     CreateDeleteVaultExecutor,
+    CreateDiskRestoreExecutor,
     CreateEjectTapeExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
