@@ -26,9 +26,9 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     const ArchiveAccess backup = CommonOptions.GetArchiveAccess(target);
     Raids::RestoreRaidsInfo description;
-    Call(target, Raids::RestoreRaidsManager::MakeProcessArchiveRequest(
-                     backup.SliceUri, backup.LocationCredentials, backup.ArchivePassword,
-                     description));
+    Call(target,
+         Raids::RestoreRaidsManager::MakeProcessArchiveRequest(
+             backup.SliceUri, backup.LocationCredentials, backup.ArchivePassword, description));
     Call(target, Raids::RestoreRaidsManager::MakeApplyConfigRequest(description.InfoID));
   }
 };
