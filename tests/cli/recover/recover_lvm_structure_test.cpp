@@ -49,8 +49,9 @@ TEST_F(RecoverLvmStructure, AppliesWhatTheServiceReadInTheBackupWhateverItMadeOf
   for (const auto found : {RestoreRaidsInfoType::RRI_MATCHED, RestoreRaidsInfoType::RRI_FAILED}) {
     Found = found;
     // The run settings are taken, and sent with neither call.
-    const auto run = Halvcmd(Recover + "--silent_mode=on --reboot --retry_count=2 "
-                                       "--retry_delay=10s --process_priority=low");
+    const auto run = Halvcmd(Recover +
+                             "--silent_mode=on --reboot --retry_count=2 "
+                             "--retry_delay=10s --process_priority=low");
     ASSERT_THAT(run, Succeeded());
     EXPECT_THAT(run.Out, Not(HasSubstr("s3cret")));
   }
@@ -58,9 +59,8 @@ TEST_F(RecoverLvmStructure, AppliesWhatTheServiceReadInTheBackupWhateverItMadeOf
   EXPECT_EQ(Service.GetCalls(ProcessArchive).at(0),
             std::tuple(std::u16string(SliceOfB1), AccessManagement::Logon{u"al", u"loc-s3cret"},
                        std::u16string(u"arc-s3cret"), RestoreRaidsInfo{}));
-  EXPECT_EQ(Service.GetCalls(ApplyConfig),
-            (std::vector{std::tuple(std::u16string(u"raid-7")),
-                         std::tuple(std::u16string(u"raid-7"))}));
+  EXPECT_EQ(Service.GetCalls(ApplyConfig), (std::vector{std::tuple(std::u16string(u"raid-7")),
+                                                        std::tuple(std::u16string(u"raid-7"))}));
   for (const auto& message : Service.GetMessages())
     EXPECT_THAT(message.Properties, IsEmpty());
 }
@@ -70,10 +70,9 @@ TEST_F(RecoverLvmStructure, StopsAtTheFirstRefusal) {
   EXPECT_THAT(Halvcmd(Recover), FailedWith(0x40006, "No RAID in the backup."));
   EXPECT_EQ(RaidCalls(), std::vector<std::uint32_t>{1});
 
-  Service.Handle(ProcessArchive, [](const std::u16string&, const AccessManagement::Logon&,
-                                    const std::u16string&, RestoreRaidsInfo& info) {
-    info.InfoID = u"raid-8";
-  });
+  Service.Handle(ProcessArchive,
+                 [](const std::u16string&, const AccessManagement::Logon&, const std::u16string&,
+                    RestoreRaidsInfo& info) { info.InfoID = u"raid-8"; });
   Service.Fail(ApplyConfig, Error(0x40007, u"The disks are too small."));
   EXPECT_THAT(Halvcmd(Recover), FailedWith(0x40007, "The disks are too small."));
   EXPECT_EQ(RaidCalls(), (std::vector<std::uint32_t>{1, 1, 2}));

@@ -84,7 +84,8 @@ TEST_F(RecoverMbr, RefusesWhatDoesNotHoldTogetherAndSendsNothing) {
        "that was set in '--target_disk'."},
       {"--target_disk=2", 0x1510019,
        "Parameter 'target_disk' requires parameter 'disk' to be specified."},
-      {"--disk=1 --volume=1-1", 0x1510019, "Parameters 'volume' and 'disk' are mutually exclusive."},
+      {"--disk=1 --volume=1-1", 0x1510019,
+       "Parameters 'volume' and 'disk' are mutually exclusive."},
       // An empty list would copy nothing, and succeed.
       {"--disk= --target_disk=2", 0x1512010, "Parameter 'disk' is not defined."},
       {"--disk=1 --target_disk=", 0x1512010, "Parameter 'target_disk' is not defined."},
@@ -143,8 +144,7 @@ TEST_F(RecoverMbr, FailsWithTheDiskManagersRefusal) {
   ServeDiskBackups(Service, Model);
   const std::string reply = SetRestoreBackupOptions.Descriptor.ReplyElement();
   Service.HandlePackets(SetRestoreBackupOptions, [reply](Fake::Call&) {
-    return "<XML_SERIALIZER><" + reply + "><result>AQ==</result></" + reply +
-           "></XML_SERIALIZER>";
+    return "<XML_SERIALIZER><" + reply + "><result>AQ==</result></" + reply + "></XML_SERIALIZER>";
   });
   EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"),
               FailedWith(Binding::Code::UnreadableReply));

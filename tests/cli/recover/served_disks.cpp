@@ -47,22 +47,21 @@ void ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model) {
 
 std::vector<std::string> DiskManagerCalls(Fake::FakeService& service) {
   constexpr std::uint32_t DiskManagerComponent = 149;
-  const std::map<std::uint32_t, std::string> names = {
-      {2, "GetView"},
-      {5, "Apply"},
-      {6, "Analyse"},
-      {9, "CopyDisk"},
-      {10, "Perform"},
-      {14, "ApplyDrivers"},
-      {15, "SetRestoreBackupOptions"},
-      {17, "ResolveStrids"},
-      {20, "SetSource"},
-      {22, "AutomapDisks"},
-      {23, "AutomapVolumes"},
-      {26, "FindSourceDisksByPattern"},
-      {27, "FindTargetDisksByPattern"},
-      {28, "FindSourceSpacesByPattern"},
-      {29, "FindTargetSpacesByPattern"}};
+  const std::map<std::uint32_t, std::string> names = {{2, "GetView"},
+                                                      {5, "Apply"},
+                                                      {6, "Analyse"},
+                                                      {9, "CopyDisk"},
+                                                      {10, "Perform"},
+                                                      {14, "ApplyDrivers"},
+                                                      {15, "SetRestoreBackupOptions"},
+                                                      {17, "ResolveStrids"},
+                                                      {20, "SetSource"},
+                                                      {22, "AutomapDisks"},
+                                                      {23, "AutomapVolumes"},
+                                                      {26, "FindSourceDisksByPattern"},
+                                                      {27, "FindTargetDisksByPattern"},
+                                                      {28, "FindSourceSpacesByPattern"},
+                                                      {29, "FindTargetSpacesByPattern"}};
   std::vector<std::string> calls;
   for (const Ipc::CallMessage& message : service.GetMessages()) {
     if (message.ComponentId == DiskManagerComponent)
