@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/common/ipc/script/request_script.h"
 #include "interfaces/configuration.h"
 #include "interfaces/disk.h"
 #include "tests/cli/support/cli_test.h"
@@ -62,10 +63,13 @@ Fake::DiskLayout Backup() {
   return backup;
 }
 
-/// B2: disk 1 with C, and the dynamic volumes E (dyn-1) and Logs (dyn-2) on disks 2 and 3.
+/// B2: disk 1 with C (10002) and the volume numbered 7 (10003), and the dynamic volumes E (dyn-1,
+/// 10006) and Logs (dyn-2, 10007) on disks 2 and 3.
 Fake::DiskLayout DynamicBackup() {
   Fake::DiskLayout backup;
-  backup.AddDisk(1, 80 * MiB).Volume({.Letter = u"C", .Size = 30 * MiB});
+  backup.AddDisk(1, 80 * MiB)
+      .Volume({.Letter = u"C", .Size = 30 * MiB})
+      .Volume({.Number = 7, .Size = 5 * MiB});
   backup.AddDynamicGroup({2, 3})
       .Volume({.Letter = u"E"}, {{2, 10 * MiB}, {3, 10 * MiB}})
       .Volume({.Label = u"Logs"}, {{2, 5 * MiB}});
@@ -188,7 +192,8 @@ TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
   EXPECT_EQ(PerformedView()->ID, 1u);
   EXPECT_EQ(PerformedView()->Script, "SetSource arl:/machine/vault/sys/B1\n");
   EXPECT_EQ(Service.GetCalls(RunNow), std::vector{std::tuple(task.ID, false)});
-  EXPECT_EQ(Service.GetMessages(RunNow).at(0).Properties,
+  EXPECT_THAT(Service.GetMessages(RunNow).at(0).Properties, IsEmpty());
+  EXPECT_EQ(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
             (TextMap{{"{3C8D038A-E661-4cf3-AE0D-39ED13B877DA}", u"1"},
                      {"{94ECBE7E-EE59-41da-B23C-500E6E8830F7}", u"1"},
                      {"{F04C5B58-A900-4747-BAB8-856B3B46344D}", u"1"},
@@ -282,6 +287,9 @@ TEST_F(RecoverDisk, CopiesTheMbrsThatItIsToldOfWithTheVolumes) {
   EXPECT_EQ(AppliedContexts(Service).at(1),
             (Context{.TargetSpaceId = 104, .SourceSpaceId = BackupData, .TargetBootMode = 0}));
   EXPECT_EQ(Copies(Service), (std::vector<Copy>{{1, 2, MbrOnly}}));
+  const TaskManagement::Task task = Work.GetTasks().at(0);
+  EXPECT_THAT(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
+              IsEmpty());
 }
 
 TEST_F(RecoverDisk, TakesTheVolumesOfADynamicBackupRatherThanItsDisks) {
@@ -292,10 +300,24 @@ TEST_F(RecoverDisk, TakesTheVolumesOfADynamicBackupRatherThanItsDisks) {
   const auto calls = Service.GetCalls(AutomapVolumes);
   ASSERT_THAT(calls, SizeIs(2));
   EXPECT_EQ(std::get<1>(calls[0]),
-            (std::list<Object>{{u"vol-1-1", 10002}, {u"dyn-1", 10005}, {u"dyn-2", 10006}}));
-  EXPECT_EQ(std::get<1>(calls[1]), (std::list<Object>{{u"dyn-1", 10005}, {u"dyn-2", 10006}}));
+            (std::list<Object>{
+                {u"vol-1-1", 10002}, {u"vol-1-7", 10003}, {u"dyn-1", 10006}, {u"dyn-2", 10007}}));
+  EXPECT_EQ(std::get<1>(calls[1]), (std::list<Object>{{u"dyn-1", 10006}, {u"dyn-2", 10007}}));
   EXPECT_THAT(Service.GetMessages(AutomapDisks), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), SizeIs(2));
+}
+
+TEST_F(RecoverDisk, NumbersTheVolumesOfADiskByTheirPlaceIfToldTo) {
+  KeepSpaceIds(Service);
+  const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
+  ASSERT_THAT(Halvcmd(recover + "--volume=1-2 --target_disk=2 --oss_numbers=false"), Succeeded());
+  ASSERT_THAT(Halvcmd(recover + "--volume=1-7 --target_disk=2"), Succeeded());
+  const Context toFreeDisk{
+      .TargetSpaceId = MachineFreeDisk, .SourceSpaceId = 10003, .TargetBootMode = 0};
+  EXPECT_EQ(AppliedContexts(Service), (Contexts{OpenSource, toFreeDisk, OpenSource, toFreeDisk}));
+
+  EXPECT_THAT(Halvcmd(recover + "--volume=1-2 --target_disk=2"),
+              FailedWith(0x151001E, "Failed to find volume ID by the volume's number."));
 }
 
 TEST_F(RecoverDisk, PutsTheVolumesIntoTheFreeSpaceThatHoldsTheStartOfTheLastTargetDisk) {
@@ -553,10 +575,14 @@ TEST_F(RecoverDisk, FailsWithTheErrorOfItsTaskOrItsDiskManager) {
   EXPECT_THAT(Halvcmd(recover), FailedWith(0x40004, "The disk is gone."));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 
+  Service.Fail(TaskManagement::TaskManager::Deploy, Error(0x1A3, u"No room for tasks."));
+  EXPECT_THAT(Halvcmd(recover), FailedWith(0x1A3, "No room for tasks."));
+  EXPECT_THAT(Service.GetMessages(RunNow), SizeIs(1));
+
   Service.Fail(SetSource, Error(0x40014, u"The password is wrong."));
   EXPECT_THAT(Halvcmd(recover), FailedWith(0x40014, "The password is wrong."));
   EXPECT_EQ(DiskCalls(Service).back(), "SetSource");
-  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(2)) << "the refused one is the last";
 }
 
 TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {

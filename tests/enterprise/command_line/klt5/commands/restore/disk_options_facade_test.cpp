@@ -29,7 +29,8 @@ struct RecordingMapper final : SourceTargetMapper {
 };
 
 /// Disks of these numbers, whose IDs are `base` + their number.
-std::shared_ptr<Computer> DisksNumbered(std::vector<std::uint32_t> numbers, std::uint32_t base) {
+std::shared_ptr<Computer> DisksNumbered(const std::vector<std::uint32_t>& numbers,
+                                        std::uint32_t base) {
   auto computer = std::make_shared<Computer>();
   for (const std::uint32_t number : numbers)
     computer->Disks.push_back(

@@ -47,7 +47,7 @@ public:
     options.TargetBootMode = static_cast<std::uint32_t>(GetBootMode());
     options.UseIncrementalRollback = IsIncrementalRecovery();
     if (const auto size = Disks.GetSizeInBytes(SectorSize))
-      options.MinimalSize = *size;
+      options.MinimalSize = size;
   }
 
   void FillDisksAutomapOptions(DiskManagement::DisksAutomapOptions& options) const override {
@@ -101,7 +101,7 @@ public:
   void FillRestoreOptions(DiskManagement::RestoreBackupOptions& options) const override {
     Common.FillRestoreBackupOptions(options);
     if (const auto incremental = Disks.GetIncrementalRollback())
-      options.UseIncrementalRestore = *incremental;
+      options.UseIncrementalRestore = incremental;
   }
 
   bool ApplyUniversalRestore(std::list<DiskManagement::DriverStorage>& storages) const override {

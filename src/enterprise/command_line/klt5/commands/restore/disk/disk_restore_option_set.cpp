@@ -154,13 +154,13 @@ bool DiskRestoreOptionSet::FillVolumeContext(DiskManagement::Context& context,
     wrote = true;
   }
   if (const auto bytes = GetSizeInBytes(sectorSize)) {
-    context.Size = *bytes;
+    context.Size = bytes;
     wrote = true;
   }
   if (PartitionType.IsGiven() && WritePartitionType(PartitionType.Value(), context))
     wrote = true;
   if (const auto incremental = GetIncrementalRollback()) {
-    context.IncrementalRestore = *incremental;
+    context.IncrementalRestore = incremental;
     wrote = true;
   }
   return wrote;

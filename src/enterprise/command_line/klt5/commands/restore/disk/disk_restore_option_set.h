@@ -50,7 +50,8 @@ public:
   bool FillVolumeContext(DiskManagement::Context& context, const std::optional<Utils::Size>& start,
                          std::uint64_t sectorSize) const;
 
-  /// Without --nt_signature, whichever fits. A text that is no keyword is Code::InvalidValueFor.
+  /// Without --nt_signature, whichever fits; without a value, a new one. A text that is no keyword
+  /// is Code::InvalidValueForParameter.
   DiskManagement::NtSignatureMode ParseNTSignature() const;
   /// Without --boot_mode, GetDefaultRestoreBootMode. A text that is no keyword is
   /// Code::InvalidBootMode. Read anew on each call.

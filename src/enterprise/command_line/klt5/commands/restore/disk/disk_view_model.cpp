@@ -136,7 +136,7 @@ void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetS
   // A change may renumber the new volume: each later step takes the ID of the last answer.
   if (Options.UseAllSpace() && targetSpace) {
     Context grown{.Size = targetSpace->Size,
-                  .TargetSpaceId = *Current.ResultPartitionId,
+                  .TargetSpaceId = Current.ResultPartitionId,
                   .Code = PlanPartition};
     Apply(grown);
     if (grown.ResultPartitionId)
@@ -225,7 +225,7 @@ void DiskViewModel::ApplyPartitionSettings(bool automatic) {
     throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
   }
   settings.SourceSpaceId = Current.SourceSpaceId.value_or(0);
-  settings.TargetSpaceId = *Current.ResultPartitionId;
+  settings.TargetSpaceId = Current.ResultPartitionId;
   Apply(settings);
 }
 
