@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/common/text_conversion.h"
+#include "enterprise/common/ipc/script/request_script.h"
 #include "interfaces/disk.h"
 #include "tests/cli/recover/served_disks.h"
 #include "tests/cli/support/cli_test.h"
@@ -89,7 +90,8 @@ TEST_F(RecoverSmartDisk, CopiesTheDisksThatThePatternsNameAndPerformsTheViewInAT
   EXPECT_EQ(task.Name, u"Recovery task (halvcmd)");
   EXPECT_EQ(task.Category, "Halvcmd recovery");
   EXPECT_EQ(task.Attributes, (std::map<Text, Text>{{u"Autodeletion", u""}}));
-  EXPECT_EQ(Service.GetMessages(RunNow).at(0).Properties,
+  EXPECT_THAT(Service.GetMessages(RunNow).at(0).Properties, IsEmpty());
+  EXPECT_EQ(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
             (std::map<std::string, Text>{{"{3C8D038A-E661-4cf3-AE0D-39ED13B877DA}", u"1"}}));
 }
 

@@ -6,6 +6,5 @@
 namespace CommandLine::Code {
 
 inline constexpr Common::ErrorCode NotEnoughDiskParameters = 0x151001F;
-inline constexpr Common::ErrorCode PatternNotResolved = 0x1512034;
 
 }  // namespace CommandLine::Code

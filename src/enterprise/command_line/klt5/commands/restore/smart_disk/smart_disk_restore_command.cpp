@@ -4,6 +4,7 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_view_model.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/smart_disk/smart_disk_restore_options.h"
+#include "enterprise/command_line/utils/operation_settings.h"
 #include "interfaces/disk.h"
 #include "messages/restore_commands.h"
 
@@ -29,9 +30,11 @@ public:
     model.FillTarget();
     model.SetOptions();
 
+    // The run settings go with the call that the task makes, and not with the task's start.
     const Binding::RequestPtr recovery =
         DiskManagement::DiskManager::MakePerformRequest(model.GetView());
-    RunRestoreTask(target, *recovery, handler, CommonOptions.GetTaskRunSettings());
+    ApplyOperationSettings(*recovery, CommonOptions.GetTaskRunSettings());
+    RunRestoreTask(target, *recovery, handler);
   }
 
 private:
