@@ -1,7 +1,7 @@
 #include "enterprise/command_line/klt5/commands/restore/common/migration_records.h"
 
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_option_set.h"
-#include "tests/enterprise/command_line/sal/served_target.h"
+#include "tests/enterprise/command_line/klt5/commands/restore/served_machine.h"
 #include "tests/support/errors.h"
 
 namespace CommandLine {
@@ -59,7 +59,7 @@ TEST(MigrationRecords, TakesSizesAsTypedAndLocationsWithOrWithoutAnAccount) {
   EXPECT_EQ(none.GetCredentials(), Logon{});
 }
 
-class CommonRestoreOptions : public Testing::ServedTarget {
+class CommonRestoreOptions : public Testing::ServedMachine {
 protected:
   MigrationManagement::CommonRestoreOptions Fill(std::string_view options) {
     Testing::GivenOptions given(options);

@@ -1,9 +1,8 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/restore_path.h"
 
 #include "interfaces/disk.h"
-#include "tests/enterprise/command_line/sal/served_target.h"
+#include "tests/enterprise/command_line/klt5/commands/restore/served_machine.h"
 #include "tests/support/errors.h"
-#include "tests/support/fake_service/disks/disk_manager.h"
 
 namespace CommandLine {
 namespace {
@@ -27,7 +26,7 @@ Fake::DiskLayout Backup() {
   return backup;
 }
 
-class RestorePaths : public Testing::ServedTarget {
+class RestorePaths : public Testing::ServedMachine {
 protected:
   RestorePaths() {
     Disks.SetMachine(Fake::DiskLayout());
@@ -53,8 +52,6 @@ protected:
     return CreateRestoreVolumePath(item, Text(Slice), u"arc-pw", {u"al", u"loc-pw"})
         ->GetPath(Target);
   }
-
-  Fake::DiskManager Disks{Service, Tree, Model};
 };
 
 TEST_F(RestorePaths, NamesADiskByItsNumberAndAVolumeByItsDiskAndItsOwnNumber) {
