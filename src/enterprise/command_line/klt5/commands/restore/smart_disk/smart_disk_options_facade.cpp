@@ -1,6 +1,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_option_set.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
 #include "enterprise/command_line/klt5/commands/restore/smart_disk/smart_disk_restore_options.h"
 #include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
 #include "messages/restore_commands.h"
@@ -130,19 +131,9 @@ public:
       context.Size = Utils::SizeToBytes(Options.Size.Value(), SectorSize);
       wrote = true;
     }
-    if (Options.PartitionType.IsGiven()) {
-      // Any other word leaves the type to the disk manager.
-      const std::u16string& type = Options.PartitionType.Value();
-      if (type == u"active")
-        context.Active = true;
-      else if (type == u"primary")
-        context.Primary = true;
-      else if (type == u"logical")
-        context.Primary = false;
-      else
-        return wrote;
+    if (Options.PartitionType.IsGiven() &&
+        WritePartitionType(Options.PartitionType.Value(), context))
       wrote = true;
-    }
     return wrote;
   }
 

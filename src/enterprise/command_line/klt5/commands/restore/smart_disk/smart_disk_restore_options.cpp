@@ -1,7 +1,7 @@
 #include "enterprise/command_line/klt5/commands/restore/smart_disk/smart_disk_restore_options.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
 #include "enterprise/command_line/klt5/commands/restore/smart_disk/smart_disk_error_codes.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
 #include "messages/parameters.h"
@@ -49,34 +49,11 @@ void SmartDiskRestoreOptions::Validate() const {
 }
 
 NtSignatureMode SmartDiskRestoreOptions::ParseNTSignature() const {
-  if (!NtSignature.IsGiven())
-    return NtSignatureMode::NT_SIGNATURE_AUTO;
-  constexpr std::pair<std::u16string_view, NtSignatureMode> Keywords[] = {
-      {u"", NtSignatureMode::NT_SIGNATURE_NEW},
-      {u"new", NtSignatureMode::NT_SIGNATURE_NEW},
-      {u"existing", NtSignatureMode::NT_SIGNATURE_LITE},
-      {u"backup", NtSignatureMode::NT_SIGNATURE_COPY},
-      {u"auto", NtSignatureMode::NT_SIGNATURE_AUTO},
-  };
-  const std::u16string& text = NtSignature.Value();
-  for (const auto& [word, mode] : Keywords) {
-    if (text == word)
-      return mode;
-  }
-  throw Error(Code::InvalidValueForParameter,
-              Format(Msg::ValueInvalidForParameter, text, NtSignature.GetName()));
+  return ParseNtSignatureOption(NtSignature);
 }
 
 BootMode SmartDiskRestoreOptions::ParseBootMode() const {
-  if (!BootModeText.IsGiven())
-    return GetDefaultRestoreBootMode();
-  const std::u16string& text = BootModeText.Value();
-  if (text.empty())
-    return BootMode::Target;
-  if (const auto mode = FindBootModeKeyword(text))
-    return *mode;
-  throw Error(Code::InvalidBootMode,
-              Format(Msg::ValueInvalidForParameter, text, BootModeText.GetName()));
+  return ParseBootModeOption(BootModeText);
 }
 
 std::optional<bool> SmartDiskRestoreOptions::GetIncrementalRecovery() const {
