@@ -179,28 +179,35 @@ TEST_F(RecoverSmartDisk, HasTheDiskManagerMapWhatThePatternsNameWhenNoTargetIsGi
 }
 
 TEST_F(RecoverSmartDisk, RefusesWhatDoesNotHoldTogetherAndSendsNothing) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"--target_disk=2",
+  struct Case {
+    std::string Options;
+    Common::ErrorCode Code;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"--target_disk=2", 0x151001F,
        "Not enough parameters to perform disk recovery from the backup archive."},
-      {"--volume=C --target_volume=D --start=1mb",
+      {"--volume=C --target_volume=D --start=1mb", 0x1510019,
        "Parameters 'target_volume' and 'start' are mutually exclusive."},
       // Disks take no target volumes, and would be left out beside volumes.
-      {"--disk=1 --target_volume=D",
+      {"--disk=1 --target_volume=D", 0x1510019,
        "Parameter 'target_volume' requires parameter 'volume' to be specified."},
-      {"--disk=1 --volume=C", "Parameters 'volume' and 'disk' are mutually exclusive."},
+      {"--disk=1 --volume=C", 0x1510019, "Parameters 'volume' and 'disk' are mutually exclusive."},
       // An empty list would name nothing, and succeed.
-      {"--disk=", "Parameter 'disk' is not defined."},
-      {"--volume=", "Parameter 'volume' is not defined."},
-      {"--volume=C --target_disk=", "Parameter 'target_disk' is not defined."},
-      {"--volume=C --target_volume=", "Parameter 'target_volume' is not defined."},
-      {"--disk=1 --mbr_disk=1", "Parameter 'mbr_disk' is not recognized or not expected."},
+      {"--disk=", 0x1512010, "Parameter 'disk' is not defined."},
+      {"--volume=", 0x1512010, "Parameter 'volume' is not defined."},
+      {"--volume=C --target_disk=", 0x1512010, "Parameter 'target_disk' is not defined."},
+      {"--volume=C --target_volume=", 0x1512010, "Parameter 'target_volume' is not defined."},
+      {"--disk=1 --retry_count=2", 0x1512010, "Parameter 'retry_delay' is not defined."},
+      {"--disk=1 --mbr_disk=1", 0x1510050,
+       "Parameter 'mbr_disk' is not recognized or not expected."},
   };
-  const Common::ErrorCode codes[] = {0x151001F, 0x1510019, 0x1510019, 0x1510019, 0x1512010,
-                                     0x1512010, 0x1512010, 0x1512010, 0x1510050};
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].first);
-    EXPECT_THAT(Halvcmd(Recover + cases[i].first), FailedWith(codes[i], cases[i].second));
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Options);
+    EXPECT_THAT(Halvcmd(Recover + each.Options), FailedWith(each.Code, each.Text));
   }
+  EXPECT_THAT(Halvcmd("recover smart_disk --disk=1"),
+              FailedWith(0x151002A, "Parameter 'arc' is not defined."));
   EXPECT_THAT(DiskManagerCalls(Service), IsEmpty());
 }
 

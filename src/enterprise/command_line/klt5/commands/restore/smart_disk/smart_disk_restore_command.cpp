@@ -15,6 +15,9 @@ class SmartDiskRestoreCommand final : public CommonRestoreCommand {
 public:
   explicit SmartDiskRestoreCommand(ExecutionContext& context)
     : CommonRestoreCommand(context), Options(context.GetOptions()) {
+    // As every recovery from an archive: without one the run would fail only once it had made a
+    // view, and a retry count without its delay would be dropped.
+    CommonOptions.Validate();
     Options.Validate();
   }
 
