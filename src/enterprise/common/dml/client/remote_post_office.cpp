@@ -46,6 +46,8 @@ public:
   explicit RemotePostOffice(std::shared_ptr<Binding::AccessPoint> accessPoint)
     : Connection(std::move(accessPoint)) {}
 
+  /// The reply is read on the calling thread: overlapping its reading with the use of its items
+  /// through a queue costs more in wake-ups and in memory freed across threads than it saves.
   Error ReadStaticView(const Core::EntryPoint& entryPoint, const ViewSpec& spec,
                        const ItemReader& reader) override {
     Snapshot unused;

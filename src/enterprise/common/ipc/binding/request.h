@@ -60,9 +60,10 @@ public:
   [[nodiscard]] Common::Error ReadReplyPacket(std::string_view packet);
 
   /// Gets each item of the last result, a list of units, as soon as it has been read, in the
-  /// place of the caller's variable: null for an item that holds no unit. The item lasts only for
-  /// the call. What the sink throws ends the reading of the reply and passes through to its reader.
-  using ItemSink = std::function<void(const Por::Unit* item)>;
+  /// place of the caller's variable: null for an item that holds no unit. The item is the sink's
+  /// to move away; it lasts only for the call. What the sink throws ends the reading of the reply
+  /// and passes through to its reader.
+  using ItemSink = std::function<void(Por::Unit* item)>;
 
   /// Before the request is sent. Then the reply may be read as it arrives, with ReadReplyStream.
   void StreamLastResult(ItemSink sink) { Streamed = std::move(sink); }

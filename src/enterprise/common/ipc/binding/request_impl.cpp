@@ -1,11 +1,14 @@
 #include "enterprise/common/ipc/binding/request_impl.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
+#include "core/common/base64.h"
 #include "core/common/error_bytes.h"
 #include "core/common/trace.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/common/por/walking_route.h"
 #include "enterprise/common/schema/container_type.h"
 #include "enterprise/common/schema/unit_type.h"
 #include "enterprise/common/xml/packet_deserializer.h"
@@ -57,8 +60,7 @@ public:
     Packet.resize(Open.size());
     Packet += element;
     Packet += Close;
-    Reader = CreateXMLPacketDeserializer(Packet, version);
-    return *Reader;
+    return Reader.Read(Packet, version);
   }
 
 private:
@@ -66,8 +68,36 @@ private:
   static constexpr std::string_view Close = "</_>";
 
   std::string Packet{Open};
-  std::unique_ptr<Deserializer> Reader;
+  RepeatedPacketDeserializer Reader;
 };
+
+/// Reads an item in the form that a list of units is written in, with nothing to unescape, in one
+/// pass. Returns false for any other form, and for bytes that are no unit: those are read the long
+/// way, which also says what is wrong with them.
+bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item) {
+  constexpr std::string_view Head = "<item><is_empty>0</is_empty><value>";
+  constexpr std::string_view Tail = "</value></item>";
+  if (!element.starts_with(Head) || !element.ends_with(Tail) ||
+      element.size() < Head.size() + Tail.size())
+    return false;
+  const std::string_view text =
+      element.substr(Head.size(), element.size() - Head.size() - Tail.size());
+  const auto isBase64 = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/' || c == '=';
+  };
+  if (!std::ranges::all_of(text, isBase64))
+    return false;
+  const std::optional<std::vector<std::uint8_t>> bytes = Common::Base64Decode(text);
+  if (!bytes)
+    return false;
+  try {
+    item = Por::Util::ReadUnitFromBlob(*bytes);
+    return true;
+  } catch (const Common::Error&) {
+    return false;
+  }
+}
 
 /// The root, and within it the reply.
 constexpr std::size_t ReplyDepth = 2;
@@ -162,7 +192,11 @@ private:
     const Parameter& parameter = Called.Parameters[StreamedParameter()];
     const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
     list.ForEach(Arguments[StreamedParameter()].Target, [this](const void* item) {
-      GetItemSink()(static_cast<const Por::SharedUnit*>(item)->get());
+      const Por::SharedUnit& shared = *static_cast<const Por::SharedUnit*>(item);
+      std::optional<Por::Unit> copy;
+      if (shared)
+        copy = *shared;
+      GetItemSink()(copy ? &*copy : nullptr);
     });
   }
 
@@ -211,10 +245,11 @@ private:
       const std::uint64_t inner = EnterNamed(packet, list.Element, VersionWithin(own, version));
       ElementReader items;
       while (packet.NextChild() && packet.ChildName() == ElementName::Item) {
-        Deserializer& in = items.Read(packet.TakeChild(), inner);
+        const std::string_view element = packet.TakeChild();
         std::optional<Por::Unit> item;
-        {
-          const ReadMetaInfoScope element(in, {.Name = ElementName::Item, .Strict = true});
+        if (!ReadPlainItem(element, item)) {
+          Deserializer& in = items.Read(element, inner);
+          const ReadMetaInfoScope scope(in, {.Name = ElementName::Item, .Strict = true});
           item = Por::Serialization::DeserializeUnit(in);
         }
         Deliver(item ? &*item : nullptr);
@@ -231,7 +266,7 @@ private:
     }
   }
 
-  void Deliver(const Por::Unit* item) const {
+  void Deliver(Por::Unit* item) const {
     try {
       GetItemSink()(item);
     } catch (...) {

@@ -67,7 +67,7 @@ Read ReadStreamed(ReplySource& source) {
   Read read;
   std::vector<Por::SharedUnit> unused;
   const RequestPtr request = MakeOpenDynamicViewRequest({}, read.View, unused);
-  request->StreamLastResult([&](const Por::Unit* row) {
+  request->StreamLastResult([&](Por::Unit* row) {
     read.Delivered.push_back(row ? row->GetOr<std::uint32_t>("Row") : 0);
   });
   read.Outcome = request->ReadReplyStream(source);
@@ -89,7 +89,7 @@ TEST(StreamedReply, GivesTheSameItemsHoweverTheBytesAreCut) {
   std::vector<Por::SharedUnit> rows;
   const RequestPtr request = MakeOpenDynamicViewRequest({}, whole.View, rows);
   request->StreamLastResult(
-      [&](const Por::Unit* row) { whole.Delivered.push_back(row->GetOr<std::uint32_t>("Row")); });
+      [&](Por::Unit* row) { whole.Delivered.push_back(row->GetOr<std::uint32_t>("Row")); });
   EXPECT_FALSE(request->ReadReplyPacket(reply));
   EXPECT_THAT(whole.Delivered, ElementsAre(1, 2, 3));
 }
@@ -143,7 +143,7 @@ TEST(StreamedReply, LetsWhatTheSinkThrowsThrough) {
   std::vector<Por::SharedUnit> unused;
   const RequestPtr request = MakeOpenDynamicViewRequest({}, view, unused);
   int seen = 0;
-  request->StreamLastResult([&](const Por::Unit*) {
+  request->StreamLastResult([&](Por::Unit*) {
     if (++seen == 2)
       throw Common::Error(0x1234);
   });
