@@ -51,6 +51,8 @@ std::optional<Frame> Channel::Receive(Deadline deadline) {
 }
 
 void Channel::WaitWithoutReading(Deadline deadline) {
+  // The peer's silence is ours: what it has sent waits unread.
+  LastSignOfLife = Clock::now();
   const short events = WriteQueued();
   pollfd descriptors[] = {
       {.fd = events != 0 ? Transport->GetDescriptor() : -1, .events = events, .revents = 0},

@@ -66,6 +66,8 @@ std::size_t PacketStream::FindTagEnd(std::size_t from) {
   char quote = 0;
   for (std::size_t offset = from;; ++offset) {
     const char c = At(offset);
+    if (c == '<')
+      ThrowMalformed();
     if (quote != 0) {
       if (c == quote)
         quote = 0;
@@ -73,8 +75,6 @@ std::size_t PacketStream::FindTagEnd(std::size_t from) {
       quote = c;
     } else if (c == '>') {
       return offset;
-    } else if (c == '<') {
-      ThrowMalformed();
     }
   }
 }

@@ -71,9 +71,9 @@ private:
   RepeatedPacketDeserializer Reader;
 };
 
-/// Reads an item in the form that a list of units is written in, with nothing to unescape, in one
-/// pass. Returns false for any other form, and for bytes that are no unit: those are read the long
-/// way, which also says what is wrong with them.
+/// Reads an item in the form that a list of units is written in, with nothing to unescape, without
+/// parsing it as XML. Returns false for any other form, and for bytes that are no unit: those are
+/// read the long way, which also says what is wrong with them.
 bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item) {
   constexpr std::string_view Head = "<item><is_empty>0</is_empty><value>";
   constexpr std::string_view Tail = "</value></item>";
@@ -82,11 +82,8 @@ bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item) {
     return false;
   const std::string_view text =
       element.substr(Head.size(), element.size() - Head.size() - Tail.size());
-  const auto isBase64 = [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/' || c == '=';
-  };
-  if (!std::ranges::all_of(text, isBase64))
+  // White space means nothing in base64, whether the XML reader has folded it or not.
+  if (text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos)
     return false;
   const std::optional<std::vector<std::uint8_t>> bytes = Common::Base64Decode(text);
   if (!bytes)
