@@ -27,6 +27,11 @@ def check(domains, diagnostics):
     diagnostics.require_unique(interfaces, lambda each: each.component, "the component id")
     records = [each for each in declarations if isinstance(each, Record)]
     diagnostics.require_unique(records, lambda each: each.registered_name, "the registered name")
+    # Each record has a view beside it, named after it.
+    names = {each.qualified_name for each in declarations}
+    for record in records:
+        if f"{record.qualified_name}View" in names:
+            diagnostics.error(record.place, f"'{record.name}View' is the name of its view")
 
 
 class _Checker:
@@ -89,6 +94,9 @@ class _Checker:
             self._require(in_record, field, f"'{modifier}' is for the fields of records")
         if "stored" in field.modifiers:
             self._require(field.type.name in SEQUENCES | MAPS, field, "'stored' is for containers")
+        if "strict" in field.modifiers:
+            self._require(field.storage == "plain" and field.type.name != "array", field,
+                          "'strict' is for fields of one value")
 
     def _struct(self, struct):
         if not (struct.base and struct.base.is_unknown()):

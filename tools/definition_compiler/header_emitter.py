@@ -2,7 +2,7 @@
 
 from . import cpp_names as cpp
 from .code_writer import CodeWriter
-from .model import Composite, Enum, Extern, Family, Interface, Record, Struct
+from .model import SEQUENCES, Composite, Enum, Extern, Family, Interface, Record, Struct
 
 _SYSTEM_HEADERS = {"list": "list", "set": "set", "map": "map", "multimap": "map",
                    "optional": "optional", "checked": "optional"}
@@ -17,11 +17,16 @@ def emit_header(domain):
     for composite in domain.all(Composite):
         out.namespace(composite.namespace)
         out.line(f"{'class' if isinstance(composite, Record) else 'struct'} {composite.name};")
+        if isinstance(composite, Record):
+            out.line(f"class {composite.name}View;")
     for composite in domain.all(Composite):
         out.namespace(composite.namespace)
         out.line("")
         out.doc(composite)
         {Struct: _struct, Family: _family, Record: _record}[type(composite)](out, composite)
+        if isinstance(composite, Record):
+            out.line("")
+            _view(out, composite)
     for interface in domain.all(Interface):
         _interface(out, interface)
         if interface.proxy:
@@ -41,6 +46,7 @@ def _includes(out, domain):
     project += [each.header for each in domain.all(Extern)]
     if domain.all(Record):
         project.append("enterprise/common/schema/record_type.h")
+        project.append("enterprise/common/por/record_view.h")
     for interface in domain.all(Interface):
         project.append("enterprise/common/ipc/binding/component_info.h")
         project.append("enterprise/common/ipc/binding/request.h")
@@ -147,6 +153,62 @@ def _accessors(field, description):
                f"{{ Set{name}(value ? *value : ::Por::Unit(::Por::Composite())); }}")
     yield f"bool Has{name}() const {{ return BaseObject::HasValue({key}); }}"
     yield f'static constexpr ::Por::Name {key} {{ return "{field.wire_name}"; }}'
+
+
+# What a view gives for each plain type: by value, as a text, or by reference.
+_VIEWED_TEXT = {"text"}
+_VIEWED_BY_REFERENCE = {"bytes": "::Por::Blob", "error": "::Common::Error"}
+
+
+def _view(out, record):
+    name = f"{record.name}View"
+    base = f"{cpp.class_name(record.parent)}View" if record.parent else "::Por::RecordView"
+    out.line(f"/// Reads a {record.name} in place; see record_view.h.")
+    with out.block(f"class {name} : public {base}"):
+        out.label("public")
+        out.line(f"using {base}::{base.split('::')[-1]};")
+        for field in record.fields:
+            getter = _view_getter(record, field)
+            if getter:
+                out.doc(field)
+                out.line(getter)
+
+
+def _view_getter(record, field):
+    """The getter of a field in the record's view. Fields that are stored serialized have none."""
+    key = f"{cpp.class_name(record)}::{field.name}Key()"
+    other = "::Por::OtherKind::Fails" if "strict" in field.modifiers else "::Por::OtherKind::Absent"
+    ref = field.type
+    match field.storage:
+        case "plain" if ref.name == "array":
+            return (f"std::span<const ::Por::Unit> {field.name}() const "
+                    f"{{ return ::Por::RecordView::Elements({key}); }}")
+        case "plain" if ref.name in _VIEWED_TEXT:
+            return (f"std::optional<std::u16string_view> {field.name}() const "
+                    f"{{ return ::Por::RecordView::Text({key}, {other}); }}")
+        case "plain" if ref.name in _VIEWED_BY_REFERENCE:
+            kind = _VIEWED_BY_REFERENCE[ref.name]
+            return (f"const {kind}* {field.name}() const "
+                    f"{{ return ::Por::RecordView::Reference<{kind}>({key}, {other}); }}")
+        case "plain":
+            value = cpp.type_name(ref)
+            return (f"std::optional<{value}> {field.name}() const "
+                    f"{{ return ::Por::RecordView::Value<{value}>({key}, {other}); }}")
+        case "number":
+            value, number = cpp.type_name(ref), cpp.builtin(ref.target.underlying)
+            return (f"std::optional<{value}> {field.name}() const {{ const auto number = "
+                    f"::Por::RecordView::Value<{number}>({key}, {other}); "
+                    f"return number ? std::optional({value}(*number)) : std::nullopt; }}")
+        case "nested":
+            view = f"{cpp.class_name(ref.target)}View"
+            return f"{view} {field.name}() const {{ return {view}(::Por::RecordView::Property({key})); }}"
+        case "unit":
+            return f"const ::Por::Unit* {field.name}() const {{ return ::Por::RecordView::Field({key}); }}"
+        case "serialized" if ref.name in SEQUENCES and isinstance(ref.arguments[0].target, Record):
+            view = f"{cpp.class_name(ref.arguments[0].target)}View"
+            return (f"::Por::ElementViews<{view}> {field.name}() const "
+                    f"{{ return ::Por::ElementViews<{view}>(::Por::RecordView::Elements({key})); }}")
+    return None
 
 
 def _interface(out, interface):

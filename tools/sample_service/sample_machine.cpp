@@ -41,6 +41,7 @@ Por::Unit MakeBackupResult(const Text& backupUri) {
 
 Machine::Machine(const std::string& socketPath) {
   AddHistory();
+  ServeDisks();
   ServeFiles();
   ServeWork();
   Service.ListenOnSocket(socketPath);
@@ -52,6 +53,26 @@ void Machine::AddHistory() {
     Storage.AddBackup(vault, archive, time);
     Jobs.AddPast({Text(BackingUp), {source}}, time);
   }
+}
+
+void Machine::ServeDisks() {
+  using Fake::MiB;
+  constexpr std::uint64_t GiB = 1024 * MiB;
+  Fake::DiskLayout disks;
+  disks.AddDisk(1, 64 * GiB, {.Scheme = u"PS_GPT", .Interface = u"SATA"})
+      .Volume({.FileSystem = u"FS_FAT32",
+               .Label = u"boot",
+               .Size = 512 * MiB,
+               .DevicePath = u"/dev/sda1"})
+      .Volume({.FileSystem = u"FS_EXT4",
+               .Label = u"root",
+               .Size = 40 * GiB,
+               .DevicePath = u"/dev/sda2"});
+  disks.AddDisk(2, 128 * GiB, {.Interface = u"SATA"})
+      .Volume(
+          {.FileSystem = u"FS_EXT4", .Label = u"srv", .Size = 96 * GiB, .DevicePath = u"/dev/sdb1"})
+      .Zone(8 * GiB);
+  Disks.SetMachine(disks);
 }
 
 void Machine::ServeFiles() {

@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "tests/support/fake_service/disks/disk_manager.h"
 #include "tools/sample_service/sample_vaults.h"
 #include "tools/sample_service/sample_work.h"
 
 namespace Sample {
 
-/// A machine with a few folders, two vaults and a week of backups, which is served for as long as
-/// it lives. What commands add to it is kept in memory only.
+/// A machine with two disks, a few folders, two vaults and a week of backups, which is served for
+/// as long as it lives. What commands add to it is kept in memory only.
 class Machine {
 public:
   explicit Machine(const std::string& socketPath);
@@ -16,6 +17,7 @@ public:
 
 private:
   void AddHistory();
+  void ServeDisks();
   void ServeFiles();
   void ServeWork();
   Fake::Activity BackUp(const Por::Unit& request);
@@ -24,6 +26,7 @@ private:
   Fake::DataModel Model{Service};
   Fake::ItemTree Tree{Model};
   Vaults Storage{Service, Tree};
+  Fake::DiskManager Disks{Service, Tree, Model};
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };

@@ -3,61 +3,70 @@
 #include <algorithm>
 
 #include "enterprise/common/por/constraints.h"
-#include "enterprise/common/por/set_fields.h"
+#include "enterprise/common/por/unit_handle.h"
 #include "types/activity_history/activity.h"
 
 namespace Host {
 namespace {
 
-using Por::FindSet;
-using Por::ReadSet;
+using Tol::History::Plain::Activity;
+using Tol::History::Plain::ActivityDetails;
+using Tol::History::Plain::ActivityView;
+using Tol::History::Plain::CoreProgressView;
 
-std::optional<std::uint32_t> ReadPercent(const Por::Unit& row) {
-  const auto total = ReadSet<std::uint32_t>(row, "Progress.Total");
-  const auto current = ReadSet<std::uint32_t>(row, "Progress.Current");
+std::optional<std::uint32_t> ReadPercent(const CoreProgressView& progress) {
+  const auto total = progress.Total();
+  const auto current = progress.Current();
   if (total.value_or(0) == 0 || !current)
     return std::nullopt;
   return std::uint64_t{100} * std::min(*current, *total) / *total;
 }
 
-std::optional<Question> ReadQuestion(const Por::Unit& row) {
-  const Por::Unit* field = FindSet(row, "Question");
-  if (!field)
+std::optional<Question> ReadQuestion(const ActivityView& row) {
+  const auto field = row.Question();
+  if (!field.IsSet())
     return std::nullopt;
-  Question question{field->GetOr<Common::Guid>("ID"), field->GetOr<std::u16string>("Text")};
-  for (const Por::Unit& answer : field->GetOr<Por::Array>("Answers")) {
-    if (answer.Is<std::u16string>())
-      question.Answers.push_back(answer.As<std::u16string>());
+  Question question{field.ID().value_or(Common::Guid()),
+                    std::u16string(field.Text().value_or(u""))};
+  for (const Por::Unit& answer : field.Answers()) {
+    if (const auto* text = answer.AsIf<std::u16string>())
+      question.Answers.push_back(*text);
   }
   return question;
 }
 
-Dml::ViewSpec SelectActivities(std::string_view path, const Common::Guid& value) {
+Dml::ViewSpec SelectActivities(Por::UnitHandle (*place)(Por::Unit& pattern),
+                               const Common::Guid& value) {
   Por::Unit pattern = Por::MakePattern(Tol::ActivityType);
-  pattern[path].MatchTraitPattern(Por::MakeEqualValueConstraint(value));
+  place(pattern).MatchTraitPattern(Por::MakeEqualValueConstraint(value));
   return Dml::MakeViewSpec(std::move(pattern));
 }
 
 }  // namespace
 
-ActivityRow::ActivityRow(const Por::Unit& row)
-  : Id(row.GetOr<Common::Guid>("ID")),
-    Completed(ReadSet<std::uint32_t>(row, "State") == Tol::ActivityState::Completed),
-    StartTime(ReadSet<std::int64_t>(row, "Period.StartTime").value_or(0)),
-    Percent(ReadPercent(row)),
-    Message(ReadSet<std::u16string>(row, "Progress.Message").value_or(u"")),
+ActivityRow::ActivityRow(const ActivityView& row)
+  : Id(row.ID().value_or(Common::Guid())),
+    Completed(row.State() == Tol::ActivityState::Completed),
+    StartTime(row.Period().StartTime().value_or(0)),
+    Percent(ReadPercent(row.Progress())),
+    Message(row.Progress().Message().value_or(u"")),
     OpenQuestion(ReadQuestion(row)),
-    Result(ReadSet<Common::Error>(row, "CompletionResult")) {
-  if (const Por::Unit* response = FindSet(row, "Response"))
+    Result(row.CompletionResult() ? std::optional(*row.CompletionResult()) : std::nullopt) {
+  // Kept past the row, which belongs to the view that delivered it.
+  if (const Por::Unit* response = row.Response())
     Response = *response;
 }
 
 Dml::ViewSpec SelectActivity(const Common::Guid& activity) {
-  return SelectActivities("ID", activity);
+  return SelectActivities([](Por::Unit& pattern) { return pattern[Activity::IDKey()]; }, activity);
 }
 
 Dml::ViewSpec SelectRunsOfTask(const Common::Guid& task) {
-  return SelectActivities(".Details.TaskId", task);
+  return SelectActivities(
+      [](Por::Unit& pattern) {
+        return pattern[Activity::DetailsKey()][ActivityDetails::TaskIdKey()];
+      },
+      task);
 }
 
 }  // namespace Host

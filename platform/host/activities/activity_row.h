@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "enterprise/common/dml/view_spec.h"
+#include "types/activity_history.h"
 
 // An activity as a service's data model shows it; see "Activities" in docs/wire.md.
 
@@ -20,7 +21,9 @@ struct Question {
 
 /// What we need of the row. A field that is unset, or of the wrong kind, counts as absent.
 struct ActivityRow {
-  explicit ActivityRow(const Por::Unit& row);
+  explicit ActivityRow(const Por::Unit& row)
+    : ActivityRow(Tol::History::Plain::ActivityView(row)) {}
+  explicit ActivityRow(const Tol::History::Plain::ActivityView& row);
 
   Common::Guid Id;
   bool Completed = false;

@@ -3,16 +3,19 @@
 #include "enterprise/common/por/constraints.h"
 #include "messages/host.h"
 #include "platform/host/error_codes.h"
+#include "types/user.h"
 
 namespace Host {
 namespace {
 
 Common::Guid ReadOwnerId(Dml::PostOffice& office) {
-  Por::Unit pattern = Por::MakePattern(u"Core::User");
-  pattern["Current"].MatchTraitPattern(Por::MakeEqualValueConstraint(true));
+  Por::Unit pattern = Por::MakePattern(Core::UserRow::TypeName());
+  pattern[Core::UserRow::CurrentKey()].MatchTraitPattern(Por::MakeEqualValueConstraint(true));
   const auto users = Dml::ReadWholeView(office, Dml::MakeViewSpec(std::move(pattern)));
 
-  const auto id = users.size() == 1 ? users[0]->GetOr<Common::Guid>("ProfileID") : Common::Guid();
+  const auto id = users.size() == 1
+                      ? Core::UserRowView(*users[0]).ProfileID().value_or(Common::Guid())
+                      : Common::Guid();
   if (id.IsNull())
     throw Common::Error(Code::OwnerNotKnown, Msg::OwnerNotKnown);
   return id;

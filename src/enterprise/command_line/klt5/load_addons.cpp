@@ -4,6 +4,7 @@
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
@@ -29,9 +30,11 @@ constexpr AddonFactory AddonFactories[] = {
     Create<KLT5CommandSyntaxAddon>,
     Create<KLT5OptionsParserFactory>,
     CreateAttachVaultExecutor,
+    CreateCloneDiskExecutor,
     CreateCreateVaultExecutor,
     CreateConsoleExecutor,
     CreateDeleteVaultExecutor,
+    CreateDiskBackupExecutor,
     CreateEjectTapeExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
@@ -39,6 +42,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListActivitiesExecutor,
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
+    CreateListDisksExecutor,
     CreateListVaultsExecutor,
     CreateRunBatchExecutor,
     CreateRunFromXmlExecutor,

@@ -20,4 +20,16 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
                  RemoteAccess& target, const Dml::ViewSpec& report, const RowMaker& makeRow,
                  Common::ErrorLocation caller = Common::ErrorLocation::Here());
 
+/// The same, for a row function that reads each row through `View`, the view of its record:
+/// `PrintReport<MediaView>(views, u"tape", Columns, target, report, MakeRow)`.
+template <class View, class MakeRow>
+void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
+                 RemoteAccess& target, const Dml::ViewSpec& report, const MakeRow& makeRow,
+                 Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  const RowMaker read = [&](const Por::Unit& row) -> std::optional<Cells> {
+    return makeRow(View(row));
+  };
+  PrintReport(views, rowName, columns, target, report, read, caller);
+}
+
 }  // namespace CommandLine

@@ -59,6 +59,8 @@ inline constexpr Common::ErrorCode PathItemNotResolved = 0x1512012;
 inline constexpr Common::ErrorCode ItemNotResolved = 0x1512014;
 inline constexpr Common::ErrorCode BackupTypeIgnored = 0x1512031;
 inline constexpr Common::ErrorCode AlwaysIncrementalUnsupported = 0x1512032;
+inline constexpr Common::ErrorCode PatternNotResolved = 0x1512034;
+inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
 
 // Machines.
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;

@@ -7,27 +7,27 @@
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/time_text.h"
-#include "enterprise/common/por/array_utils.h"
-#include "enterprise/common/por/set_fields.h"
 #include "messages/activity_commands.h"
+#include "types/activity_history.h"
 
 namespace CommandLine {
 namespace {
 
-using Por::FindSet;
-using Por::ReadSet;
-using Por::Unit;
+using Tol::History::Plain::ActivityArgumentView;
+using Tol::History::Plain::ActivityDetailsView;
+using Tol::History::Plain::ActivityView;
+using Tol::History::Plain::CoreProgressView;
 
 constexpr std::int64_t Whole = 100;
 
 /// How far an activity is. Times are in seconds since 1970, and 0 when they are not set.
 struct Course {
-  explicit Course(const Unit& row)
-    : Start(ReadSet<std::int64_t>(row, "Period.StartTime").value_or(0)),
-      Finish(ReadSet<std::int64_t>(row, "Period.FinishTime").value_or(0)),
-      Timestamp(ReadSet<std::int64_t>(row, "Progress.Timestamp").value_or(0)),
-      Total(ReadSet<std::uint32_t>(row, "Progress.Total")),
-      Current(ReadSet<std::uint32_t>(row, "Progress.Current")) {}
+  explicit Course(const ActivityView& row)
+    : Start(row.Period().StartTime().value_or(0)),
+      Finish(row.Period().FinishTime().value_or(0)),
+      Timestamp(row.Progress().Timestamp().value_or(0)),
+      Total(row.Progress().Total()),
+      Current(row.Progress().Current()) {}
 
   /// It may be above 100.
   std::optional<std::int64_t> GetPercent(std::int64_t withoutWork) const {
@@ -48,11 +48,11 @@ std::u16string PercentText(std::int64_t percent) {
   return Common::Format(u"{0}%", percent);
 }
 
-std::u16string GetProgressText(const Unit& row, const Course& course) {
-  const Unit* progress = row.Find("Progress");
-  if (progress && !Por::IsSet(*progress))
+std::u16string GetProgressText(const ActivityView& row, const Course& course) {
+  const CoreProgressView progress = row.Progress();
+  if (progress.Exists() && !progress.IsSet())
     return PercentText(0);
-  if (!progress || !row.Has("Period"))
+  if (!progress.Exists() || !row.Period().Exists())
     return {};
   if (course.Finish != 0 && course.Start < course.Finish)
     return PercentText(Whole);
@@ -80,59 +80,55 @@ void FillTimes(ActivityItem& item, const Course& course, Common::TimeKind clock)
     item.EstimatedTime = Utils::FormatTime(elapsed * Whole / std::max<std::int64_t>(*percent, 1));
 }
 
-/// Throws for a value that is no text.
-std::u16string GetText(const Unit& parent, std::string_view path) {
-  const Unit* text = FindSet(parent, path);
-  return text ? text->As<std::u16string>() : u"";
+std::u16string ToText(std::optional<std::u16string_view> text) {
+  return std::u16string(text.value_or(u""));
 }
 
-std::u16string GetSourcesText(const Unit& row) {
-  const Unit* sources = row.Find("Details.Sources");
-  if (!sources)
-    return {};
-  const auto elements = Por::GetArrayElements(*sources);
+std::u16string GetSourcesText(const ActivityDetailsView& details) {
   std::vector<std::u16string> paths;
-  paths.reserve(elements.size());
-  for (const Unit& source : elements) {
-    if (const Unit* path = FindSet(source, "ItemPath"))
-      paths.push_back(path->As<std::u16string>());
+  for (const auto source : details.Sources()) {
+    if (const auto path = source.ItemPath())
+      paths.emplace_back(*path);
   }
   return Utils::Join(paths);
 }
 
-std::u16string GetRestoredVmText(const Unit& argument) {
-  if (const Unit* options = FindSet(argument, "VmOptions")) {
-    for (const Por::Name name : {"VMName", "VMConfig", "VMID", "VMServerName"}) {
-      if (const Unit* text = FindSet(*options, name))
-        return text->As<std::u16string>();
+std::u16string GetRestoredVmText(const ActivityArgumentView& argument) {
+  using Options = MigrationManagement::VmRestoreOptionsView;
+  if (const Options options = argument.VmOptions(); options.IsSet()) {
+    // In this order, and no further than the first that is set.
+    for (const auto name :
+         {&Options::VMName, &Options::VMConfig, &Options::VMID, &Options::VMServerName}) {
+      if (const auto text = (options.*name)())
+        return std::u16string(*text);
     }
-    if (const Unit* server = FindSet(*options, "VMServerID"))
-      return Common::GuidToText(server->As<Common::Guid>());
+    if (const auto server = options.VMServerID())
+      return Common::GuidToText(*server);
   }
-  return GetText(argument, "Restore.VM.Name");
+  return ToText(argument.Restore().VM().Name());
 }
 
-std::u16string GetResourceText(const Unit& row) {
-  const std::u16string sources = GetSourcesText(row);
-  const Unit* argument = row.Find("Details.Argument");
-  return sources.empty() && argument ? GetRestoredVmText(*argument) : sources;
+std::u16string GetResourceText(const ActivityDetailsView& details) {
+  const std::u16string sources = GetSourcesText(details);
+  const ActivityArgumentView argument = details.Argument();
+  return sources.empty() && argument.Exists() ? GetRestoredVmText(argument) : sources;
 }
 
 }  // namespace
 
-ActivityItem MakeActivityItem(const Unit& row, Common::TimeKind clock) {
+ActivityItem MakeActivityItem(const ActivityView& row, Common::TimeKind clock) {
   const Course course(row);
-  ActivityItem item{.Name = ReadSet<std::u16string>(row, "Name").value_or(u""),
-                    .Machine = GetText(row, "Details.MachineName"),
+  ActivityItem item{.Name = ToText(row.Name()),
+                    .Machine = ToText(row.Details().MachineName()),
                     .Progress = GetProgressText(row, course),
-                    .Resource = GetResourceText(row)};
-  if (const auto state = ReadSet<std::uint32_t>(row, "State"))
+                    .Resource = GetResourceText(row.Details())};
+  if (const auto state = row.State())
     item.State = StateToString(*state);
-  if (row.Has("Progress"))
+  if (row.Progress().Exists())
     FillTimes(item, course, clock);
-  if (const auto id = ReadSet<Common::Guid>(row, "ID"))
+  if (const auto id = row.ID())
     item.Guid = Common::GuidToText(*id);
-  if (const auto failure = ReadSet<Common::Error>(row, "CompletionResult"))
+  if (const Common::Error* failure = row.CompletionResult())
     item.Result = Messages::GetText(*failure ? Msg::ResultFailed : Msg::ResultSucceeded);
   return item;
 }

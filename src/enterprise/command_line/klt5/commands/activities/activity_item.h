@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/common/time/date_time.h"
-#include "enterprise/common/por/unit.h"
+#include "types/activity_history.h"
 
 namespace CommandLine {
 
@@ -24,6 +24,6 @@ struct ActivityItem {
 };
 
 /// Throws only when the machine or the resource is a value of the wrong kind.
-ActivityItem MakeActivityItem(const Por::Unit& row, Common::TimeKind clock);
+ActivityItem MakeActivityItem(const Tol::History::Plain::ActivityView& row, Common::TimeKind clock);
 
 }  // namespace CommandLine

@@ -17,6 +17,10 @@
 namespace CommandLine {
 namespace {
 
+using Tol::History::Plain::Activity;
+using Tol::History::Plain::ActivityDetails;
+using Tol::History::Plain::ActivityView;
+
 constexpr Column Columns[] = {
     {Msg::ColumnName, 20},          {Msg::ColumnMachine, 20},   {Msg::ColumnState, 20},
     {Msg::ColumnProgress, 10},      {Msg::ColumnStartTime, 20}, {Msg::ColumnElapsedTime, 12},
@@ -25,8 +29,8 @@ constexpr Column Columns[] = {
 };
 
 constexpr QueryFilter Filters[] = {
-    {"filter_state", ".State", ValueIn<std::uint32_t, StringToState>},
-    {"filter_guid", ".ID", ValueIn<Common::Guid, Common::ToGuid>},
+    {"filter_state", Activity::StateKey(), ValueIn<std::uint32_t, StringToState>},
+    {"filter_guid", Activity::IDKey(), ValueIn<Common::Guid, Common::ToGuid>},
 };
 
 struct ListActivitiesOptions {
@@ -37,7 +41,7 @@ struct ListActivitiesOptions {
     Resources = ParseFilterValues(resource);
     Clock = utc.IsEnabled() ? Common::TimeKind::Utc : Common::TimeKind::Local;
 
-    Pattern["Details"]["Specific"] = Tol::BusinessActivity;
+    Pattern[Activity::DetailsKey()][ActivityDetails::SpecificKey()] = Tol::BusinessActivity;
     ApplyQueryFilters(source, Filters, Pattern);
   }
 
@@ -59,12 +63,13 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReport(GetViewFactory(), u"activity", Columns, target, Dml::MakeViewSpec(Options.Pattern),
-                [this](const Por::Unit& row) { return MakeRow(row); });
+    PrintReport<ActivityView>(GetViewFactory(), u"activity", Columns, target,
+                              Dml::MakeViewSpec(Options.Pattern),
+                              [this](const ActivityView& row) { return MakeRow(row); });
   }
 
 private:
-  std::optional<Cells> MakeRow(const Por::Unit& row) const {
+  std::optional<Cells> MakeRow(const ActivityView& row) const {
     ActivityItem item = MakeActivityItem(row, Options.Clock);
     if (!Options.Selects(item))
       return std::nullopt;

@@ -1,0 +1,166 @@
+#include "core/common/format.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/klt5/commands/list_disks/executors.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_print_settings.h"
+#include "enterprise/command_line/listing/disk_printer.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/utils/request_options.h"
+#include "enterprise/command_line/utils/size.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/managers/gtob/catalog/machine_items.h"
+#include "messages/columns.h"
+#include "messages/disk_listing.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+using Gtob::Gxt::Item;
+using Gtob::Gxt::ItemKey;
+
+using SizeUnitOption = ValueOption<Utils::SizeMeasureUnit, Utils::StringToSizeMeasureUnit>;
+
+constexpr Common::ErrorCode VirtualMachineNotFoundCode = 0x151201C;
+constexpr std::u16string_view VirtualMachineProtocol = u"vm";
+constexpr std::string_view VirtualMachinesProjection = "gct::vms";
+constexpr std::string_view DisksProjection = "gct::disks_and_vm";
+
+struct KnownColumn {
+  std::string_view Key;
+  Common::MessageId Header;
+  std::uint32_t Width;
+};
+
+constexpr KnownColumn Columns[] = {
+    {"number", Msg::ColumnNumber, 20}, {"partition", Msg::ColumnPartition, 20},
+    {"flags", Msg::ColumnFlags, 20},   {"start", Msg::ColumnStart, 20},
+    {"size", Msg::ColumnSize, 20},     {"type", Msg::ColumnType, 20},
+    {"guid", Msg::ColumnGuid, 36},     {"interface", Msg::ColumnInterface, 20},
+    {"letter", Msg::ColumnLetter, 10}, {"linux_device", Msg::ColumnDevice, 20},
+};
+
+struct ListDisksOptions {
+  explicit ListDisksOptions(OptionSource& source) {
+    Consume(source, VmId, VmName, VmConfig, SizeUnit, StartUnit, OssNumbers, FullVolumes, Keys);
+    SizeUnit.CopyTo(Settings.SizeUnit);
+    StartUnit.CopyTo(Settings.StartUnit);
+    Settings.OssNumbers = OssNumbers.IsEnabled();
+    Settings.FullVolumes = FullVolumes.IsEnabled();
+    if (Keys.IsGiven() && !Keys.Value().empty()) {
+      Settings.Columns.clear();
+      for (const std::u16string& key : Keys.Value())
+        Settings.Columns.push_back(Common::Utf16ToUtf8(key));
+    }
+  }
+
+  /// Those given, in the order vmid, vmname, vmconfig.
+  std::vector<std::u16string> GetVirtualMachines() const {
+    std::vector<std::u16string> names;
+    for (const TextOption* option : {&VmId, &VmName, &VmConfig}) {
+      if (!option->ValueOr({}).empty())
+        names.push_back(option->Value());
+    }
+    return names;
+  }
+
+  TextOption VmId{"vmid"};
+  TextOption VmName{"vmname"};
+  TextOption VmConfig{"vmconfig"};
+  SizeUnitOption SizeUnit{"size_measure"};
+  SizeUnitOption StartUnit{"start_measure"};
+  OssNumbersOption OssNumbers;
+  BoolOption FullVolumes{"full_volumes"};
+  TextListOption Keys{"columns"};
+  DiskPrintSettings Settings;
+};
+
+/// Keeps the key of the first item that it is given, and stops the query there.
+struct RootContainer {
+  bool Found = false;
+  ItemKey RootKey;
+
+  bool Consume(const Item& item) {
+    if (!std::exchange(Found, true))
+      RootKey = item.ID;
+    return true;
+  }
+};
+
+class ListDisksCommand final : public CommandWith<ListDisksOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    ItemProvider& items = target.GetItemProvider();
+    RootContainer root;
+    if (const auto names = Options.GetVirtualMachines(); !names.empty())
+      FindVirtualMachine(target, names, root);
+    else
+      FindLocalDisks(items, root);
+
+    TableLayout layout{.Caption = {}, .RowName = u"disk", .Columns = {}};
+    for (const std::string& key : Options.Settings.Columns) {
+      for (const KnownColumn& column : Columns) {
+        if (key == column.Key)
+          layout.Columns.push_back({Messages::GetText(column.Header), column.Width});
+      }
+    }
+    const auto table = GetViewFactory().CreateTablePrinter(std::move(layout));
+    const auto output = GetViewFactory().CreateTextView();
+
+    const ItemKey disks = Gtob::Gxt::WithProjectionTag(root.RootKey, DisksProjection);
+    DiskConsumer printer(items, *table, *output, Options.Settings);
+    const auto query = Por::Share(Por::Unit(Por::Composite{{"StopOnError", false}}));
+    items.BrowseChildren(disks, query, printer.AsConsumer()).ThrowIfFailed();
+    printer.GetFailure().ThrowIfFailed();
+  }
+
+private:
+  /// The first virtual machine that answers to any of the names.
+  static void FindVirtualMachine(RemoteAccess& target, const std::vector<std::u16string>& names,
+                                 RootContainer& root) {
+    std::size_t count = 0;
+    const auto notFound = [&] {
+      return Error(VirtualMachineNotFoundCode,
+                   Format(Msg::VirtualMachineNotFound, Utils::Join(names)));
+    };
+    Common::Error failure;
+    try {
+      RequestOptions context(target);
+      context.SetTreeProjection(VirtualMachinesProjection);
+      failure = target.GetItemProvider().ResolveItems(names, VirtualMachineProtocol,
+                                                      context.GetUnit(), [&](const Item& item) {
+                                                        ++count;
+                                                        return root.Consume(item);
+                                                      });
+    } catch (const Error& thrown) {
+      failure = thrown;
+    }
+    if (failure)
+      throw notFound().SetNested(failure);
+    if (count == 0)
+      throw notFound();
+  }
+
+  /// The machine's own disks, or else whatever the root of its tree holds.
+  static void FindLocalDisks(ItemProvider& items, RootContainer& root) {
+    const auto keep = [&](const Item& item) { return root.Consume(item); };
+    const Error failure = items.ResolveItem(GctCatalogItemProvider::LocalDisksKey(), nullptr, keep);
+    if (!failure && root.Found)
+      return;
+    items.ResolveItem(Gtob::Gxt::VirtualRootKey(), nullptr, keep).ThrowIfFailed();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListDisksExecutor() {
+  return MakeExecutorOf<ListDisksCommand>({.Name = "ListDisksExecutor",
+                                           .Words = {"list", "disks"},
+                                           .Description = Msg::ListDisksDescription,
+                                           .Parameters = Msg::ListDisksParameters});
+}
+
+}  // namespace CommandLine

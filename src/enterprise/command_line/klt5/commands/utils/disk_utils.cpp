@@ -1,0 +1,303 @@
+#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+
+#include <algorithm>
+
+#include "core/common/format.h"
+#include "core/common/safe_assert.h"
+#include "core/common/trace.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "interfaces/disk.h"
+#include "messages/disk_utils.h"
+#include "types/disk/partition_style.h"
+
+namespace CommandLine {
+
+using Common::Error;
+using DiskManagement::Computer;
+using DiskManagement::Space;
+
+namespace {
+
+constexpr std::uint64_t FallbackSectorSize = 512;
+constexpr std::u16string_view DynPrefix = u"dyn";
+constexpr std::u16string_view UnallocatedDynAlias = u"Unallocated-Dyn";
+
+bool HasPieceOn(const Space& space, std::uint32_t diskId) {
+  return std::ranges::any_of(space.SubDisks,
+                             [&](const auto& piece) { return piece && piece->DiskID == diskId; });
+}
+
+bool LiesOn(const Space& space, std::uint32_t diskId) {
+  return space.SpaceVolume && HasPieceOn(space, diskId);
+}
+
+/// Calls `visit(group, space)` for each space, until it answers true; returns that space.
+template <typename Visitor>
+SpacePtr FindFirst(const Computer& computer, Visitor visit) {
+  for (const GroupPtr& group : computer.Groups) {
+    if (!group)
+      continue;
+    for (const SpacePtr& space : group->Spaces) {
+      if (space && visit(*group, *space))
+        return space;
+    }
+  }
+  return nullptr;
+}
+
+std::uint32_t FirstSectorSizeOf(const DiskManagement::DiskGroup& group) {
+  for (const DiskPtr& disk : group.Disks) {
+    if (disk)
+      return disk->SectorSize;
+  }
+  return 0;
+}
+
+}  // namespace
+
+DiskPtr GetDisk(const Computer& computer, std::uint32_t number) {
+  for (const DiskPtr& disk : computer.Disks) {
+    if (disk && disk->NtNumber == number)
+      return disk;
+  }
+  throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
+}
+
+std::uint32_t GetDiskID(const Computer& computer, std::uint32_t number) {
+  return GetDisk(computer, number)->ID;
+}
+
+GroupPtr FindGroupByDiskID(const Computer& computer, std::uint32_t diskId) {
+  for (const GroupPtr& group : computer.Groups) {
+    if (group && std::ranges::any_of(group->Spaces, [&](const SpacePtr& space) {
+          return space && HasPieceOn(*space, diskId);
+        }))
+      return group;
+  }
+  return nullptr;
+}
+
+std::uint32_t GetSectorSize(const Computer& computer, std::uint32_t number) {
+  const GroupPtr group = FindGroupByDiskID(computer, GetDiskID(computer, number));
+  const bool hasDisk =
+      group && std::ranges::any_of(group->Disks, [](const DiskPtr& disk) { return !!disk; });
+  if (!hasDisk)
+    throw Error(Code::NoSectorSize, Msg::SectorSizeUnavailable);
+  return FirstSectorSizeOf(*group);
+}
+
+std::uint64_t GetDefaultSectorSize(const Computer& computer) {
+  try {
+    if (computer.Disks.empty() || !computer.Disks.front())
+      throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
+    return GetSectorSize(computer, static_cast<std::uint32_t>(computer.Disks.front()->NtNumber));
+  } catch (const Error& error) {
+    Common::TraceError(Common::TraceLevel::Warning, error);
+    return FallbackSectorSize;
+  }
+}
+
+bool AreAllDisksFullyCopied(const DiskGroups& groups) {
+  return std::ranges::all_of(groups, [](const GroupPtr& group) {
+    return !group || std::ranges::all_of(group->Disks, [](const DiskPtr& disk) {
+      return !disk || disk->IsFullyCopied;
+    });
+  });
+}
+
+SpacePtr FindSpaceByVolumeNumber(const Computer& computer, std::uint32_t diskId,
+                                 std::uint32_t number) {
+  return FindFirst(computer, [&](const auto&, const Space& space) {
+    return LiesOn(space, diskId) && space.SpaceVolume->Number == number;
+  });
+}
+
+SpacePtr FindSpaceByIndex(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
+  std::uint32_t count = 0;
+  return FindFirst(computer, [&](const auto&, const Space& space) {
+    return LiesOn(space, diskId) && ++count == index;
+  });
+}
+
+SpacePtr FindSpaceByLetter(const Computer& computer, std::uint32_t diskId, char16_t letter) {
+  return FindFirst(computer, [&](const auto&, const Space& space) {
+    return LiesOn(space, diskId) && space.SpaceVolume->Letter.find(letter) != std::u16string::npos;
+  });
+}
+
+SpacePtr FindVolumeByGuid(const Computer& computer, const Common::Guid& guid) {
+  return FindFirst(computer, [&](const auto&, const Space& space) {
+    return space.SpaceVolume && space.SpaceVolume->VolumeGuid == guid;
+  });
+}
+
+std::uint32_t GetVolumeNumber(const SpacePtr& space) {
+  if (!space || !space->SpaceVolume)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  return space->SpaceVolume->Number;
+}
+
+std::uint32_t GetVolumeNumber(const Computer& computer, const Common::Guid& guid) {
+  return GetVolumeNumber(FindVolumeByGuid(computer, guid));
+}
+
+std::uint32_t GetVolumeNumberByLetter(const Computer& computer, std::uint32_t diskNumber,
+                                      char16_t letter) {
+  return GetVolumeNumber(FindSpaceByLetter(computer, GetDiskID(computer, diskNumber), letter));
+}
+
+SpacePtr FindUnallocatedSpace(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
+  std::uint32_t count = 0;
+  return FindFirst(computer, [&](const auto&, const Space& space) {
+    return !space.SpaceVolume && HasPieceOn(space, diskId) && ++count == index;
+  });
+}
+
+SpacePtr FindUnallocatedSpaceAt(const Computer& computer, std::uint32_t diskId,
+                                std::optional<Utils::Size>& start) {
+  return FindFirst(computer, [&](const DiskManagement::DiskGroup& group, const Space& space) {
+    if (space.SpaceVolume || !HasPieceOn(space, diskId))
+      return false;
+    if (!start)
+      return true;
+    const auto& first = space.SubDisks.front();
+    if (!first)
+      return false;
+    const std::uint64_t offset = Utils::SizeToBytes(*start, FirstSectorSizeOf(group));
+    // The first byte of a free space belongs to it: that is where listings say it starts.
+    if (offset < first->Start || offset - first->Start >= first->Size)
+      return false;
+    start = Utils::Size{offset - first->Start, Utils::SizeMeasureUnit::Bytes};
+    return true;
+  });
+}
+
+std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups) {
+  std::vector<SpacePtr> spaces;
+  for (const GroupPtr& group : groups) {
+    if (!group || !DiskManagement::PartitionStyle::IsDynamic(group->Scheme))
+      continue;
+    std::ranges::copy_if(group->Spaces, std::back_inserter(spaces),
+                         [](const SpacePtr& space) { return !!space; });
+  }
+  return spaces;
+}
+
+bool HasDynamicSpaces(const DiskGroups& groups) {
+  return !CollectDynamicSpaces(groups).empty();
+}
+
+bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& specification) {
+  switch (specification.OptionType) {
+    case VOLUME_OPTION_TYPE_NUMBER:
+      return volume.Number == specification.Number;
+    case VOLUME_OPTION_TYPE_LETTER:
+      return volume.Letter.size() == 1 && volume.Letter.front() == specification.Letter;
+    case VOLUME_OPTION_TYPE_GUID:
+      return volume.VolumeGuid == specification.Guid;
+    default:
+      return false;
+  }
+}
+
+bool IsDynAlias(const VolumeVariant& specification) {
+  return specification.OptionType == VOLUME_OPTION_TYPE_ALIAS &&
+         Utils::EqualsIgnoreCase(specification.Text, DynPrefix);
+}
+
+DiskVolumePair GetDiskVolumePair(const Computer& computer, const VolumeVariant& specification,
+                                 const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  SAFE_ASSERT(specification.OptionType != VOLUME_OPTION_TYPE_ALIAS &&
+              "Invalid use! For alias type use GetSpaceByAlias");
+  if (specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME)
+    return {specification.DiskNumber, specification.NumberOnDisk};
+
+  DiskVolumePair pair;
+  if (diskNumbers && !diskNumbers->empty()) {
+    pair.DiskNumber = diskNumbers->back();
+  } else {
+    std::uint32_t groupId = 0;
+    // The last match decides.
+    FindFirst(computer, [&](const DiskManagement::DiskGroup& group, const Space& space) {
+      if (space.SpaceVolume && MatchesVolume(*space.SpaceVolume, specification))
+        groupId = group.ID;
+      return false;
+    });
+    const auto disk = std::ranges::find_if(
+        computer.Disks, [&](const DiskPtr& one) { return one && one->GroupID == groupId; });
+    if (disk == computer.Disks.end())
+      throw Error(Code::NoDiskForVolume,
+                  Format(Msg::NoDiskForVolume, VolumeVariantToText(specification)));
+    pair.DiskNumber = static_cast<std::uint32_t>((*disk)->NtNumber);
+  }
+
+  switch (specification.OptionType) {
+    case VOLUME_OPTION_TYPE_NUMBER:
+      pair.VolumeNumber = specification.Number;
+      break;
+    case VOLUME_OPTION_TYPE_LETTER:
+      pair.VolumeNumber = GetVolumeNumberByLetter(computer, pair.DiskNumber, specification.Letter);
+      break;
+    case VOLUME_OPTION_TYPE_GUID:
+      pair.VolumeNumber = GetVolumeNumber(computer, specification.Guid);
+      break;
+    default: {
+      std::vector<std::u16string> disks;
+      for (const std::uint32_t number : diskNumbers.value_or(std::vector<std::uint32_t>{}))
+        disks.push_back(Utils::UIntToText(number));
+      throw Error(Code::CannotDefineVolume, Format(Msg::DiskVolumeUndefined, Utils::Join(disks),
+                                                   VolumeVariantToText(specification)));
+    }
+  }
+  return pair;
+}
+
+SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specification) {
+  SAFE_ASSERT(specification.OptionType == VOLUME_OPTION_TYPE_ALIAS && "Invalid use!");
+  const std::u16string& alias = specification.Text;
+  SpacePtr space;
+  if (Utils::ToLower(alias).starts_with(DynPrefix)) {
+    const std::uint64_t index = Utils::ConvertToNumber(std::u16string_view(alias).substr(3));
+    const std::vector<SpacePtr> spaces = CollectDynamicSpaces(computer.Groups);
+    if (index >= 1 && index <= spaces.size())
+      space = spaces[index - 1];
+  } else if (Utils::EqualsIgnoreCase(alias, UnallocatedDynAlias)) {
+    for (const SpacePtr& each : CollectDynamicSpaces(computer.Groups)) {
+      if (!each->SpaceVolume) {
+        space = each;
+        break;
+      }
+    }
+  }
+  if (!space)
+    throw Error(Code::SpaceNotFound, Format(Msg::SpaceForVolumeNotFound, alias));
+  return space;
+}
+
+SpacePtr GetSpace(const Computer& computer, const VolumeVariant& specification) {
+  if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
+    return GetSpaceByAlias(computer, specification);
+  const DiskVolumePair pair = GetDiskVolumePair(computer, specification, std::nullopt);
+  return FindSpaceByVolumeNumber(computer, GetDiskID(computer, pair.DiskNumber), pair.VolumeNumber);
+}
+
+std::u16string GetVolumeMountStrid(RemoteAccess& target, const BackupAccess& backup,
+                                   const VolumeVariant& specification, bool byNumber) {
+  DiskManagement::Context nothing;
+  const DiskViewPtr view = OpenBackupDiskView(target, backup.SliceUri, backup.LoginCredentials,
+                                              backup.ArchivePassword, nothing);
+  const Computer& source = *view->Source;
+  const SpacePtr space = !byNumber && specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME
+                             ? FindSpaceByIndex(source, GetDiskID(source, specification.DiskNumber),
+                                                specification.NumberOnDisk)
+                             : GetSpace(source, specification);
+  if (!space || !space->SpaceVolume)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  return space->MountStrid;
+}
+
+}  // namespace CommandLine

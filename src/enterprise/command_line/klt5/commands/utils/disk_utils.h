@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_line/utils/size.h"
+#include "enterprise/command_line/utils/volume_variant.h"
+#include "types/credentials/logon.h"
+#include "types/disk.h"
+
+// Finds what the user names (disks by number, volumes by number, letter, GUID, a disk-and-volume
+// pair or an alias) in the disk manager's description of a machine or of a backup.
+//
+// A disk number is the `NtNumber` that users type; a disk ID is the disk manager's `ID`. Walks go
+// over groups, spaces and disks in the record's order, and the first hit wins. A space lies on a
+// disk when it has a volume and a piece on that disk; a space without a volume is free space.
+// The Find functions answer null; the others throw a Common::Error.
+
+namespace CommandLine {
+
+using DiskPtr = std::shared_ptr<DiskManagement::Disk>;
+using SpacePtr = std::shared_ptr<DiskManagement::Space>;
+using GroupPtr = std::shared_ptr<DiskManagement::DiskGroup>;
+using DiskGroups = std::vector<GroupPtr>;
+
+// Disks.
+
+/// Throws Code::DiskNotFound when no disk has the number.
+DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
+std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
+/// The first group with a space, free ones too, on the disk.
+GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32_t diskId);
+/// The sector size of the first disk of the disk's group. Throws Code::DiskNotFound, or
+/// Code::NoSectorSize when there is no group or it has no disks.
+std::uint32_t GetSectorSize(const DiskManagement::Computer& computer, std::uint32_t number);
+/// That of the first disk, or 512 when it cannot be had.
+std::uint64_t GetDefaultSectorSize(const DiskManagement::Computer& computer);
+/// True for no groups.
+bool AreAllDisksFullyCopied(const DiskGroups& groups);
+
+// Spaces.
+
+SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                                 std::uint32_t number);
+/// The index-th space on the disk, from 1, counted over the groups.
+SpacePtr FindSpaceByIndex(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                          std::uint32_t index);
+/// The first space on the disk whose letter holds the character.
+SpacePtr FindSpaceByLetter(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                           char16_t letter);
+/// On any disk.
+SpacePtr FindVolumeByGuid(const DiskManagement::Computer& computer, const Common::Guid& guid);
+
+/// Throws Code::VolumeNotFound for a null space or free space.
+std::uint32_t GetVolumeNumber(const SpacePtr& space);
+std::uint32_t GetVolumeNumber(const DiskManagement::Computer& computer, const Common::Guid& guid);
+std::uint32_t GetVolumeNumberByLetter(const DiskManagement::Computer& computer,
+                                      std::uint32_t diskNumber, char16_t letter);
+
+/// The index-th free space with a piece on the disk, from 1.
+SpacePtr FindUnallocatedSpace(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                              std::uint32_t index);
+/// The first free space on the disk that holds the offset (`Start <= offset < Start + Size`, in
+/// the sector size of its group's first disk), which `start` then becomes, counted from the free
+/// space's start in bytes. Without a start, the first free space on the disk.
+SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                                std::optional<Utils::Size>& start);
+
+/// All spaces of the dynamic groups, free ones too, in order.
+std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups);
+bool HasDynamicSpaces(const DiskGroups& groups);
+
+// What the user typed.
+
+/// By number, by a letter of one character, or by GUID; false for any other form.
+bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& specification);
+/// The alias "Dyn", in any case.
+bool IsDynAlias(const VolumeVariant& specification);
+
+struct DiskVolumePair {
+  std::uint32_t DiskNumber = 0;
+  std::uint32_t VolumeNumber = 0;
+
+  bool operator==(const DiskVolumePair&) const = default;
+};
+
+/// The disk is the last of `diskNumbers`, if there are any, or else the one whose group holds
+/// the last matching volume. Not for aliases. Throws Code::NoDiskForVolume when no disk is found,
+/// and Code::CannotDefineVolume for a form that names no volume.
+DiskVolumePair GetDiskVolumePair(const DiskManagement::Computer& computer,
+                                 const VolumeVariant& specification,
+                                 const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+
+/// "Dyn<n>" is the n-th dynamic space, from 1; "Unallocated-Dyn" the first free one of them.
+/// Throws Code::InvalidArgument for "Dyn" without a number, and Code::SpaceNotFound when there is
+/// no such space.
+SpacePtr GetSpaceByAlias(const DiskManagement::Computer& computer,
+                         const VolumeVariant& specification);
+/// The space of any form; null when the disk has no such volume.
+SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
+
+struct BackupAccess {
+  std::u16string SliceUri;
+  std::u16string ArchivePassword;
+  AccessManagement::Logon LoginCredentials;
+};
+
+/// The strid of a volume in a disk backup, which the disk manager opens for it. Without
+/// `byNumber`, a disk-and-volume pair counts the volumes of the disk from 1. Throws the disk
+/// manager's failure, and Code::VolumeNotFound when the backup has no such volume.
+std::u16string GetVolumeMountStrid(RemoteAccess& target, const BackupAccess& backup,
+                                   const VolumeVariant& specification, bool byNumber);
+
+}  // namespace CommandLine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/common/error.h"
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_print_settings.h"
+
+namespace CommandLine {
+
+/// Prints the disks of a machine's or a virtual machine's disk tree as they are delivered, each
+/// followed by its volumes and free spaces, and the dynamic volumes after the line "Dynamic
+/// volumes:". Basic volumes are named "<disk>-<number>", free spaces "<name>-<disk>-<index>",
+/// dynamic volumes by the number in their alternative name "Dyn<number>", and dynamic free spaces
+/// "<name>-Dyn". Items of other types are passed over.
+///
+///     DiskConsumer disks(items, *table, *output, settings);
+///     items.BrowseChildren(disksNode, context, disks.AsConsumer()).ThrowIfFailed();
+///     disks.GetFailure().ThrowIfFailed();
+///
+/// When the volumes of a disk cannot be browsed, it stops the walk and keeps that failure. What
+/// the printing of a row throws passes out.
+class DiskConsumer {
+public:
+  DiskConsumer(ItemProvider& items, TablePrinter& table, TextView& output,
+               DiskPrintSettings settings);
+
+  /// True stops the walk.
+  bool Consume(Gtob::Gxt::Item item);
+  ItemProvider::ItemConsumer AsConsumer() {
+    return [this](Gtob::Gxt::Item item) { return Consume(std::move(item)); };
+  }
+
+  const Common::Error& GetFailure() const { return Failure; }
+
+private:
+  ItemProvider& Items;
+  TablePrinter& Table;
+  TextView& Output;
+  const DiskPrintSettings Settings;
+  Common::Error Failure;
+};
+
+}  // namespace CommandLine

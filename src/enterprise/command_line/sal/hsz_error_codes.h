@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/common/error.h"
+
+/// The codes of the secure-zone options. Scripts test them, so they never change.
+namespace CommandLine::Code {
+
+inline constexpr Common::ErrorCode HszDiskNotGiven = 0x1512004;
+inline constexpr Common::ErrorCode HszNotFound = 0x1512019;
+inline constexpr Common::ErrorCode NoUnallocatedObjects = 0x1510023;
+
+}  // namespace CommandLine::Code

@@ -1,0 +1,135 @@
+#include "enterprise/command_line/sal/hsz_options.h"
+
+#include "core/common/format.h"
+#include "core/common/number_text.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/sal/disk_volumes.h"
+#include "enterprise/command_line/sal/hsz_error_codes.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/disk_manager/lib_hsz/disk_helper.h"
+#include "enterprise/disk_manager/lib_hsz/error_codes.h"
+#include "enterprise/disk_manager/lib_hsz/hsz_support.h"
+#include "messages/command_utils.h"
+#include "messages/disk_hsz.h"
+#include "messages/hsz_options.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+const DiskManagement::Computer& GetTarget(const std::shared_ptr<DiskManagement::View>& view) {
+  if (!view || !view->Target)
+    throw Error(DiskManagement::Code::BadView, Msg::HszBadView);
+  return *view->Target;
+}
+
+}  // namespace
+
+HszOptions::HszOptions(OptionSource& source) {
+  Consume(source, Disk, Volume, Password, Reboot, Later, SilentMode, OssNumbers);
+}
+
+void HszOptions::Validate() const {
+  if (!Disk.IsGiven())
+    throw Error(Code::HszDiskNotGiven, Msg::HszDiskNotSpecified);
+}
+
+void HszOptions::FillOperationSettings(OperationSettings& settings) const {
+  settings.SilentMode = settings.SilentMode || SilentMode.IsEnabled();
+  settings.Reboot = settings.Reboot || Reboot.IsEnabled();
+  settings.RebootLater = settings.RebootLater || Later.IsEnabled();
+}
+
+std::uint32_t HszOptions::FindDiskWithHSZ(const std::shared_ptr<DiskManagement::View>& view) const {
+  if (Disk.IsGiven())
+    return Disk.Value();
+  const auto zone = DiskManagement::GetHszZoneTarget(view);
+  if (!zone)
+    throw Error(Code::HszNotFound, Msg::HszCannotBeFound);
+  const DiskManagement::TargetHelper helper(view);
+  std::uint32_t position = 0;
+  if (zone->SubDisks.empty() || !zone->SubDisks.back() ||
+      !DiskManagement::GetDiskPosition(helper, zone->SubDisks.back()->DiskID, position))
+    throw Error(Code::DiskNotFound, Msg::HszDiskNotFound);
+  return static_cast<std::uint32_t>(view->Target->Disks[position - 1]->NtNumber);
+}
+
+std::uint32_t HszOptions::GetVolumeNumber(const DiskManagement::Computer& computer,
+                                          std::uint32_t diskNumber, std::uint32_t typed,
+                                          bool isPosition) {
+  if (!isPosition)
+    return typed;
+  const auto space = FindSpaceByIndex(computer, GetDiskID(computer, diskNumber), typed);
+  if (!space)
+    throw MakeInvalidVolumeNumberError(Common::ToDecimalText(typed));
+  if (!space->SpaceVolume)
+    throw Error(Code::VolumeNotFound, Format(Msg::VolumeNumberInvalid, typed));
+  return space->SpaceVolume->Number;
+}
+
+TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVariant>& volumes,
+                                                    ItemProvider& items, std::uint32_t diskNumber) {
+  TypedVolumeNumbers typed;
+  for (const VolumeVariant& volume : volumes) {
+    switch (volume.OptionType) {
+      case VOLUME_OPTION_TYPE_NUMBER:
+        typed.Numbers.push_back(volume.Number);
+        break;
+      case VOLUME_OPTION_TYPE_DISK_VOLUME:
+        // The pair names its disk: a volume of another disk is none of this one's.
+        if (volume.DiskNumber != diskNumber)
+          throw MakeInvalidVolumeNumberError(VolumeVariantToText(volume));
+        typed.Numbers.push_back(volume.NumberOnDisk);
+        break;
+      case VOLUME_OPTION_TYPE_ALL: {
+        // Every volume of the disk, by its place on it, whatever was named besides.
+        TypedVolumeNumbers all =
+            CollectVolumeNumbers(CollectDiskVolumes(items, diskNumber), items, diskNumber);
+        all.ArePositions = true;
+        return all;
+      }
+      default:
+        break;
+    }
+  }
+  return typed;
+}
+
+TypedVolumeNumbers HszOptions::GetVolumeNumbers(
+    ItemProvider& items, const std::shared_ptr<DiskManagement::View>& view) const {
+  if (!Volume.IsGiven())
+    return {};
+  return CollectVolumeNumbers(Volume.Value(), items, FindDiskWithHSZ(view));
+}
+
+std::vector<std::uint32_t> HszOptions::ResolveTarget(
+    ItemProvider& items, const std::shared_ptr<DiskManagement::View>& view,
+    bool unallocated) const {
+  const DiskManagement::Computer& computer = GetTarget(view);
+  const std::uint32_t diskNumber = FindDiskWithHSZ(view);
+  std::vector<std::uint32_t> ids;
+  if (unallocated && !Volume.IsGiven()) {
+    const auto group = FindGroupByDiskID(computer, GetDiskID(computer, diskNumber));
+    if (!group)
+      throw Error(Code::NoUnallocatedObjects, Msg::HszNoUnallocatedObjects);
+    for (const auto& space : group->Spaces) {
+      if (space && !space->SpaceVolume)
+        ids.push_back(space->ID);
+    }
+    return ids;
+  }
+
+  const TypedVolumeNumbers typed = GetVolumeNumbers(items, view);
+  const bool byPosition = typed.ArePositions || !OssNumbers.IsEnabled();
+  for (const std::uint32_t number : typed.Numbers) {
+    const std::uint32_t recorded = GetVolumeNumber(computer, diskNumber, number, byPosition);
+    if (const auto space =
+            FindSpaceByVolumeNumber(computer, GetDiskID(computer, diskNumber), recorded))
+      ids.push_back(space->ID);
+  }
+  return ids;
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/host_api/option_source.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/credentials_option.h"
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/operation_settings.h"
+#include "types/disk.h"
+
+namespace CommandLine {
+
+/// Volume numbers as the user typed them.
+struct TypedVolumeNumbers {
+  std::vector<std::uint32_t> Numbers;
+  /// They count the volumes of the disk from 1, as "all" does, rather than name their numbers.
+  bool ArePositions = false;
+};
+
+/// The options that every secure-zone command takes, and what they name on the machine's disks:
+/// the disk that holds the zone or is to, and the spaces that give it room or take back its room.
+class HszOptions {
+public:
+  explicit HszOptions(OptionSource& source);
+
+  /// Throws Code::HszDiskNotGiven without "--disk".
+  void Validate() const;
+  bool IsVolumeOptionMissing() const { return !Volume.IsGiven(); }
+  /// Whether the reboot that the change needs is left for later.
+  bool IsOptionGivenAndEnabled() const { return Later.IsEnabled(); }
+  /// Turns on what the user turned on, and leaves the rest as it is.
+  void FillOperationSettings(OperationSettings& settings) const;
+  std::u16string GetPassword() const { return Password.ValueOr({}); }
+
+  /// The number, as users type it, of the disk given, or else of the disk that holds the end of
+  /// the zone. Throws Code::HszNotFound or Code::DiskNotFound.
+  std::uint32_t FindDiskWithHSZ(const std::shared_ptr<DiskManagement::View>& view) const;
+  /// The number that the volume carries. A position counts the volumes of the disk from 1; one
+  /// past them throws Code::InvalidVolumeNumber.
+  static std::uint32_t GetVolumeNumber(const DiskManagement::Computer& computer,
+                                       std::uint32_t diskNumber, std::uint32_t typed,
+                                       bool isPosition);
+  /// The numbers of plain volume numbers and of pairs on the disk, or those of "all" the disk's
+  /// volumes. A pair for another disk throws Code::InvalidVolumeNumber.
+  static TypedVolumeNumbers CollectVolumeNumbers(const std::vector<VolumeVariant>& volumes,
+                                                 ItemProvider& items, std::uint32_t diskNumber);
+  /// Those of "--volume", on the disk of the operation; none without it.
+  TypedVolumeNumbers GetVolumeNumbers(ItemProvider& items,
+                                      const std::shared_ptr<DiskManagement::View>& view) const;
+  /// The IDs of the volumes named by "--volume", in its order; numbers that no volume of the disk
+  /// carries are passed over. Without "--volume" and with `unallocated`, the IDs of the unallocated
+  /// spaces of the disk's group. Throws the planner's Code::BadView for a view without a target.
+  std::vector<std::uint32_t> ResolveTarget(ItemProvider& items,
+                                           const std::shared_ptr<DiskManagement::View>& view,
+                                           bool unallocated) const;
+
+private:
+  DWordOption Disk{"disk"};
+  VolumeListOption Volume{"volume"};
+  PasswordOption Password{"password"};
+  SwitchOption Reboot{"reboot"};
+  SwitchOption Later{"later"};
+  SwitchOption SilentMode{"silent_mode"};
+  OssNumbersOption OssNumbers;
+};
+
+}  // namespace CommandLine

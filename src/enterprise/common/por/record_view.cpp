@@ -1,0 +1,36 @@
+#include "enterprise/common/por/record_view.h"
+
+#include "enterprise/common/por/array_utils.h"
+#include "enterprise/common/por/set_fields.h"
+
+namespace Por {
+
+bool RecordView::IsSet() const {
+  return Record && Por::IsSet(*Record);
+}
+
+const Unit* RecordView::Property(Name name) const {
+  const Composite* properties = Record ? Record->AsIf<Composite>() : nullptr;
+  return properties ? properties->Find(name) : nullptr;
+}
+
+const Unit* RecordView::Field(Name name) const {
+  const Unit* field = Property(name);
+  return field && Por::IsSet(*field) ? field : nullptr;
+}
+
+const Unit* RecordView::Field(Name name, ValueKind kind, OtherKind other) const {
+  const Unit* field = Field(name);
+  if (!field || field->Kind() == kind)
+    return field;
+  if (other == OtherKind::Fails)
+    Detail::ThrowTypeMismatch(kind, field->Kind());
+  return nullptr;
+}
+
+std::span<const Unit> RecordView::Elements(Name name) const {
+  const Unit* field = Property(name);
+  return field ? GetArrayElements(*field) : std::span<const Unit>();
+}
+
+}  // namespace Por

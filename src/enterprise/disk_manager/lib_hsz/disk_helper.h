@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "types/disk.h"
+
+// Walks a disk view without repeating its structure everywhere. Everything here only reads records
+// that the caller keeps alive, and a helper answers from the computer it held when it was built: a
+// layout that the disk manager returns into the view later is seen only after ResetFromView.
+//
+// Groups and spaces share one numbering, so a number names either a group or a space; lookups by ID
+// test each group before its spaces. Indices count from 0. A helper without a computer, an index
+// out of range and a null entry all give 0, null or false.
+
+namespace DiskManagement {
+
+/// Holds one computer of a view, which may be absent.
+class Helper {
+public:
+  explicit Helper(std::shared_ptr<Computer> computer) : Held(std::move(computer)) {}
+
+  const std::shared_ptr<Computer>& GetComputer() const { return Held; }
+  /// Takes the view's current target. An empty pointer leaves the helper as it is.
+  void ResetFromView(const std::shared_ptr<View>& view);
+
+private:
+  std::shared_ptr<Computer> Held;
+};
+
+/// Over the source computer of a view.
+class SourceHelper : public Helper {
+public:
+  explicit SourceHelper(const std::shared_ptr<View>& view)
+    : Helper(view ? view->Source : nullptr) {}
+};
+
+/// Over the target computer of a view.
+class TargetHelper : public Helper {
+public:
+  explicit TargetHelper(const std::shared_ptr<View>& view)
+    : Helper(view ? view->Target : nullptr) {}
+};
+
+std::size_t GetSpaceCount(const Helper& helper, std::size_t group);
+std::shared_ptr<DiskGroup> GetGroup(const Helper& helper, std::size_t group);
+std::shared_ptr<Space> GetSpace(const Helper& helper, std::size_t group, std::size_t space);
+
+/// The indices of the group or space numbered `id`; a group gives space index 0.
+bool FindObjectIndices(const Helper& helper, std::uint32_t id, std::size_t& group,
+                       std::size_t& space);
+/// Null when `id` names a group.
+std::shared_ptr<Space> FindSpaceById(const Helper& helper, std::uint32_t id);
+/// The group numbered `id`, or the group that holds the space numbered `id`.
+std::shared_ptr<DiskGroup> FindGroupOfObject(const Helper& helper, std::uint32_t id);
+/// False when `id` names a group.
+bool FindGroupIndexOfSpace(const Helper& helper, std::uint32_t id, std::size_t& group);
+/// The place of the disk among the computer's disks, counted from 1.
+bool GetDiskPosition(const Helper& helper, std::uint32_t id, std::uint32_t& position);
+std::shared_ptr<Disk> FindDiskById(const Helper& helper, std::uint32_t id);
+std::shared_ptr<Space> FindSpaceInGroup(const Helper& helper, std::size_t group, std::uint32_t id);
+
+/// Whether a volume manager lays out the spaces, rather than a partition table. Exact texts only.
+bool IsCompositeScheme(std::u16string_view scheme);
+bool IsCompositeGroup(const DiskGroup& group);
+bool IsCompositeSpace(const Space& space);
+bool IsGptSpace(const Space& space);
+bool HasVolume(const Space& space);
+bool IsUnallocatedSpace(const Space& space);
+/// A volume with a file system of a known kind.
+bool HasFileSystem(const Space& space);
+bool HasFileSystemErrors(const Space& space);
+
+// Sizes in bytes. Without `useFileSystem` each is the raw size of the space (used: 0); with it, the
+// file system's own figures where there is a real one. A volume whose file system is unknown has no
+// free space: all of it counts as used.
+std::uint64_t GetVolumeSize(const Space& space, bool useFileSystem);
+std::uint64_t GetVolumeFreeSize(const Space& space, bool useFileSystem);
+std::uint64_t GetVolumeUsedSize(const Space& space, bool useFileSystem);
+
+/// Empty for an unallocated space.
+std::u16string GetVolumeStrid(const Space& space);
+
+}  // namespace DiskManagement

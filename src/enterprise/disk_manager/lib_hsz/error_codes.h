@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/common/error.h"
+
+/// The codes of the secure-zone planner. Callers and scripts test them, so they never change.
+namespace DiskManagement::Code {
+
+inline constexpr Common::ErrorCode BadView = 0x952711;
+inline constexpr Common::ErrorCode NoZone = 0x952712;
+inline constexpr Common::ErrorCode ZoneExists = 0x952713;
+inline constexpr Common::ErrorCode BadGroupId = 0x952714;
+inline constexpr Common::ErrorCode NoVolumesSelected = 0x952715;
+inline constexpr Common::ErrorCode VolumesNotFound = 0x952716;
+inline constexpr Common::ErrorCode BadParameters = 0x952717;
+inline constexpr Common::ErrorCode NoFreeSpace = 0x952718;
+inline constexpr Common::ErrorCode NonBasicDisk = 0x952719;
+inline constexpr Common::ErrorCode ZoneTooSmall = 0x95271A;
+inline constexpr Common::ErrorCode ZoneTooLarge = 0x95271B;
+
+}  // namespace DiskManagement::Code

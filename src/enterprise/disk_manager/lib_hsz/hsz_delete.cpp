@@ -1,0 +1,44 @@
+#include "enterprise/disk_manager/lib_hsz/error_codes.h"
+#include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
+#include "enterprise/disk_manager/lib_hsz/hsz_planning.h"
+#include "enterprise/disk_manager/lib_hsz/hsz_steps.h"
+#include "enterprise/disk_manager/lib_hsz/hsz_support.h"
+#include "enterprise/disk_manager/lib_hsz/strid_helper.h"
+#include "messages/disk_hsz.h"
+
+namespace DiskManagement {
+namespace {
+
+void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  const std::vector<std::uint32_t>& receivers) {
+  const TargetStridHelper helper(diskManager, view);
+  std::size_t group = 0;
+  std::size_t at = 0;
+  std::u16string groupStrid;
+  if (!FindHszSpaceInView(view, group, at) || !GetGroupDiskStrid(helper, group, groupStrid))
+    throw Common::Error(Code::NoZone, Msg::HszNotFound);
+  const auto zone = GetSpace(TargetHelper(view), group, at);
+
+  Strids growing;
+  for (const std::uint32_t id : receivers) {
+    if (id == zone->ID)
+      throw Common::Error(Code::VolumesNotFound, Msg::HszVolumeHoldsZone);
+    std::u16string strid;
+    if (!GetSpaceVolumeStrid(helper, group, id, strid))
+      throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+    growing.push_back(std::move(strid));
+  }
+
+  const std::uint64_t freed = zone->Size;
+  diskManager.Delete(view, zone->ID).ThrowIfFailed();
+  AllocateNewFreeSpace(diskManager, view, groupStrid, growing, freed);
+}
+
+}  // namespace
+
+Common::Error PrepareHSZDelete(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                               const std::vector<std::uint32_t>& receivers) {
+  return RunPlan(view, [&] { PlanDeletion(diskManager, view, receivers); });
+}
+
+}  // namespace DiskManagement

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interfaces/disk.h"
+
+// The steps that the planners share. Volumes are named by strid, a group by its group strid. Each
+// step throws the first failure, its own or the disk manager's.
+
+namespace DiskManagement {
+
+using Strids = std::vector<std::u16string>;
+
+/// What the spaces of a group hold for the zone.
+struct GroupVolumes {
+  /// Of every volume, in order.
+  Strids Volumes;
+  /// Of those among them that are selected, but the zone.
+  Strids Shrinkable;
+  std::uint64_t Unallocated = 0;
+};
+
+GroupVolumes CollectGroupVolumes(const std::vector<std::shared_ptr<Space>>& spaces,
+                                 const std::vector<std::uint32_t>& selected);
+
+/// The least size to which the volume can shrink: what it uses, and with `withReserve` also a
+/// quarter of its size as far as its free space goes. The zone itself needs nothing.
+std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve);
+
+/// The new size of `volume` when `required` bytes are to be gathered from the unallocated space
+/// from `volume` onwards and from the volumes of `shrinkable` there, spreading the shortfall so
+/// that the volumes keep the same share of their free space where their reserves allow. 0 where no
+/// size is to be set.
+std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
+                                      std::shared_ptr<View>& view, const std::u16string& groupStrid,
+                                      const std::u16string& volume, const Strids& shrinkable,
+                                      std::uint64_t required);
+
+/// Moves each of `volumes`, up to the zone, to the start of the unallocated space before it, and
+/// shrinks those of `shrinkable` so that `required` bytes of unallocated space gather behind them.
+void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                     const std::u16string& groupStrid, const Strids& volumes,
+                     const Strids& shrinkable, std::uint64_t required);
+
+/// Grows each of `receivers` by an equal share of `freed` bytes, moving the volumes behind them
+/// towards the end of the disk. The remainder of the division stays unallocated.
+void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                          const std::u16string& groupStrid, const Strids& receivers,
+                          std::uint64_t freed);
+
+}  // namespace DiskManagement

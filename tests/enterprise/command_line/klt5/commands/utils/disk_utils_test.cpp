@@ -1,0 +1,198 @@
+#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+
+#include <gmock/gmock.h>
+
+#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/disks/disk_layout.h"
+
+namespace CommandLine {
+namespace {
+
+using DiskManagement::Computer;
+using Fake::DiskLayout;
+using Fake::MiB;
+using testing::ElementsAre;
+using Testing::ErrorOf;
+using Utils::Size;
+using Utils::SizeMeasureUnit;
+
+constexpr Common::Guid DataGuid = Common::MakeGuid("0D0D0D0D-1111-2222-3333-444444444444");
+
+/// Group 101, disk 1: 1-1 "C" (102), free from 41 MiB (103), 1-2 (104), free from 71 MiB (105).
+/// Group 106, disk 2 with 4096-byte sectors: 2-1 "D" (107). Group 108 of the dynamic disks 3 and
+/// 4: "E" (109), "F" (110), free space on 3 (111) and on 4 (112).
+DiskLayout MakeLayout() {
+  DiskLayout layout;
+  layout.AddDisk(1, 100 * MiB)
+      .Volume({.Letter = u"C", .Size = 40 * MiB})
+      .Free(10 * MiB)
+      .Volume({.Label = u"Data", .Size = 20 * MiB, .Guid = DataGuid});
+  layout.AddDisk(2, 50 * MiB, {.Scheme = u"PS_GPT", .SectorSize = 4096})
+      .Volume({.Letter = u"D", .Size = 49 * MiB});
+  layout.AddDynamicGroup({3, 4})
+      .Volume({.Number = 1, .Letter = u"E"}, {{3, 10 * MiB}, {4, 10 * MiB}})
+      .Volume({.Number = 2, .Letter = u"F"}, {{3, 20 * MiB}});
+  return layout;
+}
+
+std::uint32_t IdOf(const SpacePtr& space) {
+  return space ? space->ID : 0;
+}
+
+/// The code and text of what the action throws.
+template <typename Action>
+std::pair<Common::ErrorCode, std::u16string> FailureOf(Action&& action) {
+  const Common::Error error = ErrorOf(action);
+  return {error.GetCode(), std::u16string(error.GetText())};
+}
+
+using Failure = std::pair<Common::ErrorCode, std::u16string>;
+
+class DiskUtils : public testing::Test {
+protected:
+  Computer Machine = MakeLayout().Build();
+};
+
+TEST_F(DiskUtils, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
+  EXPECT_EQ(GetDiskID(Machine, 2), 2u);
+  EXPECT_EQ(GetSectorSize(Machine, 2), 4096u);
+  EXPECT_EQ(GetSectorSize(Machine, 1), 512u);
+  EXPECT_EQ(GetDefaultSectorSize(Machine), 512u);
+  EXPECT_EQ(FindGroupByDiskID(Machine, 4)->ID, 108u);
+  EXPECT_EQ(FindGroupByDiskID(Machine, 9), nullptr);
+  EXPECT_EQ(FailureOf([&] { GetDisk(Machine, 7); }),
+            Failure(Code::DiskNotFound, u"Failed to find disk ID by the disk's number."));
+}
+
+TEST_F(DiskUtils, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther) {
+  const Computer empty;
+  EXPECT_EQ(GetDefaultSectorSize(empty), 512u);
+  EXPECT_EQ(ErrorOf([&] { GetSectorSize(empty, 1); }).GetCode(), Code::DiskNotFound);
+
+  Computer noGroup = Machine;
+  noGroup.Groups.clear();
+  EXPECT_EQ(FailureOf([&] { GetSectorSize(noGroup, 1); }),
+            Failure(Code::NoSectorSize, u"Failed to obtain sector size value."));
+}
+
+TEST_F(DiskUtils, FindsSpacesOfADiskByNumberPositionLetterAndGuid) {
+  EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Machine, 1, 2)), 104u);
+  EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Machine, 2, 2)), 0u);
+  EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 1, 2)), 104u);
+  EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 3, 2)), 110u);
+  EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 1, 3)), 0u);
+  EXPECT_EQ(IdOf(FindSpaceByLetter(Machine, 4, u'E')), 109u);
+  EXPECT_EQ(IdOf(FindSpaceByLetter(Machine, 1, u'D')), 0u);
+  EXPECT_EQ(GetVolumeNumber(Machine, DataGuid), 2u);
+  EXPECT_EQ(GetVolumeNumberByLetter(Machine, 2, u'D'), 1u);
+  EXPECT_EQ(FailureOf([&] { GetVolumeNumber(FindUnallocatedSpace(Machine, 1, 1)); }),
+            Failure(Code::VolumeNotFound, u"Failed to find volume ID by the volume's number."));
+}
+
+TEST_F(DiskUtils, FindsFreeSpaceByIndexAndByAnOffsetInside) {
+  EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 2)), 105u);
+  EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 0)), 0u);
+
+  std::optional<Size> start;
+  EXPECT_EQ(IdOf(FindUnallocatedSpaceAt(Machine, 1, start)), 103u);
+  EXPECT_EQ(start, std::nullopt);
+
+  // The free space of 10 MiB begins at 41 MiB, where listings show it.
+  struct Case {
+    Size Start;
+    std::uint32_t Space;
+    std::uint64_t Rest;
+  };
+  const Case cases[] = {
+      {{41, SizeMeasureUnit::Megabytes}, 103, 0},
+      {{(41 * MiB + 512) / 512, SizeMeasureUnit::Sectors}, 103, 512},
+      {{51 * MiB - 1, SizeMeasureUnit::Bytes}, 103, 10 * MiB - 1},
+      {{51, SizeMeasureUnit::Megabytes}, 0, 0},
+      {{80, SizeMeasureUnit::Megabytes}, 105, 9 * MiB},
+  };
+  for (const Case& each : cases) {
+    std::optional<Size> at = each.Start;
+    EXPECT_EQ(IdOf(FindUnallocatedSpaceAt(Machine, 1, at)), each.Space) << each.Start.Count;
+    if (each.Space)
+      EXPECT_EQ(at, (Size{each.Rest, SizeMeasureUnit::Bytes}));
+    else
+      EXPECT_EQ(at, each.Start);
+  }
+}
+
+TEST_F(DiskUtils, CollectsTheSpacesOfDynamicGroupsWithTheFreeOnes) {
+  std::vector<std::uint32_t> ids;
+  for (const SpacePtr& space : CollectDynamicSpaces(Machine.Groups))
+    ids.push_back(space->ID);
+  EXPECT_THAT(ids, ElementsAre(109u, 110u, 111u, 112u));
+  EXPECT_TRUE(HasDynamicSpaces(Machine.Groups));
+  EXPECT_FALSE(HasDynamicSpaces({Machine.Groups.at(0)}));
+}
+
+TEST_F(DiskUtils, AreAllDisksFullyCopiedUnlessOneIsNot) {
+  EXPECT_TRUE(AreAllDisksFullyCopied({}));
+  EXPECT_TRUE(AreAllDisksFullyCopied(Machine.Groups));
+  Machine.Groups.at(2)->Disks.at(1)->IsFullyCopied = false;
+  EXPECT_FALSE(AreAllDisksFullyCopied(Machine.Groups));
+}
+
+TEST_F(DiskUtils, ResolvesAliasesOfDynamicSpacesInAnyCase) {
+  struct Case {
+    std::u16string_view Alias;
+    std::uint32_t Space;
+  };
+  for (const auto& [alias, space] : {Case{u"Dyn2", 110}, Case{u"dYN3", 111},
+                                     Case{u"Unallocated-Dyn", 111}, Case{u"unallocated-dyn", 111}})
+    EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(alias))), space);
+
+  for (const std::u16string_view alias : {u"Dyn", u"DynX"})
+    EXPECT_EQ(ErrorOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }).GetCode(),
+              Code::InvalidArgument);
+  for (const std::u16string_view alias : {u"Dyn0", u"Dyn5", u"Data"}) {
+    EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }),
+              Failure(Code::SpaceNotFound,
+                      u"Failed to find space for volume '" + std::u16string(alias) + u"'."));
+  }
+
+  Computer allocated = MakeLayout().Build();
+  allocated.Groups.back()->Spaces.resize(2);
+  EXPECT_EQ(ErrorOf([&] { GetSpace(allocated, MakeVolumeVariant(u"Unallocated-Dyn")); }).GetCode(),
+            Code::SpaceNotFound);
+  EXPECT_TRUE(IsDynAlias(MakeVolumeVariant(u"dyn")));
+  EXPECT_FALSE(IsDynAlias(MakeVolumeVariant(u"Dyn1")));
+}
+
+TEST_F(DiskUtils, TellsTheDiskAndNumberOfAVolume) {
+  using Pair = DiskVolumePair;
+  const auto pair = [&](std::u16string_view text,
+                        std::optional<std::vector<std::uint32_t>> disks = std::nullopt) {
+    return GetDiskVolumePair(Machine, MakeVolumeVariant(text), disks);
+  };
+  EXPECT_EQ(pair(u"2-7"), (Pair{2, 7}));
+  EXPECT_EQ(pair(u"D"), (Pair{2, 1}));
+  EXPECT_EQ(pair(u"E"), (Pair{3, 1}));
+  EXPECT_EQ(pair(u"{0D0D0D0D-1111-2222-3333-444444444444}"), (Pair{1, 2}));
+  // The list decides the disk, even where the letter is on another.
+  EXPECT_EQ(pair(u"3", std::vector<std::uint32_t>{2, 1}), (Pair{1, 3}));
+  EXPECT_EQ(ErrorOf([&] { pair(u"D", std::vector<std::uint32_t>{1}); }).GetCode(),
+            Code::VolumeNotFound);
+  // Number 2 is on disk 1 and in the dynamic group, which comes later.
+  EXPECT_EQ(pair(u"2"), (Pair{3, 2}));
+
+  EXPECT_EQ(
+      FailureOf([&] { pair(u"9"); }),
+      Failure(Code::NoDiskForVolume, u"Failed to get a disk for a volume with parameters '9'."));
+  EXPECT_EQ(FailureOf([&] {
+              pair(u"all", std::vector<std::uint32_t>{1, 2});
+            }),
+            Failure(Code::CannotDefineVolume,
+                    u"Failed to define the disk and volume from parameters: disks '1, 2' and "
+                    u"volumes 'unsupported'."));
+  EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(u"1-2"))), 104u);
+  EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(u"1-3"))), 0u);
+}
+
+}  // namespace
+}  // namespace CommandLine

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "interfaces/disk.h"
+#include "tests/support/reachable_service/reachable_service.h"
+#include "tests/support/scoped_variable.h"
+
+// A disk manager that holds a few basic disks and changes them as the planner asks. Every change
+// numbers the groups and spaces anew, so an ID kept from before a change names nothing.
+
+namespace Testing {
+
+inline constexpr std::uint64_t MiB = 1ULL << 20;
+
+struct ModelVolume {
+  std::u16string Strid;
+  std::uint64_t Start = 0;
+  std::uint64_t Size = 0;
+  std::uint64_t Used = 0;
+  std::u16string Label = {};
+  /// Another text that the disk manager takes for the same volume.
+  std::u16string Alias = {};
+};
+
+struct ModelDisk {
+  std::u16string Strid;
+  std::uint64_t Size = 0;
+  std::u16string Style = u"PS_MBR";
+  std::vector<ModelVolume> Volumes = {};
+};
+
+/// One change that the planner asked for, with the space it named: a volume's strid, or "free@N"
+/// for the unallocated space that starts N MiB into its disk.
+struct Planned {
+  std::string Call;
+  std::u16string Target;
+  std::optional<std::uint64_t> Offset;
+  std::optional<std::uint64_t> Size;
+
+  bool operator==(const Planned&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Planned& planned);
+
+/// The zone's volume, labelled as the planner looks for it.
+ModelVolume Zone(std::uint64_t start, std::uint64_t size);
+
+class LayoutFixture {
+public:
+  explicit LayoutFixture(std::vector<ModelDisk> disks);
+
+  /// The view as the disk manager would give it now.
+  std::shared_ptr<DiskManagement::View> GetView() const;
+  /// The ID that the space holding the volume, or starting at `start` MiB, has now.
+  std::uint32_t IdOf(const std::u16string& strid) const;
+  std::uint32_t FreeIdAt(std::size_t disk, std::uint64_t start) const;
+
+  const std::vector<Planned>& GetPlan() const { return Plan; }
+  const std::vector<DiskManagement::Context>& GetContexts() const { return Contexts; }
+  const std::vector<ModelDisk>& GetDisks() const { return Disks; }
+
+  /// Views carry passwords, which are enciphered on their way.
+  const ScopedVariable ObscurerKey{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
+  ReachableService Service;
+  std::shared_ptr<DiskManagement::View> View;
+  const DiskManagement::DiskManager_Proxy DiskManager{Service.Connect()};
+
+private:
+  struct Found {
+    std::size_t Disk = 0;
+    /// Null for an unallocated space.
+    const ModelVolume* Volume = nullptr;
+    std::uint64_t Start = 0;
+    std::uint64_t Size = 0;
+  };
+  std::optional<Found> FindSpace(std::uint32_t id) const;
+  std::u16string NameOf(const Found& space) const;
+  void Change();
+  void Apply(DiskManagement::Context& context);
+  void Serve();
+
+  std::vector<ModelDisk> Disks;
+  std::uint32_t Revision = 1;
+  std::vector<Planned> Plan;
+  std::vector<DiskManagement::Context> Contexts;
+};
+
+}  // namespace Testing

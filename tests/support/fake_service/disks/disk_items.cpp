@@ -1,0 +1,140 @@
+#include "tests/support/fake_service/disks/disk_items.h"
+
+#include "core/common/text_conversion.h"
+#include "types/disk/partition_style.h"
+
+namespace Fake {
+
+using DiskManagement::Computer;
+using DiskManagement::DiskGroup;
+using DiskManagement::Space;
+using Por::Array;
+using Por::Composite;
+using Text = std::u16string;
+
+namespace {
+
+struct ItemTypes {
+  std::string_view Disk;
+  std::string_view Volume;
+  std::string_view FreeSpace;
+};
+
+constexpr ItemTypes MachineTypes{"mms::disk::disk", "mms::disk::volume", "mms::disk::free_space"};
+constexpr ItemTypes VmTypes{"mms::vm::disk", "mms::vm::volume", "mms::vm::free_space"};
+
+Text Decimal(std::uint64_t value) {
+  return Common::Utf8ToUtf16(std::to_string(value));
+}
+
+Text HumanName(std::u16string_view code) {
+  return Text(code.starts_with(u"PS_") || code.starts_with(u"FS_") ? code.substr(3) : code);
+}
+
+/// "System (C:)", "NTFS", ...
+Text VolumeName(const DiskManagement::Volume& volume) {
+  Text name = volume.HumanName.empty() ? volume.TypeShort : volume.HumanName;
+  if (!volume.Letter.empty())
+    name += u" (" + volume.Letter + u":)";
+  return name;
+}
+
+Composite SpaceAttributes(const Space& space) {
+  const DiskManagement::SubDisk& first = *space.SubDisks.at(0);
+  Composite attributes{{"VolumeStart", first.Start}, {"VolumeSize", space.Size}};
+  if (const auto& volume = space.SpaceVolume) {
+    attributes.Set("VolumeNumber", volume->Number);
+    attributes.Set("IsPrimary", volume->IsPrimary);
+    attributes.Set("IsActive", volume->IsActive);
+    attributes.Set("Letter", volume->Letter.empty() ? Text() : volume->Letter + u":");
+    attributes.Set("DevicePath", volume->DevicePath);
+    attributes.Set("Type", volume->TypeShort);
+    attributes.Set("Guid", volume->VolumeGuid);
+  }
+  return attributes;
+}
+
+class Adder {
+public:
+  Adder(ItemTree& tree, const Computer& computer, const ItemTypes& types)
+    : Tree(tree), Machine(computer), Types(types) {}
+
+  void AddDisks(const ItemTree::Key& parent) {
+    for (const auto& disk : Machine.Disks) {
+      const ItemTree::Key key =
+          Add(parent, {disk->Strid, Types.Disk}, u"Disk " + Decimal(disk->NtNumber),
+              Composite{{"DiskNumber", disk->NtNumber},
+                        {"SectorSize", disk->SectorSize},
+                        {"VolumeSize", disk->Size},
+                        {"InterfaceType", disk->InterfaceType},
+                        {"Type", HumanName(disk->BaseSchema)},
+                        {"Guid", disk->DiskGuid}});
+      for (const auto& group : Machine.Groups) {
+        if (group->ID == disk->GroupID && !DiskManagement::PartitionStyle::IsDynamic(group->Scheme))
+          AddSpaces(key, *group);
+      }
+    }
+  }
+
+  void AddDynamicVolumes(const ItemTree::Key& parent) {
+    std::vector<const DiskGroup*> dynamic;
+    for (const auto& group : Machine.Groups) {
+      if (DiskManagement::PartitionStyle::IsDynamic(group->Scheme))
+        dynamic.push_back(group.get());
+    }
+    if (dynamic.empty())
+      return;
+    const std::uint32_t sector = dynamic.front()->Disks.at(0)->SectorSize;
+    const ItemTree::Key root = Add(parent, {u"dynamic_volumes", "mms::disk::volumes_root"},
+                                   u"Dynamic volumes", Composite{{"SectorSize", sector}});
+    for (const DiskGroup* group : dynamic)
+      AddSpaces(root, *group);
+  }
+
+  std::vector<ItemTree::Key> Added;
+
+private:
+  ItemTree::Key Add(const ItemTree::Key& parent, ItemTree::Key key, std::u16string_view name,
+                    Composite attributes) {
+    Added.push_back(Tree.Add(parent, std::move(key), name, std::move(attributes)));
+    return Added.back();
+  }
+
+  void AddSpaces(const ItemTree::Key& parent, const DiskGroup& group) {
+    const bool dynamic = DiskManagement::PartitionStyle::IsDynamic(group.Scheme);
+    for (const auto& space : group.Spaces) {
+      Composite attributes = SpaceAttributes(*space);
+      // The disk manager names dynamic spaces, free ones too, in the order of their groups.
+      const std::uint32_t dynNumber = dynamic ? ++DynCount : 0;
+      if (!space->SpaceVolume) {
+        Add(parent, {parent.GetLocalID() + u"-free-" + Decimal(++FreeCount), Types.FreeSpace},
+            u"Unallocated", std::move(attributes));
+        continue;
+      }
+      const Text name = VolumeName(*space->SpaceVolume);
+      if (dynamic)
+        attributes.Set("AlternativeNames", Array{name, u"Dyn" + Decimal(dynNumber)});
+      Add(parent, {space->SpaceVolume->Strid, Types.Volume}, name, std::move(attributes));
+    }
+  }
+
+  ItemTree& Tree;
+  const Computer& Machine;
+  const ItemTypes& Types;
+  std::uint32_t FreeCount = 0;
+  std::uint32_t DynCount = 0;
+};
+
+}  // namespace
+
+std::vector<ItemTree::Key> AddDiskItems(ItemTree& tree, const ItemTree::Key& parent,
+                                        const DiskLayout& layout, DiskOwner owner) {
+  const Computer computer = layout.Build();
+  Adder adder(tree, computer, owner == DiskOwner::Machine ? MachineTypes : VmTypes);
+  adder.AddDisks(parent);
+  if (owner == DiskOwner::Machine)
+    adder.AddDynamicVolumes(parent);
+  return std::move(adder.Added);
+}
+
+}  // namespace Fake

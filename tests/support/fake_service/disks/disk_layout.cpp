@@ -1,0 +1,397 @@
+#include "tests/support/fake_service/disks/disk_layout.h"
+
+#include <algorithm>
+
+#include "core/common/text_conversion.h"
+#include "types/disk/partition_style.h"
+
+namespace Fake {
+
+using Common::Error;
+using DiskManagement::SubDisk;
+using Text = std::u16string;
+
+namespace {
+
+constexpr std::uint64_t BlockSize = 4096;
+constexpr std::uint64_t DynamicDiskSize = 100 * MiB;
+
+Text Decimal(std::uint64_t value) {
+  return Common::Utf8ToUtf16(std::to_string(value));
+}
+
+/// "FS_NTFS" is "NTFS" to people.
+Text HumanName(std::u16string_view code) {
+  return Text(code.starts_with(u"FS_") || code.starts_with(u"PS_") ? code.substr(3) : code);
+}
+
+bool IsDynamic(const Text& scheme) {
+  return DiskManagement::PartitionStyle::IsDynamic(scheme);
+}
+
+std::shared_ptr<DiskManagement::Volume> MakeVolume(const VolumeSpec& spec, std::uint32_t sector) {
+  auto volume = std::make_shared<DiskManagement::Volume>();
+  if (!spec.FileSystem.empty() && spec.FileSystem != u"FS_NONE") {
+    volume->VolumeFileSystem = std::make_shared<DiskManagement::FileSystem>(
+        DiskManagement::FileSystem{.Label = spec.Label,
+                                   .Size = spec.Size,
+                                   .BlockSize = BlockSize,
+                                   .BlockCount = spec.Size / BlockSize,
+                                   .FreeBlockCount = spec.Free / BlockSize,
+                                   .FSType = spec.FileSystem,
+                                   .FSTypeHuman = HumanName(spec.FileSystem)});
+  }
+  volume->TypeShort = HumanName(spec.FileSystem);
+  volume->VolumeGuid = spec.Guid;
+  volume->Number = spec.Number;
+  volume->Letter = spec.Letter;
+  volume->Strid = spec.Strid;
+  volume->HumanName = spec.Label;
+  volume->IsActive = spec.Active;
+  volume->IsPrimary = spec.Primary;
+  volume->DevicePath = spec.DevicePath;
+  volume->SectorSize = sector;
+  return volume;
+}
+
+}  // namespace
+
+struct DiskLayout::Walk {
+  bool IsFree = false;
+  std::size_t Group = 0;
+  /// The allocated space's region in its group.
+  std::size_t Region = 0;
+  /// The free piece; its DiskID holds the disk's number.
+  SubDisk Piece = {};
+};
+
+DiskLayout::Group& DiskLayout::Group::Volume(VolumeSpec volume, const std::vector<Piece>& pieces) {
+  GroupModel& group = Layout->Groups.at(Index);
+  std::vector<SubDisk> placed;
+  if (IsDynamic(group.Scheme)) {
+    if (pieces.empty())
+      throw Error(InvalidChangeCode, u"A dynamic volume needs its pieces.");
+    for (const auto& [number, size] : pieces) {
+      Disk& disk = Layout->FindDisk(number);
+      placed.push_back({number, disk.Next, size});
+      disk.Next += size;
+    }
+  } else {
+    Disk& disk = Layout->FindDisk(group.Disks.at(0));
+    placed.push_back({disk.Number, disk.Next, volume.Size});
+    disk.Next += volume.Size;
+  }
+  Layout->AddRegion(Index, std::move(volume), std::move(placed));
+  return *this;
+}
+
+DiskLayout::Group& DiskLayout::Group::Free(std::uint64_t size) {
+  Layout->FindDisk(Layout->Groups.at(Index).Disks.at(0)).Next += size;
+  return *this;
+}
+
+DiskLayout::Group& DiskLayout::Group::Zone(std::uint64_t size) {
+  return Volume({.FileSystem = u"FS_FAT32",
+                 .Label = Text(ZoneLabel),
+                 .Size = size,
+                 .Free = size,
+                 .Primary = true});
+}
+
+DiskLayout::Group DiskLayout::AddDisk(std::uint32_t number, std::uint64_t size, DiskSpec disk) {
+  if (disk.Strid.empty())
+    disk.Strid = u"disk-" + Decimal(number);
+  const Text scheme = disk.Scheme;
+  Disks.push_back({number, size, std::move(disk)});
+  Groups.push_back({scheme, {number}, {}});
+  return Group(*this, Groups.size() - 1);
+}
+
+DiskLayout::Group DiskLayout::AddDynamicGroup(const std::vector<std::uint32_t>& numbers,
+                                              Text scheme) {
+  for (const std::uint32_t number : numbers) {
+    if (!FindDiskOrNull(number))
+      Disks.push_back(
+          {number, DynamicDiskSize, {.Scheme = scheme, .Strid = u"disk-" + Decimal(number)}});
+  }
+  Groups.push_back({std::move(scheme), numbers, {}});
+  return Group(*this, Groups.size() - 1);
+}
+
+DiskLayout::Disk& DiskLayout::FindDisk(std::uint32_t number) {
+  const auto found = std::ranges::find(Disks, number, &Disk::Number);
+  if (found == Disks.end())
+    throw Error(NotFoundCode, u"There is no disk " + Decimal(number) + u".");
+  return *found;
+}
+
+const DiskLayout::Disk* DiskLayout::FindDiskOrNull(std::uint32_t number) const {
+  const auto found = std::ranges::find(Disks, number, &Disk::Number);
+  return found == Disks.end() ? nullptr : &*found;
+}
+
+std::uint32_t DiskLayout::DiskIdOf(std::uint32_t number) const {
+  const auto found = std::ranges::find(Disks, number, &Disk::Number);
+  return static_cast<std::uint32_t>(found - Disks.begin()) + 1;
+}
+
+std::uint32_t DiskLayout::NextNumber(const GroupModel& group, std::uint32_t diskNumber) const {
+  std::uint32_t highest = 0;
+  const bool dynamic = IsDynamic(group.Scheme);
+  for (const Region& region : group.Volumes) {
+    if (dynamic || region.Pieces.at(0).DiskID == diskNumber)
+      highest = std::max(highest, region.Volume.Number);
+  }
+  return highest + 1;
+}
+
+void DiskLayout::AddRegion(std::size_t index, VolumeSpec volume, std::vector<SubDisk> pieces) {
+  GroupModel& group = Groups.at(index);
+  const std::uint32_t disk = pieces.at(0).DiskID;
+  if (volume.Number == 0)
+    volume.Number = NextNumber(group, disk);
+  if (volume.Strid.empty()) {
+    volume.Strid = IsDynamic(group.Scheme)
+                       ? u"dyn-" + Decimal(volume.Number)
+                       : u"vol-" + Decimal(disk) + u"-" + Decimal(volume.Number);
+  }
+  group.Volumes.push_back({std::move(volume), std::move(pieces)});
+}
+
+std::vector<DiskLayout::Walk> DiskLayout::WalkGroup(std::size_t index) const {
+  const GroupModel& group = Groups.at(index);
+  std::vector<Walk> allocated;
+  for (std::size_t i = 0; i < group.Volumes.size(); ++i)
+    allocated.push_back({false, index, i, group.Volumes[i].Pieces.at(0)});
+
+  std::vector<Walk> free;
+  for (const std::uint32_t number : group.Disks) {
+    std::vector<SubDisk> used;
+    for (const Region& region : group.Volumes)
+      std::ranges::copy_if(region.Pieces, std::back_inserter(used),
+                           [&](const SubDisk& piece) { return piece.DiskID == number; });
+    std::ranges::sort(used, {}, &SubDisk::Start);
+    std::uint64_t cursor = FirstStart;
+    const auto addGap = [&](std::uint64_t end) {
+      if (end > cursor)
+        free.push_back({true, index, 0, {number, cursor, end - cursor}});
+    };
+    for (const SubDisk& piece : used) {
+      addGap(piece.Start);
+      cursor = std::max(cursor, piece.Start + piece.Size);
+    }
+    addGap(FindDiskOrNull(number)->Size);
+  }
+
+  std::vector<Walk> all = std::move(allocated);
+  all.insert(all.end(), free.begin(), free.end());
+  // Basic spaces follow each other on their disk; dynamic volumes come before the free pieces.
+  if (!IsDynamic(group.Scheme))
+    std::ranges::stable_sort(all, {}, [](const Walk& walk) { return walk.Piece.Start; });
+  return all;
+}
+
+DiskManagement::Computer DiskLayout::Build(std::uint32_t base) const {
+  DiskManagement::Computer computer{.ID = 0, .IsLocal = true};
+  for (std::size_t i = 0; i < Disks.size(); ++i) {
+    const Disk& disk = Disks[i];
+    computer.Disks.push_back(std::make_shared<DiskManagement::Disk>(
+        DiskManagement::Disk{.ID = static_cast<std::uint32_t>(i + 1),
+                             .Size = disk.Size,
+                             .SectorSize = disk.Spec.SectorSize,
+                             .BaseSchema = disk.Spec.Scheme,
+                             .NtNumber = disk.Number,
+                             .DiskGuid = disk.Spec.Guid,
+                             .InterfaceType = disk.Spec.Interface,
+                             .InterfaceTypeHuman = disk.Spec.Interface,
+                             .HasMbr = disk.Spec.Scheme != u"PS_NONE",
+                             .Strid = disk.Spec.Strid,
+                             .DevicePath = disk.Spec.DevicePath,
+                             .IsFullyCopied = true}));
+  }
+
+  std::uint32_t next = base;
+  for (std::size_t g = 0; g < Groups.size(); ++g) {
+    const GroupModel& model = Groups[g];
+    auto group = std::make_shared<DiskManagement::DiskGroup>();
+    group->ID = ++next;
+    group->Scheme = model.Scheme;
+    for (const std::uint32_t number : model.Disks) {
+      DiskManagement::Disk& disk = *computer.Disks.at(DiskIdOf(number) - 1);
+      disk.GroupID = group->ID;
+      group->Disks.push_back(std::make_shared<DiskManagement::Disk>(disk));
+    }
+    const std::uint32_t sector = FindDiskOrNull(model.Disks.at(0))->Spec.SectorSize;
+    for (const Walk& walk : WalkGroup(g)) {
+      auto space = std::make_shared<DiskManagement::Space>();
+      space->ID = ++next;
+      space->GroupID = group->ID;
+      space->PsType = model.Scheme;
+      space->IsPartOfComposite = IsDynamic(model.Scheme);
+      const auto addPiece = [&](SubDisk piece) {
+        piece.DiskID = DiskIdOf(piece.DiskID);
+        space->SubDisks.push_back(std::make_shared<SubDisk>(piece));
+        computer.Disks.at(piece.DiskID - 1)->SubDisks.push_back(std::make_shared<SubDisk>(piece));
+        space->Size += piece.Size;
+      };
+      if (walk.IsFree) {
+        addPiece(walk.Piece);
+        space->DisplayName = u"Unallocated";
+      } else {
+        const Region& region = model.Volumes[walk.Region];
+        for (const SubDisk& piece : region.Pieces)
+          addPiece(piece);
+        space->SpaceVolume = MakeVolume(region.Volume, sector);
+        space->DisplayName = region.Volume.Label;
+        space->FreeSpace = region.Volume.Free;
+        space->MountStrid = region.Volume.Strid;
+      }
+      group->Spaces.push_back(std::move(space));
+    }
+    computer.Groups.push_back(std::move(group));
+  }
+  return computer;
+}
+
+DiskLayout::Walk DiskLayout::Locate(std::uint32_t base, std::uint32_t spaceId) const {
+  std::uint32_t next = base;
+  for (std::size_t g = 0; g < Groups.size(); ++g) {
+    ++next;
+    for (const Walk& walk : WalkGroup(g)) {
+      if (++next == spaceId)
+        return walk;
+    }
+  }
+  throw Error(NotFoundCode, u"There is no space " + Decimal(spaceId) + u".");
+}
+
+std::uint32_t DiskLayout::IdOf(std::uint32_t base, Position position) const {
+  std::uint32_t next = base;
+  for (std::size_t g = 0; g < Groups.size(); ++g) {
+    ++next;
+    for (const Walk& walk : WalkGroup(g)) {
+      ++next;
+      if (g == position.Group && !walk.IsFree && walk.Region == position.Region)
+        return next;
+    }
+  }
+  throw Error(NotFoundCode, u"The volume is gone.");
+}
+
+bool DiskLayout::Overlaps(const GroupModel& group, std::size_t except, const SubDisk& piece) const {
+  const Disk* disk = FindDiskOrNull(piece.DiskID);
+  if (piece.Start < FirstStart || piece.Start + piece.Size > disk->Size)
+    return true;
+  for (std::size_t i = 0; i < group.Volumes.size(); ++i) {
+    for (const SubDisk& other : group.Volumes[i].Pieces) {
+      if (i != except && other.DiskID == piece.DiskID && other.Start < piece.Start + piece.Size &&
+          piece.Start < other.Start + other.Size)
+        return true;
+    }
+  }
+  return false;
+}
+
+DiskLayout::Position DiskLayout::CreateVolume(std::uint32_t base, std::uint32_t freeSpaceId,
+                                              std::uint64_t offset,
+                                              std::optional<std::uint64_t> size,
+                                              VolumeSpec volume) {
+  const Walk walk = Locate(base, freeSpaceId);
+  if (!walk.IsFree)
+    throw Error(InvalidChangeCode, u"Space " + Decimal(freeSpaceId) + u" is not free.");
+  if (offset >= walk.Piece.Size || size.value_or(0) > walk.Piece.Size - offset)
+    throw Error(InvalidChangeCode, u"The volume does not fit into its free space.");
+  // A new volume is empty.
+  volume.Size = size.value_or(walk.Piece.Size - offset);
+  volume.Free = volume.Size;
+  const std::size_t group = walk.Group;
+  AddRegion(
+      group, std::move(volume),
+      {{walk.Piece.DiskID, walk.Piece.Start + offset, size.value_or(walk.Piece.Size - offset)}});
+  return {group, Groups[group].Volumes.size() - 1};
+}
+
+DiskLayout::Position DiskLayout::MoveVolume(std::uint32_t base, std::uint32_t spaceId,
+                                            std::optional<std::uint64_t> offset,
+                                            std::optional<std::uint64_t> size) {
+  const Walk walk = Locate(base, spaceId);
+  if (walk.IsFree)
+    throw Error(InvalidChangeCode, u"Space " + Decimal(spaceId) + u" has no volume.");
+  const std::size_t g = walk.Group;
+  const std::size_t r = walk.Region;
+  GroupModel& group = Groups[g];
+  Region& region = group.Volumes[r];
+  if (region.Pieces.size() != 1)
+    throw Error(InvalidChangeCode, u"A dynamic volume does not move.");
+  SubDisk piece = region.Pieces[0];
+
+  // The offset counts from the free space right before the volume, if there is one.
+  std::uint64_t from = piece.Start;
+  const std::vector<Walk> walked = WalkGroup(g);
+  for (std::size_t i = 1; i < walked.size(); ++i) {
+    if (!walked[i].IsFree && walked[i].Region == r && walked[i - 1].IsFree)
+      from = walked[i - 1].Piece.Start;
+  }
+  piece.Start = from + offset.value_or(piece.Start - from);
+  piece.Size = size.value_or(piece.Size);
+  const std::uint64_t used = region.Volume.Size - region.Volume.Free;
+  if (piece.Size < used || Overlaps(group, r, piece))
+    throw Error(InvalidChangeCode, u"The volume does not fit there.");
+  region.Volume.Free = piece.Size - used;
+  region.Volume.Size = piece.Size;
+  region.Pieces[0] = piece;
+  return {g, r};
+}
+
+DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spaceId,
+                                           VolumeSpec volume, std::optional<std::uint64_t> size) {
+  const Walk walk = Locate(base, spaceId);
+  if (walk.IsFree) {
+    const std::uint64_t wanted = std::min(size.value_or(volume.Size), walk.Piece.Size);
+    volume.Number = 0;
+    volume.Strid.clear();
+    return CreateVolume(base, spaceId, 0, wanted, std::move(volume));
+  }
+  const std::size_t g = walk.Group;
+  const std::size_t r = walk.Region;
+  Region& region = Groups[g].Volumes[r];
+  volume.Number = region.Volume.Number;
+  volume.Strid = region.Volume.Strid;
+  volume.Size = region.Volume.Size;
+  volume.Free = std::min(volume.Free, volume.Size);
+  region.Volume = std::move(volume);
+  if (size)
+    return MoveVolume(base, spaceId, std::nullopt, size);
+  return {g, r};
+}
+
+void DiskLayout::DeleteVolume(std::uint32_t base, std::uint32_t spaceId) {
+  const Walk walk = Locate(base, spaceId);
+  if (walk.IsFree)
+    throw Error(InvalidChangeCode, u"Space " + Decimal(spaceId) + u" has no volume.");
+  auto& volumes = Groups[walk.Group].Volumes;
+  volumes.erase(volumes.begin() + static_cast<std::ptrdiff_t>(walk.Region));
+}
+
+void DiskLayout::ConvertDisk(std::uint32_t diskId, Text scheme) {
+  if (diskId == 0 || diskId > Disks.size())
+    throw Error(NotFoundCode, u"There is no disk with the ID " + Decimal(diskId) + u".");
+  Disk& disk = Disks[diskId - 1];
+  for (GroupModel& group : Groups) {
+    if (group.Disks == std::vector{disk.Number}) {
+      if (!group.Volumes.empty())
+        throw Error(InvalidChangeCode, u"The disk is not blank.");
+      group.Scheme = scheme;
+    }
+  }
+  disk.Spec.Scheme = std::move(scheme);
+}
+
+VolumeSpec DiskLayout::GetVolume(std::uint32_t base, std::uint32_t spaceId) const {
+  const Walk walk = Locate(base, spaceId);
+  if (walk.IsFree)
+    throw Error(InvalidChangeCode, u"Space " + Decimal(spaceId) + u" has no volume.");
+  return Groups[walk.Group].Volumes[walk.Region].Volume;
+}
+
+}  // namespace Fake

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/common/error.h"
+#include "core/common/guid.h"
+#include "types/disk.h"
+
+namespace Fake {
+
+inline constexpr std::uint64_t MiB = 1024 * 1024;
+
+/// What a volume is, as a test writes it. Unset numbers and texts are filled in.
+struct VolumeSpec {
+  /// The number that users type; 0 takes the next one of the disk, or of the dynamic volumes.
+  std::uint32_t Number = 0;
+  std::u16string Letter = {};
+  std::u16string FileSystem = u"FS_NTFS";
+  std::u16string Label = {};
+  std::uint64_t Size = 0;
+  /// Free bytes inside the file system.
+  std::uint64_t Free = 0;
+  bool Primary = true;
+  bool Active = false;
+  /// Empty takes "vol-<disk>-<number>", or "dyn-<number>".
+  std::u16string Strid = {};
+  Common::Guid Guid = {};
+  std::u16string DevicePath = {};
+};
+
+struct DiskSpec {
+  /// The partitioning scheme; "PS_NONE" is a blank disk.
+  std::u16string Scheme = u"PS_MBR";
+  std::uint32_t SectorSize = 512;
+  std::u16string Interface = {};
+  /// Empty takes "disk-<number>".
+  std::u16string Strid = {};
+  Common::Guid Guid = {};
+  std::u16string DevicePath = {};
+};
+
+/// The disks of a machine, or of a backup, and what lies on them, written in a few lines:
+///
+///     DiskLayout machine;
+///     machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB}).Free(10 * MiB)
+///         .Volume({.Label = u"Data", .Size = 20 * MiB});
+///     machine.AddDisk(2, 100 * MiB).Zone(30 * MiB);
+///     machine.AddDynamicGroup({3, 4}).Volume({.Letter = u"E"}, {{3, 10 * MiB}, {4, 10 * MiB}});
+///
+/// Basic volumes follow each other from the first MiB of their disk; what a disk does not fill is
+/// free space, and so is a gap that Free leaves. As a record (see Build), disks have the IDs 1, 2,
+/// ... in the order of their numbers' first mention, and groups and spaces are numbered together
+/// in the order of a walk, from `base` + 1.
+class DiskLayout {
+public:
+  static constexpr std::uint64_t FirstStart = MiB;
+  static constexpr std::u16string_view ZoneLabel = u"HALVANE SZ";
+
+  /// A piece of a dynamic volume: so many bytes on the disk of that number.
+  struct Piece {
+    std::uint32_t DiskNumber;
+    std::uint64_t Size;
+  };
+
+  /// Adds to one group of the layout.
+  class Group {
+  public:
+    Group(DiskLayout& layout, std::size_t index) : Layout(&layout), Index(index) {}
+
+    /// On a basic disk, after what is there. A dynamic volume needs its pieces.
+    Group& Volume(VolumeSpec volume, const std::vector<Piece>& pieces = {});
+    /// Leaves a gap on a basic disk.
+    Group& Free(std::uint64_t size);
+    /// The secure zone: a FAT32 volume labelled "HALVANE SZ", without a letter.
+    Group& Zone(std::uint64_t size);
+
+  private:
+    DiskLayout* Layout;
+    std::size_t Index;
+  };
+
+  /// A basic disk in a group of its own.
+  Group AddDisk(std::uint32_t number, std::uint64_t size, DiskSpec disk = {});
+  /// A group of the disks, which it adds as "PS_DYNAMIC" disks of 100 MiB when they are not there.
+  Group AddDynamicGroup(const std::vector<std::uint32_t>& numbers,
+                        std::u16string scheme = u"PS_DYNAMIC");
+
+  /// The layout as the disk manager describes it.
+  DiskManagement::Computer Build(std::uint32_t base = 100) const;
+
+  // Changes, by the IDs of the record that Build(base) gives. They throw InvalidChangeCode or
+  // NotFoundCode, and leave the layout as it was.
+
+  /// Where a volume is kept, whatever its ID.
+  struct Position {
+    std::size_t Group = 0;
+    std::size_t Region = 0;
+  };
+
+  /// A new volume inside the free space, `offset` bytes from its start.
+  Position CreateVolume(std::uint32_t base, std::uint32_t freeSpaceId, std::uint64_t offset,
+                        std::optional<std::uint64_t> size, VolumeSpec volume);
+  /// Moves the start of a basic volume to `offset` bytes after the free space before it, or
+  /// after its own start, and gives it the size.
+  Position MoveVolume(std::uint32_t base, std::uint32_t spaceId,
+                      std::optional<std::uint64_t> offset, std::optional<std::uint64_t> size);
+  /// Replaces the volume in the space, or makes one at the start of the free space.
+  Position PutVolume(std::uint32_t base, std::uint32_t spaceId, VolumeSpec volume,
+                     std::optional<std::uint64_t> size);
+  void DeleteVolume(std::uint32_t base, std::uint32_t spaceId);
+  void ConvertDisk(std::uint32_t diskId, std::u16string scheme);
+
+  /// The ID in Build(base) of the volume at that position.
+  std::uint32_t IdOf(std::uint32_t base, Position position) const;
+  /// The volume of an allocated space, as it would be made again.
+  VolumeSpec GetVolume(std::uint32_t base, std::uint32_t spaceId) const;
+
+  static constexpr Common::ErrorCode NotFoundCode = 0x40011;
+  static constexpr Common::ErrorCode InvalidChangeCode = 0x40017;
+
+private:
+  struct Disk {
+    std::uint32_t Number;
+    std::uint64_t Size;
+    DiskSpec Spec;
+    /// Where the next basic volume begins.
+    std::uint64_t Next = FirstStart;
+  };
+
+  struct Region {
+    VolumeSpec Volume;
+    std::vector<DiskManagement::SubDisk> Pieces;  ///< DiskID holds the disk's number.
+  };
+
+  struct GroupModel {
+    std::u16string Scheme;
+    std::vector<std::uint32_t> Disks;
+    std::vector<Region> Volumes;
+  };
+
+  struct Walk;
+
+  Disk& FindDisk(std::uint32_t number);
+  const Disk* FindDiskOrNull(std::uint32_t number) const;
+  std::uint32_t DiskIdOf(std::uint32_t number) const;
+  void AddRegion(std::size_t group, VolumeSpec volume, std::vector<DiskManagement::SubDisk> pieces);
+  /// The allocated spaces of a group, and the free ones, in the order of a walk.
+  std::vector<Walk> WalkGroup(std::size_t group) const;
+  Walk Locate(std::uint32_t base, std::uint32_t spaceId) const;
+  bool Overlaps(const GroupModel& group, std::size_t except,
+                const DiskManagement::SubDisk& piece) const;
+  std::uint32_t NextNumber(const GroupModel& group, std::uint32_t diskNumber) const;
+
+  std::vector<Disk> Disks;
+  std::vector<GroupModel> Groups;
+};
+
+}  // namespace Fake

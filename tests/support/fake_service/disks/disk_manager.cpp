@@ -1,0 +1,457 @@
+#include "tests/support/fake_service/disks/disk_manager.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "core/common/text_conversion.h"
+#include "enterprise/managers/gtob/catalog/machine_items.h"
+#include "tests/support/fake_service/disks/disk_items.h"
+
+namespace Fake {
+
+using namespace DiskManagement;
+using Common::Error;
+using Text = std::u16string;
+using ViewPtr = std::shared_ptr<View>;
+
+namespace {
+
+constexpr std::uint32_t TargetBase = 100;
+constexpr std::uint32_t Step = 100;
+constexpr std::uint32_t SourceBase = 10000;
+
+Text Decimal(std::uint64_t value) {
+  return Common::Utf8ToUtf16(std::to_string(value));
+}
+
+template <typename Value>
+std::string Field(std::string_view name, const std::optional<Value>& value) {
+  return value ? " " + std::string(name) + "=" + std::to_string(*value) : "";
+}
+
+/// A volume's letter as the context gives it: a character code.
+Text LetterOf(const Context& context) {
+  return context.Letter ? Text(1, static_cast<char16_t>(*context.Letter)) : Text();
+}
+
+const Disk* FindDisk(const Computer& computer, std::u16string_view pattern) {
+  for (const auto& disk : computer.Disks) {
+    if (disk && (disk->Strid == pattern || Decimal(disk->NtNumber) == pattern))
+      return disk.get();
+  }
+  return nullptr;
+}
+
+/// The spaces with a volume on the disk, in order.
+std::vector<std::shared_ptr<Space>> VolumesOn(const Computer& computer, std::uint32_t diskId) {
+  std::vector<std::shared_ptr<Space>> found;
+  for (const auto& group : computer.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && !space->SubDisks.empty() && space->SubDisks[0]->DiskID == diskId)
+        found.push_back(space);
+    }
+  }
+  return found;
+}
+
+std::shared_ptr<Space> FindSpace(const Computer& computer, std::u16string_view pattern) {
+  std::u16string_view letter = pattern;
+  if (letter.size() == 2 && letter[1] == u':')
+    letter.remove_suffix(1);
+  const bool byNumber = pattern.starts_with(u"oss_number#");
+  const std::u16string_view pair = byNumber ? pattern.substr(11) : pattern;
+  const std::size_t dash = pair.find(u'-');
+  const Disk* disk = dash == pair.npos ? nullptr : FindDisk(computer, pair.substr(0, dash));
+  const Text position = dash == pair.npos ? Text() : Text(pair.substr(dash + 1));
+
+  for (const auto& group : computer.Groups) {
+    for (const auto& space : group->Spaces) {
+      const auto& volume = space->SpaceVolume;
+      if (volume && (volume->Strid == pattern || (letter.size() == 1 && volume->Letter == letter)))
+        return space;
+    }
+  }
+  if (!disk)
+    return nullptr;
+  const auto volumes = VolumesOn(computer, disk->ID);
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    const std::uint64_t number = byNumber ? volumes[i]->SpaceVolume->Number : i + 1;
+    if (Decimal(number) == position)
+      return volumes[i];
+  }
+  return nullptr;
+}
+
+std::uint32_t FindObject(const Computer& computer, const Text& strid) {
+  for (const auto& disk : computer.Disks) {
+    if (disk->Strid == strid)
+      return disk->ID;
+  }
+  for (const auto& group : computer.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        return space->ID;
+    }
+  }
+  throw Error(DiskLayout::NotFoundCode, u"No object has the strid '" + strid + u"'.");
+}
+
+Text FindStrid(const Computer& computer, std::uint32_t id) {
+  for (const auto& disk : computer.Disks) {
+    if (disk->ID == id)
+      return disk->Strid;
+  }
+  for (const auto& group : computer.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->ID == id && space->SpaceVolume)
+        return space->SpaceVolume->Strid;
+    }
+  }
+  throw Error(DiskLayout::NotFoundCode, u"No object has the ID " + Decimal(id) + u".");
+}
+
+}  // namespace
+
+class DiskManager::State {
+public:
+  struct Backup {
+    DiskLayout Layout;
+    Text Password;
+  };
+
+  struct OpenView {
+    DiskLayout Target;
+    std::uint32_t Base = TargetBase;
+    std::optional<DiskLayout> Source;
+    ComputerIdentifier TargetIdentifier;
+    ComputerIdentifier SourceIdentifier;
+    std::list<Operation> Planned;
+    std::string Script;
+  };
+
+  /// Returns the items of the layout before.
+  std::vector<ItemTree::Key> SetMachine(DiskLayout layout, std::vector<ItemTree::Key> items) {
+    const std::scoped_lock lock(Mutex);
+    Machine = std::move(layout);
+    std::swap(items, MachineItems);
+    return items;
+  }
+
+  void AddBackup(const Text& uri, Backup backup) {
+    const std::scoped_lock lock(Mutex);
+    Backups.insert_or_assign(uri, std::move(backup));
+  }
+
+  ViewPtr Find(std::uint32_t id) {
+    const std::scoped_lock lock(Mutex);
+    const auto found = Views.find(id);
+    return found == Views.end() ? nullptr : MakeView(found->first, found->second);
+  }
+
+  void GetView(ViewPtr& view, const ComputerIdentifier& machine) {
+    const std::scoped_lock lock(Mutex);
+    OpenView open{.Target = machine.SliceUri.empty() ? Machine : OpenBackup(machine),
+                  .TargetIdentifier = machine};
+    const std::uint32_t id = ++LastView;
+    view = MakeView(id, Views.emplace(id, std::move(open)).first->second);
+  }
+
+  void SetSource(ViewPtr& view, const ComputerIdentifier& backup) {
+    Change(view, [&](OpenView& open) {
+      open.Source = OpenBackup(backup);
+      open.SourceIdentifier = backup;
+      return "SetSource " + Common::Utf16ToUtf8(backup.SliceUri);
+    });
+  }
+
+  void Apply(ViewPtr& view, Context& context) {
+    if (!context.TargetSpaceId)
+      return Change(view, [](OpenView&) { return std::string(); });
+    Change(view, [&](OpenView& open) {
+      const std::uint32_t target = *context.TargetSpaceId;
+      DiskLayout::Position placed;
+      if (context.Code == 1) {
+        placed = open.Target.CreateVolume(open.Base, target, context.Offset.value_or(0),
+                                          context.Size, NewVolume(context));
+      } else if (context.Code == 2) {
+        placed = open.Target.MoveVolume(open.Base, target, context.Offset, context.Size);
+      } else {
+        VolumeSpec volume = context.SourceSpaceId && open.Source
+                                ? open.Source->GetVolume(SourceBase, *context.SourceSpaceId)
+                                : open.Target.GetVolume(open.Base, target);
+        placed = open.Target.PutVolume(open.Base, target, std::move(volume), context.Size);
+      }
+      context.ResultPartitionId = open.Target.IdOf(open.Base + Step, placed);
+      open.Planned.push_back({u"Apply", {target}, nullptr});
+      return "Apply code=" + std::to_string(context.Code) + " target=" + std::to_string(target) +
+             Field("source", context.SourceSpaceId) + Field("offset", context.Offset) +
+             Field("size", context.Size) + " result=" + std::to_string(*context.ResultPartitionId);
+    });
+  }
+
+  void Delete(ViewPtr& view, std::uint32_t id) {
+    Change(view, [&](OpenView& open) {
+      open.Target.DeleteVolume(open.Base, id);
+      open.Planned.push_back({u"Delete", {id}, nullptr});
+      return "Delete " + std::to_string(id);
+    });
+  }
+
+  void ConvertDisk(ViewPtr& view, const Object& disk, const ConvertDiskOptions& options) {
+    Change(view, [&](OpenView& open) {
+      const std::uint32_t id =
+          disk.ID ? *disk.ID : FindObject(open.Target.Build(open.Base), disk.Strid);
+      open.Target.ConvertDisk(id, options.PsType.value_or(u"PS_MBR"));
+      open.Planned.push_back({u"ConvertDisk", {id}, nullptr});
+      return "ConvertDisk " + std::to_string(id) + " " +
+             Common::Utf16ToUtf8(options.PsType.value_or(u"PS_MBR"));
+    });
+  }
+
+  void ResolveStrids(const ViewPtr& view, std::list<Object>& objects) {
+    const std::scoped_lock lock(Mutex);
+    OpenView& open = Open(view);
+    const Computer target = open.Target.Build(open.Base);
+    for (Object& object : objects)
+      object.ID = FindObject(target, object.Strid);
+  }
+
+  void GenerateStrids(const ViewPtr& view, std::list<Object>& objects) {
+    const std::scoped_lock lock(Mutex);
+    OpenView& open = Open(view);
+    const Computer target = open.Target.Build(open.Base);
+    for (Object& object : objects) {
+      if (!object.ID)
+        throw Error(DiskLayout::NotFoundCode, u"An object has no ID.");
+      object.Strid = FindStrid(target, *object.ID);
+    }
+  }
+
+  /// A file system may stay, and ext2 may become ext3 and FAT16 FAT32.
+  void Analyse(const ViewPtr& view, Context& context, Analysis& analysis) {
+    const std::scoped_lock lock(Mutex);
+    OpenView& open = Open(view);
+    if (!context.TargetSpaceId)
+      throw Error(DiskLayout::InvalidChangeCode, u"The context names no space.");
+    const Text current = open.Target.GetVolume(open.Base, *context.TargetSpaceId).FileSystem;
+    std::set<Text> possible{current};
+    if (current == u"FS_EXT2")
+      possible.insert(u"FS_EXT3FS");
+    if (current == u"FS_FAT16")
+      possible.insert(u"FS_FAT32");
+    analysis.PossibleFilesystemTypes = std::move(possible);
+  }
+
+  void GetViewCommands(const ViewPtr& view, std::list<Operation>& operations) {
+    const std::scoped_lock lock(Mutex);
+    operations = Open(view).Planned;
+  }
+
+  void Automap(ViewPtr& view, const std::list<Object>& sources, bool disks,
+               std::vector<Checkpoint>& checkpoints) {
+    const std::scoped_lock lock(Mutex);
+    OpenView& open = Open(view);
+    if (!open.Source)
+      throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
+    const Computer source = open.Source->Build(SourceBase);
+    const Computer target = open.Target.Build(open.Base);
+    const ViewPtr now = MakeView(view->ID, open);
+    for (const Object& object : sources) {
+      const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
+      auto context = std::make_shared<Context>();
+      context->SourceSpaceId = id;
+      context->TargetSpaceId =
+          disks ? MatchDisk(source, target, id) : MatchVolume(source, target, id);
+      checkpoints.push_back({.Precondition = *now,
+                             .Description = FindStrid(source, id),
+                             .RebootRequired = RebootMode::NOT_NEEDED,
+                             .Contexts = {context}});
+    }
+    view = now;
+  }
+
+private:
+  VolumeSpec NewVolume(const Context& context) const {
+    return {.Letter = LetterOf(context),
+            .FileSystem = context.FileSystemType.value_or(u"FS_NTFS"),
+            .Label = context.Label.value_or(u""),
+            .Primary = context.Primary.value_or(true),
+            .Active = context.Active.value_or(false)};
+  }
+
+  static std::uint32_t MatchDisk(const Computer& source, const Computer& target, std::uint32_t id) {
+    for (const auto& disk : source.Disks) {
+      const Disk* same = disk->ID == id ? FindDisk(target, Decimal(disk->NtNumber)) : nullptr;
+      if (same)
+        return same->ID;
+    }
+    throw Error(DiskLayout::NotFoundCode, u"No target disk matches " + Decimal(id) + u".");
+  }
+
+  static std::uint32_t MatchVolume(const Computer& source, const Computer& target,
+                                   std::uint32_t id) {
+    for (const auto& disk : source.Disks) {
+      for (const auto& space : VolumesOn(source, disk->ID)) {
+        if (space->ID != id)
+          continue;
+        const Disk* same = FindDisk(target, Decimal(disk->NtNumber));
+        if (!same)
+          break;
+        for (const auto& there : VolumesOn(target, same->ID)) {
+          if (there->SpaceVolume->Number == space->SpaceVolume->Number)
+            return there->ID;
+        }
+        for (const auto& group : target.Groups) {
+          for (const auto& free : group->Spaces) {
+            if (!free->SpaceVolume && free->SubDisks.at(0)->DiskID == same->ID)
+              return free->ID;
+          }
+        }
+      }
+    }
+    throw Error(DiskLayout::NotFoundCode, u"No target space matches " + Decimal(id) + u".");
+  }
+
+  DiskLayout OpenBackup(const ComputerIdentifier& backup) const {
+    const auto found = Backups.find(backup.SliceUri);
+    if (found == Backups.end())
+      throw Error(DiskLayout::NotFoundCode, u"There is no disk backup " + backup.SliceUri + u".");
+    if (found->second.Password != backup.Password)
+      throw Error(WrongPasswordCode, u"The password is wrong.");
+    return found->second.Layout;
+  }
+
+  OpenView& Open(const ViewPtr& view) {
+    const auto found = view ? Views.find(view->ID) : Views.end();
+    if (found == Views.end())
+      throw Error(NoSuchViewCode, u"There is no such view.");
+    return found->second;
+  }
+
+  /// Runs the change on a copy, which replaces the view only when it succeeds.
+  template <typename Changer>
+  void Change(ViewPtr& view, Changer change) {
+    const std::scoped_lock lock(Mutex);
+    OpenView& open = Open(view);
+    OpenView changed = open;
+    const std::string line = change(changed);
+    if (!line.empty()) {
+      changed.Script += line + "\n";
+      if (!line.starts_with("SetSource"))
+        changed.Base += Step;
+    }
+    open = std::move(changed);
+    view = MakeView(view->ID, open);
+  }
+
+  static ViewPtr MakeView(std::uint32_t id, const OpenView& open) {
+    auto view = std::make_shared<View>();
+    view->ID = id;
+    view->Script = open.Script;
+    view->Target = std::make_shared<Computer>(open.Target.Build(open.Base));
+    if (open.Source) {
+      view->Source = std::make_shared<Computer>(open.Source->Build(SourceBase));
+      view->SourceArchiveUri = open.SourceIdentifier.SliceUri;
+      view->Password = open.SourceIdentifier.Password;
+      view->LoginCredentials = open.SourceIdentifier.LoginCredentials;
+    }
+    view->TargetIdentifier = open.TargetIdentifier;
+    return view;
+  }
+
+  std::mutex Mutex;
+  DiskLayout Machine;
+  std::vector<ItemTree::Key> MachineItems;
+  std::map<Text, Backup> Backups;
+  std::map<std::uint32_t, OpenView> Views;
+  std::uint32_t LastView = 0;
+};
+
+DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
+  : Tree(std::move(tree)), Shared(std::make_shared<State>()) {
+  using namespace DiskManagement::DiskManager;
+  const std::shared_ptr<State> state = Shared;
+  service.Handle(GetView, std::bind_front(&State::GetView, state));
+  service.Handle(GetView2, [state](ViewPtr& view, const ComputerIdentifier& machine,
+                                   const ViewOptions&) { state->GetView(view, machine); });
+  service.Handle(SetSource, std::bind_front(&State::SetSource, state));
+  service.Handle(Apply, std::bind_front(&State::Apply, state));
+  service.Handle(Delete, std::bind_front(&State::Delete, state));
+  service.Handle(ConvertDisk, std::bind_front(&State::ConvertDisk, state));
+  service.Handle(ResolveStrids, std::bind_front(&State::ResolveStrids, state));
+  service.Handle(GenerateStrids, std::bind_front(&State::GenerateStrids, state));
+  service.Handle(GetViewCommands, std::bind_front(&State::GetViewCommands, state));
+  service.Handle(Analyse, std::bind_front(&State::Analyse, state));
+  service.Handle(AutomapDisks, [state](ViewPtr& view, const std::list<Object>& sources,
+                                       const DisksAutomapOptions&, std::vector<Checkpoint>& found) {
+    state->Automap(view, sources, true, found);
+  });
+  service.Handle(
+      AutomapVolumes,
+      [state](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
+              std::vector<Checkpoint>& volumes,
+              std::vector<Checkpoint>&) { state->Automap(view, sources, false, volumes); });
+  service.Handle(Perform, [](Call& call, const ViewPtr&) {
+    call.ReportProgress(50);
+    call.ReportProgress(100);
+  });
+
+  const auto findDisks = [](const Computer* computer, const Text& pattern,
+                            std::vector<std::shared_ptr<Disk>>& disks) {
+    if (!computer)
+      return;
+    for (const auto& disk : computer->Disks) {
+      if (disk && (disk->Strid == pattern || Decimal(disk->NtNumber) == pattern))
+        disks.push_back(disk);
+    }
+  };
+  const auto findSpaces = [](const Computer* computer, const Text& pattern,
+                             std::vector<std::shared_ptr<Space>>& spaces) {
+    if (auto space = computer ? FindSpace(*computer, pattern) : nullptr)
+      spaces.push_back(std::move(space));
+  };
+  service.Handle(FindSourceDisksByPattern,
+                 [findDisks](const ViewPtr& view, const Text& pattern, auto& disks) {
+                   findDisks(view ? view->Source.get() : nullptr, pattern, disks);
+                 });
+  service.Handle(FindTargetDisksByPattern,
+                 [findDisks](const ViewPtr& view, const Text& pattern, std::uint32_t, auto& disks) {
+                   findDisks(view ? view->Target.get() : nullptr, pattern, disks);
+                 });
+  service.Handle(FindSourceSpacesByPattern,
+                 [findSpaces](const ViewPtr& view, const Text& pattern, auto& spaces) {
+                   findSpaces(view ? view->Source.get() : nullptr, pattern, spaces);
+                 });
+  service.Handle(FindTargetSpacesByPattern, [findSpaces](const ViewPtr& view, const Text& pattern,
+                                                         std::uint32_t, auto& spaces) {
+    findSpaces(view ? view->Target.get() : nullptr, pattern, spaces);
+  });
+
+  Por::Unit machine = Por::Composite{{"ID", MachineId}};
+  model.Add(std::move(machine.AddTrait("Is", u"MachineManagement::ThisMachine")));
+}
+
+void DiskManager::SetMachine(const DiskLayout& layout) {
+  const ItemTree::Key root = GctCatalogItemProvider::LocalDisksKey();
+  for (const ItemTree::Key& old : Shared->SetMachine(layout, {}))
+    Tree.Remove(old);
+  std::vector<ItemTree::Key> items = AddDiskItems(Tree, root, layout);
+  items.push_back(Tree.Add(Tree.GetRoot(), root, u"Disks"));
+  Shared->SetMachine(layout, std::move(items));
+}
+
+void DiskManager::ShowVirtualMachine(const ItemTree::Key& machine, const DiskLayout& layout) {
+  AddDiskItems(Tree, machine, layout, DiskOwner::VirtualMachine);
+}
+
+void DiskManager::AddBackup(const Text& sliceUri, DiskLayout layout, const Text& password) {
+  Shared->AddBackup(sliceUri, {std::move(layout), password});
+}
+
+std::shared_ptr<View> DiskManager::FindView(std::uint32_t id) const {
+  return Shared->Find(id);
+}
+
+}  // namespace Fake

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "interfaces/disk.h"
+#include "tests/support/fake_service/disks/disk_layout.h"
+#include "tests/support/fake_service/items/item_tree.h"
+
+namespace Fake {
+
+/// Makes a fake service the disk manager of one machine, and show the machine's disks in its item
+/// tree. It plans in its views as a disk manager does, and carries nothing out.
+///
+///     DiskLayout machine;
+///     machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
+///     DiskManager disks(service, tree, model);
+///     disks.SetMachine(machine);
+///     disks.AddBackup(u"/srv/vault/B1", machine, u"secret");
+///     ... run the client ...
+///     const auto [view, context] = service.GetCalls(DiskManagement::DiskManager::Apply).at(0);
+///
+/// Each GetView opens a view of its own, numbered from 1, whose target is the machine (or the
+/// backup that the identifier's slice URI names). In a view the target's disks keep the IDs 1,
+/// 2, ...; its groups and spaces are numbered from 101 (see DiskLayout), and from 201, 301, ...
+/// after each change, so that an ID kept from before fails. A source set from a backup has its
+/// groups and spaces from 10001. Every reply carries the view whole, with what it planned in
+/// `Script` (one line a change) and GetViewCommands.
+///
+/// `Apply` with `Code` 1 makes a volume in the free space `TargetSpaceId`, `Offset` bytes from its
+/// start and of `Size` bytes (the rest of the space when absent). With code 2 it moves the volume
+/// to `Offset` bytes after the free space before it (or after its own start) and gives it `Size`.
+/// Otherwise it puts the volume of `SourceSpaceId` (or the one there) into `TargetSpaceId`, of
+/// `Size` when set. Each answers with `ResultPartitionId`, the space's new ID; a context without
+/// a target changes nothing. `Delete` frees a space, `ConvertDisk` gives a blank disk the scheme.
+/// `Analyse` lists the file systems that the volume of `TargetSpaceId` may take: its own, and
+/// "FS_EXT3FS" for "FS_EXT2", "FS_FAT32" for "FS_FAT16".
+///
+/// Patterns name disks by their number or strid, and volumes by a letter ("C" or "C:"), by
+/// "oss_number#<disk>-<number>", by "<disk>-<position>" or by strid. The automatic mappings give
+/// one checkpoint for each source, aimed at the disk of its number, and at the volume of its
+/// number there or else the disk's first free space. `Perform` reports 50 and 100 percent.
+///
+/// The items: "local_disks" below the root, its disks ("mms::disk::disk", named "Disk <n>") with
+/// their volumes and free spaces ("Unallocated") and, for dynamic groups, the root of the dynamic
+/// volumes; their local ids are the strids. A virtual machine shows its own in "mms::vm::*" items.
+/// The rows hold one "MachineManagement::ThisMachine" with the ID MachineId. Safe on any thread;
+/// copies share one state, and the service keeps one of its own.
+class DiskManager {
+public:
+  static constexpr Common::Guid MachineId =
+      Common::MakeGuid("D15C0000-AAAA-BBBB-CCCC-000000000001");
+  static constexpr Common::ErrorCode WrongPasswordCode = 0x40014;
+  static constexpr Common::ErrorCode NoSuchViewCode = 0x40015;
+
+  DiskManager(FakeService& service, ItemTree tree, DataModel model);
+
+  /// Replaces the machine's layout, in later views and in the item tree.
+  void SetMachine(const DiskLayout& layout);
+  /// Shows the disks below a virtual machine's item.
+  void ShowVirtualMachine(const ItemTree::Key& machine, const DiskLayout& layout);
+  /// The layout inside a disk backup, which only its password opens.
+  void AddBackup(const std::u16string& sliceUri, DiskLayout layout,
+                 const std::u16string& password = {});
+
+  /// The view as the service holds it now; null when there is none of the ID.
+  std::shared_ptr<DiskManagement::View> FindView(std::uint32_t id) const;
+
+private:
+  class State;
+
+  ItemTree Tree;
+  std::shared_ptr<State> Shared;
+};
+
+}  // namespace Fake

@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+
+#include "enterprise/common/por/errors.h"
+#include "tests/support/errors.h"
+#include "types/activity_history.h"
+
+namespace Tol::History::Plain {
+namespace {
+
+using Por::Array;
+using Por::Composite;
+using Por::Unit;
+
+Unit NotSet(Unit value) {
+  return std::move(value).AddTrait("Nil");
+}
+
+TEST(ActivityView, ReadsAFieldOnlyWhenItIsSetAndOfItsKind) {
+  const struct {
+    const char* Case;
+    Unit Name;
+    std::optional<std::u16string_view> Read;
+  } cases[] = {
+      {"set", u"backup", u"backup"},         {"empty", u"", u""},
+      {"nil", Unit(), std::nullopt},         {"marked nil", NotSet(u"placeholder"), std::nullopt},
+      {"of another kind", 7u, std::nullopt},
+  };
+  for (const auto& [what, name, read] : cases) {
+    const Unit row = Composite{{"Name", name}};
+    EXPECT_EQ(ActivityView(row).Name(), read) << what;
+  }
+  EXPECT_EQ(ActivityView(Unit(Composite())).Name(), std::nullopt);
+  EXPECT_EQ(ActivityView(Unit(u"no record")).Name(), std::nullopt);
+  EXPECT_EQ(ActivityView(nullptr).Name(), std::nullopt);
+}
+
+TEST(ActivityView, GivesTextsAndValuesOutOfTheTreeWithoutCopying) {
+  const Unit row = Composite{{"Name", u"backup"}, {"CompletionResult", Common::Error(0x1A3)}};
+  const ActivityView view(row);
+  EXPECT_EQ(view.Name()->data(), row.Get<std::u16string>("Name").data());
+  EXPECT_EQ(view.CompletionResult(), &row.Get<Common::Error>("CompletionResult"));
+  EXPECT_EQ(view.GetUnit(), &row);
+}
+
+TEST(ActivityView, AStrictFieldOfAnotherKindIsTheError) {
+  const Unit row = Composite{{"Details", Composite{{"MachineName", 7u}}}};
+  EXPECT_ERROR(Por::Code::TypeMismatch, (void)ActivityView(row).Details().MachineName());
+
+  const Unit unset = Composite{{"Details", Composite{{"MachineName", NotSet(7u)}}}};
+  EXPECT_EQ(ActivityView(unset).Details().MachineName(), std::nullopt);
+}
+
+TEST(ActivityView, ViewsANestedRecordAsItStandsAndItsFieldsByTheSameRule) {
+  Unit row = Composite{{"Progress", NotSet(Composite{{"Total", 4u}, {"Current", NotSet(1u)}})},
+                       {"Period", 5u}};
+  const ActivityView view(row);
+  EXPECT_TRUE(view.Progress().Exists());
+  EXPECT_FALSE(view.Progress().IsSet());
+  EXPECT_EQ(view.Progress().Total(), 4u);
+  EXPECT_EQ(view.Progress().Current(), std::nullopt);
+  EXPECT_TRUE(view.Period().Exists());
+  EXPECT_EQ(view.Period().StartTime(), std::nullopt);
+  EXPECT_FALSE(view.Details().Exists());
+  EXPECT_EQ(view.Details().Argument().Restore().VM().Name(), std::nullopt);
+}
+
+TEST(ActivityView, ListsTheElementsOfAnArrayOfRecords) {
+  const Unit row = Composite{
+      {"Details", Composite{{"Sources", Array{Composite{{"ItemPath", u"/etc"}}, Unit(u"odd"),
+                                              Composite{{"ItemPath", NotSet(u"")}}}}}},
+      {"Question", Composite{{"Answers", NotSet(Array{u"yes", 3u})}}}};
+  std::vector<std::optional<std::u16string_view>> paths;
+  for (const ActivitySourceView source : ActivityView(row).Details().Sources())
+    paths.push_back(source.ItemPath());
+  EXPECT_THAT(paths, testing::ElementsAre(u"/etc", std::nullopt, std::nullopt));
+  EXPECT_EQ(ActivityView(row).Question().Answers().size(), 2);
+  EXPECT_TRUE(ActivityView(Unit(Composite())).Details().Sources().empty());
+}
+
+}  // namespace
+}  // namespace Tol::History::Plain
