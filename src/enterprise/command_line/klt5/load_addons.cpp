@@ -35,6 +35,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateConsoleExecutor,
     CreateDeleteVaultExecutor,
     CreateDiskBackupExecutor,
+    CreateDiskRestoreExecutor,
     CreateEjectTapeExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
