@@ -1,7 +1,7 @@
 #include "enterprise/command_line/sal/hsz_options.h"
 
 #include "enterprise/command_line/utils/error_codes.h"
-#include "tests/enterprise/command_line/sal/served_target.h"
+#include "tests/support/served_target/served_target.h"
 #include "tests/support/errors.h"
 
 namespace CommandLine {
