@@ -65,5 +65,6 @@ inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
 // Machines.
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;
 inline constexpr Common::ErrorCode MachineNotFound = 0x1512028;
+inline constexpr Common::ErrorCode StorageNodeRequired = 0x151202B;
 
 }  // namespace CommandLine::Code
