@@ -87,6 +87,9 @@ const Exception TakenButNotNamed[] = {
     {"reindex vault", "address", FirstMachine},
     {"repack", "address", FirstMachine},
     {"stop_repack", "address", FirstMachine},
+    {"validate archive", "network_speed", "the help shows it by its other name, read_speed"},
+    {"validate backup", "network_speed", "the help shows it by its other name, read_speed"},
+    {"validate vault", "network_speed", "the help shows it by its other name, read_speed"},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.

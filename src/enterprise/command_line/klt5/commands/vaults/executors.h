@@ -12,5 +12,8 @@ std::unique_ptr<Core::Addon> CreateListVaultsExecutor();
 std::unique_ptr<Core::Addon> CreateReindexVaultExecutor();
 std::unique_ptr<Core::Addon> CreateRepackExecutor();
 std::unique_ptr<Core::Addon> CreateStopRepackExecutor();
+std::unique_ptr<Core::Addon> CreateValidateArchiveExecutor();
+std::unique_ptr<Core::Addon> CreateValidateBackupExecutor();
+std::unique_ptr<Core::Addon> CreateValidateVaultExecutor();
 
 }  // namespace CommandLine
