@@ -4,6 +4,11 @@
 
 namespace CommandLine {
 
+std::unique_ptr<Core::Addon> CreateListTapesExecutor();
+std::unique_ptr<Core::Addon> CreateListTapePoolsExecutor();
+std::unique_ptr<Core::Addon> CreateListTapeDrivesExecutor();
+std::unique_ptr<Core::Addon> CreateListTapeLibrariesExecutor();
+std::unique_ptr<Core::Addon> CreateListTapeSlotsExecutor();
 std::unique_ptr<Core::Addon> CreateEjectTapeExecutor();
 
 }  // namespace CommandLine
