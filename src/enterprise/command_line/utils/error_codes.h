@@ -34,6 +34,7 @@ inline constexpr Common::ErrorCode RequiresParameter = 0x151004A;
 inline constexpr Common::ErrorCode InvalidDate = 0x151004F;
 inline constexpr Common::ErrorCode UnexpectedParameter = 0x1510050;
 inline constexpr Common::ErrorCode InvalidGuid = 0x1510055;
+inline constexpr Common::ErrorCode ExclusiveIdAndName = 0x1510056;
 inline constexpr Common::ErrorCode ServiceNeedsAddress = 0x1510063;
 inline constexpr Common::ErrorCode ExclusiveParameters = 0x151200D;
 inline constexpr Common::ErrorCode MissingParameter = 0x1512010;

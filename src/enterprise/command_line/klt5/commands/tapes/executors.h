@@ -9,6 +9,10 @@ std::unique_ptr<Core::Addon> CreateListTapePoolsExecutor();
 std::unique_ptr<Core::Addon> CreateListTapeDrivesExecutor();
 std::unique_ptr<Core::Addon> CreateListTapeLibrariesExecutor();
 std::unique_ptr<Core::Addon> CreateListTapeSlotsExecutor();
+std::unique_ptr<Core::Addon> CreateCreateTapePoolExecutor();
+std::unique_ptr<Core::Addon> CreateDeleteTapePoolExecutor();
+std::unique_ptr<Core::Addon> CreateChangeTapePoolExecutor();
+std::unique_ptr<Core::Addon> CreateEditTapePoolExecutor();
 std::unique_ptr<Core::Addon> CreateEjectTapeExecutor();
 
 }  // namespace CommandLine
