@@ -1,10 +1,6 @@
 // The commands that make, change and delete tape pools, and move tapes between them.
 
-#include <sstream>
-
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/dump.h"
-#include "tests/cli/support/cli_test.h"
+#include "tests/cli/tapes/sent_plans.h"
 
 namespace Testing {
 namespace {
@@ -21,17 +17,6 @@ constexpr Common::Guid RemoveId = MakeGuid("C3996963-FC90-4d51-9BD3-6A1B37245171
 constexpr Common::Guid SettingsId = MakeGuid("85738CA3-A603-45df-ADA7-1CD8E5A8FD26");
 constexpr Common::Guid RenameId = MakeGuid("ADBBF8CD-F108-469b-BC5C-6EF2E81C380B");
 
-Unit Record(const char16_t* type, Composite fields) {
-  return Unit(std::move(fields))
-      .AddTrait("Is", std::u16string(u"RemovableStorageManagement::") + type);
-}
-
-/// A plan as it travels: its type, and the version of the interface on it and on the records
-/// right below it.
-Unit Plan(const char16_t* type, Composite fields) {
-  return Record(type, std::move(fields)).AddTrait("Version", std::uint64_t{9});
-}
-
 Unit Rule(std::uint32_t count, const char16_t* pool) {
   return Record(u"MediaMovingRule", {{"MaxCountCondition", count}, {"PoolID", pool}});
 }
@@ -45,34 +30,14 @@ Unit Settings(bool replenishable, const char16_t* full, Unit rewrite, Unit backu
                                                    {"MoveAfterBackup", std::move(backup)}})}});
 }
 
-Unit TapeIds(std::initializer_list<const char16_t*> ids) {
-  Por::Array array;
-  for (const char16_t* id : ids)
-    array.emplace_back(id);
-  return Unit(std::move(array)).AddTrait("IsContainer", u"vector");
-}
-
 Unit PoolRow(const char16_t* id, const char16_t* name) {
   return Unit(Composite{{"ID", id}, {"DisplayName", name}})
       .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
 }
 
-/// A message's command and argument, as readable text.
-std::string Message(const Common::Guid& command, const Unit& argument) {
-  std::ostringstream text;
-  text << Common::Utf16ToUtf8(Common::GuidToText(command)) << '\n' << argument;
-  return text.str();
-}
-
 class TapePools : public CliTest {
 protected:
-  /// Each message sent.
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> sent;
-    for (const auto& message : Work.GetMessages())
-      sent.push_back(Message(message.Command, *message.Argument));
-    return sent;
-  }
+  std::vector<std::string> Sent() const { return SentMessages(Work); }
 
   /// The patterns of the reports that it read of pools, as text.
   std::vector<std::string> PoolReads() const {
@@ -97,7 +62,7 @@ TEST_F(TapePools, CreateOneThenMoveTheTapesIntoIt) {
       u"CreatePoolPlan",
       {{"Name", u"weekly"}, {"Settings", Settings(true, u"P4", Rule(20, u"P2"), Rule(7, u"P3"))}});
   const Unit moved =
-      Plan(u"MoveMediaToPoolPlan", {{"MediaIDs", TapeIds({u"T1", u"T2"})}, {"PoolID", u"NEW"}});
+      Plan(u"MoveMediaToPoolPlan", {{"MediaIDs", TextVector({u"T1", u"T2"})}, {"PoolID", u"NEW"}});
   EXPECT_THAT(Sent(), testing::ElementsAre(Message(CreateId, created), Message(MoveId, moved)));
 }
 
@@ -167,7 +132,7 @@ TEST_F(TapePools, ChangeMovesTheTapesInTheirOrder) {
   EXPECT_THAT(Sent(),
               testing::ElementsAre(Message(
                   MoveId, Plan(u"MoveMediaToPoolPlan",
-                               {{"MediaIDs", TapeIds({u"T2", u"T1"})}, {"PoolID", u"P"}}))));
+                               {{"MediaIDs", TextVector({u"T2", u"T1"})}, {"PoolID", u"P"}}))));
 }
 
 TEST_F(TapePools, DeleteOneByItsIdOrByItsOnlyName) {
@@ -218,7 +183,7 @@ TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
           settings(Settings(true, u"P4", Rule(20, u"P2"), Rule(5, u"P5"))),
           Message(RenameId, Plan(u"RenamePoolPlan", {{"PoolID", u"P1"}, {"NewName", u"weekly"}})),
           Message(MoveId, Plan(u"MoveMediaToPoolPlan",
-                               {{"MediaIDs", TapeIds({u"T1"})}, {"PoolID", u"P1"}})),
+                               {{"MediaIDs", TextVector({u"T1"})}, {"PoolID", u"P1"}})),
           settings(Settings(false, u"P7", Rule(3, u"P6"), Rule(0, u"P3")))));
   const Unit byId =
       Unit(Composite{{"ID", u"P1"}}).AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");

@@ -13,6 +13,9 @@ std::unique_ptr<Core::Addon> CreateCreateTapePoolExecutor();
 std::unique_ptr<Core::Addon> CreateDeleteTapePoolExecutor();
 std::unique_ptr<Core::Addon> CreateChangeTapePoolExecutor();
 std::unique_ptr<Core::Addon> CreateEditTapePoolExecutor();
+std::unique_ptr<Core::Addon> CreateDeleteTapeExecutor();
+std::unique_ptr<Core::Addon> CreateEditTapeExecutor();
 std::unique_ptr<Core::Addon> CreateEjectTapeExecutor();
+std::unique_ptr<Core::Addon> CreateMoveTapeExecutor();
 
 }  // namespace CommandLine
