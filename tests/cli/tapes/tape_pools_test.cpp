@@ -1,5 +1,6 @@
 // The commands that make, change and delete tape pools, and move tapes between them.
 
+#include "tests/cli/support/managed_machine.h"
 #include "tests/cli/tapes/sent_plans.h"
 
 namespace Testing {
@@ -203,6 +204,23 @@ TEST_F(TapePools, EditStopsAtTheFirstFailure) {
   EXPECT_THAT(Halvcmd("edit tape_pool --id=P1"), FailedWith(0x1A3));
   EXPECT_THAT(Halvcmd("delete tape_pool --name=daily"), FailedWith(0x1A3));
   EXPECT_EQ(Sent().size(), 1u);
+}
+
+TEST_F(TapePools, NameTheirPoolOnEachMachineApart) {
+  ManagedMachine alpha{Service};
+  ManagedMachine beta{Service};
+  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  alpha.Model.Add(PoolRow(u"PA", u"daily"));
+  beta.Model.Add(PoolRow(u"PB", u"daily"));
+
+  EXPECT_THAT(Halvcmd("delete tape_pool --name=daily --service=hms --address=alpha,beta"),
+              Succeeded());
+  const auto removal = [](const char16_t* pool) {
+    return Message(RemoveId, Plan(u"RemovePoolPlan", {{"PoolID", pool}, {"PoolForMedias", u""}}));
+  };
+  EXPECT_THAT(SentMessages(alpha.Work), testing::ElementsAre(removal(u"PA")));
+  EXPECT_THAT(SentMessages(beta.Work), testing::ElementsAre(removal(u"PB")));
 }
 
 }  // namespace

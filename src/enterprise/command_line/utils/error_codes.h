@@ -61,6 +61,9 @@ inline constexpr Common::ErrorCode ItemNotResolved = 0x1512014;
 inline constexpr Common::ErrorCode BackupTypeIgnored = 0x1512031;
 inline constexpr Common::ErrorCode AlwaysIncrementalUnsupported = 0x1512032;
 
+// Tapes.
+inline constexpr Common::ErrorCode SlotsNeedFullInventory = 0x1512033;
+
 // Machines.
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;
 inline constexpr Common::ErrorCode MachineNotFound = 0x1512028;

@@ -17,5 +17,8 @@ std::unique_ptr<Core::Addon> CreateDeleteTapeExecutor();
 std::unique_ptr<Core::Addon> CreateEditTapeExecutor();
 std::unique_ptr<Core::Addon> CreateEjectTapeExecutor();
 std::unique_ptr<Core::Addon> CreateMoveTapeExecutor();
+std::unique_ptr<Core::Addon> CreateInventoryTapeExecutor();
+std::unique_ptr<Core::Addon> CreateRescanTapeExecutor();
+std::unique_ptr<Core::Addon> CreateDetectTapeLibraryExecutor();
 
 }  // namespace CommandLine
