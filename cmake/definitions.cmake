@@ -42,6 +42,7 @@ function(halvane_domain path)
   file(GLOB hand_written CONFIGURE_DEPENDS ${sources}/${path}/*.cpp)
   halvane_library(${name} PART_OF ${domains_PART_OF} USES ${arg_USES}
                   SOURCES ${generated} ${hand_written})
+  set_target_properties(${name} PROPERTIES HALVANE_FOLDER ${sources}/${path})
   set(added ${added} ${name} PARENT_SCOPE)
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "platform/host/console/input_stream.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -7,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "core/common/format.h"
 #include "core/file/native_name.h"
 #include "messages/host.h"
 #include "platform/host/error_codes.h"
@@ -15,6 +17,9 @@ namespace Host {
 namespace {
 
 constexpr std::size_t ChunkSize = 4096;
+/// A longer line is no command that a person or a script means, and reading on would take all the
+/// memory there is, as with a device that never ends.
+constexpr std::size_t MaxLineSize = std::size_t{4} << 20;
 
 }  // namespace
 
@@ -24,8 +29,13 @@ bool InputStream::IsTerminal() const {
 
 std::optional<std::u16string> InputStream::ReadLine() {
   std::size_t end = Buffer.find('\n');
-  for (std::size_t seen = Buffer.size(); end == Buffer.npos && ReadMore(); seen = Buffer.size())
+  for (std::size_t seen = Buffer.size(); end == Buffer.npos && ReadMore(); seen = Buffer.size()) {
     end = Buffer.find('\n', seen);
+    if (std::min(end, Buffer.size()) > MaxLineSize) {
+      Buffer.clear();
+      throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
+    }
+  }
   if (Buffer.empty())
     return std::nullopt;
 

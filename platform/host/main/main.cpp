@@ -1,6 +1,8 @@
 // halvcmd: loads the commands, runs the one that its arguments name, and tells how that went.
 
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -11,6 +13,7 @@
 #include "core/common/module_path.h"
 #include "core/file/native_name.h"
 #include "enterprise/command_line/utils/parse_command.h"
+#include "messages/core.h"
 #include "platform/async/threaded_service.h"
 #include "platform/host/activities/interrupt.h"
 #include "platform/host/runner/addon_collection.h"
@@ -38,6 +41,25 @@ void OccupyClosedStreams() {
 /// call for each. Our threads take turns, so they lose nothing by sharing the main heap.
 void UseOneHeap() {
   mallopt(M_ARENA_MAX, 1);
+}
+
+/// The same report as Console::PrintError gives, for when even that has run out of memory: this
+/// one needs none.
+void ReportOutOfMemory() noexcept {
+  std::array<char, 256> report{};
+  std::size_t size = 0;
+  const auto append = [&](auto text) {
+    // The texts that ship are ASCII; a byte of anything else would not be UTF-8.
+    for (const auto unit : text.substr(0, report.size() - 1 - size))
+      report[size++] = static_cast<unsigned>(unit) < 0x80 ? static_cast<char>(unit) : '?';
+  };
+  append(std::u16string_view(Messages::GetText(Msg::ErrorLabel)));
+  std::array<char, 16> code{};
+  std::snprintf(code.data(), code.size(), " %#x: ", Common::OutOfMemoryCode);
+  append(std::string_view(code.data()));
+  append(std::u16string_view(Messages::GetText(Msg::OutOfMemory)));
+  append(std::string_view("\n"));
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, report.data(), size);
 }
 
 std::string FindCommandSet() {
@@ -85,6 +107,7 @@ int main(int argc, char** argv) {
     return Host::RunAndReport(std::span(argv, argc).subspan(argc > 0 ? 1 : 0));
   } catch (...) {
     // Even the report has failed, for want of memory.
+    Host::ReportOutOfMemory();
     return EXIT_FAILURE;
   }
 }

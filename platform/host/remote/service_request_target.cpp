@@ -29,11 +29,21 @@ Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage&
 }
 
 Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow,
+                                    Handler& handler) {
+  return RunTask(task, std::move(runNow), Waiting::UnlessAsync, handler);
+}
+
+Error ServiceRequestTarget::RunPreparatoryTask(const Guid& task, Binding::RequestPtr runNow,
+                                               Handler& handler) {
+  return RunTask(task, std::move(runNow), Waiting::Always, handler);
+}
+
+Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow, Waiting waiting,
                                     Handler& handler) try {
   // Not a part of the start, so that Ctrl-C during this wait keeps the task from running at all.
   const std::set<Guid> earlier = ReadRuns(Service, task);
-  return RunActivity([&] { return StartTask(Service, task, earlier, std::move(runNow)); },
-                     Waiting::UnlessAsync, handler);
+  return RunActivity([&] { return StartTask(Service, task, earlier, std::move(runNow)); }, waiting,
+                     handler);
 } catch (const Error& error) {
   return error;
 }

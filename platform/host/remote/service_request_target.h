@@ -25,11 +25,16 @@ public:
                                           Handler& handler) override;
   Common::Error RunTask(const Common::Guid& task, std::unique_ptr<Binding::Request> runNow,
                         Handler& handler) override;
+  Common::Error RunPreparatoryTask(const Common::Guid& task,
+                                   std::unique_ptr<Binding::Request> runNow,
+                                   Handler& handler) override;
   Common::Error WaitForObject(const Common::Guid& activity, Handler& handler) override;
 
 private:
   enum class Waiting { Always, UnlessAsync };
 
+  Common::Error RunTask(const Common::Guid& task, std::unique_ptr<Binding::Request> runNow,
+                        Waiting waiting, Handler& handler);
   /// `start` gives the id of the activity.
   Common::Error RunActivity(const std::function<Common::Guid()>& start, Waiting waiting,
                             Handler& handler);

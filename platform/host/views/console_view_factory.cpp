@@ -1,5 +1,6 @@
 #include "platform/host/views/console_view_factory.h"
 
+#include "core/common/address_password.h"
 #include "platform/host/views/console_table.h"
 #include "platform/host/views/progress_view.h"
 
@@ -15,7 +16,7 @@ public:
   explicit PlainView(Console& console) : Screen(console) {}
 
   void Write(std::u16string_view text) override {
-    Screen.Print(text);
+    Screen.Print(Common::MaskQuotedAddresses(text));
     Screen.Flush();
     Screen.CheckOutput().ThrowIfFailed();
   }

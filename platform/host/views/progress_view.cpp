@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/common/address_password.h"
 #include "core/common/format.h"
 #include "messages/host.h"
 
@@ -40,7 +41,7 @@ void ProgressView::ShowProgress(std::uint32_t percent) {
 void ProgressView::ShowMessage(std::u16string_view text) {
   if (!Enabled)
     return;
-  Screen.PrintNotice(std::u16string(text) + u'\n');
+  Screen.PrintNotice(Common::MaskQuotedAddresses(text) + u'\n');
   if (Shown && Screen.HasStatusLine())
     Screen.DrawStatusLine(DrawBar(*Shown));
 }

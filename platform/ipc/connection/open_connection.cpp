@@ -1,6 +1,7 @@
 #include "platform/ipc/connection/open_connection.h"
 
 #include "core/common/text_conversion.h"
+#include "platform/ipc/connection/certificate_strength.h"
 #include "platform/ipc/connection/dial.h"
 #include "platform/ipc/connection/hash_cache.h"
 #include "platform/ipc/wire/errors.h"
@@ -21,6 +22,7 @@ std::unique_ptr<Stream> OpenTrustedStream(const ConnectOptions& options, Deadlin
   const Bytes certificate = stream->GetPeerCertificate();
   if (certificate.empty())
     throw ProtocolViolation();
+  RequireStrongCertificate(endpoint.Name, certificate);
   CheckHashCache(endpoint, certificate, options.RenewHashCache);
   if (options.CheckCertificate) {
     const Clock::duration left = deadline - Clock::now();

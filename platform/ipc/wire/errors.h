@@ -17,6 +17,7 @@ inline constexpr Common::ErrorCode CertificateChanged = 0xB90106;
 inline constexpr Common::ErrorCode CertificateRejected = 0xB90107;
 inline constexpr Common::ErrorCode HashCacheFailed = 0xB90108;
 inline constexpr Common::ErrorCode NoTicket = 0xB90109;
+inline constexpr Common::ErrorCode WeakCertificate = 0xB9010A;
 
 /// Heads the outcome of every call on a broken connection. The call may have been carried out.
 inline constexpr Common::ErrorCode ConnectionLost = 0xB90201;

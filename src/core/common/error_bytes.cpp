@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "core/common/format.h"
 #include "core/common/immortal.h"
 #include "core/common/little_endian.h"
 #include "core/common/text_conversion.h"
@@ -18,6 +19,9 @@ constexpr std::uint8_t Version = 1;
 constexpr std::uint8_t NarrowType = 'A';
 constexpr std::uint8_t WideType = 'W';
 constexpr std::uint8_t NumberType = 'N';
+
+/// "…", after a text that was cut.
+constexpr std::string_view CutMark = "\xE2\x80\xA6";
 
 constexpr std::string_view FileProperty = "$file";
 constexpr std::string_view FunctionProperty = "$func";
@@ -61,6 +65,10 @@ void WriteRecord(Bytes& out, const Error& error) {
   out.push_back(0);
 }
 
+bool IsUtf8Continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 /// A copy that lives as long as the process, as the texts of an ErrorLocation must.
 std::string_view InternErrorName(const std::string& name) {
   static std::mutex mutex;
@@ -95,8 +103,8 @@ public:
     ErrorLocation where{.Id = Number<std::uint64_t>()};
     std::u16string text = WideText();
     std::vector<ErrorProperty> properties;
-    for (auto name = Text(); !name.empty(); name = Text()) {
-      ErrorProperty property{std::string(name), Value()};
+    for (auto name = ShortText(); !name.empty(); name = ShortText()) {
+      ErrorProperty property{std::move(name), Value()};
       if (!TakeAsPlace(property, where))
         properties.push_back(std::move(property));
     }
@@ -127,15 +135,26 @@ private:
     return std::exchange(Rest, Rest.substr(length + 1)).substr(0, length);
   }
 
+  /// At most MaxErrorTextBytes of the next text, and the mark of a cut.
+  std::string ShortText() {
+    const std::string_view whole = Text();
+    if (whole.size() <= MaxErrorTextBytes)
+      return std::string(whole);
+    std::size_t end = MaxErrorTextBytes;
+    while (end > 0 && IsUtf8Continuation(whole[end]))
+      --end;
+    return std::string(whole.substr(0, end)).append(CutMark);
+  }
+
   std::u16string WideText() {
     std::u16string text;
-    return Utf8ToUtf16(text, Text()) ? text : Fail<std::u16string>();
+    return Utf8ToUtf16(text, ShortText()) ? text : Fail<std::u16string>();
   }
 
   ErrorProperty::Variant Value() {
     switch (Number<std::uint8_t>()) {
       case NarrowType:
-        return std::string(Text());
+        return ShortText();
       case WideType:
         return WideText();
       case NumberType:
@@ -163,8 +182,17 @@ Error DeserializeError(std::span<const std::uint8_t> bytes) {
     return {};
   RecordReader reader(bytes.subspan(1));
   std::vector<Error> links;
-  while (Error link = reader.Next())
+  while (links.size() < MaxErrorsRead) {
+    Error link = reader.Next();
+    if (!link)
+      break;
     links.push_back(std::move(link));
+  }
+  std::uint64_t leftOut = 0;
+  while (reader.Next())
+    ++leftOut;
+  if (leftOut != 0)
+    links.push_back(Error(ErrorsLeftOutCode, Format(Msg::ErrorsLeftOut, leftOut)));
 
   Error chain;
   for (; !links.empty(); links.pop_back())

@@ -32,10 +32,17 @@ std::u16string PropertyText(const ErrorProperty::Variant& value) {
   return ToHexText(std::get<std::uint64_t>(value));
 }
 
+/// The shared record of an allocation that failed has no text of its own.
+std::u16string_view TextOf(const Error& error) {
+  if (error.GetText().empty() && error.GetCode() == OutOfMemoryCode)
+    return Messages::GetText(Msg::OutOfMemory);
+  return error.GetText();
+}
+
 void AppendRecord(std::u16string& out, MessageId label, const Error& error) {
   out.append(Messages::GetText(label)).append(u" ").append(ToHexText(error.GetCode()));
-  if (!error.GetText().empty())
-    AppendIndented(out.append(u": "), error.GetText());
+  if (const std::u16string_view text = TextOf(error); !text.empty())
+    AppendIndented(out.append(u": "), text);
 
   const ErrorLocation where = error.GetLocation();
   AppendField(out, Messages::GetText(Msg::ErrorLineLabel), ToHexText(where.Id));

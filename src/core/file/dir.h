@@ -164,6 +164,10 @@ public:
   virtual std::unique_ptr<rio_file> OpenFileReadWrite(entry_ref entry, file_locking locking) = 0;
   virtual std::unique_ptr<rio_file> Create(std::u16string_view name, file_locking locking,
                                            std::optional<access_rights> rights = {}) = 0;
+  /// The same for a file that is not there yet: any entry of that name, a link too, makes it fail,
+  /// so that nobody else can have chosen what is written to.
+  virtual std::unique_ptr<rio_file> CreateNew(std::u16string_view name, file_locking locking,
+                                              std::optional<access_rights> rights = {}) = 0;
 
   virtual std::unique_ptr<rio_dir> OpenDir(entry_ref entry) = 0;
   std::unique_ptr<rio_dir> OpenParentDir(std::u16string_view& path);

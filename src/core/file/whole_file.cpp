@@ -37,9 +37,10 @@ void WriteSuccessor(rio_dir& dir, std::u16string_view name, std::string_view con
   if (!rights && old)
     rights = old->Rights;
 
-  // What an interrupted writer left could have wider permissions, or be a link.
+  // What an interrupted writer left could have wider permissions, or be a link; and what another
+  // process puts there between the two steps is refused.
   dir.Remove(name);
-  const auto file = dir.Create(name, file_locking::Ranges, rights);
+  const auto file = dir.CreateNew(name, file_locking::Ranges, rights);
   dir.ThrowIfFailed();
   if (old) {
     dir.SetUnixOwner(name, old->Owner, old->Group);
@@ -59,10 +60,17 @@ void WriteSuccessor(rio_dir& dir, std::u16string_view name, std::string_view con
 }  // namespace
 
 std::string ReadToEnd(i_file& file) {
+  return *ReadUpTo(file, std::string().max_size());
+}
+
+std::optional<std::string> ReadUpTo(i_file& file, std::size_t limit) {
   std::string content;
   char block[ReadBlockSize];
-  while (const std::size_t count = file.Read(block, sizeof block))
+  while (const std::size_t count = file.Read(block, sizeof block)) {
+    if (count > limit - content.size())
+      return std::nullopt;
     content.append(block, count);
+  }
   file.ThrowIfFailed();
   return content;
 }

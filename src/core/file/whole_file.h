@@ -12,6 +12,9 @@ namespace FileSystem {
 /// The bytes from the current position to the end.
 std::string ReadToEnd(i_file& file);
 
+/// The same, or nothing when there are more than `limit` bytes; it then stops reading there.
+std::optional<std::string> ReadUpTo(i_file& file, std::size_t limit);
+
 /// The content of a file. No lock is taken; a missing file has the code NotFound.
 std::string ReadWholeFile(i_dir& dir, entry_ref entry);
 

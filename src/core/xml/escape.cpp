@@ -93,6 +93,8 @@ void Escape(std::string& out, std::basic_string_view<Unit> text, EscapeOptions o
       out += "&lt;";
     else if (codePoint == U'&')
       out += "&amp;";
+    else if (codePoint == U'>' && out.ends_with("]]"))
+      out += "&gt;";  // "]]>" may not stand in character data
     else if (codePoint == U'"' && options.Attribute)
       out += "&quot;";
     else if (codePoint == U' ' ? !literalSpace : NeedsReference(codePoint, options))

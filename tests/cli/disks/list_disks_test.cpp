@@ -46,7 +46,6 @@ protected:
 TEST_F(ListDisks, ShowsDisksWithTheirVolumesAndFreeSpaceThenTheDynamicVolumes) {
   const auto run = Halvcmd("list disks");
   EXPECT_THAT(run, Succeeded());
-  const std::string blank20(22, ' ');
   EXPECT_EQ(
       run.Out,
       "Num                   Partition             Flags                 Start           "
@@ -81,6 +80,16 @@ TEST_F(ListDisks, ShowsDisksWithTheirVolumesAndFreeSpaceThenTheDynamicVolumes) {
       "      89 MB\n"
       "Unallocated-Dyn       Unallocated                                 11 MB           "
       "      89 MB\n");
+
+  // The local disks, then their node of disks, which the view of disks tags.
+  const auto queries = Tree.GetQueries();
+  ASSERT_GE(queries.size(), 2u);
+  EXPECT_EQ(queries[0].Wants, Fake::ItemQuery::Kind::Items);
+  EXPECT_EQ(queries[0].Keys, std::vector{GctCatalogItemProvider::LocalDisksKey()});
+  EXPECT_EQ(queries[1].Wants, Fake::ItemQuery::Kind::Children);
+  EXPECT_EQ(queries[1].Keys, std::vector{Gtob::Gxt::WithProjectionTag(
+                                 GctCatalogItemProvider::LocalDisksKey(), "gct::disks_and_vm")});
+  EXPECT_FALSE(queries[1].Context.Get<bool>("StopOnError"));
 }
 
 TEST_F(ListDisks, CountsVolumesOnTheirDiskAndLeavesOutFreeSpaceWhenAsked) {
@@ -201,6 +210,25 @@ TEST_F(ListDisks, NamesVolumesByWhatTheirItemsHoldAndPassesOverOtherItems) {
                                          "Dyn3\t\t0 MB\n"));
 }
 
+TEST_F(ListDisks, NamesADynamicVolumeWithoutAUsableNumberDyn0AndReportsTheFlaw) {
+  const auto dynamic =
+      Tree.Add(GctCatalogItemProvider::LocalDisksKey(), {u"more", "mms::disk::volumes_root"}, u"");
+  std::u16string id = u"odd-";
+  for (const Por::Array& names :
+       {Por::Array{}, Por::Array{u"Dyn"}, Por::Array{u"Dyn99999999999"}}) {
+    id += u'x';
+    Tree.Add(dynamic, {id, "mms::disk::volume"}, u"Odd",
+             Por::Composite{{"AlternativeNames", names}});
+  }
+
+  const Launch reporting{
+      .Environment = {{"HALVANE_SAFE_ASSERT", "log"}, {"HALVANE_SAFE_ASSERT_LOGFILE", "stderr"}}};
+  const auto run = Halvcmd("list disks --output=raw --columns=number", reporting);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, testing::EndsWith("Dynamic volumes:\nDyn0\nDyn0\nDyn0\n"));
+  EXPECT_THAT(run.Err, testing::ContainsRegex("index > 0(.|\n)*index > 0(.|\n)*index > 0"));
+}
+
 TEST_F(ListDisks, RefusesOptionsOfOtherCommands) {
   EXPECT_THAT(List("--volume=1"), FailedWith(0x1510050, "'volume'"));
   EXPECT_TRUE(Tree.GetQueries().empty());
@@ -215,7 +243,8 @@ TEST_F(ListDisks, DescribesItsParameters) {
       "volumes. If not specified, the value is mb.\n\n--start_measure={s|kb|mb|gb}\n\n      "
       "Measure of the offset of volumes. If not specified, the value is mb.\n\nGeneral "
       "parameters\n\n--log=<full path>\n--log_format={structured|unstructured}\n--output={"
-      "formatted|raw}\n{-f|--file_params}=<full local path>\n\nAccess to a remote machine "
+      "formatted|raw}\n{-f|--file_params}=<full local path>\n      The file holds the last "
+      "parameters: nothing may follow this one.\n\nAccess to a remote machine "
       "(Halvane Corvath Advanced only)\n\n--host=<IP address or hostname>\n--credentials=<user "
       "name>,<password>,encrypted\n--renew_hash_cache\n--address=<IP address or hostname>\n\n"
       "Access to a specific service within a machine (Halvane Corvath Advanced only)\n\n--service="

@@ -298,6 +298,22 @@ TEST_F(RecoverFile, RefusesWhatItCannotDoAsAsked) {
   ExpectNoRecovery();
 }
 
+TEST_F(RecoverFile, WritesOnlyToAnAbsolutePathOrAnAddress) {
+  for (const std::string target : {"restore", "./r", "../r", "C:r", "", "~/r"}) {
+    for (const std::string& road : {std::string(), OnServer}) {
+      EXPECT_THAT(Halvcmd(Recover + "--target=" + target + road),
+                  FailedWith(0x151201F,
+                             "The path '" + target + "' of parameter 'target' is not absolute."));
+    }
+  }
+  EXPECT_THAT(Service.GetMessages(), IsEmpty());
+
+  for (const std::string target : {"/srv/r", "C:\\r", "\\\\nas\\r", "smb://nas/r"}) {
+    ASSERT_THAT(Halvcmd(Recover + "--target=" + target), Succeeded()) << target;
+    EXPECT_EQ(std::get<0>(GetRestoreCall(Work)), Common::Widen(target));
+  }
+}
+
 TEST_F(RecoverFile, RecoversNothingUnlessEveryPathIsFound) {
   const std::vector<Texts> answers[] = {{{u"a"}}, {{u"a"}, {}}, {{u"a"}, {u"folder", u""}}};
   for (const auto& answer : answers) {
@@ -349,22 +365,26 @@ TEST_F(RecoverFile, ShowsNoPasswordAnywhere) {
                "--target=/out\n--credentials=bo,out-s3cret\n");
   const std::string commands[] = {Recover + EveryOption, "recover file -f=params",
                                   Recover + "--target=ftp://bo:url-s3cret@host/out"};
+  // The parameters of a file come last.
+  const auto with = [](std::string command, const std::string& options) {
+    return command.insert(std::min(command.find(" -f="), command.size()), options);
+  };
   const auto expectHidden = [&](const std::string& command, int status) {
     SCOPED_TRACE(command);
-    const auto run =
-        Halvcmd(command + " --log=log --progress", {.Environment = {{"HALVANE_TRACE", "debug"}}});
+    const auto run = Halvcmd(with(command, " --log=log --progress"),
+                             {.Environment = {{"HALVANE_TRACE", "debug"}}});
     EXPECT_EQ(run.Status, status) << run.Err;
     EXPECT_THAT(run.Err, HasSubstr("/vault")) << "the trace is on";
     EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("s3cret")));
   };
   for (const std::string& command : commands) {
     expectHidden(command, 0);
-    expectHidden(command + OnServer, 0);
+    expectHidden(with(command, OnServer), 0);
   }
   Work.On(RecoverFileId, [](Fake::Activity& activity) { activity.Fail(0x40004); });
   Service.Fail(RunNow, 0x40004);
   expectHidden(commands[0], 1);
-  expectHidden(commands[0] + OnServer, 1);
+  expectHidden(with(commands[0], OnServer), 1);
 }
 
 }  // namespace

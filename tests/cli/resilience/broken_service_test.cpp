@@ -22,7 +22,21 @@ struct Command {
   std::string Line;
   /// A backup or a recovery, as opposed to a listing.
   bool StartsWork = false;
+  /// For a listing, the cells of a row that a reply which cannot be read leaves empty, the row
+  /// being listed all the same: the row's end as it is, and as it then is.
+  std::pair<std::string, std::string> Unread = {};
 };
+
+/// The outputs that a listing may have when one reply of `sound` cannot be read.
+std::vector<std::string> Readings(const Command& command, const std::string& sound) {
+  std::vector<std::string> readings{sound};
+  const auto& [whole, unread] = command.Unread;
+  if (whole.empty())
+    return readings;
+  for (auto at = sound.find(whole); at != sound.npos; at = sound.find(whole, at + 1))
+    readings.push_back(std::string(sound).replace(at, whole.size(), unread));
+  return readings;
+}
 
 void PrintTo(const Command& command, std::ostream* out) {
   *out << command.Name;
@@ -32,7 +46,7 @@ const Command Commands[] = {
     {"Backup", BackUp, true},
     {"RecoveryAsTask", Recover, true},
     {"RecoveryAsMessage", Recover + "--service=hms", true},
-    {"Vaults", "list vaults --output=raw"},
+    {"Vaults", "list vaults --output=raw", false, {"\t1\t\n", "\t\t\n"}},
     {"Archives", "list archives --loc=/vault --output=raw"},
     {"Backups", "list backups --loc=/vault --arc=docs --output=raw"},
     {"Activities", "list activities --output=raw"},
@@ -95,7 +109,7 @@ TEST_P(EveryFrame, MayBreakWithoutAFalseSuccessOrWorkSentTwice) {
         // Only tidying up, or describing finished work, may have gone wrong.
         EXPECT_TRUE(broken.Calls == sound.Calls);
         if (!GetParam().StartsWork) {
-          EXPECT_EQ(broken.Run.Out, sound.Run.Out);
+          EXPECT_THAT(broken.Run.Out, testing::AnyOfArray(Readings(GetParam(), sound.Run.Out)));
         }
       });
   if (!GetParam().StartsWork)
@@ -112,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(Of, EveryFrame, testing::ValuesIn(Commands),
                          testing::PrintToStringParamName());
 
 using BrokenService = CliTest;
+
+TEST_F(BrokenService, AFloodOfErrorsIsShownInPart) {
+  // 2 MiB of small errors under one with 1 MiB of text.
+  constexpr std::size_t SmallErrors = 150'000;
+  Common::Error chain;
+  for (std::size_t i = 0; i < SmallErrors; ++i)
+    chain = Common::Error::Foreign(0x40011, u"", {}, {}).SetNested(std::move(chain));
+  chain = Common::Error::Foreign(0x40012, std::u16string(1 << 20, u'x'), {}, {})
+              .SetNested(std::move(chain));
+  Service.Fail(LocationManagement::LocationManager::GetLocationsUri, chain);
+
+  const auto run = Halvcmd("list vaults");
+
+  EXPECT_THAT(run, FailedWith(0x40012, ": " + std::string(4096, 'x') + "\u2026\n"));
+  const std::size_t shown = 63;
+  EXPECT_THAT(run.Err, HasSubstr(std::to_string(SmallErrors - shown) + " further causes"));
+  EXPECT_LT(run.Err.size(), 16'384u);
+}
 
 TEST_F(BrokenService, AReplyWithoutItsListIsNoEmptyList) {
   using namespace ArchiveManagement::ArchiveManager;

@@ -6,6 +6,9 @@ namespace {
 using namespace testing;
 using Console = CliTest;
 using CommandFile = CliTest;
+using ArgumentFile = CliTest;
+
+constexpr std::size_t MaxFileSize = std::size_t{4} << 20;
 
 // A command that needs no service, and what it prints.
 const std::string Listing = "help eject";
@@ -111,6 +114,49 @@ TEST_F(CommandFile, OneThatCannotBeReadIsAFailure) {
     EXPECT_EQ(remote.Status, 1);
     EXPECT_THAT(remote.Err, Not(HasSubstr("hunter")));
   }
+}
+
+TEST_F(ArgumentFile, MustComeLastOrNothingIsSent) {
+  Folder.Write("opts.txt", "--credentials=al,pw\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"delete vault --loc=/mnt/offsite -f=opts.txt --keep", "\"--keep\" follows parameter"},
+      {"recover file --loc=/v --arc=docs -f=opts.txt --file=/home/alice --target=/tmp/r",
+       "\"--file=/home/alice\" follows parameter '-f=opts.txt'"},
+      {"eject tape --file_params=opts.txt --password=hunter2", "\"--password=*\" follows"},
+      {"eject tape -f=opts.txt --password hunter2", "\"--password*\" follows"},
+  };
+  for (const auto& [line, text] : cases) {
+    const auto run = Halvcmd(line);
+    EXPECT_THAT(run, FailedWith(0x1510050, text)) << line;
+    EXPECT_THAT(run.Err, Not(HasSubstr("hunter2")));
+  }
+  EXPECT_THAT(Service.GetMessages(), IsEmpty());
+}
+
+TEST_F(ArgumentFile, AndACommandFileHoldAtMostFourMebibytes) {
+  // Blanks separate arguments; a line holds any number of them.
+  const std::string tape = "--tape=T7";
+  Folder.Write("full", tape + std::string(MaxFileSize - tape.size(), ' '));
+  Folder.Write("over", tape + std::string(MaxFileSize + 1 - tape.size(), ' '));
+  EXPECT_THAT(Halvcmd("eject tape -f=full"), Succeeded());
+
+  for (const std::string line : {"eject tape -f=over", "run batch --loc=over",
+                                 "run from_xml --loc=over", "eject tape -f=/dev/zero"}) {
+    const std::string name = line.substr(line.find('=') + 1);
+    const auto run = Halvcmd(line);
+    EXPECT_THAT(run, FailedWith(0x1510043, "Failed to open '" + name + "'.")) << line;
+    EXPECT_THAT(run.Err, HasSubstr("The file holds more than 4194304 bytes.")) << line;
+  }
+  EXPECT_THAT(Work.GetMessages(), SizeIs(1));
+}
+
+TEST_F(Console, TakesALineOfAtMostFourMebibytes) {
+  const std::string line = Listing + std::string(MaxFileSize - Listing.size(), ' ');
+  const auto run = Halvcmd("console", WithInput(line + '\n' + line + " \n" + Listing + '\n'));
+
+  EXPECT_THAT(run,
+              FailedWith(0x1520011, "A line of the standard input is longer than 4194304 bytes."));
+  EXPECT_EQ(run.Out, "#" + Listed + "#");
 }
 
 }  // namespace

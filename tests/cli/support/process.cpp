@@ -27,13 +27,31 @@ Result Check(Result result, const char* call) {
   return result;
 }
 
+constexpr std::string_view SanitizerOptions = "ASAN_OPTIONS";
+
+/// The leak check runs as a program ends, and costs every one of the many programs that the tests
+/// start. The code that they run is checked for leaks by the tests in process.
+std::string WithoutLeakCheck(std::string_view options) {
+  return std::string(options) + (options.empty() ? "" : ":") + "detect_leaks=0";
+}
+
 std::vector<std::string> MakeEnvironment(const Launch& launch) {
   std::vector<std::string> entries;
+  bool sanitizerOptions = false;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
-    if (!launch.Environment.contains(text.substr(0, text.find('='))))
+    const std::string name = text.substr(0, text.find('='));
+    if (launch.Environment.contains(name))
+      continue;
+    if (name == SanitizerOptions) {
+      entries.push_back(name + '=' + WithoutLeakCheck(text.substr(name.size() + 1)));
+      sanitizerOptions = true;
+    } else {
       entries.push_back(text);
+    }
   }
+  if (!sanitizerOptions && !launch.Environment.contains(std::string(SanitizerOptions)))
+    entries.push_back(std::string(SanitizerOptions) + '=' + WithoutLeakCheck(""));
   for (const auto& [name, value] : launch.Environment) {
     if (value)
       entries.push_back(name + '=' + *value);

@@ -48,20 +48,23 @@ protected:
 TEST_F(ListVaults, ShowsWhatTheServiceKnowsOfEachVault) {
   Location full = ManagedVault(u"full", true);
   full.Settings.StorageCredentials = {u"ann", u"pw"};
-  Serve({full, Vault(u"offline"), Vault(u"new")});
-  Service.Handle(LocationManager::GetLocationStats, [](const auto& uri, const auto&, auto& stats) {
-    if (uri == u"id:offline")
-      throw Common::Error(0x40011);
-    stats = {.OccupiedSpace = Gigabyte / 2, .ArchivesDataSize = 0};
-    if (uri == u"id:full") {
-      stats = {.ArchivesCount = 3,
-               .SlicesCount = 1200,
-               .OccupiedSpace = 150 * Gigabyte,
-               .ArchivesDataSize = 100 * Gigabyte,
-               .FreeSpace = 20 * Gigabyte,
-               .OriginalDataSize = 300 * Gigabyte};
-    }
-  });
+  Serve({full, Vault(u"offline"), Vault(u"garbled"), Vault(u"new")});
+  Service.Handle(LocationManager::GetLocationStats,
+                 [](Fake::Call& call, const auto& uri, const auto&, auto& stats) {
+                   if (uri == u"id:offline")
+                     throw Common::Error(0x40011);
+                   if (uri == u"id:garbled")
+                     call.Misbehave = Fake::Fault::Garble;
+                   stats = {.OccupiedSpace = Gigabyte / 2, .ArchivesDataSize = 0};
+                   if (uri == u"id:full") {
+                     stats = {.ArchivesCount = 3,
+                              .SlicesCount = 1200,
+                              .OccupiedSpace = 150 * Gigabyte,
+                              .ArchivesDataSize = 100 * Gigabyte,
+                              .FreeSpace = 20 * Gigabyte,
+                              .OriginalDataSize = 300 * Gigabyte};
+                   }
+                 });
 
   const auto run = Halvcmd("list vaults --output=raw");
 
@@ -69,12 +72,26 @@ TEST_F(ListVaults, ShowsWhatTheServiceKnowsOfEachVault) {
   EXPECT_EQ(run.Out,
             "full\tcentral\t/srv/full\t20 GB\t150 GB\t100 GB\t300 GB\t150%\ttrue\t3\t1200\n"
             "offline\tpersonal\t/srv/offline\t\t\t\t\t\tfalse\t\t\n"
+            "garbled\tpersonal\t/srv/garbled\t\t\t\t\t\tfalse\t\t\n"
             "new\tpersonal\t/srv/new\t\t0.5 GB\t0 GB\t\t\tfalse\t\t\n");
   const auto [paths, parts, vaults] = Service.GetCalls(LocationManager::GetLocations).at(0);
   EXPECT_THAT(paths, testing::ElementsAre(u"first", u"second"));
   EXPECT_EQ(parts, (GetLocationsOptions{.IncludeInfo = true, .IncludeSettings = true}));
   const auto [uri, logon, stats] = Service.GetCalls(LocationManager::GetLocationStats).at(0);
   EXPECT_EQ(logon, (AccessManagement::Logon{u"ann", u"pw"}));
+}
+
+TEST_F(ListVaults, NeverShowsThePasswordOfALocation) {
+  Location vault = Vault(u"offsite");
+  vault.Settings.StorageUri = u"sftp://al:hunter2@nas/x2";
+  Serve({vault});
+
+  for (const std::string output : {"raw", "formatted"}) {
+    const auto run = Halvcmd("list vaults --output=" + output);
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_THAT(run.Out, testing::HasSubstr("sftp://al:*@nas/x2")) << output;
+    EXPECT_THAT(run.Out, testing::Not(testing::HasSubstr("hunter"))) << output;
+  }
 }
 
 TEST_F(ListVaults, ShowsItsHeaderEvenWithoutVaults) {

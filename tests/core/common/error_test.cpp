@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/common/error_bytes.h"
+#include "core/common/text_conversion.h"
 #include "messages/core.h"
 #include "tests/support/error_chain.h"
 #include "tests/support/errors.h"
@@ -62,6 +63,9 @@ TEST(Error, NestsOnlyErrorsAndAllocationFailures) {
   EXPECT_THAT(CodesOf(wrap(Error(2))), testing::ElementsAre(1, 2));
   EXPECT_THAT(CodesOf(wrap(std::bad_alloc())), testing::ElementsAre(1, 0xFFF2));
   EXPECT_THROW(wrap(std::logic_error("other")), std::logic_error);
+  // The shared record of a failed allocation has no text of its own, but is shown with one.
+  EXPECT_THAT(Utf16ToUtf8(FormatErrorText(wrap(std::bad_alloc()))),
+              testing::HasSubstr("\n| error 0xfff2: Out of memory.\n"));
 }
 
 TEST(Error, AReturnCodeSaysSoAndZeroStaysSuccess) {
@@ -123,13 +127,35 @@ TEST(ErrorBytes, ACutOrGarbledOutcomeIsNeverSuccess) {
   }
 }
 
-TEST(ErrorBytes, AVeryLongChainDoesNotExhaustTheStack) {
+TEST(ErrorBytes, AVeryLongChainIsCountedBeyondItsFirstErrors) {
   constexpr std::size_t Length = 200'000;
-  std::string bytes = "\x01";
-  for (std::size_t i = 0; i < Length; ++i)
+  std::string bytes(PeerChain.substr(0, PeerChain.size() - SecondErrorSize));
+  for (std::size_t i = 1; i < Length; ++i)
     bytes += PeerChain.substr(PeerChain.size() - SecondErrorSize);
 
-  EXPECT_EQ(CodesOf(DeserializeError(BytesOf(bytes))).size(), Length);
+  const Error error = DeserializeError(BytesOf(bytes));
+  const std::vector<ErrorCode> codes = CodesOf(error);
+  ASSERT_EQ(codes.size(), MaxErrorsRead + 1);
+  EXPECT_EQ(codes.front(), 0x40011u);
+  EXPECT_EQ(codes.back(), ErrorsLeftOutCode);
+  Error last = error;
+  while (last.GetNested())
+    last = last.GetNested();
+  EXPECT_EQ(last.GetText(), u"199936 further causes of this error are not shown.");
+}
+
+TEST(ErrorBytes, ALongTextIsCutAtAWholeCharacter) {
+  // 4095 bytes and a euro sign, which would cross the limit.
+  const std::string text = std::string(MaxErrorTextBytes - 1, 'a') + "\xE2\x82\xAC" + "tail";
+  const std::string bytes = std::string("\x01") + std::string(12, '\x02') + text + '\0' + text +
+                            '\0' + 'A' + text + '\0' + '\0';
+
+  const Error error = DeserializeOutcome(BytesOf(bytes));
+  const std::u16string kept = std::u16string(MaxErrorTextBytes - 1, u'a') + u"…";
+  EXPECT_EQ(error.GetText(), kept);
+  ASSERT_EQ(error.GetProperties().size(), 1u);
+  EXPECT_EQ(error.GetProperties()[0].Name, std::string(MaxErrorTextBytes - 1, 'a') + "…");
+  EXPECT_EQ(std::get<std::string>(error.GetProperties()[0].Value), Common::Utf16ToUtf8(kept));
 }
 
 }  // namespace

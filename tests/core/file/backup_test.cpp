@@ -6,8 +6,8 @@
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 
-#include "tests/core/file/chunk_stream.h"
 #include "tests/core/file/dir_fixture.h"
+#include "tests/support/file/chunk_stream.h"
 
 using namespace std::string_literals;
 

@@ -146,6 +146,23 @@ TEST_F(PosixDir, NeverChangesTheTargetOfALink) {
   EXPECT_NE(Stat("f").st_mtime, 0);
 }
 
+TEST_F(PosixDir, CreatesANewFileOnlyWhereThereIsNothing) {
+  Folder.Write("f", "kept");
+  Dir->CreateSymLink(u"to-f", u"f");
+  Dir->CreateSymLink(u"to-nothing", u"absent");
+  for (const char16_t* name : {u"f", u"to-f", u"to-nothing"}) {
+    EXPECT_EQ(Dir->CreateNew(name, file_locking::Ranges), nullptr);
+    EXPECT_EQ(Dir->TakeError().GetCode(), Code::AlreadyExists);
+  }
+  EXPECT_EQ(Folder.Read("f"), "kept");
+  EXPECT_FALSE(Exists("absent"));
+
+  const auto file = Dir->CreateNew(u"new", file_locking::Ranges, access_rights{0600});
+  ASSERT_NE(file, nullptr);
+  file->WriteChecked("x");
+  EXPECT_EQ(Permissions("new"), 0600u);
+}
+
 TEST_F(PosixDir, EveryNameOnTheDiskFindsItsWayBack) {
   const std::pair<std::string, std::u16string> cases[] = {
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", u"caf\u00E9 \U0001F600"},

@@ -1,6 +1,6 @@
 #include "core/file/unix/posix_dir.h"
-#include "tests/core/file/chunk_stream.h"
 #include "tests/core/file/dir_fixture.h"
+#include "tests/support/file/chunk_stream.h"
 
 using namespace std::string_literals;
 

@@ -18,7 +18,8 @@ TEST(EscapeText, ChoosesBetweenCDataAndReferences) {
       {u"<&>\"'\t\0é😀"sv, {}, "&lt;&amp;>\"'&#9;&#0;é😀"},
       {u" <\t\n😀", {}, "<![CDATA[ <\t\r\n😀]]>"},
       {u"a\r\nb", {}, "a&#13;&#10;b"},
-      {u"]]>\n", {}, "]]>&#10;"},
+      {u"]]>\n", {}, "]]&gt;&#10;"},
+      {u"]]]>]>] ]>", {}, "]]]&gt;]>] ]>"},
       {u"\n\xDC00\xFFFE\xD800", {}, "&#10;&#56320;&#65534;&#55296;"},
       {u"\"\n", {.Attribute = true}, "&quot;&#10;"},
       {u"\xFFFE\xD800", {.Lenient = true}, "\xEF\xBF\xBE\xEF\xBF\xBD"},
@@ -132,7 +133,7 @@ TEST(XmlTextWriterDeathTest, AssertsOnMisuse) {
 
 TEST(Writers, AreUnderstoodByAnotherParser) {
   constexpr std::u16string_view Line = u" <é&😀>  \"'\t\r ";
-  constexpr std::u16string_view Lines = u"<one>\n two";
+  constexpr std::u16string_view Lines = u"<one>]]>\n two]]>";
   Node root("r");
   root.SetAttribute("v", Line);
   root.AppendChild(CommentName).Text[0] = u"--";
@@ -153,7 +154,7 @@ TEST(Writers, AreUnderstoodByAnotherParser) {
     const std::string command = "xmllint --xpath 'concat(/r/@v, /r/t)' " +
                                 folder.Write("in.xml", document) + " > " + folder / "out";
     ASSERT_EQ(std::system(command.c_str()), 0) << document;
-    EXPECT_EQ(folder.Read("out"), " <é&😀>  \"'\t\r <one>\n two\n");
+    EXPECT_EQ(folder.Read("out"), " <é&😀>  \"'\t\r <one>]]>\n two]]>\n");
   }
 }
 

@@ -5,9 +5,9 @@
 #include "core/common/text_conversion.h"
 #include "core/file/backup/unix_record.h"
 #include "core/file/native_name.h"
-#include "tests/core/file/chunk_stream.h"
 #include "tests/fuzz/backup_stream/sandbox.h"
 #include "tests/fuzz/support/target.h"
+#include "tests/support/file/chunk_stream.h"
 
 using namespace Fuzz;
 

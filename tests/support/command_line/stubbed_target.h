@@ -36,6 +36,7 @@ private:
     Refuse();
   }
   Common::Error RunTask(const Common::Guid&, Request, Handler&) override { Refuse(); }
+  Common::Error RunPreparatoryTask(const Common::Guid&, Request, Handler&) override { Refuse(); }
   Common::Error WaitForObject(const Common::Guid&, Handler&) override { Refuse(); }
 
   const std::vector<Stub> Expected;

@@ -34,8 +34,19 @@ std::unique_ptr<rio_file> posix_dir::OpenFileReadWrite(entry_ref entry, file_loc
 
 std::unique_ptr<rio_file> posix_dir::Create(std::u16string_view name, file_locking locking,
                                             std::optional<access_rights> rights) {
+  return CreateWith(name, O_TRUNC, locking, rights);
+}
+
+std::unique_ptr<rio_file> posix_dir::CreateNew(std::u16string_view name, file_locking locking,
+                                               std::optional<access_rights> rights) {
+  return CreateWith(name, O_EXCL | O_NOFOLLOW, locking, rights);
+}
+
+std::unique_ptr<rio_file> posix_dir::CreateWith(std::u16string_view name, int flags,
+                                                file_locking locking,
+                                                std::optional<access_rights> rights) {
   const std::uint32_t mode = rights.value_or(DefaultFileRights).Permissions;
-  auto file = Open(name, O_RDWR | O_CREAT | O_TRUNC, locking, mode);
+  auto file = Open(name, O_RDWR | O_CREAT | flags, locking, mode);
   if (GetError().GetCode() == Code::OpenFailed)
     SetError(MakeError(Code::CreateFailed).SetNested(TakeError()));
   return file;

@@ -24,6 +24,8 @@ public:
   std::unique_ptr<rio_file> OpenFileReadWrite(entry_ref entry, file_locking locking) override;
   std::unique_ptr<rio_file> Create(std::u16string_view name, file_locking locking,
                                    std::optional<access_rights> rights = {}) override;
+  std::unique_ptr<rio_file> CreateNew(std::u16string_view name, file_locking locking,
+                                      std::optional<access_rights> rights = {}) override;
   std::unique_ptr<rio_dir> OpenDir(entry_ref entry) override;
   std::unique_ptr<rio_dir> OpenSpecialDir(special_dir id) override;
 
@@ -66,6 +68,9 @@ public:
 private:
   std::unique_ptr<rio_file> Open(entry_ref entry, int flags, file_locking locking,
                                  std::uint32_t mode = 0);
+  /// `flags` are added to O_RDWR and O_CREAT.
+  std::unique_ptr<rio_file> CreateWith(std::u16string_view name, int flags, file_locking locking,
+                                       std::optional<access_rights> rights);
   std::unique_ptr<iterator> Describe(std::string path);
   std::string PathWithSeparator() const;
 

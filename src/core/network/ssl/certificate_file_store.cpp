@@ -11,6 +11,7 @@
 #include "core/file/whole_file.h"
 #include "core/network/ssl/encoding.h"
 #include "core/network/ssl/error.h"
+#include "messages/network_ssl.h"
 
 namespace Network {
 
@@ -45,8 +46,8 @@ std::u16string FilePath(const Uri& store, std::u16string_view name) {
 Error DescribeWriteFailure(const Error& cause, bool withKey) {
   if (!cause.Find(FileSystem::Code::WriteFailed) && !cause.Find(FileSystem::Code::DiskFull))
     return Error(Code::BadLocation);
-  return withKey ? Error(Code::CannotWriteKey, "Failed to write private key.")
-                 : Error(Code::CannotWriteCertificate, "Failed to write certificate object.");
+  return withKey ? Error(Code::CannotWriteKey, Msg::SslCannotWriteKey)
+                 : Error(Code::CannotWriteCertificate, Msg::SslCannotWriteCertificate);
 }
 
 void WriteStoreFile(std::u16string_view path, const x509_st& certificate, const evp_pkey_st* key) {

@@ -5,6 +5,7 @@
 #include <openssl/pem.h>
 
 #include "core/network/ssl/error.h"
+#include "messages/network_ssl.h"
 
 namespace Network {
 
@@ -23,7 +24,7 @@ Bytes KeyToDer(const EVP_PKEY& key, int (*encode)(const EVP_PKEY*, unsigned char
 BioHandle CreateMemoryBio() {
   BioHandle bio(BIO_new(BIO_s_mem()));
   if (!bio)
-    throw Error(Code::Failed, "Memory BIO was failed to create.");
+    throw Error(Code::Failed, Msg::SslMemoryBufferFailed);
   return bio;
 }
 
@@ -31,7 +32,7 @@ std::string ContentOf(BIO& bio) {
   char* data = nullptr;
   const long size = BIO_get_mem_data(&bio, &data);
   if (size < 1)
-    throw Error(Code::Failed, "Failed to get data from BIO!");
+    throw Error(Code::Failed, Msg::SslMemoryBufferEmpty);
   return {data, static_cast<std::size_t>(size)};
 }
 

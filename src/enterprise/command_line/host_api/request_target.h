@@ -41,6 +41,11 @@ public:
                                               std::unique_ptr<Binding::Request> runNow,
                                               JobExecutionHandler& handler) = 0;
 
+  /// The same for a task that the command must wait for before it can go on, even with --async.
+  [[nodiscard]] virtual Common::Error RunPreparatoryTask(const Common::Guid& task,
+                                                         std::unique_ptr<Binding::Request> runNow,
+                                                         JobExecutionHandler& handler) = 0;
+
   /// Follows an activity that was started before, even with --async. One that the service does not
   /// know is a failure.
   [[nodiscard]] virtual Common::Error WaitForObject(const Common::Guid& activity,

@@ -1,5 +1,8 @@
 #include "enterprise/command_line/options/location_option.h"
 
+#include <algorithm>
+
+#include "core/common/format.h"
 #include "core/common/safe_assert.h"
 #include "core/common/uri/online_uri.h"
 #include "enterprise/command_line/host_api/environment_options.h"
@@ -7,6 +10,7 @@
 #include "enterprise/command_line/options/location_kind.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
 #include "interfaces/file.h"
 #include "messages/options.h"
 
@@ -16,6 +20,29 @@ namespace {
 using LocationManagement::LocationKind;
 
 constexpr std::u16string_view OnlineMarker = u"online://";
+
+bool IsAsciiLetter(char16_t unit) {
+  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+}
+
+bool IsSchemeUnit(char16_t unit) {
+  return IsAsciiLetter(unit) || (unit >= u'0' && unit <= u'9') || unit == u'+' || unit == u'-' ||
+         unit == u'.';
+}
+
+/// A path from the root of a file system, a drive or a share, or an address with a scheme. A
+/// drive letter followed by a slash counts as a scheme of one letter.
+bool IsAbsolutePath(std::u16string_view path) {
+  if (path.starts_with(u'/') || path.starts_with(u"\\\\"))
+    return true;
+  const std::size_t colon = path.find(u':');
+  if (colon == 0 || colon == path.npos || colon + 1 == path.size())
+    return false;
+  const bool isDrive = colon == 1 && path[2] == u'\\';
+  const std::u16string_view scheme = path.substr(0, colon);
+  return IsAsciiLetter(scheme.front()) && std::ranges::all_of(scheme, IsSchemeUnit) &&
+         (isDrive || path[colon + 1] == u'/');
+}
 
 std::u16string MakeOnlineUri(const std::u16string& userName) {
   const std::u16string provider(Messages::GetText(Msg::OnlineProviderName));
@@ -75,6 +102,13 @@ LocationKind HszLocationOption::GetKind() const {
 
 std::optional<std::u16string> HszLocationOption::Resolve(RemoteAccess*) const {
   return MakeHszLocationUri().ToString();
+}
+
+void RequireAbsolutePath(const CommonLocationOption& option, Common::ErrorLocation where) {
+  if (const std::u16string path = option.GetUri(); option.IsGiven() && !IsAbsolutePath(path)) {
+    throw Common::Error(Code::InvalidValue,
+                        Format(Msg::PathNotAbsolute, MaskArgument(path), option.GetName()), where);
+  }
 }
 
 void RequireNonEmpty(const CommonLocationOption& option, Common::ErrorCode code,

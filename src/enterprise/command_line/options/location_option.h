@@ -70,4 +70,11 @@ void RequireNonEmpty(const CommonLocationOption& option,
                      Common::ErrorCode code = Code::MissingParameter,
                      Common::ErrorLocation where = Common::ErrorLocation::Here());
 
+/// For the options that name where a service is to write: throws Code::InvalidValue unless the
+/// option, if it was given, is an address, such as "smb://nas/r", or an absolute path, such as
+/// "/srv/r", "C:\r" or "\\nas\r". A service would take a relative path in a folder of its own,
+/// unknown to the user.
+void RequireAbsolutePath(const CommonLocationOption& option,
+                         Common::ErrorLocation where = Common::ErrorLocation::Here());
+
 }  // namespace CommandLine

@@ -60,6 +60,8 @@ inline constexpr Common::ErrorCode PathItemNotResolved = 0x1512012;
 inline constexpr Common::ErrorCode ItemNotResolved = 0x1512014;
 inline constexpr Common::ErrorCode BackupTypeIgnored = 0x1512031;
 inline constexpr Common::ErrorCode AlwaysIncrementalUnsupported = 0x1512032;
+inline constexpr Common::ErrorCode PatternNotResolved = 0x1512034;
+inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
 
 // Tapes.
 inline constexpr Common::ErrorCode SlotsNeedFullInventory = 0x1512033;

@@ -7,8 +7,9 @@
 
 namespace CommandLine {
 
-/// Returns the service's refusal, for callers that can do without the call. A call that the service
-/// has not answered is thrown, so that nobody takes it for "there is none" and goes on.
+/// Returns every failure of the call, for callers that can do without it. A failure may also be a
+/// lost connection or a reply that cannot be read (Binding::IsUnanswered): a caller that would take
+/// a failure for "there is none" and go on must throw those.
 [[nodiscard]] Common::Error ExecuteRequest(Binding::RequestPtr request, RemoteAccess& target);
 
 /// Throws the call's failure.

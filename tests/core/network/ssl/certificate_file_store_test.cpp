@@ -120,6 +120,7 @@ TEST_F(CertificateFileStoreTest, AFailedWriteKeepsTheOldFile) {
   std::signal(SIGXFSZ, signalHandler);
 
   EXPECT_EQ(error.GetCode(), 0x307D1u) << error;
+  EXPECT_EQ(error.GetText(), u"Failed to write certificate object.");
   EXPECT_THAT(Files(), ElementsAre("old.pem"));
   EXPECT_EQ(Folder.Read("old.pem"), VaultPem);
 }

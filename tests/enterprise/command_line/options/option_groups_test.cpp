@@ -77,13 +77,14 @@ TEST(ApplicationAwareOption, OpensAGroupThatEndsWithTheCommandsOwnOption) {
 TEST(VMOptions, NeedExactlyOneIdentification) {
   EXPECT_EQ(ComplaintOf<VMOption>("--vmconfig=a.cfg"), "");
   EXPECT_EQ(ComplaintOf<VMOption>("--vmname=a --vmid=1"),
-            "Parameters 'vmid, vmname' are mutually exclusive.");
-  EXPECT_EQ(ComplaintOf<VMOption>(""), "Parameters 'vmid, vmname, vmconfig' are not defined.");
+            "0x151200D Parameters 'vmid, vmname' are mutually exclusive.");
+  EXPECT_EQ(ComplaintOf<VMOption>(""),
+            "0x1510038 Parameters 'vmid, vmname, vmconfig' are not defined.");
 
   EXPECT_EQ(ComplaintOf<VMServerOption>("--vmserver_name=a --vmserver_id=b"),
-            "Parameters 'vmserver_id, vmserver_name' are mutually exclusive.");
+            "0x151200D Parameters 'vmserver_id, vmserver_name' are mutually exclusive.");
   EXPECT_EQ(ComplaintOf<VMServerOption>("--vmserver_name=a --credentials=u,p"),
-            "Parameter 'credentials' is not recognized or not expected.");
+            "0x1510050 Parameter 'credentials' is not recognized or not expected.");
   EXPECT_EQ(ComplaintOf<VMServerOptionWithCredentials>("--vmserver_name=a --credentials=u,p"), "");
 }
 
@@ -101,11 +102,12 @@ TEST(VolumeMountPointOption, PairsPlacesWithTheFirstVolumes) {
 
 TEST(VolumeMountPointOption, RefusesListsThatDoNotFit) {
   EXPECT_EQ(ComplaintOf<VolumeMountPointOption>("--letter=E"),
-            "Parameter 'volume' is not provided.");
+            "0x1510038 Parameter 'volume' is not provided.");
   EXPECT_EQ(ComplaintOf<VolumeMountPointOption>("--volume=1 --letter=E --mount_point=/m"),
-            "Parameters 'letter' and 'mount_point' are mutually exclusive.");
-  EXPECT_EQ(ComplaintOf<VolumeMountPointOption>("--volume=1 --mount_point=/m,/n"),
-            "Different number of values for the following parameters: mount_point, volume.");
+            "0x1510019 Parameters 'letter' and 'mount_point' are mutually exclusive.");
+  EXPECT_EQ(
+      ComplaintOf<VolumeMountPointOption>("--volume=1 --mount_point=/m,/n"),
+      "0x151202A Different number of values for the following parameters: mount_point, volume.");
 }
 
 }  // namespace

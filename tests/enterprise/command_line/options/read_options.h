@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdio>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -26,15 +28,19 @@ auto ValueOf(const std::string& text) {
   return option.Value();
 }
 
-/// The texts of the thrown error and of its causes, with a blank between each two.
+/// The code and the text of the thrown error and of each of its causes, with a blank between each
+/// two: "0x1512020 Parameter 'x' is invalid. 0x151201F ...". Empty if nothing is thrown.
 template <typename Action>
 std::string FailureOf(Action&& action) {
-  std::string texts;
+  std::string failure;
   for (Common::Error error = ErrorOf(action); error; error = error.GetNested()) {
+    std::array<char, 16> code{};
+    std::snprintf(code.data(), code.size(), "0x%X", static_cast<unsigned>(error.GetCode()));
+    failure += (failure.empty() ? "" : " ") + std::string(code.data());
     if (!error.GetText().empty())
-      texts += (texts.empty() ? "" : " ") + Common::Utf16ToUtf8(error.GetText());
+      failure += " " + Common::Utf16ToUtf8(error.GetText());
   }
-  return texts;
+  return failure;
 }
 
 }  // namespace Testing

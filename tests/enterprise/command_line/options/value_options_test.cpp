@@ -24,7 +24,8 @@ template <typename Option>
 void ExpectRefused(std::initializer_list<std::string> texts) {
   for (const std::string& text : texts) {
     EXPECT_THAT(FailureOf([&] { ValueOf<Option>(text); }),
-                StartsWith("Parameter 'x' is invalid. Value '" + text + "' is invalid."));
+                StartsWith("0x1512020 Parameter 'x' is invalid. 0x151201F Value '" + text +
+                           "' is invalid."));
   }
 }
 
@@ -80,7 +81,7 @@ TEST(ValueOptions, ABadElementGivesThreeErrorsAndLeavesTheOptionUnset) {
 TEST(ValueOptions, AreTakenOnceUnderEitherName) {
   SpeedOption speed(MakeNameList("hdd_speed", "speed"));
   EXPECT_EQ(FailureOf([&] { Read("--speed=5 --hdd_speed=6", speed); }),
-            "Parameter 'hdd_speed' is not recognized or not expected.");
+            "0x1510050 Parameter 'hdd_speed' is not recognized or not expected.");
   EXPECT_EQ(speed.Value().Value, 5u);
 }
 
@@ -89,7 +90,12 @@ TEST(ValueOptions, NumbersAndSizesNeverWrap) {
   EXPECT_EQ(ValueOf<QWordOption>("4294967297"), 4294967297u);
   ExpectRefused<DWordOption>({"", "-1", "4294967297"});
   ExpectRefused<QWordOption>({"18446744073709551616"});
-  ExpectRefused<SizeOption>({"-1gb", "5parsecs"});
+  // 2^64 bytes, however written, is one beyond the largest size; 2^64 - 2^11 is the largest
+  // below it that a double holds.
+  EXPECT_EQ(ValueOf<SizeOption>("18446744073709549568b").Count, 18446744073709549568u);
+  EXPECT_EQ(ValueOf<SizeOption>("16777215tb").Count, 16777215ull << 40);
+  ExpectRefused<SizeOption>({"-1gb", "5parsecs", "18446744073709551616b", "16777216tb",
+                             "17592186044416mb", "18446744073709551616s"});
   ExpectRefused<VolumeListOption>({"4294967297-1"});
 }
 
@@ -127,8 +133,8 @@ TEST(KeywordOptions, GiveTheNumbersThatServicesTake) {
 TEST(KeywordOptions, RefuseOtherWords) {
   ExpectRefused<CompressionOption>({"", "maximum"});
   EXPECT_EQ(FailureOf([] { ValueOf<PriorityOption>("idle"); }),
-            "Parameter 'x' is invalid. "
-            "Value 'idle' is invalid. Valid values are 'low, normal, high'.");
+            "0x1512020 Parameter 'x' is invalid. "
+            "0x151201F Value 'idle' is invalid. Valid values are 'low, normal, high'.");
   EXPECT_ERROR(0x1510019, GetOverwriteOption(u"Older"));
 }
 
@@ -163,7 +169,8 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
   EXPECT_EQ(ValueOf<PasswordOption>(obscured + ",encrypted"), u"s3cret");
   EXPECT_EQ(ValueOf<PasswordOption>("plain,other"), u"plain");
   EXPECT_EQ(FailureOf([] { ValueOf<PasswordOption>("abc,encrypted"); }),
-            "Parameter 'x' is invalid. The encryption format of the password is not valid.");
+            "0x1512020 Parameter 'x' is invalid. "
+            "0x1510001 The encryption format of the password is not valid.");
 }
 
 TEST(FilterOptions, MatchNamesInAnyCaseOrEverything) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "core/common/text_conversion.h"
 #include "enterprise/managers/gtob/catalog/machine_items.h"
@@ -228,6 +229,21 @@ public:
     }
   }
 
+  /// A file system may stay, and ext2 may become ext3 and FAT16 FAT32.
+  void Analyse(const ViewPtr& view, Context& context, Analysis& analysis) {
+    const std::scoped_lock lock(Mutex);
+    OpenView& open = Open(view);
+    if (!context.TargetSpaceId)
+      throw Error(DiskLayout::InvalidChangeCode, u"The context names no space.");
+    const Text current = open.Target.GetVolume(open.Base, *context.TargetSpaceId).FileSystem;
+    std::set<Text> possible{current};
+    if (current == u"FS_EXT2")
+      possible.insert(u"FS_EXT3FS");
+    if (current == u"FS_FAT16")
+      possible.insert(u"FS_FAT32");
+    analysis.PossibleFilesystemTypes = std::move(possible);
+  }
+
   void GetViewCommands(const ViewPtr& view, std::list<Operation>& operations) {
     const std::scoped_lock lock(Mutex);
     operations = Open(view).Planned;
@@ -367,6 +383,7 @@ DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
   service.Handle(ResolveStrids, std::bind_front(&State::ResolveStrids, state));
   service.Handle(GenerateStrids, std::bind_front(&State::GenerateStrids, state));
   service.Handle(GetViewCommands, std::bind_front(&State::GetViewCommands, state));
+  service.Handle(Analyse, std::bind_front(&State::Analyse, state));
   service.Handle(AutomapDisks, [state](ViewPtr& view, const std::list<Object>& sources,
                                        const DisksAutomapOptions&, std::vector<Checkpoint>& found) {
     state->Automap(view, sources, true, found);

@@ -67,23 +67,32 @@ bool IsArgumentFileOption(const Por::Unit& option) {
   return MatchesOption(option, "file_params", "f") || MatchesOption(option, "f");
 }
 
-/// Appends the options up to the first that names an argument file, and returns that name.
+/// Appends the options up to the one that names an argument file, which must be the last, and
+/// returns that name.
 std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16string> tokens,
                                                       Por::Array& options) {
   Por::Unit* current = nullptr;
   SecretTracker secrets;
-  for (const std::u16string& token : tokens) {
-    const bool mayBeSecret = secrets.IsSecretValue(token);
-    if (!Utils::StartsWithDash(token)) {
+  for (auto token = tokens.begin(); token != tokens.end(); ++token) {
+    const bool mayBeSecret = secrets.IsSecretValue(*token);
+    if (!Utils::StartsWithDash(*token)) {
       if (!current)
-        throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized, MaskArgument(token)));
-      ExtractOptionValues(token, *current);
+        throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized, MaskArgument(*token)));
+      ExtractOptionValues(*token, *current);
       continue;
     }
-    Por::Unit option = ExtractOption(token, mayBeSecret);
-    if (IsArgumentFileOption(option))
-      return ValuesOf(option).empty() ? u"" : ValuesOf(option).front().As<std::u16string>();
-    current = &options.emplace_back(std::move(option));
+    Por::Unit option = ExtractOption(*token, mayBeSecret);
+    if (!IsArgumentFileOption(option)) {
+      current = &options.emplace_back(std::move(option));
+      continue;
+    }
+    // What follows would be lost, and a command without it could do far more than was meant.
+    if (const auto next = std::next(token); next != tokens.end()) {
+      const std::u16string shown = secrets.IsSecretValue(*next) ? u"*" : MaskArgument(*next);
+      throw Error(Code::UnexpectedParameter,
+                  Format(Msg::ArgumentAfterFile, shown, MaskArgument(*token)));
+    }
+    return ValuesOf(option).empty() ? u"" : ValuesOf(option).front().As<std::u16string>();
   }
   return std::nullopt;
 }

@@ -17,11 +17,15 @@ namespace {
 using Common::Error;
 
 std::string ReadContent(i_file& file) {
+  std::optional<std::string> content;
   try {
-    return FileSystem::ReadToEnd(file);
+    content = FileSystem::ReadUpTo(file, MaxArgumentFileSize);
   } catch (const Error& cause) {
     throw Error(Code::CannotReadFile).SetNested(cause);
   }
+  if (!content)
+    throw Error(Code::CannotReadFile, Format(Msg::ArgumentFileTooLarge, MaxArgumentFileSize));
+  return std::move(*content);
 }
 
 std::unique_ptr<Xml::Node> ReadXml(i_file& file) {

@@ -5,10 +5,15 @@
 
 #include "core/file/file.h"
 
-// Command lines that are kept in files. A file that cannot be read is Code::CannotReadFile, and
-// each %NAME% in an argument stands for that environment variable.
+// Command lines that are kept in files. A file that cannot be read, or that holds more than
+// MaxArgumentFileSize bytes, is Code::CannotReadFile, and each %NAME% in an argument stands for
+// that environment variable.
 
 namespace CommandLine {
+
+/// Far more than any command needs, and little enough that reading a file by mistake, such as a
+/// device that never ends, fails at once.
+inline constexpr std::size_t MaxArgumentFileSize = std::size_t{4} << 20;
 
 /// The lines of a UTF-8 file as they stand, without the empty ones. CR and LF both end a line.
 std::vector<std::u16string> ReadArgumentLines(i_file& file);

@@ -8,7 +8,11 @@ namespace Binding {
 bool IsUnanswered(const Common::Error& outcome) {
   // Further down the chain, they would be the service's own trouble with another one.
   const Common::ErrorCode head = outcome.GetCode();
-  return head == Ipc::Code::ConnectionLost || head == Code::UnreadableReply;
+  return IsConnectionLost(outcome) || head == Code::UnreadableReply;
+}
+
+bool IsConnectionLost(const Common::Error& outcome) {
+  return outcome.GetCode() == Ipc::Code::ConnectionLost;
 }
 
 }  // namespace Binding

@@ -9,4 +9,7 @@ namespace Binding {
 /// out.
 bool IsUnanswered(const Common::Error& outcome);
 
+/// Whether the call's connection was lost, so that the calls after it cannot be answered either.
+bool IsConnectionLost(const Common::Error& outcome);
+
 }  // namespace Binding

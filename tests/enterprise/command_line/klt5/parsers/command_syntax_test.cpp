@@ -70,7 +70,12 @@ TEST(CommandSyntax, SaysWhatIsWrongButNeverAPassword) {
       {"c --A-b=1", 0x1510001, R"(Unknown or invalid argument specified: "a-b".)"},
       {"c --=1", 0x1510001, R"(Unknown or invalid argument specified: "".)"},
       {"c --", 0x1510001, R"(Unknown or invalid argument specified: "--".)"},
-      {"c -f args.txt", 0x1510043, "Failed to open ''."},
+      {"c -f args.txt", 0x1510050,
+       "Argument \"args.txt\" follows parameter '-f', whose file holds the last parameters."},
+      {"c -f=a.txt --password=pw!", 0x1510050,
+       "Argument \"--password=*\" follows parameter '-f=a.txt', whose file holds the last "
+       "parameters."},
+      {"c -f=", 0x1510043, "Failed to open ''."},
       {"c -f=absent.txt", 0x1510043, "Failed to open 'absent.txt'."},
       {"c password=pw", 0x151004E, "Parameter 'password=*' is not recognized."},
       {"c --password:pw", 0x1510001, R"(Unknown or invalid argument specified: "password*".)"},
@@ -83,16 +88,20 @@ TEST(CommandSyntax, SaysWhatIsWrongButNeverAPassword) {
   }
 }
 
-TEST(CommandSyntax, AnArgumentFileTakesThePlaceOfAllThatFollows) {
+TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {
   const Testing::TemporaryFolder folder;
-  const std::string outer = folder.Write("outer", "--b=2\r\n--f=" + folder / "inner" + " --x");
-  folder.Write("inner", "--c=\"3 4\"\n\n5 -f=" + outer + " --y");
+  const std::string outer = folder.Write("outer", "--b=2\r\n--f=" + folder / "inner");
+  folder.Write("inner", "--c=\"3 4\"\n\n5 -f=" + outer);
   const Array expected{Option(u"a"), Option(u"b", {u"2"}), Option(u"c", {u"3 4", u"5"})};
 
   for (const std::string option : {"--file_params=", "-f=", "--F="})
-    EXPECT_EQ(OptionsOf("c --a " + option + outer + ",absent --z"), expected) << option;
+    EXPECT_EQ(OptionsOf("c --a " + option + outer + ",absent"), expected) << option;
   EXPECT_EQ(OptionsOf("c -file_params=absent").size(), 1u);
   EXPECT_ERROR(0x151004E, ParseLine("c --a -f=" + folder.Write("stray", "value")));
+
+  // What follows the file, on the line or in a file, would be lost without a word.
+  EXPECT_ERROR(0x1510050, ParseLine("c -f=" + outer + " --keep"));
+  EXPECT_ERROR(0x1510050, ParseLine("c -f=" + folder.Write("middle", "-f=" + outer + "\n--keep")));
 }
 
 /// The syntax of another command set, which takes every line.

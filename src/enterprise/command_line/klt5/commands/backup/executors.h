@@ -4,6 +4,8 @@
 
 namespace CommandLine {
 
+std::unique_ptr<Core::Addon> CreateCloneDiskExecutor();
+std::unique_ptr<Core::Addon> CreateDiskBackupExecutor();
 std::unique_ptr<Core::Addon> CreateFileBackupExecutor();
 
 }  // namespace CommandLine

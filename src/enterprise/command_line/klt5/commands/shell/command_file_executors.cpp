@@ -7,6 +7,8 @@
 #include "enterprise/command_line/options/location_option.h"
 #include "enterprise/command_line/options/option_checks.h"
 #include "enterprise/command_line/utils/parse_command.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+#include "messages/command_utils.h"
 #include "messages/shell_commands.h"
 
 namespace CommandLine {
@@ -31,14 +33,24 @@ private:
   static inline thread_local unsigned Depth = 0;
 };
 
-std::unique_ptr<i_file> OpenCommandFile(ExecutionContext& context) {
+/// The lines or the arguments that `read` takes from the file of the command's --loc.
+template <typename Read>
+std::vector<std::u16string> ReadCommandFile(ExecutionContext& context, Read read) {
   OptionSource& source = context.GetOptions();
   CommonLocationOption location("loc", source);
   Consume(source, location);
   RequireNonEmpty(location, Code::MissingArgument);
   CheckUnusedOptions(source);
-  return context.GetFileOpener().OpenForReading(
+  const std::unique_ptr<i_file> file = context.GetFileOpener().OpenForReading(
       location.GetUri(), location.GetCredentials().value_or(Common::Credentials()));
+  try {
+    return read(*file);
+  } catch (const Error& cause) {
+    if (cause.GetCode() != Code::CannotReadFile)
+      throw;
+    throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, MaskArgument(location.GetUri())))
+        .SetNested(cause);
+  }
 }
 
 class RunBatchExecutor final : public KLT5CommonExecutor {
@@ -50,7 +62,7 @@ public:
 private:
   void Execute(ExecutionContext& context) const override {
     const NestingLevel level;
-    const std::vector<std::u16string> lines = ReadArgumentLines(*OpenCommandFile(context));
+    const std::vector<std::u16string> lines = ReadCommandFile(context, ReadArgumentLines);
     const auto errors = context.GetViewFactory().CreateErrorOutputView();
     for (const std::u16string& line : lines) {
       const Error result = RunCommandText(line, context);
@@ -71,7 +83,7 @@ public:
 private:
   void Execute(ExecutionContext& context) const override {
     const NestingLevel level;
-    const std::vector<std::u16string> tokens = LoadXmlFileArguments(*OpenCommandFile(context));
+    const std::vector<std::u16string> tokens = ReadCommandFile(context, LoadXmlFileArguments);
     RunCommandLine(tokens, context).ThrowIfFailed();
   }
 };

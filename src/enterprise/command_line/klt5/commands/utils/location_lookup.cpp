@@ -1,6 +1,7 @@
 #include "enterprise/command_line/klt5/commands/utils/location_lookup.h"
 
 #include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/common/ipc/access/unanswered.h"
 #include "interfaces/location.h"
 
 namespace CommandLine {
@@ -26,8 +27,11 @@ Location FindOrCreateLocation(RemoteAccess& target, const std::u16string& uri,
   const auto find = [&] {
     return LocationManager::MakeFindLocationRequest(uri, credentials, tryToConnect, location);
   };
-  if (const Common::Error failure = ExecuteRequest(find(), target); !failure)
+  const Common::Error failure = ExecuteRequest(find(), target);
+  if (!failure)
     return location;
+  if (Binding::IsUnanswered(failure))
+    throw failure;  // the location may well exist
 
   // Creating may fail because someone else has just done it, so the second lookup decides.
   const CreateLocationInputParameters storage{.Uri = uri, .StorageCredentials = credentials};

@@ -2,6 +2,7 @@
 
 #include "core/common/trace.h"
 #include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/common/ipc/access/unanswered.h"
 #include "interfaces/configuration.h"
 #include "types/disk.h"
 
@@ -16,6 +17,8 @@ ProtectionConfiguration GetProtectionConfiguration(RemoteAccess& target) {
       ExecuteRequest(ConfigurationManager::MakeGetConfigurationRequest({builtIn.GetPolyType()},
                                                                        /*getDefault=*/false, found),
                      target);
+  if (Binding::IsUnanswered(failure))
+    throw failure;  // the settings may differ from the defaults
   if (failure) {
     TraceError(Common::TraceLevel::Warning, failure);
     return builtIn;

@@ -7,6 +7,7 @@
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/size.h"
 #include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/common/ipc/access/unanswered.h"
 #include "interfaces/location.h"
 #include "messages/columns.h"
 #include "messages/parameters.h"
@@ -73,13 +74,16 @@ std::vector<Location> GetVaults(RemoteAccess& target, CentralizedCriteria type) 
   return vaults;
 }
 
-/// None for a vault that cannot be reached, which is listed all the same.
+/// None for a vault that cannot be reached, or whose statistics cannot be read: it is listed all
+/// the same. Without the connection, though, no vault after it could be.
 LocationStats GetStatistics(RemoteAccess& target, const Location& vault) {
   LocationStats stats;
   const Common::Error failure =
       ExecuteRequest(LocationManager::MakeGetLocationStatsRequest(
                          vault.LocationUri, vault.Settings.StorageCredentials, stats),
                      target);
+  if (Binding::IsConnectionLost(failure))
+    throw failure;
   return failure ? LocationStats{} : stats;
 }
 

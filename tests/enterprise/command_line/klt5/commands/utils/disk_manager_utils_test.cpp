@@ -163,6 +163,23 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   EXPECT_EQ(ScriptLines(view).back(), "SetSource /srv/vault#arl:/vault/machine/disks/B1");
 }
 
+TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {
+  DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB)
+      .Volume({.FileSystem = u"FS_EXT2", .Size = 10 * MiB})
+      .Volume({.FileSystem = u"FS_NTFS", .Size = 10 * MiB});
+  Disks.SetMachine(machine);
+  DiskViewPtr view = GetView(Target, {});
+  const auto analyse = [&](std::uint32_t space) {
+    Context context{.TargetSpaceId = space};
+    Analysis analysis;
+    EXPECT_FALSE(ExecuteRequest(Manager::MakeAnalyseRequest(view, context, analysis), Target));
+    return analysis.PossibleFilesystemTypes.value_or(std::set<std::u16string>{});
+  };
+  EXPECT_EQ(analyse(102), (std::set<std::u16string>{u"FS_EXT2", u"FS_EXT3FS"}));
+  EXPECT_EQ(analyse(103), (std::set<std::u16string>{u"FS_NTFS"}));
+}
+
 TEST_F(DiskManagerUtils, ResolvesAndGeneratesStridsOfTheCurrentNumbers) {
   DiskViewPtr view = GetView(Target, {});
   std::list<Object> named{{u"disk-1", std::nullopt}, {u"vol-1-1", std::nullopt}};

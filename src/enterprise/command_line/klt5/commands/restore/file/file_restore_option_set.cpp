@@ -59,6 +59,9 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
 FileRestoreOptionSet::FileRestoreOptionSet(OptionSource& source) {
   Consume(source, Files, Exclude, Destination, VirtualMachine, Overwrite, RecoverSecurity,
           OriginalDate, RecoverAbsolutePath);
+  // In a virtual machine the target is looked up among its files before anything is sent.
+  if (VirtualMachine.GetText().empty())
+    RequireAbsolutePath(Destination);
 }
 
 void FileRestoreOptionSet::RefuseExclusions() const {

@@ -1,0 +1,29 @@
+#include "enterprise/command_line/klt5/commands/backup/common/options_extension.h"
+
+#include "enterprise/core/addons/addon.h"
+
+namespace CommandLine::BackupCommand {
+
+Common::Error MasterBackupOptionsExtension::ConsumeOptions(OptionSource& source) {
+  for (OptionsExtension* extension : Extensions) {
+    if (Common::Error failure = extension->ConsumeOptions(source))
+      return failure;
+  }
+  return {};
+}
+
+Common::Error MasterBackupOptionsExtension::ApplyOptions(Gtob::Dto::ProtectionOptions& settings,
+                                                         Gtob::Dto::ProtectionSet& source) {
+  for (OptionsExtension* extension : Extensions) {
+    if (Common::Error failure = extension->ApplyOptions(settings, source))
+      return failure;
+  }
+  return {};
+}
+
+std::unique_ptr<OptionsExtension> CreateMasterBackupOptionsExtension(
+    const Core::AddonSource& addons) {
+  return std::make_unique<MasterBackupOptionsExtension>(addons.GetAll<OptionsExtension>());
+}
+
+}  // namespace CommandLine::BackupCommand

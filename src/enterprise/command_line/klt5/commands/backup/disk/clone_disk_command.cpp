@@ -1,0 +1,86 @@
+#include <limits>
+
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/backup/disk/perform_task.h"
+#include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/common/ipc/script/request_script.h"
+#include "interfaces/disk.h"
+#include "messages/backup_commands.h"
+#include "messages/disk_utils.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace BackupCommand;
+using DiskManagement::DiskManager::MakeCopyDiskRequest;
+using DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest;
+
+TaskManagement::Task MakeCloneTask(const Binding::Request& perform) {
+  return {.ID = Common::CreateGuid(),
+          .Name = Format(Msg::CloneDiskTaskName),
+          .Category = "Halvcmd clone disk",
+          .Description = Format(Msg::CloneDiskTaskDescription),
+          .Script = Binding::MakeRequestScript(perform)};
+}
+
+/// The disk manager's ID of the disk that users know by the number.
+std::uint32_t FindDiskId(const DiskManagement::Computer& machine, std::uint64_t number) {
+  if (number > std::numeric_limits<std::uint32_t>::max())
+    throw Common::Error(Code::DiskNotFound, Msg::DiskIdNotFound);
+  return GetDiskID(machine, static_cast<std::uint32_t>(number));
+}
+
+struct CloneOptions {
+  explicit CloneOptions(OptionSource& source) {
+    Consume(source, RebootAfter, Reboot, Source, Target);
+    if (!Source.IsGiven())
+      throw MakeMissingParameterError(Source.GetName());
+    if (!Target.IsGiven())
+      throw MakeMissingParameterError(Target.GetName());
+  }
+
+  SwitchOption RebootAfter{"reboot_after"};
+  SwitchOption Reboot{"reboot"};
+  /// The numbers of the disks, as "list disks" shows them.
+  QWordOption Source{"source"};
+  QWordOption Target{"target"};
+};
+
+/// Copies one disk of the machine onto another, which the machine does as a task.
+class CloneDiskCommand final : public CommandWith<CloneOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    DiskViewPtr view = GetView(target, {});
+    const std::uint32_t source = FindDiskId(*view->Target, Options.Source.Value());
+    const std::uint32_t destination = FindDiskId(*view->Target, Options.Target.Value());
+    Call(target, MakeCopyDiskRequest(view, source, destination, {}));
+    RequireDiskView(view);
+    const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
+                                                           Options.RebootAfter.Optional()};
+    Call(target, MakeSetRestoreBackupOptionsRequest(view, restore));
+    RequireDiskView(view);
+    RunPerformTask(target, view, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
+                   TaskWaiting::UnlessAsync, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateCloneDiskExecutor() {
+  return MakeExecutorOf<CloneDiskCommand>({.Name = "CloneExecutor",
+                                           .Words = {"clone", "disk"},
+                                           .Description = Msg::CloneDiskDescription,
+                                           .Parameters = Msg::CloneDiskParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,281 @@
+"""Holds every #include of the sources to what their CMakeLists.txt and docs/architecture.md allow.
+
+    check.py --root <source folder> --map <build folder>/components.txt
+
+The map is written by the build (halvane_write_component_map). A file belongs to the target that
+compiles it, or else to the target of the innermost folder that holds it. An include is allowed
+when the includer's target links the included file's target, itself or through others as CMake
+does. Besides, a component may use only its own layer and those above it in the table of the
+document, the host uses nothing of the command set, and a command is included only by the list of
+all of them.
+"""
+
+import argparse
+import re
+import sys
+from dataclasses import dataclass, field
+from pathlib import Path, PurePosixPath
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+GENERATED_DOMAIN = re.compile(r"^(types|interfaces)/([^/]+)\.h$")
+SOURCE_SUFFIXES = (".cpp", ".h")
+SCANNED = ("src", "platform", "tests", "tools", "bench")
+# Below these, a component must have a place in the layer table.
+LAYERED = ("src/", "platform/")
+COMMANDS = "Commands"
+HOST = "Host"
+COMMAND_SET = "command_set"
+COMMAND_LIST = "src/enterprise/command_line/klt5/load_addons.cpp"
+
+
+@dataclass
+class Target:
+    name: str
+    folder: str  # relative to the root; "" for the root itself
+    binary: str
+    links: list
+    sources: list = field(default_factory=list)
+
+
+@dataclass
+class Layer:
+    index: int
+    name: str
+    pattern: re.Pattern
+    literal: int  # how many characters of the pattern are fixed, to choose the most specific
+
+
+def read_map(text, root):
+    """The targets of a components.txt, with paths made relative to `root`."""
+
+    def relative(path):
+        path = PurePosixPath(path)
+        try:
+            return str(path.relative_to(root)) if path != PurePosixPath(root) else ""
+        except ValueError:
+            return None  # generated, or outside the tree
+
+    targets = {}
+    for line in text.splitlines():
+        if not line.strip():
+            continue
+        name, folder, binary, links, sources = (line.split("\t") + [""] * 5)[:5]
+        own = [relative(each) for each in sources.split(";") if each]
+        targets[name] = Target(
+            name,
+            relative(folder) or "",
+            binary,
+            list(dict.fromkeys(each for each in links.split(";") if each)),
+            [each for each in own if each],
+        )
+    return targets
+
+
+def expand_braces(token):
+    match = re.search(r"\{([^}]*)\}", token)
+    if not match:
+        return [token]
+    head, tail = token[: match.start()], token[match.end() :]
+    return [
+        each for part in match[1].split(",") for each in expand_braces(head + part.strip() + tail)
+    ]
+
+
+def read_layers(document):
+    """The rows of the table under "## Layers", top first, with a pattern for each folder."""
+    section = document.split("\n## Layers", 1)[1].split("\n## ", 1)[0]
+    rows = [line for line in section.splitlines() if line.startswith("|")]
+    layers = []
+    for index, row in enumerate(rows[2:]):
+        cells = [cell.strip() for cell in row.strip("|").split("|")]
+        name, folders = cells[0], cells[1]
+        for segment in folders.split(";"):
+            prefix = ""
+            inside = re.match(r"\s*in `([^`]+)`:(.*)", segment)
+            if inside:
+                prefix, segment = inside[1].rstrip("/") + "/", inside[2]
+            for token in re.findall(r"`([^`]+)`", segment):
+                for folder in expand_braces(prefix + token.rstrip("/")):
+                    if not folder.startswith("platform/"):
+                        folder = "src/" + folder
+                    pieces = re.split(r"<[^>]+>", folder)
+                    pattern = "[^/]+".join(re.escape(piece) for piece in pieces)
+                    layers.append(
+                        Layer(index, name, re.compile(pattern + "(/.*)?"), len("".join(pieces)))
+                    )
+    return layers
+
+
+def layer_of(folder, layers):
+    found = [layer for layer in layers if layer.pattern.fullmatch(folder)]
+    return max(found, key=lambda layer: layer.literal) if found else None
+
+
+class Tree:
+    def __init__(self, targets, exists):
+        self.targets = targets
+        self.exists = exists
+        self.by_folder = {}
+        self.by_source = {}
+        for target in targets.values():
+            self.by_folder.setdefault(target.folder, []).append(target)
+            for source in target.sources:
+                self.by_source.setdefault(source, []).append(target)
+
+    def folder_owners(self, path):
+        folder = PurePosixPath(path).parent
+        while True:
+            owners = self.by_folder.get("" if str(folder) == "." else str(folder))
+            if owners and str(folder) != ".":
+                return owners
+            if str(folder) in (".", ""):
+                return []
+            folder = folder.parent
+
+    def owners(self, path):
+        return self.by_source.get(path) or self.folder_owners(path)
+
+    def resolve(self, included):
+        """The file and the targets that an include names, or None for one that is not ours."""
+        for candidate in ("src/" + included, included):
+            if self.exists(candidate):
+                return candidate, self.folder_owners(candidate)
+        domain = GENERATED_DOMAIN.match(included)
+        if domain and f"{domain[1]}_{domain[2]}" in self.targets:
+            return included, [self.targets[f"{domain[1]}_{domain[2]}"]]
+        if included.startswith("messages/") and "core" in self.targets:
+            return included, [self.targets["core"]]
+        return None
+
+    def reachable(self, target):
+        """What a target links, directly or through the usage of those, as CMake does."""
+        seen, stack = set(), list(target.links)
+        while stack:
+            name = stack.pop()
+            if name in seen:
+                continue
+            seen.add(name)
+            used = self.targets.get(name)
+            if used:
+                stack.extend(used.links)
+        return seen
+
+
+def find_cycles(targets):
+    cycles, state = [], {}
+
+    def visit(name, path):
+        state[name] = "open"
+        for used in targets[name].links:
+            if used not in targets:
+                continue
+            if state.get(used) == "open":
+                cycles.append(path[path.index(used) :] + [used])
+            elif used not in state:
+                visit(used, path + [used])
+        state[name] = "done"
+
+    for name in sorted(targets):
+        if name not in state:
+            visit(name, [name])
+    return cycles
+
+
+def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
+    """`sources` maps each path to its text. Returns the faults, one line each."""
+    tree = Tree(targets, exists)
+    faults = []
+    reach = {name: tree.reachable(target) for name, target in targets.items()}
+
+    def layered(target):
+        return target.folder.startswith(LAYERED)
+
+    def check_use(user, used, what):
+        if not (layered(user) and layered(used)):
+            return
+        mine, theirs = layer_of(user.folder, layers), layer_of(used.folder, layers)
+        if mine is None or theirs is None:
+            return  # reported once for each component below
+        if theirs.index > mine.index:
+            faults.append(
+                f"{what}: {user.name} ({mine.name}) may not use {used.name} ({theirs.name})"
+            )
+        elif mine.name == HOST and used.binary == COMMAND_SET:
+            faults.append(f"{what}: the host may not use {used.name} of the command set")
+
+    for target in sorted(targets.values(), key=lambda each: each.name):
+        if layered(target) and layer_of(target.folder, layers) is None:
+            faults.append(f"{target.folder}: {target.name} has no layer in docs/architecture.md")
+        for name in target.links:
+            if name in targets:
+                check_use(target, targets[name], f"{target.folder}/CMakeLists.txt")
+    for cycle in find_cycles(targets):
+        faults.append("the components use each other: " + " -> ".join(cycle))
+
+    for path, text in sorted(sources.items()):
+        users = tree.owners(path)
+        if not users:
+            faults.append(f"{path}: belongs to no target")
+            continue
+        for number, included in (
+            (text.count("\n", 0, match.start()) + 1, match[1]) for match in INCLUDE.finditer(text)
+        ):
+            where = f"{path}:{number}"
+            found = tree.resolve(included)
+            if found is None:
+                faults.append(f'{where}: "{included}" is no file of ours')
+                continue
+            file, owners = found
+            allowed = [
+                user
+                for user in users
+                if any(owner is user or owner.name in reach[user.name] for owner in owners)
+            ]
+            # A header is fine if one of its folder's targets may include it; a source only if
+            # every target that compiles it may.
+            if not allowed or (path.endswith(".cpp") and len(allowed) < len(users)):
+                refused = [user.name for user in users if user not in allowed]
+                faults.append(
+                    f'{where}: "{included}" is of {", ".join(owner.name for owner in owners)}, '
+                    f"which the USES of {', '.join(refused)} does not name"
+                )
+                continue
+            for user in allowed:
+                for owner in owners:
+                    if owner is not user:
+                        check_use(user, owner, where)
+            group = owners[0].folder
+            command = layer_of(group, layers) if group.startswith(LAYERED) else None
+            if command and command.name == COMMANDS and owners[0] not in users:
+                mirror = "tests/" + group[len("src/") :]
+                if path != command_list and not path.startswith(mirror + "/"):
+                    faults.append(
+                        f'{where}: "{included}" is a command, which only {command_list} includes'
+                    )
+    return faults
+
+
+def main(arguments):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", required=True, type=Path)
+    parser.add_argument("--map", required=True, type=Path)
+    options = parser.parse_args(arguments)
+    root = options.root.resolve()
+
+    targets = read_map(options.map.read_text(), root.as_posix())
+    layers = read_layers((root / "docs/architecture.md").read_text())
+    sources = {
+        file.relative_to(root).as_posix(): file.read_text(errors="replace")
+        for folder in SCANNED
+        for file in (root / folder).rglob("*")
+        if file.suffix in SOURCE_SUFFIXES and file.is_file()
+    }
+    faults = check(targets, layers, sources, lambda path: (root / path).is_file())
+    for fault in faults:
+        print(fault)
+    print(f"{len(sources)} files, {len(targets)} targets: {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

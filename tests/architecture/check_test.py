@@ -1,0 +1,136 @@
+import unittest
+
+from check import Target, check, read_layers, read_map
+
+DOCUMENT = """
+## Layers
+
+| Layer | Folders | What they hold |
+|---|---|---|
+| Core | `core/common`, `platform/{logging,workers}` | errors |
+| Files | `core/common/uri` | URIs |
+| Framework | `x`; in `cli`: `options`, `host_api` | options |
+| Commands | `cli/commands/<group>`, and `cli` | commands; their list |
+| Host | `platform/host` | the program |
+
+## Rules
+"""
+
+LAYERS = read_layers(DOCUMENT)
+
+
+def targets(*rows):
+    """name, folder, binary, links."""
+    return {
+        name: Target(name, folder, binary, links.split() if links else [])
+        for name, folder, binary, links in rows
+    }
+
+
+# A small tree that keeps every rule; each case spoils one thing of it.
+SOUND = targets(
+    ("core", "src/core/common", "runtime", ""),
+    ("uri", "src/core/common/uri", "runtime", "core"),
+    ("options", "src/cli/options", "command_set", "uri"),
+    ("host_api", "src/cli/host_api", "runtime", "core"),
+    ("tapes", "src/cli/commands/tapes", "command_set", "options"),
+    ("vaults", "src/cli/commands/vaults", "command_set", "options"),
+    ("list", "src/cli", "command_set", "tapes vaults"),
+    ("host", "platform/host", "host", "host_api"),
+    ("tapes_test", "tests/cli/commands/tapes", "", "tapes"),
+)
+SOURCES = {
+    "src/core/common/error.h": "",
+    "src/core/common/uri/uri.h": '#include "core/common/error.h"\n',
+    "src/cli/options/option.h": "",
+    "src/cli/options/option.cpp": '#include "core/common/uri/uri.h"\n#include "messages/a.h"\n',
+    "src/cli/host_api/access.h": "",
+    "src/cli/commands/tapes/executors.h": '#include "cli/options/option.h"\n',
+    "src/cli/commands/vaults/list.cpp": '#include "cli/options/option.h"\n',
+    "src/cli/load_addons.cpp": '#include "cli/commands/tapes/executors.h"\n',
+    "platform/host/main.cpp": '#include "cli/host_api/access.h"\n',
+    "tests/cli/commands/tapes/eject_test.cpp": '#include "cli/commands/tapes/executors.h"\n',
+}
+
+
+def run(links=None, sources=None):
+    tree = {name: Target(t.name, t.folder, t.binary, list(t.links)) for name, t in SOUND.items()}
+    for name, used in (links or {}).items():
+        tree[name].links = used.split()
+    files = dict(SOURCES, **(sources or {}))
+    return check(tree, LAYERS, files, lambda path: path in files, "src/cli/load_addons.cpp")
+
+
+class ArchitectureTest(unittest.TestCase):
+    def test_the_table_gives_each_folder_its_most_specific_layer(self):
+        def layer(folder):
+            found = [each for each in LAYERS if each.pattern.fullmatch(folder)]
+            return max(found, key=lambda each: each.literal).name if found else None
+
+        cases = {
+            "src/core/common": "Core",
+            "src/core/common/uri": "Files",
+            "platform/workers": "Core",
+            "src/x": "Framework",
+            "src/cli/options": "Framework",
+            "src/cli/commands/tapes": "Commands",
+            "src/cli": "Commands",
+            "platform/host/console": "Host",
+            "src/core": None,
+            "platform/other": None,
+        }
+        for folder, expected in cases.items():
+            self.assertEqual(layer(folder), expected, folder)
+
+    def test_a_sound_tree_has_no_faults(self):
+        self.assertEqual(run(), [])
+
+    def test_each_kind_of_fault_is_found(self):
+        cases = [
+            # An include that the USES do not reach, not even through another component.
+            (
+                {"options": "core"},
+                {},
+                'src/cli/options/option.cpp:1: "core/common/uri/uri.h" is of uri, which the USES '
+                "of options does not name",
+            ),
+            (
+                {},
+                {
+                    "src/cli/commands/vaults/list.cpp": '#include "platform/host/x.h"\n',
+                    "platform/host/x.h": "",
+                },
+                'src/cli/commands/vaults/list.cpp:1: "platform/host/x.h" is of host, which the '
+                "USES of vaults does not name",
+            ),
+            # Against the layers, by USES alone.
+            ({"uri": "core options"}, {}, "src/core/common/uri/CMakeLists.txt: uri (Files) may "
+             "not use options (Framework)"),
+            ({"host": "host_api options"}, {}, "platform/host/CMakeLists.txt: the host may not "
+             "use options of the command set"),
+            ({"vaults": "options vaults"}, {}, "the components use each other: vaults -> vaults"),
+            # A command included by another than the list and its own tests.
+            (
+                {"vaults": "options tapes"},
+                {"src/cli/commands/vaults/list.cpp": '#include "cli/commands/tapes/executors.h"\n'},
+                'src/cli/commands/vaults/list.cpp:1: "cli/commands/tapes/executors.h" is a command,'
+                " which only src/cli/load_addons.cpp includes",
+            ),
+            ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
+            ({}, {"src/cli/x.cpp": '#include "no/such.h"\n'}, 'src/cli/x.cpp:1: "no/such.h" is '
+             "no file of ours"),
+        ]
+        for links, sources, fault in cases:
+            with self.subTest(fault=fault):
+                self.assertIn(fault, run(links, sources))
+
+    def test_the_map_is_read_below_the_root_without_repeats(self):
+        root = "/r"
+        text = (
+            "a\t/r/src/a\truntime\tb;c;b\t/r/src/a/a.cpp;/gen/a.cpp\n"
+            "b\t/r/src/b\truntime\t\t\n"
+        )
+        found = read_map(text, root)
+        self.assertEqual(found["a"].folder, "src/a")
+        self.assertEqual(found["a"].links, ["b", "c"])
+        self.assertEqual(found["a"].sources, ["src/a/a.cpp"])

@@ -1,0 +1,387 @@
+// The course of a disk backup: what it selects, the settings of its plan, and the secure zone that
+// it resizes around itself.
+
+#include "enterprise/common/ipc/script/request_script.h"
+#include "interfaces/disk.h"
+#include "interfaces/message_processor.h"
+#include "interfaces/task.h"
+#include "tests/cli/backup/backup_test.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "types/protection_parameters.h"
+
+namespace Testing {
+namespace {
+
+using namespace DiskManagement;
+using Fake::MiB;
+using Gtob::Gxt::ItemKey;
+using Por::Serialization::SerializeToUnit;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+using Texts = std::vector<std::u16string>;
+
+/// The names of the calls of these methods, in the order in which they came, from the call
+/// numbered `from` on.
+std::vector<std::string> ListCalls(
+    Fake::FakeService& service,
+    const std::vector<std::pair<std::string, const Binding::RequestDescriptor*>>& methods,
+    std::size_t from) {
+  std::vector<std::string> names;
+  const auto calls = service.GetMessages();
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    const Ipc::CallMessage& call = calls[i];
+    for (const auto& [name, method] : methods) {
+      if (call.ComponentId == method->ComponentId && call.MethodId == method->MethodId)
+        names.push_back(name);
+    }
+  }
+  return names;
+}
+
+std::vector<std::string> ListZoneAndBackupCalls(Fake::FakeService& service, std::size_t from = 0) {
+  return ListCalls(service,
+                   {{"GetView", &DiskManager::GetView.Descriptor},
+                    {"Deploy", &TaskManagement::TaskManager::Deploy.Descriptor},
+                    {"RunNow", &TaskManagement::TaskManager::RunNow.Descriptor},
+                    {"Process", &Tol::MessageProcessor::Process.Descriptor}},
+                   from);
+}
+
+/// The size of the zone in the view that a task's script carries out.
+std::uint64_t GetZoneSize(const TaskManagement::Task& task) {
+  const auto [view] = Fake::Decode(DiskManager::Perform, task.Script.get());
+  for (const auto& group : view->Target->Groups) {
+    for (const auto& space : group->Spaces) {
+      const auto& volume = space->SpaceVolume;
+      if (volume && volume->VolumeFileSystem && volume->VolumeFileSystem->Label == u"HALVANE SZ")
+        return space->Size;
+    }
+  }
+  return 0;
+}
+
+/// Disk 1 has C (30 MiB used) and Data (15 MiB used); disk 2 has E, 40 MiB of free space, and a
+/// zone of 30 MiB of which 20 are used.
+class BackupDisk : public BackupTest {
+protected:
+  BackupDisk() {
+    Machine.AddDisk(1, 100 * MiB)
+        .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB})
+        .Volume({.Label = u"Data", .Size = 20 * MiB, .Free = 5 * MiB});
+    Machine.AddDisk(2, 100 * MiB)
+        .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+        .Free(40 * MiB)
+        .Volume({.FileSystem = u"FS_FAT32",
+                 .Label = u"HALVANE SZ",
+                 .Size = 30 * MiB,
+                 .Free = 10 * MiB});
+    Disks.SetMachine(Machine);
+  }
+
+  static inline const std::string BackUp = "backup disk --loc=/vault --arc=daily ";
+
+  Fake::DiskLayout Machine;
+  Fake::DiskManager Disks{Service, Tree, Model};
+};
+
+TEST_F(BackupDisk, BacksUpTheDisksAndVolumesThatTheUserNames) {
+  ASSERT_THAT(Halvcmd(BackUp + "--disk=1 --volume=2-1,E"), Succeeded());
+
+  const auto plan = GetPlan(Work);
+  ASSERT_THAT(plan.Target.Inclusions, SizeIs(2));
+  EXPECT_EQ(plan.Target.Inclusions[0].Key, ItemKey(u"disk-1", "mms::disk::disk"));
+  EXPECT_EQ(plan.Target.Inclusions[1].Key, ItemKey(u"vol-2-1", "mms::disk::volume"));
+  EXPECT_FALSE(plan.Target.Inclusions[0].Options);
+  EXPECT_EQ(plan.Target.Options.ProtectionSetAccessType, 2u);
+
+  std::vector<std::u16string> disks;
+  for (const auto& [view, pattern, found] : Service.GetCalls(DiskManager::FindSourceDisksByPattern))
+    disks.push_back(pattern);
+  EXPECT_THAT(disks, ElementsAre(u"1"));
+  std::vector<std::u16string> volumes;
+  for (const auto& [view, pattern, found] :
+       Service.GetCalls(DiskManager::FindSourceSpacesByPattern)) {
+    volumes.push_back(pattern);
+    // The backup's disks are the machine's own.
+    EXPECT_EQ(SerializeToUnit(*view->Source), SerializeToUnit(*view->Target));
+  }
+  EXPECT_THAT(volumes, ElementsAre(u"oss_number#2-1", u"E"));
+
+  const Gtob::Dto::SpecificProtectionParameters specific(
+      Por::Unit(*plan.Options.SpecificParameters));
+  EXPECT_EQ(specific.GetBackupType(), u"gct::disks");
+  EXPECT_FALSE(specific.HasInclusionRules());
+  EXPECT_FALSE(specific.HasDiskLevelOptions());
+}
+
+TEST_F(BackupDisk, TakesVolumeNumbersAsTypedWhenToldTo) {
+  ASSERT_THAT(Halvcmd(BackUp + "--volume=1-2 --oss_numbers=false"), Succeeded());
+  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::FindSourceSpacesByPattern).at(0)), u"1-2");
+  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-2"));
+}
+
+TEST_F(BackupDisk, WritesTheSettingsOfEveryOption) {
+  ASSERT_THAT(
+      Halvcmd(BackUp + "--disk=2 --fast=off --raw --express=false --include_hsz "
+                       "--multi_volume_snapshot=false --archive_format=12 --forensic=kernel "
+                       "--running_processes_snapshot=true"),
+      Succeeded());
+  const auto plan = GetPlan(Work);
+
+  ConfigurationManagement::BackupConfiguration expected;
+  expected.IncrementalBackup.FastBackup = false;
+  expected.IncrementalBackup.CbtUsage = 2;
+  expected.DiskBackup.SectorBySector = true;
+  expected.DiskBackup.ForensicData = {.DumpType = ConfigurationManagement::DumpTypes::Kernel,
+                                      .AddRunningProcessesSnapshot = true};
+  expected.Volumes.UseMultiVolumeSnapshot = false;
+  expected.ArchiveFormat = ConfigurationManagement::ArchiveFormats::Version12;
+  EXPECT_EQ(SerializeToUnit(plan.Options.BackupOptions), SerializeToUnit(expected));
+
+  const Gtob::Dto::SpecificProtectionParameters specific(
+      Por::Unit(*plan.Options.SpecificParameters));
+  EXPECT_EQ(specific.GetBackupType(), u"gct::disks");
+  EXPECT_EQ(specific.GetDiskLevelOptions(), Gtob::Dto::DiskBackupOptions{});
+  EXPECT_FALSE(specific.HasInclusionRules());
+  EXPECT_THAT(GetIncluded(plan), ElementsAre(u"disk-2"));
+}
+
+TEST_F(BackupDisk, BacksUpTheWholeMachineByRuleWithoutDisksOrVolumes) {
+  const std::pair<std::string, std::u16string> cases[] = {{"", u"[Fixed Volumes]"},
+                                                          {"--forensic=raw", u"[Fixed Disks]"}};
+  for (const auto& [options, rule] : cases) {
+    ASSERT_THAT(Halvcmd(BackUp + options), Succeeded());
+    const auto plan = GetPlan(Work);
+    ASSERT_THAT(plan.Target.Inclusions, SizeIs(1));
+    EXPECT_EQ(plan.Target.Inclusions[0].Key,
+              ItemKey(u"D15C0000-AAAA-BBBB-CCCC-000000000001", "mms::root"));
+    Por::Unit rules = Por::Composite();
+    rules.Set("GenericRules.Rules", Por::Array{Por::Unit(rule)});
+    rules.Set("GenericRules.RulesType", 1u);
+    EXPECT_EQ(*plan.Target.Inclusions[0].Options, rules);
+
+    const Gtob::Dto::SpecificProtectionParameters specific(
+        Por::Unit(*plan.Options.SpecificParameters));
+    EXPECT_EQ(specific.GetInclusionRules(),
+              (Gtob::Dto::CentralizedProtectionRules{.RulesType = 1, .Rules = {rule}}));
+  }
+  EXPECT_THAT(Service.GetMessages(DiskManager::GetView), IsEmpty());
+}
+
+TEST_F(BackupDisk, FailsWhenTheMachineCannotTellItsIdentifier) {
+  Model.Answer([](const Dml::ViewSpec& spec) -> std::optional<Fake::DataModel::Script> {
+    if (spec.Pattern && spec.Pattern->HasTraitWithValue("Is", u"MachineManagement::ThisMachine"))
+      throw Common::Error(0x40014, u"No report.");
+    return std::nullopt;
+  });
+  EXPECT_THAT(Halvcmd(BackUp), FailedWith(0x40014, "No report."));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupDisk, NamesTheApplicationsAndWhetherTheirErrorsCount) {
+  const std::pair<std::string, bool> cases[] = {
+      {"--application_aware --ignore_app_errors --applications=mssql,ad", true},
+      {"--application_aware --ignore_app_errors=off --applications=mssql,ad", false}};
+  for (const auto& [options, ignored] : cases) {
+    ASSERT_THAT(Halvcmd(BackUp + options), Succeeded());
+    const Gtob::Dto::ApplicationProtectionParameters specific(
+        Por::Unit(*GetPlan(Work).Options.SpecificParameters));
+    EXPECT_EQ(specific.GetApplications(),
+              (std::vector<std::string>{"BC3DA61F-A909-4A22-852E-81B3D92A4B94",
+                                        "017131FD-ABB7-4B39-8C5A-6F0A8EB70966"}));
+    EXPECT_EQ(specific.GetIgnoreApplicationBackupErrors(), ignored) << options;
+    EXPECT_EQ(specific.GetBackupType(), u"gct::disks");
+    EXPECT_EQ(specific.GetInclusionRules().Rules, Texts{u"[Fixed Volumes]"});
+  }
+}
+
+TEST_F(BackupDisk, RefusesWhatItCannotSelectAndSendsNothing) {
+  const std::tuple<std::string, Common::ErrorCode, std::string> cases[] = {
+      {"--disk=7", 0x1512034, "Cannot resolve pattern '7': According to the media's"},
+      {"--disk=1 --volume=Z", 0x1512034, "Cannot resolve pattern 'Z'"},
+      {"--volume=2-9", 0x1512034, "Cannot resolve pattern 'oss_number#2-9'"},
+      {"--raw --application_aware", 0x1510019,
+       "Parameters 'application_aware' and 'raw' are mutually exclusive."},
+      {"--running_processes_snapshot=false", 0x1512010, "Parameter 'forensic' is not defined."},
+      {"--ignore_app_errors", 0x1510050, "ignore_app_errors"},
+      {"--applications=ad", 0x1510050, "applications"},
+      {"--application_aware --applications=SQL", 0x1512035, "Unknown application 'SQL'."},
+  };
+  for (const auto& [options, code, text] : cases) {
+    EXPECT_THAT(Halvcmd(BackUp + options), FailedWith(code, text)) << options;
+    EXPECT_THAT(Work.GetMessages(), IsEmpty()) << options;
+  }
+}
+
+TEST_F(BackupDisk, EndsWithTheRefusalOfTheDiskManager) {
+  Service.Fail(DiskManager::FindSourceSpacesByPattern, Common::Error(0x40011, u"Bad pattern."));
+  auto run = Halvcmd(BackUp + "--volume=C");
+  EXPECT_THAT(run, FailedWith(0x1510019,
+                              "Cannot recognize the value of the source identifier "
+                              "'--volume'. Ensure that it is specified correctly"));
+  EXPECT_THAT(run, FailedWith(0x40011, "Bad pattern."));
+
+  Service.Fail(DiskManager::GetView, 0x40012);
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"), FailedWith(0x40012));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupDisk, RefusesAViewWithoutTheMachinesDisks) {
+  Service.Handle(DiskManager::GetView,
+                 [](std::shared_ptr<View>& view, const auto&) { view = std::make_shared<View>(); });
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"),
+              FailedWith(0xB90401, "The reply of the service cannot be read."));
+  Service.Handle(DiskManager::GetView,
+                 [](std::shared_ptr<View>& view, const auto&) { view = nullptr; });
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"), FailedWith(0xB90401));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupDisk, FailsWhenNoneOfTheNamedItemsIsThere) {
+  // A disk that the machine's items do not show, and free space.
+  Service.Handle(DiskManager::FindSourceDisksByPattern,
+                 [](const auto&, const auto&, std::vector<std::shared_ptr<Disk>>& disks) {
+                   disks.push_back(std::make_shared<Disk>());
+                   disks.back()->Strid = u"elsewhere";
+                 });
+  Service.Handle(DiskManager::FindSourceSpacesByPattern,
+                 [](const auto&, const auto&, std::vector<std::shared_ptr<Space>>& spaces) {
+                   spaces.push_back(std::make_shared<Space>());
+                 });
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1,2 --volume=3"),
+              FailedWith(0x1512014, "Failed to resolve item '1, 2, 3'."));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupDisk, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
+  ASSERT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
+
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process", "GetView",
+                          "Deploy", "RunNow"));
+  const auto tasks = Work.GetTasks();
+  ASSERT_THAT(tasks, SizeIs(2));
+  EXPECT_EQ(tasks[0].Name, u"Increase Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(tasks[0].Category, "Halvcmd hsz task");
+  EXPECT_EQ(tasks[0].Description, u"Task for Halvane Secure Zone increasing command.");
+  EXPECT_EQ(tasks[1].Name, u"Decrease Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(tasks[1].Category, "Halvcmd hsz task");
+  EXPECT_EQ(tasks[1].Description, u"Task for Halvane Secure Zone decreasing command.");
+  for (const auto& task : tasks) {
+    EXPECT_EQ(task.Attributes, (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
+    EXPECT_EQ(task.StartAs, AccessManagement::Logon{});
+    EXPECT_THAT(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
+                IsEmpty());
+  }
+  // C uses 30 MiB, and the zone 20 of its 30.
+  EXPECT_EQ(GetZoneSize(tasks[0]), 50 * MiB);
+  EXPECT_EQ(GetZoneSize(tasks[1]), 20 * MiB);
+  const auto runs = Service.GetCalls(TaskManagement::TaskManager::RunNow);
+  EXPECT_EQ(runs, (std::vector{std::tuple(tasks[0].ID, false), std::tuple(tasks[1].ID, false)}));
+  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-1"));
+}
+
+TEST_F(BackupDisk, GrowsTheZoneByWhatTheSelectionUses) {
+  Fake::DiskLayout roomy;
+  roomy.AddDisk(1, 100 * MiB)
+      .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB})
+      .Volume({.Letter = u"D", .Size = 20 * MiB, .Free = 5 * MiB});
+  roomy.AddDisk(2, 400 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Free(200 * MiB)
+      .Volume(
+          {.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 30 * MiB, .Free = 10 * MiB});
+  Disks.SetMachine(roomy);
+
+  // The zone holds 20 MiB and has 10 free.
+  const std::pair<std::string, std::uint64_t> cases[] = {
+      {"--volume=E", 0},                  // E uses exactly what is free
+      {"--volume=C", 50 * MiB},           // 20 + 30
+      {"--volume=C,D", 65 * MiB},         // 20 + 30 + 15
+      {"--disk=1 --volume=C", 95 * MiB},  // the disk, and C once more
+      {"--disk=2", 50 * MiB},             // E and what the zone itself holds
+  };
+  for (const auto& [options, grown] : cases) {
+    const std::size_t before = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd(BackUp + options + " --hsz_behavior=adjust_size"), Succeeded()) << options;
+    const auto tasks = Work.GetTasks();
+    ASSERT_EQ(tasks.size() - before, grown == 0 ? 1u : 2u) << options;
+    if (grown != 0) {
+      EXPECT_EQ(tasks[before].Name, u"Increase Halvane Secure Zone task (halvcmd)") << options;
+      EXPECT_EQ(GetZoneSize(tasks[before]), grown) << options;
+    }
+    EXPECT_EQ(tasks.back().Name, u"Decrease Halvane Secure Zone task (halvcmd)") << options;
+  }
+}
+
+TEST_F(BackupDisk, WaitsForTheZoneEvenWithAsyncAndLeavesItGrown) {
+  const auto run = Halvcmd(BackUp + "--volume=C,1-2 --hsz_behavior=adjust_size --async");
+  ASSERT_THAT(run, Succeeded());
+  ASSERT_THAT(Work.GetTasks(), SizeIs(1));
+  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 65 * MiB);
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process"));
+  // The zone's activity has been followed to its end; only the backup's is left to the user.
+  EXPECT_THAT(run.Out, HasSubstr("Total time: "));
+  EXPECT_THAT(run.Out, EndsWith("\nAC000000-0000-0000-0000-000000000002\n"));
+  EXPECT_THAT(run.Out, Not(HasSubstr("AC000000-0000-0000-0000-000000000001")));
+}
+
+TEST_F(BackupDisk, LeavesTheZoneAloneUnlessItIsToBeAdjustedAndTooSmall) {
+  for (const std::string options :
+       {"--volume=C", "--volume=C --hsz_behavior=Adjust_Size", "--volume=C --hsz_behavior="}) {
+    const std::size_t before = Service.GetMessages().size();
+    ASSERT_THAT(Halvcmd(BackUp + options), Succeeded()) << options;
+    EXPECT_THAT(ListZoneAndBackupCalls(Service, before), ElementsAre("GetView", "Process"))
+        << options;
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  // The whole machine matches no disk or volume: nothing to grow for. Afterwards the zone is cut
+  // to what it holds all the same.
+  const std::size_t before = Service.GetMessages().size();
+  ASSERT_THAT(Halvcmd(BackUp + "--hsz_behavior=adjust_size"), Succeeded());
+  EXPECT_THAT(ListZoneAndBackupCalls(Service, before),
+              ElementsAre("GetView", "Process", "GetView", "Deploy", "RunNow"));
+  ASSERT_THAT(Work.GetTasks(), SizeIs(1));
+  EXPECT_EQ(Work.GetTasks()[0].Name, u"Decrease Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 20 * MiB);
+}
+
+TEST_F(BackupDisk, DoesNothingToAMachineWithoutAZone) {
+  Fake::DiskLayout plain;
+  plain.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB});
+  Disks.SetMachine(plain);
+  ASSERT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "GetView", "Process", "GetView"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(BackupDisk, SendsNoBackupWhenTheZoneCannotGrow) {
+  Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
+  EXPECT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"),
+              FailedWith(0x40004, "The disk is busy."));
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "Deploy", "RunNow"));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupDisk, ShowsNoPasswordAnywhere) {
+  const auto run = Halvcmd(
+      "backup disk --volume=C --hsz_behavior=adjust_size --loc=smb://nas/share "
+      "--credentials=al,hunter4 --arc=daily --password=hunter5 --log=log --progress",
+      {.Environment = {{"HALVANE_TRACE", "debug"}}});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_THAT(run.Err, HasSubstr("ProtectionPlanData"));
+  EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("hunter")));
+  EXPECT_EQ(GetPlan(Work).Options.BackupOptions.ArchiveProtection.PasswordUrl.Password, u"hunter5");
+}
+
+}  // namespace
+}  // namespace Testing
