@@ -2,6 +2,8 @@
 
 #include "enterprise/common/por/errors.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/support/definitions/packet_text.h"
+#include "types/dml_view.h"
 
 namespace Testing {
 namespace {
@@ -161,6 +163,22 @@ TEST_F(TapeLists, CountTheDrivesAndTheStorageAndMailSlotsOfEachLibrary) {
            {"SlotsCount",
             Unit().AddTrait("Count", counted(u"Slot", {{"Type", ValueIn(0u, {0u, 2u})}}))}});
   EXPECT_EQ(*Model.GetSpecs().at(0).Pattern, libraries);
+  // As the packet carries it; the options also tell the service our line, which moves.
+  const std::string packet = Elements(Model.GetSpecs().at(0));
+  EXPECT_EQ(packet.substr(0, packet.find("<Options>")),
+            "<Pattern><is_empty>0</is_empty><value>"
+            "VUNQDRYAAABEAHIAaQB2AGUAcwBDAG8AdQBuAHQAVQBUDQoAAABDAG8AdQBuAHQAVUNQDRIAAABMAGkA"
+            "YgByAGEAcgB5AEkARABVDQAAAABUDSYAAABPAGIAagBlAGMAdABJAEQAUABsAGEAYwBlAGgAbwBsAGQA"
+            "ZQByAFUARUVQDQgAAABUAHkAcABlAFUGAAAAAEVUDQQAAABJAHMAVQ1SAAAAUgBlAG0AbwB2AGEAYgBs"
+            "AGUAUwB0AG8AcgBhAGcAZQBNAGEAbgBhAGcAZQBtAGUAbgB0ADoAOgBQAGwAYQBpAG4AOgA6AEQAZQB2"
+            "AGkAYwBlAEVFRVANFAAAAFMAbABvAHQAcwBDAG8AdQBuAHQAVQBUDQoAAABDAG8AdQBuAHQAVUNQDRIA"
+            "AABMAGkAYgByAGEAcgB5AEkARABVDQAAAABUDSYAAABPAGIAagBlAGMAdABJAEQAUABsAGEAYwBlAGgA"
+            "bwBsAGQAZQByAFUARUVQDQgAAABUAHkAcABlAFUGAAAAAFQNDgAAAFYAYQBsAHUAZQBJAG4AVUFVBgAA"
+            "AABFVQYCAAAARUVFVA0EAAAASQBzAFUNTgAAAFIAZQBtAG8AdgBhAGIAbABlAFMAdABvAHIAYQBnAGUA"
+            "TQBhAG4AYQBnAGUAbQBlAG4AdAA6ADoAUABsAGEAaQBuADoAOgBTAGwAbwB0AEVFRVQNBAAAAEkAcwBV"
+            "DVQAAABSAGUAbQBvAHYAYQBiAGwAZQBTAHQAbwByAGEAZwBlAE0AYQBuAGEAZwBlAG0AZQBuAHQAOgA6"
+            "AFAAbABhAGkAbgA6ADoATABpAGIAcgBhAHIAeQBFRQ=="
+            "</value></Pattern>");
 }
 
 TEST_F(TapeLists, ReadTheCountsOfALibraryAsTheyComeAndNeedItsNameAndId) {

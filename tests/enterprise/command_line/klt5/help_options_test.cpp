@@ -50,6 +50,7 @@ const Exception NamedButNotTaken[] = {
     {"backup disk", "mssql_truncate_logs", Kept},
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
+    {"rescan tape", "recreate_fs_meta_cache", Kept},
 };
 
 /// Options that a command takes and that its help text leaves out.
@@ -76,6 +77,7 @@ const Exception TakenButNotNamed[] = {
     {"list backups", "recreate_archive_meta show_deleted utc", Kept},
     {"list disks", "columns full_volumes", Kept},
     {"list vaults", "address", Machines},
+    {"rescan tape", "recreate_meta_cache", Kept},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
