@@ -111,7 +111,7 @@ TEST_F(TapeLists, PrintEachRowAsTheServiceHasIt) {
                            {"IsOnline", false},
                            {"ID", u"T1"},
                            {"PoolID", u"P1"}}));
-  Model.Add(Row(u"Media", {{"State", 0u}, {"IsOnline", true}, {"Label", 5u}}));
+  Model.Add(Row(u"Media", {{"State", 0u}, {"IsOnline", true}, {"Tag", 5u}}));
   Model.Add(Row(u"Pool", {{"DisplayName", u"Daily"},
                           {"Replenishable", true},
                           {"MediaRewritesCount", 4u},
@@ -216,6 +216,14 @@ TEST_F(TapeLists, ShowSlotsByNameWithTheTapeThatEachHolds) {
             Unit(Array{Composite{{"DisplayName", Unit(u"").AddTrait("Ascending ")}}}));
   EXPECT_EQ(*specs[1].Pattern, Row(u"Media", {{"ID", u"T2"}}));
   EXPECT_EQ(*specs[2].Pattern, Row(u"Media", {{"ID", u"T1"}}));
+}
+
+TEST_F(TapeLists, FailOnAShownFieldOfAnotherKind) {
+  Model.Add(Row(u"Media", {{"Label", u"first"}}));
+  Model.Add(Row(u"Media", {{"Label", 5u}}));
+  const auto run = Halvcmd("list tapes --output=raw");
+  EXPECT_THAT(run, FailedWith(Por::Code::TypeMismatch));
+  EXPECT_EQ(run.Out, "first\t\t\t\t\t\t\t\t\t\t\t\n");
 }
 
 TEST_F(TapeLists, FailWithTheReportOfASlotsTape) {
