@@ -142,10 +142,11 @@ TEST_F(TapeLists, PrintEachRowAsTheServiceHasIt) {
 }
 
 TEST_F(TapeLists, CountTheDrivesAndTheStorageAndMailSlotsOfEachLibrary) {
-  Model.Add(Row(u"Library", {{"ID", u"L1"}, {"DisplayName", u"rack 1"}}));
-  Model.Add(Row(u"Library", {{"ID", u"L2"}, {"DisplayName", u"rack 2"}}));
+  const auto key = [](const char16_t* id) { return Unit(id).AddTrait("PrimaryKey"); };
+  Model.Add(Row(u"Library", {{"ID", key(u"L1")}, {"DisplayName", u"rack 1"}}));
+  Model.Add(Row(u"Library", {{"ID", key(u"L2")}, {"DisplayName", u"rack 2"}}));
   for (const std::uint32_t type : {0u, 0u, 1u})
-    Model.Add(Row(u"Device", {{"Type", type}, {"LibraryID", u"L1"}}));
+    Model.Add(Row(u"Device", {{"Type", type}, {"LibraryID", Unit(u"L1").AddTrait("ForeignKey")}}));
   for (const std::uint32_t type : {0u, 1u, 2u, 2u})
     Model.Add(Row(u"Slot", {{"Type", type}, {"LibraryID", u"L1"}}));
   Model.Add(Row(u"Slot", {{"Type", 0u}, {"LibraryID", u"L2"}}));

@@ -65,7 +65,10 @@ Dml::Snapshot SelectCounting(const Dml::Snapshot& rows, const Dml::Snapshot& all
       continue;
     }
     Por::Unit counted = *row;
-    const Por::Unit id = row->Find("ID") ? *row->Find("ID") : Por::Unit();
+    // Its value alone: the row's key traits are no condition on the rows counted.
+    const Por::Unit* key = row->Find("ID");
+    const Por::Unit id =
+        key && key->Is<std::u16string>() ? Por::Unit(key->As<std::u16string>()) : Por::Unit();
     for (const auto& [name, pattern] : counts) {
       const Por::Unit wanted = ForRow(pattern, id);
       counted.AddProperty(name, std::uint64_t(std::ranges::count_if(all, [&](const auto& other) {
