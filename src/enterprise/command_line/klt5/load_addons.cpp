@@ -40,6 +40,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteVaultExecutor,
     CreateDetectTapeLibraryExecutor,
     CreateDiskBackupExecutor,
+    CreateDiskRestoreExecutor,
     CreateEditTapeExecutor,
     CreateEditTapePoolExecutor,
     CreateEjectTapeExecutor,
