@@ -84,7 +84,7 @@ TEST_F(TapePools, CreateOneWithDefaultRulesAndNoMove) {
 
 TEST_F(TapePools, CreateNoMoveWithoutTheNewPoolsIdOrAfterAFailure) {
   EXPECT_THAT(Halvcmd("create tape_pool --name=weekly --tapes=T1"),
-              FailedWith(0x151201F,
+              FailedWith(0xF90001,
                          "The pool 'weekly' was created, but the service did not tell "
                          "its ID: no tape was moved into it."));
   Work.FailEach(Error(0x40011, u"No room."));
@@ -104,6 +104,7 @@ TEST_F(TapePools, RefuseWrongSettingsBeforeAnythingIsSent) {
       {"--backups=12x,P", "12x,P"},
       {"--rewrites=+3,P", "+3,P"},
       {"--rewrites=5", "5"},
+      {"--rewrites=,P", "P"},
       {"--replenishable=yes", "yes"},
   };
   for (const auto& [option, value] : cases) {
@@ -169,8 +170,9 @@ TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
                            {"PoolIDForFullMedia", u"P4"}})
                 .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
 
-  EXPECT_THAT(Halvcmd("edit tape_pool --name=daily --backups=5,P5 --new_name=weekly --tapes=T1"),
-              Succeeded());
+  EXPECT_THAT(
+      Halvcmd("edit tape_pool --name=daily --backups=5,P5 --full= --new_name=weekly --tapes=T1"),
+      Succeeded());
   EXPECT_THAT(Halvcmd("edit tape_pool --id=P1 --rewrites=3,P6 --full=P7 --replenishable=false"),
               Succeeded());
 

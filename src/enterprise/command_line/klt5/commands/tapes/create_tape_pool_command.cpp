@@ -4,6 +4,7 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
 #include "enterprise/command_line/options/option_checks.h"
+#include "enterprise/common/async/error.h"
 #include "messages/tape_commands.h"
 
 namespace CommandLine {
@@ -59,7 +60,8 @@ public:
       return;
     // Moving them into pool "" would take them out of every pool.
     if (created.PoolId.empty())
-      throw Common::Error(Code::InvalidValue, Format(Msg::TapePoolIdUnknown, Options.Plan.Name));
+      throw Common::Error(Async::Code::InvalidResult,
+                          Format(Msg::TapePoolIdUnknown, Options.Plan.Name));
     Send(target, MoveTapesToPoolCommandId,
          MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = created.PoolId}, handler);
   }

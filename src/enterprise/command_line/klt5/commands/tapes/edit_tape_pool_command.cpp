@@ -69,7 +69,9 @@ public:
 
     SetPoolSettingsPlan settings{.PoolID = poolId, .Settings = ReadPoolSettings(target, poolId)};
     Options.Replenishable.CopyTo(settings.Settings.Replenishable);
-    Options.Full.CopyTo(settings.Settings.MediaRules.PoolIDForFullMedia);
+    // An empty value counts as none, as for every option of this command.
+    if (const std::u16string full = Options.Full.ValueOr({}); !full.empty())
+      settings.Settings.MediaRules.PoolIDForFullMedia = full;
     if (Options.RewriteRule)
       settings.Settings.MediaRules.MoveAfterRewrite = *Options.RewriteRule;
     if (Options.BackupRule)

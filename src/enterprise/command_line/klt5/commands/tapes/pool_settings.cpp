@@ -41,8 +41,8 @@ std::optional<MediaMovingRule> ReadPoolRule(const TextListOption& option) {
   const std::optional<std::uint32_t> count = texts.size() >= 2 ? ReadCount(texts[0]) : std::nullopt;
   if (!count) {
     std::u16string value;
-    for (const std::u16string& text : texts)
-      value += (value.empty() ? u"" : u",") + text;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      value += (i == 0 ? u"" : u",") + texts[i];
     throw MakeInvalidValueError(value);
   }
   return MediaMovingRule{.MaxCountCondition = *count, .PoolID = texts[1]};
