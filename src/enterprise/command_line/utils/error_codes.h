@@ -34,6 +34,7 @@ inline constexpr Common::ErrorCode RequiresParameter = 0x151004A;
 inline constexpr Common::ErrorCode InvalidDate = 0x151004F;
 inline constexpr Common::ErrorCode UnexpectedParameter = 0x1510050;
 inline constexpr Common::ErrorCode InvalidGuid = 0x1510055;
+inline constexpr Common::ErrorCode ExclusiveIdAndName = 0x1510056;
 inline constexpr Common::ErrorCode ServiceNeedsAddress = 0x1510063;
 inline constexpr Common::ErrorCode ExclusiveParameters = 0x151200D;
 inline constexpr Common::ErrorCode MissingParameter = 0x1512010;
@@ -62,6 +63,9 @@ inline constexpr Common::ErrorCode BackupTypeIgnored = 0x1512031;
 inline constexpr Common::ErrorCode AlwaysIncrementalUnsupported = 0x1512032;
 inline constexpr Common::ErrorCode PatternNotResolved = 0x1512034;
 inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
+
+// Tapes.
+inline constexpr Common::ErrorCode SlotsNeedFullInventory = 0x1512033;
 
 // Machines.
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;

@@ -56,6 +56,7 @@ const Exception NamedButNotTaken[] = {
     {"backup disk", "mssql_truncate_logs", Kept},
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
+    {"rescan tape", "recreate_fs_meta_cache", Kept},
 };
 
 /// Options that a command takes and that its help text leaves out.
@@ -108,6 +109,7 @@ const Exception TakenButNotNamed[] = {
     {"validate archive", "network_speed", "the help shows it by its other name, read_speed"},
     {"validate backup", "network_speed", "the help shows it by its other name, read_speed"},
     {"validate vault", "network_speed", "the help shows it by its other name, read_speed"},
+    {"rescan tape", "recreate_meta_cache", Kept},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
