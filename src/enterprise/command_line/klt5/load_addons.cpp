@@ -5,6 +5,7 @@
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
+#include "enterprise/command_line/klt5/commands/machines/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
@@ -31,6 +32,7 @@ constexpr AddonFactory AddonFactories[] = {
     Create<KLT5OptionsParserFactory>,
     CreateAttachVaultExecutor,
     CreateCloneDiskExecutor,
+    CreateCreateMachineGroupExecutor,
     CreateCreateVaultExecutor,
     CreateConsoleExecutor,
     CreateDeleteVaultExecutor,
@@ -44,6 +46,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
     CreateListDisksExecutor,
+    CreateListMachineGroupsExecutor,
     CreateListVaultsExecutor,
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
