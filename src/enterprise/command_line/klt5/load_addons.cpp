@@ -7,6 +7,7 @@
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
+#include "enterprise/command_line/klt5/commands/machines/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
@@ -35,6 +36,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateChangeTapePoolExecutor,
     CreateCloneDiskExecutor,
     CreateCompactVaultExecutor,
+    CreateCreateMachineGroupExecutor,
     CreateCreateTapePoolExecutor,
     CreateCreateVaultExecutor,
     CreateConsoleExecutor,
@@ -55,6 +57,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
     CreateListDisksExecutor,
+    CreateListMachineGroupsExecutor,
     CreateListTapeDrivesExecutor,
     CreateListTapeLibrariesExecutor,
     CreateListTapePoolsExecutor,
