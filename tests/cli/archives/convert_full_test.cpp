@@ -1,4 +1,8 @@
+#include "core/common/base64.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/common/por/walking_route.h"
 #include "enterprise/common/schema/unit_conversion.h"
+#include "enterprise/common/strings/obscurer.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "types/archive_operations.h"
@@ -51,6 +55,29 @@ TEST_F(ConvertFull, TellsWhichBackupBeforeConvertingIt) {
                 testing::StartsWith("Converting to full backup B2 01.02.2024 01:00:00\n"));
     EXPECT_EQ(LastPlan().Targets, std::vector<Text>{u"/srv/vault#arl:/vault/machine/docs/B2"});
   }
+}
+
+TEST_F(ConvertFull, SendsItsPlanWithObscuredPasswords) {
+  EXPECT_THAT(Halvcmd("convert full --loc=/srv/vault --credentials=ann,pw --arc=docs "
+                      "--password=key --backup=B1"),
+              Succeeded());
+  const Por::Unit argument = *Work.GetMessages().back().Argument;
+  EXPECT_EQ(argument.Get<Text>("ArchivePassword"), Serialization::Obscure(u"key"));
+  EXPECT_TRUE(argument.At("ArchivePassword").HasTrait("Obscured"));
+  Por::Blob blob;
+  Por::Util::WriteUnitToBlob(argument, blob);
+  EXPECT_EQ(
+      Common::Utf16ToUtf8(Common::Base64Encode(blob)),
+      "VUNQDR4AAABBAHIAYwBoAGkAdgBlAFAAYQBzAHMAdwBvAHIAZABVDVAAAABjAHEAegBtAG8AdwBuAEsANgBiACsA"
+      "MwBoAHYANwBFAHkATABkAG4ARAArADIASABzADEARAA2AGoAMgB0AFMATABmAHAAaQAyAHcAPQA9AFQNEAAAAE8A"
+      "YgBzAGMAdQByAGUAZABVAEVFUA0mAAAATABvAGMAYQB0AGkAbwBuAEMAcgBlAGQAZQBuAHQAaQBhAGwAcwBVQ1AN"
+      "EAAAAFAAYQBzAHMAdwBvAHIAZABVDQQAAABwAHcARVANEAAAAFUAcwBlAHIATgBhAG0AZQBVDQYAAABhAG4AbgBF"
+      "VA0EAAAASQBzAFUNLgAAAEEAYwBjAGUAcwBzAE0AYQBuAGEAZwBlAG0AZQBuAHQAOgA6AEwAbwBnAG8AbgBFVA0O"
+      "AAAAVgBlAHIAcwBpAG8AbgBVCAEAAAAAAAAARUVQDQ4AAABUAGEAcgBnAGUAdABzAFVBVQ1KAAAALwBzAHIAdgAv"
+      "AHYAYQB1AGwAdAAjAGEAcgBsADoALwB2AGEAdQBsAHQALwBtAGEAYwBoAGkAbgBlAC8AZABvAGMAcwAvAEIAMQBF"
+      "VA0WAAAASQBzAEMAbwBuAHQAYQBpAG4AZQByAFUNDAAAAHYAZQBjAHQAbwByAEVFVA0EAAAASQBzAFUNLAAAAEQA"
+      "TQBTADoAOgBDAG8AbgB2AGUAcgB0AFQAbwBGAHUAbABsAFAAbABhAG4ARVQNDgAAAFYAZQByAHMAaQBvAG4AVQgH"
+      "AAAAAAAAAEVF");
 }
 
 TEST_F(ConvertFull, SendsNothingForAnUnknownBackup) {

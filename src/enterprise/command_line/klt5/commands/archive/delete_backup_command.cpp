@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/common/address_password.h"
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
@@ -34,7 +35,8 @@ struct DeleteBackupOptions {
   TextListOption Backups{"backup"};
 };
 
-/// Tells, once the service has deleted them, which backups are gone.
+/// Tells, once the service has deleted them, which backups are gone. The URIs come without the
+/// password that a location's address may carry.
 class DeletedBackupsReporter final : public JobExecutionHandlerDecoratorBase {
 public:
   DeletedBackupsReporter(JobExecutionHandler& inner, ViewFactory& views, OutputWriter& log,
@@ -85,7 +87,10 @@ public:
     for (const std::u16string& id : ids)
       chosen.push_back(GetSliceURIBySliceID(id, all));
 
-    DeletedBackupsReporter reporter(handler, GetViewFactory(), GetOutputWriter(), chosen,
+    std::vector<std::u16string> shown;
+    for (const std::u16string& uri : chosen)
+      shown.push_back(Common::MaskAddressPassword(uri));
+    DeletedBackupsReporter reporter(handler, GetViewFactory(), GetOutputWriter(), shown,
                                     Options.Archive.GetArchiveName().value(),
                                     GetShownLocation(target, Options.Archive));
     const bool allChosen = std::ranges::all_of(all, [&](const std::u16string& uri) {
