@@ -97,6 +97,9 @@ class _Checker:
         if "strict" in field.modifiers:
             self._require(field.storage == "plain" and field.type.name != "array", field,
                           "'strict' is for fields of one value")
+        if "raw" in field.modifiers:
+            self._require(field.storage in ("plain", "number", "unit") and field.type.name != "array",
+                          field, "'raw' is for fields of one value or any unit")
 
     def _struct(self, struct):
         if not (struct.base and struct.base.is_unknown()):

@@ -178,6 +178,8 @@ def _view_getter(record, field):
     """The getter of a field in the record's view. Fields that are stored serialized have none."""
     key = f"{cpp.class_name(record)}::{field.name}Key()"
     other = "::Por::OtherKind::Fails" if "strict" in field.modifiers else "::Por::OtherKind::Absent"
+    if "raw" in field.modifiers:
+        other += ", ::Por::Unset::Read"
     ref = field.type
     match field.storage:
         case "plain" if ref.name == "array":
@@ -203,7 +205,9 @@ def _view_getter(record, field):
             view = f"{cpp.class_name(ref.target)}View"
             return f"{view} {field.name}() const {{ return {view}(::Por::RecordView::Property({key})); }}"
         case "unit":
-            return f"const ::Por::Unit* {field.name}() const {{ return ::Por::RecordView::Field({key}); }}"
+            unset = ", ::Por::Unset::Read" if "raw" in field.modifiers else ""
+            return (f"const ::Por::Unit* {field.name}() const "
+                    f"{{ return ::Por::RecordView::Field({key}{unset}); }}")
         case "serialized" if ref.name in SEQUENCES and isinstance(ref.arguments[0].target, Record):
             view = f"{cpp.class_name(ref.arguments[0].target)}View"
             return (f"::Por::ElementViews<{view}> {field.name}() const "

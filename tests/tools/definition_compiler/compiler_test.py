@@ -45,6 +45,7 @@ BAD_DEFINITIONS = [
     ("record R { vector<u32> A = [1]; }", 2, "the placeholder of 'vector<u32>' is fixed"),
     ("record R { strict array A; }", 2, "'strict' is for fields of one value"),
     ("struct S { strict u32 A; }", 2, "'strict' is for the fields of records"),
+    ("record R {}\nrecord Q { raw R A; }", 3, "'raw' is for fields of one value or any unit"),
     ("record R {}\nstruct RView {}", 2, "'RView' is the name of its view"),
     ("struct S {}\nrecord R : S {}", 3, "'R' cannot derive from 'S'"),
     ('record A {}\nrecord B is "N::A" {}', 3, "the registered name 'N::A' is already used"),

@@ -40,6 +40,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteBackupExecutor,
     CreateDeleteVaultExecutor,
     CreateDiskBackupExecutor,
+    CreateDiskRestoreExecutor,
     CreateEjectTapeExecutor,
     CreateExportArchiveExecutor,
     CreateExportBackupExecutor,

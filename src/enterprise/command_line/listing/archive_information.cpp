@@ -1,16 +1,25 @@
 #include "enterprise/command_line/listing/archive_information.h"
 
 #include "core/common/number_text.h"
-#include "enterprise/command_line/utils/safe_get_property.h"
 #include "enterprise/command_line/utils/time_text.h"
 #include "enterprise/common/schema/tables.h"
 #include "enterprise/managers/dms/item_attributes.h"
+#include "types/archive.h"
 
 namespace CommandLine {
 namespace {
 
+using ArchiveManagement::ArchiveRowView;
 using Text = std::u16string;
 using TextMap = ArchiveInformation::TextMap;
+
+ArchiveRowView ViewOf(const Gtob::Gxt::Item& archive) {
+  return ArchiveRowView(archive.Attributes.get());
+}
+
+Text ToText(std::optional<std::u16string_view> text) {
+  return Text(text.value_or(u""));
+}
 
 TextMap ReadTextMap(const Por::Unit& unit) {
   static constexpr Schema::PairType Entry{Schema::Of<std::pair<Text, Text>>, Schema::Scalar<Text>,
@@ -24,7 +33,7 @@ TextMap ReadTextMap(const Por::Unit& unit) {
 }  // namespace
 
 std::int64_t ArchiveInformation::GetCreationTime() const {
-  return GetAttribute<std::int64_t>(Source, "CreationTime");
+  return ViewOf(Source).CreationTime().value_or(0);
 }
 
 Text ArchiveInformation::GetCreationTimeText() const {
@@ -36,28 +45,27 @@ Text ArchiveInformation::GetCreationTimeUtcText() const {
 }
 
 ArchiveType ArchiveInformation::GetType() const {
-  return ArchiveType{GetAttribute<std::uint32_t>(Source, "Type")};
+  return ArchiveType{ViewOf(Source).Type().value_or(0)};
 }
 
 Text ArchiveInformation::GetSizeText() const {
-  return Common::ToDecimalText(GetAttribute<std::uint64_t>(Source, "Size"));
+  return Common::ToDecimalText(ViewOf(Source).Size().value_or(0));
 }
 
 Text ArchiveInformation::GetDataSizeText() const {
-  return Common::ToDecimalText(GetAttribute<std::uint64_t>(Source, "DataSize"));
+  return Common::ToDecimalText(ViewOf(Source).DataSize().value_or(0));
 }
 
 Text ArchiveInformation::GetMachineName() const {
-  return GetAttribute<Text>(Source, "MachineName");
+  return ToText(ViewOf(Source).MachineName());
 }
 
 Text ArchiveInformation::GetOwnerName() const {
-  return GetAttribute<Text>(Source, "OwnerName");
+  return ToText(ViewOf(Source).OwnerName());
 }
 
 Text ArchiveInformation::GetDescription() const {
-  const Por::Unit* description = FindSetting("Description");
-  return description && description->Is<Text>() ? description->As<Text>() : Text();
+  return ToText(ViewOf(Source).Settings().Description());
 }
 
 bool ArchiveInformation::IsProtected() const {
@@ -69,12 +77,8 @@ bool ArchiveInformation::IsProtected() const {
 }
 
 TextMap ArchiveInformation::GetAttributes() const {
-  const Por::Unit* attributes = FindSetting("Attributes");
+  const Por::Unit* attributes = ViewOf(Source).Settings().Attributes();
   return attributes ? ReadTextMap(*attributes) : TextMap();
-}
-
-const Por::Unit* ArchiveInformation::FindSetting(Por::Name name) const {
-  return SafeFindProperty(SafeFindProperty(Source.Attributes.get(), "Settings"), name);
 }
 
 }  // namespace CommandLine

@@ -42,8 +42,6 @@ public:
   TextMap GetAttributes() const;
 
 private:
-  const Por::Unit* FindSetting(Por::Name name) const;
-
   Gtob::Gxt::Item Source;
 };
 

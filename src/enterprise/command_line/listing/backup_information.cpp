@@ -2,25 +2,32 @@
 
 #include "enterprise/command_line/listing/slice_kind_convert.h"
 #include "enterprise/command_line/sal/backup_uri.h"
-#include "enterprise/command_line/utils/safe_get_property.h"
 #include "enterprise/command_line/utils/time_text.h"
+#include "types/archive.h"
 
 namespace CommandLine {
+namespace {
+
+ArchiveManagement::NewBackupRowView ViewOf(const Gtob::Gxt::Item& backup) {
+  return ArchiveManagement::NewBackupRowView(backup.Attributes.get());
+}
+
+}  // namespace
 
 std::u16string BackupInformation::GetCreationTimeText() const {
-  return Utils::FormatDateTime(GetAttribute<std::int64_t>(Source, "CreationTime"));
+  return Utils::FormatDateTime(ViewOf(Source).CreationTime().value_or(0));
 }
 
 std::u16string BackupInformation::GetKindText() const {
-  return SliceKindToString(Sal::SliceKind{GetAttribute<std::uint32_t>(Source, "Kind")});
+  return SliceKindToString(Sal::SliceKind{ViewOf(Source).Kind().value_or(0)});
 }
 
 std::u16string BackupInformation::GetDescription() const {
-  return GetAttribute<std::u16string>(Source, "Description");
+  return std::u16string(ViewOf(Source).Description().value_or(u""));
 }
 
 std::u16string BackupInformation::GetSliceUri() const {
-  return GetAttribute<std::u16string>(Source, "SliceUri");
+  return std::u16string(ViewOf(Source).SliceUri().value_or(u""));
 }
 
 std::u16string BackupInformation::GetBackupId() const {

@@ -1,19 +1,21 @@
 #include "enterprise/command_line/sal/slice_info.h"
 
 #include "core/common/format.h"
+#include "core/common/trace.h"
 #include "enterprise/command_line/sal/backup_uri.h"
-#include "enterprise/command_line/utils/safe_get_property.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "messages/sal.h"
+#include "types/archive.h"
 
 namespace Sal {
 namespace {
 
 using namespace CommandLine;
+using ArchiveManagement::ArchiveSliceRowView;
 using Gtob::Gxt::Item;
 
-SliceKind ReadKind(const Item& slice) {
-  const Por::Unit* attribute = SafeFindProperty(slice.Attributes.get(), "Kind");
-  const std::uint32_t number = attribute ? attribute->As<std::uint32_t>() : 0;
+SliceKind ReadKind(const ArchiveSliceRowView& slice) {
+  const std::uint32_t number = slice.Kind().value_or(0);
   if (const SliceKind kind{number}; kind <= SliceKind::Cdp)
     return kind;
   Common::TraceError(
@@ -24,14 +26,15 @@ SliceKind ReadKind(const Item& slice) {
 
 }  // namespace
 
-SliceInfo CreateSliceInfo(const Item& slice) {
-  return {.SliceId = GetBackupLocatorComponent(GetAttribute<std::u16string>(slice, "SliceUri")),
-          .Kind = ReadKind(slice),
-          .CreationTime = GetAttribute<std::int64_t>(slice, "CreationTime"),
-          .IsImmutable = GetAttribute<bool>(slice, "IsSliceDeleted") ||
-                         GetAttribute<bool>(slice, "IsImmutable"),
-          .Size = GetAttribute<std::uint64_t>(slice, "Size"),
-          .Description = GetAttribute<std::u16string>(slice, "Description")};
+SliceInfo CreateSliceInfo(const Item& item) {
+  const ArchiveSliceRowView slice(item.Attributes.get());
+  return {
+      .SliceId = GetBackupLocatorComponent(slice.SliceUri().value_or(u"")),
+      .Kind = ReadKind(slice),
+      .CreationTime = slice.CreationTime().value_or(0),
+      .IsImmutable = slice.IsSliceDeleted().value_or(false) || slice.IsImmutable().value_or(false),
+      .Size = slice.Size().value_or(0),
+      .Description = std::u16string(slice.Description().value_or(u""))};
 }
 
 }  // namespace Sal

@@ -3,7 +3,6 @@
 #include "core/common/trace.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/common/por/unit.h"
-#include "enterprise/managers/gtob/gxt/items/item.h"
 
 // Reads for listings, which one damaged value must not stop. Kinds are exact: nothing is widened.
 
@@ -24,13 +23,6 @@ T SafeGetProperty(const Por::Unit* parent, Por::Name name, T fallback = {}) {
     return value->As<T>();
   Common::TraceError(Common::TraceLevel::Warning, Common::Error(Code::UnreadableProperty));
   return fallback;
-}
-
-/// Zero or empty when the attribute is missing or of another kind. It traces nothing.
-template <Por::ValueType T>
-T GetAttribute(const Gtob::Gxt::Item& item, Por::Name name) {
-  const Por::Unit* value = SafeFindProperty(item.Attributes.get(), name);
-  return value && value->Is<T>() ? value->As<T>() : T{};
 }
 
 }  // namespace CommandLine

@@ -14,13 +14,13 @@ const Unit* RecordView::Property(Name name) const {
   return properties ? properties->Find(name) : nullptr;
 }
 
-const Unit* RecordView::Field(Name name) const {
+const Unit* RecordView::Field(Name name, Unset unset) const {
   const Unit* field = Property(name);
-  return field && Por::IsSet(*field) ? field : nullptr;
+  return field && (unset == Unset::Read || Por::IsSet(*field)) ? field : nullptr;
 }
 
-const Unit* RecordView::Field(Name name, ValueKind kind, OtherKind other) const {
-  const Unit* field = Field(name);
+const Unit* RecordView::Field(Name name, ValueKind kind, OtherKind other, Unset unset) const {
+  const Unit* field = Field(name, unset);
   if (!field || field->Kind() == kind)
     return field;
   if (other == OtherKind::Fails)

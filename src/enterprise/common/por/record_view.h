@@ -17,13 +17,17 @@
 // One rule covers every field. A field that is missing, Nil or marked with the trait Nil is absent:
 // a getter gives nothing, an empty range, or a view over nothing. So is a field of another kind
 // than declared, unless the field is declared `strict`: then its getter throws Code::TypeMismatch,
-// as Unit::As does. A nested record is viewed as it stands, set or not, and its own fields follow
-// the same rule; so the view of a field that is absent reads as absent all through.
+// as Unit::As does. A field declared `raw` is read as it stands: it is absent only when missing, a
+// value marked Nil counts as any other, and a Nil value is one of another kind. A nested record is
+// viewed as it stands, set or not, and its own fields follow the same rule; so the view of a field
+// that is absent reads as absent all through.
 
 namespace Por {
 
 /// How a getter treats a value of another kind than its field's.
 enum class OtherKind : bool { Absent, Fails };
+/// How a getter treats a value that is Nil or marked Nil.
+enum class Unset : bool { Absent, Read };
 
 class RecordView {
 public:
@@ -42,26 +46,28 @@ protected:
   /// The property as it stands, set or not. Null when it is missing or the record holds no
   /// properties.
   const Unit* Property(Name name) const;
-  /// The property, when it is set.
-  const Unit* Field(Name name) const;
-  /// The property, when it is set and of the kind. Throws for another kind if `other` says so.
-  const Unit* Field(Name name, ValueKind kind, OtherKind other) const;
+  /// The property, when it is set, or whenever it is there if `unset` says so.
+  const Unit* Field(Name name, Unset unset = Unset::Absent) const;
+  /// The property, when it is there by `unset` and of the kind. Throws for another kind if `other`
+  /// says so.
+  const Unit* Field(Name name, ValueKind kind, OtherKind other, Unset unset) const;
 
   template <ValueType T>
-  std::optional<T> Value(Name name, OtherKind other) const {
-    const Unit* field = Field(name, KindOf<T>, other);
+  std::optional<T> Value(Name name, OtherKind other, Unset unset = Unset::Absent) const {
+    const Unit* field = Field(name, KindOf<T>, other, unset);
     return field ? std::optional<T>(*field->AsIf<T>()) : std::nullopt;
   }
 
   /// For the kinds that are costly to copy.
   template <ValueType T>
-  const T* Reference(Name name, OtherKind other) const {
-    const Unit* field = Field(name, KindOf<T>, other);
+  const T* Reference(Name name, OtherKind other, Unset unset = Unset::Absent) const {
+    const Unit* field = Field(name, KindOf<T>, other, unset);
     return field ? field->AsIf<T>() : nullptr;
   }
 
-  std::optional<std::u16string_view> Text(Name name, OtherKind other) const {
-    const auto* text = Reference<std::u16string>(name, other);
+  std::optional<std::u16string_view> Text(Name name, OtherKind other,
+                                          Unset unset = Unset::Absent) const {
+    const auto* text = Reference<std::u16string>(name, other, unset);
     return text ? std::optional<std::u16string_view>(*text) : std::nullopt;
   }
 

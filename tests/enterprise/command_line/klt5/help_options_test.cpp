@@ -68,6 +68,10 @@ const Exception TakenButNotNamed[] = {
      "arc_type dedupe_at_source force_native_vss ftp_active self_extract tape_continue_empty "
      "tape_eject_full",
      Kept},
+    {"recover disk",
+     "ftp_active mbr_disk process_priority recovery_mode recreate_archive_meta target_mbr_disk "
+     "vmdisk_provisioning vmdisk_size vmdisk_storage vmdisk_type",
+     Kept},
     {"recover file", "ftp_active process_priority recreate_archive_meta vmconfig vmid vmname",
      Kept},
     {"help", "command full", "its text shows the words after 'help' as a usage instead"},

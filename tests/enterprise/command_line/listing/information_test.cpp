@@ -3,6 +3,7 @@
 #include "enterprise/command_line/listing/archive_information.h"
 #include "enterprise/command_line/listing/backup_information.h"
 #include "enterprise/command_line/sal/slice_info.h"
+#include "enterprise/common/por/errors.h"
 #include "enterprise/common/schema/unit_conversion.h"
 #include "tests/support/errors.h"
 #include "types/archive.h"
@@ -57,9 +58,41 @@ TEST(BackupInformation, ToleratesAllButAnUnknownKind) {
 
 TEST(SliceInfo, TakesAMissingKindAsFullButRefusesAMistypedOne) {
   EXPECT_EQ(Sal::CreateSliceInfo({}).Kind, Sal::SliceKind::Full);
-  EXPECT_TRUE(Testing::ErrorOf([] {
-    Sal::CreateSliceInfo(MakeItem(Composite{{"Kind", u"cdp"}}));
-  }));
+  for (const Por::Unit& kind : {Por::Unit(u"cdp"), Por::Unit()}) {
+    EXPECT_ERROR(Por::Code::TypeMismatch,
+                 Sal::CreateSliceInfo(MakeItem(Composite{{"Kind", kind}})));
+    EXPECT_EQ(BackupInformation(MakeItem(Composite{{"Kind", kind}})).GetKindText(), u"full");
+  }
+}
+
+// A service may mark an attribute Nil and still mean its value: the items are read as they stand.
+TEST(ItemAttributes, AreReadThoughMarkedNil) {
+  const auto marked = [](Por::Unit value) { return std::move(value).AddTrait("Nil"); };
+  const Item slice = MakeItem(Composite{{"Kind", marked(2u)},
+                                        {"Size", marked(std::uint64_t{5})},
+                                        {"IsImmutable", marked(true)},
+                                        {"Description", marked(u"weekly")},
+                                        {"SliceUri", marked(u"/srv#arl:/l/m/a/B1")}});
+  const Sal::SliceInfo info = Sal::CreateSliceInfo(slice);
+  EXPECT_EQ(info.Kind, Sal::SliceKind::Differential);
+  EXPECT_EQ(info.Size, 5u);
+  EXPECT_TRUE(info.IsImmutable);
+  EXPECT_EQ(info.SliceId, u"B1");
+  EXPECT_EQ(BackupInformation(slice).GetKindText() + BackupInformation(slice).GetDescription(),
+            u"differentialweekly");
+
+  const ArchiveInformation::TextMap metadata{{u"a", u"1"}};
+  Por::Unit attributes = Por::Serialization::SerializeToUnit(
+      ArchiveInfo{.Type = 7,
+                  .OwnerName = u"admin",
+                  .Settings = {.Description = u"daily", .Attributes = metadata}});
+  for (const char* path :
+       {"Type", "OwnerName", "Settings", "Settings.Description", "Settings.Attributes"})
+    attributes.Set(path, Por::Unit(attributes.At(path))).AddTrait("Nil");
+  const ArchiveInformation archive(MakeItem(std::move(attributes)));
+  EXPECT_EQ(archive.GetType(), ArchiveType{7});
+  EXPECT_EQ(archive.GetOwnerName() + archive.GetDescription(), u"admindaily");
+  EXPECT_EQ(archive.GetAttributes(), metadata);
 }
 
 }  // namespace

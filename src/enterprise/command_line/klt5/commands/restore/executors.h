@@ -4,6 +4,7 @@
 
 namespace CommandLine {
 
+std::unique_ptr<Core::Addon> CreateDiskRestoreExecutor();
 std::unique_ptr<Core::Addon> CreateFileRestoreExecutor();
 
 }  // namespace CommandLine

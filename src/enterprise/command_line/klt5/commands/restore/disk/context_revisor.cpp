@@ -1,0 +1,39 @@
+#include "enterprise/command_line/klt5/commands/restore/disk/context_revisor.h"
+
+#include "enterprise/command_line/klt5/commands/utils/context_revisor.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "interfaces/disk.h"
+
+namespace CommandLine::RestoreCommand {
+namespace {
+
+constexpr std::u16string_view Ext3 = u"FS_EXT3FS";
+constexpr std::u16string_view Fat32 = u"FS_FAT32";
+
+}  // namespace
+
+std::optional<std::uint32_t> ReviseContext(RemoteAccess& target,
+                                           std::shared_ptr<DiskManagement::View>& view,
+                                           const DiskOptionsFacade& options,
+                                           std::uint32_t targetSpaceId) {
+  RequireDiskView(view);
+  if (!options.IsExt2ToExt3() && !options.IsFat16ToFat32())
+    return std::nullopt;
+
+  DiskManagement::Context context{.TargetSpaceId = targetSpaceId};
+  DiskManagement::Analysis analysis;
+  Call(target, DiskManagement::DiskManager::MakeAnalyseRequest(view, context, analysis));
+
+  DiskManagement::Context revised{.TargetSpaceId = targetSpaceId};
+  // With both asked for, FAT32 is set last.
+  if (options.IsExt2ToExt3())
+    ContextRevisor::SetIfListed(analysis.PossibleFilesystemTypes, Ext3, revised);
+  if (options.IsFat16ToFat32())
+    ContextRevisor::SetIfListed(analysis.PossibleFilesystemTypes, Fat32, revised);
+  Call(target, DiskManagement::DiskManager::MakeApplyRequest(view, revised));
+  RequireDiskView(view, /*withSource=*/true);
+  return revised.ResultPartitionId;
+}
+
+}  // namespace CommandLine::RestoreCommand

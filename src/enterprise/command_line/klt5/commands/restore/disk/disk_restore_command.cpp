@@ -1,0 +1,54 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/restore/common/common_restore_command.h"
+#include "enterprise/command_line/klt5/commands/restore/common/restore_task.h"
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_options_facade.h"
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_view_model.h"
+#include "enterprise/command_line/klt5/commands/restore/executors.h"
+#include "enterprise/command_line/utils/operation_settings.h"
+#include "interfaces/disk.h"
+#include "messages/restore_commands.h"
+
+namespace CommandLine::RestoreCommand {
+namespace {
+
+/// Recovers disks, volumes and MBRs of a disk backup onto the target's disks. The disk manager
+/// plans it in a view, and a task of the target performs that view.
+class DiskRestoreCommand final : public CommonRestoreCommand {
+public:
+  explicit DiskRestoreCommand(ExecutionContext& context)
+    : CommonRestoreCommand(context), Options(context.GetOptions()) {
+    CommonOptions.Validate();
+    Options.Validate();
+  }
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    // Made for each machine, since planning on one moves the offset of a new volume there.
+    const std::unique_ptr<DiskOptionsFacade> facade =
+        CreateDiskOptionsFacade(CommonOptions, Options);
+    DiskViewModel model(target, *facade);
+    model.SetSource();
+    model.FillTarget();
+    model.SetOptions();
+
+    // The run settings go with the call that the task makes, and not with the task's start.
+    const Binding::RequestPtr recovery =
+        DiskManagement::DiskManager::MakePerformRequest(model.GetView());
+    ApplyOperationSettings(*recovery, CommonOptions.GetTaskRunSettings());
+    RunRestoreTask(target, *recovery, handler);
+  }
+
+private:
+  const DiskRestoreOptionSet Options;
+};
+
+}  // namespace
+}  // namespace CommandLine::RestoreCommand
+
+std::unique_ptr<Core::Addon> CommandLine::CreateDiskRestoreExecutor() {
+  return MakeExecutorOf<RestoreCommand::DiskRestoreCommand>(
+      {.Name = "DiskRestoreExecutor",
+       .Words = {"recover", "disk"},
+       .Description = Msg::DiskRestoreDescription,
+       .Parameters = Msg::DiskRestoreParameters});
+}

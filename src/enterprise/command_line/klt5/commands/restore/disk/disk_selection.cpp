@@ -1,0 +1,236 @@
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_selection.h"
+
+#include "core/common/format.h"
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "messages/disk_utils.h"
+#include "messages/restore_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+using DiskManagement::Computer;
+using DiskManagement::Object;
+using RestoreCommand::SpacePair;
+using ObjectList = std::list<Object>;
+
+void AppendDiskIds(const Computer& layout, const std::vector<std::uint32_t>& numbers,
+                   std::vector<std::uint32_t>& ids) {
+  for (const std::uint32_t number : numbers)
+    ids.push_back(GetDiskID(layout, number));
+}
+
+/// Without the volumes' own numbers, the volume of a disk-and-volume pair is its place on the
+/// disk, from 1, free space not counted.
+VolumeVariant AdjustVolume(const DiskRestoreOptionSet& options, const Computer& layout,
+                           const VolumeVariant& specification) {
+  if (specification.OptionType != VOLUME_OPTION_TYPE_DISK_VOLUME || options.UsesOssNumbers())
+    return specification;
+  const SpacePtr space = FindSpaceByIndex(layout, GetDiskID(layout, specification.DiskNumber),
+                                          specification.NumberOnDisk);
+  if (!space || !space->SpaceVolume)
+    throw MakeInvalidVolumeNumberError(Utils::UIntToText(specification.NumberOnDisk));
+  VolumeVariant adjusted = specification;
+  adjusted.NumberOnDisk = space->SpaceVolume->Number;
+  return adjusted;
+}
+
+DiskVolumePair GetVolumeNumber(const DiskRestoreOptionSet& options, const Computer& layout,
+                               const VolumeVariant& specification, const DWordListOption& disks) {
+  return GetDiskVolumePair(layout, AdjustVolume(options, layout, specification), disks.Optional());
+}
+
+std::uint32_t GetSpaceIdOfPair(const Computer& layout, const DiskVolumePair& pair) {
+  return GetSpaceID(layout, GetDiskID(layout, pair.DiskNumber), pair.VolumeNumber);
+}
+
+std::uint32_t GetSourceSpaceId(const DiskRestoreOptionSet& options, const Computer& source,
+                               const VolumeVariant& specification) {
+  if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
+    return GetSpaceByAlias(source, specification)->ID;
+  return GetSpaceIdOfPair(source,
+                          GetVolumeNumber(options, source, specification, options.GetDisks()));
+}
+
+[[noreturn]] void ThrowNoUnallocatedSpace(std::uint32_t diskId) {
+  throw Error(Code::NoUnallocatedSpace,
+              Format(Msg::UnallocatedSpaceNotFound, Utils::UIntToText(diskId)));
+}
+
+std::uint32_t GetTargetSpaceId(const DiskRestoreOptionSet& options, const Computer& target,
+                               const VolumeVariant& specification) {
+  switch (specification.OptionType) {
+    case VOLUME_OPTION_TYPE_ALIAS:
+      return GetSpaceByAlias(target, specification)->ID;
+    case VOLUME_OPTION_TYPE_UNALLOCATED: {
+      const std::uint32_t diskId = GetDiskID(target, specification.DiskNumber);
+      const SpacePtr space = FindUnallocatedSpace(target, diskId, specification.NumberOnDisk);
+      if (!space)
+        ThrowNoUnallocatedSpace(diskId);
+      return space->ID;
+    }
+    default:
+      return GetSpaceIdOfPair(
+          target, GetVolumeNumber(options, target, specification, options.GetTargetDisks()));
+  }
+}
+
+Object GetSpaceObject(const SpacePtr& space) {
+  if (!space || !space->SpaceVolume)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  return {.Strid = space->SpaceVolume->Strid, .ID = space->ID};
+}
+
+void ListVolumeObjects(const std::vector<SpacePtr>& spaces, ObjectList& objects) {
+  for (const SpacePtr& space : spaces) {
+    if (space && space->SpaceVolume)
+      objects.push_back(GetSpaceObject(space));
+  }
+}
+
+void ListDiskObjects(const Computer& source, const std::vector<std::uint32_t>& numbers,
+                     ObjectList& objects) {
+  for (const std::uint32_t number : numbers) {
+    const DiskPtr disk = GetDisk(source, number);
+    objects.push_back({.Strid = disk->Strid, .ID = disk->ID});
+  }
+}
+
+ObjectList ListAllSourceObjects(const Computer& source) {
+  ObjectList objects;
+  if (HasDynamicSpaces(source.Groups) || !AreAllDisksFullyCopied(source.Groups)) {
+    for (const GroupPtr& group : source.Groups) {
+      if (group)
+        ListVolumeObjects(group->Spaces, objects);
+    }
+    return objects;
+  }
+  for (const GroupPtr& group : source.Groups) {
+    if (!group)
+      continue;
+    for (const DiskPtr& disk : group->Disks) {
+      if (disk)
+        objects.push_back({.Strid = disk->Strid, .ID = disk->ID});
+    }
+  }
+  return objects;
+}
+
+/// Whole disks while each was backed up whole; else the volumes of all of them.
+void ListSelectedDiskObjects(const Computer& source, const std::vector<std::uint32_t>& numbers,
+                             ObjectList& objects) {
+  ObjectList disks;
+  for (const std::uint32_t number : numbers) {
+    const DiskPtr disk = GetDisk(source, number);
+    if (!disk->IsFullyCopied) {
+      disks.clear();
+      for (const std::uint32_t each : numbers) {
+        if (const GroupPtr group = FindGroupByDiskID(source, GetDisk(source, each)->ID))
+          ListVolumeObjects(group->Spaces, disks);
+      }
+      break;
+    }
+    disks.push_back({.Strid = disk->Strid, .ID = disk->ID});
+  }
+  objects.splice(objects.end(), disks);
+}
+
+void ListSelectedVolumeObjects(const DiskRestoreOptionSet& options, const Computer& source,
+                               ObjectList& objects) {
+  for (const VolumeVariant& specification : options.GetVolumes().Value()) {
+    if (IsDynAlias(specification))
+      ListVolumeObjects(CollectDynamicSpaces(source.Groups), objects);
+    else if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
+      objects.push_back(GetSpaceObject(GetSpace(source, specification)));
+    else {
+      const DiskVolumePair pair =
+          GetVolumeNumber(options, source, specification, options.GetDisks());
+      objects.push_back(GetSpaceObject(
+          FindSpaceByVolumeNumber(source, GetDiskID(source, pair.DiskNumber), pair.VolumeNumber)));
+    }
+  }
+}
+
+}  // namespace
+
+void GetSourceDiskIds(const DiskRestoreOptionSet& options, const Computer& source,
+                      std::vector<std::uint32_t>& ids) {
+  AppendDiskIds(source, options.GetDisks().Value(), ids);
+}
+
+void GetTargetDiskIds(const DiskRestoreOptionSet& options, const Computer& target,
+                      std::vector<std::uint32_t>& ids) {
+  AppendDiskIds(target, options.GetTargetDisks().Value(), ids);
+}
+
+void GetSourceMbrDiskIds(const DiskRestoreOptionSet& options, const Computer& source,
+                         std::vector<std::uint32_t>& ids) {
+  AppendDiskIds(source, options.GetMbrDisks().ValueOr({}), ids);
+}
+
+void GetTargetMbrDiskIds(const DiskRestoreOptionSet& options, const Computer& target,
+                         std::vector<std::uint32_t>& ids) {
+  AppendDiskIds(target, options.GetTargetMbrDisks().ValueOr({}), ids);
+}
+
+void GetVolumeMapping(const DiskRestoreOptionSet& options, const Computer& source,
+                      const Computer& target, std::optional<Utils::Size>& start,
+                      std::vector<SpacePair>& pairs) {
+  if (!options.GetVolumes().IsGiven())
+    return;
+  const std::vector<VolumeVariant>& volumes = options.GetVolumes().Value();
+
+  if (options.GetTargetVolumes().IsGiven()) {
+    const std::vector<VolumeVariant>& targets = options.GetTargetVolumes().Value();
+    for (std::size_t i = 0; i < volumes.size() && i < targets.size(); ++i) {
+      const std::uint32_t sourceSpace = GetSourceSpaceId(options, source, volumes[i]);
+      pairs.push_back({sourceSpace, GetTargetSpaceId(options, target, targets[i])});
+    }
+    return;
+  }
+
+  // Only the last target disk counts: all the volumes go to one free space on it.
+  const std::uint32_t diskId = GetDiskID(target, options.GetTargetDisks().Value().back());
+  const SpacePtr space = FindUnallocatedSpaceAt(target, diskId, start);
+  if (!space)
+    ThrowNoUnallocatedSpace(diskId);
+  for (const VolumeVariant& volume : volumes)
+    pairs.push_back({GetSourceSpaceId(options, source, volume), space->ID});
+}
+
+std::uint32_t GetSpaceID(const Computer& layout, std::uint32_t diskId, std::uint32_t volumeNumber) {
+  const SpacePtr space = FindSpaceByVolumeNumber(layout, diskId, volumeNumber);
+  if (!space)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  return space->ID;
+}
+
+ObjectList ListSourceObjects(const DiskRestoreOptionSet& options, const Computer& source) {
+  if (!options.GetDisks().IsGiven() && !options.GetVolumes().IsGiven())
+    return ListAllSourceObjects(source);
+
+  ObjectList objects;
+  if (options.GetDisks().IsGiven()) {
+    if (options.GetTargetDisks().IsGiven())
+      ListDiskObjects(source, options.GetDisks().Value(), objects);
+    else
+      ListSelectedDiskObjects(source, options.GetDisks().Value(), objects);
+  }
+  if (options.GetVolumes().IsGiven())
+    ListSelectedVolumeObjects(options, source, objects);
+  ListDiskObjects(source, options.GetMbrDisks().ValueOr({}), objects);
+  return objects;
+}
+
+bool IsVolumeRestore(const DiskRestoreOptionSet& options, const Computer& source) {
+  if (options.GetVolumes().IsGiven())
+    return true;
+  if (options.GetDisks().IsGiven())
+    return false;
+  return HasDynamicSpaces(source.Groups);
+}
+
+}  // namespace CommandLine

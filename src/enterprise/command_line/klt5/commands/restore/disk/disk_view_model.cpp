@@ -1,0 +1,232 @@
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_view_model.h"
+
+#include "enterprise/command_line/klt5/commands/restore/disk/context_revisor.h"
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/disk_manager/lib_hsz/disk_helper.h"
+#include "interfaces/disk.h"
+#include "messages/disk_utils.h"
+#include "messages/restore_commands.h"
+
+namespace CommandLine::RestoreCommand {
+namespace {
+
+using Common::Error;
+using DiskManagement::Checkpoint;
+using DiskManagement::Context;
+using DiskManagement::CopyDiskOptions;
+using DiskManagement::NtSignatureMode;
+using DiskManagement::DiskManager::MakeApplyRequest;
+using ObjectList = std::list<DiskManagement::Object>;
+
+/// Operations of the disk manager's contexts.
+constexpr std::uint32_t PlanPartition = 2;
+constexpr std::uint32_t OpenSource = 3;
+
+/// The disk manager refuses to copy a disk whose volumes would have to change their size.
+constexpr Common::ErrorCode VolumesNeedResizing = 0x950210;
+
+/// The first volume that the disk manager has placed.
+std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoints) {
+  if (checkpoints.empty())
+    return nullptr;
+  for (const std::shared_ptr<Context>& context : checkpoints.front().Contexts) {
+    if (context)
+      return context;
+  }
+  return nullptr;
+}
+
+/// Runs a request whose failure means that the service could not map by itself.
+void RunAutomap(RemoteAccess& target, Binding::RequestPtr request, Common::ErrorCode code,
+                Common::MessageId text) {
+  Error failure;
+  try {
+    failure = ExecuteRequest(std::move(request), target);
+  } catch (const Error& thrown) {
+    failure = thrown;
+  }
+  if (failure)
+    throw Error(code, text).SetNested(failure);
+}
+
+}  // namespace
+
+DiskViewModel::DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options)
+  : Target(target), Options(options), View(CommandLine::GetView(target, {})) {
+  RequireDiskView(View);
+}
+
+void DiskViewModel::SetSource() {
+  RequireDiskView(View);
+  const std::u16string sliceUri = Options.GetSliceUri(Target);
+  const AccessManagement::Logon credentials = Options.GetLocationCredentials();
+  const std::u16string password = Options.GetArchivePassword();
+  View->SourceArchiveUri = sliceUri;
+  Current.Code = OpenSource;
+  SetSourceAndApply(Target, sliceUri, credentials, password, Current, View);
+  RequireDiskView(View, /*withSource=*/true);
+  Options.SetSectorSize(GetDefaultSectorSize(*View->Source));
+}
+
+void DiskViewModel::FillTarget() {
+  RequireDiskView(View, /*withSource=*/true);
+  // The options read the layouts of this view while the mappings replace it.
+  const std::shared_ptr<DiskManagement::View> layouts = View;
+  const bool volumes = Options.IsVolumeRestore(*layouts);
+  Options.OnViewPrepared(Target, View);
+
+  if (Options.HasTarget()) {
+    if (!volumes) {
+      Options.MapDisks(*layouts, *this);
+      return;
+    }
+    Options.MapVolumes(*layouts, *this);
+    Options.MapMbrDisks(*layouts, *this);
+    ApplyPartitionSettings(/*automatic=*/false);
+    return;
+  }
+
+  const ObjectList sources = Options.GetSourceObjects(*layouts);
+  const bool ofDisks =
+      sources.empty() ||
+      (sources.front().ID &&
+       DiskManagement::FindDiskById(DiskManagement::SourceHelper(layouts), *sources.front().ID));
+  if (volumes || !ofDisks) {
+    AutomapVolumes(sources);
+    ApplyPartitionSettings(/*automatic=*/true);
+  } else {
+    AutomapDisks(sources);
+  }
+}
+
+void DiskViewModel::SetOptions() {
+  RequireDiskView(View, /*withSource=*/true);
+  DiskManagement::RestoreBackupOptions settings;
+  if (Options.GetUseRegistryDefaults().value_or(false))
+    ApplyDefaultDiskRestoreOptions(GetProtectionConfiguration(Target).Restore, settings);
+  Options.FillRestoreOptions(settings);
+  Call(Target, DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(View, settings));
+  RequireDiskView(View, /*withSource=*/true);
+
+  DiskManagement::ApplyDriversOptions drivers;
+  if (!Options.ApplyUniversalRestore(drivers.DriversStorages))
+    return;
+  Call(Target, DiskManagement::DiskManager::MakeApplyDriversRequest(View, {}, drivers));
+  RequireDiskView(View, /*withSource=*/true);
+}
+
+void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) {
+  // The ID names the space in the layout that it was found in; a change may renumber them.
+  const SpacePtr targetSpace =
+      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(View), targetSpaceId);
+
+  Context context{.TargetSpaceId = targetSpaceId,
+                  .SourceSpaceId = sourceSpaceId,
+                  .TargetBootMode = static_cast<std::uint32_t>(Options.GetBootMode())};
+  Apply(context);
+  Current = context;
+  if (!Current.ResultPartitionId)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+
+  // A change may renumber the new volume: each later step takes the ID of the last answer.
+  if (Options.UseAllSpace() && targetSpace) {
+    Context grown{.Size = targetSpace->Size,
+                  .TargetSpaceId = Current.ResultPartitionId,
+                  .Code = PlanPartition};
+    Apply(grown);
+    if (grown.ResultPartitionId)
+      Current.ResultPartitionId = grown.ResultPartitionId;
+  }
+  if (const auto revised = ReviseContext(Target, View, Options, *Current.ResultPartitionId))
+    Current.ResultPartitionId = revised;
+}
+
+void DiskViewModel::MapDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) {
+  CopyDiskOptions options{.NTSignatureMode = Options.GetNtSignatureMode(),
+                          .MBROnly = false,
+                          .IgnoreGeometryMismatch = false,
+                          .DisableVolumesResize = !Options.UseAllSpace(),
+                          .UseIncrementalRollback = Options.IsIncrementalRecovery(),
+                          .TargetBootMode = static_cast<std::uint32_t>(Options.GetBootMode()),
+                          .KeepOriginalPartitionSizes = false};
+  try {
+    CopyDisk(sourceDiskId, targetDiskId, options);
+  } catch (const Error& refusal) {
+    if (!options.DisableVolumesResize || !refusal.Find(VolumesNeedResizing))
+      throw;
+    options.DisableVolumesResize = false;
+    CopyDisk(sourceDiskId, targetDiskId, options);
+  }
+}
+
+void DiskViewModel::MapMbr(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) {
+  CopyDisk(sourceDiskId, targetDiskId,
+           {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_NEW, .MBROnly = true});
+}
+
+void DiskViewModel::Apply(Context& context) {
+  Call(Target, MakeApplyRequest(View, context));
+  RequireDiskView(View, /*withSource=*/true);
+}
+
+void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
+                             const CopyDiskOptions& options) {
+  Call(Target,
+       DiskManagement::DiskManager::MakeCopyDiskRequest(View, sourceDiskId, targetDiskId, options));
+  RequireDiskView(View, /*withSource=*/true);
+}
+
+void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
+  DiskManagement::VolumesAutomapOptions options;
+  Options.FillVolumesAutomapOptions(options);
+  std::vector<Checkpoint> volumes;
+  std::vector<Checkpoint> mbrs;
+  RunAutomap(
+      Target,
+      DiskManagement::DiskManager::MakeAutomapVolumesRequest(View, sources, options, volumes, mbrs),
+      Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+  RequireDiskView(View, /*withSource=*/true);
+  if (volumes.size() + mbrs.size() != sources.size())
+    throw Error(Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+  if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
+    Current.SourceSpaceId = placed->SourceSpaceId;
+    Current.ResultPartitionId = placed->ResultPartitionId;
+  }
+}
+
+void DiskViewModel::AutomapDisks(const ObjectList& sources) {
+  DiskManagement::DisksAutomapOptions options{.OriginalMappingOnly = false,
+                                              .SignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO,
+                                              .KeepOriginalPartitionSizes = false};
+  Options.FillDisksAutomapOptions(options);
+  std::vector<Checkpoint> checkpoints;
+  RunAutomap(
+      Target,
+      DiskManagement::DiskManager::MakeAutomapDisksRequest(View, sources, options, checkpoints),
+      Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
+  RequireDiskView(View, /*withSource=*/true);
+  if (checkpoints.size() != sources.size())
+    throw Error(Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
+}
+
+void DiskViewModel::ApplyPartitionSettings(bool automatic) {
+  Context settings{.Code = PlanPartition};
+  if (!Options.FillVolumeContext(settings))
+    return;
+  // Without the space that the mapping made, the settings would go to whatever space 0 is.
+  if (!Current.ResultPartitionId) {
+    if (automatic)
+      throw Error(Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  }
+  settings.SourceSpaceId = Current.SourceSpaceId.value_or(0);
+  settings.TargetSpaceId = Current.ResultPartitionId;
+  Apply(settings);
+}
+
+}  // namespace CommandLine::RestoreCommand

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_options_facade.h"
+
+namespace CommandLine::RestoreCommand {
+
+/// Plans a disk recovery in the target's disk manager, which keeps the view of the backup and of
+/// the machine; the options come from the facade. Use it in this order, once each: construct (the
+/// view is made), SetSource, FillTarget, SetOptions, and then perform GetView. Every failure is
+/// thrown, and nothing that was planned before it is undone.
+class DiskViewModel final : public SourceTargetMapper {
+public:
+  DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options);
+
+  /// Makes the backup the view's source.
+  void SetSource();
+  /// Maps the sources onto the target as the user said, or has the disk manager map them, and
+  /// then gives a new volume its placement, size and type.
+  void FillTarget();
+  /// The settings of the recovery, and the drivers for other hardware.
+  void SetOptions();
+
+  std::shared_ptr<DiskManagement::View> GetView() const { return View; }
+
+  /// Each answer of the disk manager replaces the view; a mapped volume becomes the current one.
+  void MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) override;
+  /// Retries once with resizing allowed, if the disk manager refuses the volumes' sizes.
+  void MapDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) override;
+  void MapMbr(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) override;
+
+private:
+  void Apply(DiskManagement::Context& context);
+  void CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
+                const DiskManagement::CopyDiskOptions& options);
+  void AutomapVolumes(const std::list<DiskManagement::Object>& sources);
+  void AutomapDisks(const std::list<DiskManagement::Object>& sources);
+  /// Gives the volume that was mapped last its placement, size and type, if any were asked for.
+  void ApplyPartitionSettings(bool automatic);
+
+  RemoteAccess& Target;
+  /// What the disk manager answered for the volume that was mapped last.
+  DiskManagement::Context Current;
+  DiskOptionsFacade& Options;
+  std::shared_ptr<DiskManagement::View> View;
+};
+
+}  // namespace CommandLine::RestoreCommand

@@ -1,0 +1,624 @@
+#include <gmock/gmock.h>
+
+#include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/common/ipc/script/request_script.h"
+#include "interfaces/configuration.h"
+#include "interfaces/disk.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/managed_machine.h"
+#include "tests/support/fake_service/archives/archives.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/fake_service/items/standard_items.h"
+
+namespace Testing {
+namespace {
+
+using namespace DiskManagement;
+using namespace DiskManagement::DiskManager;
+using Common::Error;
+using ConfigurationManagement::ConfigurationManager::GetConfiguration;
+using Fake::MiB;
+using TaskManagement::TaskManager::RunNow;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using Text = std::u16string;
+using Names = std::vector<std::string>;
+using TextMap = std::map<std::string, Text>;
+using ViewPtr = std::shared_ptr<View>;
+using Contexts = std::vector<Context>;
+
+constexpr std::uint32_t DiskManagerComponent = 149;
+constexpr std::u16string_view Slice = u"arl:/machine/vault/sys/B1";
+
+const std::string Recover =
+    "recover disk --loc=/vault --credentials=al,loc-s3cret --arc=sys --password=arc-s3cret "
+    "--backup=B1 ";
+
+// In the backup, disk 1 (ID 1) is group 10001 with the spaces C 10002, Data 10003 and free space.
+// On the machine, disk 1 (ID 1) is group 101: C 102, free space 103 from 41 MiB for 30 MiB, D 104,
+// free space 105; disk 2 (ID 2) is group 106 with the free space 107 of 99 MiB.
+constexpr std::uint32_t BackupC = 10002;
+constexpr std::uint32_t BackupData = 10003;
+constexpr std::uint32_t MachineC = 102;
+constexpr std::uint32_t MachineGap = 103;
+constexpr std::uint32_t MachineFreeDisk = 107;
+
+Fake::DiskLayout Machine() {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB)
+      .Volume({.Letter = u"C", .Size = 40 * MiB})
+      .Free(30 * MiB)
+      .Volume({.Letter = u"D", .Size = 20 * MiB});
+  machine.AddDisk(2, 100 * MiB);
+  return machine;
+}
+
+Fake::DiskLayout Backup() {
+  Fake::DiskLayout backup;
+  backup.AddDisk(1, 80 * MiB)
+      .Volume({.Letter = u"C", .Size = 30 * MiB})
+      .Volume({.Label = u"Data", .Size = 20 * MiB});
+  return backup;
+}
+
+/// B2: disk 1 with C (10002) and the volume numbered 7 (10003), and the dynamic volumes E (dyn-1,
+/// 10006) and Logs (dyn-2, 10007) on disks 2 and 3.
+Fake::DiskLayout DynamicBackup() {
+  Fake::DiskLayout backup;
+  backup.AddDisk(1, 80 * MiB)
+      .Volume({.Letter = u"C", .Size = 30 * MiB})
+      .Volume({.Number = 7, .Size = 5 * MiB});
+  backup.AddDynamicGroup({2, 3})
+      .Volume({.Letter = u"E"}, {{2, 10 * MiB}, {3, 10 * MiB}})
+      .Volume({.Label = u"Logs"}, {{2, 5 * MiB}});
+  return backup;
+}
+
+/// The archive "sys" with its backups B1 and B2, and the disk manager of a machine that can open
+/// them.
+void ServeDisks(Fake::FakeService& service, Fake::DataModel& model) {
+  Fake::ItemTree tree(model);
+  Fake::Archives archives(service, tree);
+  const auto sys = archives.Add(
+      u"/vault", {.ArchiveUri = u"arl:/machine/vault/sys", .Settings = {.Name = u"sys"}},
+      u"arc-s3cret");
+  archives.AddBackup(sys, u"B1", {.CreationTime = 1000});
+  archives.AddBackup(sys, u"B2", {.CreationTime = 2000});
+  Fake::DiskManager disks(service, tree, model);
+  disks.SetMachine(Machine());
+  disks.AddBackup(Text(Slice), Backup(), u"arc-s3cret");
+  disks.AddBackup(u"arl:/machine/vault/sys/B2", DynamicBackup(), u"arc-s3cret");
+  // These plan nothing that the fake's layouts show: it takes them as they come.
+  service.Succeed(CopyDisk);
+  service.Succeed(SetRestoreBackupOptions);
+  service.Succeed(ApplyDrivers);
+  service.Succeed(Analyse);
+}
+
+/// Plans without renumbering: a volume put into a space is answered as that space's ID + 1000,
+/// and any other change keeps the ID.
+void KeepSpaceIds(Fake::FakeService& service) {
+  service.Handle(Apply, [](ViewPtr&, Context& context) {
+    if (context.TargetSpaceId)
+      context.ResultPartitionId = *context.TargetSpaceId + (context.SourceSpaceId ? 1000 : 0);
+  });
+}
+
+/// What the recovery asked of the disk manager, by the names of its calls.
+Names DiskCalls(Fake::FakeService& service) {
+  const std::map<std::uint32_t, std::string> names = {
+      {2, "GetView"},    {5, "Apply"},         {6, "Analyse"},
+      {9, "CopyDisk"},   {14, "ApplyDrivers"}, {15, "SetRestoreBackupOptions"},
+      {20, "SetSource"}, {22, "AutomapDisks"}, {23, "AutomapVolumes"}};
+  Names calls;
+  for (const Ipc::CallMessage& message : service.GetMessages()) {
+    if (message.ComponentId == DiskManagerComponent)
+      calls.push_back(names.contains(message.MethodId) ? names.at(message.MethodId)
+                                                       : std::to_string(message.MethodId));
+  }
+  return calls;
+}
+
+Contexts AppliedContexts(Fake::FakeService& service) {
+  Contexts contexts;
+  for (const auto& [view, context] : service.GetCalls(Apply))
+    contexts.push_back(context);
+  return contexts;
+}
+
+/// The source, target and options of each copy.
+using Copy = std::tuple<std::uint32_t, std::uint32_t, CopyDiskOptions>;
+std::vector<Copy> Copies(Fake::FakeService& service) {
+  std::vector<Copy> copies;
+  for (const auto& [view, source, target, options] : service.GetCalls(CopyDisk))
+    copies.emplace_back(source, target, options);
+  return copies;
+}
+
+const Context OpenSource{.Code = 3};
+const CopyDiskOptions WholeDisk{.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO,
+                                .DisableVolumesResize = true};
+const CopyDiskOptions MbrOnly{.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_NEW,
+                              .MBROnly = true};
+/// What every recovery sets when no option says otherwise.
+const RestoreBackupOptions PlainSettings{
+    .RebootAfterOperation = false,
+    .Priority = ConfigurationManagement::PriorityConfiguration{.Priority = 3}};
+
+class RecoverDisk : public CliTest {
+protected:
+  RecoverDisk() { ServeDisks(Service, Model); }
+
+  /// The view that the last recovery task performs.
+  ViewPtr PerformedView() const {
+    const auto tasks = Work.GetTasks();
+    return std::get<0>(Fake::Decode(Perform, tasks.at(tasks.size() - 1).Script.get()));
+  }
+
+  void ExpectNothingSent() {
+    EXPECT_THAT(DiskCalls(Service), IsEmpty());
+    EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  }
+};
+
+TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
+  const auto run = Halvcmd(Recover +
+                           "--disk=1 --target_disk=2 --preserve_mbr --silent_mode=on --reboot "
+                           "--retry_count=3 --retry_delay=2m");
+  ASSERT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("s3cret")));
+
+  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "CopyDisk", "CopyDisk",
+                                       "SetRestoreBackupOptions"}));
+  EXPECT_EQ(std::get<1>(Service.GetCalls(GetView).at(0)), ComputerIdentifier());
+  const auto [viewOfSource, backup] = Service.GetCalls(SetSource).at(0);
+  EXPECT_EQ(viewOfSource->ID, 1u);
+  EXPECT_EQ(viewOfSource->SourceArchiveUri, Slice);
+  EXPECT_EQ(backup, (ComputerIdentifier{.SliceUri = Text(Slice),
+                                        .Password = u"arc-s3cret",
+                                        .LoginCredentials = {u"al", u"loc-s3cret"}}));
+  EXPECT_EQ(AppliedContexts(Service), Contexts{OpenSource});
+  EXPECT_EQ(Copies(Service), (std::vector<Copy>{{1, 2, WholeDisk}, {1, 2, MbrOnly}}));
+  EXPECT_EQ(std::get<1>(Service.GetCalls(SetRestoreBackupOptions).at(0)), PlainSettings);
+  EXPECT_THAT(Service.GetMessages(GetConfiguration), IsEmpty());
+
+  ASSERT_THAT(Work.GetTasks(), SizeIs(1));
+  const TaskManagement::Task task = Work.GetTasks()[0];
+  EXPECT_EQ(task.Name, u"Recovery task (halvcmd)");
+  EXPECT_EQ(task.Category, "Halvcmd recovery");
+  EXPECT_EQ(task.Attributes, (std::map<Text, Text>{{u"Autodeletion", u""}}));
+  EXPECT_EQ(PerformedView()->ID, 1u);
+  EXPECT_EQ(PerformedView()->Script, "SetSource arl:/machine/vault/sys/B1\n");
+  EXPECT_EQ(Service.GetCalls(RunNow), std::vector{std::tuple(task.ID, false)});
+  EXPECT_THAT(Service.GetMessages(RunNow).at(0).Properties, IsEmpty());
+  EXPECT_EQ(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
+            (TextMap{{"{3C8D038A-E661-4cf3-AE0D-39ED13B877DA}", u"1"},
+                     {"{94ECBE7E-EE59-41da-B23C-500E6E8830F7}", u"1"},
+                     {"{F04C5B58-A900-4747-BAB8-856B3B46344D}", u"1"},
+                     {"{88A38697-C629-46b4-8B73-A22A6B0B47B0}", u"3"},
+                     {"{FA6B630E-AEDF-4580-BBA1-0466501E8BC7}", u"1"},
+                     {"{1C8F98F2-EDC6-4528-B60B-E5CD5F4107D8}", u"120"}}));
+}
+
+TEST_F(RecoverDisk, ShowsNoPasswordAnywhere) {
+  Folder.Write("params",
+               "--loc=/vault\n--credentials=al,loc-s3cret\n--arc=sys\n--password=arc-s3cret\n"
+               "--ur_path=/srv/drivers\n--credentials=bo,drv-s3cret\n");
+  // Whatever follows -f= is not read.
+  const std::pair<std::string, int> commands[] = {
+      {"recover disk --disk=1 --target_disk=2 --log=log --progress -f=params", 0},
+      {"recover disk --volume=1-9 --log=log -f=params", 1}};
+  for (const auto& [command, status] : commands) {
+    SCOPED_TRACE(command);
+    const auto run = Halvcmd(command, {.Environment = {{"HALVANE_TRACE", "debug"}}});
+    EXPECT_EQ(run.Status, status) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr("/srv/drivers")) << "the trace is on";
+    EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("s3cret")));
+  }
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+}
+
+TEST_F(RecoverDisk, CopiesADiskOnceMoreWithResizingWhenItsVolumesDoNotFit) {
+  const Error refusal = Error(0x40001, u"Cannot copy.").SetNested(Error(0x950210, u"Resize."));
+  const auto refuseFirst = [&] {
+    Service.Handle(CopyDisk, [&, first = true](ViewPtr&, std::uint32_t, std::uint32_t,
+                                               const CopyDiskOptions&) mutable {
+      return std::exchange(first, false) ? refusal : Error();
+    });
+  };
+
+  refuseFirst();
+  ASSERT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2 --nt_signature=backup"), Succeeded());
+  CopyDiskOptions resized = WholeDisk;
+  resized.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_COPY;
+  const CopyDiskOptions fixed = resized;
+  resized.DisableVolumesResize = false;
+  EXPECT_EQ(Copies(Service), (std::vector<Copy>{{1, 2, fixed}, {1, 2, resized}}));
+
+  // Resizing is allowed already: the refusal stands.
+  refuseFirst();
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2 --use_all_space"),
+              FailedWith(0x40001, "Cannot copy."));
+  EXPECT_THAT(Copies(Service), SizeIs(3));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+}
+
+TEST_F(RecoverDisk, MapsEachVolumeOntoItsTargetThenConvertsAndSizesIt) {
+  KeepSpaceIds(Service);
+  Service.Handle(Analyse, [](const ViewPtr&, Context&, Analysis& analysis) {
+    analysis.PossibleFilesystemTypes = std::set<Text>{u"FS_FAT32", u"FS_NTFS"};
+  });
+  ASSERT_THAT(
+      Halvcmd(Recover + "--volume=1-1,1-2 --target_volume=C,unallocated-2-1 --use_all_space "
+                        "--fat16_32 --ext2_3 --size=10mb --type=logical --boot_mode=bios"),
+      Succeeded());
+
+  EXPECT_EQ(DiskCalls(Service),
+            (Names{"GetView", "SetSource", "Apply", "Apply", "Apply", "Analyse", "Apply", "Apply",
+                   "Apply", "Analyse", "Apply", "Apply", "SetRestoreBackupOptions"}));
+  EXPECT_EQ(
+      AppliedContexts(Service),
+      (Contexts{
+          OpenSource,
+          {.TargetSpaceId = MachineC, .SourceSpaceId = BackupC, .TargetBootMode = 2},
+          {.Size = 40 * MiB, .TargetSpaceId = 1102, .Code = 2},
+          {.FileSystemType = u"FS_FAT32", .TargetSpaceId = 1102},
+          {.TargetSpaceId = MachineFreeDisk, .SourceSpaceId = BackupData, .TargetBootMode = 2},
+          {.Size = 99 * MiB, .TargetSpaceId = 1107, .Code = 2},
+          {.FileSystemType = u"FS_FAT32", .TargetSpaceId = 1107},
+          // The last volume takes the settings.
+          {.Size = 10 * MiB,
+           .Primary = false,
+           .TargetSpaceId = 1107,
+           .SourceSpaceId = BackupData,
+           .Code = 2}}));
+  EXPECT_EQ(std::get<1>(Service.GetCalls(Analyse).at(0)), (Context{.TargetSpaceId = 1102}));
+}
+
+TEST_F(RecoverDisk, CopiesTheMbrsThatItIsToldOfWithTheVolumes) {
+  KeepSpaceIds(Service);
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2 --mbr_disk=1 "
+                                "--target_mbr_disk=2 --preserve_mbr"),
+              Succeeded());
+  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "Apply", "CopyDisk",
+                                       "SetRestoreBackupOptions"}));
+  EXPECT_EQ(AppliedContexts(Service).at(1),
+            (Context{.TargetSpaceId = 104, .SourceSpaceId = BackupData, .TargetBootMode = 0}));
+  EXPECT_EQ(Copies(Service), (std::vector<Copy>{{1, 2, MbrOnly}}));
+  const TaskManagement::Task task = Work.GetTasks().at(0);
+  EXPECT_THAT(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
+              IsEmpty());
+}
+
+TEST_F(RecoverDisk, TakesTheVolumesOfADynamicBackupRatherThanItsDisks) {
+  const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
+  ASSERT_THAT(Halvcmd(recover), Succeeded());
+  ASSERT_THAT(Halvcmd(recover + "--volume=Dyn"), Succeeded());
+
+  const auto calls = Service.GetCalls(AutomapVolumes);
+  ASSERT_THAT(calls, SizeIs(2));
+  EXPECT_EQ(std::get<1>(calls[0]),
+            (std::list<Object>{
+                {u"vol-1-1", 10002}, {u"vol-1-7", 10003}, {u"dyn-1", 10006}, {u"dyn-2", 10007}}));
+  EXPECT_EQ(std::get<1>(calls[1]), (std::list<Object>{{u"dyn-1", 10006}, {u"dyn-2", 10007}}));
+  EXPECT_THAT(Service.GetMessages(AutomapDisks), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), SizeIs(2));
+}
+
+TEST_F(RecoverDisk, NumbersTheVolumesOfADiskByTheirPlaceIfToldTo) {
+  KeepSpaceIds(Service);
+  const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
+  ASSERT_THAT(Halvcmd(recover + "--volume=1-2 --target_disk=2 --oss_numbers=false"), Succeeded());
+  ASSERT_THAT(Halvcmd(recover + "--volume=1-7 --target_disk=2"), Succeeded());
+  const Context toFreeDisk{
+      .TargetSpaceId = MachineFreeDisk, .SourceSpaceId = 10003, .TargetBootMode = 0};
+  EXPECT_EQ(AppliedContexts(Service), (Contexts{OpenSource, toFreeDisk, OpenSource, toFreeDisk}));
+
+  EXPECT_THAT(Halvcmd(recover + "--volume=1-2 --target_disk=2"),
+              FailedWith(0x151001E, "Failed to find volume ID by the volume's number."));
+}
+
+TEST_F(RecoverDisk, PutsTheVolumesIntoTheFreeSpaceThatHoldsTheStartOfTheLastTargetDisk) {
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=2,1 --start=45mb"), Succeeded());
+  // The fake renumbers after a change: the new volume is 203 among the spaces from 201.
+  EXPECT_EQ(
+      AppliedContexts(Service),
+      (Contexts{
+          OpenSource,
+          {.TargetSpaceId = MachineGap, .SourceSpaceId = BackupData, .TargetBootMode = 0},
+          {.Offset = 4 * MiB, .TargetSpaceId = 203, .SourceSpaceId = BackupData, .Code = 2}}));
+  EXPECT_EQ(PerformedView()->Script,
+            "SetSource arl:/machine/vault/sys/B1\n"
+            "Apply code=0 target=103 source=10003 result=203\n"
+            "Apply code=2 target=203 source=10003 offset=4194304 result=304\n");
+}
+
+TEST_F(RecoverDisk, StartsEachMachineFromTheOffsetAsTyped) {
+  ManagedMachine alpha(Service);
+  ManagedMachine beta(Service);
+  ServeDisks(alpha.Service, alpha.Model);
+  ServeDisks(beta.Service, beta.Model);
+  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=1 --start=45mb --service=hms "
+                                "--address=alpha,beta"),
+              Succeeded());
+  for (ManagedMachine* machine : {&alpha, &beta}) {
+    EXPECT_EQ(AppliedContexts(machine->Service).at(2).Offset, 4 * MiB);
+    EXPECT_THAT(machine->Work.GetTasks(), SizeIs(1));
+  }
+}
+
+TEST_F(RecoverDisk, HasTheDiskManagerMapWholeDisksWhenNoTargetIsGiven) {
+  ASSERT_THAT(Halvcmd(Recover + "--recovery_mode=incremental --boot_mode=uefi"), Succeeded());
+  EXPECT_EQ(DiskCalls(Service),
+            (Names{"GetView", "SetSource", "Apply", "AutomapDisks", "SetRestoreBackupOptions"}));
+  const auto [view, sources, options, checkpoints] = Service.GetCalls(AutomapDisks).at(0);
+  EXPECT_EQ(sources, (std::list<Object>{{u"disk-1", 1}}));
+  EXPECT_EQ(options, (DisksAutomapOptions{.SignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO,
+                                          .UseIncrementalRollback = true,
+                                          .TargetBootMode = 3}));
+  RestoreBackupOptions incremental = PlainSettings;
+  incremental.UseIncrementalRestore = true;
+  EXPECT_EQ(std::get<1>(Service.GetCalls(SetRestoreBackupOptions).at(0)), incremental);
+
+  Service.Handle(AutomapDisks, [](ViewPtr&, const std::list<Object>&, const DisksAutomapOptions&,
+                                  std::vector<Checkpoint>&) {});
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1"),
+              FailedWith(0x1510059,
+                         "Failed to map disks automatically. Please specify source and "
+                         "target disks manually."));
+  Service.Fail(AutomapDisks, Error(0x40011, u"No disk fits."));
+  EXPECT_THAT(Halvcmd(Recover), FailedWith(0x1510059, "No disk fits."));
+  EXPECT_THAT(Service.GetMessages(SetRestoreBackupOptions), SizeIs(1));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+}
+
+TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
+  KeepSpaceIds(Service);
+  Service.Handle(AutomapVolumes,
+                 [](ViewPtr&, const std::list<Object>& sources, const VolumesAutomapOptions&,
+                    std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
+                   for (std::uint32_t placed = 500; const Object& source : sources) {
+                     auto context = std::make_shared<Context>(
+                         Context{.SourceSpaceId = source.ID, .ResultPartitionId = ++placed});
+                     volumes.push_back({.Contexts = {nullptr, context}});
+                   }
+                 });
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=5mb --recovery_mode=full"), Succeeded());
+
+  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "AutomapVolumes", "Apply",
+                                       "SetRestoreBackupOptions"}));
+  const auto [view, sources, options, volumes, mbrs] = Service.GetCalls(AutomapVolumes).at(0);
+  EXPECT_EQ(sources, (std::list<Object>{{u"vol-1-2", BackupData}, {u"vol-1-1", BackupC}}));
+  EXPECT_EQ(options, (VolumesAutomapOptions{.MinimalSize = 5 * MiB}));
+  EXPECT_EQ(AppliedContexts(Service).at(1), (Context{.Size = 5 * MiB,
+                                                     .TargetSpaceId = 501,
+                                                     .SourceSpaceId = BackupData,
+                                                     .Code = 2,
+                                                     .IncrementalRestore = false}));
+}
+
+TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
+  // The fake's own automatic mapping says where each volume goes, but not what it made there.
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --size=5mb"),
+              FailedWith(0x1510058, "Failed to map volumes automatically."));
+  EXPECT_EQ(AppliedContexts(Service), Contexts{OpenSource});
+
+  Service.Handle(Apply, [](ViewPtr&, Context&) {});
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --target_volume=1-1"),
+              FailedWith(0x151001E, "Failed to find volume ID by the volume's number."));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  Service.Fail(AutomapVolumes, Error(0x40011, u"No space fits."));
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-1"), FailedWith(0x1510058, "No space fits."));
+  EXPECT_THAT(Service.GetMessages(SetRestoreBackupOptions), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(RecoverDisk, LaysTheOptionsOverTheMachinesDefaultsAndAddsTheDrivers) {
+  Service.Handle(GetConfiguration, [](const auto&, bool, auto& found) {
+    const auto kept = std::make_shared<ConfigurationManagement::ProtectionConfiguration>();
+    kept->Restore.RestorePriority.Priority = 2;
+    kept->Restore.Additional.ValidateBackupBefore = true;
+    kept->Restore.Additional.CheckFileSystemAfter = true;
+    kept->Restore.Additional.ChangeSIDAfter = true;
+    kept->Restore.Additional.RunBareMetalRestoreTask = false;
+    kept->Restore.Additional.RebootAfterOperation = false;
+    found = {kept};
+  });
+  ASSERT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2 --use_registry_defaults --reboot_after "
+                                "--process_priority=high --ftp_active --ur_driver=/media/disk.inf "
+                                "--ur_path=/srv/drivers --credentials=bo,drv-s3cret"),
+              Succeeded());
+
+  EXPECT_EQ(std::get<1>(Service.GetCalls(SetRestoreBackupOptions).at(0)),
+            (RestoreBackupOptions{
+                .ValidateBefore = true,
+                .CheckFS = true,
+                .ChangeSid = true,
+                .RebootAfterOperation = true,
+                .Priority = ConfigurationManagement::PriorityConfiguration{.Priority = 4},
+                .RunBareMetalRestore = false,
+                .FtpConfiguration = ConfigurationManagement::FtpConnectionConfiguration{
+                    .ConnectionMode = 1, .ServerCommandPort = 21}}));
+  const auto [view, targets, drivers] = Service.GetCalls(ApplyDrivers).at(0);
+  EXPECT_THAT(targets, IsEmpty());
+  EXPECT_EQ(drivers,
+            (ApplyDriversOptions{.DriversStorages = {{.Path = u"/srv/drivers",
+                                                      .Credentials = {u"bo", u"drv-s3cret"}},
+                                                     {.Path = u"/media/disk.inf"}}}));
+  EXPECT_EQ(DiskCalls(Service).back(), "ApplyDrivers");
+}
+
+TEST_F(RecoverDisk, TakesTheDefaultBootModeFromTheEnvironment) {
+  ASSERT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2",
+                      {.Environment = {{"RESTORE_BOOT_MODE", "bios"}}}),
+              Succeeded());
+  ASSERT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2 --boot_mode=target",
+                      {.Environment = {{"RESTORE_BOOT_MODE", "bios"}}}),
+              Succeeded());
+  ASSERT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"), Succeeded());
+  const auto copies = Copies(Service);
+  ASSERT_THAT(copies, SizeIs(3));
+  EXPECT_EQ(std::get<2>(copies[0]).TargetBootMode, 2u);
+  EXPECT_EQ(std::get<2>(copies[1]).TargetBootMode, 0u);
+  EXPECT_EQ(std::get<2>(copies[2]).TargetBootMode, 0u);
+
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2 --boot_mode=UEFI"),
+              FailedWith(0x1512039, "Value 'UEFI' is invalid for parameter 'boot_mode'."));
+  EXPECT_THAT(Copies(Service), SizeIs(3));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(3));
+}
+
+TEST_F(RecoverDisk, RefusesASelectionThatDoesNotHoldTogetherAndSendsNothing) {
+  struct Case {
+    std::string Options;
+    Common::ErrorCode Code;
+    std::string Text;
+  };
+  const auto needs = [](std::string_view name, std::string_view partner) {
+    return "Parameter '" + std::string(name) + "' requires parameter '" + std::string(partner) +
+           "' to be specified.";
+  };
+  const auto exclusive = [](std::string_view one, std::string_view other) {
+    return "Parameters '" + std::string(one) + "' and '" + std::string(other) +
+           "' are mutually exclusive.";
+  };
+  const auto differ = [](std::string_view name) {
+    return "Different number of values for the following parameters: " + std::string(name) + ".";
+  };
+  const Case cases[] = {
+      {"--disk=1,2 --target_disk=3", 0x1510032,
+       "The number of disks set in parameter '--disk' is not equal to the number of target disks "
+       "that was set in '--target_disk'."},
+      {"--target_disk=2", 0x1510019, needs("target_disk", "disk")},
+      {"--target_volume=1-1", 0x1510019, needs("target_volume", "volume")},
+      {"--volume=1-1,1-2 --target_volume=2-1 --disk=1", 0x1510033,
+       "The number of volumes set in parameter '--volume' is not equal to the number of target "
+       "volumes that was set in '--target_volume'."},
+      {"--volume=1-1 --disk=1", 0x1510019, exclusive("volume", "disk")},
+      {"--volume=1-1 --target_volume=2-1 --target_disk=2", 0x1510019,
+       exclusive("target_volume", "target_disk")},
+      {"--target_mbr_disk=2 --volume=1-1", 0x1510019, needs("target_mbr_disk", "mbr_disk")},
+      {"--mbr_disk=1,2 --target_mbr_disk=2 --volume=1-1", 0x1510062,
+       "The number of disk MBRs set in parameter '--mbr_disk' is not equal to the number of target "
+       "disk MBRs that was set in '--target_mbr_disk'."},
+      {"--mbr_disk=1 --disk=1", 0x1510019, exclusive("disk", "mbr_disk")},
+      {"--mbr_disk=1", 0x1510019, needs("mbr_disk", "volume")},
+      {"--vmdisk_type=scsi", 0x1510019, needs("vmdisk_type", "vmdisk_size")},
+      {"--vmdisk_type=scsi,ide --vmdisk_size=1gb", 0x151202A, differ("vmdisk_type")},
+      {"--vmdisk_provisioning=thin", 0x1510019, needs("vmdisk_provisioning", "vmdisk_size")},
+      {"--vmdisk_provisioning=thin,thick --vmdisk_size=1gb", 0x151202A,
+       differ("vmdisk_provisioning")},
+      {"--vmdisk_storage=/a", 0x1510019, needs("vmdisk_storage", "vmdisk_size")},
+      {"--vmdisk_storage=/a,/b --vmdisk_size=10gb", 0x151202A, differ("vmdisk_storage")},
+      {"--volume=1-1 --target_volume=2-1 --start=10mb", 0x1510019,
+       exclusive("target_volume", "start")},
+      // An empty list would recover nothing, and succeed.
+      {"--disk= --target_disk=2", 0x1512010, "Parameter 'disk' is not defined."},
+      {"--volume=", 0x1512010, "Parameter 'volume' is not defined."},
+      {"--mbr_disk= --volume=1-1", 0x1512010, "Parameter 'mbr_disk' is not defined."},
+      {"--volume=1-1 --target_disk=", 0x1512010, "Parameter 'target_disk' is not defined."},
+      {"--disk=1 --target_disk=2 --recovery_mode=fastest", 0x1512020,
+       "Value 'fastest' is invalid. Valid values are 'auto, full, incremental, "
+       "incremental_with_snapshot'."},
+      {"--disk=1 --target_disk=2 --fat16_32=maybe --no_such=1", 0x1512020, ""},
+      {"--disk=1 --target_disk=2 --no_such=1", 0x1510050,
+       "Parameter 'no_such' is not recognized or not expected."},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Options);
+    EXPECT_THAT(Halvcmd(Recover + each.Options), FailedWith(each.Code, each.Text));
+  }
+  // "vmdisk_size" alone and a target disk for volumes are accepted.
+  ExpectNothingSent();
+  EXPECT_THAT(Halvcmd("recover disk --disk=1"),
+              FailedWith(0x151002A, "Parameter 'arc' is not defined."));
+  ExpectNothingSent();
+}
+
+TEST_F(RecoverDisk, FailsForWhatTheLayoutsLackAndPerformsNothing) {
+  struct Case {
+    std::string Options;
+    Common::ErrorCode Code;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"--disk=3 --target_disk=2", 0x1510021, "Failed to find disk ID by the disk's number."},
+      {"--volume=1-3 --target_volume=1-1", 0x151001E,
+       "Failed to find volume ID by the volume's number."},
+      {"--volume=1-3 --target_disk=2 --oss_numbers=false", 0x1510017, "Invalid volume number: 3."},
+      {"--volume=1-1 --target_volume=unallocated-1-3", 0x151200F,
+       "Failed to find unallocated space on disk 1."},
+      {"--volume=1-1 --target_disk=1 --start=10mb", 0x151200F,
+       "Failed to find unallocated space on disk 1."},
+      {"--volume=Dyn --target_disk=2", 0x1510019, ""},
+      {"--disk=1 --target_disk=2 --nt_signature=Backup", 0x151004B,
+       "Value 'Backup' is invalid for parameter 'nt_signature'."},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Options);
+    EXPECT_THAT(Halvcmd(Recover + each.Options), FailedWith(each.Code, each.Text));
+  }
+  EXPECT_THAT(Service.GetMessages(SetRestoreBackupOptions), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(RecoverDisk, FailsWithTheErrorOfItsTaskOrItsDiskManager) {
+  // Without reindexing, the task's run is the only activity.
+  const std::string recover = Recover + "--recreate_archive_meta=false --disk=1 --target_disk=2";
+  Work.FailEach(Error(0x40004, u"The disk is gone."));
+  EXPECT_THAT(Halvcmd(recover), FailedWith(0x40004, "The disk is gone."));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+
+  Service.Fail(TaskManagement::TaskManager::Deploy, Error(0x1A3, u"No room for tasks."));
+  EXPECT_THAT(Halvcmd(recover), FailedWith(0x1A3, "No room for tasks."));
+  EXPECT_THAT(Service.GetMessages(RunNow), SizeIs(1));
+
+  Service.Fail(SetSource, Error(0x40014, u"The password is wrong."));
+  EXPECT_THAT(Halvcmd(recover), FailedWith(0x40014, "The password is wrong."));
+  EXPECT_EQ(DiskCalls(Service).back(), "SetSource");
+  EXPECT_THAT(Work.GetTasks(), SizeIs(2)) << "the refused one is the last";
+}
+
+TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {
+  const std::pair<const Binding::MethodDescription&, std::string> cases[] = {
+      {GetView, "--disk=1 --target_disk=2"},
+      {SetSource, "--disk=1 --target_disk=2"},
+      {Apply, "--disk=1 --target_disk=2"},
+      {CopyDisk, "--disk=1 --target_disk=2"},
+      {SetRestoreBackupOptions, "--disk=1 --target_disk=2"},
+      {ApplyDrivers, "--disk=1 --target_disk=2 --ur_path=/srv/drivers"},
+      {AutomapDisks, "--disk=1"},
+      {AutomapVolumes, "--volume=1-1"},
+  };
+  for (const auto& [method, options] : cases) {
+    const std::string reply = method.Descriptor.ReplyElement();
+    SCOPED_TRACE(reply);
+    ServeDisks(Service, Model);
+    Service.HandlePackets(method, [reply](Fake::Call&) {
+      return "<XML_SERIALIZER><" + reply + "><result>AQ==</result></" + reply +
+             "></XML_SERIALIZER>";
+    });
+    EXPECT_THAT(Halvcmd(Recover + options), FailedWith(Binding::Code::UnreadableReply));
+  }
+
+  // A view without the machine's disks, or without the backup's once it is the source.
+  ServeDisks(Service, Model);
+  Service.Handle(GetView,
+                 [](ViewPtr& view, const ComputerIdentifier&) { view = std::make_shared<View>(); });
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"),
+              FailedWith(Binding::Code::UnreadableReply));
+  ServeDisks(Service, Model);
+  Service.Handle(SetSource, [](ViewPtr& view, const ComputerIdentifier&) { view->Source = {}; });
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"),
+              FailedWith(Binding::Code::UnreadableReply));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing
