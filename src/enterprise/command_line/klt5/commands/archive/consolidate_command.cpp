@@ -29,20 +29,14 @@ struct ConsolidateOptions {
   SourceBasedArchiveOption Target{Source, SourceBasedArchiveOption::RawName::OwnOrSource};
 };
 
-std::u16string Require(std::optional<std::u16string> value) {
-  if (!value)
-    ThrowNullOptional();
-  return std::move(*value);
-}
-
 /// Throws when the option has no name or no location.
 ArchiveInformation MakeArchiveInformation(const ArchiveOption& archive, RemoteAccess& target) {
   ArchiveInformation information;
-  information.SetName(Require(archive.GetArchiveName()));
+  information.SetName(RequireValue(archive.GetArchiveName()));
   if (const auto password = archive.GetPassword())
     information.SetPassword(*password);
   const LocationOption& location = archive.GetLocationOption();
-  information.SetLocation(Require(location.GetLocation(&target)));
+  information.SetLocation(RequireValue(location.GetLocation(&target)));
   if (location.GetCredentials())
     information.SetCredentials(location.GetLogon());
   return information;

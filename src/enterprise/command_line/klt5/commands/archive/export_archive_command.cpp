@@ -12,13 +12,6 @@ namespace {
 constexpr Common::Guid ExportVaultCommandId =
     Common::MakeGuid("C5A73060-DC9C-4F80-8650-39037DAFF45D");
 
-std::u16string RequireLocation(const LocationOption& location, RemoteAccess& target) {
-  std::optional<std::u16string> uri = location.GetLocation(&target);
-  if (!uri)
-    ThrowNullOptional();
-  return std::move(*uri);
-}
-
 /// With --arc one archive, and without it every archive of the location.
 class ExportArchiveCommand final : public CommandWith<ExportOptions> {
 public:
@@ -45,10 +38,10 @@ private:
     const LocationOption& source = Options.Source.GetLocationOption();
     const LocationOption& destination = Options.Target.GetLocationOption();
     DMS::ExportVault::Request request;
-    request.SetSourceLocationUri(RequireLocation(source, target));
+    request.SetSourceLocationUri(RequireValue(source.GetLocation(&target)));
     request.SetSourceLocationLogon(source.GetLogon());
     request.SetArchivesPassword(Options.Source.GetPassword().value_or(u""));
-    request.SetTargetLocationUri(RequireLocation(destination, target));
+    request.SetTargetLocationUri(RequireValue(destination.GetLocation(&target)));
     request.SetTargetLocationLogon(destination.GetLogon());
     request.SetCatalogingConfiguration({.IsEnabled = Options.Cataloging.ValueOr(false)});
     ConfigurationManagement::BackupConfiguration backup;

@@ -39,12 +39,6 @@ struct ReplicateBackupOptions {
   SpeedOption NetworkSpeed{"network_speed"};
 };
 
-std::u16string Require(std::optional<std::u16string> value) {
-  if (!value)
-    ThrowNullOptional();
-  return std::move(*value);
-}
-
 /// The ids of the archive's backups, in the order of the item tree, after its index is rebuilt.
 std::vector<std::u16string> ListBackupIds(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
@@ -91,10 +85,10 @@ private:
     const ArchiveOption& source = Options.Source;
     const ArchiveOption& destination = Options.Target;
     DMS::ReplicateBackup::Request request;
-    request.SetSourceLocationUri(Require(source.GetLocationOption().GetLocation(&target)));
+    request.SetSourceLocationUri(RequireValue(source.GetLocationOption().GetLocation(&target)));
     if (source.GetLocationOption().GetCredentials())
       request.SetSourceLocationLogon(source.GetLocationOption().GetLogon());
-    request.SetSourceArchiveName(Require(source.GetArchiveName()));
+    request.SetSourceArchiveName(RequireValue(source.GetArchiveName()));
     if (const auto password = source.GetPassword())
       request.SetArchivePassword(*password);
     if (const auto& ids = Options.Backups.Optional()) {
@@ -102,10 +96,11 @@ private:
       request.SetSourceSliceKeys(all ? ListBackupIds(target, source) : *ids);
     }
 
-    request.SetTargetLocationUri(Require(destination.GetLocationOption().GetLocation(&target)));
+    request.SetTargetLocationUri(
+        RequireValue(destination.GetLocationOption().GetLocation(&target)));
     if (destination.GetLocationOption().GetCredentials())
       request.SetTargetLocationLogon(destination.GetLocationOption().GetLogon());
-    request.SetTargetArchiveName(Require(destination.GetArchiveName()));
+    request.SetTargetArchiveName(RequireValue(destination.GetArchiveName()));
     if (const auto shown = destination.GetRawArchiveName())
       request.SetTargetArchiveDisplayName(*shown);
     if (Options.Full.IsEnabled()) {
