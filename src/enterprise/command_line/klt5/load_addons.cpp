@@ -4,6 +4,8 @@
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/hsrm/executors.h"
+#include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
@@ -52,14 +54,25 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListBackupsExecutor,
     CreateListDisksExecutor,
     CreateListVaultsExecutor,
+    CreateLvmRestoreExecutor,
+    CreateMbrRestoreExecutor,
     CreateReplicateBackupExecutor,
     CreateRunBatchExecutor,
     CreateRunFromXmlExecutor,
+    CreateSmartDiskRestoreExecutor,
     CreateStopActivityExecutor,
     CreateWaitObjectExecutor,
     CreateListAccessAccountsExecutor,
     CreateAddAccessAccountExecutor,
     CreateDeleteAccessAccountExecutor,
+    CreateActivateHsrmExecutor,
+    CreateCleanupHszExecutor,
+    CreateCreateHszExecutor,
+    CreateDeactivateHsrmExecutor,
+    CreateDeleteHszExecutor,
+    CreateDeleteHszFilesExecutor,
+    CreateResizeHszExecutor,
+    CreateStateHsrmExecutor,
     // clang-format on
 };
 

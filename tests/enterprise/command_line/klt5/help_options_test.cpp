@@ -43,6 +43,9 @@ constexpr std::string_view Kept = "the help text is kept as it stands";
 constexpr std::string_view Machines =
     "every command that may run on several machines takes it; this help text leaves it out";
 
+constexpr std::string_view ZoneOptions =
+    "every command that changes the secure zone takes all its options; this help text names some";
+
 /// Options that a help text names and that nothing takes.
 const Exception NamedButNotTaken[] = {
     {"create vault", "account", Kept},
@@ -74,6 +77,19 @@ const Exception TakenButNotNamed[] = {
      Kept},
     {"recover file", "ftp_active process_priority recreate_archive_meta vmconfig vmid vmname",
      Kept},
+    {"recover lvm_structure",
+     "address ftp_active process_priority reboot reboot_after recreate_archive_meta retry_count "
+     "silent_mode use_registry_defaults",
+     Kept},
+    {"recover mbr",
+     "boot_mode ext2_3 fat16_32 ftp_active mbr_disk nt_signature oss_numbers preserve_mbr "
+     "process_priority recovery_mode recreate_archive_meta size start target_mbr_disk "
+     "target_volume type ur_driver ur_path use_all_space use_registry_defaults "
+     "vmdisk_provisioning vmdisk_size vmdisk_storage vmdisk_type volume",
+     Kept},
+    {"recover smart_disk",
+     "process_priority recovery_mode recreate_archive_meta use_all_space use_registry_defaults",
+     Kept},
     {"help", "command full", "its text shows the words after 'help' as a usage instead"},
     {"list activities", "filter_resource utc", Kept},
     {"list archives", "show_deleted", Kept},
@@ -84,6 +100,8 @@ const Exception TakenButNotNamed[] = {
     {"delete archive", "password",
      "it is taken so that a line for other commands fits, and unused"},
     {"replicate backup", "full", Kept},
+    {"delete hsz", "disk later password reboot", ZoneOptions},
+    {"resize hsz", "disk password", ZoneOptions},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
