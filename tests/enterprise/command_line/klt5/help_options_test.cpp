@@ -74,6 +74,19 @@ const Exception TakenButNotNamed[] = {
      Kept},
     {"recover file", "ftp_active process_priority recreate_archive_meta vmconfig vmid vmname",
      Kept},
+    {"recover lvm_structure",
+     "address ftp_active process_priority reboot reboot_after recreate_archive_meta retry_count "
+     "silent_mode use_registry_defaults",
+     Kept},
+    {"recover mbr",
+     "boot_mode ext2_3 fat16_32 ftp_active mbr_disk nt_signature oss_numbers preserve_mbr "
+     "process_priority recovery_mode recreate_archive_meta size start target_mbr_disk "
+     "target_volume type ur_driver ur_path use_all_space use_registry_defaults "
+     "vmdisk_provisioning vmdisk_size vmdisk_storage vmdisk_type volume",
+     Kept},
+    {"recover smart_disk",
+     "process_priority recovery_mode recreate_archive_meta use_all_space use_registry_defaults",
+     Kept},
     {"help", "command full", "its text shows the words after 'help' as a usage instead"},
     {"list activities", "filter_resource utc", Kept},
     {"list archives", "show_deleted", Kept},

@@ -6,5 +6,8 @@ namespace CommandLine {
 
 std::unique_ptr<Core::Addon> CreateDiskRestoreExecutor();
 std::unique_ptr<Core::Addon> CreateFileRestoreExecutor();
+std::unique_ptr<Core::Addon> CreateLvmRestoreExecutor();
+std::unique_ptr<Core::Addon> CreateMbrRestoreExecutor();
+std::unique_ptr<Core::Addon> CreateSmartDiskRestoreExecutor();
 
 }  // namespace CommandLine

@@ -13,6 +13,9 @@ struct RestoreBackupOptions;
 namespace FileManagement {
 struct FileRestoreParams;
 }
+namespace MigrationManagement {
+class CommonRestoreOptions;
+}
 
 namespace CommandLine::RestoreCommand {
 
@@ -52,6 +55,10 @@ public:
   /// default reboots a machine.
   void FillRestoreBackupOptions(DiskManagement::RestoreBackupOptions& options) const;
   void FillFileRestoreParams(FileManagement::FileRestoreParams& params) const;
+  /// Sets only the switches that were given, and then the backup, which it looks up on `target`.
+  /// What was set before a failure stays set.
+  void FillCommonRestoreOptions(RemoteAccess& target,
+                                MigrationManagement::CommonRestoreOptions& options) const;
 
 private:
   ConfigurationManagement::PriorityConfiguration GetPriority() const;

@@ -1,12 +1,9 @@
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_command.h"
-#include "enterprise/command_line/klt5/commands/restore/common/restore_task.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_options_facade.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_view_model.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
-#include "enterprise/command_line/utils/operation_settings.h"
-#include "interfaces/disk.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {
@@ -26,16 +23,7 @@ public:
     // Made for each machine, since planning on one moves the offset of a new volume there.
     const std::unique_ptr<DiskOptionsFacade> facade =
         CreateDiskOptionsFacade(CommonOptions, Options);
-    DiskViewModel model(target, *facade);
-    model.SetSource();
-    model.FillTarget();
-    model.SetOptions();
-
-    // The run settings go with the call that the task makes, and not with the task's start.
-    const Binding::RequestPtr recovery =
-        DiskManagement::DiskManager::MakePerformRequest(model.GetView());
-    ApplyOperationSettings(*recovery, CommonOptions.GetTaskRunSettings());
-    RunRestoreTask(target, *recovery, handler);
+    RunDiskRecovery(target, *facade, CommonOptions.GetTaskRunSettings(), handler);
   }
 
 private:

@@ -47,19 +47,6 @@ DiskManagement::DriverStorage MakeDriverLocation(const CommonLocationOption& opt
   return {.Path = *path, .Credentials = option.GetLogon(), .HighPriority = false};
 }
 
-/// Only these three words, exactly as written; any other text leaves the type to the service.
-bool WritePartitionType(std::u16string_view type, DiskManagement::Context& context) {
-  if (type == u"active")
-    context.Active = true;
-  else if (type == u"primary")
-    context.Primary = true;
-  else if (type == u"logical")
-    context.Primary = false;
-  else
-    return false;
-  return true;
-}
-
 }  // namespace
 
 DiskRestoreOptionSet::DiskRestoreOptionSet(OptionSource& source)
@@ -167,34 +154,11 @@ bool DiskRestoreOptionSet::FillVolumeContext(DiskManagement::Context& context,
 }
 
 NtSignatureMode DiskRestoreOptionSet::ParseNTSignature() const {
-  if (!NtSignature.IsGiven())
-    return NtSignatureMode::NT_SIGNATURE_AUTO;
-  constexpr std::pair<std::u16string_view, NtSignatureMode> Keywords[] = {
-      {u"", NtSignatureMode::NT_SIGNATURE_NEW},
-      {u"new", NtSignatureMode::NT_SIGNATURE_NEW},
-      {u"existing", NtSignatureMode::NT_SIGNATURE_LITE},
-      {u"backup", NtSignatureMode::NT_SIGNATURE_COPY},
-      {u"auto", NtSignatureMode::NT_SIGNATURE_AUTO},
-  };
-  const std::u16string& text = NtSignature.Value();
-  for (const auto& [word, mode] : Keywords) {
-    if (text == word)
-      return mode;
-  }
-  throw Error(Code::InvalidValueForParameter,
-              Format(Msg::ValueInvalidForParameter, text, NtSignature.GetName()));
+  return ParseNtSignatureOption(NtSignature);
 }
 
 BootMode DiskRestoreOptionSet::ParseBootMode() const {
-  if (!BootModeText.IsGiven())
-    return GetDefaultRestoreBootMode();
-  const std::u16string& text = BootModeText.Value();
-  if (text.empty())
-    return BootMode::Target;
-  if (const auto mode = FindBootModeKeyword(text))
-    return *mode;
-  throw Error(Code::InvalidBootMode,
-              Format(Msg::ValueInvalidForParameter, text, BootModeText.GetName()));
+  return ParseBootModeOption(BootModeText);
 }
 
 bool DiskRestoreOptionSet::GetUniversalRestoreLocations(
@@ -207,6 +171,48 @@ bool DiskRestoreOptionSet::GetUniversalRestoreLocations(
     }
   }
   return any;
+}
+
+NtSignatureMode ParseNtSignatureOption(const TextOption& option) {
+  if (!option.IsGiven())
+    return NtSignatureMode::NT_SIGNATURE_AUTO;
+  constexpr std::pair<std::u16string_view, NtSignatureMode> Keywords[] = {
+      {u"", NtSignatureMode::NT_SIGNATURE_NEW},
+      {u"new", NtSignatureMode::NT_SIGNATURE_NEW},
+      {u"existing", NtSignatureMode::NT_SIGNATURE_LITE},
+      {u"backup", NtSignatureMode::NT_SIGNATURE_COPY},
+      {u"auto", NtSignatureMode::NT_SIGNATURE_AUTO},
+  };
+  const std::u16string& text = option.Value();
+  for (const auto& [word, mode] : Keywords) {
+    if (text == word)
+      return mode;
+  }
+  throw Error(Code::InvalidValueForParameter,
+              Format(Msg::ValueInvalidForParameter, text, option.GetName()));
+}
+
+BootMode ParseBootModeOption(const TextOption& option) {
+  if (!option.IsGiven())
+    return GetDefaultRestoreBootMode();
+  const std::u16string& text = option.Value();
+  if (text.empty())
+    return BootMode::Target;
+  if (const auto mode = FindBootModeKeyword(text))
+    return *mode;
+  throw Error(Code::InvalidBootMode, Format(Msg::ValueInvalidForParameter, text, option.GetName()));
+}
+
+bool WritePartitionType(std::u16string_view type, DiskManagement::Context& context) {
+  if (type == u"active")
+    context.Active = true;
+  else if (type == u"primary")
+    context.Primary = true;
+  else if (type == u"logical")
+    context.Primary = false;
+  else
+    return false;
+  return true;
 }
 
 }  // namespace CommandLine

@@ -97,4 +97,16 @@ private:
   TextOption BootModeText{"boot_mode"};
 };
 
+/// The keywords of the disk recovery options, compared exactly. Each is read anew on each call.
+///
+/// --nt_signature: without it, whichever fits; the empty text is a new signature. Another text is
+/// Code::InvalidValueForParameter, quoted as typed.
+DiskManagement::NtSignatureMode ParseNtSignatureOption(const TextOption& option);
+/// --boot_mode: without it, GetDefaultRestoreBootMode; the empty text is the target's. Another
+/// text is Code::InvalidBootMode, quoted as typed.
+BootMode ParseBootModeOption(const TextOption& option);
+/// --type: "active", "primary" or "logical" set the context's partition type. Any other text
+/// leaves the type to the service, and gives false.
+bool WritePartitionType(std::u16string_view type, DiskManagement::Context& context);
+
 }  // namespace CommandLine

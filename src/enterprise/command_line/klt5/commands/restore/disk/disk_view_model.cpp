@@ -1,5 +1,6 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_view_model.h"
 
+#include "enterprise/command_line/klt5/commands/restore/common/restore_task.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/context_revisor.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
 #include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
@@ -227,6 +228,20 @@ void DiskViewModel::ApplyPartitionSettings(bool automatic) {
   settings.SourceSpaceId = Current.SourceSpaceId.value_or(0);
   settings.TargetSpaceId = Current.ResultPartitionId;
   Apply(settings);
+}
+
+void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,
+                     const OperationSettings& runSettings, JobExecutionHandler& handler) {
+  DiskViewModel model(target, options);
+  model.SetSource();
+  model.FillTarget();
+  model.SetOptions();
+
+  // The run settings go with the call that the task makes, and not with the task's start.
+  const Binding::RequestPtr recovery =
+      DiskManagement::DiskManager::MakePerformRequest(model.GetView());
+  ApplyOperationSettings(*recovery, runSettings);
+  RunRestoreTask(target, *recovery, handler);
 }
 
 }  // namespace CommandLine::RestoreCommand

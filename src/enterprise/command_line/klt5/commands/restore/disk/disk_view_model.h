@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_options_facade.h"
+#include "enterprise/command_line/utils/operation_settings.h"
 
 namespace CommandLine::RestoreCommand {
 
@@ -45,5 +46,10 @@ private:
   DiskOptionsFacade& Options;
   std::shared_ptr<DiskManagement::View> View;
 };
+
+/// A whole disk recovery: plans it with a view model over `options`, and has a task of the target
+/// perform the view, with `runSettings` on the call that the task makes.
+void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,
+                     const OperationSettings& runSettings, JobExecutionHandler& handler);
 
 }  // namespace CommandLine::RestoreCommand

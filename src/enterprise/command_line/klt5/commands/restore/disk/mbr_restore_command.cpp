@@ -1,0 +1,81 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/restore/common/common_restore_command.h"
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
+#include "enterprise/command_line/klt5/commands/restore/disk/disk_selection.h"
+#include "enterprise/command_line/klt5/commands/restore/executors.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "interfaces/disk.h"
+#include "messages/restore_commands.h"
+
+namespace CommandLine::RestoreCommand {
+namespace {
+
+namespace Manager = DiskManagement::DiskManager;
+
+constexpr std::uint32_t OpenSource = 3;
+
+/// Only the MBR, whatever --nt_signature, --boot_mode or --recovery_mode say.
+const DiskManagement::CopyDiskOptions MbrOnly{
+    .NTSignatureMode = DiskManagement::NtSignatureMode::NT_SIGNATURE_AUTO,
+    .MBROnly = true,
+    .IgnoreGeometryMismatch = false,
+    .DisableVolumesResize = false,
+    .UseIncrementalRollback = false,
+    .TargetBootMode = 0,
+    .KeepOriginalPartitionSizes = false};
+
+/// Writes the MBR of one backed-up disk onto one disk of the target. The disk manager does it at
+/// once, in a call that the command follows: no task is made.
+///
+/// Every number of --disk and --target_disk must exist, but only the first of each is copied.
+class MbrRestoreCommand final : public CommonRestoreCommand {
+public:
+  explicit MbrRestoreCommand(ExecutionContext& context)
+    : CommonRestoreCommand(context), Options(context.GetOptions()) {
+    CommonOptions.Validate();
+    Options.Validate();
+  }
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    // The target's stored defaults are not read, whatever --use_registry_defaults says.
+    DiskManagement::RestoreBackupOptions settings;
+    CommonOptions.FillRestoreBackupOptions(settings);
+
+    const std::u16string password = CommonOptions.GetArchivePassword();
+    const AccessManagement::Logon credentials = CommonOptions.GetLocationCredentials();
+    const std::u16string sliceUri = CommonOptions.ResolveSliceUri(target);
+
+    DiskManagement::Context open{.Code = OpenSource};
+    DiskViewPtr view = OpenBackupDiskView(target, sliceUri, credentials, password, open);
+    Call(target, Manager::MakeSetRestoreBackupOptionsRequest(view, settings));
+    RequireDiskView(view, /*withSource=*/true);
+
+    std::vector<std::uint32_t> sources;
+    std::vector<std::uint32_t> targets;
+    GetSourceDiskIds(Options, *view->Source, sources);
+    GetTargetDiskIds(Options, *view->Target, targets);
+    if (!sources.empty() && !targets.empty()) {
+      Call(target, Manager::MakeCopyDiskRequest(view, sources.front(), targets.front(), MbrOnly));
+      RequireDiskView(view, /*withSource=*/true);
+    }
+
+    Binding::RequestPtr perform = Manager::MakePerformRequest(view);
+    ApplyOperationSettings(*perform, CommonOptions.GetTaskRunSettings());
+    target.GetRequestTarget().Execute(std::move(perform), handler).ThrowIfFailed();
+  }
+
+private:
+  const DiskRestoreOptionSet Options;
+};
+
+}  // namespace
+}  // namespace CommandLine::RestoreCommand
+
+std::unique_ptr<Core::Addon> CommandLine::CreateMbrRestoreExecutor() {
+  return MakeExecutorOf<RestoreCommand::MbrRestoreCommand>(
+      {.Name = "MBRRestoreExecutor",
+       .Words = {"recover", "mbr"},
+       .Description = Msg::MbrRestoreDescription,
+       .Parameters = Msg::MbrRestoreParameters});
+}

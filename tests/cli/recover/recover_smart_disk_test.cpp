@@ -1,0 +1,313 @@
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "core/common/text_conversion.h"
+#include "enterprise/common/ipc/script/request_script.h"
+#include "interfaces/disk.h"
+#include "tests/cli/recover/served_disks.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/managed_machine.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+
+namespace Testing {
+namespace {
+
+using namespace DiskManagement;
+using namespace DiskManagement::DiskManager;
+using Common::Error;
+using Fake::MiB;
+using TaskManagement::TaskManager::RunNow;
+using testing::IsEmpty;
+using testing::SizeIs;
+using Text = std::u16string;
+using Names = std::vector<std::string>;
+using ViewPtr = std::shared_ptr<View>;
+using Contexts = std::vector<Context>;
+using Disks = std::vector<std::shared_ptr<Disk>>;
+using Spaces = std::vector<std::shared_ptr<Space>>;
+
+const std::string Recover = "recover smart_disk " + RecoverFrom;
+
+// The backup's spaces C and Data; the machine's C, free space and D.
+constexpr std::uint32_t BackupC = 10002;
+constexpr std::uint32_t BackupData = 10003;
+constexpr std::uint32_t MachineC = 102;
+constexpr std::uint32_t MachineGap = 103;
+constexpr std::uint32_t MachineD = 104;
+
+Contexts AppliedContexts(Fake::FakeService& service) {
+  Contexts contexts;
+  for (const auto& [view, context] : service.GetCalls(Apply))
+    contexts.push_back(context);
+  return contexts;
+}
+
+/// The patterns that the disk manager was asked about, by the call.
+std::vector<Text> Patterns(Fake::FakeService& service) {
+  std::vector<Text> patterns;
+  for (const auto& call : service.GetCalls(FindSourceDisksByPattern))
+    patterns.push_back(u"source disk " + std::get<1>(call));
+  for (const auto& call : service.GetCalls(FindTargetDisksByPattern))
+    patterns.push_back(u"target disk " + std::get<1>(call) + u" of " +
+                       Common::Utf8ToUtf16(std::to_string(std::get<2>(call))));
+  for (const auto& call : service.GetCalls(FindSourceSpacesByPattern))
+    patterns.push_back(u"source volume " + std::get<1>(call));
+  for (const auto& call : service.GetCalls(FindTargetSpacesByPattern))
+    patterns.push_back(u"target volume " + std::get<1>(call) + u" of " +
+                       Common::Utf8ToUtf16(std::to_string(std::get<2>(call))));
+  return patterns;
+}
+
+class RecoverSmartDisk : public CliTest {
+protected:
+  RecoverSmartDisk() { ServeDiskBackups(Service, Model); }
+};
+
+TEST_F(RecoverSmartDisk, CopiesTheDisksThatThePatternsNameAndPerformsTheViewInATask) {
+  ASSERT_THAT(Halvcmd(Recover + "--disk=disk-1 --target_disk=2 --preserve_mbr --oss_numbers "
+                                "--nt_signature=existing --silent_mode=on"),
+              Succeeded());
+  EXPECT_EQ(DiskManagerCalls(Service),
+            (Names{"GetView", "SetSource", "Apply", "FindSourceDisksByPattern",
+                   "FindTargetDisksByPattern", "CopyDisk", "CopyDisk", "SetRestoreBackupOptions"}));
+  EXPECT_EQ(Patterns(Service), (std::vector<Text>{u"source disk disk-1", u"target disk 2 of 1"}));
+
+  std::vector<std::tuple<std::uint32_t, std::uint32_t, CopyDiskOptions>> copies;
+  for (const auto& [view, source, target, options] : Service.GetCalls(CopyDisk))
+    copies.emplace_back(source, target, options);
+  EXPECT_EQ(
+      copies,
+      (decltype(copies){
+          {1,
+           2,
+           {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_LITE, .DisableVolumesResize = true}},
+          {1, 2, {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_NEW, .MBROnly = true}},
+      }));
+
+  ASSERT_THAT(Work.GetTasks(), SizeIs(1));
+  const TaskManagement::Task task = Work.GetTasks()[0];
+  EXPECT_EQ(task.Name, u"Recovery task (halvcmd)");
+  EXPECT_EQ(task.Category, "Halvcmd recovery");
+  EXPECT_EQ(task.Attributes, (std::map<Text, Text>{{u"Autodeletion", u""}}));
+  EXPECT_THAT(Service.GetMessages(RunNow).at(0).Properties, IsEmpty());
+  EXPECT_EQ(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
+            (std::map<std::string, Text>{{"{3C8D038A-E661-4cf3-AE0D-39ED13B877DA}", u"1"}}));
+}
+
+TEST_F(RecoverSmartDisk, PairsEachTargetVolumeWithTheSourceThatWasFoundInItsPlace) {
+  // Plans without renumbering, so that both targets keep the IDs that were found.
+  Service.Handle(Apply, [](ViewPtr&, Context& context) {
+    if (context.TargetSpaceId)
+      context.ResultPartitionId = *context.TargetSpaceId + 1000;
+  });
+  // One pattern names both volumes of the backup's first disk.
+  Service.Handle(FindSourceSpacesByPattern, [](const ViewPtr& view, const Text&, Spaces& found) {
+    found = {nullptr};
+    for (const auto& space : view->Source->Groups.at(0)->Spaces) {
+      if (space->SpaceVolume)
+        found.push_back(space);
+    }
+  });
+  ASSERT_THAT(Halvcmd(Recover + "--volume=vol-1-* --target_volume=oss_number#1-2,C: --type=primary "
+                                "--boot_mode=bios"),
+              Succeeded());
+  EXPECT_EQ(Patterns(Service),
+            (std::vector<Text>{u"source volume vol-1-*", u"target volume oss_number#1-2 of 10002",
+                               u"target volume C: of 10003"}));
+  EXPECT_EQ(AppliedContexts(Service),
+            (Contexts{{.Code = 3},
+                      {.TargetSpaceId = MachineD, .SourceSpaceId = BackupC, .TargetBootMode = 2},
+                      {.TargetSpaceId = MachineC, .SourceSpaceId = BackupData, .TargetBootMode = 2},
+                      {.Primary = true,
+                       .TargetSpaceId = MachineC + 1000,
+                       .SourceSpaceId = BackupData,
+                       .Code = 2}}));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+}
+
+TEST_F(RecoverSmartDisk, StartsEachMachineFromTheOffsetAsTyped) {
+  ManagedMachine alpha(Service);
+  ManagedMachine beta(Service);
+  ServeDiskBackups(alpha.Service, alpha.Model);
+  ServeDiskBackups(beta.Service, beta.Model);
+  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=1 --start=45mb --size=10mb "
+                                "--type=active --service=hms --address=alpha,beta"),
+              Succeeded());
+  for (ManagedMachine* machine : {&alpha, &beta}) {
+    EXPECT_EQ(Patterns(machine->Service),
+              (std::vector<Text>{u"target disk 1 of 0", u"source volume 1-2"}));
+    // The fake renumbers after a change: the new volume is 203 among the spaces from 201.
+    EXPECT_EQ(
+        AppliedContexts(machine->Service),
+        (Contexts{{.Code = 3},
+                  {.TargetSpaceId = MachineGap, .SourceSpaceId = BackupData, .TargetBootMode = 0},
+                  {.Offset = 4 * MiB,
+                   .Size = 10 * MiB,
+                   .Active = true,
+                   .TargetSpaceId = 203,
+                   .SourceSpaceId = BackupData,
+                   .Code = 2}}));
+    EXPECT_THAT(machine->Work.GetTasks(), SizeIs(1));
+  }
+
+  // Compared whole: this is no "active", and changes nothing.
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=2 --type=šctive"), Succeeded());
+  EXPECT_THAT(AppliedContexts(Service), SizeIs(2));
+}
+
+TEST_F(RecoverSmartDisk, HasTheDiskManagerMapWhatThePatternsNameWhenNoTargetIsGiven) {
+  Service.Handle(AutomapVolumes, [](ViewPtr&, const std::list<Object>& sources,
+                                    const VolumesAutomapOptions&, std::vector<Checkpoint>& volumes,
+                                    std::vector<Checkpoint>&) { volumes.resize(sources.size()); });
+  ASSERT_THAT(Halvcmd(Recover + "--volume=C,1-2 --boot_mode=uefi --recovery_mode=incremental"),
+              Succeeded());
+  ASSERT_THAT(Halvcmd(Recover + "--disk=2"), Succeeded());
+
+  const auto [view, volumes, volumeOptions, placed, mbrs] = Service.GetCalls(AutomapVolumes).at(0);
+  EXPECT_EQ(volumes, (std::list<Object>{{.ID = BackupC}, {.ID = BackupData}}));
+  EXPECT_EQ(volumeOptions,
+            (VolumesAutomapOptions{.TargetBootMode = 3, .UseIncrementalRollback = true}));
+  // Unlike "recover disk", the mode does not reach the recovery's settings.
+  EXPECT_FALSE(std::get<1>(Service.GetCalls(SetRestoreBackupOptions).at(0)).UseIncrementalRestore);
+
+  EXPECT_EQ(std::get<1>(Service.GetCalls(AutomapDisks).at(0)), (std::list<Object>{{.ID = 2}}));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(2));
+}
+
+TEST_F(RecoverSmartDisk, RefusesWhatDoesNotHoldTogetherAndSendsNothing) {
+  struct Case {
+    std::string Options;
+    Common::ErrorCode Code;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"--target_disk=2", 0x151001F,
+       "Not enough parameters to perform disk recovery from the backup archive."},
+      {"--volume=C --target_volume=D --start=1mb", 0x1510019,
+       "Parameters 'target_volume' and 'start' are mutually exclusive."},
+      // Disks take no target volumes, and would be left out beside volumes.
+      {"--disk=1 --target_volume=D", 0x1510019,
+       "Parameter 'target_volume' requires parameter 'volume' to be specified."},
+      {"--disk=1 --volume=C", 0x1510019, "Parameters 'volume' and 'disk' are mutually exclusive."},
+      // An empty list would name nothing, and succeed.
+      {"--disk=", 0x1512010, "Parameter 'disk' is not defined."},
+      {"--volume=", 0x1512010, "Parameter 'volume' is not defined."},
+      {"--volume=C --target_disk=", 0x1512010, "Parameter 'target_disk' is not defined."},
+      {"--volume=C --target_volume=", 0x1512010, "Parameter 'target_volume' is not defined."},
+      {"--disk=1 --retry_count=2", 0x1512010, "Parameter 'retry_delay' is not defined."},
+      {"--disk=1 --mbr_disk=1", 0x1510050,
+       "Parameter 'mbr_disk' is not recognized or not expected."},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Options);
+    EXPECT_THAT(Halvcmd(Recover + each.Options), FailedWith(each.Code, each.Text));
+  }
+  EXPECT_THAT(Halvcmd("recover smart_disk --disk=1"),
+              FailedWith(0x151002A, "Parameter 'arc' is not defined."));
+  EXPECT_THAT(DiskManagerCalls(Service), IsEmpty());
+}
+
+TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
+  const auto pattern = [](std::string_view typed, std::string_view reason) {
+    return "Cannot resolve pattern '" + std::string(typed) + "': " + std::string(reason) +
+           "\n| \n| For the details, see 'mms.log'.";
+  };
+  const std::string noSource =
+      "According to the media's configuration settings, there are no disks and/or volumes in the "
+      "image that can be recovered to the machine. Please adjust the media's configuration file "
+      "to define the recovery source more accurately, or re-create the image with the missing "
+      "components included.";
+  const std::string noTarget =
+      "According to the media's configuration settings, there are no available target disks "
+      "and/or volumes to recover the image to the machine. Please adjust the media's "
+      "configuration file to define the recovery destination more accurately, or make changes to "
+      "the machine's configuration to add missing components.";
+  const std::string severalTargets =
+      "According to the media's configuration settings, there is more than one possible target "
+      "disk and/or volume to recover the image to the machine. Please adjust the media's "
+      "configuration file to define the recovery destination more accurately, or make changes to "
+      "the machine's configuration to discard excessive components.";
+  const auto unrecognized = [](std::string_view side, std::string_view option) {
+    return "Cannot recognize the value of the " + std::string(side) + " identifier '--" +
+           std::string(option) +
+           "'. Ensure that it is specified correctly in the configuration file.";
+  };
+  const Error refusal(0x40021, u"The pattern is malformed.");
+
+  struct Case {
+    std::string Options;
+    std::function<void(Fake::FakeService&)> Serve;
+    Common::ErrorCode Code;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"--volume=Dätä", {}, 0x1512034, pattern("Dätä", noSource)},
+      {"--disk=9", {}, 0x1512034, pattern("9", noSource)},
+      {"--volume=C --target_volume=Z:", {}, 0x1512034, pattern("Z:", noTarget)},
+      {"--disk=1 --target_disk=7", {}, 0x1512034, pattern("7", noTarget)},
+      {"--disk=1 --target_disk=*",
+       [](Fake::FakeService& service) {
+         service.Handle(FindTargetDisksByPattern,
+                        [](const ViewPtr& view, const Text&, std::uint32_t, Disks& found) {
+                          found = view->Target->Disks;
+                        });
+       },
+       0x1512034, pattern("*", severalTargets)},
+      {"--volume=C,1-2 --target_volume=D",
+       {},
+       0x1510033,
+       "The number of volumes set in parameter '--volume' is not equal to the number of target "
+       "volumes that was set in '--target_volume'."},
+      {"--disk=1,2 --target_disk=2",
+       {},
+       0x1510032,
+       "The number of disks set in parameter '--disk' is not equal to the number of target disks "
+       "that was set in '--target_disk'."},
+      {"--volume=C",
+       [&](Fake::FakeService& service) { service.Fail(FindSourceSpacesByPattern, refusal); },
+       0x1510019, unrecognized("source", "volume")},
+      {"--volume=C --target_disk=2",
+       [&](Fake::FakeService& service) { service.Fail(FindTargetDisksByPattern, refusal); },
+       0x1510019, unrecognized("target", "target_disk")},
+      {"--volume=C --target_disk=d2 --start=200mb",
+       [](Fake::FakeService& service) {
+         service.Handle(FindTargetDisksByPattern,
+                        [](const ViewPtr& view, const Text&, std::uint32_t, Disks& found) {
+                          found = {view->Target->Disks.at(1)};
+                        });
+       },
+       0x151200F, "Failed to find unallocated space on disk d2."},
+      {"--disk=1 --target_disk=2 --nt_signature=Auto",
+       {},
+       0x151004B,
+       "Value 'Auto' is invalid for parameter 'nt_signature'."},
+      // Its low bytes would spell "uefi".
+      {"--disk=1 --target_disk=2 --boot_mode=ŵefi",
+       {},
+       0x1512039,
+       "Value 'ŵefi' is invalid for parameter 'boot_mode'."},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Options);
+    ServeDiskBackups(Service, Model);
+    if (each.Serve)
+      each.Serve(Service);
+    EXPECT_THAT(Halvcmd(Recover + each.Options), FailedWith(each.Code, each.Text));
+  }
+  EXPECT_THAT(Service.GetMessages(SetRestoreBackupOptions), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  // The first pattern went as typed.
+  EXPECT_EQ(std::get<1>(Service.GetCalls(FindSourceSpacesByPattern).at(0)), u"Dätä");
+
+  // The service's refusal comes with it.
+  ServeDiskBackups(Service, Model);
+  Service.Fail(FindSourceDisksByPattern, refusal);
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1"), FailedWith(0x40021, "The pattern is malformed."));
+}
+
+}  // namespace
+}  // namespace Testing
