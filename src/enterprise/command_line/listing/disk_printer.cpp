@@ -69,7 +69,8 @@ class AltNameNumberVolume final : public NumberVolume {
 public:
   std::uint32_t AssignNumber(const Item& volume) override {
     // Without the names there is no number to give: that fails the listing.
-    const Por::Unit* field = DiskManagement::VolumeRowView(volume.Attributes.get()).AlternativeNames();
+    const Por::Unit* field =
+        DiskManagement::VolumeRowView(volume.Attributes.get()).AlternativeNames();
     if (!field)
       throw Por::MakeElementNotFoundError(DiskManagement::VolumeRow::AlternativeNamesKey());
     const Por::Array& names = field->As<Por::Array>();

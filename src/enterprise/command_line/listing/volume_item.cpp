@@ -41,15 +41,15 @@ std::u16string VolumeItem::GetFlags() const {
 std::u16string VolumeItem::GetStart() const {
   if (!GetData())
     return {};
-  return Utils::SizeToString(RowOf(GetData()).VolumeStart().value_or(0),
-                             Options.StartUnit, SectorSize);
+  return Utils::SizeToString(RowOf(GetData()).VolumeStart().value_or(0), Options.StartUnit,
+                             SectorSize);
 }
 
 std::u16string VolumeItem::GetSize() const {
   if (!GetData())
     return {};
-  return Utils::SizeToString(RowOf(GetData()).VolumeSize().value_or(0),
-                             Options.SizeUnit, SectorSize);
+  return Utils::SizeToString(RowOf(GetData()).VolumeSize().value_or(0), Options.SizeUnit,
+                             SectorSize);
 }
 
 std::u16string VolumeItem::GetLetter() const {

@@ -19,10 +19,11 @@
 // a getter gives nothing, an empty range, or a view over nothing. So is a field of another kind
 // than declared, unless the field is declared `strict`: then its getter throws Code::TypeMismatch,
 // as Unit::As does; or `traced`: then it is absent too, and leaves a warning with
-// Code::UnreadableCell in the trace, as a listing's cell that could not be read. A field declared `raw` is read as it stands: it is absent only when missing, a
-// value marked Nil counts as any other, and a Nil value is one of another kind. A nested record is
-// viewed as it stands, set or not, and its own fields follow the same rule; so the view of a field
-// that is absent reads as absent all through.
+// Code::UnreadableCell in the trace, as a listing's cell that could not be read. A field declared
+// `raw` is read as it stands: it is absent only when missing, a value marked Nil counts as any
+// other, and a Nil value is one of another kind. A nested record is viewed as it stands, set or
+// not, and its own fields follow the same rule; so the view of a field that is absent reads as
+// absent all through.
 
 namespace Por {
 

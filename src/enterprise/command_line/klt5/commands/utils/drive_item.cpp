@@ -30,7 +30,8 @@ std::u16string DriveItemBase::GetGuid() const {
 }
 
 std::uint32_t DiskItem::GetDiskNumber() const {
-  return static_cast<std::uint32_t>(DiskManagement::DiskRowView(GetData()).DiskNumber().value_or(0));
+  return static_cast<std::uint32_t>(
+      DiskManagement::DiskRowView(GetData()).DiskNumber().value_or(0));
 }
 
 std::uint32_t DiskItem::GetSectorSize() const {
