@@ -4,6 +4,8 @@
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/hsrm/executors.h"
+#include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
@@ -55,6 +57,14 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListAccessAccountsExecutor,
     CreateAddAccessAccountExecutor,
     CreateDeleteAccessAccountExecutor,
+    CreateActivateHsrmExecutor,
+    CreateCleanupHszExecutor,
+    CreateCreateHszExecutor,
+    CreateDeactivateHsrmExecutor,
+    CreateDeleteHszExecutor,
+    CreateDeleteHszFilesExecutor,
+    CreateResizeHszExecutor,
+    CreateStateHsrmExecutor,
     // clang-format on
 };
 

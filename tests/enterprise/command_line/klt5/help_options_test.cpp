@@ -43,6 +43,9 @@ constexpr std::string_view Kept = "the help text is kept as it stands";
 constexpr std::string_view Machines =
     "every command that may run on several machines takes it; this help text leaves it out";
 
+constexpr std::string_view ZoneOptions =
+    "every command that changes the secure zone takes all its options; this help text names some";
+
 /// Options that a help text names and that nothing takes.
 const Exception NamedButNotTaken[] = {
     {"create vault", "account", Kept},
@@ -93,6 +96,8 @@ const Exception TakenButNotNamed[] = {
     {"list backups", "recreate_archive_meta show_deleted utc", Kept},
     {"list disks", "columns full_volumes", Kept},
     {"list vaults", "address", Machines},
+    {"delete hsz", "disk later password reboot", ZoneOptions},
+    {"resize hsz", "disk password", ZoneOptions},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
