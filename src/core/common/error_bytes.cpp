@@ -191,8 +191,12 @@ Error DeserializeError(std::span<const std::uint8_t> bytes) {
   std::uint64_t leftOut = 0;
   while (reader.Next())
     ++leftOut;
-  if (leftOut != 0)
-    links.push_back(Error(ErrorsLeftOutCode, Format(Msg::ErrorsLeftOut, leftOut)));
+  // The count takes the place of the last error kept, so that a chain read and written again has
+  // no more than MaxErrorsRead errors, and reads back as it was written.
+  if (leftOut != 0) {
+    links.pop_back();
+    links.push_back(Error(ErrorsLeftOutCode, Format(Msg::ErrorsLeftOut, leftOut + 1)));
+  }
 
   Error chain;
   for (; !links.empty(); links.pop_back())

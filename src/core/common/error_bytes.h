@@ -27,8 +27,9 @@ std::vector<std::uint8_t> SerializeError(const Error& error);
 /// The errors that are complete before the first fault; success when there are none. Never use it
 /// for the outcome of an operation: garbage would pass for success.
 ///
-/// Of a chain of more than MaxErrorsRead errors, the first are kept and followed by one with
-/// ErrorsLeftOutCode. A text or a property longer than MaxErrorTextBytes is cut, and ends in "…".
+/// Of a chain of more than MaxErrorsRead errors, the first MaxErrorsRead - 1 are kept and followed
+/// by one with ErrorsLeftOutCode that counts the rest. A text or a property longer than
+/// MaxErrorTextBytes is cut, and ends in "…".
 Error DeserializeError(std::span<const std::uint8_t> bytes);
 
 /// As DeserializeError, but only the lone byte 01 is success. Other bytes without a readable error

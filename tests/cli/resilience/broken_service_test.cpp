@@ -140,7 +140,7 @@ TEST_F(BrokenService, AFloodOfErrorsIsShownInPart) {
   const auto run = Halvcmd("list vaults");
 
   EXPECT_THAT(run, FailedWith(0x40012, ": " + std::string(4096, 'x') + "\u2026\n"));
-  const std::size_t shown = 63;
+  const std::size_t shown = 62;
   EXPECT_THAT(run.Err, HasSubstr(std::to_string(SmallErrors - shown) + " further causes"));
   EXPECT_LT(run.Err.size(), 16'384u);
 }

@@ -135,13 +135,25 @@ TEST(ErrorBytes, AVeryLongChainIsCountedBeyondItsFirstErrors) {
 
   const Error error = DeserializeError(BytesOf(bytes));
   const std::vector<ErrorCode> codes = CodesOf(error);
-  ASSERT_EQ(codes.size(), MaxErrorsRead + 1);
+  ASSERT_EQ(codes.size(), MaxErrorsRead);
   EXPECT_EQ(codes.front(), 0x40011u);
   EXPECT_EQ(codes.back(), ErrorsLeftOutCode);
   Error last = error;
   while (last.GetNested())
     last = last.GetNested();
-  EXPECT_EQ(last.GetText(), u"199936 further causes of this error are not shown.");
+  EXPECT_EQ(last.GetText(), u"199937 further causes of this error are not shown.");
+}
+
+TEST(ErrorBytes, ACountedChainReadsBackAsItWasWritten) {
+  for (const std::size_t length : {MaxErrorsRead, MaxErrorsRead + 1, MaxErrorsRead + 2}) {
+    std::string bytes(PeerChain.substr(0, PeerChain.size() - SecondErrorSize));
+    for (std::size_t i = 1; i < length; ++i)
+      bytes += PeerChain.substr(PeerChain.size() - SecondErrorSize);
+
+    const auto written = SerializeError(DeserializeError(BytesOf(bytes)));
+    EXPECT_EQ(CodesOf(DeserializeError(written)).size(), MaxErrorsRead) << length;
+    EXPECT_EQ(SerializeError(DeserializeError(written)), written) << length;
+  }
 }
 
 TEST(ErrorBytes, ALongTextIsCutAtAWholeCharacter) {
