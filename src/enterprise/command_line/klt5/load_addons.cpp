@@ -8,6 +8,7 @@
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
@@ -44,6 +45,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
     CreateListDisksExecutor,
+    CreateListTasksExecutor,
     CreateListVaultsExecutor,
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
