@@ -39,11 +39,8 @@ Common::Guid ServiceAccess::GetOwnerId() {
 
 Common::Error ServiceAccess::ReadReport(const Dml::ViewSpec& view, const RowReader& reader,
                                         Common::ErrorLocation caller) try {
-  for (Por::SharedUnit& row : Dml::ReadWholeView(Service.GetPostOffice(), view, caller)) {
-    reader(*row);
-    row.reset();  // The reader may keep what it makes of a row, and need the memory.
-  }
-  return {};
+  const Dml::ViewSpec whole = Dml::WithDefaultLimit(view, Dml::NoLimit);
+  return Service.GetPostOffice().ReadStaticView(caller, whole, reader);
 } catch (const Common::Error& error) {
   return error;
 }

@@ -20,6 +20,34 @@ Error ReadOutcome(Binding::Request& request, const CallResult& result) {
   }
 }
 
+/// The pieces of a streamed reply, collected on the reading thread.
+class PieceSource final : public Binding::ReplySource {
+public:
+  PieceSource(PendingCall& call, const Binding::Job::ProgressCallback& onProgress)
+    : Call(call), OnProgress(onProgress) {}
+
+  std::optional<std::string_view> Next() override {
+    if (Ended)
+      return std::nullopt;
+    if (std::optional<Bytes> piece = Call.WaitForPiece(OnProgress)) {
+      Piece = std::move(*piece);
+      return AsText(Piece);
+    }
+    Ended = true;
+    Failure = Call.TakeEnd().Failure;
+    return std::nullopt;
+  }
+
+  Error GetFailure() const override { return Failure; }
+
+private:
+  PendingCall& Call;
+  const Binding::Job::ProgressCallback& OnProgress;
+  Bytes Piece;
+  bool Ended = false;
+  Error Failure;
+};
+
 /// A worker thread has nobody to throw to.
 template <typename Notification>
 void Notify(Notification notification) {
@@ -40,8 +68,29 @@ RemoteJob::RemoteJob(std::shared_ptr<Connection> connection, Binding::RequestPtr
 Error RemoteJob::Run(const ProgressCallback& onProgress) {
   if (!Request)
     return Error(Code::NoRequest, Msg::IpcNoRequest);
+  if (Request->StreamsLastResult())
+    return RunStreamed(onProgress);
   const Binding::RequestPtr request = Send();
   return ReadOutcome(*request, Call->Wait(onProgress));
+}
+
+Error RemoteJob::RunStreamed(const ProgressCallback& onProgress) {
+  Call->StreamReply();
+  const Binding::RequestPtr request = Send();
+  // A reader that stops early, or throws, leaves the rest of the reply unread: the call is
+  // cancelled, so that the connection goes on reading.
+  struct CancelUnlessEnded {
+    RemoteJob& Job;
+    ~CancelUnlessEnded() { Job.Cancel(); }
+  } cancel{*this};
+  PieceSource source(*Call, onProgress);
+  try {
+    return request->ReadReplyStream(source);
+  } catch (const Error&) {
+    throw;
+  } catch (...) {
+    return Common::NestCurrentException({});
+  }
 }
 
 void RemoteJob::Start(JobManagement::JobHandler& handler) {

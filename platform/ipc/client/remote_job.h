@@ -15,6 +15,8 @@ public:
   RemoteJob(std::shared_ptr<Connection> connection, Binding::RequestPtr request);
   ~RemoteJob() override { Cancel(); }
 
+  /// A request that streams its last result has its reply read here as it arrives. What the
+  /// request's item sink throws passes through.
   Common::Error Run(const ProgressCallback& onProgress) override;
   void Start(JobManagement::JobHandler& handler) override;
   void Cancel() override;
@@ -22,6 +24,7 @@ public:
 
 private:
   Binding::RequestPtr Send();
+  Common::Error RunStreamed(const ProgressCallback& onProgress);
 
   const std::shared_ptr<Connection> Link;
   const std::shared_ptr<PendingCall> Call = std::make_shared<PendingCall>();

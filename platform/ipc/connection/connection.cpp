@@ -36,6 +36,8 @@ void Connection::Begin(const std::shared_ptr<PendingCall>& call, FrameType type,
     return call->PostEnd({.Failure = TooLarge(payload.size(), MaxPayloadSize)});
   if (call->HasEnded())
     return;
+  if (call->IsStreamed())
+    call->SetDrainedCallback([link = Link.get()] { link->Wake(); });
   Calls[++LastCall] = {.Call = call, .Expiry = deadline};
   Link->Send(EncodeFrame(type, LastCall, payload));
 }
@@ -52,9 +54,14 @@ void Connection::Cancel(PendingCall& call) {
 }
 
 void Connection::Serve() {
+  Link->TakeRepliesInPieces();
   try {
     while (!Closing) {
-      if (std::optional<Frame> frame = Link->Receive(CheckClocks()))
+      const bool readerBehind = IsReaderBehind();
+      const Deadline next = CheckClocks(readerBehind);
+      if (readerBehind)
+        Link->WaitWithoutReading(next);
+      else if (std::optional<Frame> frame = Link->Receive(next))
         Dispatch(std::move(*frame));
     }
     Link->Flush(Clock::now());
@@ -64,8 +71,16 @@ void Connection::Serve() {
   }
 }
 
-/// Ends the calls whose time is up, watches the peer, and returns when to look again.
-Deadline Connection::CheckClocks() {
+/// Only with no other call waiting: the answer to that may come after the rest of the reply.
+bool Connection::IsReaderBehind() {
+  const std::lock_guard lock(Mutex);
+  return Calls.size() == 1 && Calls.begin()->second.Call->IsStreamed() &&
+         Calls.begin()->second.Call->IsBehind();
+}
+
+/// Ends the calls whose time is up, watches the peer, and returns when to look again. While the
+/// reader is behind, the peer's silence is our own doing.
+Deadline Connection::CheckClocks(bool readerBehind) {
   const std::lock_guard lock(Mutex);
   const Clock::time_point now = Clock::now();
   Deadline next = Never;
@@ -78,7 +93,7 @@ Deadline Connection::CheckClocks() {
     entry->second.Call->PostEnd({.Failure = Error(Code::TimedOut, Msg::IpcTimedOut)});
     entry = Abandon(entry);
   }
-  return Calls.empty() ? next : std::min(next, Watch.Check(*Link, now));
+  return Calls.empty() || readerBehind ? next : std::min(next, Watch.Check(*Link, now));
 }
 
 void Connection::Dispatch(Frame frame) {
@@ -97,6 +112,11 @@ void Connection::Dispatch(Frame frame) {
 
 void Connection::DispatchToCall(CallTable::iterator entry, Frame frame) {
   Outstanding& outstanding = entry->second;
+  if (frame.IsPiece) {
+    if (DispatchPiece(outstanding, frame))
+      Calls.erase(entry);
+    return;
+  }
   switch (frame.Type) {
     case FrameType::Progress:
       return outstanding.Call->PostProgress(std::min(DecodeNumber(frame.Payload), FullProgress));
@@ -113,6 +133,23 @@ void Connection::DispatchToCall(CallTable::iterator entry, Frame frame) {
       throw ProtocolViolation();
   }
   Calls.erase(entry);
+}
+
+bool Connection::DispatchPiece(Outstanding& outstanding, const Frame& frame) {
+  const bool ends = frame.EndsFrame && frame.Type == FrameType::Reply;
+  if (outstanding.Call->IsStreamed()) {
+    outstanding.Streamed += frame.Piece.size();
+    if (outstanding.Streamed > MaxReplySize)
+      throw TooLarge(outstanding.Streamed, MaxReplySize);
+    outstanding.Call->PostPiece(frame.Piece);
+    if (ends)
+      outstanding.Call->PostEnd({});
+    return ends;
+  }
+  outstanding.Reply.Append(frame.Piece);
+  if (ends)
+    outstanding.Call->PostEnd({.Reply = std::move(outstanding.Reply).Join()});
+  return ends;
 }
 
 Connection::CallTable::iterator Connection::Abandon(CallTable::iterator entry) {

@@ -19,6 +19,9 @@ namespace Ipc {
 /// A thread of its own does all reading and writing, and only ever posts to the calls' mailboxes.
 /// When the channel breaks, every waiting and every later call ends with Code::ConnectionLost;
 /// nothing is sent again. Safe on any thread.
+///
+/// A streamed reply goes to its call piece by piece. While it is the only call and its reader is
+/// behind, the connection stops reading, so that the reply never piles up in memory.
 class Connection {
 public:
   /// `host` names the service in errors.
@@ -40,13 +43,18 @@ private:
     std::shared_ptr<PendingCall> Call;
     Deadline Expiry;
     ReplyPieces Reply;
+    /// Of a streamed reply, whose pieces are not kept here.
+    std::size_t Streamed = 0;
   };
   using CallTable = std::map<CallId, Outstanding>;
 
   void Serve();
-  Deadline CheckClocks();
+  bool IsReaderBehind();
+  Deadline CheckClocks(bool readerBehind);
   void Dispatch(Frame frame);
   void DispatchToCall(CallTable::iterator entry, Frame frame);
+  /// Returns whether the reply has ended.
+  bool DispatchPiece(Outstanding& outstanding, const Frame& frame);
   CallTable::iterator Abandon(CallTable::iterator entry);
   void Break(const Common::Error& failure);
 

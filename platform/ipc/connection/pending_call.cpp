@@ -1,5 +1,6 @@
 #include "platform/ipc/connection/pending_call.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/ipc/connection/worker_pool.h"
@@ -27,11 +28,37 @@ void PendingCall::PostProgress(std::uint32_t percent) {
   Announce();
 }
 
+/// Smaller pieces are joined to the last one, so that a flood of them costs no more than its bytes.
+constexpr std::size_t JoinedPiece = 64 << 10;
+
+void PendingCall::PostPiece(ByteView piece) {
+  const std::lock_guard lock(Mutex);
+  if (Result || piece.empty())
+    return;
+  if (Pieces.empty() || Pieces.back().size() + piece.size() > JoinedPiece)
+    Pieces.emplace_back().reserve(std::max(piece.size(), JoinedPiece));
+  Pieces.back().insert(Pieces.back().end(), piece.begin(), piece.end());
+  Backlog += piece.size();
+  Posted.notify_one();
+}
+
+bool PendingCall::IsBehind() const {
+  const std::lock_guard lock(Mutex);
+  return Backlog >= MaxBacklog;
+}
+
+void PendingCall::SetDrainedCallback(std::function<void()> onDrained) {
+  const std::lock_guard lock(Mutex);
+  OnDrained = std::move(onDrained);
+}
+
 void PendingCall::PostEnd(CallResult result) {
   const std::lock_guard lock(Mutex);
   if (Result)
     return;
   Result = std::move(result);
+  // Whoever set it may be gone soon after the end.
+  OnDrained = nullptr;
   Announce();
 }
 
@@ -51,6 +78,34 @@ CallResult PendingCall::Wait(const ProgressCallback& onProgress) {
     if (onProgress)
       onProgress(percent);
   }
+}
+
+std::optional<Bytes> PendingCall::WaitForPiece(const ProgressCallback& onProgress) {
+  for (;;) {
+    std::unique_lock lock(Mutex);
+    Posted.wait(lock, [this] { return Progress || !Pieces.empty() || Result; });
+    if (Progress) {
+      const std::uint32_t percent = *std::exchange(Progress, std::nullopt);
+      lock.unlock();
+      if (onProgress)
+        onProgress(percent);
+      continue;
+    }
+    if (Pieces.empty())
+      return std::nullopt;
+    Bytes piece = std::move(Pieces.front());
+    Pieces.pop_front();
+    const bool wasBehind = Backlog >= MaxBacklog;
+    Backlog -= piece.size();
+    if (wasBehind && Backlog < MaxBacklog && OnDrained)
+      OnDrained();
+    return piece;
+  }
+}
+
+CallResult PendingCall::TakeEnd() {
+  const std::lock_guard lock(Mutex);
+  return std::move(Result.value());
 }
 
 void PendingCall::Subscribe(ProgressCallback onProgress, EndCallback onEnd) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,8 +25,25 @@ public:
   using ProgressCallback = std::function<void(std::uint32_t percent)>;
   using EndCallback = std::function<void(CallResult result)>;
 
+  /// Unread pieces of a streamed reply may add up to so much before its connection stops reading.
+  static constexpr std::size_t MaxBacklog = 1 << 20;
+
+  /// Before the call begins: its reply is to be collected in pieces, as they come, with
+  /// WaitForPiece. The end of such a call carries no reply bytes.
+  void StreamReply() { Streamed = true; }
+  bool IsStreamed() const { return Streamed; }
+
   /// Replaces a figure that has not been collected yet.
   void PostProgress(std::uint32_t percent);
+
+  /// Of a streamed reply, before its end; ignored after the end.
+  void PostPiece(ByteView piece);
+
+  /// Whether the pieces that have not been collected reach MaxBacklog. Once they fall below it
+  /// again, `onDrained` is called, on the collecting thread, unless the call has ended. The
+  /// connection sets it, and it must not block.
+  bool IsBehind() const;
+  void SetDrainedCallback(std::function<void()> onDrained);
 
   /// Only the first end counts, and nothing is taken after it.
   void PostEnd(CallResult result);
@@ -33,6 +51,12 @@ public:
 
   /// Collects on this thread, until the end.
   CallResult Wait(const ProgressCallback& onProgress = {});
+
+  /// Collects on this thread, until the next piece of a streamed reply, or else its end. Pieces
+  /// posted before the end come first.
+  std::optional<Bytes> WaitForPiece(const ProgressCallback& onProgress = {});
+  /// After WaitForPiece has returned nothing.
+  CallResult TakeEnd();
 
   /// Collects on worker threads, one notification at a time. The callbacks must not throw.
   void Subscribe(ProgressCallback onProgress, EndCallback onEnd);
@@ -45,6 +69,11 @@ private:
   std::condition_variable Posted;
   std::optional<std::uint32_t> Progress;
   std::optional<CallResult> Result;
+
+  bool Streamed = false;
+  std::deque<Bytes> Pieces;
+  std::size_t Backlog = 0;
+  std::function<void()> OnDrained;
 
   ProgressCallback OnProgress;
   EndCallback OnEnd;

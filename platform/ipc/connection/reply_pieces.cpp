@@ -10,7 +10,7 @@ namespace {
 /// Smaller pieces are not kept apart: a flood of them must cost no more than its bytes.
 constexpr std::size_t LargePiece = 64 << 10;
 
-void Append(Bytes& target, const Bytes& piece) {
+void AppendTo(Bytes& target, ByteView piece) {
   target.insert(target.end(), piece.begin(), piece.end());
 }
 
@@ -23,7 +23,16 @@ void ReplyPieces::Add(Bytes piece) {
   if (Pieces.empty() || piece.size() >= LargePiece)
     Pieces.push_back(std::move(piece));
   else
-    Append(Pieces.back(), piece);
+    AppendTo(Pieces.back(), piece);
+}
+
+void ReplyPieces::Append(ByteView piece) {
+  Size += piece.size();
+  if (Size > MaxReplySize)
+    throw TooLarge(Size, MaxReplySize);
+  if (Pieces.empty())
+    Pieces.emplace_back();
+  AppendTo(Pieces.back(), piece);
 }
 
 Bytes ReplyPieces::Join() && {
@@ -32,7 +41,7 @@ Bytes ReplyPieces::Join() && {
   Bytes reply;
   reply.reserve(Size);
   for (Bytes& piece : Pieces)
-    Append(reply, std::exchange(piece, {}));
+    AppendTo(reply, std::exchange(piece, {}));
   return reply;
 }
 

@@ -16,6 +16,8 @@ class ReplyPieces {
 public:
   /// Throws when the reply would be larger than MaxReplySize.
   void Add(Bytes piece);
+  /// The same, for bytes that are only lent.
+  void Append(ByteView piece);
   Bytes Join() &&;
 
 private:

@@ -50,6 +50,19 @@ std::optional<Frame> Channel::Receive(Deadline deadline) {
   }
 }
 
+void Channel::WaitWithoutReading(Deadline deadline) {
+  // The peer's silence is ours: what it has sent waits unread.
+  LastSignOfLife = Clock::now();
+  const short events = WriteQueued();
+  pollfd descriptors[] = {
+      {.fd = events != 0 ? Transport->GetDescriptor() : -1, .events = events, .revents = 0},
+      {.fd = WakeEvent.Get(), .events = POLLIN, .revents = 0}};
+  if (!WaitUntilReady(descriptors, deadline) || descriptors[1].revents == 0)
+    return;
+  eventfd_t count = 0;
+  eventfd_read(WakeEvent.Get(), &count);
+}
+
 bool Channel::Flush(Deadline deadline) {
   while (const short events = WriteQueued()) {
     if (!WaitUntilReady(Transport->GetDescriptor(), events, deadline))

@@ -30,6 +30,12 @@ public:
   /// the stream has ended, broken or turned out not to hold frames.
   std::optional<Frame> Receive(Deadline deadline);
 
+  /// See FrameDecoder::TakeRepliesInPieces. A piece lasts until the next Receive.
+  void TakeRepliesInPieces() { Decoder.TakeRepliesInPieces(); }
+
+  /// Writes what is queued, but reads nothing, until the deadline, a Send or a Wake.
+  void WaitWithoutReading(Deadline deadline);
+
   /// Writes what is queued. Returns false if some is left at the deadline.
   bool Flush(Deadline deadline);
 

@@ -39,11 +39,33 @@ std::optional<Frame> FrameDecoder::Feed(ByteView& input) {
     if (!Fill(Header, FrameHeaderSize, input))
       return std::nullopt;
     StartFrame();
+    if (Current.IsPiece)
+      return TakePiece(input);
   }
+  if (Current.IsPiece)
+    return TakePiece(input);
   if (!Fill(Current.Payload, PayloadSize, input))
     return std::nullopt;
   Header.clear();
   return std::exchange(Current, {});
+}
+
+std::optional<Frame> FrameDecoder::TakePiece(ByteView& input) {
+  const ByteView piece = input.first(std::min(PayloadSize, input.size()));
+  input = input.subspan(piece.size());
+  PayloadSize -= piece.size();
+  if (piece.empty() && PayloadSize != 0)
+    return std::nullopt;
+  Frame frame{.Type = Current.Type,
+              .Call = Current.Call,
+              .Piece = piece,
+              .IsPiece = true,
+              .EndsFrame = PayloadSize == 0};
+  if (frame.EndsFrame) {
+    Header.clear();
+    Current = {};
+  }
+  return frame;
 }
 
 void FrameDecoder::StartFrame() {
@@ -54,7 +76,10 @@ void FrameDecoder::StartFrame() {
   if (Current.Type < FrameType::Hello || Current.Type > FrameType::Pong)
     throw ProtocolViolation();
   CheckPayloadSize(PayloadSize);
-  Current.Payload.reserve(PayloadSize);
+  Current.IsPiece = RepliesInPieces &&
+                    (Current.Type == FrameType::Reply || Current.Type == FrameType::ReplyPiece);
+  if (!Current.IsPiece)
+    Current.Payload.reserve(PayloadSize);
 }
 
 }  // namespace Ipc

@@ -35,6 +35,11 @@ struct Frame {
   FrameType Type{};
   CallId Call = NoCall;
   Bytes Payload;
+  /// Of a frame that comes in pieces, in the place of Payload: the next piece, which the decoder's
+  /// input holds, and whether it is the last one.
+  ByteView Piece;
+  bool IsPiece = false;
+  bool EndsFrame = true;
 };
 
 /// The bytes of one frame. Throws Code::FrameTooLarge.
@@ -43,9 +48,13 @@ Bytes EncodeFrame(FrameType type, CallId call, ByteView payload = {});
 /// Cuts a byte stream into frames, however the bytes are divided among the calls.
 class FrameDecoder {
 public:
+  /// From now on the payloads of Reply and ReplyPiece frames come as pieces, each as soon as bytes
+  /// of it are there, once the header has been checked.
+  void TakeRepliesInPieces() { RepliesInPieces = true; }
+
   /// Takes bytes from the front of `input`, up to the end of one frame, and returns that frame once
-  /// it is whole. A bad header throws Code::FrameTooLarge or Code::ProtocolViolation before any
-  /// memory is set aside for its payload.
+  /// it is whole, or the piece of it that `input` held. A bad header throws Code::FrameTooLarge or
+  /// Code::ProtocolViolation before any memory is set aside for its payload.
   std::optional<Frame> Feed(ByteView& input);
 
   /// True when some, but not all, of a frame has been taken.
@@ -53,7 +62,9 @@ public:
 
 private:
   void StartFrame();
+  std::optional<Frame> TakePiece(ByteView& input);
 
+  bool RepliesInPieces = false;
   Bytes Header;
   std::size_t PayloadSize = 0;
   Frame Current;

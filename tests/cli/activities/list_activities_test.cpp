@@ -2,7 +2,9 @@
 
 #include "enterprise/common/por/dump.h"
 #include "enterprise/common/por/errors.h"
+#include "interfaces/dml_view.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/support/stubs/stub.h"
 
 namespace Testing {
 namespace {
@@ -191,6 +193,27 @@ TEST_F(ListActivities, FailsWithTheReportOrWithARowThatIsDamaged) {
   const auto run = Halvcmd("list activities");
   EXPECT_THAT(run, FailedWith(0x1A3));
   EXPECT_EQ(run.Out, "");
+}
+
+TEST_F(ListActivities, PrintsTheRowsBeforeOneThatCannotBeRead) {
+  namespace ViewManager = Dml::ViewManagement::ViewManager;
+  std::vector<Por::SharedUnit> none;
+  const auto stub = MakeStub(ViewManager::OpenStaticView, [](const auto&, auto& rows) {
+    for (const char16_t* name : {u"a", u"b", u"c"})
+      rows.push_back(Por::Share(Activity({{"Name", name}})));
+  });
+  std::string reply =
+      stub.Serve(ViewManager::MakeOpenStaticViewRequest({}, none)->WriteRequestPacket());
+  reply.replace(reply.find("<value>", reply.rfind("<item>")) + 7, 4, "!!!!");
+  Service.HandlePackets(ViewManager::OpenStaticView, [reply](Fake::Call&) { return reply; });
+
+  const auto run = Halvcmd("list activities --output=raw");
+  EXPECT_THAT(run, FailedWith(0xB90401));
+  std::istringstream lines(run.Out);
+  std::string names;
+  for (std::string line; std::getline(lines, line);)
+    names += line.substr(0, line.find('\t'));
+  EXPECT_EQ(names, "ab");
 }
 
 TEST_F(ListActivities, ListsPastTheLimitOfAView) {

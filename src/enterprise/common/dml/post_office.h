@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,16 +13,29 @@ namespace Dml {
 
 /// Opens views of a service's data model. Safe on any thread.
 ///
-/// The reader gets the items in order, on a worker thread, and then the handler gets the outcome;
-/// after a failure the reader has got nothing. A Common::Error that the reader throws is only
-/// traced, and the view goes on: a reader that cares keeps its first error. The office keeps the
-/// reader alive for as long as it may deliver.
+/// ReadStaticView hands each item over as soon as it has been read, on the calling thread: the
+/// items before a failure have been delivered, and then the failure is returned. The views that
+/// are opened deliver on a worker thread once the whole reply has been read: the reader gets the
+/// items in order, and then the handler gets the outcome; after a failure the reader has got
+/// nothing. A Common::Error that such a reader throws is only traced, and the view goes on: a
+/// reader that cares keeps its first error. The office keeps the reader alive for as long as it
+/// may deliver. No view is asked for twice.
 class PostOffice {
 public:
+  /// Gets one item, which lasts only for the call.
+  using ItemReader = std::function<void(const Por::Unit& item)>;
+
   PostOffice() = default;
   PostOffice(const PostOffice&) = delete;
   PostOffice& operator=(const PostOffice&) = delete;
   virtual ~PostOffice() = default;
+
+  /// Reads the view once, as OpenStaticView does, and gives each item to `reader` while the rest of
+  /// the reply is still arriving. What the reader throws ends the reading, and is returned if it
+  /// is a Common::Error.
+  [[nodiscard]] virtual Common::Error ReadStaticView(const Core::EntryPoint& entryPoint,
+                                                     const ViewSpec& spec,
+                                                     const ItemReader& reader) = 0;
 
   /// Reads the view once: at most DefaultLimit items, unless `spec` has a limit of its own.
   virtual Async::JobPtr OpenStaticView(const Core::EntryPoint& entryPoint, const ViewSpec& spec,

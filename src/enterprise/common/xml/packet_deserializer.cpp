@@ -68,6 +68,13 @@ public:
       Enter(0, version);
   }
 
+  void Reset(std::string_view packet, std::uint64_t version) {
+    Outline.Parse(packet);
+    Frames.clear();
+    if (!Outline.IsEmpty())
+      Enter(0, version);
+  }
+
   void Read(const Tag& tag, bool& target) override { ReadValue(tag, target); }
   void Read(const Tag& tag, std::uint8_t& target) override { ReadValue(tag, target); }
   void Read(const Tag& tag, std::uint16_t& target) override { ReadValue(tag, target); }
@@ -178,7 +185,7 @@ private:
     return *found;
   }
 
-  const PacketOutline Outline;
+  PacketOutline Outline;
   /// From the root inwards; empty if the packet is malformed.
   std::vector<Frame> Frames;
 };
@@ -188,6 +195,20 @@ private:
 std::unique_ptr<Deserializer> CreateXMLPacketDeserializer(std::string_view packet,
                                                           std::uint64_t version) {
   return std::make_unique<XMLPacketDeserializer>(packet, version);
+}
+
+class RepeatedPacketDeserializer::Reader final {
+public:
+  XMLPacketDeserializer Deserializer{{}, 0};
+};
+
+RepeatedPacketDeserializer::RepeatedPacketDeserializer() : Current(std::make_unique<Reader>()) {}
+
+RepeatedPacketDeserializer::~RepeatedPacketDeserializer() = default;
+
+Deserializer& RepeatedPacketDeserializer::Read(std::string_view packet, std::uint64_t version) {
+  Current->Deserializer.Reset(packet, version);
+  return Current->Deserializer;
 }
 
 }  // namespace Serialization

@@ -17,4 +17,18 @@ namespace Serialization {
 std::unique_ptr<Deserializer> CreateXMLPacketDeserializer(std::string_view packet,
                                                           std::uint64_t version = 0);
 
+/// Reads many small packets, one after the other, in the same memory.
+class RepeatedPacketDeserializer {
+public:
+  RepeatedPacketDeserializer();
+  ~RepeatedPacketDeserializer();
+
+  /// The reader of `packet`, as CreateXMLPacketDeserializer makes it, until the next call.
+  Deserializer& Read(std::string_view packet, std::uint64_t version = 0);
+
+private:
+  class Reader;
+  const std::unique_ptr<Reader> Current;
+};
+
 }  // namespace Serialization

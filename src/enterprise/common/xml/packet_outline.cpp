@@ -64,7 +64,23 @@ private:
   bool HasVersion = false;
 };
 
+namespace {
+
+constexpr std::size_t MaxKeptNames = 256;
+
+}  // namespace
+
 PacketOutline::PacketOutline(std::string_view packet) {
+  Parse(packet);
+}
+
+void PacketOutline::Parse(std::string_view packet) {
+  Elements.clear();
+  // The names of one packet serve the next, which mostly has the same; but not without end.
+  if (Names.size() > MaxKeptNames)
+    Names.clear();
+  NarrowTexts.resize(1);
+  WideTexts.resize(1);
   NarrowTexts.reserve(packet.size());
   Builder builder(*this);
   if (!Xml::ReadDocument(packet, builder))

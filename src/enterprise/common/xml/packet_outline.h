@@ -38,6 +38,8 @@ public:
 
   /// The outline is empty if the packet is not well formed. It does not refer to the packet.
   explicit PacketOutline(std::string_view packet);
+  /// Outlines another packet in the place of this one, in the same memory.
+  void Parse(std::string_view packet);
   PacketOutline(const PacketOutline&) = delete;
   PacketOutline& operator=(const PacketOutline&) = delete;
 

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "core/common/event.h"
@@ -101,6 +103,29 @@ TEST_P(Connections, JoinALargeReplyButRefuseToSendALargeCall) {
 
   EXPECT_ERROR(Code::FrameTooLarge, ReplyOf(Begin(*connection, Echo, large)));
   EXPECT_TRUE(ReplyOf(Begin(*connection, Slow, std::string(2 << 20, 'y'))) == large);
+}
+
+TEST_P(Connections, StreamALargeReplyWithoutPilingItUpAndStillAnswerOtherCalls) {
+  const std::string large = std::string(MaxPayloadSize + 3, 'x') + "end";
+  // NOLINTNEXTLINE(performance-no-automatic-move): a copy for each reply, which moving would empty.
+  Service.HandlePackets(Slow, [&](Fake::Call&) { return large; });
+  const auto connection = OpenConnection(Options);
+  auto streamed = std::make_shared<PendingCall>();
+  streamed->StreamReply();
+  const CallMessage message{Slow.ComponentId, Slow.MethodId, 1, {}, "packet"};
+  connection->Begin(streamed, FrameType::Call, EncodeCall(message));
+
+  // Unread, the reply stops coming; a call made meanwhile still gets its answer.
+  for (int waited = 0; !streamed->IsBehind() && waited < 5000; ++waited)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(streamed->IsBehind());
+  EXPECT_EQ(ReplyOf(Begin(*connection, Echo)), "packet");
+
+  std::string joined;
+  while (const std::optional<Bytes> piece = streamed->WaitForPiece())
+    joined += AsText(*piece);
+  EXPECT_FALSE(streamed->TakeEnd().Failure);
+  EXPECT_TRUE(joined == large);
 }
 
 TEST_P(Connections, ReportProgressBeforeTheEnd) {

@@ -46,6 +46,24 @@ public:
   explicit RemotePostOffice(std::shared_ptr<Binding::AccessPoint> accessPoint)
     : Connection(std::move(accessPoint)) {}
 
+  /// The reply is read on the calling thread: overlapping its reading with the use of its items
+  /// through a queue costs more in wake-ups and in memory freed across threads than it saves.
+  Error ReadStaticView(const Core::EntryPoint& entryPoint, const ViewSpec& spec,
+                       const ItemReader& reader) override {
+    Snapshot unused;
+    auto request = ViewManager::MakeOpenStaticViewRequest(Prepare(spec, entryPoint), unused);
+    request->StreamLastResult([&reader](const Por::Unit* item) {
+      if (!item)
+        throw Error(Code::UnreadableItem, Msg::DmlUnreadableItem);
+      reader(*item);
+    });
+    try {
+      return Connection->CreateJob(std::move(request))->Run();
+    } catch (const Error& failure) {
+      return failure;
+    }
+  }
+
   Async::JobPtr OpenStaticView(const Core::EntryPoint& entryPoint, const ViewSpec& spec,
                                const std::shared_ptr<ReportReader>& reader,
                                Async::ActionHandler& handler) override {

@@ -20,6 +20,15 @@ Common::Error Request::ReadReplyPacket(std::string_view packet) {
   return ReadReply(*Serialization::CreateXMLPacketDeserializer(packet));
 }
 
+Common::Error Request::ReadReplyStream(ReplySource& source) {
+  std::string packet;
+  while (const std::optional<std::string_view> bytes = source.Next())
+    packet += *bytes;
+  if (Common::Error failure = source.GetFailure())
+    return failure;
+  return ReadReplyPacket(packet);
+}
+
 std::unique_ptr<Serialization::Deserializer> Request::CreatePacketReader(
     std::uint32_t version) const {
   return Serialization::CreateXMLPacketDeserializer(WriteRequestPacket(), version);

@@ -1,13 +1,31 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/common/error.h"
 #include "enterprise/common/ipc/binding/method.h"
 
+namespace Por {
+class Unit;
+}
+
 namespace Binding {
+
+/// The bytes of a reply, as they arrive.
+class ReplySource {
+public:
+  /// The next bytes of the packet, which may be empty; nothing at its end, or once the call failed.
+  virtual std::optional<std::string_view> Next() = 0;
+  /// Why the bytes stopped before the end of the packet; success if they did not.
+  virtual Common::Error GetFailure() const = 0;
+
+protected:
+  ~ReplySource() = default;
+};
 
 /// One call of a service's method, as a generated Make...Request function builds it. It holds
 /// copies of the arguments, and the addresses of the caller's variables for results: those must
@@ -41,11 +59,30 @@ public:
   std::string WriteRequestPacket() const;
   [[nodiscard]] Common::Error ReadReplyPacket(std::string_view packet);
 
+  /// Gets each item of the last result, a list of units, as soon as it has been read, in the
+  /// place of the caller's variable: null for an item that holds no unit. The item is the sink's
+  /// to move away; it lasts only for the call. What the sink throws ends the reading of the reply
+  /// and passes through to its reader.
+  using ItemSink = std::function<void(Por::Unit* item)>;
+
+  /// Before the request is sent. Then the reply may be read as it arrives, with ReadReplyStream.
+  void StreamLastResult(ItemSink sink) { Streamed = std::move(sink); }
+  bool StreamsLastResult() const { return static_cast<bool>(Streamed); }
+
+  /// Reads the reply from its bytes as they arrive, and returns the outcome as ReadReply does. The
+  /// items that were handed over before a failure stay handed over. If the bytes stop early, the
+  /// outcome is the source's failure.
+  [[nodiscard]] virtual Common::Error ReadReplyStream(ReplySource& source);
+
   /// A reader over the request's own packet.
   std::unique_ptr<Serialization::Deserializer> CreatePacketReader(std::uint32_t version) const;
 
+protected:
+  const ItemSink& GetItemSink() const { return Streamed; }
+
 private:
   PropertyMap Properties;
+  ItemSink Streamed;
 };
 
 using RequestPtr = std::unique_ptr<Request>;

@@ -1,10 +1,24 @@
 #include "enterprise/common/ipc/binding/request_impl.h"
 
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "core/common/base64.h"
 #include "core/common/error_bytes.h"
 #include "core/common/trace.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/common/por/walking_route.h"
+#include "enterprise/common/schema/container_type.h"
+#include "enterprise/common/schema/unit_type.h"
+#include "enterprise/common/xml/packet_deserializer.h"
+#include "enterprise/common/xml/packet_stream.h"
+#include "enterprise/serialize/element_names.h"
+#include "enterprise/serialize/error_codes.h"
+#include "enterprise/serialize/por/unit_serialization.h"
 #include "enterprise/serialize/scopes.h"
 #include "messages/ipc.h"
+#include "messages/serialization.h"
 
 namespace Binding::Detail {
 
@@ -23,6 +37,71 @@ void ReadArgument(Deserializer& in, const Parameter& parameter, void* target) {
       throw;
     Common::TraceError(Common::TraceLevel::Warning, error);
   }
+}
+
+[[noreturn]] void ThrowInconsistent() {
+  throw Common::Error(Serialization::Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+}
+
+Common::Error Unreadable(const Common::Error& cause) {
+  return Common::Error(Code::UnreadableReply, Msg::IpcUnreadableReply).SetNested(cause);
+}
+
+/// What the item sink threw, carried past the handlers of unreadable replies.
+struct SinkFailure {
+  std::exception_ptr Thrown;
+};
+
+/// Reads the elements that a packet stream takes whole, each as a packet of its own under a root
+/// that stands for their parent. Its memory serves one element after the other.
+class ElementReader {
+public:
+  Deserializer& Read(std::string_view element, std::uint64_t version) {
+    Packet.resize(Open.size());
+    Packet += element;
+    Packet += Close;
+    return Reader.Read(Packet, version);
+  }
+
+private:
+  static constexpr std::string_view Open = "<_>";
+  static constexpr std::string_view Close = "</_>";
+
+  std::string Packet{Open};
+  RepeatedPacketDeserializer Reader;
+};
+
+/// Reads an item in the form that a list of units is written in, with nothing to unescape, without
+/// parsing it as XML. Returns false for any other form, and for bytes that are no unit: those are
+/// read the long way, which also says what is wrong with them.
+bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item) {
+  constexpr std::string_view Head = "<item><is_empty>0</is_empty><value>";
+  constexpr std::string_view Tail = "</value></item>";
+  if (!element.starts_with(Head) || !element.ends_with(Tail) ||
+      element.size() < Head.size() + Tail.size())
+    return false;
+  const std::string_view text =
+      element.substr(Head.size(), element.size() - Head.size() - Tail.size());
+  // White space means nothing in base64, whether the XML reader has folded it or not.
+  if (text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos)
+    return false;
+  const std::optional<std::vector<std::uint8_t>> bytes = Common::Base64Decode(text);
+  if (!bytes)
+    return false;
+  try {
+    item = Por::Util::ReadUnitFromBlob(*bytes);
+    return true;
+  } catch (const Common::Error&) {
+    return false;
+  }
+}
+
+/// The root, and within it the reply.
+constexpr std::size_t ReplyDepth = 2;
+
+/// The version in force inside an element whose own version is `own`.
+std::uint64_t VersionWithin(std::uint64_t own, std::uint64_t outer) {
+  return own != 0 ? own : outer;
 }
 
 class RequestImpl final : public Request {
@@ -48,9 +127,31 @@ public:
       throw result;
     if (!result)
       DeserializeResult(in);
+    if (!result && GetItemSink())
+      DeliverStreamedResult();
     return result;
   } catch (const Common::Error& unreadable) {
-    return Common::Error(Code::UnreadableReply, Msg::IpcUnreadableReply).SetNested(unreadable);
+    return Unreadable(unreadable);
+  }
+
+  Common::Error ReadReplyStream(ReplySource& source) override {
+    if (!GetItemSink())
+      return Request::ReadReplyStream(source);
+    PacketStream packet([&source] { return source.Next(); });
+    try {
+      Common::Error result = ReadStreamedReply(packet);
+      while (source.Next()) {
+      }
+      if (Common::Error failure = source.GetFailure())
+        return failure;
+      return result;
+    } catch (const SinkFailure& failure) {
+      std::rethrow_exception(failure.Thrown);
+    } catch (const Common::Error& unreadable) {
+      if (Common::Error failure = source.GetFailure())
+        return failure;
+      return Unreadable(unreadable);
+    }
   }
 
 private:
@@ -66,6 +167,118 @@ private:
       if (Called.Parameters[i].IsInReply())
         ReadArgument(in, Called.Parameters[i], Arguments[i].Target);
     }
+  }
+
+  /// The parameter whose items go to the sink: the last of the reply, a list of units.
+  std::size_t StreamedParameter() const {
+    std::size_t last = Arguments.size();
+    for (std::size_t i = 0; i < Arguments.size(); ++i) {
+      if (Called.Parameters[i].IsInReply())
+        last = i;
+    }
+    const auto* list =
+        last != Arguments.size()
+            ? dynamic_cast<const Schema::ContainerType*>(&Called.Parameters[last].ValueType)
+            : nullptr;
+    if (!list || &list->Item != &Schema::AnyUnit)
+      throw std::logic_error("Only a list of units can be streamed.");
+    return last;
+  }
+
+  void DeliverStreamedResult() const {
+    const Parameter& parameter = Called.Parameters[StreamedParameter()];
+    const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
+    list.ForEach(Arguments[StreamedParameter()].Target, [this](const void* item) {
+      const Por::SharedUnit& shared = *static_cast<const Por::SharedUnit*>(item);
+      std::optional<Por::Unit> copy;
+      if (shared)
+        copy = *shared;
+      GetItemSink()(copy ? &*copy : nullptr);
+    });
+  }
+
+  /// The reply as ReadReply reads it, but the items of the streamed result go to the sink as they
+  /// come, and the fields before it are read one at a time.
+  Common::Error ReadStreamedReply(PacketStream& packet) const {
+    const std::size_t streamed = StreamedParameter();
+    if (!packet.NextChild())
+      ThrowInconsistent();
+    packet.EnterChild();  // The root's own version is not read, as in a whole packet.
+    const std::string name = Called.Descriptor.ReplyElement();
+    const std::uint64_t version = EnterNamed(packet, name, 0);
+
+    ElementReader elements;
+    Common::Error result;
+    if (!packet.NextChild() || packet.ChildName() != ResultElement)
+      ThrowInconsistent();
+    elements.Read(packet.TakeChild(), version)
+        .Read({.Name = ResultElement, .Strict = true}, result);
+    if (result.GetCode() == Common::UnreadableErrorCode)
+      throw result;
+    if (result)
+      return result;
+
+    for (std::size_t i = 0; i < streamed; ++i) {
+      if (!Called.Parameters[i].IsInReply())
+        continue;
+      // A missing element fails as it would in a whole packet: as the one that is not there.
+      Deserializer& in = packet.NextChild() ? elements.Read(packet.TakeChild(), version)
+                                            : elements.Read({}, version);
+      ReadArgument(in, Called.Parameters[i], Arguments[i].Target);
+    }
+    StreamItems(packet, Called.Parameters[streamed], version);
+    packet.Leave();  // The reply, with whatever follows the list.
+    packet.Leave();  // The root.
+    packet.Finish();
+    return result;
+  }
+
+  void StreamItems(PacketStream& packet, const Parameter& parameter, std::uint64_t version) const {
+    try {
+      if (!packet.NextChild() || packet.ChildName() != parameter.Name)
+        ThrowInconsistent();
+      const std::uint64_t own = packet.EnterChild();
+      const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
+      const std::uint64_t inner = EnterNamed(packet, list.Element, VersionWithin(own, version));
+      ElementReader items;
+      while (packet.NextChild() && packet.ChildName() == ElementName::Item) {
+        const std::string_view element = packet.TakeChild();
+        std::optional<Por::Unit> item;
+        if (!ReadPlainItem(element, item)) {
+          Deserializer& in = items.Read(element, inner);
+          const ReadMetaInfoScope scope(in, {.Name = ElementName::Item, .Strict = true});
+          item = Por::Serialization::DeserializeUnit(in);
+        }
+        Deliver(item ? &*item : nullptr);
+      }
+      // A list ends at its first element that is no item; the rest is passed over.
+      while (packet.Depth() > ReplyDepth)
+        packet.Leave();
+    } catch (const Common::Error& error) {
+      if (parameter.IsRequired)
+        throw;
+      Common::TraceError(Common::TraceLevel::Warning, error);
+      while (packet.Depth() > ReplyDepth)
+        packet.Leave();
+    }
+  }
+
+  void Deliver(Por::Unit* item) const {
+    try {
+      GetItemSink()(item);
+    } catch (...) {
+      throw SinkFailure{std::current_exception()};
+    }
+  }
+
+  /// Enters the first child named so, passing over others, and returns the version within it.
+  static std::uint64_t EnterNamed(PacketStream& packet, std::string_view name,
+                                  std::uint64_t outer) {
+    while (packet.NextChild()) {
+      if (packet.ChildName() == name)
+        return VersionWithin(packet.EnterChild(), outer);
+    }
+    ThrowInconsistent();
   }
 
   const MethodDescription& Called;
