@@ -4,6 +4,8 @@
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/hsrm/executors.h"
+#include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
@@ -32,6 +34,7 @@ constexpr AddonFactory AddonFactories[] = {
     Create<KLT5OptionsParserFactory>,
     CreateAttachVaultExecutor,
     CreateCloneDiskExecutor,
+    CreateCompactVaultExecutor,
     CreateCreateVaultExecutor,
     CreateConsoleExecutor,
     CreateDeleteTaskExecutor,
@@ -50,16 +53,30 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListVaultsExecutor,
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
+    CreateReindexVaultExecutor,
+    CreateRepackExecutor,
     CreateRunBatchExecutor,
     CreateRunFromXmlExecutor,
     CreateRunTaskExecutor,
     CreateSmartDiskRestoreExecutor,
     CreateStopActivityExecutor,
+    CreateStopRepackExecutor,
     CreateStopTaskExecutor,
+    CreateValidateArchiveExecutor,
+    CreateValidateBackupExecutor,
+    CreateValidateVaultExecutor,
     CreateWaitObjectExecutor,
     CreateListAccessAccountsExecutor,
     CreateAddAccessAccountExecutor,
     CreateDeleteAccessAccountExecutor,
+    CreateActivateHsrmExecutor,
+    CreateCleanupHszExecutor,
+    CreateCreateHszExecutor,
+    CreateDeactivateHsrmExecutor,
+    CreateDeleteHszExecutor,
+    CreateDeleteHszFilesExecutor,
+    CreateResizeHszExecutor,
+    CreateStateHsrmExecutor,
     // clang-format on
 };
 

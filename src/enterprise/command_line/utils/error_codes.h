@@ -49,6 +49,7 @@ inline constexpr Common::ErrorCode CannotListArchives = 0x1510028;
 inline constexpr Common::ErrorCode UnreadableProperty = 0x1510048;
 inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
 inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;
+inline constexpr Common::ErrorCode BackupsNotValidated = 0x1512040;
 
 // Backing up.
 inline constexpr Common::ErrorCode InvalidSnapshotMode = 0x1510031;
@@ -65,5 +66,6 @@ inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
 // Machines.
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;
 inline constexpr Common::ErrorCode MachineNotFound = 0x1512028;
+inline constexpr Common::ErrorCode StorageNodeRequired = 0x151202B;
 
 }  // namespace CommandLine::Code

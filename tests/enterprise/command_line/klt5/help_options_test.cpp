@@ -42,11 +42,17 @@ constexpr std::string_view AlwaysFails = "the logon-account commands fail whatev
 constexpr std::string_view Kept = "the help text is kept as it stands";
 constexpr std::string_view Machines =
     "every command that may run on several machines takes it; this help text leaves it out";
+constexpr std::string_view FirstMachine =
+    "a command that runs on one machine takes the first of them; this help text leaves it out";
+
+constexpr std::string_view ZoneOptions =
+    "every command that changes the secure zone takes all its options; this help text names some";
 
 /// Options that a help text names and that nothing takes.
 const Exception NamedButNotTaken[] = {
     {"create vault", "account", Kept},
     {"delete vault", "password", Kept},
+    {"reindex vault", "name", "it refuses every service but a storage node before its options"},
     {"backup disk", "mssql_truncate_logs", Kept},
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
@@ -55,6 +61,7 @@ const Exception NamedButNotTaken[] = {
 /// Options that a command takes and that its help text leaves out.
 const Exception TakenButNotNamed[] = {
     {"attach vault", "address", Machines},
+    {"compact vault", "address", FirstMachine},
     {"create vault", "address", Machines},
     {"create vault", "cataloging tape_drives tape_library", Kept},
     {"delete vault", "address", Machines},
@@ -93,6 +100,14 @@ const Exception TakenButNotNamed[] = {
     {"list backups", "recreate_archive_meta show_deleted utc", Kept},
     {"list disks", "columns full_volumes", Kept},
     {"list vaults", "address", Machines},
+    {"delete hsz", "disk later password reboot", ZoneOptions},
+    {"resize hsz", "disk password", ZoneOptions},
+    {"reindex vault", "address", FirstMachine},
+    {"repack", "address", FirstMachine},
+    {"stop_repack", "address", FirstMachine},
+    {"validate archive", "network_speed", "the help shows it by its other name, read_speed"},
+    {"validate backup", "network_speed", "the help shows it by its other name, read_speed"},
+    {"validate vault", "network_speed", "the help shows it by its other name, read_speed"},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
