@@ -94,9 +94,11 @@ class _Checker:
             self._require(in_record, field, f"'{modifier}' is for the fields of records")
         if "stored" in field.modifiers:
             self._require(field.type.name in SEQUENCES | MAPS, field, "'stored' is for containers")
-        if "strict" in field.modifiers:
+        for modifier in sorted({"strict", "traced"} & field.modifiers):
             self._require(field.storage == "plain" and field.type.name != "array", field,
-                          "'strict' is for fields of one value")
+                          f"'{modifier}' is for fields of one value")
+        self._require(not {"strict", "traced"} <= field.modifiers, field,
+                      "a field is 'strict' or 'traced', not both")
         if "raw" in field.modifiers:
             self._require(field.storage in ("plain", "number", "unit") and field.type.name != "array",
                           field, "'raw' is for fields of one value or any unit")

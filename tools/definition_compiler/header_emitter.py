@@ -177,7 +177,9 @@ def _view(out, record):
 def _view_getter(record, field):
     """The getter of a field in the record's view. Fields that are stored serialized have none."""
     key = f"{cpp.class_name(record)}::{field.name}Key()"
-    other = "::Por::OtherKind::Fails" if "strict" in field.modifiers else "::Por::OtherKind::Absent"
+    other = ("::Por::OtherKind::Fails" if "strict" in field.modifiers else
+             "::Por::OtherKind::Traced" if "traced" in field.modifiers else
+             "::Por::OtherKind::Absent")
     if "raw" in field.modifiers:
         other += ", ::Por::Unset::Read"
     ref = field.type

@@ -5,7 +5,7 @@ from .lexer import TokenStream, tokenize
 from .model import (INTEGER_RANGES, Argument, Enum, Enumerator, Extern, Family, Field, Interface,
                     Member, Method, Record, Struct, Trait, TypeRef, Value)
 
-_FIELD_MODIFIERS = ("obscured", "stored", "preset", "strict", "raw")
+_FIELD_MODIFIERS = ("obscured", "stored", "preset", "strict", "traced", "raw")
 _ARGUMENT_MODIFIERS = ("in", "inout", "out", "echoed", "secret", "required")
 
 # Each kind of declaration, and the words that may open a clause after its name.

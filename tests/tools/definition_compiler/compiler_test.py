@@ -44,6 +44,8 @@ BAD_DEFINITIONS = [
     ("struct S { preset u32 A; }", 2, "'preset' is for the fields of records"),
     ("record R { vector<u32> A = [1]; }", 2, "the placeholder of 'vector<u32>' is fixed"),
     ("record R { strict array A; }", 2, "'strict' is for fields of one value"),
+    ("record R { traced stored vector<u32> A; }", 2, "'traced' is for fields of one value"),
+    ("record R { strict traced u32 A; }", 2, "a field is 'strict' or 'traced', not both"),
     ("struct S { strict u32 A; }", 2, "'strict' is for the fields of records"),
     ("record R {}\nrecord Q { raw R A; }", 3, "'raw' is for fields of one value or any unit"),
     ("record R {}\nstruct RView {}", 2, "'RView' is the name of its view"),

@@ -8,9 +8,9 @@
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/klt5/commands/utils/drive_item.h"
 #include "enterprise/command_line/listing/volume_item.h"
-#include "enterprise/command_line/utils/safe_get_property.h"
-#include "enterprise/common/por/data_accessor.h"
+#include "enterprise/common/por/errors.h"
 #include "messages/disk_listing.h"
+#include "types/disk.h"
 
 namespace CommandLine {
 namespace {
@@ -59,7 +59,7 @@ private:
 class OssNumberVolume final : public NumberVolume {
 public:
   std::uint32_t AssignNumber(const Item& volume) override {
-    return SafeGetProperty<std::uint32_t>(volume.Attributes.get(), "VolumeNumber");
+    return DiskManagement::VolumeRowView(volume.Attributes.get()).VolumeNumber().value_or(0);
   }
 };
 
@@ -68,8 +68,12 @@ public:
 class AltNameNumberVolume final : public NumberVolume {
 public:
   std::uint32_t AssignNumber(const Item& volume) override {
-    const Por::Array& names =
-        Por::DataAccessor(volume.Attributes.get()).Child("AlternativeNames").Get<Por::Array>();
+    // Without the names there is no number to give: that fails the listing.
+    const Por::Unit* field =
+        DiskManagement::VolumeRowView(volume.Attributes.get()).AlternativeNames();
+    if (!field)
+      throw Por::MakeElementNotFoundError(DiskManagement::VolumeRow::AlternativeNamesKey());
+    const Por::Array& names = field->As<Por::Array>();
     std::int32_t index = 0;
     for (const Por::Unit& name : names) {
       const auto* text = name.AsIf<std::u16string>();

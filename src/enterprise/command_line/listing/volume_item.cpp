@@ -2,10 +2,17 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/utils/safe_get_property.h"
 #include "enterprise/command_line/utils/size.h"
+#include "types/disk.h"
 
 namespace CommandLine {
+namespace {
+
+DiskManagement::VolumeRowView RowOf(const Por::Unit* volume) {
+  return DiskManagement::VolumeRowView(volume);
+}
+
+}  // namespace
 
 VolumeItem::VolumeItem(Gtob::Gxt::Item source, std::uint32_t diskNumber, std::uint32_t number,
                        std::u16string_view pattern, DiskPrintSettings options,
@@ -24,9 +31,9 @@ std::u16string VolumeItem::GetNumber() const {
 
 std::u16string VolumeItem::GetFlags() const {
   std::u16string flags;
-  if (SafeGetProperty<bool>(GetData(), "IsPrimary"))
+  if (RowOf(GetData()).IsPrimary().value_or(false))
     flags = u"Pri";
-  if (SafeGetProperty<bool>(GetData(), "IsActive"))
+  if (RowOf(GetData()).IsActive().value_or(false))
     flags += flags.empty() ? u"Act" : u",Act";
   return flags;
 }
@@ -34,23 +41,23 @@ std::u16string VolumeItem::GetFlags() const {
 std::u16string VolumeItem::GetStart() const {
   if (!GetData())
     return {};
-  return Utils::SizeToString(SafeGetProperty<std::uint64_t>(GetData(), "VolumeStart"),
-                             Options.StartUnit, SectorSize);
+  return Utils::SizeToString(RowOf(GetData()).VolumeStart().value_or(0), Options.StartUnit,
+                             SectorSize);
 }
 
 std::u16string VolumeItem::GetSize() const {
   if (!GetData())
     return {};
-  return Utils::SizeToString(SafeGetProperty<std::uint64_t>(GetData(), "VolumeSize"),
-                             Options.SizeUnit, SectorSize);
+  return Utils::SizeToString(RowOf(GetData()).VolumeSize().value_or(0), Options.SizeUnit,
+                             SectorSize);
 }
 
 std::u16string VolumeItem::GetLetter() const {
-  return SafeGetProperty<std::u16string>(GetData(), "Letter");
+  return std::u16string(RowOf(GetData()).Letter().value_or(u""));
 }
 
 std::u16string VolumeItem::GetLinuxDevice() const {
-  return SafeGetProperty<std::u16string>(GetData(), "DevicePath");
+  return std::u16string(RowOf(GetData()).DevicePath().value_or(u""));
 }
 
 }  // namespace CommandLine

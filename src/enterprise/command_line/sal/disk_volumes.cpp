@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/common/number_text.h"
-#include "enterprise/command_line/utils/safe_get_property.h"
 #include "enterprise/managers/gtob/catalog/machine_items.h"
+#include "types/disk.h"
 
 namespace CommandLine {
 namespace {
@@ -16,7 +16,7 @@ using Gtob::Gxt::ItemKey;
 bool LeadsToDisk(const Item& item, std::uint32_t number) {
   const std::string_view type = item.ID.GetItemType();
   if (type == DiskItemType)
-    return SafeGetProperty<std::uint64_t>(item.Attributes.get(), "DiskNumber") == number;
+    return DiskManagement::DiskRowView(item.Attributes.get()).DiskNumber().value_or(0) == number;
   return type == ManagedMachineRootItemType || type == DisksRootItemType;
 }
 

@@ -48,7 +48,6 @@ inline constexpr Common::ErrorCode NoBackups = 0x151001B;
 inline constexpr Common::ErrorCode BackupNotFound = 0x1510020;
 inline constexpr Common::ErrorCode CannotListArchives = 0x1510028;
 inline constexpr Common::ErrorCode CannotListBackups = 0x151002E;
-inline constexpr Common::ErrorCode UnreadableProperty = 0x1510048;
 inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
 inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;
 inline constexpr Common::ErrorCode BackupsNotValidated = 0x1512040;

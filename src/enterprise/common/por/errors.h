@@ -25,6 +25,9 @@ inline constexpr Common::ErrorCode TraitNotUnique = 0xFA001C;
 inline constexpr Common::ErrorCode TraitNotFound = 0xFA001D;
 inline constexpr Common::ErrorCode ElementNotFound = 0xFA0020;
 inline constexpr Common::ErrorCode Corrupted = 0xFA0021;
+/// A value of another kind than its field's, read by a `traced` field of a view. Logs and scripts
+/// know it by the command line's number, since listings are what read such fields.
+inline constexpr Common::ErrorCode UnreadableCell = 0x1510048;
 }  // namespace Code
 
 /// A failure that callers often expect and catch, so it is marked as worth only a debug trace.

@@ -1,6 +1,8 @@
 #include "enterprise/common/por/record_view.h"
 
+#include "core/common/trace.h"
 #include "enterprise/common/por/array_utils.h"
+#include "enterprise/common/por/errors.h"
 #include "enterprise/common/por/set_fields.h"
 
 namespace Por {
@@ -23,8 +25,15 @@ const Unit* RecordView::Field(Name name, ValueKind kind, OtherKind other, Unset 
   const Unit* field = Field(name, unset);
   if (!field || field->Kind() == kind)
     return field;
-  if (other == OtherKind::Fails)
-    Detail::ThrowTypeMismatch(kind, field->Kind());
+  switch (other) {
+    case OtherKind::Absent:
+      break;
+    case OtherKind::Fails:
+      Detail::ThrowTypeMismatch(kind, field->Kind());
+    case OtherKind::Traced:
+      Common::TraceError(Common::TraceLevel::Warning, Common::Error(Code::UnreadableCell));
+      break;
+  }
   return nullptr;
 }
 

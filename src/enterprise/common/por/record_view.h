@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -17,15 +18,17 @@
 // One rule covers every field. A field that is missing, Nil or marked with the trait Nil is absent:
 // a getter gives nothing, an empty range, or a view over nothing. So is a field of another kind
 // than declared, unless the field is declared `strict`: then its getter throws Code::TypeMismatch,
-// as Unit::As does. A field declared `raw` is read as it stands: it is absent only when missing, a
-// value marked Nil counts as any other, and a Nil value is one of another kind. A nested record is
-// viewed as it stands, set or not, and its own fields follow the same rule; so the view of a field
-// that is absent reads as absent all through.
+// as Unit::As does; or `traced`: then it is absent too, and leaves a warning with
+// Code::UnreadableCell in the trace, as a listing's cell that could not be read. A field declared
+// `raw` is read as it stands: it is absent only when missing, a value marked Nil counts as any
+// other, and a Nil value is one of another kind. A nested record is viewed as it stands, set or
+// not, and its own fields follow the same rule; so the view of a field that is absent reads as
+// absent all through.
 
 namespace Por {
 
 /// How a getter treats a value of another kind than its field's.
-enum class OtherKind : bool { Absent, Fails };
+enum class OtherKind : std::uint8_t { Absent, Fails, Traced };
 /// How a getter treats a value that is Nil or marked Nil.
 enum class Unset : bool { Absent, Read };
 
@@ -48,8 +51,7 @@ protected:
   const Unit* Property(Name name) const;
   /// The property, when it is set, or whenever it is there if `unset` says so.
   const Unit* Field(Name name, Unset unset = Unset::Absent) const;
-  /// The property, when it is there by `unset` and of the kind. Throws for another kind if `other`
-  /// says so.
+  /// The property, when it is there by `unset` and of the kind. Another kind is as `other` says.
   const Unit* Field(Name name, ValueKind kind, OtherKind other, Unset unset) const;
 
   template <ValueType T>

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "enterprise/command_line/utils/safe_get_property.h"
 #include "enterprise/command_line/utils/value_text.h"
+#include "types/disk.h"
 
 namespace CommandLine {
 
@@ -22,30 +22,31 @@ constexpr std::pair<std::string_view, Getter> Cells[] = {
 }  // namespace
 
 std::u16string DriveItemBase::GetType() const {
-  return SafeGetProperty<std::u16string>(GetData(), "Type");
+  return std::u16string(DiskManagement::DriveRowView(GetData()).Type().value_or(u""));
 }
 
 std::u16string DriveItemBase::GetGuid() const {
-  return Utils::GuidToText(SafeGetProperty<Common::Guid>(GetData(), "Guid"));
+  return Utils::GuidToText(DiskManagement::DriveRowView(GetData()).Guid().value_or(Common::Guid()));
 }
 
 std::uint32_t DiskItem::GetDiskNumber() const {
-  return static_cast<std::uint32_t>(SafeGetProperty<std::uint64_t>(GetData(), "DiskNumber"));
+  return static_cast<std::uint32_t>(
+      DiskManagement::DiskRowView(GetData()).DiskNumber().value_or(0));
 }
 
 std::uint32_t DiskItem::GetSectorSize() const {
-  return SafeGetProperty<std::uint32_t>(GetData(), "SectorSize");
+  return DiskManagement::DiskRowView(GetData()).SectorSize().value_or(0);
 }
 
 std::u16string DiskItem::GetSize() const {
   if (!GetData())
     return {};
-  return Utils::SizeToString(SafeGetProperty<std::uint64_t>(GetData(), "VolumeSize"),
+  return Utils::SizeToString(DiskManagement::DiskRowView(GetData()).VolumeSize().value_or(0),
                              Options.SizeUnit, GetSectorSize());
 }
 
 std::u16string DiskItem::GetInterface() const {
-  return SafeGetProperty<std::u16string>(GetData(), "InterfaceType");
+  return std::u16string(DiskManagement::DiskRowView(GetData()).InterfaceType().value_or(u""));
 }
 
 std::vector<std::u16string> BuildDriveItemRow(const DriveItemBase& item) {

@@ -10,6 +10,7 @@
 #include "enterprise/common/por/constraints.h"
 #include "messages/backup_commands.h"
 #include "messages/parameters.h"
+#include "types/machine.h"
 #include "types/protection_parameters.h"
 
 namespace CommandLine::BackupCommand {
@@ -106,7 +107,7 @@ std::u16string GetMachineId(RemoteAccess& target) {
   // A machine whose report has no row, or no identifier, is the null one.
   Common::Guid id;
   const auto read = [&id](const Por::Unit& row) {
-    id = row.GetOptional<Common::Guid>("ID").value_or(Common::Guid{});
+    id = MachineManagement::ThisMachineRowView(row).ID().value_or(Common::Guid{});
   };
   target.GetReportAccess()
       .ReadReport(Dml::MakeViewSpec(Por::MakePattern(MachineReportType)), read)
