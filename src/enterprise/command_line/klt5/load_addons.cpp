@@ -11,6 +11,7 @@
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
@@ -47,6 +48,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteBackupExecutor,
     CreateDeleteTapeExecutor,
     CreateDeleteTapePoolExecutor,
+    CreateDeleteTaskExecutor,
     CreateDeleteVaultExecutor,
     CreateDetectTapeLibraryExecutor,
     CreateDiskBackupExecutor,
@@ -70,6 +72,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListTapePoolsExecutor,
     CreateListTapeSlotsExecutor,
     CreateListTapesExecutor,
+    CreateListTasksExecutor,
     CreateListVaultsExecutor,
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
@@ -80,9 +83,11 @@ constexpr AddonFactory AddonFactories[] = {
     CreateRescanTapeExecutor,
     CreateRunBatchExecutor,
     CreateRunFromXmlExecutor,
+    CreateRunTaskExecutor,
     CreateSmartDiskRestoreExecutor,
     CreateStopActivityExecutor,
     CreateStopRepackExecutor,
+    CreateStopTaskExecutor,
     CreateValidateArchiveExecutor,
     CreateValidateBackupExecutor,
     CreateValidateVaultExecutor,
