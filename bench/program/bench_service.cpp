@@ -19,6 +19,8 @@ constexpr std::uint32_t VaultCount = 10;
 constexpr char Usage[] =
     "Usage: bench_service lists <socket> <activities>\n"
     "         Serves ten vaults and so many activities, also over TLS. Prints the port.\n"
+    "       bench_service slots <socket> <slots>\n"
+    "         Serves a tape library of so many slots, each holding a tape.\n"
     "       bench_service idle <socket> <seconds>\n"
     "         Prints the id of an activity that ends after being followed for so long, and then\n"
     "         the time of its end, in nanoseconds since 1970.\n";
@@ -42,6 +44,14 @@ void ServeLists(const char* socket, std::uint32_t activityCount) {
   AwaitEndOfInput();
 }
 
+void ServeTapeSlots(const char* socket, std::uint32_t slotCount) {
+  Fake::FakeService service;
+  Bench::ServeTapeSlots(service, slotCount);
+  service.ListenOnSocket(socket);
+  Tell("listening");
+  AwaitEndOfInput();
+}
+
 void ServeIdleActivity(const char* socket, std::chrono::seconds duration) {
   Fake::FakeService service;
   Fake::Activities work(service, Fake::DataModel(service));
@@ -62,6 +72,8 @@ int main(int argc, char** argv) try {
   const std::string_view mode = argc == 4 ? argv[1] : "";
   if (mode == "lists") {
     ServeLists(argv[2], std::stoul(argv[3]));
+  } else if (mode == "slots") {
+    ServeTapeSlots(argv[2], std::stoul(argv[3]));
   } else if (mode == "idle") {
     ServeIdleActivity(argv[2], std::chrono::seconds(std::stoul(argv[3])));
   } else {

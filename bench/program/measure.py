@@ -14,9 +14,11 @@ from dataclasses import dataclass
 from pathlib import Path
 
 VAULTS = 10
+SLOTS = 1000
+FEW_SLOTS = 100
 IDLE_SECONDS = 10
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up)", re.MULTILINE)
+ROW = re.compile(rb"^(vault-|Backing up|slot-)", re.MULTILINE)
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 
@@ -51,6 +53,7 @@ def list_works(programs, folder, port):
         return Work(halvcmd("run", "batch", f"--loc={file}"), VAULTS * length)
 
     activities = halvcmd("list", "activities", "--output=raw")
+    slots = halvcmd("list", "tape_slots", "--output=raw")
     return {
         "floor": Work([str(programs / "floor")]),
         "help": Work(halvcmd("help")),
@@ -58,6 +61,8 @@ def list_works(programs, folder, port):
         "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS),
         "rows": Work(activities, 10_000),
         "more rows": Work(["env", f"HALVANE_SOCKET={folder / 'large'}", *activities], 100_000),
+        "slots": Work(["env", f"HALVANE_SOCKET={folder / 'slots'}", *slots], SLOTS),
+        "few slots": Work(["env", f"HALVANE_SOCKET={folder / 'few slots'}", *slots], FEW_SLOTS),
         "short batch": batch(100),
         "batch": batch(1000),
     }
@@ -87,9 +92,13 @@ def measure_times(works, folder):
 
 def measure_lists(programs, folder):
     with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], 10_000) as small,
-          serve(programs, "lists", folder / "large", 100_000) as large):
+          serve(programs, "lists", folder / "large", 100_000) as large,
+          serve(programs, "slots", folder / "slots", SLOTS) as slots,
+          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots):
         works = list_works(programs, folder, port=next(small))
         next(large)
+        next(slots)
+        next(few_slots)
         for work in works.values():
             measure_memory(work, folder)
         measure_times(works, folder)
@@ -137,6 +146,10 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         line("run batch, 1,000 times list vaults", batch,
              against(batch.ms / 1000 / floor.ms, 1, "floor a line"),
              against(batch.mb - works["short batch"].mb, MEMORY_NOISE_MB, "MB more than 100")),
+        line(f"list tape_slots, {SLOTS:,} slots holding tapes", works["slots"],
+             against(works["slots"].ms / SLOTS / floor.ms, 0.25, "floors a slot"),
+             against(works["slots"].mb - works["few slots"].mb, MEMORY_NOISE_MB,
+                     f"MB more than {FEW_SLOTS}")),
         [f"following an idle activity for {IDLE_SECONDS} s", against(idle_cpu_ms, 50, "ms of CPU")],
         ["its end, after the activity's", against(idle_delay_ms, 50, "ms")],
     ]

@@ -1,5 +1,8 @@
 #include "bench/program/prepared_replies.h"
 
+#include <map>
+#include <memory>
+
 #include "core/common/number_text.h"
 #include "enterprise/common/ipc/binding/request.h"
 #include "interfaces/dml_view.h"
@@ -50,6 +53,11 @@ Por::Unit MakeActivity(std::uint32_t number) {
   return std::move(row).AddTrait(Por::TraitName::Is, Tol::ActivityType);
 }
 
+Por::Unit MakeTapeObject(const char16_t* type, Composite fields) {
+  return Por::Unit(std::move(fields))
+      .AddTrait(Por::TraitName::Is, std::u16string(u"RemovableStorageManagement::Plain::") + type);
+}
+
 }  // namespace
 
 void PrepareVaults(Fake::FakeService& service, std::uint32_t count) {
@@ -83,6 +91,33 @@ void PrepareActivities(Fake::FakeService& service, std::uint32_t count) {
             for (std::uint32_t number = 1; number <= count; ++number)
               rows.push_back(Por::Share(MakeActivity(number)));
           });
+}
+
+void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  auto slots = std::make_shared<Dml::Snapshot>();
+  auto tapes = std::make_shared<std::map<std::u16string, Por::SharedUnit>>();
+  for (std::uint32_t number = 1; number <= count; ++number) {
+    const std::u16string digits = ToDecimalText(number);
+    const std::u16string tape = u"TAPE-" + digits;
+    slots->push_back(Por::Share(MakeTapeObject(u"Slot", {{"ID", u"SLOT-" + digits},
+                                                         {"DisplayName", u"slot-" + digits},
+                                                         {"Type", 0u},
+                                                         {"MediaID", tape},
+                                                         {"LibraryID", u"LIBRARY-1"}})));
+    (*tapes)[tape] = Por::Share(MakeTapeObject(
+        u"Media", {{"ID", tape}, {"Barcode", u"BC" + digits}, {"Label", u"tape " + digits}}));
+  }
+  // The service finds a tape by its ID; everything else is the slots.
+  service.Handle(OpenStaticView, [slots, tapes](const Dml::ViewSpec& spec, Dml::Snapshot& rows) {
+    const auto* id = spec.Pattern ? spec.Pattern->Find("ID") : nullptr;
+    if (!id) {
+      rows = *slots;
+    } else if (const auto tape = tapes->find(id->As<std::u16string>()); tape != tapes->end()) {
+      rows = {tape->second};
+    }
+  });
 }
 
 }  // namespace Bench

@@ -14,4 +14,7 @@ void PrepareVaults(Fake::FakeService& service, std::uint32_t count);
 /// For "list activities". Every row has a value for every column.
 void PrepareActivities(Fake::FakeService& service, std::uint32_t count);
 
+/// For "list tape_slots": so many slots, each holding a tape, and the report of each tape.
+void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count);
+
 }  // namespace Bench

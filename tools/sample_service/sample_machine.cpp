@@ -5,6 +5,7 @@
 #include "enterprise/common/schema/unit_conversion.h"
 #include "interfaces/file.h"
 #include "tests/support/fake_service/items/standard_items.h"
+#include "tools/sample_service/sample_tapes.h"
 #include "types/archive_operations.h"
 #include "types/backup_plan.h"
 
@@ -44,6 +45,7 @@ Machine::Machine(const std::string& socketPath) {
   ServeDisks();
   ServeFiles();
   ServeWork();
+  AddTapeLibrary(Model);
   Service.ListenOnSocket(socketPath);
 }
 

@@ -8,6 +8,7 @@ namespace {
 constexpr Keyword<bool> AnyBoolWords[] = {
     {u"", true},       {u"true", true}, {u"on", true},  {u"yes", true},      {u"enabled", true},
     {u"false", false}, {u"off", false}, {u"no", false}, {u"disabled", false}};
+constexpr Keyword<bool> TrueFalseWords[] = {{u"true", true}, {u"false", false}};
 constexpr Keyword<bool> SwitchWords[] = {{u"", true}, {u"on", true}, {u"off", false}};
 constexpr Keyword<bool> CatalogingWords[] = {
     {u"full", true}, {u"fast", false}, {u"true", true}, {u"false", false}};
@@ -23,6 +24,10 @@ bool ConvertStringToBool(const Keyword<bool> (&words)[Count], std::u16string_vie
 
 bool ConvertAnyBoolStringToBool(std::u16string_view text) {
   return ConvertStringToBool(AnyBoolWords, text);
+}
+
+bool ConvertOptionTrueFalseValueToBool(std::u16string_view text) {
+  return ConvertStringToBool(TrueFalseWords, text);
 }
 
 bool ConvertOptionOnEmptyValueToBool(std::u16string_view text) {

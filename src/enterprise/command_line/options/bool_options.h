@@ -8,6 +8,8 @@ namespace CommandLine {
 
 /// "true", "on", "yes", "enabled"; "false", "off", "no", "disabled". No text is true.
 bool ConvertAnyBoolStringToBool(std::u16string_view text);
+/// "true" or "false", and no other text.
+bool ConvertOptionTrueFalseValueToBool(std::u16string_view text);
 /// "on" or "off". No text is true.
 bool ConvertOptionOnEmptyValueToBool(std::u16string_view text);
 /// No text is true, and any other is refused.

@@ -9,7 +9,7 @@ Common::Credentials CredentialsOption::Read(const CommandOption& option) const {
 }
 
 Common::Credentials PasswordOnlyCredentials::Read(const CommandOption& option) const {
-  return {.UserName = {}, .Password = option.GetValue()};
+  return {.UserName = {}, .Password = ExtractPasswordOption(option.GetValues())};
 }
 
 std::u16string PasswordOption::Read(const CommandOption& option) const {

@@ -16,7 +16,7 @@ private:
   Common::Credentials Read(const CommandOption& option) const override;
 };
 
-/// "--credentials=password": the whole text, as it stands.
+/// "--credentials=password[,encrypted]"
 class PasswordOnlyCredentials final : public TrivialOption<Common::Credentials> {
 public:
   PasswordOnlyCredentials() : TrivialOption("credentials") {}

@@ -10,6 +10,14 @@ namespace CommandLine {
 
 [[noreturn]] void ThrowNullOptional();
 
+/// The value that an option or a lookup gave, or ThrowNullOptional.
+template <typename T>
+T RequireValue(std::optional<T> value) {
+  if (!value)
+    ThrowNullOptional();
+  return std::move(*value);
+}
+
 /// An option with one typed value, which is absent until the user gives it.
 template <typename T>
 class TrivialOption : public OptionConsumerBase {

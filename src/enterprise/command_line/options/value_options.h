@@ -33,6 +33,8 @@ using SizeMeasureUnitOption = ValueOption<Utils::SizeMeasureUnit, Utils::StringT
 
 using DWordListOption = ListOption<std::uint32_t, ConvertOptionValueToDWord>;
 using GuidListOption = ListOption<Common::Guid, ConvertOptionValueToGuid>;
+/// Each value must be a whole GUID, as StrictGuidOption takes it; an empty value is refused too.
+using StrictGuidListOption = ListOption<Common::Guid, ConvertOptionValueToStrictGuid>;
 using SizeListOption = ListOption<Utils::Size, ConvertOptionValueToSize>;
 using VolumeListOption = ListOption<VolumeVariant, ConvertOptionValueToVolumeVariant>;
 using Utf8ListOption = ListOption<std::string, ConvertOptionValueToUtf8>;

@@ -8,21 +8,11 @@
 #include "interfaces/location.h"
 
 namespace CommandLine {
-namespace {
-
-std::u16string Require(std::optional<std::u16string> value) {
-  if (!value)
-    ThrowNullOptional();
-  return std::move(*value);
-}
-
-}  // namespace
-
 ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
-  return {.LocationUri = Require(location.GetLocation(&target)),
+  return {.LocationUri = RequireValue(location.GetLocation(&target)),
           .Credentials = location.GetLogon(),
-          .Name = Require(archive.GetArchiveName()),
+          .Name = RequireValue(archive.GetArchiveName()),
           .Password = archive.GetPassword().value_or(u"")};
 }
 

@@ -8,5 +8,8 @@ namespace CommandLine::Code {
 inline constexpr Common::ErrorCode HszDiskNotGiven = 0x1512004;
 inline constexpr Common::ErrorCode HszNotFound = 0x1512019;
 inline constexpr Common::ErrorCode NoUnallocatedObjects = 0x1510023;
+inline constexpr Common::ErrorCode GroupNotFound = 0x151005B;
+inline constexpr Common::ErrorCode NoBackupList = 0x151002E;
+inline constexpr Common::ErrorCode InvalidParameterValue = 0x151201E;
 
 }  // namespace CommandLine::Code

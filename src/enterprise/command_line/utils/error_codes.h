@@ -34,6 +34,7 @@ inline constexpr Common::ErrorCode RequiresParameter = 0x151004A;
 inline constexpr Common::ErrorCode InvalidDate = 0x151004F;
 inline constexpr Common::ErrorCode UnexpectedParameter = 0x1510050;
 inline constexpr Common::ErrorCode InvalidGuid = 0x1510055;
+inline constexpr Common::ErrorCode ExclusiveIdAndName = 0x1510056;
 inline constexpr Common::ErrorCode ServiceNeedsAddress = 0x1510063;
 inline constexpr Common::ErrorCode ExclusiveParameters = 0x151200D;
 inline constexpr Common::ErrorCode MissingParameter = 0x1512010;
@@ -46,9 +47,11 @@ inline constexpr Common::ErrorCode InvalidArchiveName = 0x151202D;
 inline constexpr Common::ErrorCode NoBackups = 0x151001B;
 inline constexpr Common::ErrorCode BackupNotFound = 0x1510020;
 inline constexpr Common::ErrorCode CannotListArchives = 0x1510028;
+inline constexpr Common::ErrorCode CannotListBackups = 0x151002E;
 inline constexpr Common::ErrorCode UnreadableProperty = 0x1510048;
 inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
 inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;
+inline constexpr Common::ErrorCode BackupsNotValidated = 0x1512040;
 
 // Backing up.
 inline constexpr Common::ErrorCode InvalidSnapshotMode = 0x1510031;
@@ -62,8 +65,12 @@ inline constexpr Common::ErrorCode AlwaysIncrementalUnsupported = 0x1512032;
 inline constexpr Common::ErrorCode PatternNotResolved = 0x1512034;
 inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
 
+// Tapes.
+inline constexpr Common::ErrorCode SlotsNeedFullInventory = 0x1512033;
+
 // Machines.
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;
 inline constexpr Common::ErrorCode MachineNotFound = 0x1512028;
+inline constexpr Common::ErrorCode StorageNodeRequired = 0x151202B;
 
 }  // namespace CommandLine::Code

@@ -33,6 +33,10 @@ inline constexpr Name Not = "Not";
 inline constexpr Name Or = "Or";
 inline constexpr Name ValueIn = "ValueIn";
 inline constexpr Name ValueIncludedInArray = "ValueIncludedInArray";
+/// On a Nil property: the service puts there the number of records that the operand selects.
+inline constexpr Name Count = "Count";
+/// Within the operand of a Count: stands for the ID of the record that is being counted for.
+inline constexpr Name ObjectIDPlaceholder = "ObjectIDPlaceholder";
 }  // namespace Condition
 
 /// A condition, ready for MatchTraitPattern to write at some place of a pattern.

@@ -42,19 +42,27 @@ constexpr std::string_view AlwaysFails = "the logon-account commands fail whatev
 constexpr std::string_view Kept = "the help text is kept as it stands";
 constexpr std::string_view Machines =
     "every command that may run on several machines takes it; this help text leaves it out";
+constexpr std::string_view FirstMachine =
+    "a command that runs on one machine takes the first of them; this help text leaves it out";
+
+constexpr std::string_view ZoneOptions =
+    "every command that changes the secure zone takes all its options; this help text names some";
 
 /// Options that a help text names and that nothing takes.
 const Exception NamedButNotTaken[] = {
     {"create vault", "account", Kept},
     {"delete vault", "password", Kept},
+    {"reindex vault", "name", "it refuses every service but a storage node before its options"},
     {"backup disk", "mssql_truncate_logs", Kept},
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
+    {"rescan tape", "recreate_fs_meta_cache", Kept},
 };
 
 /// Options that a command takes and that its help text leaves out.
 const Exception TakenButNotNamed[] = {
     {"attach vault", "address", Machines},
+    {"compact vault", "address", FirstMachine},
     {"create vault", "address", Machines},
     {"create vault", "cataloging tape_drives tape_library", Kept},
     {"delete vault", "address", Machines},
@@ -93,6 +101,19 @@ const Exception TakenButNotNamed[] = {
     {"list backups", "recreate_archive_meta show_deleted utc", Kept},
     {"list disks", "columns full_volumes", Kept},
     {"list vaults", "address", Machines},
+    {"consolidate backup", "target target_arc", Kept},
+    {"delete archive", "password",
+     "it is taken so that a line for other commands fits, and unused"},
+    {"replicate backup", "full", Kept},
+    {"delete hsz", "disk later password reboot", ZoneOptions},
+    {"resize hsz", "disk password", ZoneOptions},
+    {"reindex vault", "address", FirstMachine},
+    {"repack", "address", FirstMachine},
+    {"stop_repack", "address", FirstMachine},
+    {"validate archive", "network_speed", "the help shows it by its other name, read_speed"},
+    {"validate backup", "network_speed", "the help shows it by its other name, read_speed"},
+    {"validate vault", "network_speed", "the help shows it by its other name, read_speed"},
+    {"rescan tape", "recreate_meta_cache", Kept},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
@@ -237,14 +258,20 @@ struct HelpOption {
   std::string Shown;
 };
 
+/// In the order of the list of parameters, where a command's options are in the order in which
+/// they are written; then those that only the description names.
 std::vector<HelpOption> OptionsOfHelp(const std::string& help) {
   std::vector<HelpOption> options;
   static const std::regex Named("--([A-Za-z0-9_]+)(=([^\\s()]*))?");
-  for (auto match = std::sregex_iterator(help.begin(), help.end(), Named);
-       match != std::sregex_iterator(); ++match) {
-    const std::string name = (*match)[1];
-    if (std::ranges::none_of(options, [&](const HelpOption& seen) { return seen.Name == name; }))
-      options.push_back({name, (*match)[3]});
+  const std::size_t list = help.find("Parameters");
+  for (const std::string& part :
+       {list == std::string::npos ? std::string() : help.substr(list), help}) {
+    for (auto match = std::sregex_iterator(part.begin(), part.end(), Named);
+         match != std::sregex_iterator(); ++match) {
+      const std::string name = (*match)[1];
+      if (std::ranges::none_of(options, [&](const HelpOption& seen) { return seen.Name == name; }))
+        options.push_back({name, (*match)[3]});
+    }
   }
   return options;
 }

@@ -114,7 +114,8 @@ TEST(ArchiveOption, InTheSecureZoneNeedsNoLocation) {
   Read("--credentials=zone,word --arc=a --password=p", archive);
   EXPECT_EQ(archive.GetLocationOption().GetUri(), u"velt:/hsz");
   EXPECT_EQ(archive.GetLocationOption().GetKind(), LocationKind::HSZ_LOCATION);
-  EXPECT_EQ(archive.GetLocationOption().GetLogon(), (Logon{u"", u"zone,word"}));
+  // The zone's password is read as any other password is: up to its first comma.
+  EXPECT_EQ(archive.GetLocationOption().GetLogon(), (Logon{u"", u"zone"}));
   EXPECT_EQ(archive.GetPassword(), u"p");
 }
 

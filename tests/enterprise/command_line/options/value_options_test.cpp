@@ -168,6 +168,10 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
             (Credentials{u"ann", u"s3cret"}));
   EXPECT_EQ(ValueOf<PasswordOption>(obscured + ",encrypted"), u"s3cret");
   EXPECT_EQ(ValueOf<PasswordOption>("plain,other"), u"plain");
+  // The secure zone's password, which is all its credentials.
+  PasswordOnlyCredentials zone;
+  Read("--credentials=" + obscured + ",encrypted", zone);
+  EXPECT_EQ(zone.Value(), (Credentials{u"", u"s3cret"}));
   EXPECT_EQ(FailureOf([] { ValueOf<PasswordOption>("abc,encrypted"); }),
             "0x1512020 Parameter 'x' is invalid. "
             "0x1510001 The encryption format of the password is not valid.");

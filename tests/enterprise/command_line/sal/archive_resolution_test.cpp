@@ -2,8 +2,8 @@
 
 #include "enterprise/command_line/sal/vault.h"
 #include "interfaces/location.h"
-#include "tests/enterprise/command_line/sal/served_target.h"
 #include "tests/support/errors.h"
+#include "tests/support/served_target/served_target.h"
 
 namespace CommandLine {
 namespace {

@@ -1,7 +1,7 @@
 #include "enterprise/command_line/sal/disk_volumes.h"
 
-#include "tests/enterprise/command_line/sal/served_target.h"
 #include "tests/support/errors.h"
+#include "tests/support/served_target/served_target.h"
 
 namespace CommandLine {
 namespace {

@@ -1,8 +1,8 @@
 #include "enterprise/command_line/sal/hsz_options.h"
 
 #include "enterprise/command_line/utils/error_codes.h"
-#include "tests/enterprise/command_line/sal/served_target.h"
 #include "tests/support/errors.h"
+#include "tests/support/served_target/served_target.h"
 
 namespace CommandLine {
 namespace {

@@ -74,7 +74,7 @@ public:
   void GetArchivesInfo(const Texts& uris, const Logon&, std::vector<ArchiveInfo>& infos) const {
     const std::scoped_lock lock(Mutex);
     for (const Text& uri : uris)
-      infos.push_back(GetArchive(uri).Info);
+      infos.push_back(GetArchive(OwnerOf(uri)).Info);
   }
 
   void GetSlicesUri(const Text& archiveUri, const Text& password, const Logon&,
@@ -98,6 +98,13 @@ public:
   }
 
 private:
+  /// The service tells of an archive by the URI of any of its backups too.
+  const Text& OwnerOf(const Text& uri) const {
+    const auto backup = std::ranges::find_if(
+        AllBackups, [&](const Backup& one) { return one.Info.SliceUri == uri; });
+    return backup == AllBackups.end() ? uri : backup->ArchiveUri;
+  }
+
   const Archive& GetArchive(const Text& uri) const {
     return Find(AllArchives, [&](const Archive& one) { return one.Info.ArchiveUri == uri; });
   }

@@ -89,7 +89,7 @@ struct DataModel::State {
     for (Por::Unit& row : computed.Content.Rows)
       rows.push_back(Por::Share(std::move(row)));
     if (!computed.IsScripted)
-      std::erase_if(rows, [&](const Por::SharedUnit& row) { return !IsSelected(row, spec); });
+      rows = SelectCounting(rows, rows, spec);
     Arrange(rows, spec);
     return rows;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "enterprise/common/por/compare.h"
+#include "enterprise/common/por/constraints.h"
 #include "enterprise/common/por/unit_match.h"
 
 namespace Fake {
@@ -29,7 +30,55 @@ bool ComesBefore(const Por::Unit& left, const Por::Unit& right, const Por::Array
   return false;
 }
 
+/// The pattern with the row's ID wherever it stands for one.
+Por::Unit ForRow(Por::Unit pattern, const Por::Unit& id) {
+  if (pattern.HasTrait(Por::Condition::ObjectIDPlaceholder))
+    return id;
+  if (auto* properties = pattern.AsIf<Por::Composite>())
+    properties->ForEach(
+        [&](const auto&, Por::Unit& value) { value = ForRow(std::move(value), id); });
+  return pattern;
+}
+
 }  // namespace
+
+Dml::Snapshot SelectCounting(const Dml::Snapshot& rows, const Dml::Snapshot& all,
+                             const Dml::ViewSpec& spec) {
+  std::vector<std::pair<std::string, Por::Unit>> counts;
+  Dml::ViewSpec matching = spec;
+  if (spec.Pattern && spec.Pattern->IsComposite()) {
+    Por::Unit pattern = *spec.Pattern;
+    for (const auto& [name, value] : spec.Pattern->As<Por::Composite>()) {
+      if (const Por::Unit* counted = value.FindTrait(Por::Condition::Count)) {
+        counts.emplace_back(name, *counted);
+        pattern.DeleteProperty(name);
+      }
+    }
+    matching.Pattern = Por::Share(std::move(pattern));
+  }
+  Dml::Snapshot selected;
+  for (const Por::SharedUnit& row : rows) {
+    if (!IsSelected(row, matching))
+      continue;
+    if (counts.empty()) {
+      selected.push_back(row);
+      continue;
+    }
+    Por::Unit counted = *row;
+    // Its value alone: the row's key traits are no condition on the rows counted.
+    const Por::Unit* key = row->Find("ID");
+    const Por::Unit id =
+        key && key->Is<std::u16string>() ? Por::Unit(key->As<std::u16string>()) : Por::Unit();
+    for (const auto& [name, pattern] : counts) {
+      const Por::Unit wanted = ForRow(pattern, id);
+      counted.AddProperty(name, std::uint64_t(std::ranges::count_if(all, [&](const auto& other) {
+                            return other && Por::Util::MatchPattern(*other, wanted);
+                          })));
+    }
+    selected.push_back(Por::Share(std::move(counted)));
+  }
+  return selected;
+}
 
 bool IsSelected(const Por::SharedUnit& row, const Dml::ViewSpec& spec) {
   return row && (!spec.Pattern || Por::Util::MatchPattern(*row, *spec.Pattern));

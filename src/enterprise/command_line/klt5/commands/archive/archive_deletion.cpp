@@ -1,0 +1,17 @@
+#include "enterprise/command_line/klt5/commands/archive/archive_deletion.h"
+
+#include "core/common/address_password.h"
+#include "enterprise/command_line/sal/archive_resolution.h"
+
+namespace CommandLine {
+
+DMS::DeleteArchivesPlan MakeDeleteArchivesPlan(RemoteAccess& target, const ArchiveOption& archive) {
+  return {.ArchivesUri = {FindArchiveUri(target, archive)},
+          .LocationCredentials = archive.GetLocationOption().GetLogon()};
+}
+
+std::u16string GetShownLocation(RemoteAccess& target, const ArchiveOption& archive) {
+  return Common::MaskAddressPassword(archive.GetLocationOption().GetUri(&target));
+}
+
+}  // namespace CommandLine

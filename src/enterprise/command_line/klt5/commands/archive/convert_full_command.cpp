@@ -1,0 +1,74 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_line/klt5/commands/archive/executors.h"
+#include "enterprise/command_line/sal/archive_resolution.h"
+#include "enterprise/command_line/sal/backup_uri.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/output_fields.h"
+#include "enterprise/command_line/utils/time_text.h"
+#include "interfaces/archive.h"
+#include "messages/archive_commands.h"
+#include "types/archive_operations.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid ConvertToFullCommandId =
+    Common::MakeGuid("FAE3B26E-5235-44F9-B574-41548CB1BD93");
+
+struct ConvertFullOptions {
+  explicit ConvertFullOptions(OptionSource& source) : Archive(source) {
+    Consume(source, Archive, Backup);
+    ValidateArchiveOption(Archive);
+  }
+
+  CommonArchiveOption Archive;
+  /// Empty or not given, it is the newest.
+  TextOption Backup{"backup"};
+};
+
+class ConvertFullCommand final : public CommandWith<ConvertFullOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const std::u16string backup =
+        ResolveBackupUriForOption(target, Options.Archive, Options.Backup, Reindexing::First);
+    Describe(target, backup);
+    const DMS::ConvertToFullPlan plan{
+        .Targets = {backup},
+        .ArchivePassword = Options.Archive.GetPassword().value_or(u""),
+        .LocationCredentials = Options.Archive.GetLocationOption().GetLogon()};
+    Send(target, ConvertToFullCommandId, plan, handler);
+  }
+
+private:
+  /// Tells which backup it converts, before it asks for that.
+  void Describe(RemoteAccess& target, const std::u16string& backup) const {
+    std::vector<ArchiveManagement::SliceInfo> found;
+    Call(target, ArchiveManagement::ArchiveManager::MakeGetSlicesInfoRequest(
+                     {backup}, Options.Archive.GetPassword().value_or(u""),
+                     Options.Archive.GetLocationOption().GetLogon(), {}, found));
+    const std::u16string date =
+        found.empty() ? u"" : Utils::FormatDateTime(found.front().CreationTime);
+    std::u16string id = GetBackupLocatorComponent(backup);
+    if (id.empty())
+      id = backup;
+    WriteField(GetOutputWriter(), "backup_id", id);
+    WriteField(GetOutputWriter(), "backup_date", date);
+    GetViewFactory().CreateTextView()->Write(Format(Msg::ConvertingToFull, id, date));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateConvertFullExecutor() {
+  return MakeExecutorOf<ConvertFullCommand>({.Name = "ConvertToFullExecutor",
+                                             .Words = {"convert", "full"},
+                                             .Description = Msg::ConvertFullDescription,
+                                             .Parameters = Msg::ConvertFullParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,46 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/archive/executors.h"
+#include "enterprise/command_line/klt5/commands/archive/export_options.h"
+#include "enterprise/command_line/sal/archive_resolution.h"
+#include "messages/archive_commands.h"
+
+namespace CommandLine {
+namespace {
+
+struct ExportBackupOptions {
+  explicit ExportBackupOptions(OptionSource& source) : Common(source) { Consume(source, Backups); }
+
+  ExportOptions Common;
+  TextListOption Backups{"backup"};
+};
+
+/// Copies some backups of an archive, the newest without --backup, into a new archive.
+class ExportBackupCommand final : public CommandWith<ExportBackupOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    DMS::ExportPlan plan;
+    std::vector<std::u16string> ids = Options.Backups.ValueOr({});
+    if (ids.empty())
+      ids.emplace_back();
+    for (const std::u16string& id : ids) {
+      plan.Sources.push_back(
+          ResolveBackupUri(target, Options.Common.Source, id, Reindexing::First));
+    }
+    Options.Common.ApplyToPlan(target, plan);
+    Send(target, ExportPlanCommandId, plan, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateExportBackupExecutor() {
+  return MakeExecutorOf<ExportBackupCommand>({.Name = "ExportBackupExecutor",
+                                              .Words = {"export", "backup"},
+                                              .Description = Msg::ExportBackupDescription,
+                                              .Parameters = Msg::ExportBackupParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,131 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/archive/executors.h"
+#include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/speed_option.h"
+#include "enterprise/command_line/sal/archive_resolution.h"
+#include "enterprise/command_line/sal/backup_uri.h"
+#include "messages/archive_commands.h"
+#include "messages/sal.h"
+#include "types/archive_operations.h"
+#include "types/staging.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid ReplicateBackupCommandId =
+    Common::MakeGuid("4B40E257-1B18-47F2-AA94-72A4B1D6E4DF");
+
+/// Exactly this: "ALL" is the id of a backup.
+constexpr std::u16string_view AllBackups = u"all";
+
+struct ReplicateBackupOptions {
+  explicit ReplicateBackupOptions(OptionSource& source) : Source(source) {
+    Consume(source, Source, Backups, Target, Full, CacheFiles, HddSpeed, NetworkSpeed);
+    ValidateArchiveOption(Source);
+    ValidateTargetArchiveOption(Target);
+  }
+
+  CommonArchiveOption Source;
+  /// The target archive has the source's name unless it is given one of its own.
+  SourceBasedArchiveOption Target{Source, SourceBasedArchiveOption::RawName::OwnOnly};
+  /// Not given, the service takes the newest.
+  TextListOption Backups{"backup"};
+  /// Each copy becomes a full backup.
+  FlagOption Full{"full"};
+  BoolOption CacheFiles{"cache_files"};
+  SpeedOption HddSpeed{"hdd_speed"};
+  SpeedOption NetworkSpeed{"network_speed"};
+};
+
+/// The ids of the archive's backups, in the order of the item tree, after its index is rebuilt.
+std::vector<std::u16string> ListBackupIds(RemoteAccess& target, const ArchiveOption& archive) {
+  const LocationOption& location = archive.GetLocationOption();
+  const ArchiveAddress address{.LocationUri = location.GetUri(&target),
+                               .Credentials = location.GetLogon(),
+                               .Name = archive.GetArchiveName().value_or(u""),
+                               .Password = archive.GetPassword().value_or(u"")};
+  const Por::SharedUnit context = MakeArchiveAccessOptions(archive);
+  ItemProvider& items = target.GetItemProvider();
+
+  std::vector<std::u16string> ids;
+  const auto collectBackup = [&ids](const Gtob::Gxt::Item& backup) {
+    const auto uri = backup.FindAttribute<std::u16string>("SliceUri").value_or(u"");
+    std::u16string id = GetBackupLocatorComponent(uri);
+    ids.push_back(id.empty() ? uri : std::move(id));
+    return false;
+  };
+  // Only the first archive of that name is listed.
+  const auto listArchive = [&](const Gtob::Gxt::Item& found) {
+    if (const Common::Error failure = items.BrowseChildren(found.ID, context, collectBackup)) {
+      throw Common::Error(Code::CannotListBackups, Msg::CannotListBackups).SetNested(failure);
+    }
+    return true;
+  };
+  if (const Common::Error failure =
+          ListArchiveItems(target, address, Reindexing::First, context, listArchive)) {
+    throw Common::Error(Code::CannotListArchives, Msg::CannotListArchives).SetNested(failure);
+  }
+  return ids;
+}
+
+/// Each machine gets its own request: its own backup settings, its own owner and, for "all", the
+/// backups that it finds.
+class ReplicateBackupCommand final : public CommandWith<ReplicateBackupOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    Send(target, ReplicateBackupCommandId, MakeRequest(target), handler);
+  }
+
+private:
+  DMS::ReplicateBackup::Request MakeRequest(RemoteAccess& target) const {
+    const ArchiveOption& source = Options.Source;
+    const ArchiveOption& destination = Options.Target;
+    DMS::ReplicateBackup::Request request;
+    request.SetSourceLocationUri(RequireValue(source.GetLocationOption().GetLocation(&target)));
+    if (source.GetLocationOption().GetCredentials())
+      request.SetSourceLocationLogon(source.GetLocationOption().GetLogon());
+    request.SetSourceArchiveName(RequireValue(source.GetArchiveName()));
+    if (const auto password = source.GetPassword())
+      request.SetArchivePassword(*password);
+    if (const auto& ids = Options.Backups.Optional()) {
+      const bool all = !ids->empty() && ids->front() == AllBackups;
+      request.SetSourceSliceKeys(all ? ListBackupIds(target, source) : *ids);
+    }
+
+    request.SetTargetLocationUri(
+        RequireValue(destination.GetLocationOption().GetLocation(&target)));
+    if (destination.GetLocationOption().GetCredentials())
+      request.SetTargetLocationLogon(destination.GetLocationOption().GetLogon());
+    request.SetTargetArchiveName(RequireValue(destination.GetArchiveName()));
+    if (const auto shown = destination.GetRawArchiveName())
+      request.SetTargetArchiveDisplayName(*shown);
+    if (Options.Full.IsEnabled()) {
+      Staging::ChainLengthSlicing slicing;
+      slicing.SetMaxValue(1);
+      request.SetArchiveSlicing(slicing);
+    }
+
+    ConfigurationManagement::BackupConfiguration backup = GetProtectionConfiguration(target).Backup;
+    Options.CacheFiles.CopyTo(backup.DiskBackup.CacheFSMeta);
+    Options.HddSpeed.CopyTo(backup.DiskSpeed);
+    Options.NetworkSpeed.CopyTo(backup.NetworkSpeed);
+    request.SetBackupOptions(backup);
+    request.SetOwnerID(target.GetOwnerId());
+    return request;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateReplicateBackupExecutor() {
+  return MakeExecutorOf<ReplicateBackupCommand>({.Name = "ReplicateBackupExecutor",
+                                                 .Words = {"replicate", "backup"},
+                                                 .Description = Msg::ReplicateBackupDescription,
+                                                 .Parameters = Msg::ReplicateBackupParameters});
+}
+
+}  // namespace CommandLine

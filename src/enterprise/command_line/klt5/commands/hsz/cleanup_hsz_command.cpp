@@ -1,0 +1,35 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/hsz/executors.h"
+#include "enterprise/command_line/options/hsz_location.h"
+#include "messages/hsz_commands.h"
+#include "types/archive_operations.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid CleanupHszCommandId =
+    Common::MakeGuid("AB5B5037-AE4A-4658-B5E6-807EB61A17AE");
+
+/// The machine finds the damaged backups in its zone itself.
+class CleanupHszCommand final : public RequestExecutorBase {
+public:
+  using RequestExecutorBase::RequestExecutorBase;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    DMS::CleanupLocation::CleanupLocationRequest request;
+    request.SetLocationUri(MakeHszLocationUri().ToString());
+    Send(target, CleanupHszCommandId, request, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateCleanupHszExecutor() {
+  return MakeExecutorOf<CleanupHszCommand>({.Name = "CleanupHSZExecutor",
+                                            .Words = {"cleanup", "hsz"},
+                                            .Description = Msg::CleanupHszDescription,
+                                            .Parameters = Msg::CleanupHszParameters});
+}
+
+}  // namespace CommandLine

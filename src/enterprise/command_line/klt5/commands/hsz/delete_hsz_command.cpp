@@ -1,0 +1,39 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/klt5/commands/hsz/common_hsz.h"
+#include "enterprise/command_line/klt5/commands/hsz/executors.h"
+#include "enterprise/command_line/sal/hsz.h"
+#include "enterprise/command_line/sal/hsz_task.h"
+#include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
+#include "interfaces/disk.h"
+#include "messages/hsz_commands.h"
+
+namespace CommandLine {
+namespace {
+
+/// Deletes the zone, and gives its room to the volumes named.
+class DeleteHszCommand final : public HszCommand::CommonHsz {
+public:
+  using CommonHsz::CommonHsz;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
+    const std::vector<std::uint32_t> ids =
+        Options.ResolveTarget(target.GetItemProvider(), view, false);
+    const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
+    DiskManagement::PrepareHSZDelete(diskManager, view, ids).ThrowIfFailed();
+    Sal::RunHszTask(target, view, GetOperationSettings(), MakeDeleteHszTask,
+                    Options.IsOptionGivenAndEnabled(), handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateDeleteHszExecutor() {
+  return MakeExecutorOf<DeleteHszCommand>({.Name = "DeleteHSZExecutor",
+                                           .Words = {"delete", "hsz"},
+                                           .Description = Msg::DeleteHszDescription,
+                                           .Parameters = Msg::DeleteHszParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,123 @@
+#include <optional>
+
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_line/klt5/commands/hsz/executors.h"
+#include "enterprise/command_line/options/archive_option.h"
+#include "enterprise/command_line/sal/archive_info.h"
+#include "enterprise/command_line/sal/archive_resolution.h"
+#include "enterprise/command_line/sal/hsz_error_codes.h"
+#include "enterprise/command_line/sal/slice_info.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/output_fields.h"
+#include "enterprise/managers/dms/item_keys.h"
+#include "messages/hsz_commands.h"
+#include "messages/sal.h"
+#include "types/archive_operations.h"
+
+namespace CommandLine {
+namespace {
+
+/// Backups are deleted by the operation that deletes them from any archive.
+constexpr Common::Guid DeleteBackupCommandId =
+    Common::MakeGuid("08BE2B76-A95F-4FD4-AC32-AF26210E3A33");
+
+/// A backup that may be deleted.
+struct Candidate {
+  std::u16string Id;
+  std::u16string SliceUri;
+  std::int64_t CreationTime = 0;
+};
+
+/// Reports the backup once the machine has deleted it.
+class DeletionReporter final : public JobExecutionHandlerDecoratorBase {
+public:
+  DeletionReporter(JobExecutionHandler& inner, ViewFactory& views, OutputWriter& output,
+                   std::u16string backup)
+    : JobExecutionHandlerDecoratorBase(inner),
+      Views(views),
+      Output(output),
+      Backup(std::move(backup)) {}
+
+  void OnCompleted() override {
+    WriteField(Output, "deleted_backup_id", Backup);
+    Views.CreateTextView()->Write(Format(Msg::HszBackupDeleted, Backup));
+    JobExecutionHandlerDecoratorBase::OnCompleted();
+  }
+
+private:
+  ViewFactory& Views;
+  OutputWriter& Output;
+  const std::u16string Backup;
+};
+
+struct DeleteHszFilesOptions {
+  explicit DeleteHszFilesOptions(OptionSource& source) {
+    Consume(source, Archive);
+    ValidateArchiveOption(Archive);
+  }
+
+  HszArchiveOption Archive;
+};
+
+/// Deletes the newest backup of an archive in the zone, unless it is the archive's only one.
+class DeleteHszFilesCommand final : public CommandWith<DeleteHszFilesOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const ArchiveAddress address = GetArchiveAddress(target, Options.Archive);
+    const Por::SharedUnit context = MakeArchiveAccessOptions(Options.Archive);
+
+    std::optional<Gtob::Gxt::ItemKey> archive;
+    const Common::Error listed =
+        ListArchiveItems(target, address, Reindexing::First, context, [&](Gtob::Gxt::Item item) {
+          archive = std::move(item.ID);
+          return true;
+        });
+    if (listed)
+      throw Common::Error(Code::CannotListArchives, Msg::CannotListArchives).SetNested(listed);
+    if (!archive)
+      return;
+
+    std::size_t count = 0;
+    std::optional<Candidate> newest;
+    const Common::Error browsed = target.GetItemProvider().BrowseChildren(
+        *archive, context, [&](const Gtob::Gxt::Item& item) {
+          const Sal::SliceInfo info = Sal::CreateSliceInfo(item);
+          ++count;
+          // Of backups made at the same time, the one delivered last counts as the newer.
+          if (!newest || info.CreationTime >= newest->CreationTime)
+            newest = Candidate{.Id = info.SliceId,
+                               .SliceUri = DMS::GetSliceUri(item.ID),
+                               .CreationTime = info.CreationTime};
+          return false;
+        });
+    if (browsed)
+      throw Common::Error(Code::NoBackupList, Msg::HszBackupListUnavailable).SetNested(browsed);
+    // An archive keeps at least one backup.
+    if (count < 2)
+      return;
+
+    DMS::DeleteSlicesCommand::Argument argument;
+    argument.SetArchivePassword(address.Password);
+    argument.SetLocationCredentials(address.Credentials);
+    argument.SetSlices({newest->SliceUri});
+    DeletionReporter reporter(handler, GetViewFactory(), GetOutputWriter(), newest->Id);
+    Send(target, DeleteBackupCommandId, argument, reporter);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateDeleteHszFilesExecutor() {
+  return MakeExecutorOf<DeleteHszFilesCommand>({.Name = "DeleteHSZFilesExecutor",
+                                                .Words = {"delete", "hsz_files"},
+                                                .Description = Msg::DeleteHszFilesDescription,
+                                                .Parameters = Msg::DeleteHszFilesParameters});
+}
+
+}  // namespace CommandLine

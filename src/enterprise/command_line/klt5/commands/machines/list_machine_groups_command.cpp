@@ -1,0 +1,79 @@
+#include <list>
+
+#include "core/common/number_text.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/machines/built_in_groups.h"
+#include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/listing/table.h"
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "interfaces/group.h"
+#include "messages/columns.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace GroupManagement;
+
+constexpr Column Columns[] = {
+    {Msg::ColumnName, 20},        {Msg::ColumnMachines, 20}, {Msg::ColumnType, 20},
+    {Msg::ColumnDescription, 20}, {Msg::ColumnGuid, 20},
+};
+
+struct ListMachineGroupsOptions {
+  explicit ListMachineGroupsOptions(OptionSource& source) { Consume(source, Parent); }
+
+  StrictGuidOption Parent{"parent_id"};
+};
+
+std::list<Group> GetGroups(RemoteAccess& target, const std::list<Common::Guid>& ids) {
+  std::list<Group> groups;
+  Call(target, GroupManager::MakeGetListRequest(ids, groups));
+  return groups;
+}
+
+/// The direct subgroups of the parent; none when the server has no such group.
+std::list<Group> GetSubgroups(RemoteAccess& target, const std::list<Group>& groups,
+                              const Common::Guid& parent) {
+  const auto found =
+      std::ranges::find_if(groups, [&](const Group& group) { return group.ID == parent; });
+  if (found == groups.end())
+    return {};
+  return GetGroups(target, found->Subgroups);
+}
+
+std::vector<std::u16string> MakeRow(const Group& group) {
+  const bool isStatic = group.Condition.empty();
+  const std::size_t machines = isStatic ? group.Members.size() : group.DynamicMembers.size();
+  std::u16string type = IsBuiltInGroup(group.ID) ? u"built-in" : isStatic ? u"static" : u"dynamic";
+  return {group.Name, Common::ToDecimalText(machines), std::move(type), group.Description,
+          Utils::GuidToText(group.ID)};
+}
+
+class ListMachineGroupsCommand final : public CommandWith<ListMachineGroupsOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    std::list<Common::Guid> ids;
+    Call(target, GroupManager::MakeGetIDsRequest(GroupFilter{}, ids));
+    std::list<Group> groups = GetGroups(target, ids);
+    if (const auto& parent = Options.Parent.Optional())
+      groups = GetSubgroups(target, groups, *parent);
+
+    // The rows come in the server's order.
+    const auto table = OpenTable(GetViewFactory(), u"group", Columns);
+    for (const Group& group : groups)
+      table->AddRow(MakeRow(group));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListMachineGroupsExecutor() {
+  return MakeExecutorOf<ListMachineGroupsCommand>(
+      {.Name = "ListMachineGroupExecutor", .Words = {"list", "machine_groups"}, .Hidden = true});
+}
+
+}  // namespace CommandLine

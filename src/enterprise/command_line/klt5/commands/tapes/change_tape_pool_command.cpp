@@ -1,0 +1,46 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
+#include "enterprise/command_line/utils/parameter_errors.h"
+#include "messages/tape_commands.h"
+
+namespace CommandLine {
+namespace {
+
+struct ChangeTapePoolOptions {
+  explicit ChangeTapePoolOptions(OptionSource& source) {
+    TextListOption tapes{"tapes"};
+    TextOption pool{"pool"};
+    Consume(source, tapes, pool);
+    Plan.MediaIDs = tapes.ValueOr({});
+    std::erase(Plan.MediaIDs, u"");
+    if (Plan.MediaIDs.empty())
+      throw MakeMissingParameterError(tapes.GetName());
+    Plan.PoolID = pool.ValueOr({});
+    if (Plan.PoolID.empty())
+      throw MakeMissingParameterError(pool.GetName());
+  }
+
+  RemovableStorageManagement::MoveMediaToPoolPlan Plan;
+};
+
+class ChangeTapePoolCommand final : public CommandWith<ChangeTapePoolOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    Send(target, MoveTapesToPoolCommandId, Options.Plan, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateChangeTapePoolExecutor() {
+  return MakeExecutorOf<ChangeTapePoolCommand>({.Name = "ChangeTapePoolExecutor",
+                                                .Words = {"change", "tape_pool"},
+                                                .Description = Msg::ChangeTapePoolDescription,
+                                                .Parameters = Msg::ChangeTapePoolParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,79 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
+#include "enterprise/command_line/options/option_checks.h"
+#include "enterprise/common/async/error.h"
+#include "messages/tape_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace RemovableStorageManagement;
+
+constexpr Common::Guid CreateTapePoolCommandId =
+    Common::MakeGuid("88587913-0B5B-4e84-AB6D-B0F6A96F5822");
+
+struct CreateTapePoolOptions {
+  explicit CreateTapePoolOptions(OptionSource& source) {
+    Consume(source, Name, Rewrites, Backups, Full, Replenishable, Tapes);
+    RequireNonEmpty(Name);
+    Plan.Name = Name.Value();
+    Plan.Settings.Replenishable = Replenishable.ValueOr(false);
+    Plan.Settings.MediaRules.PoolIDForFullMedia = Full.ValueOr({});
+    Plan.Settings.MediaRules.MoveAfterRewrite = ReadPoolRule(Rewrites).value_or(MediaMovingRule());
+    Plan.Settings.MediaRules.MoveAfterBackup = ReadPoolRule(Backups).value_or(MediaMovingRule());
+  }
+
+  TextOption Name{"name"};
+  TextListOption Rewrites{"rewrites"};
+  TextListOption Backups{"backups"};
+  TextOption Full{"full"};
+  ReplenishableOption Replenishable;
+  TextListOption Tapes{"tapes"};
+  CreatePoolPlan Plan;
+};
+
+/// Keeps the ID of the pool that the service made.
+class NewPoolHandler final : public JobExecutionHandlerDecoratorBase {
+public:
+  using JobExecutionHandlerDecoratorBase::JobExecutionHandlerDecoratorBase;
+
+  void OnResponse(const Por::Unit& response) override {
+    JobExecutionHandlerDecoratorBase::OnResponse(response);
+    PoolId = Plain::CreatePoolOutputView(response).PoolID().value_or(u"");
+  }
+
+  std::u16string PoolId;
+};
+
+class CreateTapePoolCommand final : public CommandWith<CreateTapePoolOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    NewPoolHandler created(handler);
+    Send(target, CreateTapePoolCommandId, Options.Plan, created);
+    const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({});
+    if (tapes.empty())
+      return;
+    // Moving them into pool "" would take them out of every pool.
+    if (created.PoolId.empty())
+      throw Common::Error(Async::Code::InvalidResult,
+                          Format(Msg::TapePoolIdUnknown, Options.Plan.Name));
+    Send(target, MoveTapesToPoolCommandId,
+         MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = created.PoolId}, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateCreateTapePoolExecutor() {
+  return MakeExecutorOf<CreateTapePoolCommand>({.Name = "CreateTapePoolExecutor",
+                                                .Words = {"create", "tape_pool"},
+                                                .Description = Msg::CreateTapePoolDescription,
+                                                .Parameters = Msg::CreateTapePoolParameters});
+}
+
+}  // namespace CommandLine

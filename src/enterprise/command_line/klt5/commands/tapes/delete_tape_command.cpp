@@ -1,0 +1,43 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/options/option_checks.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid DeleteTapeCommandId =
+    Common::MakeGuid("46A84199-2160-4A4D-810D-EED1787A8D1F");
+
+struct DeleteTapeOptions {
+  explicit DeleteTapeOptions(OptionSource& source) {
+    Consume(source, Tape);
+    RequireNonEmpty(Tape);
+  }
+
+  TextOption Tape{"tape"};
+};
+
+class DeleteTapeCommand final : public CommandWith<DeleteTapeOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const RemovableStorageManagement::RemoveOfflineMediaPlan plan{
+        .MediaIDs = {Options.Tape.Value()}};
+    Send(target, DeleteTapeCommandId, plan, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateDeleteTapeExecutor() {
+  return MakeExecutorOf<DeleteTapeCommand>({.Name = "DeleteTapeExecutor",
+                                            .Words = {"delete", "tape"},
+                                            .Description = Msg::DeleteTapeDescription,
+                                            .Parameters = Msg::DeleteTapeParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,44 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
+#include "messages/tape_commands.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid DeleteTapePoolCommandId =
+    Common::MakeGuid("C3996963-FC90-4d51-9BD3-6A1B37245171");
+
+struct DeleteTapePoolOptions {
+  explicit DeleteTapePoolOptions(OptionSource& source) {
+    Consume(source, Pool.Id, Pool.Name, OrphanPool);
+    Pool.Validate();
+  }
+
+  PoolChoice Pool;
+  /// The service may refuse a pool that still holds tapes without it.
+  TextOption OrphanPool{"orphan_pool"};
+};
+
+class DeleteTapePoolCommand final : public CommandWith<DeleteTapePoolOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const RemovableStorageManagement::RemovePoolPlan plan{
+        .PoolID = Options.Pool.Resolve(target), .PoolForMedias = Options.OrphanPool.ValueOr({})};
+    Send(target, DeleteTapePoolCommandId, plan, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateDeleteTapePoolExecutor() {
+  return MakeExecutorOf<DeleteTapePoolCommand>({.Name = "DeleteTapePoolExecutor",
+                                                .Words = {"delete", "tape_pool"},
+                                                .Description = Msg::DeleteTapePoolDescription,
+                                                .Parameters = Msg::DeleteTapePoolParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,57 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/options/option_checks.h"
+#include "enterprise/command_line/utils/parameter_errors.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid SetTapeLabelCommandId =
+    Common::MakeGuid("15D49541-DB01-463A-A89C-898ECF3D0DA6");
+constexpr Common::Guid SetTapeDescriptionCommandId =
+    Common::MakeGuid("A01FE9A0-E98C-4dd9-8EEC-AB24E43EB326");
+
+struct EditTapeOptions {
+  explicit EditTapeOptions(OptionSource& source) {
+    Consume(source, Tape, Label, Description);
+    RequireNonEmpty(Tape);
+    if (Label.ValueOr({}).empty() && Description.ValueOr({}).empty())
+      throw MakeMissingParameterError(Label.GetName());
+  }
+
+  TextOption Tape{"tape"};
+  TextOption Label{"label"};
+  TextOption Description{"description"};
+};
+
+/// The label first: when the service refuses it, the description stays as it was.
+class EditTapeCommand final : public CommandWith<EditTapeOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    using namespace RemovableStorageManagement;
+    const std::u16string& tape = Options.Tape.Value();
+    if (const std::u16string label = Options.Label.ValueOr({}); !label.empty())
+      Send(target, SetTapeLabelCommandId, SetMediaLabelPlan{.MediaID = tape, .Label = label},
+           handler);
+    if (const std::u16string description = Options.Description.ValueOr({}); !description.empty()) {
+      Send(target, SetTapeDescriptionCommandId,
+           SetMediaDescriptionPlan{.MediaID = tape, .Description = description}, handler);
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateEditTapeExecutor() {
+  return MakeExecutorOf<EditTapeCommand>({.Name = "EditTapeExecutor",
+                                          .Words = {"edit", "tape"},
+                                          .Description = Msg::EditTapeDescription,
+                                          .Parameters = Msg::EditTapeParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,100 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
+#include "enterprise/common/dml/view_spec.h"
+#include "enterprise/common/por/constraints.h"
+#include "messages/tape_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace RemovableStorageManagement;
+using Plain::PoolView;
+
+constexpr Common::Guid SetTapePoolSettingsCommandId =
+    Common::MakeGuid("85738CA3-A603-45df-ADA7-1CD8E5A8FD26");
+constexpr Common::Guid RenameTapePoolCommandId =
+    Common::MakeGuid("ADBBF8CD-F108-469b-BC5C-6EF2E81C380B");
+
+struct EditTapePoolOptions {
+  explicit EditTapePoolOptions(OptionSource& source) {
+    Consume(source, Pool.Id, Pool.Name, NewName, Rewrites, Backups, Full, Replenishable, Tapes);
+    Pool.Validate();
+    RewriteRule = ReadPoolRule(Rewrites);
+    BackupRule = ReadPoolRule(Backups);
+  }
+
+  PoolChoice Pool;
+  TextOption NewName{"new_name"};
+  TextListOption Rewrites{"rewrites"};
+  TextListOption Backups{"backups"};
+  TextOption Full{"full"};
+  ReplenishableOption Replenishable;
+  TextListOption Tapes{"tapes"};
+  std::optional<MediaMovingRule> RewriteRule;
+  std::optional<MediaMovingRule> BackupRule;
+};
+
+/// The settings that the pool has now. The service replaces them all at once, so those that the
+/// user does not change are sent as they are; one that the pool lacks is sent empty, or as 0.
+PoolSettings ReadPoolSettings(RemoteAccess& target, const std::u16string& poolId) {
+  Por::Unit pattern = Por::MakePattern(Plain::Pool::TypeName());
+  pattern[Plain::Pool::IDKey()] = poolId;
+  PoolSettings settings;
+  MediaMovingRules& rules = settings.MediaRules;
+  const auto take = [&](const Por::Unit& row) {
+    const PoolView pool(row);
+    settings.Replenishable = pool.Replenishable().value_or(settings.Replenishable);
+    rules.MoveAfterRewrite.MaxCountCondition =
+        pool.MediaRewritesCount().value_or(rules.MoveAfterRewrite.MaxCountCondition);
+    rules.MoveAfterRewrite.PoolID =
+        pool.PoolIDForRewritedMedia().value_or(rules.MoveAfterRewrite.PoolID);
+    rules.MoveAfterBackup.MaxCountCondition =
+        pool.MediaBackupsCount().value_or(rules.MoveAfterBackup.MaxCountCondition);
+    rules.MoveAfterBackup.PoolID =
+        pool.PoolIDForBackupedMedia().value_or(rules.MoveAfterBackup.PoolID);
+    rules.PoolIDForFullMedia = pool.PoolIDForFullMedia().value_or(rules.PoolIDForFullMedia);
+  };
+  target.GetReportAccess().ReadReport(Dml::MakeViewSpec(std::move(pattern)), take).ThrowIfFailed();
+  return settings;
+}
+
+class EditTapePoolCommand final : public CommandWith<EditTapePoolOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const std::u16string poolId = Options.Pool.Resolve(target);
+
+    SetPoolSettingsPlan settings{.PoolID = poolId, .Settings = ReadPoolSettings(target, poolId)};
+    Options.Replenishable.CopyTo(settings.Settings.Replenishable);
+    // An empty value counts as none, as for every option of this command.
+    if (const std::u16string full = Options.Full.ValueOr({}); !full.empty())
+      settings.Settings.MediaRules.PoolIDForFullMedia = full;
+    if (Options.RewriteRule)
+      settings.Settings.MediaRules.MoveAfterRewrite = *Options.RewriteRule;
+    if (Options.BackupRule)
+      settings.Settings.MediaRules.MoveAfterBackup = *Options.BackupRule;
+    Send(target, SetTapePoolSettingsCommandId, settings, handler);
+
+    if (const std::u16string name = Options.NewName.ValueOr({}); !name.empty())
+      Send(target, RenameTapePoolCommandId, RenamePoolPlan{.PoolID = poolId, .NewName = name},
+           handler);
+    if (const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({}); !tapes.empty()) {
+      Send(target, MoveTapesToPoolCommandId,
+           MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = poolId}, handler);
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateEditTapePoolExecutor() {
+  return MakeExecutorOf<EditTapePoolCommand>({.Name = "EditTapePoolExecutor",
+                                              .Words = {"edit", "tape_pool"},
+                                              .Description = Msg::EditTapePoolDescription,
+                                              .Parameters = Msg::EditTapePoolParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,83 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
+#include "enterprise/command_line/listing/query_filter.h"
+#include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "messages/columns.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+using RemovableStorageManagement::Plain::Device;
+using RemovableStorageManagement::Plain::DeviceView;
+
+/// The devices of this type are the drives.
+constexpr std::uint32_t DriveType = 0;
+
+constexpr Column Columns[] = {
+    {Msg::TapeColumnManufacturer, 20},
+    {Msg::TapeColumnModel, 20},
+    {Msg::TapeColumnFirmware, 20},
+    {Msg::TapeColumnSerial, 20},
+    {Msg::TapeColumnAvailable, 10},
+    {Msg::TapeColumnDevice, 20},
+    {Msg::ColumnGuid, 36},
+    {Msg::TapeColumnLibrary, 20},
+};
+
+// The manufacturer is matched against the name that the service shows for a drive. "single" is
+// sent as a library like any other: the service knows it.
+constexpr QueryFilter Filters[] = {
+    {"filter_library", Device::LibraryIDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_manufacturer", Device::DisplayNameKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_guid", Device::IDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_available", Device::IsAvailableKey(),
+     ValueIn<bool, ConvertOptionTrueFalseValueToBool>},
+};
+
+struct ListTapeDrivesOptions {
+  explicit ListTapeDrivesOptions(OptionSource& source) {
+    Pattern[Device::TypeKey()] = DriveType;
+    ApplyQueryFilters(source, Filters, Pattern);
+  }
+
+  Por::Unit Pattern = Por::MakePattern(Device::TypeName());
+};
+
+Cells MakeRow(const DeviceView& drive) {
+  const auto available = drive.IsAvailable();
+  return {TextCell(drive.Vendor()),
+          TextCell(drive.Product()),
+          TextCell(drive.Revision()),
+          TextCell(drive.SerialNumber()),
+          available ? Utils::BoolToText(*available) : std::u16string(),
+          TextCell(drive.DevicePath()),
+          TextCell(drive.ID()),
+          TextCell(drive.LibraryID())};
+}
+
+class ListTapeDrivesCommand final
+  : public CommandWith<ListTapeDrivesOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    PrintReport<DeviceView>(GetViewFactory(), u"tape_drive", Columns, target,
+                            Dml::MakeViewSpec(Options.Pattern), MakeRow);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListTapeDrivesExecutor() {
+  return MakeExecutorOf<ListTapeDrivesCommand>({.Name = "ListTapeDrivesExecutor",
+                                                .Words = {"list", "tape_drives"},
+                                                .Description = Msg::ListTapeDrivesDescription,
+                                                .Parameters = Msg::ListTapeDrivesParameters});
+}
+
+}  // namespace CommandLine

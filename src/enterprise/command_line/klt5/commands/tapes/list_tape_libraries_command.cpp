@@ -1,0 +1,105 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
+#include "enterprise/command_line/listing/query_filter.h"
+#include "enterprise/command_line/listing/report_listing.h"
+#include "messages/columns.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace RemovableStorageManagement::Plain;
+
+constexpr Column Columns[] = {
+    {Msg::ColumnName, 20},
+    {Msg::TapeColumnDrives, 20},
+    {Msg::TapeColumnSlots, 20},
+    {Msg::ColumnGuid, 20},
+};
+
+constexpr std::uint32_t DriveType = 0;
+constexpr std::uint32_t StorageSlot = 0;
+constexpr std::uint32_t MailSlot = 2;
+
+constexpr QueryFilter Filters[] = {
+    {"filter_name", Library::DisplayNameKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_guid", Library::IDKey(), ValueIn<std::u16string, KeepOptionText>},
+};
+
+/// Selects the records of the type that belong to the library whose row is being filled.
+Por::Unit OfEachLibrary(std::u16string_view typeName, Por::Name libraryKey) {
+  Por::Unit pattern = Por::MakePattern(typeName);
+  pattern.AddProperty(libraryKey, Por::Unit(u"").AddTrait(Por::Condition::ObjectIDPlaceholder));
+  return pattern;
+}
+
+Por::Unit MakeLibrariesPattern() {
+  Por::Unit drives = OfEachLibrary(Device::TypeName(), Device::LibraryIDKey());
+  drives[Device::TypeKey()] = DriveType;
+  // The slots that stand for drives are not counted.
+  Por::Unit slots = OfEachLibrary(Slot::TypeName(), Slot::LibraryIDKey());
+  slots[Slot::TypeKey()].MatchTraitPattern(
+      Por::MakeValueInConstraint(std::set<std::uint32_t>{StorageSlot, MailSlot}));
+
+  Por::Unit pattern = Por::MakePattern(Library::TypeName());
+  pattern.AddProperty(CountedLibrary::DrivesCountKey(),
+                      Por::Unit().AddTrait(Por::Condition::Count, std::move(drives)));
+  pattern.AddProperty(CountedLibrary::SlotsCountKey(),
+                      Por::Unit().AddTrait(Por::Condition::Count, std::move(slots)));
+  return pattern;
+}
+
+struct ListTapeLibrariesOptions {
+  explicit ListTapeLibrariesOptions(OptionSource& source) {
+    ApplyQueryFilters(source, Filters, Pattern);
+  }
+
+  Por::Unit Pattern = MakeLibrariesPattern();
+};
+
+/// Empty when the service has not counted; a count of another kind is 0.
+std::u16string CountCell(const Por::Unit* count) {
+  if (!count)
+    return {};
+  return NumberCell(std::optional<std::uint64_t>(count->Accept([](const auto& value) {
+    using T = std::decay_t<decltype(value)>;
+    if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
+      return std::uint64_t(value);
+    else
+      return std::uint64_t(0);
+  })));
+}
+
+/// A library is known by its name and ID: a row without them fails the listing.
+std::u16string Required(const CountedLibraryView& library, Por::Name key) {
+  return library.GetUnit()->GetProperty(key).As<std::u16string>();
+}
+
+Cells MakeRow(const CountedLibraryView& library) {
+  return {Required(library, Library::DisplayNameKey()), CountCell(library.DrivesCount()),
+          CountCell(library.SlotsCount()), Required(library, Library::IDKey())};
+}
+
+class ListTapeLibrariesCommand final
+  : public CommandWith<ListTapeLibrariesOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    PrintReport<CountedLibraryView>(GetViewFactory(), u"tape_library", Columns, target,
+                                    Dml::MakeViewSpec(Options.Pattern), MakeRow);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListTapeLibrariesExecutor() {
+  return MakeExecutorOf<ListTapeLibrariesCommand>({.Name = "ListTapeLibrariesExecutor",
+                                                   .Words = {"list", "tape_libraries"},
+                                                   .Description = Msg::ListTapeLibrariesDescription,
+                                                   .Parameters = Msg::ListTapeLibrariesParameters});
+}
+
+}  // namespace CommandLine

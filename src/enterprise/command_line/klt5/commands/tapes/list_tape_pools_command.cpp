@@ -1,0 +1,69 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
+#include "enterprise/command_line/listing/query_filter.h"
+#include "enterprise/command_line/listing/report_listing.h"
+#include "messages/columns.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+using RemovableStorageManagement::Plain::Pool;
+using RemovableStorageManagement::Plain::PoolView;
+
+constexpr Column Columns[] = {
+    {Msg::TapeColumnLabel, 20},  {Msg::TapeColumnReplenishable, 20}, {Msg::TapeColumnRewrites, 36},
+    {Msg::TapeColumnBackup, 36}, {Msg::TapeColumnFull, 36},          {Msg::ColumnGuid, 36},
+};
+
+constexpr QueryFilter Filters[] = {
+    {"filter_guid", Pool::IDKey(), ValueIn<std::u16string, KeepOptionText>},
+};
+
+struct ListTapePoolsOptions {
+  explicit ListTapePoolsOptions(OptionSource& source) {
+    ApplyQueryFilters(source, Filters, Pattern);
+  }
+
+  Por::Unit Pattern = Por::MakePattern(Pool::TypeName());
+};
+
+/// "4, <pool>": after so many events a tape moves to that pool. A rule that counts nothing is off.
+std::u16string RuleCell(std::optional<std::uint32_t> count,
+                        std::optional<std::u16string_view> pool) {
+  if (!count || !pool || *count == 0)
+    return {};
+  return NumberCell(count) + u", " + std::u16string(*pool);
+}
+
+Cells MakeRow(const PoolView& pool) {
+  return {TextCell(pool.DisplayName()),
+          TrueFalseCell(pool.Replenishable()),
+          RuleCell(pool.MediaRewritesCount(), pool.PoolIDForRewritedMedia()),
+          RuleCell(pool.MediaBackupsCount(), pool.PoolIDForBackupedMedia()),
+          TextCell(pool.PoolIDForFullMedia()),
+          TextCell(pool.ID())};
+}
+
+class ListTapePoolsCommand final : public CommandWith<ListTapePoolsOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    PrintReport<PoolView>(GetViewFactory(), u"pool", Columns, target,
+                          Dml::MakeViewSpec(Options.Pattern), MakeRow);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListTapePoolsExecutor() {
+  return MakeExecutorOf<ListTapePoolsCommand>({.Name = "ListTapePoolsExecutor",
+                                               .Words = {"list", "tape_pools"},
+                                               .Description = Msg::ListTapePoolsDescription,
+                                               .Parameters = Msg::ListTapePoolsParameters});
+}
+
+}  // namespace CommandLine

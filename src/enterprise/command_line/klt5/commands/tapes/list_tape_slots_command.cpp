@@ -1,0 +1,94 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
+#include "enterprise/command_line/listing/query_filter.h"
+#include "enterprise/command_line/listing/report_listing.h"
+#include "messages/columns.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace RemovableStorageManagement::Plain;
+
+constexpr Column Columns[] = {
+    {Msg::ColumnName, 20}, {Msg::TapeColumnBarcode, 20}, {Msg::TapeColumnLabel, 20},
+    {Msg::ColumnType, 20}, {Msg::ColumnGuid, 36},        {Msg::TapeColumnLibrary, 36},
+};
+
+constexpr QueryFilter Filters[] = {
+    {"filter_library", Slot::LibraryIDKey(), ValueIn<std::u16string, KeepOptionText>},
+};
+
+struct ListTapeSlotsOptions {
+  explicit ListTapeSlotsOptions(OptionSource& source) {
+    Por::Unit pattern = Por::MakePattern(Slot::TypeName());
+    ApplyQueryFilters(source, Filters, pattern);
+    Por::Unit byName = Por::Composite();
+    byName.AddProperty(Slot::DisplayNameKey(), Por::Unit(u""));
+    Report = Dml::WithAscendingSort(Dml::MakeViewSpec(std::move(pattern)), std::move(byName));
+  }
+
+  Dml::ViewSpec Report;
+};
+
+/// The one tape with that ID; every tape for an empty one.
+Dml::ViewSpec MakeMediaByIdQuery(std::u16string_view id) {
+  Por::Unit pattern = Por::MakePattern(Media::TypeName());
+  if (!id.empty())
+    pattern[Media::IDKey()] = std::u16string(id);
+  return Dml::MakeViewSpec(std::move(pattern));
+}
+
+std::u16string SlotTypeCell(std::optional<std::uint32_t> type) {
+  switch (type.value_or(~0u)) {
+    case 0:
+      return u"storage";
+    case 1:
+      return u"drive";
+    case 2:
+      return u"mail";
+    default:
+      return {};
+  }
+}
+
+class ListTapeSlotsCommand final : public CommandWith<ListTapeSlotsOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    PrintReport<SlotView>(GetViewFactory(), u"tape_slot", Columns, target, Options.Report,
+                          [&](const SlotView& slot) { return MakeRow(target, slot); });
+  }
+
+private:
+  /// An occupied slot shows its tape's barcode and label, which a report of their own tells.
+  static Cells MakeRow(RemoteAccess& target, const SlotView& slot) {
+    std::u16string barcode, label;
+    if (const auto media = slot.MediaID(); media && !media->empty()) {
+      const auto take = [&](const Por::Unit& row) {
+        const MediaView tape(row);
+        if (const auto text = tape.Barcode())
+          barcode = *text;
+        if (const auto text = tape.Label())
+          label = *text;
+      };
+      target.GetReportAccess().ReadReport(MakeMediaByIdQuery(*media), take).ThrowIfFailed();
+    }
+    return {TextCell(slot.DisplayName()), std::move(barcode),  std::move(label),
+            SlotTypeCell(slot.Type()),    TextCell(slot.ID()), TextCell(slot.LibraryID())};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListTapeSlotsExecutor() {
+  return MakeExecutorOf<ListTapeSlotsCommand>({.Name = "ListTapeSlotsExecutor",
+                                               .Words = {"list", "tape_slots"},
+                                               .Description = Msg::ListTapeSlotsDescription,
+                                               .Parameters = Msg::ListTapeSlotsParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,79 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
+#include "enterprise/command_line/listing/query_filter.h"
+#include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "messages/columns.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+using RemovableStorageManagement::Plain::Media;
+using RemovableStorageManagement::Plain::MediaView;
+
+constexpr Column Columns[] = {
+    {Msg::TapeColumnLabel, 20},  {Msg::TapeColumnBarcode, 20}, {Msg::ColumnLocation, 20},
+    {Msg::ColumnState, 10},      {Msg::ColumnType, 10},        {Msg::TapeColumnDescription, 20},
+    {Msg::ColumnOccupied, 20},   {Msg::ColumnFree, 10},        {Msg::TapeColumnRewrites, 20},
+    {Msg::TapeColumnOnline, 20}, {Msg::ColumnGuid, 36},        {Msg::TapeColumnPool, 10},
+};
+
+/// "idle", in any letter case, is the state of a tape that nothing uses; every other word means
+/// in use.
+std::uint32_t ToTapeState(std::u16string_view word) {
+  return Utils::EqualsIgnoreCase(word, u"idle") ? 0u : 1u;
+}
+
+constexpr QueryFilter Filters[] = {
+    {"filter_guid", Media::IDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_state", Media::StateKey(), ValueIn<std::uint32_t, ToTapeState>},
+    {"filter_online", Media::IsOnlineKey(), ValueIn<bool, ConvertOptionTrueFalseValueToBool>},
+    {"filter_pool", Media::PoolIDKey(), ValueIn<std::u16string, KeepOptionText>},
+};
+
+struct ListTapesOptions {
+  explicit ListTapesOptions(OptionSource& source) { ApplyQueryFilters(source, Filters, Pattern); }
+
+  Por::Unit Pattern = Por::MakePattern(Media::TypeName());
+};
+
+Cells MakeRow(const MediaView& tape) {
+  const auto state = tape.State();
+  return {TextCell(tape.Label()),
+          TextCell(tape.Barcode()),
+          TextCell(tape.SlotID()),
+          state ? std::u16string(*state == 0 ? u"idle" : u"in use") : std::u16string(),
+          NumberCell(tape.Type()),
+          TextCell(tape.Description()),
+          NumberCell(tape.OccupiedSpace()),
+          NumberCell(tape.FreeSize()),
+          NumberCell(tape.RewritesCount()),
+          TrueFalseCell(tape.IsOnline()),
+          TextCell(tape.ID()),
+          TextCell(tape.PoolID())};
+}
+
+class ListTapesCommand final : public CommandWith<ListTapesOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    PrintReport<MediaView>(GetViewFactory(), u"tape", Columns, target,
+                           Dml::MakeViewSpec(Options.Pattern), MakeRow);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListTapesExecutor() {
+  return MakeExecutorOf<ListTapesCommand>({.Name = "ListTapesExecutor",
+                                           .Words = {"list", "tapes"},
+                                           .Description = Msg::ListTapesDescription,
+                                           .Parameters = Msg::ListTapesParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,44 @@
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/options/option_checks.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid MoveTapeCommandId = Common::MakeGuid("77CC05DC-0E96-429e-BFAD-1C886194E914");
+
+struct MoveTapeOptions {
+  explicit MoveTapeOptions(OptionSource& source) {
+    Consume(source, Tape, Slot);
+    RequireNonEmpty(Tape);
+    RequireNonEmpty(Slot);
+  }
+
+  TextOption Tape{"tape"};
+  TextOption Slot{"slot"};
+};
+
+class MoveTapeCommand final : public CommandWith<MoveTapeOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const RemovableStorageManagement::MoveMediaPlan plan{.MediaID = Options.Tape.Value(),
+                                                         .SlotID = Options.Slot.Value()};
+    Send(target, MoveTapeCommandId, plan, handler);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateMoveTapeExecutor() {
+  return MakeExecutorOf<MoveTapeCommand>({.Name = "MoveTapeExecutor",
+                                          .Words = {"move", "tape"},
+                                          .Description = Msg::MoveTapeDescription,
+                                          .Parameters = Msg::MoveTapeParameters});
+}
+
+}  // namespace CommandLine

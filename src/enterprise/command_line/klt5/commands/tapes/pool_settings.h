@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_line/options/trivial_option.h"
+#include "types/removable_storage.h"
+
+// What the commands that make and edit tape pools share: the rules by which tapes leave a pool,
+// the move of tapes into a pool, and finding a pool by its name.
+
+namespace CommandLine {
+
+inline constexpr Common::Guid MoveTapesToPoolCommandId =
+    Common::MakeGuid("0AE17B52-62C0-4847-8B8C-87594DB2D672");
+
+/// "--rewrites=NUMBER,POOL_GUID" and "--backups=...": after NUMBER events a tape moves to the pool.
+/// Nothing when the option was not given. Throws Code::InvalidValue, naming the value, unless it is
+/// an unsigned decimal number below 2^32 and a pool; texts after the pool are ignored.
+std::optional<RemovableStorageManagement::MediaMovingRule> ReadPoolRule(
+    const TextListOption& option);
+
+/// "true" or "false" in any letter case; bare, or with an empty value, it is true.
+bool ConvertReplenishable(std::u16string_view text);
+
+struct ReplenishableOption final : ValueOption<bool, ConvertReplenishable> {
+  ReplenishableOption() : ValueOption("replenishable") {}
+};
+
+/// "--id=GUID" or "--name=NAME": the pool that a command changes. An empty value counts as none.
+struct PoolChoice {
+  /// Throws Code::MissingParameter for neither, and Code::ExclusiveIdAndName for both.
+  void Validate() const;
+  /// The ID as given, or that of the only pool of the name on the machine.
+  std::u16string Resolve(RemoteAccess& target) const;
+
+  TextOption Id{"id"};
+  TextOption Name{"name"};
+};
+
+/// The ID of the only pool of that name on the machine. Throws Code::InvalidValue, naming the name,
+/// when there is none or there are several, and the report's failure.
+std::u16string FindPoolByName(RemoteAccess& target, std::u16string_view name);
+
+}  // namespace CommandLine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The cells of the tape listings. A value that the row lacks gives an empty cell.
+
+namespace CommandLine {
+
+inline std::u16string TextCell(std::optional<std::u16string_view> text) {
+  return std::u16string(text.value_or(u""));
+}
+
+template <class Number>
+std::u16string NumberCell(std::optional<Number> number) {
+  if (!number)
+    return {};
+  const std::string digits = std::to_string(*number);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+/// In English, whatever the user's language.
+inline std::u16string TrueFalseCell(std::optional<bool> value) {
+  if (!value)
+    return {};
+  return *value ? u"true" : u"false";
+}
+
+}  // namespace CommandLine

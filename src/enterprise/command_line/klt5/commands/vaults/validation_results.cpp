@@ -1,0 +1,68 @@
+#include "enterprise/command_line/klt5/commands/vaults/validation_results.h"
+
+#include <algorithm>
+
+#include "core/common/error_text.h"
+#include "core/common/format.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "messages/vault_commands.h"
+
+namespace CommandLine {
+
+using DMS::ValidateBackup::BackupValidationResult;
+using DMS::ValidateBackup::ValidateBackupResponse;
+
+namespace {
+
+// The faults that the validation service reports by these codes.
+constexpr Common::ErrorCode WrongPasswordCodes[] = {0x4002F, 0x4001F4};
+constexpr Common::ErrorCode CorruptedDataCode = 0x15E0021;
+constexpr Common::ErrorCode CorruptedCode = 0x4000D;
+
+}  // namespace
+
+void ValidationResponseHandler::OnResponse(const Por::Unit& response) {
+  JobExecutionHandlerDecoratorBase::OnResponse(response);
+  // Only the last response counts: each one replaces the one before.
+  Response = ValidateBackupResponse(Por::ObjectData::FromCopy(response));
+}
+
+std::u16string FormatValidationStatus(const BackupValidationResult& result) {
+  if (!result.HasChecksumValidationError())
+    return std::u16string(Messages::GetText(Msg::BackupValidated));
+  const Common::Error error = result.GetChecksumValidationError();
+  if (!error || error.GetCode() == 0)
+    return std::u16string(Messages::GetText(Msg::BackupValidated));
+  // A password fault reads as such even when the data look corrupted too.
+  if (std::ranges::any_of(WrongPasswordCodes, [&](auto code) { return bool(error.Find(code)); }))
+    return std::u16string(Messages::GetText(Msg::BackupInvalidPassword));
+  if (error.Find(CorruptedDataCode))
+    return std::u16string(Messages::GetText(Msg::BackupCorruptedData));
+  if (error.Find(CorruptedCode))
+    return std::u16string(Messages::GetText(Msg::BackupCorrupted));
+  return Common::FormatErrorText(error);
+}
+
+void PrintValidationResults(TablePrinter& table, const ValidateBackupResponse& response,
+                            bool withArchive) {
+  const std::vector<BackupValidationResult> results = response.GetBackupValidationResults();
+  const std::u16string validated(Messages::GetText(Msg::BackupValidated));
+  std::size_t failed = 0;
+  for (const BackupValidationResult& result : results) {
+    std::vector<std::u16string> cells;
+    if (withArchive)
+      cells.push_back(result.GetArchiveName());
+    cells.push_back(Common::Utf8ToUtf16(Common::GuidToString(result.GetID().GetBackupID())));
+    cells.push_back(FormatValidationStatus(result));
+    if (cells.back() != validated)
+      ++failed;
+    table.AddRow(cells);
+  }
+  if (failed != 0) {
+    throw Common::Error(Code::BackupsNotValidated,
+                        Format(Msg::BackupsNotValidated, failed, results.size()));
+  }
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,65 @@
+#include "tests/cli/support/cli_test.h"
+#include "types/archive_operations.h"
+
+namespace Testing {
+namespace {
+
+using namespace DMS::ConsolidateArchive;
+using Text = std::u16string;
+
+const auto ConsolidateId = Common::MakeGuid("4FAF9C9D-0C97-4ffb-A3A7-07A1E1412782");
+constexpr char A[] = "6E0F7B43-5A17-4C8E-9D59-0F1E2A3B4C5D";
+constexpr char B[] = "0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9";
+
+class Consolidate : public CliTest {
+protected:
+  ConsolidateRequest LastRequest() const {
+    const Tol::CommandMessage message = Work.GetMessages().back();
+    EXPECT_EQ(message.Command, ConsolidateId);
+    return ConsolidateRequest(*message.Argument);
+  }
+
+  static Text Describe(const ArchiveInformation& archive) {
+    return archive.GetLocation() + u' ' + archive.GetCredentials().UserName + u' ' +
+           archive.GetCredentials().Password + u' ' + archive.GetName() + u' ' +
+           archive.GetPassword();
+  }
+};
+
+TEST_F(Consolidate, KeepsTheBackupsInTheOrderTyped) {
+  EXPECT_THAT(Halvcmd(std::string("consolidate backup --loc=/srv/vault --credentials=ann,pw "
+                                  "--arc=Docs.LMBX --password=key --backup=") +
+                      B + "," + A + "," + B),
+              Succeeded());
+  const ConsolidateRequest request = LastRequest();
+  EXPECT_EQ(Describe(request.GetSource()), u"/srv/vault ann pw Docs key");
+  EXPECT_EQ(Describe(request.GetTarget()), u"/srv/vault ann pw Docs key");
+  EXPECT_EQ(SliceIdsToKeep(request.GetSlices().CloneUnit()).GetIdentifiers(),
+            (std::vector{Common::MakeGuid(B), Common::MakeGuid(A), Common::MakeGuid(B)}));
+
+  EXPECT_THAT(Halvcmd("consolidate backup --loc=/srv/vault --arc=docs.tib --target=/srv/new "
+                      "--target_arc=merged"),
+              Succeeded());
+  const ConsolidateRequest moved = LastRequest();
+  EXPECT_EQ(Describe(moved.GetSource()), u"/srv/vault   docs.tib ");
+  EXPECT_EQ(Describe(moved.GetTarget()), u"/srv/new   merged ");
+  // Without --backup only the newest is kept, which the service knows.
+  EXPECT_EQ(SliceIdsToKeep(moved.GetSlices().CloneUnit()).GetIdentifiers(),
+            std::vector<Common::Guid>{});
+}
+
+TEST_F(Consolidate, RefusesAnIdThatIsNotWholeAndAMissingArchive) {
+  for (const std::string& backup :
+       {std::string(A) + ",6E0F7B43", std::string(A) + ",x", std::string()}) {
+    EXPECT_THAT(Halvcmd("consolidate backup --loc=/srv/vault --arc=docs --backup=" + backup),
+                FailedWith(0x151201F))
+        << backup;
+  }
+  EXPECT_THAT(Halvcmd("consolidate backup --loc=/srv/vault"), FailedWith(0xAC0001));
+  EXPECT_THAT(Halvcmd("consolidate backup --loc=/srv/vault --target_arc=copy"),
+              FailedWith(0xAC0001));
+  EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,97 @@
+#include "core/common/base64.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/common/por/walking_route.h"
+#include "enterprise/common/schema/unit_conversion.h"
+#include "enterprise/common/strings/obscurer.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/support/fake_service/archives/archives.h"
+#include "types/archive_operations.h"
+
+namespace Testing {
+namespace {
+
+using Text = std::u16string;
+
+const auto ConvertToFullId = Common::MakeGuid("FAE3B26E-5235-44F9-B574-41548CB1BD93");
+constexpr std::int64_t FirstFebruary2024 = 1706745600;
+
+class ConvertFull : public CliTest {
+protected:
+  ConvertFull() {
+    Archives.AddBackup(Docs, u"B1", {.CreationTime = FirstFebruary2024});
+    Archives.AddBackup(Docs, u"B2", {.CreationTime = FirstFebruary2024 + 3600});
+  }
+
+  DMS::ConvertToFullPlan LastPlan() const {
+    const Tol::CommandMessage message = Work.GetMessages().back();
+    EXPECT_EQ(message.Command, ConvertToFullId);
+    return Por::Serialization::DeserializeFromUnit<DMS::ConvertToFullPlan>(*message.Argument);
+  }
+
+  Fake::ItemTree Tree{Model};
+  Fake::Archives Archives{Service, Tree};
+  const Fake::Archives::Key Docs =
+      Archives.Add(u"/srv/vault", {.Settings = {.Name = u"docs"}}, u"key");
+};
+
+TEST_F(ConvertFull, TellsWhichBackupBeforeConvertingIt) {
+  const auto run = Halvcmd(
+      "convert full --loc=/srv/vault --credentials=ann,pw --arc=docs --password=key --backup=B1 "
+      "--log=log --log_format=structured");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, testing::StartsWith("Converting to full backup B1 01.02.2024 00:00:00\n"));
+  const DMS::ConvertToFullPlan plan = LastPlan();
+  EXPECT_EQ(plan.Targets, std::vector<Text>{u"/srv/vault#arl:/vault/machine/docs/B1"});
+  EXPECT_EQ(plan.ArchivePassword, u"key");
+  EXPECT_EQ(plan.LocationCredentials, (AccessManagement::Logon{u"ann", u"pw"}));
+  const std::string log = Folder.Read("log");
+  EXPECT_LT(log.find("<backup_id>B1<"), log.find("<backup_date>01.02.2024 00:00:00<")) << log;
+
+  // The newest, and it may be named by an empty id too.
+  for (const std::string option : std::initializer_list<const char*>{"", "--backup="}) {
+    const auto newest =
+        Halvcmd("convert full --loc=/srv/vault --arc=docs --password=key " + option);
+    EXPECT_THAT(newest.Out,
+                testing::StartsWith("Converting to full backup B2 01.02.2024 01:00:00\n"));
+    EXPECT_EQ(LastPlan().Targets, std::vector<Text>{u"/srv/vault#arl:/vault/machine/docs/B2"});
+  }
+}
+
+TEST_F(ConvertFull, SendsItsPlanWithObscuredPasswords) {
+  EXPECT_THAT(Halvcmd("convert full --loc=/srv/vault --credentials=ann,pw --arc=docs "
+                      "--password=key --backup=B1"),
+              Succeeded());
+  const Por::Unit argument = *Work.GetMessages().back().Argument;
+  EXPECT_EQ(argument.Get<Text>("ArchivePassword"), Serialization::Obscure(u"key"));
+  EXPECT_TRUE(argument.At("ArchivePassword").HasTrait("Obscured"));
+  Por::Blob blob;
+  Por::Util::WriteUnitToBlob(argument, blob);
+  EXPECT_EQ(
+      Common::Utf16ToUtf8(Common::Base64Encode(blob)),
+      "VUNQDR4AAABBAHIAYwBoAGkAdgBlAFAAYQBzAHMAdwBvAHIAZABVDVAAAABjAHEAegBtAG8AdwBuAEsANgBiACsA"
+      "MwBoAHYANwBFAHkATABkAG4ARAArADIASABzADEARAA2AGoAMgB0AFMATABmAHAAaQAyAHcAPQA9AFQNEAAAAE8A"
+      "YgBzAGMAdQByAGUAZABVAEVFUA0mAAAATABvAGMAYQB0AGkAbwBuAEMAcgBlAGQAZQBuAHQAaQBhAGwAcwBVQ1AN"
+      "EAAAAFAAYQBzAHMAdwBvAHIAZABVDQQAAABwAHcARVANEAAAAFUAcwBlAHIATgBhAG0AZQBVDQYAAABhAG4AbgBF"
+      "VA0EAAAASQBzAFUNLgAAAEEAYwBjAGUAcwBzAE0AYQBuAGEAZwBlAG0AZQBuAHQAOgA6AEwAbwBnAG8AbgBFVA0O"
+      "AAAAVgBlAHIAcwBpAG8AbgBVCAEAAAAAAAAARUVQDQ4AAABUAGEAcgBnAGUAdABzAFVBVQ1KAAAALwBzAHIAdgAv"
+      "AHYAYQB1AGwAdAAjAGEAcgBsADoALwB2AGEAdQBsAHQALwBtAGEAYwBoAGkAbgBlAC8AZABvAGMAcwAvAEIAMQBF"
+      "VA0WAAAASQBzAEMAbwBuAHQAYQBpAG4AZQByAFUNDAAAAHYAZQBjAHQAbwByAEVFVA0EAAAASQBzAFUNLAAAAEQA"
+      "TQBTADoAOgBDAG8AbgB2AGUAcgB0AFQAbwBGAHUAbABsAFAAbABhAG4ARVQNDgAAAFYAZQByAHMAaQBvAG4AVQgH"
+      "AAAAAAAAAEVF");
+}
+
+TEST_F(ConvertFull, SendsNothingForAnUnknownBackup) {
+  const std::pair<std::string, Common::ErrorCode> cases[] = {
+      {"--loc=/srv/vault --arc=docs --password=key --backup=b1", 0x1510020},
+      {"--loc=/srv/vault --arc=docs --password=wrong", Fake::Archives::WrongPasswordCode},
+      {"--loc=/srv/vault --arc= --backup=B1", 0x151002A},
+      {"--loc= --arc=docs --backup=B1", 0x1510027},
+  };
+  for (const auto& [options, code] : cases)
+    EXPECT_THAT(Halvcmd("convert full " + options), FailedWith(code)) << options;
+  for (const auto& message : Work.GetMessages())
+    EXPECT_NE(message.Command, ConvertToFullId);
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,189 @@
+#include "core/common/text_conversion.h"
+#include "enterprise/common/schema/unit_conversion.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/managed_machine.h"
+#include "tests/support/fake_service/archives/archives.h"
+#include "types/archive_operations.h"
+
+namespace Testing {
+namespace {
+
+using Text = std::u16string;
+using Texts = std::vector<Text>;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+const auto DeleteArchivesId = Common::MakeGuid("ADB12096-4F68-4B48-B2D2-23CF5B6EAC4B");
+const auto DeleteSlicesId = Common::MakeGuid("08BE2B76-A95F-4FD4-AC32-AF26210E3A33");
+const Text Docs = u"/srv/vault#arl:/vault/machine/docs";
+
+/// An archive "docs" in /srv/vault, whose password is "key", on each machine that is asked.
+struct Vault {
+  Vault(Fake::FakeService& service, Fake::DataModel& model, const Texts& backups)
+    : Tree(model), Archives(service, Tree) {
+    const auto docs = Archives.Add(u"/srv/vault", {.Settings = {.Name = u"docs"}}, u"key");
+    for (const Text& id : backups)
+      Archives.AddBackup(docs, id);
+  }
+
+  Fake::ItemTree Tree;
+  Fake::Archives Archives;
+};
+
+Texts GetSlices(const Tol::CommandMessage& message) {
+  EXPECT_EQ(message.Command, DeleteSlicesId);
+  return DMS::DeleteSlicesCommand::Argument(*message.Argument).GetSlices();
+}
+
+Texts GetDeletedArchives(const Tol::CommandMessage& message) {
+  EXPECT_EQ(message.Command, DeleteArchivesId);
+  return Por::Serialization::DeserializeFromUnit<DMS::DeleteArchivesPlan>(*message.Argument)
+      .ArchivesUri;
+}
+
+class Delete : public CliTest {
+protected:
+  void Stock(const Texts& backups) { Here.emplace(Service, Model, backups); }
+
+  /// The last message, which follows the one that reindexes the archive.
+  Tol::CommandMessage LastMessage(const Fake::Activities& work) const {
+    const auto messages = work.GetMessages();
+    return messages.at(messages.size() - 1);
+  }
+
+  std::optional<Vault> Here;
+};
+
+const std::string DeleteBackup =
+    "delete backup --loc=/srv/vault --credentials=ann,pw --arc=docs --password=key ";
+
+TEST_F(Delete, ChosenBackupsAfterTheActivityHasSucceeded) {
+  Stock({u"B1", u"B2", u"B3"});
+  // A repeated id still leaves B1.
+  const auto run = Halvcmd(DeleteBackup + "--backup=B3,B2,B3 --log=log --log_format=structured");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out,
+            "Deleted backup: /srv/vault#arl:/vault/machine/docs/B3\n"
+            "Deleted backup: /srv/vault#arl:/vault/machine/docs/B2\n"
+            "Deleted backup: /srv/vault#arl:/vault/machine/docs/B3\n"
+            "Archive: docs\nLocation: /srv/vault\n\nTotal time: " +
+                run.Out.substr(run.Out.rfind(' ') + 1));
+
+  const Tol::CommandMessage message = LastMessage(Work);
+  EXPECT_EQ(message.Command, DeleteSlicesId);
+  EXPECT_EQ(GetSlices(message), (Texts{Docs + u"/B3", Docs + u"/B2", Docs + u"/B3"}));
+  EXPECT_EQ(message.Argument->Get<Text>("ArchivePassword"), u"key");
+  EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.UserName"), u"ann");
+  EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.Password"), u"pw");
+
+  // An empty id is the newest.
+  EXPECT_THAT(Halvcmd(DeleteBackup + "--backup="), Succeeded());
+  EXPECT_EQ(GetSlices(LastMessage(Work)), Texts{Docs + u"/B3"});
+
+  const std::string log = Folder.Read("log");
+  const auto first = log.find("<deleted_backup_id>/srv/vault#arl:/vault/machine/docs/B3<");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_LT(first, log.find("<archive_name>docs<"));
+  EXPECT_LT(log.find("<archive_name>docs<"), log.find("<location>/srv/vault<"));
+}
+
+TEST_F(Delete, TheArchiveWhenEveryBackupIsNamed) {
+  Stock({u"B1", u"B2"});
+  const auto run = Halvcmd(DeleteBackup + "--backup=B1,B2");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, testing::StartsWith("Deleted backup: " + Common::Utf16ToUtf8(Docs) +
+                                           "/B1\nDeleted backup: " + Common::Utf16ToUtf8(Docs) +
+                                           "/B2\nArchive: docs\n"));
+  const Tol::CommandMessage message = LastMessage(Work);
+  EXPECT_EQ(message.Command, DeleteArchivesId);
+  EXPECT_EQ(GetDeletedArchives(message), Texts{Docs});
+  EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.Password"), u"pw");
+}
+
+TEST_F(Delete, NothingForAWrongOrMissingBackup) {
+  Stock({u"B1"});
+  const std::pair<std::string, Common::ErrorCode> cases[] = {
+      {"--backup=b1", 0x1510020},
+      {"--backup=B1,B9", 0x1510020},
+      {"", 0x1510038},
+  };
+  for (const auto& [options, code] : cases)
+    EXPECT_THAT(Halvcmd(DeleteBackup + options), FailedWith(code)) << options;
+  EXPECT_THAT(Halvcmd(DeleteBackup), FailedWith(0x1510038, "Parameter 'backup' is not provided."));
+  EXPECT_THAT(Halvcmd("delete backup --loc=/srv/vault --backup=B1"),
+              FailedWith(0x151002A, "'arc'"));
+
+  Here.reset();
+  Stock({});
+  EXPECT_THAT(Halvcmd(DeleteBackup + "--backup="), FailedWith(0x151001B));
+  for (const auto& message : Work.GetMessages())
+    EXPECT_NE(message.Command, DeleteSlicesId);
+  for (const auto& message : Work.GetMessages())
+    EXPECT_NE(message.Command, DeleteArchivesId);
+}
+
+TEST_F(Delete, FailsWithTheActivityAndPrintsNoDeletion) {
+  Stock({u"B1", u"B2"});
+  Work.On(DeleteSlicesId,
+          [](Fake::Activity& activity) { activity.Fail(Common::Error(0x40016, u"Locked.")); });
+  const auto backup = Halvcmd(DeleteBackup + "--backup=B1");
+  EXPECT_THAT(backup, FailedWith(0x40016, "Locked."));
+  EXPECT_EQ(backup.Out, "");
+
+  Work.On(DeleteArchivesId,
+          [](Fake::Activity& activity) { activity.Fail(Common::Error(0x40017, u"In use.")); });
+  const auto archive = Halvcmd("delete archive --loc=/srv/vault --arc=docs");
+  EXPECT_THAT(archive, FailedWith(0x40017, "In use."));
+  EXPECT_EQ(archive.Out, "");
+}
+
+TEST_F(Delete, AnArchiveWithoutItsPasswordAndInPlaceOfTheTotalTime) {
+  Stock({u"B1"});
+  const auto run = Halvcmd(
+      "delete archive --loc=/srv/vault --arc=docs.lmb --password=wrong --log=log "
+      "--log_format=structured");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "Deleted archive: docs\nLocation: /srv/vault\n");
+  const Tol::CommandMessage message = LastMessage(Work);
+  EXPECT_EQ(message.Command, DeleteArchivesId);
+  EXPECT_EQ(GetDeletedArchives(message), Texts{Docs});
+  EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.UserName"), u"");
+  EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.Password"), u"");
+  const std::string log = Folder.Read("log");
+  EXPECT_LT(log.find("<deleted_archive_name>docs<"), log.find("<location>/srv/vault<")) << log;
+
+  EXPECT_THAT(Halvcmd("delete archive --loc=/srv/vault --arc=hr"),
+              FailedWith(Fake::Archives::NotFoundCode));
+  EXPECT_THAT(Halvcmd("delete archive --loc=/srv/vault"), FailedWith(0x151002A, "'arc'"));
+}
+
+class DeleteOnMachines : public CliTest {
+protected:
+  DeleteOnMachines() {
+    RegisterMachines(Service, {{.Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
+                               {.Info = {.Name = u"Beta"}, .MachineAddress = Beta.Address}});
+  }
+
+  ManagedMachine Alpha{Service};
+  ManagedMachine Beta{Service};
+  Vault AtAlpha{Alpha.Service, Alpha.Model, {u"B1", u"B2", u"B3"}};
+  Vault AtBeta{Beta.Service, Beta.Model, {u"B1", u"B2"}};
+};
+
+TEST_F(DeleteOnMachines, SendEachItsOwnBackups) {
+  const auto run = Halvcmd(DeleteBackup + "--backup=B1,B2 --service=hms --address=alpha,beta");
+  EXPECT_THAT(run, Succeeded());
+
+  // The first keeps B3; the second has no backup left, and so loses its archive.
+  const auto alpha = Alpha.Work.GetMessages().back();
+  EXPECT_EQ(alpha.Command, DeleteSlicesId);
+  EXPECT_EQ(GetSlices(alpha), (Texts{Docs + u"/B1", Docs + u"/B2"}));
+  const auto beta = Beta.Work.GetMessages().back();
+  EXPECT_EQ(beta.Command, DeleteArchivesId);
+  EXPECT_EQ(GetDeletedArchives(beta), Texts{Docs});
+  EXPECT_THAT(run.Out, testing::ContainsRegex("(Deleted backup: .*/B1\nDeleted backup: .*/B2\n"
+                                              "Archive: docs\nLocation: /srv/vault\n(.|\n)*){2}"));
+}
+
+}  // namespace
+}  // namespace Testing

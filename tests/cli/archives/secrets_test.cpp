@@ -1,0 +1,62 @@
+// No password that these commands are given is shown, traced or logged, whether they succeed or
+// their activity fails.
+
+#include "tests/cli/support/cli_test.h"
+#include "tests/support/fake_service/archives/archives.h"
+
+namespace Testing {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class ArchiveSecrets : public CliTest {
+protected:
+  ArchiveSecrets() {
+    const auto docs =
+        Archives.Add(u"ftp://al:hunter2@nas/vault", {.Settings = {.Name = u"docs"}}, u"hunter2");
+    Archives.AddBackup(docs, u"B1");
+    Archives.AddBackup(docs, u"B2");
+  }
+
+  Fake::ItemTree Tree{Model};
+  Fake::Archives Archives{Service, Tree};
+};
+
+TEST_F(ArchiveSecrets, AreNeitherShownNorTracedNorLogged) {
+  const std::string archive =
+      "--loc=ftp://al:hunter2@nas/vault --credentials=al,hunter2 --arc=docs --password=hunter2 ";
+  const std::string lines[] = {
+      "export archive " + archive + "--target=/srv/copies --credentials=bo,hunter2 --target_arc=c",
+      "export archive --loc=ftp://al:hunter2@nas/vault --credentials=al,hunter2 "
+      "--password=hunter2",
+      "export backup " + archive + "--backup=B1 --target_arc=c",
+      "replicate backup " + archive + "--target=/srv/copies --credentials=bo,hunter2 --backup=all",
+      "consolidate backup " + archive + "--backup=6E0F7B43-5A17-4C8E-9D59-0F1E2A3B4C5D",
+      "convert full " + archive + "--backup=B1",
+      "change archive password " + archive + "--new_password=hunter2",
+      "delete backup " + archive + "--backup=B1",
+      "delete archive " + archive,
+  };
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+
+  std::string everything;
+  for (const bool fail : {false, true}) {
+    if (fail)
+      Work.FailEach(Common::Error(0x40011, u"Cannot reach 'ftp://al:hunter2@nas/vault'."));
+    for (const std::string& line : lines) {
+      Folder.Write("log", "");
+      const auto run = Halvcmd(line + " --log=log --log_format=structured", traced);
+      EXPECT_EQ(run.Status, fail ? 1 : 0) << line << '\n' << run.Err;
+      const std::string told = run.Out + run.Err + Folder.Read("log");
+      EXPECT_THAT(told, Not(HasSubstr("hunter"))) << line;
+      everything += told;
+    }
+  }
+  // The traces and the logs were there to be searched.
+  EXPECT_THAT(everything, HasSubstr("SourceArchivePassword"));
+  EXPECT_THAT(everything, HasSubstr("ftp://al:*@nas/vault"));
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,361 @@
+// Creating, resizing and deleting the secure zone: what the disk manager is asked to plan, and the
+// task that carries the plan out.
+
+#include "core/grub_parser/uefi_bootvars/boot_entries.h"
+#include "enterprise/common/ipc/script/request_script.h"
+#include "interfaces/disk.h"
+#include "interfaces/profile_vault.h"
+#include "interfaces/task.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/fake_service/items/standard_items.h"
+
+namespace Testing {
+namespace {
+
+using namespace DiskManagement;
+namespace ProfileVault = AccessManagement::ProfileVault;
+using Fake::MiB;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+constexpr Common::Guid ProfileId = Common::MakeGuid("23002D64-E4A6-493D-AA18-BEC82B304E98");
+constexpr std::string_view SilentKey = "{3C8D038A-E661-4cf3-AE0D-39ED13B877DA}";
+constexpr std::string_view RebootKey = "{94ECBE7E-EE59-41da-B23C-500E6E8830F7}";
+constexpr std::string_view LaterKey = "{B0B03318-6B97-47DF-88E8-FA3041A7D05B}";
+
+/// The names of the zone's calls, in the order in which they came.
+std::vector<std::string> ListZoneCalls(Fake::FakeService& service) {
+  const std::pair<std::string, const Binding::RequestDescriptor*> methods[] = {
+      {"GetView", &DiskManager::GetView.Descriptor},
+      {"Apply", &DiskManager::Apply.Descriptor},
+      {"Delete", &DiskManager::Delete.Descriptor},
+      {"AddAccountToProfile", &ProfileVault::AddAccountToProfile.Descriptor},
+      {"DeleteAccountsFromProfileBySpec",
+       &ProfileVault::DeleteAccountsFromProfileBySpec.Descriptor},
+      {"Deploy", &TaskManagement::TaskManager::Deploy.Descriptor},
+      {"RunNow", &TaskManagement::TaskManager::RunNow.Descriptor}};
+  std::vector<std::string> names;
+  for (const Ipc::CallMessage& call : service.GetMessages()) {
+    for (const auto& [name, method] : methods) {
+      if (call.ComponentId == method->ComponentId && call.MethodId == method->MethodId)
+        names.push_back(name);
+    }
+  }
+  return names;
+}
+
+/// The properties of the Perform call inside the task, by name.
+std::map<std::string, std::u16string> GetSettings(const TaskManagement::Task& task) {
+  std::map<std::string, std::u16string> settings;
+  for (const auto& [name, value] :
+       dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties)
+    settings.emplace(name, value);
+  return settings;
+}
+
+/// The view that the task's script carries out.
+std::shared_ptr<View> GetPlannedView(const TaskManagement::Task& task) {
+  return std::get<0>(Fake::Decode(DiskManager::Perform, task.Script.get()));
+}
+
+/// The sizes of the volumes of the disk's group in a view, in their order on the disk.
+std::vector<std::uint64_t> ListVolumeSizes(const View& view, std::size_t group) {
+  std::vector<std::uint64_t> sizes;
+  for (const auto& space : view.Target->Groups.at(group)->Spaces) {
+    if (space->SpaceVolume)
+      sizes.push_back(space->Size);
+  }
+  return sizes;
+}
+
+class Zone : public CliTest {
+protected:
+  Zone() {
+    Service.Succeed(ProfileVault::AddAccountToProfile);
+    Service.Succeed(ProfileVault::DeleteAccountsFromProfileBySpec);
+  }
+
+  void SetMachine(const Fake::DiskLayout& layout) { Disks.SetMachine(layout); }
+
+  Fake::ItemTree Tree{Model};
+  Fake::DiskManager Disks{Service, Tree, Model};
+};
+
+/// Disk 1 is GPT, with C and D and 100 MiB of free space at its end.
+class CreateZone : public Zone {
+protected:
+  CreateZone() {
+    Machine.AddDisk(1, 200 * MiB, {.Scheme = u"PS_GPT"})
+        .Volume({.Letter = u"C", .Size = 60 * MiB, .Free = 30 * MiB})
+        .Volume({.Letter = u"D", .Size = 39 * MiB, .Free = 20 * MiB});
+    SetMachine(Machine);
+  }
+
+  Fake::DiskLayout Machine;
+};
+
+TEST_F(CreateZone, PlansTheZoneAtTheEndOfTheDiskKeepsItsPasswordAndRunsTheTask) {
+  const auto run = Halvcmd("create hsz --disk=1 --hsz_size=60mb --password=Zone-pw1 --later");
+  ASSERT_THAT(run, Succeeded());
+
+  EXPECT_THAT(ListZoneCalls(Service),
+              ElementsAre("GetView", "Apply", "AddAccountToProfile", "Deploy", "RunNow"));
+  const auto [view, zone] = Service.GetCalls(DiskManager::Apply).at(0);
+  EXPECT_EQ(zone.Code, 1u);
+  EXPECT_EQ(zone.FileSystemType, u"FS_FAT32");
+  EXPECT_EQ(zone.Label, u"HALVANE SZ");
+  // The free space at the end holds 100 MiB, of which the zone takes the last 60.
+  EXPECT_EQ(zone.Offset, 40 * MiB);
+  EXPECT_EQ(zone.Size, 60 * MiB);
+  EXPECT_EQ(zone.Primary, true);
+  EXPECT_EQ(zone.Password, u"Zone-pw1");
+
+  const auto [origin, spec, account, registration] =
+      Service.GetCalls(ProfileVault::AddAccountToProfile).at(0);
+  EXPECT_EQ(origin.ExecutableName, u"halvcmd");
+  EXPECT_FALSE(origin.ModuleName.empty());
+  EXPECT_EQ(spec.ProfileID, ProfileId);
+  EXPECT_EQ(spec.TargetMachineID, Common::Guid{});
+  EXPECT_EQ(account.Address, u"velt:/hsz");
+  EXPECT_EQ(account.ResourceType, 5u);
+  EXPECT_EQ(account.Credentials, (Common::Credentials{.UserName = {}, .Password = u"Zone-pw1"}));
+
+  const auto tasks = Work.GetTasks();
+  ASSERT_THAT(tasks, SizeIs(1));
+  EXPECT_EQ(tasks[0].Name, u"Create Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(tasks[0].Category, "Halvcmd hsz task");
+  EXPECT_EQ(tasks[0].Description, u"Task for Halvane Secure Zone creation command.");
+  EXPECT_EQ(tasks[0].Attributes,
+            (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
+  EXPECT_TRUE(tasks[0].Options.SuppressReboot);
+  EXPECT_EQ(GetSettings(tasks[0]),
+            (std::map<std::string, std::u16string>{{std::string(LaterKey), u"1"}}));
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(tasks[0]), 0),
+              ElementsAre(60 * MiB, 39 * MiB, 60 * MiB));
+  EXPECT_EQ(Service.GetCalls(TaskManagement::TaskManager::RunNow),
+            (std::vector{std::tuple(tasks[0].ID, false)}));
+
+  EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("Zone-pw1")));
+}
+
+TEST_F(CreateZone, NeitherShowsNorTracesNorLogsThePassword) {
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  const auto run = Halvcmd("create hsz --disk=1 --password=hunter2 --log=log", traced);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::Apply).at(0)).Password, u"hunter2");
+  const std::string told = run.Out + run.Err + Folder.Read("log");
+  // The trace was there to be searched.
+  EXPECT_THAT(told, HasSubstr("--password=*"));
+  EXPECT_THAT(told, Not(HasSubstr("hunter")));
+}
+
+TEST_F(CreateZone, ForgetsThePasswordWithoutOneAndSendsExactlyTheSettingsThatAreOn) {
+  using Settings = std::map<std::string, std::u16string>;
+  const struct {
+    const char* Options;
+    Settings Expected;
+    bool SuppressReboot;
+  } cases[] = {
+      {"", {}, false},
+      {"--silent_mode=off --later=off", {}, false},
+      {"--silent_mode --reboot",
+       {{std::string(SilentKey), u"1"}, {std::string(RebootKey), u"1"}},
+       false},
+      {"--reboot --later", {{std::string(RebootKey), u"1"}, {std::string(LaterKey), u"1"}}, true},
+  };
+  for (const auto& [options, expected, suppress] : cases) {
+    const std::size_t before = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd(std::string("create hsz --disk=1 ") + options), Succeeded()) << options;
+    const auto task = Work.GetTasks().at(before);
+    EXPECT_EQ(GetSettings(task), expected) << options;
+    EXPECT_EQ(task.Options.SuppressReboot, suppress) << options;
+  }
+  EXPECT_THAT(Service.GetCalls(ProfileVault::AddAccountToProfile), IsEmpty());
+  const auto forgotten = Service.GetCalls(ProfileVault::DeleteAccountsFromProfileBySpec);
+  ASSERT_THAT(forgotten, SizeIs(std::size(cases)));
+  const auto [origin, spec, type, address] = forgotten[0];
+  EXPECT_EQ(spec.ProfileID, ProfileId);
+  EXPECT_EQ(type, 5u);
+  EXPECT_EQ(address, u"velt:/hsz");
+  // Without a size the zone takes all the free space at the end.
+  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::Apply).at(0)).Size, 100 * MiB);
+}
+
+TEST_F(CreateZone, ShrinksTheNamedVolumesWhereTheFreeSpaceFallsShort) {
+  ASSERT_THAT(Halvcmd("create hsz --disk=1 --volume=1 --hsz_size=120mb"), Succeeded());
+  // The 100 MiB at the end lack 20, which C gives of its 30 free: it keeps its start and shrinks
+  // to 40 MiB. D, with its size, follows it, so that the 120 MiB are one space at the end.
+  using Applied =
+      std::tuple<std::uint32_t, std::optional<std::uint64_t>, std::optional<std::uint64_t>>;
+  std::vector<Applied> applied;
+  for (const auto& [view, context] : Service.GetCalls(DiskManager::Apply))
+    applied.emplace_back(context.Code, context.Offset, context.Size);
+  EXPECT_THAT(applied, ElementsAre(Applied(2u, 0, 40 * MiB), Applied(2u, 0, std::nullopt),
+                                   Applied(1u, 0, 120 * MiB)));
+}
+
+TEST_F(Zone, GivesABlankDiskTheStyleOfThisMachinesFirmware) {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  machine.AddDisk(2, 300 * MiB, {.Scheme = u"PS_NONE"});
+  SetMachine(machine);
+  ASSERT_THAT(Halvcmd("create hsz --disk=2 --hsz_size=100mb --host=localhost"), Succeeded());
+  const auto converted = Service.GetCalls(DiskManager::ConvertDisk);
+  ASSERT_THAT(converted, SizeIs(1));
+  EXPECT_EQ(std::get<2>(converted[0]).PsType, Uefi::IsUefiBootAvailable() ? u"PS_GPT" : u"PS_MBR");
+}
+
+TEST_F(CreateZone, StopsAtAPlanningErrorBeforeThePasswordIsTouched) {
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=10mb --password=pw"),
+              FailedWith(0x95271A, "The requested size of Secure Zone is too small."));
+  EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(CreateZone, KeepsThePasswordWhenTheTaskFails) {
+  Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --password=pw"),
+              FailedWith(0x40004, "The disk is busy."));
+  EXPECT_THAT(ListZoneCalls(Service),
+              ElementsAre("GetView", "Apply", "AddAccountToProfile", "Deploy", "RunNow"));
+}
+
+/// Disk 2 holds E, F, G and a zone of 30 MiB of which 10 are free.
+class ExistingZone : public Zone {
+protected:
+  ExistingZone() {
+    Machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+    Machine.AddDisk(2, 200 * MiB)
+        .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+        .Volume({.Letter = u"F", .Size = 20 * MiB, .Free = 10 * MiB})
+        .Volume({.Letter = u"G", .Size = 20 * MiB, .Free = 10 * MiB})
+        .Free(50 * MiB)
+        .Volume({.FileSystem = u"FS_FAT32",
+                 .Label = u"HALVANE SZ",
+                 .Size = 30 * MiB,
+                 .Free = 10 * MiB});
+    SetMachine(Machine);
+  }
+
+  Fake::DiskLayout Machine;
+};
+
+TEST_F(ExistingZone, ResizeAloneShowsTheZoneInTheUnitAsked) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "Halvane Secure Zone size: 30 MB\nHalvane Secure Zone free space: 10 MB\n"},
+      {"--size_measure=kb",
+       "Halvane Secure Zone size: 30,720 KB\nHalvane Secure Zone free space: 10,240 KB\n"},
+      {"--size_measure=s",
+       "Halvane Secure Zone size: 61,440 sectors\nHalvane Secure Zone free space: 20,480 "
+       "sectors\n"},
+      {"--volume=1", "Halvane Secure Zone size: 30 MB\nHalvane Secure Zone free space: 10 MB\n"},
+  };
+  for (const auto& [options, expected] : cases) {
+    const auto run = Halvcmd(std::string("resize hsz ") + options);
+    EXPECT_THAT(run, Succeeded()) << options;
+    EXPECT_EQ(run.Out, expected) << options;
+  }
+  for (const std::string& call : ListZoneCalls(Service))
+    EXPECT_EQ(call, "GetView");
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(ExistingZone, ResizesByTaskThenShowsTheFreshLayout) {
+  const auto run = Halvcmd("resize hsz --hsz_size=50mb --later");
+  ASSERT_THAT(run, Succeeded());
+  EXPECT_THAT(ListZoneCalls(Service),
+              ElementsAre("GetView", "GetView", "Apply", "Deploy", "RunNow", "GetView", "GetView"));
+  const auto tasks = Work.GetTasks();
+  ASSERT_THAT(tasks, SizeIs(1));
+  EXPECT_EQ(tasks[0].Name, u"Resize Halvane Secure Zone task (halvcmd)");
+  EXPECT_TRUE(tasks[0].Options.SuppressReboot);
+  EXPECT_EQ(GetSettings(tasks[0]),
+            (std::map<std::string, std::u16string>{{std::string(LaterKey), u"1"}}));
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(tasks[0]), 1),
+              ElementsAre(20 * MiB, 20 * MiB, 20 * MiB, 50 * MiB));
+  EXPECT_THAT(run.Out, HasSubstr("Halvane Secure Zone size: 30 MB\n"));
+}
+
+TEST_F(ExistingZone, ShowsNothingWhenTheResizeFails) {
+  Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
+  const auto run = Halvcmd("resize hsz --hsz_size=20mb --volume=3");
+  EXPECT_THAT(run, FailedWith(0x40004, "The disk is busy."));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Halvane Secure Zone")));
+}
+
+TEST_F(ExistingZone, ResizeToTheSameSizeStillRunsItsTask) {
+  ASSERT_THAT(Halvcmd("resize hsz --hsz_size=30mb"), Succeeded());
+  EXPECT_THAT(ListZoneCalls(Service),
+              ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "GetView"));
+}
+
+TEST_F(ExistingZone, DeleteSharesTheZoneAmongTheNamedVolumes) {
+  ASSERT_THAT(Halvcmd("delete hsz --volume=1,2,3 --later"), Succeeded());
+  const auto tasks = Work.GetTasks();
+  ASSERT_THAT(tasks, SizeIs(1));
+  EXPECT_EQ(tasks[0].Name, u"Delete Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(tasks[0].Description, u"Task for Halvane Secure Zone deletion command.");
+  EXPECT_TRUE(tasks[0].Options.SuppressReboot);
+  EXPECT_EQ(tasks[0].Attributes,
+            (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(tasks[0]), 1),
+              ElementsAre(30 * MiB, 30 * MiB, 30 * MiB));
+  EXPECT_EQ(std::get<0>(Service.GetCalls(TaskManagement::TaskManager::RunNow).at(0)), tasks[0].ID);
+}
+
+TEST_F(ExistingZone, DeleteRefusesToGiveTheZoneToItself) {
+  EXPECT_THAT(Halvcmd("delete hsz --volume=1,2-4"),
+              FailedWith(0x952716, "this volume contains the Secure Zone itself"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(Zone, AMachineWithoutAZoneHasNoneToResizeOrDelete) {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  SetMachine(machine);
+  EXPECT_THAT(Halvcmd("resize hsz"), FailedWith(0x1512019, "Halvane Secure Zone cannot be found."));
+  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=100mb"), FailedWith(0x1512019));
+  EXPECT_THAT(Halvcmd("delete hsz"), FailedWith(0x1512019));
+  EXPECT_THAT(Halvcmd("delete hsz --disk=1"),
+              FailedWith(0x952712, "There is no Secure Zone on the machine."));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(Zone, RefusesBadOptionsBeforeSendingAnything) {
+  const std::pair<const char*, Common::ErrorCode> cases[] = {
+      {"create hsz", 0x1512004},
+      {"create hsz --disk=1 --size_measure=gb", 0x1510050},
+      {"create hsz --disk=1 --hsz_size=lots", 0x1510024},
+      {"resize hsz --hsz_size=unallocated", 0x151201E},
+      {"resize hsz --hsz_size=UNALLOCATED --volume=1", 0x151201E},
+      {"delete hsz --hsz_size=1gb", 0x1510050},
+  };
+  for (const auto& [command, code] : cases)
+    EXPECT_THAT(Halvcmd(command), FailedWith(code)) << command;
+  EXPECT_THAT(Service.GetCalls(DiskManager::GetView), IsEmpty());
+}
+
+TEST_F(Zone, DescribesTheParametersOfCreation) {
+  EXPECT_EQ(
+      Halvcmd("help create hsz").Out,
+      "Halvane Corvath Command-Line Tool\n\nDescription:\nCreates Halvane Secure Zone on the "
+      "selected disk. The command first uses the unallocated space on that disk and then, if the "
+      "unallocated space is insufficient, takes free space from the selected volumes.\nUsage:\n"
+      "Parameters\n\n--disk=<disk number>\n--volume={<volume numbers>|all}\n"
+      "--oss_numbers={true|false}\n--hsz_size={<size>{s|kb|mb|gb}|unallocated}\n"
+      "--password=<password>,encrypted\n--reboot\n--later\n--silent_mode={on|off}\n"
+      "--force_yes\n\nGeneral parameters\n\n--log=<full path>\n"
+      "--log_format={structured|unstructured}\n--output={formatted|raw}\n"
+      "{-f|--file_params}=<full local path>\n      The file holds the last parameters: nothing "
+      "may follow this one.\n\nAccess to a remote machine (Halvane Corvath Advanced only)\n\n"
+      "--host=<IP address or hostname>\n--credentials=<user name>,<password>,encrypted\n"
+      "--renew_hash_cache\n--address=<IP addresses or hostnames>\n\nAccess to a specific "
+      "service within a machine (Halvane Corvath Advanced only)\n\n--service={mms|hms}");
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,304 @@
+// The five tape listings: what they print of the service's rows, and the patterns they send.
+
+#include "enterprise/common/por/errors.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/support/definitions/packet_text.h"
+#include "types/dml_view.h"
+
+namespace Testing {
+namespace {
+
+using Common::Error;
+using Por::Array;
+using Por::Composite;
+using Por::Unit;
+using testing::IsEmpty;
+
+Unit Row(const char16_t* type, Composite fields) {
+  return Unit(std::move(fields))
+      .AddTrait("Is", std::u16string(u"RemovableStorageManagement::Plain::") + type);
+}
+
+Unit ValueIn(Unit placeholder, Array values) {
+  return std::move(placeholder).AddTrait("ValueIn", std::move(values));
+}
+
+class TapeLists : public CliTest {
+protected:
+  std::string Raw(const std::string& command) {
+    const auto run = Halvcmd(command + " --output=raw");
+    EXPECT_THAT(run, Succeeded()) << command;
+    return run.Out;
+  }
+
+  /// The pattern of the last view that the command opened.
+  Unit SentPattern(const std::string& command) {
+    Raw(command);
+    const auto specs = Model.GetSpecs();
+    return specs.empty() ? Unit() : *specs.back().Pattern;
+  }
+};
+
+/// The header line of a formatted table: each title in its width, two blanks apart.
+std::string Header(std::initializer_list<std::pair<std::string, std::size_t>> columns) {
+  std::string line;
+  for (const auto& [title, width] : columns)
+    line += title + std::string(width + 2 - title.size(), ' ');
+  return line.substr(0, line.find_last_not_of(' ') + 1) + '\n';
+}
+
+TEST_F(TapeLists, PrintTheirHeadersAndNoRowWhenThereIsNothing) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"list tapes", Header({{"Label", 20},
+                             {"Barcode", 20},
+                             {"Location", 20},
+                             {"State", 10},
+                             {"Type", 10},
+                             {"Description", 20},
+                             {"Occupied", 20},
+                             {"Free", 10},
+                             {"Rewrites", 20},
+                             {"Online", 20},
+                             {"GUID", 36},
+                             {"Pool", 10}})},
+      {"list tape_pools", Header({{"Label", 20},
+                                  {"Replenishable", 20},
+                                  {"Rewrites", 36},
+                                  {"Backup", 36},
+                                  {"Full", 36},
+                                  {"GUID", 36}})},
+      {"list tape_drives", Header({{"Manufacturer", 20},
+                                   {"Model", 20},
+                                   {"Firmware", 20},
+                                   {"Serial", 20},
+                                   {"Available", 10},
+                                   {"Device", 20},
+                                   {"GUID", 36},
+                                   {"Library", 20}})},
+      {"list tape_libraries", Header({{"Name", 20}, {"Drives", 20}, {"Slots", 20}, {"GUID", 20}})},
+      {"list tape_slots", Header({{"Name", 20},
+                                  {"Barcode", 20},
+                                  {"Label", 20},
+                                  {"Type", 20},
+                                  {"GUID", 36},
+                                  {"Library", 36}})},
+  };
+  for (const auto& [command, header] : cases)
+    EXPECT_EQ(Raw(command), "") << command;
+
+  Model.Add(Row(u"Slot", {}));
+  Model.Add(Row(u"Library", {{"ID", u"L"}, {"DisplayName", u"L"}}));
+  Model.Add(Row(u"Device", {{"Type", 0u}}));
+  Model.Add(Row(u"Pool", {}));
+  Model.Add(Row(u"Media", {}));
+  for (const auto& [command, header] : cases) {
+    const auto run = Halvcmd(command);
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n') + 1), header) << command;
+  }
+}
+
+TEST_F(TapeLists, PrintEachRowAsTheServiceHasIt) {
+  Model.Add(Row(u"Media", {{"Label", u"Monday"},
+                           {"Barcode", u"DAY001"},
+                           {"SlotID", u"S1"},
+                           {"State", 2u},
+                           {"Type", 3u},
+                           {"Description", u"daily"},
+                           {"OccupiedSpace", std::uint64_t{5'000'000'000}},
+                           {"FreeSize", 7u},
+                           {"RewritesCount", 4u},
+                           {"IsOnline", false},
+                           {"ID", u"T1"},
+                           {"PoolID", u"P1"}}));
+  Model.Add(Row(u"Media", {{"State", 0u}, {"IsOnline", true}, {"Tag", 5u}}));
+  Model.Add(Row(u"Pool", {{"DisplayName", u"Daily"},
+                          {"Replenishable", true},
+                          {"MediaRewritesCount", 4u},
+                          {"PoolIDForRewritedMedia", u"P2"},
+                          {"MediaBackupsCount", 9u},
+                          {"PoolIDForFullMedia", u"P3"},
+                          {"ID", u"P1"}}));
+  Model.Add(Row(u"Pool", {{"MediaRewritesCount", 0u},
+                          {"PoolIDForRewritedMedia", u"P2"},
+                          {"MediaBackupsCount", 1u},
+                          {"PoolIDForBackupedMedia", u"P4"}}));
+  Model.Add(Row(u"Device", {{"Vendor", u"Tapeworks"},
+                            {"Product", u"LT-9"},
+                            {"Revision", u"3.1"},
+                            {"SerialNumber", u"TW1"},
+                            {"IsAvailable", true},
+                            {"DevicePath", u"/dev/nst0"},
+                            {"ID", u"D1"},
+                            {"LibraryID", u"L1"},
+                            {"Type", 0u}}));
+  Model.Add(Row(u"Device", {{"Vendor", u"changer"}, {"Type", 1u}}));
+
+  EXPECT_EQ(Raw("list tapes"),
+            "Monday\tDAY001\tS1\tin use\t3\tdaily\t5000000000\t7\t4\tfalse\tT1\tP1\n"
+            "\t\t\tidle\t\t\t\t\t\ttrue\t\t\n");
+  EXPECT_EQ(Raw("list tape_pools"), "Daily\ttrue\t4, P2\t\tP3\tP1\n\t\t\t1, P4\t\t\n");
+  EXPECT_EQ(Raw("list tape_drives"), "Tapeworks\tLT-9\t3.1\tTW1\ttrue\t/dev/nst0\tD1\tL1\n");
+}
+
+TEST_F(TapeLists, CountTheDrivesAndTheStorageAndMailSlotsOfEachLibrary) {
+  const auto key = [](const char16_t* id) { return Unit(id).AddTrait("PrimaryKey"); };
+  Model.Add(Row(u"Library", {{"ID", key(u"L1")}, {"DisplayName", u"rack 1"}}));
+  Model.Add(Row(u"Library", {{"ID", key(u"L2")}, {"DisplayName", u"rack 2"}}));
+  for (const std::uint32_t type : {0u, 0u, 1u})
+    Model.Add(Row(u"Device", {{"Type", type}, {"LibraryID", Unit(u"L1").AddTrait("ForeignKey")}}));
+  for (const std::uint32_t type : {0u, 1u, 2u, 2u})
+    Model.Add(Row(u"Slot", {{"Type", type}, {"LibraryID", u"L1"}}));
+  Model.Add(Row(u"Slot", {{"Type", 0u}, {"LibraryID", u"L2"}}));
+
+  EXPECT_EQ(Raw("list tape_libraries"), "rack 1\t2\t3\tL1\nrack 2\t0\t1\tL2\n");
+
+  const auto counted = [](const char16_t* type, Composite fields) {
+    Unit pattern = Row(type, std::move(fields));
+    pattern.Set("LibraryID", Unit(u"").AddTrait("ObjectIDPlaceholder"));
+    return pattern;
+  };
+  Unit libraries =
+      Row(u"Library",
+          {{"DrivesCount", Unit().AddTrait("Count", counted(u"Device", {{"Type", 0u}}))},
+           {"SlotsCount",
+            Unit().AddTrait("Count", counted(u"Slot", {{"Type", ValueIn(0u, {0u, 2u})}}))}});
+  EXPECT_EQ(*Model.GetSpecs().at(0).Pattern, libraries);
+  // As the packet carries it; the options also tell the service our line, which moves.
+  const std::string packet = Elements(Model.GetSpecs().at(0));
+  EXPECT_EQ(packet.substr(0, packet.find("<Options>")),
+            "<Pattern><is_empty>0</is_empty><value>"
+            "VUNQDRYAAABEAHIAaQB2AGUAcwBDAG8AdQBuAHQAVQBUDQoAAABDAG8AdQBuAHQAVUNQDRIAAABMAGkA"
+            "YgByAGEAcgB5AEkARABVDQAAAABUDSYAAABPAGIAagBlAGMAdABJAEQAUABsAGEAYwBlAGgAbwBsAGQA"
+            "ZQByAFUARUVQDQgAAABUAHkAcABlAFUGAAAAAEVUDQQAAABJAHMAVQ1SAAAAUgBlAG0AbwB2AGEAYgBs"
+            "AGUAUwB0AG8AcgBhAGcAZQBNAGEAbgBhAGcAZQBtAGUAbgB0ADoAOgBQAGwAYQBpAG4AOgA6AEQAZQB2"
+            "AGkAYwBlAEVFRVANFAAAAFMAbABvAHQAcwBDAG8AdQBuAHQAVQBUDQoAAABDAG8AdQBuAHQAVUNQDRIA"
+            "AABMAGkAYgByAGEAcgB5AEkARABVDQAAAABUDSYAAABPAGIAagBlAGMAdABJAEQAUABsAGEAYwBlAGgA"
+            "bwBsAGQAZQByAFUARUVQDQgAAABUAHkAcABlAFUGAAAAAFQNDgAAAFYAYQBsAHUAZQBJAG4AVUFVBgAA"
+            "AABFVQYCAAAARUVFVA0EAAAASQBzAFUNTgAAAFIAZQBtAG8AdgBhAGIAbABlAFMAdABvAHIAYQBnAGUA"
+            "TQBhAG4AYQBnAGUAbQBlAG4AdAA6ADoAUABsAGEAaQBuADoAOgBTAGwAbwB0AEVFRVQNBAAAAEkAcwBV"
+            "DVQAAABSAGUAbQBvAHYAYQBiAGwAZQBTAHQAbwByAGEAZwBlAE0AYQBuAGEAZwBlAG0AZQBuAHQAOgA6"
+            "AFAAbABhAGkAbgA6ADoATABpAGIAcgBhAHIAeQBFRQ=="
+            "</value></Pattern>");
+}
+
+TEST_F(TapeLists, ReadTheCountsOfALibraryAsTheyComeAndNeedItsNameAndId) {
+  // The fake counts for the rows that it stores; these it leaves as they are.
+  Model.Answer([](const Dml::ViewSpec&) -> std::optional<Fake::DataModel::Script> {
+    return Fake::DataModel::Script{
+        .Rows = {Row(u"Library", {{"ID", u"L1"}, {"DisplayName", u"a"}, {"DrivesCount", u"two"}}),
+                 Row(u"Library", {{"ID", u"L2"}, {"DisplayName", u"b"}, {"SlotsCount", 7u}}),
+                 Row(u"Library", {{"DisplayName", u"c"}}),
+                 Row(u"Library", {{"ID", u"L4"}, {"DisplayName", u"d"}})}};
+  });
+  const auto run = Halvcmd("list tape_libraries --output=raw");
+  EXPECT_THAT(run, FailedWith(Por::Code::PropertyNotFound));
+  EXPECT_EQ(run.Out, "a\t0\t\tL1\nb\t\t7\tL2\n");
+}
+
+TEST_F(TapeLists, ShowSlotsByNameWithTheTapeThatEachHolds) {
+  Model.Add(
+      Row(u"Slot", {{"DisplayName", u"s3"}, {"Type", 3u}, {"ID", u"S3"}, {"LibraryID", u"L"}}));
+  Model.Add(
+      Row(u"Slot", {{"DisplayName", u"s1"}, {"Type", 1u}, {"ID", u"S1"}, {"MediaID", u"T1"}}));
+  Model.Add(Row(u"Slot", {{"DisplayName", u"s2"}, {"Type", 2u}, {"MediaID", u""}}));
+  Model.Add(Row(u"Slot", {{"DisplayName", u"s0"}, {"Type", 0u}, {"MediaID", u"T2"}}));
+  Model.Add(Row(u"Media", {{"ID", u"T1"}, {"Barcode", u"B1"}, {"Label", u"one"}}));
+  Model.Add(Row(u"Media", {{"ID", u"T2"}, {"Label", u"two"}}));
+
+  EXPECT_EQ(Raw("list tape_slots"),
+            "s0\t\ttwo\tstorage\t\t\n"
+            "s1\tB1\tone\tdrive\tS1\t\n"
+            "s2\t\t\tmail\t\t\n"
+            "s3\t\t\t\tS3\tL\n");
+  const auto specs = Model.GetSpecs();
+  ASSERT_EQ(specs.size(), 3u);
+  EXPECT_EQ(specs[0].Options->At("SortingOptions"),
+            Unit(Array{Composite{{"DisplayName", Unit(u"").AddTrait("Ascending ")}}}));
+  EXPECT_EQ(*specs[1].Pattern, Row(u"Media", {{"ID", u"T2"}}));
+  EXPECT_EQ(*specs[2].Pattern, Row(u"Media", {{"ID", u"T1"}}));
+}
+
+TEST_F(TapeLists, FailOnAShownFieldOfAnotherKind) {
+  Model.Add(Row(u"Media", {{"Label", u"first"}}));
+  Model.Add(Row(u"Media", {{"Label", 5u}}));
+  const auto run = Halvcmd("list tapes --output=raw");
+  EXPECT_THAT(run, FailedWith(Por::Code::TypeMismatch));
+  EXPECT_EQ(run.Out, "first\t\t\t\t\t\t\t\t\t\t\t\n");
+}
+
+TEST_F(TapeLists, FailWithTheReportOfASlotsTape) {
+  Model.Add(Row(u"Slot", {{"DisplayName", u"s1"}, {"MediaID", u"T1"}}));
+  Model.Add(Row(u"Slot", {{"DisplayName", u"s2"}, {"MediaID", u"T2"}}));
+  Model.Provide([](const Dml::ViewSpec& spec) -> Array {
+    if (spec.Pattern->Find("ID") && spec.Pattern->Get<std::u16string>("ID") == u"T2")
+      throw Error(0x40011);
+    return {};
+  });
+  const auto run = Halvcmd("list tape_slots --output=raw");
+  EXPECT_THAT(run, FailedWith(0x40011));
+  EXPECT_EQ(run.Out, "s1\t\t\t\t\t\n");
+}
+
+TEST_F(TapeLists, SendTheirFiltersAsConditions) {
+  const auto texts = [](std::initializer_list<const char16_t*> values) {
+    Array array;
+    for (const char16_t* value : values)
+      array.emplace_back(value);
+    return ValueIn(u"", std::move(array));
+  };
+  const auto drives = [](Composite fields) {
+    fields.Set("Type", 0u);
+    return Row(u"Device", std::move(fields));
+  };
+  const std::pair<std::string, Unit> cases[] = {
+      {"list tapes", Row(u"Media", {})},
+      {"list tapes --filter_guid=B,A,B --filter_pool=P",
+       Row(u"Media", {{"ID", texts({u"A", u"B"})}, {"PoolID", texts({u"P"})}})},
+      {"list tapes --filter_state=busy,idle,IDLE",
+       Row(u"Media", {{"State", ValueIn(0u, {0u, 1u})}})},
+      {"list tapes --filter_state=Idle", Row(u"Media", {{"State", ValueIn(0u, {0u})}})},
+      {"list tapes --filter_state=in_use", Row(u"Media", {{"State", ValueIn(0u, {1u})}})},
+      {"list tapes --filter_state=ALL,idle --filter_online=TRUE,false",
+       Row(u"Media", {{"IsOnline", ValueIn(false, {false, true})}})},
+      {"list tapes --filter_state=idle,all", Row(u"Media", {{"State", ValueIn(0u, {0u, 1u})}})},
+      {"list tape_pools --filter_guid=Q,P", Row(u"Pool", {{"ID", texts({u"P", u"Q"})}})},
+      {"list tape_pools --filter_guid=all,P", Row(u"Pool", {})},
+      {"list tape_drives", drives({})},
+      {"list tape_drives --filter_library=single,L --filter_manufacturer=Tapeworks --filter_guid=D "
+       "--filter_available=True",
+       drives({{"LibraryID", texts({u"L", u"single"})},
+               {"DisplayName", texts({u"Tapeworks"})},
+               {"ID", texts({u"D"})},
+               {"IsAvailable", ValueIn(false, {true})}})},
+      {"list tape_slots --filter_library=L2,L1,L2",
+       Row(u"Slot", {{"LibraryID", texts({u"L1", u"L2"})}})},
+  };
+  for (const auto& [command, pattern] : cases)
+    EXPECT_EQ(SentPattern(command), pattern) << command;
+
+  const Unit libraries = SentPattern("list tape_libraries --filter_name=b,a --filter_guid=G");
+  EXPECT_EQ(libraries.At("DisplayName"), texts({u"a", u"b"}));
+  EXPECT_EQ(libraries.At("ID"), texts({u"G"}));
+}
+
+TEST_F(TapeLists, RefuseAFilterWithoutValueOrWithAWrongOneBeforeTheyAsk) {
+  const std::string lists[] = {"list tapes --filter_pool", "list tape_pools --filter_guid",
+                               "list tape_drives --filter_manufacturer",
+                               "list tape_libraries --filter_name",
+                               "list tape_slots --filter_library"};
+  for (const std::string& command : lists) {
+    const std::string option = command.substr(command.find("--") + 2);
+    EXPECT_THAT(Halvcmd(command),
+                FailedWith(0x1510042, "Value of parameter '" + option + "' is empty."));
+  }
+  EXPECT_THAT(Halvcmd("list tapes --filter_online=true,yes"),
+              FailedWith(0x1510025, "Unknown value 'yes' for filter 'filter_online'."));
+  EXPECT_THAT(Halvcmd("list tape_drives --filter_available=on"),
+              FailedWith(0x1510025, "Unknown value 'on' for filter 'filter_available'."));
+  EXPECT_THAT(Halvcmd("list tapes --filter_states=idle"), FailedWith(0x1510050));
+  EXPECT_THAT(Model.GetSpecs(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing

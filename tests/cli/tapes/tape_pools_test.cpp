@@ -1,0 +1,229 @@
+// The commands that make, change and delete tape pools, and move tapes between them.
+
+#include "tests/cli/support/managed_machine.h"
+#include "tests/cli/tapes/sent_plans.h"
+
+namespace Testing {
+namespace {
+
+using Common::Error;
+using Common::MakeGuid;
+using Por::Composite;
+using Por::Unit;
+using testing::IsEmpty;
+
+constexpr Common::Guid CreateId = MakeGuid("88587913-0B5B-4e84-AB6D-B0F6A96F5822");
+constexpr Common::Guid MoveId = MakeGuid("0AE17B52-62C0-4847-8B8C-87594DB2D672");
+constexpr Common::Guid RemoveId = MakeGuid("C3996963-FC90-4d51-9BD3-6A1B37245171");
+constexpr Common::Guid SettingsId = MakeGuid("85738CA3-A603-45df-ADA7-1CD8E5A8FD26");
+constexpr Common::Guid RenameId = MakeGuid("ADBBF8CD-F108-469b-BC5C-6EF2E81C380B");
+
+Unit Rule(std::uint32_t count, const char16_t* pool) {
+  return Record(u"MediaMovingRule", {{"MaxCountCondition", count}, {"PoolID", pool}});
+}
+
+Unit Settings(bool replenishable, const char16_t* full, Unit rewrite, Unit backup) {
+  return Plan(
+      u"PoolSettings",
+      {{"Replenishable", replenishable},
+       {"MediaRules", Record(u"MediaMovingRules", {{"PoolIDForFullMedia", full},
+                                                   {"MoveAfterRewrite", std::move(rewrite)},
+                                                   {"MoveAfterBackup", std::move(backup)}})}});
+}
+
+Unit PoolRow(const char16_t* id, const char16_t* name) {
+  return Unit(Composite{{"ID", id}, {"DisplayName", name}})
+      .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
+}
+
+class TapePools : public CliTest {
+protected:
+  std::vector<std::string> Sent() const { return SentMessages(Work); }
+
+  /// The patterns of the reports that it read of pools, as text.
+  std::vector<std::string> PoolReads() const {
+    std::vector<std::string> reads;
+    for (const auto& spec : Model.GetSpecs()) {
+      if (spec.Pattern->HasTraitWithValue("Is", u"RemovableStorageManagement::Plain::Pool"))
+        reads.push_back(Message({}, *spec.Pattern));
+    }
+    return reads;
+  }
+};
+
+TEST_F(TapePools, CreateOneThenMoveTheTapesIntoIt) {
+  Work.On(CreateId, [](Fake::Activity& activity) {
+    activity.Succeed(Composite{{"PoolID", u"NEW"}});
+  });
+  EXPECT_THAT(Halvcmd("create tape_pool --name=weekly --rewrites=20,P2 --backups=7,P3,extra "
+                      "--full=P4 --replenishable=TRUE --tapes=T1,T2"),
+              Succeeded());
+
+  const Unit created = Plan(
+      u"CreatePoolPlan",
+      {{"Name", u"weekly"}, {"Settings", Settings(true, u"P4", Rule(20, u"P2"), Rule(7, u"P3"))}});
+  const Unit moved =
+      Plan(u"MoveMediaToPoolPlan", {{"MediaIDs", TextVector({u"T1", u"T2"})}, {"PoolID", u"NEW"}});
+  EXPECT_THAT(Sent(), testing::ElementsAre(Message(CreateId, created), Message(MoveId, moved)));
+}
+
+TEST_F(TapePools, CreateOneWithDefaultRulesAndNoMove) {
+  EXPECT_THAT(Halvcmd("create tape_pool --name=spare"), Succeeded());
+  EXPECT_THAT(Halvcmd("create tape_pool --name=bare --replenishable=False"), Succeeded());
+  EXPECT_THAT(Halvcmd("create tape_pool --name=on --replenishable"), Succeeded());
+
+  const auto plan = [](const char16_t* name, bool replenishable) {
+    return Message(CreateId,
+                   Plan(u"CreatePoolPlan",
+                        {{"Name", name},
+                         {"Settings", Settings(replenishable, u"", Rule(0, u""), Rule(0, u""))}}));
+  };
+  EXPECT_THAT(Sent(),
+              testing::ElementsAre(plan(u"spare", false), plan(u"bare", false), plan(u"on", true)));
+}
+
+TEST_F(TapePools, CreateNoMoveWithoutTheNewPoolsIdOrAfterAFailure) {
+  EXPECT_THAT(Halvcmd("create tape_pool --name=weekly --tapes=T1"),
+              FailedWith(0xF90001,
+                         "The pool 'weekly' was created, but the service did not tell "
+                         "its ID: no tape was moved into it."));
+  Work.FailEach(Error(0x40011, u"No room."));
+  EXPECT_THAT(Halvcmd("create tape_pool --name=weekly --tapes=T1"),
+              FailedWith(0x40011, "No room."));
+  const auto messages = Work.GetMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].Command, CreateId);
+  EXPECT_EQ(messages[1].Command, CreateId);
+}
+
+TEST_F(TapePools, RefuseWrongSettingsBeforeAnythingIsSent) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"--rewrites=abc,P", "abc,P"},
+      {"--rewrites=-1,P", "-1,P"},
+      {"--backups=4294967296,P", "4294967296,P"},
+      {"--backups=12x,P", "12x,P"},
+      {"--rewrites=+3,P", "+3,P"},
+      {"--rewrites=5", "5"},
+      {"--rewrites=,P", "P"},
+      {"--replenishable=yes", "yes"},
+  };
+  for (const auto& [option, value] : cases) {
+    for (const std::string command : {"create tape_pool --name=n ", "edit tape_pool --id=P1 "})
+      EXPECT_THAT(Halvcmd(command + option),
+                  FailedWith(0x151201F, "Value '" + value + "' is invalid."))
+          << command << option;
+  }
+  EXPECT_THAT(Halvcmd("create tape_pool --name= --tapes=T1"),
+              FailedWith(0x1512010, "Parameter 'name' is not defined."));
+  EXPECT_THAT(Halvcmd("change tape_pool --pool=P"),
+              FailedWith(0x1512010, "Parameter 'tapes' is not defined."));
+  EXPECT_THAT(Halvcmd("change tape_pool --tapes=T1 --pool="),
+              FailedWith(0x1512010, "Parameter 'pool' is not defined."));
+  for (const std::string command : {"delete tape_pool", "edit tape_pool"}) {
+    EXPECT_THAT(Halvcmd(command + " --name= --id="),
+                FailedWith(0x1512010, "Parameter 'id' is not defined."));
+    EXPECT_THAT(Halvcmd(command + " --name=a --id=P1"),
+                FailedWith(0x1510056, "Parameters 'id' and 'name' are mutually exclusive."));
+  }
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+  EXPECT_THAT(Model.GetSpecs(), IsEmpty());
+}
+
+TEST_F(TapePools, ChangeMovesTheTapesInTheirOrder) {
+  EXPECT_THAT(Halvcmd("change tape_pool --tapes=T2,T1 --pool=P"), Succeeded());
+  EXPECT_THAT(Sent(),
+              testing::ElementsAre(Message(
+                  MoveId, Plan(u"MoveMediaToPoolPlan",
+                               {{"MediaIDs", TextVector({u"T2", u"T1"})}, {"PoolID", u"P"}}))));
+}
+
+TEST_F(TapePools, DeleteOneByItsIdOrByItsOnlyName) {
+  Model.Add(PoolRow(u"P1", u"daily"));
+  Model.Add(PoolRow(u"P2", u"weekly"));
+  Model.Add(PoolRow(u"P3", u"weekly"));
+
+  EXPECT_THAT(Halvcmd("delete tape_pool --id=P9 --orphan_pool=P0"), Succeeded());
+  EXPECT_THAT(Halvcmd("delete tape_pool --name=daily"), Succeeded());
+  EXPECT_THAT(
+      Halvcmd("delete tape_pool --name=weekly"),
+      FailedWith(0x151201F, "Several tape pools are named 'weekly'. Use the \"--id\" option."));
+  EXPECT_THAT(Halvcmd("delete tape_pool --name=monthly"),
+              FailedWith(0x151201F, "No tape pool is named 'monthly'."));
+
+  const auto removal = [](const char16_t* pool, const char16_t* orphans) {
+    return Message(RemoveId,
+                   Plan(u"RemovePoolPlan", {{"PoolID", pool}, {"PoolForMedias", orphans}}));
+  };
+  EXPECT_THAT(Sent(), testing::ElementsAre(removal(u"P9", u"P0"), removal(u"P1", u"")));
+  const Unit byName = Unit(Composite{{"DisplayName", u"daily"}})
+                          .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
+  EXPECT_EQ(PoolReads().at(0), Message({}, byName));
+}
+
+TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
+  Model.Add(Unit(Composite{{"ID", u"P1"},
+                           {"DisplayName", u"daily"},
+                           {"Replenishable", true},
+                           {"MediaRewritesCount", 20u},
+                           {"PoolIDForRewritedMedia", u"P2"},
+                           {"PoolIDForBackupedMedia", u"P3"},
+                           {"PoolIDForFullMedia", u"P4"}})
+                .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
+
+  EXPECT_THAT(
+      Halvcmd("edit tape_pool --name=daily --backups=5,P5 --full= --new_name=weekly --tapes=T1"),
+      Succeeded());
+  EXPECT_THAT(Halvcmd("edit tape_pool --id=P1 --rewrites=3,P6 --full=P7 --replenishable=false"),
+              Succeeded());
+
+  const auto settings = [](Unit values) {
+    return Message(SettingsId, Plan(u"SetPoolSettingsPlan",
+                                    {{"PoolID", u"P1"}, {"Settings", std::move(values)}}));
+  };
+  EXPECT_THAT(
+      Sent(),
+      testing::ElementsAre(
+          settings(Settings(true, u"P4", Rule(20, u"P2"), Rule(5, u"P5"))),
+          Message(RenameId, Plan(u"RenamePoolPlan", {{"PoolID", u"P1"}, {"NewName", u"weekly"}})),
+          Message(MoveId, Plan(u"MoveMediaToPoolPlan",
+                               {{"MediaIDs", TextVector({u"T1"})}, {"PoolID", u"P1"}})),
+          settings(Settings(false, u"P7", Rule(3, u"P6"), Rule(0, u"P3")))));
+  const Unit byId =
+      Unit(Composite{{"ID", u"P1"}}).AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
+  const Unit byName = Unit(Composite{{"DisplayName", u"daily"}})
+                          .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
+  EXPECT_THAT(PoolReads(),
+              testing::ElementsAre(Message({}, byName), Message({}, byId), Message({}, byId)));
+}
+
+TEST_F(TapePools, EditStopsAtTheFirstFailure) {
+  Work.On(SettingsId, [](Fake::Activity& activity) { activity.Fail(Error(0x40012, u"Locked.")); });
+  EXPECT_THAT(Halvcmd("edit tape_pool --id=P1 --new_name=weekly --tapes=T1"),
+              FailedWith(0x40012, "Locked."));
+  EXPECT_EQ(Sent().size(), 1u);
+
+  Model.Provide([](const Dml::ViewSpec&) -> Por::Array { throw Error(0x1A3); });
+  EXPECT_THAT(Halvcmd("edit tape_pool --id=P1"), FailedWith(0x1A3));
+  EXPECT_THAT(Halvcmd("delete tape_pool --name=daily"), FailedWith(0x1A3));
+  EXPECT_EQ(Sent().size(), 1u);
+}
+
+TEST_F(TapePools, NameTheirPoolOnEachMachineApart) {
+  ManagedMachine alpha{Service};
+  ManagedMachine beta{Service};
+  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  alpha.Model.Add(PoolRow(u"PA", u"daily"));
+  beta.Model.Add(PoolRow(u"PB", u"daily"));
+
+  EXPECT_THAT(Halvcmd("delete tape_pool --name=daily --service=hms --address=alpha,beta"),
+              Succeeded());
+  const auto removal = [](const char16_t* pool) {
+    return Message(RemoveId, Plan(u"RemovePoolPlan", {{"PoolID", pool}, {"PoolForMedias", u""}}));
+  };
+  EXPECT_THAT(SentMessages(alpha.Work), testing::ElementsAre(removal(u"PA")));
+  EXPECT_THAT(SentMessages(beta.Work), testing::ElementsAre(removal(u"PB")));
+}
+
+}  // namespace
+}  // namespace Testing
