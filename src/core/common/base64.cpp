@@ -129,12 +129,20 @@ bool DecodeRest(std::basic_string_view<Char> text, std::uint8_t*& out) {
 }
 
 template <class Char>
-std::optional<std::vector<std::uint8_t>> Decode(std::basic_string_view<Char> text) {
-  std::vector<std::uint8_t> bytes(text.size() / GroupDigits * GroupBytes);
+bool Decode(std::basic_string_view<Char> text, std::vector<std::uint8_t>& bytes) {
+  bytes.resize(text.size() / GroupDigits * GroupBytes);
   std::uint8_t* end = DecodePlainGroups(text, bytes.data());
   if (!DecodeRest(text, end))
-    return std::nullopt;
+    return false;
   bytes.resize(end - bytes.data());
+  return true;
+}
+
+template <class Char>
+std::optional<std::vector<std::uint8_t>> Decode(std::basic_string_view<Char> text) {
+  std::vector<std::uint8_t> bytes;
+  if (!Decode(text, bytes))
+    return std::nullopt;
   return bytes;
 }
 
@@ -156,6 +164,10 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
 
 std::optional<std::vector<std::uint8_t>> Base64Decode(std::u16string_view text) {
   return Decode(text);
+}
+
+bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& bytes) {
+  return Decode(text, bytes);
 }
 
 }  // namespace Common

@@ -19,5 +19,7 @@ void Base64EncodeNarrow(std::string& output, std::span<const std::uint8_t> bytes
 /// follow it. No value if the text is not base64; an empty text gives no bytes.
 std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text);
 std::optional<std::vector<std::uint8_t>> Base64Decode(std::u16string_view text);
+/// The same into `bytes`, whose memory is kept. False, and `bytes` unspecified, if not base64.
+bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& bytes);
 
 }  // namespace Common

@@ -25,6 +25,9 @@ TEST(Base64, EncodesAndDecodesEveryLengthOfTail) {
     EXPECT_EQ(Base64Encode(BytesOf(plain)), Widen(encoded));
     EXPECT_EQ(Base64Decode(encoded), BytesOf(plain));
     EXPECT_EQ(Base64Decode(Widen(encoded)), BytesOf(plain));
+    std::vector<std::uint8_t> reused = BytesOf("what a longer text left behind");
+    EXPECT_TRUE(Base64Decode(encoded, reused));
+    EXPECT_EQ(reused, BytesOf(plain));
   }
 }
 
@@ -35,8 +38,11 @@ TEST(Base64, SkipsWhiteSpaceAnywhere) {
 
 TEST(Base64, RefusesAnythingElse) {
   for (const char* text : {"Y", "YQ", "YQ=", "YWI", "=", "Y===", "YQ=a",
-                           "YQ===", "YQ==YQ==", "YWJj=", "YWJj====", "YW-j", "YWJ\xE9"})
+                           "YQ===", "YQ==YQ==", "YWJj=", "YWJj====", "YW-j", "YWJ\xE9"}) {
     EXPECT_FALSE(Base64Decode(text)) << text;
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(Base64Decode(text, bytes)) << text;
+  }
   EXPECT_FALSE(Base64Decode(u"YWJ\u016A")) << "its low byte is a digit";
 }
 

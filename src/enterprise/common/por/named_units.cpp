@@ -48,6 +48,11 @@ Composite::Composite(std::vector<Property> properties)
 Composite::Composite(std::initializer_list<Property> properties)
   : Composite(std::vector<Property>(properties)) {}
 
+void Composite::Order() {
+  if (!IsStrictlyAscending(Properties))
+    Properties = SortKeepingLast(Properties);
+}
+
 const Unit* Composite::Find(Name name) const {
   // Most composites are small, and a scan that compares lengths first reads few names.
   if (Properties.size() <= FewProperties) {

@@ -71,12 +71,19 @@ public:
   template <class Function>
   void ForEach(Function&& change);
 
+  /// Lets `rewrite` change the list of properties in place, so that a reader can overwrite them and
+  /// keep their memory, then puts them in name order as the constructor does.
+  template <class Function>
+  void Rewrite(Function&& rewrite);
+
   const Property* begin() const;
   const Property* end() const;
   std::size_t size() const;
   bool empty() const;
 
 private:
+  void Order();
+
   std::vector<Property> Properties;
 };
 
@@ -280,6 +287,12 @@ template <class Function>
 void Composite::ForEach(Function&& change) {
   for (Property& property : Properties)
     change(Name(property.Name), property.Value);
+}
+
+template <class Function>
+void Composite::Rewrite(Function&& rewrite) {
+  rewrite(Properties);
+  Order();
 }
 
 inline const Property* Composite::begin() const {

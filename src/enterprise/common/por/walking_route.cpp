@@ -95,12 +95,11 @@ class RouteReader {
 public:
   explicit RouteReader(Bytes blob) : Input(blob) { OpenProperties.reserve(UsualOpenProperties); }
 
-  Unit ReadRoot() {
-    Unit root = ReadUnit();
+  void ReadRoot(Unit& root) {
+    ReadUnit(root);
     RecordStart = Position;
     if (Position != Input.size())
       Fail();
-    return root;
   }
 
 private:
@@ -137,10 +136,22 @@ private:
   }
 
   Unit ReadUnit() {
+    Unit unit;
+    ReadUnit(unit);
+    return unit;
+  }
+
+  /// Reads over whatever `unit` holds, keeping the memory of its texts, arrays and composites
+  /// where the new value has the same kind.
+  void ReadUnit(Unit& unit) {
     Expect(Tag::Unit);
     if (++Depth > MaxNestingDepth)
       Fail();
-    Unit unit = GetPorViewUnitFactory().Create(ReadKind());
+    const ValueKind kind = ReadKind();
+    if (unit.Kind() != kind)
+      unit = GetPorViewUnitFactory().Create(kind);
+    else if (!unit.GetTraits().empty())
+      unit.GetTraits() = Traits();
     unit.Accept([this](auto& value) { Read(value); });
     for (std::size_t count = 0; count < MaxTraitsInRoute && IsAt(Tag::Trait); ++count) {
       Trait trait = ReadNamed();
@@ -148,7 +159,6 @@ private:
     }
     Expect(Tag::End);
     --Depth;
-    return unit;
   }
 
   ValueKind ReadKind() {
@@ -168,11 +178,24 @@ private:
     return {ReadName(), ReadUnit()};
   }
 
-  /// Names are UTF-16 here and UTF-8 in a tree. Nearly all are ASCII, whose units narrow in place.
+  void ReadNamed(NamedUnit& named) {
+    TakeTag();
+    Take(1);
+    ReadName(named.Name);
+    ReadUnit(named.Value);
+  }
+
   std::string ReadName() {
+    std::string name;
+    ReadName(name);
+    return name;
+  }
+
+  /// Names are UTF-16 here and UTF-8 in a tree. Nearly all are ASCII, whose units narrow in place.
+  void ReadName(std::string& name) {
     const Bytes bytes = TakeText();
     const std::size_t count = bytes.size() / sizeof(char16_t);
-    std::string name(count, '\0');
+    name.resize(count);
     char* const out = name.data();
     std::uint16_t all = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -185,7 +208,6 @@ private:
       std::memcpy(NameText.data(), bytes.data(), bytes.size());
       name = Common::Utf16ToUtf8(NameText);
     }
-    return name;
   }
 
   void Read(NilValue&) {}
@@ -231,11 +253,32 @@ private:
   void Read(Common::Error& error) { error = Common::DeserializeOutcome(TakeSized()); }
 
   void Read(Array& elements) {
-    while (IsAt(Tag::Unit))
-      elements.push_back(ReadUnit());
+    std::size_t count = 0;
+    for (; IsAt(Tag::Unit); ++count) {
+      if (count < elements.size())
+        ReadUnit(elements[count]);
+      else
+        elements.push_back(ReadUnit());
+    }
+    elements.resize(count);
   }
 
   void Read(Composite& composite) {
+    if (composite.empty())
+      return ReadNew(composite);
+    composite.Rewrite([this](std::vector<Property>& properties) {
+      std::size_t count = 0;
+      for (; IsAt(Tag::Property); ++count) {
+        if (count < properties.size())
+          ReadNamed(properties[count]);
+        else
+          properties.push_back(ReadNamed());
+      }
+      properties.erase(properties.begin() + static_cast<std::ptrdiff_t>(count), properties.end());
+    });
+  }
+
+  void ReadNew(Composite& composite) {
     const std::size_t outerCount = OpenProperties.size();
     while (IsAt(Tag::Property))
       OpenProperties.push_back(ReadNamed());
@@ -261,9 +304,19 @@ void WriteUnitToBlob(const Unit& unit, Blob& blob) {
 }
 
 std::optional<Unit> ReadUnitFromBlob(Bytes blob) {
-  if (blob.empty())
-    return std::nullopt;
-  return RouteReader(blob).ReadRoot();
+  std::optional<Unit> unit;
+  ReadUnitFromBlob(blob, unit);
+  return unit;
+}
+
+void ReadUnitFromBlob(Bytes blob, std::optional<Unit>& unit) {
+  if (blob.empty()) {
+    unit.reset();
+    return;
+  }
+  if (!unit)
+    unit.emplace();
+  RouteReader(blob).ReadRoot(*unit);
 }
 
 }  // namespace Por::Util

@@ -146,5 +146,38 @@ TEST(WalkingRoute, RandomTreesSurviveAndDamagedOnesAreRefused) {
   }
 }
 
+TEST(WalkingRoute, NamesOfAnyLengthAndScriptSurvive) {
+  for (const std::string name :
+       {"", "a", "abc", "Name", "StartTime", "twelve chars", "Gr\u00f6\u00dfe", "eightish\u00e9",
+        "\u00e9eightish", "four\u4e2d"}) {
+    Unit unit(Composite{});
+    unit.AddProperty(name, Unit(1.5));
+    unit.AddTrait(name);
+    EXPECT_EQ(ReadUnitFromBlob(RouteOf(unit)), unit) << name;
+  }
+}
+
+TEST(WalkingRoute, ATreeReadOverAnotherIsTheTreeAlone) {
+  std::mt19937 random(2);
+  std::optional<Unit> reused;
+  for (int round = 0; round < 300; ++round) {
+    const Unit tree = Testing::RandomUnit(random);
+    const Blob blob = RouteOf(tree);
+    // Over a tree of another shape, over the same shape, and over a read that failed halfway.
+    ReadUnitFromBlob(blob, reused);
+    ASSERT_EQ(reused, tree);
+    ReadUnitFromBlob(blob, reused);
+    ASSERT_EQ(reused, tree);
+    if (round % 3 == 0) {
+      EXPECT_ERROR(Corrupted,
+                   ReadUnitFromBlob(Blob(blob.begin(), blob.begin() + blob.size() / 2), reused));
+      ReadUnitFromBlob(blob, reused);
+      ASSERT_EQ(reused, tree);
+    }
+  }
+  ReadUnitFromBlob({}, reused);
+  EXPECT_FALSE(reused);
+}
+
 }  // namespace
 }  // namespace Por

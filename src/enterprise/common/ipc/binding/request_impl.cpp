@@ -74,7 +74,9 @@ private:
 /// Reads an item in the form that a list of units is written in, with nothing to unescape, without
 /// parsing it as XML. Returns false for any other form, and for bytes that are no unit: those are
 /// read the long way, which also says what is wrong with them.
-bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item) {
+/// `item` and `bytes` are kept from the item before, whose memory is read over.
+bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item,
+                   std::vector<std::uint8_t>& bytes) {
   constexpr std::string_view Head = "<item><is_empty>0</is_empty><value>";
   constexpr std::string_view Tail = "</value></item>";
   if (!element.starts_with(Head) || !element.ends_with(Tail) ||
@@ -85,13 +87,13 @@ bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item) {
   // White space means nothing in base64, whether the XML reader has folded it or not.
   if (text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos)
     return false;
-  const std::optional<std::vector<std::uint8_t>> bytes = Common::Base64Decode(text);
-  if (!bytes)
+  if (!Common::Base64Decode(text, bytes))
     return false;
   try {
-    item = Por::Util::ReadUnitFromBlob(*bytes);
+    Por::Util::ReadUnitFromBlob(bytes, item);
     return true;
   } catch (const Common::Error&) {
+    item.reset();
     return false;
   }
 }
@@ -241,10 +243,12 @@ private:
       const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
       const std::uint64_t inner = EnterNamed(packet, list.Element, VersionWithin(own, version));
       ElementReader items;
+      // Each item is read over the one before it, which the sink has done with.
+      std::optional<Por::Unit> item;
+      std::vector<std::uint8_t> bytes;
       while (packet.NextChild() && packet.ChildName() == ElementName::Item) {
         const std::string_view element = packet.TakeChild();
-        std::optional<Por::Unit> item;
-        if (!ReadPlainItem(element, item)) {
+        if (!ReadPlainItem(element, item, bytes)) {
           Deserializer& in = items.Read(element, inner);
           const ReadMetaInfoScope scope(in, {.Name = ElementName::Item, .Strict = true});
           item = Por::Serialization::DeserializeUnit(in);
