@@ -182,15 +182,13 @@ Error DeserializeError(std::span<const std::uint8_t> bytes) {
     return {};
   RecordReader reader(bytes.subspan(1));
   std::vector<Error> links;
-  while (links.size() < MaxErrorsRead) {
-    Error link = reader.Next();
-    if (!link)
-      break;
-    links.push_back(std::move(link));
-  }
   std::uint64_t leftOut = 0;
-  while (reader.Next())
-    ++leftOut;
+  for (Error link = reader.Next(); link; link = reader.Next()) {
+    if (links.size() < MaxErrorsRead)
+      links.push_back(std::move(link));
+    else
+      ++leftOut;
+  }
   // The count takes the place of the last error kept, so that a chain read and written again has
   // no more than MaxErrorsRead errors, and reads back as it was written.
   if (leftOut != 0) {

@@ -156,6 +156,15 @@ TEST(ErrorBytes, ACountedChainReadsBackAsItWasWritten) {
   }
 }
 
+TEST(ErrorBytes, NothingIsCountedAfterTheEndOfAChain) {
+  // A record of code 0 ends the chain before any error; the bytes after it are neither read nor
+  // counted.
+  constexpr std::uint8_t Bytes[] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x6f,
+                                    0x64, 0x66, 0x00, 0x00, 0x00, 0x6c, 0x69, 0x6e, 0x65, 0x00,
+                                    0x4e, 0x31, 0x00, 0x00, 0xc3, 0xff, 0x7a, 0x00, 0x00};
+  EXPECT_FALSE(DeserializeError(Bytes));
+}
+
 TEST(ErrorBytes, ALongTextIsCutAtAWholeCharacter) {
   // 4095 bytes and a euro sign, which would cross the limit.
   const std::string text = std::string(MaxErrorTextBytes - 1, 'a') + "\xE2\x82\xAC" + "tail";
