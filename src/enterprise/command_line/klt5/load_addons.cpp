@@ -4,6 +4,7 @@
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/catalog/executors.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
@@ -34,6 +35,11 @@ constexpr AddonFactory AddonFactories[] = {
     Create<KLT5CommandSyntaxAddon>,
     Create<KLT5OptionsParserFactory>,
     CreateAttachVaultExecutor,
+    CreateCatalogArchiveExecutor,
+    CreateCatalogBackupExecutor,
+    CreateCatalogVaultExecutor,
+    CreateCatalogDeleteVaultExecutor,
+    CreateCatalogDeleteArchiveExecutor,
     CreateChangeTapePoolExecutor,
     CreateCloneDiskExecutor,
     CreateChangeArchivePasswordExecutor,

@@ -45,6 +45,8 @@ constexpr std::string_view Machines =
 constexpr std::string_view FirstMachine =
     "a command that runs on one machine takes the first of them; this help text leaves it out";
 
+constexpr std::string_view UsageTip = "its usage tip names an option of the backup commands";
+
 constexpr std::string_view ZoneOptions =
     "every command that changes the secure zone takes all its options; this help text names some";
 
@@ -53,6 +55,9 @@ const Exception NamedButNotTaken[] = {
     {"create vault", "account", Kept},
     {"delete vault", "password", Kept},
     {"reindex vault", "name", "it refuses every service but a storage node before its options"},
+    {"catalog archive", "cataloging", UsageTip},
+    {"catalog backup", "cataloging", UsageTip},
+    {"catalog vault", "cataloging", UsageTip},
     {"backup disk", "mssql_truncate_logs", Kept},
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
