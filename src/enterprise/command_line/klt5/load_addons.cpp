@@ -8,6 +8,7 @@
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
@@ -60,6 +61,9 @@ constexpr AddonFactory AddonFactories[] = {
     CreateExportBackupExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
+    CreateFindNodeExecutor,
+    CreateGetNodeBackupsExecutor,
+    CreateGetNodeChildrenExecutor,
     CreateHelpExecutor,
     CreateInventoryTapeExecutor,
     CreateListActivitiesExecutor,
