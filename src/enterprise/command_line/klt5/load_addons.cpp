@@ -34,6 +34,8 @@ constexpr AddonFactory AddonFactories[] = {
     // clang-format off
     Create<KLT5CommandSyntaxAddon>,
     Create<KLT5OptionsParserFactory>,
+    CreateAddStorageNodeExecutor,
+    CreateAddMachineExecutor,
     CreateAttachVaultExecutor,
     CreateChangeTapePoolExecutor,
     CreateCloneDiskExecutor,

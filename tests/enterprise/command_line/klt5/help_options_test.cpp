@@ -63,6 +63,8 @@ const Exception NamedButNotTaken[] = {
 
 /// Options that a command takes and that its help text leaves out.
 const Exception TakenButNotNamed[] = {
+    {"attach storagenode", "address", Machines},
+    {"add machine", "address", Machines},
     {"attach vault", "address", Machines},
     {"compact vault", "address", FirstMachine},
     {"create vault", "address", Machines},
