@@ -157,5 +157,23 @@ TEST_F(FindNodeOnMachines, SearchesTheVaultAsEachMachineKnowsIt) {
   EXPECT_EQ(AtBeta.GetSearches()[0].GetLocationsList(), (Locations{{u"bsp://beta/vault", {}}}));
 }
 
+TEST_F(FindNodeOnMachines, KeepsOneTableForAllMachinesUnlessNamesAreSearched) {
+  const auto headers = [](const std::string& out) {
+    std::size_t count = 0;
+    for (std::size_t at = out.find("Name "); at != std::string::npos;
+         at = out.find("Name ", at + 1))
+      ++count;
+    return count;
+  };
+  const std::string line = "find node --service=hms --address=alpha,beta --loc=/srv/vault";
+
+  const auto shared = Halvcmd(line);
+  const auto named = Halvcmd(line + " --name=*");
+
+  EXPECT_THAT(shared, Succeeded());
+  EXPECT_EQ(headers(shared.Out), 1u) << shared.Out;
+  EXPECT_EQ(headers(named.Out), 2u) << named.Out;
+}
+
 }  // namespace
 }  // namespace Testing
