@@ -9,6 +9,7 @@
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
@@ -34,6 +35,8 @@ constexpr AddonFactory AddonFactories[] = {
     // clang-format off
     Create<KLT5CommandSyntaxAddon>,
     Create<KLT5OptionsParserFactory>,
+    CreateAddStorageNodeExecutor,
+    CreateAddMachineExecutor,
     CreateAttachVaultExecutor,
     CreateCatalogArchiveExecutor,
     CreateCatalogBackupExecutor,
@@ -66,6 +69,9 @@ constexpr AddonFactory AddonFactories[] = {
     CreateExportBackupExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
+    CreateFindNodeExecutor,
+    CreateGetNodeBackupsExecutor,
+    CreateGetNodeChildrenExecutor,
     CreateHelpExecutor,
     CreateInventoryTapeExecutor,
     CreateListActivitiesExecutor,

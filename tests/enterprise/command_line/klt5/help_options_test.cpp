@@ -62,10 +62,14 @@ const Exception NamedButNotTaken[] = {
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
     {"rescan tape", "recreate_fs_meta_cache", Kept},
+    {"find node", "account backup", Kept},
+    {"get node_children", "vault_id", Kept},
 };
 
 /// Options that a command takes and that its help text leaves out.
 const Exception TakenButNotNamed[] = {
+    {"attach storagenode", "address", Machines},
+    {"add machine", "address", Machines},
     {"attach vault", "address", Machines},
     {"compact vault", "address", FirstMachine},
     {"create vault", "address", Machines},
@@ -119,6 +123,10 @@ const Exception TakenButNotNamed[] = {
     {"validate backup", "network_speed", "the help shows it by its other name, read_speed"},
     {"validate vault", "network_speed", "the help shows it by its other name, read_speed"},
     {"rescan tape", "recreate_meta_cache", Kept},
+    {"get node_backups", "address", Machines},
+    {"get node_backups", "password", Kept},
+    {"get node_children", "address", Machines},
+    {"get node_children", "projection", Kept},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
