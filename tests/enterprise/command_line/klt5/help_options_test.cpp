@@ -114,6 +114,8 @@ const Exception TakenButNotNamed[] = {
     {"validate backup", "network_speed", "the help shows it by its other name, read_speed"},
     {"validate vault", "network_speed", "the help shows it by its other name, read_speed"},
     {"rescan tape", "recreate_meta_cache", Kept},
+    {"list replicas", "address", FirstMachine},
+    {"list vms", "address", FirstMachine},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
