@@ -16,9 +16,11 @@ from pathlib import Path
 VAULTS = 10
 SLOTS = 1000
 FEW_SLOTS = 100
+MACHINES = 10_000
+MORE_MACHINES = 100_000
 IDLE_SECONDS = 10
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-)", re.MULTILINE)
+ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-)", re.MULTILINE)
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 
@@ -54,6 +56,7 @@ def list_works(programs, folder, port):
 
     activities = halvcmd("list", "activities", "--output=raw")
     slots = halvcmd("list", "tape_slots", "--output=raw")
+    machines = halvcmd("list", "vms", "--output=raw")
     return {
         "floor": Work([str(programs / "floor")]),
         "help": Work(halvcmd("help")),
@@ -63,6 +66,9 @@ def list_works(programs, folder, port):
         "more rows": Work(["env", f"HALVANE_SOCKET={folder / 'large'}", *activities], 100_000),
         "slots": Work(["env", f"HALVANE_SOCKET={folder / 'slots'}", *slots], SLOTS),
         "few slots": Work(["env", f"HALVANE_SOCKET={folder / 'few slots'}", *slots], FEW_SLOTS),
+        "machines": Work(["env", f"HALVANE_SOCKET={folder / 'vms'}", *machines], MACHINES),
+        "more machines": Work(["env", f"HALVANE_SOCKET={folder / 'more vms'}", *machines],
+                              MORE_MACHINES),
         "short batch": batch(100),
         "batch": batch(1000),
     }
@@ -94,11 +100,12 @@ def measure_lists(programs, folder):
     with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], 10_000) as small,
           serve(programs, "lists", folder / "large", 100_000) as large,
           serve(programs, "slots", folder / "slots", SLOTS) as slots,
-          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots):
+          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots,
+          serve(programs, "vms", folder / "vms", MACHINES) as machines,
+          serve(programs, "vms", folder / "more vms", MORE_MACHINES) as more_machines):
         works = list_works(programs, folder, port=next(small))
-        next(large)
-        next(slots)
-        next(few_slots)
+        for service in (large, slots, few_slots, machines, more_machines):
+            next(service)
         for work in works.values():
             measure_memory(work, folder)
         measure_times(works, folder)
@@ -126,6 +133,7 @@ def against(figure, limit, unit):
 def make_table(works, idle_cpu_ms, idle_delay_ms):
     floor, batch = works["floor"], works["batch"]
     rows, more_rows = works["rows"], works["more rows"]
+    machines, more_machines = works["machines"], works["more machines"]
 
     def line(title, work, speed="", memory=""):
         return [title, speed, memory, f"{work.ms:.1f}", f"{work.cpu_ms:.1f}", f"{work.mb:.1f}"]
@@ -150,6 +158,9 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
              against(works["slots"].ms / SLOTS / floor.ms, 0.25, "floors a slot"),
              against(works["slots"].mb - works["few slots"].mb, MEMORY_NOISE_MB,
                      f"MB more than {FEW_SLOTS}")),
+        limited(f"list vms, raw, {MACHINES:,} machines in 100 pages", machines, 10, 20),
+        line(f"the same, {MORE_MACHINES:,} machines", more_machines,
+             against(more_machines.ms / machines.ms, 12, "times"), f"{more_machines.mb:.1f} MB"),
         [f"following an idle activity for {IDLE_SECONDS} s", against(idle_cpu_ms, 50, "ms of CPU")],
         ["its end, after the activity's", against(idle_delay_ms, 50, "ms")],
     ]

@@ -1,13 +1,17 @@
 #include "bench/program/prepared_replies.h"
 
+#include <atomic>
+#include <list>
 #include <map>
 #include <memory>
 
 #include "core/common/number_text.h"
 #include "enterprise/common/ipc/binding/request.h"
 #include "interfaces/dml_view.h"
+#include "interfaces/instance.h"
 #include "interfaces/location.h"
 #include "tests/support/fake_service/activities/activities.h"
+#include "tests/support/fake_service/vms/virtual_infrastructure.h"
 #include "types/activity_history/activity.h"
 
 namespace Bench {
@@ -17,6 +21,8 @@ using Common::ToDecimalText;
 using Por::Composite;
 
 constexpr std::uint64_t Gigabyte = 1 << 30;
+/// As "list vms" asks for them.
+constexpr std::uint32_t MachinesPerPage = 100;
 
 /// `fill` writes the results, as a handler of the method would. `sample` is any request of it.
 template <typename Method, typename Handler>
@@ -56,6 +62,18 @@ Por::Unit MakeActivity(std::uint32_t number) {
 Por::Unit MakeTapeObject(const char16_t* type, Composite fields) {
   return Por::Unit(std::move(fields))
       .AddTrait(Por::TraitName::Is, std::u16string(u"RemovableStorageManagement::Plain::") + type);
+}
+
+InstanceManagement::Instance MakeVirtualMachine(std::uint32_t number) {
+  const std::u16string digits = ToDecimalText(number);
+  return {.ID = Fake::NumberedGuid(number),
+          .Type = 4,
+          .FullPath = u"vm-" + digits,
+          .Parameters = {{u"Name", u"vm-" + digits},
+                         {u"VMHostName", u"esx-" + ToDecimalText(number % 40) + u".lab"},
+                         {u"State", number % 7 == 0 ? u"Stopped" : u"Running"},
+                         {u"OperatingSystem", number % 3 == 0 ? u"Windows Server 2022" : u"Linux"}},
+          .BackupStatus = number % 5};
 }
 
 }  // namespace
@@ -117,6 +135,36 @@ void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count) {
     } else if (const auto tape = tapes->find(id->As<std::u16string>()); tape != tapes->end()) {
       rows = {tape->second};
     }
+  });
+}
+
+void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
+  using namespace InstanceManagement::InstanceManager;
+  std::list<Common::Guid> ids;
+  for (std::uint32_t number = 1; number <= count; ++number)
+    ids.push_back(Fake::NumberedGuid(number));
+  const std::string idReply =
+      Testing::MakeStub(GetInstancesOfType, [&](const auto&, const auto&, auto& result) {
+        result = ids;
+      }).Serve(MakeGetInstancesOfTypeRequest(4, {}, ids)->WriteRequestPacket());
+
+  auto pages = std::make_shared<std::vector<std::string>>();
+  std::list<InstanceManagement::Instance> none;
+  for (std::uint32_t first = 1; first <= count; first += MachinesPerPage) {
+    pages->push_back(Testing::MakeStub(GetList, [&](const auto&, auto& result) {
+                       for (std::uint32_t number = first;
+                            number < first + MachinesPerPage && number <= count; ++number)
+                         result.push_back(MakeVirtualMachine(number));
+                     }).Serve(MakeGetListRequest({}, none)->WriteRequestPacket()));
+  }
+  auto next = std::make_shared<std::atomic<std::size_t>>(0);
+  service.SetVersions(GetList.Descriptor.ComponentId, {.Current = 7, .Lowest = 1});
+  service.HandlePackets(GetInstancesOfType, [idReply, next](Fake::Call&) {
+    *next = 0;
+    return idReply;
+  });
+  service.HandlePackets(GetList, [pages, next](Fake::Call&) {
+    return pages->at(std::min(next->fetch_add(1), pages->size() - 1));
   });
 }
 

@@ -15,6 +15,7 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
 #include "enterprise/core/addons/addon.h"
@@ -79,6 +80,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListBackupsExecutor,
     CreateListDisksExecutor,
     CreateListMachineGroupsExecutor,
+    CreateListReplicasExecutor,
     CreateListTapeDrivesExecutor,
     CreateListTapeLibrariesExecutor,
     CreateListTapePoolsExecutor,
@@ -86,6 +88,8 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListTapesExecutor,
     CreateListTasksExecutor,
     CreateListVaultsExecutor,
+    CreateListVmServersExecutor,
+    CreateListVmsExecutor,
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
     CreateMoveTapeExecutor,
