@@ -8,6 +8,7 @@
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
@@ -67,6 +68,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListBackupsExecutor,
     CreateListDisksExecutor,
     CreateListMachineGroupsExecutor,
+    CreateListMountsExecutor,
     CreateListTapeDrivesExecutor,
     CreateListTapeLibrariesExecutor,
     CreateListTapePoolsExecutor,
@@ -77,6 +79,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
     CreateMoveTapeExecutor,
+    CreateMountExecutor,
     CreateReindexVaultExecutor,
     CreateRepackExecutor,
     CreateReplicateBackupExecutor,
@@ -88,6 +91,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateStopActivityExecutor,
     CreateStopRepackExecutor,
     CreateStopTaskExecutor,
+    CreateUmountExecutor,
     CreateValidateArchiveExecutor,
     CreateValidateBackupExecutor,
     CreateValidateVaultExecutor,
