@@ -116,5 +116,32 @@ TEST_F(MountTest, FailsWithTheMountServicesError) {
   EXPECT_THAT(Halvcmd(Mount + "--volume=1-1"), FailedWith(0x40011, "The device is busy."));
 }
 
+TEST_F(MountTest, ShowsTracesAndLogsNoPassword) {
+  Fake::Archives secret{Service, Tree};
+  const auto docs = secret.Add(
+      u"ftp://al:hunter2@nas/vault",
+      {.ArchiveUri = u"arl:/machine/nas/docs", .Settings = {.Name = u"docs"}}, u"hunter2");
+  secret.AddBackup(docs, u"B1");
+  Disks.AddBackup(u"arl:/machine/nas/docs/B1", OlderBackup(), u"hunter2");
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+
+  std::string everything;
+  for (const bool fail : {false, true}) {
+    if (fail)
+      Service.Fail(MountArchive, Common::Error(0x40011, u"Cannot mount."));
+    Folder.Write("log", "");
+    const auto run = Halvcmd(
+        "mount --loc=ftp://al:hunter2@nas/vault --credentials=al,hunter2 --arc=docs "
+        "--password=hunter2 --volume=1-1 --log=log --log_format=structured",
+        traced);
+    EXPECT_EQ(run.Status, fail ? 1 : 0) << run.Err;
+    everything += run.Out + run.Err + Folder.Read("log");
+  }
+  EXPECT_THAT(everything, testing::Not(testing::HasSubstr("hunter")));
+  // The trace and the log were there to be searched.
+  EXPECT_THAT(everything, testing::HasSubstr("Root (Composite)"));
+  EXPECT_THAT(everything, testing::HasSubstr("ftp://al:*@nas/vault"));
+}
+
 }  // namespace
 }  // namespace Testing
