@@ -11,6 +11,7 @@
 #include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
+#include "enterprise/command_line/klt5/commands/system/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
@@ -61,6 +62,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateExportBackupExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
+    CreateGetLogExecutor,
     CreateHelpExecutor,
     CreateInventoryTapeExecutor,
     CreateListActivitiesExecutor,
