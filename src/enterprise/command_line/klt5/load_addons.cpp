@@ -93,6 +93,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateStopActivityExecutor,
     CreateStopRepackExecutor,
     CreateStopTaskExecutor,
+    CreateSysInfoExecutor,
     CreateUmountExecutor,
     CreateValidateArchiveExecutor,
     CreateValidateBackupExecutor,

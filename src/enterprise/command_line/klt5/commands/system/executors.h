@@ -5,5 +5,6 @@
 namespace CommandLine {
 
 std::unique_ptr<Core::Addon> CreateGetLogExecutor();
+std::unique_ptr<Core::Addon> CreateSysInfoExecutor();
 
 }  // namespace CommandLine
