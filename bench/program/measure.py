@@ -17,8 +17,12 @@ VAULTS = 10
 SLOTS = 1000
 FEW_SLOTS = 100
 IDLE_SECONDS = 10
+LOG_ROWS = 100_000
+FEW_LOG_ROWS = 1000
 # How the rows of prepared_replies.cpp begin.
 ROW = re.compile(rb"^(vault-|Backing up|slot-)", re.MULTILINE)
+# How the rows of a saved log begin.
+EVENT = re.compile(rb"<event ")
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 
@@ -33,6 +37,8 @@ class Work:
     ms: float = 0
     cpu_ms: float = 0
     mb: float = 0
+    # The file that holds its rows, for a command that prints none.
+    output: Path = None
 
 
 @contextlib.contextmanager
@@ -68,12 +74,20 @@ def list_works(programs, folder, port):
     }
 
 
+def log_work(programs, folder, name, activity, rows):
+    """Saves the log of the activity that the service `name` has told."""
+    file = folder / f"{name}.xml"
+    command = ["env", f"HALVANE_SOCKET={folder / name}", str(programs / "halvcmd"), "get", "log",
+               f"--id={activity}", f"--loc={file}"]
+    return Work(command, rows, output=file)
+
+
 def measure_memory(work, folder):
     """A child of ours would inherit our own peak, so the small `time` starts it."""
     report = folder / "peak"
     run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
                          check=True, capture_output=True)
-    rows = len(ROW.findall(run.stdout))
+    rows = len(EVENT.findall(work.output.read_bytes()) if work.output else ROW.findall(run.stdout))
     if run.stderr or rows != work.rows:
         sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
     work.mb = int(report.read_text()) / 1024
@@ -94,11 +108,15 @@ def measure_lists(programs, folder):
     with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], 10_000) as small,
           serve(programs, "lists", folder / "large", 100_000) as large,
           serve(programs, "slots", folder / "slots", SLOTS) as slots,
-          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots):
+          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots,
+          serve(programs, "logs", folder / "log", LOG_ROWS) as log,
+          serve(programs, "logs", folder / "short_log", FEW_LOG_ROWS) as short_log):
         works = list_works(programs, folder, port=next(small))
         next(large)
         next(slots)
         next(few_slots)
+        works["log"] = log_work(programs, folder, "log", next(log), LOG_ROWS)
+        works["short log"] = log_work(programs, folder, "short_log", next(short_log), FEW_LOG_ROWS)
         for work in works.values():
             measure_memory(work, folder)
         measure_times(works, folder)
@@ -150,6 +168,9 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
              against(works["slots"].ms / SLOTS / floor.ms, 0.25, "floors a slot"),
              against(works["slots"].mb - works["few slots"].mb, MEMORY_NOISE_MB,
                      f"MB more than {FEW_SLOTS}")),
+        line(f"get log, {LOG_ROWS:,} rows", works["log"], "",
+             against(works["log"].mb - works["short log"].mb, MEMORY_NOISE_MB,
+                     f"MB more than {FEW_LOG_ROWS:,}")),
         [f"following an idle activity for {IDLE_SECONDS} s", against(idle_cpu_ms, 50, "ms of CPU")],
         ["its end, after the activity's", against(idle_delay_ms, 50, "ms")],
     ]

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <optional>
-#include <ranges>
 
 namespace Fake {
 
@@ -14,6 +14,7 @@ class ActivityLogs::State {
 public:
   void Add(LogRow row) {
     const std::lock_guard lock(Mutex);
+    ByJob[row.JobID].push_back(Rows.size());
     Rows.push_back(std::move(row));
   }
 
@@ -26,25 +27,29 @@ public:
     const std::lock_guard lock(Mutex);
     if (const auto failure = Failures.find(selection.StartOffset); failure != Failures.end())
       throw failure->second;
-    const std::optional<Common::Guid>& job = selection.Filter.JobID;
-    std::vector<const LogRow*> selected;
-    for (const LogRow& row : Rows) {
-      if (!job || row.JobID == *job)
-        selected.push_back(&row);
+    // A log of many rows is read a page at a time: the rows of one job are found at once.
+    std::vector<std::size_t> all;
+    const std::vector<std::size_t>* selected = &all;
+    if (const std::optional<Common::Guid>& job = selection.Filter.JobID) {
+      if (const auto rows = ByJob.find(*job); rows != ByJob.end())
+        selected = &rows->second;
+    } else {
+      all.resize(Rows.size());
+      std::iota(all.begin(), all.end(), 0);
     }
-    if (!selection.AscendingOrder)
-      std::ranges::reverse(selected);
-    total = static_cast<std::uint32_t>(selected.size());
+    const std::size_t count = selected->size();
+    total = static_cast<std::uint32_t>(count);
     page.clear();
-    const std::size_t start = std::min<std::size_t>(selection.StartOffset, selected.size());
-    const std::size_t end = std::min<std::size_t>(start + selection.Limit, selected.size());
-    for (std::size_t i = start; i < end; ++i)
-      page.push_back(*selected[i]);
+    const std::size_t first = std::min<std::size_t>(selection.StartOffset, count);
+    const std::size_t last = std::min<std::size_t>(first + selection.Limit, count);
+    for (std::size_t i = first; i < last; ++i)
+      page.push_back(Rows[(*selected)[selection.AscendingOrder ? i : count - 1 - i]]);
   }
 
 private:
   std::mutex Mutex;
   std::vector<LogRow> Rows;
+  std::map<Common::Guid, std::vector<std::size_t>> ByJob;
   std::map<std::uint32_t, Common::Error> Failures;
 };
 

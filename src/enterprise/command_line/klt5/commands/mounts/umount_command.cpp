@@ -15,8 +15,8 @@ using Common::Error;
 
 constexpr std::u16string_view AllMounts = u"all";
 
-struct UnmountOptions {
-  explicit UnmountOptions(OptionSource& source) {
+struct UnMountOptions {
+  explicit UnMountOptions(OptionSource& source) {
     Consume(source, Letter, MountPoint);
     if (Letter.IsGiven() && MountPoint.IsGiven()) {
       throw Error(Code::InvalidArgument,
@@ -35,7 +35,7 @@ struct UnmountOptions {
 
 /// Unmounts one letter or mount point, or with "--letter=all" every volume that the mount service
 /// lists. The list is sent even when it is empty.
-class UnmountCommand final : public CommandWith<UnmountOptions, SingleRequestExecutor> {
+class UnMountCommand final : public CommandWith<UnMountOptions, SingleRequestExecutor> {
 public:
   using CommandWith::CommandWith;
 
@@ -66,7 +66,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Core::Addon> CreateUmountExecutor() {
-  return MakeExecutorOf<UnmountCommand>({.Name = "UnmountExecutor",
+  return MakeExecutorOf<UnMountCommand>({.Name = "UnmountExecutor",
                                          .Words = {"umount"},
                                          .Description = Msg::UmountDescription,
                                          .Parameters = Msg::UmountParameters});
