@@ -95,7 +95,10 @@ TEST_F(MountTest, TakesModeScopeNumberingAndTheNewestBackupFromItsOptions) {
 }
 
 TEST_F(MountTest, SendsNothingWhenItsOptionsOrTheBackupFail) {
+  Archives.Add(u"/vault",
+               {.ArchiveUri = u"arl:/machine/vault/empty", .Settings = {.Name = u"empty"}});
   const std::pair<std::string, Common::ErrorCode> cases[] = {
+      {"mount --loc=/vault --arc=empty --volume=1-1", 0x151001B},
       {"mount --loc=/vault --volume=1-1", 0x151002A},
       {Mount + "--volume=1-1 --ro --rw", 0x1510019},
       {Mount + "--backup=B1", 0x1510038},
