@@ -9,8 +9,10 @@
 
 #include "bench/program/prepared_replies.h"
 #include "core/common/error_text.h"
+#include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
 #include "tests/support/fake_service/activities/activities.h"
+#include "tests/support/fake_service/system/activity_logs.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ constexpr char Usage[] =
     "         Serves a tape library of so many slots, each holding a tape.\n"
     "       bench_service vms <socket> <machines>\n"
     "         Serves so many virtual machines, as an agent lists them.\n"
+    "       bench_service logs <socket> <rows>\n"
+    "         Prints the id of an activity whose log has so many rows.\n"
     "       bench_service idle <socket> <seconds>\n"
     "         Prints the id of an activity that ends after being followed for so long, and then\n"
     "         the time of its end, in nanoseconds since 1970.\n";
@@ -62,6 +66,28 @@ void ServeVirtualMachines(const char* socket, std::uint32_t count) {
   AwaitEndOfInput();
 }
 
+void ServeActivityLog(const char* socket, std::uint32_t rowCount) {
+  Fake::FakeService service;
+  Fake::ActivityLogs logs(service);
+  const Common::Guid activity = Common::CreateGuid();
+  for (std::uint32_t number = 1; number <= rowCount; ++number) {
+    logs.Add({.TaskName = u"Nightly backup",
+              .TaskOwner = u"backup-operator",
+              .PolicyName = u"Servers",
+              .InstanceType = 1,
+              .InstanceName = u"web-1",
+              .MachineName = u"web-1.example.com",
+              .Code = 0x1510017,
+              .Severity = 1,
+              .Message = u"Backing up volume " + Common::ToDecimalText(number) + u" of the disk.",
+              .Time = 1700000000 + number,
+              .JobID = activity});
+  }
+  service.ListenOnSocket(socket);
+  Tell(Common::Utf16ToUtf8(Common::GuidToText(activity)));
+  AwaitEndOfInput();
+}
+
 void ServeIdleActivity(const char* socket, std::chrono::seconds duration) {
   Fake::FakeService service;
   Fake::Activities work(service, Fake::DataModel(service));
@@ -86,6 +112,8 @@ int main(int argc, char** argv) try {
     ServeTapeSlots(argv[2], std::stoul(argv[3]));
   } else if (mode == "vms") {
     ServeVirtualMachines(argv[2], std::stoul(argv[3]));
+  } else if (mode == "logs") {
+    ServeActivityLog(argv[2], std::stoul(argv[3]));
   } else if (mode == "idle") {
     ServeIdleActivity(argv[2], std::chrono::seconds(std::stoul(argv[3])));
   } else {

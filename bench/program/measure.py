@@ -19,8 +19,12 @@ FEW_SLOTS = 100
 MACHINES = 10_000
 MORE_MACHINES = 100_000
 IDLE_SECONDS = 10
+LOG_ROWS = 100_000
+FEW_LOG_ROWS = 1000
 # How the rows of prepared_replies.cpp begin.
 ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-)", re.MULTILINE)
+# How the rows of a saved log begin.
+EVENT = re.compile(rb"<event ")
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 
@@ -35,6 +39,8 @@ class Work:
     ms: float = 0
     cpu_ms: float = 0
     mb: float = 0
+    # The file that holds its rows, for a command that prints none.
+    output: Path = None
 
 
 @contextlib.contextmanager
@@ -74,12 +80,20 @@ def list_works(programs, folder, port):
     }
 
 
+def log_work(programs, folder, name, activity, rows):
+    """Saves the log of the activity that the service `name` has told."""
+    file = folder / f"{name}.xml"
+    command = ["env", f"HALVANE_SOCKET={folder / name}", str(programs / "halvcmd"), "get", "log",
+               f"--id={activity}", f"--loc={file}"]
+    return Work(command, rows, output=file)
+
+
 def measure_memory(work, folder):
     """A child of ours would inherit our own peak, so the small `time` starts it."""
     report = folder / "peak"
     run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
                          check=True, capture_output=True)
-    rows = len(ROW.findall(run.stdout))
+    rows = len(EVENT.findall(work.output.read_bytes()) if work.output else ROW.findall(run.stdout))
     if run.stderr or rows != work.rows:
         sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
     work.mb = int(report.read_text()) / 1024
@@ -102,10 +116,14 @@ def measure_lists(programs, folder):
           serve(programs, "slots", folder / "slots", SLOTS) as slots,
           serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots,
           serve(programs, "vms", folder / "vms", MACHINES) as machines,
-          serve(programs, "vms", folder / "more vms", MORE_MACHINES) as more_machines):
+          serve(programs, "vms", folder / "more vms", MORE_MACHINES) as more_machines,
+          serve(programs, "logs", folder / "log", LOG_ROWS) as log,
+          serve(programs, "logs", folder / "short_log", FEW_LOG_ROWS) as short_log):
         works = list_works(programs, folder, port=next(small))
         for service in (large, slots, few_slots, machines, more_machines):
             next(service)
+        works["log"] = log_work(programs, folder, "log", next(log), LOG_ROWS)
+        works["short log"] = log_work(programs, folder, "short_log", next(short_log), FEW_LOG_ROWS)
         for work in works.values():
             measure_memory(work, folder)
         measure_times(works, folder)
@@ -161,6 +179,9 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         limited(f"list vms, raw, {MACHINES:,} machines in 100 pages", machines, 10, 20),
         line(f"the same, {MORE_MACHINES:,} machines", more_machines,
              against(more_machines.ms / machines.ms, 12, "times"), f"{more_machines.mb:.1f} MB"),
+        line(f"get log, {LOG_ROWS:,} rows", works["log"], "",
+             against(works["log"].mb - works["short log"].mb, MEMORY_NOISE_MB,
+                     f"MB more than {FEW_LOG_ROWS:,}")),
         [f"following an idle activity for {IDLE_SECONDS} s", against(idle_cpu_ms, 50, "ms of CPU")],
         ["its end, after the activity's", against(idle_delay_ms, 50, "ms")],
     ]

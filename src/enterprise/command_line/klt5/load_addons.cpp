@@ -9,9 +9,11 @@
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
+#include "enterprise/command_line/klt5/commands/system/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
@@ -70,6 +72,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateExportBackupExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
+    CreateGetLogExecutor,
     CreateFindNodeExecutor,
     CreateGetNodeBackupsExecutor,
     CreateGetNodeChildrenExecutor,
@@ -81,6 +84,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListDisksExecutor,
     CreateListMachineGroupsExecutor,
     CreateListReplicasExecutor,
+    CreateListMountsExecutor,
     CreateListTapeDrivesExecutor,
     CreateListTapeLibrariesExecutor,
     CreateListTapePoolsExecutor,
@@ -93,6 +97,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
     CreateMoveTapeExecutor,
+    CreateMountExecutor,
     CreateReindexVaultExecutor,
     CreateRepackExecutor,
     CreateReplicateBackupExecutor,
@@ -104,6 +109,8 @@ constexpr AddonFactory AddonFactories[] = {
     CreateStopActivityExecutor,
     CreateStopRepackExecutor,
     CreateStopTaskExecutor,
+    CreateSysInfoExecutor,
+    CreateUmountExecutor,
     CreateValidateArchiveExecutor,
     CreateValidateBackupExecutor,
     CreateValidateVaultExecutor,

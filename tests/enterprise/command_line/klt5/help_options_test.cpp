@@ -85,6 +85,7 @@ const Exception TakenButNotNamed[] = {
      "arc_type dedupe_at_source force_native_vss ftp_active self_extract tape_continue_empty "
      "tape_eject_full",
      Kept},
+    {"mount", "ro oss_numbers", Kept},
     {"recover disk",
      "ftp_active mbr_disk process_priority recovery_mode recreate_archive_meta target_mbr_disk "
      "vmdisk_provisioning vmdisk_size vmdisk_storage vmdisk_type",
