@@ -15,10 +15,11 @@ from pathlib import Path
 
 VAULTS = 10
 SLOTS = 1000
+FILES = 10_000
 FEW_SLOTS = 100
 IDLE_SECONDS = 10
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-)", re.MULTILINE)
+ROW = re.compile(rb"^(vault-|Backing up|slot-|/srv/file-)", re.MULTILINE)
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 
@@ -54,6 +55,8 @@ def list_works(programs, folder, port):
 
     activities = halvcmd("list", "activities", "--output=raw")
     slots = halvcmd("list", "tape_slots", "--output=raw")
+    content = halvcmd("list", "content", "--output=raw", "--loc=/srv/vault", "--arc=docs",
+                      "--content_path=/srv", "--recreate_archive_meta=false")
     return {
         "floor": Work([str(programs / "floor")]),
         "help": Work(halvcmd("help")),
@@ -63,6 +66,7 @@ def list_works(programs, folder, port):
         "more rows": Work(["env", f"HALVANE_SOCKET={folder / 'large'}", *activities], 100_000),
         "slots": Work(["env", f"HALVANE_SOCKET={folder / 'slots'}", *slots], SLOTS),
         "few slots": Work(["env", f"HALVANE_SOCKET={folder / 'few slots'}", *slots], FEW_SLOTS),
+        "content": Work(["env", f"HALVANE_SOCKET={folder / 'content'}", *content], FILES),
         "short batch": batch(100),
         "batch": batch(1000),
     }
@@ -94,11 +98,13 @@ def measure_lists(programs, folder):
     with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], 10_000) as small,
           serve(programs, "lists", folder / "large", 100_000) as large,
           serve(programs, "slots", folder / "slots", SLOTS) as slots,
-          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots):
+          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots,
+          serve(programs, "content", folder / "content", FILES) as content):
         works = list_works(programs, folder, port=next(small))
         next(large)
         next(slots)
         next(few_slots)
+        next(content)
         for work in works.values():
             measure_memory(work, folder)
         measure_times(works, folder)
@@ -143,6 +149,7 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         limited("list activities, raw, 10,000 rows", rows, 10, 20),
         line("the same, 100,000 rows", more_rows, against(more_rows.ms / rows.ms, 10, "times"),
              against(more_rows.mb, 20, "MB")),
+        limited(f"list content, raw, a folder of {FILES:,} files", works["content"], 10, 20),
         line("run batch, 1,000 times list vaults", batch,
              against(batch.ms / 1000 / floor.ms, 1, "floor a line"),
              against(batch.mb - works["short batch"].mb, MEMORY_NOISE_MB, "MB more than 100")),

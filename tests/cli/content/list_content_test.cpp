@@ -120,27 +120,29 @@ TEST_F(ListContent, ShowsTheDisksOfADiskBackupWithTheirVolumesByTheSystemsNumber
           "      PS_MBR                D15C0001-0000-0000-0000-00000000000A\n"));
 }
 
+/// The first cell of each row, with a blank after each.
+std::string FirstCells(const std::string& rows) {
+  std::string cells;
+  std::istringstream lines(rows);
+  for (std::string line; std::getline(lines, line);)
+    cells += line.substr(0, line.find('\t')) + ' ';
+  return cells;
+}
+
 TEST_F(ListContent, NumbersVolumesInTurnCountingUnallocatedSpaceAcrossDisks) {
   AddDiskBackup();
 
   const auto run = List("--arc=sys --oss_numbers=false");
 
   EXPECT_THAT(run, Succeeded());
-  EXPECT_EQ(run.Out,
-            "type: disk\n"
-            "Disk 1\t\t\t100 MB\tPS_MBR\tD15C0001-0000-0000-0000-00000000000A\n"
-            "1-1\tSystem\tAct,Pri,Sys,Boot\t40 MB\tNTFS\t5E5E0001-0000-0000-0000-00000000000B\n"
-            "Unallocated\tUnallocated\t\t10 MB\t\t\n"
-            "1-3\tData\tPri,Boot\t20 MB\tNTFS\t\n"
-            "Unallocated\tUnallocated\t\t29 MB\t\t\n"
-            "Disk 2\t\t\t50 MB\tPS_GPT\t\n"
-            "2-5\tHALVANE SZ\tPri\t10 MB\tFAT32\t\n"
-            "Unallocated\tUnallocated\t\t39 MB\t\t\n"
-            "Disk 3\t\t\t100 MB\tPS_DYNAMIC\t\n"
-            "Disk 4\t\t\t100 MB\tPS_DYNAMIC\t\n"
-            "Dyn1\t\tPri\t20 MB\tEXT4\t\n"
-            "Unallocated-Dyn\tUnallocated\t\t89 MB\t\t\n"
-            "Unallocated-Dyn\tUnallocated\t\t89 MB\t\t\n");
+  EXPECT_EQ(FirstCells(run.Out),
+            "type: disk Disk 1 1-1 Unallocated 1-3 Unallocated Disk 2 2-5 Unallocated Disk 3 "
+            "Disk 4 Dyn1 Unallocated-Dyn Unallocated-Dyn ");
+  // The rest of each row is as with the numbers of the system.
+  std::string rest = run.Out;
+  for (const auto& [sequential, system] : {std::pair{"\n1-3\t", "\n1-5\t"}, {"\n2-5\t", "\n2-1\t"}})
+    rest.replace(rest.find(sequential), std::string_view(sequential).size(), system);
+  EXPECT_EQ(rest, DisksAndVolumes);
 }
 
 TEST_F(ListContent, ShowsOnlyTheDisksOrOnlyTheFilesOfADiskBackupWhenAsked) {

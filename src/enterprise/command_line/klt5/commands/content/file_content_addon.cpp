@@ -73,8 +73,8 @@ public:
   void Print(const std::u16string& sliceUri, const std::u16string& contentPath) override {
     try {
       Items
-          .BrowseChildren(DMS::MakeSliceFileItemKey(sliceUri, contentPath), Context,
-                          [this](const Item& item) { return Printer.Consume(item); })
+          .ReadChildren(DMS::MakeSliceFileItemKey(sliceUri, contentPath), Context,
+                        [this](const Item& item) { return Printer.Consume(item); })
           .ThrowIfFailed();
     } catch (const Error& failure) {
       throw Error(Code::CannotViewBackupFiles, Msg::CannotViewBackupFiles).SetNested(failure);
