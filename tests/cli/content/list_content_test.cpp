@@ -252,10 +252,11 @@ TEST_F(ListContent, ShowsTheNamedBackupOrTheLastOnce) {
 TEST_F(ListContent, ShowsOnlyTheTypeOfAnArchiveThatNoAddOnShows) {
   Archives.AddBackup(AddArchive(u"shadow", VssArchive), u"V1");
 
-  const auto run = List("--arc=shadow");
+  const auto run = List("--arc=shadow --log=log --log_format=structured");
 
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out, "type: vss\n");
+  EXPECT_THAT(Folder.Read("log"), testing::HasSubstr("<type>vss</type>"));
 }
 
 TEST_F(ListContent, OpensTheArchiveWithItsSecretsAfterReindexingIt) {
