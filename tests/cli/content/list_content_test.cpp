@@ -181,6 +181,19 @@ TEST_F(ListContent, BrowsesEachContainerOfDynamicVolumesOnce) {
   EXPECT_THAT(List("--arc=sys"), FailedWith(0x40004, "The vault is offline."));
 }
 
+TEST_F(ListContent, PassesOverOtherItemsAndFailsOnADiskThatCannotBeRead) {
+  const Key host = AddDiskBackup().Host;
+  Tree.Add(host, {u"odd", DMS::DirItemType}, u"odd");
+  EXPECT_EQ(List("--arc=sys").Out, DisksAndVolumes);
+
+  Tree.Add(host, Gtob::Gxt::Item{.ID = {u"bare", DMS::DiskItemType}, .PathElement = u"bare"});
+  for (const std::string type : {"disk", "volume"}) {
+    EXPECT_THAT(List("--arc=sys --content_type=" + type),
+                AllOf(FailedWith(0x151002D), FailedWith(0x1512023)))
+        << type;
+  }
+}
+
 TEST_F(ListContent, ShowsTheFilesOfAFolderInLocalTimeOrInUtc) {
   AddFileBackup();
   const Launch moscow{.Environment = {{"TZ", "XXX-3"}}};
