@@ -4,11 +4,13 @@
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/catalog/executors.h"
 #include "enterprise/command_line/klt5/commands/content/executors.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
@@ -34,7 +36,14 @@ constexpr AddonFactory AddonFactories[] = {
     // clang-format off
     Create<KLT5CommandSyntaxAddon>,
     Create<KLT5OptionsParserFactory>,
+    CreateAddStorageNodeExecutor,
+    CreateAddMachineExecutor,
     CreateAttachVaultExecutor,
+    CreateCatalogArchiveExecutor,
+    CreateCatalogBackupExecutor,
+    CreateCatalogVaultExecutor,
+    CreateCatalogDeleteVaultExecutor,
+    CreateCatalogDeleteArchiveExecutor,
     CreateChangeTapePoolExecutor,
     CreateCloneDiskExecutor,
     CreateChangeArchivePasswordExecutor,
@@ -61,6 +70,9 @@ constexpr AddonFactory AddonFactories[] = {
     CreateExportBackupExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
+    CreateFindNodeExecutor,
+    CreateGetNodeBackupsExecutor,
+    CreateGetNodeChildrenExecutor,
     CreateHelpExecutor,
     CreateInventoryTapeExecutor,
     CreateListActivitiesExecutor,
