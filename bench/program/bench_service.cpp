@@ -21,6 +21,8 @@ constexpr std::uint32_t VaultCount = 10;
 constexpr char Usage[] =
     "Usage: bench_service lists <socket> <activities>\n"
     "         Serves ten vaults and so many activities, also over TLS. Prints the port.\n"
+    "       bench_service content <socket> <files>\n"
+    "         Serves an archive whose backup has a folder of so many files.\n"
     "       bench_service slots <socket> <slots>\n"
     "         Serves a tape library of so many slots, each holding a tape.\n"
     "       bench_service vms <socket> <machines>\n"
@@ -50,17 +52,11 @@ void ServeLists(const char* socket, std::uint32_t activityCount) {
   AwaitEndOfInput();
 }
 
-void ServeTapeSlots(const char* socket, std::uint32_t slotCount) {
+/// Until the end of the input, with what `prepare` has given it.
+void ServePrepared(const char* socket, void (*prepare)(Fake::FakeService&, std::uint32_t),
+                   std::uint32_t count) {
   Fake::FakeService service;
-  Bench::ServeTapeSlots(service, slotCount);
-  service.ListenOnSocket(socket);
-  Tell("listening");
-  AwaitEndOfInput();
-}
-
-void ServeVirtualMachines(const char* socket, std::uint32_t count) {
-  Fake::FakeService service;
-  Bench::PrepareVirtualMachines(service, count);
+  prepare(service, count);
   service.ListenOnSocket(socket);
   Tell("listening");
   AwaitEndOfInput();
@@ -108,10 +104,12 @@ int main(int argc, char** argv) try {
   const std::string_view mode = argc == 4 ? argv[1] : "";
   if (mode == "lists") {
     ServeLists(argv[2], std::stoul(argv[3]));
+  } else if (mode == "content") {
+    ServePrepared(argv[2], Bench::ServeFolder, std::stoul(argv[3]));
   } else if (mode == "slots") {
-    ServeTapeSlots(argv[2], std::stoul(argv[3]));
+    ServePrepared(argv[2], Bench::ServeTapeSlots, std::stoul(argv[3]));
   } else if (mode == "vms") {
-    ServeVirtualMachines(argv[2], std::stoul(argv[3]));
+    ServePrepared(argv[2], Bench::PrepareVirtualMachines, std::stoul(argv[3]));
   } else if (mode == "logs") {
     ServeActivityLog(argv[2], std::stoul(argv[3]));
   } else if (mode == "idle") {

@@ -15,6 +15,7 @@ from pathlib import Path
 
 VAULTS = 10
 SLOTS = 1000
+FILES = 10_000
 FEW_SLOTS = 100
 MACHINES = 10_000
 MORE_MACHINES = 100_000
@@ -22,7 +23,7 @@ IDLE_SECONDS = 10
 LOG_ROWS = 100_000
 FEW_LOG_ROWS = 1000
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-)", re.MULTILINE)
+ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-)", re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
 # The peaks of two runs of one command differ by up to so much.
@@ -63,6 +64,8 @@ def list_works(programs, folder, port):
     activities = halvcmd("list", "activities", "--output=raw")
     slots = halvcmd("list", "tape_slots", "--output=raw")
     machines = halvcmd("list", "vms", "--output=raw")
+    content = halvcmd("list", "content", "--output=raw", "--loc=/srv/vault", "--arc=docs",
+                      "--content_path=/srv", "--recreate_archive_meta=false")
     return {
         "floor": Work([str(programs / "floor")]),
         "help": Work(halvcmd("help")),
@@ -75,6 +78,7 @@ def list_works(programs, folder, port):
         "machines": Work(["env", f"HALVANE_SOCKET={folder / 'vms'}", *machines], MACHINES),
         "more machines": Work(["env", f"HALVANE_SOCKET={folder / 'more vms'}", *machines],
                               MORE_MACHINES),
+        "content": Work(["env", f"HALVANE_SOCKET={folder / 'content'}", *content], FILES),
         "short batch": batch(100),
         "batch": batch(1000),
     }
@@ -118,9 +122,10 @@ def measure_lists(programs, folder):
           serve(programs, "vms", folder / "vms", MACHINES) as machines,
           serve(programs, "vms", folder / "more vms", MORE_MACHINES) as more_machines,
           serve(programs, "logs", folder / "log", LOG_ROWS) as log,
-          serve(programs, "logs", folder / "short_log", FEW_LOG_ROWS) as short_log):
+          serve(programs, "logs", folder / "short_log", FEW_LOG_ROWS) as short_log,
+          serve(programs, "content", folder / "content", FILES) as content):
         works = list_works(programs, folder, port=next(small))
-        for service in (large, slots, few_slots, machines, more_machines):
+        for service in (large, slots, few_slots, machines, more_machines, content):
             next(service)
         works["log"] = log_work(programs, folder, "log", next(log), LOG_ROWS)
         works["short log"] = log_work(programs, folder, "short_log", next(short_log), FEW_LOG_ROWS)
@@ -169,6 +174,7 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         limited("list activities, raw, 10,000 rows", rows, 10, 20),
         line("the same, 100,000 rows", more_rows, against(more_rows.ms / rows.ms, 10, "times"),
              against(more_rows.mb, 20, "MB")),
+        limited(f"list content, raw, a folder of {FILES:,} files", works["content"], 10, 20),
         line("run batch, 1,000 times list vaults", batch,
              against(batch.ms / 1000 / floor.ms, 1, "floor a line"),
              against(batch.mb - works["short batch"].mb, MEMORY_NOISE_MB, "MB more than 100")),

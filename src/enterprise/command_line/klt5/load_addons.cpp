@@ -5,6 +5,7 @@
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/catalog/executors.h"
+#include "enterprise/command_line/klt5/commands/content/executors.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
@@ -81,6 +82,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListActivitiesExecutor,
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
+    CreateListContentExecutor,
     CreateListDisksExecutor,
     CreateListMachineGroupsExecutor,
     CreateListReplicasExecutor,
@@ -126,6 +128,9 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteHszFilesExecutor,
     CreateResizeHszExecutor,
     CreateStateHsrmExecutor,
+    // After the executors: the add-ons that show what a backup holds.
+    CreateListContentFileAddon,
+    CreateListContentDiskAddon,
     // clang-format on
 };
 

@@ -109,6 +109,7 @@ const Exception TakenButNotNamed[] = {
     {"list activities", "filter_resource utc", Kept},
     {"list archives", "show_deleted", Kept},
     {"list backups", "recreate_archive_meta show_deleted utc", Kept},
+    {"list content", "recreate_archive_meta utc", Kept},
     {"list disks", "columns full_volumes", Kept},
     {"list vaults", "address", Machines},
     {"consolidate backup", "target target_arc", Kept},
