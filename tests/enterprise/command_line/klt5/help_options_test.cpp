@@ -127,6 +127,8 @@ const Exception TakenButNotNamed[] = {
     {"get node_backups", "password", Kept},
     {"get node_children", "address", Machines},
     {"get node_children", "projection", Kept},
+    {"replicate vm", "address", Machines},
+    {"replicate vm", "vcenter", Kept},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
