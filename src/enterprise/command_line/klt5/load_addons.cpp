@@ -68,6 +68,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateEjectTapeExecutor,
     CreateExportArchiveExecutor,
     CreateExportBackupExecutor,
+    CreateFailoverVmExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
     CreateFindNodeExecutor,

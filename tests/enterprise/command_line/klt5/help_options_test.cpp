@@ -129,6 +129,7 @@ const Exception TakenButNotNamed[] = {
     {"get node_children", "projection", Kept},
     {"replicate vm", "address", Machines},
     {"replicate vm", "vcenter", Kept},
+    {"failover vm", "address", Machines},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.

@@ -4,6 +4,7 @@
 
 namespace CommandLine {
 
+std::unique_ptr<Core::Addon> CreateFailoverVmExecutor();
 std::unique_ptr<Core::Addon> CreateReplicateVmExecutor();
 
 }  // namespace CommandLine
