@@ -69,6 +69,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateExportArchiveExecutor,
     CreateExportBackupExecutor,
     CreateFailoverVmExecutor,
+    CreateFallbackVmExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
     CreateFindNodeExecutor,

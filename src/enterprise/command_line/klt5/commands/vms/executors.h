@@ -5,6 +5,7 @@
 namespace CommandLine {
 
 std::unique_ptr<Core::Addon> CreateFailoverVmExecutor();
+std::unique_ptr<Core::Addon> CreateFallbackVmExecutor();
 std::unique_ptr<Core::Addon> CreateReplicateVmExecutor();
 
 }  // namespace CommandLine
