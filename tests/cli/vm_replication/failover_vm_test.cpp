@@ -96,11 +96,7 @@ TEST_F(FailoverVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
            .FullPath = u"dmz",
            .Parameters = {{u"Server", u"B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B"}}});
   const std::string replica = std::string("--vmid=") + ReplicaId;
-  const struct {
-    std::string Options;
-    Common::ErrorCode Code;
-    std::string Text;
-  } cases[] = {
+  const Refusal cases[] = {
       {"--vmid=5E6C1A00-7D2B-4C8E-9F30-000000000009 --vmnetwork=lan", 0x1510019,
        "The specified virtual machine '5E6C1A00-7D2B-4C8E-9F30-000000000009' is not a replica."},
       {replica + " --vmnetwork=dmz", 0x1510019, "Failed to resolve network 'dmz'."},
@@ -115,13 +111,7 @@ TEST_F(FailoverVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
       {replica + " --vmstorage=ds1", 0x1510050, "'vmstorage' is not recognized"},
       {"--vmname=web01-Replica", 0x1512014, "Failed to resolve item 'web01-Replica'."},
   };
-  for (const auto& [options, code, text] : cases)
-    EXPECT_THAT(Halvcmd("failover vm " + options), FailedWith(code, text)) << options;
-  EXPECT_THAT(Work.GetMessages(), IsEmpty());
-
-  Work.FailEach(Common::Error(0x40011, u"The replica is running a test."));
-  EXPECT_THAT(Halvcmd("failover vm " + replica),
-              FailedWith(0x40011, "The replica is running a test."));
+  ExpectRefused("failover vm", cases, replica);
 }
 
 }  // namespace

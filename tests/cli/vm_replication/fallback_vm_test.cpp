@@ -7,9 +7,6 @@ namespace Testing {
 namespace {
 
 using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::IsEmpty;
-using testing::Not;
 
 constexpr Common::Guid FallbackVmId = Common::MakeGuid("B30E4F88-8FBF-4EA7-82AF-B16FA391A307");
 
@@ -127,11 +124,7 @@ TEST_F(FallbackVmArgument, FillsAPlaceThatIsOnlyPartlyGiven) {
 
 TEST_F(FallbackVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
   const std::string replica = std::string("--vmid=") + ReplicaId;
-  const struct {
-    std::string Options;
-    Common::ErrorCode Code;
-    std::string Text;
-  } cases[] = {
+  const Refusal cases[] = {
       {replica + " --vmserver_name=esx1.lab --vmserver_id=" + Esx1Id, 0x151200D,
        "Parameters 'vmserver_id, vmserver_name' are mutually exclusive."},
       {replica + " --vmserver_id=esx1", 0x151201F, "esx1"},
@@ -148,29 +141,12 @@ TEST_F(FallbackVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
       {std::string("--vmid=") + Esx1Id, 0x1512014,
        std::string("Failed to resolve item '") + Esx1Id + "'."},
   };
-  for (const auto& [options, code, text] : cases)
-    EXPECT_THAT(Halvcmd("fallback vm " + options), FailedWith(code, text)) << options;
-  EXPECT_THAT(Work.GetMessages(), IsEmpty());
-
-  Work.FailEach(Common::Error(0x40011, u"The original machine is running."));
-  EXPECT_THAT(Halvcmd("fallback vm " + replica),
-              FailedWith(0x40011, "The original machine is running."));
+  ExpectRefused("fallback vm", cases, replica);
 }
 
 TEST_F(FallbackVmArgument, ShowsNoPasswordAnywhere) {
-  Folder.Write("params", "--vcenter=vc1.lab\n--credentials=vcadmin,vc-s3cret\n");
-  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
-  const std::string line = std::string("fallback vm --vmid=") + ReplicaId +
-                           " --vmserver_id=" + Esx2Id +
-                           " --credentials=root,esx-s3cret --log=log --progress";
-  for (const std::string vcenter : {"", " -f=params"}) {
-    Folder.Write("log", "");
-    const RunResult run = Halvcmd(line + vcenter, traced);
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_THAT(run.Err, HasSubstr("HostCredentials")) << "the argument is traced";
-    EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("s3cret"))) << vcenter;
-  }
-  const auto messages = Work.GetMessages();
+  const auto messages = SentWithPasswords(std::string("fallback vm --vmid=") + ReplicaId +
+                                          " --vmserver_id=" + Esx2Id);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(ActionOf(RequestOf(messages[0])).GetTargetHost().GetHostCredentials(),
             (Common::Credentials{u"root", u"esx-s3cret"}));

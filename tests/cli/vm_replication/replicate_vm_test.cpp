@@ -7,9 +7,7 @@ namespace Testing {
 namespace {
 
 using testing::ElementsAre;
-using testing::HasSubstr;
 using testing::IsEmpty;
-using testing::Not;
 
 constexpr Common::Guid ReplicateVmId = Common::MakeGuid("D0A1935E-05A7-4A14-B2EE-AA4C56DB3358");
 
@@ -126,11 +124,7 @@ TEST_F(ReplicateVmArgument, TakesEachKeywordOfTrackingAndProvisioning) {
 
 TEST_F(ReplicateVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
   const std::string vm = std::string("--vmid=") + Web01Id;
-  const struct {
-    std::string Options;
-    Common::ErrorCode Code;
-    std::string Text;
-  } cases[] = {
+  const Refusal cases[] = {
       {vm + " --cbt_mode=ON", 0x151004A, "Value 'ON' is invalid for parameter 'cbt_mode'."},
       {vm + " --vmprovisioning_mode=thinner", 0x1510019,
        "Value 'thinner' is invalid for parameter 'vmprovisioning_mode'."},
@@ -149,28 +143,12 @@ TEST_F(ReplicateVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
       {std::string("--vmid=") + Esx1Id, 0x1512014,
        std::string("Failed to resolve item '") + Esx1Id + "'."},
   };
-  for (const auto& [options, code, text] : cases)
-    EXPECT_THAT(Halvcmd("replicate vm " + options), FailedWith(code, text)) << options;
-  EXPECT_THAT(Work.GetMessages(), IsEmpty());
-
-  Work.FailEach(Common::Error(0x40011, u"The data store is full."));
-  EXPECT_THAT(Halvcmd("replicate vm " + vm), FailedWith(0x40011, "The data store is full."));
+  ExpectRefused("replicate vm", cases, vm);
 }
 
 TEST_F(ReplicateVmArgument, ShowsNoPasswordAnywhere) {
-  Folder.Write("params", "--vcenter=vc1.lab\n--credentials=vcadmin,vc-s3cret\n");
-  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
-  const std::string line = std::string("replicate vm --vmid=") + Web01Id +
-                           " --vmserver_id=" + Esx2Id +
-                           " --credentials=root,esx-s3cret --log=log --progress";
-  for (const std::string vcenter : {"", " -f=params"}) {
-    Folder.Write("log", "");
-    const RunResult run = Halvcmd(line + vcenter, traced);
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_THAT(run.Err, HasSubstr("HostCredentials")) << "the argument is traced";
-    EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("s3cret"))) << vcenter;
-  }
-  const auto messages = Work.GetMessages();
+  const auto messages =
+      SentWithPasswords(std::string("replicate vm --vmid=") + Web01Id + " --vmserver_id=" + Esx2Id);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(
       Replication::ReplicateRequest(*messages[0].Argument).GetTargetHost().GetHostCredentials(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ inline constexpr Common::Guid Esx1 = Common::MakeGuid(Esx1Id);
 inline constexpr Common::Guid Esx2 = Common::MakeGuid(Esx2Id);
 inline constexpr Common::Guid Gold = Common::MakeGuid("5E6C1A00-7D2B-4C8E-9F30-000000000001");
 inline constexpr Common::Guid LanOnEsx2 = Common::MakeGuid("5E6C1A00-7D2B-4C8E-9F30-000000000002");
+
+/// A line that is refused before anything is sent.
+struct Refusal {
+  std::string Options;
+  Common::ErrorCode Code;
+  std::string Text;
+};
 
 /// The two roads: an agent's own instance list, and a management server's central one.
 inline constexpr const char* Roads[] = {"", " --service=hms"};
@@ -108,6 +116,36 @@ protected:
     namespace CentralizedInstanceManager = InstanceManagement::CentralizedInstanceManager;
     return Service.GetCalls(CentralizedInstanceManager::GetInstanceList).size() +
            Service.GetCalls(CentralizedInstanceManager::GetInstanceIDList).size();
+  }
+
+  /// Each line of the command fails as the case says, and no message goes out; then a message
+  /// that the service fails ends `valid` with the service's error.
+  void ExpectRefused(const std::string& command, std::span<const Refusal> cases,
+                     const std::string& valid) {
+    for (const auto& [options, code, text] : cases)
+      EXPECT_THAT(Halvcmd(command + " " + options), FailedWith(code, text)) << options;
+    EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());
+    Work.FailEach(Common::Error(0x40011, u"The service is busy."));
+    EXPECT_THAT(Halvcmd(command + " " + valid), FailedWith(0x40011, "The service is busy."));
+  }
+
+  /// Runs the line, which ends in a server, with the server's password "esx-s3cret" and then with
+  /// the vCenter's "vc-s3cret" from a file, tracing all and logging: no password is shown. Gives
+  /// the two messages.
+  std::vector<Tol::CommandMessage> SentWithPasswords(const std::string& line) {
+    Folder.Write("params", "--vcenter=vc1.lab\n--credentials=vcadmin,vc-s3cret\n");
+    const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+    for (const std::string vcenter : {"", " -f=params"}) {
+      Folder.Write("log", "");
+      const RunResult run =
+          Halvcmd(line + " --credentials=root,esx-s3cret --log=log --progress" + vcenter, traced);
+      EXPECT_EQ(run.Status, 0) << run.Err;
+      EXPECT_THAT(run.Err, testing::HasSubstr("HostCredentials")) << "the argument is traced";
+      EXPECT_THAT(run.Out + run.Err + Folder.Read("log"),
+                  testing::Not(testing::HasSubstr("s3cret")))
+          << vcenter;
+    }
+    return Work.GetMessages();
   }
 
   Fake::ItemTree Tree{Model};

@@ -4,8 +4,8 @@
 
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateFailoverVmExecutor();
-std::unique_ptr<Core::Addon> CreateFallbackVmExecutor();
-std::unique_ptr<Core::Addon> CreateReplicateVmExecutor();
+std::unique_ptr<Core::Addon> CreateFailoverVMExecutor();
+std::unique_ptr<Core::Addon> CreateFallbackVMExecutor();
+std::unique_ptr<Core::Addon> CreateReplicateVMExecutor();
 
 }  // namespace CommandLine

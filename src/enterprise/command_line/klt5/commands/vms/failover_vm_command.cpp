@@ -11,11 +11,11 @@
 namespace CommandLine {
 namespace {
 
-constexpr Common::Guid FailoverVmCommandId =
+constexpr Common::Guid FailoverVMCommandId =
     Common::MakeGuid("724667CB-409C-4F4E-85E2-094F4679B837");
 
-struct FailoverVmOptions {
-  explicit FailoverVmOptions(OptionSource& source) {
+struct FailoverVMOptions {
+  explicit FailoverVMOptions(OptionSource& source) {
     Consume(source, Vm, Network, ShutdownSourceMachine, ApplicationConsistent);
     Vm.Validate();
   }
@@ -40,11 +40,16 @@ Instance GetVMNetworkInstance(RemoteAccess& target, const Common::Guid& replica,
   return ResolveVMNetwork(*browser, network, Utils::ToGuid(server->second));
 }
 
-class FailoverVmCommand final : public CommandWith<FailoverVmOptions> {
+class FailoverVMCommand final : public CommandWith<FailoverVMOptions> {
 public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    Send(target, FailoverVMCommandId, CreateArgument(target), handler);
+  }
+
+private:
+  Replication::FailoverRequest CreateArgument(RemoteAccess& target) const {
     Replication::FailoverRequest request;
     Replication::HostedMachine source;
     Replication::FailoverConfiguration behavior;
@@ -54,14 +59,14 @@ public:
       behavior.SetNetworkName(GetVMNetworkInstance(target, replica, *network).FullPath);
     request.SetSource(source);
     request.SetBehavior(behavior);
-    Send(target, FailoverVmCommandId, request, handler);
+    return request;
   }
 };
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateFailoverVmExecutor() {
-  return MakeExecutorOf<FailoverVmCommand>({.Name = "FailoverVMExecutor",
+std::unique_ptr<Core::Addon> CreateFailoverVMExecutor() {
+  return MakeExecutorOf<FailoverVMCommand>({.Name = "FailoverVMExecutor",
                                             .Words = {"failover", "vm"},
                                             .Description = Msg::FailoverVmDescription,
                                             .Parameters = Msg::FailoverVmParameters});

@@ -8,11 +8,11 @@
 namespace CommandLine {
 namespace {
 
-constexpr Common::Guid FallbackVmCommandId =
+constexpr Common::Guid FallbackVMCommandId =
     Common::MakeGuid("B30E4F88-8FBF-4EA7-82AF-B16FA391A307");
 
-struct FallbackVmOptions {
-  explicit FallbackVmOptions(OptionSource& source) : VirtualCenter("vcenter", source) {
+struct FallbackVMOptions {
+  explicit FallbackVMOptions(OptionSource& source) : VirtualCenter("vcenter", source) {
     Consume(source, Vm, ApplyChanges, StartAfterRecovery, Storage, ProvisioningMode, TargetName,
             ResourcePool, Server, VirtualCenter, ApplicationConsistent);
     Vm.Validate();
@@ -40,16 +40,16 @@ struct FallbackVmOptions {
   BoolOption ApplicationConsistent{"application_consistent"};
 };
 
-class FallbackVmCommand final : public CommandWith<FallbackVmOptions> {
+class FallbackVMCommand final : public CommandWith<FallbackVMOptions> {
 public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    Send(target, FallbackVmCommandId, MakeRequest(target), handler);
+    Send(target, FallbackVMCommandId, CreateArgument(target), handler);
   }
 
 private:
-  Replication::FallbackRequest MakeRequest(RemoteAccess& target) const {
+  Replication::FallbackRequest CreateArgument(RemoteAccess& target) const {
     const bool custom = Options.IsCustomLocation();
     Replication::FallbackRequest request;
     Replication::Fallback fallback;
@@ -85,8 +85,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateFallbackVmExecutor() {
-  return MakeExecutorOf<FallbackVmCommand>({.Name = "FallbackVMExecutor",
+std::unique_ptr<Core::Addon> CreateFallbackVMExecutor() {
+  return MakeExecutorOf<FallbackVMCommand>({.Name = "FallbackVMExecutor",
                                             .Words = {"fallback", "vm"},
                                             .Description = Msg::FallbackVmDescription,
                                             .Parameters = Msg::FallbackVmParameters});

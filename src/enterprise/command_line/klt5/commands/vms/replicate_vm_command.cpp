@@ -11,7 +11,7 @@
 namespace CommandLine {
 namespace {
 
-constexpr Common::Guid ReplicateVmCommandId =
+constexpr Common::Guid ReplicateVMCommandId =
     Common::MakeGuid("D0A1935E-05A7-4A14-B2EE-AA4C56DB3358");
 
 /// How the replication uses changed block tracking, from "--cbt_mode" as typed, letter case
@@ -27,8 +27,8 @@ std::uint32_t GetCbtMode(const std::u16string& mode) {
                       Format(Msg::ValueInvalidForParameter, mode, u"cbt_mode"));
 }
 
-struct ReplicateVmOptions {
-  explicit ReplicateVmOptions(OptionSource& source) : VirtualCenter("vcenter", source) {
+struct ReplicateVMOptions {
+  explicit ReplicateVMOptions(OptionSource& source) : VirtualCenter("vcenter", source) {
     Consume(source, Vm, ResourcePool, ProvisioningMode, Storage, ReplicaName, Server, CbtMode,
             VirtualCenter);
     Vm.Validate();
@@ -47,17 +47,17 @@ struct ReplicateVmOptions {
   CommonLocationOption VirtualCenter;
 };
 
-class ReplicateVmCommand final : public CommandWith<ReplicateVmOptions> {
+class ReplicateVMCommand final : public CommandWith<ReplicateVMOptions> {
 public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    Send(target, ReplicateVmCommandId, MakeRequest(target), handler);
+    Send(target, ReplicateVMCommandId, CreateArgument(target), handler);
   }
 
 private:
   /// Resolves all that the options name; a failure is thrown before anything is sent.
-  Replication::ReplicateRequest MakeRequest(RemoteAccess& target) const {
+  Replication::ReplicateRequest CreateArgument(RemoteAccess& target) const {
     Replication::ReplicateRequest request;
     const Common::Guid machine = ResolveVmOption(target, Options.Vm);
     const auto browser = CreateInstanceBrowser(target);
@@ -86,8 +86,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateReplicateVmExecutor() {
-  return MakeExecutorOf<ReplicateVmCommand>({.Name = "ReplicateVMExecutor",
+std::unique_ptr<Core::Addon> CreateReplicateVMExecutor() {
+  return MakeExecutorOf<ReplicateVMCommand>({.Name = "ReplicateVMExecutor",
                                              .Words = {"replicate", "vm"},
                                              .Description = Msg::ReplicateVmDescription,
                                              .Parameters = Msg::ReplicateVmParameters});
