@@ -14,6 +14,7 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
 #include "enterprise/core/addons/addon.h"
@@ -83,6 +84,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
     CreateMoveTapeExecutor,
+    CreateMountVmExecutor,
     CreateReindexVaultExecutor,
     CreateRepackExecutor,
     CreateReplicateBackupExecutor,

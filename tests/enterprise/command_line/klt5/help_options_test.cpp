@@ -119,6 +119,7 @@ const Exception TakenButNotNamed[] = {
     {"validate backup", "network_speed", "the help shows it by its other name, read_speed"},
     {"validate vault", "network_speed", "the help shows it by its other name, read_speed"},
     {"rescan tape", "recreate_meta_cache", Kept},
+    {"mount vm", "address", Machines},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
