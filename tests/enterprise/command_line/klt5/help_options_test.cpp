@@ -62,6 +62,7 @@ const Exception NamedButNotTaken[] = {
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
     {"rescan tape", "recreate_fs_meta_cache", Kept},
+    {"save vm_changes", "arc credentials loc password", Kept},
 };
 
 /// Options that a command takes and that its help text leaves out.
@@ -120,6 +121,10 @@ const Exception TakenButNotNamed[] = {
     {"validate vault", "network_speed", "the help shows it by its other name, read_speed"},
     {"rescan tape", "recreate_meta_cache", Kept},
     {"mount vm", "address", Machines},
+    {"delete vm", "address", Machines},
+    {"delete vm", "vmconfig", Kept},
+    {"save vm_changes", "address", Machines},
+    {"umount vm", "address", Machines},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
