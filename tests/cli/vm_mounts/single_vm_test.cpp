@@ -125,12 +125,15 @@ TEST_F(SingleVm, RefusesAnUncertainMachineAndSendsNothing) {
 TEST_F(SingleVm, HiddenNamesAreLeftOutOfTheHelp) {
   const auto run = Halvcmd("help");
   EXPECT_THAT(run, Succeeded());
-  for (const char* shown : {"\nmount vm\n", "\numount vm\n", "\ndelete vm\n"})
+  for (const char* shown :
+       {"\nmount vm\n", "\numount vm\n", "\ndelete vm\n", "\nfinalize vm_recovery\n"})
     EXPECT_THAT(run.Out, HasSubstr(shown));
   EXPECT_THAT(run.Out, Not(HasSubstr("save vm_changes")));
+  EXPECT_THAT(run.Out, Not(HasSubstr("finalize_vm_recovery")));
 
   const auto full = Halvcmd("help --full");
   EXPECT_THAT(full.Out, HasSubstr("\nsave vm_changes\n"));
+  EXPECT_THAT(full.Out, HasSubstr("\nfinalize_vm_recovery\n"));
 }
 
 }  // namespace

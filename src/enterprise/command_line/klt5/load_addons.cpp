@@ -103,6 +103,8 @@ constexpr AddonFactory AddonFactories[] = {
     CreateValidateBackupExecutor,
     CreateValidateVaultExecutor,
     CreateWaitObjectExecutor,
+    CreateFinalizeVmExecutor,
+    CreateFinalizeVmHiddenExecutor,
     CreateListAccessAccountsExecutor,
     CreateAddAccessAccountExecutor,
     CreateDeleteAccessAccountExecutor,

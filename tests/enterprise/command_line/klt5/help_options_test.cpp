@@ -125,6 +125,8 @@ const Exception TakenButNotNamed[] = {
     {"delete vm", "vmconfig", Kept},
     {"save vm_changes", "address", Machines},
     {"umount vm", "address", Machines},
+    {"finalize vm_recovery", "address", Machines},
+    {"finalize_vm_recovery", "address", Machines},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.

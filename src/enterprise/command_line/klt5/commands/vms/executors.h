@@ -5,6 +5,9 @@
 namespace CommandLine {
 
 std::unique_ptr<Core::Addon> CreateDeleteVmExecutor();
+std::unique_ptr<Core::Addon> CreateFinalizeVmExecutor();
+/// The same command under the one word "finalize_vm_recovery", left out of the help.
+std::unique_ptr<Core::Addon> CreateFinalizeVmHiddenExecutor();
 std::unique_ptr<Core::Addon> CreateMountVmExecutor();
 std::unique_ptr<Core::Addon> CreateSaveVmChangesExecutor();
 std::unique_ptr<Core::Addon> CreateUmountVmExecutor();
