@@ -171,6 +171,7 @@ TEST_F(MountVm, RefusesWhatItCannotFindExactlyAndSendsNothing) {
       {archive + "--vmserver_name=esx", 0x1510019, "Failed to resolve virtual server 'esx'."},
       {archive + "--vmserver_id=5E6C1A00-7D2B-4C8E-9F30-000000000003", 0x1510019,
        "Failed to resolve virtual server '5E6C1A00-7D2B-4C8E-9F30-000000000003'."},
+      {archive + "--vmserver_id=esx1", 0x1512020, "Value 'esx1' is invalid."},
       {archive + "--vmresource_pool=Gold", 0x1512014, "Failed to resolve item 'Gold'."},
       {archive + "--vmid=5E6C1A00-7D2B-4C8E-9F30-000000000003", 0x1510050, "vmid"},
   };

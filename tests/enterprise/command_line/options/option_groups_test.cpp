@@ -81,8 +81,12 @@ TEST(VMOptions, NeedExactlyOneIdentification) {
   EXPECT_EQ(ComplaintOf<VMOption>(""),
             "0x1510038 Parameters 'vmid, vmname, vmconfig' are not defined.");
 
-  EXPECT_EQ(ComplaintOf<VMServerOption>("--vmserver_name=a --vmserver_id=b"),
+  EXPECT_EQ(ComplaintOf<VMServerOption>(
+                "--vmserver_name=a --vmserver_id=316E1DFB-0850-4BF9-91EB-6B80D368C870"),
             "0x151200D Parameters 'vmserver_id, vmserver_name' are mutually exclusive.");
+  EXPECT_EQ(ComplaintOf<VMServerOption>("--vmserver_id=316e1dfb"),
+            "0x1512020 Parameter 'vmserver_id' is invalid. 0x151201F Value '316e1dfb' is invalid. "
+            "0x1510055 Failed to convert string '316e1dfb' to GUID.");
   EXPECT_EQ(ComplaintOf<VMServerOption>("--vmserver_name=a --credentials=u,p"),
             "0x1510050 Parameter 'credentials' is not recognized or not expected.");
   EXPECT_EQ(ComplaintOf<VMServerOptionWithCredentials>("--vmserver_name=a --credentials=u,p"), "");
