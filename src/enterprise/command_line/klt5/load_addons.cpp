@@ -5,12 +5,16 @@
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/catalog/executors.h"
+#include "enterprise/command_line/klt5/commands/content/executors.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/klt5/commands/mounts/executors.h"
+#include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
+#include "enterprise/command_line/klt5/commands/system/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
@@ -35,6 +39,8 @@ constexpr AddonFactory AddonFactories[] = {
     // clang-format off
     Create<KLT5CommandSyntaxAddon>,
     Create<KLT5OptionsParserFactory>,
+    CreateAddStorageNodeExecutor,
+    CreateAddMachineExecutor,
     CreateAttachVaultExecutor,
     CreateCatalogArchiveExecutor,
     CreateCatalogBackupExecutor,
@@ -68,13 +74,20 @@ constexpr AddonFactory AddonFactories[] = {
     CreateExportBackupExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
+    CreateGetLogExecutor,
+    CreateFindNodeExecutor,
+    CreateGetNodeBackupsExecutor,
+    CreateGetNodeChildrenExecutor,
     CreateHelpExecutor,
     CreateInventoryTapeExecutor,
     CreateListActivitiesExecutor,
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
+    CreateListContentExecutor,
     CreateListDisksExecutor,
     CreateListMachineGroupsExecutor,
+    CreateListReplicasExecutor,
+    CreateListMountsExecutor,
     CreateListTapeDrivesExecutor,
     CreateListTapeLibrariesExecutor,
     CreateListTapePoolsExecutor,
@@ -82,9 +95,12 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListTapesExecutor,
     CreateListTasksExecutor,
     CreateListVaultsExecutor,
+    CreateListVmServersExecutor,
+    CreateListVmsExecutor,
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
     CreateMoveTapeExecutor,
+    CreateMountExecutor,
     CreateMountVmExecutor,
     CreateReindexVaultExecutor,
     CreateRepackExecutor,
@@ -98,6 +114,8 @@ constexpr AddonFactory AddonFactories[] = {
     CreateStopRepackExecutor,
     CreateStopTaskExecutor,
     CreateSaveVmChangesExecutor,
+    CreateSysInfoExecutor,
+    CreateUmountExecutor,
     CreateUmountVmExecutor,
     CreateValidateArchiveExecutor,
     CreateValidateBackupExecutor,
@@ -116,6 +134,9 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteHszFilesExecutor,
     CreateResizeHszExecutor,
     CreateStateHsrmExecutor,
+    // After the executors: the add-ons that show what a backup holds.
+    CreateListContentFileAddon,
+    CreateListContentDiskAddon,
     // clang-format on
 };
 
