@@ -64,6 +64,7 @@ const Exception NamedButNotTaken[] = {
     {"rescan tape", "recreate_fs_meta_cache", Kept},
     {"find node", "account backup", Kept},
     {"get node_children", "vault_id", Kept},
+    {"save vm_changes", "arc credentials loc password", Kept},
 };
 
 /// Options that a command takes and that its help text leaves out.
@@ -136,6 +137,13 @@ const Exception TakenButNotNamed[] = {
     {"failover vm", "address", Machines},
     {"fallback vm", "address", Machines},
     {"fallback vm", "start_after_recovery vcenter vmconfig", Kept},
+    {"mount vm", "address", Machines},
+    {"delete vm", "address", Machines},
+    {"delete vm", "vmconfig", Kept},
+    {"save vm_changes", "address", Machines},
+    {"umount vm", "address", Machines},
+    {"finalize vm_recovery", "address", Machines},
+    {"finalize_vm_recovery", "address", Machines},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
