@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/xml/format.h"
 #include "enterprise/common/xml/packet_outline.h"
 #include "enterprise/serialize/error_codes.h"
 #include "messages/serialization.h"
@@ -147,7 +148,7 @@ void PacketStream::Settle() {
 
 bool PacketStream::NextChild() {
   if (HasChild)
-    TakeChild();
+    PassOverChild();
   if (std::exchange(EnteredEmpty, false)) {
     OpenNames.pop_back();
     return false;
@@ -161,11 +162,15 @@ bool PacketStream::NextChild() {
     }
     const bool closes = At(tag + 1) == '/';
     const std::size_t nameStart = tag + (closes ? 2 : 1);
-    std::size_t nameEnd = nameStart;
-    while (!IsNameEnd(At(nameEnd)))
-      ++nameEnd;
-    if (nameEnd == nameStart)
+    // A name is checked as a whole packet's reader checks it, also where it is passed over.
+    if (!Xml::IsNameStart(At(nameStart)))
       ThrowMalformed();
+    std::size_t nameEnd = nameStart + 1;
+    while (!IsNameEnd(At(nameEnd))) {
+      if (!Xml::IsNamePart(Byte(nameEnd)))
+        ThrowMalformed();
+      ++nameEnd;
+    }
     if (closes) {
       if (OpenNames.empty() || From(nameStart).substr(0, nameEnd - nameStart) != OpenNames.back())
         ThrowMalformed();
@@ -221,6 +226,12 @@ std::string_view PacketStream::TakeChild() {
   const std::size_t start = ChildStart;
   Position = end;
   return From(start).substr(0, end - start);
+}
+
+void PacketStream::PassOverChild() {
+  // No reader takes it, so it is checked here, as it would be in a whole packet.
+  if (PacketOutline(TakeChild()).IsEmpty())
+    ThrowMalformed();
 }
 
 void PacketStream::Leave() {

@@ -15,7 +15,8 @@ namespace Serialization {
 /// start tag, or taken whole, as text that a packet reader can parse on its own.
 ///
 /// Bytes that do not form elements, or that end inside one, throw Code::InconsistentMetaInfo. What
-/// lies between two tags is passed over unchecked; a child taken whole is checked by its reader.
+/// lies between two tags is passed over unchecked; a child taken whole is checked by its reader,
+/// and one passed over as a whole packet's reader would check it.
 class PacketStream {
 public:
   /// Gives the next bytes of the packet, which may be empty, or nothing at its end. The bytes must
@@ -64,6 +65,8 @@ private:
   std::size_t SkipMarkup(std::size_t offset);
   /// Where no offset before Position is held any more: drops what lies before it.
   void Settle();
+  /// Takes the child found, which nobody reads.
+  void PassOverChild();
 
   Source Pull;
   // Offsets count from the start of the packet. The bytes at hand are those of the piece that the
