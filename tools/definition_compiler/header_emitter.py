@@ -175,8 +175,10 @@ def _view(out, record):
 
 
 def _view_getter(record, field):
-    """The getter of a field in the record's view. Fields that are stored serialized have none."""
+    """The getter of a field in the record's view. Fields that are stored serialized have none.
+    Each getter keeps where its field stood in the record read last (see record_view.h)."""
     key = f"{cpp.class_name(record)}::{field.name}Key()"
+    at = f"{key}, slot"
     other = ("::Por::OtherKind::Fails" if "strict" in field.modifiers else
              "::Por::OtherKind::Traced" if "traced" in field.modifiers else
              "::Por::OtherKind::Absent")
@@ -185,36 +187,38 @@ def _view_getter(record, field):
     ref = field.type
     match field.storage:
         case "plain" if ref.name == "array":
-            return (f"std::span<const ::Por::Unit> {field.name}() const "
-                    f"{{ return ::Por::RecordView::Elements({key}); }}")
+            result, body = ("std::span<const ::Por::Unit>",
+                            f"return ::Por::RecordView::Elements({at});")
         case "plain" if ref.name in _VIEWED_TEXT:
-            return (f"std::optional<std::u16string_view> {field.name}() const "
-                    f"{{ return ::Por::RecordView::Text({key}, {other}); }}")
+            result, body = ("std::optional<std::u16string_view>",
+                            f"return ::Por::RecordView::Text({at}, {other});")
         case "plain" if ref.name in _VIEWED_BY_REFERENCE:
             kind = _VIEWED_BY_REFERENCE[ref.name]
-            return (f"const {kind}* {field.name}() const "
-                    f"{{ return ::Por::RecordView::Reference<{kind}>({key}, {other}); }}")
+            result, body = (f"const {kind}*",
+                            f"return ::Por::RecordView::Reference<{kind}>({at}, {other});")
         case "plain":
             value = cpp.type_name(ref)
-            return (f"std::optional<{value}> {field.name}() const "
-                    f"{{ return ::Por::RecordView::Value<{value}>({key}, {other}); }}")
+            result, body = (f"std::optional<{value}>",
+                            f"return ::Por::RecordView::Value<{value}>({at}, {other});")
         case "number":
             value, number = cpp.type_name(ref), cpp.builtin(ref.target.underlying)
-            return (f"std::optional<{value}> {field.name}() const {{ const auto number = "
-                    f"::Por::RecordView::Value<{number}>({key}, {other}); "
-                    f"return number ? std::optional({value}(*number)) : std::nullopt; }}")
+            result, body = (f"std::optional<{value}>",
+                            f"const auto number = ::Por::RecordView::Value<{number}>({at}, {other}); "
+                            f"return number ? std::optional({value}(*number)) : std::nullopt;")
         case "nested":
             view = f"{cpp.class_name(ref.target)}View"
-            return f"{view} {field.name}() const {{ return {view}(::Por::RecordView::Property({key})); }}"
+            result, body = view, f"return {view}(::Por::RecordView::Property({at}));"
         case "unit":
             unset = ", ::Por::Unset::Read" if "raw" in field.modifiers else ""
-            return (f"const ::Por::Unit* {field.name}() const "
-                    f"{{ return ::Por::RecordView::Field({key}{unset}); }}")
+            result, body = ("const ::Por::Unit*",
+                            f"return ::Por::RecordView::Field({at}{unset});")
         case "serialized" if ref.name in SEQUENCES and isinstance(ref.arguments[0].target, Record):
-            view = f"{cpp.class_name(ref.arguments[0].target)}View"
-            return (f"::Por::ElementViews<{view}> {field.name}() const "
-                    f"{{ return ::Por::ElementViews<{view}>(::Por::RecordView::Elements({key})); }}")
-    return None
+            view = f"::Por::ElementViews<{cpp.class_name(ref.arguments[0].target)}View>"
+            result, body = view, f"return {view}(::Por::RecordView::Elements({at}));"
+        case _:
+            return None
+    return (f"{result} {field.name}() const {{ static constinit ::Por::FieldSlot slot; "
+            f"{body} }}")
 
 
 def _interface(out, interface):

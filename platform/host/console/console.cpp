@@ -14,18 +14,25 @@ namespace Host {
 namespace {
 
 std::string Encode(std::u16string_view text) {
-  // Nearly every text is plain, and then each unit is its own byte.
-  if (CommandLine::IsPlainText(text))
-    return Common::Narrow(text);
-  return Common::Utf16ToUtf8(CommandLine::MakePrintable(text));
+  std::string bytes;
+  Console::AppendEncoded(bytes, text);
+  return bytes;
 }
 
 }  // namespace
 
+void Console::AppendEncoded(std::string& out, std::u16string_view text) {
+  // Nearly every text is plain, and then each unit is its own byte.
+  if (CommandLine::IsPlainText(text))
+    out.append(text.begin(), text.end());
+  else
+    out += Common::Utf16ToUtf8(CommandLine::MakePrintable(text));
+}
+
 void Console::Print(std::u16string_view text) {
   if (Out.IsTerminal())
     EndStatusLine();
-  Out.Write(Encode(text));
+  Out.WriteInPlace([text](std::string& bytes) { AppendEncoded(bytes, text); });
   EndIfPipeIsClosed();
 }
 

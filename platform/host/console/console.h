@@ -21,6 +21,17 @@ public:
   // Results. A failure to write them is kept, and told by CheckOutput.
 
   void Print(std::u16string_view text);
+  /// Lets `write(std::string&)` append results to the output, as UTF-8 that is already printable:
+  /// what Print would write. For rows, which come in their thousands.
+  template <class Writer>
+  void PrintInPlace(Writer&& write) {
+    if (Out.IsTerminal())
+      EndStatusLine();
+    Out.WriteInPlace(write);
+    EndIfPipeIsClosed();
+  }
+  /// Appends to `out` the bytes that Print writes for `text`.
+  static void AppendEncoded(std::string& out, std::u16string_view text);
   void Flush();
   [[nodiscard]] Common::Error CheckOutput() const;
 

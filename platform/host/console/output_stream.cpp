@@ -22,6 +22,10 @@ OutputStream::OutputStream(int descriptor) : Descriptor(descriptor), Terminal(is
 
 void OutputStream::Write(std::string_view bytes) {
   Buffer.append(bytes);
+  FlushIfDue();
+}
+
+void OutputStream::FlushIfDue() {
   if (Terminal || Buffer.size() >= BufferSize)
     Flush();
 }

@@ -15,12 +15,20 @@ public:
 
   /// Holds the bytes back until there are enough of them, except on a terminal.
   void Write(std::string_view bytes);
+  /// Lets `write` append the bytes to what is held back, with the same effect as Write.
+  template <class Writer>
+  void WriteInPlace(Writer&& write) {
+    write(Buffer);
+    FlushIfDue();
+  }
   void Flush();
 
   /// The errno of the failure; 0 while there is none.
   int GetFailure() const { return Failure; }
 
 private:
+  void FlushIfDue();
+
   const int Descriptor;
   const bool Terminal;
   std::string Buffer;

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/common/characters.h"
 #include "core/common/display_width.h"
 #include "enterprise/command_line/utils/console_text.h"
+#include "platform/host/console/console.h"
 
 namespace Host {
 namespace {
@@ -25,6 +31,77 @@ void AppendEscaped(std::u16string& line, std::u16string_view cell) {
     else
       line += unit;
   }
+}
+
+/// A unit of UTF-16 takes at most so many bytes of UTF-8, and an escape as many.
+constexpr std::size_t MaxBytesOfUnit = 3;
+constexpr char16_t Replacement = u'\uFFFD';
+
+bool IsLead(char16_t unit) {
+  return (unit & 0xFC00) == 0xD800;
+}
+
+bool IsTrail(char16_t unit) {
+  return (unit & 0xFC00) == 0xDC00;
+}
+
+char* PutUtf8(char* out, char32_t point) {
+  if (point < 0x80) {
+    *out++ = static_cast<char>(point);
+  } else if (point < 0x800) {
+    *out++ = static_cast<char>(0xC0 | point >> 6);
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | point >> 12);
+    *out++ = static_cast<char>(0x80 | (point >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | point >> 18);
+    *out++ = static_cast<char>(0x80 | (point >> 12 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (point >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
+  }
+  return out;
+}
+
+/// A raw cell, escaped as AppendEscaped does it and then made printable as the console does it.
+/// A cell's surrogates never pair with another cell's, for a tab stands between them.
+/// Copies the printable ASCII at the front of the units, and returns where it ends.
+const char16_t* PutPlainRun(char*& out, const char16_t* next, const char16_t* end) {
+#if defined(__SSE2__)
+  constexpr std::ptrdiff_t Units = sizeof(__m128i) / sizeof(char16_t);
+  for (; end - next >= Units; next += Units, out += Units) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+    const __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u' ' - 1)),
+                                        _mm_cmplt_epi16(units, _mm_set1_epi16(u'~' + 1)));
+    if (_mm_movemask_epi8(plain) != 0xFFFF)
+      break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+  }
+#endif
+  for (; next != end && *next >= u' ' && *next <= u'~'; ++next)
+    *out++ = static_cast<char>(*next);
+  return next;
+}
+
+char* PutRawCell(char* out, std::u16string_view cell) {
+  // Pointers of our own, since a store through a char* could change any other memory.
+  const char16_t* next = cell.data();
+  const char16_t* const end = next + cell.size();
+  while ((next = PutPlainRun(out, next, end)) != end) {
+    const char16_t unit = *next++;
+    if (unit == u'\t' || unit == u'\n' || unit == u'\r') {
+      *out++ = '\\';
+      *out++ = unit == u'\t' ? 't' : unit == u'\n' ? 'n' : 'r';
+    } else if (IsLead(unit) && next != end && IsTrail(*next)) {
+      out = PutUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (*next++ - 0xDC00));
+    } else if (Common::ControlsTerminal(unit) || IsLead(unit) || IsTrail(unit)) {
+      out = PutUtf8(out, Replacement);
+    } else {
+      out = PutUtf8(out, unit);
+    }
+  }
+  return out;
 }
 
 /// The cell as it will be shown, so that it can be measured.
@@ -65,6 +142,27 @@ std::u16string RawTableFormat::FormatRow(std::span<const std::u16string> cells) 
   }
   line += u'\n';
   return line;
+}
+
+void TableFormat::AppendRow(std::span<const std::u16string> cells, std::string& out) const {
+  Console::AppendEncoded(out, FormatRow(cells));
+}
+
+void RawTableFormat::AppendRow(std::span<const std::u16string> cells, std::string& out) const {
+  // A separator or the line feed after each cell, and a line feed for a row of none.
+  std::size_t size = cells.size() + 1;
+  for (const std::u16string& cell : cells)
+    size += cell.size() * MaxBytesOfUnit;
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  char* end = out.data() + start;
+  for (const std::u16string& cell : cells) {
+    if (&cell != cells.data())
+      *end++ = '\t';
+    end = PutRawCell(end, cell);
+  }
+  *end++ = '\n';
+  out.resize(end - out.data());
 }
 
 AlignedTableFormat::AlignedTableFormat(CommandLine::TableLayout layout)

@@ -15,6 +15,8 @@ public:
 
   virtual std::u16string FormatHead() const = 0;
   virtual std::u16string FormatRow(std::span<const std::u16string> cells) const = 0;
+  /// Appends the row to `out` as the console writes FormatRow's text: printable UTF-8.
+  virtual void AppendRow(std::span<const std::u16string> cells, std::string& out) const;
 };
 
 /// For scripts: no head, one line a row, and a tab between each two cells. A cell's own tabs and
@@ -24,6 +26,8 @@ class RawTableFormat final : public TableFormat {
 public:
   std::u16string FormatHead() const override { return {}; }
   std::u16string FormatRow(std::span<const std::u16string> cells) const override;
+  /// Writes each cell straight into `out`, escaped and printable in one pass.
+  void AppendRow(std::span<const std::u16string> cells, std::string& out) const override;
 };
 
 /// For people: aligned columns under their headers. A cell that is wider than its column goes on

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <type_traits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Common {
 namespace {
@@ -90,18 +96,100 @@ std::uint8_t* PutBytes(std::uint8_t* out, std::uint32_t group) {
   return out;
 }
 
-/// Takes the leading groups that are four plain digits, which is nearly all of any real input.
 template <class Char>
-std::uint8_t* DecodePlainGroups(std::basic_string_view<Char>& text, std::uint8_t* out) {
-  std::basic_string_view<Char> rest = text;
-  for (; rest.size() >= GroupDigits; rest.remove_prefix(GroupDigits)) {
-    const std::uint32_t group = PlaceDigit<0>(rest[0]) | PlaceDigit<1>(rest[1]) |
-                                PlaceDigit<2>(rest[2]) | PlaceDigit<3>(rest[3]);
+std::uint32_t PlaceGroup(const Char* digits) {
+  return PlaceDigit<0>(digits[0]) | PlaceDigit<1>(digits[1]) | PlaceDigit<2>(digits[2]) |
+         PlaceDigit<3>(digits[3]);
+}
+
+#if defined(__x86_64__)
+
+constexpr std::ptrdiff_t BlockDigits = 16;
+constexpr std::ptrdiff_t BlockBytes = 16;
+
+/// Sixteen plain digits at a time, while `end` leaves room for a whole block; the rest is left.
+__attribute__((target("ssse3"))) std::uint8_t* DecodePlainBlocks(const char*& next,
+                                                                 const char* last,
+                                                                 std::uint8_t* out,
+                                                                 const std::uint8_t* end) {
+  // Which ranges of digits the low and the high half of a code can belong to, one bit a range:
+  // '+' and '/', the figures, "A-O" and "a-o", "P-Z" and "p-z". A code is a digit if the halves
+  // share a range.
+  const __m128i lowRanges =
+      _mm_setr_epi8(0xA, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xC, 0x5, 0x4, 0x4, 0x4, 0x5);
+  const __m128i highRanges = _mm_setr_epi8(0, 0, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+  // The value of a digit is its code plus an offset that depends on the high half, but for '/'.
+  const __m128i offsets = _mm_setr_epi8(0, 0, 62 - '+', 52 - '0', -'A', 15 - 'P', 26 - 'a',
+                                        41 - 'p', 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i halves = _mm_set1_epi8(0x0F);
+  const __m128i slashAdjust = _mm_set1_epi8((63 - '/') - (62 - '+'));
+  while (last - next >= BlockDigits && end - out >= BlockBytes) {
+    const __m128i digits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+    const __m128i high = _mm_and_si128(_mm_srli_epi32(digits, 4), halves);
+    const __m128i low = _mm_and_si128(digits, halves);
+    const __m128i ranges =
+        _mm_and_si128(_mm_shuffle_epi8(lowRanges, low), _mm_shuffle_epi8(highRanges, high));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(ranges, _mm_setzero_si128())) != 0)
+      break;
+    const __m128i slashes = _mm_cmpeq_epi8(digits, _mm_set1_epi8('/'));
+    const __m128i values = _mm_add_epi8(_mm_add_epi8(digits, _mm_shuffle_epi8(offsets, high)),
+                                        _mm_and_si128(slashes, slashAdjust));
+    // Two digits into twelve bits, then two of those into the 24 bits of a group, and then the
+    // three bytes of each group in order.
+    const __m128i pairs = _mm_maddubs_epi16(values, _mm_set1_epi32(0x0140'0140));
+    const __m128i groups = _mm_madd_epi16(pairs, _mm_set1_epi32(0x0001'1000));
+    const __m128i bytes = _mm_shuffle_epi8(
+        groups, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    next += BlockDigits;
+    out += BlockBytes / GroupDigits * GroupBytes;
+  }
+  return out;
+}
+
+bool HasBlocks() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+#endif
+
+/// Takes the leading groups that are four plain digits, which is nearly all of any real input:
+/// sixteen digits at a time where the processor can, then two groups at a time, stored as one
+/// word while `end` leaves room for all of it, and then one.
+template <class Char>
+std::uint8_t* DecodePlainGroups(std::basic_string_view<Char>& text, std::uint8_t* out,
+                                const std::uint8_t* end) {
+  constexpr std::ptrdiff_t WordBytes = sizeof(std::uint64_t);
+  constexpr unsigned GroupBits = GroupBytes * 8;
+  const Char* next = text.data();
+  const Char* const last = next + text.size();
+#if defined(__x86_64__)
+  if constexpr (std::is_same_v<Char, char>) {
+    if (HasBlocks())
+      out = DecodePlainBlocks(next, last, out, end);
+  }
+#endif
+  for (; last - next >= static_cast<std::ptrdiff_t>(2 * GroupDigits) && end - out >= WordBytes;
+       next += 2 * GroupDigits) {
+    const std::uint32_t first = PlaceGroup(next);
+    const std::uint32_t second = PlaceGroup(next + GroupDigits);
+    if ((first | second) & NotPlain)
+      break;
+    const std::uint64_t front = std::uint64_t{first} << (64 - GroupBits);
+    std::uint64_t word = front | std::uint64_t{second} << (64 - 2 * GroupBits);
+    if constexpr (std::endian::native == std::endian::little)
+      word = __builtin_bswap64(word);
+    std::memcpy(out, &word, WordBytes);
+    out += 2 * GroupBytes;
+  }
+  for (; last - next >= static_cast<std::ptrdiff_t>(GroupDigits); next += GroupDigits) {
+    const std::uint32_t group = PlaceGroup(next);
     if (group & NotPlain)
       break;
     out = PutBytes(out, group);
   }
-  text = rest;
+  text.remove_prefix(next - text.data());
   return out;
 }
 
@@ -131,7 +219,7 @@ bool DecodeRest(std::basic_string_view<Char> text, std::uint8_t*& out) {
 template <class Char>
 bool Decode(std::basic_string_view<Char> text, std::vector<std::uint8_t>& bytes) {
   bytes.resize(text.size() / GroupDigits * GroupBytes);
-  std::uint8_t* end = DecodePlainGroups(text, bytes.data());
+  std::uint8_t* end = DecodePlainGroups(text, bytes.data(), bytes.data() + bytes.size());
   if (!DecodeRest(text, end))
     return false;
   bytes.resize(end - bytes.data());

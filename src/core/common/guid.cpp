@@ -48,6 +48,27 @@ std::optional<Guid> ReadShaped(std::string_view text) {
   return guid;
 }
 
+template <class Char>
+std::basic_string<Char> FormatGuid(const Guid& guid) {
+  constexpr std::string_view Digits = "0123456789ABCDEF";
+  constexpr unsigned DigitBits = 4;
+  std::basic_string<Char> text(Shape.begin(), Shape.end());
+  std::size_t at = 0;
+  // Fills the next group, or the next part of one, with `count` digits of `value`.
+  const auto put = [&](std::uint32_t value, unsigned count) {
+    if (text[at] == '-')
+      ++at;
+    for (unsigned shift = count * DigitBits; shift > 0; shift -= DigitBits)
+      text[at++] = static_cast<Char>(Digits[value >> (shift - DigitBits) & 0xF]);
+  };
+  put(guid.Data1, 8);
+  put(guid.Data2, 4);
+  put(guid.Data3, 4);
+  for (const std::uint8_t byte : guid.Data4)
+    put(byte, 2);
+  return text;
+}
+
 }  // namespace
 
 Guid CreateGuid() {
@@ -59,27 +80,11 @@ Guid CreateGuid() {
 }
 
 std::string GuidToString(const Guid& guid) {
-  constexpr std::string_view Digits = "0123456789ABCDEF";
-  constexpr unsigned DigitBits = 4;
-  std::string text(Shape);
-  std::size_t at = 0;
-  // Fills the next group, or the next part of one, with `count` digits of `value`.
-  const auto put = [&](std::uint32_t value, unsigned count) {
-    if (text[at] == '-')
-      ++at;
-    for (unsigned shift = count * DigitBits; shift > 0; shift -= DigitBits)
-      text[at++] = Digits[value >> (shift - DigitBits) & 0xF];
-  };
-  put(guid.Data1, 8);
-  put(guid.Data2, 4);
-  put(guid.Data3, 4);
-  for (const std::uint8_t byte : guid.Data4)
-    put(byte, 2);
-  return text;
+  return FormatGuid<char>(guid);
 }
 
 std::u16string GuidToText(const Guid& guid) {
-  return Widen(GuidToString(guid));
+  return FormatGuid<char16_t>(guid);
 }
 
 std::optional<Guid> GuidFromString(std::string_view text) {

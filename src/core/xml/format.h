@@ -6,6 +6,15 @@
 
 namespace Xml {
 
+/// A name of the text form begins with an ASCII letter, '_' or ':', and goes on with those, digits,
+/// '-' and '.'.
+constexpr bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+}
+constexpr bool IsNamePart(char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::string_view LineEnd = "\r\n";
 

@@ -36,8 +36,8 @@ constexpr uint8_t Classify(char c) {
   if (c < ' ')
     return 0;
 
-  const bool startsName = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
-  const bool continuesName = startsName || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  const bool startsName = IsNameStart(c);
+  const bool continuesName = IsNamePart(c);
   const bool plain = c != '<' && c != '&';
   return (startsName ? NameStart : 0) | (continuesName ? NamePart : 0) | (plain ? ContentText : 0) |
          (plain && c != '"' ? DoubleQuotedText : 0) | (plain && c != '\'' ? SingleQuotedText : 0) |

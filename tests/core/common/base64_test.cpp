@@ -31,6 +31,22 @@ TEST(Base64, EncodesAndDecodesEveryLengthOfTail) {
   }
 }
 
+TEST(Base64, DecodesEveryLengthWithABlankAtEveryPlace) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t length = 0; length <= 64; ++length) {
+    const std::string encoded = Narrow(Base64Encode(bytes));
+    EXPECT_EQ(Base64Decode(encoded), bytes) << length;
+    for (std::size_t place = 0; place <= encoded.size(); ++place) {
+      const std::string spaced = encoded.substr(0, place) + '\n' + encoded.substr(place);
+      EXPECT_EQ(Base64Decode(spaced), bytes) << length << " at " << place;
+      std::string broken = encoded;
+      broken.insert(place, 1, place % 2 == 0 ? '-' : '\xE9');
+      EXPECT_FALSE(Base64Decode(broken)) << length << " at " << place;
+    }
+    bytes.push_back(static_cast<std::uint8_t>(length * 37 + 11));
+  }
+}
+
 TEST(Base64, SkipsWhiteSpaceAnywhere) {
   EXPECT_EQ(Base64Decode("Zm9v\r\nY m\tFyIQ= =\r\n"), BytesOf("foobar!"));
   EXPECT_EQ(Base64Decode(" \n"), BytesOf(""));

@@ -1,9 +1,7 @@
-// The input is the reply to the method that it names. What stands between "{{" and "}}" is put
-// into base64 first, so that mutations reach the bytes of units and errors.
+// The input is the reply to the method that it names, with "{{...}}" put into base64 first.
 
 #include <cstdlib>
 
-#include "core/common/base64.h"
 #include "enterprise/common/ipc/binding/request_impl.h"
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
@@ -16,21 +14,6 @@
 #include "tests/support/stubs/stub.h"
 
 namespace {
-
-std::string EncodeMarkedBytes(std::string_view input) {
-  constexpr std::string_view Opening = "{{", Closing = "}}";
-  std::string packet;
-  while (true) {
-    const std::size_t start = input.find(Opening);
-    const std::size_t end = input.find(Closing, start);
-    if (end == input.npos)
-      return packet.append(input);
-    packet += input.substr(0, start);
-    Common::Base64EncodeNarrow(packet,
-                               Fuzz::AsBytes(input.substr(0, end).substr(start + Opening.size())));
-    input.remove_prefix(end + Closing.size());
-  }
-}
 
 /// Reads the reply as a caller does. If the call succeeded, writes the results as a service does.
 template <typename... Arguments>
@@ -67,7 +50,7 @@ void Fuzz::TestOneInput(std::string_view input) {
 
   using namespace Dml::ViewManagement;
   CheckReply(
-      EncodeMarkedBytes(input), ViewManager::OpenStaticView, ViewManager::OpenDynamicView,
+      Fuzz::EncodeMarkedBytes(input), ViewManager::OpenStaticView, ViewManager::OpenDynamicView,
       ViewManager::AcquireUpdates, ViewManager::AddInterest,
       ArchiveManagement::ArchiveManager::GetArchivesInfo,
       ArchiveManagement::ArchiveManager::GetSlicesInfo, DiskManagement::DiskManager::GetView,

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "core/common/base64.h"
 #include "tests/support/isolated_home.h"
 
 int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,4 +21,19 @@ void Fuzz::Require(bool condition, std::string_view promise) {
 
 void Fuzz::TolerateAssertions() {
   setenv("HALVANE_SAFE_ASSERT", "off", 1);
+}
+
+std::string Fuzz::EncodeMarkedBytes(std::string_view input) {
+  constexpr std::string_view Opening = "{{", Closing = "}}";
+  std::string packet;
+  while (true) {
+    const std::size_t start = input.find(Opening);
+    const std::size_t end = input.find(Closing, start);
+    if (end == input.npos)
+      return packet.append(input);
+    packet += input.substr(0, start);
+    Common::Base64EncodeNarrow(packet,
+                               AsBytes(input.substr(0, end).substr(start + Opening.size())));
+    input.remove_prefix(end + Closing.size());
+  }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -39,6 +40,10 @@ auto UnlessRefused(Step step) {
       return std::optional<Result>();
   }
 }
+
+/// The input with whatever stands between "{{" and "}}" put into base64, so that mutations reach
+/// the bytes of units and errors inside a packet.
+std::string EncodeMarkedBytes(std::string_view input);
 
 inline std::span<const std::uint8_t> AsBytes(std::string_view input) {
   return {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()};

@@ -64,6 +64,26 @@ TEST(ActivityView, ViewsANestedRecordAsItStandsAndItsFieldsByTheSameRule) {
   EXPECT_EQ(view.Details().Argument().Restore().VM().Name(), std::nullopt);
 }
 
+TEST(ActivityView, FindsAFieldWhereverItStandsInEachRow) {
+  // Each getter first looks where its field stood in the row before, which these rows change.
+  const Unit rows[] = {
+      Composite{{"ID", Common::Guid{1}}, {"Name", u"first"}, {"State", 2u}},
+      Composite{{"Name", u"second"}},
+      Composite{{"A", 1u}, {"B", 2u}, {"Name", u"third"}, {"State", 4u}},
+      Composite{{"Name", 5u}, {"State", u"6"}},
+      Composite{{"Named", u"no"}, {"Names", u"no"}},
+      Composite{{"A", 1u}, {"B", 2u}, {"Name", u"sixth"}, {"State", 4u}},
+  };
+  const std::optional<std::u16string_view> names[] = {u"first",     u"second",    u"third",
+                                                      std::nullopt, std::nullopt, u"sixth"};
+  const std::optional<std::uint32_t> states[] = {2u,           std::nullopt, 4u,
+                                                 std::nullopt, std::nullopt, 4u};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(ActivityView(rows[i]).Name(), names[i]) << i;
+    EXPECT_EQ(ActivityView(rows[i]).State(), states[i]) << i;
+  }
+}
+
 TEST(ActivityView, ListsTheElementsOfAnArrayOfRecords) {
   const Unit row = Composite{
       {"Details", Composite{{"Sources", Array{Composite{{"ItemPath", u"/etc"}}, Unit(u"odd"),

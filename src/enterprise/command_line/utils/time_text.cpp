@@ -20,9 +20,18 @@ constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
 constexpr double FirstSpanTooLong = 0x1p32;
 constexpr std::u16string_view DateAndTimeShape = u"31.12.2020 23:59:00";
+constexpr std::u16string_view ClockShape = u"23:59:00";
 
 /// Appends the number in decimal, with zeros in front of it up to `width` characters.
 void AppendZeroPadded(std::u16string& out, std::int64_t number, std::size_t width = 2) {
+  constexpr std::int64_t Base = 10;
+  // Days, months, hours, minutes and seconds: what dates and times are mostly made of.
+  if (width == 2 && number >= 0 && number < Base * Base) {
+    const char16_t pair[] = {static_cast<char16_t>(u'0' + number / Base),
+                             static_cast<char16_t>(u'0' + number % Base)};
+    out.append(pair, 2);
+    return;
+  }
   std::array<char, std::numeric_limits<std::int64_t>::digits10 + 2> digits;
   const char* start = digits.data();
   const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
@@ -51,6 +60,7 @@ void AppendClock(std::u16string& out, std::int64_t hours, std::int64_t minutes,
 
 std::u16string ClockText(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
   std::u16string text;
+  text.reserve(ClockShape.size());
   AppendClock(text, hours, minutes, seconds);
   return text;
 }

@@ -1,5 +1,7 @@
 #include "enterprise/common/por/record_view.h"
 
+#include <algorithm>
+
 #include "core/common/trace.h"
 #include "enterprise/common/por/array_utils.h"
 #include "enterprise/common/por/errors.h"
@@ -11,25 +13,22 @@ bool RecordView::IsSet() const {
   return Record && Por::IsSet(*Record);
 }
 
-const Unit* RecordView::Property(Name name) const {
-  const Composite* properties = Record ? Record->AsIf<Composite>() : nullptr;
-  return properties ? properties->Find(name) : nullptr;
+const Unit* RecordView::FindProperty(const Composite& properties, Name name, FieldSlot& slot) {
+  const auto place = std::ranges::find_if(
+      properties, [name](const NamedUnit& property) { return property.Name == name; });
+  if (place == properties.end())
+    return nullptr;
+  slot.Index.store(static_cast<std::uint32_t>(place - properties.begin()),
+                   std::memory_order_relaxed);
+  return &place->Value;
 }
 
-const Unit* RecordView::Field(Name name, Unset unset) const {
-  const Unit* field = Property(name);
-  return field && (unset == Unset::Read || Por::IsSet(*field)) ? field : nullptr;
-}
-
-const Unit* RecordView::Field(Name name, ValueKind kind, OtherKind other, Unset unset) const {
-  const Unit* field = Field(name, unset);
-  if (!field || field->Kind() == kind)
-    return field;
+const Unit* RecordView::OtherKindOf(ValueKind kind, const Unit& field, OtherKind other) {
   switch (other) {
     case OtherKind::Absent:
       break;
     case OtherKind::Fails:
-      Detail::ThrowTypeMismatch(kind, field->Kind());
+      Detail::ThrowTypeMismatch(kind, field.Kind());
     case OtherKind::Traced:
       Common::TraceError(Common::TraceLevel::Warning, Common::Error(Code::UnreadableCell));
       break;
@@ -37,8 +36,8 @@ const Unit* RecordView::Field(Name name, ValueKind kind, OtherKind other, Unset 
   return nullptr;
 }
 
-std::span<const Unit> RecordView::Elements(Name name) const {
-  const Unit* field = Property(name);
+std::span<const Unit> RecordView::Elements(Name name, FieldSlot& slot) const {
+  const Unit* field = Property(name, slot);
   return field ? GetArrayElements(*field) : std::span<const Unit>();
 }
 

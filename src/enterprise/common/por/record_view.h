@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -7,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "enterprise/common/por/set_fields.h"
 #include "enterprise/common/por/unit.h"
 
 // Reading a record's tree in place, as a listing reads the rows of a report.
@@ -24,8 +26,17 @@
 // other, and a Nil value is one of another kind. A nested record is viewed as it stands, set or
 // not, and its own fields follow the same rule; so the view of a field that is absent reads as
 // absent all through.
+//
+// A getter finds its field by name, but first where that field stood in the record it read last:
+// the rows of a report are written alike, so after the first row the name is compared once.
 
 namespace Por {
+
+/// Where a field of a record type stood among the properties of the record read last. It is only a
+/// guess, which is checked against the name; each getter keeps one for its field.
+struct FieldSlot {
+  std::atomic<std::uint32_t> Index{0};
+};
 
 /// How a getter treats a value of another kind than its field's.
 enum class OtherKind : std::uint8_t { Absent, Fails, Traced };
@@ -46,39 +57,73 @@ public:
   const Unit* GetUnit() const { return Record; }
 
 protected:
+  // Each getter passes the slot that it keeps for its field.
+
   /// The property as it stands, set or not. Null when it is missing or the record holds no
   /// properties.
-  const Unit* Property(Name name) const;
+  const Unit* Property(Name name, FieldSlot& slot) const;
   /// The property, when it is set, or whenever it is there if `unset` says so.
-  const Unit* Field(Name name, Unset unset = Unset::Absent) const;
+  const Unit* Field(Name name, FieldSlot& slot, Unset unset = Unset::Absent) const {
+    return Settled(Property(name, slot), unset);
+  }
   /// The property, when it is there by `unset` and of the kind. Another kind is as `other` says.
-  const Unit* Field(Name name, ValueKind kind, OtherKind other, Unset unset) const;
+  const Unit* Field(Name name, FieldSlot& slot, ValueKind kind, OtherKind other,
+                    Unset unset) const {
+    return OfKind(Settled(Property(name, slot), unset), kind, other);
+  }
 
   template <ValueType T>
-  std::optional<T> Value(Name name, OtherKind other, Unset unset = Unset::Absent) const {
-    const Unit* field = Field(name, KindOf<T>, other, unset);
+  std::optional<T> Value(Name name, FieldSlot& slot, OtherKind other,
+                         Unset unset = Unset::Absent) const {
+    const Unit* field = Field(name, slot, KindOf<T>, other, unset);
     return field ? std::optional<T>(*field->AsIf<T>()) : std::nullopt;
   }
 
   /// For the kinds that are costly to copy.
   template <ValueType T>
-  const T* Reference(Name name, OtherKind other, Unset unset = Unset::Absent) const {
-    const Unit* field = Field(name, KindOf<T>, other, unset);
+  const T* Reference(Name name, FieldSlot& slot, OtherKind other,
+                     Unset unset = Unset::Absent) const {
+    const Unit* field = Field(name, slot, KindOf<T>, other, unset);
     return field ? field->AsIf<T>() : nullptr;
   }
 
-  std::optional<std::u16string_view> Text(Name name, OtherKind other,
+  std::optional<std::u16string_view> Text(Name name, FieldSlot& slot, OtherKind other,
                                           Unset unset = Unset::Absent) const {
-    const auto* text = Reference<std::u16string>(name, other, unset);
+    const auto* text = Reference<std::u16string>(name, slot, other, unset);
     return text ? std::optional<std::u16string_view>(*text) : std::nullopt;
   }
 
   /// The elements of an array, set or not; none for a property of another kind.
-  std::span<const Unit> Elements(Name name) const;
+  std::span<const Unit> Elements(Name name, FieldSlot& slot) const;
 
 private:
+  /// The property, unless it is not set and `unset` leaves it out.
+  static const Unit* Settled(const Unit* field, Unset unset) {
+    return field && (unset == Unset::Read || Por::IsSet(*field)) ? field : nullptr;
+  }
+  /// The field, if it is of the kind; otherwise as `other` says.
+  static const Unit* OfKind(const Unit* field, ValueKind kind, OtherKind other) {
+    return !field || field->Kind() == kind ? field : OtherKindOf(kind, *field, other);
+  }
+  static const Unit* OtherKindOf(ValueKind kind, const Unit& field, OtherKind other);
+  /// Finds the property by its name, and keeps its place in `slot`.
+  static const Unit* FindProperty(const Composite& properties, Name name, FieldSlot& slot);
+
   const Unit* Record;
 };
+
+inline const Unit* RecordView::Property(Name name, FieldSlot& slot) const {
+  const Composite* properties = Record ? Record->AsIf<Composite>() : nullptr;
+  if (!properties)
+    return nullptr;
+  const std::uint32_t guess = slot.Index.load(std::memory_order_relaxed);
+  if (guess < properties->size()) {
+    const NamedUnit& property = properties->begin()[guess];
+    if (property.Name == name)
+      return &property.Value;
+  }
+  return FindProperty(*properties, name, slot);
+}
 
 /// The elements of an array, each seen through the view of its record.
 template <class View>

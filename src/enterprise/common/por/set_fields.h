@@ -8,7 +8,8 @@
 namespace Por {
 
 inline bool IsSet(const Unit& field) {
-  return !field.IsNil() && !field.HasTrait(TraitName::Nil);
+  // Most fields have no traits at all.
+  return !field.IsNil() && (field.GetTraits().empty() || !field.HasTrait(TraitName::Nil));
 }
 
 /// Null when the field is missing or not set.

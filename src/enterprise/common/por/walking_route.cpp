@@ -93,7 +93,7 @@ private:
 
 class RouteReader {
 public:
-  explicit RouteReader(Bytes blob) : Input(blob) { OpenProperties.reserve(UsualOpenProperties); }
+  explicit RouteReader(Bytes blob) : Input(blob) {}
 
   void ReadRoot(Unit& root) {
     ReadUnit(root);
@@ -191,19 +191,38 @@ private:
     return name;
   }
 
-  /// Names are UTF-16 here and UTF-8 in a tree. Nearly all are ASCII, whose units narrow in place.
+  /// Names are UTF-16 here and UTF-8 in a tree. Nearly all are ASCII, whose units narrow in place,
+  /// four at a time while they can.
   void ReadName(std::string& name) {
     const Bytes bytes = TakeText();
     const std::size_t count = bytes.size() / sizeof(char16_t);
     name.resize(count);
     char* const out = name.data();
+    constexpr std::size_t Units = sizeof(std::uint64_t) / sizeof(char16_t);
+    constexpr std::uint64_t Lows = 0x0001'0001'0001'0001;
+    constexpr std::uint64_t NotAscii = 0xFF80'FF80'FF80'FF80;
+    constexpr std::uint64_t Highs = 0x8000'8000'8000'8000;
+    std::size_t i = 0;
+    bool plain = true;
+    for (; i + Units <= count; i += Units) {
+      const auto word = Common::LoadLittleEndian<std::uint64_t>(&bytes[i * sizeof(char16_t)]);
+      // A unit above 0x7F, or a NUL, goes the long way.
+      if ((word & NotAscii) != 0 || ((word - Lows) & ~word & Highs) != 0) {
+        plain = false;
+        break;
+      }
+      std::uint64_t packed = word | word >> 8;
+      packed = (packed & 0x0000'FFFF'0000'FFFF) | (packed >> 16 & 0xFFFF'0000);
+      const auto four = static_cast<std::uint32_t>(packed);
+      std::memcpy(out + i, &four, sizeof four);
+    }
     std::uint16_t all = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (; plain && i < count; ++i) {
       const auto unit = Common::LoadLittleEndian<std::uint16_t>(&bytes[i * sizeof(char16_t)]);
       all |= unit | (unit - 1);  // a NUL sets every bit, and so goes the long way
       out[i] = static_cast<char>(unit);
     }
-    if (all >= 0x80) {
+    if (!plain || all >= 0x80) {
       NameText.resize(count);
       std::memcpy(NameText.data(), bytes.data(), bytes.size());
       name = Common::Utf16ToUtf8(NameText);
@@ -279,6 +298,8 @@ private:
   }
 
   void ReadNew(Composite& composite) {
+    if (OpenProperties.capacity() == 0)
+      OpenProperties.reserve(UsualOpenProperties);
     const std::size_t outerCount = OpenProperties.size();
     while (IsAt(Tag::Property))
       OpenProperties.push_back(ReadNamed());

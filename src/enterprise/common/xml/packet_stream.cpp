@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/xml/format.h"
 #include "enterprise/common/xml/packet_outline.h"
 #include "enterprise/serialize/error_codes.h"
 #include "messages/serialization.h"
@@ -10,8 +11,10 @@
 namespace Serialization {
 namespace {
 
-/// Bytes before the current position are dropped once there are so many of them.
+/// Copied bytes before the current position are dropped once there are so many of them.
 constexpr std::size_t DiscardAt = 64 << 10;
+/// A piece is copied so many bytes at a time: more than most elements hold.
+constexpr std::size_t CopiedAtOnce = 4 << 10;
 
 [[noreturn]] void ThrowMalformed() {
   throw Common::Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
@@ -35,12 +38,42 @@ constexpr Markup Skipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"
 
 }  // namespace
 
-bool PacketStream::Has(std::size_t offset) {
-  while (offset >= Bytes.size()) {
-    const std::optional<std::string_view> more = Pull();
-    if (!more)
-      return false;
-    Bytes += *more;
+bool PacketStream::PullPiece() {
+  if (Borrowed) {
+    // The piece goes with the next pull: what is held of it is copied first.
+    Copies.assign(From(Kept));
+    DataStart = Kept;
+    Data = Copies;
+    Borrowed = false;
+  }
+  const std::optional<std::string_view> more = Pull();
+  // The piece before may be gone with this call, even at the end.
+  Piece = more.value_or(std::string_view());
+  PieceStart = End();
+  PieceCopied = 0;
+  if (!more)
+    return false;
+  if (Kept >= End()) {
+    // Nothing at hand is held, so the piece can be read where it lies.
+    Data = Piece;
+    DataStart = PieceStart;
+    PieceCopied = Piece.size();
+    Borrowed = true;
+  }
+  return true;
+}
+
+bool PacketStream::Fetch(std::size_t offset) {
+  while (offset >= End()) {
+    if (Borrowed || PieceCopied == Piece.size()) {
+      if (!PullPiece())
+        return false;
+      continue;
+    }
+    const std::string_view more = Piece.substr(PieceCopied, CopiedAtOnce);
+    PieceCopied += more.size();
+    Copies += more;
+    Data = Copies;
   }
   return true;
 }
@@ -48,21 +81,27 @@ bool PacketStream::Has(std::size_t offset) {
 char PacketStream::At(std::size_t offset) {
   if (!Has(offset))
     ThrowMalformed();
-  return Bytes[offset];
+  return Byte(offset);
 }
 
 std::size_t PacketStream::Find(std::string_view what, std::size_t from) {
   for (;;) {
-    if (const std::size_t found = Bytes.find(what, from); found != std::string::npos)
-      return found;
-    from = std::max(from, Bytes.size() - std::min(Bytes.size(), what.size() - 1));
-    if (!Has(Bytes.size()))
+    if (const std::size_t found = From(from).find(what); found != std::string::npos)
+      return from + found;
+    from = std::max(from, End() - std::min(Data.size(), what.size() - 1));
+    if (!Has(End()))
       ThrowMalformed();
   }
 }
 
 /// The '>' that ends a tag; one inside a quoted attribute value does not.
 std::size_t PacketStream::FindTagEnd(std::size_t from) {
+  // Most tags hold no quotes, and are read in one search for their end.
+  if (const std::size_t end = From(from).find('>'); end != std::string::npos) {
+    const std::string_view tag = From(from).substr(0, end);
+    if (std::ranges::none_of(tag, [](char c) { return c == '<' || c == '"' || c == '\''; }))
+      return from + end;
+  }
   char quote = 0;
   for (std::size_t offset = from;; ++offset) {
     const char c = At(offset);
@@ -80,31 +119,41 @@ std::size_t PacketStream::FindTagEnd(std::size_t from) {
 }
 
 std::size_t PacketStream::SkipMarkup(std::size_t offset) {
-  if (At(offset + 1) != '!' && Bytes[offset + 1] != '?')
+  if (At(offset + 1) != '!' && Byte(offset + 1) != '?')
     return offset;
   for (const Markup& markup : Skipped) {
     Has(offset + markup.Start.size());
-    if (std::string_view(Bytes).substr(offset).starts_with(markup.Start))
+    if (From(offset).starts_with(markup.Start))
       return Find(markup.End, offset + markup.Start.size()) + markup.End.size();
   }
   return offset;
 }
 
-void PacketStream::Discard() {
-  if (Position < DiscardAt && Position * 2 < Bytes.size())
+void PacketStream::Settle() {
+  Kept = Position;
+  if (Borrowed)
     return;
-  Bytes.erase(0, Position);
-  Position = 0;
+  if (Position >= PieceStart && Position <= PieceStart + Piece.size()) {
+    // Back to reading the piece where it lies.
+    Data = Piece.substr(Position - PieceStart);
+    DataStart = Position;
+    PieceCopied = Piece.size();
+    Borrowed = true;
+  } else if (Position - DataStart >= DiscardAt) {
+    Copies.erase(0, Position - DataStart);
+    DataStart = Position;
+    Data = Copies;
+  }
 }
 
 bool PacketStream::NextChild() {
   if (HasChild)
-    TakeChild();
+    PassOverChild();
   if (std::exchange(EnteredEmpty, false)) {
     OpenNames.pop_back();
     return false;
   }
-  Discard();
+  Settle();
   for (;;) {
     const std::size_t tag = Find("<", Position);
     if (const std::size_t after = SkipMarkup(tag); after != tag) {
@@ -113,13 +162,17 @@ bool PacketStream::NextChild() {
     }
     const bool closes = At(tag + 1) == '/';
     const std::size_t nameStart = tag + (closes ? 2 : 1);
-    std::size_t nameEnd = nameStart;
-    while (!IsNameEnd(At(nameEnd)))
-      ++nameEnd;
-    if (nameEnd == nameStart)
+    // A name is checked as a whole packet's reader checks it, also where it is passed over.
+    if (!Xml::IsNameStart(At(nameStart)))
       ThrowMalformed();
+    std::size_t nameEnd = nameStart + 1;
+    while (!IsNameEnd(At(nameEnd))) {
+      if (!Xml::IsNamePart(Byte(nameEnd)))
+        ThrowMalformed();
+      ++nameEnd;
+    }
     if (closes) {
-      if (OpenNames.empty() || Bytes.compare(nameStart, nameEnd - nameStart, OpenNames.back()) != 0)
+      if (OpenNames.empty() || From(nameStart).substr(0, nameEnd - nameStart) != OpenNames.back())
         ThrowMalformed();
       Position = FindTagEnd(nameEnd) + 1;
       OpenNames.pop_back();
@@ -128,8 +181,8 @@ bool PacketStream::NextChild() {
     Position = tag;
     ChildStart = tag;
     ChildTagEnd = FindTagEnd(nameEnd) + 1;
-    ChildIsEmpty = Bytes[ChildTagEnd - 2] == '/';
-    Name.assign(Bytes, nameStart, nameEnd - nameStart);
+    ChildIsEmpty = Byte(ChildTagEnd - 2) == '/';
+    Name.assign(From(nameStart).substr(0, nameEnd - nameStart));
     HasChild = true;
     return true;
   }
@@ -140,7 +193,7 @@ std::uint64_t PacketStream::EnterChild() {
     ThrowMalformed();
   HasChild = false;
   // The start tag alone, closed, is a document whose attributes the outline reads as it would.
-  std::string tag(Bytes, ChildStart, ChildTagEnd - ChildStart);
+  std::string tag(From(ChildStart).substr(0, ChildTagEnd - ChildStart));
   if (!ChildIsEmpty)
     tag.insert(tag.size() - 1, 1, '/');
   const PacketOutline outline(tag);
@@ -167,12 +220,18 @@ std::string_view PacketStream::TakeChild() {
     end = FindTagEnd(tag + 1) + 1;
     if (closes)
       --depth;
-    else if (Bytes[end - 2] != '/')
+    else if (Byte(end - 2) != '/')
       ++depth;
   }
   const std::size_t start = ChildStart;
   Position = end;
-  return std::string_view(Bytes).substr(start, end - start);
+  return From(start).substr(0, end - start);
+}
+
+void PacketStream::PassOverChild() {
+  // No reader takes it, so it is checked here, as it would be in a whole packet.
+  if (PacketOutline(TakeChild()).IsEmpty())
+    ThrowMalformed();
 }
 
 void PacketStream::Leave() {
@@ -188,7 +247,7 @@ void PacketStream::Finish() {
   for (;;) {
     if (!Has(Position))
       return;
-    const char c = Bytes[Position];
+    const char c = Byte(Position);
     if (IsBlank(c)) {
       ++Position;
       continue;
@@ -196,11 +255,11 @@ void PacketStream::Finish() {
     if (c != '<')
       ThrowMalformed();
     const std::size_t after = SkipMarkup(Position);
-    const bool isComment = Bytes.compare(Position, 4, "<!--") == 0;
-    if (after == Position || (!isComment && Bytes[Position + 1] != '?'))
+    const bool isComment = From(Position).starts_with("<!--");
+    if (after == Position || (!isComment && Byte(Position + 1) != '?'))
       ThrowMalformed();
     Position = after;
-    Discard();
+    Settle();
   }
 }
 

@@ -15,10 +15,12 @@ namespace Serialization {
 /// start tag, or taken whole, as text that a packet reader can parse on its own.
 ///
 /// Bytes that do not form elements, or that end inside one, throw Code::InconsistentMetaInfo. What
-/// lies between two tags is passed over unchecked; a child taken whole is checked by its reader.
+/// lies between two tags is passed over unchecked; a child taken whole is checked by its reader,
+/// and one passed over as a whole packet's reader would check it.
 class PacketStream {
 public:
-  /// Gives the next bytes of the packet, which may be empty, or nothing at its end.
+  /// Gives the next bytes of the packet, which may be empty, or nothing at its end. The bytes must
+  /// last until the next call.
   using Source = std::function<std::optional<std::string_view>()>;
 
   explicit PacketStream(Source source) : Pull(std::move(source)) {}
@@ -47,17 +49,40 @@ public:
 
 private:
   /// Makes sure that the byte at `offset` is there; false at the end of the packet.
-  bool Has(std::size_t offset);
+  bool Has(std::size_t offset) { return offset < End() || Fetch(offset); }
+  bool Fetch(std::size_t offset);
+  /// Takes the next piece from the source; false at the end.
+  bool PullPiece();
   char At(std::size_t offset);
+  char Byte(std::size_t offset) const { return Data[offset - DataStart]; }
+  std::size_t End() const { return DataStart + Data.size(); }
+  /// The bytes from `offset` to the end of those at hand.
+  std::string_view From(std::size_t offset) const { return Data.substr(offset - DataStart); }
   std::size_t Find(std::string_view what, std::size_t from);
   std::size_t FindTagEnd(std::size_t from);
   /// Passes over a comment, CDATA, a declaration or an instruction that starts at `offset`, and
   /// returns where it ends; `offset` itself if none starts there.
   std::size_t SkipMarkup(std::size_t offset);
-  void Discard();
+  /// Where no offset before Position is held any more: drops what lies before it.
+  void Settle();
+  /// Takes the child found, which nobody reads.
+  void PassOverChild();
 
   Source Pull;
-  std::string Bytes;
+  // Offsets count from the start of the packet. The bytes at hand are those of the piece that the
+  // source gave last, borrowed while they last, or else copies, when an element began in an
+  // earlier piece: then the current piece is copied a little at a time, as far as is needed.
+  std::string_view Data;
+  std::size_t DataStart = 0;
+  bool Borrowed = false;
+  std::string Copies;
+  std::string_view Piece;
+  std::size_t PieceStart = 0;
+  /// How much of the piece has been copied; all of it, while it is borrowed.
+  std::size_t PieceCopied = 0;
+  /// No offset before this one is held.
+  std::size_t Kept = 0;
+
   std::size_t Position = 0;
   /// The elements entered, from the root inwards.
   std::vector<std::string> OpenNames;

@@ -179,5 +179,19 @@ TEST(WalkingRoute, ATreeReadOverAnotherIsTheTreeAlone) {
   EXPECT_FALSE(reused);
 }
 
+TEST(WalkingRoute, ANameReadOverAnotherOfTheSameSizeIsItsOwn) {
+  // The second of each pair is, in UTF-16, as long as the first one's UTF-8.
+  const std::pair<std::string, std::string> pairs[] = {
+      {"Name", "Nape"}, {"\u00e9", "\u00c3\u00a9"}, {"ab", "\u00e9"}};
+  for (const auto& [first, second] : pairs) {
+    for (const auto& [before, after] : {std::pair(first, second), std::pair(second, first)}) {
+      std::optional<Unit> reused = Unit(Composite{{before, 1u}});
+      const Unit tree = Composite{{after, 2u}};
+      ReadUnitFromBlob(RouteOf(tree), reused);
+      EXPECT_EQ(reused, tree) << after;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Por

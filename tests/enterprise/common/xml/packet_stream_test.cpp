@@ -54,10 +54,25 @@ TEST(PacketStream, WalksTheSameHoweverTheBytesArrive) {
   }
 }
 
+TEST(PacketStream, ChecksAChildThatItPassesOver) {
+  for (const std::string_view document : {"<e><x></y><z/></e>", "<e><x a=1/><z/></e>"}) {
+    SCOPED_TRACE(document);
+    std::string_view rest = document;
+    PacketStream packet([&]() -> std::optional<std::string_view> {
+      return std::exchange(rest, std::string_view());
+    });
+    ASSERT_TRUE(packet.NextChild());
+    packet.EnterChild();
+    ASSERT_TRUE(packet.NextChild());
+    EXPECT_ERROR(Code::InconsistentMetaInfo, packet.NextChild());
+  }
+}
+
 TEST(PacketStream, RefusesWhatIsNoElementOrEndsEarly) {
   for (const std::string_view document :
        {"<e><x></e>", "<e></f>", "<e><x a='<'/></e>", "<e>", "<e></e>text", "<e></e><e></e>", "<>",
-        "<e><x>", "<e><!-- </e>"}) {
+        "<e><x>", "<e><!-- </e>", "<e><1x/></e>", "<e><x\x01/></e>", "<e><\xC3\xA9/></e>",
+        "<e></e\x01>"}) {
     SCOPED_TRACE(document);
     EXPECT_ERROR(Code::InconsistentMetaInfo, Walk(document, 2));
   }

@@ -66,6 +66,25 @@ TEST_F(Views, ARawTableHasOneLineForEachRow) {
             "a\\tb\\r\\nc\tC:\\a long path\uFFFD\n\t\n");
 }
 
+TEST_F(Views, ARawCellIsEscapedAndThenMadePrintable) {
+  const std::pair<std::u16string, std::string> cases[] = {
+      {u"plain ~", "plain ~"},
+      {u"\x7F\x85\x9F\xA0", "\uFFFD\uFFFD\uFFFD\u00A0"},
+      {u"caf\u00E9 \u65E5\uFFFF", "caf\u00E9 \u65E5\uFFFF"},
+      {u"\U0001F600\xDE00\xD83D", "\U0001F600\uFFFD\uFFFD"},
+      {std::u16string(u"a\0b\r", 4), "a\uFFFDb\\r"},
+      {u"user@host", "user@host"},
+      {u"smb://someone:secret@server/share", "smb://someone:*@server/share"},
+      {u"eight or more\tplain units, then \x7F and \u00E9 ones",
+       "eight or more\\tplain units, then \uFFFD and \u00E9 ones"},
+  };
+  for (const auto& [cell, shown] : cases) {
+    // A lone half of a pair at the end of one cell stays alone before the next.
+    EXPECT_EQ(Table(OutputFormat::Raw, {{cell, u"\xDC00x"}}), shown + "\t\uFFFDx\n");
+  }
+  EXPECT_EQ(Table(OutputFormat::Raw, {{u"\xD83D", u"\xDE00"}}), "\uFFFD\t\uFFFD\n");
+}
+
 TEST_F(Views, AnEmptyTableShowsItsHeadOnlyIfItEndsNormally) {
   EXPECT_EQ(Table(OutputFormat::Formatted, {}), Head);
   EXPECT_EQ(Table(OutputFormat::Raw, {}), "");

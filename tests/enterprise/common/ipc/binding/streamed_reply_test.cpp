@@ -119,6 +119,14 @@ TEST(StreamedReply, DeliversTheItemsBeforeAFailure) {
   EXPECT_EQ(unreadable.Outcome.GetCode(), Code::UnreadableReply);
   EXPECT_THAT(unreadable.Delivered, ElementsAre(1, 2));
 
+  // The third's tag is garbled: that ends the list no more than it would a whole packet.
+  std::string misnamed = reply;
+  misnamed.replace(third, 6, "<itex>");
+  PiecedSource garbledTag(misnamed, 5);
+  const Read unended = ReadStreamed(garbledTag);
+  EXPECT_EQ(unended.Outcome.GetCode(), Code::UnreadableReply);
+  EXPECT_THAT(unended.Delivered, ElementsAre(1, 2));
+
   // The third holds no unit: the sink says what that means.
   std::string vacant = reply;
   const std::size_t value = vacant.find("<is_empty>0</is_empty>", third);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/common/format.h"
+#include "core/common/number_text.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/time_text.h"
@@ -45,7 +45,7 @@ struct Course {
 };
 
 std::u16string PercentText(std::int64_t percent) {
-  return Common::Format(u"{0}%", percent);
+  return Common::ToDecimalText(percent) + u'%';
 }
 
 std::u16string GetProgressText(const ActivityView& row, const Course& course) {
@@ -84,13 +84,14 @@ std::u16string ToText(std::optional<std::u16string_view> text) {
   return std::u16string(text.value_or(u""));
 }
 
+/// As Utils::Join joins them, without a text of each.
 std::u16string GetSourcesText(const ActivityDetailsView& details) {
-  std::vector<std::u16string> paths;
+  std::u16string paths;
   for (const auto source : details.Sources()) {
     if (const auto path = source.ItemPath())
-      paths.emplace_back(*path);
+      paths.append(paths.empty() ? u"" : u", ").append(*path);
   }
-  return Utils::Join(paths);
+  return paths;
 }
 
 std::u16string GetRestoredVmText(const ActivityArgumentView& argument) {

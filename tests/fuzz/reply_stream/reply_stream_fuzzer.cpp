@@ -1,0 +1,122 @@
+// The input is a byte that says how to cut the rest into pieces, and then a reply to
+// OpenStaticView or OpenDynamicView, with "{{...}}" put into base64 as in reply_packet. The pull
+// reader walks it piece by piece, and the reply is read as it arrives: each must come out as it
+// does from the whole packet at once.
+
+#include <functional>
+
+#include "core/xml/format.h"
+#include "enterprise/common/ipc/binding/request.h"
+#include "enterprise/common/por/unit.h"
+#include "enterprise/common/xml/packet_stream.h"
+#include "interfaces/dml_view.h"
+#include "tests/fuzz/support/target.h"
+
+namespace {
+
+using namespace Dml::ViewManagement::ViewManager;
+
+/// Hands out the packet in pieces of 0 to 31 bytes, in sizes that the seed picks; all of it at
+/// once for a seed of 0.
+class Pieces final : public Binding::ReplySource {
+public:
+  Pieces(std::string_view packet, std::uint8_t seed) : Packet(packet), State(seed) {}
+
+  std::optional<std::string_view> Next() override {
+    if (Offset == Packet.size())
+      return std::nullopt;
+    constexpr std::uint32_t Multiplier = 1103515245, Increment = 12345, Sizes = 32;
+    State = State * Multiplier + Increment;
+    const std::size_t size = State == Increment ? Packet.size() : (State >> 16) % Sizes;
+    const std::string_view piece = Packet.substr(Offset, size);
+    Offset += piece.size();
+    return piece;
+  }
+  Common::Error GetFailure() const override { return {}; }
+
+private:
+  const std::string_view Packet;
+  std::uint32_t State;
+  std::size_t Offset = 0;
+};
+
+/// What the pull reader finds: elements with an even name are entered and written as name(...),
+/// with their version, the others taken whole; a refusal is its code.
+std::string Walk(std::string_view packet, std::uint8_t seed) {
+  Pieces pieces(packet, seed);
+  Serialization::PacketStream stream([&pieces] { return pieces.Next(); });
+  std::string walk;
+  const std::function<void()> children = [&] {
+    while (stream.NextChild()) {
+      const std::string name = stream.ChildName();
+      if (name.size() % 2 == 0) {
+        walk += name + ':' + std::to_string(stream.EnterChild()) + '(';
+        children();
+        walk += ')';
+      } else {
+        walk += '[' + std::string(stream.TakeChild()) + ']';
+      }
+    }
+  };
+  try {
+    children();
+    stream.Finish();
+  } catch (const Common::Error& error) {
+    walk += '!' + std::to_string(error.GetCode());
+  }
+  return walk;
+}
+
+struct Read {
+  Common::ErrorCode Outcome = 0;
+  std::vector<std::optional<Por::Unit>> Items;
+};
+
+/// Reads the reply whole, or else as it arrives in pieces.
+template <class MakeRequest>
+Read ReadReply(std::string_view packet, std::optional<std::uint8_t> seed, MakeRequest make) {
+  Read read;
+  const Binding::RequestPtr request = make();
+  request->StreamLastResult([&read](Por::Unit* item) {
+    read.Items.push_back(item ? std::optional(*item) : std::nullopt);
+  });
+  Pieces pieces(packet, seed.value_or(0));
+  read.Outcome =
+      (seed ? request->ReadReplyStream(pieces) : request->ReadReplyPacket(packet)).GetCode();
+  return read;
+}
+
+/// The text between two tags is passed over unchecked as the reply arrives, so only a reply that
+/// is read whole must be read so as it arrives.
+template <class MakeRequest>
+void CheckReply(std::string_view packet, std::uint8_t seed, MakeRequest make) {
+  const Read whole = ReadReply(packet, std::nullopt, make);
+  if (whole.Outcome != 0)
+    return;
+  const Read streamed = ReadReply(packet, seed, make);
+  Fuzz::Require(streamed.Outcome == 0, "a reply read whole is read as it arrives");
+  Fuzz::Require(whole.Items == streamed.Items, "it gives the same items either way");
+}
+
+}  // namespace
+
+void Fuzz::TestOneInput(std::string_view input) {
+  TolerateAssertions();  // An unknown value of an enumeration fails one.
+  if (input.empty())
+    return;
+  const auto seed = static_cast<std::uint8_t>(input.front());
+  const std::string packet = EncodeMarkedBytes(input.substr(1));
+  Require(Walk(packet, seed) == Walk(packet, 0), "the pieces make no difference to the walk");
+  // Replies travel as text. A whole packet's reader also takes the binary form of a document, which
+  // the reader of a reply as it arrives refuses.
+  if (packet.starts_with(Xml::BinaryMagic))
+    return;
+
+  std::vector<Por::SharedUnit> snapshot;
+  std::uint32_t view = 0;
+  if (packet.find(OpenStaticView.Descriptor.ReplyElement()) != packet.npos) {
+    CheckReply(packet, seed, [&] { return MakeOpenStaticViewRequest({}, snapshot); });
+  } else {
+    CheckReply(packet, seed, [&] { return MakeOpenDynamicViewRequest({}, view, snapshot); });
+  }
+}
