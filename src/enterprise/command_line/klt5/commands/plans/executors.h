@@ -1,0 +1,9 @@
+#pragma once
+
+#include "enterprise/core/addons/addon.h"
+
+namespace CommandLine {
+
+std::unique_ptr<Core::Addon> CreateListPlansExecutor();
+
+}  // namespace CommandLine
