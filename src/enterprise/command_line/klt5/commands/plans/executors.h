@@ -5,5 +5,8 @@
 namespace CommandLine {
 
 std::unique_ptr<Core::Addon> CreateListPlansExecutor();
+std::unique_ptr<Core::Addon> CreateEnablePlanExecutor();
+std::unique_ptr<Core::Addon> CreateDisablePlanExecutor();
+std::unique_ptr<Core::Addon> CreateDeletePlanExecutor();
 
 }  // namespace CommandLine
