@@ -25,6 +25,14 @@ public:
     return Service.GetAccessPoint();
   }
 
+  Binding::RestResponse SendRestRequest(const Binding::RestRequest& request) override {
+    return Service.GetAccessPoint()->SendRest(Binding::RestMethod::Get, request, nullptr);
+  }
+  Binding::RestResponse SendRestFileRequest(const Binding::RestRequest& request,
+                                            const Binding::RestFilePart& file) override {
+    return Service.GetAccessPoint()->SendRest(Binding::RestMethod::Post, request, &file);
+  }
+
   Common::Guid GetBrowsingSessionId() const override { return BrowsingSessionId; }
   Common::Guid GetOwnerId() override;
 

@@ -21,6 +21,11 @@ public:
   CommandLine::ReportAccess& GetReportAccess() override { Refuse(); }
   CommandLine::ItemProvider& GetItemProvider() override { Refuse(); }
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override { Refuse(); }
+  Binding::RestResponse SendRestRequest(const Binding::RestRequest&) override { Refuse(); }
+  Binding::RestResponse SendRestFileRequest(const Binding::RestRequest&,
+                                            const Binding::RestFilePart&) override {
+    Refuse();
+  }
   Common::Guid GetBrowsingSessionId() const override { return {}; }
   Common::Guid GetOwnerId() override { return {}; }
 

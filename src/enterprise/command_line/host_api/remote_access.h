@@ -5,10 +5,7 @@
 #include "core/common/guid.h"
 #include "enterprise/command_line/host_api/report_access.h"
 #include "enterprise/command_line/host_api/request_target.h"
-
-namespace Binding {
-class AccessPoint;
-}
+#include "enterprise/common/ipc/access/access_point.h"
 
 namespace CommandLine {
 
@@ -30,6 +27,13 @@ public:
   virtual ItemProvider& GetItemProvider() = 0;
   /// The connection itself, for proxies. Throws Common::Error.
   virtual std::shared_ptr<Binding::AccessPoint> GetAccessPoint() = 0;
+
+  /// A GET of a path of the service's REST interface, on the target's own connection. Every status
+  /// comes back; a failure to get one is thrown as Common::Error.
+  virtual Binding::RestResponse SendRestRequest(const Binding::RestRequest& request) = 0;
+  /// The same as a POST that uploads the file.
+  virtual Binding::RestResponse SendRestFileRequest(const Binding::RestRequest& request,
+                                                    const Binding::RestFilePart& file) = 0;
 
   /// The same for all that is asked of this target in this run, and for no other.
   virtual Common::Guid GetBrowsingSessionId() const = 0;
