@@ -21,6 +21,8 @@ constexpr char Usage[] =
     "         Serves ten vaults and so many activities, also over TLS. Prints the port.\n"
     "       bench_service slots <socket> <slots>\n"
     "         Serves a tape library of so many slots, each holding a tape.\n"
+    "       bench_service plans <socket> <tasks>\n"
+    "         Serves so many tasks, each made by a plan of its own, and those plans.\n"
     "       bench_service idle <socket> <seconds>\n"
     "         Prints the id of an activity that ends after being followed for so long, and then\n"
     "         the time of its end, in nanoseconds since 1970.\n";
@@ -52,6 +54,14 @@ void ServeTapeSlots(const char* socket, std::uint32_t slotCount) {
   AwaitEndOfInput();
 }
 
+void ServePlans(const char* socket, std::uint32_t taskCount) {
+  Fake::FakeService service;
+  Bench::ServePlans(service, taskCount);
+  service.ListenOnSocket(socket);
+  Tell("listening");
+  AwaitEndOfInput();
+}
+
 void ServeIdleActivity(const char* socket, std::chrono::seconds duration) {
   Fake::FakeService service;
   Fake::Activities work(service, Fake::DataModel(service));
@@ -74,6 +84,8 @@ int main(int argc, char** argv) try {
     ServeLists(argv[2], std::stoul(argv[3]));
   } else if (mode == "slots") {
     ServeTapeSlots(argv[2], std::stoul(argv[3]));
+  } else if (mode == "plans") {
+    ServePlans(argv[2], std::stoul(argv[3]));
   } else if (mode == "idle") {
     ServeIdleActivity(argv[2], std::chrono::seconds(std::stoul(argv[3])));
   } else {

@@ -16,9 +16,12 @@ from pathlib import Path
 VAULTS = 10
 SLOTS = 1000
 FEW_SLOTS = 100
+# Each task has a plan of its own, and each plan one protection: n + 1 report reads.
+PLANS = 1000
+FEW_PLANS = 100
 IDLE_SECONDS = 10
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-)", re.MULTILINE)
+ROW = re.compile(rb"^(vault-|Backing up|slot-|task-|plan-)", re.MULTILINE)
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 
@@ -54,6 +57,11 @@ def list_works(programs, folder, port):
 
     activities = halvcmd("list", "activities", "--output=raw")
     slots = halvcmd("list", "tape_slots", "--output=raw")
+    tasks = halvcmd("list", "tasks", "--output=raw")
+    plans = halvcmd("list", "plans", "--output=raw")
+
+    def served(socket, command, rows):
+        return Work(["env", f"HALVANE_SOCKET={folder / socket}", *command], rows)
     return {
         "floor": Work([str(programs / "floor")]),
         "help": Work(halvcmd("help")),
@@ -63,6 +71,10 @@ def list_works(programs, folder, port):
         "more rows": Work(["env", f"HALVANE_SOCKET={folder / 'large'}", *activities], 100_000),
         "slots": Work(["env", f"HALVANE_SOCKET={folder / 'slots'}", *slots], SLOTS),
         "few slots": Work(["env", f"HALVANE_SOCKET={folder / 'few slots'}", *slots], FEW_SLOTS),
+        "tasks": served("plans", tasks, PLANS),
+        "few tasks": served("few plans", tasks, FEW_PLANS),
+        "plans": served("plans", plans, PLANS),
+        "few plans": served("few plans", plans, FEW_PLANS),
         "short batch": batch(100),
         "batch": batch(1000),
     }
@@ -94,11 +106,12 @@ def measure_lists(programs, folder):
     with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], 10_000) as small,
           serve(programs, "lists", folder / "large", 100_000) as large,
           serve(programs, "slots", folder / "slots", SLOTS) as slots,
-          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots):
+          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots,
+          serve(programs, "plans", folder / "plans", PLANS) as plans,
+          serve(programs, "plans", folder / "few plans", FEW_PLANS) as few_plans):
         works = list_works(programs, folder, port=next(small))
-        next(large)
-        next(slots)
-        next(few_slots)
+        for told in (large, slots, few_slots, plans, few_plans):
+            next(told)
         for work in works.values():
             measure_memory(work, folder)
         measure_times(works, folder)
@@ -130,6 +143,11 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
     def line(title, work, speed="", memory=""):
         return [title, speed, memory, f"{work.ms:.1f}", f"{work.cpu_ms:.1f}", f"{work.mb:.1f}"]
 
+    def linear(title, work, few):
+        """n + 1 report reads: ten times the rows take at most twelve times as long."""
+        return line(title, work, against(work.ms / few.ms, 12, f"times {FEW_PLANS}"),
+                    against(work.mb - few.mb, 2, f"MB more than {FEW_PLANS}"))
+
     def limited(title, work, floors, mb):
         return line(title, work, against(work.ms / floor.ms, floors, "floors"),
                     against(work.mb, mb, "MB"))
@@ -150,6 +168,8 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
              against(works["slots"].ms / SLOTS / floor.ms, 0.25, "floors a slot"),
              against(works["slots"].mb - works["few slots"].mb, MEMORY_NOISE_MB,
                      f"MB more than {FEW_SLOTS}")),
+        *(linear(f"list {name}, {PLANS:,} rows with a plan each", works[name],
+                 works[f"few {name}"]) for name in ("tasks", "plans")),
         [f"following an idle activity for {IDLE_SECONDS} s", against(idle_cpu_ms, 50, "ms of CPU")],
         ["its end, after the activity's", against(idle_delay_ms, 50, "ms")],
     ]

@@ -1,8 +1,8 @@
 #include "core/common/credentials.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/host_api/file_opener.h"
+#include "enterprise/command_line/klt5/commands/plans/exchange/plan_exchange.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
-#include "enterprise/command_line/klt5/commands/plans/plan_exchange.h"
 #include "enterprise/command_line/options/location_option.h"
 #include "enterprise/command_line/options/value_options.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
@@ -56,13 +56,22 @@ public:
   }
 };
 
+/// Of the commands, the one that is said to speak to a REST interface. The host needs not know.
+class ExportPlanExecutor final : public ExecutorOf<ExportPlanCommand> {
+public:
+  using ExecutorOf::ExecutorOf;
+
+  bool UsesRestInterface() const override { return true; }
+};
+
 }  // namespace
 
 std::unique_ptr<Core::Addon> CreateExportPlanExecutor() {
-  return MakeExecutorOf<ExportPlanCommand>({.Name = "ExportPlanExecutor",
-                                            .Words = {"export", "plan"},
-                                            .Description = Msg::ExportPlanDescription,
-                                            .Parameters = Msg::ExportPlanParameters});
+  return std::make_unique<ExportPlanExecutor>(
+      ExecutorInfo{.Name = "ExportPlanExecutor",
+                   .Words = {"export", "plan"},
+                   .Description = Msg::ExportPlanDescription,
+                   .Parameters = Msg::ExportPlanParameters});
 }
 
 }  // namespace CommandLine

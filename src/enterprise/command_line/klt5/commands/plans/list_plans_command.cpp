@@ -48,7 +48,7 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     const bool centralized = target.IsCentralizedTarget();
-    const auto report = Dml::MakeViewSpec(MakePlansPattern(centralized));
+    const auto report = Dml::MakeViewSpec(MakePlansQuery(centralized));
     // A management server's plans are listed as they are: the filters are checked, not applied.
     if (centralized) {
       PrintReport<CentralizedPlanRowView>(GetViewFactory(), u"plan", CentralizedColumns, target,

@@ -123,10 +123,16 @@ Por::Unit MakeProtectionPattern(OptionSource& source) {
   return pattern;
 }
 
-Por::Unit MakePlansPattern(bool onManagementServer) {
+Por::Unit MakePlansQuery(bool onManagementServer) {
   Por::Unit pattern = Por::MakePattern(ProtectionPlan::TypeName());
   if (onManagementServer)
     pattern[ProtectionPlan::OriginKey()] = CentralizedOrigin;
+  return pattern;
+}
+
+Por::Unit MakeProtectionsQuery(const Por::Unit& protections, const Common::Guid& plan) {
+  Por::Unit pattern = protections;
+  pattern[Protection::PlanIDKey()] = plan;
   return pattern;
 }
 
@@ -143,10 +149,8 @@ PlanInformation BuildPlanInformation(const Gtob::Dto::Plain::ManagedPlanRowView&
   info.Guid = Common::GuidToText(*id);
 
   const auto formatTime = utc ? Utils::FormatDateTimeUtc : Utils::FormatDateTime;
-  Por::Unit pattern = protections;
-  pattern[Protection::PlanIDKey()] = *id;
   target.GetReportAccess()
-      .ReadReport(Dml::MakeViewSpec(pattern),
+      .ReadReport(Dml::MakeViewSpec(MakeProtectionsQuery(protections, *id)),
                   [&](const Por::Unit& row) {
                     const ProtectionView protection(row);
                     info.Found = true;

@@ -29,7 +29,10 @@ std::vector<std::uint32_t> StringToProtectionStatuses(std::u16string_view word);
 Por::Unit MakeProtectionPattern(OptionSource& source);
 
 /// The plans of the target; on a management server only those that were made there.
-Por::Unit MakePlansPattern(bool onManagementServer);
+Por::Unit MakePlansQuery(bool onManagementServer);
+
+/// The protections of one plan that the pattern of MakeProtectionPattern selects.
+Por::Unit MakeProtectionsQuery(const Por::Unit& protections, const Common::Guid& plan);
 
 /// The cells of a plan's row. A text is empty when nothing tells it.
 struct PlanInformation {
