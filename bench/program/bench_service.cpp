@@ -46,17 +46,11 @@ void ServeLists(const char* socket, std::uint32_t activityCount) {
   AwaitEndOfInput();
 }
 
-void ServeTapeSlots(const char* socket, std::uint32_t slotCount) {
+/// Serves what `prepare` makes of so many rows.
+void ServeRows(const char* socket, void (*prepare)(Fake::FakeService&, std::uint32_t),
+               std::uint32_t count) {
   Fake::FakeService service;
-  Bench::ServeTapeSlots(service, slotCount);
-  service.ListenOnSocket(socket);
-  Tell("listening");
-  AwaitEndOfInput();
-}
-
-void ServePlans(const char* socket, std::uint32_t taskCount) {
-  Fake::FakeService service;
-  Bench::ServePlans(service, taskCount);
+  prepare(service, count);
   service.ListenOnSocket(socket);
   Tell("listening");
   AwaitEndOfInput();
@@ -83,9 +77,9 @@ int main(int argc, char** argv) try {
   if (mode == "lists") {
     ServeLists(argv[2], std::stoul(argv[3]));
   } else if (mode == "slots") {
-    ServeTapeSlots(argv[2], std::stoul(argv[3]));
+    ServeRows(argv[2], Bench::ServeTapeSlots, std::stoul(argv[3]));
   } else if (mode == "plans") {
-    ServePlans(argv[2], std::stoul(argv[3]));
+    ServeRows(argv[2], Bench::ServePlans, std::stoul(argv[3]));
   } else if (mode == "idle") {
     ServeIdleActivity(argv[2], std::chrono::seconds(std::stoul(argv[3])));
   } else {

@@ -1,5 +1,6 @@
 #include "tests/cli/support/cli_test.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/common/number_text.h"
@@ -45,6 +46,17 @@ RunResult CliTest::Halvcmd(std::string_view arguments, const Launch& launch) con
 
 Process CliTest::Start(std::string_view arguments, const Launch& launch) const {
   return Process(MakeCommandLine(arguments), Folder.Path(), launch);
+}
+
+std::string FirstCells(std::string_view rows) {
+  std::string cells;
+  while (!rows.empty()) {
+    const std::size_t end = std::min(rows.find('\n'), rows.size());
+    const std::string_view row = rows.substr(0, end);
+    cells += row.substr(0, row.find('\t'));
+    rows.remove_prefix(std::min(end + 1, rows.size()));
+  }
+  return cells;
 }
 
 testing::Matcher<const RunResult&> Succeeded() {

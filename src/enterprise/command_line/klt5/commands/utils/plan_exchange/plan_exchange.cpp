@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/plans/exchange/plan_exchange.h"
+#include "enterprise/command_line/klt5/commands/utils/plan_exchange/plan_exchange.h"
 
 #include <exception>
 
@@ -7,7 +7,7 @@
 
 #include "core/common/error_bytes.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/klt5/commands/plans/exchange/plan_error_codes.h"
+#include "enterprise/command_line/klt5/commands/utils/plan_exchange/plan_error_codes.h"
 
 namespace CommandLine {
 namespace {

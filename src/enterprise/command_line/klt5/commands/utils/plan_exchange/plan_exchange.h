@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/common/ipc/access/access_point.h"
 
 // What export plan and import plan share: the answers of the services' REST paths, and the JSON
 // of a plan.
