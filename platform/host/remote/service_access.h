@@ -24,6 +24,7 @@ public:
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override {
     return Service.GetAccessPoint();
   }
+  Dml::PostOffice& GetPostOffice() override { return Service.GetPostOffice(); }
 
   Binding::RestResponse SendRestRequest(const Binding::RestRequest& request) override {
     return Service.GetAccessPoint()->SendRest(Binding::RestMethod::Get, request, nullptr);

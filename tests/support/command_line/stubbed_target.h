@@ -21,6 +21,7 @@ public:
   CommandLine::ReportAccess& GetReportAccess() override { Refuse(); }
   CommandLine::ItemProvider& GetItemProvider() override { Refuse(); }
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override { Refuse(); }
+  Dml::PostOffice& GetPostOffice() override { Refuse(); }
   Binding::RestResponse SendRestRequest(const Binding::RestRequest&) override { Refuse(); }
   Binding::RestResponse SendRestFileRequest(const Binding::RestRequest&,
                                             const Binding::RestFilePart&) override {

@@ -7,6 +7,10 @@
 #include "enterprise/command_line/host_api/request_target.h"
 #include "enterprise/common/ipc/access/access_point.h"
 
+namespace Dml {
+class PostOffice;
+}
+
 namespace CommandLine {
 
 class ItemProvider;
@@ -27,6 +31,9 @@ public:
   virtual ItemProvider& GetItemProvider() = 0;
   /// The connection itself, for proxies. Throws Common::Error.
   virtual std::shared_ptr<Binding::AccessPoint> GetAccessPoint() = 0;
+  /// The views of the service's data model, the same that its items and activities come through,
+  /// for a command that follows a view of its own. Throws Common::Error.
+  virtual Dml::PostOffice& GetPostOffice() = 0;
 
   /// A GET of a path of the service's REST interface, on the target's own connection. Every status
   /// comes back; a failure to get one is thrown as Common::Error.

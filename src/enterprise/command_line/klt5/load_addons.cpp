@@ -4,16 +4,22 @@
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/catalog/executors.h"
+#include "enterprise/command_line/klt5/commands/content/executors.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/klt5/commands/mounts/executors.h"
+#include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
+#include "enterprise/command_line/klt5/commands/system/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
 #include "enterprise/core/addons/addon.h"
@@ -34,7 +40,14 @@ constexpr AddonFactory AddonFactories[] = {
     // clang-format off
     Create<KLT5CommandSyntaxAddon>,
     Create<KLT5OptionsParserFactory>,
+    CreateAddStorageNodeExecutor,
+    CreateAddMachineExecutor,
     CreateAttachVaultExecutor,
+    CreateCatalogArchiveExecutor,
+    CreateCatalogBackupExecutor,
+    CreateCatalogVaultExecutor,
+    CreateCatalogDeleteVaultExecutor,
+    CreateCatalogDeleteArchiveExecutor,
     CreateChangeTapePoolExecutor,
     CreateCloneDiskExecutor,
     CreateChangeArchivePasswordExecutor,
@@ -65,15 +78,22 @@ constexpr AddonFactory AddonFactories[] = {
     CreateExportPlanExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
+    CreateGetLogExecutor,
+    CreateFindNodeExecutor,
+    CreateGetNodeBackupsExecutor,
+    CreateGetNodeChildrenExecutor,
     CreateHelpExecutor,
     CreateImportPlanExecutor,
     CreateInventoryTapeExecutor,
     CreateListActivitiesExecutor,
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
+    CreateListContentExecutor,
     CreateListDisksExecutor,
     CreateListMachineGroupsExecutor,
     CreateListPlansExecutor,
+    CreateListReplicasExecutor,
+    CreateListMountsExecutor,
     CreateListTapeDrivesExecutor,
     CreateListTapeLibrariesExecutor,
     CreateListTapePoolsExecutor,
@@ -81,9 +101,12 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListTapesExecutor,
     CreateListTasksExecutor,
     CreateListVaultsExecutor,
+    CreateListVmServersExecutor,
+    CreateListVmsExecutor,
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
     CreateMoveTapeExecutor,
+    CreateMountExecutor,
     CreateReindexVaultExecutor,
     CreateRepackExecutor,
     CreateReplicateBackupExecutor,
@@ -95,6 +118,8 @@ constexpr AddonFactory AddonFactories[] = {
     CreateStopActivityExecutor,
     CreateStopRepackExecutor,
     CreateStopTaskExecutor,
+    CreateSysInfoExecutor,
+    CreateUmountExecutor,
     CreateValidateArchiveExecutor,
     CreateValidateBackupExecutor,
     CreateValidateVaultExecutor,
@@ -110,6 +135,9 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteHszFilesExecutor,
     CreateResizeHszExecutor,
     CreateStateHsrmExecutor,
+    // After the executors: the add-ons that show what a backup holds.
+    CreateListContentFileAddon,
+    CreateListContentDiskAddon,
     // clang-format on
 };
 
