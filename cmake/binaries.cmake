@@ -20,7 +20,8 @@ set(exports ${PROJECT_SOURCE_DIR}/src/enterprise/command_line/klt5/exports.map)
 halvane_objects_of(command_set command_set_objects)
 add_library(klt5cli MODULE ${command_set_objects})
 set_target_properties(klt5cli PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${exports})
-target_link_libraries(klt5cli PRIVATE halvane_runtime)
+# jsoncpp only for the plan commands, which exchange JSON with the services.
+target_link_libraries(klt5cli PRIVATE halvane_runtime JsonCpp::JsonCpp)
 target_link_options(klt5cli PRIVATE LINKER:--version-script=${exports})
 
 # The program finds the runtime by its own place, and the command set beside the runtime. So the

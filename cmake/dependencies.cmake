@@ -5,6 +5,7 @@ find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
 find_package(Threads REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(OpenSSL 3 REQUIRED)
+find_package(jsoncpp 1.9 REQUIRED)
 
 if(BUILD_TESTING)
   enable_testing()

@@ -25,6 +25,8 @@ constexpr char Usage[] =
     "         Serves an archive whose backup has a folder of so many files.\n"
     "       bench_service slots <socket> <slots>\n"
     "         Serves a tape library of so many slots, each holding a tape.\n"
+    "       bench_service plans <socket> <tasks>\n"
+    "         Serves so many tasks, each made by a plan of its own, and those plans.\n"
     "       bench_service vms <socket> <machines>\n"
     "         Serves so many virtual machines, as an agent lists them.\n"
     "       bench_service logs <socket> <rows>\n"
@@ -108,6 +110,8 @@ int main(int argc, char** argv) try {
     ServePrepared(argv[2], Bench::ServeFolder, std::stoul(argv[3]));
   } else if (mode == "slots") {
     ServePrepared(argv[2], Bench::ServeTapeSlots, std::stoul(argv[3]));
+  } else if (mode == "plans") {
+    ServePrepared(argv[2], Bench::ServePlans, std::stoul(argv[3]));
   } else if (mode == "vms") {
     ServePrepared(argv[2], Bench::PrepareVirtualMachines, std::stoul(argv[3]));
   } else if (mode == "logs") {

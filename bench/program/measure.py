@@ -19,11 +19,14 @@ FILES = 10_000
 FEW_SLOTS = 100
 MACHINES = 10_000
 MORE_MACHINES = 100_000
+# Each task has a plan of its own, and each plan one protection: n + 1 report reads.
+PLANS = 1000
+FEW_PLANS = 100
 IDLE_SECONDS = 10
 LOG_ROWS = 100_000
 FEW_LOG_ROWS = 1000
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-)", re.MULTILINE)
+ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-|task-|plan-)", re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
 # The peaks of two runs of one command differ by up to so much.
@@ -66,6 +69,12 @@ def list_works(programs, folder, port):
     machines = halvcmd("list", "vms", "--output=raw")
     content = halvcmd("list", "content", "--output=raw", "--loc=/srv/vault", "--arc=docs",
                       "--content_path=/srv", "--recreate_archive_meta=false")
+    tasks = halvcmd("list", "tasks", "--output=raw")
+    plans = halvcmd("list", "plans", "--output=raw")
+
+    def served(socket, command, rows):
+        return Work(["env", f"HALVANE_SOCKET={folder / socket}", *command], rows)
+
     return {
         "floor": Work([str(programs / "floor")]),
         "help": Work(halvcmd("help")),
@@ -79,6 +88,10 @@ def list_works(programs, folder, port):
         "more machines": Work(["env", f"HALVANE_SOCKET={folder / 'more vms'}", *machines],
                               MORE_MACHINES),
         "content": Work(["env", f"HALVANE_SOCKET={folder / 'content'}", *content], FILES),
+        "tasks": served("plans", tasks, PLANS),
+        "few tasks": served("few plans", tasks, FEW_PLANS),
+        "plans": served("plans", plans, PLANS),
+        "few plans": served("few plans", plans, FEW_PLANS),
         "short batch": batch(100),
         "batch": batch(1000),
     }
@@ -123,9 +136,12 @@ def measure_lists(programs, folder):
           serve(programs, "vms", folder / "more vms", MORE_MACHINES) as more_machines,
           serve(programs, "logs", folder / "log", LOG_ROWS) as log,
           serve(programs, "logs", folder / "short_log", FEW_LOG_ROWS) as short_log,
-          serve(programs, "content", folder / "content", FILES) as content):
+          serve(programs, "content", folder / "content", FILES) as content,
+          serve(programs, "plans", folder / "plans", PLANS) as plans,
+          serve(programs, "plans", folder / "few plans", FEW_PLANS) as few_plans):
         works = list_works(programs, folder, port=next(small))
-        for service in (large, slots, few_slots, machines, more_machines, content):
+        for service in (large, slots, few_slots, machines, more_machines, content, plans,
+                        few_plans):
             next(service)
         works["log"] = log_work(programs, folder, "log", next(log), LOG_ROWS)
         works["short log"] = log_work(programs, folder, "short_log", next(short_log), FEW_LOG_ROWS)
@@ -161,6 +177,11 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
     def line(title, work, speed="", memory=""):
         return [title, speed, memory, f"{work.ms:.1f}", f"{work.cpu_ms:.1f}", f"{work.mb:.1f}"]
 
+    def linear(title, work, few):
+        """n + 1 report reads: ten times the rows take at most twelve times as long."""
+        return line(title, work, against(work.ms / few.ms, 12, f"times {FEW_PLANS}"),
+                    against(work.mb - few.mb, 2, f"MB more than {FEW_PLANS}"))
+
     def limited(title, work, floors, mb):
         return line(title, work, against(work.ms / floor.ms, floors, "floors"),
                     against(work.mb, mb, "MB"))
@@ -188,6 +209,8 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         line(f"get log, {LOG_ROWS:,} rows", works["log"], "",
              against(works["log"].mb - works["short log"].mb, MEMORY_NOISE_MB,
                      f"MB more than {FEW_LOG_ROWS:,}")),
+        *(linear(f"list {name}, {PLANS:,} rows with a plan each", works[name],
+                 works[f"few {name}"]) for name in ("tasks", "plans")),
         [f"following an idle activity for {IDLE_SECONDS} s", against(idle_cpu_ms, 50, "ms of CPU")],
         ["its end, after the activity's", against(idle_delay_ms, 50, "ms")],
     ]

@@ -67,6 +67,10 @@ Por::Unit MakeTapeObject(const char16_t* type, Composite fields) {
       .AddTrait(Por::TraitName::Is, std::u16string(u"RemovableStorageManagement::Plain::") + type);
 }
 
+Por::Unit MakeRow(std::u16string_view type, Composite fields) {
+  return Por::Unit(std::move(fields)).AddTrait(Por::TraitName::Is, std::u16string(type));
+}
+
 InstanceManagement::Instance MakeVirtualMachine(std::uint32_t number) {
   const std::u16string digits = ToDecimalText(number);
   return {.ID = Fake::NumberedGuid(number),
@@ -155,6 +159,57 @@ void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count) {
     } else if (const auto tape = tapes->find(id->As<std::u16string>()); tape != tapes->end()) {
       rows = {tape->second};
     }
+  });
+}
+
+void ServePlans(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  auto tasks = std::make_shared<Dml::Snapshot>();
+  auto plans = std::make_shared<Dml::Snapshot>();
+  auto planById = std::make_shared<std::map<Common::Guid, Por::SharedUnit>>();
+  auto protectionByPlan = std::make_shared<std::map<Common::Guid, Por::SharedUnit>>();
+  for (std::uint32_t number = 1; number <= count; ++number) {
+    const std::u16string digits = ToDecimalText(number);
+    const Common::Guid plan = Fake::Activities::IdOf(number);
+    const std::int64_t start = 1'700'000'000 + std::int64_t{number} * 600;
+    tasks->push_back(Por::Share(MakeRow(
+        u"TaskManagement::DeployedTask",
+        {{"TaskObject",
+          Composite{
+              {"ID", Common::Guid{number}}, {"Name", u"task-" + digits}, {"CreatorID", plan}}},
+         {"Statistics", Composite{{"State", 1u},
+                                  {"LastResult", 2u},
+                                  {"LastRunTime", start},
+                                  {"LastFinishTime", start + 90},
+                                  {"Owner", Composite{{"Name", u"backup"}}}}}})));
+    const auto planRow =
+        Por::Share(MakeRow(u"Gtob::Dto::ProtectionPlan",
+                           {{"ID", plan}, {"Name", u"plan-" + digits}, {"Enabled", 1u}}));
+    plans->push_back(planRow);
+    (*planById)[plan] = planRow;
+    (*protectionByPlan)[plan] = Por::Share(
+        MakeRow(u"Gtob::Dto::Protection", {{"PlanID", plan},
+                                           {"Status", 10u},
+                                           {"LastStartTime", start},
+                                           {"NextStartTime", Composite{{"Time", start + 86400}}},
+                                           {"Owner", u"backup"}}));
+  }
+  // A plan or a protection is asked for by its plan's id; the rest are whole lists.
+  service.Handle(OpenStaticView, [=](const Dml::ViewSpec& spec, Dml::Snapshot& rows) {
+    const Por::Unit& pattern = *spec.Pattern;
+    const auto pick = [&](const auto& byPlan, const Por::Unit& key) {
+      if (const auto found = byPlan->find(key.As<Common::Guid>()); found != byPlan->end())
+        rows = {found->second};
+    };
+    if (const auto* id = pattern.Find("PlanID"))
+      pick(protectionByPlan, *id);
+    else if (const auto* plan = pattern.Find("ID"))
+      pick(planById, *plan);
+    else if (pattern.HasTraitWithValue(Por::TraitName::Is, u"TaskManagement::DeployedTask"))
+      rows = *tasks;
+    else
+      rows = *plans;
   });
 }
 

@@ -17,6 +17,10 @@ void PrepareActivities(Fake::FakeService& service, std::uint32_t count);
 /// For "list tape_slots": so many slots, each holding a tape, and the report of each tape.
 void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count);
 
+/// For "list tasks" and "list plans": so many tasks, each made by a plan of its own, and the plans,
+/// each with one protection.
+void ServePlans(Fake::FakeService& service, std::uint32_t count);
+
 /// For "list vms" on an agent: so many machines, whose records are asked for a page of 100 at a
 /// time. The pages are given in order, starting again whenever the ids are asked for.
 void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count);

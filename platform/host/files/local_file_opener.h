@@ -12,6 +12,8 @@ public:
                                          const Common::Credentials& credentials) override;
   std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
                                          const Common::Credentials& credentials) override;
+  void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
+                   std::string_view content) override;
 };
 
 }  // namespace Host

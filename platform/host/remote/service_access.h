@@ -26,6 +26,14 @@ public:
   }
   Dml::PostOffice& GetPostOffice() override { return Service.GetPostOffice(); }
 
+  Binding::RestResponse SendRestRequest(const Binding::RestRequest& request) override {
+    return Service.GetAccessPoint()->SendRest(Binding::RestMethod::Get, request, nullptr);
+  }
+  Binding::RestResponse SendRestFileRequest(const Binding::RestRequest& request,
+                                            const Binding::RestFilePart& file) override {
+    return Service.GetAccessPoint()->SendRest(Binding::RestMethod::Post, request, &file);
+  }
+
   Common::Guid GetBrowsingSessionId() const override { return BrowsingSessionId; }
   Common::Guid GetOwnerId() override;
 

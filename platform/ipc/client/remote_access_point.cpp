@@ -37,4 +37,17 @@ Binding::InterfaceVersion RemoteAccessPoint::GetInterfaceVersion(std::uint32_t c
   return {.Current = versions.Current, .Lowest = versions.Lowest};
 }
 
+Binding::RestResponse RemoteAccessPoint::SendRest(std::string_view method,
+                                                  const Binding::RestRequest& request,
+                                                  const Binding::RestFilePart* file) {
+  RestMessage message{.Method = std::string(method), .Request = request};
+  if (file)
+    message.File = *file;
+  const auto exchange = std::make_shared<PendingCall>();
+  Link->Begin(exchange, FrameType::Rest, EncodeRest(message));
+  const CallResult result = exchange->Wait();
+  result.Failure.ThrowIfFailed();
+  return DecodeRestResponse(result.Reply);
+}
+
 }  // namespace Ipc

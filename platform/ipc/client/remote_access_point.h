@@ -18,6 +18,8 @@ public:
   std::uint32_t GetServiceId() const override { return ServiceId; }
   Binding::ConnectionDescription GetConnectionDescription() const override { return Description; }
   Binding::InterfaceVersion GetInterfaceVersion(std::uint32_t componentId) override;
+  Binding::RestResponse SendRest(std::string_view method, const Binding::RestRequest& request,
+                                 const Binding::RestFilePart* file) override;
 
 private:
   const std::shared_ptr<Connection> Link;

@@ -30,7 +30,8 @@ public:
   /// Ends the calls that still wait with Code::Canceled.
   ~Connection();
 
-  /// Sends a Call or a VersionQuery, unless `call` has ended already. Failures are posted to it.
+  /// Sends a Call, a VersionQuery or a Rest, unless `call` has ended already. Failures are posted
+  /// to it.
   void Begin(const std::shared_ptr<PendingCall>& call, FrameType type, ByteView payload,
              Deadline deadline = Never);
 

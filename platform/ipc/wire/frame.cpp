@@ -73,7 +73,7 @@ void FrameDecoder::StartFrame() {
   PayloadSize = header.Number<std::uint32_t>();
   Current.Type = FrameType{header.Number<std::uint8_t>()};
   Current.Call = header.Number<CallId>();
-  if (Current.Type < FrameType::Hello || Current.Type > FrameType::Pong)
+  if (Current.Type < FrameType::Hello || Current.Type > FrameType::Rest)
     throw ProtocolViolation();
   CheckPayloadSize(PayloadSize);
   Current.IsPiece = RepliesInPieces &&

@@ -21,6 +21,7 @@ enum class FrameType : std::uint8_t {
   VersionQuery = 9,
   Ping = 10,
   Pong = 11,
+  Rest = 12,
 };
 
 using CallId = std::uint32_t;

@@ -1,5 +1,6 @@
 #include "tests/cli/support/cli_test.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/common/number_text.h"
@@ -57,6 +58,17 @@ std::vector<std::string> CliTest::RunTraced(std::span<const std::string> lines, 
     told.push_back(run.Out + run.Err + Folder.Read("log"));
   }
   return told;
+}
+
+std::string FirstCells(std::string_view rows) {
+  std::string cells;
+  while (!rows.empty()) {
+    const std::size_t end = std::min(rows.find('\n'), rows.size());
+    const std::string_view row = rows.substr(0, end);
+    cells += row.substr(0, row.find('\t'));
+    rows.remove_prefix(std::min(end + 1, rows.size()));
+  }
+  return cells;
 }
 
 testing::Matcher<const RunResult&> Succeeded() {

@@ -60,4 +60,7 @@ testing::Matcher<const RunResult&> FailedWith(Common::ErrorCode code, std::strin
 
 void PrintTo(const RunResult& run, std::ostream* out);
 
+/// The first cell of each row of a raw listing, run together: the names that it shows.
+std::string FirstCells(std::string_view rows);
+
 }  // namespace Testing

@@ -1,5 +1,3 @@
-#include <sstream>
-
 #include "tests/cli/support/cli_test.h"
 
 namespace Testing {
@@ -39,11 +37,7 @@ protected:
   std::string Names(const std::string& filters) {
     const auto run = Halvcmd("list tasks --output=raw " + filters);
     EXPECT_THAT(run, Succeeded()) << filters;
-    std::string names;
-    std::istringstream lines(run.Out);
-    for (std::string line; std::getline(lines, line);)
-      names += line.substr(0, line.find('\t'));
-    return names;
+    return FirstCells(run.Out);
   }
 
   const Guid Nightly = Activities::IdOf(0xA1);

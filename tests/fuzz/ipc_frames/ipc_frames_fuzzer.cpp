@@ -4,6 +4,7 @@
 
 #include "platform/ipc/wire/frame.h"
 #include "platform/ipc/wire/messages.h"
+#include "platform/ipc/wire/rest.h"
 #include "tests/fuzz/support/target.h"
 
 using namespace Ipc;
@@ -49,6 +50,8 @@ void CheckPayload(const Frame& frame) {
       return CheckMessage(frame.Payload, DecodeHello, EncodeHello);
     case FrameType::Call:
       return CheckMessage(frame.Payload, DecodeCall, EncodeCall);
+    case FrameType::Rest:
+      return CheckMessage(frame.Payload, DecodeRest, EncodeRest);
     case FrameType::Failure:
       return CheckMessage(frame.Payload, DecodeFailure, [](const Common::Error& error) {
         Require(bool(error), "a failure is never success");

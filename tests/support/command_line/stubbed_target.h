@@ -22,6 +22,11 @@ public:
   CommandLine::ItemProvider& GetItemProvider() override { Refuse(); }
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override { Refuse(); }
   Dml::PostOffice& GetPostOffice() override { Refuse(); }
+  Binding::RestResponse SendRestRequest(const Binding::RestRequest&) override { Refuse(); }
+  Binding::RestResponse SendRestFileRequest(const Binding::RestRequest&,
+                                            const Binding::RestFilePart&) override {
+    Refuse();
+  }
   Common::Guid GetBrowsingSessionId() const override { return {}; }
   Common::Guid GetOwnerId() override { return {}; }
 

@@ -5,10 +5,8 @@
 #include "core/common/guid.h"
 #include "enterprise/command_line/host_api/report_access.h"
 #include "enterprise/command_line/host_api/request_target.h"
+#include "enterprise/common/ipc/access/access_point.h"
 
-namespace Binding {
-class AccessPoint;
-}
 namespace Dml {
 class PostOffice;
 }
@@ -36,6 +34,13 @@ public:
   /// The views of the service's data model, the same that its items and activities come through,
   /// for a command that follows a view of its own. Throws Common::Error.
   virtual Dml::PostOffice& GetPostOffice() = 0;
+
+  /// A GET of a path of the service's REST interface, on the target's own connection. Every status
+  /// comes back; a failure to get one is thrown as Common::Error.
+  virtual Binding::RestResponse SendRestRequest(const Binding::RestRequest& request) = 0;
+  /// The same as a POST that uploads the file.
+  virtual Binding::RestResponse SendRestFileRequest(const Binding::RestRequest& request,
+                                                    const Binding::RestFilePart& file) = 0;
 
   /// The same for all that is asked of this target in this run, and for no other.
   virtual Common::Guid GetBrowsingSessionId() const = 0;

@@ -12,6 +12,7 @@
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
 #include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/klt5/commands/nodes/executors.h"
+#include "enterprise/command_line/klt5/commands/plans/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/system/executors.h"
@@ -59,19 +60,23 @@ constexpr AddonFactory AddonFactories[] = {
     CreateConsoleExecutor,
     CreateDeleteArchiveExecutor,
     CreateDeleteBackupExecutor,
+    CreateDeletePlanExecutor,
     CreateDeleteTapeExecutor,
     CreateDeleteTapePoolExecutor,
     CreateDeleteTaskExecutor,
     CreateDeleteVaultExecutor,
     CreateDeleteVmExecutor,
     CreateDetectTapeLibraryExecutor,
+    CreateDisablePlanExecutor,
     CreateDiskBackupExecutor,
     CreateDiskRestoreExecutor,
     CreateEditTapeExecutor,
     CreateEditTapePoolExecutor,
     CreateEjectTapeExecutor,
+    CreateEnablePlanExecutor,
     CreateExportArchiveExecutor,
     CreateExportBackupExecutor,
+    CreateExportPlanExecutor,
     CreateFailoverVMExecutor,
     CreateFallbackVMExecutor,
     CreateFileBackupExecutor,
@@ -81,6 +86,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateGetNodeBackupsExecutor,
     CreateGetNodeChildrenExecutor,
     CreateHelpExecutor,
+    CreateImportPlanExecutor,
     CreateInventoryTapeExecutor,
     CreateListActivitiesExecutor,
     CreateListArchivesExecutor,
@@ -88,6 +94,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListContentExecutor,
     CreateListDisksExecutor,
     CreateListMachineGroupsExecutor,
+    CreateListPlansExecutor,
     CreateListReplicasExecutor,
     CreateListMountsExecutor,
     CreateListTapeDrivesExecutor,

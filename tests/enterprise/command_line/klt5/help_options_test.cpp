@@ -112,6 +112,7 @@ const Exception TakenButNotNamed[] = {
     {"list backups", "recreate_archive_meta show_deleted utc", Kept},
     {"list content", "recreate_archive_meta utc", Kept},
     {"list disks", "columns full_volumes", Kept},
+    {"list plans", "utc", Kept},
     {"list vaults", "address", Machines},
     {"consolidate backup", "target target_arc", Kept},
     {"delete archive", "password",

@@ -4,6 +4,7 @@
 #include "platform/ipc/wire/errors.h"
 #include "platform/ipc/wire/frame.h"
 #include "platform/ipc/wire/messages.h"
+#include "platform/ipc/wire/rest.h"
 #include "tests/support/errors.h"
 #include "tests/support/scoped_variable.h"
 
@@ -33,6 +34,48 @@ TEST(Frames, HaveTheDocumentedBytes) {
   EXPECT_EQ(DecodeCall(AsBytes(CallFrame.substr(FrameHeaderSize))), call);
 }
 
+// The REST examples of docs/wire.md.
+constexpr std::string_view RestFrame =
+    "\x1C\0\0\0\x0C\x04\0\0\0"
+    "\x03\0\0\0GET\x02\0\0\0/p"
+    "\x01\0\0\0\x01\0\0\0k\x01\0\0\0v\0"sv;
+constexpr std::string_view RestFileFrame =
+    "\x3C\0\0\0\x0C\x05\0\0\0"
+    "\x04\0\0\0POST\x02\0\0\0/i\0\0\0\0"
+    "\x01\x01\0\0\0f\x06\0\0\0a.json\x10\0\0\0application/json\x02\0\0\0{}"sv;
+constexpr std::string_view RestReplyFrame = "\x06\0\0\0\x05\x04\0\0\0\x94\x01\0\0no"sv;
+
+TEST(Frames, CarryARestRequestAndItsAnswer) {
+  const RestMessage get{.Method = "GET", .Request = {.Path = "/p", .Parameters = {{"k", "v"}}}};
+  const RestMessage post{.Method = "POST",
+                         .Request = {.Path = "/i"},
+                         .File = RestFilePart{.FieldName = "f",
+                                              .FileName = "a.json",
+                                              .ContentType = "application/json",
+                                              .Content = {'{', '}'}}};
+  const RestResponse answer{.Status = 404, .Body = {'n', 'o'}};
+
+  EXPECT_EQ(AsText(EncodeFrame(FrameType::Rest, 4, EncodeRest(get))), RestFrame);
+  EXPECT_EQ(AsText(EncodeFrame(FrameType::Rest, 5, EncodeRest(post))), RestFileFrame);
+  EXPECT_EQ(AsText(EncodeFrame(FrameType::Reply, 4, EncodeRestResponse(answer))), RestReplyFrame);
+  EXPECT_EQ(DecodeRest(AsBytes(RestFrame.substr(FrameHeaderSize))), get);
+  EXPECT_EQ(DecodeRest(AsBytes(RestFileFrame.substr(FrameHeaderSize))), post);
+  EXPECT_EQ(DecodeRestResponse(AsBytes(RestReplyFrame.substr(FrameHeaderSize))), answer);
+
+  // Short, long, with a part of no known kind, or a name given twice.
+  const std::string payload(RestFileFrame.substr(FrameHeaderSize));
+  for (std::size_t size = 0; size < payload.size(); ++size)
+    EXPECT_ERROR(Code::ProtocolViolation, DecodeRest(AsBytes(payload).first(size)));
+  EXPECT_ERROR(Code::ProtocolViolation, DecodeRest(AsBytes(payload + 'x')));
+  std::string otherPart = payload;
+  otherPart[18] = '\x02';
+  EXPECT_ERROR(Code::ProtocolViolation, DecodeRest(AsBytes(otherPart)));
+  EXPECT_ERROR(Code::ProtocolViolation,
+               DecodeRest(AsBytes("\x03\0\0\0GET\x02\0\0\0/p\x02\0\0\0"
+                                  "\x01\0\0\0k\x01\0\0\0v\x01\0\0\0k\x01\0\0\0w\0"sv)));
+  EXPECT_ERROR(Code::ProtocolViolation, DecodeRestResponse(AsBytes("\x94\x01\0"sv)));
+}
+
 TEST(Frames, AreFoundHoweverTheStreamIsDivided) {
   const std::string stream =
       std::string(CallFrame) + "\0\0\0\0\x0B\0\0\0\0"s + std::string(HelloFrame);
@@ -58,7 +101,7 @@ TEST(Frames, AreJudgedByTheirHeaderAlone) {
   EXPECT_ERROR(Code::FrameTooLarge, feed("\x01\0\0\x02\x05\x01\0\0\0"sv));
   EXPECT_ERROR(Code::FrameTooLarge, feed("\xFF\xFF\xFF\xFF\x05\x01\0\0\0"sv));
   EXPECT_ERROR(Code::ProtocolViolation, feed("\0\0\0\0\x00\x01\0\0\0"sv));
-  EXPECT_ERROR(Code::ProtocolViolation, feed("\0\0\0\0\x0C\x01\0\0\0"sv));
+  EXPECT_ERROR(Code::ProtocolViolation, feed("\0\0\0\0\x0D\x01\0\0\0"sv));
 }
 
 TEST(Payloads, AreRefusedWhenShortLongOrEmptyOfMeaning) {

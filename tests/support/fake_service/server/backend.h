@@ -26,6 +26,9 @@ public:
   /// Gives the reply packet. Each call has a thread of its own for this.
   virtual std::string Answer(Call& call) = 0;
 
+  /// Gives the answer to a REST request, on a thread of its own.
+  virtual Ipc::RestResponse AnswerRest(RestCall& call) = 0;
+
   /// Asked before each frame but a Pong is sent.
   virtual std::optional<Fault> NextFault() = 0;
 

@@ -5,6 +5,7 @@
 #include <stop_token>
 
 #include "platform/ipc/wire/messages.h"
+#include "platform/ipc/wire/rest.h"
 #include "tests/support/fake_service/server/fault.h"
 
 namespace Fake {
@@ -26,6 +27,16 @@ struct Call {
   std::optional<Fault> Misbehave;
 
   void WaitUntilCanceled() const;
+};
+
+/// A request to a REST path, as its handler sees it.
+struct RestCall {
+  Ipc::RestMessage Message;
+  Ipc::Hello Caller;
+  unsigned Connection = 0;
+
+  /// A handler sets this to have it happen in place of its answer.
+  std::optional<Fault> Misbehave;
 };
 
 }  // namespace Fake

@@ -8,6 +8,7 @@ namespace {
 using Common::Error;
 
 constexpr std::chrono::minutes Patience{1};
+constexpr std::uint32_t NotFoundStatus = 404;
 
 MethodKey MethodOf(const Ipc::CallMessage& message) {
   return {message.ComponentId, message.MethodId};
@@ -50,6 +51,16 @@ void PacketService::ChangeCertificate() {
 void PacketService::HandlePackets(MethodKey method, PacketHandler handler) {
   const std::lock_guard lock(Mutex);
   Methods[method].Handler = std::make_shared<const PacketHandler>(std::move(handler));
+}
+
+void PacketService::HandleRest(std::string path, RestHandler handler) {
+  const std::lock_guard lock(Mutex);
+  RestHandlers[std::move(path)] = std::make_shared<const RestHandler>(std::move(handler));
+}
+
+std::vector<RestCall> PacketService::GetRestCalls() {
+  const std::lock_guard lock(Mutex);
+  return RestCalls;
 }
 
 void PacketService::SetVersions(std::uint32_t componentId, Ipc::VersionRange versions) {
@@ -149,6 +160,20 @@ std::string PacketService::Answer(Call& call) {
   lock.unlock();
   if (!handler)
     throw Error(Code::NoHandler, "This service does not answer " + Describe(method) + '.');
+  return (*handler)(call);
+}
+
+Ipc::RestResponse PacketService::AnswerRest(RestCall& call) {
+  std::unique_lock lock(Mutex);
+  RestCalls.push_back(call);
+  const auto found = RestHandlers.find(call.Message.Request.Path);
+  const std::shared_ptr<const RestHandler> handler =
+      found == RestHandlers.end() ? nullptr : found->second;
+  lock.unlock();
+  if (!handler) {
+    constexpr std::string_view NotFound = "No such path.";
+    return {.Status = NotFoundStatus, .Body = Ipc::Bytes(NotFound.begin(), NotFound.end())};
+  }
   return (*handler)(call);
 }
 

@@ -23,6 +23,8 @@ class PacketService : private Backend {
 public:
   /// Gives the reply packet, or throws the Common::Error that the call fails with.
   using PacketHandler = std::function<std::string(Call& call)>;
+  /// Gives the answer to a REST request, or throws the Common::Error that it fails with.
+  using RestHandler = std::function<Ipc::RestResponse(RestCall& call)>;
 
   PacketService();
   virtual ~PacketService() { Stop(); }
@@ -50,6 +52,9 @@ public:
   /// Replaces the method's handler.
   void HandlePackets(MethodKey method, PacketHandler handler);
   void SetVersions(std::uint32_t componentId, Ipc::VersionRange versions);
+  /// Replaces the handler of a REST path. A path without one is answered with status 404 and a
+  /// short text.
+  void HandleRest(std::string path, RestHandler handler);
 
   // How it goes wrong.
 
@@ -70,6 +75,8 @@ public:
   /// In the order they came, with a handler or without.
   std::vector<Ipc::CallMessage> GetMessages();
   std::vector<Ipc::CallMessage> GetMessages(MethodKey method);
+  /// The REST requests, in the order they came.
+  std::vector<RestCall> GetRestCalls();
   /// Waits until so many calls of the method have come; throws Code::NeverCame after a minute.
   void AwaitCalls(MethodKey method, std::size_t count = 1);
 
@@ -89,6 +96,7 @@ private:
   Ipc::VersionRange GetVersions(std::uint32_t componentId) override;
   void OnCall(const Call& call) override;
   std::string Answer(Call& call) override;
+  Ipc::RestResponse AnswerRest(RestCall& call) override;
   std::optional<Fault> NextFault() override;
 
   std::mutex Mutex;
@@ -101,11 +109,13 @@ private:
 
   std::map<MethodKey, Behaviour> Methods;
   std::map<std::uint32_t, Ipc::VersionRange> Versions;
+  std::map<std::string, std::shared_ptr<const RestHandler>, std::less<>> RestHandlers;
   std::map<std::size_t, Fault> FrameFaults;
 
   std::size_t Frames = 0;
   std::vector<Ipc::Hello> Hellos;
   std::vector<Ipc::CallMessage> Messages;
+  std::vector<RestCall> RestCalls;
 
   std::unique_ptr<Server> Listener;
 };

@@ -77,6 +77,8 @@ void Session::Dispatch(const Ipc::Frame& frame) {
       return StartCall(frame.Call, Ipc::DecodeCall(frame.Payload));
     case FrameType::VersionQuery:
       return AnswerVersionQuery(frame.Call, Ipc::DecodeNumber(frame.Payload));
+    case FrameType::Rest:
+      return StartRest(frame.Call, Ipc::DecodeRest(frame.Payload));
     case FrameType::Cancel:
       TakeCall(frame.Call).request_stop();
       return;
@@ -125,6 +127,28 @@ void Session::AnswerCall(CallId id, Call& call) {
     Send(FrameType::Failure, id, Ipc::EncodeFailure(failure), call.Misbehave);
   else
     SendReply(id, Ipc::AsBytes(reply), call.Misbehave);
+}
+
+void Session::StartRest(CallId id, Ipc::RestMessage message) {
+  {
+    const std::lock_guard lock(Mutex);
+    Calls[id];
+  }
+  RestCall call{.Message = std::move(message), .Caller = *Caller, .Connection = Number};
+  Workers.Post([self = shared_from_this(), id, call = std::move(call)]() mutable {
+    Error failure;
+    Ipc::Bytes reply;
+    try {
+      reply = Ipc::EncodeRestResponse(self->Owner.AnswerRest(call));
+    } catch (const Error& error) {
+      failure = error;
+    }
+    self->TakeCall(id);
+    if (failure)
+      self->Send(FrameType::Failure, id, Ipc::EncodeFailure(failure), call.Misbehave);
+    else
+      self->SendReply(id, reply, call.Misbehave);
+  });
 }
 
 void Session::SendReply(CallId id, Ipc::ByteView reply, std::optional<Fault> fault) {

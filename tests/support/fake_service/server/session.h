@@ -30,6 +30,7 @@ private:
   void AnswerVersionQuery(Ipc::CallId id, std::uint32_t componentId);
   void StartCall(Ipc::CallId id, Ipc::CallMessage message);
   void AnswerCall(Ipc::CallId id, Call& call);
+  void StartRest(Ipc::CallId id, Ipc::RestMessage message);
   void SendReply(Ipc::CallId id, Ipc::ByteView reply, std::optional<Fault> fault);
   void Send(Ipc::FrameType type, Ipc::CallId id, Ipc::ByteView payload = {},
             std::optional<Fault> fault = {});

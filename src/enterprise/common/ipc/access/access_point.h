@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "enterprise/common/ipc/access/job.h"
+#include "platform/ipc/wire/rest.h"
 
 namespace Network {
 class CheckCertificateCallback;
@@ -20,6 +22,18 @@ inline constexpr std::uint32_t ManagementServer = 33;
 inline constexpr std::uint32_t StorageNode = 34;
 inline constexpr std::uint32_t ManagedMachine = 35;
 }  // namespace ServiceId
+
+// The records of a REST exchange with a service.
+using Ipc::MaxRestFileSize;
+using Ipc::RestFilePart;
+using Ipc::RestRequest;
+using Ipc::RestResponse;
+
+/// The methods of the REST exchanges.
+namespace RestMethod {
+inline constexpr std::string_view Get = "GET";
+inline constexpr std::string_view Post = "POST";
+}  // namespace RestMethod
 
 struct ConnectionDescription {
   /// The service is this machine's own, reached through its Unix socket.
@@ -60,6 +74,12 @@ public:
 
   /// Asks the service, and waits for its answer. Throws Common::Error.
   virtual InterfaceVersion GetInterfaceVersion(std::uint32_t componentId) = 0;
+
+  /// Sends a request to a path of the service's REST interface on this connection, with a file if
+  /// there is one, and waits for the answer. Every status comes back; a failure to get one is
+  /// thrown as Common::Error.
+  virtual RestResponse SendRest(std::string_view method, const RestRequest& request,
+                                const RestFilePart* file) = 0;
 };
 
 }  // namespace Binding

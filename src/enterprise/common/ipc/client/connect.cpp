@@ -55,6 +55,10 @@ public:
   InterfaceVersion GetInterfaceVersion(std::uint32_t componentId) override {
     return Inner().GetInterfaceVersion(componentId);
   }
+  RestResponse SendRest(std::string_view method, const RestRequest& request,
+                        const RestFilePart* file) override {
+    return Inner().SendRest(method, request, file);
+  }
 
 private:
   AccessPoint& Inner() const {

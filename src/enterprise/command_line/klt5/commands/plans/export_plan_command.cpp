@@ -1,0 +1,77 @@
+#include "core/common/credentials.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/file_opener.h"
+#include "enterprise/command_line/klt5/commands/plans/executors.h"
+#include "enterprise/command_line/klt5/commands/utils/plan_exchange/plan_exchange.h"
+#include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/parameter_errors.h"
+#include "messages/plan_commands.h"
+
+namespace CommandLine {
+namespace {
+
+/// A management server exports its own plans, by their ids.
+constexpr std::string_view CentralizedExportPath = "/api/hms/backup/plan_operations/export";
+/// A managed machine gives one of its plans at this path and the plan's id.
+constexpr std::string_view ManagedPlanPath = "/api/mms/backup/plans/";
+
+struct ExportPlanOptions {
+  explicit ExportPlanOptions(OptionSource& source) {
+    Consume(source, Id, Location);
+    if (!Id.IsGiven())
+      throw MakeMissingParameterError("id");
+    if (Location.GetUri().empty())
+      throw MakeMissingParameterError("loc");
+  }
+
+  StrictGuidOption Id{"id"};
+  /// A file of this machine. Credentials given with it are taken and not needed.
+  CommonLocationOption Location{"loc"};
+};
+
+/// Writes the plan's configuration into a file. Everything is fetched and checked before the file
+/// is touched, and then it is replaced whole: a failure leaves the old one.
+class ExportPlanCommand final : public CommandWith<ExportPlanOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    const std::string id = Common::GuidToString(Options.Id.Value());
+    std::string content;
+    if (target.IsCentralizedTarget()) {
+      const Binding::RestRequest request{.Path = std::string(CentralizedExportPath),
+                                         .Parameters = {{"planIds", id}}};
+      const Binding::RestResponse response = RequireSuccess(target.SendRestRequest(request));
+      content.assign(response.Body.begin(), response.Body.end());
+    } else {
+      const Binding::RestRequest request{.Path = std::string(ManagedPlanPath) + id};
+      const Binding::RestResponse response = RequireSuccess(target.SendRestRequest(request));
+      content =
+          ReindentJson({reinterpret_cast<const char*>(response.Body.data()), response.Body.size()});
+    }
+    Context.GetFileOpener().ReplaceFile(
+        Options.Location.GetUri(),
+        Options.Location.GetCredentials().value_or(Common::Credentials()), content);
+  }
+};
+
+/// Of the commands, the one that is said to speak to a REST interface. The host needs not know.
+class ExportPlanExecutor final : public ExecutorOf<ExportPlanCommand> {
+public:
+  using ExecutorOf::ExecutorOf;
+
+  bool UsesRestInterface() const override { return true; }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateExportPlanExecutor() {
+  return std::make_unique<ExportPlanExecutor>(
+      ExecutorInfo{.Name = "ExportPlanExecutor",
+                   .Words = {"export", "plan"},
+                   .Description = Msg::ExportPlanDescription,
+                   .Parameters = Msg::ExportPlanParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,85 @@
+#include "core/common/credentials.h"
+#include "core/common/text_conversion.h"
+#include "core/file/file_error.h"
+#include "core/file/whole_file.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/file_opener.h"
+#include "enterprise/command_line/klt5/commands/plans/executors.h"
+#include "enterprise/command_line/klt5/commands/utils/plan_exchange/plan_exchange.h"
+#include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_line/utils/parameter_errors.h"
+#include "messages/plan_commands.h"
+#include "platform/ipc/wire/errors.h"
+
+namespace CommandLine {
+namespace {
+
+/// Plans are imported into a management server, whichever service is asked.
+constexpr std::string_view ImportPath = "/api/hms/backup/plan_operations/import";
+
+struct ImportPlanOptions {
+  explicit ImportPlanOptions(OptionSource& source) {
+    Consume(source, Location);
+    if (Location.GetUri().empty())
+      throw MakeMissingParameterError("loc");
+  }
+
+  /// A file of this machine. Credentials given with it are taken and not needed.
+  CommonLocationOption Location{"loc"};
+};
+
+/// The whole file, which must fit one request. A file that tells its size is refused before it is
+/// read when it is too large, and fails with Code::EndOfFile when it holds less than it told.
+std::vector<std::uint8_t> ReadPlanFile(i_file& file) {
+  auto* const sized = dynamic_cast<sized_file*>(&file);
+  if (sized == nullptr) {
+    const std::optional<std::string> content = FileSystem::ReadUpTo(file, Binding::MaxRestFileSize);
+    if (!content)
+      throw Ipc::TooLarge(Binding::MaxRestFileSize + 1, Binding::MaxRestFileSize);
+    return std::vector<std::uint8_t>(content->begin(), content->end());
+  }
+  const std::uint64_t size = sized->GetSize();
+  file.ThrowIfFailed();
+  if (size > Binding::MaxRestFileSize)
+    throw Ipc::TooLarge(size, Binding::MaxRestFileSize);
+  std::vector<std::uint8_t> content(size);
+  std::size_t taken = 0;
+  while (taken < content.size()) {
+    const std::size_t count = file.Read(content.data() + taken, content.size() - taken);
+    if (count == 0)
+      break;
+    taken += count;
+  }
+  file.ThrowIfFailed();
+  if (taken < content.size())
+    throw FileSystem::MakeError(FileSystem::Code::EndOfFile);
+  return content;
+}
+
+class ImportPlanCommand final : public CommandWith<ImportPlanOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    const std::u16string location = Options.Location.GetUri();
+    const std::unique_ptr<i_file> file = Context.GetFileOpener().OpenForReading(
+        location, Options.Location.GetCredentials().value_or(Common::Credentials()));
+    // The name is the path as it was typed; the service reads the type from the content.
+    const Binding::RestFilePart plan{.FieldName = "dummyFieldName",
+                                     .FileName = Common::Utf16ToUtf8(location),
+                                     .ContentType = "application/json",
+                                     .Content = ReadPlanFile(*file)};
+    RequireSuccess(target.SendRestFileRequest({.Path = std::string(ImportPath)}, plan));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateImportPlanExecutor() {
+  return MakeExecutorOf<ImportPlanCommand>({.Name = "ImportPlanExecutor",
+                                            .Words = {"import", "plan"},
+                                            .Description = Msg::ImportPlanDescription,
+                                            .Parameters = Msg::ImportPlanParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,172 @@
+#include "enterprise/command_line/klt5/commands/plans/plan_information.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+#include "enterprise/command_line/listing/query_filter.h"
+#include "enterprise/command_line/options/keyword_option.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/time_text.h"
+#include "enterprise/common/dml/view_spec.h"
+
+namespace CommandLine {
+namespace {
+
+using Gtob::Dto::Protection;
+using Gtob::Dto::ProtectionView;
+using Gtob::Dto::Plain::ProtectionPlan;
+
+/// Where a plan was made: a management server's own plans have this origin.
+constexpr std::uint32_t CentralizedOrigin = 2;
+
+struct StatusWords {
+  std::uint32_t Status;
+  std::u16string_view State;
+  std::u16string_view Result;
+};
+
+// Code 5 shows as "idle", though the filter "idle" does not select it.
+constexpr StatusWords Statuses[] = {
+    {0, u"idle", u"ok"},       {5, u"idle", u"unknown"}, {10, u"idle", u"ok"},
+    {20, u"idle", u"warning"}, {30, u"idle", u"error"},  {40, u"waiting", u"ok"},
+    {50, u"running", u"ok"},   {60, u"waiting", u"ok"},  {70, u"need_interaction", u"ok"},
+};
+
+using Codes = std::vector<std::uint32_t>;
+
+const Keyword<Codes> StateFilterWords[] = {
+    {u"idle", {10, 30, 20, 0}},
+    {u"need_interaction", {70}},
+    {u"waiting", {40, 60}},
+    {u"running", {50}},
+};
+
+const Keyword<Codes> StatusFilterWords[] = {
+    {u"ok", {10, 0, 70, 50, 40, 60}},
+    {u"warning", {20}},
+    {u"unknown", {5}},
+    {u"error", {30}},
+};
+
+const StatusWords* FindStatus(std::uint32_t status) {
+  const auto found = std::ranges::find(Statuses, status, &StatusWords::Status);
+  return found == std::end(Statuses) ? nullptr : found;
+}
+
+template <std::size_t Count>
+Codes WordToCodes(const Keyword<Codes> (&words)[Count], std::u16string_view word) {
+  if (const auto codes = FindKeyword(words, word))
+    return *codes;
+  throw Common::Error(Code::InvalidArgument);
+}
+
+/// The codes that the filter's values select, all of them; nothing when it lets every code pass.
+template <std::size_t Count>
+std::optional<std::set<std::uint32_t>> CollectCodes(const TextListOption& option,
+                                                    const Keyword<Codes> (&words)[Count]) {
+  std::set<std::uint32_t> codes;
+  bool restricts = false;
+  ForEachFilterValue(option, [&](std::u16string_view value) {
+    restricts = true;
+    const Codes selected = WordToCodes(words, value);
+    codes.insert(selected.begin(), selected.end());
+  });
+  if (!restricts)
+    return std::nullopt;
+  return codes;
+}
+
+std::optional<std::set<std::uint32_t>> Combine(std::optional<std::set<std::uint32_t>> states,
+                                               std::optional<std::set<std::uint32_t>> statuses) {
+  if (!states || !statuses)
+    return states ? states : statuses;
+  std::set<std::uint32_t> both;
+  std::ranges::set_intersection(*states, *statuses, std::inserter(both, both.end()));
+  return both;
+}
+
+}  // namespace
+
+std::u16string ProtectionStatusToStateText(std::uint32_t status) {
+  const StatusWords* words = FindStatus(status);
+  return words ? std::u16string(words->State) : std::u16string();
+}
+
+std::u16string ProtectionStatusToStatusText(std::uint32_t status) {
+  const StatusWords* words = FindStatus(status);
+  return words ? std::u16string(words->Result) : std::u16string();
+}
+
+std::vector<std::uint32_t> StateToProtectionStatuses(std::u16string_view word) {
+  return WordToCodes(StateFilterWords, word);
+}
+
+std::vector<std::uint32_t> StringToProtectionStatuses(std::u16string_view word) {
+  return WordToCodes(StatusFilterWords, word);
+}
+
+Por::Unit MakeProtectionPattern(OptionSource& source) {
+  TextListOption users{"filter_user"};
+  TextListOption states{"filter_state"};
+  TextListOption statuses{"filter_status"};
+  Consume(source, users, states, statuses);
+
+  Por::Unit pattern = Por::MakePattern(Protection::TypeName());
+  if (auto owners = ValueIn<std::u16string, KeepOptionText>(users))
+    pattern[Protection::OwnerKey()].MatchTraitPattern(std::move(*owners));
+  const auto stateCodes = CollectCodes(states, StateFilterWords);
+  const auto statusCodes = CollectCodes(statuses, StatusFilterWords);
+  // An empty set is sent as it is: it selects no protection, as neither filter would pass one.
+  if (const auto codes = Combine(stateCodes, statusCodes))
+    pattern[Protection::StatusKey()].MatchTraitPattern(Por::MakeValueInConstraint(*codes));
+  return pattern;
+}
+
+Por::Unit MakePlansQuery(bool onManagementServer) {
+  Por::Unit pattern = Por::MakePattern(ProtectionPlan::TypeName());
+  if (onManagementServer)
+    pattern[ProtectionPlan::OriginKey()] = CentralizedOrigin;
+  return pattern;
+}
+
+Por::Unit MakeProtectionsQuery(const Por::Unit& protections, const Common::Guid& plan) {
+  Por::Unit pattern = protections;
+  pattern[Protection::PlanIDKey()] = plan;
+  return pattern;
+}
+
+PlanInformation BuildPlanInformation(const Gtob::Dto::Plain::ManagedPlanRowView& plan,
+                                     const Por::Unit& protections, RemoteAccess& target, bool utc) {
+  PlanInformation info{
+      .Name = std::u16string(plan.Name().value_or(u"")),
+      .User = std::u16string(plan.Options().CommonParameters().Account().UserName().value_or(u""))};
+  const auto id = plan.ID();
+  if (!id)
+    return info;
+  if (const auto enabled = plan.Enabled())
+    info.Enabled = *enabled != 0;
+  info.Guid = Common::GuidToText(*id);
+
+  const auto formatTime = utc ? Utils::FormatDateTimeUtc : Utils::FormatDateTime;
+  target.GetReportAccess()
+      .ReadReport(Dml::MakeViewSpec(MakeProtectionsQuery(protections, *id)),
+                  [&](const Por::Unit& row) {
+                    const ProtectionView protection(row);
+                    info.Found = true;
+                    if (const auto status = protection.Status()) {
+                      info.State = ProtectionStatusToStateText(*status);
+                      info.Status = ProtectionStatusToStatusText(*status);
+                    }
+                    if (const auto started = protection.LastStartTime())
+                      info.LastStart = formatTime(*started);
+                    if (const auto next = protection.NextStartTime().Time())
+                      info.NextStart = formatTime(*next);
+                    if (const auto owner = protection.Owner())
+                      info.User = *owner;
+                  })
+      .ThrowIfFailed();
+  return info;
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,112 @@
+// Enable plan and disable plan. The service has one command that flips a plan's state, so the
+// command reads the plan first and sends it only when the state is not the one wanted.
+
+#include "core/common/format.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_line/klt5/commands/plans/executors.h"
+#include "enterprise/command_line/klt5/commands/utils/plan_exchange/plan_error_codes.h"
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/output_fields.h"
+#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/common/dml/view_spec.h"
+#include "enterprise/common/por/constraints.h"
+#include "enterprise/serialize/element_names.h"
+#include "enterprise/serialize/por/structure_traits.h"
+#include "messages/plan_commands.h"
+#include "types/protection_state.h"
+
+namespace CommandLine {
+namespace {
+
+using Gtob::Dto::Plain::ProtectionPlan;
+using Gtob::Dto::Plain::ProtectionPlanView;
+
+constexpr Common::Guid TogglePlanCommandId =
+    Common::MakeGuid("A902AEC8-2DCD-11E0-8B92-FD70DFD72085");
+
+/// A plan is enabled only by the value 1; one that does not say is enabled.
+constexpr std::uint32_t EnabledValue = 1;
+
+enum class Wanted : bool { Disabled, Enabled };
+
+struct PlanState {
+  std::u16string Name;
+  bool Enabled = true;
+};
+
+struct TogglePlanOptions {
+  explicit TogglePlanOptions(OptionSource& source) {
+    Consume(source, Id);
+    if (!Id.IsGiven())
+      throw MakeMissingParameterError("id");
+  }
+
+  StrictGuidOption Id{"id"};
+};
+
+/// The toggle's argument: the plan's id as an optional that holds it.
+Por::Unit MakeToggleArgument(const Common::Guid& plan) {
+  return Por::Unit(plan)
+      .AddTrait(Por::TraitName::IsOptional, Common::Widen(Serialization::ElementName::OptionalType))
+      .AddTrait(Serialization::ElementName::IsNull, false);
+}
+
+/// The first plan of the target with this id; the service's report cannot select by it.
+std::optional<PlanState> FindPlan(RemoteAccess& target, const Common::Guid& id) {
+  std::optional<PlanState> found;
+  target.GetReportAccess()
+      .ReadReport(Dml::MakeViewSpec(Por::MakePattern(ProtectionPlan::TypeName())),
+                  [&](const Por::Unit& row) {
+                    const ProtectionPlanView plan(row);
+                    if (found || plan.ID().value_or(Common::Guid()) != id)
+                      return;
+                    found =
+                        PlanState{.Name = std::u16string(plan.Name().value_or(u"")),
+                                  .Enabled = plan.Enabled().value_or(EnabledValue) == EnabledValue};
+                  })
+      .ThrowIfFailed();
+  return found;
+}
+
+template <Wanted State>
+class TogglePlanCommand final : public CommandWith<TogglePlanOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const Common::Guid id = Options.Id.Value();
+    const std::optional<PlanState> plan = FindPlan(target, id);
+    if (!plan)
+      throw Common::Error(Code::PlanNotFound, Msg::PlanNameNotFound);
+    WriteField(GetOutputWriter(), "plan_name", plan->Name);
+
+    const bool enable = State == Wanted::Enabled;
+    if (plan->Enabled != enable)
+      Send(target, TogglePlanCommandId, MakeToggleArgument(id), handler);
+    GetViewFactory().CreateTextView()->Write(
+        Format(enable ? Msg::PlanEnabled : Msg::PlanDisabled, plan->Name) + u'\n');
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateEnablePlanExecutor() {
+  return MakeExecutorOf<TogglePlanCommand<Wanted::Enabled>>(
+      {.Name = "EnablePlanExecutor",
+       .Words = {"enable", "plan"},
+       .Description = Msg::EnablePlanDescription,
+       .Parameters = Msg::PlanIdParameters});
+}
+
+std::unique_ptr<Core::Addon> CreateDisablePlanExecutor() {
+  return MakeExecutorOf<TogglePlanCommand<Wanted::Disabled>>(
+      {.Name = "DisablePlanExecutor",
+       .Words = {"disable", "plan"},
+       .Description = Msg::DisablePlanDescription,
+       .Parameters = Msg::PlanIdParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,143 @@
+#include "core/common/hex_bytes.h"
+#include "enterprise/common/por/walking_route.h"
+#include "tests/cli/support/cli_test.h"
+
+namespace Testing {
+namespace {
+
+using Common::Error;
+using Common::Guid;
+using Fake::Activities;
+using Por::Composite;
+using Por::Unit;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr Guid ToggleId = Common::MakeGuid("A902AEC8-2DCD-11E0-8B92-FD70DFD72085");
+constexpr Guid DeleteId = Common::MakeGuid("C006D24E-E6ED-494A-9789-237CD3A814E7");
+
+const std::string Id = "AC000000-0000-0000-0000-0000000000A1";
+/// The same plan, as written out by hand.
+constexpr Guid Nightly{0xAC000000, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0xA1}};
+
+Unit Plan(Guid id, const char16_t* name, std::optional<Unit> enabled = {}) {
+  Unit plan = Composite{{"ID", id}, {"Name", name}};
+  if (enabled)
+    plan.Set("Enabled", *enabled);
+  return plan.AddTrait("Is", u"Gtob::Dto::ProtectionPlan");
+}
+
+std::string Hex(const Unit& unit) {
+  Por::Blob blob;
+  Por::Util::WriteUnitToBlob(unit, blob);
+  return Common::BytesToHex(blob, Common::LetterCase::Upper);
+}
+
+class PlanChanges : public CliTest {};
+
+TEST_F(PlanChanges, ToggleOnlyAPlanThatIsNotAsWanted) {
+  const struct {
+    std::optional<Unit> Enabled;
+    bool IsEnabled;
+  } cases[] = {
+      {std::nullopt, true}, {Unit(1u), true},  {Unit(1u).AddTrait("Nil"), true},
+      {Unit(0u), false},    {Unit(2u), false},
+  };
+  for (const auto& [enabled, isEnabled] : cases) {
+    const auto row = Model.Add(Plan(Nightly, u"Nightly", enabled));
+    for (const bool enable : {true, false}) {
+      const std::size_t before = Work.GetMessages().size();
+      const auto run = Halvcmd((enable ? "enable plan --id=" : "disable plan --id=") + Id);
+      EXPECT_THAT(run, Succeeded());
+      const std::string state =
+          enable ? "Backup plan 'Nightly' is enabled.\n" : "Backup plan 'Nightly' is disabled.\n";
+      // A toggle is an activity, whose end is reported before the state.
+      const bool sent = isEnabled != enable;
+      EXPECT_THAT(run.Out, testing::MatchesRegex((sent ? "\nTotal time: .*\n" : "") + state));
+      EXPECT_EQ(Work.GetMessages().size() - before, sent ? 1u : 0u) << isEnabled << enable;
+    }
+    Model.Remove(row);
+  }
+}
+
+TEST_F(PlanChanges, ToggleSendsThePlansIdAsAnOptional) {
+  Model.Add(Plan(Activities::IdOf(0xA2), u"Weekly", Unit(0u)));
+  // The first plan with the id decides; the second would not need the toggle.
+  Model.Add(Plan(Nightly, u"Nightly", Unit(0u)));
+  Model.Add(Plan(Nightly, u"Twin", Unit(1u)));
+  const auto run = Halvcmd("enable plan --log=log --id=ac000000-0000-0000-0000-0000000000a1");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, testing::EndsWith("\nBackup plan 'Nightly' is enabled.\n"));
+  EXPECT_THAT(Folder.Read("log"), HasSubstr("<plan_name>Nightly</plan_name>"));
+
+  const auto messages = Work.GetMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Command, ToggleId);
+  // The GUID, then the traits "IsOptional" = "optional_type" and "is_null" = false.
+  EXPECT_EQ(Hex(*messages[0].Argument),
+            "550C000000AC0000000000000000000000A1"
+            "540D14000000490073004F007000740069006F006E0061006C00"
+            "550D1A0000006F007000740069006F006E0061006C005F007400790070006500"
+            "45"
+            "540D0E000000690073005F006E0075006C006C00"
+            "55010045"
+            "45");
+  // Every plan is read: the service's report cannot select one by its id.
+  EXPECT_EQ(*Model.GetSpecs().at(0).Pattern,
+            Unit(Composite{}).AddTrait("Is", u"Gtob::Dto::ProtectionPlan"));
+}
+
+TEST_F(PlanChanges, ToggleFailsForAPlanThatIsNotThere) {
+  Model.Add(Plan(Activities::IdOf(0xA2), u"Weekly", Unit(0u)));
+  Model.Add(Unit(Composite{{"Name", u"no id"}}).AddTrait("Is", u"Gtob::Dto::ProtectionPlan"));
+  for (const std::string command : {"enable plan", "disable plan"}) {
+    EXPECT_THAT(Halvcmd(command + " --id=" + Id),
+                FailedWith(0x151201A, "Failed to get the backup plan name."));
+    // Read leniently, "nightly" would be the all-zero id of the plan without one.
+    EXPECT_THAT(Halvcmd(command + " --id=nightly"), FailedWith(0x1512020, "'id'"));
+  }
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(PlanChanges, ToggleEndsWithItsActivity) {
+  Model.Add(Plan(Nightly, u"Nightly", Unit(1u)));
+  Work.FailEach(Error(0x40011, u"The plan is being edited."));
+  const auto run = Halvcmd("disable plan --id=" + Id);
+  EXPECT_THAT(run, FailedWith(0x40011, "The plan is being edited."));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Backup plan")));
+
+  Model.Provide([](const Dml::ViewSpec&) -> Por::Array { throw Error(0x1A3); });
+  EXPECT_THAT(Halvcmd("disable plan --id=" + Id), FailedWith(0x1A3));
+}
+
+TEST_F(PlanChanges, ToggleNeedsAnIdBeforeAnythingElse) {
+  EXPECT_THAT(Halvcmd("enable plan"), FailedWith(0x1512010, "Parameter 'id' is not defined."));
+  EXPECT_THAT(Halvcmd("disable plan --colour=red"),
+              FailedWith(0x1512010, "Parameter 'id' is not defined."));
+  EXPECT_THAT(Model.GetSpecs(), IsEmpty());
+}
+
+TEST_F(PlanChanges, DeleteSendsAMessageAndFollowsItsActivity) {
+  EXPECT_THAT(Halvcmd("delete plan --id=" + Id), Succeeded());
+  const auto messages = Work.GetMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Command, DeleteId);
+  EXPECT_EQ(Hex(*messages[0].Argument), "550C000000AC0000000000000000000000A145");
+
+  Work.On(DeleteId,
+          [](Fake::Activity& activity) { activity.Fail(Error(0x40011, u"The plan is in use.")); });
+  EXPECT_THAT(Halvcmd("delete plan --id=" + Id), FailedWith(0x40011, "The plan is in use."));
+}
+
+TEST_F(PlanChanges, DeleteRefusesAMissingOrMalformedId) {
+  EXPECT_THAT(Halvcmd("delete plan"), FailedWith(0x1510029, "Backup plan ID is not defined."));
+  // The options that nothing took are refused first.
+  EXPECT_THAT(Halvcmd("delete plan --colour=red"), FailedWith(0x1510050, "colour"));
+  for (const std::string& id : {std::string("nightly"), std::string("AC000000"), Id + "0"})
+    EXPECT_THAT(Halvcmd("delete plan --id=" + id), FailedWith(0x1512020, "'id'")) << id;
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing

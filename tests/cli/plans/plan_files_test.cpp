@@ -1,0 +1,211 @@
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+
+#include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/managed_machine.h"
+
+namespace Testing {
+namespace {
+
+using namespace std::literals;
+using Ipc::RestResponse;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+const std::string Id = "AC000000-0000-0000-0000-0000000000A1";
+const std::string ManagedPath = "/api/mms/backup/plans/" + Id;
+const std::string ExportPath = "/api/hms/backup/plan_operations/export";
+const std::string ImportPath = "/api/hms/backup/plan_operations/import";
+
+RestResponse Answer(std::uint32_t status, std::string_view body) {
+  return {.Status = status, .Body = Ipc::Bytes(body.begin(), body.end())};
+}
+
+/// A managed machine's plan: members out of order, a comment, a letter outside ASCII.
+constexpr std::string_view MachinePlan =
+    "{\"name\":\"N\xC3\xA4"
+    "chtlich\",\"id\":\"a1\", // kept\n\"steps\":[1,2],"
+    "\"options\":{\"b\":true,\"a\":null}}";
+
+class PlanFiles : public CliTest {
+protected:
+  void Serve(const std::string& path, RestResponse response) {
+    Service.HandleRest(path, [response](Fake::RestCall&) { return response; });
+  }
+
+  /// The names in the folder, to tell that nothing was left behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
+      names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+  }
+
+  const std::string Export = ExportTo("plan.json");
+
+  static std::string ExportTo(const std::string& location) {
+    return "export plan --id=ac000000-0000-0000-0000-0000000000a1 --loc=" + location;
+  }
+};
+
+TEST_F(PlanFiles, ExportTakesAManagementServersPlanByteForByte) {
+  const std::string body = "{\"plans\":[]}\0tail\xFF"s;
+  Serve(ExportPath, Answer(200, body));
+  const auto run = Halvcmd(Export + " --credentials=al,secret --service=hms");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(Folder.Read("plan.json"), body);
+
+  const auto calls = Service.GetRestCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].Message,
+            (Ipc::RestMessage{.Method = "GET",
+                              .Request = {.Path = ExportPath, .Parameters = {{"planIds", Id}}}}));
+  // A new file holds obscured passwords: its owner alone may read it.
+  struct stat info {};
+  ASSERT_EQ(stat((Folder / "plan.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(PlanFiles, ExportLaysOutAManagedMachinesPlan) {
+  Serve(ManagedPath, Answer(200, std::string(MachinePlan) + "\0{"s));
+  EXPECT_THAT(Halvcmd(Export), Succeeded());
+  EXPECT_EQ(Folder.Read("plan.json"),
+            "{\n"
+            "   \"id\" : \"a1\", // kept\n"
+            "   \"name\" : \"N\\u00e4chtlich\",\n"
+            "   \"options\" : {\n"
+            "      \"a\" : null,\n"
+            "      \"b\" : true\n"
+            "   },\n"
+            "   \"steps\" : [ 1, 2 ]\n"
+            "}\n");
+  const auto calls = Service.GetRestCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].Message,
+            (Ipc::RestMessage{.Method = "GET", .Request = {.Path = ManagedPath}}));
+}
+
+TEST_F(PlanFiles, ExportReplacesTheFileThatALinkLeadsTo) {
+  const std::string old = Folder.Write("kept/plan.json", "old");
+  chmod(old.c_str(), 0640);
+  std::filesystem::create_symlink(old, Folder / "link.json");
+  Serve(ExportPath, Answer(200, "new"));
+  EXPECT_THAT(Halvcmd(ExportTo("link.json") + " --service=hms"), Succeeded());
+  EXPECT_EQ(Folder.Read("kept/plan.json"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.json"));
+  struct stat info {};
+  ASSERT_EQ(stat(old.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+  // What is no regular file is written in place.
+  const auto run = Halvcmd(ExportTo("/dev/stdout") + " --service=hms");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "new");
+}
+
+TEST_F(PlanFiles, ExportFailsBeforeTheFileIsTouched) {
+  const std::string deep = std::string(2000, '[') + std::string(2000, ']');
+  const struct {
+    RestResponse Response;
+    std::string Text;
+  } cases[] = {
+      {Answer(404, "No plan A1."), "No plan A1."}, {Answer(500, ""), ""},
+      {Answer(200, "{\"a\":"), "Syntax error"},    {Answer(200, "\0{}"s), "Syntax error"},
+      {Answer(200, deep), "Exceeded stackLimit"},
+  };
+  Folder.Write("plan.json", "old");
+  for (const auto& [response, text] : cases) {
+    Serve(ManagedPath, response);
+    EXPECT_THAT(Halvcmd(Export), FailedWith(0x1510054, text)) << text;
+  }
+  Service.HandleRest(ManagedPath, [](Fake::RestCall& call) {
+    call.Misbehave = Fake::Fault::Drop;
+    return Answer(200, "{}");
+  });
+  EXPECT_THAT(Halvcmd(Export), FailedWith(0xB90201));
+  EXPECT_EQ(Folder.Read("plan.json"), "old");
+  // A path that the service lacks.
+  EXPECT_THAT(Halvcmd(Export + " --service=hms"), FailedWith(0x1510054, "No such path."));
+
+  Serve(ManagedPath, Answer(200, "{}"));
+  EXPECT_THAT(Halvcmd(ExportTo("/dev/full")), FailedWith(0x40004));
+  EXPECT_THAT(Halvcmd(ExportTo("smb://nas/plan.json")), FailedWith(0x1520013, "'smb:'"));
+  EXPECT_THAT(Halvcmd(ExportTo("missing/plan.json")), FailedWith(0x1520015, "missing/plan.json"));
+  EXPECT_THAT(Entries(), testing::Each(testing::Not(testing::EndsWith(".tmp"))));
+  EXPECT_EQ(Folder.Read("plan.json"), "old");
+}
+
+TEST_F(PlanFiles, ExportRefusesWhatNamesNoPlanOrFile) {
+  EXPECT_THAT(Halvcmd("export plan --loc=plan.json"), FailedWith(0x1512010, "'id'"));
+  EXPECT_THAT(Halvcmd("export plan"), FailedWith(0x1512010, "'id'"));
+  EXPECT_THAT(Halvcmd("export plan --id=" + Id), FailedWith(0x1512010, "'loc'"));
+  // Read leniently, this would export the plan of the all-zero id.
+  EXPECT_THAT(Halvcmd("export plan --id=nightly --loc=plan.json"), FailedWith(0x1512020, "'id'"));
+  EXPECT_THAT(Service.GetRestCalls(), IsEmpty());
+}
+
+TEST_F(PlanFiles, ExportGoesOverTlsAndToAMachineOfTheServer) {
+  Serve(ManagedPath, Answer(200, "[]"));
+  const std::string host = " --host=127.0.0.1:" + std::to_string(Service.ListenOnTls());
+  EXPECT_THAT(Halvcmd(Export + host), Succeeded());
+  EXPECT_EQ(Folder.Read("plan.json"), "[]\n");
+  EXPECT_EQ(Service.GetRestCalls().at(0).Caller.ServiceId, 35u);
+
+  ManagedMachine alpha(Service);
+  RegisterMachines(Service, {{.Info = {.Name = u"Alpha"}, .MachineAddress = alpha.Address}});
+  alpha.Service.HandleRest(ManagedPath, [](Fake::RestCall&) { return Answer(200, "{}"); });
+  EXPECT_THAT(Halvcmd(Export + " --service=hms --address=alpha"), Succeeded());
+  EXPECT_EQ(Folder.Read("plan.json"), "{}\n");
+  // The machine's own path, on the connection that its ticket opened.
+  const auto calls = alpha.Service.GetRestCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].Message.Request.Path, ManagedPath);
+  EXPECT_EQ(calls[0].Caller.Identity, Ipc::Hello::Proof::Ticket);
+  EXPECT_EQ(Service.GetRestCalls().size(), 1u);
+}
+
+TEST_F(PlanFiles, ImportUploadsTheFileAsOnePart) {
+  Serve(ImportPath, Answer(200, "{\"id\":1}"));
+  const std::string content = "{\"name\":\"x\"}\0\xFF"s;
+  Folder.Write("in/plan.json", content);
+  Folder.Write("empty.json", "");
+  EXPECT_THAT(Halvcmd("import plan --loc=in/plan.json --credentials=al,secret"), Succeeded());
+  EXPECT_THAT(Halvcmd("import plan --loc=empty.json --service=hms"), Succeeded());
+
+  const auto calls = Service.GetRestCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Message,
+            (Ipc::RestMessage{
+                .Method = "POST",
+                .Request = {.Path = ImportPath},
+                .File = Ipc::RestFilePart{.FieldName = "dummyFieldName",
+                                          .FileName = "in/plan.json",
+                                          .ContentType = "application/json",
+                                          .Content = Ipc::Bytes(content.begin(), content.end())}}));
+  EXPECT_EQ(calls[1].Message.File->Content, Ipc::Bytes());
+  EXPECT_EQ(calls[1].Message.File->FileName, "empty.json");
+}
+
+TEST_F(PlanFiles, ImportFailsAndSendsNothingForAFileItCannotReadWhole) {
+  EXPECT_THAT(Halvcmd("import plan"), FailedWith(0x1512010, "'loc'"));
+  EXPECT_THAT(Halvcmd("import plan --loc=missing.json"), FailedWith(0x1520012));
+  // A file of the kernel's tells a size of a page, and holds a line.
+  EXPECT_THAT(Halvcmd("import plan --loc=/sys/devices/system/cpu/online"), FailedWith(0x40002));
+  // One that would not fit a request is not read at all.
+  std::ofstream(Folder / "large.json").close();
+  std::filesystem::resize_file(Folder / "large.json", (32 << 20) + 1);
+  EXPECT_THAT(Halvcmd("import plan --loc=large.json"), FailedWith(0xB90204));
+  EXPECT_THAT(Service.GetRestCalls(), IsEmpty());
+
+  Folder.Write("plan.json", "{}");
+  EXPECT_THAT(Halvcmd("import plan --loc=plan.json"), FailedWith(0x1510054, "No such path."));
+  Serve(ImportPath, Answer(409, "The plan exists."));
+  EXPECT_THAT(Halvcmd("import plan --loc=plan.json"), FailedWith(0x1510054, "The plan exists."));
+}
+
+}  // namespace
+}  // namespace Testing
