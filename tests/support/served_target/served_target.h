@@ -31,6 +31,11 @@ protected:
   Fake::Archives Archives{Service, Tree};
   Host::ServiceAccess Target{
       {Environment.GetServiceKind(), Environment.GetConnectionSettings()}, Environment, Screen};
+  /// The same service, taken for a management server.
+  Host::ServiceAccess ServerTarget{
+      {CommandLine::ServiceKind::ManagementServer, Environment.GetConnectionSettings()},
+      Environment,
+      Screen};
 };
 
 }  // namespace Testing

@@ -72,4 +72,7 @@ inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;
 inline constexpr Common::ErrorCode MachineNotFound = 0x1512028;
 inline constexpr Common::ErrorCode StorageNodeRequired = 0x151202B;
 
+// Virtual machines.
+inline constexpr Common::ErrorCode InstanceWithoutAttribute = 0x1512029;
+
 }  // namespace CommandLine::Code

@@ -1,0 +1,174 @@
+#include "enterprise/migration/instance_browser.h"
+
+#include <iterator>
+
+#include "core/common/format.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/common/ipc/access/access_point.h"
+#include "interfaces/centralized_instance.h"
+#include "interfaces/instance.h"
+#include "messages/vm_lookups.h"
+
+namespace CommandLine {
+namespace {
+
+const std::u16string* FindParameter(const Instance& instance, std::u16string_view name) {
+  // Of several parameters of one name, the multimap keeps the first in front.
+  const auto found = instance.Parameters.find(std::u16string(name));
+  return found == instance.Parameters.end() ? nullptr : &found->second;
+}
+
+class StringAttributeRequirement final : public InstanceRequirement {
+public:
+  StringAttributeRequirement(std::u16string name, std::u16string value)
+    : Name(std::move(name)), Value(std::move(value)) {}
+
+  bool Matches(const Instance& instance) const override {
+    const std::u16string* value = FindParameter(instance, Name);
+    return value && *value == Value;
+  }
+
+private:
+  const std::u16string Name;
+  const std::u16string Value;
+};
+
+class GuidAttributeRequirement final : public InstanceRequirement {
+public:
+  GuidAttributeRequirement(std::u16string name, const Common::Guid& value)
+    : Name(std::move(name)), Value(value) {}
+
+  bool Matches(const Instance& instance) const override {
+    const std::u16string* value = FindParameter(instance, Name);
+    return value && Utils::ToGuid(*value) == Value;
+  }
+
+private:
+  const std::u16string Name;
+  const Common::Guid Value;
+};
+
+class CentralizedInstanceBrowser final : public InstanceBrowser {
+public:
+  explicit CentralizedInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
+
+  void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found) override {
+    Call(Target,
+         InstanceManagement::CentralizedInstanceManager::MakeGetInstanceListRequest(ids, found));
+  }
+
+  void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
+    Call(Target, InstanceManagement::CentralizedInstanceManager::MakeGetInstanceIDListRequest(
+                     {.Type = type}, ids));
+  }
+};
+
+class AgentInstanceBrowser final : public InstanceBrowser {
+public:
+  explicit AgentInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
+
+  void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found) override {
+    Call(Target, InstanceManagement::InstanceManager::MakeGetListRequest(ids, found));
+  }
+
+  void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
+    Call(Target, InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, ids));
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const InstanceRequirement> MakeStringAttributeRequirement(std::u16string name,
+                                                                          std::u16string value) {
+  return std::make_shared<StringAttributeRequirement>(std::move(name), std::move(value));
+}
+
+std::shared_ptr<const InstanceRequirement> MakeGuidAttributeRequirement(std::u16string name,
+                                                                        const Common::Guid& value) {
+  return std::make_shared<GuidAttributeRequirement>(std::move(name), value);
+}
+
+void FilterInstances(const std::list<Instance>& source, const InstanceQuery& query,
+                     std::list<Instance>& destination) {
+  for (const Instance& instance : source) {
+    if (query.FullPath && instance.FullPath != *query.FullPath)
+      continue;
+    bool accepted = true;
+    for (const auto& requirement : query.Requirements) {
+      if (!requirement->Matches(instance)) {
+        accepted = false;
+        break;
+      }
+    }
+    if (accepted)
+      destination.push_back(instance);
+  }
+}
+
+std::u16string GetInstanceAttribute(const Instance& instance, std::u16string_view name,
+                                    std::u16string_view fallback) {
+  const std::u16string* value = FindParameter(instance, name);
+  return std::u16string(value ? std::u16string_view(*value) : fallback);
+}
+
+std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16string_view name) {
+  if (const std::u16string* value = FindParameter(instance, name))
+    return *value;
+  throw Common::Error(Code::InstanceWithoutAttribute,
+                      Format(Msg::InstanceWithoutAttribute, Common::GuidToText(instance.ID),
+                             instance.FullPath, name));
+}
+
+bool InstanceBrowser::FindInstance(const Common::Guid& id, Instance& found) {
+  std::list<Instance> reply;
+  GetInstancesByID({id}, reply);
+  // A reply that holds another instance is no answer for this id.
+  for (Instance& instance : reply) {
+    if (instance.ID == id) {
+      found = std::move(instance);
+      return true;
+    }
+  }
+  return false;
+}
+
+void InstanceBrowser::GetInstances(const InstanceQuery& query, std::list<Instance>& found) {
+  std::list<Common::Guid> ids;
+  GetInstanceIDs(query.Type, ids);
+  std::list<Instance> instances;
+  GetInstancesByID(ids, instances);
+  FilterInstances(instances, query, found);
+}
+
+bool InstanceBrowser::GetNextInstances(const InstanceQuery& query, std::list<Instance>& found,
+                                       std::size_t pageSize) {
+  if (!Paging) {
+    PagedIds.clear();
+    GetInstanceIDs(query.Type, PagedIds);
+    Cursor = PagedIds.begin();
+    Paging = true;
+  }
+  if (Cursor == PagedIds.end()) {
+    PagedIds.clear();
+    Paging = false;
+    return false;
+  }
+  const auto left = static_cast<std::size_t>(std::distance(Cursor, PagedIds.cend()));
+  const auto end = std::next(Cursor, static_cast<std::ptrdiff_t>(std::min(pageSize, left)));
+  const std::list<Common::Guid> page(Cursor, end);
+  Cursor = end;
+  std::list<Instance> instances;
+  GetInstancesByID(page, instances);
+  FilterInstances(instances, query, found);
+  return true;
+}
+
+std::unique_ptr<InstanceBrowser> CreateInstanceBrowser(RemoteAccess& target) {
+  if (target.GetAccessPoint()->GetServiceId() == Binding::ServiceId::ManagementServer)
+    return std::make_unique<CentralizedInstanceBrowser>(target);
+  return std::make_unique<AgentInstanceBrowser>(target);
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "types/instance.h"
+
+// The objects of a virtual infrastructure (machines, servers, resource pools, networks) as the
+// instance service of the target knows them. A management server keeps them in a central list, an
+// agent keeps those it manages: the browser hides that difference.
+
+namespace CommandLine {
+
+using InstanceManagement::Instance;
+
+/// The kinds of instance that the commands look for.
+namespace InstanceType {
+inline constexpr std::uint32_t VirtualMachine = 4;
+inline constexpr std::uint32_t VirtualServer = 5;
+inline constexpr std::uint32_t ResourcePool = 10;
+inline constexpr std::uint32_t Network = 15;
+}  // namespace InstanceType
+
+/// A condition on one parameter of an instance. A missing parameter fails it.
+class InstanceRequirement {
+public:
+  virtual ~InstanceRequirement() = default;
+  virtual bool Matches(const Instance& instance) const = 0;
+};
+
+/// The first parameter of that name holds exactly this text.
+std::shared_ptr<const InstanceRequirement> MakeStringAttributeRequirement(std::u16string name,
+                                                                          std::u16string value);
+/// The first parameter of that name reads as this GUID. A parameter that is no GUID throws
+/// Code::InvalidGuid rather than failing the condition.
+std::shared_ptr<const InstanceRequirement> MakeGuidAttributeRequirement(std::u16string name,
+                                                                        const Common::Guid& value);
+
+struct InstanceQuery {
+  std::uint32_t Type = 0;
+  /// Only the instances of exactly this name, letter case included.
+  std::optional<std::u16string> FullPath = {};
+  /// Each must accept the instance.
+  std::vector<std::shared_ptr<const InstanceRequirement>> Requirements = {};
+};
+
+/// Appends those that pass the query, in their order.
+void FilterInstances(const std::list<Instance>& source, const InstanceQuery& query,
+                     std::list<Instance>& destination);
+
+/// The value of the first parameter of that name, or the fallback.
+std::u16string GetInstanceAttribute(const Instance& instance, std::u16string_view name,
+                                    std::u16string_view fallback = {});
+/// The same; a missing parameter throws Code::InstanceWithoutAttribute.
+std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16string_view name);
+
+/// Reads the instances of one target, for one run. Each call asks the service; a failed request
+/// throws the service's error.
+class InstanceBrowser {
+public:
+  virtual ~InstanceBrowser() = default;
+
+  /// False for an id that the service does not know; then `found` is left as it was.
+  bool FindInstance(const Common::Guid& id, Instance& found);
+  /// All that pass the query, with two requests.
+  void GetInstances(const InstanceQuery& query, std::list<Instance>& found);
+
+  /// Pages through the instances of the query's type: the first call of a sequence fetches every
+  /// id, and each call then asks for the records of the next `pageSize` ids and appends those that
+  /// pass the query. A page may add nothing, as when the service no longer has its instances.
+  /// Returns false, having asked nothing more, once every id has been asked for; the next call
+  /// starts a new sequence. Finish one sequence before paging another query.
+  bool GetNextInstances(const InstanceQuery& query, std::list<Instance>& found,
+                        std::size_t pageSize);
+
+  virtual void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found) = 0;
+  virtual void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) = 0;
+
+protected:
+  explicit InstanceBrowser(RemoteAccess& target) : Target(target) {}
+
+  RemoteAccess& Target;
+
+private:
+  std::list<Common::Guid> PagedIds;
+  std::list<Common::Guid>::const_iterator Cursor;
+  bool Paging = false;
+};
+
+/// The management server's central list, or the agent's own. The target must outlive the browser.
+std::unique_ptr<InstanceBrowser> CreateInstanceBrowser(RemoteAccess& target);
+
+}  // namespace CommandLine

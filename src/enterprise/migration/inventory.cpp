@@ -1,0 +1,87 @@
+#include "enterprise/migration/inventory.h"
+
+#include <algorithm>
+
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/migration/platform_tables.h"
+#include "interfaces/archive.h"
+#include "interfaces/instance.h"
+#include "interfaces/migration.h"
+
+namespace MigrationManagement {
+namespace {
+
+using CommandLine::Call;
+
+/// The metadata entry of a backup that describes the machine in it.
+constexpr std::string_view MachineMetadataKey = "vm";
+
+template <typename Match>
+Instance FindFirst(CommandLine::RemoteAccess& target, Match match) {
+  const std::list<Instance> instances = ListInstances(target);
+  const auto found = std::find_if(instances.begin(), instances.end(), match);
+  return found == instances.end() ? Instance{} : *found;
+}
+
+}  // namespace
+
+std::list<Instance> ListInstances(CommandLine::RemoteAccess& target) {
+  using namespace InstanceManagement::InstanceManager;
+  std::list<Common::Guid> ids;
+  Call(target, MakeGetIDsRequest(ids));
+  std::list<Instance> instances;
+  Call(target, MakeGetListRequest(ids, instances));
+  return instances;
+}
+
+Instance FindInstanceByPath(CommandLine::RemoteAccess& target, std::u16string_view path,
+                            std::uint32_t kind) {
+  return FindFirst(target, [&](const Instance& instance) {
+    return instance.Type == kind && instance.FullPath == path;
+  });
+}
+
+Instance FindInstanceById(CommandLine::RemoteAccess& target, const Common::Guid& id,
+                          std::uint32_t kind) {
+  return FindFirst(
+      target, [&](const Instance& instance) { return instance.Type == kind && instance.ID == id; });
+}
+
+Instance FindServerByVmType(CommandLine::RemoteAccess& target, std::uint16_t vmType,
+                            std::uint32_t kind) {
+  return FindFirst(target, [&](const Instance& instance) {
+    return instance.Type == kind &&
+           CommandLine::VmTypeFromPlatformName(GetInstanceParameter(instance, u"Type")) == vmType;
+  });
+}
+
+std::u16string GetInstanceParameter(const Instance& instance, std::u16string_view name) {
+  const auto found = instance.Parameters.find(std::u16string(name));
+  return found == instance.Parameters.end() ? std::u16string() : found->second;
+}
+
+VMInfo GetVmInfoFromBackup(CommandLine::RemoteAccess& target, std::u16string_view backupUri,
+                           const AccessManagement::Logon& credentials,
+                           std::u16string_view archivePassword) {
+  std::vector<ArchiveManagement::SliceInfo> backups;
+  Call(target, ArchiveManagement::ArchiveManager::MakeGetSlicesInfoRequest(
+                   {std::u16string(backupUri)}, std::u16string(archivePassword), credentials,
+                   {.IncludeAdditionalInformation = true}, backups));
+  if (backups.empty())
+    return {};
+  // Only the first backup is described; those after it are not looked at.
+  const auto& metadata = backups.front().MetaInformation;
+  const auto description = metadata.find(std::string(MachineMetadataKey));
+  if (description == metadata.end())
+    return {};
+  VMInfo machine;
+  Call(target, MigrationManager::MakeGetVMInfoFromMetaRequest(description->second, machine));
+  return machine;
+}
+
+VMInfo GetVmInfoFromBackup(CommandLine::RemoteAccess& target, const SourceOptions& source) {
+  return GetVmInfoFromBackup(target, source.GetSliceUri(), source.GetLocation().GetCredentials(),
+                             source.GetArchivePassword());
+}
+
+}  // namespace MigrationManagement

@@ -1,0 +1,171 @@
+#include "enterprise/migration/instance_browser.h"
+
+#include "interfaces/centralized_instance.h"
+#include "interfaces/instance.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/vms/virtual_infrastructure.h"
+#include "tests/support/served_target/served_target.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace InstanceManagement;
+using Fake::NumberedGuid;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr Common::Guid Web = Common::MakeGuid("7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71");
+constexpr Common::Guid Esx = Common::MakeGuid("B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B");
+
+class Browsing : public Testing::ServedTarget {
+protected:
+  void AddMachines(std::uint32_t count) {
+    for (std::uint32_t number = 1; number <= count; ++number)
+      Vms.Add({.ID = NumberedGuid(number), .Type = InstanceType::VirtualMachine});
+  }
+
+  std::vector<std::size_t> PageSizes() {
+    std::vector<std::size_t> sizes;
+    for (const auto& [ids, result] : Service.GetCalls(InstanceManager::GetList))
+      sizes.push_back(ids.size());
+    return sizes;
+  }
+
+  Fake::VirtualInfrastructure Vms{Service};
+  const std::unique_ptr<InstanceBrowser> Browser = CreateInstanceBrowser(Target);
+  const InstanceQuery Machines{.Type = InstanceType::VirtualMachine};
+};
+
+TEST_F(Browsing, PagesThroughEveryIdAndThenStartsAgain) {
+  AddMachines(250);
+  Vms.Add({.ID = Esx, .Type = InstanceType::VirtualServer});
+
+  std::vector<std::size_t> added;
+  std::list<Instance> page;
+  while (Browser->GetNextInstances(Machines, page, 100)) {
+    added.push_back(page.size());
+    page.clear();
+  }
+  EXPECT_THAT(added, ElementsAre(100, 100, 50));
+  EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 50));
+  ASSERT_THAT(Service.GetCalls(InstanceManager::GetInstancesOfType), SizeIs(1));
+  const auto [type, conditions, ids] = Service.GetCalls(InstanceManager::GetInstancesOfType).at(0);
+  EXPECT_EQ(type, 4u);
+  EXPECT_THAT(conditions, IsEmpty());
+
+  // A new sequence asks for the ids again; a page as large as what is left takes it all.
+  EXPECT_TRUE(Browser->GetNextInstances(Machines, page, 250));
+  EXPECT_THAT(page, SizeIs(250));
+  EXPECT_FALSE(Browser->GetNextInstances(Machines, page, 250));
+  EXPECT_THAT(Service.GetCalls(InstanceManager::GetInstancesOfType), SizeIs(2));
+  EXPECT_EQ(page.front().ID, NumberedGuid(1));
+}
+
+TEST_F(Browsing, GoesOnPastAPageWhoseInstancesAreGone) {
+  for (std::uint32_t number = 1; number <= 100; ++number)
+    Vms.AddVanished(NumberedGuid(1000 + number), InstanceType::VirtualMachine);
+  AddMachines(30);
+
+  std::list<Instance> page;
+  EXPECT_TRUE(Browser->GetNextInstances(Machines, page, 100));
+  EXPECT_THAT(page, IsEmpty());
+  EXPECT_TRUE(Browser->GetNextInstances(Machines, page, 100));
+  EXPECT_THAT(page, SizeIs(30));
+  EXPECT_FALSE(Browser->GetNextInstances(Machines, page, 100));
+}
+
+TEST_F(Browsing, AsksNothingMoreWhenThereIsNoInstance) {
+  std::list<Instance> found;
+  EXPECT_FALSE(Browser->GetNextInstances(Machines, found, 100));
+  Browser->GetInstances(Machines, found);
+  EXPECT_THAT(found, IsEmpty());
+  EXPECT_THAT(PageSizes(), ElementsAre(0));
+}
+
+TEST_F(Browsing, AManagementServerIsAskedForItsCentralList) {
+  AddMachines(3);
+  const auto browser = CreateInstanceBrowser(ServerTarget);
+  std::list<Instance> found;
+  EXPECT_TRUE(browser->GetNextInstances(Machines, found, 2));
+  EXPECT_TRUE(browser->GetNextInstances(Machines, found, 2));
+  EXPECT_THAT(found, SizeIs(3));
+
+  const auto asked = Service.GetCalls(CentralizedInstanceManager::GetInstanceIDList);
+  ASSERT_THAT(asked, SizeIs(1));
+  EXPECT_EQ(std::get<0>(asked.at(0)), (InstanceFilter{.Type = 4}));
+  EXPECT_THAT(Service.GetCalls(CentralizedInstanceManager::GetInstanceList), SizeIs(2));
+  EXPECT_THAT(Service.GetCalls(InstanceManager::GetList), IsEmpty());
+}
+
+TEST_F(Browsing, FindsOnlyExactNamesAndParameters) {
+  Vms.Add(
+      {.ID = NumberedGuid(1),
+       .Type = 4,
+       .FullPath = u"web01",
+       .Parameters = {{u"Server", u"B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B"}, {u"Os", u"Linux"}}});
+  Vms.Add(
+      {.ID = NumberedGuid(2),
+       .Type = 4,
+       .FullPath = u"Web01",
+       .Parameters = {{u"Server", u"b3c4d5e6-0718-4293-a4b5-c6d7e8f90a1b"}, {u"Os", u"linux"}}});
+  Vms.Add(
+      {.ID = NumberedGuid(3), .Type = 4, .FullPath = u"db", .Parameters = {{u"Server", u"esx"}}});
+
+  const auto find = [&](InstanceQuery query) {
+    query.Type = 4;
+    std::list<Instance> found;
+    Browser->GetInstances(query, found);
+    std::vector<Common::Guid> ids;
+    for (const Instance& instance : found)
+      ids.push_back(instance.ID);
+    return ids;
+  };
+  EXPECT_THAT(find({.FullPath = u"Web01"}), ElementsAre(NumberedGuid(2)));
+  EXPECT_THAT(find({.FullPath = u"web"}), IsEmpty());
+  EXPECT_THAT(find({.Requirements = {MakeStringAttributeRequirement(u"Os", u"Linux")}}),
+              ElementsAre(NumberedGuid(1)));
+  EXPECT_THAT(find({.Requirements = {MakeStringAttributeRequirement(u"os", u"Linux")}}), IsEmpty());
+  // A GUID in either case; a text that is no GUID fails the lookup rather than passing it over.
+  EXPECT_THAT(
+      find({.FullPath = u"web01", .Requirements = {MakeGuidAttributeRequirement(u"Server", Esx)}}),
+      ElementsAre(NumberedGuid(1)));
+  EXPECT_THAT(
+      find({.FullPath = u"Web01", .Requirements = {MakeGuidAttributeRequirement(u"Server", Esx)}}),
+      ElementsAre(NumberedGuid(2)));
+  EXPECT_ERROR(0x1510055, find({.Requirements = {MakeGuidAttributeRequirement(u"Server", Esx)}}));
+}
+
+TEST_F(Browsing, FindsOneInstanceByItsIdOnly) {
+  Vms.Add({.ID = Web, .Type = 4, .FullPath = u"web"});
+  Instance found{.FullPath = u"untouched"};
+  EXPECT_FALSE(Browser->FindInstance(Esx, found));
+  EXPECT_EQ(found.FullPath, u"untouched");
+  EXPECT_TRUE(Browser->FindInstance(Web, found));
+  EXPECT_EQ(found.FullPath, u"web");
+
+  // A service that answers with another instance has not found this one.
+  Service.Handle(InstanceManager::GetList, [](const auto&, std::list<Instance>& result) {
+    result = {Instance{.ID = Web, .FullPath = u"web"}};
+  });
+  EXPECT_FALSE(Browser->FindInstance(Esx, found));
+  Service.Fail(InstanceManager::GetList, 0x40011);
+  EXPECT_ERROR(0x40011, Browser->FindInstance(Web, found));
+}
+
+TEST(InstanceAttributes, AreTheFirstOfTheirNameAndAMissingOneIsAnErrorWhereItMustBeThere) {
+  const Instance web{
+      .ID = Web, .FullPath = u"web", .Parameters = {{u"Name", u"first"}, {u"Name", u"second"}}};
+  EXPECT_EQ(GetInstanceAttribute(web, u"Name"), u"first");
+  EXPECT_EQ(GetInstanceAttribute(web, u"name", u"none"), u"none");
+  EXPECT_EQ(GetInstanceAttributeThrowing(web, u"Name"), u"first");
+
+  const Common::Error error = Testing::ErrorOf([&] { GetInstanceAttributeThrowing(web, u"Host"); });
+  EXPECT_EQ(error.GetCode(), 0x1512029u);
+  EXPECT_EQ(error.GetText(),
+            u"The instance with ID '7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71' and "
+            u"name 'web' has no attribute 'Host'.");
+}
+
+}  // namespace
+}  // namespace CommandLine
