@@ -26,24 +26,28 @@ constexpr std::uint32_t FtpActiveMode = 1;
 constexpr std::uint32_t FtpCommandPort = 21;
 constexpr std::uint32_t NormalPriority = 3;
 
-template <typename Pointer>
-auto Read(bool present, const Pointer& list) -> std::remove_cvref_t<decltype(*list)> {
-  if (!present || !list)
+/// Reading a list that is not there would make it.
+template <typename Getter>
+auto Read(bool present, Getter get) -> std::remove_cvref_t<decltype(*get())> {
+  if (!present)
+    return std::nullopt;
+  const auto list = get();
+  if (!list)
     return std::nullopt;
   return *list;
 }
 
 DiskList SourceDisks(const DiskRestoreOptions& options) {
-  return Read(options.HasDisks(), options.GetDisks());
+  return Read(options.HasDisks(), [&] { return options.GetDisks(); });
 }
 DiskList TargetDisks(const DiskRestoreOptions& options) {
-  return Read(options.HasTargetDisks(), options.GetTargetDisks());
+  return Read(options.HasTargetDisks(), [&] { return options.GetTargetDisks(); });
 }
 VolumeList SourceVolumes(const DiskRestoreOptions& options) {
-  return Read(options.HasVolumes(), options.GetVolumes());
+  return Read(options.HasVolumes(), [&] { return options.GetVolumes(); });
 }
 VolumeList TargetVolumes(const DiskRestoreOptions& options) {
-  return Read(options.HasTargetVolumes(), options.GetTargetVolumes());
+  return Read(options.HasTargetVolumes(), [&] { return options.GetTargetVolumes(); });
 }
 
 const Computer& SourceOf(const DiskManagement::View& view) {
