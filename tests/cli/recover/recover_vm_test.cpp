@@ -443,5 +443,72 @@ TEST_F(RecoverVm, FailsWhenTheMachineCannotBeToldApart) {
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 
+TEST_F(RecoverVm, DescribesTheDisksOfTheNewMachineAsTheyWereTyped) {
+  const auto sentDisks = [&] {
+    const auto messages = Work.GetMessages();
+    return MigrationManagement::RestoreVmArguments(*messages.back().Argument).GetDiskOptions();
+  };
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --volume=1-1 --target_disk=2 "
+                                "--start=2048s --type=logical --recovery_mode=full "
+                                "--vmdisk_size=1gb,2048kb --vmdisk_type=SCSI,ide "
+                                "--vmdisk_provisioning=thin,THICK --vmdisk_storage=a,b "
+                                "--service=hms"),
+              Succeeded());
+  const DiskRestoreOptions disks = sentDisks();
+  EXPECT_EQ(disks.GetOffset().GetValue(), 2048u);
+  EXPECT_EQ(disks.GetOffset().GetMeasureUnit(), 1u);
+  EXPECT_EQ(disks.GetVolumeType(), 3u);
+  EXPECT_TRUE(disks.HasUseIncrementalRollback());
+  EXPECT_FALSE(disks.GetUseIncrementalRollback());
+  EXPECT_TRUE(disks.GetOssNumbers());
+  EXPECT_FALSE(disks.HasVolumeSize());
+  EXPECT_EQ(disks.GetVMDisks(), (std::vector<VMDisk>{{.Index = 1,
+                                                      .Size = 1073741824,
+                                                      .Type = 2,
+                                                      .AllocationType = 1,
+                                                      .Storage = u"a",
+                                                      .DeleteOnTermination = true},
+                                                     {.Index = 2,
+                                                      .Size = 2097152,
+                                                      .Type = 1,
+                                                      .AllocationType = 0,
+                                                      .Storage = u"b",
+                                                      .DeleteOnTermination = true}}));
+
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --service=hms"), Succeeded());
+  const DiskRestoreOptions plain = sentDisks();
+  EXPECT_FALSE(plain.HasVMDisks() || plain.HasUseIncrementalRollback() || plain.HasDisks());
+  EXPECT_TRUE(plain.GetOssNumbers());
+
+  // A new machine's disks have no sector size to count sectors in.
+  for (const auto& [options, value] : {std::pair{"--vmdisk_size=1gb --vmdisk_type=sata", "sata"},
+                                       {"--vmdisk_size=1gb --vmdisk_provisioning=lazy", "lazy"},
+                                       {"--vmdisk_size=2048s", "2048s"}}) {
+    EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --service=hms " + options),
+                FailedWith(0x151201F, std::string("Value '") + value + "' is invalid."));
+  }
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=VMware --service=hms"),
+              FailedWith(0x1512002, "Incorrect virtual machine type."));
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmserver_id=5E000000-0000 --service=hms"),
+              FailedWith(0x1510055));
+}
+
+TEST_F(RecoverVm, ShowsNoPasswordAnywhere) {
+  Folder.Write("params",
+               "--loc=/vault\n--credentials=al,loc-s3cret\n--arc=sys\n--password=arc-s3cret\n"
+               "--backup=B1\n--vmstorage=/vms\n--credentials=st,st-s3cret\n"
+               "--ur_path=/srv/drivers\n--credentials=bo,drv-s3cret\n");
+  for (const std::string where : {"", " --service=hms"}) {
+    SCOPED_TRACE(where);
+    const auto run =
+        Halvcmd("recover vm '--vmconfig=[ds1] web/web.vmx' --log=log" + where + " -f=params",
+                {.Environment = {{"HALVANE_TRACE", "debug"}}});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr("/srv/drivers")) << "the trace is on";
+    EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("s3cret")));
+  }
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), SizeIs(1));
+}
+
 }  // namespace
 }  // namespace Testing

@@ -30,8 +30,10 @@ std::uint16_t ParseVMType(std::u16string_view text) {
 
 VMRestoreOptions::VMRestoreOptions(OptionSource& source) : VirtualCenter("vcenter", source) {
   Consume(source, Machine, Storage, PowerOn, Type, Replica, ApplyChanges, StartAfterRecovery,
-          ProvisioningMode, ResourcePool, OriginalHierarchy, Server, ServerId, VirtualCenter,
-          Network, RecoveryMode, Memory, Processors);
+          ProvisioningMode, ResourcePool, OriginalHierarchy, Server, VirtualCenter, Network,
+          RecoveryMode, Memory, Processors);
+  // Offered again, the id is read strictly as well.
+  Consume(source, ServerId);
   if (Replica.IsGiven())
     return;
   Machine.Validate();
