@@ -15,6 +15,7 @@
 
 namespace MigrationManagement {
 
+using CommandLine::HasPieceOn;
 using Common::Error;
 using DiskManagement::Space;
 
@@ -23,11 +24,6 @@ namespace {
 constexpr std::uint32_t FallbackSectorSize = 512;
 constexpr std::u16string_view DynPrefix = u"dyn";
 constexpr std::u16string_view UnallocatedDynAlias = u"unallocated-dyn";
-
-bool HasPieceOn(const Space& space, std::uint32_t diskId) {
-  return std::ranges::any_of(space.SubDisks,
-                             [&](const auto& piece) { return piece && piece->DiskID == diskId; });
-}
 
 DiskPtr FirstDiskOf(const DiskManagement::DiskGroup& group) {
   const auto disk = std::ranges::find_if(group.Disks, [](const DiskPtr& one) { return !!one; });

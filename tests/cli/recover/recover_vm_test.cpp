@@ -70,6 +70,19 @@ Names PlanningCalls(Fake::FakeService& service) {
   return calls;
 }
 
+/// The calls that open the backup and read its description of the machine, the instances listed so
+/// many times, and then the others.
+Names OpeningCalls(int listings, const Names& then) {
+  Names calls = {"GetSlicesInfo", "GetView",       "SetSource",
+                 "Apply",         "GetSlicesInfo", "GetVMInfoFromMeta"};
+  for (int i = 0; i < listings; ++i) {
+    calls.push_back("GetIDs");
+    calls.push_back("GetList");
+  }
+  calls.insert(calls.end(), then.begin(), then.end());
+  return calls;
+}
+
 class RecoverVm : public CliTest {
 protected:
   RecoverVm() {
@@ -148,29 +161,10 @@ TEST_F(RecoverVm, MakesANewMachineOfATypeAndHasTheDiskManagerMapTheDisks) {
                            "--retry_delay=2m");
   ASSERT_THAT(run, Succeeded());
 
-  EXPECT_EQ(PlanningCalls(Service), (Names{"GetSlicesInfo",
-                                           "GetView",
-                                           "SetSource",
-                                           "Apply",
-                                           "GetSlicesInfo",
-                                           "GetVMInfoFromMeta",
-                                           "GetIDs",
-                                           "GetList",
-                                           "GetIDs",
-                                           "GetList",
-                                           "GetIDs",
-                                           "GetList",
-                                           "GetIDs",
-                                           "GetList",
-                                           "GetView",
-                                           "SetSource",
-                                           "Apply",
-                                           "SetRestoreBackupOptions",
-                                           "SetSourceSelection",
-                                           "GetConfiguration",
-                                           "AutomapDisks",
-                                           "GetConfiguration",
-                                           "Restore"}));
+  EXPECT_EQ(PlanningCalls(Service),
+            OpeningCalls(4, {"GetView", "SetSource", "Apply", "SetRestoreBackupOptions",
+                             "SetSourceSelection", "GetConfiguration", "AutomapDisks",
+                             "GetConfiguration", "Restore"}));
   const auto views = Service.GetCalls(Disks::GetView);
   EXPECT_EQ(std::get<1>(views.at(0)), ComputerIdentifier());
   EXPECT_EQ(std::get<1>(views.at(1)), ComputerIdentifier());
@@ -251,33 +245,10 @@ TEST_F(RecoverVm, RecoversVolumesOneByOneIntoAnExistingMachineByItsConfiguration
                                 "--vmstorage=/vms --credentials=st,st-s3cret"),
               Succeeded());
 
-  EXPECT_EQ(PlanningCalls(Service), (Names{"GetSlicesInfo",
-                                           "GetView",
-                                           "SetSource",
-                                           "Apply",
-                                           "GetSlicesInfo",
-                                           "GetVMInfoFromMeta",
-                                           "GetIDs",
-                                           "GetList",
-                                           "GetIDs",
-                                           "GetList",
-                                           "GetIDs",
-                                           "GetList",
-                                           "GetIDs",
-                                           "GetList",
-                                           "CreateDummyVM",
-                                           "GetView",
-                                           "SetSource",
-                                           "Apply",
-                                           "SetRestoreBackupOptions",
-                                           "SetSourceSelection",
-                                           "Apply",
-                                           "Analyse",
-                                           "Apply",
-                                           "Apply",
-                                           "Analyse",
-                                           "Apply",
-                                           "Restore"}));
+  EXPECT_EQ(PlanningCalls(Service),
+            OpeningCalls(4, {"CreateDummyVM", "GetView", "SetSource", "Apply",
+                             "SetRestoreBackupOptions", "SetSourceSelection", "Apply", "Analyse",
+                             "Apply", "Apply", "Analyse", "Apply", "Restore"}));
   // The configuration names the machine, which the service made where none was found by id or
   // name; its disks are opened where the configuration is.
   EXPECT_EQ(std::get<1>(Service.GetCalls(Disks::GetView).at(1)),
@@ -316,10 +287,7 @@ TEST_F(RecoverVm, ConvertsTheArchiveForAnIncrementalRecoveryWithASnapshot) {
                                 "--recovery_mode=incremental_with_snapshot --silent_mode=on "
                                 "--retry_count=3 --retry_delay=2m"),
               Succeeded());
-  EXPECT_EQ(
-      PlanningCalls(Service),
-      (Names{"GetSlicesInfo", "GetView", "SetSource", "Apply", "GetSlicesInfo", "GetVMInfoFromMeta",
-             "GetIDs", "GetList", "GetIDs", "GetList", "GetIDs", "GetList", "ConvertArchive"}));
+  EXPECT_EQ(PlanningCalls(Service), OpeningCalls(3, {"ConvertArchive"}));
   const ConvertArchiveParameters sent =
       std::get<0>(Service.GetCalls(Migration::ConvertArchive).at(0));
   EXPECT_EQ(sent.SourceArchive, BackupB1);

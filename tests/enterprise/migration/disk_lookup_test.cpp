@@ -4,6 +4,7 @@
 
 #include "core/common/messages.h"
 #include "enterprise/migration/restore_error_codes.h"
+#include "tests/enterprise/migration/failure.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
 
@@ -47,18 +48,6 @@ VolumeVariant Numbered(std::uint32_t number) {
   volume.SetOptionType(NumberKind);
   volume.SetVolumeNumber(number);
   return volume;
-}
-
-struct Failure {
-  Common::ErrorCode Code;
-  std::u16string Text;
-  bool operator==(const Failure&) const = default;
-};
-
-template <typename Action>
-Failure FailureOf(Action&& action) {
-  const Common::Error error = Testing::ErrorOf(action);
-  return {error.GetCode(), std::u16string(error.GetText())};
 }
 
 TEST(DiskLookup, NamesSpacesOfTheFirstDynamicGroupByAlias) {

@@ -7,6 +7,7 @@
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"
 #include "interfaces/instance.h"
+#include "tests/enterprise/migration/failure.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
 #include "tests/support/served_target/served_target.h"
@@ -15,18 +16,6 @@ namespace MigrationManagement {
 namespace {
 
 using Fake::NumberedGuid;
-
-struct Failure {
-  Common::ErrorCode Code;
-  std::u16string Text;
-  bool operator==(const Failure&) const = default;
-};
-
-template <typename Action>
-Failure FailureOf(Action&& action) {
-  const Common::Error error = Testing::ErrorOf(action);
-  return {error.GetCode(), std::u16string(error.GetText())};
-}
 
 /// An ESX server "esx1" on host-1, version 6.7, and the machine "web" on it; the zero GUID is a
 /// machine too.

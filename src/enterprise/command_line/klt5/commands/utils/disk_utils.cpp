@@ -26,11 +26,6 @@ constexpr std::uint64_t FallbackSectorSize = 512;
 constexpr std::u16string_view DynPrefix = u"dyn";
 constexpr std::u16string_view UnallocatedDynAlias = u"Unallocated-Dyn";
 
-bool HasPieceOn(const Space& space, std::uint32_t diskId) {
-  return std::ranges::any_of(space.SubDisks,
-                             [&](const auto& piece) { return piece && piece->DiskID == diskId; });
-}
-
 bool LiesOn(const Space& space, std::uint32_t diskId) {
   return space.SpaceVolume && HasPieceOn(space, diskId);
 }
@@ -58,6 +53,11 @@ std::uint32_t FirstSectorSizeOf(const DiskManagement::DiskGroup& group) {
 }
 
 }  // namespace
+
+bool HasPieceOn(const Space& space, std::uint32_t diskId) {
+  return std::ranges::any_of(space.SubDisks,
+                             [&](const auto& piece) { return piece && piece->DiskID == diskId; });
+}
 
 DiskPtr GetDisk(const Computer& computer, std::uint32_t number) {
   for (const DiskPtr& disk : computer.Disks) {

@@ -45,6 +45,9 @@ bool AreAllDisksFullyCopied(const DiskGroups& groups);
 
 // Spaces.
 
+/// Whether a piece of the space, free or not, is on the disk.
+bool HasPieceOn(const DiskManagement::Space& space, std::uint32_t diskId);
+
 SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
                                  std::uint32_t number);
 /// The index-th space on the disk, from 1, counted over the groups.
