@@ -478,5 +478,14 @@ TEST_F(RecoverVm, ShowsNoPasswordAnywhere) {
   EXPECT_THAT(Service.GetMessages(Migration::Restore), SizeIs(1));
 }
 
+TEST_F(RecoverVm, RefusesAViewThatLacksTheBackup) {
+  Service.Handle(Disks::SetSource,
+                 [](ViewPtr& view, const ComputerIdentifier&) { view->Source = nullptr; });
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware"),
+              FailedWith(Binding::Code::UnreadableReply));
+  EXPECT_THAT(Service.GetMessages(Migration::GetVMInfoFromMeta), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
 }  // namespace
 }  // namespace Testing
