@@ -17,4 +17,12 @@ void PrepareActivities(Fake::FakeService& service, std::uint32_t count);
 /// For "list tape_slots": so many slots, each holding a tape, and the report of each tape.
 void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count);
 
+/// For "list vms" on an agent: so many machines, whose records are asked for a page of 100 at a
+/// time. The pages are given in order, starting again whenever the ids are asked for.
+void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count);
+
+/// For "list content --loc=/srv/vault --arc=docs --content_path=/srv
+/// --recreate_archive_meta=false": an archive with one backup, whose folder holds so many files.
+void ServeFolder(Fake::FakeService& service, std::uint32_t count);
+
 }  // namespace Bench

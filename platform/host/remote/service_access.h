@@ -24,6 +24,7 @@ public:
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override {
     return Service.GetAccessPoint();
   }
+  Dml::PostOffice& GetPostOffice() override { return Service.GetPostOffice(); }
 
   Common::Guid GetBrowsingSessionId() const override { return BrowsingSessionId; }
   Common::Guid GetOwnerId() override;

@@ -13,6 +13,41 @@ namespace {
 constexpr std::string_view Shape = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
 constexpr int FieldCount = 11;
 
+unsigned HexDigitValue(char c) {
+  return c <= '9' ? unsigned(c - '0')
+                  : unsigned(std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
+}
+
+/// The GUID of a text that begins with the form of Shape, as sscanf below would read it, but
+/// without its cost: lists of thousands of GUIDs come in every reply.
+std::optional<Guid> ReadShaped(std::string_view text) {
+  if (text.size() < Shape.size())
+    return std::nullopt;
+  for (std::size_t at = 0; at < Shape.size(); ++at) {
+    const bool fits = Shape[at] == '-' ? text[at] == '-'
+                                       : std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+    if (!fits)
+      return std::nullopt;
+  }
+  std::size_t at = 0;
+  const auto next = [&](unsigned digits) {
+    std::uint32_t value = 0;
+    for (; digits > 0; --digits, ++at) {
+      if (text[at] == '-')
+        ++at;
+      value = value << 4 | HexDigitValue(text[at]);
+    }
+    return value;
+  };
+  Guid guid;
+  guid.Data1 = next(8);
+  guid.Data2 = static_cast<std::uint16_t>(next(4));
+  guid.Data3 = static_cast<std::uint16_t>(next(4));
+  for (std::uint8_t& byte : guid.Data4)
+    byte = static_cast<std::uint8_t>(next(2));
+  return guid;
+}
+
 }  // namespace
 
 Guid CreateGuid() {
@@ -48,6 +83,8 @@ std::u16string GuidToText(const Guid& guid) {
 }
 
 std::optional<Guid> GuidFromString(std::string_view text) {
+  if (const std::optional<Guid> shaped = ReadShaped(text))
+    return shaped;
   Guid guid;
   auto& b = guid.Data4;
   const int fields =

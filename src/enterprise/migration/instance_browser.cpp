@@ -1,5 +1,6 @@
 #include "enterprise/migration/instance_browser.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "core/common/format.h"
@@ -78,6 +79,24 @@ public:
   }
 };
 
+bool Passes(const Instance& instance, const InstanceQuery& query) {
+  if (query.FullPath && instance.FullPath != *query.FullPath)
+    return false;
+  return std::ranges::all_of(
+      query.Requirements, [&](const auto& requirement) { return requirement->Matches(instance); });
+}
+
+/// The same as FilterInstances, moving the instances rather than copying them.
+void MoveInstances(std::list<Instance>& source, const InstanceQuery& query,
+                   std::list<Instance>& destination) {
+  for (auto instance = source.begin(); instance != source.end();) {
+    const auto next = std::next(instance);
+    if (Passes(*instance, query))
+      destination.splice(destination.end(), source, instance);
+    instance = next;
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const InstanceRequirement> MakeStringAttributeRequirement(std::u16string name,
@@ -93,16 +112,7 @@ std::shared_ptr<const InstanceRequirement> MakeGuidAttributeRequirement(std::u16
 void FilterInstances(const std::list<Instance>& source, const InstanceQuery& query,
                      std::list<Instance>& destination) {
   for (const Instance& instance : source) {
-    if (query.FullPath && instance.FullPath != *query.FullPath)
-      continue;
-    bool accepted = true;
-    for (const auto& requirement : query.Requirements) {
-      if (!requirement->Matches(instance)) {
-        accepted = false;
-        break;
-      }
-    }
-    if (accepted)
+    if (Passes(instance, query))
       destination.push_back(instance);
   }
 }
@@ -139,7 +149,7 @@ void InstanceBrowser::GetInstances(const InstanceQuery& query, std::list<Instanc
   GetInstanceIDs(query.Type, ids);
   std::list<Instance> instances;
   GetInstancesByID(ids, instances);
-  FilterInstances(instances, query, found);
+  MoveInstances(instances, query, found);
 }
 
 bool InstanceBrowser::GetNextInstances(const InstanceQuery& query, std::list<Instance>& found,
@@ -161,7 +171,7 @@ bool InstanceBrowser::GetNextInstances(const InstanceQuery& query, std::list<Ins
   Cursor = end;
   std::list<Instance> instances;
   GetInstancesByID(page, instances);
-  FilterInstances(instances, query, found);
+  MoveInstances(instances, query, found);
   return true;
 }
 

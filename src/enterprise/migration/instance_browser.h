@@ -23,6 +23,7 @@ using InstanceManagement::Instance;
 namespace InstanceType {
 inline constexpr std::uint32_t VirtualMachine = 4;
 inline constexpr std::uint32_t VirtualServer = 5;
+inline constexpr std::uint32_t VirtualCluster = 7;
 inline constexpr std::uint32_t ResourcePool = 10;
 inline constexpr std::uint32_t Network = 15;
 }  // namespace InstanceType

@@ -56,8 +56,7 @@ Instance FindServerByVmType(CommandLine::RemoteAccess& target, std::uint16_t vmT
 }
 
 std::u16string GetInstanceParameter(const Instance& instance, std::u16string_view name) {
-  const auto found = instance.Parameters.find(std::u16string(name));
-  return found == instance.Parameters.end() ? std::u16string() : found->second;
+  return CommandLine::GetInstanceAttribute(instance, name);
 }
 
 VMInfo GetVmInfoFromBackup(CommandLine::RemoteAccess& target, std::u16string_view backupUri,

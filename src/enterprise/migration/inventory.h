@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "types/instance.h"
+#include "enterprise/migration/instance_browser.h"
 #include "types/migration_restore.h"
 #include "types/vm_configuration.h"
 
@@ -18,11 +17,7 @@ namespace MigrationManagement {
 
 using InstanceManagement::Instance;
 
-namespace InstanceKind {
-inline constexpr std::uint32_t VirtualMachine = 4;
-inline constexpr std::uint32_t VirtualServer = 5;
-inline constexpr std::uint32_t VirtualCluster = 7;
-}  // namespace InstanceKind
+namespace InstanceKind = CommandLine::InstanceType;
 
 /// Every instance, in the service's order.
 std::list<Instance> ListInstances(CommandLine::RemoteAccess& target);

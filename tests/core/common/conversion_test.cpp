@@ -91,6 +91,9 @@ TEST(Guid, TextForms) {
   EXPECT_EQ(GuidFromString("316e1dfb-0850-4bf9-91eb-6b80d368c870"), Expected);
   EXPECT_EQ(GuidToString(Expected), "316E1DFB-0850-4BF9-91EB-6B80D368C870");
 
+  // The whole form, then anything; or, as leniently as sscanf, short groups and blanks before one.
+  EXPECT_EQ(GuidFromString("316E1DFB-0850-4BF9-91EB-6B80D368C870}x"), Expected);
+  EXPECT_EQ(GuidFromString(" 316E1DFB-850-4BF9-91EB-6B80D368C870"), Expected);
   EXPECT_FALSE(GuidFromString("316E1DFB-0850-4BF9-91EB"));
   EXPECT_FALSE(GuidFromString("{316E1DFB-0850-4BF9-91EB-6B80D368C870}"));
   EXPECT_TRUE(IsGuidText("{316E1DFB 0850 4BF9 91EB 6B80D368C870}"));

@@ -109,6 +109,7 @@ public:
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override {
     return {std::shared_ptr<void>(), static_cast<Binding::AccessPoint*>(this)};
   }
+  Dml::PostOffice& GetPostOffice() override { throw Refused(); }
   Common::Guid GetBrowsingSessionId() const override { return {}; }
   Common::Guid GetOwnerId() override { return {}; }
 
@@ -128,6 +129,9 @@ private:
   }
   Common::Error BrowseChildren(const ItemKey&, const Por::SharedUnit&,
                                const ItemConsumer&) override {
+    return Refused();
+  }
+  Common::Error ReadChildren(const ItemKey&, const Por::SharedUnit&, const ItemConsumer&) override {
     return Refused();
   }
   Common::Error FindChildrenByName(const ItemKey&, std::u16string_view, const Por::SharedUnit&,

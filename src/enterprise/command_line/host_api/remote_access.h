@@ -9,6 +9,9 @@
 namespace Binding {
 class AccessPoint;
 }
+namespace Dml {
+class PostOffice;
+}
 
 namespace CommandLine {
 
@@ -30,6 +33,9 @@ public:
   virtual ItemProvider& GetItemProvider() = 0;
   /// The connection itself, for proxies. Throws Common::Error.
   virtual std::shared_ptr<Binding::AccessPoint> GetAccessPoint() = 0;
+  /// The views of the service's data model, the same that its items and activities come through,
+  /// for a command that follows a view of its own. Throws Common::Error.
+  virtual Dml::PostOffice& GetPostOffice() = 0;
 
   /// The same for all that is asked of this target in this run, and for no other.
   virtual Common::Guid GetBrowsingSessionId() const = 0;

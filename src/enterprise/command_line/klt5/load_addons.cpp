@@ -4,15 +4,21 @@
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/klt5/commands/catalog/executors.h"
+#include "enterprise/command_line/klt5/commands/content/executors.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/klt5/commands/mounts/executors.h"
+#include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
+#include "enterprise/command_line/klt5/commands/system/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
 #include "enterprise/core/addons/addon.h"
@@ -33,7 +39,14 @@ constexpr AddonFactory AddonFactories[] = {
     // clang-format off
     Create<KLT5CommandSyntaxAddon>,
     Create<KLT5OptionsParserFactory>,
+    CreateAddStorageNodeExecutor,
+    CreateAddMachineExecutor,
     CreateAttachVaultExecutor,
+    CreateCatalogArchiveExecutor,
+    CreateCatalogBackupExecutor,
+    CreateCatalogVaultExecutor,
+    CreateCatalogDeleteVaultExecutor,
+    CreateCatalogDeleteArchiveExecutor,
     CreateChangeTapePoolExecutor,
     CreateCloneDiskExecutor,
     CreateChangeArchivePasswordExecutor,
@@ -60,13 +73,20 @@ constexpr AddonFactory AddonFactories[] = {
     CreateExportBackupExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
+    CreateGetLogExecutor,
+    CreateFindNodeExecutor,
+    CreateGetNodeBackupsExecutor,
+    CreateGetNodeChildrenExecutor,
     CreateHelpExecutor,
     CreateInventoryTapeExecutor,
     CreateListActivitiesExecutor,
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
+    CreateListContentExecutor,
     CreateListDisksExecutor,
     CreateListMachineGroupsExecutor,
+    CreateListReplicasExecutor,
+    CreateListMountsExecutor,
     CreateListTapeDrivesExecutor,
     CreateListTapeLibrariesExecutor,
     CreateListTapePoolsExecutor,
@@ -74,9 +94,12 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListTapesExecutor,
     CreateListTasksExecutor,
     CreateListVaultsExecutor,
+    CreateListVmServersExecutor,
+    CreateListVmsExecutor,
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
     CreateMoveTapeExecutor,
+    CreateMountExecutor,
     CreateReindexVaultExecutor,
     CreateRepackExecutor,
     CreateReplicateBackupExecutor,
@@ -89,6 +112,8 @@ constexpr AddonFactory AddonFactories[] = {
     CreateStopActivityExecutor,
     CreateStopRepackExecutor,
     CreateStopTaskExecutor,
+    CreateSysInfoExecutor,
+    CreateUmountExecutor,
     CreateVmRestoreExecutor,
     CreateValidateArchiveExecutor,
     CreateValidateBackupExecutor,
@@ -105,6 +130,9 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteHszFilesExecutor,
     CreateResizeHszExecutor,
     CreateStateHsrmExecutor,
+    // After the executors: the add-ons that show what a backup holds.
+    CreateListContentFileAddon,
+    CreateListContentDiskAddon,
     // clang-format on
 };
 

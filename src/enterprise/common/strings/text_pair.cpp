@@ -1,5 +1,7 @@
 #include "enterprise/common/strings/text_pair.h"
 
+#include <algorithm>
+
 #include "core/common/base64.h"
 #include "core/common/text_conversion.h"
 
@@ -15,9 +17,12 @@ std::u16string Base64EncodeText(std::u16string_view text) {
   return Base64Encode({reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()});
 }
 
-std::u16string Base64DecodeText(std::u16string_view encoded) {
+std::optional<std::u16string> Base64DecodeText(std::u16string_view encoded) {
   const auto bytes = Base64Decode(encoded);
-  return bytes ? Utf8ToUtf16(std::string(bytes->begin(), bytes->end())) : std::u16string();
+  if (!bytes)
+    return std::nullopt;
+  const auto end = std::find(bytes->begin(), bytes->end(), std::uint8_t{0});
+  return Utf8ToUtf16(std::string(bytes->begin(), end));
 }
 
 std::u16string EncodeTextPair(std::u16string_view first, std::u16string_view second) {
@@ -28,8 +33,11 @@ std::optional<std::pair<std::u16string, std::u16string>> DecodeTextPair(std::u16
   const std::size_t separator = pair.find(Separator);
   if (separator == std::u16string_view::npos)
     return std::nullopt;
-  return std::pair(Base64DecodeText(pair.substr(0, separator)),
-                   Base64DecodeText(pair.substr(separator + 1)));
+  auto first = Base64DecodeText(pair.substr(0, separator));
+  auto second = Base64DecodeText(pair.substr(separator + 1));
+  if (!first || !second)
+    return std::nullopt;
+  return std::pair(std::move(*first), std::move(*second));
 }
 
 }  // namespace Common

@@ -45,6 +45,8 @@ constexpr std::string_view Machines =
 constexpr std::string_view FirstMachine =
     "a command that runs on one machine takes the first of them; this help text leaves it out";
 
+constexpr std::string_view UsageTip = "its usage tip names an option of the backup commands";
+
 constexpr std::string_view ZoneOptions =
     "every command that changes the secure zone takes all its options; this help text names some";
 
@@ -53,14 +55,21 @@ const Exception NamedButNotTaken[] = {
     {"create vault", "account", Kept},
     {"delete vault", "password", Kept},
     {"reindex vault", "name", "it refuses every service but a storage node before its options"},
+    {"catalog archive", "cataloging", UsageTip},
+    {"catalog backup", "cataloging", UsageTip},
+    {"catalog vault", "cataloging", UsageTip},
     {"backup disk", "mssql_truncate_logs", Kept},
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
     {"rescan tape", "recreate_fs_meta_cache", Kept},
+    {"find node", "account backup", Kept},
+    {"get node_children", "vault_id", Kept},
 };
 
 /// Options that a command takes and that its help text leaves out.
 const Exception TakenButNotNamed[] = {
+    {"attach storagenode", "address", Machines},
+    {"add machine", "address", Machines},
     {"attach vault", "address", Machines},
     {"compact vault", "address", FirstMachine},
     {"create vault", "address", Machines},
@@ -76,6 +85,7 @@ const Exception TakenButNotNamed[] = {
      "arc_type dedupe_at_source force_native_vss ftp_active self_extract tape_continue_empty "
      "tape_eject_full",
      Kept},
+    {"mount", "ro oss_numbers", Kept},
     {"recover disk",
      "ftp_active mbr_disk process_priority recovery_mode recreate_archive_meta target_mbr_disk "
      "vmdisk_provisioning vmdisk_size vmdisk_storage vmdisk_type",
@@ -106,6 +116,7 @@ const Exception TakenButNotNamed[] = {
     {"list activities", "filter_resource utc", Kept},
     {"list archives", "show_deleted", Kept},
     {"list backups", "recreate_archive_meta show_deleted utc", Kept},
+    {"list content", "recreate_archive_meta utc", Kept},
     {"list disks", "columns full_volumes", Kept},
     {"list vaults", "address", Machines},
     {"consolidate backup", "target target_arc", Kept},
@@ -121,6 +132,12 @@ const Exception TakenButNotNamed[] = {
     {"validate backup", "network_speed", "the help shows it by its other name, read_speed"},
     {"validate vault", "network_speed", "the help shows it by its other name, read_speed"},
     {"rescan tape", "recreate_meta_cache", Kept},
+    {"get node_backups", "address", Machines},
+    {"get node_backups", "password", Kept},
+    {"get node_children", "address", Machines},
+    {"get node_children", "projection", Kept},
+    {"list replicas", "address", FirstMachine},
+    {"list vms", "address", FirstMachine},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.

@@ -454,4 +454,23 @@ std::shared_ptr<View> DiskManager::FindView(std::uint32_t id) const {
   return Shared->Find(id);
 }
 
+void ResolveStridsInSource(FakeService& service) {
+  using namespace DiskManagement;
+  service.Handle(DiskManagement::DiskManager::ResolveStrids,
+                 [](const ViewPtr& view, std::list<Object>& objects) {
+                   for (Object& object : objects) {
+                     for (const auto& group : view->Source->Groups) {
+                       for (const auto& disk : group->Disks) {
+                         if (disk->Strid == object.Strid)
+                           object.ID = disk->ID;
+                       }
+                       for (const auto& space : group->Spaces) {
+                         if (space->SpaceVolume && space->SpaceVolume->Strid == object.Strid)
+                           object.ID = space->ID;
+                       }
+                     }
+                   }
+                 });
+}
+
 }  // namespace Fake

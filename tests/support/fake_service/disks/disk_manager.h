@@ -73,4 +73,8 @@ private:
   std::shared_ptr<State> Shared;
 };
 
+/// Makes ResolveStrids of the service find the disks and volumes of the view's source, which a
+/// backup's layout sets, in place of those of its target.
+void ResolveStridsInSource(FakeService& service);
+
 }  // namespace Fake

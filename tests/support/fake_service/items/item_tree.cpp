@@ -28,7 +28,9 @@ struct Type {
   Por::Unit Extensions = Por::Composite();
 };
 
-Por::Unit ToRow(const Item& item) {
+}  // namespace
+
+Por::Unit ItemToRow(const Item& item) {
   Por::Unit row = Por::Composite{{"ID", ItemKeyToUnit(item.ID)},
                                  {"PathElement", item.PathElement},
                                  {"DisplayedName", item.DisplayedName},
@@ -37,6 +39,8 @@ Por::Unit ToRow(const Item& item) {
     row.AddProperty("Attributes", *item.Attributes);
   return std::move(row).AddTrait(Por::TraitName::Is, u"Gtob::Gxt::Item");
 }
+
+namespace {
 
 Por::Unit ToRow(std::string_view id, const Type& type) {
   return Por::Unit(
@@ -79,12 +83,12 @@ struct ItemTree::State {
       node.Guard(query.Context);
     if (query.Wants == ItemQuery::Kind::Items) {
       if (node.Content)
-        rows.push_back(ToRow(*node.Content));
+        rows.push_back(ItemToRow(*node.Content));
       return;
     }
     for (const Node* child : node.Children) {
       if (child->Content && IsShown(node, *child->Content, query))
-        rows.push_back(ToRow(*child->Content));
+        rows.push_back(ItemToRow(*child->Content));
     }
   }
 

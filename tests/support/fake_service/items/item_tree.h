@@ -63,4 +63,7 @@ private:
   std::shared_ptr<State> Shared;
 };
 
+/// The row as which a service sends an item in a view.
+Por::Unit ItemToRow(const Gtob::Gxt::Item& item);
+
 }  // namespace Fake

@@ -1,8 +1,9 @@
-#include "enterprise/command_line/klt5/commands/restore/disk/restore_path.h"
+#include "enterprise/command_line/klt5/commands/utils/restore_path.h"
 
 #include "interfaces/disk.h"
-#include "tests/enterprise/command_line/klt5/commands/restore/served_machine.h"
 #include "tests/support/errors.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/served_target/served_target.h"
 
 namespace CommandLine {
 namespace {
@@ -26,26 +27,14 @@ Fake::DiskLayout Backup() {
   return backup;
 }
 
-class RestorePaths : public Testing::ServedMachine {
+class RestorePaths : public Testing::ServedTarget {
 protected:
+  Fake::DiskManager Disks{Service, Tree, Model};
+
   RestorePaths() {
     Disks.SetMachine(Fake::DiskLayout());
     Disks.AddBackup(Text(Slice), Backup(), u"arc-pw");
-    // The backup's own strids, as the view's source holds them.
-    Service.Handle(ResolveStrids, [](const ViewPtr& view, std::list<Object>& objects) {
-      for (Object& object : objects) {
-        for (const auto& group : view->Source->Groups) {
-          for (const auto& disk : group->Disks) {
-            if (disk->Strid == object.Strid)
-              object.ID = disk->ID;
-          }
-          for (const auto& space : group->Spaces) {
-            if (space->SpaceVolume && space->SpaceVolume->Strid == object.Strid)
-              object.ID = space->ID;
-          }
-        }
-      }
-    });
+    Fake::ResolveStridsInSource(Service);
   }
 
   Text GetPath(const Text& item) {

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/restore/disk/restore_path.h"
+#include "enterprise/command_line/klt5/commands/utils/restore_path.h"
 
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"

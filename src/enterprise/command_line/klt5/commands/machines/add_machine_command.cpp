@@ -1,0 +1,94 @@
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/environment_options.h"
+#include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/options/credentials_option.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/common/ipc/client/connect.h"
+#include "enterprise/managers/security/establish_trust.h"
+#include "interfaces/machine.h"
+#include "messages/machine_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace MachineManagement;
+
+struct AddMachineOptions {
+  explicit AddMachineOptions(OptionSource& source)
+    : RenewHashCache(source.GetEnvironmentOptions().GetConnectionSettings().RenewHashCache) {
+    Consume(source, Address, Logon);
+  }
+
+  /// Checked on each run, so that a run with none fails before it connects.
+  const std::u16string& GetAddress() const {
+    if (Address.ValueOr({}).empty())
+      throw MakeMissingParameterError(Address.GetName());
+    return Address.Value();
+  }
+
+  TextOption Address{"machine_address"};
+  /// The machine's logon. The one right after "--host" is the server's, and not seen here.
+  CredentialsOption Logon;
+  /// The machine's certificate is held to the one seen before, as that of "--host" is.
+  const bool RenewHashCache;
+};
+
+/// Registers the machine with the management server that is the target, once the two trust each
+/// other. A step that fails ends the run: the logon goes nowhere but to the machine typed.
+template <MachineRole Role>
+class AddMachineCommand final : public CommandWith<AddMachineOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    const std::u16string& address = Options.GetAddress();
+    const Common::Credentials logon = Options.Logon.ValueOr({});
+    const std::shared_ptr<Binding::AccessPoint> machine = Connect(address, logon);
+
+    SecurityManagement::EstablishTrust(*machine, *target.GetAccessPoint(), true).ThrowIfFailed();
+
+    const MachineCredentials credentials{.MachineAddress = address,
+                                         .UserLogon = logon.UserName,
+                                         .UserPassword = logon.Password,
+                                         .Role = Role};
+    Machine added;
+    Call(target, CentralizedMachineManager::MakeAddMachineRequest(credentials, added));
+  }
+
+private:
+  std::shared_ptr<Binding::AccessPoint> Connect(const std::u16string& address,
+                                                const Common::Credentials& logon) const {
+    const Binding::ConnectionParameters parameters{.Host = Common::Utf16ToUtf8(address),
+                                                   .UserName = logon.UserName,
+                                                   .Password = logon.Password,
+                                                   .RenewHashCache = Options.RenewHashCache};
+    Common::Error failure;
+    std::unique_ptr<Binding::AccessPoint> machine =
+        Role == MachineRole::ROLE_MMS ? Binding::ConnectToService35(parameters, {}, &failure)
+                                      : Binding::ConnectToService34(parameters, {}, &failure);
+    failure.ThrowIfFailed();
+    return machine;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateAddMachineExecutor() {
+  return MakeExecutorOf<AddMachineCommand<MachineRole::ROLE_MMS>>(
+      {.Name = "AddMachineExecutor",
+       .Words = {"add", "machine"},
+       .Description = Msg::AddMachineDescription,
+       .Parameters = Msg::AddMachineParameters});
+}
+
+std::unique_ptr<Core::Addon> CreateAddStorageNodeExecutor() {
+  return MakeExecutorOf<AddMachineCommand<MachineRole::ROLE_SS>>(
+      {.Name = "AddHSNExecutor",
+       .Words = {"attach", "storagenode"},
+       .Description = Msg::AddStorageNodeDescription,
+       .Parameters = Msg::AddStorageNodeParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,157 @@
+#include <algorithm>
+
+#include "core/common/format.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/nodes/executors.h"
+#include "enterprise/command_line/klt5/commands/nodes/node_item.h"
+#include "enterprise/command_line/klt5/commands/nodes/nodes_options.h"
+#include "enterprise/command_line/klt5/commands/utils/location_lookup.h"
+#include "enterprise/command_line/klt5/commands/utils/restore_path.h"
+#include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/options/credentials_option.h"
+#include "enterprise/command_line/sal/archive_info.h"
+#include "enterprise/command_line/utils/request_options.h"
+#include "enterprise/command_line/utils/time_text.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/common/dml/access_token.h"
+#include "enterprise/managers/dms/item_keys.h"
+#include "enterprise/managers/gtob/catalog/catalog_search.h"
+#include "enterprise/managers/gtob/gxt/common/query_patterns.h"
+#include "messages/columns.h"
+#include "messages/node_commands.h"
+#include "messages/options.h"
+
+namespace CommandLine {
+namespace {
+
+using AccessManagement::Logon;
+using Gtob::Gxt::ItemKey;
+
+constexpr Column Columns[] = {
+    {Msg::ColumnDate, 20},   {Msg::ColumnLocation, 20}, {Msg::ColumnArchive, 20},
+    {Msg::ColumnBackup, 20}, {Msg::ColumnItem, 20},     {Msg::ColumnMarkedAsDeleted, 20},
+};
+
+/// The items that are named as the backup's disk layout numbers them.
+constexpr std::string_view DiskLayoutItemTypes[] = {DMS::DiskItemType, DMS::DynamicVolumesItemType,
+                                                    DMS::DynamicVolumeItemType,
+                                                    DMS::VolumeItemType};
+
+struct GetNodeBackupsOptions {
+  explicit GetNodeBackupsOptions(OptionSource& source)
+    : Nodes((Consume(source, Password), source)) {}
+
+  /// Nothing is sent before both are known.
+  void Validate() const {
+    if (Nodes.GetFirstNodeKey().GetLocalID().empty())
+      throw Common::Error(Code::MissingArgument,
+                          Common::Format(Msg::ParameterNotProvided, "node_id"));
+    if (Nodes.GetLocation().empty())
+      throw Common::Error(Code::MissingArgument, Common::Format(Msg::ParameterNotProvided, "loc"));
+  }
+
+  /// The archive's, for reading the disk layout of a backup.
+  PasswordOption Password{"password"};
+  const NodesOptions Nodes;
+};
+
+/// What the catalog tells of the nodes in one backup. The last item that it reports counts.
+struct ItemInBackup {
+  std::u16string Path;
+  std::u16string RealType;
+
+  void Read(const Por::Unit& row) {
+    if (auto path = row.GetOptional<std::u16string>("Attributes.RestorePath"))
+      Path = std::move(*path);
+    if (auto type = row.GetOptional<std::u16string>("Attributes.RealType"))
+      RealType = std::move(*type);
+  }
+
+  std::unique_ptr<RestorePath> MakePath(const std::u16string& sliceUri,
+                                        const std::u16string& archivePassword,
+                                        const Logon& credentials) const {
+    if (std::ranges::find(DiskLayoutItemTypes, Common::Utf16ToUtf8(RealType)) ==
+        std::end(DiskLayoutItemTypes))
+      return CreateAsIsRestorePath(Path);
+    return CreateRestoreVolumePath(Path, sliceUri, archivePassword, credentials);
+  }
+};
+
+class GetNodeBackupsCommand final : public CommandWith<GetNodeBackupsOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    Options.Validate();
+    const std::vector<ItemKey> nodes = ResolveNodeKeys(target);
+    const auto table = OpenTable(GetViewFactory(), u"node_property", Columns);
+    const auto print = [&](const Por::Unit& row) {
+      table->AddRow(
+          MakeRow(target, nodes, GctCatalogItemProvider::Plain::SlicesQueryResultView(row)));
+    };
+    target.GetReportAccess()
+        .ReadReport(GctCatalogItemProvider::MakeSlicesQuery(target.GetBrowsingSessionId(), nodes),
+                    print)
+        .ThrowIfFailed();
+  }
+
+private:
+  /// Each node as the vault knows it.
+  std::vector<ItemKey> ResolveNodeKeys(RemoteAccess& target) const {
+    RequestOptions request(target);
+    if (const auto& credentials = Options.Nodes.GetCredentials())
+      request.SetAccessToken(*credentials);
+    std::vector<ItemKey> keys;
+    for (const ItemKey& node : Options.Nodes.GetNodeKeys())
+      keys.push_back(
+          CreateNodeItemById(Options.Nodes.GetLocation(), node, request.GetUnit(), target)
+              .GetKey());
+    return keys;
+  }
+
+  Cells MakeRow(RemoteAccess& target, const std::vector<ItemKey>& nodes,
+                const GctCatalogItemProvider::Plain::SlicesQueryResultView& slice) const {
+    const std::u16string file(slice.ItemSliceFile().value_or(u""));
+    const Logon credentials = Options.Nodes.GetLogon();
+    const std::u16string archive = RequestArchiveInfo(target, file, credentials).Settings.Name;
+
+    ItemInBackup item;
+    target.GetReportAccess()
+        .ReadReport(MakeItemsQuery(nodes, file), [&](const Por::Unit& row) { item.Read(row); })
+        .ThrowIfFailed();
+    const std::u16string path =
+        item.MakePath(file, Options.Password.ValueOr({}), credentials)->GetPath(target);
+
+    return {Utils::FormatDateTime(static_cast<std::int64_t>(slice.ItemSliceTime().value_or(0))),
+            FindLocationName(target, file, credentials),
+            archive,
+            std::u16string(slice.ItemSliceName().value_or(u"")),
+            path,
+            Utils::BoolToText(slice.IsSliceDeleted().value_or(false))};
+  }
+
+  /// The nodes as they are in one backup.
+  Dml::ViewSpec MakeItemsQuery(const std::vector<ItemKey>& nodes,
+                               const std::u16string& sliceUri) const {
+    GctCatalogItemProvider::Plain::ItemFilter filter;
+    filter.SetSliceURI(sliceUri);
+    Por::Unit options = filter.CloneUnit();
+    if (const Logon logon = Options.Nodes.GetLogon();
+        !logon.UserName.empty() || !logon.Password.empty())
+      Dml::Client::SetAccessToken(options, logon);
+    return Dml::WithOptions(Gtob::Gxt::Query::Patterns::ItemListSpec(nodes),
+                            Por::Share(std::move(options)));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateGetNodeBackupsExecutor() {
+  return MakeExecutorOf<GetNodeBackupsCommand>({.Name = "GetNodeBackupsExecutor",
+                                                .Words = {"get", "node_backups"},
+                                                .Description = Msg::GetNodeBackupsDescription,
+                                                .Parameters = Msg::GetNodeBackupsParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,101 @@
+#include "core/common/format.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/environment_options.h"
+#include "enterprise/command_line/klt5/commands/nodes/executors.h"
+#include "enterprise/command_line/klt5/commands/nodes/node_error_codes.h"
+#include "enterprise/command_line/klt5/commands/nodes/node_item.h"
+#include "enterprise/command_line/klt5/commands/nodes/nodes_options.h"
+#include "enterprise/command_line/listing/table.h"
+#include "enterprise/command_line/utils/request_options.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "messages/columns.h"
+#include "messages/node_commands.h"
+#include "messages/options.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Column Columns[] = {{Msg::ColumnName, 20}, {Msg::ColumnGuid, 36}};
+
+enum class TreeType { Resources, Catalog };
+
+struct GetNodeChildrenOptions : NodesOptions {
+  explicit GetNodeChildrenOptions(OptionSource& source) : NodesOptions(source) {
+    TextOption tree{"tree_type"};
+    TextOption projection{"projection"};
+    Consume(source, tree, projection);
+    Projection = projection.ValueOr({});
+    Tree = ReadTreeType(tree);
+    // The server's catalog needs no vault; the "--service" that was typed says which it is.
+    OnManagementServer =
+        source.GetEnvironmentOptions().GetServiceKind() == ServiceKind::ManagementServer;
+    Validate();
+  }
+
+  static TreeType ReadTreeType(const TextOption& option) {
+    const std::u16string text = option.ValueOr({});
+    if (text.empty() || Utils::EqualsIgnoreCaseUtf8(text, "resources"))
+      return TreeType::Resources;
+    if (Utils::EqualsIgnoreCaseUtf8(text, "catalog"))
+      return TreeType::Catalog;
+    throw Common::Error(Code::InvalidNodeParameter,
+                        Common::Format(Msg::ValueInvalidForParameter, text, option.GetName()));
+  }
+
+  void Validate() const {
+    if (!GetLocation().empty() && Tree == TreeType::Resources) {
+      throw Common::Error(Code::IncompatibleParameters,
+                          Common::Format(Msg::ParametersIncompatible, u"loc, tree_type=resources"));
+    }
+    if (Tree == TreeType::Catalog && !OnManagementServer && GetLocation().empty())
+      throw Common::Error(Code::MissingArgument, Common::Format(Msg::ParameterNotProvided, "loc"));
+  }
+
+  std::u16string Projection;
+  TreeType Tree = TreeType::Resources;
+  bool OnManagementServer = false;
+};
+
+class GetNodeChildrenCommand final : public CommandWith<GetNodeChildrenOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    RequestOptions request(target);
+    if (!Options.Projection.empty())
+      request.SetTreeProjection(Common::Utf16ToUtf8(Options.Projection));
+    if (const auto& credentials = Options.GetCredentials())
+      request.SetAccessToken(*credentials);
+
+    // Only the first node that was given is opened.
+    const NodeItem node = OpenNode(target, request.GetUnit());
+    const auto table = OpenTable(GetViewFactory(), u"node_children", Columns);
+    node.ReportChildren([&](const Gtob::Gxt::Item& child) {
+      table->AddRow({child.DisplayedName, NodeIdText(child.ID)});
+      return false;
+    });
+  }
+
+private:
+  NodeItem OpenNode(RemoteAccess& target, const Por::SharedUnit& context) const {
+    const Gtob::Gxt::ItemKey start = Options.GetFirstNodeKey();
+    if (Options.Tree == TreeType::Resources)
+      return CreateVirtualRootNodeItem(start, context, target);
+    if (Options.GetLocation().empty())
+      return CreateCatalogRootNodeItem(start, context, target);
+    return CreateNodeItemById(Options.GetLocation(), start, context, target);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateGetNodeChildrenExecutor() {
+  return MakeExecutorOf<GetNodeChildrenCommand>({.Name = "GetNodeChildrenExecutor",
+                                                 .Words = {"get", "node_children"},
+                                                 .Description = Msg::GetNodeChildrenDescription,
+                                                 .Parameters = Msg::GetNodeChildrenParameters});
+}
+
+}  // namespace CommandLine

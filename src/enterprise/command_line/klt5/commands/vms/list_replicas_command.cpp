@@ -1,0 +1,63 @@
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/vms/executors.h"
+#include "enterprise/command_line/listing/table.h"
+#include "enterprise/command_line/utils/time_text.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/migration/vm_utilities.h"
+#include "messages/columns.h"
+#include "messages/vm_commands.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Column Columns[] = {{Msg::ColumnGuid, 36},
+                              {Msg::ColumnName, 20},
+                              {Msg::ColumnHost, 20},
+                              {Msg::ColumnReplicationTime, 20}};
+
+struct ListReplicasOptions {
+  explicit ListReplicasOptions(OptionSource& source) {
+    Consume(source, Vm);
+    Vm.Validate();
+  }
+
+  VMOption Vm;
+};
+
+/// Seconds since 1970, as a decimal text; empty for none.
+std::u16string ReplicationTimeText(const std::u16string& seconds) {
+  if (seconds.empty())
+    return {};
+  return Utils::FormatDateTime(static_cast<std::int64_t>(Utils::ConvertToNumber(seconds)));
+}
+
+class ListReplicasCommand final : public CommandWith<ListReplicasOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    const Common::Guid machine = ResolveVmOption(target, Options.Vm);
+    const auto table = OpenTable(GetViewFactory(), u"replica", Columns);
+    std::list<Instance> replicas;
+    CreateInstanceBrowser(target)->GetInstances(
+        {.Type = InstanceType::VirtualMachine,
+         .Requirements = {MakeGuidAttributeRequirement(u"SourceMachine", machine)}},
+        replicas);
+    for (const Instance& replica : replicas) {
+      table->AddRow({Common::GuidToText(replica.ID), replica.FullPath,
+                     GetInstanceAttribute(replica, u"Server"),
+                     ReplicationTimeText(GetInstanceAttribute(replica, u"ReplicationTime"))});
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateListReplicasExecutor() {
+  return MakeExecutorOf<ListReplicasCommand>({.Name = "ListReplicasExecutor",
+                                              .Words = {"list", "replicas"},
+                                              .Description = Msg::ListReplicasDescription,
+                                              .Parameters = Msg::ListReplicasParameters});
+}
+
+}  // namespace CommandLine
