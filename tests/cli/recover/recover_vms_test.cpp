@@ -118,5 +118,16 @@ TEST_F(RecoverVms, TakesAnyOtherTypeAsEsxButNeedsOneForAPlace) {
   EXPECT_THAT(Work.GetMessages(), SizeIs(1));
 }
 
+TEST_F(RecoverVms, ShowsNoPasswordAnywhere) {
+  const auto run = Halvcmd(Recover +
+                               "--backups=B1 --vmtype=esx --vmstorage=/ds "
+                               "--credentials=st,st-s3cret --log=log",
+                           {.Environment = {{"HALVANE_TRACE", "debug"}}});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), testing::Not(testing::HasSubstr("s3cret")));
+  EXPECT_EQ(Sent().GetVMParams().at(0).StorageCredentials,
+            (Common::Credentials{u"st", u"st-s3cret"}));
+}
+
 }  // namespace
 }  // namespace Testing
