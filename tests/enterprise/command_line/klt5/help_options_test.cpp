@@ -138,6 +138,11 @@ const Exception TakenButNotNamed[] = {
     {"get node_children", "projection", Kept},
     {"list replicas", "address", FirstMachine},
     {"list vms", "address", FirstMachine},
+    {"replicate vm", "address", Machines},
+    {"replicate vm", "vcenter", Kept},
+    {"failover vm", "address", Machines},
+    {"fallback vm", "address", Machines},
+    {"fallback vm", "start_after_recovery vcenter vmconfig", Kept},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
