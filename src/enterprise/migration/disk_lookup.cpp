@@ -102,18 +102,14 @@ SpacePtr FindSpaceByID(const Computer& computer, std::uint32_t spaceId) {
 }
 
 DiskPtr GetDiskByID(const Computer& computer, std::uint32_t diskId) {
-  for (const DiskPtr& disk : computer.Disks) {
-    if (disk && disk->ID == diskId)
-      return disk;
-  }
+  if (DiskPtr disk = CommandLine::FindDiskByID(computer, diskId))
+    return disk;
   throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 }
 
 DiskPtr GetDisk(const Computer& computer, std::uint32_t number) {
-  for (const DiskPtr& disk : computer.Disks) {
-    if (disk && disk->NtNumber == number)
-      return disk;
-  }
+  if (DiskPtr disk = CommandLine::FindDisk(computer, number))
+    return disk;
   throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 }
 

@@ -59,11 +59,21 @@ bool HasPieceOn(const Space& space, std::uint32_t diskId) {
                              [&](const auto& piece) { return piece && piece->DiskID == diskId; });
 }
 
+DiskPtr FindDisk(const Computer& computer, std::uint32_t number) {
+  const auto disk = std::ranges::find_if(
+      computer.Disks, [&](const DiskPtr& one) { return one && one->NtNumber == number; });
+  return disk == computer.Disks.end() ? nullptr : *disk;
+}
+
+DiskPtr FindDiskByID(const Computer& computer, std::uint32_t diskId) {
+  const auto disk = std::ranges::find_if(
+      computer.Disks, [&](const DiskPtr& one) { return one && one->ID == diskId; });
+  return disk == computer.Disks.end() ? nullptr : *disk;
+}
+
 DiskPtr GetDisk(const Computer& computer, std::uint32_t number) {
-  for (const DiskPtr& disk : computer.Disks) {
-    if (disk && disk->NtNumber == number)
-      return disk;
-  }
+  if (DiskPtr disk = FindDisk(computer, number))
+    return disk;
   throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 }
 

@@ -30,6 +30,9 @@ using DiskGroups = std::vector<GroupPtr>;
 
 // Disks.
 
+/// The first disk of the number, or of the ID; null when there is none.
+DiskPtr FindDisk(const DiskManagement::Computer& computer, std::uint32_t number);
+DiskPtr FindDiskByID(const DiskManagement::Computer& computer, std::uint32_t diskId);
 /// Throws Code::DiskNotFound when no disk has the number.
 DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
 std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
