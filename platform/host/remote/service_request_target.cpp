@@ -10,7 +10,12 @@ using Common::Error;
 using Common::Guid;
 
 Error ServiceRequestTarget::Execute(Binding::RequestPtr request, Handler& handler) try {
-  const auto job = Service.GetAccessPoint()->CreateJob(std::move(request));
+  return ExecuteJob(Service.GetAccessPoint()->CreateJob(std::move(request)), handler);
+} catch (const Error& error) {
+  return error;
+}
+
+Error ServiceRequestTarget::ExecuteJob(std::unique_ptr<Binding::Job> job, Handler& handler) try {
   job->Run([&](std::uint32_t percent) { handler.OnProgress(percent); }).ThrowIfFailed();
   handler.OnCompleted();
   return {};

@@ -19,6 +19,7 @@ public:
     : Service(service), Environment(environment), Screen(console) {}
 
   Common::Error Execute(std::unique_ptr<Binding::Request> request, Handler& handler) override;
+  Common::Error ExecuteJob(std::unique_ptr<Binding::Job> job, Handler& handler) override;
   Common::Error ExecuteCommandMessage(const Tol::CommandMessage& message,
                                       Handler& handler) override;
   Common::Error ExecutePreparatoryMessage(const Tol::CommandMessage& message,

@@ -37,6 +37,7 @@ private:
   [[noreturn]] static void Refuse();
 
   Common::Error Execute(Request request, Handler&) override;
+  Common::Error ExecuteJob(std::unique_ptr<Binding::Job>, Handler&) override { Refuse(); }
   Common::Error ExecuteCommandMessage(const Tol::CommandMessage&, Handler&) override { Refuse(); }
   Common::Error ExecutePreparatoryMessage(const Tol::CommandMessage&, Handler&) override {
     Refuse();

@@ -6,8 +6,9 @@
 #include "enterprise/command_line/host_api/job_execution_handler.h"
 
 namespace Binding {
+class Job;
 class Request;
-}
+}  // namespace Binding
 namespace Tol {
 struct CommandMessage;
 }
@@ -27,6 +28,10 @@ public:
   /// completion. On success the request has written its out-arguments.
   [[nodiscard]] virtual Common::Error Execute(std::unique_ptr<Binding::Request> request,
                                               JobExecutionHandler& handler) = 0;
+
+  /// The same for a call whose job was made beforehand on this target's connection; not null.
+  [[nodiscard]] virtual Common::Error ExecuteJob(std::unique_ptr<Binding::Job> job,
+                                                 JobExecutionHandler& handler) = 0;
 
   /// Starts the message as an activity, and follows that.
   [[nodiscard]] virtual Common::Error ExecuteCommandMessage(const Tol::CommandMessage& message,

@@ -106,6 +106,13 @@ const Exception TakenButNotNamed[] = {
     {"recover smart_disk",
      "process_priority recovery_mode recreate_archive_meta use_all_space use_registry_defaults",
      Kept},
+    {"recover vm",
+     "address apply_changes boot_mode ftp_active mbr_disk nt_signature original_hierarchy "
+     "oss_numbers process_priority reboot reboot_after recovery_mode recreate_archive_meta "
+     "start_after_recovery target_mbr_disk ur_driver ur_path vcenter vmdisk_storage vmnetwork "
+     "vmprovisioning_mode vmreplica_id vmresource_pool",
+     Kept},
+    {"recover vms", "address", Machines},
     {"help", "command full", "its text shows the words after 'help' as a usage instead"},
     {"list activities", "filter_resource utc", Kept},
     {"list archives", "show_deleted", Kept},

@@ -26,11 +26,6 @@ constexpr std::uint64_t FallbackSectorSize = 512;
 constexpr std::u16string_view DynPrefix = u"dyn";
 constexpr std::u16string_view UnallocatedDynAlias = u"Unallocated-Dyn";
 
-bool HasPieceOn(const Space& space, std::uint32_t diskId) {
-  return std::ranges::any_of(space.SubDisks,
-                             [&](const auto& piece) { return piece && piece->DiskID == diskId; });
-}
-
 bool LiesOn(const Space& space, std::uint32_t diskId) {
   return space.SpaceVolume && HasPieceOn(space, diskId);
 }
@@ -59,11 +54,26 @@ std::uint32_t FirstSectorSizeOf(const DiskManagement::DiskGroup& group) {
 
 }  // namespace
 
+bool HasPieceOn(const Space& space, std::uint32_t diskId) {
+  return std::ranges::any_of(space.SubDisks,
+                             [&](const auto& piece) { return piece && piece->DiskID == diskId; });
+}
+
+DiskPtr FindDisk(const Computer& computer, std::uint32_t number) {
+  const auto disk = std::ranges::find_if(
+      computer.Disks, [&](const DiskPtr& one) { return one && one->NtNumber == number; });
+  return disk == computer.Disks.end() ? nullptr : *disk;
+}
+
+DiskPtr FindDiskByID(const Computer& computer, std::uint32_t diskId) {
+  const auto disk = std::ranges::find_if(
+      computer.Disks, [&](const DiskPtr& one) { return one && one->ID == diskId; });
+  return disk == computer.Disks.end() ? nullptr : *disk;
+}
+
 DiskPtr GetDisk(const Computer& computer, std::uint32_t number) {
-  for (const DiskPtr& disk : computer.Disks) {
-    if (disk && disk->NtNumber == number)
-      return disk;
-  }
+  if (DiskPtr disk = FindDisk(computer, number))
+    return disk;
   throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 }
 

@@ -30,6 +30,9 @@ using DiskGroups = std::vector<GroupPtr>;
 
 // Disks.
 
+/// The first disk of the number, or of the ID; null when there is none.
+DiskPtr FindDisk(const DiskManagement::Computer& computer, std::uint32_t number);
+DiskPtr FindDiskByID(const DiskManagement::Computer& computer, std::uint32_t diskId);
 /// Throws Code::DiskNotFound when no disk has the number.
 DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
 std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
@@ -44,6 +47,9 @@ std::uint64_t GetDefaultSectorSize(const DiskManagement::Computer& computer);
 bool AreAllDisksFullyCopied(const DiskGroups& groups);
 
 // Spaces.
+
+/// Whether a piece of the space, free or not, is on the disk.
+bool HasPieceOn(const DiskManagement::Space& space, std::uint32_t diskId);
 
 SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
                                  std::uint32_t number);

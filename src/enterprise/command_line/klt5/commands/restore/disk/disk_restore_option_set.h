@@ -11,6 +11,10 @@
 #include "enterprise/command_line/options/value_options.h"
 #include "types/disk.h"
 
+namespace MigrationManagement {
+class DiskRestoreOptions;
+}
+
 namespace CommandLine {
 
 /// What to take from a disk backup and where to put it, as the disk, MBR and virtual machine
@@ -56,6 +60,10 @@ public:
   /// Without --boot_mode, GetDefaultRestoreBootMode. A text that is no keyword is
   /// Code::InvalidBootMode. Read anew on each call.
   BootMode ParseBootMode() const;
+  /// The record in which the migration service takes these options: what was given, as it was
+  /// typed, and the numbering switch always. --vmdisk_type, --vmdisk_provisioning and a
+  /// --vmdisk_size in sectors that are none of their words are Code::InvalidValue.
+  void BuildDiskRestoreOptions(MigrationManagement::DiskRestoreOptions& record) const;
   /// Appends --ur_path and then --ur_driver, each if given. False if neither was.
   bool GetUniversalRestoreLocations(std::list<DiskManagement::DriverStorage>& storages) const;
 

@@ -1,0 +1,90 @@
+#include "enterprise/command_line/klt5/commands/restore/vm/vm_restore_options.h"
+
+#include "enterprise/command_line/klt5/commands/restore/common/migration_records.h"
+#include "enterprise/command_line/klt5/commands/restore/vm/vm_restore_error_codes.h"
+#include "messages/restore_commands.h"
+
+namespace CommandLine::RestoreCommand {
+namespace {
+
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+/// The words of --vmtype and the platforms that they stand for.
+constexpr std::pair<std::string_view, std::uint16_t> VmTypes[] = {
+    {"vmware", 0},    {"esx", 0}, {"vhdx", 3},   {"hyperv", 5},
+    {"parallels", 6}, {"xen", 7}, {"redhat", 9}, {"pcs", 10},
+};
+
+std::uint16_t ParseVMType(std::u16string_view text) {
+  std::string narrow;
+  for (const char16_t unit : text)
+    narrow.push_back(static_cast<char>(unit & 0xFF));
+  for (const auto& [word, code] : VmTypes) {
+    if (word == narrow)
+      return code;
+  }
+  throw Common::Error(Code::InvalidVmType, Msg::InvalidVmType);
+}
+
+}  // namespace
+
+VMRestoreOptions::VMRestoreOptions(OptionSource& source) : VirtualCenter("vcenter", source) {
+  Consume(source, Machine, Storage, PowerOn, Type, Replica, ApplyChanges, StartAfterRecovery,
+          ProvisioningMode, ResourcePool, OriginalHierarchy, Server, VirtualCenter, Network,
+          RecoveryMode, Memory, Processors);
+  // Offered again, the id is read strictly as well.
+  Consume(source, ServerId);
+  if (Replica.IsGiven())
+    return;
+  Machine.Validate();
+  if (Server.IsSpecified())
+    Server.Validate();
+}
+
+void VMRestoreOptions::Apply(MigrationManagement::VmRestoreOptions& record) const {
+  if (const auto& id = Machine.GetVmId())
+    record.SetVMID(*id);
+  if (const auto& name = Machine.GetVmName())
+    record.SetVMName(*name);
+  if (Type.IsGiven())
+    record.SetVMType(ParseVMType(Type.Value()));
+  if (const std::optional<std::u16string> storage = Storage.GetLocation()) {
+    MigrationManagement::LocationOptions location;
+    location.SetUri(*storage);
+    if (Storage.GetCredentials())
+      location.SetCredentials(Storage.GetLogon());
+    record.SetVMStorage(location);
+  }
+  if (const auto& server = Server.GetServerName())
+    record.SetVMServerName(*server);
+  if (const auto& config = Machine.GetVmConfig())
+    record.SetVMConfig(*config);
+  if (ServerId.IsGiven())
+    record.SetVMServerID(ServerId.Value());
+  if (PowerOn.IsGiven())
+    record.SetPowerOn(PowerOn.Value());
+  // A size in sectors has no sector size here, and comes to 0 MB.
+  if (Memory.IsGiven())
+    record.SetMemoryMB(Utils::SizeToBytes(Memory.Value(), 0) / MiB);
+  if (Processors.IsGiven())
+    record.SetProcessors(Processors.Value());
+  if (Network.IsGiven())
+    record.SetVMNetwork(Network.Value());
+  if (RecoveryMode.IsGiven())
+    record.SetVMRecoverMode(RecoveryMode.Value());
+}
+
+ReplicaRecoveryOptions VMRestoreOptions::GetReplicaRecoveryOptions() const {
+  return {.ReplicaId = Replica,
+          .StartAfterRecovery = StartAfterRecovery,
+          .Storage = Storage,
+          .Server = Server,
+          .ProvisioningMode = ProvisioningMode,
+          .Name = Machine.GetVmName(),
+          .ResourcePool = ResourcePool,
+          .OriginalHierarchy = OriginalHierarchy,
+          .VirtualCenter = VirtualCenter,
+          .Network = Network};
+}
+
+}  // namespace CommandLine::RestoreCommand

@@ -1,0 +1,76 @@
+#include "enterprise/migration/disk_mapping.h"
+
+#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/migration/request_preparation.h"
+#include "enterprise/migration/restore_error_codes.h"
+#include "interfaces/disk.h"
+#include "messages/migration_restore.h"
+
+namespace MigrationManagement {
+
+using Common::Error;
+using namespace DiskManagement::DiskManager;
+
+namespace {
+
+constexpr std::u16string_view Ext3 = u"FS_EXT3FS";
+constexpr std::u16string_view Fat32 = u"FS_FAT32";
+constexpr std::uint32_t ReviseCode = 2;
+
+void SetFileSystemIfPossible(const std::set<std::u16string>& possible, std::u16string_view type,
+                             DiskManagement::Context& context) {
+  if (possible.contains(std::u16string(type)))
+    context.FileSystemType = std::u16string(type);
+}
+
+}  // namespace
+
+void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Object>& sources,
+                           const DiskRestoreOptionsWrapper& options, RemoteAccess& target) {
+  const DiskManagement::DisksAutomapOptions settings{
+      .OriginalMappingOnly = false,
+      .SignatureMode = DiskManagement::NtSignatureMode::NT_SIGNATURE_AUTO,
+      .UseIncrementalRollback = ResolveIncrementalRollback(options, target),
+      .TargetBootMode = 0,
+      .KeepOriginalPartitionSizes = false};
+  std::vector<DiskManagement::Checkpoint> checkpoints;
+  RunRequest(MakeAutomapDisksRequest(view, sources, settings, checkpoints), target);
+  CommandLine::RequireDiskView(view, /*withSource=*/true);
+  if (checkpoints.size() < view->Source->Disks.size())
+    throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
+}
+
+void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Object>& sources,
+                             const DiskRestoreOptionsWrapper& options, RemoteAccess& target) {
+  DiskManagement::VolumesAutomapOptions settings{.AllowMapToExistingVolumes = false,
+                                                 .OriginalMappingOnly = false,
+                                                 .TargetBootMode = 0,
+                                                 .UseIncrementalRollback = false};
+  FillMinimalSize(options, settings.MinimalSize);
+  std::vector<DiskManagement::Checkpoint> volumes;
+  std::vector<DiskManagement::Checkpoint> mbrs;
+  RunRequest(MakeAutomapVolumesRequest(view, sources, settings, volumes, mbrs), target);
+  if (volumes.size() + mbrs.size() != sources.size())
+    throw Error(Code::VolumesNotMapped, Msg::VolumesNotMapped);
+}
+
+void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,
+                   const DiskRestoreOptionsWrapper& options, std::uint32_t targetSpaceId) {
+  const bool toExt3 = IsExt2To3(options);
+  const bool toFat32 = IsFAT16To32(options);
+  if (!toExt3 && !toFat32)
+    return;
+  DiskManagement::Context context{.TargetSpaceId = targetSpaceId, .Code = ReviseCode};
+  DiskManagement::Analysis analysis{.PossibleFilesystemTypes = std::set<std::u16string>()};
+  RunRequest(MakeAnalyseRequest(view, context, analysis), target);
+  const std::set<std::u16string> possible =
+      analysis.PossibleFilesystemTypes.value_or(std::set<std::u16string>());
+  if (toExt3)
+    SetFileSystemIfPossible(possible, Ext3, context);
+  // Set last, so that it wins when both are possible.
+  if (toFat32)
+    SetFileSystemIfPossible(possible, Fat32, context);
+  RunRequest(MakeApplyRequest(view, context), target);
+}
+
+}  // namespace MigrationManagement

@@ -1,0 +1,367 @@
+#include "enterprise/migration/disk_restore_options.h"
+
+#include "core/common/format.h"
+#include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/migration/request_preparation.h"
+#include "enterprise/migration/restore_error_codes.h"
+#include "messages/migration_restore.h"
+
+namespace MigrationManagement {
+
+using Common::Error;
+using DiskManagement::Computer;
+using DiskManagement::Object;
+
+namespace {
+
+using DiskList = std::optional<std::vector<std::uint32_t>>;
+using VolumeList = std::optional<std::vector<VolumeVariant>>;
+
+constexpr std::uint32_t ActiveVolume = 1;
+constexpr std::uint32_t PrimaryVolume = 2;
+constexpr std::uint32_t LogicalVolume = 3;
+constexpr std::uint32_t BootByBios = 1;
+constexpr std::uint32_t FtpActiveMode = 1;
+constexpr std::uint32_t FtpCommandPort = 21;
+constexpr std::uint32_t NormalPriority = 3;
+
+/// Reading a list that is not there would make it.
+template <typename Getter>
+auto Read(bool present, Getter get) -> std::remove_cvref_t<decltype(*get())> {
+  if (!present)
+    return std::nullopt;
+  const auto list = get();
+  if (!list)
+    return std::nullopt;
+  return *list;
+}
+
+DiskList SourceDisks(const DiskRestoreOptions& options) {
+  return Read(options.HasDisks(), [&] { return options.GetDisks(); });
+}
+DiskList TargetDisks(const DiskRestoreOptions& options) {
+  return Read(options.HasTargetDisks(), [&] { return options.GetTargetDisks(); });
+}
+VolumeList SourceVolumes(const DiskRestoreOptions& options) {
+  return Read(options.HasVolumes(), [&] { return options.GetVolumes(); });
+}
+VolumeList TargetVolumes(const DiskRestoreOptions& options) {
+  return Read(options.HasTargetVolumes(), [&] { return options.GetTargetVolumes(); });
+}
+
+const Computer& SourceOf(const DiskManagement::View& view) {
+  return *view.Source;
+}
+const Computer& TargetOf(const DiskManagement::View& view) {
+  return *view.Target;
+}
+
+/// Takes the offset of the options over, each time anew.
+void TakeOverOffset(DiskRestoreOptionsWrapper& wrapper) {
+  if (wrapper.Options.HasOffset()) {
+    wrapper.Offset.Absent = false;
+    wrapper.Offset.Offset = wrapper.Options.GetOffset();
+  }
+}
+
+/// The source space of a volume: by alias, or by disk and volume number.
+SpacePtr GetSourceSpace(const DiskRestoreOptionsWrapper& wrapper, const Computer& source,
+                        const VolumeVariant& volume) {
+  if (volume.GetOptionType() == AliasKind)
+    return GetSpaceByAlias(source, volume);
+  const auto [disk, number] = GetSourceDiskVolumePair(wrapper, source, volume);
+  const SpacePtr space =
+      CommandLine::FindSpaceByVolumeNumber(source, GetDiskID(source, disk), number);
+  if (!space)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  return space;
+}
+
+Object MakeDiskObject(const DiskManagement::Disk& disk) {
+  return {.Strid = disk.Strid, .ID = disk.ID};
+}
+
+Object MakeVolumeObject(const DiskManagement::Space& space) {
+  return {.Strid = space.SpaceVolume ? space.SpaceVolume->Strid : std::u16string(), .ID = space.ID};
+}
+
+/// The disk that a system boots from by BIOS; one without a boot space has none.
+void AppendBootDisks(const Computer& source, std::list<Object>& objects) {
+  for (const auto& system : source.OperatingSystems) {
+    if (!system || system->BootType != BootByBios || !system->BootSpaceID)
+      continue;
+    const SpacePtr space = FindSpaceByID(source, *system->BootSpaceID);
+    if (!space)
+      throw Error(Code::SpaceNotFound,
+                  Format(Msg::SpaceForVolumeNotFound,
+                         CommandLine::Utils::UIntToText(*system->BootSpaceID)));
+    if (space->SubDisks.empty() || !space->SubDisks.front())
+      throw Error(Code::NoDiskForVolume, Format(Msg::NoDiskForVolume, space->DisplayName));
+    objects.push_back(MakeDiskObject(*GetDiskByID(source, space->SubDisks.front()->DiskID)));
+  }
+}
+
+std::list<Object> GetDefaultObjects(const Computer& source) {
+  std::list<Object> objects;
+  if (!HasDynamicDiskGroup(source.Groups)) {
+    for (const GroupPtr& group : source.Groups) {
+      for (const DiskPtr& disk : group ? group->Disks : std::vector<DiskPtr>{}) {
+        if (disk)
+          objects.push_back(MakeDiskObject(*disk));
+      }
+    }
+    return objects;
+  }
+  for (const GroupPtr& group : source.Groups) {
+    for (const SpacePtr& space : group ? group->Spaces : std::vector<SpacePtr>{}) {
+      if (space && space->SpaceVolume)
+        objects.push_back(MakeVolumeObject(*space));
+    }
+  }
+  AppendBootDisks(source, objects);
+  return objects;
+}
+
+/// The last target disk, which every source volume goes to when no target volumes were named.
+std::uint32_t GetLastTargetDisk(const DiskRestoreOptions& options) {
+  const DiskList disks = TargetDisks(options);
+  if (!disks || disks->empty())
+    throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
+  return disks->back();
+}
+
+}  // namespace
+
+DiskRestoreOptionsWrapper::DiskRestoreOptionsWrapper(DiskRestoreOptions options)
+  : Options(std::move(options)) {
+  // The record is the command's too: a choice that it carries must stay.
+  if (!Options.HasOssNumbers())
+    Options.SetOssNumbers(true);
+}
+
+bool IsVolumeMode(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view) {
+  if (wrapper.Options.HasVolumes())
+    return true;
+  return !wrapper.Options.HasDisks() && SourceHasDynamicDiskGroup(view);
+}
+
+bool HasTargets(const DiskRestoreOptionsWrapper& wrapper) {
+  return wrapper.Options.HasTargetDisks() || wrapper.Options.HasTargetVolumes();
+}
+
+bool IsPreserveMBR(const DiskRestoreOptionsWrapper& wrapper) {
+  return wrapper.Options.HasPreserveMBR() && wrapper.Options.GetPreserveMBR();
+}
+
+bool IsExt2To3(const DiskRestoreOptionsWrapper& wrapper) {
+  return wrapper.Options.HasExt2To3() && wrapper.Options.GetExt2To3();
+}
+
+bool IsFAT16To32(const DiskRestoreOptionsWrapper& wrapper) {
+  return wrapper.Options.HasFAT16To32() && wrapper.Options.GetFAT16To32();
+}
+
+void ApplyVMDisks(const DiskRestoreOptionsWrapper& wrapper, std::vector<VMDisk>& disks) {
+  if (wrapper.Options.HasVMDisks())
+    disks = wrapper.Options.GetVMDisks();
+}
+
+void FillMinimalSize(const DiskRestoreOptionsWrapper& wrapper, std::optional<std::uint64_t>& size) {
+  if (wrapper.Options.HasVolumeSize())
+    size = SizeToBytes(wrapper.Options.GetVolumeSize(), wrapper.SectorSize);
+}
+
+bool ResolveIncrementalRollback(const DiskRestoreOptionsWrapper& wrapper,
+                                CommandLine::RemoteAccess& target) {
+  if (wrapper.Options.HasUseIncrementalRollback())
+    return wrapper.Options.GetUseIncrementalRollback();
+  return CommandLine::GetProtectionConfiguration(target).Restore.Additional.IncrementalRollback;
+}
+
+bool FillRestoreContext(DiskRestoreOptionsWrapper& wrapper, DiskManagement::Context& context) {
+  TakeOverOffset(wrapper);
+  bool wrote = false;
+  if (!wrapper.Offset.Absent) {
+    context.Offset = SizeToBytes(wrapper.Offset.Offset, wrapper.SectorSize);
+    wrote = true;
+  }
+  if (wrapper.Options.HasVolumeSize()) {
+    context.Size = SizeToBytes(wrapper.Options.GetVolumeSize(), wrapper.SectorSize);
+    wrote = true;
+  }
+  if (wrapper.Options.HasVolumeType()) {
+    switch (wrapper.Options.GetVolumeType()) {
+      case ActiveVolume:
+        context.Active = true;
+        return true;
+      case PrimaryVolume:
+        context.Primary = true;
+        return true;
+      case LogicalVolume:
+        context.Primary = false;
+        return true;
+      default:
+        break;
+    }
+  }
+  return wrote;
+}
+
+bool FillDriverStorages(const DiskRestoreOptionsWrapper& wrapper,
+                        std::list<DiskManagement::DriverStorage>& storages) {
+  bool appended = false;
+  for (const LocationOptions& location :
+       {wrapper.Options.GetURPath(), wrapper.Options.GetURDriver()}) {
+    if (!location.HasUri())
+      continue;
+    DiskManagement::DriverStorage storage{.Path = location.GetUri(), .HighPriority = false};
+    if (location.HasCredentials())
+      storage.Credentials = location.GetCredentials();
+    storages.push_back(std::move(storage));
+    appended = true;
+  }
+  return appended;
+}
+
+VolumeVariant AdjustVolume(const DiskRestoreOptionsWrapper& wrapper, const Computer& computer,
+                           const VolumeVariant& volume) {
+  if (volume.GetOptionType() != DiskVolumeKind || wrapper.Options.GetOssNumbers())
+    return volume;
+  const auto [disk, position] = volume.GetDiskVolumeNumber();
+  const SpacePtr space =
+      CommandLine::FindSpaceByIndex(computer, GetDiskID(computer, disk), position);
+  if (!space)
+    throw Error(Code::InvalidVolumeNumber,
+                Format(Msg::InvalidVolumeNumber, CommandLine::Utils::UIntToText(position)));
+  VolumeVariant adjusted(volume.CloneUnit());
+  adjusted.SetDiskVolumeNumber({disk, space->SpaceVolume->Number});
+  return adjusted;
+}
+
+std::pair<std::uint32_t, std::uint32_t> GetSourceDiskVolumePair(
+    const DiskRestoreOptionsWrapper& wrapper, const Computer& computer,
+    const VolumeVariant& volume) {
+  return GetDiskVolumePair(computer, AdjustVolume(wrapper, computer, volume),
+                           SourceDisks(wrapper.Options));
+}
+
+std::pair<std::uint32_t, std::uint32_t> GetTargetDiskVolumePair(
+    const DiskRestoreOptionsWrapper& wrapper, const Computer& computer,
+    const VolumeVariant& volume) {
+  return GetDiskVolumePair(computer, AdjustVolume(wrapper, computer, volume),
+                           TargetDisks(wrapper.Options));
+}
+
+std::uint32_t GetSpaceID(const Computer& computer, std::uint32_t diskId,
+                         std::uint32_t volumeNumber) {
+  const SpacePtr space = CommandLine::FindSpaceByVolumeNumber(computer, diskId, volumeNumber);
+  if (!space)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  return space->ID;
+}
+
+std::uint32_t GetSpaceIDByAlias(const Computer& computer, const VolumeVariant& volume) {
+  return GetSpaceByAlias(computer, volume)->ID;
+}
+
+std::list<Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,
+                                   const DiskManagement::View& view) {
+  const Computer& source = SourceOf(view);
+  const DiskList disks = SourceDisks(wrapper.Options);
+  const VolumeList volumes = SourceVolumes(wrapper.Options);
+  if (!disks && !volumes)
+    return GetDefaultObjects(source);
+
+  std::list<Object> objects;
+  for (const std::uint32_t number : disks.value_or(std::vector<std::uint32_t>{}))
+    objects.push_back(MakeDiskObject(*GetDisk(source, number)));
+  for (const VolumeVariant& volume : volumes.value_or(std::vector<VolumeVariant>{}))
+    objects.push_back(MakeVolumeObject(*GetSourceSpace(wrapper, source, volume)));
+  return objects;
+}
+
+void GetSourceDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
+                      std::vector<std::uint32_t>& ids) {
+  for (const std::uint32_t number :
+       SourceDisks(wrapper.Options).value_or(std::vector<std::uint32_t>{}))
+    ids.push_back(GetDiskID(SourceOf(view), number));
+}
+
+void GetTargetDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
+                      std::vector<std::uint32_t>& ids) {
+  for (const std::uint32_t number :
+       TargetDisks(wrapper.Options).value_or(std::vector<std::uint32_t>{}))
+    ids.push_back(GetDiskID(TargetOf(view), number));
+}
+
+void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
+                    std::vector<VolumePair>& pairs) {
+  TakeOverOffset(wrapper);
+  const VolumeList sources = SourceVolumes(wrapper.Options);
+  if (!sources)
+    return;
+  const Computer& source = SourceOf(view);
+  const Computer& target = TargetOf(view);
+
+  const VolumeList targets = TargetVolumes(wrapper.Options);
+  if (!targets) {
+    const std::uint32_t diskId = GetDiskID(target, GetLastTargetDisk(wrapper.Options));
+    const SpacePtr free = FindUnallocatedSpaceForOffset(target, diskId, wrapper.Offset);
+    if (!free)
+      throw Error(Code::NoUnallocatedSpace, Format(Msg::NoUnallocatedSpaceOnDisk, diskId));
+    for (const VolumeVariant& volume : *sources)
+      pairs.emplace_back(GetSourceSpace(wrapper, source, volume)->ID, free->ID);
+    return;
+  }
+
+  for (std::size_t i = 0; i < sources->size() && i < targets->size(); ++i) {
+    const std::uint32_t from = GetSourceSpace(wrapper, source, (*sources)[i])->ID;
+    const VolumeVariant& to = (*targets)[i];
+    std::uint32_t into = 0;
+    if (to.GetOptionType() == AliasKind) {
+      into = GetSpaceIDByAlias(target, to);
+    } else if (to.GetOptionType() == UnallocatedKind) {
+      const auto [disk, position] = to.GetDiskVolumeNumber();
+      const std::uint32_t diskId = GetDiskID(target, disk);
+      const SpacePtr free = CommandLine::FindUnallocatedSpace(target, diskId, position);
+      if (!free)
+        throw Error(Code::NoUnallocatedSpace, Format(Msg::NoUnallocatedSpaceOnDisk, diskId));
+      into = free->ID;
+    } else {
+      const auto [disk, number] = GetTargetDiskVolumePair(wrapper, target, to);
+      into = GetSpaceID(target, GetDiskID(target, disk), number);
+    }
+    pairs.emplace_back(from, into);
+  }
+}
+
+SourceOptions GetSourceOptions(const CommonRestoreOptions& options) {
+  return options.GetSource();
+}
+
+void FillRestoreBackupOptions(const CommonRestoreOptions& options,
+                              DiskManagement::RestoreBackupOptions& settings) {
+  settings.RebootAfterOperation = options.HasRebootAfterOption() && options.GetRebootAfterOption();
+  if (options.HasFTPActiveOption() && options.GetFTPActiveOption())
+    settings.FtpConfiguration = ConfigurationManagement::FtpConnectionConfiguration{
+        .ConnectionMode = FtpActiveMode, .ServerCommandPort = FtpCommandPort};
+  const auto priority = options.HasProcessPriority() ? options.GetProcessPriority() : nullptr;
+  settings.Priority =
+      priority && *priority
+          ? **priority
+          : ConfigurationManagement::PriorityConfiguration{.Priority = NormalPriority};
+}
+
+void FillJobSettings(const CommonRestoreOptions& options,
+                     CommandLine::OperationSettings& settings) {
+  if (options.HasSilentModeOption() && options.GetSilentModeOption())
+    settings.SilentMode = true;
+  if (options.HasRebootOption() && options.GetRebootOption())
+    settings.Reboot = true;
+  const RetryOption retry = options.GetRetrySettings();
+  if (retry.HasDelay() && retry.HasCount())
+    settings.SetRetry(retry.GetCount(), retry.GetDelay());
+}
+
+}  // namespace MigrationManagement

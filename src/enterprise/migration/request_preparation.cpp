@@ -1,0 +1,87 @@
+#include "enterprise/migration/request_preparation.h"
+
+#include <limits>
+
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/utils/request_options.h"
+#include "enterprise/common/ipc/access/access_point.h"
+#include "enterprise/migration/restore_error_codes.h"
+#include "messages/migration_restore.h"
+
+namespace MigrationManagement {
+
+using Common::Error;
+
+namespace {
+
+constexpr std::u16string_view VirtualMachineProtocol = u"vm";
+constexpr std::string_view VirtualMachinesProjection = "gct::vms";
+
+enum MeasureUnit : std::uint32_t { Sectors = 1, Bytes, Kilobytes, Megabytes, Gigabytes };
+
+std::uint64_t Multiply(std::uint64_t value, std::uint64_t factor) {
+  if (factor != 0 && value > std::numeric_limits<std::uint64_t>::max() / factor)
+    throw Error(Code::InvalidSize);
+  return value * factor;
+}
+
+}  // namespace
+
+Error PrepareRequestJob(Binding::RequestPtr request, RemoteAccess& target,
+                        std::unique_ptr<Binding::Job>& job) {
+  try {
+    job = target.GetAccessPoint()->CreateJob(std::move(request));
+    return {};
+  } catch (const Error& refusal) {
+    job.reset();
+    return Error(Code::RemoteRequestFailed, Msg::RemoteRequestFailed).SetNested(refusal);
+  }
+}
+
+Error ExecuteRequest(Binding::RequestPtr request, RemoteAccess& target) {
+  std::unique_ptr<Binding::Job> job;
+  if (Error refusal = PrepareRequestJob(std::move(request), target, job))
+    return refusal;
+  CommandLine::JobExecutionHandlerBase silent;
+  return target.GetRequestTarget().ExecuteJob(std::move(job), silent);
+}
+
+void RunRequest(Binding::RequestPtr request, RemoteAccess& target) {
+  ExecuteRequest(std::move(request), target).ThrowIfFailed();
+}
+
+std::uint64_t SizeToBytes(const DiskSize& size, std::uint64_t sectorSize) {
+  const std::uint64_t value = size.GetValue();
+  switch (size.GetMeasureUnit()) {
+    case Sectors:
+      return Multiply(value, sectorSize);
+    case Bytes:
+      return value;
+    case Kilobytes:
+      return Multiply(value, std::uint64_t{1} << 10);
+    case Megabytes:
+      return Multiply(value, std::uint64_t{1} << 20);
+    case Gigabytes:
+      return Multiply(value, std::uint64_t{1} << 30);
+    default:
+      throw Error(Code::InvalidSize);
+  }
+}
+
+Error ResolveVirtualMachine(const std::u16string& name, RemoteAccess& target,
+                            std::vector<Gtob::Gxt::Item>& found) {
+  Error failure;
+  try {
+    CommandLine::RequestOptions context(target);
+    context.SetTreeProjection(VirtualMachinesProjection);
+    failure = target.GetItemProvider().ResolveItems(
+        {name}, VirtualMachineProtocol, context.GetUnit(), Gtob::Gxt::ItemCollector(found));
+  } catch (const Error& thrown) {
+    failure = thrown;
+  }
+  if (failure)
+    return Error(Code::VmResolutionFailed, Msg::VmResolutionFailed).SetNested(failure);
+  return {};
+}
+
+}  // namespace MigrationManagement

@@ -1,0 +1,240 @@
+#include "enterprise/migration/restore_plan.h"
+
+#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
+#include "enterprise/migration/inventory.h"
+#include "enterprise/migration/request_preparation.h"
+#include "enterprise/migration/restore_error_codes.h"
+#include "enterprise/migration/vm_configuration_builder.h"
+#include "interfaces/disk.h"
+#include "messages/migration_restore.h"
+
+namespace MigrationManagement {
+
+using DiskManagement::ComputerIdentifier;
+using DiskManagement::Context;
+
+namespace {
+
+constexpr std::uint32_t SourceContextCode = 3;
+constexpr std::uint32_t MiBShift = 20;
+
+DiskViewPtr RequireSource(DiskViewPtr view) {
+  CommandLine::RequireDiskView(view, /*withSource=*/true);
+  return view;
+}
+
+/// The machine to recover into, when it is named by its configuration: its disks are found where
+/// the configuration is.
+ComputerIdentifier MakeTargetIdentifier(const VmRestoreOptions& options,
+                                        const VMConfiguration& configuration) {
+  if (!GetVmConfigPath(options))
+    return {};
+  return {.SliceUri = configuration.TargetUri,
+          .LoginCredentials = GetVmStorageCredentials(options).value_or(AccessManagement::Logon{})};
+}
+
+void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
+                         RemoteAccess& target) {
+  DiskManagement::RestoreBackupOptions settings;
+  const CommonRestoreOptions& common = plan.CommonOptions;
+  if (common.HasUseRegistryDefaults() && common.GetUseRegistryDefaults())
+    CommandLine::ApplyDefaultDiskRestoreOptions(
+        CommandLine::GetProtectionConfiguration(target).Restore, settings);
+  FillRestoreBackupOptions(common, settings);
+  RunRequest(DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(view, settings),
+             target);
+}
+
+void ApplyDrivers(const MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {
+  DiskManagement::ApplyDriversOptions drivers;
+  if (FillDriverStorages(plan.DiskOptions, drivers.DriversStorages))
+    RunRequest(DiskManagement::DiskManager::MakeApplyDriversRequest(view, {}, drivers), target);
+}
+
+/// Copies whole disks onto those named, pairing them in order, and then their MBRs if asked.
+/// A target list shorter than the source list is refused before anything is copied.
+bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {
+  DiskManagement::CopyDiskOptions copy{.NTSignatureMode =
+                                           DiskManagement::NtSignatureMode::NT_SIGNATURE_NEW};
+  const bool rollback = ResolveIncrementalRollback(plan.DiskOptions, target);
+  copy.UseIncrementalRollback = rollback;
+  std::vector<std::uint32_t> sources;
+  std::vector<std::uint32_t> targets;
+  GetSourceDiskIDs(plan.DiskOptions, *view, sources);
+  GetTargetDiskIDs(plan.DiskOptions, *view, targets);
+  if (targets.size() < sources.size())
+    throw Common::Error(Code::DiskNotFound, Msg::DiskIdNotFound);
+
+  const auto copyAll = [&] {
+    for (std::size_t i = 0; i < sources.size(); ++i)
+      RunRequest(
+          DiskManagement::DiskManager::MakeCopyDiskRequest(view, sources[i], targets[i], copy),
+          target);
+  };
+  copyAll();
+  if (IsPreserveMBR(plan.DiskOptions)) {
+    copy.MBROnly = true;
+    copyAll();
+  }
+  return rollback;
+}
+
+/// Makes each source volume in its target space, then converts its file system as asked.
+void MapVolumes(MigrationRestorePlan& plan, DiskViewPtr& view, Context& context,
+                RemoteAccess& target) {
+  std::vector<VolumePair> pairs;
+  GetVolumePairs(plan.DiskOptions, *view, pairs);
+  for (const auto& [source, into] : pairs) {
+    context.SourceSpaceId = source;
+    context.TargetSpaceId = into;
+    RunRequest(DiskManagement::DiskManager::MakeApplyRequest(view, context), target);
+    ReviseOptions(target, view, plan.DiskOptions, context.ResultPartitionId.value_or(0));
+  }
+}
+
+Common::Error PrepareJob(const MigrationRestorePlan& plan, Binding::RequestPtr request,
+                         RemoteAccess& target, std::unique_ptr<Binding::Job>& job) {
+  CommandLine::OperationSettings settings;
+  FillJobSettings(plan.CommonOptions, settings);
+  CommandLine::ApplyOperationSettings(*request, settings);
+  return PrepareRequestJob(std::move(request), target, job);
+}
+
+}  // namespace
+
+MigrationRestorePlan MakeRestoreContext(VmRestoreOptions vmOptions, DiskRestoreOptions diskOptions,
+                                        CommonRestoreOptions commonOptions) {
+  return {VmTargetOptions(std::move(vmOptions)), DiskRestoreOptionsWrapper(std::move(diskOptions)),
+          std::move(commonOptions)};
+}
+
+ComputerIdentifier MakeSourceIdentifier(const SourceOptions& source) {
+  return {.SliceUri = source.GetSliceUri(),
+          .Password = source.GetArchivePassword(),
+          .LoginCredentials = source.GetLocation().GetCredentials()};
+}
+
+DiskViewPtr OpenSourceView(const SourceOptions& source, Context& context, RemoteAccess& target) {
+  DiskViewPtr view = GetTargetView(target, {});
+  RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(view, MakeSourceIdentifier(source)),
+             target);
+  RunRequest(DiskManagement::DiskManager::MakeApplyRequest(view, context), target);
+  return view;
+}
+
+DiskViewPtr GetTargetView(RemoteAccess& target, const ComputerIdentifier& machine) {
+  DiskViewPtr view;
+  RunRequest(DiskManagement::DiskManager::MakeGetViewRequest(view, machine), target);
+  CommandLine::RequireDiskView(view);
+  return view;
+}
+
+VMConfiguration BuildVmConfiguration(const DiskManagement::Computer& source, std::uint16_t vmType,
+                                     const Version& host, VMInfo& backup) {
+  const VMHardwareLimits defaults{.Type = vmType, .Host = host};
+  if (backup.ProcessorsCount == 0)
+    backup.ProcessorsCount = GetDefaultProcessors(defaults);
+  if (backup.MemorySize == 0)
+    backup.MemorySize = GetDefaultMemory(defaults) << MiBShift;
+  VMConfigurationBuilder builder(source);
+  builder.SetVMInfo(backup);
+  return builder.Build(vmType, host);
+}
+
+ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& plan,
+                                                       RemoteAccess& target) {
+  const SourceOptions source = GetSourceOptions(plan.CommonOptions);
+  Context context{.Code = SourceContextCode};
+  const DiskViewPtr view = RequireSource(OpenSourceView(source, context, target));
+
+  ConvertArchiveParameters parameters;
+  VMInfo backup = GetVmInfoFromBackup(target, source);
+  const VmRestoreOptions& options = plan.VmOptions.GetOptions();
+  const std::uint16_t vmType = DetermineTargetVmType(options, target, backup);
+  const Version host = GetTargetHostVersion(options, vmType, target);
+  parameters.VM = BuildVmConfiguration(*view->Source, vmType, host, backup);
+  FillVmConfiguration(options, parameters.VM, target);
+  parameters.SourceArchive = MakeSourceIdentifier(source);
+  return parameters;
+}
+
+Common::Error PrepareVmRestoreJob(const MigrationRestorePlan& plan, VMRestoreParameters& parameters,
+                                  RemoteAccess& target, std::unique_ptr<Binding::Job>& job) {
+  return PrepareJob(plan, MigrationManager::MakeRestoreRequest(parameters), target, job);
+}
+
+Common::Error PrepareConvertArchiveJob(const MigrationRestorePlan& plan,
+                                       const ConvertArchiveParameters& parameters,
+                                       RemoteAccess& target, std::unique_ptr<Binding::Job>& job) {
+  return PrepareJob(plan, MigrationManager::MakeConvertArchiveRequest(parameters), target, job);
+}
+
+void CreatePlaceholderVm(VmTargetOptions& options, VMConfiguration& configuration,
+                         RemoteAccess& target) {
+  const VmRestoreOptions& given = options.GetOptions();
+  if (!GetVmConfigPath(given))
+    return;
+  if (!options.IsRestoreToNewVm(target)) {
+    std::vector<Gtob::Gxt::Item> found;
+    if (HasVmId(given))
+      ResolveVirtualMachine(GetVmIdText(given), target, found).ThrowIfFailed();
+    if (const std::u16string name = GetVmNameText(given); !name.empty())
+      ResolveVirtualMachine(name, target, found).ThrowIfFailed();
+    if (!found.empty())
+      return;
+  }
+  RunRequest(MigrationManager::MakeCreateDummyVMRequest(configuration), target);
+}
+
+VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteAccess& target) {
+  const SourceOptions source = GetSourceOptions(plan.CommonOptions);
+  Context context{.Code = SourceContextCode};
+  VMRestoreParameters parameters;
+  {
+    const DiskViewPtr view = RequireSource(OpenSourceView(source, context, target));
+    plan.DiskOptions.SectorSize = GetSectorSize(*view->Source);
+    FillRestoreContext(plan.DiskOptions, context);
+
+    VMInfo backup = GetVmInfoFromBackup(target, source);
+    const VmRestoreOptions& options = plan.VmOptions.GetOptions();
+    const std::uint16_t vmType = DetermineTargetVmType(options, target, backup);
+    const Version host = GetTargetHostVersion(options, vmType, target);
+    parameters.VM = BuildVmConfiguration(*view->Source, vmType, host, backup);
+    ApplyVMDisks(plan.DiskOptions, parameters.VM.Disks);
+    FillVmRestoreParameters(plan.VmOptions, parameters, target);
+    CreatePlaceholderVm(plan.VmOptions, parameters.VM, target);
+  }
+
+  DiskViewPtr view =
+      GetTargetView(target, MakeTargetIdentifier(plan.VmOptions.GetOptions(), parameters.VM));
+  RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(view, MakeSourceIdentifier(source)),
+             target);
+  RunRequest(DiskManagement::DiskManager::MakeApplyRequest(view, context), target);
+  SetRecoverySettings(plan, view, target);
+  ApplyDrivers(plan, view, target);
+  RequireSource(view);
+  const std::list<DiskManagement::Object> sources = GetSourceObjects(plan.DiskOptions, *view);
+  RunRequest(DiskManagement::DiskManager::MakeSetSourceSelectionRequest(view, sources), target);
+  RequireSource(view);
+
+  const bool volumes = IsVolumeMode(plan.DiskOptions, *view);
+  if (!HasTargets(plan.DiskOptions)) {
+    if (volumes) {
+      MapVolumesAutomatically(view, sources, plan.DiskOptions, target);
+    } else {
+      MapDisksAutomatically(view, sources, plan.DiskOptions, target);
+      if (ResolveIncrementalRollback(plan.DiskOptions, target))
+        parameters.Flags |= RestoreFlags::IncrementalRollback;
+    }
+  } else if (!volumes) {
+    if (CopyDisks(plan, view, target))
+      parameters.Flags |= RestoreFlags::IncrementalRollback;
+  } else {
+    MapVolumes(plan, view, context, target);
+  }
+  parameters.DMView = view;
+  return parameters;
+}
+
+}  // namespace MigrationManagement

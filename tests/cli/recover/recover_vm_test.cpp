@@ -1,0 +1,491 @@
+#include <gmock/gmock.h>
+
+#include "enterprise/common/ipc/binding/error_codes.h"
+#include "interfaces/archive.h"
+#include "interfaces/configuration.h"
+#include "interfaces/disk.h"
+#include "interfaces/instance.h"
+#include "interfaces/migration.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/support/fake_service/archives/archives.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/fake_service/vms/virtual_infrastructure.h"
+#include "tests/support/fake_service/vms/vm_items.h"
+#include "types/migration_restore.h"
+#include "types/replication.h"
+
+namespace Testing {
+namespace {
+
+using namespace DiskManagement;
+using namespace MigrationManagement;
+using Fake::MiB;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using Text = std::u16string;
+using Names = std::vector<std::string>;
+using TextMap = std::map<std::string, Text>;
+using ViewPtr = std::shared_ptr<View>;
+namespace Disks = DiskManagement::DiskManager;
+namespace Migration = MigrationManagement::MigrationManager;
+
+constexpr std::u16string_view Slice = u"arl:/machine/vault/sys/B1";
+const std::string Recover =
+    "recover vm --loc=/vault --credentials=al,loc-s3cret --arc=sys --password=arc-s3cret "
+    "--backup=B1 ";
+
+constexpr Common::Guid ServerId = Common::MakeGuid("5E000000-0000-0000-0000-000000000001");
+constexpr Common::Guid MachineId = Common::MakeGuid("7A000000-0000-0000-0000-000000000002");
+constexpr std::u16string_view MachineUri = u"vm://esx1/web";
+
+/// The names of the calls that plan the recovery, in the order in which they came.
+Names PlanningCalls(Fake::FakeService& service) {
+  const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> names = {
+      {{149, 2}, "GetView"},
+      {{149, 5}, "Apply"},
+      {{149, 6}, "Analyse"},
+      {{149, 9}, "CopyDisk"},
+      {{149, 14}, "ApplyDrivers"},
+      {{149, 15}, "SetRestoreBackupOptions"},
+      {{149, 20}, "SetSource"},
+      {{149, 22}, "AutomapDisks"},
+      {{149, 23}, "AutomapVolumes"},
+      {{149, 25}, "SetSourceSelection"},
+      {{129, 1}, "GetIDs"},
+      {{129, 2}, "GetList"},
+      {{161, 4}, "GetSlicesInfo"},
+      {{182, 1}, "GetConfiguration"},
+      {{189, 8}, "CreateDummyVM"},
+      {{189, 9}, "Restore"},
+      {{189, 10}, "GetVMInfoFromMeta"},
+      {{189, 11}, "ConvertArchive"}};
+  Names calls;
+  for (const Ipc::CallMessage& message : service.GetMessages()) {
+    const auto name = names.find({message.ComponentId, message.MethodId});
+    if (name != names.end())
+      calls.push_back(name->second);
+  }
+  return calls;
+}
+
+/// The calls that open the backup and read its description of the machine, the instances listed so
+/// many times, and then the others.
+Names OpeningCalls(int listings, const Names& then) {
+  Names calls = {"GetSlicesInfo", "GetView",       "SetSource",
+                 "Apply",         "GetSlicesInfo", "GetVMInfoFromMeta"};
+  for (int i = 0; i < listings; ++i) {
+    calls.push_back("GetIDs");
+    calls.push_back("GetList");
+  }
+  calls.insert(calls.end(), then.begin(), then.end());
+  return calls;
+}
+
+class RecoverVm : public CliTest {
+protected:
+  RecoverVm() {
+    Fake::ItemTree tree(Model);
+    Fake::Archives archives(Service, tree);
+    const auto sys = archives.Add(
+        u"/vault", {.ArchiveUri = u"arl:/machine/vault/sys", .Settings = {.Name = u"sys"}},
+        u"arc-s3cret");
+    archives.AddBackup(sys, u"B1",
+                       {.CreationTime = 1000, .MetaInformation = {{"vm", u"<vm>web</vm>"}}});
+
+    Fake::DiskLayout backup;
+    backup.AddDisk(1, 80 * MiB, {.Interface = u"IFACE_SCSI"})
+        .Volume({.Letter = u"C", .Size = 30 * MiB})
+        .Volume({.Label = u"Data", .Size = 20 * MiB});
+    backup.AddDisk(2, 50 * MiB, {.Interface = u"IFACE_SCSI"})
+        .Volume({.Letter = u"E", .Size = 10 * MiB});
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
+    machine.AddDisk(2, 100 * MiB);
+    machine.AddDisk(3, 100 * MiB);
+    Fake::DiskManager disks(Service, tree, Model);
+    disks.SetMachine(machine);
+    disks.AddBackup(Text(Slice), backup, u"arc-s3cret");
+    disks.AddBackup(Text(MachineUri), machine);
+    Service.Succeed(Disks::CopyDisk);
+    Service.Succeed(Disks::SetRestoreBackupOptions);
+    Service.Succeed(Disks::ApplyDrivers);
+    Service.Succeed(Disks::SetSourceSelection);
+
+    Vms.Add({.ID = ServerId,
+             .Type = 5,
+             .FullPath = u"esx1",
+             .Parameters = {{u"Type", u"vmwesx"}, {u"VSHost", u"host-1"}, {u"Version", u"6.7.0"}}});
+    Vms.Add({.ID = MachineId,
+             .Type = 4,
+             .FullPath = u"web",
+             .Parameters = {
+                 {u"Name", u"web"}, {u"Uri", Text(MachineUri)}, {u"Path", u"[ds1] web/web.vmx"}}});
+    Service.Handle(Migration::GetVMInfoFromMeta, [](const Text&, VMInfo& info) {
+      info = {.Type = u"vmwesx", .Name = u"web", .ProcessorsCount = 2, .MemorySize = 4096 * MiB};
+    });
+    Service.Handle(Migration::CreateDummyVM,
+                   [](VMConfiguration& machine) { machine.TargetUri = Text(MachineUri); });
+    Service.Succeed(Migration::Restore);
+    Service.Succeed(Migration::ConvertArchive);
+  }
+
+  Fake::VirtualInfrastructure Vms{Service};
+};
+
+/// The job settings of --silent_mode=on --retry_count=3 --retry_delay=2m.
+const TextMap RetriedSilently = {{"{3C8D038A-E661-4cf3-AE0D-39ED13B877DA}", u"1"},
+                                 {"{F04C5B58-A900-4747-BAB8-856B3B46344D}", u"1"},
+                                 {"{88A38697-C629-46b4-8B73-A22A6B0B47B0}", u"3"},
+                                 {"{FA6B630E-AEDF-4580-BBA1-0466501E8BC7}", u"1"},
+                                 {"{1C8F98F2-EDC6-4528-B60B-E5CD5F4107D8}", u"120"}};
+const ComputerIdentifier BackupB1{
+    .SliceUri = Text(Slice), .Password = u"arc-s3cret", .LoginCredentials = {u"al", u"loc-s3cret"}};
+const Context OpenSource{.Code = 3};
+
+/// A virtual disk on SCSI with 512-byte sectors.
+VMDisk MadeDisk(std::uint32_t index, std::uint64_t size) {
+  return {.Index = index, .Size = size, .Type = 2, .SectorSize = 512, .DeleteOnTermination = true};
+}
+
+VMRestoreParameters SentRestore(Fake::FakeService& service) {
+  const auto calls = service.GetCalls(Migration::Restore);
+  return calls.empty() ? VMRestoreParameters() : std::get<0>(calls.at(0));
+}
+
+TEST_F(RecoverVm, MakesANewMachineOfATypeAndHasTheDiskManagerMapTheDisks) {
+  const auto run = Halvcmd(Recover +
+                           "--vmname=new --vmtype=vmware --vmstorage=/vms --vmram=2gb --vmcpu=2 "
+                           "--vmnetwork=lan --power_on --silent_mode=on --retry_count=3 "
+                           "--retry_delay=2m");
+  ASSERT_THAT(run, Succeeded());
+
+  EXPECT_EQ(PlanningCalls(Service),
+            OpeningCalls(4, {"GetView", "SetSource", "Apply", "SetRestoreBackupOptions",
+                             "SetSourceSelection", "GetConfiguration", "AutomapDisks",
+                             "GetConfiguration", "Restore"}));
+  const auto views = Service.GetCalls(Disks::GetView);
+  EXPECT_EQ(std::get<1>(views.at(0)), ComputerIdentifier());
+  EXPECT_EQ(std::get<1>(views.at(1)), ComputerIdentifier());
+  for (const auto& [view, backup] : Service.GetCalls(Disks::SetSource))
+    EXPECT_EQ(backup, BackupB1);
+  EXPECT_EQ(std::get<1>(Service.GetCalls(Disks::Apply).at(0)), OpenSource);
+  EXPECT_EQ(std::get<1>(Service.GetCalls(Disks::SetRestoreBackupOptions).at(0)),
+            (RestoreBackupOptions{
+                .RebootAfterOperation = false,
+                .Priority = ConfigurationManagement::PriorityConfiguration{.Priority = 3}}));
+  const auto [automapped, sources, automap, checkpoints] =
+      Service.GetCalls(Disks::AutomapDisks).at(0);
+  EXPECT_EQ(sources, (std::list<Object>{{u"disk-1", 1}, {u"disk-2", 2}}));
+  EXPECT_EQ(automap, (DisksAutomapOptions{.SignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO,
+                                          .UseIncrementalRollback = true}));
+
+  const VMRestoreParameters sent = SentRestore(Service);
+  VMConfiguration expected{
+      .Type = 0,
+      .Storage = u"/vms",
+      .Name = u"new",
+      .Memory = 2048 * MiB,
+      .Processors = 2,
+      // 80 and 50 MiB with a reserve for each volume, raised to the platform's least, 100 MiB.
+      .Disks = {MadeDisk(1, 100 * MiB), MadeDisk(2, 100 * MiB)},
+      .Host = u"",
+      .Network = {.IsTemplate = true,
+                  .NetworkAdapters = {{.NetworkName = u"lan", .Connected = true}}},
+      .ProcessorCores = 1};
+  for (VMDisk& disk : expected.Disks)
+    disk.Storage = u"/vms";
+  EXPECT_EQ(sent.VM, expected);
+  // Powered on, and the layout set up for incremental rollback, the machine's default.
+  EXPECT_EQ(sent.Flags, 0x11u);
+  ASSERT_TRUE(sent.DMView);
+  EXPECT_EQ(sent.DMView->ID, 2u);
+  EXPECT_EQ(Service.GetMessages(Migration::Restore).at(0).Properties, RetriedSilently);
+}
+
+TEST_F(RecoverVm, MakesANewMachineOnAServerAndCopiesWholeDisksWithTheirMbrs) {
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=new --vmserver_name=esx1 --disk=1,2 --target_disk=2,3 "
+                                "--preserve_mbr --recovery_mode=full --power_on=off"),
+              Succeeded());
+
+  const auto copies = Service.GetCalls(Disks::CopyDisk);
+  std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> pairs;
+  for (const auto& [view, source, target, options] : copies) {
+    EXPECT_EQ(options.NTSignatureMode, NtSignatureMode::NT_SIGNATURE_NEW);
+    EXPECT_FALSE(options.UseIncrementalRollback);
+    pairs.emplace_back(source, target, options.MBROnly);
+  }
+  EXPECT_EQ(pairs, (std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>>{
+                       {1, 2, false}, {2, 3, false}, {1, 2, true}, {2, 3, true}}));
+  EXPECT_THAT(Service.GetMessages(ConfigurationManagement::ConfigurationManager::GetConfiguration),
+              IsEmpty());
+  const VMRestoreParameters sent = SentRestore(Service);
+  EXPECT_EQ(sent.VM.Type, 1);
+  EXPECT_EQ(sent.VM.Host, u"host-1");
+  // The backup's description of the machine sizes it.
+  EXPECT_EQ(sent.VM.Processors, 2u);
+  EXPECT_EQ(sent.VM.Memory, 4096 * MiB);
+  // --power_on=off starts nothing.
+  EXPECT_EQ(sent.Flags, 0u);
+  EXPECT_THAT(Service.GetMessages(Migration::Restore).at(0).Properties, IsEmpty());
+}
+
+TEST_F(RecoverVm, RecoversVolumesOneByOneIntoAnExistingMachineByItsConfiguration) {
+  // A space keeps its ID, and a volume put into one is answered as that ID + 1000.
+  Service.Handle(Disks::Apply, [](ViewPtr&, Context& context) {
+    if (context.TargetSpaceId)
+      context.ResultPartitionId = *context.TargetSpaceId + (context.SourceSpaceId ? 1000 : 0);
+  });
+  Service.Handle(Disks::Analyse, [](const ViewPtr&, Context&, Analysis& analysis) {
+    analysis.PossibleFilesystemTypes = std::set<Text>{u"FS_EXT3FS", u"FS_NTFS"};
+  });
+  ASSERT_THAT(Halvcmd(Recover + "'--vmconfig=[ds1] web/web.vmx' --volume=1-1,2-1 "
+                                "--target_volume=1-1,unallocated-2-1 --ext2_3 "
+                                "--vmstorage=/vms --credentials=st,st-s3cret"),
+              Succeeded());
+
+  EXPECT_EQ(PlanningCalls(Service),
+            OpeningCalls(4, {"CreateDummyVM", "GetView", "SetSource", "Apply",
+                             "SetRestoreBackupOptions", "SetSourceSelection", "Apply", "Analyse",
+                             "Apply", "Apply", "Analyse", "Apply", "Restore"}));
+  // The configuration names the machine, which the service made where none was found by id or
+  // name; its disks are opened where the configuration is.
+  EXPECT_EQ(std::get<1>(Service.GetCalls(Disks::GetView).at(1)),
+            (ComputerIdentifier{.SliceUri = Text(MachineUri),
+                                .LoginCredentials = {u"st", u"st-s3cret"}}));
+  const auto applied = Service.GetCalls(Disks::Apply);
+  ASSERT_THAT(applied, SizeIs(6));
+  EXPECT_EQ(std::get<1>(applied[2]).SourceSpaceId, 10002u);
+  EXPECT_EQ(std::get<1>(applied[2]).TargetSpaceId, 102u);
+  const Context revised = std::get<1>(applied[3]);
+  EXPECT_EQ(revised.Code, 2u);
+  EXPECT_EQ(revised.TargetSpaceId, 1102u);
+  EXPECT_EQ(revised.FileSystemType, Text(u"FS_EXT3FS"));
+  EXPECT_EQ(std::get<1>(applied[4]).SourceSpaceId, 10006u);
+
+  const VMRestoreParameters sent = SentRestore(Service);
+  EXPECT_EQ(sent.VM.TargetUri, MachineUri);
+  EXPECT_EQ(sent.Flags, 0x6u);
+}
+
+TEST_F(RecoverVm, RecoversIntoAnExistingMachineByItsIdWithoutCreatingOne) {
+  ASSERT_THAT(Halvcmd(Recover + "--vmid=7A000000-0000-0000-0000-000000000002 --recovery_mode=auto"),
+              Succeeded());
+  EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
+  EXPECT_EQ(std::get<1>(Service.GetCalls(Disks::GetView).at(1)), ComputerIdentifier());
+  const VMRestoreParameters sent = SentRestore(Service);
+  EXPECT_EQ(sent.VM.TargetUri, MachineUri);
+  // The platform of the backed-up machine, on the server of that platform.
+  EXPECT_EQ(sent.VM.Type, 1);
+  EXPECT_EQ(sent.VM.Host, u"host-1");
+  EXPECT_EQ(sent.Flags, 0x6u);
+}
+
+TEST_F(RecoverVm, ConvertsTheArchiveForAnIncrementalRecoveryWithASnapshot) {
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=hyperv --vmstorage=/vms "
+                                "--recovery_mode=incremental_with_snapshot --silent_mode=on "
+                                "--retry_count=3 --retry_delay=2m"),
+              Succeeded());
+  EXPECT_EQ(PlanningCalls(Service), OpeningCalls(3, {"ConvertArchive"}));
+  const ConvertArchiveParameters sent =
+      std::get<0>(Service.GetCalls(Migration::ConvertArchive).at(0));
+  EXPECT_EQ(sent.SourceArchive, BackupB1);
+  EXPECT_EQ(sent.VM.Type, 5);
+  EXPECT_EQ(sent.VM.Name, u"new");
+  EXPECT_EQ(sent.VM.Storage, u"/vms");
+  EXPECT_EQ(sent.VM.Version, u"1");
+  EXPECT_EQ(sent.Flags, 0u);
+  EXPECT_FALSE(sent.StorageCredentials);
+  EXPECT_THAT(sent.DisksLayoutHints, IsEmpty());
+  EXPECT_EQ(Service.GetMessages(Migration::ConvertArchive).at(0).Properties, RetriedSilently);
+}
+
+TEST_F(RecoverVm, SendsAManagementServerOneMessageWithItsThreeRecords) {
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --disk=1 --target_disk=2 "
+                                "--oss_numbers=false --silent_mode=on --retry_count=3 "
+                                "--retry_delay=2m --service=hms"),
+              Succeeded());
+  EXPECT_THAT(PlanningCalls(Service), (Names{"GetSlicesInfo"}));
+  std::vector<Tol::CommandMessage> messages;
+  for (const Tol::CommandMessage& message : Work.GetMessages()) {
+    if (message.Command == Common::MakeGuid("81117119-CDD9-4AF3-AE7C-5CCB4AB8076D"))
+      messages.push_back(message);
+  }
+  ASSERT_THAT(messages, SizeIs(1));
+  const MigrationManagement::RestoreVmArguments sent(*messages[0].Argument);
+  EXPECT_EQ(sent.GetOptions().GetSource().GetSliceUri(), Slice);
+  EXPECT_EQ(sent.GetOptions().GetSource().GetArchivePassword(), u"arc-s3cret");
+  EXPECT_TRUE(sent.GetOptions().GetSilentModeOption());
+  EXPECT_EQ(*sent.GetDiskOptions().GetDisks(), std::vector<std::uint32_t>{1});
+  EXPECT_EQ(*sent.GetDiskOptions().GetTargetDisks(), std::vector<std::uint32_t>{2});
+  EXPECT_FALSE(sent.GetDiskOptions().GetOssNumbers());
+  EXPECT_EQ(sent.GetVmOptions().GetVMName(), u"new");
+  EXPECT_EQ(sent.GetVmOptions().GetVMType(), 0);
+  const Por::Unit& environment = *messages[0].Environment;
+  EXPECT_TRUE(environment.HasTrait("StringMap"));
+  EXPECT_EQ(environment.At("{88A38697-C629-46b4-8B73-A22A6B0B47B0}"), Por::Unit(u"3"));
+  EXPECT_EQ(environment.At("{1C8F98F2-EDC6-4528-B60B-E5CD5F4107D8}"), Por::Unit(u"120"));
+}
+
+TEST_F(RecoverVm, RecoversFromAReplicaWithoutCheckingTheDiskOptions) {
+  constexpr Common::Guid Replica = Common::MakeGuid("7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71");
+  Vms.Add({.ID = Replica,
+           .Type = 4,
+           .FullPath = u"web-replica",
+           .Parameters = {{u"Server", u"5E000000-0000-0000-0000-000000000001"}}});
+  ASSERT_THAT(Halvcmd("recover vm --vmreplica_id=7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71 "
+                      "--target_disk=1 --vmtype=nothing --start_after_recovery"),
+              Succeeded());
+  EXPECT_THAT(PlanningCalls(Service), Not(testing::Contains("GetView")));
+  const auto messages = Work.GetMessages();
+  ASSERT_THAT(messages, SizeIs(1));
+  EXPECT_EQ(messages[0].Command, Common::MakeGuid("7C7D9C86-C550-4dc3-9FD5-BE33A315B98E"));
+  const Replication::RestoreRequest sent(*messages[0].Argument);
+  EXPECT_EQ(sent.GetLocationType(), 0u);
+}
+
+TEST_F(RecoverVm, FailsWhereWhatTheOptionsNameIsNotThere) {
+  struct Case {
+    std::string Options;
+    Common::ErrorCode Code;
+    std::string Text;
+  };
+  const std::string New = "--vmname=new --vmtype=vmware ";
+  const Case cases[] = {
+      {New + "--volume=1-1 --target_disk=2 --start=1152921504606846976s", 0x21F0003, ""},
+      {New + "--volume=Dyn5 --target_disk=2", 0x21F0004, "Failed to find space for volume 'Dyn5'."},
+      {New + "--disk=9 --target_disk=2", 0x21F0007, "Failed to find the disk ID by its number."},
+      {New + "--volume=1-9 --target_disk=2", 0x21F0009,
+       "Failed to find the volume ID by its number."},
+      {New + "--volume=Z --target_disk=2", 0x21F000A,
+       "Failed to get a disk for a volume with parameters 'Z'."},
+      {New + "--volume=1-1 --target_volume=unallocated-2-5", 0x21F000B,
+       "Failed to find unallocated space on disk 2."},
+      // Counted by position, which --oss_numbers=false asks for, disk 1 has two volumes.
+      {New + "--volume=1-3 --oss_numbers=false --target_disk=2", 0x21F000C,
+       "Volume number '3' is invalid."},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Options);
+    EXPECT_THAT(Halvcmd(Recover + each.Options), FailedWith(each.Code, each.Text));
+  }
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
+TEST_F(RecoverVm, FailsWhenTheDiskManagerMapsLessThanItWasGiven) {
+  Service.Handle(Disks::AutomapDisks,
+                 [](ViewPtr&, const std::list<Object>&, const DisksAutomapOptions&,
+                    std::vector<Checkpoint>& checkpoints) { checkpoints.resize(1); });
+  Service.Handle(Disks::AutomapVolumes,
+                 [](ViewPtr&, const std::list<Object>&, const VolumesAutomapOptions&,
+                    std::vector<Checkpoint>& volumes, std::vector<Checkpoint>& mbrs) {
+                   volumes.resize(1);
+                   mbrs.resize(1);
+                 });
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --disk=1"),
+              FailedWith(0x21F000D,
+                         "Failed to map disks automatically. Please specify source "
+                         "and target disks manually."));
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --volume=1-1 --size=10mb"),
+              FailedWith(0x21F000E,
+                         "Failed to map volumes automatically. Please specify source "
+                         "and target volumes manually."));
+  const auto [view, sources, options, volumes, mbrs] =
+      Service.GetCalls(Disks::AutomapVolumes).at(0);
+  EXPECT_EQ(options.MinimalSize, 10 * MiB);
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
+TEST_F(RecoverVm, FailsWhenTheMachineCannotBeToldApart) {
+  Service.Handle(Migration::GetVMInfoFromMeta,
+                 [](const Text&, VMInfo& info) { info.Name = u"web"; });
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new"),
+              FailedWith(0x21F0010, "Failed to get the host version."));
+  Vms.Add({.ID = Fake::NumberedGuid(9),
+           .Type = 4,
+           .FullPath = u"web (2)",
+           .Parameters = {{u"Name", u"web"}}});
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx1"),
+              FailedWith(0x21F0013, "Multiple virtual machines have the specified name."));
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
+TEST_F(RecoverVm, DescribesTheDisksOfTheNewMachineAsTheyWereTyped) {
+  const auto sentDisks = [&] {
+    const auto messages = Work.GetMessages();
+    return MigrationManagement::RestoreVmArguments(*messages.back().Argument).GetDiskOptions();
+  };
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --volume=1-1 --target_disk=2 "
+                                "--start=2048s --type=logical --recovery_mode=full "
+                                "--vmdisk_size=1gb,2048kb --vmdisk_type=SCSI,ide "
+                                "--vmdisk_provisioning=thin,THICK --vmdisk_storage=a,b "
+                                "--service=hms"),
+              Succeeded());
+  const DiskRestoreOptions disks = sentDisks();
+  EXPECT_EQ(disks.GetOffset().GetValue(), 2048u);
+  EXPECT_EQ(disks.GetOffset().GetMeasureUnit(), 1u);
+  EXPECT_EQ(disks.GetVolumeType(), 3u);
+  EXPECT_TRUE(disks.HasUseIncrementalRollback());
+  EXPECT_FALSE(disks.GetUseIncrementalRollback());
+  EXPECT_TRUE(disks.GetOssNumbers());
+  EXPECT_FALSE(disks.HasVolumeSize());
+  EXPECT_EQ(disks.GetVMDisks(), (std::vector<VMDisk>{{.Index = 1,
+                                                      .Size = 1073741824,
+                                                      .Type = 2,
+                                                      .AllocationType = 1,
+                                                      .Storage = u"a",
+                                                      .DeleteOnTermination = true},
+                                                     {.Index = 2,
+                                                      .Size = 2097152,
+                                                      .Type = 1,
+                                                      .AllocationType = 0,
+                                                      .Storage = u"b",
+                                                      .DeleteOnTermination = true}}));
+
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --service=hms"), Succeeded());
+  const DiskRestoreOptions plain = sentDisks();
+  EXPECT_FALSE(plain.HasVMDisks() || plain.HasUseIncrementalRollback() || plain.HasDisks());
+  EXPECT_TRUE(plain.GetOssNumbers());
+
+  // A new machine's disks have no sector size to count sectors in.
+  for (const auto& [options, value] : {std::pair{"--vmdisk_size=1gb --vmdisk_type=sata", "sata"},
+                                       {"--vmdisk_size=1gb --vmdisk_provisioning=lazy", "lazy"},
+                                       {"--vmdisk_size=2048s", "2048s"}}) {
+    EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --service=hms " + options),
+                FailedWith(0x151201F, std::string("Value '") + value + "' is invalid."));
+  }
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=VMware --service=hms"),
+              FailedWith(0x1512002, "Incorrect virtual machine type."));
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmserver_id=5E000000-0000 --service=hms"),
+              FailedWith(0x1510055));
+}
+
+TEST_F(RecoverVm, ShowsNoPasswordAnywhere) {
+  Folder.Write("params",
+               "--loc=/vault\n--credentials=al,loc-s3cret\n--arc=sys\n--password=arc-s3cret\n"
+               "--backup=B1\n--vmstorage=/vms\n--credentials=st,st-s3cret\n"
+               "--ur_path=/srv/drivers\n--credentials=bo,drv-s3cret\n");
+  for (const std::string where : {"", " --service=hms"}) {
+    SCOPED_TRACE(where);
+    const auto run =
+        Halvcmd("recover vm '--vmconfig=[ds1] web/web.vmx' --log=log" + where + " -f=params",
+                {.Environment = {{"HALVANE_TRACE", "debug"}}});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr("/srv/drivers")) << "the trace is on";
+    EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("s3cret")));
+  }
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), SizeIs(1));
+}
+
+TEST_F(RecoverVm, RefusesAViewThatLacksTheBackup) {
+  Service.Handle(Disks::SetSource,
+                 [](ViewPtr& view, const ComputerIdentifier&) { view->Source = nullptr; });
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware"),
+              FailedWith(Binding::Code::UnreadableReply));
+  EXPECT_THAT(Service.GetMessages(Migration::GetVMInfoFromMeta), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing
