@@ -112,6 +112,11 @@ public:
   Dml::PostOffice& GetPostOffice() override { throw Refused(); }
   Common::Guid GetBrowsingSessionId() const override { return {}; }
   Common::Guid GetOwnerId() override { return {}; }
+  Ipc::RestResponse SendRestRequest(const Ipc::RestRequest&) override { throw Refused(); }
+  Ipc::RestResponse SendRestFileRequest(const Ipc::RestRequest&,
+                                        const Ipc::RestFilePart&) override {
+    throw Refused();
+  }
 
 private:
   static Common::Error Refused() { return Common::Error(Refusal, u"Refused."); }
@@ -123,6 +128,10 @@ private:
   std::uint32_t GetServiceId() const override { return Binding::ServiceId::ManagedMachine; }
   Binding::ConnectionDescription GetConnectionDescription() const override { return {}; }
   Binding::InterfaceVersion GetInterfaceVersion(std::uint32_t) override { throw Refused(); }
+  Ipc::RestResponse SendRest(std::string_view, const Ipc::RestRequest&,
+                             const Ipc::RestFilePart*) override {
+    throw Refused();
+  }
 
   Common::Error ResolveItem(const ItemKey&, const Por::SharedUnit&, const ItemConsumer&) override {
     return Refused();
