@@ -25,6 +25,9 @@ public:
     return Service.GetAccessPoint();
   }
 
+  std::u16string GetAddress() const override { return Service.GetAddress(); }
+  std::string GetAccessToken() const override { return {}; }
+
   Common::Guid GetBrowsingSessionId() const override { return BrowsingSessionId; }
   Common::Guid GetOwnerId() override;
 

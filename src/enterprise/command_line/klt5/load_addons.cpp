@@ -63,6 +63,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDetectTapeLibraryExecutor,
     CreateDiskBackupExecutor,
     CreateDiskRestoreExecutor,
+    CreateDeployVmAgentExecutor,
     CreateEditTapeExecutor,
     CreateEditTapePoolExecutor,
     CreateEjectTapeExecutor,

@@ -129,6 +129,8 @@ const Exception TakenButNotNamed[] = {
     {"get node_children", "projection", Kept},
     {"list replicas", "address", FirstMachine},
     {"list vms", "address", FirstMachine},
+    {"deploy vm_agent", "address", "the management server deploys the agent; no machine runs it"},
+    {"deploy vm_agent", "vmdrs vmha", Kept},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.

@@ -4,6 +4,7 @@
 
 namespace CommandLine {
 
+std::unique_ptr<Core::Addon> CreateDeployVmAgentExecutor();
 std::unique_ptr<Core::Addon> CreateListReplicasExecutor();
 std::unique_ptr<Core::Addon> CreateListVmServersExecutor();
 std::unique_ptr<Core::Addon> CreateListVmsExecutor();
