@@ -30,6 +30,11 @@ HostInfo Host(std::u16string name) {
   return {.Host = std::move(name), .Type = u"ESXi"};
 }
 
+/// The first appliance of a message.
+DeployApplianceParameters ApplianceOf(const Tol::CommandMessage& message) {
+  return AddApplianceParameters(Por::Unit(*message.Argument)).GetAppliances().at(0);
+}
+
 ClusterInfo Cluster(std::u16string name) {
   return {.Name = std::move(name), .Hosts = {Host(u"esx7.lab")}};
 }
@@ -179,9 +184,7 @@ TEST_F(DeployVmAgent, NumbersTheNetworkCard) {
                                                                          {"Vrdma", 5},
                                                                          {"e1000E", 6}}) {
     EXPECT_THAT(Halvcmd(ToHost + "--vmnic=" + word), Succeeded());
-    const auto appliances =
-        AddApplianceParameters(Por::Unit(*Work.GetMessages().back().Argument)).GetAppliances();
-    EXPECT_EQ(appliances.at(0).NicType, number) << word;
+    EXPECT_EQ(ApplianceOf(Work.GetMessages().back()).NicType, number) << word;
   }
 
   EXPECT_THAT(Halvcmd(Deploy + "--vmnic=pcnet32"), FailedWith(0x151201F, "'pcnet32'"));
@@ -219,16 +222,8 @@ TEST_F(DeployVmAgent, AsksAGivenServerWithTheLogonGiven) {
   EXPECT_EQ(std::get<1>(asked[1]), Logon{});
   const auto messages = Work.GetMessages();
   ASSERT_THAT(messages, SizeIs(2));
-  EXPECT_EQ(AddApplianceParameters(Por::Unit(*messages[0].Argument))
-                .GetAppliances()
-                .at(0)
-                .ComputeResource,
-            u"edge");
-  EXPECT_EQ(AddApplianceParameters(Por::Unit(*messages[1].Argument))
-                .GetAppliances()
-                .at(0)
-                .ComputeResource,
-            u"esx6.lab");
+  EXPECT_EQ(ApplianceOf(messages[0]).ComputeResource, u"edge");
+  EXPECT_EQ(ApplianceOf(messages[1]).ComputeResource, u"esx6.lab");
 }
 
 TEST_F(DeployVmAgent, FailsWithoutAServerOrAHostToDeployTo) {

@@ -41,6 +41,17 @@ protected:
     return messages.at(0);
   }
 
+  /// The argument of the one message, which has this command id.
+  template <typename Request>
+  Request OnlyRequest(const Common::Guid& command) const {
+    return Request(Por::Unit(*OnlyMessage(command).Argument));
+  }
+
+  template <typename Request>
+  Request LastRequest() const {
+    return Request(Por::Unit(*Work.GetMessages().back().Argument));
+  }
+
   RhevExportDomain Domain{Work};
 };
 
@@ -70,8 +81,7 @@ TEST_F(ExportDomainVms, AreListedInBothForms) {
                 "web01                                       0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D\n"
                 "a-name-of-twenty-one  the mail server of    b3c4d5e6-0718-4293-a4b5-c6d7e8f90a1b\n"
                 "                      the lab\n");
-  const Rhev::ListExportedMachineRequest request(
-      Por::Unit(*OnlyMessage(RhevExportDomain::ListId).Argument));
+  const auto request = OnlyRequest<Rhev::ListExportedMachineRequest>(RhevExportDomain::ListId);
   ExpectResource(request.GetExportStorage(), u"export1", u"{E1}");
   ExpectServer(request.GetHost(), u"rhevm.lab", {u"admin@internal", u"pw1"});
 
@@ -83,7 +93,7 @@ TEST_F(ExportDomainVms, AreListedInBothForms) {
       "web01\t\t0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D\n"
       "a-name-of-twenty-one\tthe mail server of the lab\tb3c4d5e6-0718-4293-a4b5-c6d7e8f90a1b\n");
   // Without options, every text is empty.
-  const Rhev::ListExportedMachineRequest bare(Por::Unit(*Work.GetMessages().back().Argument));
+  const auto bare = LastRequest<Rhev::ListExportedMachineRequest>();
   ExpectResource(bare.GetExportStorage(), u"", u"");
   ExpectServer(bare.GetHost(), u"", {});
 }
@@ -130,8 +140,7 @@ TEST_F(ExportDomainVms, AreImportedWithTheOverwriteModeGiven) {
                       "--export_domain=export1 --vmname=web01 --vmid=7a1e0c52 "
                       "--target_cluster=prod --target_storage=data1 --overwrite=Guid"),
               Succeeded());
-  const Rhev::MachineImportRequest request(
-      Por::Unit(*OnlyMessage(RhevExportDomain::ImportId).Argument));
+  const auto request = OnlyRequest<Rhev::MachineImportRequest>(RhevExportDomain::ImportId);
   EXPECT_EQ(request.GetSource().GetMachineName(), u"web01");
   EXPECT_EQ(request.GetSource().GetMachineID(), u"7a1e0c52");
   EXPECT_EQ(request.GetSource().GetExportStorageName(), u"export1");
@@ -145,7 +154,7 @@ TEST_F(ExportDomainVms, AreImportedWithTheOverwriteModeGiven) {
            {"--overwrite=NAME", Rhev::OverwriteMode::Name},
            {"--overwrite=BOTH", Rhev::OverwriteMode::Both}}) {
     EXPECT_THAT(Halvcmd("import export_domain_vm --vmname=web01 " + option), Succeeded());
-    const Rhev::MachineImportRequest sent(Por::Unit(*Work.GetMessages().back().Argument));
+    const auto sent = LastRequest<Rhev::MachineImportRequest>();
     EXPECT_EQ(sent.GetTarget().GetOverwriteMode(), mode) << option;
     EXPECT_EQ(sent.GetSource().GetMachineID(), u"") << option;
   }
@@ -169,8 +178,7 @@ TEST_F(ExportDomainVms, AreDeletedByNameOrId) {
                       "--export_domain=export1 --export_domain_id=E1 --vmid=7A1E0C52 "
                       "--renew_hash_cache"),
               Succeeded());
-  const Rhev::DeleteExportedMachineRequest request(
-      Por::Unit(*OnlyMessage(RhevExportDomain::DeleteId).Argument));
+  const auto request = OnlyRequest<Rhev::DeleteExportedMachineRequest>(RhevExportDomain::DeleteId);
   ExpectResource(request.GetMachine(), u"", u"7A1E0C52");
   ExpectResource(request.GetExportStorage(), u"export1", u"E1");
   ExpectServer(request.GetHost(), u"rhevm.lab", {u"admin@internal", u"pw1"});
@@ -250,9 +258,7 @@ TEST_F(ExportDomainVms, ShowNoneOfTheirSecrets) {
   for (const char* record : {"Rhev::ListExportedMachineRequest", "Rhev::MachineImportRequest",
                              "Rhev::DeleteExportedMachineRequest"})
     EXPECT_THAT(everything, HasSubstr(record));
-  EXPECT_EQ(Rhev::DeleteExportedMachineRequest(Por::Unit(*Work.GetMessages().back().Argument))
-                .GetHost()
-                .GetCredentials(),
+  EXPECT_EQ(LastRequest<Rhev::DeleteExportedMachineRequest>().GetHost().GetCredentials(),
             (Logon{u"admin@internal", u"hunter2"}));
 }
 

@@ -30,6 +30,11 @@ constexpr Keyword<std::uint32_t> NicTypes[] = {
     {u"flexible", 4}, {u"vrdma", 5},  {u"e1000e", 6},
 };
 
+/// Throws Code::InvalidValue for a word that names no card.
+std::uint32_t GetNicType(std::u16string_view keyword) {
+  return ConvertKeyword<NicTypes>(keyword);
+}
+
 using TrueFalseOption = ValueOption<bool, ConvertOptionTrueFalseValueToBool>;
 
 std::string ToUtf8(const TextOption& option) {
@@ -71,13 +76,13 @@ std::u16string ChooseComputeResource(const std::vector<HostInfo>& hosts,
   throw MakeMissingParameterError("vmhost");
 }
 
-struct DeployVmAgentOptions {
-  explicit DeployVmAgentOptions(OptionSource& source) {
+struct DeployVMAgentOptions {
+  explicit DeployVMAgentOptions(OptionSource& source) {
     Consume(source, VsphereAddress, Credentials, ServiceCredentials, VmHost, Storage, Network, Name,
             Drs, Ha, Nic, MacAddress, IpAddress, SubnetMask, Gateway, DnsSuffix, Dns, Wins);
     // Checked here, so that a misspelt card sends nothing, not even the look-ups.
     if (!Nic.ValueOr({}).empty())
-      NicType = ConvertKeyword<NicTypes>(*Nic.Optional());
+      NicType = GetNicType(*Nic.Optional());
   }
 
   /// Without an address of its own, the appliance asks DHCP for all of them.
@@ -116,7 +121,7 @@ struct DeployVmAgentOptions {
   std::optional<std::uint32_t> NicType;
 };
 
-class DeployVmAgentCommand final : public CommandWith<DeployVmAgentOptions> {
+class DeployVMAgentCommand final : public CommandWith<DeployVMAgentOptions> {
 public:
   using CommandWith::CommandWith;
 
@@ -180,8 +185,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeployVmAgentExecutor() {
-  return MakeExecutorOf<DeployVmAgentCommand>({.Name = "DeployVMAgentExecutor",
+std::unique_ptr<Core::Addon> CreateDeployVMAgentExecutor() {
+  return MakeExecutorOf<DeployVMAgentCommand>({.Name = "DeployVMAgentExecutor",
                                                .Words = {"deploy", "vm_agent"},
                                                .Description = Msg::DeployVmAgentDescription,
                                                .Parameters = Msg::DeployVmAgentParameters});

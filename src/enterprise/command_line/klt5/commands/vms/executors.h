@@ -4,10 +4,10 @@
 
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateDeleteExportDomainVmExecutor();
-std::unique_ptr<Core::Addon> CreateDeployVmAgentExecutor();
-std::unique_ptr<Core::Addon> CreateImportExportDomainVmExecutor();
-std::unique_ptr<Core::Addon> CreateListExportDomainVmsExecutor();
+std::unique_ptr<Core::Addon> CreateDeleteRhevVMExecutor();
+std::unique_ptr<Core::Addon> CreateDeployVMAgentExecutor();
+std::unique_ptr<Core::Addon> CreateImportRhevVMExecutor();
+std::unique_ptr<Core::Addon> CreateListRhevVMExecutor();
 std::unique_ptr<Core::Addon> CreateListReplicasExecutor();
 std::unique_ptr<Core::Addon> CreateListVmServersExecutor();
 std::unique_ptr<Core::Addon> CreateListVmsExecutor();

@@ -7,11 +7,11 @@
 namespace CommandLine {
 namespace {
 
-constexpr Common::Guid DeleteRhevVmCommandId =
+constexpr Common::Guid DeleteRhevVMCommandId =
     Common::MakeGuid("4CF05B24-40BF-4BAA-A9B1-CCDBC64FBE01");
 
-struct DeleteExportDomainVmOptions {
-  explicit DeleteExportDomainVmOptions(OptionSource& source) {
+struct DeleteRhevVMOptions {
+  explicit DeleteRhevVMOptions(OptionSource& source) {
     Consume(source, ExportDomain, ExportDomainId, VmName, VmId, Manager);
   }
 
@@ -22,8 +22,7 @@ struct DeleteExportDomainVmOptions {
   HostOption Manager{"rhevm"};
 };
 
-class DeleteExportDomainVmCommand final
-  : public CommandWith<DeleteExportDomainVmOptions, SingleRequestExecutor> {
+class DeleteRhevVMCommand final : public CommandWith<DeleteRhevVMOptions, SingleRequestExecutor> {
 public:
   using CommandWith::CommandWith;
 
@@ -32,20 +31,19 @@ public:
     request.SetMachine(MakeRhevResource(Options.VmName, Options.VmId));
     request.SetExportStorage(MakeRhevResource(Options.ExportDomain, Options.ExportDomainId));
     request.SetHost(MakeRhevServer(Options.Manager));
-    Send(target, DeleteRhevVmCommandId, request, handler);
+    Send(target, DeleteRhevVMCommandId, request, handler);
   }
 };
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteExportDomainVmExecutor() {
+std::unique_ptr<Core::Addon> CreateDeleteRhevVMExecutor() {
   // "Commands": the name that the host has always known it by.
-  return MakeExecutorOf<DeleteExportDomainVmCommand>(
-      {.Name = "DeleteRhevVMCommandsExecutor",
-       .Words = {"delete", "export_domain_vm"},
-       .Description = Msg::DeleteExportDomainVmDescription,
-       .Parameters = Msg::DeleteExportDomainVmParameters,
-       .Hidden = true});
+  return MakeExecutorOf<DeleteRhevVMCommand>({.Name = "DeleteRhevVMCommandsExecutor",
+                                              .Words = {"delete", "export_domain_vm"},
+                                              .Description = Msg::DeleteExportDomainVmDescription,
+                                              .Parameters = Msg::DeleteExportDomainVmParameters,
+                                              .Hidden = true});
 }
 
 }  // namespace CommandLine

@@ -10,7 +10,7 @@
 namespace CommandLine {
 namespace {
 
-constexpr Common::Guid ImportRhevVmCommandId =
+constexpr Common::Guid ImportRhevVMCommandId =
     Common::MakeGuid("4E863442-CB40-4B60-A3DA-3A10FCA71F00");
 
 /// Which machines of the target cluster the import removes first.
@@ -20,8 +20,8 @@ constexpr Keyword<Rhev::OverwriteMode> OverwriteModes[] = {
     {u"both", Rhev::OverwriteMode::Both},
 };
 
-struct ImportExportDomainVmOptions {
-  explicit ImportExportDomainVmOptions(OptionSource& source) {
+struct ImportRhevVMOptions {
+  explicit ImportRhevVMOptions(OptionSource& source) {
     Consume(source, ExportDomain, VmName, VmId, TargetCluster, TargetStorage, Manager, Overwrite);
     if (!Overwrite.IsGiven())
       return;
@@ -43,8 +43,7 @@ struct ImportExportDomainVmOptions {
   Rhev::OverwriteMode OverwriteMode = Rhev::OverwriteMode::None;
 };
 
-class ImportExportDomainVmCommand final
-  : public CommandWith<ImportExportDomainVmOptions, SingleRequestExecutor> {
+class ImportRhevVMCommand final : public CommandWith<ImportRhevVMOptions, SingleRequestExecutor> {
 public:
   using CommandWith::CommandWith;
 
@@ -61,19 +60,18 @@ public:
     request.SetSource(source);
     request.SetTarget(destination);
     request.SetHost(MakeRhevServer(Options.Manager));
-    Send(target, ImportRhevVmCommandId, request, handler);
+    Send(target, ImportRhevVMCommandId, request, handler);
   }
 };
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateImportExportDomainVmExecutor() {
-  return MakeExecutorOf<ImportExportDomainVmCommand>(
-      {.Name = "ImportRhevVMCommandExecutor",
-       .Words = {"import", "export_domain_vm"},
-       .Description = Msg::ImportExportDomainVmDescription,
-       .Parameters = Msg::ImportExportDomainVmParameters,
-       .Hidden = true});
+std::unique_ptr<Core::Addon> CreateImportRhevVMExecutor() {
+  return MakeExecutorOf<ImportRhevVMCommand>({.Name = "ImportRhevVMCommandExecutor",
+                                              .Words = {"import", "export_domain_vm"},
+                                              .Description = Msg::ImportExportDomainVmDescription,
+                                              .Parameters = Msg::ImportExportDomainVmParameters,
+                                              .Hidden = true});
 }
 
 }  // namespace CommandLine

@@ -9,14 +9,14 @@
 namespace CommandLine {
 namespace {
 
-constexpr Common::Guid ListRhevVmCommandId =
+constexpr Common::Guid ListRhevVMCommandId =
     Common::MakeGuid("2933193A-E3F3-4A07-88AC-E238A5BE040F");
 
 constexpr Column Columns[] = {
     {Msg::ColumnName, 20}, {Msg::ColumnDescription, 20}, {Msg::ColumnGuid, 36}};
 
-struct ListExportDomainVmsOptions {
-  explicit ListExportDomainVmsOptions(OptionSource& source) {
+struct ListRhevVMOptions {
+  explicit ListRhevVMOptions(OptionSource& source) {
     Consume(source, ExportDomain, ExportDomainId, Manager);
   }
 
@@ -40,8 +40,7 @@ public:
   std::vector<Rhev::MachineInfo> Machines;
 };
 
-class ListExportDomainVmsCommand final
-  : public CommandWith<ListExportDomainVmsOptions, SingleRequestExecutor> {
+class ListRhevVMCommand final : public CommandWith<ListRhevVMOptions, SingleRequestExecutor> {
 public:
   using CommandWith::CommandWith;
 
@@ -52,7 +51,7 @@ public:
     MachinesHandler found(handler);
     // The list is what the command is for, so it waits for it even with --async.
     target.GetRequestTarget()
-        .ExecutePreparatoryMessage(MakeCommandMessage(ListRhevVmCommandId, request), found)
+        .ExecutePreparatoryMessage(MakeCommandMessage(ListRhevVMCommandId, request), found)
         .ThrowIfFailed();
 
     // A machine without its name, id or description ends the listing with the rows before it.
@@ -66,13 +65,12 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListExportDomainVmsExecutor() {
-  return MakeExecutorOf<ListExportDomainVmsCommand>(
-      {.Name = "ListRhevVMCommandExecutor",
-       .Words = {"list", "export_domain_vms"},
-       .Description = Msg::ListExportDomainVmsDescription,
-       .Parameters = Msg::ListExportDomainVmsParameters,
-       .Hidden = true});
+std::unique_ptr<Core::Addon> CreateListRhevVMExecutor() {
+  return MakeExecutorOf<ListRhevVMCommand>({.Name = "ListRhevVMCommandExecutor",
+                                            .Words = {"list", "export_domain_vms"},
+                                            .Description = Msg::ListExportDomainVmsDescription,
+                                            .Parameters = Msg::ListExportDomainVmsParameters,
+                                            .Hidden = true});
 }
 
 }  // namespace CommandLine
