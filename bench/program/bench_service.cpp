@@ -9,8 +9,10 @@
 
 #include "bench/program/prepared_replies.h"
 #include "core/common/error_text.h"
+#include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
 #include "tests/support/fake_service/activities/activities.h"
+#include "tests/support/fake_service/system/activity_logs.h"
 
 namespace {
 
@@ -19,10 +21,14 @@ constexpr std::uint32_t VaultCount = 10;
 constexpr char Usage[] =
     "Usage: bench_service lists <socket> <activities>\n"
     "         Serves ten vaults and so many activities, also over TLS. Prints the port.\n"
+    "       bench_service content <socket> <files>\n"
+    "         Serves an archive whose backup has a folder of so many files.\n"
     "       bench_service slots <socket> <slots>\n"
     "         Serves a tape library of so many slots, each holding a tape.\n"
     "       bench_service vms <socket> <machines>\n"
     "         Serves so many virtual machines, as an agent lists them.\n"
+    "       bench_service logs <socket> <rows>\n"
+    "         Prints the id of an activity whose log has so many rows.\n"
     "       bench_service idle <socket> <seconds>\n"
     "         Prints the id of an activity that ends after being followed for so long, and then\n"
     "         the time of its end, in nanoseconds since 1970.\n";
@@ -46,19 +52,35 @@ void ServeLists(const char* socket, std::uint32_t activityCount) {
   AwaitEndOfInput();
 }
 
-void ServeTapeSlots(const char* socket, std::uint32_t slotCount) {
+/// Until the end of the input, with what `prepare` has given it.
+void ServePrepared(const char* socket, void (*prepare)(Fake::FakeService&, std::uint32_t),
+                   std::uint32_t count) {
   Fake::FakeService service;
-  Bench::ServeTapeSlots(service, slotCount);
+  prepare(service, count);
   service.ListenOnSocket(socket);
   Tell("listening");
   AwaitEndOfInput();
 }
 
-void ServeVirtualMachines(const char* socket, std::uint32_t count) {
+void ServeActivityLog(const char* socket, std::uint32_t rowCount) {
   Fake::FakeService service;
-  Bench::PrepareVirtualMachines(service, count);
+  Fake::ActivityLogs logs(service);
+  const Common::Guid activity = Common::CreateGuid();
+  for (std::uint32_t number = 1; number <= rowCount; ++number) {
+    logs.Add({.TaskName = u"Nightly backup",
+              .TaskOwner = u"backup-operator",
+              .PolicyName = u"Servers",
+              .InstanceType = 1,
+              .InstanceName = u"web-1",
+              .MachineName = u"web-1.example.com",
+              .Code = 0x1510017,
+              .Severity = 1,
+              .Message = u"Backing up volume " + Common::ToDecimalText(number) + u" of the disk.",
+              .Time = 1700000000 + number,
+              .JobID = activity});
+  }
   service.ListenOnSocket(socket);
-  Tell("listening");
+  Tell(Common::Utf16ToUtf8(Common::GuidToText(activity)));
   AwaitEndOfInput();
 }
 
@@ -82,10 +104,14 @@ int main(int argc, char** argv) try {
   const std::string_view mode = argc == 4 ? argv[1] : "";
   if (mode == "lists") {
     ServeLists(argv[2], std::stoul(argv[3]));
+  } else if (mode == "content") {
+    ServePrepared(argv[2], Bench::ServeFolder, std::stoul(argv[3]));
   } else if (mode == "slots") {
-    ServeTapeSlots(argv[2], std::stoul(argv[3]));
+    ServePrepared(argv[2], Bench::ServeTapeSlots, std::stoul(argv[3]));
   } else if (mode == "vms") {
-    ServeVirtualMachines(argv[2], std::stoul(argv[3]));
+    ServePrepared(argv[2], Bench::PrepareVirtualMachines, std::stoul(argv[3]));
+  } else if (mode == "logs") {
+    ServeActivityLog(argv[2], std::stoul(argv[3]));
   } else if (mode == "idle") {
     ServeIdleActivity(argv[2], std::chrono::seconds(std::stoul(argv[3])));
   } else {

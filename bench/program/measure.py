@@ -15,12 +15,17 @@ from pathlib import Path
 
 VAULTS = 10
 SLOTS = 1000
+FILES = 10_000
 FEW_SLOTS = 100
 MACHINES = 10_000
 MORE_MACHINES = 100_000
 IDLE_SECONDS = 10
+LOG_ROWS = 100_000
+FEW_LOG_ROWS = 1000
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-)", re.MULTILINE)
+ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-)", re.MULTILINE)
+# How the rows of a saved log begin.
+EVENT = re.compile(rb"<event ")
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 
@@ -35,6 +40,8 @@ class Work:
     ms: float = 0
     cpu_ms: float = 0
     mb: float = 0
+    # The file that holds its rows, for a command that prints none.
+    output: Path = None
 
 
 @contextlib.contextmanager
@@ -57,6 +64,8 @@ def list_works(programs, folder, port):
     activities = halvcmd("list", "activities", "--output=raw")
     slots = halvcmd("list", "tape_slots", "--output=raw")
     machines = halvcmd("list", "vms", "--output=raw")
+    content = halvcmd("list", "content", "--output=raw", "--loc=/srv/vault", "--arc=docs",
+                      "--content_path=/srv", "--recreate_archive_meta=false")
     return {
         "floor": Work([str(programs / "floor")]),
         "help": Work(halvcmd("help")),
@@ -69,9 +78,18 @@ def list_works(programs, folder, port):
         "machines": Work(["env", f"HALVANE_SOCKET={folder / 'vms'}", *machines], MACHINES),
         "more machines": Work(["env", f"HALVANE_SOCKET={folder / 'more vms'}", *machines],
                               MORE_MACHINES),
+        "content": Work(["env", f"HALVANE_SOCKET={folder / 'content'}", *content], FILES),
         "short batch": batch(100),
         "batch": batch(1000),
     }
+
+
+def log_work(programs, folder, name, activity, rows):
+    """Saves the log of the activity that the service `name` has told."""
+    file = folder / f"{name}.xml"
+    command = ["env", f"HALVANE_SOCKET={folder / name}", str(programs / "halvcmd"), "get", "log",
+               f"--id={activity}", f"--loc={file}"]
+    return Work(command, rows, output=file)
 
 
 def measure_memory(work, folder):
@@ -79,7 +97,7 @@ def measure_memory(work, folder):
     report = folder / "peak"
     run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
                          check=True, capture_output=True)
-    rows = len(ROW.findall(run.stdout))
+    rows = len(EVENT.findall(work.output.read_bytes()) if work.output else ROW.findall(run.stdout))
     if run.stderr or rows != work.rows:
         sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
     work.mb = int(report.read_text()) / 1024
@@ -102,10 +120,15 @@ def measure_lists(programs, folder):
           serve(programs, "slots", folder / "slots", SLOTS) as slots,
           serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots,
           serve(programs, "vms", folder / "vms", MACHINES) as machines,
-          serve(programs, "vms", folder / "more vms", MORE_MACHINES) as more_machines):
+          serve(programs, "vms", folder / "more vms", MORE_MACHINES) as more_machines,
+          serve(programs, "logs", folder / "log", LOG_ROWS) as log,
+          serve(programs, "logs", folder / "short_log", FEW_LOG_ROWS) as short_log,
+          serve(programs, "content", folder / "content", FILES) as content):
         works = list_works(programs, folder, port=next(small))
-        for service in (large, slots, few_slots, machines, more_machines):
+        for service in (large, slots, few_slots, machines, more_machines, content):
             next(service)
+        works["log"] = log_work(programs, folder, "log", next(log), LOG_ROWS)
+        works["short log"] = log_work(programs, folder, "short_log", next(short_log), FEW_LOG_ROWS)
         for work in works.values():
             measure_memory(work, folder)
         measure_times(works, folder)
@@ -151,6 +174,7 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         limited("list activities, raw, 10,000 rows", rows, 10, 20),
         line("the same, 100,000 rows", more_rows, against(more_rows.ms / rows.ms, 10, "times"),
              against(more_rows.mb, 20, "MB")),
+        limited(f"list content, raw, a folder of {FILES:,} files", works["content"], 10, 20),
         line("run batch, 1,000 times list vaults", batch,
              against(batch.ms / 1000 / floor.ms, 1, "floor a line"),
              against(batch.mb - works["short batch"].mb, MEMORY_NOISE_MB, "MB more than 100")),
@@ -161,6 +185,9 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         limited(f"list vms, raw, {MACHINES:,} machines in 100 pages", machines, 10, 20),
         line(f"the same, {MORE_MACHINES:,} machines", more_machines,
              against(more_machines.ms / machines.ms, 12, "times"), f"{more_machines.mb:.1f} MB"),
+        line(f"get log, {LOG_ROWS:,} rows", works["log"], "",
+             against(works["log"].mb - works["short log"].mb, MEMORY_NOISE_MB,
+                     f"MB more than {FEW_LOG_ROWS:,}")),
         [f"following an idle activity for {IDLE_SECONDS} s", against(idle_cpu_ms, 50, "ms of CPU")],
         ["its end, after the activity's", against(idle_delay_ms, 50, "ms")],
     ]

@@ -7,12 +7,15 @@
 
 #include "core/common/number_text.h"
 #include "enterprise/common/ipc/binding/request.h"
+#include "enterprise/managers/dms/item_keys.h"
 #include "interfaces/dml_view.h"
 #include "interfaces/instance.h"
 #include "interfaces/location.h"
 #include "tests/support/fake_service/activities/activities.h"
+#include "tests/support/fake_service/items/item_query.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
 #include "types/activity_history/activity.h"
+#include "types/item_key/item_key_unit.h"
 
 namespace Bench {
 namespace {
@@ -74,6 +77,23 @@ InstanceManagement::Instance MakeVirtualMachine(std::uint32_t number) {
                          {u"State", number % 7 == 0 ? u"Stopped" : u"Running"},
                          {u"OperatingSystem", number % 3 == 0 ? u"Windows Server 2022" : u"Linux"}},
           .BackupStatus = number % 5};
+}
+
+Por::Unit MakeItem(const Gtob::Gxt::ItemKey& key, const std::u16string& name,
+                   Composite attributes) {
+  Por::Unit row = Composite{{"ID", Gtob::Gxt::ItemKeyToUnit(key)},
+                            {"PathElement", name},
+                            {"DisplayedName", name},
+                            {"Attributes", std::move(attributes)}};
+  return std::move(row).AddTrait(Por::TraitName::Is, u"Gtob::Gxt::Item");
+}
+
+/// The reply to a static view of these rows.
+std::string PrepareView(std::vector<Por::SharedUnit> rows) {
+  using namespace Dml::ViewManagement::ViewManager;
+  std::vector<Por::SharedUnit> none;
+  return Testing::MakeStub(OpenStaticView, [&](const auto&, auto& result) { result = rows; })
+      .Serve(MakeOpenStaticViewRequest({}, none)->WriteRequestPacket());
 }
 
 }  // namespace
@@ -165,6 +185,40 @@ void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
   });
   service.HandlePackets(GetList, [pages, next](Fake::Call&) {
     return pages->at(std::min(next->fetch_add(1), pages->size() - 1));
+  });
+}
+
+void ServeFolder(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  constexpr std::uint32_t FileArchive = 1;
+  const std::u16string archiveUri = u"/srv/vault#arl:/vault/machine/docs";
+  const std::u16string backupUri = archiveUri + u"/B1";
+
+  std::map<std::string, std::string, std::less<>> replies;
+  replies[std::string(DMS::VaultItemType)] = PrepareView({Por::Share(
+      MakeItem({archiveUri, DMS::ArchiveItemType}, u"docs", Composite{{"Type", FileArchive}}))});
+  replies[std::string(DMS::ArchiveItemType)] = PrepareView({Por::Share(
+      MakeItem(DMS::MakeSliceItemKey(backupUri), u"B1", Composite{{"SliceUri", backupUri}}))});
+  std::vector<Por::SharedUnit> files;
+  for (std::uint32_t number = 1; number <= count; ++number) {
+    const std::u16string path = u"/srv/file-" + ToDecimalText(number);
+    files.push_back(Por::Share(
+        MakeItem({DMS::MakeSliceFileItemKey(backupUri, path).GetLocalID(), DMS::FileItemType},
+                 path.substr(5),
+                 Composite{{"RestorePath", path},
+                           {"Size", std::uint64_t{number} * 4096},
+                           {"Time", std::int64_t{1'700'000'000} + number}})));
+  }
+  replies[std::string(DMS::DirItemType)] = PrepareView(std::move(files));
+
+  // Each view is that of the children of one item, told by the item's type.
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.HandlePackets(OpenStaticView, [replies = std::move(replies)](Fake::Call& call) {
+    const auto [spec, rows] = Fake::Decode(OpenStaticView, call.Message);
+    const std::optional<Fake::ItemQuery> query = Fake::ReadItemQuery(spec);
+    if (!query || query->Keys.empty())
+      throw Common::Error(0x40011, u"Only the children of an item are served.");
+    return replies.at(query->Keys.front().GetItemType());
   });
 }
 

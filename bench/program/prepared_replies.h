@@ -21,4 +21,8 @@ void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count);
 /// time. The pages are given in order, starting again whenever the ids are asked for.
 void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count);
 
+/// For "list content --loc=/srv/vault --arc=docs --content_path=/srv
+/// --recreate_archive_meta=false": an archive with one backup, whose folder holds so many files.
+void ServeFolder(Fake::FakeService& service, std::uint32_t count);
+
 }  // namespace Bench

@@ -3,8 +3,11 @@
 #include <ctime>
 
 #include "enterprise/common/schema/unit_conversion.h"
+#include "enterprise/managers/dms/item_keys.h"
 #include "interfaces/file.h"
+#include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
+#include "tools/sample_service/sample_content.h"
 #include "tools/sample_service/sample_tapes.h"
 #include "types/archive_operations.h"
 #include "types/backup_plan.h"
@@ -16,6 +19,7 @@ using Text = std::u16string;
 
 constexpr std::int64_t Day = std::int64_t{24} * 60 * 60;
 constexpr std::u16string_view BackingUp = u"Backing up files";
+constexpr std::u16string_view BackingUpDisks = u"Backing up disks";
 constexpr Por::Name PlanField = "ProtectionPlanData";
 
 constexpr std::u16string_view Folders[] = {
@@ -50,31 +54,20 @@ Machine::Machine(const std::string& socketPath) {
 }
 
 void Machine::AddHistory() {
+  const std::int64_t diskTime = std::time(nullptr) - 4 * Day;
+  const Text disks = Storage.AddBackup(u"/srv/backups", u"system", diskTime, Vaults::DiskArchive);
+  Fake::AddSliceDisks(Tree, DMS::MakeSliceItemKey(disks), MakeDisks().Build());
+  Jobs.AddPast({Text(BackingUpDisks), {u"Disk 1", u"Disk 2"}}, diskTime);
+
   for (const auto& [vault, archive, source, daysAgo] : History) {
     const std::int64_t time = std::time(nullptr) - daysAgo * Day;
-    Storage.AddBackup(vault, archive, time);
+    AddBackedUpFiles(Tree, Storage.AddBackup(vault, archive, time), {source}, time);
     Jobs.AddPast({Text(BackingUp), {source}}, time);
   }
 }
 
 void Machine::ServeDisks() {
-  using Fake::MiB;
-  constexpr std::uint64_t GiB = 1024 * MiB;
-  Fake::DiskLayout disks;
-  disks.AddDisk(1, 64 * GiB, {.Scheme = u"PS_GPT", .Interface = u"SATA"})
-      .Volume({.FileSystem = u"FS_FAT32",
-               .Label = u"boot",
-               .Size = 512 * MiB,
-               .DevicePath = u"/dev/sda1"})
-      .Volume({.FileSystem = u"FS_EXT4",
-               .Label = u"root",
-               .Size = 40 * GiB,
-               .DevicePath = u"/dev/sda2"});
-  disks.AddDisk(2, 128 * GiB, {.Interface = u"SATA"})
-      .Volume(
-          {.FileSystem = u"FS_EXT4", .Label = u"srv", .Size = 96 * GiB, .DevicePath = u"/dev/sdb1"})
-      .Zone(8 * GiB);
-  Disks.SetMachine(disks);
+  Disks.SetMachine(MakeDisks());
 }
 
 void Machine::ServeFiles() {
@@ -111,9 +104,11 @@ Fake::Activity Machine::BackUp(const Por::Unit& request) {
   Job job{.Name = Text(BackingUp)};
   for (const auto& source : plan.Target.Inclusions)
     job.Sources.push_back(source.Key.GetLocalID());
-  return Jobs.Start(job, [this, stage = plan.Route.Stages.front()] {
-    return MakeBackupResult(
-        Storage.AddBackup(stage.LocationUri, stage.ArchiveName, std::time(nullptr)));
+  return Jobs.Start(job, [this, stage = plan.Route.Stages.front(), sources = job.Sources] {
+    const std::int64_t time = std::time(nullptr);
+    const Text backup = Storage.AddBackup(stage.LocationUri, stage.ArchiveName, time);
+    AddBackedUpFiles(Tree, backup, sources, time);
+    return MakeBackupResult(backup);
   });
 }
 

@@ -16,7 +16,6 @@ constexpr std::uint64_t FullBackupSize = 48 * Gigabyte;
 constexpr std::uint64_t IncrementalBackupSize = 2 * Gigabyte;
 constexpr std::uint64_t CompressionFactor = 2;
 
-constexpr std::uint32_t FileArchive = 1;
 constexpr std::uint32_t FullBackup = 0;
 constexpr std::uint32_t IncrementalBackup = 1;
 
@@ -24,8 +23,9 @@ Text LastElement(const Text& path) {
   return path.substr(path.rfind(u'/') + 1);
 }
 
-ArchiveManagement::ArchiveInfo DescribeArchive(const Text& name, std::int64_t time) {
-  return {.Type = FileArchive,
+ArchiveManagement::ArchiveInfo DescribeArchive(const Text& name, std::int64_t time,
+                                               std::uint32_t type) {
+  return {.Type = type,
           .CreationTime = time,
           .OwnerName = OwnerName,
           .MachineName = MachineName,
@@ -67,11 +67,13 @@ Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree)
                  });
 }
 
-Text Vaults::AddBackup(const Text& vaultUri, const Text& archiveName, std::int64_t time) {
+Text Vaults::AddBackup(const Text& vaultUri, const Text& archiveName, std::int64_t time,
+                       std::uint32_t type) {
   const std::lock_guard lock(Mutex);
   Vault& vault = All[vaultUri];
   if (!vault.contains(archiveName))
-    vault.emplace(archiveName, Archive{Archives.Add(vaultUri, DescribeArchive(archiveName, time))});
+    vault.emplace(archiveName,
+                  Archive{Archives.Add(vaultUri, DescribeArchive(archiveName, time, type))});
 
   Archive& archive = vault.at(archiveName);
   const bool isFirst = archive.Backups++ == 0;

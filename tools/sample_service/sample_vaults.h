@@ -15,9 +15,13 @@ class Vaults {
 public:
   Vaults(Fake::FakeService& service, Fake::ItemTree tree);
 
-  /// Adds the vault and the archive too, if they are new. Returns the backup's URI.
+  static constexpr std::uint32_t FileArchive = 1;
+  static constexpr std::uint32_t DiskArchive = 2;
+
+  /// Adds the vault and the archive too, if they are new, an archive of that type. Returns the
+  /// backup's URI.
   std::u16string AddBackup(const std::u16string& vaultUri, const std::u16string& archiveName,
-                           std::int64_t time);
+                           std::int64_t time, std::uint32_t type = FileArchive);
 
 private:
   struct Archive {

@@ -64,9 +64,35 @@ Error ServiceItemProvider::ResolveItem(const ItemKey& key, const SharedUnit& con
 
 Error ServiceItemProvider::BrowseChildren(const ItemKey& parent, const SharedUnit& context,
                                           const ItemConsumer& consumer) {
-  return DeliverReport(consumer, [&](const ItemConsumer& found, ActionHandler& handler) {
-    return GetProvider().ReportChildren(parent, context, found, handler);
+  // The reply of a large folder is read row by row, and only its items are kept.
+  return Deliver(consumer, [&](const ItemConsumer& found) {
+    GetProvider().ReadChildren(parent, context, found).ThrowIfFailed();
   });
+}
+
+Error ServiceItemProvider::ReadChildren(const ItemKey& parent, const SharedUnit& context,
+                                        const ItemConsumer& consumer) {
+  // What the consumer throws passes out unchanged, after the reading has stopped.
+  std::exception_ptr thrown;
+  Error failure;
+  const Error outcome = ErrorOf([&] {
+    GetProvider()
+        .ReadChildren(parent, context,
+                      [&](Item item) {
+                        if ((failure = ErrorOf([&] { Gtob::Gxt::ThrowIfErrorItem(item); })))
+                          return true;
+                        try {
+                          return consumer(std::move(item));
+                        } catch (...) {
+                          thrown = std::current_exception();
+                          return true;
+                        }
+                      })
+        .ThrowIfFailed();
+  });
+  if (thrown)
+    std::rethrow_exception(thrown);
+  return failure ? failure : outcome;
 }
 
 Error ServiceItemProvider::FindChildrenByName(const ItemKey& parent, std::u16string_view name,

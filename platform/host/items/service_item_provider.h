@@ -8,8 +8,8 @@
 
 namespace Host {
 
-/// The items of one service, for the thread of a command. Every query runs to its end before its
-/// first item is delivered, which is what lets a consumer browse again, or throw.
+/// The items of one service, for the thread of a command. Every query but ReadChildren runs to its
+/// end before its first item is delivered, which is what lets a consumer browse again.
 class ServiceItemProvider final : public CommandLine::ItemProvider {
 public:
   /// Connects if need be, or throws Common::Error. Always gives the same office.
@@ -22,6 +22,8 @@ public:
                             const ItemConsumer& consumer) override;
   Common::Error BrowseChildren(const ItemKey& parent, const Por::SharedUnit& context,
                                const ItemConsumer& consumer) override;
+  Common::Error ReadChildren(const ItemKey& parent, const Por::SharedUnit& context,
+                             const ItemConsumer& consumer) override;
   Common::Error FindChildrenByName(const ItemKey& parent, std::u16string_view name,
                                    const Por::SharedUnit& context,
                                    const ItemConsumer& consumer) override;

@@ -24,6 +24,7 @@ public:
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override {
     return Service.GetAccessPoint();
   }
+  Dml::PostOffice& GetPostOffice() override { return Service.GetPostOffice(); }
 
   std::u16string GetAddress() const override { return Service.GetAddress(); }
   std::string GetAccessToken() const override { return {}; }

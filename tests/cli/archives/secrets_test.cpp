@@ -38,19 +38,14 @@ TEST_F(ArchiveSecrets, AreNeitherShownNorTracedNorLogged) {
       "delete backup " + archive + "--backup=B1",
       "delete archive " + archive,
   };
-  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
-
   std::string everything;
   for (const bool fail : {false, true}) {
     if (fail)
       Work.FailEach(Common::Error(0x40011, u"Cannot reach 'ftp://al:hunter2@nas/vault'."));
-    for (const std::string& line : lines) {
-      Folder.Write("log", "");
-      const auto run = Halvcmd(line + " --log=log --log_format=structured", traced);
-      EXPECT_EQ(run.Status, fail ? 1 : 0) << line << '\n' << run.Err;
-      const std::string told = run.Out + run.Err + Folder.Read("log");
-      EXPECT_THAT(told, Not(HasSubstr("hunter"))) << line;
-      everything += told;
+    const std::vector<std::string> told = RunTraced(lines, fail ? 1 : 0);
+    for (std::size_t line = 0; line < told.size(); ++line) {
+      EXPECT_THAT(told[line], Not(HasSubstr("hunter"))) << lines[line];
+      everything += told[line];
     }
   }
   // The traces and the logs were there to be searched.

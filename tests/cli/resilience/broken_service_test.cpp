@@ -49,6 +49,7 @@ const Command Commands[] = {
     {"Vaults", "list vaults --output=raw", false, {"\t1\t\n", "\t\t\n"}},
     {"Archives", "list archives --loc=/vault --output=raw"},
     {"Backups", "list backups --loc=/vault --arc=docs --output=raw"},
+    {"Content", "list content --loc=/vault --arc=docs --content_path=/etc --output=raw"},
     {"Activities", "list activities --output=raw"},
 };
 

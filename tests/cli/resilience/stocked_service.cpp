@@ -28,14 +28,17 @@ void ServeVaults(Fake::FakeService& service) {
   service.Handle(GetLocationStats, [](auto&, auto&, auto& stats) { stats.ArchivesCount = 1; });
 }
 
-/// Returns the URI of the one backup.
-std::u16string ServeArchive(Fake::FakeService& service, const Fake::ItemTree& tree) {
+/// Returns the URI of the one backup, which holds two files.
+std::u16string ServeArchive(Fake::FakeService& service, Fake::ItemTree tree) {
   service.Handle(ArchiveManagement::ArchiveManager::ResolveFileItems,
                  [](auto&, auto&, auto&, auto& paths, auto& found) { found = {paths}; });
   Fake::Archives archives(service, tree);
-  const auto docs =
-      archives.Add(u"/vault", {.ArchiveUri = u"arl:/m/vault/docs", .Settings = {.Name = u"docs"}});
-  return archives.AddBackup(docs, u"B1").GetLocalID();
+  const auto docs = archives.Add(
+      u"/vault", {.ArchiveUri = u"arl:/m/vault/docs", .Type = 1, .Settings = {.Name = u"docs"}});
+  const auto backup = archives.AddBackup(docs, u"B1");
+  Fake::AddSliceFile(tree, backup, u"/etc/fstab", 512, 7);
+  Fake::AddSliceFile(tree, backup, u"/etc/hosts", 96, 8);
+  return backup.GetLocalID();
 }
 
 }  // namespace

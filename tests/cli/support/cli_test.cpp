@@ -47,6 +47,18 @@ Process CliTest::Start(std::string_view arguments, const Launch& launch) const {
   return Process(MakeCommandLine(arguments), Folder.Path(), launch);
 }
 
+std::vector<std::string> CliTest::RunTraced(std::span<const std::string> lines, int status) const {
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  std::vector<std::string> told;
+  for (const std::string& line : lines) {
+    Folder.Write("log", "");
+    const RunResult run = Halvcmd(line + " --log=log --log_format=structured", traced);
+    EXPECT_EQ(run.Status, status) << line << '\n' << run.Err;
+    told.push_back(run.Out + run.Err + Folder.Read("log"));
+  }
+  return told;
+}
+
 testing::Matcher<const RunResult&> Succeeded() {
   return AllOf(Field("Status", &RunResult::Status, 0), Field("Err", &RunResult::Err, ""));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ protected:
   RunResult Halvcmd(std::string_view arguments, const Launch& launch = {}) const;
   /// The same for a test that acts while the program runs.
   Process Start(std::string_view arguments, const Launch& launch = {}) const;
+  /// Runs each line with the fullest trace and a structured log, and returns, line by line, all
+  /// that it showed: its output, its errors and its log. Each must end with `status`.
+  std::vector<std::string> RunTraced(std::span<const std::string> lines, int status) const;
 
   /// The program's working folder and home.
   const TemporaryFolder Folder;

@@ -268,16 +268,26 @@ TEST_F(DeployVmAgent, RegistersTheHostThatItReachesWithoutItsPort) {
 }
 
 TEST_F(DeployVmAgent, ShowsNoneOfItsSecrets) {
-  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
-  const auto run = Halvcmd(Deploy +
-                               "--credentials=admin,hunter1 --vmhost=esx1.lab "
-                               "--vmconnection_credentials=agent,hunter2 --log=log",
-                           traced);
-  EXPECT_EQ(run.Status, 0);
-  const std::string told = run.Out + run.Err + Folder.Read("log");
-  EXPECT_THAT(told, Not(HasSubstr("hunter")));
-  EXPECT_THAT(told, HasSubstr("VMwareManagement::AddApplianceParameters"));
-  EXPECT_EQ(OnlyArgument().GetAppliances().at(0).ServiceCredentials, (Logon{u"agent", u"hunter2"}));
+  const std::string lines[] = {
+      Deploy +
+          "--credentials=admin,hunter1 --vmhost=esx1.lab "
+          "--vmconnection_credentials=agent,hunter2",
+      ToHost + "--credentials=admin,hunter1 --vmconnection_credentials=agent,hunter2",
+  };
+  std::string everything;
+  for (const bool fail : {false, true}) {
+    if (fail)
+      Work.FailEach(Common::Error(0x40011, u"The host refuses the appliance."));
+    for (const std::string& told : RunTraced(lines, fail ? 1 : 0)) {
+      EXPECT_THAT(told, Not(HasSubstr("hunter")));
+      everything += told;
+    }
+  }
+  // The traces and the logs were there to be searched.
+  EXPECT_THAT(everything, HasSubstr("VMwareManagement::AddApplianceParameters"));
+  EXPECT_THAT(everything, HasSubstr("The host refuses the appliance."));
+  EXPECT_EQ(ApplianceOf(Work.GetMessages().back()).ServiceCredentials,
+            (Logon{u"agent", u"hunter2"}));
 }
 
 }  // namespace

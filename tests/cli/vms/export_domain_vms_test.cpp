@@ -244,17 +244,17 @@ TEST_F(ExportDomainVms, AreCommandsThatTheHelpDoesNotList) {
 
 TEST_F(ExportDomainVms, ShowNoneOfTheirSecrets) {
   Domain.Add({u"web01", u"7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71", u"daily"});
-  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
-  std::string everything;
+  std::vector<std::string> lines;
   for (const char* command :
-       {"list export_domain_vms", "import export_domain_vm", "delete export_domain_vm"}) {
-    const auto run = Halvcmd(
-        std::string(command) + " --rhevm=rhevm.lab --credentials=admin@internal,hunter2 --log=log",
-        traced);
-    EXPECT_EQ(run.Status, 0) << command;
-    everything += run.Out + run.Err + Folder.Read("log");
+       {"list export_domain_vms", "import export_domain_vm", "delete export_domain_vm"})
+    lines.push_back(std::string(command) +
+                    " --rhevm=rhevm.lab --credentials=admin@internal,hunter2");
+  std::string everything;
+  for (const std::string& told : RunTraced(lines, 0)) {
+    EXPECT_THAT(told, Not(HasSubstr("hunter")));
+    everything += told;
   }
-  EXPECT_THAT(everything, Not(HasSubstr("hunter")));
+  // The traces and the logs were there to be searched.
   for (const char* record : {"Rhev::ListExportedMachineRequest", "Rhev::MachineImportRequest",
                              "Rhev::DeleteExportedMachineRequest"})
     EXPECT_THAT(everything, HasSubstr(record));

@@ -21,6 +21,7 @@ public:
   CommandLine::ReportAccess& GetReportAccess() override { Refuse(); }
   CommandLine::ItemProvider& GetItemProvider() override { Refuse(); }
   std::shared_ptr<Binding::AccessPoint> GetAccessPoint() override { Refuse(); }
+  Dml::PostOffice& GetPostOffice() override { Refuse(); }
   std::u16string GetAddress() const override { return u"localhost"; }
   std::string GetAccessToken() const override { return {}; }
   Common::Guid GetBrowsingSessionId() const override { return {}; }

@@ -33,6 +33,12 @@ public:
                                                      const Por::SharedUnit& context,
                                                      const ItemConsumer& consumer) = 0;
 
+  /// The same, each child while the rest of the reply is still arriving, so that a folder of any
+  /// size is never held whole. Here the consumer must not use the provider.
+  [[nodiscard]] virtual Common::Error ReadChildren(const ItemKey& parent,
+                                                   const Por::SharedUnit& context,
+                                                   const ItemConsumer& consumer) = 0;
+
   /// The children whose path element is `name`, such as the archives of that name in a vault.
   [[nodiscard]] virtual Common::Error FindChildrenByName(const ItemKey& parent,
                                                          std::u16string_view name,

@@ -10,6 +10,9 @@
 namespace Binding {
 class AccessPoint;
 }
+namespace Dml {
+class PostOffice;
+}
 
 namespace CommandLine {
 
@@ -31,6 +34,9 @@ public:
   virtual ItemProvider& GetItemProvider() = 0;
   /// The connection itself, for proxies. Throws Common::Error.
   virtual std::shared_ptr<Binding::AccessPoint> GetAccessPoint() = 0;
+  /// The views of the service's data model, the same that its items and activities come through,
+  /// for a command that follows a view of its own. Throws Common::Error.
+  virtual Dml::PostOffice& GetPostOffice() = 0;
 
   /// The host as the user gave it, with its port if any: "localhost" for this machine's own
   /// services, else such as "esx1", "10.0.0.5:7435" or "[fe80::1]".

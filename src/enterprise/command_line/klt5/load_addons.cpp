@@ -5,13 +5,16 @@
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/catalog/executors.h"
+#include "enterprise/command_line/klt5/commands/content/executors.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/klt5/commands/list_disks/executors.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
+#include "enterprise/command_line/klt5/commands/system/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
@@ -61,6 +64,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteRhevVMExecutor,
     CreateDeleteTaskExecutor,
     CreateDeleteVaultExecutor,
+    CreateDeleteVmExecutor,
     CreateDetectTapeLibraryExecutor,
     CreateDiskBackupExecutor,
     CreateDiskRestoreExecutor,
@@ -70,8 +74,11 @@ constexpr AddonFactory AddonFactories[] = {
     CreateEjectTapeExecutor,
     CreateExportArchiveExecutor,
     CreateExportBackupExecutor,
+    CreateFailoverVMExecutor,
+    CreateFallbackVMExecutor,
     CreateFileBackupExecutor,
     CreateFileRestoreExecutor,
+    CreateGetLogExecutor,
     CreateFindNodeExecutor,
     CreateGetNodeBackupsExecutor,
     CreateGetNodeChildrenExecutor,
@@ -81,9 +88,11 @@ constexpr AddonFactory AddonFactories[] = {
     CreateListActivitiesExecutor,
     CreateListArchivesExecutor,
     CreateListBackupsExecutor,
+    CreateListContentExecutor,
     CreateListDisksExecutor,
     CreateListMachineGroupsExecutor,
     CreateListReplicasExecutor,
+    CreateListMountsExecutor,
     CreateListTapeDrivesExecutor,
     CreateListTapeLibrariesExecutor,
     CreateListTapePoolsExecutor,
@@ -97,9 +106,12 @@ constexpr AddonFactory AddonFactories[] = {
     CreateLvmRestoreExecutor,
     CreateMbrRestoreExecutor,
     CreateMoveTapeExecutor,
+    CreateMountExecutor,
+    CreateMountVmExecutor,
     CreateReindexVaultExecutor,
     CreateRepackExecutor,
     CreateReplicateBackupExecutor,
+    CreateReplicateVMExecutor,
     CreateRescanTapeExecutor,
     CreateRunBatchExecutor,
     CreateRunFromXmlExecutor,
@@ -108,10 +120,16 @@ constexpr AddonFactory AddonFactories[] = {
     CreateStopActivityExecutor,
     CreateStopRepackExecutor,
     CreateStopTaskExecutor,
+    CreateSaveVmChangesExecutor,
+    CreateSysInfoExecutor,
+    CreateUmountExecutor,
+    CreateUmountVmExecutor,
     CreateValidateArchiveExecutor,
     CreateValidateBackupExecutor,
     CreateValidateVaultExecutor,
     CreateWaitObjectExecutor,
+    CreateFinalizeVmExecutor,
+    CreateFinalizeVmHiddenExecutor,
     CreateListAccessAccountsExecutor,
     CreateAddAccessAccountExecutor,
     CreateDeleteAccessAccountExecutor,
@@ -123,6 +141,9 @@ constexpr AddonFactory AddonFactories[] = {
     CreateDeleteHszFilesExecutor,
     CreateResizeHszExecutor,
     CreateStateHsrmExecutor,
+    // After the executors: the add-ons that show what a backup holds.
+    CreateListContentFileAddon,
+    CreateListContentDiskAddon,
     // clang-format on
 };
 

@@ -37,12 +37,12 @@ public:
   void Validate() const { RequireOneOf({&Id, &Name}); }
   bool IsSpecified() const { return Id.IsGiven() || Name.IsGiven(); }
 
-  /// A malformed id is the all-zero GUID.
+  /// The id must be a whole GUID: a typing error must not name another server.
   const std::optional<Common::Guid>& GetServerId() const { return Id.Optional(); }
   const std::optional<std::u16string>& GetServerName() const { return Name.Optional(); }
 
 private:
-  GuidOption Id{"vmserver_id"};
+  StrictGuidOption Id{"vmserver_id"};
   TextOption Name{"vmserver_name"};
   UnorderedCompositeOption Identification{Id, Name};
 };

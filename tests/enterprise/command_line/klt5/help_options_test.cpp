@@ -67,6 +67,7 @@ const Exception NamedButNotTaken[] = {
     {"rescan tape", "recreate_fs_meta_cache", Kept},
     {"find node", "account backup", Kept},
     {"get node_children", "vault_id", Kept},
+    {"save vm_changes", "arc credentials loc password", Kept},
     {"import export_domain_vm", "vmprovisioning_mode", Kept},
 };
 
@@ -89,6 +90,7 @@ const Exception TakenButNotNamed[] = {
      "arc_type dedupe_at_source force_native_vss ftp_active self_extract tape_continue_empty "
      "tape_eject_full",
      Kept},
+    {"mount", "ro oss_numbers", Kept},
     {"recover disk",
      "ftp_active mbr_disk process_priority recovery_mode recreate_archive_meta target_mbr_disk "
      "vmdisk_provisioning vmdisk_size vmdisk_storage vmdisk_type",
@@ -112,6 +114,7 @@ const Exception TakenButNotNamed[] = {
     {"list activities", "filter_resource utc", Kept},
     {"list archives", "show_deleted", Kept},
     {"list backups", "recreate_archive_meta show_deleted utc", Kept},
+    {"list content", "recreate_archive_meta utc", Kept},
     {"list disks", "columns full_volumes", Kept},
     {"list vaults", "address", Machines},
     {"consolidate backup", "target target_arc", Kept},
@@ -133,6 +136,18 @@ const Exception TakenButNotNamed[] = {
     {"get node_children", "projection", Kept},
     {"list replicas", "address", FirstMachine},
     {"list vms", "address", FirstMachine},
+    {"replicate vm", "address", Machines},
+    {"replicate vm", "vcenter", Kept},
+    {"failover vm", "address", Machines},
+    {"fallback vm", "address", Machines},
+    {"fallback vm", "start_after_recovery vcenter vmconfig", Kept},
+    {"mount vm", "address", Machines},
+    {"delete vm", "address", Machines},
+    {"delete vm", "vmconfig", Kept},
+    {"save vm_changes", "address", Machines},
+    {"umount vm", "address", Machines},
+    {"finalize vm_recovery", "address", Machines},
+    {"finalize_vm_recovery", "address", Machines},
     {"deploy vm_agent", "address", "the management server deploys the agent; no machine runs it"},
     {"deploy vm_agent", "vmdrs vmha", Kept},
     {"list export_domain_vms", "address", FirstMachine},

@@ -81,8 +81,13 @@ TEST(VMOptions, NeedExactlyOneIdentification) {
   EXPECT_EQ(ComplaintOf<VMOption>(""),
             "0x1510038 Parameters 'vmid, vmname, vmconfig' are not defined.");
 
-  EXPECT_EQ(ComplaintOf<VMServerOption>("--vmserver_name=a --vmserver_id=b"),
+  EXPECT_EQ(ComplaintOf<VMServerOption>(
+                "--vmserver_name=a --vmserver_id=B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B"),
             "0x151200D Parameters 'vmserver_id, vmserver_name' are mutually exclusive.");
+  // A server id that is no GUID would otherwise name the all-zero one.
+  EXPECT_EQ(ComplaintOf<VMServerOption>("--vmserver_id=b"),
+            "0x1512020 Parameter 'vmserver_id' is invalid. 0x151201F Value 'b' is invalid. "
+            "0x1510055 Failed to convert string 'b' to GUID.");
   EXPECT_EQ(ComplaintOf<VMServerOption>("--vmserver_name=a --credentials=u,p"),
             "0x1510050 Parameter 'credentials' is not recognized or not expected.");
   EXPECT_EQ(ComplaintOf<VMServerOptionWithCredentials>("--vmserver_name=a --credentials=u,p"), "");

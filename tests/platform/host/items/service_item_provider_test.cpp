@@ -61,6 +61,7 @@ protected:
 };
 
 constexpr auto Browse = &ServiceItemProvider::BrowseChildren;
+constexpr auto Read = &ServiceItemProvider::ReadChildren;
 constexpr auto ByName = &ServiceItemProvider::FindChildrenByName;
 constexpr auto ByKey = &ServiceItemProvider::ResolveItem;
 constexpr auto ByType = &ServiceItemProvider::DeliverItemsByType;
@@ -144,6 +145,30 @@ TEST_F(HostItems, ConsumersRunOnTheCallersThreadAndMayBrowseStopOrThrow) {
   const auto refuse = [](const Item&) -> bool { throw Error(0x77); };
   EXPECT_ERROR(0x77, Items.BrowseChildren(Vault, nullptr, refuse));
   EXPECT_ERROR(0x77, Items.DeliverItemsByType("dms:archive", nullptr, refuse));
+}
+
+TEST_F(HostItems, ReadsChildrenAsTheyComeUntilStoppedAndLetsWhatTheConsumerThrowsOut) {
+  AddNamedArchive(u"nightly");
+  AddNamedArchive(u"weekly");
+  EXPECT_THAT(Ask(Read, Vault), ElementsAre("nightly", "weekly"));
+
+  int calls = 0;
+  const auto first = [&, caller = std::this_thread::get_id()](const Item&) {
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    return ++calls > 0;
+  };
+  EXPECT_FALSE(Items.ReadChildren(Vault, nullptr, first));
+  EXPECT_EQ(calls, 1);
+  EXPECT_ERROR(0x77,
+               Items.ReadChildren(Vault, nullptr, [](const Item&) -> bool { throw Error(0x77); }));
+
+  Tree.AddError(Vault, Error(0x40011));
+  AddNamedArchive(u"monthly");
+  EXPECT_THAT(Ask(Read, Vault), ElementsAre("nightly", "weekly", "!"));
+  EXPECT_EQ(Outcome.GetNested().GetCode(), 0x40011u);
+  Tree.Refuse(Vault, Error(0x40012));
+  EXPECT_THAT(Ask(Read, Vault), ElementsAre("!"));
+  EXPECT_EQ(Outcome.GetCode(), 0x40012u);
 }
 
 TEST_F(HostItems, ReturnsFailuresAndErrorItems) {

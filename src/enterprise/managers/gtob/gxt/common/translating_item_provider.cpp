@@ -59,6 +59,21 @@ JobPtr TranslatingItemProvider::ReportChildren(const ItemKey& parent, const Shar
   return Report(ChildrenSpec(parent), context, std::move(consumer), handler);
 }
 
+Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
+                                                    const SharedUnit& context,
+                                                    const ItemConsumer& consumer) const {
+  bool stopped = false;
+  return Office.ReadStaticView(Core::EntryPoint::Here(), Compose(ChildrenSpec(parent), context),
+                               [&](const Por::Unit& object) {
+                                 if (stopped)
+                                   return;
+                                 std::optional<Item> item;
+                                 TraceFailureOf([&] { item = Unit2Item(object); });
+                                 if (item)
+                                   stopped = consumer(std::move(*item));
+                               });
+}
+
 JobPtr TranslatingItemProvider::FindChild(const ItemKey& parent, std::u16string_view pathElement,
                                           const SharedUnit& context, ItemConsumer consumer,
                                           ActionHandler& handler) const {

@@ -28,6 +28,11 @@ public:
                             ItemConsumer consumer, Async::ActionHandler& handler) const;
   Async::JobPtr ReportChildren(const ItemKey& parent, const Por::SharedUnit& context,
                                ItemConsumer consumer, Async::ActionHandler& handler) const;
+  /// The same on the calling thread, each item while the rest of the reply is still arriving, so
+  /// that a large folder is never held whole. Here the failure of the view is returned, after the
+  /// items before it; what the consumer throws ends the reading, and a Common::Error is returned.
+  [[nodiscard]] Common::Error ReadChildren(const ItemKey& parent, const Por::SharedUnit& context,
+                                           const ItemConsumer& consumer) const;
   Async::JobPtr FindChild(const ItemKey& parent, std::u16string_view pathElement,
                           const Por::SharedUnit& context, ItemConsumer consumer,
                           Async::ActionHandler& handler) const;

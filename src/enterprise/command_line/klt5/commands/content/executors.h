@@ -1,0 +1,13 @@
+#pragma once
+
+#include "enterprise/core/addons/addon.h"
+
+namespace CommandLine {
+
+std::unique_ptr<Core::Addon> CreateListContentExecutor();
+
+/// The add-ons through which `list content` shows files and folders, and disks and volumes.
+std::unique_ptr<Core::Addon> CreateListContentFileAddon();
+std::unique_ptr<Core::Addon> CreateListContentDiskAddon();
+
+}  // namespace CommandLine

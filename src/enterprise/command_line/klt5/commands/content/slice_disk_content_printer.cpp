@@ -1,0 +1,115 @@
+#include "enterprise/command_line/klt5/commands/content/slice_disk_content_printer.h"
+
+#include <algorithm>
+
+#include "enterprise/command_line/klt5/commands/content/content_error_codes.h"
+#include "enterprise/command_line/listing/table.h"
+#include "enterprise/common/por/errors.h"
+#include "enterprise/common/schema/unit_conversion.h"
+#include "enterprise/managers/dms/item_keys.h"
+#include "messages/columns.h"
+#include "messages/content_commands.h"
+#include "messages/disk_listing.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+using DiskManagement::DiskGroup;
+using DiskManagement::Space;
+using Gtob::Gxt::Item;
+
+constexpr std::u16string_view RowName = u"disk";
+
+constexpr Column DiskColumns[] = {
+    {Msg::ColumnDisk, 20},  {Msg::ColumnType, 20},      {Msg::ColumnSize, 20},
+    {Msg::ColumnModel, 20}, {Msg::ColumnInterface, 20},
+};
+
+constexpr Column VolumeColumns[] = {
+    {Msg::ColumnNumber, 20}, {Msg::ColumnPartition, 20}, {Msg::ColumnFlags, 20},
+    {Msg::ColumnSize, 20},   {Msg::ColumnType, 20},      {Msg::ColumnGuid, 36},
+};
+
+template <typename Record>
+Record ReadRecord(const Item& item) {
+  if (!item.Attributes)
+    throw Por::MakeElementNotFoundError("Root");
+  return Por::Serialization::DeserializeFromUnit<Record>(*item.Attributes);
+}
+
+}  // namespace
+
+std::unique_ptr<DmSpaceItem> OssVolumeNumbering::CreateVolumeItem(
+    const Space& space, const DiskManagement::Disk& disk) {
+  return std::make_unique<DmSpaceItem>(space, disk.NtNumber);
+}
+
+std::unique_ptr<DmSpaceItem> SequentialVolumeNumbering::CreateVolumeItem(
+    const Space& space, const DiskManagement::Disk& disk) {
+  return std::make_unique<SequentialVolumeItem>(space, disk.NtNumber, ++Counter);
+}
+
+DiskOnlyContentPrinter::DiskOnlyContentPrinter(ViewFactory& views)
+  : Table(OpenTable(views, RowName, DiskColumns)) {}
+
+bool DiskOnlyContentPrinter::Consume(const Item& item) {
+  if (item.ID.GetItemType() != DMS::DiskItemType)
+    return false;
+  for (const auto& disk : ReadRecord<DiskGroup>(item).Disks) {
+    const DmDiskItem row(*disk);
+    Table->AddRow(
+        {row.GetNumber(), row.GetType(), row.GetSize(), row.GetModel(), row.GetInterface()});
+  }
+  return false;
+}
+
+DiskAndVolumeContentPrinter::DiskAndVolumeContentPrinter(ItemProvider& items,
+                                                         Por::SharedUnit context,
+                                                         VolumeNumbering& numbering,
+                                                         ViewFactory& views)
+  : Items(items),
+    Context(std::move(context)),
+    Numbering(numbering),
+    Table(OpenTable(views, RowName, VolumeColumns)) {}
+
+bool DiskAndVolumeContentPrinter::Consume(const Item& item) {
+  const std::string& type = item.ID.GetItemType();
+  if (type == DMS::DiskItemType) {
+    PrintDisks(item);
+  } else if (type == DMS::DynamicVolumeItemType) {
+    const Space space = ReadRecord<Space>(item);
+    PrintRow(DmDynamicVolumeItem(space, ++DynamicVolumeCounter));
+  } else if (type == DMS::DynamicVolumesItemType) {
+    BrowseDynamicVolumes(item.ID);
+  }
+  return false;
+}
+
+void DiskAndVolumeContentPrinter::PrintRow(const DriveItem& item) {
+  Table->AddRow({item.GetNumber(), item.GetPartition(), item.GetFlags(), item.GetSize(),
+                 item.GetType(), item.GetGuid()});
+}
+
+void DiskAndVolumeContentPrinter::PrintDisks(const Item& item) {
+  const DiskGroup group = ReadRecord<DiskGroup>(item);
+  for (const auto& disk : group.Disks) {
+    PrintRow(DmDiskItem(*disk));
+    for (const auto& space : group.Spaces)
+      PrintRow(*Numbering.CreateVolumeItem(*space, *disk));
+  }
+}
+
+void DiskAndVolumeContentPrinter::BrowseDynamicVolumes(const Gtob::Gxt::ItemKey& container) {
+  // A container that lists itself, or another above it, would be browsed without end.
+  if (std::ranges::find(BrowsedContainers, container) != BrowsedContainers.end())
+    throw Error(Code::CannotGetBackupContent, Msg::CannotGetBackupContent);
+  BrowsedContainers.push_back(container);
+
+  const Error failure = Items.BrowseChildren(
+      container, Context, [this](const Item& volume) { return Consume(volume); });
+  if (failure)
+    throw Error(Code::CannotGetBackupContent, Msg::CannotGetBackupContent).SetNested(failure);
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,75 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/mounts/executors.h"
+#include "enterprise/command_line/klt5/commands/mounts/mounted_devices.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "messages/mount_commands.h"
+#include "messages/options.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+constexpr std::u16string_view AllMounts = u"all";
+
+struct UnMountOptions {
+  explicit UnMountOptions(OptionSource& source) {
+    Consume(source, Letter, MountPoint);
+    if (Letter.IsGiven() && MountPoint.IsGiven()) {
+      throw Error(Code::InvalidArgument,
+                  Format(Msg::ParametersExclusive, Letter.GetName(), MountPoint.GetName()));
+    }
+    if (Letter.ValueOr({}).empty() && MountPoint.ValueOr({}).empty()) {
+      const auto names = Common::Format(u"{0}, {1}", Letter.GetName(), MountPoint.GetName());
+      throw Error(Code::MissingArgument, Format(Msg::AlternativesNotDefined, names));
+    }
+  }
+
+  /// A drive letter, with or without its colon, or "all" in any letter case.
+  TextOption Letter{"letter"};
+  TextOption MountPoint{"mount_point"};
+};
+
+/// Unmounts one letter or mount point, or with "--letter=all" every volume that the mount service
+/// lists. The list is sent even when it is empty.
+class UnMountCommand final : public CommandWith<UnMountOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    target.GetRequestTarget()
+        .Execute(MountManagement::MountManager::MakeUnmountRequest(ListMountPoints(target)),
+                 handler)
+        .ThrowIfFailed();
+  }
+
+private:
+  std::vector<std::u16string> ListMountPoints(RemoteAccess& target) const {
+    std::u16string letter = Options.Letter.ValueOr({});
+    if (letter.empty())
+      return {Options.MountPoint.Value()};
+    if (Utils::EqualsIgnoreCase(letter, AllMounts)) {
+      std::vector<std::u16string> mountPoints;
+      for (const MountManagement::MountedDeviceInfo& device : GetMountedDevices(target))
+        mountPoints.push_back(device.MountPoint);
+      return mountPoints;
+    }
+    if (!letter.ends_with(u':'))
+      letter += u':';
+    return {letter};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateUmountExecutor() {
+  return MakeExecutorOf<UnMountCommand>({.Name = "UnmountExecutor",
+                                         .Words = {"umount"},
+                                         .Description = Msg::UmountDescription,
+                                         .Parameters = Msg::UmountParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,73 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/file_opener.h"
+#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_line/klt5/commands/system/activity_log.h"
+#include "enterprise/command_line/klt5/commands/system/executors.h"
+#include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_line/options/option_checks.h"
+#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/output_fields.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "messages/command_utils.h"
+#include "messages/parameters.h"
+#include "messages/system_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+struct GetLogOptions {
+  explicit GetLogOptions(OptionSource& source) : File("loc", source) {
+    Consume(source, File, Id);
+    RequireNonEmpty(File, Code::MissingArgument);
+    if (!Id.IsGiven())
+      throw Error(Code::MissingArgument, Format(Msg::ParameterNotDefined, Id.GetName()));
+  }
+
+  /// The file to write, which is replaced.
+  CommonLocationOption File;
+  /// A mistyped activity is refused here, before its file is opened.
+  StrictGuidOption Id{"id"};
+};
+
+/// Saves the log of one activity as an XML document. The activity and the file are told first,
+/// so that they are shown even when the export fails; a failed page leaves the file with the rows
+/// before it.
+class GetLogCommand final : public CommandWith<GetLogOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    const std::u16string id = Utils::GuidToText(Options.Id.Value());
+    const std::u16string location = Options.File.GetUri();
+    // The location may be an address with a password in it.
+    const std::u16string shown = MaskArgument(location);
+    WriteField(GetOutputWriter(), "id", id);
+    WriteField(GetOutputWriter(), "log_file", shown);
+    const auto view = GetViewFactory().CreateTextView();
+    view->Write(Format(Msg::GetLogActivity, id));
+    view->Write(Format(Msg::GetLogFile, shown));
+
+    std::unique_ptr<o_file> file = Context.GetFileOpener().OpenForWriting(
+        location, Options.File.GetCredentials().value_or(Common::Credentials()));
+    if (!file)
+      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, shown));
+    LogFileWriter log(std::move(file));
+    ExportActivityLog(target, Options.Id.Value(), log);
+    log.Finish();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateGetLogExecutor() {
+  return MakeExecutorOf<GetLogCommand>({.Name = "GetLogExecutor",
+                                        .Words = {"get", "log"},
+                                        .Description = Msg::GetLogDescription,
+                                        .Parameters = Msg::GetLogParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,82 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/host_api/file_opener.h"
+#include "enterprise/command_line/klt5/commands/system/executors.h"
+#include "enterprise/command_line/klt5/commands/system/system_report.h"
+#include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
+#include "enterprise/common/ipc/access/access_point.h"
+#include "interfaces/sysinfo.h"
+#include "messages/command_utils.h"
+#include "messages/system_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+using SysinfoManagement::SysinfoFileType;
+using SysinfoManagement::SysinfoManager::CollectSysinfo;
+
+/// Whether the service puts the report together in one call. Whatever it answers otherwise, even
+/// a failure, leaves the download.
+bool CollectsInOneCall(RemoteAccess& target) {
+  const std::shared_ptr<Binding::AccessPoint> service = target.GetAccessPoint();
+  try {
+    service->GetInterfaceVersion(CollectSysinfo.Descriptor.ComponentId);
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+Por::Blob CollectReport(RemoteAccess& target) {
+  if (!CollectsInOneCall(target))
+    return DownloadSysInfoOverDml(target.GetPostOffice());
+  SysinfoFileType type = SysinfoFileType::TYPE_ZIP;
+  Por::Blob report;
+  Call(target, SysinfoManagement::SysinfoManager::MakeCollectSysinfoRequest(type, report));
+  return report;
+}
+
+/// Saves the system report of the machine, as the zip file that its service makes. The report is
+/// held whole and written once, so that a failure leaves no file; each machine would need a file
+/// of its own, and so it takes one.
+class SysInfoCommand final : public RequestExecutorBase {
+public:
+  explicit SysInfoCommand(ExecutionContext& context)
+    : RequestExecutorBase(context), File("loc", context.GetOptions()) {
+    Consume(context.GetOptions(), File);
+    RequireNonEmpty(File, Code::MissingLocation);
+    if (const MachineNames machines = GetTargetMachines(); machines && machines->size() > 1)
+      throw Error(Code::InvalidArgument, Format(Msg::SysInfoForOneMachine, u"address"));
+  }
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    const Por::Blob report = CollectReport(target);
+    const std::u16string location = File.GetUri();
+    std::unique_ptr<o_file> file = Context.GetFileOpener().OpenForWriting(
+        location, File.GetCredentials().value_or(Common::Credentials()));
+    if (!file || file->Failed()) {
+      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, MaskArgument(location)))
+          .SetNested(file ? file->TakeError() : Error());
+    }
+    file->WriteChecked(report.data(), report.size());
+    file->Flush();
+    file->ThrowIfFailed();
+  }
+
+private:
+  CommonLocationOption File;
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateSysInfoExecutor() {
+  return MakeExecutorOf<SysInfoCommand>({.Name = "SysInfoExecutor",
+                                         .Words = {"sysinfo"},
+                                         .Description = Msg::SysInfoDescription,
+                                         .Parameters = Msg::SysInfoParameters});
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,75 @@
+#include "core/common/format.h"
+#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_line/klt5/commands/vms/executors.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/migration/vm_utilities.h"
+#include "messages/vm_replication.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr Common::Guid FailoverVMCommandId =
+    Common::MakeGuid("724667CB-409C-4F4E-85E2-094F4679B837");
+
+struct FailoverVMOptions {
+  explicit FailoverVMOptions(OptionSource& source) {
+    Consume(source, Vm, Network, ShutdownSourceMachine, ApplicationConsistent);
+    Vm.Validate();
+  }
+
+  VMOption Vm;
+  TextOption Network{"vmnetwork"};
+  // These two are checked as yes or no, and no field of the request carries them.
+  BoolOption ShutdownSourceMachine{"shutdown_source_machine"};
+  BoolOption ApplicationConsistent{"application_consistent"};
+};
+
+/// The network of that name on the server that runs the replica.
+Instance GetVMNetworkInstance(RemoteAccess& target, const Common::Guid& replica,
+                              const std::u16string& network) {
+  const auto browser = CreateInstanceBrowser(target);
+  const Instance machine = ResolveVMByID(*browser, replica);
+  // Only a replica knows the server that runs it.
+  const auto server = machine.Parameters.find(u"Server");
+  if (server == machine.Parameters.end())
+    throw Common::Error(Code::InvalidArgument,
+                        Format(Msg::NotAReplica, Utils::GuidToText(machine.ID)));
+  return ResolveVMNetwork(*browser, network, Utils::ToGuid(server->second));
+}
+
+class FailoverVMCommand final : public CommandWith<FailoverVMOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    Send(target, FailoverVMCommandId, CreateArgument(target), handler);
+  }
+
+private:
+  Replication::FailoverRequest CreateArgument(RemoteAccess& target) const {
+    Replication::FailoverRequest request;
+    Replication::HostedMachine source;
+    Replication::FailoverConfiguration behavior;
+    const Common::Guid replica = ResolveVmOption(target, Options.Vm);
+    source.SetMachineID(replica);
+    if (const auto& network = Options.Network.Optional())
+      behavior.SetNetworkName(GetVMNetworkInstance(target, replica, *network).FullPath);
+    request.SetSource(source);
+    request.SetBehavior(behavior);
+    return request;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Core::Addon> CreateFailoverVMExecutor() {
+  return MakeExecutorOf<FailoverVMCommand>({.Name = "FailoverVMExecutor",
+                                            .Words = {"failover", "vm"},
+                                            .Description = Msg::FailoverVmDescription,
+                                            .Parameters = Msg::FailoverVmParameters});
+}
+
+}  // namespace CommandLine

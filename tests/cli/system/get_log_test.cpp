@@ -1,0 +1,151 @@
+#include "interfaces/log_view.h"
+#include "tests/cli/support/cli_test.h"
+#include "tests/support/fake_service/system/activity_logs.h"
+
+namespace Testing {
+namespace {
+
+using namespace LogViewManagement;
+using LogViewManager::GetLogs;
+
+constexpr Common::Guid Activity = Common::MakeGuid("AC000000-0000-0000-0000-0000000000A1");
+constexpr Common::Guid Other = Common::MakeGuid("AC000000-0000-0000-0000-0000000000B2");
+
+const std::string GetLog = "get log --id=ac000000-0000-0000-0000-0000000000a1 --loc=activity.xml";
+const Launch InUtc{.Environment = {{"TZ", "UTC"}, {"LC_ALL", "en_US.UTF-8"}}};
+
+class GetLogTest : public CliTest {
+protected:
+  /// The pages that were asked for, by their first row.
+  std::vector<std::uint32_t> RequestedPages() {
+    std::vector<std::uint32_t> pages;
+    for (const auto& [selection, total, rows] : Service.GetCalls(GetLogs)) {
+      EXPECT_EQ(selection.Filter.JobID, Activity);
+      EXPECT_EQ(selection.Limit, 32u);
+      EXPECT_TRUE(selection.AscendingOrder);
+      pages.push_back(selection.StartOffset);
+    }
+    return pages;
+  }
+
+  Fake::ActivityLogs Logs{Service};
+};
+
+TEST_F(GetLogTest, WritesEachRowAsAnEvent) {
+  Logs.Add({.Message = u"Not this one.", .JobID = Other});
+  Logs.Add({.TaskName = u"Nightly",
+            .TaskOwner = u"al",
+            .PolicyName = u"Plan <1>",
+            .InstanceType = 1,
+            .InstanceName = u"web-1",
+            .MachineName = u"web-1.local",
+            .Code = 0x1510017,
+            .Severity = 4,
+            .Message = u"Cannot read \"/etc\".\r\nAccess denied.",
+            .Time = 1700000000,
+            .JobID = Activity});
+  Logs.Add({.InstanceType = 6, .Code = 0, .Severity = 6, .Time = 0, .JobID = Activity});
+
+  const auto run = Halvcmd(GetLog, InUtc);
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out,
+            "ID: AC000000-0000-0000-0000-0000000000A1\n"
+            "Log file: activity.xml\n");
+  EXPECT_EQ(Folder.Read("activity.xml"),
+            "\r\n<log build=\"42582\" version=\"26\" product=\"Halvane Corvath Management "
+            "Console\">\r\n"
+            "  <event id=\"1\" type=\"Error\" time=\"11/14/23, 10:13:20\u202FPM\" "
+            "policy=\"Plan &lt;1>\" task=\"Nightly\" InstanceType=\"Machine\" Instance=\"web-1\" "
+            "Machine=\"web-1.local\" message=\"Cannot read &quot;/etc&quot;. |Access denied.\" "
+            "code=\"22,085,655(0x1510017)\" module=\"337\" Owner=\"al\"/>\r\n"
+            "  <event id=\"2\" type=\"Information\" time=\"1/1/70, 12:00:00\u202FAM\" "
+            "policy=\"[None]\" task=\"[None]\" InstanceType=\"[None]\" Instance=\"[None]\" "
+            "Machine=\"[None]\" message=\"\" code=\"0(0x0)\" module=\"0\" Owner=\"\"/></log>");
+  EXPECT_EQ(RequestedPages(), std::vector<std::uint32_t>{0});
+}
+
+/// The document of an activity whose every row is {.Code = 7, .Time = 60}, numbered from 1.
+std::string DocumentOfRows(int count) {
+  std::string document =
+      "\r\n<log build=\"42582\" version=\"26\" product=\"Halvane Corvath Management Console\"";
+  if (count == 0)
+    return document + "/>";
+  document += '>';
+  for (int id = 1; id <= count; ++id) {
+    document += "\r\n  <event id=\"" + std::to_string(id) +
+                "\" type=\"Information\" time=\"1/1/70, 12:01:00\u202FAM\" policy=\"[None]\" "
+                "task=\"[None]\" InstanceType=\"[None]\" Instance=\"[None]\" Machine=\"[None]\" "
+                "message=\"\" code=\"7(0x7)\" module=\"0\" Owner=\"\"/>";
+  }
+  return document + "</log>";
+}
+
+TEST_F(GetLogTest, AsksPageAfterPageUntilOneIsNotFull) {
+  const std::pair<int, std::vector<std::uint32_t>> cases[] = {
+      {0, {0}}, {32, {0, 32}}, {33, {0, 32}}, {65, {0, 32, 64}}};
+  int rows = 0;
+  for (const auto& [count, pages] : cases) {
+    for (; rows < count; ++rows)
+      Logs.Add({.Code = 7, .Time = 60, .JobID = Activity});
+    const std::size_t before = Service.GetCalls(GetLogs).size();
+    EXPECT_THAT(Halvcmd(GetLog, InUtc), Succeeded());
+    EXPECT_EQ(Folder.Read("activity.xml"), DocumentOfRows(count)) << count;
+    auto requested = RequestedPages();
+    EXPECT_EQ(std::vector(requested.begin() + before, requested.end()), pages) << count;
+  }
+}
+
+TEST_F(GetLogTest, KeepsTheRowsBeforeAPageThatFails) {
+  for (int row = 0; row < 40; ++row)
+    Logs.Add({.Code = 7, .Time = 60, .JobID = Activity});
+  Logs.FailPage(32, Common::Error(0x40011, u"The log is busy."));
+
+  const auto run = Halvcmd(GetLog, InUtc);
+  EXPECT_THAT(run, FailedWith(0x40011, "The log is busy."));
+  EXPECT_EQ(run.Out, "ID: AC000000-0000-0000-0000-0000000000A1\nLog file: activity.xml\n");
+  EXPECT_EQ(Folder.Read("activity.xml"), DocumentOfRows(32));
+}
+
+TEST_F(GetLogTest, RefusesItsOptionsBeforeTheFileIsOpened) {
+  Folder.Write("activity.xml", "kept");
+  const std::pair<std::string, std::string> refused[] = {
+      {"get log", "Parameter 'loc' is not defined."},
+      {"get log --id=AC000000-0000-0000-0000-0000000000A1", "Parameter 'loc' is not defined."},
+      {"get log --loc=activity.xml", "Parameter 'id' is not defined."},
+      {"get log --id=AC000000-0000-0000-0000-0000000000A --loc=activity.xml", "id"},
+      {"get log --id= --loc=activity.xml", "id"},
+      {GetLog + " --backup=B1", "backup"},
+  };
+  for (const auto& [line, text] : refused) {
+    const auto run = Halvcmd(line);
+    EXPECT_EQ(run.Status, 1) << line;
+    EXPECT_THAT(run.Err, testing::HasSubstr(text)) << line;
+    EXPECT_EQ(run.Out, "") << line;
+  }
+  EXPECT_THAT(Halvcmd("get log --id=AC000000 --loc=activity.xml"), FailedWith(0x1512020));
+  EXPECT_THAT(Halvcmd("get log --id=AC000000-0000-0000-0000-0000000000A1"), FailedWith(0x1510038));
+  EXPECT_EQ(Folder.Read("activity.xml"), "kept");
+  EXPECT_TRUE(Service.GetMessages().empty());
+}
+
+TEST_F(GetLogTest, FailsOnAFullDiskAndForAFileThatIsNotLocal) {
+  Logs.Add({.Code = 7, .JobID = Activity});
+  EXPECT_THAT(Halvcmd("get log --id=AC000000-0000-0000-0000-0000000000A1 --loc=/dev/full"),
+              FailedWith(0x40004, "The disk is full."));
+
+  Folder.Write("log", "");
+  const auto run = Halvcmd(
+      "get log --id=AC000000-0000-0000-0000-0000000000A1 --loc=smb://al:hunter2@nas/log.xml "
+      "--credentials=al,hunter2 --log=log --log_format=structured",
+      {.Environment = {{"HALVANE_TRACE", "debug"}}});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out,
+            "ID: AC000000-0000-0000-0000-0000000000A1\nLog file: smb://al:*@nas/log.xml\n");
+  EXPECT_THAT(run.Err, testing::HasSubstr("smb"));
+  const std::string log = Folder.Read("log");
+  EXPECT_THAT(log, testing::HasSubstr("<log_file>smb://al:*@nas/log.xml</log_file>"));
+  EXPECT_THAT(run.Out + run.Err + log, testing::Not(testing::HasSubstr("hunter2")));
+}
+
+}  // namespace
+}  // namespace Testing

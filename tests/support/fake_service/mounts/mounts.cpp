@@ -1,0 +1,85 @@
+#include "tests/support/fake_service/mounts/mounts.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "core/common/number_text.h"
+#include "interfaces/machine.h"
+
+namespace Fake {
+
+using namespace MountManagement;
+
+namespace {
+
+constexpr std::uint32_t FirstPid = 4000;
+
+}  // namespace
+
+class Mounts::State {
+public:
+  void Add(MountedDeviceInfo device) {
+    const std::lock_guard lock(Mutex);
+    Devices.push_back(std::move(device));
+  }
+
+  std::vector<MountedDeviceInfo> Get() const {
+    const std::lock_guard lock(Mutex);
+    return Devices;
+  }
+
+  void Mount(const ArchiveDeviceList& archive) {
+    const std::lock_guard lock(Mutex);
+    ++MountCount;
+    for (const MountDevice& device : archive.Devices) {
+      const auto number = static_cast<std::uint32_t>(NextDevice++);
+      Devices.push_back({.MountPoint = device.MountPoint,
+                         .Label = device.DeviceStrid,
+                         .FileSystemType = u"ext4",
+                         .Pid = FirstPid + number,
+                         .Slice = MountCount,
+                         .DeviceName = u"/dev/nbd" + Common::ToDecimalText(number)});
+    }
+  }
+
+  void Unmount(const std::vector<std::u16string>& mountPoints) {
+    const std::lock_guard lock(Mutex);
+    for (const std::u16string& mountPoint : mountPoints) {
+      if (std::ranges::none_of(Devices,
+                               [&](auto& device) { return device.MountPoint == mountPoint; }))
+        throw Common::Error(NotMountedCode, u"Nothing is mounted at '" + mountPoint + u"'.");
+    }
+    std::erase_if(Devices, [&](const MountedDeviceInfo& device) {
+      return std::ranges::count(mountPoints, device.MountPoint) > 0;
+    });
+  }
+
+private:
+  mutable std::mutex Mutex;
+  std::vector<MountedDeviceInfo> Devices;
+  std::uint32_t MountCount = 0;
+  std::size_t NextDevice = 0;
+};
+
+Mounts::Mounts(FakeService& service, std::uint32_t osType) : Shared(std::make_shared<State>()) {
+  const std::shared_ptr<State> state = Shared;
+  service.Handle(MountManager::MountArchive,
+                 [state](const ArchiveDeviceList& archive) { state->Mount(archive); });
+  service.Handle(MountManager::Unmount,
+                 [state](const std::vector<std::u16string>& points) { state->Unmount(points); });
+  service.Handle(MountManager::GetMountedDevicesInfo,
+                 [state](std::vector<MountedDeviceInfo>& devices) { devices = state->Get(); });
+  service.Handle(MachineManagement::MachineManager::GetMachineInfo,
+                 [osType](MachineManagement::MachineInfo& machine) { machine.OS.OSType = osType; });
+}
+
+void Mounts::Add(MountedDeviceInfo device) {
+  Shared->Add(std::move(device));
+}
+
+std::vector<MountedDeviceInfo> Mounts::GetMounted() const {
+  return Shared->Get();
+}
+
+}  // namespace Fake
