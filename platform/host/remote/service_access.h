@@ -33,6 +33,8 @@ public:
                                             const Binding::RestFilePart& file) override {
     return Service.GetAccessPoint()->SendRest(Binding::RestMethod::Post, request, &file);
   }
+  std::u16string GetAddress() const override { return Service.GetAddress(); }
+  std::string GetAccessToken() const override { return {}; }
 
   Common::Guid GetBrowsingSessionId() const override { return BrowsingSessionId; }
   Common::Guid GetOwnerId() override;

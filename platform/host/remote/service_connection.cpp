@@ -30,6 +30,7 @@ std::uint32_t ToServiceId(ServiceKind kind) {
 ServiceConnection::ServiceConnection(ServiceKind kind,
                                      const CommandLine::ConnectionSettings& settings)
   : ServiceId(ToServiceId(kind)),
+    Address(settings.Host),
     Parameters{.Host = Common::Utf16ToUtf8(settings.Host),
                .UserName = settings.UserName,
                .Password = settings.Password,

@@ -16,9 +16,13 @@ public:
   /// Refuses an unknown kind of service at once.
   ServiceConnection(CommandLine::ServiceKind kind, const CommandLine::ConnectionSettings& settings);
   explicit ServiceConnection(std::shared_ptr<Binding::AccessPoint> accessPoint)
-    : ServiceId(accessPoint->GetServiceId()), Connection(std::move(accessPoint)) {}
+    : ServiceId(accessPoint->GetServiceId()),
+      Address(accessPoint->GetConnectionDescription().Address),
+      Connection(std::move(accessPoint)) {}
 
   std::uint32_t GetServiceId() const { return ServiceId; }
+  /// The host as it was given.
+  const std::u16string& GetAddress() const { return Address; }
 
   /// It tries only once, as a wrong password that is sent again and again may lock the account.
   const std::shared_ptr<Binding::AccessPoint>& GetAccessPoint();
@@ -26,6 +30,7 @@ public:
 
 private:
   std::uint32_t ServiceId;
+  std::u16string Address;
   Binding::ConnectionParameters Parameters;
   Common::Error Refusal;
   std::shared_ptr<Binding::AccessPoint> Connection;

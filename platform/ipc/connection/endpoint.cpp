@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/common/characters.h"
+#include "core/common/host_parts.h"
 #include "core/common/text_conversion.h"
 #include "messages/ipc.h"
 #include "platform/ipc/wire/errors.h"
@@ -20,24 +21,6 @@ constexpr std::string_view UsualSocketPath = "/run/halvane/service.sock";
 std::string_view GetSetting(const char* variable, std::string_view fallback) {
   const char* value = std::getenv(variable);
   return value && *value ? value : fallback;
-}
-
-struct HostParts {
-  std::string_view Name;
-  std::optional<std::string_view> Port;
-};
-
-HostParts Split(std::string_view host) {
-  if (host.starts_with('[')) {
-    if (host.ends_with(']'))
-      return {host.substr(1, host.size() - 2), std::nullopt};
-    if (const auto end = host.find("]:"); end != host.npos)
-      return {host.substr(1, end - 1), host.substr(end + 2)};
-  }
-  if (std::ranges::count(host, ':') != 1)
-    return {host, std::nullopt};
-  const auto colon = host.find(':');
-  return {host.substr(0, colon), host.substr(colon + 1)};
 }
 
 bool IsName(std::string_view name) {
@@ -57,7 +40,7 @@ std::uint16_t ParsePort(std::string_view text) {
 }  // namespace
 
 Endpoint Endpoint::Parse(std::string_view host) {
-  const HostParts parts = Split(host);
+  const auto parts = Common::SplitHost(host);
   const std::uint16_t port = ParsePort(parts.Port.value_or(GetSetting("HALVANE_PORT", UsualPort)));
   if (!IsName(parts.Name) || port == 0)
     throw Error(Code::InvalidHost,

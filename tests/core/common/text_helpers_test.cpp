@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/common/host_parts.h"
 #include "core/common/log_markup.h"
 #include "core/common/number_text.h"
 #include "core/common/strict_conversion.h"
@@ -21,6 +22,20 @@ TEST(Wildcard, MatchesLikeSql) {
 
   EXPECT_TRUE(WildcardMatch(u"a.tib", u"?.*", u'*', u'?'));
   EXPECT_TRUE(WildcardMatchNoCase(u"ARCHIVE \u00C9", u"arCh%\u00E9"));
+}
+
+TEST(HostParts, AreANameAndAPortThatMayBeMissing) {
+  using Parts = std::pair<std::u16string_view, std::optional<std::u16string_view>>;
+  const std::pair<std::u16string_view, Parts> cases[] = {
+      {u"Esx1.Lab", {u"Esx1.Lab", std::nullopt}}, {u"esx1:7435", {u"esx1", u"7435"}},
+      {u"fe80::1", {u"fe80::1", std::nullopt}},   {u"[fe80::1]:7435", {u"fe80::1", u"7435"}},
+      {u"[::1]", {u"::1", std::nullopt}},         {u":9", {u"", u"9"}},
+      {u"[::1", {u"[::1", std::nullopt}},         {u"", {u"", std::nullopt}},
+  };
+  for (const auto& [host, parts] : cases) {
+    const HostParts<char16_t> split = SplitHost(host);
+    EXPECT_EQ(Parts(split.Name, split.Port), parts) << Narrow(host);
+  }
 }
 
 TEST(LogMarkup, DropsTagsAndAlignsTabs) {

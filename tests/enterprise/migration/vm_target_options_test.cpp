@@ -112,6 +112,8 @@ public:
   Dml::PostOffice& GetPostOffice() override { throw Refused(); }
   Common::Guid GetBrowsingSessionId() const override { return {}; }
   Common::Guid GetOwnerId() override { return {}; }
+  std::u16string GetAddress() const override { return u"localhost"; }
+  std::string GetAccessToken() const override { return {}; }
   Ipc::RestResponse SendRestRequest(const Ipc::RestRequest&) override { throw Refused(); }
   Ipc::RestResponse SendRestFileRequest(const Ipc::RestRequest&,
                                         const Ipc::RestFilePart&) override {

@@ -27,6 +27,8 @@ public:
                                             const Binding::RestFilePart&) override {
     Refuse();
   }
+  std::u16string GetAddress() const override { return u"localhost"; }
+  std::string GetAccessToken() const override { return {}; }
   Common::Guid GetBrowsingSessionId() const override { return {}; }
   Common::Guid GetOwnerId() override { return {}; }
 

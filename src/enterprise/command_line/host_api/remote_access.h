@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/common/guid.h"
 #include "enterprise/command_line/host_api/report_access.h"
@@ -41,6 +42,12 @@ public:
   /// The same as a POST that uploads the file.
   virtual Binding::RestResponse SendRestFileRequest(const Binding::RestRequest& request,
                                                     const Binding::RestFilePart& file) = 0;
+  /// The host as the user gave it, with its port if any: "localhost" for this machine's own
+  /// services, else such as "esx1", "10.0.0.5:7435" or "[fe80::1]".
+  virtual std::u16string GetAddress() const = 0;
+  /// What proves to a service that it acts for the user, in UTF-8. Empty: a connection carries
+  /// only its logon or its ticket.
+  virtual std::string GetAccessToken() const = 0;
 
   /// The same for all that is asked of this target in this run, and for no other.
   virtual Common::Guid GetBrowsingSessionId() const = 0;

@@ -45,6 +45,9 @@ constexpr std::string_view Machines =
 constexpr std::string_view FirstMachine =
     "a command that runs on one machine takes the first of them; this help text leaves it out";
 
+constexpr std::string_view RhevManager =
+    "the RHEV commands take the --rhevm of a host, with its switch, which changes nothing";
+
 constexpr std::string_view UsageTip = "its usage tip names an option of the backup commands";
 
 constexpr std::string_view ZoneOptions =
@@ -65,6 +68,7 @@ const Exception NamedButNotTaken[] = {
     {"find node", "account backup", Kept},
     {"get node_children", "vault_id", Kept},
     {"save vm_changes", "arc credentials loc password", Kept},
+    {"import export_domain_vm", "vmprovisioning_mode", Kept},
 };
 
 /// Options that a command takes and that its help text leaves out.
@@ -152,6 +156,14 @@ const Exception TakenButNotNamed[] = {
     {"umount vm", "address", Machines},
     {"finalize vm_recovery", "address", Machines},
     {"finalize_vm_recovery", "address", Machines},
+    {"deploy vm_agent", "address", "the management server deploys the agent; no machine runs it"},
+    {"deploy vm_agent", "vmdrs vmha", Kept},
+    {"list export_domain_vms", "address", FirstMachine},
+    {"import export_domain_vm", "address", FirstMachine},
+    {"delete export_domain_vm", "address", FirstMachine},
+    {"list export_domain_vms", "renew_hash_cache", RhevManager},
+    {"import export_domain_vm", "renew_hash_cache", RhevManager},
+    {"delete export_domain_vm", "renew_hash_cache", RhevManager},
 };
 
 /// An option that nothing takes, given last on every line so that each consumer is asked for it.
