@@ -116,6 +116,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateValidateArchiveExecutor,
     CreateValidateBackupExecutor,
     CreateValidateVaultExecutor,
+    CreateVMBackupExecutor,
     CreateWaitObjectExecutor,
     CreateListAccessAccountsExecutor,
     CreateAddAccessAccountExecutor,

@@ -28,7 +28,8 @@ ItemTree::Key AddVmHostFolder(ItemTree& tree, std::u16string_view id, std::u16st
 /// AddVirtualMachine).
 ItemTree::Key AddVmOn(ItemTree& tree, const ItemTree::Key& host, std::u16string_view id,
                       std::u16string_view name);
-/// The disks and volumes of the layout, as the machine's.
+/// The disks and volumes of the layout, as the machine's. The words "vm_disk" and "vm_volume" find
+/// them as "<machine>/1" and "<machine>/1-2", the machine by its name or its id.
 void AddVmDisks(ItemTree& tree, const ItemTree::Key& machine, const DiskLayout& layout);
 
 }  // namespace Fake
