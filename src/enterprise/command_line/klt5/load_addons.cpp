@@ -69,6 +69,7 @@ constexpr AddonFactory AddonFactories[] = {
     CreateEditTapeExecutor,
     CreateEditTapePoolExecutor,
     CreateEjectTapeExecutor,
+    CreateEsxiConfigBackupExecutor,
     CreateExportArchiveExecutor,
     CreateExportBackupExecutor,
     CreateFileBackupExecutor,

@@ -23,6 +23,13 @@ ItemTree::Key AddVmServer(ItemTree& tree, std::u16string_view id, std::u16string
   return AddBelowHosts(tree, id, "mms::vm::server", name);
 }
 
+ItemTree::Key AddResolvableVmServer(ItemTree& tree, std::u16string_view id,
+                                    std::u16string_view name) {
+  DeclareNamed(tree, "mms::vm::server", u"vm");
+  return AddBelowHosts(tree, id, "mms::vm::server", name,
+                       Por::Composite{{"AlternativeNames", Por::Array{id}}});
+}
+
 ItemTree::Key AddVmCluster(ItemTree& tree, std::u16string_view id, std::u16string_view name) {
   return AddBelowHosts(tree, id, "mms::vm::cluster", name);
 }
