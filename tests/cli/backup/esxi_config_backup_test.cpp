@@ -6,7 +6,6 @@
 #include "tests/cli/backup/backup_test.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
 #include "tests/support/fake_service/vms/vm_items.h"
-#include "types/archive_operations.h"
 
 namespace Testing {
 namespace {
@@ -110,17 +109,8 @@ TEST_F(BackupEsxiConfig, ShowsProgressAndTheBackupButNoPassword) {
   const std::string options =
       "--vmserver_name=esx1.lab --credentials=root,hunter1 --loc=/vault --credentials=al,hunter2 "
       "--arc=config --password=hunter3";
-  Work.NeverEnd();
-  auto process = Start("backup esxi_config --progress --log=log " + options,
-                       {.Environment = {{"HALVANE_TRACE", "debug"}}});
-  Fake::Activity activity = Work.AwaitFollowed();
-  activity.Progress(25);
-  process.AwaitOutput("25%");
-  DMS::BackupOperationResult result;
-  result.SetOperationResult({{u"key", {.Uri = backup}}});
-  activity.Succeed(result.CloneUnit());
-
-  const auto run = process.Wait();
+  const auto run = RunShowingProgress("backup esxi_config --progress --log=log " + options, backup,
+                                      25, {.Environment = {{"HALVANE_TRACE", "debug"}}});
   EXPECT_EQ(run.Status, 0);
   EXPECT_THAT(run.Err, HasSubstr("25%\n"));
   EXPECT_THAT(run.Err, HasSubstr("AccessToken"));

@@ -6,7 +6,6 @@
 #include "tests/cli/backup/backup_test.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
 #include "tests/support/fake_service/vms/vm_items.h"
-#include "types/archive_operations.h"
 
 namespace Testing {
 namespace {
@@ -222,16 +221,8 @@ TEST_F(BackupVm, ShowsProgressAndThenTheBackupThatWasMade) {
       AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"daily"}});
   const auto backup =
       AddSlice(Tree, archive, u"B1", {.Kind = 2, .CreationTime = 1700000000}).GetLocalID();
-  Work.NeverEnd();
-  auto process = Start(BackUp + "--vmname=web --progress --log=log --log_format=unstructured");
-  Fake::Activity activity = Work.AwaitFollowed();
-  activity.Progress(60);
-  process.AwaitOutput("60%");
-  DMS::BackupOperationResult result;
-  result.SetOperationResult({{u"key", {.Uri = backup}}});
-  activity.Succeed(result.CloneUnit());
-
-  const auto run = process.Wait();
+  const auto run = RunShowingProgress(
+      BackUp + "--vmname=web --progress --log=log --log_format=unstructured", backup, 60);
   EXPECT_EQ(run.Status, 0);
   EXPECT_THAT(run.Err, EndsWith("60%\n100%\n"));
   EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B1\ntype: differential\n"

@@ -63,20 +63,16 @@ class EsxiConfigBackupCommand final
   : public CommandWith<EsxiConfigBackupOptions, CommonBackupCommand> {
 public:
   explicit EsxiConfigBackupCommand(ExecutionContext& context)
-    : CommandWith(context),
-      Extension(CreateMasterBackupOptionsExtension(context.GetAddonSource())) {
-    // No add-on offers an extension that fails, so what one reports is left unread.
-    static_cast<void>(Extension->ConsumeOptions(context.GetOptions()));
-  }
+    : CommandWith(context), Extension(context) {}
 
 private:
   void CompletePlan(RemoteAccess& target, Gtob::Dto::ProtectionPlan& plan) const override {
     Options.ApplyToSettings(plan.Options);
     plan.Target = Options.CreateSource(target);
-    static_cast<void>(Extension->ApplyOptions(plan.Options, plan.Target));
+    Extension.ApplyTo(plan);
   }
 
-  const std::unique_ptr<OptionsExtension> Extension;
+  const UncheckedOptionsExtension Extension;
 };
 
 }  // namespace

@@ -41,24 +41,19 @@ bool BacksUpOnlyHyperV(RemoteAccess& target, const Gtob::Dto::ProtectionSet& sou
 
 class VMBackupCommand final : public CommandWith<VMBackupOptions, CommonBackupCommand> {
 public:
-  explicit VMBackupCommand(ExecutionContext& context)
-    : CommandWith(context),
-      Extension(CreateMasterBackupOptionsExtension(context.GetAddonSource())) {
-    // No add-on offers an extension that fails, so what one reports is left unread.
-    static_cast<void>(Extension->ConsumeOptions(context.GetOptions()));
-  }
+  explicit VMBackupCommand(ExecutionContext& context) : CommandWith(context), Extension(context) {}
 
 private:
   void CompletePlan(RemoteAccess& target, Gtob::Dto::ProtectionPlan& plan) const override {
     Options.ApplyToSettings(plan.Options);
     plan.Target = Options.CreateSource(target, Printer);
-    static_cast<void>(Extension->ApplyOptions(plan.Options, plan.Target));
+    Extension.ApplyTo(plan);
     // "--raw=off" cannot undo this.
     if (BacksUpOnlyHyperV(target, plan.Target))
       plan.Options.BackupOptions.DiskBackup.SectorBySector = true;
   }
 
-  const std::unique_ptr<OptionsExtension> Extension;
+  const UncheckedOptionsExtension Extension;
 };
 
 }  // namespace
