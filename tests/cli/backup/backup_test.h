@@ -6,6 +6,7 @@
 #include "interfaces/location.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/items/standard_items.h"
+#include "types/archive_operations.h"
 #include "types/backup_plan.h"
 
 namespace Testing {
@@ -47,6 +48,21 @@ protected:
     ServeDestinations(Service);
     AddFile(Tree, u"/etc");
     AddFile(Tree, u"/home");
+  }
+
+  /// Runs the line until its activity has shown `percent`, and then lets the activity report
+  /// that it has made the backup of that URI.
+  RunResult RunShowingProgress(std::string_view line, const std::u16string& backup, int percent,
+                               const Launch& launch = {}) {
+    Work.NeverEnd();
+    auto process = Start(line, launch);
+    Fake::Activity activity = Work.AwaitFollowed();
+    activity.Progress(percent);
+    process.AwaitOutput(std::to_string(percent) + "%");
+    DMS::BackupOperationResult result;
+    result.SetOperationResult({{u"key", {.Uri = backup}}});
+    activity.Succeed(result.CloneUnit());
+    return process.Wait();
   }
 
   /// The shortest command that succeeds. Options may be appended.

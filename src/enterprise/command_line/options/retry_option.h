@@ -18,6 +18,11 @@ public:
   /// Nothing unless both were given.
   std::optional<RetrySettings> GetSettings() const;
 
+  /// Each as given, apart from the other.
+  const std::optional<std::uint32_t>& GetCount() const { return Count.Optional(); }
+  /// In seconds.
+  const std::optional<std::uint32_t>& GetDelay() const { return Delay.Optional(); }
+
 private:
   DWordOption Count;
   ValueOption<std::uint32_t, Utils::ParseTimeSpanSeconds> Delay;

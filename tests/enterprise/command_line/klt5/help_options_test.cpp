@@ -62,6 +62,8 @@ const Exception NamedButNotTaken[] = {
     {"catalog backup", "cataloging", UsageTip},
     {"catalog vault", "cataloging", UsageTip},
     {"backup disk", "mssql_truncate_logs", Kept},
+    {"backup esxi_config", "fast raw", Kept},
+    {"backup vm", "fast", Kept},
     {"set logon_account", "name password username", AlwaysFails},
     {"delete logon_account", "name", AlwaysFails},
     {"rescan tape", "recreate_fs_meta_cache", Kept},
@@ -89,6 +91,17 @@ const Exception TakenButNotNamed[] = {
     {"backup file",
      "arc_type dedupe_at_source force_native_vss ftp_active self_extract tape_continue_empty "
      "tape_eject_full",
+     Kept},
+    {"backup esxi_config",
+     "arc_type cataloging dedupe_at_source exclude_hidden exclude_mask exclude_names "
+     "exclude_system fixed_drive force_native_vss ftp_active ignore_bad_sectors include "
+     "plain_archive post_cmd pre_cmd reboot_after self_extract tape_continue_empty "
+     "tape_eject_full tape_move_back use_vss",
+     Kept},
+    {"backup vm",
+     "application_aware arc_type dedupe_at_source fixed_drive force_native_vss ftp_active "
+     "ignore_bad_sectors include plain_archive post_cmd pre_cmd reboot_after self_extract "
+     "tape_continue_empty tape_eject_full use_vss",
      Kept},
     {"mount", "ro oss_numbers", Kept},
     {"recover disk",

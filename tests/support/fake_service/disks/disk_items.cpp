@@ -59,19 +59,28 @@ public:
   Adder(ItemTree& tree, const Computer& computer, const ItemTypes& types)
     : Tree(tree), Machine(computer), Types(types) {}
 
+  /// The disks and volumes of a virtual machine answer to the numbers that users type, "1" and
+  /// "1-2", and their ids begin with the machine's: "<machine>@disk-1".
+  void NameForVirtualMachine(const ItemTree::Key& machine) {
+    Prefix = machine.GetLocalID() + u"@";
+    Numbered = true;
+  }
+
   void AddDisks(const ItemTree::Key& parent) {
     for (const auto& disk : Machine.Disks) {
-      const ItemTree::Key key =
-          Add(parent, {disk->Strid, Types.Disk}, u"Disk " + Decimal(disk->NtNumber),
-              Composite{{"DiskNumber", disk->NtNumber},
-                        {"SectorSize", disk->SectorSize},
-                        {"VolumeSize", disk->Size},
-                        {"InterfaceType", disk->InterfaceType},
-                        {"Type", HumanName(disk->BaseSchema)},
-                        {"Guid", disk->DiskGuid}});
+      Composite attributes{{"DiskNumber", disk->NtNumber},
+                           {"SectorSize", disk->SectorSize},
+                           {"VolumeSize", disk->Size},
+                           {"InterfaceType", disk->InterfaceType},
+                           {"Type", HumanName(disk->BaseSchema)},
+                           {"Guid", disk->DiskGuid}};
+      if (Numbered)
+        attributes.Set("AlternativeNames", Array{Decimal(disk->NtNumber)});
+      const ItemTree::Key key = Add(parent, {Prefix + disk->Strid, Types.Disk},
+                                    u"Disk " + Decimal(disk->NtNumber), std::move(attributes));
       for (const auto& group : Machine.Groups) {
         if (group->ID == disk->GroupID && !DiskManagement::PartitionStyle::IsDynamic(group->Scheme))
-          AddSpaces(key, *group);
+          AddSpaces(key, *group, disk->NtNumber);
       }
     }
   }
@@ -100,7 +109,9 @@ private:
     return Added.back();
   }
 
-  void AddSpaces(const ItemTree::Key& parent, const DiskGroup& group) {
+  /// `diskNumber` is that of a basic disk.
+  void AddSpaces(const ItemTree::Key& parent, const DiskGroup& group,
+                 std::uint32_t diskNumber = 0) {
     const bool dynamic = DiskManagement::PartitionStyle::IsDynamic(group.Scheme);
     for (const auto& space : group.Spaces) {
       Composite attributes = SpaceAttributes(*space);
@@ -114,13 +125,18 @@ private:
       const Text name = VolumeName(*space->SpaceVolume);
       if (dynamic)
         attributes.Set("AlternativeNames", Array{name, u"Dyn" + Decimal(dynNumber)});
-      Add(parent, {space->SpaceVolume->Strid, Types.Volume}, name, std::move(attributes));
+      else if (Numbered)
+        attributes.Set("AlternativeNames",
+                       Array{Decimal(diskNumber) + u"-" + Decimal(space->SpaceVolume->Number)});
+      Add(parent, {Prefix + space->SpaceVolume->Strid, Types.Volume}, name, std::move(attributes));
     }
   }
 
   ItemTree& Tree;
   const Computer& Machine;
   const ItemTypes& Types;
+  std::u16string Prefix;
+  bool Numbered = false;
   std::uint32_t FreeCount = 0;
   std::uint32_t DynCount = 0;
 };
@@ -131,6 +147,8 @@ std::vector<ItemTree::Key> AddDiskItems(ItemTree& tree, const ItemTree::Key& par
                                         const DiskLayout& layout, DiskOwner owner) {
   const Computer computer = layout.Build();
   Adder adder(tree, computer, owner == DiskOwner::Machine ? MachineTypes : VmTypes);
+  if (owner == DiskOwner::VirtualMachine)
+    adder.NameForVirtualMachine(parent);
   adder.AddDisks(parent);
   if (owner == DiskOwner::Machine)
     adder.AddDynamicVolumes(parent);

@@ -10,7 +10,8 @@ namespace Fake {
 enum class DiskOwner { Machine, VirtualMachine };
 
 /// Adds the disks of the layout below the parent, as a disk manager shows them in the item tree,
-/// and returns the keys of all that it added.
+/// and returns the keys of all that it added. Those of a virtual machine, the parent, answer to
+/// their numbers, "1" and "1-2", and their ids begin with "<machine>@".
 std::vector<ItemTree::Key> AddDiskItems(ItemTree& tree, const ItemTree::Key& parent,
                                         const DiskLayout& layout,
                                         DiskOwner owner = DiskOwner::Machine);

@@ -7,10 +7,10 @@ namespace Fake {
 namespace {
 
 ItemTree::Key AddBelowHosts(ItemTree& tree, std::u16string_view id, const char* type,
-                            std::u16string_view name) {
+                            std::u16string_view name, Por::Unit attributes = Por::Composite()) {
   const ItemTree::Key hosts = HostsAndClusters();
   tree.Add(tree.GetRoot(), hosts, u"Hosts and clusters");
-  return tree.Add(hosts, {id, type}, name);
+  return tree.Add(hosts, {id, type}, name, std::move(attributes));
 }
 
 }  // namespace
@@ -21,6 +21,13 @@ ItemTree::Key HostsAndClusters() {
 
 ItemTree::Key AddVmServer(ItemTree& tree, std::u16string_view id, std::u16string_view name) {
   return AddBelowHosts(tree, id, "mms::vm::server", name);
+}
+
+ItemTree::Key AddResolvableVmServer(ItemTree& tree, std::u16string_view id,
+                                    std::u16string_view name) {
+  DeclareNamed(tree, "mms::vm::server", u"vm");
+  return AddBelowHosts(tree, id, "mms::vm::server", name,
+                       Por::Composite{{"AlternativeNames", Por::Array{id}}});
 }
 
 ItemTree::Key AddVmCluster(ItemTree& tree, std::u16string_view id, std::u16string_view name) {
@@ -38,6 +45,17 @@ ItemTree::Key AddVmOn(ItemTree& tree, const ItemTree::Key& host, std::u16string_
 }
 
 void AddVmDisks(ItemTree& tree, const ItemTree::Key& machine, const DiskLayout& layout) {
+  // A typed "<machine>/<number>" starts at a machine, by its name or its id; a volume's number
+  // stands beside those of the disks, which hold the volumes.
+  const auto declare = [&tree](std::string_view type, std::u16string_view protocol,
+                               Por::Unit passedThrough) {
+    tree.SetExtensions(type, Por::Composite{{"AlternativeNames", Por::Array{protocol}},
+                                            {"ResolveRoots", Por::Array{u"mms::vm::machine"}},
+                                            {"ResolveShadowLayer", std::move(passedThrough)},
+                                            {"HumanMatchByDisplayName", true}});
+  };
+  declare("mms::vm::disk", u"vm_disk", Por::Array{});
+  declare("mms::vm::volume", u"vm_volume", Por::Array{u"mms::vm::disk"});
   AddDiskItems(tree, machine, layout, DiskOwner::VirtualMachine);
 }
 

@@ -19,6 +19,10 @@ ItemTree::Key HostsAndClusters();
 
 /// A standalone server, of the type "mms::vm::server".
 ItemTree::Key AddVmServer(ItemTree& tree, std::u16string_view id, std::u16string_view name);
+/// The same, which the word "vm" finds by its name or its id, as a backup of the server's own
+/// configuration looks for it.
+ItemTree::Key AddResolvableVmServer(ItemTree& tree, std::u16string_view id,
+                                    std::u16string_view name);
 /// A cluster of servers, of the type "mms::vm::cluster".
 ItemTree::Key AddVmCluster(ItemTree& tree, std::u16string_view id, std::u16string_view name);
 /// Something else below "hosts and clusters", such as a folder.
@@ -28,7 +32,8 @@ ItemTree::Key AddVmHostFolder(ItemTree& tree, std::u16string_view id, std::u16st
 /// AddVirtualMachine).
 ItemTree::Key AddVmOn(ItemTree& tree, const ItemTree::Key& host, std::u16string_view id,
                       std::u16string_view name);
-/// The disks and volumes of the layout, as the machine's.
+/// The disks and volumes of the layout, as the machine's. The words "vm_disk" and "vm_volume" find
+/// them as "<machine>/1" and "<machine>/1-2", the machine by its name or its id.
 void AddVmDisks(ItemTree& tree, const ItemTree::Key& machine, const DiskLayout& layout);
 
 }  // namespace Fake

@@ -6,6 +6,8 @@ namespace CommandLine {
 
 std::unique_ptr<Core::Addon> CreateCloneDiskExecutor();
 std::unique_ptr<Core::Addon> CreateDiskBackupExecutor();
+std::unique_ptr<Core::Addon> CreateEsxiConfigBackupExecutor();
 std::unique_ptr<Core::Addon> CreateFileBackupExecutor();
+std::unique_ptr<Core::Addon> CreateVMBackupExecutor();
 
 }  // namespace CommandLine

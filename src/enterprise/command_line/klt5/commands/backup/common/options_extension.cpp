@@ -26,4 +26,13 @@ std::unique_ptr<OptionsExtension> CreateMasterBackupOptionsExtension(
   return std::make_unique<MasterBackupOptionsExtension>(addons.GetAll<OptionsExtension>());
 }
 
+UncheckedOptionsExtension::UncheckedOptionsExtension(ExecutionContext& context)
+  : Extension(CreateMasterBackupOptionsExtension(context.GetAddonSource())) {
+  static_cast<void>(Extension->ConsumeOptions(context.GetOptions()));
+}
+
+void UncheckedOptionsExtension::ApplyTo(Gtob::Dto::ProtectionPlan& plan) const {
+  static_cast<void>(Extension->ApplyOptions(plan.Options, plan.Target));
+}
+
 }  // namespace CommandLine::BackupCommand

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/common/error.h"
+#include "enterprise/command_line/host_api/execution_context.h"
 #include "enterprise/command_line/host_api/option_source.h"
 #include "types/backup_plan.h"
 
@@ -47,5 +48,18 @@ private:
 
 std::unique_ptr<OptionsExtension> CreateMasterBackupOptionsExtension(
     const Core::AddonSource& addons);
+
+/// The extensions of the host's add-ons for a command that reads nothing of what they report: no
+/// add-on here offers one that fails. They read their options when it is made.
+class UncheckedOptionsExtension {
+public:
+  explicit UncheckedOptionsExtension(ExecutionContext& context);
+
+  /// Lets them write into the plan's settings and source.
+  void ApplyTo(Gtob::Dto::ProtectionPlan& plan) const;
+
+private:
+  const std::unique_ptr<OptionsExtension> Extension;
+};
 
 }  // namespace CommandLine::BackupCommand

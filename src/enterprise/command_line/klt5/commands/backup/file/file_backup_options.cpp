@@ -1,11 +1,9 @@
 #include "enterprise/command_line/klt5/commands/backup/file/file_backup_options.h"
 
-#include <algorithm>
-
 #include "core/common/format.h"
 #include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/klt5/commands/backup/common/unresolved_items.h"
 #include "enterprise/command_line/klt5/commands/utils/item_protocols.h"
-#include "enterprise/command_line/utils/secret_arguments.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "messages/options.h"
@@ -27,11 +25,6 @@ std::optional<std::uint32_t> GetSnapshot(const TextOption& option) {
   }
   throw Common::Error(Code::InvalidSnapshotMode,
                       Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
-}
-
-Common::Error MakeUnresolvedError(std::vector<std::u16string> paths) {
-  std::ranges::transform(paths, paths.begin(), MaskArgument);
-  return {Code::ItemNotResolved, Format(Msg::ItemNotResolved, Utils::Join(paths))};
 }
 
 }  // namespace
@@ -75,10 +68,7 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
       .ResolvePaths(BuildItemPaths(), protocol, access, include, unresolved)
       .ThrowIfFailed();
 
-  if (source.Inclusions.empty())
-    throw MakeUnresolvedError(*Include.GetPaths());
-  for (const std::u16string& path : unresolved)
-    printer.PrintError(MakeUnresolvedError({path}));
+  CheckResolvedSource(source, *Include.GetPaths(), unresolved, printer);
   return source;
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_line/klt5/commands/backup/common/backup_printer.h"
+#include "enterprise/command_line/options/application_aware_option.h"
+#include "enterprise/command_line/options/archive_content_options.h"
+#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/disk_backup_source_option.h"
+#include "enterprise/command_line/options/retry_option.h"
+#include "types/backup_plan.h"
+
+namespace CommandLine::BackupCommand {
+
+/// What "backup vm" takes beside the common options: which machines, or which of their disks and
+/// volumes, and how their snapshots are taken.
+class VMBackupOptions {
+public:
+  /// Reads and checks them: at least one machine must be named.
+  explicit VMBackupOptions(OptionSource& source);
+
+  /// Writes what the user gave over `settings`, the changed block tracking, the archive format
+  /// and the specific parameters of a backup of virtual machines.
+  void ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const;
+
+  /// The items of the machines that were named, or of their disks and volumes, in the order of
+  /// the options. Each name that finds nothing is a warning on `printer`, unless nothing is found
+  /// at all: then Code::ItemNotResolved is thrown, naming the machines.
+  Gtob::Dto::ProtectionSet CreateSource(RemoteAccess& target, const BackupPrinter& printer) const;
+
+private:
+  /// Every machine that the user named, ids first, then names, then configuration paths.
+  std::vector<std::u16string> GetMachines() const;
+
+  TextListOption VmIds{"vmid"};
+  TextListOption VmNames{"vmname"};
+  TextListOption VmConfigs{"vmconfig"};
+  DiskBackupSourceOption Source;
+  DWordOption SimultaneousBackups{"simultaneous_backup"};
+  TextOption CbtModeText{"cbt_mode"};
+  SwitchOption Raw{"raw"};
+  ArchiveFormatOption ArchiveFormat;
+  ApplicationAwareOption ApplicationAware;
+  RetryOption SnapshotRetry{"vmsnapshot_retry_count", "vmsnapshot_retry_delay"};
+  BoolOption SnapshotQuiesce{"vmsnapshot_quiesce"};
+
+  /// The `CbtUsage` of the backup: 0 when the machine has it enabled, 1 always, 2 never.
+  std::uint32_t CbtMode = 1;
+};
+
+}  // namespace CommandLine::BackupCommand
