@@ -191,6 +191,23 @@ private:
     return name;
   }
 
+  static constexpr std::size_t UnitsInWord = sizeof(std::uint64_t) / sizeof(char16_t);
+
+  /// Whether four UTF-16 units are all ASCII and none is NUL.
+  static bool IsPlainAscii(std::uint64_t word) {
+    constexpr std::uint64_t Lows = 0x0001'0001'0001'0001;
+    constexpr std::uint64_t NotAscii = 0xFF80'FF80'FF80'FF80;
+    constexpr std::uint64_t Highs = 0x8000'8000'8000'8000;
+    return (word & NotAscii) == 0 && ((word - Lows) & ~word & Highs) == 0;
+  }
+
+  /// Four ASCII units, as the four bytes they stand for.
+  static std::uint32_t Narrowed(std::uint64_t word) {
+    std::uint64_t packed = word | word >> 8;
+    packed = (packed & 0x0000'FFFF'0000'FFFF) | (packed >> 16 & 0xFFFF'0000);
+    return static_cast<std::uint32_t>(packed);
+  }
+
   /// Names are UTF-16 here and UTF-8 in a tree. Nearly all are ASCII, whose units narrow in place,
   /// four at a time while they can.
   void ReadName(std::string& name) {
@@ -198,22 +215,16 @@ private:
     const std::size_t count = bytes.size() / sizeof(char16_t);
     name.resize(count);
     char* const out = name.data();
-    constexpr std::size_t Units = sizeof(std::uint64_t) / sizeof(char16_t);
-    constexpr std::uint64_t Lows = 0x0001'0001'0001'0001;
-    constexpr std::uint64_t NotAscii = 0xFF80'FF80'FF80'FF80;
-    constexpr std::uint64_t Highs = 0x8000'8000'8000'8000;
     std::size_t i = 0;
     bool plain = true;
-    for (; i + Units <= count; i += Units) {
+    for (; i + UnitsInWord <= count; i += UnitsInWord) {
       const auto word = Common::LoadLittleEndian<std::uint64_t>(&bytes[i * sizeof(char16_t)]);
       // A unit above 0x7F, or a NUL, goes the long way.
-      if ((word & NotAscii) != 0 || ((word - Lows) & ~word & Highs) != 0) {
+      if (!IsPlainAscii(word)) {
         plain = false;
         break;
       }
-      std::uint64_t packed = word | word >> 8;
-      packed = (packed & 0x0000'FFFF'0000'FFFF) | (packed >> 16 & 0xFFFF'0000);
-      const auto four = static_cast<std::uint32_t>(packed);
+      const std::uint32_t four = Narrowed(word);
       std::memcpy(out + i, &four, sizeof four);
     }
     std::uint16_t all = 0;
@@ -227,6 +238,41 @@ private:
       std::memcpy(NameText.data(), bytes.data(), bytes.size());
       name = Common::Utf16ToUtf8(NameText);
     }
+  }
+
+  /// Takes the head of a property if its name is `name`, and otherwise takes nothing. Only an ASCII
+  /// name is matched; any other goes the way of ReadName, which costs time and never correctness.
+  bool TakePropertyNamed(Name name) {
+    if (!IsAt(Tag::Property))
+      return false;
+    const std::size_t start = Position;
+    TakeTag();
+    Take(1);
+    const Bytes bytes = TakeText();
+    if (bytes.size() / sizeof(char16_t) == name.size() && IsAsciiOf(bytes, name))
+      return true;
+    Position = start;
+    return false;
+  }
+
+  /// Whether the UTF-16 units are the characters of `name`, one for one, and all ASCII but NUL.
+  static bool IsAsciiOf(Bytes units, Name name) {
+    const std::size_t count = name.size();
+    std::size_t i = 0;
+    for (; i + UnitsInWord <= count; i += UnitsInWord) {
+      const auto word = Common::LoadLittleEndian<std::uint64_t>(&units[i * sizeof(char16_t)]);
+      if (!IsPlainAscii(word))
+        return false;
+      const std::uint32_t four = Narrowed(word);
+      if (std::memcmp(name.data() + i, &four, sizeof four) != 0)
+        return false;
+    }
+    for (; i < count; ++i) {
+      const auto unit = Common::LoadLittleEndian<std::uint16_t>(&units[i * sizeof(char16_t)]);
+      if (unit == 0 || unit >= 0x80 || name[i] != static_cast<char>(unit))
+        return false;
+    }
+    return true;
   }
 
   void Read(NilValue&) {}
@@ -285,8 +331,21 @@ private:
   void Read(Composite& composite) {
     if (composite.empty())
       return ReadNew(composite);
-    composite.Rewrite([this](std::vector<Property>& properties) {
-      std::size_t count = 0;
+    // A row of a report names its properties as the row before it did, in the same places. While
+    // the names agree, only the values are read: the names stay in order and are not sorted again.
+    std::size_t kept = 0;
+    bool agreeing = true;
+    composite.ForEach([this, &kept, &agreeing](Name name, Unit& value) {
+      agreeing = agreeing && TakePropertyNamed(name);
+      if (agreeing) {
+        ReadUnit(value);
+        ++kept;
+      }
+    });
+    if (agreeing && !IsAt(Tag::Property))
+      return;
+    composite.Rewrite([this, kept](std::vector<Property>& properties) {
+      std::size_t count = kept;
       for (; IsAt(Tag::Property); ++count) {
         if (count < properties.size())
           ReadNamed(properties[count]);
@@ -337,7 +396,12 @@ void ReadUnitFromBlob(Bytes blob, std::optional<Unit>& unit) {
   }
   if (!unit)
     unit.emplace();
-  RouteReader(blob).ReadRoot(*unit);
+  try {
+    RouteReader(blob).ReadRoot(*unit);
+  } catch (...) {
+    unit.reset();
+    throw;
+  }
 }
 
 }  // namespace Por::Util

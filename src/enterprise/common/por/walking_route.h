@@ -27,8 +27,8 @@ void WriteUnitToBlob(const Unit& unit, Blob& blob);
 /// than MaxTraitsInRoute traits.
 std::optional<Unit> ReadUnitFromBlob(std::span<const std::uint8_t> blob);
 /// The same, read over the unit that `unit` holds, keeping its memory where the shapes agree: so
-/// a reader of many similar units allocates little after the first. After a throw, `unit` holds
-/// a part of the blob and is only fit to be read over again.
+/// a reader of many similar units allocates little after the first. After a throw, `unit` is
+/// empty: what a failed read left is not a tree in order, and nothing reads over it.
 void ReadUnitFromBlob(std::span<const std::uint8_t> blob, std::optional<Unit>& unit);
 
 }  // namespace Por::Util

@@ -193,5 +193,55 @@ TEST(WalkingRoute, ANameReadOverAnotherOfTheSameSizeIsItsOwn) {
   }
 }
 
+// The route of a composite whose properties come in the order given, as a peer may send them.
+Blob CompositeRoute(std::initializer_list<Property> properties) {
+  Blob blob = FromHex("55 43");
+  for (const Property& property : properties) {
+    const Blob one = RouteOf(Composite{property});
+    blob.insert(blob.end(), one.begin() + 2, one.end() - 1);
+  }
+  blob.insert(blob.end(), {'E'});
+  return blob;
+}
+
+TEST(WalkingRoute, ARowOverTheLastIsInOrderWhateverItsNames) {
+  // Each row is read over the one before it, as a report's rows are.
+  const std::vector<std::pair<Blob, Unit>> rows = {
+      {CompositeRoute({{"a", 1u}, {"b", 2u}, {"c", 3u}}),
+       Composite{{"a", 1u}, {"b", 2u}, {"c", 3u}}},
+      {CompositeRoute({{"a", 4u}, {"b", 5u}, {"c", 6u}}),
+       Composite{{"a", 4u}, {"b", 5u}, {"c", 6u}}},
+      // The same count, a name changed in the middle, and out of order.
+      {CompositeRoute({{"a", 1u}, {"d", 2u}, {"c", 3u}}),
+       Composite{{"a", 1u}, {"c", 3u}, {"d", 2u}}},
+      // The same names, each in another place.
+      {CompositeRoute({{"d", 1u}, {"c", 2u}, {"a", 3u}}),
+       Composite{{"a", 3u}, {"c", 2u}, {"d", 1u}}},
+      // Fewer, the first unchanged; then one name twice, of which the last stays.
+      {CompositeRoute({{"a", 7u}, {"c", 8u}}), Composite{{"a", 7u}, {"c", 8u}}},
+      {CompositeRoute({{"c", 1u}, {"c", 2u}}), Composite{{"c", 2u}}},
+      // More than before, the new one sorting first.
+      {CompositeRoute({{"c", 1u}, {"b", 2u}, {"a", 3u}}),
+       Composite{{"a", 3u}, {"b", 2u}, {"c", 1u}}},
+      // A name that is not ASCII, then the same again.
+      {CompositeRoute({{"\u00e9", 1u}, {"b", 2u}, {"a", 3u}}),
+       Composite{{"a", 3u}, {"b", 2u}, {"\u00e9", 1u}}},
+      {CompositeRoute({{"\u00e9", 1u}, {"b", 2u}, {"a", 3u}}),
+       Composite{{"a", 3u}, {"b", 2u}, {"\u00e9", 1u}}},
+  };
+  std::optional<Unit> reused;
+  for (const auto& [blob, tree] : rows) {
+    ReadUnitFromBlob(blob, reused);
+    ASSERT_EQ(reused, tree);
+    // Written back in name order, as the tree itself is.
+    EXPECT_EQ(RouteOf(*reused), RouteOf(tree));
+  }
+
+  // A read that fails leaves nothing half in order to be read over.
+  EXPECT_ERROR(Corrupted,
+               ReadUnitFromBlob(Blob(rows[2].first.begin(), rows[2].first.end() - 1), reused));
+  EXPECT_FALSE(reused);
+}
+
 }  // namespace
 }  // namespace Por
