@@ -41,6 +41,13 @@ if(HALVANE_LIBFUZZER)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 19)
+  # libstdc++ 12 calls the deprecated std::get_temporary_buffer in std::stable_sort, and clang 19
+  # reports it at our call. g++, which builds the rest, still reports our own uses of anything
+  # deprecated.
+  add_compile_options(-Wno-deprecated-declarations)
+endif()
+
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_compile_definitions(_FORTIFY_SOURCE=2)
   add_compile_options(-fstack-protector-strong -fstack-clash-protection)
