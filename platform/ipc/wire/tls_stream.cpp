@@ -61,6 +61,9 @@ void Attach(SSL* session, SocketStream& socket) {
 }
 
 Owned<SSL_CTX> CreateContext() {
+  // The first use of OpenSSL decides whether it frees itself at exit. That would cost each run of a
+  // command about a millisecond, and could pull it away from threads that still use it.
+  KeepTlsUsableAtExit();
   Owned<SSL_CTX> context(SSL_CTX_new(TLS_method()), SSL_CTX_free);
   Check(context && SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION));
   // Frames carry their own length, so an end without a closing alert hides nothing.
@@ -76,8 +79,8 @@ Owned<SSL_CTX> CreateContext() {
 }
 
 SSL* CreateSession() {
-  static const Owned<SSL_CTX> context = CreateContext();
-  SSL* session = SSL_new(context.get());
+  static Common::Immortal<Owned<SSL_CTX>> context(CreateContext());
+  SSL* session = SSL_new(context->get());
   Check(session != nullptr);
   return session;
 }
