@@ -119,8 +119,12 @@ TlsStream::~TlsStream() {
 }
 
 Bytes TlsStream::GetPeerCertificate() const {
-  const X509* certificate = SSL_get0_peer_certificate(Session.get());
+  const X509* certificate = GetNativePeerCertificate();
   return certificate ? Network::CertificateToDer(*certificate) : Bytes();
+}
+
+const X509* TlsStream::GetNativePeerCertificate() const {
+  return SSL_get0_peer_certificate(Session.get());
 }
 
 Stream::Transfer TlsStream::Read(std::span<std::uint8_t> buffer) {
