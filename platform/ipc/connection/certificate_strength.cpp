@@ -5,7 +5,6 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "core/network/ssl/encoding.h"
 #include "messages/ipc.h"
 #include "platform/ipc/wire/errors.h"
 
@@ -40,11 +39,8 @@ std::u16string FindWeakness(const X509& certificate) {
 
 }  // namespace
 
-void RequireStrongCertificate(std::string_view host, ByteView certificate) {
-  const Network::X509Handle parsed = Network::ParseCertificate(certificate);
-  const std::u16string weakness =
-      parsed ? FindWeakness(*parsed)
-             : std::u16string(Messages::GetText(Msg::IpcCertificateUnreadable));
+void RequireStrongCertificate(std::string_view host, const X509& certificate) {
+  const std::u16string weakness = FindWeakness(certificate);
   if (!weakness.empty()) {
     throw Error(Code::WeakCertificate,
                 Format(Msg::IpcCertificateWeak, Common::Utf8ToUtf16(host), weakness));

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/ipc/wire/bytes.h"
+struct x509_st;
 
 namespace Ipc {
 
@@ -13,6 +13,6 @@ inline constexpr int MinSecurityBits = 112;
 
 /// Throws Code::WeakCertificate, with the reason, for a certificate that falls short of that. The
 /// self-signed certificate that a host shows at first contact is held to it as well.
-void RequireStrongCertificate(std::string_view host, ByteView certificate);
+void RequireStrongCertificate(std::string_view host, const x509_st& certificate);
 
 }  // namespace Ipc

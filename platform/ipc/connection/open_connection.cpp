@@ -19,10 +19,12 @@ std::unique_ptr<Stream> OpenTrustedStream(const ConnectOptions& options, Deadlin
   const Endpoint endpoint = Endpoint::Parse(options.Host);
   auto stream = std::make_unique<TlsStream>(DialRemote(endpoint, deadline), TlsStream::Role::Client,
                                             options.Ticket.get(), deadline);
-  const Bytes certificate = stream->GetPeerCertificate();
-  if (certificate.empty())
+  const x509_st* shown = stream->GetNativePeerCertificate();
+  if (!shown)
     throw ProtocolViolation();
-  RequireStrongCertificate(endpoint.Name, certificate);
+  // Judged as the handshake has read it, rather than read once more from its bytes.
+  RequireStrongCertificate(endpoint.Name, *shown);
+  const Bytes certificate = stream->GetPeerCertificate();
   CheckHashCache(endpoint, certificate, options.RenewHashCache);
   if (options.CheckCertificate) {
     const Clock::duration left = deadline - Clock::now();

@@ -61,12 +61,18 @@ void Attach(SSL* session, SocketStream& socket) {
 }
 
 Owned<SSL_CTX> CreateContext() {
+  // The first use of OpenSSL decides whether it frees itself at exit. That would cost each run of a
+  // command about a millisecond, and could pull it away from threads that still use it.
+  KeepTlsUsableAtExit();
   Owned<SSL_CTX> context(SSL_CTX_new(TLS_method()), SSL_CTX_free);
   Check(context && SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION));
   // Frames carry their own length, so an end without a closing alert hides nothing.
   SSL_CTX_set_options(context.get(),
                       SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_TICKET | SSL_OP_IGNORE_UNEXPECTED_EOF);
   SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE);
+  // Records are read as many at a time as have come, rather than a header and then a body, each
+  // with a call of its own. Readers read until they are told to wait, so none is left buffered.
+  SSL_CTX_set_read_ahead(context.get(), 1);
   SSL_CTX_set_session_cache_mode(context.get(), SSL_SESS_CACHE_OFF);
   SSL_CTX_set_num_tickets(context.get(), 0);
   SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
@@ -76,8 +82,8 @@ Owned<SSL_CTX> CreateContext() {
 }
 
 SSL* CreateSession() {
-  static const Owned<SSL_CTX> context = CreateContext();
-  SSL* session = SSL_new(context.get());
+  static Common::Immortal<Owned<SSL_CTX>> context(CreateContext());
+  SSL* session = SSL_new(context->get());
   Check(session != nullptr);
   return session;
 }
@@ -116,8 +122,12 @@ TlsStream::~TlsStream() {
 }
 
 Bytes TlsStream::GetPeerCertificate() const {
-  const X509* certificate = SSL_get0_peer_certificate(Session.get());
+  const X509* certificate = GetNativePeerCertificate();
   return certificate ? Network::CertificateToDer(*certificate) : Bytes();
+}
+
+const X509* TlsStream::GetNativePeerCertificate() const {
+  return SSL_get0_peer_certificate(Session.get());
 }
 
 Stream::Transfer TlsStream::Read(std::span<std::uint8_t> buffer) {

@@ -7,6 +7,7 @@
 #include "platform/ipc/wire/socket_stream.h"
 
 struct ssl_st;
+struct x509_st;
 
 namespace Ipc {
 
@@ -33,6 +34,9 @@ public:
 
   /// In DER form; empty when the peer showed none.
   Bytes GetPeerCertificate() const;
+  /// The same, as the handshake has read it, for as long as the stream lives; null when the peer
+  /// showed none.
+  const x509_st* GetNativePeerCertificate() const;
 
   Transfer Read(std::span<std::uint8_t> buffer) override;
   Transfer Write(ByteView bytes) override;
