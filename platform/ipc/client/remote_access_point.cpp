@@ -13,10 +13,27 @@ namespace {
 
 constinit std::atomic<std::uint32_t> ConnectionCount = 0;
 
+/// Connects, and keeps the certificate that the service shows.
+std::unique_ptr<Connection> Open(const ConnectOptions& given, Bytes& shown) {
+  ConnectOptions options = given;
+  options.CheckCertificate = [&given, &shown](const Bytes& certificate) {
+    if (given.CheckCertificate)
+      given.CheckCertificate(certificate);
+    shown = certificate;
+  };
+  return OpenConnection(options);
+}
+
+ConnectOptions WithoutCheck(ConnectOptions options) {
+  options.CheckCertificate = nullptr;
+  return options;
+}
+
 }  // namespace
 
 RemoteAccessPoint::RemoteAccessPoint(const ConnectOptions& options)
-  : Link(OpenConnection(options)),
+  : Options(WithoutCheck(options)),
+    Link(Open(options, Certificate)),
     Number(++ConnectionCount),
     ServiceId(options.ServiceId),
     Description{.IsLocal = options.UsesLocalSocket(),
@@ -48,6 +65,19 @@ Binding::RestResponse RemoteAccessPoint::SendRest(std::string_view method,
   const CallResult result = exchange->Wait();
   result.Failure.ThrowIfFailed();
   return DecodeRestResponse(result.Reply);
+}
+
+std::unique_ptr<Binding::AccessPoint> RemoteAccessPoint::ConnectAlongside() {
+  Link->GetFailure().ThrowIfFailed();
+  ConnectOptions options = Options;
+  // The hash cache has been settled by this connection, and the certificate is held to be the one
+  // that it was shown.
+  options.RenewHashCache = false;
+  options.CheckCertificate = [shown = Certificate](const Bytes& certificate) {
+    if (certificate != shown)
+      throw Error(Code::CertificateRejected, Msg::IpcCertificateRejected);
+  };
+  return std::make_unique<RemoteAccessPoint>(options);
 }
 
 }  // namespace Ipc

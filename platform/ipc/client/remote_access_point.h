@@ -20,8 +20,14 @@ public:
   Binding::InterfaceVersion GetInterfaceVersion(std::uint32_t componentId) override;
   Binding::RestResponse SendRest(std::string_view method, const Binding::RestRequest& request,
                                  const Binding::RestFilePart* file) override;
+  std::unique_ptr<Binding::AccessPoint> ConnectAlongside() override;
 
 private:
+  /// How it connected, for a connection alongside: the caller's own check of the certificate is
+  /// left out, as it may not outlive the connecting, and the certificate that was shown stands in.
+  ConnectOptions Options;
+  /// Of the service, when it was reached over TLS.
+  Bytes Certificate;
   const std::shared_ptr<Connection> Link;
   const std::uint32_t Number;
   const std::uint32_t ServiceId;

@@ -53,6 +53,11 @@ void Connection::Cancel(PendingCall& call) {
   call.PostEnd({.Failure = Error(Code::Canceled, Msg::IpcCanceled)});
 }
 
+Error Connection::GetFailure() {
+  const std::lock_guard lock(Mutex);
+  return Broken;
+}
+
 void Connection::Serve() {
   Link->TakeRepliesInPieces();
   try {

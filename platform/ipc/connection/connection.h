@@ -39,6 +39,9 @@ public:
   /// sent.
   void Cancel(PendingCall& call);
 
+  /// Why the channel broke; success while it holds.
+  Common::Error GetFailure();
+
 private:
   struct Outstanding {
     std::shared_ptr<PendingCall> Call;

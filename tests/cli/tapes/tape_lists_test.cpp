@@ -2,6 +2,7 @@
 
 #include "enterprise/common/por/errors.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/managed_machine.h"
 #include "tests/support/definitions/packet_text.h"
 #include "types/dml_view.h"
 
@@ -238,6 +239,39 @@ TEST_F(TapeLists, FailWithTheReportOfASlotsTape) {
   const auto run = Halvcmd("list tape_slots --output=raw");
   EXPECT_THAT(run, FailedWith(0x40011));
   EXPECT_EQ(run.Out, "s1\t\t\t\t\t\n");
+}
+
+TEST_F(TapeLists, ReadTheTapesOfSlotsOverAConnectionLoggedOnAsTheFirst) {
+  const auto stock = [](Fake::DataModel& model) {
+    model.Add(Row(u"Slot", {{"DisplayName", u"s1"}, {"MediaID", u"T1"}}));
+    model.Add(Row(u"Slot", {{"DisplayName", u"s2"}, {"MediaID", u"T2"}}));
+    model.Add(Row(u"Media", {{"ID", u"T1"}, {"Label", u"one"}}));
+    model.Add(Row(u"Media", {{"ID", u"T2"}, {"Label", u"two"}}));
+  };
+  const std::string slots = "s1\t\tone\t\t\t\ns2\t\ttwo\t\t\t\n";
+  using Ipc::Hello;
+  using testing::Each;
+  using testing::Field;
+  using testing::SizeIs;
+
+  ManagedMachine machine(Service);
+  stock(machine.Model);
+  RegisterMachines(Service, {{.Info = {.Name = u"Alpha"}, .MachineAddress = machine.Address}});
+  EXPECT_EQ(Raw("list tape_slots --service=hms --address=alpha"), slots);
+  EXPECT_THAT(machine.Service.GetHellos(),
+              AllOf(SizeIs(2), Each(Field(&Hello::Identity, Hello::Proof::Ticket))));
+
+  stock(Model);
+  Service.RequireLogon(u"al", u"hunter2");
+  const std::string host = "--host=127.0.0.1:" + std::to_string(Service.ListenOnTls());
+  const std::size_t before = Service.GetHellos().size();
+  EXPECT_EQ(Raw("list tape_slots " + host + " --credentials=al,hunter2"), slots);
+  const auto hellos = Service.GetHellos();
+  ASSERT_THAT(hellos, SizeIs(before + 2));
+  for (std::size_t index = before; index < hellos.size(); ++index) {
+    EXPECT_EQ(hellos[index].UserName, u"al");
+    EXPECT_EQ(hellos[index].Password, u"hunter2");
+  }
 }
 
 TEST_F(TapeLists, SendTheirFiltersAsConditions) {

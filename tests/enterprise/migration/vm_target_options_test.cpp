@@ -134,6 +134,7 @@ private:
                              const Ipc::RestFilePart*) override {
     throw Refused();
   }
+  std::unique_ptr<Binding::AccessPoint> ConnectAlongside() override { throw Refused(); }
 
   Common::Error ResolveItem(const ItemKey&, const Por::SharedUnit&, const ItemConsumer&) override {
     return Refused();

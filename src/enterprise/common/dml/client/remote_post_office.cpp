@@ -4,6 +4,7 @@
 #include "enterprise/common/dml/client/remote_subscription_dispatcher.h"
 #include "enterprise/common/dml/client/safe_invoke.h"
 #include "enterprise/common/dml/client/standalone_remote_subscription.h"
+#include "enterprise/common/dml/client/streaming_lanes.h"
 #include "enterprise/common/dml/errors.h"
 #include "enterprise/common/por/copy.h"
 #include "interfaces/dml_view.h"
@@ -58,7 +59,8 @@ public:
       reader(*item);
     });
     try {
-      return Connection->CreateJob(std::move(request))->Run();
+      const StreamingLanes::Lane lane = Streams.Take();
+      return lane->CreateJob(std::move(request))->Run();
     } catch (const Error& failure) {
       return failure;
     }
@@ -93,6 +95,9 @@ public:
 
 protected:
   const std::shared_ptr<Binding::AccessPoint> Connection;
+
+private:
+  StreamingLanes Streams{Connection};
 };
 
 /// An access point never connects again, so one dispatcher serves the office for its whole life.

@@ -49,7 +49,8 @@ struct InterfaceVersion {
 };
 
 /// A connection to one service on one machine. Any number of threads may use it at once, and any
-/// number of calls may be outstanding. It does not connect again: once lost, every call fails.
+/// number of calls may be outstanding. It does not connect again: once lost, every call fails, and
+/// no further connection is made alongside it.
 class AccessPoint {
 public:
   /// Has a say while a connection is made.
@@ -80,6 +81,11 @@ public:
   /// thrown as Common::Error.
   virtual RestResponse SendRest(std::string_view method, const RestRequest& request,
                                 const RestFilePart* file) = 0;
+
+  /// Makes a further connection to the same service, logged on as this one was, which must show
+  /// the certificate that this one was shown. The two share nothing: a reply that waits unread on
+  /// one holds up no call on the other. Throws Common::Error, also once this one is lost.
+  virtual std::unique_ptr<AccessPoint> ConnectAlongside() = 0;
 };
 
 }  // namespace Binding

@@ -59,6 +59,7 @@ public:
                         const RestFilePart* file) override {
     return Inner().SendRest(method, request, file);
   }
+  std::unique_ptr<AccessPoint> ConnectAlongside() override { return Inner().ConnectAlongside(); }
 
 private:
   AccessPoint& Inner() const {

@@ -1,3 +1,4 @@
+#include <mutex>
 #include <thread>
 
 #include "enterprise/common/async/error.h"
@@ -118,6 +119,59 @@ TEST_F(StaticViews, EndOnceWhenCanceled) {
     EXPECT_EQ(Seen->Entries.size(), outcome ? 0u : 1u);
     EXPECT_EQ(handler.Calls, 1);
   }
+}
+
+/// Reads the tapes, and the drives for each tape while the reply of the tapes is still being read.
+class NestedStaticViews : public StaticViews {
+protected:
+  NestedStaticViews() {
+    Service.Handle(ViewManager::OpenStaticView,
+                   [this](Fake::Call& call, const ViewSpec& spec, Snapshot& rows) {
+                     const bool drives = *spec.Pattern == *Drives.Pattern;
+                     const std::lock_guard lock(Mutex);
+                     (drives ? DriveConnections : TapeConnections).push_back(call.Connection);
+                     rows = drives ? Snapshot{Por::Share(Row(7, u"Drive"))}
+                                   : Snapshot{Por::Share(Row(1)), Por::Share(Row(2))};
+                   });
+  }
+
+  std::vector<std::string> ReadTapesAndDrives() {
+    std::vector<std::string> seen;
+    const PostOffice::ItemReader note = [&](const Por::Unit& item) {
+      seen.push_back(Journal::IdOf(item));
+    };
+    const Error outcome = Office->ReadStaticView(Core::EntryPoint::Here(), Tapes, [&](auto& tape) {
+      note(tape);
+      Office->ReadStaticView(Core::EntryPoint::Here(), Drives, note).ThrowIfFailed();
+    });
+    EXPECT_FALSE(outcome);
+    return seen;
+  }
+
+  const ViewSpec Drives = MakeTypeViewSpec(u"Drive");
+  std::mutex Mutex;
+  std::vector<unsigned> TapeConnections, DriveConnections;
+};
+
+TEST_F(NestedStaticViews, GoOverOneFurtherConnectionThatIsKept) {
+  EXPECT_THAT(ReadTapesAndDrives(), ElementsAre("1", "7", "2", "7"));
+  EXPECT_THAT(ReadTapesAndDrives(), ElementsAre("1", "7", "2", "7"));
+
+  EXPECT_THAT(TapeConnections, ElementsAre(1u, 1u));
+  EXPECT_THAT(DriveConnections, ElementsAre(2u, 2u, 2u, 2u));
+  EXPECT_EQ(Service.GetHellos().size(), 2u);
+}
+
+TEST_F(NestedStaticViews, ShareTheirConnectionWhenNoFurtherOneIsAdmitted) {
+  // The office's connection has logged on without a name, as a further one would.
+  Service.RequireLogon(u"admin", u"secret");
+
+  EXPECT_THAT(ReadTapesAndDrives(), ElementsAre("1", "7", "2", "7"));
+  EXPECT_THAT(ReadTapesAndDrives(), ElementsAre("1", "7", "2", "7"));
+
+  EXPECT_THAT(TapeConnections, ElementsAre(1u, 1u));
+  EXPECT_THAT(DriveConnections, ElementsAre(1u, 1u, 1u, 1u));
+  EXPECT_EQ(Service.GetHellos().size(), 2u);
 }
 
 TEST(PostOffice, NeedsAServiceThatHasViews) {

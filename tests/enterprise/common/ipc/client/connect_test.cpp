@@ -77,5 +77,36 @@ TEST(Connecting, SecurelyGivesAnAccessPointThatRepeatsItsFailureAndKeepsItsCompa
   EXPECT_TRUE(watcher.expired());
 }
 
+TEST(Connecting, AlongsideLogsOnAsTheFirstDidToTheSameServiceWhileTheFirstHolds) {
+  for (const Transport transport : Testing::BothTransports) {
+    SCOPED_TRACE(testing::PrintToString(transport));
+    ReachableService service(transport);
+    service.RequireLogon(u"admin", u"secret");
+    service.SetVersions(271, {2, 1});
+    const auto first = ConnectToService34({service.GetHost(), u"admin", u"secret"});
+    ASSERT_TRUE(first);
+
+    const auto second = first->ConnectAlongside();
+    const auto hellos = service.GetHellos();
+    ASSERT_EQ(hellos.size(), 2u);
+    EXPECT_THAT(hellos[1], FieldsAre(34u, Ipc::Hello::Proof::Logon, u"admin", u"secret"));
+    EXPECT_NE(second->GetConnectionNumber(), first->GetConnectionNumber());
+    EXPECT_EQ(second->GetServiceId(), 34u);
+    EXPECT_THAT(second->GetConnectionDescription(),
+                FieldsAre(transport == Transport::Socket, Common::Widen(service.GetHost())));
+    EXPECT_THAT(second->GetInterfaceVersion(271), FieldsAre(2, 1));
+
+    if (transport == Transport::Tls) {
+      service.ChangeCertificate();
+      EXPECT_ERROR(Ipc::Code::ConnectFailed, first->ConnectAlongside());
+      EXPECT_EQ(service.GetHellos().size(), 2u);
+    }
+    service.MisbehaveAtFrame(service.CountFrames(), Fake::Fault::Cut);
+    EXPECT_ERROR(Ipc::Code::ConnectionLost, first->GetInterfaceVersion(271));
+    EXPECT_ERROR(Ipc::Code::ConnectionLost, first->ConnectAlongside());
+    EXPECT_EQ(service.GetHellos().size(), 2u);
+  }
+}
+
 }  // namespace
 }  // namespace Binding
