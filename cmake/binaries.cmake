@@ -7,17 +7,38 @@ function(halvane_objects_of binary result)
 endfunction()
 
 halvane_objects_of(runtime runtime_objects)
-add_library(halvane_runtime SHARED ${runtime_objects})
-set_target_properties(halvane_runtime PROPERTIES LINKER_LANGUAGE CXX)
+halvane_objects_of(command_set command_set_objects)
+halvane_objects_of(host host_objects)
+
+# The runtime exports only what the command set and the program take from it: the loader then has
+# a few hundred of its names to search instead of thousands, and the linker may drop what nobody
+# calls. The list is worked out from the objects themselves, so it needs no care by hand.
+set(runtime_exports ${PROJECT_BINARY_DIR}/runtime_exports.map)
+set(object_lists "")
+foreach(binary runtime command_set host)
+  set(listing ${PROJECT_BINARY_DIR}/objects_of_${binary}.txt)
+  file(GENERATE OUTPUT ${listing} CONTENT "$<JOIN:${${binary}_objects},\n>\n")
+  list(APPEND object_lists ${listing})
+endforeach()
+add_custom_command(
+  OUTPUT ${runtime_exports}
+  COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${CMAKE_NM}
+          ${runtime_exports} ${object_lists}
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${object_lists} ${runtime_objects}
+          ${command_set_objects} ${host_objects}
+  COMMENT "Listing what the runtime exports")
+
+add_library(halvane_runtime SHARED ${runtime_objects} ${runtime_exports})
+set_target_properties(halvane_runtime PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${runtime_exports})
 target_link_libraries(halvane_runtime PRIVATE ICU::uc ICU::i18n OpenSSL::SSL OpenSSL::Crypto
                                               Threads::Threads ${CMAKE_DL_LIBS})
 # Its references to itself are bound now, not by thousands of look-ups at every start. So a variable
 # that must exist once is defined in a source file, never inline.
-target_link_options(halvane_runtime PRIVATE LINKER:-Bsymbolic)
+target_link_options(halvane_runtime PRIVATE LINKER:-Bsymbolic
+                    LINKER:--version-script=${runtime_exports})
 
 # The command set takes everything else from the runtime, and exports only its entry.
 set(exports ${PROJECT_SOURCE_DIR}/src/enterprise/command_line/klt5/exports.map)
-halvane_objects_of(command_set command_set_objects)
 add_library(klt5cli MODULE ${command_set_objects})
 set_target_properties(klt5cli PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${exports})
 # jsoncpp only for the plan commands, which exchange JSON with the services.
@@ -26,12 +47,18 @@ target_link_options(klt5cli PRIVATE LINKER:--version-script=${exports})
 
 # The program finds the runtime by its own place, and the command set beside the runtime. So the
 # build folder and an installation have one layout, and either can be moved.
-halvane_objects_of(host host_objects)
 add_executable(halvcmd ${host_objects})
 set_target_properties(halvcmd PROPERTIES LINKER_LANGUAGE CXX BUILD_WITH_INSTALL_RPATH ON
                                          INSTALL_RPATH "$ORIGIN/../lib/halvane")
 set_target_properties(klt5cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
 target_link_libraries(halvcmd PRIVATE halvane_runtime ${CMAKE_DL_LIBS})
+# libcrypto binds some thousands of its own references at every start, and each of them is looked
+# up along the list of loaded libraries from its head. Named first by the program, it heads that
+# list, and each look-up ends at once. A sanitizer's runtime must come first itself.
+if(NOT HALVANE_SANITIZERS)
+  target_link_options(halvcmd PRIVATE LINKER:--push-state,--no-as-needed
+                      ${OPENSSL_CRYPTO_LIBRARY} LINKER:--pop-state)
+endif()
 add_dependencies(halvcmd klt5cli)
 
 install(TARGETS halvcmd RUNTIME DESTINATION bin)

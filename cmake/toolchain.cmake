@@ -51,7 +51,8 @@ endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_compile_definitions(_FORTIFY_SOURCE=2)
   add_compile_options(-fstack-protector-strong -fstack-clash-protection)
-  add_link_options(LINKER:-z,relro,-z,now,--as-needed)
+  # What nothing calls is left out, which the runtime's short list of exports makes the most of.
+  add_link_options(LINKER:-z,relro,-z,now,--as-needed,--gc-sections)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # When optimising, g++ 12 raises these falsely inside std::string and std::optional.
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)

@@ -1,5 +1,6 @@
 #include "text_format/number_format.h"
 
+#include <map>
 #include <utility>
 
 #include <unicode/decimfmt.h>
@@ -31,12 +32,19 @@ std::optional<std::u16string> FormatByPattern(std::u16string_view pattern, Numbe
 }  // namespace
 
 struct NumberFormat::Icu {
-  std::unique_ptr<icu::NumberFormat> Format;
+  /// The one in use: the original, or one of the copies.
+  icu::NumberFormat* Format = nullptr;
+  std::unique_ptr<icu::NumberFormat> Original;
+  /// ICU builds a format again whenever a setting changes, which costs as much as formatting some
+  /// dozens of numbers, and a table of sizes changes the fraction digits from one cell to the next.
+  /// So each count of fraction digits has a copy of its own, made when it is first asked for.
+  std::map<int, std::unique_ptr<icu::NumberFormat>> ByFractionDigits;
 };
 
 NumberFormat::NumberFormat() : Impl(std::make_unique<Icu>()) {
   UErrorCode status = U_ZERO_ERROR;
-  Impl->Format.reset(icu::NumberFormat::createInstance(status));
+  Impl->Original.reset(icu::NumberFormat::createInstance(status));
+  Impl->Format = Impl->Original.get();
   SAFE_ASSERT(U_SUCCESS(status));
   SAFE_ASSERT(Impl->Format != nullptr);
 }
@@ -44,11 +52,11 @@ NumberFormat::NumberFormat() : Impl(std::make_unique<Icu>()) {
 NumberFormat::~NumberFormat() = default;
 
 std::u16string NumberFormat::FormatDouble(double value) const {
-  return FormatWith(Impl->Format.get(), value);
+  return FormatWith(Impl->Format, value);
 }
 
 std::u16string NumberFormat::FormatInt64(std::int64_t value) const {
-  return FormatWith(Impl->Format.get(), value);
+  return FormatWith(Impl->Format, value);
 }
 
 std::u16string NumberFormat::FormatUInt64(std::uint64_t value) const {
@@ -73,8 +81,18 @@ std::optional<ParsedNumber> NumberFormat::Parse(std::u16string_view text) const 
 }
 
 void NumberFormat::SetMaximumFractionDigits(int digits) {
-  if (Impl->Format)
-    Impl->Format->setMaximumFractionDigits(digits);
+  if (!Impl->Original)
+    return;
+  auto& copy = Impl->ByFractionDigits[digits];
+  if (!copy) {
+    // The same as changing the original would make: a locale's numbers need no fraction digits, so
+    // no earlier maximum has left a minimum behind.
+    copy.reset(Impl->Original->clone());
+    SAFE_ASSERT(copy != nullptr);
+    if (copy)
+      copy->setMaximumFractionDigits(digits);
+  }
+  Impl->Format = copy ? copy.get() : Impl->Original.get();
 }
 
 std::optional<std::u16string> FormatWithDecimalPattern(std::u16string_view pattern, double value) {

@@ -9,7 +9,10 @@
 namespace Host {
 
 void AddonCollection::LoadLibrary(const std::string& path) {
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The library is linked to bind its own references at once, so a missing one still fails here.
+  // Lazy binding leaves those of the libraries that it brings along, such as jsoncpp, to their
+  // first call, as at the start of any program.
+  void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   void* entry = library ? dlsym(library, Core::LoadAddonsName) : nullptr;
   if (!entry) {
     const char* reason = dlerror();

@@ -23,6 +23,9 @@ std::u16string MaskAddressPassword(std::u16string_view text) {
 }
 
 std::u16string MaskQuotedAddresses(std::u16string_view prose) {
+  // Only a word with an '@' can change, and most of what is shown has none at all.
+  if (prose.find(u'@') == NotFound)
+    return std::u16string(prose);
   std::u16string masked;
   while (!prose.empty()) {
     const std::size_t space = prose.find_first_of(u" \t\n");

@@ -29,8 +29,13 @@ Por::Unit CreateCommandSyntaxUnit(std::string_view first, std::string_view secon
 }
 
 Por::Unit BuildSyntaxUnit(std::string_view commandSet, Por::Array words) {
-  return Por::Composite{{std::string(CommandTree::Set), Common::Widen(commandSet)},
-                        {std::string(CommandTree::Name), std::move(words)}};
+  // The host makes one of these for every command at each start: the properties are moved in, in
+  // the name order that the composite keeps, rather than copied from a list and sorted.
+  std::vector<Por::Property> properties;
+  properties.reserve(2);
+  properties.push_back({std::string(CommandTree::Name), std::move(words)});
+  properties.push_back({std::string(CommandTree::Set), Common::Widen(commandSet)});
+  return Por::Composite(std::move(properties));
 }
 
 const Por::Unit& GetCommandName(const Por::Unit& command) {

@@ -14,7 +14,13 @@
 namespace CommandLine {
 namespace {
 
-using Executors = std::vector<CommandExecutor*>;
+/// A command of our command set, and its words as the help prints them.
+struct NamedCommand {
+  const CommandExecutor* Executor;
+  std::u16string Name;
+};
+
+using Commands = std::vector<NamedCommand>;
 
 struct HelpContext {
   explicit HelpContext(OptionSource& source) {
@@ -27,59 +33,65 @@ struct HelpContext {
   SwitchOption Full{"full"};
 };
 
-std::u16string NameOf(const CommandExecutor& executor) {
-  return JoinArrayValues(executor.CreateSyntaxUnit().At(CommandTree::Name));
-}
-
-/// Those of our command set whose names begin with the fragment, in the host's order.
-Executors FindCommands(ExecutionContext& context, std::u16string_view fragment) {
-  Executors found = context.GetExecutors();
-  std::erase_if(found, [&](const CommandExecutor* executor) {
-    return GetCommandSet(executor->CreateSyntaxUnit()) != ProductCommandSet ||
-           !NameOf(*executor).starts_with(fragment);
-  });
+/// Those of our command set whose names begin with the fragment, in the host's order. Each name is
+/// made once: a list of all commands asks for every one of them.
+Commands FindCommands(ExecutionContext& context, std::u16string_view fragment) {
+  Commands found;
+  for (const CommandExecutor* executor : context.GetExecutors()) {
+    const Por::Unit syntax = executor->CreateSyntaxUnit();
+    if (GetCommandSet(syntax) != ProductCommandSet)
+      continue;
+    std::u16string name = JoinArrayValues(syntax.At(CommandTree::Name));
+    if (name.starts_with(fragment))
+      found.push_back({executor, std::move(name)});
+  }
   return found;
 }
 
-void PrintLine(TextView& out, const std::u16string& text) {
-  out.Write(text + u'\n');
+void AppendLine(std::u16string& text, std::u16string_view line) {
+  text.append(line).append(1, u'\n');
 }
 
-void PrintCommandSummaries(const Executors& executors, bool showHidden, TextView& out) {
-  for (const CommandExecutor* executor : executors) {
-    if (showHidden || !executor->IsHidden())
-      PrintLine(out, NameOf(*executor));
+void AppendCommandSummaries(const Commands& commands, bool showHidden, std::u16string& text) {
+  for (const NamedCommand& command : commands) {
+    if (showHidden || !command.Executor->IsHidden())
+      AppendLine(text, command.Name);
   }
 }
 
-void PrintCommandList(ExecutionContext& context, bool showHidden, TextView& out) {
-  for (const Common::MessageId text :
+std::u16string MakeCommandList(ExecutionContext& context, bool showHidden) {
+  std::u16string text;
+  for (const Common::MessageId line :
        {Msg::LegalNotice, Msg::ToolTitle, Msg::ToolUsage, Msg::AllCommandsHeading})
-    PrintLine(out, Messages::GetText(text));
+    AppendLine(text, Messages::GetText(line));
 
-  Executors commands = FindCommands(context, {});
-  std::erase_if(commands, [](const CommandExecutor* command) { return command->IsHelpCommand(); });
-  PrintCommandSummaries(commands, showHidden, out);
+  Commands commands = FindCommands(context, {});
+  std::erase_if(commands,
+                [](const NamedCommand& command) { return command.Executor->IsHelpCommand(); });
+  AppendCommandSummaries(commands, showHidden, text);
+  return text;
 }
 
-void PrintCommandHelp(const CommandExecutor& executor, TextView& out) {
-  PrintLine(out, Messages::GetText(Msg::ToolTitle));
-  out.Write(executor.GetDescription());
+std::u16string MakeCommandHelp(const CommandExecutor& executor) {
+  std::u16string text;
+  AppendLine(text, Messages::GetText(Msg::ToolTitle));
+  return text.append(executor.GetDescription());
 }
 
-void PrintSpecificHelp(const HelpContext& help, ExecutionContext& context, TextView& out) {
+std::u16string MakeSpecificHelp(const HelpContext& help, ExecutionContext& context) {
   const std::u16string fragment = Utils::ToLower(Utils::JoinWords(help.Command.Value()));
-  const Executors matches = FindCommands(context, fragment);
+  const Commands matches = FindCommands(context, fragment);
   if (matches.empty())
     throw Common::Error(Code::CommandNotFound, Msg::CommandNotFound);
 
-  const auto exact = std::ranges::find_if(
-      matches, [&](const CommandExecutor* executor) { return NameOf(*executor) == fragment; });
+  const auto exact = std::ranges::find(matches, fragment, &NamedCommand::Name);
   if (exact != matches.end())
-    return PrintCommandHelp(**exact, out);
+    return MakeCommandHelp(*exact->Executor);
 
-  PrintLine(out, Format(Msg::MatchingCommandsHeading, fragment));
-  PrintCommandSummaries(matches, help.Full.IsEnabled(), out);
+  std::u16string text;
+  AppendLine(text, Format(Msg::MatchingCommandsHeading, fragment));
+  AppendCommandSummaries(matches, help.Full.IsEnabled(), text);
+  return text;
 }
 
 class HelpExecutor final : public KLT5CommonExecutor {
@@ -96,10 +108,10 @@ private:
   void Execute(ExecutionContext& context) const override {
     const HelpContext help(context.GetOptions());
     const auto out = context.GetViewFactory().CreateTextView();
-    if (help.Command.IsGiven())
-      PrintSpecificHelp(help, context, *out);
-    else
-      PrintCommandList(context, help.Full.IsEnabled(), *out);
+    // Written at once: a view writes through to the terminal each time, and a list has a hundred
+    // lines.
+    out->Write(help.Command.IsGiven() ? MakeSpecificHelp(help, context)
+                                      : MakeCommandList(context, help.Full.IsEnabled()));
   }
 };
 
