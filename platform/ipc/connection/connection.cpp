@@ -40,6 +40,9 @@ void Connection::Begin(const std::shared_ptr<PendingCall>& call, FrameType type,
     call->SetDrainedCallback([link = Link.get()] { link->Wake(); });
   Calls[++LastCall] = {.Call = call, .Expiry = deadline};
   Link->Send(EncodeFrame(type, LastCall, payload));
+  // The reader learns of the call by its answer, unless it must look at its clocks sooner.
+  if (!NextLook || deadline < *NextLook)
+    Link->Wake();
 }
 
 void Connection::Cancel(PendingCall& call) {
@@ -98,7 +101,23 @@ Deadline Connection::CheckClocks(bool readerBehind) {
     entry->second.Call->PostEnd({.Failure = Error(Code::TimedOut, Msg::IpcTimedOut)});
     entry = Abandon(entry);
   }
-  return Calls.empty() || readerBehind ? next : std::min(next, Watch.Check(*Link, now));
+  if (readerBehind) {
+    // A call that begins now must have the reader read again.
+    NextLook.reset();
+    return next;
+  }
+  if (!Calls.empty()) {
+    next = std::min(next, Watch.Check(*Link, now));
+    NextLook = next;
+    return next;
+  }
+  // Idle, the reader looks again when a call that began now would first need a Ping.
+  const Deadline ping = Watch.GetFirstPingTime(*Link);
+  if (ping > now)
+    NextLook = next = ping;
+  else
+    NextLook.reset();
+  return next;
 }
 
 void Connection::Dispatch(Frame frame) {

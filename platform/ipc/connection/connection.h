@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,8 @@ private:
   CallTable Calls;
   CallId LastCall = NoCall;
   Common::Error Broken;
+  /// When the reader next looks at its clocks unasked; nothing when a call must wake it.
+  std::optional<Deadline> NextLook;
 
   std::atomic<bool> Closing = false;
   std::thread Reader;

@@ -25,4 +25,11 @@ Deadline KeepAlive::Check(Channel& channel, Clock::time_point now) {
   return std::min(*PingTime + Times.Answer, now + Times.Silence);
 }
 
+Clock::time_point KeepAlive::GetFirstPingTime(const Channel& channel) const {
+  const Clock::time_point lastSign = channel.GetLastSignOfLife();
+  if (PingTime && lastSign <= *PingTime)
+    return Clock::time_point::min();
+  return lastSign + Times.Silence;
+}
+
 }  // namespace Ipc

@@ -23,6 +23,10 @@ public:
   /// The verdict counts from the ping, so our own process can be suspended without harm.
   Deadline Check(Channel& channel, Clock::time_point now);
 
+  /// While no call is outstanding: when Check would first have to ping, if a call began now. Before
+  /// that it has nothing to do. It is in the past while a Ping waits for its answer.
+  Clock::time_point GetFirstPingTime(const Channel& channel) const;
+
 private:
   const KeepAliveTimes Times;
   std::optional<Clock::time_point> PingTime;

@@ -26,7 +26,12 @@ Channel::Channel(std::unique_ptr<Stream> stream)
   : Transport(std::move(stream)), WakeEvent(CreateEvent()), ReadBuffer(ReadBufferSize) {}
 
 void Channel::Send(Bytes frames) {
-  {
+  // Waking the reading thread to write costs a switch of threads at each end of a call. While it
+  // waits, or another thread writes, the stream is free.
+  if (std::unique_lock stream(StreamMutex, std::try_to_lock); stream.owns_lock()) {
+    if (WriteAtOnce(frames))
+      return;
+  } else {
     const std::lock_guard lock(QueueMutex);
     Queue.push_back(std::move(frames));
   }
@@ -41,11 +46,15 @@ std::optional<Frame> Channel::Receive(Deadline deadline) {
   for (;;) {
     if (auto frame = Decoder.Feed(Undecoded))
       return frame;
-    // Reading comes first: the last words of a peer that has gone say more than a failed write.
-    const short readEvents = ReadMore();
-    if (readEvents == 0)
-      continue;
-    if (!Wait(static_cast<short>(readEvents | WriteQueued()), deadline))
+    short events = 0;
+    {
+      const std::lock_guard stream(StreamMutex);
+      // Reading comes first: the last words of a peer that has gone say more than a failed write.
+      events = ReadMore();
+      if (events != 0)
+        events = static_cast<short>(events | WriteQueued());
+    }
+    if (events != 0 && !Wait(events, deadline))
       return std::nullopt;
   }
 }
@@ -53,7 +62,11 @@ std::optional<Frame> Channel::Receive(Deadline deadline) {
 void Channel::WaitWithoutReading(Deadline deadline) {
   // The peer's silence is ours: what it has sent waits unread.
   LastSignOfLife = Clock::now();
-  const short events = WriteQueued();
+  short events = 0;
+  {
+    const std::lock_guard stream(StreamMutex);
+    events = WriteQueued();
+  }
   pollfd descriptors[] = {
       {.fd = events != 0 ? Transport->GetDescriptor() : -1, .events = events, .revents = 0},
       {.fd = WakeEvent.Get(), .events = POLLIN, .revents = 0}};
@@ -64,14 +77,51 @@ void Channel::WaitWithoutReading(Deadline deadline) {
 }
 
 bool Channel::Flush(Deadline deadline) {
-  while (const short events = WriteQueued()) {
+  for (;;) {
+    short events = 0;
+    {
+      const std::lock_guard stream(StreamMutex);
+      events = WriteQueued();
+    }
+    if (events == 0)
+      return true;
     if (!WaitUntilReady(Transport->GetDescriptor(), events, deadline))
       return false;
   }
-  return true;
 }
 
-/// Returns the events to wait for, or 0 when everything is written.
+/// On the sending thread, with the stream held. Returns false when it leaves the frames, or the
+/// rest of them, to the reading thread. A failure is left to it too: it reads first, and so tells
+/// a peer that has gone by its last words.
+bool Channel::WriteAtOnce(Bytes& frames) {
+  {
+    const std::lock_guard lock(QueueMutex);
+    if (!Unwritten.empty() || !Queue.empty()) {
+      Queue.push_back(std::move(frames));
+      return false;
+    }
+  }
+  std::size_t done = 0;
+  try {
+    while (done < frames.size()) {
+      const Stream::Transfer written = Transport->Write(ByteView(frames).subspan(done));
+      if (written.Count == 0) {
+        WriteWasBlocked = written.WaitFor != 0;
+        break;
+      }
+      done += written.Count;
+    }
+  } catch (const Common::Error&) {
+    // The reading thread writes the same bytes again, and meets the failure itself.
+  }
+  if (done == frames.size())
+    return true;
+  Writing = std::move(frames);
+  Unwritten = ByteView(Writing).subspan(done);
+  return false;
+}
+
+/// With the stream held. Returns the events to wait for, or 0 when everything is written.
 short Channel::WriteQueued() {
   while (!Unwritten.empty() || TakeNextToWrite()) {
     const Stream::Transfer written = Transport->Write(Unwritten);
@@ -99,7 +149,7 @@ bool Channel::TakeNextToWrite() {
   return !Unwritten.empty();
 }
 
-/// Returns the events to wait for, or 0 when bytes have come.
+/// With the stream held. Returns the events to wait for, or 0 when bytes have come.
 short Channel::ReadMore() {
   const Stream::Transfer read = Transport->Read(ReadBuffer);
   if (read.IsEndOfStream()) {

@@ -15,19 +15,22 @@ namespace Ipc {
 /// Frames in both directions over a stream.
 ///
 /// Any thread may Send and Wake, and neither blocks. The other operations belong to one thread, the
-/// only one that touches the stream: what is queued goes out while that thread is in them.
+/// reading one: it writes what Send could not, while it is in them.
 class Channel {
 public:
   explicit Channel(std::unique_ptr<Stream> stream);
 
-  /// Queues encoded frames. They go out in order, and are never interleaved with others.
+  /// Sends encoded frames. They go out in order, and are never interleaved with others. When
+  /// nothing waits before them and the stream is free, they are written on the caller's thread, and
+  /// the reading thread is not disturbed; what the stream does not take at once, or a failure, is
+  /// left to that thread, which is then woken.
   void Send(Bytes frames);
 
   /// Makes the current or the next Receive return soon.
   void Wake();
 
-  /// The next frame; nothing at the deadline, or after a Send or a Wake. Throws Common::Error when
-  /// the stream has ended, broken or turned out not to hold frames.
+  /// The next frame; nothing at the deadline, or after a Wake, or a Send that left work to it.
+  /// Throws Common::Error when the stream has ended, broken or turned out not to hold frames.
   std::optional<Frame> Receive(Deadline deadline);
 
   /// See FrameDecoder::TakeRepliesInPieces. A piece lasts until the next Receive.
@@ -43,6 +46,7 @@ public:
   Clock::time_point GetLastSignOfLife() const { return LastSignOfLife; }
 
 private:
+  bool WriteAtOnce(Bytes& frames);
   short WriteQueued();
   bool TakeNextToWrite();
   short ReadMore();
@@ -51,6 +55,8 @@ private:
   const std::unique_ptr<Stream> Transport;
   const Common::Descriptor WakeEvent;
 
+  /// Held while the stream is read or written, and over what is being written; never while waiting.
+  std::mutex StreamMutex;
   std::mutex QueueMutex;
   std::deque<Bytes> Queue;
 

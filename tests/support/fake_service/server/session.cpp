@@ -29,28 +29,46 @@ Session::Session(Backend& backend, Ipc::WorkerPool& workers, unsigned number,
     Link(std::in_place, std::move(stream)) {}
 
 void Session::Run(const std::stop_token& stop) {
+  std::optional<std::pair<CallId, Call>> call;
   try {
-    Serve(stop);
+    call = Serve(stop);
   } catch (const Error& error) {
     Common::TraceError(Common::TraceLevel::Debug, error);
   }
-  Close();
+  if (call)
+    AnswerCall(call->first, call->second);
+  else
+    Close();
 }
 
-void Session::Serve(const std::stop_token& stop) {
+/// Gives a call when it has handed the reading on to another thread, for this one to answer: so
+/// that the answer waits for no thread to wake, and a handler may take as long as it likes.
+std::optional<std::pair<CallId, Call>> Session::Serve(const std::stop_token& stop) {
   Common::Event stopped;
   const std::stop_callback onStop(stop, [&] {
     stopped.Set();
     Link->Wake();
   });
   while (!stop.stop_requested() && GetState() == State::Open) {
-    if (const std::optional<Ipc::Frame> frame = Link->Receive(Ipc::Never))
-      Caller ? Dispatch(*frame) : Greet(*frame);
+    const std::optional<Ipc::Frame> frame = Link->Receive(Ipc::Never);
+    if (!frame)
+      continue;
+    if (!Caller) {
+      Greet(*frame);
+    } else if (frame->Type == FrameType::Call) {
+      std::pair<CallId, Call> call{frame->Call,
+                                   StartCall(frame->Call, Ipc::DecodeCall(frame->Payload))};
+      Workers.Post([self = shared_from_this(), stop] { self->Run(stop); });
+      return call;
+    } else {
+      Dispatch(*frame);
+    }
   }
   if (!stop.stop_requested())
     Link->Flush(Ipc::Clock::now() + LingerTime);
   if (GetState() == State::Frozen)
     stopped.Wait();
+  return std::nullopt;
 }
 
 Session::State Session::GetState() {
@@ -73,8 +91,6 @@ void Session::Greet(const Ipc::Frame& frame) {
 
 void Session::Dispatch(const Ipc::Frame& frame) {
   switch (frame.Type) {
-    case FrameType::Call:
-      return StartCall(frame.Call, Ipc::DecodeCall(frame.Payload));
     case FrameType::VersionQuery:
       return AnswerVersionQuery(frame.Call, Ipc::DecodeNumber(frame.Payload));
     case FrameType::Rest:
@@ -97,7 +113,7 @@ void Session::AnswerVersionQuery(CallId id, std::uint32_t componentId) {
   }
 }
 
-void Session::StartCall(CallId id, Ipc::CallMessage message) {
+Call Session::StartCall(CallId id, Ipc::CallMessage message) {
   Call call{.Message = std::move(message), .Caller = *Caller, .Connection = Number};
   call.ReportProgress = [this, id](std::uint32_t percent) {
     Send(FrameType::Progress, id, Ipc::EncodeNumber(percent));
@@ -107,9 +123,7 @@ void Session::StartCall(CallId id, Ipc::CallMessage message) {
     call.Canceled = Calls[id].get_token();
   }
   Owner.OnCall(call);
-  Workers.Post([self = shared_from_this(), id, call = std::move(call)]() mutable {
-    self->AnswerCall(id, call);
-  });
+  return call;
 }
 
 void Session::AnswerCall(CallId id, Call& call) {
@@ -165,9 +179,12 @@ void Session::Send(FrameType type, CallId id, Ipc::ByteView payload, std::option
     fault = Owner.NextFault();
   if (!fault)
     return Link->Send(Ipc::EncodeFrame(type, id, payload));
-  if (fault != Fault::Garble)
-    Current = fault == Fault::Freeze ? State::Frozen : State::Closing;
   Link->Send(Spoil(*fault, type, id, payload));
+  if (fault == Fault::Garble)
+    return;
+  Current = fault == Fault::Freeze ? State::Frozen : State::Closing;
+  // A frame sent from a handler's thread may not have woken the reading one.
+  Link->Wake();
 }
 
 /// Forgets a call, and gives the means to cancel it.

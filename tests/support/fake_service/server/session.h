@@ -3,7 +3,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
+#include <utility>
 
 #include "platform/ipc/connection/worker_pool.h"
 #include "platform/ipc/wire/channel.h"
@@ -18,17 +20,19 @@ public:
           std::unique_ptr<Ipc::Stream> stream, Ipc::Bytes clientCertificate);
 
   /// Serves until the connection ends or `stop` is requested; then cancels the calls and closes.
+  /// Each call is answered on the thread that read it, while another reads on.
   void Run(const std::stop_token& stop);
 
 private:
   enum class State { Open, Closing, Frozen };
 
-  void Serve(const std::stop_token& stop);
+  std::optional<std::pair<Ipc::CallId, Call>> Serve(const std::stop_token& stop);
   State GetState();
   void Greet(const Ipc::Frame& frame);
+  /// Of the frames other than calls.
   void Dispatch(const Ipc::Frame& frame);
   void AnswerVersionQuery(Ipc::CallId id, std::uint32_t componentId);
-  void StartCall(Ipc::CallId id, Ipc::CallMessage message);
+  Call StartCall(Ipc::CallId id, Ipc::CallMessage message);
   void AnswerCall(Ipc::CallId id, Call& call);
   void StartRest(Ipc::CallId id, Ipc::RestMessage message);
   void SendReply(Ipc::CallId id, Ipc::ByteView reply, std::optional<Fault> fault);
