@@ -27,6 +27,10 @@ public:
   /// The whole text between two tags, references and CDATA resolved. Never empty.
   virtual void Text(std::u16string_view /*text*/) {}
 
+  /// The same, in the place of Text, for a text that is ASCII and stands in the document as it is
+  /// written: its bytes, which last as long as the document does. The default widens it for Text.
+  virtual void AsciiText(std::string_view text);
+
   /// Bytes that the binary form holds in the place of a text.
   virtual void RawItem(std::string_view /*bytes*/) {}
 };

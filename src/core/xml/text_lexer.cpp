@@ -79,6 +79,32 @@ bool Is(char byte, unsigned byteClass) {
   return (ByteClasses[static_cast<uint8_t>(byte)] & byteClass) != 0;
 }
 
+/// Where the run of ContentText that starts at `at` ends. Most texts of a packet are short, so the
+/// bytes go one by one before whole blocks are tried.
+size_t SkipContentText(std::string_view document, size_t at) {
+  const size_t firstBlockEnd = std::min(document.size(), at + TextBlock);
+  while (at < firstBlockEnd && Is(document[at], ContentText))
+    ++at;
+  if (at < firstBlockEnd)
+    return at;
+  while (document.size() - at >= TextBlock && IsContentTextBlock(&document[at]))
+    at += TextBlock;
+  while (at < document.size() && Is(document[at], ContentText))
+    ++at;
+  return at;
+}
+
+/// Whether `text` begins with `prefix`; a loop, as names are short.
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size())
+    return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (text[i] != prefix[i])
+      return false;
+  }
+  return true;
+}
+
 bool IsAscii(char byte) {
   return static_cast<uint8_t>(byte) < 0x80;
 }
@@ -177,6 +203,82 @@ void TextLexer::AppendText(std::u16string& out) const {
     U16_APPEND_UNSAFE(units, size, codePoint);
   }
   out.erase(size);
+}
+
+std::optional<std::string_view> TextLexer::TakePlainContent(std::string_view name) {
+  const size_t start = Position;
+  size_t end = SkipContentText(Document, start);
+  // A lone space between two such bytes means itself, whether space is preserved or not.
+  while (end != start && end + 1 < Document.size() && Document[end] == ' ' &&
+         IsContentText(static_cast<uint8_t>(Document[end + 1])))
+    end = SkipContentText(Document, end + 1);
+  Position = end;
+  if (!TakeEndTag(name)) {
+    Position = start;
+    return std::nullopt;
+  }
+  return Document.substr(start, end - start);
+}
+
+bool TextLexer::TakeEndTag(std::string_view name) {
+  const std::string_view rest(Document.data() + Position, Document.size() - Position);
+  if (PendingSpace == Space::Pending || rest.size() < name.size() + 3 || rest[0] != '<' ||
+      rest[1] != '/' || rest[2 + name.size()] != '>' || !StartsWith(rest.substr(2), name))
+    return false;
+  TokenStart = Position;
+  Position += name.size() + 3;
+  // As after the end tag's ">".
+  PendingSpace = Space::None;
+  return true;
+}
+
+std::optional<std::string_view> TextLexer::TakePlainStartTag() {
+  const size_t start = Position;
+  if (PendingSpace == Space::Pending || Document.size() - start < 3 || Document[start] != '<' ||
+      !Is(Document[start + 1], NameStart))
+    return std::nullopt;
+  size_t end = start + 2;
+  while (end < Document.size() && Is(Document[end], NamePart))
+    ++end;
+  if (end == Document.size() || Document[end] != '>')
+    return std::nullopt;
+  TokenStart = start;
+  Position = end + 1;
+  // As after the start tag's ">".
+  PendingSpace = Space::Suppressed;
+  return Document.substr(start + 1, end - start - 1);
+}
+
+std::optional<TextLexer::PlainAttribute> TextLexer::TakePlainAttribute() {
+  size_t at = Position;
+  while (at < Document.size() && Is(Document[at], Whitespace))
+    ++at;
+  const size_t nameStart = at;
+  if (at == Document.size() || !Is(Document[at], NameStart))
+    return std::nullopt;
+  while (++at < Document.size() && Is(Document[at], NamePart)) {
+  }
+  const size_t nameEnd = at;
+  if (Document.size() - at < 3 || Document[at] != '=' ||
+      (Document[at + 1] != '"' && Document[at + 1] != '\''))
+    return std::nullopt;
+  const char quote = Document[at + 1];
+  const unsigned valueClass = quote == '"' ? DoubleQuotedText : SingleQuotedText;
+  const size_t valueStart = at + 2;
+  at = valueStart;
+  while (at < Document.size() &&
+         (Is(Document[at], valueClass) ||
+          (Document[at] == ' ' && at != valueStart && Is(Document[at - 1], valueClass) &&
+           at + 1 < Document.size() && Is(Document[at + 1], valueClass))))
+    ++at;
+  if (at == Document.size() || Document[at] != quote)
+    return std::nullopt;
+  TokenStart = nameStart;
+  Position = at + 1;
+  // As after the closing quote.
+  PendingSpace = Space::Suppressed;
+  return PlainAttribute{.Name = Document.substr(nameStart, nameEnd - nameStart),
+                        .Value = Document.substr(valueStart, at - valueStart)};
 }
 
 Token TextLexer::NextInContent() {
@@ -309,8 +411,11 @@ bool TextLexer::ReadName() {
   if (!At(NameStart))
     return false;
   const size_t start = Position;
-  SkipAll(NamePart);
-  Lexeme = {Document.data() + start, Position - start};
+  size_t end = start + 1;
+  while (end < Document.size() && Is(Document[end], NamePart))
+    ++end;
+  Position = end;
+  Lexeme = {Document.data() + start, end - start};
   return true;
 }
 
@@ -361,11 +466,8 @@ inline bool TextLexer::Skip(std::string_view expected) {
 inline bool TextLexer::SkipAll(unsigned byteClass) {
   const size_t start = Position;
   size_t end = start;
-  // Text is most of a document, in long runs: whole blocks of it go first.
-  if (byteClass & ContentText) {
-    while (Document.size() - end >= TextBlock && IsContentTextBlock(&Document[end]))
-      end += TextBlock;
-  }
+  if (byteClass & ContentText)
+    end = SkipContentText(Document, end);
   while (end < Document.size() && Is(Document[end], byteClass))
     ++end;
   Position = end;

@@ -1,6 +1,7 @@
 #include "enterprise/common/xml/packet_outline.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <numeric>
 #include <utility>
@@ -27,8 +28,7 @@ public:
   }
 
   void Text(std::u16string_view text) override {
-    const bool followsChild = Open.back() != Elements.size() - 1;
-    if (followsChild)
+    if (FollowsChild())
       return;
     Element& element = Elements.back();
     element.ValueSize = text.size();
@@ -43,6 +43,16 @@ public:
     }
   }
 
+  void AsciiText(std::string_view text) override {
+    if (FollowsChild())
+      return;
+    Element& element = Elements.back();
+    element.ValueSize = text.size();
+    element.NarrowOffset = Outline.NarrowTexts.size();
+    Outline.NarrowTexts.append(text);
+    Outline.NarrowTexts += '\0';
+  }
+
   void EndElement() override {
     Elements[Open.back()].End = Elements.size();
     Open.pop_back();
@@ -53,15 +63,27 @@ private:
     return std::accumulate(text.begin(), text.end(), u'\0', std::bit_or<>()) <= 0xFF;
   }
 
+  bool FollowsChild() const { return Open.back() != Elements.size() - 1; }
+
+  /// A packet has few names, each many times: one seen lately is found without the search.
   std::string_view Intern(std::string_view name) {
+    const auto byte = [](char c) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(c));
+    };
+    std::string_view& recent =
+        Recent[(name.size() * 7 + byte(name.front()) + byte(name.back()) * 3) % Recent.size()];
+    if (recent.size() == name.size() && std::equal(name.begin(), name.end(), recent.begin()))
+      return recent;
     const auto known = Outline.Names.find(name);
-    return known != Outline.Names.end() ? *known : *Outline.Names.emplace(name).first;
+    recent = known != Outline.Names.end() ? *known : *Outline.Names.emplace(name).first;
+    return recent;
   }
 
   PacketOutline& Outline;
   std::vector<Element>& Elements;
   std::vector<std::size_t> Open;
   bool HasVersion = false;
+  std::array<std::string_view, 64> Recent;
 };
 
 namespace {
