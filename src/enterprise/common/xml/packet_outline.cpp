@@ -1,14 +1,14 @@
 #include "enterprise/common/xml/packet_outline.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
 #include <utility>
 
-#include "core/common/text_conversion.h"
 #include "core/xml/reader.h"
 #include "enterprise/common/xml/packet_format.h"
+#include "enterprise/common/xml/terminated_copy.h"
 
 namespace Serialization {
 
@@ -16,15 +16,20 @@ class PacketOutline::Builder final : public Xml::xml_reader_interface {
 public:
   explicit Builder(PacketOutline& outline) : Outline(outline), Elements(outline.Elements) {}
 
+  // Names are views into the packet that is read. Until its end tag, an
+  // element's End holds the number of the element around it, so that no stack is needed.
+
   void StartElement(std::string_view name) override {
-    Open.push_back(Elements.size());
-    Elements.push_back({.Name = Intern(name)});
+    Elements.push_back({.Name = name, .End = Open});
+    Open = Elements.size() - 1;
     HasVersion = false;
   }
 
   void Attribute(std::string_view name, std::u16string_view value) override {
-    if (name == PacketFormat::VersionAttribute && !std::exchange(HasVersion, true))
-      Elements.back().Version = std::strtoull(Common::Narrow(value).c_str(), nullptr, 10);
+    if (name == PacketFormat::VersionAttribute && !std::exchange(HasVersion, true)) {
+      Elements.back().Version = WithTerminatedCopy(
+          value, [](const char* digits) { return std::strtoull(digits, nullptr, 10); });
+    }
   }
 
   void Text(std::u16string_view text) override {
@@ -34,7 +39,7 @@ public:
     element.ValueSize = text.size();
     element.NarrowOffset = Outline.NarrowTexts.size();
     // Narrowed in place: a text can be large.
-    Outline.NarrowTexts.resize(element.NarrowOffset + text.size() + 1);
+    Outline.NarrowTexts.resize(element.NarrowOffset + text.size());
     std::ranges::transform(text, Outline.NarrowTexts.begin() + element.NarrowOffset,
                            [](char16_t unit) { return static_cast<char>(unit); });
     if (!IsLatin1(text)) {
@@ -43,19 +48,18 @@ public:
     }
   }
 
+  /// The text is a view into the packet that is read, and is kept so.
   void AsciiText(std::string_view text) override {
     if (FollowsChild())
       return;
     Element& element = Elements.back();
     element.ValueSize = text.size();
-    element.NarrowOffset = Outline.NarrowTexts.size();
-    Outline.NarrowTexts.append(text);
-    Outline.NarrowTexts += '\0';
+    element.NarrowOffset = static_cast<std::size_t>(text.data() - Outline.Source.data()) | InPacket;
   }
 
   void EndElement() override {
-    Elements[Open.back()].End = Elements.size();
-    Open.pop_back();
+    Element& element = Elements[Open];
+    Open = std::exchange(element.End, Elements.size());
   }
 
 private:
@@ -63,54 +67,51 @@ private:
     return std::accumulate(text.begin(), text.end(), u'\0', std::bit_or<>()) <= 0xFF;
   }
 
-  bool FollowsChild() const { return Open.back() != Elements.size() - 1; }
-
-  /// A packet has few names, each many times: one seen lately is found without the search.
-  std::string_view Intern(std::string_view name) {
-    const auto byte = [](char c) {
-      return static_cast<std::size_t>(static_cast<unsigned char>(c));
-    };
-    std::string_view& recent =
-        Recent[(name.size() * 7 + byte(name.front()) + byte(name.back()) * 3) % Recent.size()];
-    if (recent.size() == name.size() && std::equal(name.begin(), name.end(), recent.begin()))
-      return recent;
-    const auto known = Outline.Names.find(name);
-    recent = known != Outline.Names.end() ? *known : *Outline.Names.emplace(name).first;
-    return recent;
-  }
+  bool FollowsChild() const { return Open != Elements.size() - 1; }
 
   PacketOutline& Outline;
   std::vector<Element>& Elements;
-  std::vector<std::size_t> Open;
+  /// The innermost element whose end tag has not come.
+  std::size_t Open = 0;
   bool HasVersion = false;
-  std::array<std::string_view, 64> Recent;
 };
 
 namespace {
 
-constexpr std::size_t MaxKeptNames = 256;
+/// Even the smallest element, "<a></a>", takes so many bytes.
+constexpr std::size_t MinElementSize = 7;
+/// Most elements of a packet take more: so many bytes are allowed for each when reserving room.
+constexpr std::size_t UsualElementSize = 24;
 
 }  // namespace
 
-PacketOutline::PacketOutline(std::string_view packet) {
-  Parse(packet);
+PacketOutline::PacketOutline(std::string_view packet, Bytes bytes) {
+  Parse(packet, bytes);
 }
 
-void PacketOutline::Parse(std::string_view packet) {
+void PacketOutline::Parse(std::string_view packet, Bytes bytes) {
+  static_assert(UsualElementSize >= MinElementSize);
   Elements.clear();
-  // The names of one packet serve the next, which mostly has the same; but not without end.
-  if (Names.size() > MaxKeptNames)
-    Names.clear();
-  NarrowTexts.resize(1);
+  Elements.reserve(packet.size() / UsualElementSize);
+  NarrowTexts.clear();
   WideTexts.resize(1);
-  NarrowTexts.reserve(packet.size());
+  if (bytes == Bytes::Copied) {
+    Copy.assign(packet);
+    Source = Copy;
+  } else {
+    Copy.clear();
+    Source = packet;
+  }
   Builder builder(*this);
-  if (!Xml::ReadDocument(packet, builder))
+  if (!Xml::ReadDocument(Source, builder))
     Elements.clear();
 }
 
 ElementValue PacketOutline::ValueOf(const Element& element) const {
-  return {{&NarrowTexts[element.NarrowOffset], element.ValueSize},
+  const char* const narrow = (element.NarrowOffset & InPacket) != 0
+                                 ? Source.data() + (element.NarrowOffset & ~InPacket)
+                                 : NarrowTexts.data() + element.NarrowOffset;
+  return {{narrow, element.ValueSize},
           {&WideTexts[element.WideOffset], element.WideOffset != 0 ? element.ValueSize : 0}};
 }
 
