@@ -18,6 +18,11 @@ constexpr int FieldCount = 11;
 constexpr std::array<std::uint8_t, 16> ByteOffsets = {0,  2,  4,  6,  9,  11, 14, 16,
                                                       19, 21, 24, 26, 28, 30, 32, 34};
 
+/// Where Shape has its dashes.
+constexpr std::array<std::uint8_t, 4> DashOffsets = {8, 13, 18, 23};
+static_assert(std::ranges::count(Shape, '-') == std::ssize(DashOffsets) &&
+              std::ranges::all_of(DashOffsets, [](std::size_t at) { return Shape[at] == '-'; }));
+
 /// The value of each hexadecimal digit, in either case; NotHex for any other byte.
 constexpr std::uint8_t NotHex = 0xFF;
 constexpr std::array<std::uint8_t, 256> HexValues = [] {
@@ -37,10 +42,9 @@ constexpr std::array<std::uint8_t, 256> HexValues = [] {
 std::optional<Guid> ReadShaped(std::string_view text) {
   if (text.size() < Shape.size())
     return std::nullopt;
-  for (std::size_t at = 0; at < Shape.size(); ++at) {
-    if (Shape[at] == '-' && text[at] != '-')
-      return std::nullopt;
-  }
+  if (text[DashOffsets[0]] != '-' || text[DashOffsets[1]] != '-' || text[DashOffsets[2]] != '-' ||
+      text[DashOffsets[3]] != '-')
+    return std::nullopt;
   std::array<std::uint8_t, 16> bytes{};
   unsigned digits = 0;  // all that were read, or'ed: above 0xF if one was no digit
   for (std::size_t i = 0; i < bytes.size(); ++i) {

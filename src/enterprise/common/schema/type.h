@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 
@@ -66,8 +67,26 @@ protected:
 template <typename T>
 inline constexpr std::type_identity<T> Of{};
 
-/// Fills a new value, and tells whether to keep it.
-using Filler = std::function<bool(void* value)>;
+/// Fills a new value, and tells whether to keep it. It refers to the function that it is made of,
+/// without a copy or an allocation, and so lasts no longer than that: it is made for one call.
+class Filler {
+public:
+  template <typename Fill>
+  requires(!std::is_same_v<std::remove_cvref_t<Fill>, Filler> &&
+           std::is_invocable_r_v<bool, Fill&, void*>)
+      // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): the constraint excludes a Filler.
+      Filler(Fill&& fill)  // NOLINT(google-explicit-constructor): a lambda passes as it is.
+    : Function(const_cast<void*>(static_cast<const void*>(std::addressof(fill)))),
+      Call([](void* function, void* value) -> bool {
+        return (*static_cast<std::remove_reference_t<Fill>*>(function))(value);
+      }) {}
+
+  bool operator()(void* value) const { return Call(Function, value); }
+
+private:
+  void* Function;
+  bool (*Call)(void* function, void* value);
+};
 
 /// A value to read into. For a record, that is one without a tree.
 template <typename T>
