@@ -13,6 +13,11 @@ void xml_reader_interface::AsciiText(std::string_view text) {
   Text(wide);
 }
 
+void xml_reader_interface::AsciiAttribute(std::string_view name, std::string_view value) {
+  const std::u16string wide(value.begin(), value.end());
+  Attribute(name, wide);
+}
+
 ReadResult ReadDocument(std::string_view document, xml_reader_interface& target) {
   if (document.starts_with(BinaryMagic))
     return {.Succeeded = ReadBinaryDocument(document.substr(BinaryMagic.size()), target)};

@@ -24,6 +24,10 @@ public:
   /// Follows StartElement. Only the binary form can repeat a name; its first value counts.
   virtual void Attribute(std::string_view /*name*/, std::u16string_view /*value*/) {}
 
+  /// The same, in the place of Attribute, for a value that is ASCII and stands in the document as
+  /// it is written. The default widens it for Attribute.
+  virtual void AsciiAttribute(std::string_view name, std::string_view value);
+
   /// The whole text between two tags, references and CDATA resolved. Never empty.
   virtual void Text(std::u16string_view /*text*/) {}
 

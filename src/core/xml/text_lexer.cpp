@@ -81,8 +81,18 @@ bool Is(char byte, unsigned byteClass) {
 
 /// Where the run of ContentText that starts at `at` ends. Most texts of a packet are short, so the
 /// bytes go one by one before whole blocks are tried.
-size_t SkipContentText(std::string_view document, size_t at) {
+[[gnu::always_inline]] inline size_t SkipContentText(std::string_view document, size_t at) {
   const size_t firstBlockEnd = std::min(document.size(), at + TextBlock);
+  for (; firstBlockEnd - at >= 4; at += 4) {
+    if (!Is(document[at], ContentText))
+      return at;
+    if (!Is(document[at + 1], ContentText))
+      return at + 1;
+    if (!Is(document[at + 2], ContentText))
+      return at + 2;
+    if (!Is(document[at + 3], ContentText))
+      return at + 3;
+  }
   while (at < firstBlockEnd && Is(document[at], ContentText))
     ++at;
   if (at < firstBlockEnd)
@@ -94,12 +104,35 @@ size_t SkipContentText(std::string_view document, size_t at) {
   return at;
 }
 
-/// Whether `text` begins with `prefix`; a loop, as names are short.
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size())
+/// Where the run of NamePart that starts at `at` ends. Four bytes are tested for each test of the
+/// size.
+[[gnu::always_inline]] inline size_t SkipNameParts(std::string_view document, size_t at) {
+  for (; document.size() - at >= 4; at += 4) {
+    if (!Is(document[at], NamePart))
+      return at;
+    if (!Is(document[at + 1], NamePart))
+      return at + 1;
+    if (!Is(document[at + 2], NamePart))
+      return at + 2;
+    if (!Is(document[at + 3], NamePart))
+      return at + 3;
+  }
+  while (at < document.size() && Is(document[at], NamePart))
+    ++at;
+  return at;
+}
+
+/// Whether "</name>" stands at `at`, exactly so.
+[[gnu::always_inline]] inline bool IsEndTagAt(std::string_view document, size_t at,
+                                              std::string_view name) {
+  const size_t size = name.size();
+  if (document.size() - at < size + 3 || document[at] != '<' || document[at + 1] != '/' ||
+      document[at + 2 + size] != '>')
     return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (text[i] != prefix[i])
+  const char* const here = document.data() + at + 2;
+  const char* const there = name.data();
+  for (size_t i = 0; i < size; ++i) {
+    if (here[i] != there[i])
       return false;
   }
   return true;
@@ -221,15 +254,56 @@ std::optional<std::string_view> TextLexer::TakePlainContent(std::string_view nam
 }
 
 bool TextLexer::TakeEndTag(std::string_view name) {
-  const std::string_view rest(Document.data() + Position, Document.size() - Position);
-  if (PendingSpace == Space::Pending || rest.size() < name.size() + 3 || rest[0] != '<' ||
-      rest[1] != '/' || rest[2 + name.size()] != '>' || !StartsWith(rest.substr(2), name))
+  if (PendingSpace == Space::Pending || !IsEndTagAt(Document, Position, name))
     return false;
   TokenStart = Position;
   Position += name.size() + 3;
   // As after the end tag's ">".
   PendingSpace = Space::None;
   return true;
+}
+
+TextLexer::PlainMarkup TextLexer::TakePlainMarkup(std::string_view name) {
+  // Local, since a store through a char may change any member.
+  const std::string_view document = Document;
+  const size_t start = Position;
+  if (PendingSpace == Space::Pending || document.size() - start < 3 || document[start] != '<')
+    return {};
+  if (document[start + 1] == '/') {
+    if (!IsEndTagAt(document, start, name))
+      return {};
+    TokenStart = start;
+    Position = start + name.size() + 3;
+    PendingSpace = Space::None;
+    return {.What = PlainMarkup::EndTag};
+  }
+  if (!Is(document[start + 1], NameStart))
+    return {};
+  const size_t nameEnd = SkipNameParts(document, start + 2);
+  if (nameEnd == document.size() || document[nameEnd] != '>')
+    return {};
+  const std::string_view child = document.substr(start + 1, nameEnd - start - 1);
+
+  // The content, if it is a plain text and the end tag follows.
+  const size_t textStart = nameEnd + 1;
+  size_t textEnd = SkipContentText(document, textStart);
+  // A lone space between two such bytes means itself, whether space is preserved or not.
+  while (textEnd != textStart && textEnd + 1 < document.size() && document[textEnd] == ' ' &&
+         IsContentText(static_cast<uint8_t>(document[textEnd + 1])))
+    textEnd = SkipContentText(document, textEnd + 1);
+  TokenStart = start;
+  if (IsEndTagAt(document, textEnd, child)) {
+    Position = textEnd + child.size() + 3;
+    // As after the end tag's ">".
+    PendingSpace = Space::None;
+    return {.What = PlainMarkup::Leaf,
+            .Child = child,
+            .Text = document.substr(textStart, textEnd - textStart)};
+  }
+  // As after the start tag's ">".
+  Position = textStart;
+  PendingSpace = Space::Suppressed;
+  return {.What = PlainMarkup::StartTag, .Child = child};
 }
 
 std::optional<std::string_view> TextLexer::TakePlainStartTag() {
@@ -250,35 +324,35 @@ std::optional<std::string_view> TextLexer::TakePlainStartTag() {
 }
 
 std::optional<TextLexer::PlainAttribute> TextLexer::TakePlainAttribute() {
+  const std::string_view document = Document;
   size_t at = Position;
-  while (at < Document.size() && Is(Document[at], Whitespace))
+  while (at < document.size() && Is(document[at], Whitespace))
     ++at;
   const size_t nameStart = at;
-  if (at == Document.size() || !Is(Document[at], NameStart))
+  if (at == document.size() || !Is(document[at], NameStart))
     return std::nullopt;
-  while (++at < Document.size() && Is(Document[at], NamePart)) {
-  }
+  at = SkipNameParts(document, at + 1);
   const size_t nameEnd = at;
-  if (Document.size() - at < 3 || Document[at] != '=' ||
-      (Document[at + 1] != '"' && Document[at + 1] != '\''))
+  if (document.size() - at < 3 || document[at] != '=' ||
+      (document[at + 1] != '"' && document[at + 1] != '\''))
     return std::nullopt;
-  const char quote = Document[at + 1];
+  const char quote = document[at + 1];
   const unsigned valueClass = quote == '"' ? DoubleQuotedText : SingleQuotedText;
   const size_t valueStart = at + 2;
   at = valueStart;
-  while (at < Document.size() &&
-         (Is(Document[at], valueClass) ||
-          (Document[at] == ' ' && at != valueStart && Is(Document[at - 1], valueClass) &&
-           at + 1 < Document.size() && Is(Document[at + 1], valueClass))))
+  while (at < document.size() &&
+         (Is(document[at], valueClass) ||
+          (document[at] == ' ' && at != valueStart && Is(document[at - 1], valueClass) &&
+           at + 1 < document.size() && Is(document[at + 1], valueClass))))
     ++at;
-  if (at == Document.size() || Document[at] != quote)
+  if (at == document.size() || document[at] != quote)
     return std::nullopt;
   TokenStart = nameStart;
   Position = at + 1;
   // As after the closing quote.
   PendingSpace = Space::Suppressed;
-  return PlainAttribute{.Name = Document.substr(nameStart, nameEnd - nameStart),
-                        .Value = Document.substr(valueStart, at - valueStart)};
+  return PlainAttribute{.Name = document.substr(nameStart, nameEnd - nameStart),
+                        .Value = document.substr(valueStart, at - valueStart)};
 }
 
 Token TextLexer::NextInContent() {

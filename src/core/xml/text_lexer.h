@@ -50,6 +50,23 @@ public:
   /// The same for a start tag "<name>" without attributes or space; returns the name.
   std::optional<std::string_view> TakePlainStartTag();
 
+  /// What TakePlainMarkup took.
+  struct PlainMarkup {
+    enum Kind {
+      None,      ///< nothing: what stands next is not so plain
+      EndTag,    ///< "</name>" of the element whose content is read
+      StartTag,  ///< "<child>" without attributes or space; the lexer stands after its ">"
+      Leaf,      ///< "<child>text</child>", the text as TakePlainContent takes it
+    };
+    Kind What = None;
+    std::string_view Child;
+    std::string_view Text;
+  };
+  /// In the content of `name`, where no space is pending: all that TakeEndTag(name), and else
+  /// TakePlainStartTag and TakePlainContent would take, in one step. After a Leaf, Offset is where
+  /// its start tag begins.
+  PlainMarkup TakePlainMarkup(std::string_view name);
+
   struct PlainAttribute {
     std::string_view Name;
     std::string_view Value;

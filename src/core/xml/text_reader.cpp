@@ -101,9 +101,8 @@ private:
     while (const std::optional<TextLexer::PlainAttribute> plain = Lexer.TakePlainAttribute()) {
       if (!Seen.Insert(plain->Name))
         return false;
-      Buffer.resize(plain->Value.size());
-      std::ranges::copy(plain->Value, Buffer.begin());
-      TakeAttribute(plain->Name, Buffer, preserves);
+      preserves = preserves || (plain->Name == "xml:space" && plain->Value == "preserve");
+      Target.AsciiAttribute(plain->Name, plain->Value);
     }
     Advance();
     while (Current == Token::AttributeName) {
@@ -125,12 +124,24 @@ private:
   bool ParseContent(std::string_view name, size_t depth, bool preserves) {
     while (true) {
       Lexer.PreserveSpace(preserves);
-      if (Lexer.TakeEndTag(name))
-        return true;
-      if (const std::optional<std::string_view> child = Lexer.TakePlainStartTag()) {
-        if (!Open(*child, depth + 1) || !ParseBody(*child, depth + 1, preserves))
-          return false;
-        continue;
+      const TextLexer::PlainMarkup plain = Lexer.TakePlainMarkup(name);
+      switch (plain.What) {
+        case TextLexer::PlainMarkup::EndTag:
+          return true;
+        case TextLexer::PlainMarkup::Leaf:
+          if (!Open(plain.Child, depth + 1))
+            return false;
+          if (!plain.Text.empty())
+            Target.AsciiText(plain.Text);
+          Target.EndElement();
+          continue;
+        case TextLexer::PlainMarkup::StartTag:
+          if (!Open(plain.Child, depth + 1) || !ParseContent(plain.Child, depth + 1, preserves))
+            return false;
+          Target.EndElement();
+          continue;
+        case TextLexer::PlainMarkup::None:
+          break;
       }
       Advance();
       if (const std::u16string_view text = GatherText(); !text.empty())

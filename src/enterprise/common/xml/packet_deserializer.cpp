@@ -3,6 +3,7 @@
 #include <clocale>
 #include <concepts>
 #include <cstdlib>
+#include <optional>
 
 #include "core/common/base64.h"
 #include "core/common/error_bytes.h"
@@ -21,8 +22,30 @@ using Common::Error;
 constexpr std::string_view NoDataText = "SERIALIZER_ERROR_NO_DATA";
 
 /// Numbers are read as leniently as the C library does, and cut to the target's width.
+/// So many decimal digits hold a number below 2^63, which either function of the C library reads
+/// as the same value.
+constexpr std::size_t SafeDigits = 18;
+
+/// The value of a text of no more than SafeDigits decimal digits, as the C library reads it.
+std::optional<std::uint64_t> ReadPlainDigits(std::string_view text) {
+  if (text.empty() || text.size() > SafeDigits)
+    return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
 template <std::integral Integer>
 void Convert(const ElementValue& text, Integer& target) {
+  // Most numbers are so written, and read quicker than through the C library.
+  if (const std::optional<std::uint64_t> plain = ReadPlainDigits(text.Narrow)) {
+    target = static_cast<Integer>(*plain);
+    return;
+  }
   target = WithTerminatedCopy(text.Narrow, [](const char* digits) {
     if constexpr (std::is_signed_v<Integer>)
       return static_cast<Integer>(std::strtoll(digits, nullptr, 10));

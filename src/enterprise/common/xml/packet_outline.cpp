@@ -26,10 +26,11 @@ public:
   }
 
   void Attribute(std::string_view name, std::u16string_view value) override {
-    if (name == PacketFormat::VersionAttribute && !std::exchange(HasVersion, true)) {
-      Elements.back().Version = WithTerminatedCopy(
-          value, [](const char* digits) { return std::strtoull(digits, nullptr, 10); });
-    }
+    TakeAttribute(name, value);
+  }
+
+  void AsciiAttribute(std::string_view name, std::string_view value) override {
+    TakeAttribute(name, value);
   }
 
   void Text(std::u16string_view text) override {
@@ -63,6 +64,14 @@ public:
   }
 
 private:
+  template <class Char>
+  void TakeAttribute(std::string_view name, std::basic_string_view<Char> value) {
+    if (name == PacketFormat::VersionAttribute && !std::exchange(HasVersion, true)) {
+      Elements.back().Version = WithTerminatedCopy(
+          value, [](const char* digits) { return std::strtoull(digits, nullptr, 10); });
+    }
+  }
+
   static bool IsLatin1(std::u16string_view text) {
     return std::accumulate(text.begin(), text.end(), u'\0', std::bit_or<>()) <= 0xFF;
   }
