@@ -18,6 +18,13 @@ void xml_reader_interface::AsciiAttribute(std::string_view name, std::string_vie
   Attribute(name, wide);
 }
 
+void xml_reader_interface::AsciiLeaf(std::string_view name, std::string_view text) {
+  StartElement(name);
+  if (!text.empty())
+    AsciiText(text);
+  EndElement();
+}
+
 ReadResult ReadDocument(std::string_view document, xml_reader_interface& target) {
   if (document.starts_with(BinaryMagic))
     return {.Succeeded = ReadBinaryDocument(document.substr(BinaryMagic.size()), target)};

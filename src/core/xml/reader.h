@@ -35,6 +35,10 @@ public:
   /// written: its bytes, which last as long as the document does. The default widens it for Text.
   virtual void AsciiText(std::string_view text);
 
+  /// In the place of StartElement, AsciiText and EndElement, for an element that has no attributes
+  /// and holds no more than such a text, which may be empty. The default makes those calls.
+  virtual void AsciiLeaf(std::string_view name, std::string_view text);
+
   /// Bytes that the binary form holds in the place of a text.
   virtual void RawItem(std::string_view /*bytes*/) {}
 };

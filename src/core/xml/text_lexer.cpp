@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -104,6 +107,15 @@ bool Is(char byte, unsigned byteClass) {
   return at;
 }
 
+/// Eight bytes, the first in the lowest byte of the word.
+uint64_t LoadWord(const char* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big)
+    word = __builtin_bswap64(word);
+  return word;
+}
+
 /// Where the run of NamePart that starts at `at` ends. Four bytes are tested for each test of the
 /// size.
 [[gnu::always_inline]] inline size_t SkipNameParts(std::string_view document, size_t at) {
@@ -131,6 +143,20 @@ bool Is(char byte, unsigned byteClass) {
     return false;
   const char* const here = document.data() + at + 2;
   const char* const there = name.data();
+  // A name that lies before it in the document, as that of a start tag does, is compared a word at
+  // a time where the document goes on far enough.
+  constexpr size_t WordSize = sizeof(uint64_t);
+  const std::less_equal<const char*> atMost;
+  if (size != 0 && document.size() - (at + 2) >= size + WordSize &&
+      atMost(document.data(), there) && atMost(there, here)) {
+    size_t i = 0;
+    for (; size - i > WordSize; i += WordSize) {
+      if (LoadWord(here + i) != LoadWord(there + i))
+        return false;
+    }
+    const uint64_t kept = ~uint64_t{0} >> (8 * (WordSize - (size - i)));
+    return ((LoadWord(here + i) ^ LoadWord(there + i)) & kept) == 0;
+  }
   for (size_t i = 0; i < size; ++i) {
     if (here[i] != there[i])
       return false;
@@ -304,23 +330,6 @@ TextLexer::PlainMarkup TextLexer::TakePlainMarkup(std::string_view name) {
   Position = textStart;
   PendingSpace = Space::Suppressed;
   return {.What = PlainMarkup::StartTag, .Child = child};
-}
-
-std::optional<std::string_view> TextLexer::TakePlainStartTag() {
-  const size_t start = Position;
-  if (PendingSpace == Space::Pending || Document.size() - start < 3 || Document[start] != '<' ||
-      !Is(Document[start + 1], NameStart))
-    return std::nullopt;
-  size_t end = start + 2;
-  while (end < Document.size() && Is(Document[end], NamePart))
-    ++end;
-  if (end == Document.size() || Document[end] != '>')
-    return std::nullopt;
-  TokenStart = start;
-  Position = end + 1;
-  // As after the start tag's ">".
-  PendingSpace = Space::Suppressed;
-  return Document.substr(start + 1, end - start - 1);
 }
 
 std::optional<TextLexer::PlainAttribute> TextLexer::TakePlainAttribute() {

@@ -47,8 +47,6 @@ public:
 
   /// In content, where no space is pending: takes "</name>" if it stands next, exactly so.
   bool TakeEndTag(std::string_view name);
-  /// The same for a start tag "<name>" without attributes or space; returns the name.
-  std::optional<std::string_view> TakePlainStartTag();
 
   /// What TakePlainMarkup took.
   struct PlainMarkup {
@@ -62,9 +60,9 @@ public:
     std::string_view Child;
     std::string_view Text;
   };
-  /// In the content of `name`, where no space is pending: all that TakeEndTag(name), and else
-  /// TakePlainStartTag and TakePlainContent would take, in one step. After a Leaf, Offset is where
-  /// its start tag begins.
+  /// In the content of `name`, where no space is pending: what TakeEndTag(name) would take, or
+  /// else a start tag without attributes or space, and after it what TakePlainContent would take,
+  /// in one step. After a StartTag or a Leaf, Offset is where the start tag begins.
   PlainMarkup TakePlainMarkup(std::string_view name);
 
   struct PlainAttribute {

@@ -129,11 +129,9 @@ private:
         case TextLexer::PlainMarkup::EndTag:
           return true;
         case TextLexer::PlainMarkup::Leaf:
-          if (!Open(plain.Child, depth + 1))
+          if (depth + 1 > MaxDepth)
             return false;
-          if (!plain.Text.empty())
-            Target.AsciiText(plain.Text);
-          Target.EndElement();
+          Target.AsciiLeaf(plain.Child, plain.Text);
           continue;
         case TextLexer::PlainMarkup::StartTag:
           if (!Open(plain.Child, depth + 1) || !ParseContent(plain.Child, depth + 1, preserves))

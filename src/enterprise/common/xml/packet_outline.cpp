@@ -55,7 +55,14 @@ public:
       return;
     Element& element = Elements.back();
     element.ValueSize = text.size();
-    element.NarrowOffset = static_cast<std::size_t>(text.data() - Outline.Source.data()) | InPacket;
+    element.NarrowOffset = OffsetOf(text) | InPacket;
+  }
+
+  void AsciiLeaf(std::string_view name, std::string_view text) override {
+    Elements.push_back({.Name = name,
+                        .End = Elements.size() + 1,
+                        .ValueSize = text.size(),
+                        .NarrowOffset = text.empty() ? 0 : OffsetOf(text) | InPacket});
   }
 
   void EndElement() override {
@@ -74,6 +81,10 @@ private:
 
   static bool IsLatin1(std::u16string_view text) {
     return std::accumulate(text.begin(), text.end(), u'\0', std::bit_or<>()) <= 0xFF;
+  }
+
+  std::size_t OffsetOf(std::string_view text) const {
+    return static_cast<std::size_t>(text.data() - Outline.Source.data());
   }
 
   bool FollowsChild() const { return Open != Elements.size() - 1; }
