@@ -42,14 +42,23 @@ TEST(TextReader, ReadsPlainMarkupAndWhatAlmostIsAlike) {
        "a(xml:space=preserve)[|b[x y]| |c[ z]|]"},
       {"<a b=\"1\"c='2' d = \"3\" e=\" x  y \" f='\"' g=\"'\"/>",
        "a(b=1)(c=2)(d=3)(e=x y)(f=\")(g=')[]"},
+      // End tags are compared a word at a time where the document goes on far enough.
+      {"<a><abcdefghijklmnopq>x</abcdefghijklmnopq><abcdefgh></abcdefgh><b>y</b></a>",
+       "a[|abcdefghijklmnopq[x]||abcdefgh[]||b[y]|]"},
   };
   for (const auto& [document, tree] : cases)
     EXPECT_EQ(Parsed(document), tree) << document;
 
   const std::tuple<std::string_view, uint32_t, uint32_t> broken[] = {
-      {"<a><b>x</c></a>", 1, 8},          {"<a><b>x</bc></a>", 1, 8},
-      {"<a><bc>x</b></a>", 1, 9},         {"<a><b>x</b></a><c/>", 1, 16},
-      {"<a><b c='1' c='2'/></a>", 1, 13}, {"<a><b c='1'c='<'/></a>", 1, 12},
+      {"<a><b>x</c></a>", 1, 8},
+      {"<a><b>x</bc></a>", 1, 8},
+      {"<a><bc>x</b></a>", 1, 9},
+      {"<a><b>x</b></a><c/>", 1, 16},
+      {"<a><b c='1' c='2'/></a>", 1, 13},
+      {"<a><b c='1'c='<'/></a>", 1, 12},
+      {"<r><abcdefghijk>x</abcdefghijl><p>0123456789</p></r>", 1, 18},
+      {"<r><abcdefghijklmnopq>x</abcdefghijklmnopr><p>0123456789</p></r>", 1, 24},
+      {"<r><abcdefghijk>x</abcdefghijl></r>", 1, 18},
   };
   for (const auto& [document, line, column] : broken) {
     const ParsedDocument parsed = ParseDocument(document);
