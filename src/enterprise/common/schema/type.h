@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -67,25 +68,31 @@ protected:
 template <typename T>
 inline constexpr std::type_identity<T> Of{};
 
-/// Fills a new value, and tells whether to keep it. It refers to the function that it is made of,
-/// without a copy or an allocation, and so lasts no longer than that: it is made for one call.
+/// Fills a new value, and tells whether to keep it. Unlike a std::function it never allocates: it
+/// holds a function of a few references, as a lambda that captures them is, in place.
 class Filler {
 public:
   template <typename Fill>
   requires(!std::is_same_v<std::remove_cvref_t<Fill>, Filler> &&
-           std::is_invocable_r_v<bool, Fill&, void*>)
+           std::is_invocable_r_v<bool, const std::remove_cvref_t<Fill>&, void*>)
       // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): the constraint excludes a Filler.
       Filler(Fill&& fill)  // NOLINT(google-explicit-constructor): a lambda passes as it is.
-    : Function(const_cast<void*>(static_cast<const void*>(std::addressof(fill)))),
-      Call([](void* function, void* value) -> bool {
-        return (*static_cast<std::remove_reference_t<Fill>*>(function))(value);
-      }) {}
+    : Call([](const void* function, void* value) -> bool {
+        return (*std::launder(static_cast<const std::remove_cvref_t<Fill>*>(function)))(value);
+      }) {
+    using Function = std::remove_cvref_t<Fill>;
+    static_assert(sizeof(Function) <= sizeof(Storage) && alignof(Function) <= alignof(Filler));
+    static_assert(std::is_trivially_copyable_v<Function> &&
+                  std::is_trivially_destructible_v<Function>);
+    ::new (static_cast<void*>(Storage)) Function(std::forward<Fill>(fill));
+  }
 
-  bool operator()(void* value) const { return Call(Function, value); }
+  bool operator()(void* value) const { return Call(Storage, value); }
 
 private:
-  void* Function;
-  bool (*Call)(void* function, void* value);
+  /// Room for four references.
+  alignas(void*) std::byte Storage[4 * sizeof(void*)];
+  bool (*Call)(const void* function, void* value);
 };
 
 /// A value to read into. For a record, that is one without a tree.

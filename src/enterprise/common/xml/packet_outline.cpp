@@ -98,10 +98,11 @@ private:
 
 namespace {
 
-/// Even the smallest element, "<a></a>", takes so many bytes.
-constexpr std::size_t MinElementSize = 7;
-/// Most elements of a packet take more: so many bytes are allowed for each when reserving room.
+/// Most elements of a packet take about so many bytes, which is what is allowed for each when
+/// reserving room for them.
 constexpr std::size_t UsualElementSize = 24;
+/// No more room than for so many is reserved, since a large packet may be mostly one text.
+constexpr std::size_t MaxReservedElements = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -110,9 +111,8 @@ PacketOutline::PacketOutline(std::string_view packet, Bytes bytes) {
 }
 
 void PacketOutline::Parse(std::string_view packet, Bytes bytes) {
-  static_assert(UsualElementSize >= MinElementSize);
   Elements.clear();
-  Elements.reserve(packet.size() / UsualElementSize);
+  Elements.reserve(std::min(packet.size() / UsualElementSize, MaxReservedElements));
   NarrowTexts.clear();
   WideTexts.resize(1);
   if (bytes == Bytes::Copied) {
