@@ -1,6 +1,7 @@
 #include "core/common/guid.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -13,59 +14,80 @@ namespace {
 constexpr std::string_view Shape = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
 constexpr int FieldCount = 11;
 
-unsigned HexDigitValue(char c) {
-  return c <= '9' ? unsigned(c - '0')
-                  : unsigned(std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
-}
+/// Where the two digits of each of the sixteen bytes stand in Shape, in the order of Guid's fields.
+constexpr std::array<std::uint8_t, 16> ByteOffsets = {0,  2,  4,  6,  9,  11, 14, 16,
+                                                      19, 21, 24, 26, 28, 30, 32, 34};
+
+/// Where Shape has its dashes.
+constexpr std::array<std::uint8_t, 4> DashOffsets = {8, 13, 18, 23};
+static_assert(std::ranges::count(Shape, '-') == std::ssize(DashOffsets) &&
+              std::ranges::all_of(DashOffsets, [](std::size_t at) { return Shape[at] == '-'; }));
+
+/// The value of each hexadecimal digit, in either case; NotHex for any other byte.
+constexpr std::uint8_t NotHex = 0xFF;
+constexpr std::array<std::uint8_t, 256> HexValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(NotHex);
+  for (std::uint8_t digit = 0; digit < 10; ++digit)
+    values['0' + digit] = digit;
+  for (std::uint8_t digit = 0; digit < 6; ++digit) {
+    values['A' + digit] = 10 + digit;
+    values['a' + digit] = 10 + digit;
+  }
+  return values;
+}();
 
 /// The GUID of a text that begins with the form of Shape, as sscanf below would read it, but
 /// without its cost: lists of thousands of GUIDs come in every reply.
 std::optional<Guid> ReadShaped(std::string_view text) {
   if (text.size() < Shape.size())
     return std::nullopt;
-  for (std::size_t at = 0; at < Shape.size(); ++at) {
-    const bool fits = Shape[at] == '-' ? text[at] == '-'
-                                       : std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
-    if (!fits)
-      return std::nullopt;
+  if (text[DashOffsets[0]] != '-' || text[DashOffsets[1]] != '-' || text[DashOffsets[2]] != '-' ||
+      text[DashOffsets[3]] != '-')
+    return std::nullopt;
+  std::array<std::uint8_t, 16> bytes{};
+  unsigned digits = 0;  // all that were read, or'ed: above 0xF if one was no digit
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned high = HexValues[static_cast<unsigned char>(text[ByteOffsets[i]])];
+    const unsigned low = HexValues[static_cast<unsigned char>(text[ByteOffsets[i] + 1])];
+    digits |= high | low;
+    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
-  std::size_t at = 0;
-  const auto next = [&](unsigned digits) {
-    std::uint32_t value = 0;
-    for (; digits > 0; --digits, ++at) {
-      if (text[at] == '-')
-        ++at;
-      value = value << 4 | HexDigitValue(text[at]);
-    }
-    return value;
-  };
+  if (digits > 0xF)
+    return std::nullopt;
   Guid guid;
-  guid.Data1 = next(8);
-  guid.Data2 = static_cast<std::uint16_t>(next(4));
-  guid.Data3 = static_cast<std::uint16_t>(next(4));
-  for (std::uint8_t& byte : guid.Data4)
-    byte = static_cast<std::uint8_t>(next(2));
+  guid.Data1 = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+               std::uint32_t{bytes[2]} << 8 | bytes[3];
+  guid.Data2 = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
+  guid.Data3 = static_cast<std::uint16_t>(bytes[6] << 8 | bytes[7]);
+  std::copy(bytes.begin() + 8, bytes.end(), guid.Data4.begin());
   return guid;
 }
 
 template <class Char>
 std::basic_string<Char> FormatGuid(const Guid& guid) {
   constexpr std::string_view Digits = "0123456789ABCDEF";
-  constexpr unsigned DigitBits = 4;
-  std::basic_string<Char> text(Shape.begin(), Shape.end());
-  std::size_t at = 0;
-  // Fills the next group, or the next part of one, with `count` digits of `value`.
-  const auto put = [&](std::uint32_t value, unsigned count) {
-    if (text[at] == '-')
-      ++at;
-    for (unsigned shift = count * DigitBits; shift > 0; shift -= DigitBits)
-      text[at++] = static_cast<Char>(Digits[value >> (shift - DigitBits) & 0xF]);
-  };
-  put(guid.Data1, 8);
-  put(guid.Data2, 4);
-  put(guid.Data3, 4);
-  for (const std::uint8_t byte : guid.Data4)
-    put(byte, 2);
+  const std::array<std::uint8_t, 16> bytes = {static_cast<std::uint8_t>(guid.Data1 >> 24),
+                                              static_cast<std::uint8_t>(guid.Data1 >> 16),
+                                              static_cast<std::uint8_t>(guid.Data1 >> 8),
+                                              static_cast<std::uint8_t>(guid.Data1),
+                                              static_cast<std::uint8_t>(guid.Data2 >> 8),
+                                              static_cast<std::uint8_t>(guid.Data2),
+                                              static_cast<std::uint8_t>(guid.Data3 >> 8),
+                                              static_cast<std::uint8_t>(guid.Data3),
+                                              guid.Data4[0],
+                                              guid.Data4[1],
+                                              guid.Data4[2],
+                                              guid.Data4[3],
+                                              guid.Data4[4],
+                                              guid.Data4[5],
+                                              guid.Data4[6],
+                                              guid.Data4[7]};
+  std::basic_string<Char> text(Shape.size(), static_cast<Char>('-'));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text[ByteOffsets[i]] = static_cast<Char>(Digits[bytes[i] >> 4]);
+    text[ByteOffsets[i] + 1] = static_cast<Char>(Digits[bytes[i] & 0xF]);
+  }
   return text;
 }
 

@@ -27,6 +27,10 @@ public:
 
   void Text(std::u16string_view text) override { Current->Text.back() = text; }
 
+  void AsciiText(std::string_view text) override {
+    Current->Text.back().assign(text.begin(), text.end());
+  }
+
 private:
   std::unique_ptr<Node> Root;
   Node* Current = nullptr;

@@ -1,10 +1,29 @@
 #include "core/xml/reader.h"
 
+#include <string>
+
 #include "core/xml/binary_reader.h"
 #include "core/xml/format.h"
 #include "core/xml/text_reader.h"
 
 namespace Xml {
+
+void xml_reader_interface::AsciiText(std::string_view text) {
+  const std::u16string wide(text.begin(), text.end());
+  Text(wide);
+}
+
+void xml_reader_interface::AsciiAttribute(std::string_view name, std::string_view value) {
+  const std::u16string wide(value.begin(), value.end());
+  Attribute(name, wide);
+}
+
+void xml_reader_interface::AsciiLeaf(std::string_view name, std::string_view text) {
+  StartElement(name);
+  if (!text.empty())
+    AsciiText(text);
+  EndElement();
+}
 
 ReadResult ReadDocument(std::string_view document, xml_reader_interface& target) {
   if (document.starts_with(BinaryMagic))

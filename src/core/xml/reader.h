@@ -24,8 +24,20 @@ public:
   /// Follows StartElement. Only the binary form can repeat a name; its first value counts.
   virtual void Attribute(std::string_view /*name*/, std::u16string_view /*value*/) {}
 
+  /// The same, in the place of Attribute, for a value that is ASCII and stands in the document as
+  /// it is written. The default widens it for Attribute.
+  virtual void AsciiAttribute(std::string_view name, std::string_view value);
+
   /// The whole text between two tags, references and CDATA resolved. Never empty.
   virtual void Text(std::u16string_view /*text*/) {}
+
+  /// The same, in the place of Text, for a text that is ASCII and stands in the document as it is
+  /// written: its bytes, which last as long as the document does. The default widens it for Text.
+  virtual void AsciiText(std::string_view text);
+
+  /// In the place of StartElement, AsciiText and EndElement, for an element that has no attributes
+  /// and holds no more than such a text, which may be empty. The default makes those calls.
+  virtual void AsciiLeaf(std::string_view name, std::string_view text);
 
   /// Bytes that the binary form holds in the place of a text.
   virtual void RawItem(std::string_view /*bytes*/) {}

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -77,6 +80,88 @@ bool IsContentTextBlock(const char* bytes) {
 
 bool Is(char byte, unsigned byteClass) {
   return (ByteClasses[static_cast<uint8_t>(byte)] & byteClass) != 0;
+}
+
+/// Where the run of ContentText that starts at `at` ends. Most texts of a packet are short, so the
+/// bytes go one by one before whole blocks are tried.
+[[gnu::always_inline]] inline size_t SkipContentText(std::string_view document, size_t at) {
+  const size_t firstBlockEnd = std::min(document.size(), at + TextBlock);
+  for (; firstBlockEnd - at >= 4; at += 4) {
+    if (!Is(document[at], ContentText))
+      return at;
+    if (!Is(document[at + 1], ContentText))
+      return at + 1;
+    if (!Is(document[at + 2], ContentText))
+      return at + 2;
+    if (!Is(document[at + 3], ContentText))
+      return at + 3;
+  }
+  while (at < firstBlockEnd && Is(document[at], ContentText))
+    ++at;
+  if (at < firstBlockEnd)
+    return at;
+  while (document.size() - at >= TextBlock && IsContentTextBlock(&document[at]))
+    at += TextBlock;
+  while (at < document.size() && Is(document[at], ContentText))
+    ++at;
+  return at;
+}
+
+/// Eight bytes, the first in the lowest byte of the word.
+uint64_t LoadWord(const char* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big)
+    word = __builtin_bswap64(word);
+  return word;
+}
+
+/// Where the run of NamePart that starts at `at` ends. Four bytes are tested for each test of the
+/// size.
+[[gnu::always_inline]] inline size_t SkipNameParts(std::string_view document, size_t at) {
+  for (; document.size() - at >= 4; at += 4) {
+    if (!Is(document[at], NamePart))
+      return at;
+    if (!Is(document[at + 1], NamePart))
+      return at + 1;
+    if (!Is(document[at + 2], NamePart))
+      return at + 2;
+    if (!Is(document[at + 3], NamePart))
+      return at + 3;
+  }
+  while (at < document.size() && Is(document[at], NamePart))
+    ++at;
+  return at;
+}
+
+/// Whether "</name>" stands at `at`, exactly so.
+[[gnu::always_inline]] inline bool IsEndTagAt(std::string_view document, size_t at,
+                                              std::string_view name) {
+  const size_t size = name.size();
+  if (document.size() - at < size + 3 || document[at] != '<' || document[at + 1] != '/' ||
+      document[at + 2 + size] != '>')
+    return false;
+  const char* const here = document.data() + at + 2;
+  const char* const there = name.data();
+  // A name that lies before it in the document, as that of a start tag does, is compared a word at
+  // a time where the document goes on far enough.
+  constexpr size_t WordSize = sizeof(uint64_t);
+  const std::less_equal<const char*> atMost;
+  if (size != 0 && document.size() - (at + 2) >= size + WordSize &&
+      atMost(document.data(), there) && atMost(there, here)) {
+    size_t i = 0;
+    for (; size - i > WordSize; i += WordSize) {
+      if (LoadWord(here + i) != LoadWord(there + i))
+        return false;
+    }
+    const uint64_t kept = ~uint64_t{0} >> (8 * (WordSize - (size - i)));
+    return ((LoadWord(here + i) ^ LoadWord(there + i)) & kept) == 0;
+  }
+  for (size_t i = 0; i < size; ++i) {
+    if (here[i] != there[i])
+      return false;
+  }
+  return true;
 }
 
 bool IsAscii(char byte) {
@@ -177,6 +262,106 @@ void TextLexer::AppendText(std::u16string& out) const {
     U16_APPEND_UNSAFE(units, size, codePoint);
   }
   out.erase(size);
+}
+
+std::optional<std::string_view> TextLexer::TakePlainContent(std::string_view name) {
+  const size_t start = Position;
+  size_t end = SkipContentText(Document, start);
+  // A lone space between two such bytes means itself, whether space is preserved or not.
+  while (end != start && end + 1 < Document.size() && Document[end] == ' ' &&
+         IsContentText(static_cast<uint8_t>(Document[end + 1])))
+    end = SkipContentText(Document, end + 1);
+  Position = end;
+  if (!TakeEndTag(name)) {
+    Position = start;
+    return std::nullopt;
+  }
+  return Document.substr(start, end - start);
+}
+
+bool TextLexer::TakeEndTag(std::string_view name) {
+  if (PendingSpace == Space::Pending || !IsEndTagAt(Document, Position, name))
+    return false;
+  TokenStart = Position;
+  Position += name.size() + 3;
+  // As after the end tag's ">".
+  PendingSpace = Space::None;
+  return true;
+}
+
+TextLexer::PlainMarkup TextLexer::TakePlainMarkup(std::string_view name) {
+  // Local, since a store through a char may change any member.
+  const std::string_view document = Document;
+  const size_t start = Position;
+  if (PendingSpace == Space::Pending || document.size() - start < 3 || document[start] != '<')
+    return {};
+  if (document[start + 1] == '/') {
+    if (!IsEndTagAt(document, start, name))
+      return {};
+    TokenStart = start;
+    Position = start + name.size() + 3;
+    PendingSpace = Space::None;
+    return {.What = PlainMarkup::EndTag};
+  }
+  if (!Is(document[start + 1], NameStart))
+    return {};
+  const size_t nameEnd = SkipNameParts(document, start + 2);
+  if (nameEnd == document.size() || document[nameEnd] != '>')
+    return {};
+  const std::string_view child = document.substr(start + 1, nameEnd - start - 1);
+
+  // The content, if it is a plain text and the end tag follows.
+  const size_t textStart = nameEnd + 1;
+  size_t textEnd = SkipContentText(document, textStart);
+  // A lone space between two such bytes means itself, whether space is preserved or not.
+  while (textEnd != textStart && textEnd + 1 < document.size() && document[textEnd] == ' ' &&
+         IsContentText(static_cast<uint8_t>(document[textEnd + 1])))
+    textEnd = SkipContentText(document, textEnd + 1);
+  TokenStart = start;
+  if (IsEndTagAt(document, textEnd, child)) {
+    Position = textEnd + child.size() + 3;
+    // As after the end tag's ">".
+    PendingSpace = Space::None;
+    return {.What = PlainMarkup::Leaf,
+            .Child = child,
+            .Text = document.substr(textStart, textEnd - textStart)};
+  }
+  // As after the start tag's ">".
+  Position = textStart;
+  PendingSpace = Space::Suppressed;
+  return {.What = PlainMarkup::StartTag, .Child = child};
+}
+
+std::optional<TextLexer::PlainAttribute> TextLexer::TakePlainAttribute() {
+  const std::string_view document = Document;
+  size_t at = Position;
+  while (at < document.size() && Is(document[at], Whitespace))
+    ++at;
+  const size_t nameStart = at;
+  if (at == document.size() || !Is(document[at], NameStart))
+    return std::nullopt;
+  at = SkipNameParts(document, at + 1);
+  const size_t nameEnd = at;
+  if (document.size() - at < 3 || document[at] != '=' ||
+      (document[at + 1] != '"' && document[at + 1] != '\''))
+    return std::nullopt;
+  const char quote = document[at + 1];
+  const unsigned valueClass = quote == '"' ? DoubleQuotedText : SingleQuotedText;
+  const size_t valueStart = at + 2;
+  at = valueStart;
+  while (at < document.size() &&
+         (Is(document[at], valueClass) ||
+          (document[at] == ' ' && at != valueStart && Is(document[at - 1], valueClass) &&
+           at + 1 < document.size() && Is(document[at + 1], valueClass))))
+    ++at;
+  if (at == document.size() || document[at] != quote)
+    return std::nullopt;
+  TokenStart = nameStart;
+  Position = at + 1;
+  // As after the closing quote.
+  PendingSpace = Space::Suppressed;
+  return PlainAttribute{.Name = document.substr(nameStart, nameEnd - nameStart),
+                        .Value = document.substr(valueStart, at - valueStart)};
 }
 
 Token TextLexer::NextInContent() {
@@ -309,8 +494,11 @@ bool TextLexer::ReadName() {
   if (!At(NameStart))
     return false;
   const size_t start = Position;
-  SkipAll(NamePart);
-  Lexeme = {Document.data() + start, Position - start};
+  size_t end = start + 1;
+  while (end < Document.size() && Is(Document[end], NamePart))
+    ++end;
+  Position = end;
+  Lexeme = {Document.data() + start, end - start};
   return true;
 }
 
@@ -361,11 +549,8 @@ inline bool TextLexer::Skip(std::string_view expected) {
 inline bool TextLexer::SkipAll(unsigned byteClass) {
   const size_t start = Position;
   size_t end = start;
-  // Text is most of a document, in long runs: whole blocks of it go first.
-  if (byteClass & ContentText) {
-    while (Document.size() - end >= TextBlock && IsContentTextBlock(&Document[end]))
-      end += TextBlock;
-  }
+  if (byteClass & ContentText)
+    end = SkipContentText(Document, end);
   while (end < Document.size() && Is(Document[end], byteClass))
     ++end;
   Position = end;

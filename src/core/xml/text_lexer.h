@@ -38,6 +38,41 @@ public:
   /// Appends what a Text token stands for.
   void AppendText(std::u16string& out) const;
 
+  /// Just after the ">" of a start tag: if the element holds no more than a text that means what
+  /// its bytes say (ASCII, no markup or reference, and no space at its ends or beside another) and
+  /// ends at once with "</name>", takes all up to that ">" and returns the text, which may be
+  /// empty. Otherwise takes nothing. The tokens would tell the same; most elements of a packet are
+  /// so.
+  std::optional<std::string_view> TakePlainContent(std::string_view name);
+
+  /// In content, where no space is pending: takes "</name>" if it stands next, exactly so.
+  bool TakeEndTag(std::string_view name);
+
+  /// What TakePlainMarkup took.
+  struct PlainMarkup {
+    enum Kind {
+      None,      ///< nothing: what stands next is not so plain
+      EndTag,    ///< "</name>" of the element whose content is read
+      StartTag,  ///< "<child>" without attributes or space; the lexer stands after its ">"
+      Leaf,      ///< "<child>text</child>", the text as TakePlainContent takes it
+    };
+    Kind What = None;
+    std::string_view Child;
+    std::string_view Text;
+  };
+  /// In the content of `name`, where no space is pending: what TakeEndTag(name) would take, or
+  /// else a start tag without attributes or space, and after it what TakePlainContent would take,
+  /// in one step. After a StartTag or a Leaf, Offset is where the start tag begins.
+  PlainMarkup TakePlainMarkup(std::string_view name);
+
+  struct PlainAttribute {
+    std::string_view Name;
+    std::string_view Value;
+  };
+  /// In a tag: takes the attribute that stands next if it is written name="value" (or with single
+  /// quotes) and its value is such a text as TakePlainContent takes.
+  std::optional<PlainAttribute> TakePlainAttribute();
+
   /// Where the last token starts; after an Error, where the document goes wrong.
   size_t Offset() const { return TokenStart; }
 

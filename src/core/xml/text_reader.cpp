@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -44,8 +45,11 @@ public:
   ReadResult Parse() {
     Target.StartDocument();
     Advance();
-    const bool succeeded =
-        Current == Token::StartTag && ParseElement(1, false) && Current == Token::EndOfInput;
+    bool succeeded = Current == Token::StartTag && ParseElement(1, false);
+    if (succeeded) {
+      Lexer.PreserveSpace(false);
+      succeeded = Advance() == Token::EndOfInput;
+    }
     if (succeeded)
       Target.EndDocument();
     return {.Succeeded = succeeded, .Offset = Lexer.Offset()};
@@ -54,48 +58,94 @@ public:
 private:
   Token Advance() { return Current = Lexer.Next(); }
 
-  /// Reads from the element's start tag up to the first token after the element.
+  // Each Parse function below reads up to the last ">" of what it parses, and no token further:
+  // the caller looks at what follows, first through the lexer's shortcuts for plain markup.
+
+  /// Reads an element from its start tag on.
   bool ParseElement(size_t depth, bool parentPreserves) {
+    const std::string_view name = Lexer.Name();
+    if (!Open(name, depth))
+      return false;
+    bool preserves = parentPreserves;
+    if (!ParseAttributes(preserves))
+      return false;
+    if (Current == Token::EmptyElementClose) {
+      Target.EndElement();
+      return true;
+    }
+    return Current == Token::TagClose && ParseBody(name, depth, preserves);
+  }
+
+  bool Open(std::string_view name, size_t depth) {
     if (depth > MaxDepth)
       return false;
-    const std::string_view name = Lexer.Name();
     Target.StartElement(name);
-
-    bool preserves = parentPreserves;
-    if (Advance() == Token::AttributeName && !ParseAttributes(preserves))
-      return false;
-    if (Current != Token::EmptyElementClose &&
-        !(Current == Token::TagClose && ParseContent(depth, preserves) && ParseEndTag(name)))
-      return false;
-
-    Target.EndElement();
-    Lexer.PreserveSpace(parentPreserves);
-    Advance();
     return true;
   }
 
+  /// Reads an element from the ">" of its start tag on.
+  bool ParseBody(std::string_view name, size_t depth, bool preserves) {
+    if (const std::optional<std::string_view> text = Lexer.TakePlainContent(name)) {
+      if (!text->empty())
+        Target.AsciiText(*text);
+    } else if (!ParseContent(name, depth, preserves)) {
+      return false;
+    }
+    Target.EndElement();
+    return true;
+  }
+
+  /// Reads from the start tag's name to the first token after the attributes.
   bool ParseAttributes(bool& preserves) {
     Seen.Clear();
+    while (const std::optional<TextLexer::PlainAttribute> plain = Lexer.TakePlainAttribute()) {
+      if (!Seen.Insert(plain->Name))
+        return false;
+      preserves = preserves || (plain->Name == "xml:space" && plain->Value == "preserve");
+      Target.AsciiAttribute(plain->Name, plain->Value);
+    }
+    Advance();
     while (Current == Token::AttributeName) {
       const std::string_view name = Lexer.Name();
       if (!Seen.Insert(name) || Advance() != Token::ValueStart)
         return false;
       Advance();
-      const std::u16string_view value = GatherText();
-      preserves = preserves || (name == "xml:space" && value == u"preserve");
-      Target.Attribute(name, value);
+      TakeAttribute(name, GatherText(), preserves);
     }
     return true;
   }
 
-  bool ParseContent(size_t depth, bool preserves) {
-    Lexer.PreserveSpace(preserves);
-    Advance();
+  void TakeAttribute(std::string_view name, std::u16string_view value, bool& preserves) {
+    preserves = preserves || (name == "xml:space" && value == u"preserve");
+    Target.Attribute(name, value);
+  }
+
+  /// Reads the content of the element and its end tag.
+  bool ParseContent(std::string_view name, size_t depth, bool preserves) {
     while (true) {
+      Lexer.PreserveSpace(preserves);
+      const TextLexer::PlainMarkup plain = Lexer.TakePlainMarkup(name);
+      switch (plain.What) {
+        case TextLexer::PlainMarkup::EndTag:
+          return true;
+        case TextLexer::PlainMarkup::Leaf:
+          if (depth + 1 > MaxDepth)
+            return false;
+          Target.AsciiLeaf(plain.Child, plain.Text);
+          continue;
+        case TextLexer::PlainMarkup::StartTag:
+          if (!Open(plain.Child, depth + 1) || !ParseContent(plain.Child, depth + 1, preserves))
+            return false;
+          Target.EndElement();
+          continue;
+        case TextLexer::PlainMarkup::None:
+          break;
+      }
+      Advance();
       if (const std::u16string_view text = GatherText(); !text.empty())
         Target.Text(text);
       if (Current != Token::StartTag)
-        return true;
+        return ParseEndTag(name);
       if (!ParseElement(depth + 1, preserves))
         return false;
     }

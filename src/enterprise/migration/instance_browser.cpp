@@ -16,9 +16,15 @@ namespace CommandLine {
 namespace {
 
 const std::u16string* FindParameter(const Instance& instance, std::u16string_view name) {
-  // Of several parameters of one name, the multimap keeps the first in front.
-  const auto found = instance.Parameters.find(std::u16string(name));
-  return found == instance.Parameters.end() ? nullptr : &found->second;
+  // Of several parameters of one name, the multimap keeps the first in front. An instance has a
+  // few parameters: walking them costs less than making a key to search with.
+  for (const auto& [key, value] : instance.Parameters) {
+    if (key == name)
+      return &value;
+    if (key > name)
+      break;
+  }
+  return nullptr;
 }
 
 class StringAttributeRequirement final : public InstanceRequirement {

@@ -28,6 +28,46 @@ TEST(TextReader, NormalisesSpaceAndResolvesMarkup) {
     EXPECT_EQ(Parsed(document), tree) << document;
 }
 
+// Plain markup, as packets are made of, is read by shortcuts; whatever differs from it a little
+// must still be read by the tokens, or refused where they refuse it.
+TEST(TextReader, ReadsPlainMarkupAndWhatAlmostIsAlike) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<a><b>x y</b><c></c><d>1</d></a>", "a[|b[x y]||c[]||d[1]|]"},
+      {"<a><b>x  y</b><b> x</b><b>x </b><b>x\ty</b></a>", "a[|b[x y]||b[x]||b[x]||b[x y]|]"},
+      {"<a><b>x</b ><b >y</b><b>z</b\n></a>", "a[|b[x]||b[y]||b[z]|]"},
+      {"<a><b>&lt;</b><b>\xC3\xA9</b><b>x<![CDATA[y]]></b><b>x<c/>y</b></a>",
+       "a[|b[<]||b[\xC3\xA9]||b[xy]||b[x|c[]|y]|]"},
+      {"<a> <b>x</b> </a>", "a[|b[x]|]"},
+      {"<a xml:space='preserve'><b>x y</b> <c> z</c></a>",
+       "a(xml:space=preserve)[|b[x y]| |c[ z]|]"},
+      {"<a b=\"1\"c='2' d = \"3\" e=\" x  y \" f='\"' g=\"'\"/>",
+       "a(b=1)(c=2)(d=3)(e=x y)(f=\")(g=')[]"},
+      // End tags are compared a word at a time where the document goes on far enough.
+      {"<a><abcdefghijklmnopq>x</abcdefghijklmnopq><abcdefgh></abcdefgh><b>y</b></a>",
+       "a[|abcdefghijklmnopq[x]||abcdefgh[]||b[y]|]"},
+  };
+  for (const auto& [document, tree] : cases)
+    EXPECT_EQ(Parsed(document), tree) << document;
+
+  const std::tuple<std::string_view, uint32_t, uint32_t> broken[] = {
+      {"<a><b>x</c></a>", 1, 8},
+      {"<a><b>x</bc></a>", 1, 8},
+      {"<a><bc>x</b></a>", 1, 9},
+      {"<a><b>x</b></a><c/>", 1, 16},
+      {"<a><b c='1' c='2'/></a>", 1, 13},
+      {"<a><b c='1'c='<'/></a>", 1, 12},
+      {"<r><abcdefghijk>x</abcdefghijl><p>0123456789</p></r>", 1, 18},
+      {"<r><abcdefghijklmnopq>x</abcdefghijklmnopr><p>0123456789</p></r>", 1, 24},
+      {"<r><abcdefghijk>x</abcdefghijl></r>", 1, 18},
+  };
+  for (const auto& [document, line, column] : broken) {
+    const ParsedDocument parsed = ParseDocument(document);
+    EXPECT_EQ(parsed.Root, nullptr) << document;
+    EXPECT_EQ(parsed.Position.Line, line) << document;
+    EXPECT_EQ(parsed.Position.Column, column) << document;
+  }
+}
+
 TEST(TextReader, EndsALongRunOfTextAtWhateverFollowsIt) {
   const std::string run(40, 'x');  // longer than the blocks in which text is skimmed
   EXPECT_EQ(Parsed("<a>" + run + "&amp;" + run + "é" + run + " <b/>" + run + "</a>"),

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -66,8 +68,32 @@ protected:
 template <typename T>
 inline constexpr std::type_identity<T> Of{};
 
-/// Fills a new value, and tells whether to keep it.
-using Filler = std::function<bool(void* value)>;
+/// Fills a new value, and tells whether to keep it. Unlike a std::function it never allocates: it
+/// holds a function of a few references, as a lambda that captures them is, in place.
+class Filler {
+public:
+  template <typename Fill>
+  requires(!std::is_same_v<std::remove_cvref_t<Fill>, Filler> &&
+           std::is_invocable_r_v<bool, const std::remove_cvref_t<Fill>&, void*>)
+      // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): the constraint excludes a Filler.
+      Filler(Fill&& fill)  // NOLINT(google-explicit-constructor): a lambda passes as it is.
+    : Call([](const void* function, void* value) -> bool {
+        return (*std::launder(static_cast<const std::remove_cvref_t<Fill>*>(function)))(value);
+      }) {
+    using Function = std::remove_cvref_t<Fill>;
+    static_assert(sizeof(Function) <= sizeof(Storage) && alignof(Function) <= alignof(Filler));
+    static_assert(std::is_trivially_copyable_v<Function> &&
+                  std::is_trivially_destructible_v<Function>);
+    ::new (static_cast<void*>(Storage)) Function(std::forward<Fill>(fill));
+  }
+
+  bool operator()(void* value) const { return Call(Storage, value); }
+
+private:
+  /// Room for four references.
+  alignas(void*) std::byte Storage[4 * sizeof(void*)];
+  bool (*Call)(const void* function, void* value);
+};
 
 /// A value to read into. For a record, that is one without a tree.
 template <typename T>

@@ -3,12 +3,14 @@
 #include <clocale>
 #include <concepts>
 #include <cstdlib>
+#include <optional>
 
 #include "core/common/base64.h"
 #include "core/common/error_bytes.h"
 #include "core/common/safe_assert.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/common/xml/packet_outline.h"
+#include "enterprise/common/xml/terminated_copy.h"
 #include "enterprise/serialize/error_codes.h"
 #include "messages/serialization.h"
 
@@ -20,20 +22,46 @@ using Common::Error;
 constexpr std::string_view NoDataText = "SERIALIZER_ERROR_NO_DATA";
 
 /// Numbers are read as leniently as the C library does, and cut to the target's width.
+/// So many decimal digits hold a number below 2^63, which either function of the C library reads
+/// as the same value.
+constexpr std::size_t SafeDigits = 18;
+
+/// The value of a text of no more than SafeDigits decimal digits, as the C library reads it.
+std::optional<std::uint64_t> ReadPlainDigits(std::string_view text) {
+  if (text.empty() || text.size() > SafeDigits)
+    return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
 template <std::integral Integer>
 void Convert(const ElementValue& text, Integer& target) {
-  if constexpr (std::is_signed_v<Integer>)
-    target = static_cast<Integer>(std::strtoll(text.Narrow.data(), nullptr, 10));
-  else
-    target = static_cast<Integer>(std::strtoull(text.Narrow.data(), nullptr, 10));
+  // Most numbers are so written, and read quicker than through the C library.
+  if (const std::optional<std::uint64_t> plain = ReadPlainDigits(text.Narrow)) {
+    target = static_cast<Integer>(*plain);
+    return;
+  }
+  target = WithTerminatedCopy(text.Narrow, [](const char* digits) {
+    if constexpr (std::is_signed_v<Integer>)
+      return static_cast<Integer>(std::strtoll(digits, nullptr, 10));
+    else
+      return static_cast<Integer>(std::strtoull(digits, nullptr, 10));
+  });
 }
 
 void Convert(const ElementValue& text, double& target) {
   static const locale_t classic = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-  char* end = nullptr;
-  const double value = strtod_l(text.Narrow.data(), &end, classic);
-  if (end != text.Narrow.data())
-    target = value;
+  WithTerminatedCopy(text.Narrow, [&](const char* digits) {
+    char* end = nullptr;
+    const double value = strtod_l(digits, &end, classic);
+    if (end != digits)
+      target = value;
+  });
 }
 
 void Convert(const ElementValue& text, Common::Guid& target) {
@@ -63,13 +91,14 @@ void Convert(const ElementValue& text, Error& target) {
 
 class XMLPacketDeserializer final : public Deserializer {
 public:
-  XMLPacketDeserializer(std::string_view packet, std::uint64_t version) : Outline(packet) {
+  XMLPacketDeserializer(std::string_view packet, std::uint64_t version, PacketOutline::Bytes bytes)
+    : Outline(packet, bytes) {
     if (!Outline.IsEmpty())
       Enter(0, version);
   }
 
   void Reset(std::string_view packet, std::uint64_t version) {
-    Outline.Parse(packet);
+    Outline.Parse(packet, PacketOutline::Bytes::Borrowed);
     Frames.clear();
     if (!Outline.IsEmpty())
       Enter(0, version);
@@ -194,12 +223,17 @@ private:
 
 std::unique_ptr<Deserializer> CreateXMLPacketDeserializer(std::string_view packet,
                                                           std::uint64_t version) {
-  return std::make_unique<XMLPacketDeserializer>(packet, version);
+  return std::make_unique<XMLPacketDeserializer>(packet, version, PacketOutline::Bytes::Copied);
+}
+
+std::unique_ptr<Deserializer> CreateBorrowingXMLPacketDeserializer(std::string_view packet,
+                                                                   std::uint64_t version) {
+  return std::make_unique<XMLPacketDeserializer>(packet, version, PacketOutline::Bytes::Borrowed);
 }
 
 class RepeatedPacketDeserializer::Reader final {
 public:
-  XMLPacketDeserializer Deserializer{{}, 0};
+  XMLPacketDeserializer Deserializer{{}, 0, PacketOutline::Bytes::Borrowed};
 };
 
 RepeatedPacketDeserializer::RepeatedPacketDeserializer() : Current(std::make_unique<Reader>()) {}

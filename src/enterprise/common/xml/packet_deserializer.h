@@ -17,13 +17,18 @@ namespace Serialization {
 std::unique_ptr<Deserializer> CreateXMLPacketDeserializer(std::string_view packet,
                                                           std::uint64_t version = 0);
 
+/// The same for a packet whose bytes outlive the reader, which reads them where they lie.
+std::unique_ptr<Deserializer> CreateBorrowingXMLPacketDeserializer(std::string_view packet,
+                                                                   std::uint64_t version = 0);
+
 /// Reads many small packets, one after the other, in the same memory.
 class RepeatedPacketDeserializer {
 public:
   RepeatedPacketDeserializer();
   ~RepeatedPacketDeserializer();
 
-  /// The reader of `packet`, as CreateXMLPacketDeserializer makes it, until the next call.
+  /// The reader of `packet`, as CreateBorrowingXMLPacketDeserializer makes it, until the next call;
+  /// the packet must last as long.
   Deserializer& Read(std::string_view packet, std::uint64_t version = 0);
 
 private:

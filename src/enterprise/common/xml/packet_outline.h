@@ -4,8 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +12,7 @@ namespace Serialization {
 
 /// The text before an element's first child.
 struct ElementValue {
-  /// The low byte of each unit, followed by a NUL that is not counted.
+  /// The low byte of each unit.
   std::string_view Narrow;
   /// The units themselves, but only if Narrow loses something of them; else empty.
   std::u16string_view Wide;
@@ -25,21 +23,27 @@ public:
   /// Elements are numbered in document order from the root, 0. So the first child of an element is
   /// the next one, and the next sibling of a child is the child's End.
   struct Element {
+    /// A view into the packet that was read, or into the outline's copy of it.
     std::string_view Name;
     /// The element's own version; 0 if it has none.
     std::uint64_t Version = 0;
     /// The number that follows the element's last descendant.
     std::size_t End = 0;
     std::size_t ValueSize = 0;
-    /// Offset 0 stands for no text of that width.
+    /// Into the packet if InPacket is set, else into the narrowed texts.
     std::size_t NarrowOffset = 0;
+    /// Offset 0 stands for no text of that width.
     std::size_t WideOffset = 0;
   };
 
-  /// The outline is empty if the packet is not well formed. It does not refer to the packet.
-  explicit PacketOutline(std::string_view packet);
+  /// Whether the outline keeps a copy of the packet, or reads the packet where it lies, which must
+  /// then outlive the outline, or its next Parse.
+  enum class Bytes { Copied, Borrowed };
+
+  /// The outline is empty if the packet is not well formed.
+  explicit PacketOutline(std::string_view packet, Bytes bytes = Bytes::Copied);
   /// Outlines another packet in the place of this one, in the same memory.
-  void Parse(std::string_view packet);
+  void Parse(std::string_view packet, Bytes bytes = Bytes::Copied);
   PacketOutline(const PacketOutline&) = delete;
   PacketOutline& operator=(const PacketOutline&) = delete;
 
@@ -50,9 +54,16 @@ public:
 private:
   class Builder;
 
+  /// Set in the NarrowOffset of a text that stands in the packet as it is.
+  static constexpr std::size_t InPacket = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
+
+  /// Most names and texts are read where they stand in it: Source, which is the packet itself or
+  /// the Copy of it.
+  std::string_view Source;
+  std::string Copy;
   std::vector<Element> Elements;
-  std::set<std::string, std::less<>> Names;
-  std::string NarrowTexts{'\0'};
+  /// The texts that are not so.
+  std::string NarrowTexts;
   std::u16string WideTexts{u'\0'};
 };
 

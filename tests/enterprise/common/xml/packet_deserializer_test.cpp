@@ -41,10 +41,16 @@ TEST(PacketDeserializer, ReadsNumbersLeniently) {
   EXPECT_EQ(ValueOf<std::int16_t>("-32768"), -32768);
   EXPECT_EQ(ValueOf<std::uint64_t>("18446744073709551615"), UINT64_MAX);
   EXPECT_EQ(ValueOf<std::int64_t>("-99999999999999999999"), INT64_MIN);
+  EXPECT_EQ(ValueOf<std::int32_t>("4294967297"), 1);
+  EXPECT_EQ(ValueOf<std::int64_t>("999999999999999999"), 999'999'999'999'999'999);
+  EXPECT_EQ(ValueOf<std::int64_t>("9999999999999999999"), INT64_MAX);
+  EXPECT_EQ(ValueOf<std::uint32_t>(std::string(70, '0') + "7x"), 7u);
+  EXPECT_EQ(ValueOf<std::uint32_t>("&#49;2"), 12u);
   EXPECT_TRUE(ValueOf<bool>("256"));
   EXPECT_FALSE(ValueOf<bool>("true", true));
   EXPECT_EQ(ValueOf<double>("-1.5e3x"), -1500);
   EXPECT_EQ(ValueOf<double>("x", 2.5), 2.5);
+  EXPECT_EQ(ValueOf<double>(std::string(70, '0') + "2.5"), 2.5);
 }
 
 TEST(PacketDeserializer, KeepsAGuidWhoseTextDoesNotMatch) {

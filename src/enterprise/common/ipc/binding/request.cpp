@@ -17,7 +17,7 @@ std::string Request::WriteRequestPacket() const {
 }
 
 Common::Error Request::ReadReplyPacket(std::string_view packet) {
-  return ReadReply(*Serialization::CreateXMLPacketDeserializer(packet));
+  return ReadReply(*Serialization::CreateBorrowingXMLPacketDeserializer(packet));
 }
 
 Common::Error Request::ReadReplyStream(ReplySource& source) {

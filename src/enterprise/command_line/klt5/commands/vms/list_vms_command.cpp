@@ -39,9 +39,10 @@ struct ListVmsOptions {
       Filters[column] = ParseFilterValues(*Options[column]);
   }
 
-  bool Matches(const VMItem& machine) const {
+  /// `row` holds the cells in the order of CellsOfRow.
+  bool Matches(const std::vector<std::u16string>& row) const {
     for (std::size_t column = 0; column < Filters.size(); ++column) {
-      if (!IsFilterMatch(Filters[column], (machine.*CellsOfRow[column])()))
+      if (!IsFilterMatch(Filters[column], row[column]))
         return false;
     }
     return true;
@@ -72,13 +73,12 @@ public:
     while (browser->GetNextInstances(machines, page, PageSize)) {
       for (const Instance& instance : page) {
         const VMItem machine(instance);
-        if (!Options.Matches(machine))
-          continue;
         std::vector<std::u16string> row;
         row.reserve(CellsOfRow.size());
         for (const auto cell : CellsOfRow)
           row.push_back((machine.*cell)());
-        table->AddRow(std::move(row));
+        if (Options.Matches(row))
+          table->AddRow(std::move(row));
       }
       page.clear();
     }
