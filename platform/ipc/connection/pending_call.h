@@ -25,10 +25,9 @@ public:
   using ProgressCallback = std::function<void(std::uint32_t percent)>;
   using EndCallback = std::function<void(CallResult result)>;
 
-  /// Unread pieces of a streamed reply may add up to so much before its connection stops reading,
-  /// and the rest waits in the socket. A few reads' worth: a bound of one read's worth stops and
-  /// wakes the connection's thread a tenth more often.
-  static constexpr std::size_t MaxBacklog = 256 << 10;
+  /// Unread pieces of a streamed reply may add up to so much before its connection stops reading:
+  /// about one read's worth, as the rest may as well wait in the socket.
+  static constexpr std::size_t MaxBacklog = 64 << 10;
 
   /// Before the call begins: its reply is to be collected in pieces, as they come, with
   /// WaitForPiece. The end of such a call carries no reply bytes.
