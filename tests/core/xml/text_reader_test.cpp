@@ -1,3 +1,7 @@
+#include <span>
+#include <string_view>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "core/file/buf_ifile.h"
@@ -9,6 +13,18 @@ namespace Xml::Testing {
 namespace {
 
 using namespace std::literals;
+
+/// A document, and the line and column at which it goes wrong.
+using Refusal = std::tuple<std::string_view, uint32_t, uint32_t>;
+
+void ExpectRefused(std::span<const Refusal> refusals) {
+  for (const auto& [document, line, column] : refusals) {
+    const ParsedDocument parsed = ParseDocument(document);
+    EXPECT_EQ(parsed.Root, nullptr) << document;
+    EXPECT_EQ(parsed.Position.Line, line) << document;
+    EXPECT_EQ(parsed.Position.Column, column) << document;
+  }
+}
 
 TEST(TextReader, NormalisesSpaceAndResolvesMarkup) {
   const std::pair<const char*, const char*> cases[] = {
@@ -49,7 +65,7 @@ TEST(TextReader, ReadsPlainMarkupAndWhatAlmostIsAlike) {
   for (const auto& [document, tree] : cases)
     EXPECT_EQ(Parsed(document), tree) << document;
 
-  const std::tuple<std::string_view, uint32_t, uint32_t> broken[] = {
+  const Refusal broken[] = {
       {"<a><b>x</c></a>", 1, 8},
       {"<a><b>x</bc></a>", 1, 8},
       {"<a><bc>x</b></a>", 1, 9},
@@ -60,12 +76,7 @@ TEST(TextReader, ReadsPlainMarkupAndWhatAlmostIsAlike) {
       {"<r><abcdefghijklmnopq>x</abcdefghijklmnopr><p>0123456789</p></r>", 1, 24},
       {"<r><abcdefghijk>x</abcdefghijl></r>", 1, 18},
   };
-  for (const auto& [document, line, column] : broken) {
-    const ParsedDocument parsed = ParseDocument(document);
-    EXPECT_EQ(parsed.Root, nullptr) << document;
-    EXPECT_EQ(parsed.Position.Line, line) << document;
-    EXPECT_EQ(parsed.Position.Column, column) << document;
-  }
+  ExpectRefused(broken);
 }
 
 TEST(TextReader, EndsALongRunOfTextAtWhateverFollowsIt) {
@@ -79,7 +90,7 @@ TEST(TextReader, EndsALongRunOfTextAtWhateverFollowsIt) {
 }
 
 TEST(TextReader, TellsWhereADocumentGoesWrong) {
-  const std::tuple<std::string_view, uint32_t, uint32_t> cases[] = {
+  const Refusal cases[] = {
       {"", 1, 1},
       {"\tx", 1, 9},
       {"</a>", 1, 1},
@@ -106,12 +117,7 @@ TEST(TextReader, TellsWhereADocumentGoesWrong) {
       {"<a>é\xEF\xBF\xBF</a>", 1, 6},
       {"<a>\xED\xA0\x80</a>", 1, 4},
   };
-  for (const auto& [document, line, column] : cases) {
-    const ParsedDocument parsed = ParseDocument(document);
-    EXPECT_EQ(parsed.Root, nullptr) << document;
-    EXPECT_EQ(parsed.Position.Line, line) << document;
-    EXPECT_EQ(parsed.Position.Column, column) << document;
-  }
+  ExpectRefused(cases);
 }
 
 TEST(TextReader, RefusesEveryPrefixOfADocument) {
