@@ -66,17 +66,25 @@ RemoteJob::RemoteJob(std::shared_ptr<Connection> connection, Binding::RequestPtr
     Request(std::move(request)) {}
 
 Error RemoteJob::Run(const ProgressCallback& onProgress) {
-  if (!Request)
-    return Error(Code::NoRequest, Msg::IpcNoRequest);
-  if (Request->StreamsLastResult())
-    return RunStreamed(onProgress);
-  const Binding::RequestPtr request = Send();
+  if (!Sent) {
+    if (!Request)
+      return Error(Code::NoRequest, Msg::IpcNoRequest);
+    if (Request->StreamsLastResult())
+      return RunStreamed(onProgress);
+    Sent = Post();
+  }
+  const Binding::RequestPtr request = std::move(Sent);
   return ReadOutcome(*request, Call->Wait(onProgress));
+}
+
+void RemoteJob::Send() {
+  if (Request && !Request->StreamsLastResult())
+    Sent = Post();
 }
 
 Error RemoteJob::RunStreamed(const ProgressCallback& onProgress) {
   Call->StreamReply();
-  const Binding::RequestPtr request = Send();
+  const Binding::RequestPtr request = Post();
   // A reader that stops early, or throws, leaves the rest of the reply unread: the call is
   // cancelled, so that the connection goes on reading.
   struct CancelUnlessEnded {
@@ -98,7 +106,7 @@ void RemoteJob::Start(JobManagement::JobHandler& handler) {
   std::shared_ptr<PendingCall> call = Call;
   std::shared_ptr<Binding::Request> request;
   if (Request) {
-    request = Send();
+    request = Post();
   } else {
     call = std::make_shared<PendingCall>();
     call->PostEnd({.Failure = Error(Code::NoRequest, Msg::IpcNoRequest)});
@@ -119,7 +127,7 @@ void RemoteJob::Cancel() {
 }
 
 /// Returns the request, which is now the caller's to read the reply with.
-Binding::RequestPtr RemoteJob::Send() {
+Binding::RequestPtr RemoteJob::Post() {
   const Deadline deadline = TimeLimit ? Clock::now() + *TimeLimit : Never;
   Link->Begin(Call, FrameType::Call, std::exchange(Payload, {}), deadline);
   return std::move(Request);

@@ -18,12 +18,13 @@ public:
   /// A request that streams its last result has its reply read here as it arrives. What the
   /// request's item sink throws passes through.
   Common::Error Run(const ProgressCallback& onProgress) override;
+  void Send() override;
   void Start(JobManagement::JobHandler& handler) override;
   void Cancel() override;
   void SetTimeLimit(std::chrono::milliseconds limit) override { TimeLimit = limit; }
 
 private:
-  Binding::RequestPtr Send();
+  Binding::RequestPtr Post();
   Common::Error RunStreamed(const ProgressCallback& onProgress);
 
   const std::shared_ptr<Connection> Link;
@@ -31,6 +32,8 @@ private:
   Bytes Payload;
   /// Null once it has been sent.
   Binding::RequestPtr Request;
+  /// Sent by Send, for Run to read the reply with.
+  Binding::RequestPtr Sent;
   std::optional<std::chrono::milliseconds> TimeLimit;
 };
 

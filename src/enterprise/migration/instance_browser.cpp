@@ -8,12 +8,18 @@
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/value_text.h"
 #include "enterprise/common/ipc/access/access_point.h"
+#include "enterprise/common/ipc/access/job.h"
+#include "enterprise/common/ipc/binding/request.h"
 #include "interfaces/centralized_instance.h"
 #include "interfaces/instance.h"
 #include "messages/vm_lookups.h"
 
 namespace CommandLine {
 namespace {
+
+/// Enough for the reading of the next pages' replies to overlap with the caller's work on this
+/// one, and with the service's on those that follow.
+constexpr std::size_t PagesAhead = 4;
 
 const std::u16string* FindParameter(const Instance& instance, std::u16string_view name) {
   // Of several parameters of one name, the multimap keeps the first in front. An instance has a
@@ -61,14 +67,15 @@ class CentralizedInstanceBrowser final : public InstanceBrowser {
 public:
   explicit CentralizedInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
-  void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found) override {
-    Call(Target,
-         InstanceManagement::CentralizedInstanceManager::MakeGetInstanceListRequest(ids, found));
-  }
-
   void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
     Call(Target, InstanceManagement::CentralizedInstanceManager::MakeGetInstanceIDListRequest(
                      {.Type = type}, ids));
+  }
+
+private:
+  Binding::RequestPtr MakeGetInstancesRequest(const std::list<Common::Guid>& ids,
+                                              std::list<Instance>& found) override {
+    return InstanceManagement::CentralizedInstanceManager::MakeGetInstanceListRequest(ids, found);
   }
 };
 
@@ -76,12 +83,14 @@ class AgentInstanceBrowser final : public InstanceBrowser {
 public:
   explicit AgentInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
-  void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found) override {
-    Call(Target, InstanceManagement::InstanceManager::MakeGetListRequest(ids, found));
-  }
-
   void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
     Call(Target, InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, ids));
+  }
+
+private:
+  Binding::RequestPtr MakeGetInstancesRequest(const std::list<Common::Guid>& ids,
+                                              std::list<Instance>& found) override {
+    return InstanceManagement::InstanceManager::MakeGetListRequest(ids, found);
   }
 };
 
@@ -137,6 +146,38 @@ std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16st
                              instance.FullPath, name));
 }
 
+/// A page's request, on its way while the pages before it are read.
+class InstanceBrowser::PageCall {
+public:
+  PageCall(InstanceBrowser& browser, const std::list<Common::Guid>& ids)
+    : Target(browser.Target),
+      Sent(Target.GetAccessPoint()->CreateJob(browser.MakeGetInstancesRequest(ids, Found))) {
+    Sent->Send();
+  }
+
+  /// Waits for the reply, and reads it into Found; once only.
+  Common::Error Read() {
+    JobExecutionHandlerBase silent;
+    return Target.GetRequestTarget().ExecuteJob(std::move(Sent), silent);
+  }
+
+  std::list<Instance> Found;
+
+private:
+  RemoteAccess& Target;
+  /// Destroying a call that has not been read cancels it.
+  std::unique_ptr<Binding::Job> Sent;
+};
+
+InstanceBrowser::InstanceBrowser(RemoteAccess& target) : Target(target) {}
+
+InstanceBrowser::~InstanceBrowser() = default;
+
+void InstanceBrowser::GetInstancesByID(const std::list<Common::Guid>& ids,
+                                       std::list<Instance>& found) {
+  Call(Target, MakeGetInstancesRequest(ids, found));
+}
+
 bool InstanceBrowser::FindInstance(const Common::Guid& id, Instance& found) {
   std::list<Instance> reply;
   GetInstancesByID({id}, reply);
@@ -166,18 +207,21 @@ bool InstanceBrowser::GetNextInstances(const InstanceQuery& query, std::list<Ins
     Cursor = PagedIds.begin();
     Paging = true;
   }
-  if (Cursor == PagedIds.end()) {
+  while (Ahead.size() < PagesAhead && Cursor != PagedIds.cend()) {
+    const auto left = static_cast<std::size_t>(std::distance(Cursor, PagedIds.cend()));
+    const auto end = std::next(Cursor, static_cast<std::ptrdiff_t>(std::min(pageSize, left)));
+    Ahead.push_back(std::make_unique<PageCall>(*this, std::list<Common::Guid>(Cursor, end)));
+    Cursor = end;
+  }
+  if (Ahead.empty()) {
     PagedIds.clear();
     Paging = false;
     return false;
   }
-  const auto left = static_cast<std::size_t>(std::distance(Cursor, PagedIds.cend()));
-  const auto end = std::next(Cursor, static_cast<std::ptrdiff_t>(std::min(pageSize, left)));
-  const std::list<Common::Guid> page(Cursor, end);
-  Cursor = end;
-  std::list<Instance> instances;
-  GetInstancesByID(page, instances);
-  MoveInstances(instances, query, found);
+  const std::unique_ptr<PageCall> page = std::move(Ahead.front());
+  Ahead.pop_front();
+  page->Read().ThrowIfFailed();
+  MoveInstances(page->Found, query, found);
   return true;
 }
 

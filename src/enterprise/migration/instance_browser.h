@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <list>
 #include <memory>
 #include <optional>
@@ -14,6 +15,10 @@
 // The objects of a virtual infrastructure (machines, servers, resource pools, networks) as the
 // instance service of the target knows them. A management server keeps them in a central list, an
 // agent keeps those it manages: the browser hides that difference.
+
+namespace Binding {
+class Request;
+}
 
 namespace CommandLine {
 
@@ -65,7 +70,8 @@ std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16st
 /// throws the service's error.
 class InstanceBrowser {
 public:
-  virtual ~InstanceBrowser() = default;
+  /// Cancels the pages that are still on their way.
+  virtual ~InstanceBrowser();
 
   /// False for an id that the service does not know; then `found` is left as it was.
   bool FindInstance(const Common::Guid& id, Instance& found);
@@ -73,25 +79,37 @@ public:
   void GetInstances(const InstanceQuery& query, std::list<Instance>& found);
 
   /// Pages through the instances of the query's type: the first call of a sequence fetches every
-  /// id, and each call then asks for the records of the next `pageSize` ids and appends those that
+  /// id, and each call then gives the records of the next `pageSize` ids, appending those that
   /// pass the query. A page may add nothing, as when the service no longer has its instances.
   /// Returns false, having asked nothing more, once every id has been asked for; the next call
   /// starts a new sequence. Finish one sequence before paging another query.
+  ///
+  /// The requests of the next few pages are sent before a page is given, in the order of the
+  /// pages, so that the service and the reading of their replies go on while the caller works.
+  /// Those pages take the `pageSize` of the call that sends them.
   bool GetNextInstances(const InstanceQuery& query, std::list<Instance>& found,
                         std::size_t pageSize);
 
-  virtual void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found) = 0;
+  void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found);
   virtual void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) = 0;
 
 protected:
-  explicit InstanceBrowser(RemoteAccess& target) : Target(target) {}
+  explicit InstanceBrowser(RemoteAccess& target);
+
+  /// The request for the records of these ids, which it writes to `found` when its reply is read.
+  virtual std::unique_ptr<Binding::Request> MakeGetInstancesRequest(
+      const std::list<Common::Guid>& ids, std::list<Instance>& found) = 0;
 
   RemoteAccess& Target;
 
 private:
+  class PageCall;
+
   std::list<Common::Guid> PagedIds;
   std::list<Common::Guid>::const_iterator Cursor;
   bool Paging = false;
+  /// The pages that have been asked for and not yet given, oldest first.
+  std::deque<std::unique_ptr<PageCall>> Ahead;
 };
 
 /// The management server's central list, or the agent's own. The target must outlive the browser.

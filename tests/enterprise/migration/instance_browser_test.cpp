@@ -1,5 +1,7 @@
 #include "enterprise/migration/instance_browser.h"
 
+#include <future>
+
 #include "interfaces/centralized_instance.h"
 #include "interfaces/instance.h"
 #include "tests/support/errors.h"
@@ -60,6 +62,36 @@ TEST_F(Browsing, PagesThroughEveryIdAndThenStartsAgain) {
   EXPECT_FALSE(Browser->GetNextInstances(Machines, page, 250));
   EXPECT_THAT(Service.GetCalls(InstanceManager::GetInstancesOfType), SizeIs(2));
   EXPECT_EQ(page.front().ID, NumberedGuid(1));
+}
+
+TEST_F(Browsing, AsksForTheNextPagesBeforeGivingOneAndFailsWithAFailedPage) {
+  AddMachines(650);
+  Service.Handle(InstanceManager::GetList,
+                 [](const std::list<Common::Guid>& ids, std::list<Instance>& result) {
+                   if (ids.front() == NumberedGuid(201))
+                     throw Common::Error(0x40011, u"The list is gone.");
+                   for (const Common::Guid& id : ids)
+                     result.push_back({.ID = id, .Type = InstanceType::VirtualMachine});
+                 });
+  Service.Hold(InstanceManager::GetList);
+  std::list<Instance> page;
+  auto first = std::async(std::launch::async,
+                          [&] { return Browser->GetNextInstances(Machines, page, 100); });
+  // Four pages go out before the first is answered, in their order, and no more.
+  Service.AwaitCalls(InstanceManager::GetList, 4);
+  EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 100, 100));
+  Service.Release(InstanceManager::GetList);
+  EXPECT_TRUE(first.get());
+  ASSERT_THAT(page, SizeIs(100));
+  EXPECT_EQ(page.front().ID, NumberedGuid(1));
+  EXPECT_THAT(PageSizes(), SizeIs(4));
+
+  // A failed page is the error of the call that gives it, after the pages before it.
+  page.clear();
+  EXPECT_TRUE(Browser->GetNextInstances(Machines, page, 100));
+  EXPECT_EQ(page.front().ID, NumberedGuid(101));
+  EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 100, 100, 100));
+  EXPECT_ERROR(0x40011, Browser->GetNextInstances(Machines, page, 100));
 }
 
 TEST_F(Browsing, GoesOnPastAPageWhoseInstancesAreGone) {

@@ -9,7 +9,7 @@
 
 namespace Binding {
 
-/// One call of a service. It is sent at most once, by either Run or Start, and it always ends: with
+/// One call of a service. It is sent at most once, by Send, Run or Start, and it always ends: with
 /// the service's answer, a cancel, its time limit, or the loss of the connection.
 ///
 /// A job keeps its connection open. Destroying one that has not ended cancels it, without waiting.
@@ -22,6 +22,11 @@ public:
   /// Blocks until the call has ended, and returns its outcome. The request's out-arguments are
   /// written, and `onProgress` is called, on this thread.
   virtual Common::Error Run(const ProgressCallback& onProgress = {}) = 0;
+
+  /// Sends the request at once and returns, so that other calls can be on their way before this
+  /// one is waited for; Run then waits for its reply and reads it. A request that streams its last
+  /// result is left for Run to send.
+  virtual void Send() = 0;
 
   /// Returns at once; every failure goes to the handler. The handler and the request's
   /// out-arguments must live until OnFinished, even when the job does not.

@@ -116,6 +116,28 @@ TEST_P(Jobs, AreSentOnlyOnce) {
   EXPECT_EQ(Service.GetMessages().size(), 1u);
 }
 
+TEST_P(Jobs, GoOutAtOnceWhenSentAndAreReadByRunInAnyOrder) {
+  const auto held = Access->CreateJob(Held());
+  held->Send();
+  Bytes quickResult;
+  const auto quick = Access->CreateJob(MakeGetCertificateRequest(9, quickResult));
+  quick->Send();
+  quick->Send();
+  Service.AwaitCalls(GetServerCertificate);
+  Service.AwaitCalls(GetCertificate);
+
+  // The later call is read while the earlier one is still held.
+  std::vector<std::uint32_t> progress;
+  EXPECT_FALSE(quick->Run([&](std::uint32_t percent) { progress.push_back(percent); }));
+  EXPECT_THAT(quickResult, ElementsAre(9, 0xFF));
+  EXPECT_THAT(progress, ElementsAre(50));
+  Service.Release(GetServerCertificate);
+  EXPECT_FALSE(held->Run());
+
+  EXPECT_EQ(quick->Run().GetCode(), Ipc::Code::NoRequest);
+  EXPECT_EQ(Service.GetMessages().size(), 2u);
+}
+
 TEST_P(Jobs, FailWithoutSendingARequestThatCannotBeWritten) {
   // Without the obscurer's key the secret cannot be enciphered.
   const Testing::ScopedVariable noKey("HALVANE_OBSCURER_KEY", std::nullopt);
