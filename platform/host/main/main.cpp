@@ -7,7 +7,6 @@
 #include <span>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include "core/common/module_path.h"
@@ -35,12 +34,6 @@ void OccupyClosedStreams() {
     if (fcntl(stream, F_GETFD) < 0)
       open("/dev/null", O_RDONLY);
   }
-}
-
-/// Replies are decoded on other threads, whose own heaps would grow a page at a time, with a system
-/// call for each. Our threads take turns, so they lose nothing by sharing the main heap.
-void UseOneHeap() {
-  mallopt(M_ARENA_MAX, 1);
 }
 
 /// The same report as Console::PrintError gives, for when even that has run out of memory: this
@@ -101,7 +94,6 @@ int RunAndReport(std::span<char* const> arguments) {
 
 int main(int argc, char** argv) {
   Host::OccupyClosedStreams();
-  Host::UseOneHeap();
   std::signal(SIGPIPE, SIG_IGN);
   try {
     return Host::RunAndReport(std::span(argv, argc).subspan(argc > 0 ? 1 : 0));

@@ -1,8 +1,14 @@
 #include "enterprise/migration/instance_browser.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
+#include "core/common/event.h"
 #include "core/common/format.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
@@ -17,9 +23,11 @@
 namespace CommandLine {
 namespace {
 
-/// Enough for the reading of the next pages' replies to overlap with the caller's work on this
-/// one, and with the service's on those that follow.
-constexpr std::size_t PagesAhead = 4;
+/// Enough for the service's work on the next pages and their way here to overlap with the reading
+/// of the pages before.
+constexpr std::size_t PagesAhead = 8;
+/// Each reads every other page.
+constexpr std::size_t PageReaders = 2;
 
 const std::u16string* FindParameter(const Instance& instance, std::u16string_view name) {
   // Of several parameters of one name, the multimap keeps the first in front. An instance has a
@@ -146,32 +154,108 @@ std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16st
                              instance.FullPath, name));
 }
 
-/// A page's request, on its way while the pages before it are read.
+/// A page's request, on its way while the pages before it are read. Its records are made, and
+/// destroyed, on the thread of its reader: memory that one thread frees into the heap of another
+/// makes them wait for each other, as many times as a page has strings.
 class InstanceBrowser::PageCall {
 public:
-  PageCall(InstanceBrowser& browser, const std::list<Common::Guid>& ids)
-    : Target(browser.Target),
-      Sent(Target.GetAccessPoint()->CreateJob(browser.MakeGetInstancesRequest(ids, Found))) {
+  PageCall(InstanceBrowser& browser, const std::list<Common::Guid>& ids, PageReader& reader)
+    : Reader(reader),
+      Sent(
+          browser.Target.GetAccessPoint()->CreateJob(browser.MakeGetInstancesRequest(ids, Found))) {
     Sent->Send();
   }
 
-  /// Waits for the reply, and reads it into Found; once only.
-  Common::Error Read() {
-    JobExecutionHandlerBase silent;
-    return Target.GetRequestTarget().ExecuteJob(std::move(Sent), silent);
+  /// On the reader's thread.
+  void Read() {
+    try {
+      Outcome = Sent->Run();
+    } catch (...) {
+      Outcome = Common::NestCurrentException({});
+    }
+    Done.Set();
   }
 
+  /// Waits for Read; then the records are the caller's to look at, until the page is released.
+  Common::Error Wait() {
+    Done.Wait();
+    return Outcome;
+  }
+
+  void Cancel() { Sent->Cancel(); }
+
+  PageReader& Reader;
   std::list<Instance> Found;
+  /// Those that do not pass the query, kept to be destroyed with the page.
+  std::list<Instance> Rejected;
 
 private:
-  RemoteAccess& Target;
-  /// Destroying a call that has not been read cancels it.
-  std::unique_ptr<Binding::Job> Sent;
+  const std::unique_ptr<Binding::Job> Sent;
+  Common::Error Outcome;
+  Common::Event Done;
+};
+
+/// A thread that runs what is posted to it, in its order.
+class InstanceBrowser::PageReader {
+public:
+  PageReader() : Thread([this] { Work(); }) {}
+
+  /// Runs what has been posted, and ends.
+  ~PageReader() {
+    {
+      const std::lock_guard lock(Mutex);
+      Stopping = true;
+    }
+    Posted.notify_one();
+    Thread.join();
+  }
+
+  /// The task must not throw.
+  void Post(std::function<void()> task) {
+    {
+      const std::lock_guard lock(Mutex);
+      Tasks.push_back(std::move(task));
+    }
+    Posted.notify_one();
+  }
+
+private:
+  void Work() {
+    for (;;) {
+      std::unique_lock lock(Mutex);
+      Posted.wait(lock, [this] { return Stopping || !Tasks.empty(); });
+      if (Tasks.empty())
+        return;
+      const std::function<void()> task = std::move(Tasks.front());
+      Tasks.pop_front();
+      lock.unlock();
+      task();
+    }
+  }
+
+  std::mutex Mutex;
+  std::condition_variable Posted;
+  std::deque<std::function<void()>> Tasks;
+  bool Stopping = false;
+  std::thread Thread;
 };
 
 InstanceBrowser::InstanceBrowser(RemoteAccess& target) : Target(target) {}
 
-InstanceBrowser::~InstanceBrowser() = default;
+InstanceBrowser::~InstanceBrowser() {
+  for (const std::shared_ptr<PageCall>& page : Ahead)
+    page->Cancel();
+  for (std::shared_ptr<PageCall>& page : Ahead)
+    Release(std::move(page));
+  Release(std::move(Given));
+}
+
+void InstanceBrowser::Release(std::shared_ptr<PageCall> page) {
+  if (page) {
+    PageReader& reader = page->Reader;
+    reader.Post([page = std::move(page)]() mutable { page.reset(); });
+  }
+}
 
 void InstanceBrowser::GetInstancesByID(const std::list<Common::Guid>& ids,
                                        std::list<Instance>& found) {
@@ -199,8 +283,9 @@ void InstanceBrowser::GetInstances(const InstanceQuery& query, std::list<Instanc
   MoveInstances(instances, query, found);
 }
 
-bool InstanceBrowser::GetNextInstances(const InstanceQuery& query, std::list<Instance>& found,
-                                       std::size_t pageSize) {
+const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery& query,
+                                                             std::size_t pageSize) {
+  Release(std::move(Given));
   if (!Paging) {
     PagedIds.clear();
     GetInstanceIDs(query.Type, PagedIds);
@@ -210,19 +295,31 @@ bool InstanceBrowser::GetNextInstances(const InstanceQuery& query, std::list<Ins
   while (Ahead.size() < PagesAhead && Cursor != PagedIds.cend()) {
     const auto left = static_cast<std::size_t>(std::distance(Cursor, PagedIds.cend()));
     const auto end = std::next(Cursor, static_cast<std::ptrdiff_t>(std::min(pageSize, left)));
-    Ahead.push_back(std::make_unique<PageCall>(*this, std::list<Common::Guid>(Cursor, end)));
+    if (Readers.empty()) {
+      for (std::size_t reader = 0; reader < PageReaders; ++reader)
+        Readers.push_back(std::make_unique<PageReader>());
+    }
+    PageReader& reader = *Readers[PagesAsked++ % Readers.size()];
+    auto page = std::make_shared<PageCall>(*this, std::list<Common::Guid>(Cursor, end), reader);
     Cursor = end;
+    reader.Post([page] { page->Read(); });
+    Ahead.push_back(std::move(page));
   }
   if (Ahead.empty()) {
     PagedIds.clear();
     Paging = false;
-    return false;
+    return nullptr;
   }
-  const std::unique_ptr<PageCall> page = std::move(Ahead.front());
+  Given = std::move(Ahead.front());
   Ahead.pop_front();
-  page->Read().ThrowIfFailed();
-  MoveInstances(page->Found, query, found);
-  return true;
+  Given->Wait().ThrowIfFailed();
+  for (auto instance = Given->Found.begin(); instance != Given->Found.end();) {
+    const auto next = std::next(instance);
+    if (!Passes(*instance, query))
+      Given->Rejected.splice(Given->Rejected.end(), Given->Found, instance);
+    instance = next;
+  }
+  return &Given->Found;
 }
 
 std::unique_ptr<InstanceBrowser> CreateInstanceBrowser(RemoteAccess& target) {

@@ -70,7 +70,7 @@ std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16st
 /// throws the service's error.
 class InstanceBrowser {
 public:
-  /// Cancels the pages that are still on their way.
+  /// Cancels the pages that are still on their way, and waits for its threads to end.
   virtual ~InstanceBrowser();
 
   /// False for an id that the service does not know; then `found` is left as it was.
@@ -79,16 +79,15 @@ public:
   void GetInstances(const InstanceQuery& query, std::list<Instance>& found);
 
   /// Pages through the instances of the query's type: the first call of a sequence fetches every
-  /// id, and each call then gives the records of the next `pageSize` ids, appending those that
-  /// pass the query. A page may add nothing, as when the service no longer has its instances.
-  /// Returns false, having asked nothing more, once every id has been asked for; the next call
-  /// starts a new sequence. Finish one sequence before paging another query.
+  /// id, and each call then gives those of the records of the next `pageSize` ids that pass the
+  /// query, which last until the next call. A page may hold nothing, as when the service no longer
+  /// has its instances. Returns null, having asked nothing more, once every id has been asked for;
+  /// the next call starts a new sequence. Finish one sequence before paging another query.
   ///
-  /// The requests of the next few pages are sent before a page is given, in the order of the
-  /// pages, so that the service and the reading of their replies go on while the caller works.
-  /// Those pages take the `pageSize` of the call that sends them.
-  bool GetNextInstances(const InstanceQuery& query, std::list<Instance>& found,
-                        std::size_t pageSize);
+  /// The next few pages are asked for before one is given, in their order, and their replies are
+  /// read on threads of the browser's own while the caller deals with the pages before. A page
+  /// takes the `pageSize` of the call that asks for it.
+  const std::list<Instance>* GetNextInstances(const InstanceQuery& query, std::size_t pageSize);
 
   void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found);
   virtual void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) = 0;
@@ -104,12 +103,19 @@ protected:
 
 private:
   class PageCall;
+  class PageReader;
+
+  void Release(std::shared_ptr<PageCall> page);
 
   std::list<Common::Guid> PagedIds;
   std::list<Common::Guid>::const_iterator Cursor;
   bool Paging = false;
+  /// Made for the first sequence.
+  std::vector<std::unique_ptr<PageReader>> Readers;
+  std::size_t PagesAsked = 0;
   /// The pages that have been asked for and not yet given, oldest first.
-  std::deque<std::unique_ptr<PageCall>> Ahead;
+  std::deque<std::shared_ptr<PageCall>> Ahead;
+  std::shared_ptr<PageCall> Given;
 };
 
 /// The management server's central list, or the agent's own. The target must outlive the browser.

@@ -43,29 +43,32 @@ TEST_F(Browsing, PagesThroughEveryIdAndThenStartsAgain) {
   AddMachines(250);
   Vms.Add({.ID = Esx, .Type = InstanceType::VirtualServer});
 
-  std::vector<std::size_t> added;
-  std::list<Instance> page;
-  while (Browser->GetNextInstances(Machines, page, 100)) {
-    added.push_back(page.size());
-    page.clear();
-  }
-  EXPECT_THAT(added, ElementsAre(100, 100, 50));
+  std::vector<std::size_t> given;
+  while (const std::list<Instance>* page = Browser->GetNextInstances(Machines, 100))
+    given.push_back(page->size());
+  EXPECT_THAT(given, ElementsAre(100, 100, 50));
   EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 50));
   ASSERT_THAT(Service.GetCalls(InstanceManager::GetInstancesOfType), SizeIs(1));
   const auto [type, conditions, ids] = Service.GetCalls(InstanceManager::GetInstancesOfType).at(0);
   EXPECT_EQ(type, 4u);
   EXPECT_THAT(conditions, IsEmpty());
 
-  // A new sequence asks for the ids again; a page as large as what is left takes it all.
-  EXPECT_TRUE(Browser->GetNextInstances(Machines, page, 250));
-  EXPECT_THAT(page, SizeIs(250));
-  EXPECT_FALSE(Browser->GetNextInstances(Machines, page, 250));
+  // A new sequence asks for the ids again; a page as large as what is left takes it all, and
+  // holds only what passes the query.
+  const InstanceQuery second{.Type = InstanceType::VirtualMachine,
+                             .Requirements = {MakeStringAttributeRequirement(u"Os", u"Linux")}};
+  Vms.Add({.ID = Web, .Type = 4, .Parameters = {{u"Os", u"Linux"}}});
+  const std::list<Instance>* page = Browser->GetNextInstances(second, 251);
+  ASSERT_TRUE(page);
+  ASSERT_THAT(*page, SizeIs(1));
+  EXPECT_EQ(page->front().ID, Web);
+  EXPECT_FALSE(Browser->GetNextInstances(second, 251));
   EXPECT_THAT(Service.GetCalls(InstanceManager::GetInstancesOfType), SizeIs(2));
-  EXPECT_EQ(page.front().ID, NumberedGuid(1));
+  EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 50, 251));
 }
 
 TEST_F(Browsing, AsksForTheNextPagesBeforeGivingOneAndFailsWithAFailedPage) {
-  AddMachines(650);
+  AddMachines(1250);
   Service.Handle(InstanceManager::GetList,
                  [](const std::list<Common::Guid>& ids, std::list<Instance>& result) {
                    if (ids.front() == NumberedGuid(201))
@@ -74,24 +77,26 @@ TEST_F(Browsing, AsksForTheNextPagesBeforeGivingOneAndFailsWithAFailedPage) {
                      result.push_back({.ID = id, .Type = InstanceType::VirtualMachine});
                  });
   Service.Hold(InstanceManager::GetList);
-  std::list<Instance> page;
-  auto first = std::async(std::launch::async,
-                          [&] { return Browser->GetNextInstances(Machines, page, 100); });
-  // Four pages go out before the first is answered, in their order, and no more.
-  Service.AwaitCalls(InstanceManager::GetList, 4);
-  EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 100, 100));
+  auto first =
+      std::async(std::launch::async, [&] { return Browser->GetNextInstances(Machines, 100); });
+  // Eight pages go out before the first is answered, in their order, and no more.
+  Service.AwaitCalls(InstanceManager::GetList, 8);
+  EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 100, 100, 100, 100, 100, 100));
   Service.Release(InstanceManager::GetList);
-  EXPECT_TRUE(first.get());
-  ASSERT_THAT(page, SizeIs(100));
-  EXPECT_EQ(page.front().ID, NumberedGuid(1));
-  EXPECT_THAT(PageSizes(), SizeIs(4));
+  const std::list<Instance>* page = first.get();
+  ASSERT_TRUE(page);
+  ASSERT_THAT(*page, SizeIs(100));
+  EXPECT_EQ(page->front().ID, NumberedGuid(1));
+  EXPECT_THAT(PageSizes(), SizeIs(8));
 
-  // A failed page is the error of the call that gives it, after the pages before it.
-  page.clear();
-  EXPECT_TRUE(Browser->GetNextInstances(Machines, page, 100));
-  EXPECT_EQ(page.front().ID, NumberedGuid(101));
-  EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 100, 100, 100));
-  EXPECT_ERROR(0x40011, Browser->GetNextInstances(Machines, page, 100));
+  // A failed page is the error of the call that gives it, after the pages before it. The pages
+  // still on their way are canceled when the browser goes.
+  page = Browser->GetNextInstances(Machines, 100);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->front().ID, NumberedGuid(101));
+  Service.AwaitCalls(InstanceManager::GetList, 9);
+  EXPECT_THAT(PageSizes(), SizeIs(9));
+  EXPECT_ERROR(0x40011, Browser->GetNextInstances(Machines, 100));
 }
 
 TEST_F(Browsing, GoesOnPastAPageWhoseInstancesAreGone) {
@@ -99,17 +104,18 @@ TEST_F(Browsing, GoesOnPastAPageWhoseInstancesAreGone) {
     Vms.AddVanished(NumberedGuid(1000 + number), InstanceType::VirtualMachine);
   AddMachines(30);
 
-  std::list<Instance> page;
-  EXPECT_TRUE(Browser->GetNextInstances(Machines, page, 100));
-  EXPECT_THAT(page, IsEmpty());
-  EXPECT_TRUE(Browser->GetNextInstances(Machines, page, 100));
-  EXPECT_THAT(page, SizeIs(30));
-  EXPECT_FALSE(Browser->GetNextInstances(Machines, page, 100));
+  const std::list<Instance>* page = Browser->GetNextInstances(Machines, 100);
+  ASSERT_TRUE(page);
+  EXPECT_THAT(*page, IsEmpty());
+  page = Browser->GetNextInstances(Machines, 100);
+  ASSERT_TRUE(page);
+  EXPECT_THAT(*page, SizeIs(30));
+  EXPECT_FALSE(Browser->GetNextInstances(Machines, 100));
 }
 
 TEST_F(Browsing, AsksNothingMoreWhenThereIsNoInstance) {
+  EXPECT_FALSE(Browser->GetNextInstances(Machines, 100));
   std::list<Instance> found;
-  EXPECT_FALSE(Browser->GetNextInstances(Machines, found, 100));
   Browser->GetInstances(Machines, found);
   EXPECT_THAT(found, IsEmpty());
   EXPECT_THAT(PageSizes(), ElementsAre(0));
@@ -118,10 +124,10 @@ TEST_F(Browsing, AsksNothingMoreWhenThereIsNoInstance) {
 TEST_F(Browsing, AManagementServerIsAskedForItsCentralList) {
   AddMachines(3);
   const auto browser = CreateInstanceBrowser(ServerTarget);
-  std::list<Instance> found;
-  EXPECT_TRUE(browser->GetNextInstances(Machines, found, 2));
-  EXPECT_TRUE(browser->GetNextInstances(Machines, found, 2));
-  EXPECT_THAT(found, SizeIs(3));
+  std::size_t found = 0;
+  while (const std::list<Instance>* page = browser->GetNextInstances(Machines, 2))
+    found += page->size();
+  EXPECT_EQ(found, 3u);
 
   const auto asked = Service.GetCalls(CentralizedInstanceManager::GetInstanceIDList);
   ASSERT_THAT(asked, SizeIs(1));

@@ -67,11 +67,10 @@ public:
     const auto table = OpenTable(GetViewFactory(), u"vm", Columns);
     const auto browser = CreateInstanceBrowser(target);
     const InstanceQuery machines{.Type = InstanceType::VirtualMachine};
-    std::list<Instance> page;
     // A page of machines that the service no longer has is empty, and the listing goes on: it
     // ends only when every id has been asked for.
-    while (browser->GetNextInstances(machines, page, PageSize)) {
-      for (const Instance& instance : page) {
+    while (const std::list<Instance>* page = browser->GetNextInstances(machines, PageSize)) {
+      for (const Instance& instance : *page) {
         const VMItem machine(instance);
         std::vector<std::u16string> row;
         row.reserve(CellsOfRow.size());
@@ -80,7 +79,6 @@ public:
         if (Options.Matches(row))
           table->AddRow(std::move(row));
       }
-      page.clear();
     }
   }
 };
