@@ -1,3 +1,4 @@
+#include <future>
 #include <sstream>
 
 #include "interfaces/location.h"
@@ -79,6 +80,28 @@ TEST_F(ListVaults, ShowsWhatTheServiceKnowsOfEachVault) {
   EXPECT_EQ(parts, (GetLocationsOptions{.IncludeInfo = true, .IncludeSettings = true}));
   const auto [uri, logon, stats] = Service.GetCalls(LocationManager::GetLocationStats).at(0);
   EXPECT_EQ(logon, (AccessManagement::Logon{u"ann", u"pw"}));
+}
+
+TEST_F(ListVaults, AsksForTheStatisticsOfTheNextVaultsBeforeReadingOnesAndListsThemInOrder) {
+  std::vector<Location> vaults;
+  std::string names;
+  for (char name = 'a'; name <= 'j'; ++name) {
+    vaults.push_back(Vault(std::u16string(1, name)));
+    names += std::string(1, name) + ' ';
+  }
+  Serve(vaults);
+  Service.Hold(LocationManager::GetLocationStats);
+  auto run = std::async(std::launch::async, [&] { return NamesListedBy(""); });
+  // Eight are on their way before any is answered, in the order of the vaults.
+  Service.AwaitCalls(LocationManager::GetLocationStats, 8);
+  std::vector<std::u16string> asked;
+  for (const auto& [uri, logon, stats] : Service.GetCalls(LocationManager::GetLocationStats))
+    asked.push_back(uri);
+  EXPECT_THAT(asked, testing::ElementsAre(u"id:a", u"id:b", u"id:c", u"id:d", u"id:e", u"id:f",
+                                          u"id:g", u"id:h"));
+  Service.Release(LocationManager::GetLocationStats);
+  EXPECT_EQ(run.get(), names);
+  EXPECT_EQ(Service.GetCalls(LocationManager::GetLocationStats).size(), 10u);
 }
 
 TEST_F(ListVaults, NeverShowsThePasswordOfALocation) {

@@ -1,3 +1,5 @@
+#include <deque>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
@@ -7,6 +9,8 @@
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/size.h"
 #include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/common/ipc/access/access_point.h"
+#include "enterprise/common/ipc/access/job.h"
 #include "enterprise/common/ipc/access/unanswered.h"
 #include "interfaces/location.h"
 #include "messages/columns.h"
@@ -74,18 +78,39 @@ std::vector<Location> GetVaults(RemoteAccess& target, CentralizedCriteria type) 
   return vaults;
 }
 
-/// None for a vault that cannot be reached, or whose statistics cannot be read: it is listed all
-/// the same. Without the connection, though, no vault after it could be.
-LocationStats GetStatistics(RemoteAccess& target, const Location& vault) {
-  LocationStats stats;
-  const Common::Error failure =
-      ExecuteRequest(LocationManager::MakeGetLocationStatsRequest(
-                         vault.LocationUri, vault.Settings.StorageCredentials, stats),
-                     target);
-  if (Binding::IsConnectionLost(failure))
-    throw failure;
-  return failure ? LocationStats{} : stats;
-}
+/// Enough for the service to work on the next vaults while the reply of one comes back and is read.
+constexpr std::size_t CallsAhead = 8;
+
+/// The statistics of one vault, asked for before those of the vaults ahead of it are read.
+class StatisticsCall {
+public:
+  StatisticsCall(RemoteAccess& target, const Location& vault) : Vault(vault) {
+    try {
+      Sent = target.GetAccessPoint()->CreateJob(LocationManager::MakeGetLocationStatsRequest(
+          vault.LocationUri, vault.Settings.StorageCredentials, Stats));
+      Sent->Send();
+    } catch (const Common::Error& refusal) {
+      Refusal = refusal;
+    }
+  }
+
+  /// None for a vault that cannot be reached, or whose statistics cannot be read: it is listed
+  /// all the same. Without the connection, though, no vault after it could be.
+  LocationStats Read() {
+    const Common::Error failure = Sent ? Sent->Run() : Refusal;
+    if (Binding::IsConnectionLost(failure))
+      throw failure;
+    return failure ? LocationStats{} : Stats;
+  }
+
+  const Location& Vault;
+
+private:
+  LocationStats Stats;
+  /// Destroying a call that has not been read cancels it.
+  std::unique_ptr<Binding::Job> Sent;
+  Common::Error Refusal;
+};
 
 std::u16string SizeCell(std::optional<std::uint64_t> bytes) {
   return bytes ? Utils::SizeToString(*bytes, Utils::SizeMeasureUnit::Gigabytes, 0) : u"";
@@ -122,9 +147,18 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     const std::vector<Location> vaults = GetVaults(target, Options.Type);
     const auto table = OpenTable(GetViewFactory(), u"vault", Columns);
-    for (const Location& vault : vaults) {
-      if (Options.Selects(vault))
-        table->AddRow(MakeRow(vault.Settings, GetStatistics(target, vault)));
+    // In the order of the vaults; a deque keeps each call where it is, for its reply to be written.
+    std::deque<StatisticsCall> ahead;
+    auto next = vaults.begin();
+    for (;;) {
+      for (; next != vaults.end() && ahead.size() < CallsAhead; ++next) {
+        if (Options.Selects(*next))
+          ahead.emplace_back(target, *next);
+      }
+      if (ahead.empty())
+        return;
+      table->AddRow(MakeRow(ahead.front().Vault.Settings, ahead.front().Read()));
+      ahead.pop_front();
     }
   }
 };
