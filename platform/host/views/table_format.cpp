@@ -16,13 +16,19 @@ namespace {
 
 constexpr std::size_t ColumnGap = 2;
 
+/// A raw cell writes its backslashes doubled, so that an escape can never be read as a
+/// backslash and a letter that the cell held.
+constexpr char16_t Backslash = u'\\';
+
 void AppendEscaped(std::u16string& line, std::u16string_view cell) {
-  if (std::ranges::all_of(cell, [](char16_t unit) { return unit >= u' '; })) {
+  if (std::ranges::all_of(cell, [](char16_t unit) { return unit >= u' ' && unit != Backslash; })) {
     line += cell;
     return;
   }
   for (const char16_t unit : cell) {
-    if (unit == u'\t')
+    if (unit == Backslash)
+      line += u"\\\\";
+    else if (unit == u'\t')
       line += u"\\t";
     else if (unit == u'\n')
       line += u"\\n";
@@ -74,12 +80,13 @@ const char16_t* PutPlainRun(char*& out, const char16_t* next, const char16_t* en
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
     const __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u' ' - 1)),
                                         _mm_cmplt_epi16(units, _mm_set1_epi16(u'~' + 1)));
-    if (_mm_movemask_epi8(plain) != 0xFFFF)
+    const __m128i backslash = _mm_cmpeq_epi16(units, _mm_set1_epi16(Backslash));
+    if (_mm_movemask_epi8(_mm_andnot_si128(backslash, plain)) != 0xFFFF)
       break;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
   }
 #endif
-  for (; next != end && *next >= u' ' && *next <= u'~'; ++next)
+  for (; next != end && *next >= u' ' && *next <= u'~' && *next != Backslash; ++next)
     *out++ = static_cast<char>(*next);
   return next;
 }
@@ -90,9 +97,9 @@ char* PutRawCell(char* out, std::u16string_view cell) {
   const char16_t* const end = next + cell.size();
   while ((next = PutPlainRun(out, next, end)) != end) {
     const char16_t unit = *next++;
-    if (unit == u'\t' || unit == u'\n' || unit == u'\r') {
+    if (unit == Backslash || unit == u'\t' || unit == u'\n' || unit == u'\r') {
       *out++ = '\\';
-      *out++ = unit == u'\t' ? 't' : unit == u'\n' ? 'n' : 'r';
+      *out++ = unit == Backslash ? '\\' : unit == u'\t' ? 't' : unit == u'\n' ? 'n' : 'r';
     } else if (IsLead(unit) && next != end && IsTrail(*next)) {
       out = PutUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (*next++ - 0xDC00));
     } else if (Common::ControlsTerminal(unit) || IsLead(unit) || IsTrail(unit)) {

@@ -14,11 +14,12 @@ TEST_F(Help, ListsTheCommandsAndTheHiddenOnesOnlyWhenAsked) {
                                  "halvcmd <command> [PARAMETERS]\n\n"
                                  "For more information about a specific command, type "
                                  "'halvcmd help <command name>'.\nList of all commands:\n"));
-  EXPECT_THAT(run.Out, AllOf(HasSubstr("\neject tape\n"), Not(HasSubstr("\nrun batch\n"))));
+  EXPECT_THAT(run.Out, AllOf(HasSubstr("\neject tape\n"), Not(HasSubstr("\nrun batch\n")),
+                             Not(HasSubstr("\ncompact vault\n"))));
   EXPECT_EQ(Halvcmd("").Out, run.Out);
   EXPECT_THAT(Halvcmd("help --full").Out,
               AllOf(HasSubstr("\nconsole\n"), HasSubstr("\nrun batch\nrun from_xml\n"),
-                    Not(HasSubstr("\nhelp\n"))));
+                    HasSubstr("\ncompact vault\n"), Not(HasSubstr("\nhelp\n"))));
 }
 
 TEST_F(Help, DescribesACommandAndListsThoseOfAFragment) {
@@ -27,7 +28,8 @@ TEST_F(Help, DescribesACommandAndListsThoseOfAFragment) {
                     HasSubstr("\nThe command provides the information about the supported")));
   EXPECT_EQ(Halvcmd("help delete logon_account").Out,
             "Halvane Corvath Command-Line Tool\n\nDescription:\nDeletes logon account.\n"
-            "Usage:\nParameters\n\n--name");
+            "Usage:\nParameters\n\n--name\n");
+  EXPECT_THAT(Halvcmd("help list tapes").Out, EndsWith("--service={mms|hms|hsn}\n"));
   EXPECT_THAT(Halvcmd("help list backups").Out,
               AllOf(HasSubstr("--service={mms|hms|hsn}\n\n      In a managed vault"),
                     HasSubstr("If you specify a different service, it will transmit the command")));

@@ -63,7 +63,7 @@ TEST_F(Views, AFormattedTableWrapsItsCellsByDisplayWidth) {
 
 TEST_F(Views, ARawTableHasOneLineForEachRow) {
   EXPECT_EQ(Table(OutputFormat::Raw, {{u"a\tb\r\nc", u"C:\\a long path\x1B"}, {u"", u""}}),
-            "a\\tb\\r\\nc\tC:\\a long path\uFFFD\n\t\n");
+            "a\\tb\\r\\nc\tC:\\\\a long path\uFFFD\n\t\n");
 }
 
 TEST_F(Views, ARawCellIsEscapedAndThenMadePrintable) {
@@ -75,6 +75,9 @@ TEST_F(Views, ARawCellIsEscapedAndThenMadePrintable) {
       {std::u16string(u"a\0b\r", 4), "a\uFFFDb\\r"},
       {u"user@host", "user@host"},
       {u"smb://someone:secret@server/share", "smb://someone:*@server/share"},
+      {u"a\\tb and a\tb", "a\\\\tb and a\\tb"},
+      {u"a path of eight or more units\\with a backslash",
+       "a path of eight or more units\\\\with a backslash"},
       {u"eight or more\tplain units, then \x7F and \u00E9 ones",
        "eight or more\\tplain units, then \uFFFD and \u00E9 ones"},
   };

@@ -75,7 +75,11 @@ std::u16string MakeCommandList(ExecutionContext& context, bool showHidden) {
 std::u16string MakeCommandHelp(const CommandExecutor& executor) {
   std::u16string text;
   AppendLine(text, Messages::GetText(Msg::ToolTitle));
-  return text.append(executor.GetDescription());
+  text.append(executor.GetDescription());
+  // The texts end on their last parameter; the prompt that follows belongs on a line of its own.
+  if (!text.ends_with(u'\n'))
+    text.push_back(u'\n');
+  return text;
 }
 
 std::u16string MakeSpecificHelp(const HelpContext& help, ExecutionContext& context) {

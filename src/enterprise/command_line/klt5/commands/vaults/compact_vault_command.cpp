@@ -44,7 +44,8 @@ std::unique_ptr<Core::Addon> CreateCompactVaultExecutor() {
   return MakeExecutorOf<CompactVaultCommand>({.Name = "CompactVaultExecutor",
                                               .Words = {"compact", "vault"},
                                               .Description = Msg::CompactVaultDescription,
-                                              .Parameters = Msg::CompactVaultParameters});
+                                              .Parameters = Msg::CompactVaultParameters,
+                                              .Hidden = true});
 }
 
 }  // namespace CommandLine
