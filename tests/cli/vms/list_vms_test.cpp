@@ -171,8 +171,12 @@ TEST_F(ListVms, PrintsNothingForNoMachineAndFailsWithTheService) {
   EXPECT_EQ(failed.Out, "");
 
   const std::size_t asked = Service.GetCalls(InstanceManager::GetInstancesOfType).size();
-  EXPECT_THAT(Halvcmd("list vms --filter_names=web"), FailedWith(0x1510050));
+  // It asks the service that it reaches for its machines, so a management server's machines
+  // cannot be named: --address is an option that it does not know.
+  for (const auto line : {"list vms --filter_names=web", "list vms --address=m1 --service=hms"})
+    EXPECT_THAT(Halvcmd(line), FailedWith(0x1510050)) << line;
   EXPECT_EQ(Service.GetCalls(InstanceManager::GetInstancesOfType).size(), asked);
+  EXPECT_THAT(Service.GetCalls(CentralizedInstanceManager::GetInstanceIDList), IsEmpty());
 }
 
 }  // namespace

@@ -26,20 +26,35 @@ public:
   virtual MachineNames GetTargetMachines() const = 0;
 };
 
-/// A command that runs on every machine that --address names.
-class RequestExecutorBase : public RequestExecutor {
+/// A command with the context of its run.
+class ContextualRequestExecutor : public RequestExecutor {
 public:
-  explicit RequestExecutorBase(ExecutionContext& context) : Context(context) {
-    Consume(context.GetOptions(), Address);
-  }
-
-  MachineNames GetTargetMachines() const override { return Address.Optional(); }
+  explicit ContextualRequestExecutor(ExecutionContext& context) : Context(context) {}
 
 protected:
   ViewFactory& GetViewFactory() const { return Context.GetViewFactory(); }
   OutputWriter& GetOutputWriter() const { return Context.GetOutputWriter(); }
 
   ExecutionContext& Context;
+};
+
+/// A command that makes its own requests of the service it reaches, and so runs there alone: it
+/// takes no --address, which is refused like any option that no command reads.
+class TargetOnlyRequestExecutor : public ContextualRequestExecutor {
+public:
+  using ContextualRequestExecutor::ContextualRequestExecutor;
+
+  MachineNames GetTargetMachines() const final { return std::nullopt; }
+};
+
+/// A command that runs on every machine that --address names.
+class RequestExecutorBase : public ContextualRequestExecutor {
+public:
+  explicit RequestExecutorBase(ExecutionContext& context) : ContextualRequestExecutor(context) {
+    Consume(context.GetOptions(), Address);
+  }
+
+  MachineNames GetTargetMachines() const override { return Address.Optional(); }
 
 private:
   TextListOption Address{"address"};

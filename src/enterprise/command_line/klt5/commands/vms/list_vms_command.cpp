@@ -59,7 +59,7 @@ struct ListVmsOptions {
   std::array<std::vector<std::u16string>, 6> Filters;
 };
 
-class ListVmsCommand final : public CommandWith<ListVmsOptions, SingleRequestExecutor> {
+class ListVmsCommand final : public CommandWith<ListVmsOptions, TargetOnlyRequestExecutor> {
 public:
   using CommandWith::CommandWith;
 
