@@ -129,8 +129,13 @@ TEST_F(ListDisks, ShowsTheChosenColumnsInTheChosenUnits) {
             "11,264 KB\t182,272 sectors\tUnallocated-Dyn\t\t\t\t182,272 sectors\n");
 
   EXPECT_THAT(List("--size_measure=byte --columns=size").Out, testing::StartsWith("104,857,600"));
-  EXPECT_THAT(List("--start_measure=tb"),
-              FailedWith(0x1510019, "The specified unit of measure is unsupported."));
+  for (const auto options : {"--start_measure=tb", "--size_measure=tb"}) {
+    const auto run = List(options);
+    EXPECT_THAT(run, FailedWith(0x1510019));
+    EXPECT_THAT(run.Err, testing::StartsWith(
+                             "Error 0x1510019: The specified unit of measure is unsupported."))
+        << options;
+  }
   EXPECT_THAT(List("--size_measure=gb --columns=size").Out, testing::StartsWith("0.098 GB\n"));
 }
 
@@ -249,7 +254,7 @@ TEST_F(ListDisks, DescribesItsParameters) {
       "name>,<password>,encrypted\n--renew_hash_cache\n--address=<IP address or hostname>\n\n"
       "Access to a specific service within a machine (Halvane Corvath Advanced only)\n\n--service="
       "{mms|hms}\n\nAccess to a virtual machine (Halvane Corvath Advanced for virtual environments "
-      "only)\n\n{--vmid=<virtual machine ID>|--vmname=<virtual machine name>|--vmconfig=<path>}");
+      "only)\n\n{--vmid=<virtual machine ID>|--vmname=<virtual machine name>|--vmconfig=<path>}\n");
 }
 
 }  // namespace

@@ -354,7 +354,7 @@ TEST_F(Zone, DescribesTheParametersOfCreation) {
       "may follow this one.\n\nAccess to a remote machine (Halvane Corvath Advanced only)\n\n"
       "--host=<IP address or hostname>\n--credentials=<user name>,<password>,encrypted\n"
       "--renew_hash_cache\n--address=<IP addresses or hostnames>\n\nAccess to a specific "
-      "service within a machine (Halvane Corvath Advanced only)\n\n--service={mms|hms}");
+      "service within a machine (Halvane Corvath Advanced only)\n\n--service={mms|hms}\n");
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(RecoverMbr, DescribesItsParameters) {
             "--renew_hash_cache\n"
             "--address=<IP addresses or hostnames>\n\n"
             "Access to a specific service within a machine (Halvane Corvath Advanced only)\n\n"
-            "--service={mms|hms}");
+            "--service={mms|hms}\n");
 }
 
 }  // namespace

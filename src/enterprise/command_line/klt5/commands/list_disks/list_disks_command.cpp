@@ -20,8 +20,6 @@ using Common::Error;
 using Gtob::Gxt::Item;
 using Gtob::Gxt::ItemKey;
 
-using SizeUnitOption = ValueOption<Utils::SizeMeasureUnit, Utils::StringToSizeMeasureUnit>;
-
 constexpr Common::ErrorCode VirtualMachineNotFoundCode = 0x151201C;
 constexpr std::u16string_view VirtualMachineProtocol = u"vm";
 constexpr std::string_view VirtualMachinesProjection = "gct::vms";
@@ -44,8 +42,12 @@ constexpr KnownColumn Columns[] = {
 struct ListDisksOptions {
   explicit ListDisksOptions(OptionSource& source) {
     Consume(source, VmId, VmName, VmConfig, SizeUnit, StartUnit, OssNumbers, FullVolumes, Keys);
-    SizeUnit.CopyTo(Settings.SizeUnit);
-    StartUnit.CopyTo(Settings.StartUnit);
+    // Read once every option has been taken, so that a unit that is not known is the error
+    // itself rather than the cause of a parameter's.
+    if (SizeUnit.IsGiven())
+      Settings.SizeUnit = Utils::StringToSizeMeasureUnit(SizeUnit.Value());
+    if (StartUnit.IsGiven())
+      Settings.StartUnit = Utils::StringToSizeMeasureUnit(StartUnit.Value());
     Settings.OssNumbers = OssNumbers.IsEnabled();
     Settings.FullVolumes = FullVolumes.IsEnabled();
     if (Keys.IsGiven() && !Keys.Value().empty()) {
@@ -68,8 +70,8 @@ struct ListDisksOptions {
   TextOption VmId{"vmid"};
   TextOption VmName{"vmname"};
   TextOption VmConfig{"vmconfig"};
-  SizeUnitOption SizeUnit{"size_measure"};
-  SizeUnitOption StartUnit{"start_measure"};
+  TextOption SizeUnit{"size_measure"};
+  TextOption StartUnit{"start_measure"};
   OssNumbersOption OssNumbers;
   BoolOption FullVolumes{"full_volumes"};
   TextListOption Keys{"columns"};
