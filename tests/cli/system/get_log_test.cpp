@@ -48,8 +48,9 @@ TEST_F(GetLogTest, WritesEachRowAsAnEvent) {
 
   const auto run = Halvcmd(GetLog, InUtc);
   EXPECT_THAT(run, Succeeded());
+  // The id as it was typed.
   EXPECT_EQ(run.Out,
-            "ID: AC000000-0000-0000-0000-0000000000A1\n"
+            "ID: ac000000-0000-0000-0000-0000000000a1\n"
             "Log file: activity.xml\n");
   EXPECT_EQ(Folder.Read("activity.xml"),
             "\r\n<log build=\"42582\" version=\"26\" product=\"Halvane Corvath Management "
@@ -102,7 +103,7 @@ TEST_F(GetLogTest, KeepsTheRowsBeforeAPageThatFails) {
 
   const auto run = Halvcmd(GetLog, InUtc);
   EXPECT_THAT(run, FailedWith(0x40011, "The log is busy."));
-  EXPECT_EQ(run.Out, "ID: AC000000-0000-0000-0000-0000000000A1\nLog file: activity.xml\n");
+  EXPECT_EQ(run.Out, "ID: ac000000-0000-0000-0000-0000000000a1\nLog file: activity.xml\n");
   EXPECT_EQ(Folder.Read("activity.xml"), DocumentOfRows(32));
 }
 

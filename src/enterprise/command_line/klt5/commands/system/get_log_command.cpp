@@ -9,7 +9,6 @@
 #include "enterprise/command_line/options/value_options.h"
 #include "enterprise/command_line/utils/output_fields.h"
 #include "enterprise/command_line/utils/secret_arguments.h"
-#include "enterprise/command_line/utils/value_text.h"
 #include "messages/command_utils.h"
 #include "messages/parameters.h"
 #include "messages/system_commands.h"
@@ -18,6 +17,16 @@ namespace CommandLine {
 namespace {
 
 using Common::Error;
+
+/// An activity's GUID, and the text that named it, which is what the command shows.
+struct TypedGuid {
+  Common::Guid Value;
+  std::u16string Text;
+};
+
+TypedGuid ReadTypedGuid(std::u16string_view text) {
+  return {ConvertOptionValueToStrictGuid(text), std::u16string(text)};
+}
 
 struct GetLogOptions {
   explicit GetLogOptions(OptionSource& source) : File("loc", source) {
@@ -30,7 +39,7 @@ struct GetLogOptions {
   /// The file to write, which is replaced.
   CommonLocationOption File;
   /// A mistyped activity is refused here, before its file is opened.
-  StrictGuidOption Id{"id"};
+  ValueOption<TypedGuid, ReadTypedGuid> Id{"id"};
 };
 
 /// Saves the log of one activity as an XML document. The activity and the file are told first,
@@ -41,7 +50,7 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    const std::u16string id = Utils::GuidToText(Options.Id.Value());
+    const std::u16string& id = Options.Id.Value().Text;
     const std::u16string location = Options.File.GetUri();
     // The location may be an address with a password in it.
     const std::u16string shown = MaskArgument(location);
@@ -56,7 +65,7 @@ public:
     if (!file)
       throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, shown));
     LogFileWriter log(std::move(file));
-    ExportActivityLog(target, Options.Id.Value(), log);
+    ExportActivityLog(target, Options.Id.Value().Value, log);
     log.Finish();
   }
 };
