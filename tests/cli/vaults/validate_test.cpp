@@ -170,13 +170,20 @@ TEST_F(Validate, PrintsEveryRowThenFailsWhenABackupDidNotValidate) {
 }
 
 TEST_F(Validate, SucceedsWhenEveryBackupValidated) {
-  Respond(ResponseOf({Result("00000000-0000-0000-0000-000000000001"),
-                      Result("00000000-0000-0000-0000-000000000002", Common::Error())}));
+  // An error that is success, none, or a Nil in its place.
+  Por::Unit response =
+      ResponseOf({Result("00000000-0000-0000-0000-000000000001"),
+                  Result("00000000-0000-0000-0000-000000000002", Common::Error()),
+                  Result("00000000-0000-0000-0000-000000000003", Common::Error(0x4000D))});
+  const_cast<Por::Unit&>(response.At("BackupValidationResults.2.ChecksumValidationError")) =
+      Por::Unit();
+  Respond(response);
   const auto run = Halvcmd(Vault + "--output=raw");
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(RowsOf(run),
             "docs\t00000000-0000-0000-0000-000000000001\tValidated\n"
-            "docs\t00000000-0000-0000-0000-000000000002\tValidated\n");
+            "docs\t00000000-0000-0000-0000-000000000002\tValidated\n"
+            "docs\t00000000-0000-0000-0000-000000000003\tValidated\n");
 
   const auto formatted = Halvcmd(Archive);
   EXPECT_THAT(formatted, Succeeded());

@@ -20,6 +20,15 @@ constexpr Common::ErrorCode WrongPasswordCodes[] = {0x4002F, 0x4001F4};
 constexpr Common::ErrorCode CorruptedDataCode = 0x15E0021;
 constexpr Common::ErrorCode CorruptedCode = 0x4000D;
 
+/// A backup whose result holds no error validated: the field may be missing, unset or Nil.
+bool HasChecksumError(const BackupValidationResult& result) {
+  if (!result.HasChecksumValidationError())
+    return false;
+  const Por::Unit* field =
+      result.Branch().Find(BackupValidationResult::ChecksumValidationErrorKey());
+  return field && !field->IsNil();
+}
+
 }  // namespace
 
 void ValidationResponseHandler::OnResponse(const Por::Unit& response) {
@@ -29,7 +38,7 @@ void ValidationResponseHandler::OnResponse(const Por::Unit& response) {
 }
 
 std::u16string FormatValidationStatus(const BackupValidationResult& result) {
-  if (!result.HasChecksumValidationError())
+  if (!HasChecksumError(result))
     return std::u16string(Messages::GetText(Msg::BackupValidated));
   const Common::Error error = result.GetChecksumValidationError();
   if (!error || error.GetCode() == 0)
