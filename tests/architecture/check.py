@@ -16,7 +16,9 @@ import sys
 from dataclasses import dataclass, field
 from pathlib import Path, PurePosixPath
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+# Both forms: a header of ours written with angle brackets builds as well, and is held to the same
+# rules. An angle include that names no file of ours is a system header.
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"(?P<quoted>[^"]+)"|<(?P<angled>[^>]+)>)', re.MULTILINE)
 GENERATED_DOMAIN = re.compile(r"^(types|interfaces)/([^/]+)\.h$")
 SOURCE_SUFFIXES = (".cpp", ".h")
 SCANNED = ("src", "platform", "tests", "tools", "bench")
@@ -217,13 +219,16 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
         if not users:
             faults.append(f"{path}: belongs to no target")
             continue
-        for number, included in (
-            (text.count("\n", 0, match.start()) + 1, match[1]) for match in INCLUDE.finditer(text)
+        for number, included, angled in (
+            (text.count("\n", 0, match.start()) + 1, match["quoted"] or match["angled"],
+             match["angled"] is not None)
+            for match in INCLUDE.finditer(text)
         ):
             where = f"{path}:{number}"
             found = tree.resolve(included)
             if found is None:
-                faults.append(f'{where}: "{included}" is no file of ours')
+                if not angled:
+                    faults.append(f'{where}: "{included}" is no file of ours')
                 continue
             file, owners = found
             allowed = [

@@ -84,6 +84,7 @@ class ArchitectureTest(unittest.TestCase):
 
     def test_a_sound_tree_has_no_faults(self):
         self.assertEqual(run(), [])
+        self.assertEqual(run(sources={"src/cli/options/option.h": "#include <vector>\n"}), [])
 
     def test_each_kind_of_fault_is_found(self):
         cases = [
@@ -115,6 +116,17 @@ class ArchitectureTest(unittest.TestCase):
                 {"src/cli/commands/vaults/list.cpp": '#include "cli/commands/tapes/executors.h"\n'},
                 'src/cli/commands/vaults/list.cpp:1: "cli/commands/tapes/executors.h" is a command,'
                 " which only src/cli/load_addons.cpp includes",
+            ),
+            # The same include written with angle brackets is held to the same rules.
+            (
+                {},
+                {
+                    "src/cli/commands/vaults/list.cpp": "#include <vector>\n"
+                    "#include <platform/host/x.h>\n",
+                    "platform/host/x.h": "",
+                },
+                'src/cli/commands/vaults/list.cpp:2: "platform/host/x.h" is of host, which the '
+                "USES of vaults does not name",
             ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/cli/x.cpp": '#include "no/such.h"\n'}, 'src/cli/x.cpp:1: "no/such.h" is '
