@@ -156,7 +156,6 @@ const Exception TakenButNotNamed[] = {
     {"get node_children", "address", Machines},
     {"get node_children", "projection", Kept},
     {"list replicas", "address", FirstMachine},
-    {"list vms", "address", FirstMachine},
     {"replicate vm", "address", Machines},
     {"replicate vm", "vcenter", Kept},
     {"failover vm", "address", Machines},
