@@ -78,26 +78,26 @@ void DiskViewModel::FillTarget() {
   RequireDiskView(View, /*withSource=*/true);
   // The options read the layouts of this view while the mappings replace it.
   Planned = View;
-  const std::shared_ptr<DiskManagement::View> layouts = View;
-  const bool volumes = Options.IsVolumeRestore(*layouts);
+  const DiskManagement::View& layouts = *Planned;
+  const bool volumes = Options.IsVolumeRestore(layouts);
   Options.OnViewPrepared(Target, View);
 
   if (Options.HasTarget()) {
     if (!volumes) {
-      Options.MapDisks(*layouts, *this);
+      Options.MapDisks(layouts, *this);
       return;
     }
-    Options.MapVolumes(*layouts, *this);
-    Options.MapMbrDisks(*layouts, *this);
+    Options.MapVolumes(layouts, *this);
+    Options.MapMbrDisks(layouts, *this);
     ApplyPartitionSettings(/*automatic=*/false);
     return;
   }
 
-  const ObjectList sources = Options.GetSourceObjects(*layouts);
+  const ObjectList sources = Options.GetSourceObjects(layouts);
   const bool ofDisks =
       sources.empty() ||
       (sources.front().ID &&
-       DiskManagement::FindDiskById(DiskManagement::SourceHelper(layouts), *sources.front().ID));
+       DiskManagement::FindDiskById(DiskManagement::SourceHelper(Planned), *sources.front().ID));
   if (volumes || !ofDisks) {
     AutomapVolumes(sources);
     ApplyPartitionSettings(/*automatic=*/true);
