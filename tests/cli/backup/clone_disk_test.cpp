@@ -85,7 +85,7 @@ TEST_F(CloneDisk, RebootsOnlyAsTheOptionsSay) {
       {"--reboot=off --reboot_after=off", false, {}},
       {"", std::nullopt, {}}};
   for (const auto& [options, after, properties] : cases) {
-    ASSERT_THAT(Halvcmd("clone disk --source=5 --target=3 " + options), Succeeded());
+    ASSERT_THAT(Halvcmd("clone disk --source=3 --target=5 " + options), Succeeded());
     const auto restores = Service.GetCalls(DiskManager::SetRestoreBackupOptions);
     EXPECT_EQ(std::get<1>(restores.back()).RebootAfterOperation, after) << options;
     EXPECT_EQ(PropertiesOf(Work.GetTasks().back()), properties) << options;
@@ -101,10 +101,14 @@ TEST_F(CloneDisk, RefusesWhatItCannotCloneBeforeAnythingIsPlanned) {
       {"--source=3 --target=4", 0x1510021, "Failed to find disk ID by the disk's number."},
       {"--source=9 --target=3", 0x1510021, "Failed to find disk ID by the disk's number."},
       {"--source=4294967299 --target=3", 0x1510021, ""},
+      // The copy would write the disk over itself, or more than the target holds.
+      {"--source=3 --target=3", 0x1510019, "Disk 3 cannot be cloned onto itself."},
+      {"--source=5 --target=3", 0x1510019,
+       "Target disk 3 (104857600 bytes) is smaller than source disk 5 (209715200 bytes)."},
   };
   for (const auto& [options, code, text] : cases)
     EXPECT_THAT(Halvcmd("clone disk " + options), FailedWith(code, text)) << options;
-  EXPECT_THAT(Service.GetMessages(DiskManager::GetView), SizeIs(3));
+  EXPECT_THAT(Service.GetMessages(DiskManager::GetView), SizeIs(4));
   EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }

@@ -78,7 +78,7 @@ Fake::DiskLayout DynamicBackup() {
 
 /// The archive "sys" with its backups B1 and B2, and the disk manager of a machine that can open
 /// them.
-void ServeDisks(Fake::FakeService& service, Fake::DataModel& model) {
+Fake::DiskManager ServeDisks(Fake::FakeService& service, Fake::DataModel& model) {
   Fake::ItemTree tree(model);
   Fake::Archives archives(service, tree);
   const auto sys = archives.Add(
@@ -95,6 +95,7 @@ void ServeDisks(Fake::FakeService& service, Fake::DataModel& model) {
   service.Succeed(SetRestoreBackupOptions);
   service.Succeed(ApplyDrivers);
   service.Succeed(Analyse);
+  return disks;
 }
 
 /// Plans without renumbering: a volume put into a space is answered as that space's ID + 1000,
@@ -149,7 +150,7 @@ const RestoreBackupOptions PlainSettings{
 
 class RecoverDisk : public CliTest {
 protected:
-  RecoverDisk() { ServeDisks(Service, Model); }
+  RecoverDisk() : Disks(ServeDisks(Service, Model)) {}
 
   /// The view that the last recovery task performs.
   ViewPtr PerformedView() const {
@@ -161,6 +162,8 @@ protected:
     EXPECT_THAT(DiskCalls(Service), IsEmpty());
     EXPECT_THAT(Work.GetTasks(), IsEmpty());
   }
+
+  Fake::DiskManager Disks;
 };
 
 TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
@@ -275,6 +278,80 @@ TEST_F(RecoverDisk, MapsEachVolumeOntoItsTargetThenConvertsAndSizesIt) {
            .SourceSpaceId = BackupData,
            .Code = 2}}));
   EXPECT_EQ(std::get<1>(Service.GetCalls(Analyse).at(0)), (Context{.TargetSpaceId = 1102}));
+}
+
+TEST_F(RecoverDisk, RefusesATargetNamedTwiceBeforeAnythingIsMapped) {
+  // Where an old ID names another space, a volume put twice into one would go there twice.
+  Disks.ReuseIds();
+  // B2 has the disks 1, 2 and 3.
+  const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
+  const std::pair<std::string, std::string> disks[] = {
+      {"--disk=1,2 --target_disk=2,2", "Parameter 'target_disk' names disk 2 more than once."},
+      {"--volume=1-1 --target_volume=1-1 --mbr_disk=1,2 --target_mbr_disk=2,2",
+       "Parameter 'target_mbr_disk' names disk 2 more than once."},
+  };
+  for (const auto& [options, text] : disks)
+    EXPECT_THAT(Halvcmd(recover + options), FailedWith(0x1510019, text)) << options;
+  ExpectNothingSent();
+
+  // Which space a volume names is known from the machine's layout: C is volume 1 of disk 1.
+  const std::pair<std::string, std::string> volumes[] = {
+      {"C,C", "'C' and 'C'."},
+      {"C,1-1", "'C' and '1-1'."},
+      {"unallocated-2-1,unallocated-2-1", "'unallocated-2-1' and 'unallocated-2-1'."},
+  };
+  for (const auto& [targets, named] : volumes) {
+    EXPECT_THAT(
+        Halvcmd(Recover + "--volume=1-1,1-2 --target_volume=" + targets),
+        FailedWith(0x1510019, "Parameter 'target_volume' names one space more than once: " + named))
+        << targets;
+  }
+  EXPECT_EQ(AppliedContexts(Service), (Contexts{OpenSource, OpenSource, OpenSource}));
+  EXPECT_THAT(Service.GetMessages(CopyDisk), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(RecoverDisk, FindsEachTargetAgainInTheLayoutThatTheVolumesBeforeItLeft) {
+  // The fake renumbers the spaces after each change: the free disk 2 (107) is 207 after the first.
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-1,1-2 --target_volume=C,unallocated-2-1"), Succeeded());
+  EXPECT_EQ(PerformedView()->Script,
+            "SetSource arl:/machine/vault/sys/B1\n"
+            "Apply code=0 target=102 source=10002 result=202\n"
+            "Apply code=0 target=207 source=10003 result=307\n");
+
+  // Both go to the free space of disk 2, the second into what the first left of it.
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-1,1-2 --target_disk=2"), Succeeded());
+  EXPECT_EQ(PerformedView()->Script,
+            "SetSource arl:/machine/vault/sys/B1\n"
+            "Apply code=0 target=107 source=10002 result=207\n"
+            "Apply code=0 target=208 source=10003 result=308\n");
+}
+
+TEST_F(RecoverDisk, NeverPutsAVolumeIntoTheSpaceThatAnOldIdNowNames) {
+  Disks.ReuseIds();
+  // Data takes the start of the gap (103); then D, which was 104, is 105, and 104 is the rest of
+  // the gap.
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,1-1 --target_volume=unallocated-1-1,D"), Succeeded());
+  EXPECT_EQ(PerformedView()->Script,
+            "SetSource arl:/machine/vault/sys/B1\n"
+            "Apply code=0 target=103 source=10003 result=103\n"
+            "Apply code=0 target=105 source=10002 result=105\n");
+
+  // C becomes 107 on disk 2, which was its free space, and Data goes into what is left.
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-1,1-2 --target_disk=2"), Succeeded());
+  EXPECT_EQ(PerformedView()->Script,
+            "SetSource arl:/machine/vault/sys/B1\n"
+            "Apply code=0 target=107 source=10002 result=107\n"
+            "Apply code=0 target=108 source=10003 result=108\n");
+
+  // C fills the gap of disk 1, and leaves no room there for Data.
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-1,1-2 --target_disk=1"),
+              FailedWith(0x151005A,
+                         "The space that a volume was to go to was taken by the "
+                         "volumes recovered before it."));
+  EXPECT_EQ(AppliedContexts(Service).back(),
+            (Context{.TargetSpaceId = MachineGap, .SourceSpaceId = BackupC, .TargetBootMode = 0}));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(2));
 }
 
 TEST_F(RecoverDisk, CopiesTheMbrsThatItIsToldOfWithTheVolumes) {

@@ -215,6 +215,9 @@ Common::Error BootOrder::CreateNew(std::shared_ptr<BootEntry>& entry) {
 }
 
 Common::Error BootOrder::Insert(Position position, std::shared_ptr<BootEntry> entry) {
+  // Written without what "BootOrder" holds, the order would lose every other entry.
+  if (auto error = Load())
+    return error;
   const std::uint16_t number = entry->GetNumber();
   const auto inserted = List.insert(position, std::move(entry));
   for (auto at = List.begin(); at != List.end();)

@@ -93,6 +93,8 @@ public:
   /// Takes the entry out of the list alone.
   void Erase(Position position) { List.erase(position); }
   /// Puts the entry before `position`, drops other entries of its number, and writes the order.
+  /// An order that was not loaded is loaded first (its load error is returned, and nothing is
+  /// written); a position taken before then is its end.
   Common::Error Insert(Position position, std::shared_ptr<BootEntry> entry);
   /// Drops every entry of that number and writes the order; an empty order deletes "BootOrder".
   Common::Error Remove(const BootEntry& entry);

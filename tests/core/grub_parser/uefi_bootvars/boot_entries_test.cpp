@@ -62,6 +62,15 @@ TEST_F(BootEntries, AMissingOrderIsEmptyAndIsCreatedOnInsert) {
   EXPECT_EQ(ReadEfivarfs("BootOrder"), Bytes({7, 0, 0, 0, 0x10, 0}));
 }
 
+TEST_F(BootEntries, AnOrderThatWasNotLoadedKeepsItsEntriesOnInsert) {
+  WriteEfivarfs("BootOrder", Attributes + Bytes({1, 0, 2, 0, 3, 0}));
+  Uefi::BootOrder order(Machine());
+  ASSERT_FALSE(order.Insert(order.End(), Uefi::MakeBootEntry(Machine(), 9)));
+  EXPECT_EQ(ReadEfivarfs("BootOrder"), Bytes({7, 0, 0, 0, 1, 0, 2, 0, 3, 0, 9, 0}));
+  ASSERT_FALSE(order.Insert(order.Begin(), Uefi::MakeBootEntry(Machine(), 2)));
+  EXPECT_EQ(ReadEfivarfs("BootOrder"), Bytes({7, 0, 0, 0, 2, 0, 1, 0, 3, 0, 9, 0}));
+}
+
 TEST_F(BootEntries, OrderIgnoresAnOddByteAndOffersTheLowestFreeNumber) {
   WriteEfivarfs("BootOrder", Attributes + Bytes({0, 0, 1, 0, 3, 0, 9}));
   auto order = Order();
@@ -74,6 +83,8 @@ TEST_F(BootEntries, AnOrderThatCannotBeReadIsNeverWritten) {
   Uefi::BootOrder order(Machine());
   EXPECT_EQ(order.Load().GetCode(), Uefi::Code::BadSize);
   EXPECT_EQ(order.Remove(*Uefi::MakeBootEntry(Machine(), 1)).GetCode(), Uefi::Code::BadSize);
+  EXPECT_EQ(order.Insert(order.End(), Uefi::MakeBootEntry(Machine(), 9)).GetCode(),
+            Uefi::Code::BadSize);
   std::shared_ptr<Uefi::BootEntry> entry;
   const Common::Error error = order.CreateNew(entry);
   EXPECT_EQ(error.GetCode(), Uefi::Code::CannotLoadOrder);

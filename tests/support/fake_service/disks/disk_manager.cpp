@@ -144,6 +144,11 @@ public:
     Backups.insert_or_assign(uri, std::move(backup));
   }
 
+  void ReuseIds() {
+    const std::scoped_lock lock(Mutex);
+    Renumbering = 0;
+  }
+
   ViewPtr Find(std::uint32_t id) {
     const std::scoped_lock lock(Mutex);
     const auto found = Views.find(id);
@@ -183,7 +188,7 @@ public:
                                 : open.Target.GetVolume(open.Base, target);
         placed = open.Target.PutVolume(open.Base, target, std::move(volume), context.Size);
       }
-      context.ResultPartitionId = open.Target.IdOf(open.Base + Step, placed);
+      context.ResultPartitionId = open.Target.IdOf(open.Base + Renumbering, placed);
       open.Planned.push_back({u"Apply", {target}, nullptr});
       return "Apply code=" + std::to_string(context.Code) + " target=" + std::to_string(target) +
              Field("source", context.SourceSpaceId) + Field("offset", context.Offset) +
@@ -340,7 +345,7 @@ private:
     if (!line.empty()) {
       changed.Script += line + "\n";
       if (!line.starts_with("SetSource"))
-        changed.Base += Step;
+        changed.Base += Renumbering;
     }
     open = std::move(changed);
     view = MakeView(view->ID, open);
@@ -367,6 +372,8 @@ private:
   std::map<Text, Backup> Backups;
   std::map<std::uint32_t, OpenView> Views;
   std::uint32_t LastView = 0;
+  /// What a change adds to the first ID of the target's groups and spaces.
+  std::uint32_t Renumbering = Step;
 };
 
 DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
@@ -448,6 +455,10 @@ void DiskManager::ShowVirtualMachine(const ItemTree::Key& machine, const DiskLay
 
 void DiskManager::AddBackup(const Text& sliceUri, DiskLayout layout, const Text& password) {
   Shared->AddBackup(sliceUri, {std::move(layout), password});
+}
+
+void DiskManager::ReuseIds() {
+  Shared->ReuseIds();
 }
 
 std::shared_ptr<View> DiskManager::FindView(std::uint32_t id) const {

@@ -63,6 +63,10 @@ public:
   void AddBackup(const std::u16string& sliceUri, DiskLayout layout,
                  const std::u16string& password = {});
 
+  /// Numbers the target's groups and spaces from 101 after every change too, as a disk manager
+  /// may: an ID kept from before a change then names whichever space has it now.
+  void ReuseIds();
+
   /// The view as the service holds it now; null when there is none of the ID.
   std::shared_ptr<DiskManagement::View> FindView(std::uint32_t id) const;
 

@@ -145,6 +145,31 @@ SpacePtr FindVolumeByGuid(const Computer& computer, const Common::Guid& guid) {
   });
 }
 
+SpacePtr FindSameSpace(const Computer& now, const Computer& before, const Space& space) {
+  if (space.SpaceVolume) {
+    const std::u16string& strid = space.SpaceVolume->Strid;
+    return strid.empty() ? nullptr : FindFirst(now, [&](const auto&, const Space& candidate) {
+      return candidate.SpaceVolume && candidate.SpaceVolume->Strid == strid;
+    });
+  }
+  // Disk IDs are the view's numbers too; the strid is what stays.
+  const auto diskStrid = [](const Computer& computer, std::uint32_t diskId) {
+    const DiskPtr disk = FindDiskByID(computer, diskId);
+    return disk ? disk->Strid : std::u16string();
+  };
+  const auto liesWithin = [&](const auto& piece) {
+    const std::u16string disk = piece ? diskStrid(now, piece->DiskID) : std::u16string();
+    return !disk.empty() && std::ranges::any_of(space.SubDisks, [&](const auto& outer) {
+      return outer && diskStrid(before, outer->DiskID) == disk && outer->Start <= piece->Start &&
+             piece->Start + piece->Size <= outer->Start + outer->Size;
+    });
+  };
+  return FindFirst(now, [&](const auto&, const Space& candidate) {
+    return !candidate.SpaceVolume && !candidate.SubDisks.empty() &&
+           std::ranges::all_of(candidate.SubDisks, liesWithin);
+  });
+}
+
 std::uint32_t GetVolumeNumber(const SpacePtr& space) {
   if (!space || !space->SpaceVolume)
     throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);

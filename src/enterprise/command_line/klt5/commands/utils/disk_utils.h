@@ -77,6 +77,12 @@ SpacePtr FindUnallocatedSpace(const DiskManagement::Computer& computer, std::uin
 SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::uint32_t diskId,
                                 std::optional<Utils::Size>& start);
 
+/// The space of `now` that was `space` in `before`, an earlier layout of the same view, whose IDs
+/// may since name other spaces: the volume of the same strid, or else the first free space that
+/// lies within the pieces of `space`, on disks of the same strids. Null when it is gone, or taken.
+SpacePtr FindSameSpace(const DiskManagement::Computer& now, const DiskManagement::Computer& before,
+                       const DiskManagement::Space& space);
+
 /// All spaces of the dynamic groups, free ones too, in order.
 std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups);
 bool HasDynamicSpaces(const DiskGroups& groups);

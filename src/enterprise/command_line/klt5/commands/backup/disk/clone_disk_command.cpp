@@ -9,6 +9,7 @@
 #include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
 #include "enterprise/common/ipc/script/request_script.h"
@@ -31,11 +32,18 @@ TaskManagement::Task MakeCloneTask(const Binding::Request& perform) {
           .Script = Binding::MakeRequestScript(perform)};
 }
 
-/// The disk manager's ID of the disk that users know by the number.
-std::uint32_t FindDiskId(const DiskManagement::Computer& machine, std::uint64_t number) {
+/// The disk that users know by the number.
+DiskPtr FindCloneDisk(const DiskManagement::Computer& machine, std::uint64_t number) {
   if (number > std::numeric_limits<std::uint32_t>::max())
     throw Common::Error(Code::DiskNotFound, Msg::DiskIdNotFound);
-  return GetDiskID(machine, static_cast<std::uint32_t>(number));
+  return GetDisk(machine, static_cast<std::uint32_t>(number));
+}
+
+/// The volumes keep their sizes, so a smaller target cannot hold the source.
+void RequireRoomFor(const DiskManagement::Disk& source, const DiskManagement::Disk& target) {
+  if (target.Size < source.Size)
+    throw Common::Error(Code::InvalidArgument, Format(Msg::CloneTargetTooSmall, target.NtNumber,
+                                                      target.Size, source.NtNumber, source.Size));
 }
 
 struct CloneOptions {
@@ -45,6 +53,8 @@ struct CloneOptions {
       throw MakeMissingParameterError(Source.GetName());
     if (!Target.IsGiven())
       throw MakeMissingParameterError(Target.GetName());
+    if (Source.Value() == Target.Value())
+      throw Common::Error(Code::InvalidArgument, Format(Msg::CloneDiskOntoItself, Source.Value()));
   }
 
   SwitchOption RebootAfter{"reboot_after"};
@@ -61,9 +71,10 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     DiskViewPtr view = GetView(target, {});
-    const std::uint32_t source = FindDiskId(*view->Target, Options.Source.Value());
-    const std::uint32_t destination = FindDiskId(*view->Target, Options.Target.Value());
-    Call(target, MakeCopyDiskRequest(view, source, destination, {}));
+    const DiskPtr source = FindCloneDisk(*view->Target, Options.Source.Value());
+    const DiskPtr destination = FindCloneDisk(*view->Target, Options.Target.Value());
+    RequireRoomFor(*source, *destination);
+    Call(target, MakeCopyDiskRequest(view, source->ID, destination->ID, {}));
     RequireDiskView(view);
     const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
                                                            Options.RebootAfter.Optional()};

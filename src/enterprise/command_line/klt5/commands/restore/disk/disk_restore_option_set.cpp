@@ -1,5 +1,7 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
 
+#include <algorithm>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
@@ -31,6 +33,15 @@ std::size_t CountOf(const List& option) {
 
 [[noreturn]] void ThrowCountsDiffer(const OptionConsumerBase& option) {
   throw Error(Code::ValueCountsDiffer, Format(Msg::ValueCountsDiffer, option.GetName()));
+}
+
+/// Two sources written onto one disk: the second would overwrite the first.
+void RefuseRepeatedDisk(const DWordListOption& targets) {
+  const std::vector<std::uint32_t>& numbers = targets.ValueOr({});
+  for (auto at = numbers.begin(); at != numbers.end(); ++at) {
+    if (std::find(numbers.begin(), at, *at) != at)
+      throw Error(Code::InvalidArgument, Format(Msg::TargetDiskNamedTwice, targets.GetName(), *at));
+  }
 }
 
 /// An empty list selects nothing, and the recovery would succeed having done nothing.
@@ -75,6 +86,7 @@ void DiskRestoreOptionSet::Validate() const {
 void DiskRestoreOptionSet::ValidateDisks() const {
   if (Disks.IsGiven() && TargetDisks.IsGiven() && CountOf(Disks) != CountOf(TargetDisks))
     throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
+  RefuseRepeatedDisk(TargetDisks);
   if (!Disks.IsGiven() && TargetDisks.IsGiven() && !Volumes.IsGiven())
     ThrowRequires(TargetDisks, Disks);
 }
@@ -96,6 +108,7 @@ void DiskRestoreOptionSet::ValidateMbrs() const {
   if (MbrDisks.IsGiven() && TargetMbrDisks.IsGiven() &&
       CountOf(MbrDisks) != CountOf(TargetMbrDisks))
     throw Error(Code::MbrCountsDiffer, Msg::MbrCountsDiffer);
+  RefuseRepeatedDisk(TargetMbrDisks);
   if (MbrDisks.IsGiven() && Disks.IsGiven())
     ThrowExclusive(Disks, MbrDisks);
   if (MbrDisks.IsGiven() && !Volumes.IsGiven())

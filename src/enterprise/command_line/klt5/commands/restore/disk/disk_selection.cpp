@@ -4,6 +4,7 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
 #include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
 #include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/value_text.h"
 #include "messages/disk_utils.h"
 #include "messages/restore_commands.h"
@@ -76,6 +77,14 @@ std::uint32_t GetTargetSpaceId(const DiskRestoreOptionSet& options, const Comput
       return GetSpaceIdOfPair(
           target, GetVolumeNumber(options, target, specification, options.GetTargetDisks()));
   }
+}
+
+/// As the user typed it.
+std::u16string TargetText(const VolumeVariant& specification) {
+  if (specification.OptionType != VOLUME_OPTION_TYPE_UNALLOCATED)
+    return VolumeVariantToText(specification);
+  return u"unallocated-" + Utils::UIntToText(specification.DiskNumber) + u'-' +
+         Utils::UIntToText(specification.NumberOnDisk);
 }
 
 Object GetSpaceObject(const SpacePtr& space) {
@@ -185,9 +194,18 @@ void GetVolumeMapping(const DiskRestoreOptionSet& options, const Computer& sourc
 
   if (options.GetTargetVolumes().IsGiven()) {
     const std::vector<VolumeVariant>& targets = options.GetTargetVolumes().Value();
+    const std::size_t first = pairs.size();
     for (std::size_t i = 0; i < volumes.size() && i < targets.size(); ++i) {
       const std::uint32_t sourceSpace = GetSourceSpaceId(options, source, volumes[i]);
-      pairs.push_back({sourceSpace, GetTargetSpaceId(options, target, targets[i])});
+      const std::uint32_t targetSpace = GetTargetSpaceId(options, target, targets[i]);
+      // Two volumes put into one space: the second would overwrite the first.
+      for (std::size_t j = 0; j < i; ++j) {
+        if (pairs[first + j].Target == targetSpace)
+          throw Error(Code::InvalidArgument,
+                      Format(Msg::TargetSpaceNamedTwice, options.GetTargetVolumes().GetName(),
+                             TargetText(targets[j]), TargetText(targets[i])));
+      }
+      pairs.push_back({sourceSpace, targetSpace});
     }
     return;
   }

@@ -77,26 +77,27 @@ void DiskViewModel::SetSource() {
 void DiskViewModel::FillTarget() {
   RequireDiskView(View, /*withSource=*/true);
   // The options read the layouts of this view while the mappings replace it.
-  const std::shared_ptr<DiskManagement::View> layouts = View;
-  const bool volumes = Options.IsVolumeRestore(*layouts);
+  Planned = View;
+  const DiskManagement::View& layouts = *Planned;
+  const bool volumes = Options.IsVolumeRestore(layouts);
   Options.OnViewPrepared(Target, View);
 
   if (Options.HasTarget()) {
     if (!volumes) {
-      Options.MapDisks(*layouts, *this);
+      Options.MapDisks(layouts, *this);
       return;
     }
-    Options.MapVolumes(*layouts, *this);
-    Options.MapMbrDisks(*layouts, *this);
+    Options.MapVolumes(layouts, *this);
+    Options.MapMbrDisks(layouts, *this);
     ApplyPartitionSettings(/*automatic=*/false);
     return;
   }
 
-  const ObjectList sources = Options.GetSourceObjects(*layouts);
+  const ObjectList sources = Options.GetSourceObjects(layouts);
   const bool ofDisks =
       sources.empty() ||
       (sources.front().ID &&
-       DiskManagement::FindDiskById(DiskManagement::SourceHelper(layouts), *sources.front().ID));
+       DiskManagement::FindDiskById(DiskManagement::SourceHelper(Planned), *sources.front().ID));
   if (volumes || !ofDisks) {
     AutomapVolumes(sources);
     ApplyPartitionSettings(/*automatic=*/true);
@@ -122,11 +123,9 @@ void DiskViewModel::SetOptions() {
 }
 
 void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) {
-  // The ID names the space in the layout that it was found in; a change may renumber them.
-  const SpacePtr targetSpace =
-      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(View), targetSpaceId);
+  const SpacePtr targetSpace = FindTargetNow(targetSpaceId);
 
-  Context context{.TargetSpaceId = targetSpaceId,
+  Context context{.TargetSpaceId = targetSpace->ID,
                   .SourceSpaceId = sourceSpaceId,
                   .TargetBootMode = static_cast<std::uint32_t>(Options.GetBootMode())};
   Apply(context);
@@ -135,7 +134,7 @@ void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetS
     throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
 
   // A change may renumber the new volume: each later step takes the ID of the last answer.
-  if (Options.UseAllSpace() && targetSpace) {
+  if (Options.UseAllSpace()) {
     Context grown{.Size = targetSpace->Size,
                   .TargetSpaceId = Current.ResultPartitionId,
                   .Code = PlanPartition};
@@ -173,6 +172,20 @@ void DiskViewModel::MapMbr(std::uint32_t sourceDiskId, std::uint32_t targetDiskI
 void DiskViewModel::Apply(Context& context) {
   Call(Target, MakeApplyRequest(View, context));
   RequireDiskView(View, /*withSource=*/true);
+}
+
+SpacePtr DiskViewModel::FindTargetNow(std::uint32_t plannedId) const {
+  // Each change may renumber the spaces, and a disk manager may give an old ID to another space:
+  // the ID is followed to the space that it named, and that space is found again by what stays.
+  const std::shared_ptr<DiskManagement::View>& planned = Planned ? Planned : View;
+  const SpacePtr named =
+      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(planned), plannedId);
+  if (!named)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  SpacePtr now = FindSameSpace(*View->Target, *planned->Target, *named);
+  if (!now)
+    throw Error(Code::SpaceNotFound, Msg::VolumeTargetTaken);
+  return now;
 }
 
 void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,

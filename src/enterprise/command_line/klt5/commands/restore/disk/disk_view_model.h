@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_options_facade.h"
+#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
 #include "enterprise/command_line/utils/operation_settings.h"
 
 namespace CommandLine::RestoreCommand {
@@ -26,6 +27,8 @@ public:
   std::shared_ptr<DiskManagement::View> GetView() const { return View; }
 
   /// Each answer of the disk manager replaces the view; a mapped volume becomes the current one.
+  /// The target's ID is that of the layout that the mapping began with: the space is found again
+  /// in the view as it is now, and a target that an earlier mapping took is refused.
   void MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) override;
   /// Retries once with resizing allowed, if the disk manager refuses the volumes' sizes.
   void MapDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) override;
@@ -33,6 +36,8 @@ public:
 
 private:
   void Apply(DiskManagement::Context& context);
+  /// The target space, as the view now numbers it.
+  SpacePtr FindTargetNow(std::uint32_t plannedId) const;
   void CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
                 const DiskManagement::CopyDiskOptions& options);
   void AutomapVolumes(const std::list<DiskManagement::Object>& sources);
@@ -45,6 +50,8 @@ private:
   DiskManagement::Context Current;
   DiskOptionsFacade& Options;
   std::shared_ptr<DiskManagement::View> View;
+  /// The view whose layouts the options read when the mapping began; null until then.
+  std::shared_ptr<DiskManagement::View> Planned;
 };
 
 /// A whole disk recovery: plans it with a view model over `options`, and has a task of the target
