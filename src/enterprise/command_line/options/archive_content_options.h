@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "enterprise/command_line/options/keyword_option.h"
+#include "types/archive_encoding.h"
 #include "types/configuration.h"
 
 // How an archive is written. The numbers of the enumerations are those that the services take.
@@ -13,8 +14,9 @@ enum class SlicingRuleValues : std::uint32_t { Standard, AlwaysIncremental };
 }  // namespace ArchiveManagement
 
 namespace Crypto {
-enum class Algorithm : std::uint32_t { None, Aes128, Aes192, Aes256, Gost28147 };
-}
+/// GOST 28147-89 has no text on the wire, and travels as its number.
+inline constexpr Algorithm Gost28147 = static_cast<Algorithm>(4);
+}  // namespace Crypto
 
 namespace CommandLine {
 
@@ -26,11 +28,9 @@ inline constexpr Keyword<ArchiveManagement::ArchiveCompressionLevels> Compressio
 };
 
 inline constexpr Keyword<Crypto::Algorithm> EncryptionKeywords[] = {
-    {u"none", Crypto::Algorithm::None},
-    {u"aes128", Crypto::Algorithm::Aes128},
-    {u"aes192", Crypto::Algorithm::Aes192},
-    {u"aes256", Crypto::Algorithm::Aes256},
-    {u"gost28147-89", Crypto::Algorithm::Gost28147},
+    {u"none", Crypto::Algorithm::CRYPT_NONE},     {u"aes128", Crypto::Algorithm::CRYPT_AES128},
+    {u"aes192", Crypto::Algorithm::CRYPT_AES192}, {u"aes256", Crypto::Algorithm::CRYPT_AES256},
+    {u"gost28147-89", Crypto::Gost28147},
 };
 
 inline constexpr Keyword<ArchiveManagement::SlicingRuleValues> SlicingRuleKeywords[] = {

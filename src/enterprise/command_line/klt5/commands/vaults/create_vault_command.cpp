@@ -22,7 +22,7 @@ struct CreateVaultOptions {
             TapeDrives, TapeLibrary, TapePool, Cataloging);
     RequireNonEmpty(Name);
     RequireNonEmpty(Path);
-    if (GetAlgorithm() != Crypto::Algorithm::None)
+    if (GetAlgorithm() != Crypto::Algorithm::CRYPT_NONE)
       RequireNonEmpty(Password);
     if (!DatabasePath.ValueOr({}).empty())
       RequireStorageNodeFor(DatabasePath);
@@ -37,7 +37,9 @@ struct CreateVaultOptions {
 
   /// That is all that the storage node's name tells: the service chooses the node.
   bool IsCentralized() const { return !StorageNode.ValueOr({}).empty(); }
-  Crypto::Algorithm GetAlgorithm() const { return Encryption.ValueOr(Crypto::Algorithm::None); }
+  Crypto::Algorithm GetAlgorithm() const {
+    return Encryption.ValueOr(Crypto::Algorithm::CRYPT_NONE);
+  }
 
   TextOption Name{"name"};
   TextOption Comments{"comments"};
