@@ -319,30 +319,17 @@ TEST_F(BackupDisk, DoesNothingToAMachineWithoutAZone) {
 /// holds 50.
 class BackupToZone : public BackupDisk {
 protected:
-  BackupToZone() {
+  BackupToZone() { Disks.SetMachine(MakeMachine(60, 60, 50)); }
+
+  /// Disk 1 as in BackupDisk; on disk 2 E, F and the zone, of these sizes in MiB, E using 20 and F
+  /// full, with what they leave of the first 160 MiB as free space in front of the zone.
+  static Fake::DiskLayout MakeMachine(std::uint64_t e, std::uint64_t zone,
+                                      std::uint64_t zoneHolds) {
     Fake::DiskLayout machine;
     machine.AddDisk(1, 100 * MiB)
         .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB})
         .Volume({.Label = u"Data", .Size = 20 * MiB, .Free = 5 * MiB});
     machine.AddDisk(2, 200 * MiB)
-        .Volume({.Letter = u"E", .Size = 60 * MiB, .Free = 40 * MiB})
-        .Volume({.Letter = u"F", .Size = 20 * MiB})
-        .Free(20 * MiB)
-        .Volume({.FileSystem = u"FS_FAT32",
-                 .Label = u"HALVANE SZ",
-                 .Size = 60 * MiB,
-                 .Free = 10 * MiB});
-    Disks.SetMachine(machine);
-  }
-
-  /// The machine's disk 2 becomes E, F and the zone, of these sizes in MiB, when the backup runs:
-  /// the fake carries out no task, and so this is the layout that the growth has made.
-  void GrowWhenTheBackupRuns(std::uint64_t e, std::uint64_t zone, std::uint64_t zoneHolds) {
-    Fake::DiskLayout grown;
-    grown.AddDisk(1, 100 * MiB)
-        .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB})
-        .Volume({.Label = u"Data", .Size = 20 * MiB, .Free = 5 * MiB});
-    grown.AddDisk(2, 200 * MiB)
         .Volume({.Letter = u"E", .Size = e * MiB, .Free = (e - 20) * MiB})
         .Volume({.Letter = u"F", .Size = 20 * MiB})
         .Free((140 - e - zone) * MiB)
@@ -350,9 +337,15 @@ protected:
                  .Label = u"HALVANE SZ",
                  .Size = zone * MiB,
                  .Free = (zone - zoneHolds) * MiB});
-    Work.On(BackupCommandId, [this, grown](Fake::Activity& backup) {
+    return machine;
+  }
+
+  /// The machine becomes MakeMachine(e, zone, zoneHolds) when the backup runs: the fake carries
+  /// out no task, and so this is the layout that the growth has made.
+  void GrowWhenTheBackupRuns(std::uint64_t e, std::uint64_t zone, std::uint64_t zoneHolds) {
+    Work.On(BackupCommandId, [this, grown = MakeMachine(e, zone, zoneHolds)](Fake::Activity& run) {
       Disks.SetMachine(grown);
-      backup.Succeed();
+      run.Succeed();
     });
   }
 
