@@ -84,6 +84,8 @@ protected:
   }
 
   static inline const std::string BackUp = "backup disk --loc=/vault --arc=daily ";
+  /// Where --hsz_behavior has its effect.
+  static inline const std::string ToZone = "backup disk --loc=velt:/hsz --arc=daily ";
 
   Fake::DiskLayout Machine;
   Fake::DiskManager Disks{Service, Tree, Model};
@@ -258,32 +260,17 @@ TEST_F(BackupDisk, FailsWhenNoneOfTheNamedItemsIsThere) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
-TEST_F(BackupDisk, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
-  ASSERT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
-
-  EXPECT_THAT(ListZoneAndBackupCalls(Service),
-              ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process", "GetView",
-                          "Deploy", "RunNow"));
-  const auto tasks = Work.GetTasks();
-  ASSERT_THAT(tasks, SizeIs(2));
-  EXPECT_EQ(tasks[0].Name, u"Increase Halvane Secure Zone task (halvcmd)");
-  EXPECT_EQ(tasks[0].Category, "Halvcmd hsz task");
-  EXPECT_EQ(tasks[0].Description, u"Task for Halvane Secure Zone increasing command.");
-  EXPECT_EQ(tasks[1].Name, u"Decrease Halvane Secure Zone task (halvcmd)");
-  EXPECT_EQ(tasks[1].Category, "Halvcmd hsz task");
-  EXPECT_EQ(tasks[1].Description, u"Task for Halvane Secure Zone decreasing command.");
-  for (const auto& task : tasks) {
-    EXPECT_EQ(task.Attributes, (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
-    EXPECT_EQ(task.StartAs, AccessManagement::Logon{});
-    EXPECT_THAT(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
-                IsEmpty());
+TEST_F(BackupDisk, LeavesTheZoneAloneUnlessTheBackupGoesThereAndAsksForIt) {
+  for (const std::string options :
+       {"--volume=C", "--volume=C --hsz_behavior=Adjust_Size", "--volume=C --hsz_behavior=",
+        // A backup to another place would take room from the volumes for nothing.
+        "--volume=C --hsz_behavior=adjust_size"}) {
+    const std::size_t before = Service.GetMessages().size();
+    ASSERT_THAT(Halvcmd(BackUp + options), Succeeded()) << options;
+    EXPECT_THAT(ListZoneAndBackupCalls(Service, before), ElementsAre("GetView", "Process"))
+        << options;
   }
-  // C uses 30 MiB, and the zone 20 of its 30.
-  EXPECT_EQ(GetZoneSize(tasks[0]), 50 * MiB);
-  EXPECT_EQ(GetZoneSize(tasks[1]), 20 * MiB);
-  const auto runs = Service.GetCalls(TaskManagement::TaskManager::RunNow);
-  EXPECT_EQ(runs, (std::vector{std::tuple(tasks[0].ID, false), std::tuple(tasks[1].ID, false)}));
-  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-1"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 TEST_F(BackupDisk, GrowsTheZoneByWhatTheSelectionUses) {
@@ -308,22 +295,122 @@ TEST_F(BackupDisk, GrowsTheZoneByWhatTheSelectionUses) {
   };
   for (const auto& [options, grown] : cases) {
     const std::size_t before = Work.GetTasks().size();
-    ASSERT_THAT(Halvcmd(BackUp + options + " --hsz_behavior=adjust_size"), Succeeded()) << options;
+    ASSERT_THAT(Halvcmd(ToZone + options + " --hsz_behavior=adjust_size"), Succeeded()) << options;
     const auto tasks = Work.GetTasks();
-    ASSERT_EQ(tasks.size() - before, grown == 0 ? 1u : 2u) << options;
+    ASSERT_EQ(tasks.size() == before, grown == 0) << options;
     if (grown != 0) {
       EXPECT_EQ(tasks[before].Name, u"Increase Halvane Secure Zone task (halvcmd)") << options;
       EXPECT_EQ(GetZoneSize(tasks[before]), grown) << options;
     }
-    EXPECT_EQ(tasks.back().Name, u"Decrease Halvane Secure Zone task (halvcmd)") << options;
   }
 }
 
-TEST_F(BackupDisk, WaitsForTheZoneEvenWithAsyncAndLeavesItGrown) {
-  const auto run = Halvcmd(BackUp + "--volume=C,1-2 --hsz_behavior=adjust_size --async");
+TEST_F(BackupDisk, DoesNothingToAMachineWithoutAZone) {
+  Fake::DiskLayout plain;
+  plain.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB});
+  Disks.SetMachine(plain);
+  ASSERT_THAT(Halvcmd(ToZone + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "GetView", "Process", "GetView"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+/// Disk 2 has E (20 MiB used of 60), F (full), 20 MiB of free space and a zone of 60 MiB that
+/// holds 50.
+class BackupToZone : public BackupDisk {
+protected:
+  BackupToZone() { Disks.SetMachine(MakeMachine(60, 60, 50)); }
+
+  /// Disk 1 as in BackupDisk; on disk 2 E, F and the zone, of these sizes in MiB, E using 20 and F
+  /// full, with what they leave of the first 160 MiB as free space in front of the zone.
+  static Fake::DiskLayout MakeMachine(std::uint64_t e, std::uint64_t zone,
+                                      std::uint64_t zoneHolds) {
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB)
+        .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB})
+        .Volume({.Label = u"Data", .Size = 20 * MiB, .Free = 5 * MiB});
+    machine.AddDisk(2, 200 * MiB)
+        .Volume({.Letter = u"E", .Size = e * MiB, .Free = (e - 20) * MiB})
+        .Volume({.Letter = u"F", .Size = 20 * MiB})
+        .Free((140 - e - zone) * MiB)
+        .Volume({.FileSystem = u"FS_FAT32",
+                 .Label = u"HALVANE SZ",
+                 .Size = zone * MiB,
+                 .Free = (zone - zoneHolds) * MiB});
+    return machine;
+  }
+
+  /// The machine becomes MakeMachine(e, zone, zoneHolds) when the backup runs: the fake carries
+  /// out no task, and so this is the layout that the growth has made.
+  void GrowWhenTheBackupRuns(std::uint64_t e, std::uint64_t zone, std::uint64_t zoneHolds) {
+    Work.On(BackupCommandId, [this, grown = MakeMachine(e, zone, zoneHolds)](Fake::Activity& run) {
+      Disks.SetMachine(grown);
+      run.Succeed();
+    });
+  }
+
+  static constexpr Common::Guid BackupCommandId =
+      Common::MakeGuid("D332948D-A7A9-4E07-B76C-253DCF6E17FB");
+
+  /// The volumes of disk 2 in the view that the task carries out, zone included.
+  static std::vector<std::uint64_t> ListSizes(const TaskManagement::Task& task) {
+    const auto [view] = Fake::Decode(DiskManager::Perform, task.Script.get());
+    std::vector<std::uint64_t> sizes;
+    for (const auto& space : view->Target->Groups.at(1)->Spaces) {
+      if (space->SpaceVolume)
+        sizes.push_back(space->Size / MiB);
+    }
+    return sizes;
+  }
+};
+
+TEST_F(BackupToZone, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
+  GrowWhenTheBackupRuns(60, 80, 50);
+  ASSERT_THAT(Halvcmd(ToZone + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
+
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
+              ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process", "GetView",
+                          "Deploy", "RunNow"));
+  const auto tasks = Work.GetTasks();
+  ASSERT_THAT(tasks, SizeIs(2));
+  EXPECT_EQ(tasks[0].Name, u"Increase Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(tasks[0].Category, "Halvcmd hsz task");
+  EXPECT_EQ(tasks[0].Description, u"Task for Halvane Secure Zone increasing command.");
+  EXPECT_EQ(tasks[1].Name, u"Decrease Halvane Secure Zone task (halvcmd)");
+  EXPECT_EQ(tasks[1].Category, "Halvcmd hsz task");
+  EXPECT_EQ(tasks[1].Description, u"Task for Halvane Secure Zone decreasing command.");
+  for (const auto& task : tasks) {
+    EXPECT_EQ(task.Attributes, (std::map<std::u16string, std::u16string>{{u"Autodeletion", u""}}));
+    EXPECT_EQ(task.StartAs, AccessManagement::Logon{});
+    EXPECT_THAT(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
+                IsEmpty());
+  }
+  // C uses 30 MiB, and the zone 50: the free space in front of it is enough. The backup writes
+  // nothing, and so no volume gave room, the zone shrinks to the 50 MiB that it holds, and what
+  // it frees goes to the last volume in front of it.
+  EXPECT_THAT(ListSizes(tasks[0]), ElementsAre(60u, 20u, 80u));
+  EXPECT_THAT(ListSizes(tasks[1]), ElementsAre(60u, 20u + 30u, 50u));
+  const auto runs = Service.GetCalls(TaskManagement::TaskManager::RunNow);
+  EXPECT_EQ(runs, (std::vector{std::tuple(tasks[0].ID, false), std::tuple(tasks[1].ID, false)}));
+  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-1"));
+}
+
+TEST_F(BackupToZone, GivesTheVolumesBackWhatTheyGaveTheZone) {
+  // The disk uses 45 MiB: the 20 free in front of the zone fall 15 short, which E gives.
+  GrowWhenTheBackupRuns(45, 95, 80);
+  ASSERT_THAT(Halvcmd(ToZone + "--disk=1 --hsz_behavior=adjust_size"), Succeeded());
+  const auto tasks = Work.GetTasks();
+  ASSERT_THAT(tasks, SizeIs(2));
+  EXPECT_THAT(ListSizes(tasks[0]), ElementsAre(45u, 20u, 95u));
+  // The backup has written 30 MiB: the zone frees 15, which E gets back.
+  EXPECT_THAT(ListSizes(tasks[1]), ElementsAre(60u, 20u, 80u));
+}
+
+TEST_F(BackupToZone, WaitsForTheZoneEvenWithAsyncAndLeavesItGrown) {
+  const auto run = Halvcmd(ToZone + "--volume=C,1-2 --hsz_behavior=adjust_size --async");
   ASSERT_THAT(run, Succeeded());
   ASSERT_THAT(Work.GetTasks(), SizeIs(1));
-  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 65 * MiB);
+  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 95 * MiB);
   EXPECT_THAT(ListZoneAndBackupCalls(Service),
               ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process"));
   // The zone's activity has been followed to its end; only the backup's is left to the user.
@@ -332,44 +419,48 @@ TEST_F(BackupDisk, WaitsForTheZoneEvenWithAsyncAndLeavesItGrown) {
   EXPECT_THAT(run.Out, Not(HasSubstr("AC000000-0000-0000-0000-000000000001")));
 }
 
-TEST_F(BackupDisk, LeavesTheZoneAloneUnlessItIsToBeAdjustedAndTooSmall) {
-  for (const std::string options :
-       {"--volume=C", "--volume=C --hsz_behavior=Adjust_Size", "--volume=C --hsz_behavior="}) {
-    const std::size_t before = Service.GetMessages().size();
-    ASSERT_THAT(Halvcmd(BackUp + options), Succeeded()) << options;
-    EXPECT_THAT(ListZoneAndBackupCalls(Service, before), ElementsAre("GetView", "Process"))
-        << options;
-  }
-  EXPECT_THAT(Work.GetTasks(), IsEmpty());
-
-  // The whole machine matches no disk or volume: nothing to grow for. Afterwards the zone is cut
-  // to what it holds all the same.
-  const std::size_t before = Service.GetMessages().size();
-  ASSERT_THAT(Halvcmd(BackUp + "--hsz_behavior=adjust_size"), Succeeded());
-  EXPECT_THAT(ListZoneAndBackupCalls(Service, before),
+TEST_F(BackupToZone, ShrinksTheZoneAfterwardsEvenWhenItHadRoom) {
+  // The whole machine matches no disk or volume: nothing to grow for.
+  ASSERT_THAT(Halvcmd(ToZone + "--hsz_behavior=adjust_size"), Succeeded());
+  EXPECT_THAT(ListZoneAndBackupCalls(Service),
               ElementsAre("GetView", "Process", "GetView", "Deploy", "RunNow"));
   ASSERT_THAT(Work.GetTasks(), SizeIs(1));
   EXPECT_EQ(Work.GetTasks()[0].Name, u"Decrease Halvane Secure Zone task (halvcmd)");
-  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 20 * MiB);
+  EXPECT_THAT(ListSizes(Work.GetTasks()[0]), ElementsAre(60u, 30u, 50u));
 }
 
-TEST_F(BackupDisk, DoesNothingToAMachineWithoutAZone) {
-  Fake::DiskLayout plain;
-  plain.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB});
-  Disks.SetMachine(plain);
-  ASSERT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
-  EXPECT_THAT(ListZoneAndBackupCalls(Service),
-              ElementsAre("GetView", "GetView", "GetView", "Process", "GetView"));
-  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+TEST_F(BackupToZone, NeverShrinksAnEmptyZoneBelowTheLeastSizeOfAZone) {
+  Fake::DiskLayout empty;
+  empty.AddDisk(1, 200 * MiB)
+      .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB})
+      .Volume(
+          {.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 80 * MiB, .Free = 80 * MiB});
+  Disks.SetMachine(empty);
+  ASSERT_THAT(Halvcmd(ToZone + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
+  ASSERT_THAT(Work.GetTasks(), SizeIs(1));
+  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 50 * MiB);
 }
 
-TEST_F(BackupDisk, SendsNoBackupWhenTheZoneCannotGrow) {
+TEST_F(BackupToZone, SendsNoBackupWhenTheZoneCannotGrow) {
   Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
-  EXPECT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior=adjust_size"),
+  EXPECT_THAT(Halvcmd(ToZone + "--volume=C --hsz_behavior=adjust_size"),
               FailedWith(0x40004, "The disk is busy."));
   EXPECT_THAT(ListZoneAndBackupCalls(Service),
               ElementsAre("GetView", "GetView", "Deploy", "RunNow"));
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupToZone, SaysThatTheZoneStaysGrownWhenTheBackupFails) {
+  Work.On(BackupCommandId, [](Fake::Activity& backup) {
+    backup.Fail(Common::Error(0x40004, u"The archive is locked."));
+  });
+  const auto run = Halvcmd(ToZone + "--volume=C --hsz_behavior=adjust_size");
+  EXPECT_THAT(run, FailedWith(0x1512042,
+                              "The backup failed. Halvane Secure Zone stays at its new "
+                              "size of 83886080 bytes."));
+  EXPECT_THAT(run, FailedWith(0x40004, "The archive is locked."));
+  ASSERT_THAT(Work.GetTasks(), SizeIs(1));
+  EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 80 * MiB);
 }
 
 TEST_F(BackupDisk, ShowsNoPasswordAnywhere) {

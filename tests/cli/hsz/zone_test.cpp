@@ -198,6 +198,20 @@ TEST_F(CreateZone, ShrinksTheNamedVolumesWhereTheFreeSpaceFallsShort) {
                                    Applied(1u, 0, 120 * MiB)));
 }
 
+TEST_F(CreateZone, RefusesASizeThatTheDiskCannotGiveAndChangesNothing) {
+  // The 100 MiB at the end and the 30 that C has free make 130.
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --volume=1 --hsz_size=180mb --password=pw"),
+              FailedWith(0x95271C,
+                         "The requested size of Secure Zone, 188743680 bytes, is larger than the "
+                         "136314880 bytes that its disk can give it."));
+  EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  ASSERT_THAT(Halvcmd("create hsz --disk=1 --volume=1 --hsz_size=130mb"), Succeeded());
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(Work.GetTasks().at(0)), 0),
+              ElementsAre(30 * MiB, 39 * MiB, 130 * MiB));
+}
+
 TEST_F(Zone, GivesABlankDiskTheStyleOfThisMachinesFirmware) {
   Fake::DiskLayout machine;
   machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
@@ -282,7 +296,7 @@ TEST_F(ExistingZone, ResizesByTaskThenShowsTheFreshLayout) {
 
 TEST_F(ExistingZone, ShowsNothingWhenTheResizeFails) {
   Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
-  const auto run = Halvcmd("resize hsz --hsz_size=20mb --volume=3");
+  const auto run = Halvcmd("resize hsz --hsz_size=60mb --volume=3");
   EXPECT_THAT(run, FailedWith(0x40004, "The disk is busy."));
   EXPECT_THAT(run.Out, Not(HasSubstr("Halvane Secure Zone")));
 }
@@ -291,6 +305,85 @@ TEST_F(ExistingZone, ResizeToTheSameSizeStillRunsItsTask) {
   ASSERT_THAT(Halvcmd("resize hsz --hsz_size=30mb"), Succeeded());
   EXPECT_THAT(ListZoneCalls(Service),
               ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "GetView"));
+}
+
+TEST_F(ExistingZone, RefusesToGrowTheZoneBeyondWhatItsDiskCanGive) {
+  // The zone's 30 MiB, the 50 unallocated in front of it and the 10 that E has free make 90.
+  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=300mb --volume=1"),
+              FailedWith(0x95271C,
+                         "The requested size of Secure Zone, 314572800 bytes, is larger than the "
+                         "94371840 bytes that its disk can give it."));
+  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=81mb"), FailedWith(0x95271C, "84934656 bytes"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  ASSERT_THAT(Halvcmd("resize hsz --hsz_size=90mb --volume=1"), Succeeded());
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(Work.GetTasks().at(0)), 1),
+              ElementsAre(10 * MiB, 20 * MiB, 20 * MiB, 90 * MiB));
+}
+
+TEST_F(ExistingZone, RefusesASizeBelowTheMinimumBeforePlanningIt) {
+  for (const char* size : {"25mb", "5mb"}) {
+    EXPECT_THAT(Halvcmd(std::string("resize hsz --volume=1 --hsz_size=") + size),
+                FailedWith(0x95271A, "The requested size of Secure Zone is too small."))
+        << size;
+  }
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(ExistingZone, RefusesVolumesAndDisksThatNameNothingBeforePlanning) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"create hsz --disk=1 --volume=1,7 --hsz_size=40mb", "Invalid volume number: 7."},
+      {"create hsz --disk=1 --volume=C --hsz_size=40mb",
+       "Value 'C' is invalid for parameter 'volume'."},
+      {"resize hsz --hsz_size=40mb --volume=2-7", "Invalid volume number: 2-7."},
+      {"delete hsz --volume=9", "Invalid volume number: 9."},
+      {"delete hsz --volume=1,{0D2A5F6E-1111-2222-3333-444455556666}",
+       "is invalid for parameter 'volume'."},
+      // The zone is on disk 2.
+      {"delete hsz --disk=1", "Halvane Secure Zone is not on disk 1."},
+      {"resize hsz --disk=1 --volume=1 --hsz_size=40mb", "Halvane Secure Zone is not on disk 1."},
+  };
+  for (const auto& [command, text] : cases) {
+    const auto run = Halvcmd(command);
+    EXPECT_EQ(run.Status, 1) << command;
+    EXPECT_THAT(run.Err, HasSubstr(text)) << command;
+  }
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
+  EXPECT_THAT(Service.GetCalls(DiskManager::Delete), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+/// Disk 2 holds E, with 10 of its 20 MiB free, 20 MiB of free space, and a zone of 100 MiB that
+/// holds 70.
+class FullZone : public Zone {
+protected:
+  FullZone() {
+    Machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+    Machine.AddDisk(2, 300 * MiB)
+        .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+        .Free(20 * MiB)
+        .Volume({.FileSystem = u"FS_FAT32",
+                 .Label = u"HALVANE SZ",
+                 .Size = 100 * MiB,
+                 .Free = 30 * MiB});
+    SetMachine(Machine);
+  }
+
+  Fake::DiskLayout Machine;
+};
+
+TEST_F(FullZone, RefusesToShrinkTheZoneBelowWhatItHolds) {
+  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=60mb --volume=1"),
+              FailedWith(0x95271D,
+                         "The requested size of Secure Zone, 62914560 bytes, is smaller than the "
+                         "73400320 bytes that it holds."));
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  ASSERT_THAT(Halvcmd("resize hsz --hsz_size=70mb --volume=1"), Succeeded());
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(Work.GetTasks().at(0)), 1),
+              ElementsAre(50 * MiB, 70 * MiB));
 }
 
 TEST_F(ExistingZone, DeleteSharesTheZoneAmongTheNamedVolumes) {

@@ -13,6 +13,7 @@
 #include "messages/command_utils.h"
 #include "messages/disk_hsz.h"
 #include "messages/hsz_options.h"
+#include "messages/parameters.h"
 
 namespace CommandLine {
 namespace {
@@ -23,6 +24,27 @@ const DiskManagement::Computer& GetTarget(const std::shared_ptr<DiskManagement::
   if (!view || !view->Target)
     throw Error(DiskManagement::Code::BadView, Msg::HszBadView);
   return *view->Target;
+}
+
+/// The number of the disk that holds the end of the zone.
+std::uint32_t FindZoneDisk(const std::shared_ptr<DiskManagement::View>& view) {
+  const auto zone = DiskManagement::GetHszZoneTarget(view);
+  if (!zone)
+    throw Error(Code::HszNotFound, Msg::HszCannotBeFound);
+  const DiskManagement::TargetHelper helper(view);
+  std::uint32_t position = 0;
+  if (zone->SubDisks.empty() || !zone->SubDisks.back() ||
+      !DiskManagement::GetDiskPosition(helper, zone->SubDisks.back()->DiskID, position))
+    throw Error(Code::DiskNotFound, Msg::HszDiskNotFound);
+  return static_cast<std::uint32_t>(view->Target->Disks[position - 1]->NtNumber);
+}
+
+/// What the user wrote, for a message.
+std::u16string DescribeVolume(const VolumeVariant& volume) {
+  if (volume.OptionType == VOLUME_OPTION_TYPE_UNALLOCATED)
+    return u"unallocated-" + Common::ToDecimalText(volume.DiskNumber) + u'-' +
+           Common::ToDecimalText(volume.NumberOnDisk);
+  return VolumeVariantToText(volume);
 }
 
 }  // namespace
@@ -45,15 +67,13 @@ void HszOptions::FillOperationSettings(OperationSettings& settings) const {
 std::uint32_t HszOptions::FindDiskWithHSZ(const std::shared_ptr<DiskManagement::View>& view) const {
   if (Disk.IsGiven())
     return Disk.Value();
-  const auto zone = DiskManagement::GetHszZoneTarget(view);
-  if (!zone)
-    throw Error(Code::HszNotFound, Msg::HszCannotBeFound);
-  const DiskManagement::TargetHelper helper(view);
-  std::uint32_t position = 0;
-  if (zone->SubDisks.empty() || !zone->SubDisks.back() ||
-      !DiskManagement::GetDiskPosition(helper, zone->SubDisks.back()->DiskID, position))
-    throw Error(Code::DiskNotFound, Msg::HszDiskNotFound);
-  return static_cast<std::uint32_t>(view->Target->Disks[position - 1]->NtNumber);
+  return FindZoneDisk(view);
+}
+
+void HszOptions::RequireZoneOnDisk(const std::shared_ptr<DiskManagement::View>& view) const {
+  if (Disk.IsGiven() && DiskManagement::GetHszZoneTarget(view) &&
+      FindZoneDisk(view) != Disk.Value())
+    throw Error(Code::HszNotOnDisk, Format(Msg::HszNotOnDisk, Disk.Value()));
 }
 
 std::uint32_t HszOptions::GetVolumeNumber(const DiskManagement::Computer& computer,
@@ -75,13 +95,13 @@ TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVari
   for (const VolumeVariant& volume : volumes) {
     switch (volume.OptionType) {
       case VOLUME_OPTION_TYPE_NUMBER:
-        typed.Numbers.push_back(volume.Number);
+        typed.Numbers.push_back({volume.Number, DescribeVolume(volume)});
         break;
       case VOLUME_OPTION_TYPE_DISK_VOLUME:
         // The pair names its disk: a volume of another disk is none of this one's.
         if (volume.DiskNumber != diskNumber)
-          throw MakeInvalidVolumeNumberError(VolumeVariantToText(volume));
-        typed.Numbers.push_back(volume.NumberOnDisk);
+          throw MakeInvalidVolumeNumberError(DescribeVolume(volume));
+        typed.Numbers.push_back({volume.NumberOnDisk, DescribeVolume(volume)});
         break;
       case VOLUME_OPTION_TYPE_ALL: {
         // Every volume of the disk, by its place on it, whatever was named besides.
@@ -91,7 +111,10 @@ TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVari
         return all;
       }
       default:
-        break;
+        // Passed over, it would leave the zone to take room from, or give it to, fewer volumes
+        // than the user named.
+        throw Error(Code::InvalidParameterValue,
+                    Format(Msg::ValueInvalidForParameter, DescribeVolume(volume), u"volume"));
     }
   }
   return typed;
@@ -123,11 +146,12 @@ std::vector<std::uint32_t> HszOptions::ResolveTarget(
 
   const TypedVolumeNumbers typed = GetVolumeNumbers(items, view);
   const bool byPosition = typed.ArePositions || !OssNumbers.IsEnabled();
-  for (const std::uint32_t number : typed.Numbers) {
+  for (const auto& [number, text] : typed.Numbers) {
     const std::uint32_t recorded = GetVolumeNumber(computer, diskNumber, number, byPosition);
-    if (const auto space =
-            FindSpaceByVolumeNumber(computer, GetDiskID(computer, diskNumber), recorded))
-      ids.push_back(space->ID);
+    const auto space = FindSpaceByVolumeNumber(computer, GetDiskID(computer, diskNumber), recorded);
+    if (!space)
+      throw MakeInvalidVolumeNumberError(text);
+    ids.push_back(space->ID);
   }
   return ids;
 }

@@ -15,9 +15,16 @@
 
 namespace CommandLine {
 
+/// A volume number as the user typed it.
+struct TypedVolumeNumber {
+  std::uint32_t Number = 0;
+  /// As it was written, for messages: "7" or "1-7".
+  std::u16string Text;
+};
+
 /// Volume numbers as the user typed them.
 struct TypedVolumeNumbers {
-  std::vector<std::uint32_t> Numbers;
+  std::vector<TypedVolumeNumber> Numbers;
   /// They count the volumes of the disk from 1, as "all" does, rather than name their numbers.
   bool ArePositions = false;
 };
@@ -40,21 +47,26 @@ public:
   /// The number, as users type it, of the disk given, or else of the disk that holds the end of
   /// the zone. Throws Code::HszNotFound or Code::DiskNotFound.
   std::uint32_t FindDiskWithHSZ(const std::shared_ptr<DiskManagement::View>& view) const;
+  /// For a command that changes the zone there is: the disk given must be the zone's. Throws
+  /// Code::HszNotOnDisk. A machine without a zone is left for the planner to refuse.
+  void RequireZoneOnDisk(const std::shared_ptr<DiskManagement::View>& view) const;
   /// The number that the volume carries. A position counts the volumes of the disk from 1; one
   /// past them throws Code::InvalidVolumeNumber.
   static std::uint32_t GetVolumeNumber(const DiskManagement::Computer& computer,
                                        std::uint32_t diskNumber, std::uint32_t typed,
                                        bool isPosition);
   /// The numbers of plain volume numbers and of pairs on the disk, or those of "all" the disk's
-  /// volumes. A pair for another disk throws Code::InvalidVolumeNumber.
+  /// volumes. A pair for another disk throws Code::InvalidVolumeNumber, and a letter, a GUID or a
+  /// name, which these commands do not take, Code::InvalidParameterValue.
   static TypedVolumeNumbers CollectVolumeNumbers(const std::vector<VolumeVariant>& volumes,
                                                  ItemProvider& items, std::uint32_t diskNumber);
   /// Those of "--volume", on the disk of the operation; none without it.
   TypedVolumeNumbers GetVolumeNumbers(ItemProvider& items,
                                       const std::shared_ptr<DiskManagement::View>& view) const;
-  /// The IDs of the volumes named by "--volume", in its order; numbers that no volume of the disk
-  /// carries are passed over. Without "--volume" and with `unallocated`, the IDs of the unallocated
-  /// spaces of the disk's group. Throws the planner's Code::BadView for a view without a target.
+  /// The IDs of the volumes named by "--volume", in its order; a number that no volume of the disk
+  /// carries throws Code::InvalidVolumeNumber. Without "--volume" and with `unallocated`, the IDs
+  /// of the unallocated spaces of the disk's group. Throws the planner's Code::BadView for a view
+  /// without a target.
   std::vector<std::uint32_t> ResolveTarget(ItemProvider& items,
                                            const std::shared_ptr<DiskManagement::View>& view,
                                            bool unallocated) const;

@@ -16,5 +16,9 @@ inline constexpr Common::ErrorCode NoFreeSpace = 0x952718;
 inline constexpr Common::ErrorCode NonBasicDisk = 0x952719;
 inline constexpr Common::ErrorCode ZoneTooSmall = 0x95271A;
 inline constexpr Common::ErrorCode ZoneTooLarge = 0x95271B;
+/// Neither the unallocated space nor the volumes that may give room make the size asked.
+inline constexpr Common::ErrorCode SizeUnavailable = 0x95271C;
+/// Smaller than what the zone holds.
+inline constexpr Common::ErrorCode SizeBelowData = 0x95271D;
 
 }  // namespace DiskManagement::Code

@@ -15,6 +15,9 @@ namespace {
 struct FreedSpaceEntry {
   std::u16string Strid;
   bool Receives = false;
+  /// The first of the receivers that names it.
+  std::size_t Receiver = 0;
+  std::uint64_t Bytes = 0;
 };
 
 std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper,
@@ -50,38 +53,72 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
   diskManager.Apply(view, context).ThrowIfFailed();
 }
 
+/// The volumes of the group, but the zone, in their order.
+std::vector<FreedSpaceEntry> CollectEntries(const DiskManager_Proxy& diskManager,
+                                            std::shared_ptr<View>& view,
+                                            const std::u16string& groupStrid,
+                                            const Strids& receivers) {
+  std::vector<FreedSpaceEntry> entries;
+  const TargetStridHelper helper(diskManager, view);
+  for (const auto& space : FindGroup(helper, groupStrid)->Spaces) {
+    if (!space || !HasVolume(*space) || IsHszSpace(*space))
+      continue;
+    const std::u16string strid = GetVolumeStrid(*space);
+    const auto receiver = std::ranges::find_if(
+        receivers, [&](const auto& name) { return AreSameObjects(helper, strid, name); });
+    entries.push_back({.Strid = strid,
+                       .Receives = receiver != receivers.end(),
+                       .Receiver = static_cast<std::size_t>(receiver - receivers.begin())});
+  }
+  return entries;
+}
+
+/// From the last volume to the first that receives: each moves by what the receivers in front of
+/// it grow, and a receiver grows by its bytes.
+void ShiftAndGrow(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  const std::u16string& groupStrid, const std::vector<FreedSpaceEntry>& entries) {
+  std::size_t remaining = 0;
+  std::uint64_t ahead = 0;
+  for (const FreedSpaceEntry& entry : entries) {
+    remaining += entry.Receives ? 1 : 0;
+    ahead += entry.Receives ? entry.Bytes : 0;
+  }
+  for (auto entry = entries.rbegin(); entry != entries.rend() && remaining > 0; ++entry) {
+    if (entry->Receives) {
+      --remaining;
+      ahead -= entry->Bytes;
+    }
+    ShiftRightAndResize(diskManager, view, groupStrid, entry->Strid, ahead,
+                        entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
+  }
+}
+
 }  // namespace
 
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                           const std::u16string& groupStrid, const Strids& receivers,
                           std::uint64_t freed) {
-  std::vector<FreedSpaceEntry> entries;
-  std::size_t receiving = 0;
-  {
-    const TargetStridHelper helper(diskManager, view);
-    for (const auto& space : FindGroup(helper, groupStrid)->Spaces) {
-      if (!space || !HasVolume(*space) || IsHszSpace(*space))
-        continue;
-      const std::u16string strid = GetVolumeStrid(*space);
-      const bool receives = std::ranges::any_of(
-          receivers, [&](const auto& receiver) { return AreSameObjects(helper, strid, receiver); });
-      entries.push_back({strid, receives});
-      receiving += receives ? 1 : 0;
-    }
-  }
+  std::vector<FreedSpaceEntry> entries = CollectEntries(diskManager, view, groupStrid, receivers);
+  const auto receiving =
+      static_cast<std::uint64_t>(std::ranges::count(entries, true, &FreedSpaceEntry::Receives));
   if (receiving == 0) {
     SAFE_ASSERT(receivers.empty() && "none of the volumes to grow is on the disk");
     return;
   }
+  for (FreedSpaceEntry& entry : entries)
+    entry.Bytes = entry.Receives ? freed / receiving : 0;
+  ShiftAndGrow(diskManager, view, groupStrid, entries);
+}
 
-  const std::uint64_t share = freed / receiving;
-  std::size_t remaining = receiving;
-  for (auto entry = entries.rbegin(); entry != entries.rend() && remaining > 0; ++entry) {
-    if (entry->Receives)
-      --remaining;
-    ShiftRightAndResize(diskManager, view, groupStrid, entry->Strid, remaining * share,
-                        entry->Receives ? std::optional(share) : std::nullopt);
-  }
+void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                    const std::u16string& groupStrid, const std::vector<VolumeGrowth>& growths) {
+  Strids receivers;
+  for (const VolumeGrowth& growth : growths)
+    receivers.push_back(growth.Strid);
+  std::vector<FreedSpaceEntry> entries = CollectEntries(diskManager, view, groupStrid, receivers);
+  for (FreedSpaceEntry& entry : entries)
+    entry.Bytes = entry.Receives ? growths[entry.Receiver].Bytes : 0;
+  ShiftAndGrow(diskManager, view, groupStrid, entries);
 }
 
 }  // namespace DiskManagement

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/common/format.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planning.h"
@@ -108,6 +109,10 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     if (style != PartitionStyle::Gpt || size > onDisk.Unallocated + GptAllowance)
       throw Common::Error(Code::ZoneTooLarge, Msg::HszSizeTooLarge);
     size = onDisk.Unallocated;
+  } else if (const std::uint64_t available = onDisk.Unallocated + onDisk.Givable;
+             size > available) {
+    // The volumes would give all they have free, and the zone would still be smaller than asked.
+    throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
   }
   DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes, onDisk.Shrinkable, size);
   CreateZonePartition({.UseWholeFreeSpace = true, .Password = password}, diskManager, view,

@@ -32,16 +32,31 @@ Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, std::shar
                                  const std::u16string& password,
                                  const std::function<bool()>& isUefiBootAvailable);
 
-/// Grows the zone towards the start of its disk, to `size` or, where the unallocated space and the
-/// selected volumes give less, to what there is. Every selected space must lie on the zone's disk.
+/// Grows the zone towards the start of its disk to `size`, over the unallocated space in front of
+/// it and the free space of the selected volumes there, which give what the unallocated space
+/// lacks. Every selected space must lie on the zone's disk. A size that all of that cannot make is
+/// Code::SizeUnavailable, and one below the minimum Code::ZoneTooSmall.
 Common::Error PrepareHSZIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size);
 
 /// Shrinks the zone to `size`, keeping its end, and shares what it frees among the volumes named
 /// by `receivers`. A zone already that small keeps its size; IDs that name the zone, or no volume
-/// of its disk, are passed over.
+/// of its disk, are passed over. A size below the minimum is Code::ZoneTooSmall, and one below
+/// what the zone holds Code::SizeBelowData.
 Common::Error PrepareHSZDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                  const std::vector<std::uint32_t>& receivers, std::uint64_t size);
+
+/// So many bytes for the volume of the space.
+struct HszShare {
+  std::uint32_t SpaceId = 0;
+  std::uint64_t Bytes = 0;
+};
+
+/// As PrepareHSZDecrease, but each volume of `shares` grows by its own bytes, and what they leave
+/// of the freed space stays unallocated. Each must be a volume of the zone's disk other than the
+/// zone, or it is Code::VolumesNotFound.
+Common::Error PrepareHSZGiveBack(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                                 const std::vector<HszShare>& shares, std::uint64_t size);
 
 /// Deletes the zone and shares its space among the volumes named by `receivers`, which must all be
 /// volumes of the zone's disk other than the zone. Nothing is changed before they are checked.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/common/format.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planning.h"
@@ -38,6 +39,8 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
                   const std::vector<std::uint32_t>& selected, std::uint64_t size) {
   if (selected.empty())
     throw Common::Error(Code::NoVolumesSelected, Msg::HszNoVolumesSelected);
+  if (size < MinimumHszSize)
+    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
   std::u16string groupStrid;
@@ -59,6 +62,15 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const std::uint64_t current = GetVolumeSize(*zone, true);
   if (current == 0 || size <= current)
     throw Common::Error(Code::BadParameters, Msg::HszBadParameters);
+  if (at == 0)
+    throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
+  const auto& spaces = GetGroup(helper, group)->Spaces;
+  // The zone grows towards the start of its disk, over what lies in front of it.
+  const GroupVolumes inFront = CollectGroupVolumes(std::span(spaces).first(at), selected);
+  if (const std::uint64_t available = zone->Size + inFront.Unallocated + inFront.Givable;
+      size > available)
+    throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
+
   const std::uint64_t need = size - current;
   const auto before = at > 0 ? GetSpace(helper, zoneGroup, at - 1) : nullptr;
   if (before && IsUnallocatedSpace(*before) && before->Size >= need) {
@@ -66,33 +78,29 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     return;
   }
 
-  const auto& spaces = GetGroup(helper, group)->Spaces;
-  if (spaces.empty())
-    throw Common::Error(Code::BadView, Msg::HszBadView);
-  const GroupVolumes onDisk = CollectGroupVolumes(spaces, selected);
-  // Short of space, the zone takes what it can get, even if that is less than was asked.
-  const bool shortOfSpace = onDisk.Unallocated < need;
-  DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes,
-                  shortOfSpace ? onDisk.Shrinkable : Strids{}, need);
+  // What the unallocated space lacks, the selected volumes give.
+  const bool shortOfSpace = inFront.Unallocated < need;
+  DoVolumesResize(diskManager, view, groupStrid, inFront.Volumes,
+                  shortOfSpace ? inFront.Shrinkable : Strids{}, need);
   GrowZonePartition(shortOfSpace, diskManager, view, size);
 }
 
-void PlanDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                  const std::vector<std::uint32_t>& receivers, std::uint64_t size) {
+/// Shrinks the zone to `size`, keeping its end, and returns what it frees and the strid of its
+/// group. The zone is never planned below its minimum, nor below what it holds.
+std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                                  std::uint64_t size, std::u16string& groupStrid) {
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
   std::size_t at = 0;
-  std::u16string groupStrid;
   if (!FindHszSpaceInView(view, group, at) || !GetGroupDiskStrid(helper, group, groupStrid))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
+  if (size < MinimumHszSize)
+    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
   const TargetHelper current(view);
   const auto zone = GetSpace(current, group, at);
-  // The zone gives its room to none but the volumes of its disk, of which it is none.
-  Strids growing;
-  for (const std::uint32_t id : receivers) {
-    if (std::u16string strid; id != zone->ID && GetSpaceVolumeStrid(helper, group, id, strid))
-      growing.push_back(std::move(strid));
-  }
+  if (const std::uint64_t held = GetVolumeUsedSize(*zone, true); size < held)
+    throw Common::Error(Code::SizeBelowData, Format(Msg::HszSizeBelowData, size, held));
+
   const auto before = at > 0 ? GetSpace(current, group, at - 1) : nullptr;
   const std::uint64_t kept = std::min(size, zone->Size);
   const std::uint64_t freed = zone->Size - kept;
@@ -100,7 +108,54 @@ void PlanDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   if (before && IsUnallocatedSpace(*before))
     *context.Offset += before->Size;
   diskManager.Apply(view, context).ThrowIfFailed();
+  return freed;
+}
+
+/// The strids of the volumes of the zone's disk among `ids`, but the zone's; the others are passed
+/// over.
+Strids FindReceivers(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                     const std::vector<std::uint32_t>& ids) {
+  const TargetStridHelper helper(diskManager, view);
+  std::size_t group = 0;
+  std::size_t at = 0;
+  if (!FindHszSpaceInView(view, group, at))
+    throw Common::Error(Code::NoZone, Msg::HszNotFound);
+  const std::uint32_t zoneId = GetSpace(TargetHelper(view), group, at)->ID;
+  Strids receivers;
+  for (const std::uint32_t id : ids) {
+    if (std::u16string strid; id != zoneId && GetSpaceVolumeStrid(helper, group, id, strid))
+      receivers.push_back(std::move(strid));
+  }
+  return receivers;
+}
+
+void PlanDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  const std::vector<std::uint32_t>& receivers, std::uint64_t size) {
+  // The zone gives its room to none but the volumes of its disk, of which it is none.
+  const Strids growing = FindReceivers(diskManager, view, receivers);
+  std::u16string groupStrid;
+  const std::uint64_t freed = ShrinkZonePartition(diskManager, view, size, groupStrid);
   AllocateNewFreeSpace(diskManager, view, groupStrid, growing, freed);
+}
+
+void PlanGiveBack(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  const std::vector<HszShare>& shares, std::uint64_t size) {
+  std::vector<std::uint32_t> ids;
+  for (const HszShare& share : shares)
+    ids.push_back(share.SpaceId);
+  const Strids strids = FindReceivers(diskManager, view, ids);
+  if (strids.size() != shares.size())
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  std::vector<VolumeGrowth> growths;
+  std::uint64_t given = 0;
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    growths.push_back({strids[i], shares[i].Bytes});
+    given += shares[i].Bytes;
+  }
+  std::u16string groupStrid;
+  if (given > ShrinkZonePartition(diskManager, view, size, groupStrid))
+    throw Common::Error(Code::BadParameters, Msg::HszBadParameters);
+  GiveFreedSpace(diskManager, view, groupStrid, growths);
 }
 
 }  // namespace
@@ -113,6 +168,11 @@ Common::Error PrepareHSZIncrease(const DiskManager_Proxy& diskManager, std::shar
 Common::Error PrepareHSZDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                  const std::vector<std::uint32_t>& receivers, std::uint64_t size) {
   return RunPlan(view, [&] { PlanDecrease(diskManager, view, receivers, size); });
+}
+
+Common::Error PrepareHSZGiveBack(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                                 const std::vector<HszShare>& shares, std::uint64_t size) {
+  return RunPlan(view, [&] { PlanGiveBack(diskManager, view, shares, size); });
 }
 
 }  // namespace DiskManagement

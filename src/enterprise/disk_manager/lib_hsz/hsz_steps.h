@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ struct GroupVolumes {
   /// Of those among them that are selected, but the zone.
   Strids Shrinkable;
   std::uint64_t Unallocated = 0;
+  /// What the shrinkable volumes have free: the most that they can give.
+  std::uint64_t Givable = 0;
 };
 
-GroupVolumes CollectGroupVolumes(const std::vector<std::shared_ptr<Space>>& spaces,
+GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
                                  const std::vector<std::uint32_t>& selected);
 
 /// The least size to which the volume can shrink: what it uses, and with `withReserve` also a
@@ -31,9 +34,9 @@ GroupVolumes CollectGroupVolumes(const std::vector<std::shared_ptr<Space>>& spac
 std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve);
 
 /// The new size of `volume` when `required` bytes are to be gathered from the unallocated space
-/// from `volume` onwards and from the volumes of `shrinkable` there, spreading the shortfall so
-/// that the volumes keep the same share of their free space where their reserves allow. 0 where no
-/// size is to be set.
+/// from `volume` onwards, up to the zone, and from the volumes of `shrinkable` there, spreading the
+/// shortfall so that the volumes keep the same share of their free space where their reserves
+/// allow. 0 where no size is to be set.
 std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
                                       std::shared_ptr<View>& view, const std::u16string& groupStrid,
                                       const std::u16string& volume, const Strids& shrinkable,
@@ -50,5 +53,16 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                           const std::u16string& groupStrid, const Strids& receivers,
                           std::uint64_t freed);
+
+/// So many bytes for the volume of the strid.
+struct VolumeGrowth {
+  std::u16string Strid;
+  std::uint64_t Bytes = 0;
+};
+
+/// Grows each volume by its bytes, as AllocateNewFreeSpace does with equal shares. What they do not
+/// take of the unallocated space stays so.
+void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                    const std::u16string& groupStrid, const std::vector<VolumeGrowth>& growths);
 
 }  // namespace DiskManagement

@@ -67,7 +67,7 @@ double FindKeptShare(const std::vector<ShrinkEntry>& entries, std::uint64_t need
 
 }  // namespace
 
-GroupVolumes CollectGroupVolumes(const std::vector<std::shared_ptr<Space>>& spaces,
+GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
                                  const std::vector<std::uint32_t>& selected) {
   GroupVolumes group;
   for (const auto& space : spaces) {
@@ -80,8 +80,10 @@ GroupVolumes CollectGroupVolumes(const std::vector<std::shared_ptr<Space>>& spac
     }
     group.Volumes.push_back(GetVolumeStrid(*space));
     // The zone never makes room for itself.
-    if (!IsHszSpace(*space) && std::ranges::find(selected, space->ID) != selected.end())
+    if (!IsHszSpace(*space) && std::ranges::find(selected, space->ID) != selected.end()) {
       group.Shrinkable.push_back(group.Volumes.back());
+      group.Givable += space->Size - GetMinimumVolumeSize(*space, false);
+    }
   }
   return group;
 }
@@ -129,6 +131,9 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
   for (auto at = from; at != spaces.end(); ++at) {
     if (!*at)
       continue;
+    // The zone grows only over what lies in front of it.
+    if (IsHszSpace(**at))
+      break;
     if (IsUnallocatedSpace(**at)) {
       unallocated += (*at)->Size;
     } else if (IsNamedBy(helper, GetVolumeStrid(**at), shrinkable)) {

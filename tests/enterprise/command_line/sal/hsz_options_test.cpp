@@ -68,7 +68,7 @@ TEST_F(HszTarget, NamesTheVolumesOfTheDisk) {
     std::vector<std::uint32_t> Ids;
   };
   const Case cases[] = {
-      {"--disk=1 --volume=2,7", {103}},
+      {"--disk=1 --volume=2", {103}},
       {"--disk=2 --volume=2-5,1", {202, 201}},
       {"--disk=2 --volume=2 --oss_numbers=false", {202}},
       // "all" takes every volume by its place, whatever the numbers are and whatever is around it.
@@ -96,6 +96,12 @@ TEST_F(HszTarget, RefusesWhatNamesNoVolumeOfTheDisk) {
       {"--disk=2 --volume=1-2", 0x1510017, u"Invalid volume number: 1-2."},
       {"--volume=2,1-1", 0x1510017, u"Invalid volume number: 1-1."},
       {"--disk=2 --volume=4 --oss_numbers=false", 0x1510017, u"Invalid volume number: 4."},
+      // No volume of the disk carries the number.
+      {"--disk=1 --volume=2,7", 0x1510017, u"Invalid volume number: 7."},
+      {"--disk=2 --volume=1,2-3", 0x1510017, u"Invalid volume number: 2-3."},
+      // These commands take numbers only.
+      {"--disk=2 --volume=1,C", 0x151201E, u"Value 'C' is invalid for parameter 'volume'."},
+      {"--disk=2 --volume=Data", 0x151201E, u"Value 'Data' is invalid for parameter 'volume'."},
       {"--disk=3", 0x1510021, u"Failed to find disk ID by the disk's number."},
   };
   for (const Case& c : cases) {

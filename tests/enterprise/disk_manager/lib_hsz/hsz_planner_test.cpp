@@ -237,11 +237,44 @@ TEST_F(Increase, TakesTheSpaceBeforeTheZoneAndMovesOrShrinksTheVolumesInFront) {
   }
 }
 
-TEST_F(Increase, WithoutVolumesToShrinkTheZoneGetsWhatIsUnallocated) {
-  ASSERT_FALSE(Grow({Layout.FreeIdAt(1, 300)}, 700));
-  EXPECT_THAT(Layout.GetPlan(),
-              ElementsAre(Change(u"E", 0, Kept), Change(u"F", 0, Kept), Change(u"zone", 0, 500)));
-  EXPECT_EQ(ZoneSize(), 500u);
+TEST_F(Increase, RefusesASizeThatTheDiskCannotGiveBeforeChangingAnything) {
+  struct Case {
+    std::vector<std::u16string> Selected;
+    std::uint64_t Size;
+    std::u16string_view Text;
+  };
+  const Case cases[] = {
+      // The zone's 300 MiB and the 200 unallocated in front of it.
+      {{},
+       700,
+       u"The requested size of Secure Zone, 734003200 bytes, is larger than the 524288000 bytes "
+       u"that its disk can give it."},
+      // E adds its 200 MiB free.
+      {{u"E"},
+       701,
+       u"The requested size of Secure Zone, 735051776 bytes, is larger than the 734003200 bytes "
+       u"that its disk can give it."},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> ids = Ids(c.Selected);
+    ids.push_back(Layout.FreeIdAt(1, 300));
+    const Common::Error failure = Grow(ids, c.Size);
+    EXPECT_EQ(failure.GetCode(), Code::SizeUnavailable) << failure;
+    EXPECT_EQ(failure.GetText(), c.Text);
+  }
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+  EXPECT_EQ(Grow({Layout.FreeIdAt(1, 300)}, 49).GetCode(), Code::ZoneTooSmall);
+
+  // Free space behind the zone is not in front of it.
+  LayoutFixture behind{
+      {{.Strid = u"disk-1",
+        .Size = 1000 * MiB,
+        .Volumes = {{u"E", 0, 300 * MiB, 100 * MiB}, Zone(300 * MiB, 100 * MiB)}}}};
+  EXPECT_EQ(
+      PrepareHSZIncrease(behind.DiskManager, behind.View, {behind.IdOf(u"E")}, 400 * MiB).GetCode(),
+      Code::SizeUnavailable);
+  ASSERT_FALSE(PrepareHSZIncrease(behind.DiskManager, behind.View, {behind.IdOf(u"E")}, 300 * MiB));
+  EXPECT_THAT(behind.GetPlan(), ElementsAre(Change(u"E", 0, 100), Change(u"zone", 0, 300)));
 }
 
 TEST_F(Increase, TakesNothingFromAnotherDisk) {
@@ -313,6 +346,47 @@ TEST_F(Decrease, KeepsTheEndOfTheZoneAndSharesWhatItFrees) {
     const auto ids = IdsIn(layout, c.Receivers);
     ASSERT_FALSE(PrepareHSZDecrease(layout.DiskManager, layout.View, ids, c.Size * MiB));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
+  }
+}
+
+TEST_F(Decrease, NeverPlansTheZoneBelowItsMinimumOrWhatItHolds) {
+  LayoutFixture holding{{{.Strid = u"disk-1",
+                          .Size = 1000 * MiB,
+                          .Volumes = {{u"E", 0, 300 * MiB, 100 * MiB},
+                                      {.Strid = u"zone",
+                                       .Start = 400 * MiB,
+                                       .Size = 300 * MiB,
+                                       .Used = 120 * MiB,
+                                       .Label = u"HALVANE SZ"}}}}};
+  const auto shrink = [&](std::uint64_t size) {
+    return PrepareHSZDecrease(holding.DiskManager, holding.View, {holding.IdOf(u"E")}, size);
+  };
+  EXPECT_EQ(shrink(50 * MiB - 1).GetCode(), Code::ZoneTooSmall);
+  const Common::Error failure = shrink(100 * MiB);
+  EXPECT_EQ(failure.GetCode(), Code::SizeBelowData) << failure;
+  EXPECT_EQ(failure.GetText(),
+            u"The requested size of Secure Zone, 104857600 bytes, is smaller than the 125829120 "
+            u"bytes that it holds.");
+  EXPECT_THAT(holding.GetPlan(), IsEmpty());
+  ASSERT_FALSE(shrink(120 * MiB));
+  EXPECT_THAT(holding.GetPlan(), ElementsAre(Change(u"zone", 280, 120), Change(u"E", Kept, 480)));
+}
+
+TEST_F(Decrease, GivesEachVolumeItsOwnShare) {
+  // E gets 30 MiB and F 50 of the 200 that the zone frees; 120 stay unallocated.
+  ASSERT_FALSE(PrepareHSZGiveBack(Layout.DiskManager, Layout.View,
+                                  {{Layout.IdOf(u"F"), 50 * MiB}, {Layout.IdOf(u"E"), 30 * MiB}},
+                                  100 * MiB));
+  EXPECT_THAT(Layout.GetPlan(), ElementsAre(Change(u"zone", 300, 100), Change(u"F", 130, 250),
+                                            Change(u"E", Kept, 330)));
+
+  for (const std::vector<HszShare>& shares :
+       {std::vector<HszShare>{{Layout.IdOf(u"C"), MiB}}, {{Layout.IdOf(u"zone"), MiB}}}) {
+    LayoutFixture layout{{BasicDisk(), ZoneDisk()}};
+    const Common::Error failure =
+        PrepareHSZGiveBack(layout.DiskManager, layout.View, shares, 100 * MiB);
+    EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound) << failure;
+    EXPECT_THAT(layout.GetPlan(), IsEmpty());
   }
 }
 

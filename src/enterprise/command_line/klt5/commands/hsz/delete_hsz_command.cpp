@@ -18,6 +18,7 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
+    Options.RequireZoneOnDisk(view);
     const std::vector<std::uint32_t> ids =
         Options.ResolveTarget(target.GetItemProvider(), view, false);
     const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());

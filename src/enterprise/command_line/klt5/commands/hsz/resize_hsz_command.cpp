@@ -29,6 +29,7 @@ public:
     const std::unique_ptr<Sal::Hsz> zone = Sal::CreateHsz(target);
     if (IsSizeGiven()) {
       const std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
+      Options.RequireZoneOnDisk(view);
       const std::vector<std::uint32_t> ids =
           Options.ResolveTarget(target.GetItemProvider(), view, true);
       const std::uint64_t size = CreateSizeCalculator(view, ids)->Calculate();

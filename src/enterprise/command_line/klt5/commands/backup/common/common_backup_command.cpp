@@ -64,18 +64,18 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
                       .Route = CommonOptions.BuildRoute(),
                       .Enabled = true};
   plan.Options.CommonParameters.BackupToFile = CommonOptions.HasBackupToFileDestination(target);
-  BeforeBackup(target, handler);
-  CommonOptions.ApplyToProtectionOptions(target, plan.Options);
-  plan.OwnerID = target.GetOwnerId();
-  for (const Gtob::Dto::Stage& stage : plan.Route.Stages)
-    CheckLocation(target, stage);
-  CompletePlan(target, plan);
+  RunBackup(target, handler, [&] {
+    CommonOptions.ApplyToProtectionOptions(target, plan.Options);
+    plan.OwnerID = target.GetOwnerId();
+    for (const Gtob::Dto::Stage& stage : plan.Route.Stages)
+      CheckLocation(target, stage);
+    CompletePlan(target, plan);
 
-  CommonBackupHandler result(handler);
-  Send(target, BackupCommandId, *CreateArguments(plan), result);
-  for (const std::u16string& uri : result.GetCreatedBackups())
-    PrintCreatedBackup(target, uri);
-  AfterBackup(target, handler);
+    CommonBackupHandler result(handler);
+    Send(target, BackupCommandId, *CreateArguments(plan), result);
+    for (const std::u16string& uri : result.GetCreatedBackups())
+      PrintCreatedBackup(target, uri);
+  });
 }
 
 Por::SharedUnit CommonBackupCommand::CreateArguments(const ProtectionPlan& plan) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "enterprise/command_line/addons_common/request_executor.h"
 #include "enterprise/command_line/klt5/commands/backup/common/backup_options.h"
 #include "enterprise/command_line/klt5/commands/backup/common/backup_printer.h"
@@ -23,9 +25,13 @@ private:
   /// options already, and perhaps the machine's defaults: write only what the user gave.
   virtual void CompletePlan(RemoteAccess& target, Gtob::Dto::ProtectionPlan& plan) const = 0;
 
-  virtual void BeforeBackup(RemoteAccess&, JobExecutionHandler&) const {}
-  /// Not after a failure. With --async the backup may still be running.
-  virtual void AfterBackup(RemoteAccess&, JobExecutionHandler&) const {}
+  /// Runs `backup`, which completes the plan, sends it and prints what it made. A command may
+  /// prepare the machine before it and tidy up after it; with --async the backup may still be
+  /// running when `backup` returns.
+  virtual void RunBackup(RemoteAccess&, JobExecutionHandler&,
+                         const std::function<void()>& backup) const {
+    backup();
+  }
 
   Por::SharedUnit CreateArguments(const Gtob::Dto::ProtectionPlan& plan) const;
   void PrintCreatedBackup(RemoteAccess& target, const std::u16string& uri) const;

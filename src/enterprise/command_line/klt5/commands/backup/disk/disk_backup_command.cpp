@@ -1,10 +1,16 @@
+#include <algorithm>
+
+#include "core/common/format.h"
+#include "core/common/uri/uri_utility.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/backup/common/common_backup_command.h"
 #include "enterprise/command_line/klt5/commands/backup/common/options_extension.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/disk_backup_options.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/secure_zone_resizing.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_line/sal/hsz_error_codes.h"
 #include "messages/backup_commands.h"
+#include "messages/hsz_options.h"
 
 namespace CommandLine {
 namespace {
@@ -20,19 +26,35 @@ public:
   }
 
 private:
-  /// Makes room in the zone for the backup, when asked to.
-  void BeforeBackup(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    if (AdjustsZone())
-      GrowSecureZone(target, Options.CreateSource(target), handler);
-  }
-
-  /// With --async the backup may still be running, and the zone stays as it has grown.
-  void AfterBackup(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    if (AdjustsZone() && !Context.GetOptions().GetEnvironmentOptions().IsAsync())
-      ShrinkSecureZone(target, handler);
+  /// Makes room in the zone for a backup that goes there, when asked to, and takes the room back
+  /// after it. With --async the backup may still be running, and the zone stays as it has grown.
+  void RunBackup(RemoteAccess& target, JobExecutionHandler& handler,
+                 const std::function<void()>& backup) const override {
+    if (!AdjustsZone() || !GoesToZone()) {
+      backup();
+      return;
+    }
+    const ZoneGrowth growth = GrowSecureZone(target, Options.CreateSource(target), handler);
+    try {
+      backup();
+    } catch (const Common::Error& failure) {
+      if (growth.Size == 0)
+        throw;
+      throw Common::Error(Code::HszLeftGrown, Format(Msg::HszLeftGrown, growth.Size))
+          .SetNested(failure);
+    }
+    if (!Context.GetOptions().GetEnvironmentOptions().IsAsync())
+      ShrinkSecureZone(target, growth, handler);
   }
 
   bool AdjustsZone() const { return Options.GetHszBehavior() == u"adjust_size"; }
+
+  /// The zone is resized for the backups that it is to hold, and for no other.
+  bool GoesToZone() const {
+    return std::ranges::any_of(CommonOptions.BuildRoute().Stages, [](const auto& stage) {
+      return Common::IsSecureZoneLocation(stage.LocationUri);
+    });
+  }
 
   void CompletePlan(RemoteAccess& target, Gtob::Dto::ProtectionPlan& plan) const override {
     Options.ApplyToSettings(plan.Options);

@@ -12,6 +12,7 @@
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_support.h"
+#include "enterprise/disk_manager/lib_hsz/strid_helper.h"
 #include "messages/ipc.h"
 
 namespace CommandLine::BackupCommand {
@@ -60,14 +61,37 @@ std::shared_ptr<DiskGroup> GetZoneGroup(const std::shared_ptr<View>& view) {
   return group;
 }
 
+/// The volumes of the zone's disk in front of the zone, in their order.
+std::vector<std::shared_ptr<Space>> ListVolumesInFront(const DiskGroup& group) {
+  std::vector<std::shared_ptr<Space>> volumes;
+  for (const auto& space : group.Spaces) {
+    if (!space)
+      continue;
+    if (IsHszSpace(*space))
+      break;
+    if (HasVolume(*space))
+      volumes.push_back(space);
+  }
+  return volumes;
+}
+
+/// The space of the volume in the view as it is now.
+std::shared_ptr<Space> FindVolume(const TargetStridHelper& helper, const std::u16string& strid) {
+  std::size_t group = 0;
+  std::size_t space = 0;
+  if (!FindSpaceByVolumeStrid(helper, strid, group, space))
+    return nullptr;
+  return GetSpace(helper, group, space);
+}
+
 }  // namespace
 
-void GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
-                    JobExecutionHandler& handler) {
+ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
+                          JobExecutionHandler& handler) {
   std::shared_ptr<View> view = CommandLine::GetView(target, {});
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
-    return;
+    return {};
   const std::uint64_t used = GetVolumeUsedSize(*zone, true);
   const std::uint64_t free = GetVolumeFreeSize(*zone, true);
 
@@ -76,35 +100,63 @@ void GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source
     strids.insert(item.Key.GetLocalID());
   const std::uint64_t needed = EstimateBackupSize(*view->Target, strids);
   if (free >= needed)
-    return;
+    return {};
 
   // Every space of the zone's disk may give room, free space included.
+  const std::shared_ptr<DiskGroup> group = GetZoneGroup(view);
   std::vector<std::uint32_t> givers;
-  for (const auto& space : GetZoneGroup(view)->Spaces) {
+  for (const auto& space : group->Spaces) {
     if (space && !IsHszSpace(*space))
       givers.push_back(space->ID);
   }
+  ZoneGrowth growth{.Size = std::max(used + needed, MinimumHszSize)};
+  const std::vector<std::shared_ptr<Space>> before = ListVolumesInFront(*group);
   const DiskManager_Proxy diskManager(target.GetAccessPoint());
-  PrepareHSZIncrease(diskManager, view, givers, used + needed).ThrowIfFailed();
+  PrepareHSZIncrease(diskManager, view, givers, growth.Size).ThrowIfFailed();
   RequireDiskView(view);
+
+  const TargetStridHelper planned(diskManager, view);
+  for (const auto& volume : before) {
+    const std::shared_ptr<Space> now = FindVolume(planned, GetVolumeStrid(*volume));
+    if (now && now->Size < volume->Size)
+      growth.Givers.push_back({GetVolumeStrid(*volume), volume->Size - now->Size});
+  }
   RunPerformTask(target, view, {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
+  return growth;
 }
 
-void ShrinkSecureZone(RemoteAccess& target, JobExecutionHandler& handler) {
+void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
+                      JobExecutionHandler& handler) {
   std::shared_ptr<View> view = CommandLine::GetView(target, {});
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
     return;
+  const std::uint64_t size = std::max(GetVolumeUsedSize(*zone, true), MinimumHszSize);
+  if (size >= zone->Size)
+    return;
 
-  std::vector<std::uint32_t> receivers;
-  for (const auto& space : GetZoneGroup(view)->Spaces | std::views::reverse) {
-    if (space && HasVolume(*space) && !IsHszSpace(*space)) {
-      receivers.push_back(space->ID);
-      break;
-    }
-  }
   const DiskManager_Proxy diskManager(target.GetAccessPoint());
-  PrepareHSZDecrease(diskManager, view, receivers, GetVolumeUsedSize(*zone, true)).ThrowIfFailed();
+  const TargetStridHelper helper(diskManager, view);
+  std::uint64_t left = zone->Size - size;
+  std::vector<HszShare> shares;
+  for (const auto& [strid, bytes] : growth.Givers) {
+    const std::shared_ptr<Space> giver = FindVolume(helper, strid);
+    if (!giver || left == 0)
+      continue;
+    shares.push_back({giver->ID, std::min(bytes, left)});
+    left -= shares.back().Bytes;
+  }
+  // What the zone had free before it grew goes where it went before: to the last volume in front.
+  const std::vector<std::shared_ptr<Space>> inFront = ListVolumesInFront(*GetZoneGroup(view));
+  if (left > 0 && !inFront.empty()) {
+    const std::uint32_t last = inFront.back()->ID;
+    const auto given = std::ranges::find(shares, last, &HszShare::SpaceId);
+    if (given != shares.end())
+      given->Bytes += left;
+    else
+      shares.push_back({last, left});
+  }
+  PrepareHSZGiveBack(diskManager, view, shares, size).ThrowIfFailed();
   RequireDiskView(view);
   RunPerformTask(target, view, {}, MakeDecreaseHszTask, TaskWaiting::Always, handler);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "enterprise/command_line/host_api/remote_access.h"
 #include "types/backup_plan.h"
 
@@ -10,12 +14,27 @@
 
 namespace CommandLine::BackupCommand {
 
-/// Grows the zone until its free space can take what the disks and volumes of `source` use. A
-/// zone that has room enough already is left as it is.
-void GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
-                    JobExecutionHandler& handler);
+/// What the growth of the zone took from the volumes of its disk.
+struct ZoneGrowth {
+  /// The zone's new size; 0 when it has not grown.
+  std::uint64_t Size = 0;
+  struct Giver {
+    std::u16string Strid;
+    std::uint64_t Bytes = 0;
+  };
+  /// In their order on the disk.
+  std::vector<Giver> Givers;
+};
 
-/// Shrinks the zone to what it holds, and gives what it frees to the last volume of its disk.
-void ShrinkSecureZone(RemoteAccess& target, JobExecutionHandler& handler);
+/// Grows the zone until its free space can take what the disks and volumes of `source` use. A
+/// zone that has room enough already is left as it is. The unallocated space of the zone's disk
+/// gives room first, then the free space of its volumes.
+ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
+                          JobExecutionHandler& handler);
+
+/// Shrinks the zone to what it holds, but never below the least size of a zone. The volumes that
+/// gave room to `growth` get it back first, each up to what it gave, and the last volume in front
+/// of the zone what is left. A zone that would free nothing is left as it is.
+void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth, JobExecutionHandler& handler);
 
 }  // namespace CommandLine::BackupCommand
