@@ -44,6 +44,18 @@ TEST_F(Target, MayBeAnotherHostWithItsOwnLogonAndCertificate) {
   EXPECT_THAT(Work.GetMessages(), SizeIs(2));
 }
 
+TEST_F(Target, KeepsItsCertificateWhicheverWayItsAddressIsWritten) {
+  const std::string port = std::to_string(Service.ListenOnTls());
+  EXPECT_THAT(Halvcmd(Eject + "--host=127.0.0.1:" + port), Succeeded());
+  Service.ChangeCertificate();
+  for (const std::string host : {"127.1", "2130706433", "localhost", "LocalHost"}) {
+    EXPECT_THAT(Halvcmd(Eject + "--host=" + host + ":" + port),
+                FailedWith(0xB90106, "someone may be posing"))
+        << host;
+  }
+  EXPECT_THAT(Work.GetMessages(), SizeIs(1));
+}
+
 TEST_F(Target, IsNamedInUtf8) {
   // Cut to its low byte, U+0131 would be the '1' of the service's own address. The slash stops
   // the name before it is looked up.
