@@ -1,5 +1,6 @@
 #include "platform/ipc/connection/dial.h"
 
+#include <array>
 #include <cerrno>
 #include <future>
 #include <memory>
@@ -119,6 +120,22 @@ Descriptor DialRemote(const Endpoint& endpoint, Deadline deadline) {
     }
   }
   return Dial(*address, deadline);
+}
+
+std::string GetPeerAddress(const Descriptor& socket) {
+  sockaddr_storage peer{};
+  socklen_t size = sizeof peer;
+  if (getpeername(socket.Get(), reinterpret_cast<sockaddr*>(&peer), &size) != 0)
+    throw SocketError(errno);
+  std::array<char, NI_MAXHOST> digits{};
+  if (getnameinfo(reinterpret_cast<const sockaddr*>(&peer), size, digits.data(), digits.size(),
+                  nullptr, 0, NI_NUMERICHOST) != 0)
+    throw Error(Code::SocketFailed, Msg::IpcSocketFailed);
+  return digits.data();
+}
+
+bool IsAddress(const std::string& name) {
+  return LookUp({.Name = name, .Port = 1}, AI_NUMERICHOST).Status == 0;
 }
 
 }  // namespace Ipc

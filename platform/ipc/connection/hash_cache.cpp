@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <openssl/sha.h>
 
@@ -13,6 +14,7 @@
 #include "core/file/file_system.h"
 #include "core/file/whole_file.h"
 #include "messages/ipc.h"
+#include "platform/ipc/connection/dial.h"
 #include "platform/ipc/wire/errors.h"
 #include "text_format/message_format.h"
 
@@ -39,21 +41,37 @@ std::optional<std::string> Load(rio_dir& cache, const std::u16string& name) {
   }
 }
 
+/// The files that hold the endpoint's pins.
+std::vector<std::u16string> GetPinNames(const Endpoint& endpoint, const std::string& address) {
+  const std::string port = '_' + std::to_string(endpoint.Port);
+  std::vector<std::u16string> names{Utf8ToUtf16(address + port)};
+  if (endpoint.Name != address && !IsAddress(endpoint.Name))
+    names.push_back(Utf8ToUtf16(endpoint.Name + port));
+  return names;
+}
+
 /// Whether `hash` is the remembered one, after remembering it where that is allowed.
-bool Remember(const Endpoint& endpoint, const std::string& hash, bool renew) {
+bool Remember(const std::vector<std::u16string>& names, const std::string& hash, bool renew) {
   const std::string settings = Common::GetUserConfigurationFolder();
   if (settings.empty())
     throw Error(Code::HashCacheFailed, Msg::IpcNoHomeFolder);
 
   const std::u16string folder = Utf8ToUtf16(settings + "/hash_cache");
-  const std::u16string name = Utf8ToUtf16(endpoint.Name + '_' + std::to_string(endpoint.Port));
   try {
     const std::unique_ptr<rio_dir> cache = FileSystem::OpenDirectory(folder);
-    const std::optional<std::string> known = Load(*cache, name);
-    if (known == hash || (known && !renew))
-      return known == hash;
+    std::vector<const std::u16string*> unpinned;
+    for (const std::u16string& name : names) {
+      const std::optional<std::string> known = Load(*cache, name);
+      if (known && known != hash && !renew)
+        return false;
+      if (known != hash)
+        unpinned.push_back(&name);
+    }
+    if (unpinned.empty())
+      return true;
     CreateDirRecursive(*cache).ThrowIfFailed();
-    FileSystem::ReplaceFile(*cache, name, hash + '\n');
+    for (const std::u16string* name : unpinned)
+      FileSystem::ReplaceFile(*cache, *name, hash + '\n');
     return true;
   } catch (const Error& cause) {
     throw Error(Code::HashCacheFailed, FormatMessage(Msg::IpcHashCacheFailed, folder))
@@ -63,9 +81,10 @@ bool Remember(const Endpoint& endpoint, const std::string& hash, bool renew) {
 
 }  // namespace
 
-void CheckHashCache(const Endpoint& endpoint, ByteView certificate, bool renew) {
+void CheckHashCache(const Endpoint& endpoint, const std::string& address, ByteView certificate,
+                    bool renew) {
   const std::string hash = HashOf(certificate);
-  if (!Remember(endpoint, hash, renew)) {
+  if (!Remember(GetPinNames(endpoint, address), hash, renew)) {
     throw Error(
         Code::CertificateChanged,
         FormatMessage(Msg::IpcCertificateChanged, Utf8ToUtf16(endpoint.Name), Utf8ToUtf16(hash)));

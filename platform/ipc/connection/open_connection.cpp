@@ -17,7 +17,9 @@ std::unique_ptr<Stream> OpenTrustedStream(const ConnectOptions& options, Deadlin
     return std::make_unique<SocketStream>(DialLocal(GetLocalSocketPath(), deadline));
 
   const Endpoint endpoint = Endpoint::Parse(options.Host);
-  auto stream = std::make_unique<TlsStream>(DialRemote(endpoint, deadline), TlsStream::Role::Client,
+  Common::Descriptor socket = DialRemote(endpoint, deadline);
+  const std::string address = GetPeerAddress(socket);
+  auto stream = std::make_unique<TlsStream>(std::move(socket), TlsStream::Role::Client,
                                             options.Ticket.get(), deadline);
   const x509_st* shown = stream->GetNativePeerCertificate();
   if (!shown)
@@ -25,7 +27,7 @@ std::unique_ptr<Stream> OpenTrustedStream(const ConnectOptions& options, Deadlin
   // Judged as the handshake has read it, rather than read once more from its bytes.
   RequireStrongCertificate(endpoint.Name, *shown);
   const Bytes certificate = stream->GetPeerCertificate();
-  CheckHashCache(endpoint, certificate, options.RenewHashCache);
+  CheckHashCache(endpoint, address, certificate, options.RenewHashCache);
   if (options.CheckCertificate) {
     const Clock::duration left = deadline - Clock::now();
     options.CheckCertificate(certificate);

@@ -1,12 +1,14 @@
 // Which service of which machine a command runs on.
 
 #include "core/common/text_conversion.h"
+#include "interfaces/machine.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
 
 namespace Testing {
 namespace {
 
+namespace MachineManager = MachineManagement::MachineManager;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -44,6 +46,18 @@ TEST_F(Target, MayBeAnotherHostWithItsOwnLogonAndCertificate) {
   EXPECT_THAT(Work.GetMessages(), SizeIs(2));
 }
 
+TEST_F(Target, KeepsItsCertificateWhicheverWayItsAddressIsWritten) {
+  const std::string port = std::to_string(Service.ListenOnTls());
+  EXPECT_THAT(Halvcmd(Eject + "--host=127.0.0.1:" + port), Succeeded());
+  Service.ChangeCertificate();
+  for (const std::string host : {"127.1", "2130706433", "localhost", "LocalHost"}) {
+    EXPECT_THAT(Halvcmd(Eject + "--host=" + host + ":" + port),
+                FailedWith(0xB90106, "someone may be posing"))
+        << host;
+  }
+  EXPECT_THAT(Work.GetMessages(), SizeIs(1));
+}
+
 TEST_F(Target, IsNamedInUtf8) {
   // Cut to its low byte, U+0131 would be the '1' of the service's own address. The slash stops
   // the name before it is looked up.
@@ -56,16 +70,17 @@ class Addresses : public CliTest {
 protected:
   Addresses() {
     // The second answers only at its last address.
-    RegisterMachines(
-        Service,
-        {{.Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
-         {.Info = {.ResidentialAddresses = {Beta.Address}}, .MachineAddress = u"127.0.0.1:1"},
-         {.Info = {.Name = u"node", .Role = MachineManagement::MachineRole::ROLE_SS},
-          .MachineAddress = Alpha.Address}});
+    RegisterMachines(Service,
+                     {{.ID = Alpha.Id, .Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
+                      {.ID = Beta.Id,
+                       .Info = {.ResidentialAddresses = {Beta.Address}},
+                       .MachineAddress = u"127.0.0.1:1"},
+                      {.Info = {.Name = u"node", .Role = MachineManagement::MachineRole::ROLE_SS},
+                       .MachineAddress = Alpha.Address}});
   }
 
-  RunResult EjectAt(const std::string& names) const {
-    return Halvcmd(Eject + "--service=hms --address=" + names);
+  RunResult EjectAt(const std::string& names, const std::string& more = {}) const {
+    return Halvcmd(Eject + "--service=hms --address=" + names + more);
   }
 
   ManagedMachine Alpha{Service};
@@ -104,6 +119,118 @@ TEST_F(Addresses, AfterTheFirstMeanNothingToACommandForOneMachine) {
   EXPECT_THAT(Halvcmd("list activities --service=hms --address=" + Both), Succeeded());
   EXPECT_THAT(Beta.Service.GetHellos(), SizeIs(1));
   EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
+}
+
+TEST_F(Addresses, ThatTheServerDoesNotGiveMustLeadToTheMachineItself) {
+  // Both hold the server's tickets, like every machine that it manages.
+  ManagedMachine stranger{Service};
+  ManagedMachine mute{Service};
+  mute.Service.Fail(MachineManager::GetMachineID, 0x40011);
+  const Common::Guid db = Common::CreateGuid();
+  RegisterMachines(Service, {{.ID = Alpha.Id, .MachineAddress = Alpha.Address},
+                             {.ID = db,
+                              .Info = {.Name = u"db",
+                                       .OriginalName = Alpha.Address,
+                                       .ResidentialAddresses = {stranger.Address, mute.Address}},
+                              .MachineAddress = u"127.0.0.1:1"}});
+
+  const std::string other = "is machine " + Common::Narrow(Common::GuidToText(stranger.Id)) +
+                            ", not 'db' (127.0.0.1:1), which the management server has registered "
+                            "as " +
+                            Common::Narrow(Common::GuidToText(db));
+  const auto run = EjectAt("db");
+  EXPECT_THAT(run, FailedWith(0x1510007, "Cannot tell whether the service at '" +
+                                             Common::Narrow(mute.Address) + "' is 'db'"));
+  EXPECT_THAT(run.Err, testing::HasSubstr("The command has failed on 'db' (127.0.0.1:1)."));
+  for (ManagedMachine* machine : {&Alpha, &stranger, &mute}) {
+    EXPECT_THAT(machine->Service.GetCalls(MachineManager::GetMachineID), SizeIs(1));
+    EXPECT_THAT(machine->Work.GetMessages(), IsEmpty());
+  }
+
+  const std::vector<std::string> trace =
+      RunTraced(std::vector{Eject + "--service=hms --address=db"}, 1);
+  EXPECT_THAT(trace, testing::Contains(testing::HasSubstr(other)));
+}
+
+TEST_F(Addresses, OfAMachineWithoutAnIdAreOnlyItsOwn) {
+  RegisterMachines(Service, {{.Info = {.Name = u"beta", .ResidentialAddresses = {Beta.Address}},
+                              .MachineAddress = u"127.0.0.1:1"}});
+  EXPECT_THAT(EjectAt("beta"), FailedWith(0x1510007, "registered no id for 'beta'"));
+  EXPECT_THAT(Beta.Service.GetHellos(), IsEmpty());
+}
+
+TEST_F(Addresses, EndAtACertificateThatIsNotTheOnePinned) {
+  // The machine also answers at a second address, where nothing has been pinned yet.
+  ManagedMachine twin{Service};
+  twin.Service.Handle(MachineManager::GetMachineID, [&](Common::Guid& id) { id = Alpha.Id; });
+  RegisterMachines(Service, {{.ID = Alpha.Id,
+                              .Info = {.Name = u"alpha", .ResidentialAddresses = {twin.Address}},
+                              .MachineAddress = Alpha.Address}});
+  EXPECT_THAT(EjectAt("alpha"), Succeeded());
+  Alpha.Service.ChangeCertificate();
+
+  const std::string posing =
+      "The certificate of '127.0.0.1' is not the one that it had before, "
+      "so someone may be posing as that host.";
+  for (const std::string renew : {"", " --renew_hash_cache"}) {
+    const auto run = EjectAt("alpha", renew);
+    EXPECT_THAT(run, FailedWith(0xB90106, posing)) << renew;
+    EXPECT_THAT(run.Err, testing::HasSubstr("The command has failed on 'alpha' (" +
+                                            Common::Narrow(Alpha.Address) + ")."));
+  }
+  EXPECT_THAT(twin.Service.GetHellos(), IsEmpty());
+  EXPECT_THAT(Alpha.Work.GetMessages(), SizeIs(1));
+}
+
+TEST_F(Addresses, ThatNameSeveralMachinesAreRefused) {
+  const std::string alpha = Common::Narrow(Alpha.Address);
+  const std::string beta = Common::Narrow(Beta.Address);
+  RegisterMachines(Service,
+                   {{.ID = Alpha.Id, .Info = {.Name = u"web"}, .MachineAddress = Alpha.Address},
+                    {.ID = Beta.Id,
+                     .Info = {.Name = u"db", .OriginalName = u"WEB"},
+                     .MachineAddress = Beta.Address},
+                    {.Info = {.Name = Alpha.Address}, .MachineAddress = u"127.0.0.1:1"}});
+
+  EXPECT_THAT(EjectAt("db,web"),
+              FailedWith(0x1512048, "'web' names more than one machine: 'web' (" + alpha +
+                                        "), 'db' (" + beta + ")."));
+  EXPECT_THAT(EjectAt(alpha),
+              FailedWith(0x1512048, "'" + alpha +
+                                        "' names more than one machine: "
+                                        "'web' (" +
+                                        alpha + "), '" + alpha + "' (127.0.0.1:1)."));
+  EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
+  EXPECT_THAT(Beta.Service.GetHellos(), IsEmpty());
+}
+
+TEST_F(Addresses, RunOnceOnAMachineThatTheServerListsTwice) {
+  const MachineManagement::Machine alpha{
+      .ID = Alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = Alpha.Address};
+  RegisterMachines(Service, {alpha, alpha});
+  EXPECT_THAT(EjectAt("alpha,ALPHA"), Succeeded());
+  EXPECT_THAT(Alpha.Work.GetMessages(), SizeIs(1));
+}
+
+TEST_F(Addresses, ThatFailSayWhereTheCommandRanAndWhereNot) {
+  ManagedMachine gamma{Service};
+  RegisterMachines(Service,
+                   {{.ID = Alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = Alpha.Address},
+                    {.ID = Beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = Beta.Address},
+                    {.ID = gamma.Id, .Info = {.Name = u"gamma"}, .MachineAddress = gamma.Address}});
+  Beta.Work.FailEach(Common::Error(0x1A3));
+
+  const auto run = EjectAt("gamma,alpha,beta", " --log=log --log_format=unstructured");
+
+  const std::string where = "The command has failed on 'beta' (" + Common::Narrow(Beta.Address) +
+                            "). It has run on 'alpha' (" + Common::Narrow(Alpha.Address) +
+                            "). It has not been run on 'gamma' (" + Common::Narrow(gamma.Address) +
+                            ").";
+  EXPECT_THAT(run, FailedWith(0x151204A, where));
+  EXPECT_THAT(run, FailedWith(0x1A3));
+  EXPECT_THAT(Folder.Read("log"), testing::HasSubstr(where));
+  EXPECT_THAT(Alpha.Work.GetMessages(), SizeIs(1));
+  EXPECT_THAT(gamma.Service.GetHellos(), IsEmpty());
 }
 
 TEST_F(Addresses, AreIgnoredOffAManagementServer) {

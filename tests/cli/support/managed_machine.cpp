@@ -12,6 +12,7 @@ ManagedMachine::ManagedMachine(Fake::FakeService& server)
   : Address(Common::Widen("127.0.0.1:" + std::to_string(Service.ListenOnTls()))) {
   Service.RequireLogon(u"nobody", u"knows");
   Service.TrustTicketsOf(server.GetAuthority());
+  Service.Handle(MachineManager::GetMachineID, [this](Common::Guid& id) { id = Id; });
 }
 
 void RegisterMachines(Fake::FakeService& server, std::list<Machine> machines) {

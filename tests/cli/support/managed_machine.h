@@ -3,6 +3,7 @@
 #include <list>
 #include <string>
 
+#include "core/common/guid.h"
 #include "tests/support/fake_service/activities/activities.h"
 #include "types/machine.h"
 
@@ -10,7 +11,7 @@
 
 namespace Testing {
 
-/// A machine that admits only the holders of the server's tickets.
+/// A machine that admits only the holders of the server's tickets, and tells its id.
 struct ManagedMachine {
   explicit ManagedMachine(Fake::FakeService& server);
 
@@ -18,6 +19,7 @@ struct ManagedMachine {
   Fake::DataModel Model{Service};
   Fake::Activities Work{Service, Model};
   const std::u16string Address;
+  const Common::Guid Id = Common::CreateGuid();
 };
 
 /// Makes `server` a management server that lists these machines and issues tickets.

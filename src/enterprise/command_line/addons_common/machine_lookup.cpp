@@ -27,6 +27,16 @@ bool IsCalled(const Machine& machine, std::u16string_view name) {
                            Utils::EqualsIgnoreCase(name, machine.Info.OriginalName));
 }
 
+std::u16string DescribeMachine(const Machine& machine) {
+  const std::u16string& name =
+      machine.Info.Name.empty() ? machine.Info.OriginalName : machine.Info.Name;
+  if (name.empty() || name == machine.MachineAddress)
+    return u"'" + machine.MachineAddress + u"'";
+  if (machine.MachineAddress.empty())
+    return u"'" + name + u"'";
+  return u"'" + name + u"' (" + machine.MachineAddress + u")";
+}
+
 Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name, MachineRole role,
                          TextView& out) {
   const std::list<Machine> machines = GetRegisteredMachines(server);

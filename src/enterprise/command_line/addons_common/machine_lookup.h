@@ -17,6 +17,9 @@ std::list<MachineManagement::Machine> GetRegisteredMachines(RemoteAccess& server
 /// Whether `name` is the machine's address, name or original name, in any letter case.
 bool IsCalled(const MachineManagement::Machine& machine, std::u16string_view name);
 
+/// How messages name the machine: "'web01' (10.0.0.5)", its name and its address.
+std::u16string DescribeMachine(const MachineManagement::Machine& machine);
+
 /// The id of the first machine in this role that is called `name`. It narrates its search on `out`.
 Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name,
                          MachineManagement::MachineRole role, TextView& out);

@@ -5,9 +5,14 @@
 namespace CommandLine {
 
 /// Runs the command on the default target; or, if that is a management server and the command names
-/// machines, on each registered managed machine that matches, in the server's order and over a
-/// secure connection of its own. The first failure is thrown, and ends it. A name that matches no
-/// machine fails before anything has run.
+/// machines, on each registered managed machine that a name stands for, once, in the server's order
+/// and over a secure connection of its own. A name that stands for no machine, or for several,
+/// fails before anything has run.
+///
+/// A machine is reached at its registered address, else at the first of its other names and
+/// addresses where the service that answers has the machine's registered id. A certificate that is
+/// not the one pinned for an address ends the search for that machine. The first failure ends it
+/// all, and is thrown under an error that names the machine, those done and those not reached.
 void DispatchRequest(const RequestExecutor& command, ExecutionContext& context,
                      JobExecutionHandler& handler);
 

@@ -71,6 +71,9 @@ inline constexpr Common::ErrorCode SlotsNeedFullInventory = 0x1512033;
 inline constexpr Common::ErrorCode MachineUnreachable = 0x1510007;
 inline constexpr Common::ErrorCode MachineNotFound = 0x1512028;
 inline constexpr Common::ErrorCode StorageNodeRequired = 0x151202B;
+inline constexpr Common::ErrorCode MachineNameAmbiguous = 0x1512048;
+inline constexpr Common::ErrorCode OtherMachine = 0x1512049;
+inline constexpr Common::ErrorCode FailedOnMachine = 0x151204A;
 
 // Virtual machines.
 inline constexpr Common::ErrorCode InstanceWithoutAttribute = 0x1512029;
