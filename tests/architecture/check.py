@@ -19,6 +19,9 @@ from pathlib import Path, PurePosixPath
 # Both forms: a header of ours written with angle brackets builds as well, and is held to the same
 # rules. An angle include that names no file of ours is a system header.
 INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"(?P<quoted>[^"]+)"|<(?P<angled>[^>]+)>)', re.MULTILINE)
+NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+([\w:]+)\s*\{")
+NAMESPACE_CLOSE = re.compile(r"^\s*\}\s*//\s*namespace")
+ERROR_CODE = re.compile(r"^\s*inline\s+constexpr\s+(?:Common::)?ErrorCode\s+(\w+)\s*=\s*(0x[0-9A-Fa-f]+|\d+)\s*;")
 GENERATED_DOMAIN = re.compile(r"^(types|interfaces)/([^/]+)\.h$")
 SOURCE_SUFFIXES = (".cpp", ".h")
 SCANNED = ("src", "platform", "tests", "tools", "bench")
@@ -183,6 +186,29 @@ def find_cycles(targets):
     return cycles
 
 
+def find_repeated_codes(sources):
+    """An error code is one name in its namespace: a second name for it is a fault."""
+    faults, first = [], {}
+    for path, text in sorted(sources.items()):
+        if not path.startswith(LAYERED) or not path.endswith(".h"):
+            continue
+        namespaces = []
+        for number, line in enumerate(text.splitlines(), 1):
+            if opened := NAMESPACE_OPEN.match(line):
+                namespaces.append(opened[1])
+            elif NAMESPACE_CLOSE.match(line) and namespaces:
+                namespaces.pop()
+            elif code := ERROR_CODE.match(line):
+                key = ("::".join(namespaces), int(code[2], 0))
+                name, where = first.setdefault(key, (code[1], f"{path}:{number}"))
+                if name != code[1]:
+                    faults.append(
+                        f"{path}:{number}: {key[0]}::{code[1]} is {code[2]}, which {where} names "
+                        f"{name}"
+                    )
+    return faults
+
+
 def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
     """`sources` maps each path to its text. Returns the faults, one line each."""
     tree = Tree(targets, exists)
@@ -257,7 +283,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
                     faults.append(
                         f'{where}: "{included}" is a command, which only {command_list} includes'
                     )
-    return faults
+    return faults + find_repeated_codes(sources)
 
 
 def main(arguments):

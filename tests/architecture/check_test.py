@@ -85,6 +85,13 @@ class ArchitectureTest(unittest.TestCase):
     def test_a_sound_tree_has_no_faults(self):
         self.assertEqual(run(), [])
         self.assertEqual(run(sources={"src/cli/options/option.h": "#include <vector>\n"}), [])
+        # The same number in two namespaces is two codes.
+        codes = {
+            f"src/cli/options/{name}.h": f"namespace {name}::Code {{\n"
+            "inline constexpr Common::ErrorCode Lost = 0x2E;\n}\n"
+            for name in ("a", "b")
+        }
+        self.assertEqual(run(sources=codes), [])
 
     def test_each_kind_of_fault_is_found(self):
         cases = [
@@ -127,6 +134,19 @@ class ArchitectureTest(unittest.TestCase):
                 },
                 'src/cli/commands/vaults/list.cpp:2: "platform/host/x.h" is of host, which the '
                 "USES of vaults does not name",
+            ),
+            # One code with two names in one namespace, here split over two headers.
+            (
+                {},
+                {
+                    "src/cli/options/codes.h": "namespace Cli {\nnamespace Code {\n"
+                    "inline constexpr Common::ErrorCode NoList = 0x2E;\n"
+                    "}  // namespace Code\n}  // namespace Cli\n",
+                    "src/cli/options/more_codes.h": "namespace Cli::Code {\n"
+                    "inline constexpr Common::ErrorCode CannotList = 0x2E;\n}  // namespace Cli::Code\n",
+                },
+                "src/cli/options/more_codes.h:2: Cli::Code::CannotList is 0x2E, which "
+                "src/cli/options/codes.h:3 names NoList",
             ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/cli/x.cpp": '#include "no/such.h"\n'}, 'src/cli/x.cpp:1: "no/such.h" is '

@@ -9,8 +9,6 @@ inline constexpr Common::ErrorCode HszDiskNotGiven = 0x1512004;
 inline constexpr Common::ErrorCode HszNotFound = 0x1512019;
 inline constexpr Common::ErrorCode NoUnallocatedObjects = 0x1510023;
 inline constexpr Common::ErrorCode GroupNotFound = 0x151005B;
-inline constexpr Common::ErrorCode NoBackupList = 0x151002E;
-inline constexpr Common::ErrorCode InvalidParameterValue = 0x151201E;
 inline constexpr Common::ErrorCode HszNotOnDisk = 0x1512041;
 /// A backup failed after the zone had grown for it.
 inline constexpr Common::ErrorCode HszLeftGrown = 0x1512042;

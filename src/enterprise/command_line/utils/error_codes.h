@@ -38,6 +38,8 @@ inline constexpr Common::ErrorCode ExclusiveIdAndName = 0x1510056;
 inline constexpr Common::ErrorCode ServiceNeedsAddress = 0x1510063;
 inline constexpr Common::ErrorCode ExclusiveParameters = 0x151200D;
 inline constexpr Common::ErrorCode MissingParameter = 0x1512010;
+/// A value that the parameter does not take, named with the parameter.
+inline constexpr Common::ErrorCode InvalidParameterValue = 0x151201E;
 inline constexpr Common::ErrorCode InvalidValue = 0x151201F;
 inline constexpr Common::ErrorCode InvalidParameter = 0x1512020;
 inline constexpr Common::ErrorCode ValueCountsDiffer = 0x151202A;

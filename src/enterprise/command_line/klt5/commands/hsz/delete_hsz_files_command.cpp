@@ -97,7 +97,8 @@ public:
           return false;
         });
     if (browsed)
-      throw Common::Error(Code::NoBackupList, Msg::HszBackupListUnavailable).SetNested(browsed);
+      throw Common::Error(Code::CannotListBackups, Msg::HszBackupListUnavailable)
+          .SetNested(browsed);
     // An archive keeps at least one backup.
     if (count < 2)
       return;

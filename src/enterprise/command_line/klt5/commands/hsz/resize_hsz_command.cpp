@@ -7,6 +7,7 @@
 #include "enterprise/command_line/options/value_options.h"
 #include "enterprise/command_line/sal/hsz.h"
 #include "enterprise/command_line/sal/hsz_error_codes.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "messages/hsz_commands.h"
 #include "messages/parameters.h"
 

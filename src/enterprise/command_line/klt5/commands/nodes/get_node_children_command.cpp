@@ -7,6 +7,7 @@
 #include "enterprise/command_line/klt5/commands/nodes/node_item.h"
 #include "enterprise/command_line/klt5/commands/nodes/nodes_options.h"
 #include "enterprise/command_line/listing/table.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/request_options.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "messages/columns.h"
@@ -40,7 +41,7 @@ struct GetNodeChildrenOptions : NodesOptions {
       return TreeType::Resources;
     if (Utils::EqualsIgnoreCaseUtf8(text, "catalog"))
       return TreeType::Catalog;
-    throw Common::Error(Code::InvalidNodeParameter,
+    throw Common::Error(Code::InvalidParameterValue,
                         Common::Format(Msg::ValueInvalidForParameter, text, option.GetName()));
   }
 

@@ -4,6 +4,7 @@
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/klt5/commands/nodes/node_error_codes.h"
 #include "enterprise/command_line/options/trivial_option.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/common/strings/text_pair.h"
 #include "messages/parameters.h"
 
@@ -15,7 +16,7 @@ constexpr std::string_view NodeIdName = "node_id";
 Gtob::Gxt::ItemKey ReadNodeId(const std::u16string& text) {
   const auto pair = Common::DecodeTextPair(text);
   if (!pair) {
-    throw Common::Error(Code::InvalidNodeParameter,
+    throw Common::Error(Code::InvalidParameterValue,
                         Common::Format(Msg::ValueInvalidForParameter, text, NodeIdName));
   }
   // The type is written as UTF-8 and read back so: every character counts.

@@ -14,7 +14,7 @@ namespace CommandLine {
 /// NodeIdText gives) and a vault ("--loc" with its "--credentials").
 class NodesOptions {
 public:
-  /// Throws Code::InvalidNodeParameter for a node id that does not read.
+  /// Throws Code::InvalidParameterValue for a node id that does not read.
   explicit NodesOptions(OptionSource& source);
 
   /// Empty when no vault was given.
