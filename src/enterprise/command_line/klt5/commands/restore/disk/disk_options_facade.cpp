@@ -24,10 +24,10 @@ void MapPairs(const std::vector<std::uint32_t>& sources, const std::vector<std::
     map(sources[i], targets[i]);
 }
 
-class DiskOptionsFacadeImpl final : public DiskOptionsFacade {
+class DiskOptionsFacadeImpl final : public CommonOptionsFacade {
 public:
   DiskOptionsFacadeImpl(const CommonRestoreOptionSet& common, const DiskRestoreOptionSet& disks)
-    : Common(common), Disks(disks), Start(disks.GetStart()) {}
+    : CommonOptionsFacade(common), Disks(disks), Start(disks.GetStart()) {}
 
   bool IsVolumeRestore(const View& view) const override {
     return CommandLine::IsVolumeRestore(Disks, SourceOf(view));
@@ -48,18 +48,6 @@ public:
     options.UseIncrementalRollback = IsIncrementalRecovery();
     if (const auto size = Disks.GetSizeInBytes(SectorSize))
       options.MinimalSize = size;
-  }
-
-  void FillDisksAutomapOptions(DiskManagement::DisksAutomapOptions& options) const override {
-    options.TargetBootMode = static_cast<std::uint32_t>(GetBootMode());
-    options.UseIncrementalRollback = IsIncrementalRecovery();
-  }
-
-  void MapVolumes(const View& view, SourceTargetMapper& mapper) override {
-    std::vector<SpacePair> pairs;
-    GetVolumePairs(view, pairs);
-    for (const SpacePair& pair : pairs)
-      mapper.MapVolume(pair.Source, pair.Target);
   }
 
   void MapDisks(const View& view, SourceTargetMapper& mapper) const override {
@@ -90,14 +78,6 @@ public:
   }
   BootMode GetBootMode() const override { return Disks.ParseBootMode(); }
 
-  std::u16string GetSliceUri(RemoteAccess& target) const override {
-    return Common.ResolveSliceUri(target);
-  }
-  AccessManagement::Logon GetLocationCredentials() const override {
-    return Common.GetLocationCredentials();
-  }
-  std::u16string GetArchivePassword() const override { return Common.GetArchivePassword(); }
-
   void FillRestoreOptions(DiskManagement::RestoreBackupOptions& options) const override {
     Common.FillRestoreBackupOptions(options);
     if (const auto incremental = Disks.GetIncrementalRollback())
@@ -123,7 +103,6 @@ public:
   bool IsIncrementalRecovery() const override { return Disks.UseIncrementalRollback(); }
 
 private:
-  const CommonRestoreOptionSet& Common;
   const DiskRestoreOptionSet& Disks;
   /// --start, until the target space that holds it makes it an offset within that space.
   std::optional<Utils::Size> Start;
@@ -131,6 +110,31 @@ private:
 };
 
 }  // namespace
+
+void CommonOptionsFacade::FillDisksAutomapOptions(
+    DiskManagement::DisksAutomapOptions& options) const {
+  options.TargetBootMode = static_cast<std::uint32_t>(GetBootMode());
+  options.UseIncrementalRollback = IsIncrementalRecovery();
+}
+
+void CommonOptionsFacade::MapVolumes(const View& view, SourceTargetMapper& mapper) {
+  std::vector<SpacePair> pairs;
+  GetVolumePairs(view, pairs);
+  for (const SpacePair& pair : pairs)
+    mapper.MapVolume(pair.Source, pair.Target);
+}
+
+std::u16string CommonOptionsFacade::GetSliceUri(RemoteAccess& target) const {
+  return Common.ResolveSliceUri(target);
+}
+
+AccessManagement::Logon CommonOptionsFacade::GetLocationCredentials() const {
+  return Common.GetLocationCredentials();
+}
+
+std::u16string CommonOptionsFacade::GetArchivePassword() const {
+  return Common.GetArchivePassword();
+}
 
 std::unique_ptr<DiskOptionsFacade> CreateDiskOptionsFacade(const CommonRestoreOptionSet& common,
                                                            const DiskRestoreOptionSet& disks) {

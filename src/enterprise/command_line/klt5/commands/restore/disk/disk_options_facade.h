@@ -93,6 +93,24 @@ public:
   virtual bool IsIncrementalRecovery() const = 0;
 };
 
+/// What the facades of the disk recoveries share: the backup that the options common to every
+/// recovery name (where it is, and how it is opened), and the steps that follow from their other
+/// answers alike. The set must outlive it.
+class CommonOptionsFacade : public DiskOptionsFacade {
+public:
+  explicit CommonOptionsFacade(const CommonRestoreOptionSet& common) : Common(common) {}
+
+  void FillDisksAutomapOptions(DiskManagement::DisksAutomapOptions& options) const final;
+  void MapVolumes(const DiskManagement::View& view, SourceTargetMapper& mapper) final;
+
+  std::u16string GetSliceUri(RemoteAccess& target) const final;
+  AccessManagement::Logon GetLocationCredentials() const final;
+  std::u16string GetArchivePassword() const final;
+
+protected:
+  const CommonRestoreOptionSet& Common;
+};
+
 /// The facade of "recover disk". It reads both sets, which must outlive it.
 std::unique_ptr<DiskOptionsFacade> CreateDiskOptionsFacade(const CommonRestoreOptionSet& common,
                                                            const DiskRestoreOptionSet& disks);

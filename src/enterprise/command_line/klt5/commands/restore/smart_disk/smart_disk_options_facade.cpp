@@ -13,11 +13,11 @@ using DiskManagement::View;
 using Ids = std::vector<std::uint32_t>;
 
 /// Works from the IDs that the patterns named in the view, which it keeps for its one machine.
-class SmartDiskOptionsFacade final : public DiskOptionsFacade {
+class SmartDiskOptionsFacade final : public CommonOptionsFacade {
 public:
   SmartDiskOptionsFacade(const CommonRestoreOptionSet& common,
                          const SmartDiskRestoreOptions& options)
-    : Common(common), Options(options), Start(options.Start.Optional()) {}
+    : CommonOptionsFacade(common), Options(options), Start(options.Start.Optional()) {}
 
   bool IsVolumeRestore(const View&) const override { return Options.Volumes.IsGiven(); }
 
@@ -62,18 +62,6 @@ public:
       options.MinimalSize = Utils::SizeToBytes(Options.Size.Value(), SectorSize);
   }
 
-  void FillDisksAutomapOptions(DiskManagement::DisksAutomapOptions& options) const override {
-    options.TargetBootMode = static_cast<std::uint32_t>(GetBootMode());
-    options.UseIncrementalRollback = IsIncrementalRecovery();
-  }
-
-  void MapVolumes(const View& view, SourceTargetMapper& mapper) override {
-    std::vector<SpacePair> pairs;
-    GetVolumePairs(view, pairs);
-    for (const SpacePair& pair : pairs)
-      mapper.MapVolume(pair.Source, pair.Target);
-  }
-
   void MapDisks(const View&, SourceTargetMapper& mapper) const override {
     if (!Found.SourceDisks || !Found.TargetDisks)
       return;
@@ -95,14 +83,6 @@ public:
     return Options.ParseNTSignature();
   }
   BootMode GetBootMode() const override { return Options.ParseBootMode(); }
-
-  std::u16string GetSliceUri(RemoteAccess& target) const override {
-    return Common.ResolveSliceUri(target);
-  }
-  AccessManagement::Logon GetLocationCredentials() const override {
-    return Common.GetLocationCredentials();
-  }
-  std::u16string GetArchivePassword() const override { return Common.GetArchivePassword(); }
 
   void FillRestoreOptions(DiskManagement::RestoreBackupOptions& options) const override {
     Common.FillRestoreBackupOptions(options);
@@ -152,7 +132,6 @@ public:
   }
 
 private:
-  const CommonRestoreOptionSet& Common;
   const SmartDiskRestoreOptions& Options;
   PatternIds Found;
   /// --start, until the free space that holds it makes it an offset within that space.
