@@ -35,6 +35,8 @@ TEST(RhevRecord, StartsWithEveryFieldAndNoneSet) {
                   {{"ExportStorage", NotSet(NewResource)}, {"Host", NotSet(host)}}));
   EXPECT_FALSE(request.HasHost());
   request.GetHost();
+  EXPECT_FALSE(request.HasHost());
+  request.GetHost().SetAddress(u"manager");
   EXPECT_TRUE(request.HasHost());
 }
 

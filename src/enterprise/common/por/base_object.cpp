@@ -63,16 +63,24 @@ Unit* BaseObject::FindBranch() const {
   return unit;
 }
 
-/// Marks the field as set and returns it, or null when it is missing.
+/// Marks the field as set and returns it, or null when it is missing. A field written through a
+/// nested record sets the fields that lead to it as well, or the parent would go out without it.
 Unit* BaseObject::ClearNil(Name name) const {
-  Unit* field = Branch().FindProperty(name);
+  Unit* unit = Data.Root.get();
+  for (const std::string& step : Data.BranchNames) {
+    unit = unit && unit->IsComposite() ? unit->FindProperty(step) : nullptr;
+    if (unit)
+      unit->RemoveTrait(TraitName::Nil);
+  }
+  Unit* field = (unit ? *unit : Branch()).FindProperty(name);
   if (field)
     field->RemoveTrait(TraitName::Nil);
   return field;
 }
 
 const Unit* BaseObject::OpenField(Name name) const {
-  const Unit* field = ClearNil(name);
+  // Reading leaves the record as it was: a field that is not set stays so.
+  const Unit* field = Branch().FindProperty(name);
   if (!field)
     Handler().PropertyNotFound(name);
   return field;

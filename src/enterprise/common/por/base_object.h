@@ -12,7 +12,8 @@
 //
 // A record stores nothing of its own. Copies share the tree, and a record taken from a field of
 // another writes into its parent. A field that carries the trait "Nil" is not set; writing the
-// field clears that mark, and so does reading it. One tree belongs to one thread at a time.
+// field clears that mark, and those of the fields that lead to it from the root. Reading changes
+// nothing. One tree belongs to one thread at a time.
 
 namespace Por {
 

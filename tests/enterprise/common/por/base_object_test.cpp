@@ -24,14 +24,18 @@ struct CountingHandler final : ErrorHandler {
   int Reports = 0;
 };
 
-TEST(BaseObject, ReadingOrWritingAFieldMarksItAsSet) {
+TEST(BaseObject, WritingAFieldMarksItAsSetAndReadingLeavesItAsItWas) {
   BaseObject machine = MakeMachine();
   EXPECT_FALSE(machine.HasValue("ID"));
   EXPECT_FALSE(machine.HasValue("Name"));
   EXPECT_EQ(machine.CloneUnitWithoutNil(), Unit(Composite()));
 
+  const Unit before = machine.CloneUnit();
   EXPECT_EQ(machine.GetField<std::u16string>("ID"), u"");
-  EXPECT_TRUE(machine.HasValue("ID"));
+  BaseObject(machine.GetRecordField("Disk", DefaultDisk), DefaultDisk)
+      .GetField<std::uint32_t>("Size");
+  EXPECT_FALSE(machine.HasValue("ID"));
+  EXPECT_EQ(machine.CloneUnit(), before);
   BaseObject(machine).SetField("ID", u"7");
   machine.SetField("Name", u"new");
   EXPECT_EQ(machine.CloneUnitWithoutNil(),
@@ -43,7 +47,10 @@ TEST(BaseObject, ANestedRecordWritesIntoItsParentWhateverIsAddedThere) {
   BaseObject disk(machine.GetRecordField("Disk", DefaultDisk), DefaultDisk);
   for (const char* name : {"A", "B", "C", "D"})
     machine.SetField(name, 1);
+  EXPECT_FALSE(machine.HasValue("Disk"));
   disk.SetField("Size", 5u);
+  // The field that leads to the one written is set too, so that it goes out with it.
+  EXPECT_TRUE(machine.HasValue("Disk"));
   EXPECT_EQ(machine.Branch().At("Disk"), With(Composite{{"Size", 5u}}, "Flag"));
   EXPECT_EQ(&disk.DefaultValue(), &DefaultDisk());
 }
