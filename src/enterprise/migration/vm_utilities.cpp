@@ -12,6 +12,7 @@
 #include "enterprise/migration/lookup_errors.h"
 #include "messages/parameters.h"
 #include "messages/vm_lookups.h"
+#include "messages/vm_replication.h"
 
 namespace CommandLine {
 namespace {
@@ -26,6 +27,8 @@ constexpr std::u16string_view VirtualCenterAddress = u"VirtualCenterIP";
 constexpr std::u16string_view ServerHost = u"VSHost";
 constexpr std::u16string_view InfrastructuralId = u"InfrastructuralId";
 constexpr std::u16string_view OwningServer = u"Server";
+/// The machine that a replica was made from.
+constexpr std::u16string_view ReplicaSource = u"SourceMachine";
 
 Error ItemNotResolvedError(std::u16string_view name, Error cause = {},
                            Common::ErrorLocation where = Common::ErrorLocation::Here()) {
@@ -90,6 +93,14 @@ Instance ResolveVMByID(InstanceBrowser& browser, const Common::Guid& id) {
   if (!browser.FindInstance(id, instance))
     throw NotResolvedError(Msg::VirtualMachineWord, Utils::GuidToText(id));
   return instance;
+}
+
+Instance ResolveReplica(InstanceBrowser& browser, const Common::Guid& id) {
+  Instance machine = ResolveVMByID(browser, id);
+  if (machine.Type != InstanceType::VirtualMachine ||
+      !machine.Parameters.contains(std::u16string(ReplicaSource)))
+    throw Error(Code::InvalidArgument, Format(Msg::NotAReplica, Utils::GuidToText(id)));
+  return machine;
 }
 
 Instance ResolveVMServerByID(InstanceBrowser& browser, const Common::Guid& id,
@@ -164,10 +175,19 @@ Instance ResolveVMNetwork(InstanceBrowser& browser, const std::u16string& name,
 
 Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser,
                                                    const Common::Guid& machine) {
+  Instance vm;
+  try {
+    vm = ResolveVMByID(browser, machine);
+  } catch (const Error& cause) {
+    throw ItemNotResolvedError(Utils::GuidToText(machine), cause);
+  }
+  return GetSourceHostParameters(browser, vm);
+}
+
+Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser, const Instance& vm) {
   try {
     Replication::HostedMachine source;
-    source.SetMachineID(machine);
-    const Instance vm = ResolveVMByID(browser, machine);
+    source.SetMachineID(vm.ID);
     const Instance server =
         ResolveVMByID(browser, Utils::ToGuid(GetInstanceAttributeThrowing(vm, OwningServer)));
     Replication::HostParameters host;
@@ -175,7 +195,7 @@ Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser,
     source.SetHost(host);
     return source;
   } catch (const Error& cause) {
-    throw ItemNotResolvedError(Utils::GuidToText(machine), cause);
+    throw ItemNotResolvedError(Utils::GuidToText(vm.ID), cause);
   }
 }
 

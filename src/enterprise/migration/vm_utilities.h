@@ -37,6 +37,9 @@ std::u16string ResolveVmID(RemoteAccess& target, const std::u16string& text, VmT
 
 /// Any instance, by id. None: Code::InvalidArgument, as for a virtual machine.
 Instance ResolveVMByID(InstanceBrowser& browser, const Common::Guid& id);
+/// A replica by id: a machine that names the one that it was made from ("SourceMachine").
+/// Anything else: Code::InvalidArgument, naming the id.
+Instance ResolveReplica(InstanceBrowser& browser, const Common::Guid& id);
 /// A server by id; with a virtual center, only one that it manages ("VirtualCenterIP"). An id of
 /// another kind of instance finds nothing: Code::InvalidArgument.
 Instance ResolveVMServerByID(InstanceBrowser& browser, const Common::Guid& id,
@@ -67,6 +70,8 @@ Instance ResolveVMNetwork(InstanceBrowser& browser, const std::u16string& name,
 /// Code::ItemNotResolved for the machine's id, with its cause.
 Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser,
                                                    const Common::Guid& machine);
+/// The same for the machine found.
+Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser, const Instance& vm);
 /// The host that receives a machine: the named server, or the virtual center that manages it, with
 /// the credentials for it. Without a server the record has no field set, and nothing is asked.
 Replication::DestinationHost GetDestinationHostParameters(
