@@ -36,11 +36,14 @@ VMRestoreOptions::VMRestoreOptions(OptionSource& source) : VirtualCenter("vcente
   if (Replica.IsGiven())
     return;
   Machine.Validate();
+  if (Server.IsSpecified())
+    Server.Validate();
+}
+
+void VMRestoreOptions::ValidateMachineId() const {
   // An id that is no GUID names no machine, and must not stand for the zero GUID.
   if (const auto& id = Machine.GetVmId())
     Utils::ToGuid(*id);
-  if (Server.IsSpecified())
-    Server.Validate();
 }
 
 void VMRestoreOptions::Apply(MigrationManagement::VmRestoreOptions& record) const {
