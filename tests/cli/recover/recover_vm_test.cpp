@@ -439,6 +439,12 @@ TEST_F(RecoverVm, RecoversIntoTheVeryMachineThatItFoundByItsName) {
     EXPECT_EQ(std::get<0>(calls.back()).VM.TargetUri, uri);
     EXPECT_EQ(std::get<0>(calls.back()).Flags, 0x6u);
   }
+  // With a type the name is that of a new machine, whatever machine has it or is at its path.
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=web --vmtype=vmware --recovery_mode=auto"), Succeeded());
+  const VMRestoreParameters made = std::get<0>(Service.GetCalls(Migration::Restore).back());
+  EXPECT_EQ(made.VM.Name, u"web");
+  EXPECT_EQ(made.VM.TargetUri, u"");
+  EXPECT_EQ(made.Flags & 0x6u, 0u);
 }
 
 TEST_F(RecoverVm, SendsNoRestoreForAMachineOrServerThatIsNotThere) {
