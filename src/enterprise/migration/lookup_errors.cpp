@@ -20,16 +20,19 @@ Error AmbiguousError(Common::MessageId kind, std::u16string_view name,
                where);
 }
 
+std::vector<std::u16string> IdsOf(const std::list<Instance>& instances) {
+  std::vector<std::u16string> ids;
+  for (const Instance& instance : instances)
+    ids.push_back(Common::GuidToText(instance.ID));
+  return ids;
+}
+
 Instance TheOneFound(std::list<Instance> found, Common::MessageId kind, std::u16string_view name,
                      Common::ErrorLocation where) {
   if (found.empty())
     throw NotResolvedError(kind, name, where);
-  if (found.size() > 1) {
-    std::vector<std::u16string> ids;
-    for (const Instance& each : found)
-      ids.push_back(Common::GuidToText(each.ID));
-    throw AmbiguousError(kind, name, ids, where);
-  }
+  if (found.size() > 1)
+    throw AmbiguousError(kind, name, IdsOf(found), where);
   return std::move(found.front());
 }
 

@@ -21,6 +21,9 @@ Common::Error AmbiguousError(Common::MessageId kind, std::u16string_view name,
                              const std::vector<std::u16string>& ids,
                              Common::ErrorLocation where = Common::ErrorLocation::Here());
 
+/// The ids of the instances, in their order.
+std::vector<std::u16string> IdsOf(const std::list<Instance>& instances);
+
 /// The one instance that was found for the name; none or several throw the errors above.
 Instance TheOneFound(std::list<Instance> found, Common::MessageId kind, std::u16string_view name,
                      Common::ErrorLocation where = Common::ErrorLocation::Here());

@@ -74,13 +74,6 @@ std::u16string GetServerParameter(RemoteAccess& target, const std::optional<std:
   return GetInstanceParameter(FindServerByVmType(target, vmType, VirtualServer), name);
 }
 
-std::vector<std::u16string> IdsOf(const std::list<Instance>& instances) {
-  std::vector<std::u16string> ids;
-  for (const Instance& instance : instances)
-    ids.push_back(Common::GuidToText(instance.ID));
-  return ids;
-}
-
 /// The text by which the options name an existing machine.
 std::u16string NamedMachine(const VmRestoreOptions& options) {
   if (options.HasVMID())
@@ -170,9 +163,10 @@ TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target) {
       return GetInstanceParameter(instance, u"Path") == path;
     });
     if (found.empty())
-      return {.NewVm = false, .Machine = std::nullopt};
+      return {.NewVm = false, .Machine = std::nullopt, .FromConfiguration = true};
     return {.NewVm = false,
-            .Machine = CommandLine::TheOneFound(std::move(found), Msg::VirtualMachineWord, path)};
+            .Machine = CommandLine::TheOneFound(std::move(found), Msg::VirtualMachineWord, path),
+            .FromConfiguration = true};
   }
   if (options.HasVMType())
     return {};
@@ -186,7 +180,8 @@ TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target) {
     return {};
   if (named.size() > 1)
     throw Error(Code::VmNameAmbiguous, Msg::VmNameAmbiguous)
-        .SetNested(CommandLine::AmbiguousError(Msg::VirtualMachineWord, name, IdsOf(named)));
+        .SetNested(
+            CommandLine::AmbiguousError(Msg::VirtualMachineWord, name, CommandLine::IdsOf(named)));
   return {.NewVm = false, .Machine = std::move(named.front())};
 }
 
@@ -194,7 +189,7 @@ std::u16string GetTargetVmUri(const TargetVm& machine) {
   if (!machine.Machine)
     return {};
   std::u16string uri = GetInstanceParameter(*machine.Machine, u"Uri");
-  if (uri.empty())
+  if (uri.empty() && !machine.FromConfiguration)
     throw Error(CommandLine::Code::InvalidArgument,
                 Common::Format(Msg::VmWithoutUri, machine.Machine->FullPath,
                                Common::GuidToText(machine.Machine->ID)));

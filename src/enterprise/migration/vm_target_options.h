@@ -28,6 +28,9 @@ struct TargetVm {
   /// The existing machine that was found; nothing for a new one, and for a configuration path
   /// that no machine has.
   std::optional<Instance> Machine;
+  /// Named by its configuration, which the migration service makes into a machine and whose
+  /// address it gives.
+  bool FromConfiguration = false;
 };
 
 /// The options, and the machine that they name, which is looked up once.
@@ -72,7 +75,8 @@ std::uint16_t DetermineTargetVmType(const VmRestoreOptions& options, RemoteAcces
 /// one named only by its name is new unless a machine has that name. Code::VmNameMissing when
 /// there is nothing to go by, and Code::VmNameAmbiguous when several machines have the name.
 TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target);
-/// The address of the machine found, which it must have; empty for none.
+/// The address of the machine found, which it must have unless the migration service is to give
+/// it; empty for none.
 std::u16string GetTargetVmUri(const TargetVm& machine);
 bool DetermineRestoreToNewVM(const VmRestoreOptions& options, RemoteAccess& target);
 bool IsTargetVirtualCluster(RemoteAccess& target, const std::optional<std::u16string>& serverPath,
