@@ -118,6 +118,15 @@ Error ServiceItemProvider::ResolveItems(const std::vector<std::u16string>& names
   });
 }
 
+Error ServiceItemProvider::ResolveEveryItem(std::u16string_view name, std::u16string_view protocol,
+                                            const SharedUnit& context,
+                                            const ItemConsumer& consumer) {
+  return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
+    GetResolver().Resolve({std::u16string(protocol), std::u16string(name)}, context, found,
+                          Gtob::Human::Matches::Every);
+  });
+}
+
 Error ServiceItemProvider::ResolvePaths(const std::vector<std::u16string>& paths,
                                         std::u16string_view protocol, const SharedUnit& context,
                                         const ItemConsumer& consumer,

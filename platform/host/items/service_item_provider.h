@@ -31,6 +31,9 @@ public:
                                    const ItemConsumer& consumer) override;
   Common::Error ResolveItems(const std::vector<std::u16string>& names, std::u16string_view protocol,
                              const Por::SharedUnit& context, const ItemConsumer& consumer) override;
+  Common::Error ResolveEveryItem(std::u16string_view name, std::u16string_view protocol,
+                                 const Por::SharedUnit& context,
+                                 const ItemConsumer& consumer) override;
   Common::Error ResolvePaths(const std::vector<std::u16string>& paths, std::u16string_view protocol,
                              const Por::SharedUnit& context, const ItemConsumer& consumer,
                              std::vector<std::u16string>& unresolved) override;

@@ -154,7 +154,7 @@ ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& pla
   const std::uint16_t vmType = DetermineTargetVmType(options, target, backup);
   const Version host = GetTargetHostVersion(options, vmType, target);
   parameters.VM = BuildVmConfiguration(*view->Source, vmType, host, backup);
-  FillVmConfiguration(options, parameters.VM, target);
+  FillVmConfiguration(plan.VmOptions, parameters.VM, target);
   parameters.SourceArchive = MakeSourceIdentifier(source);
   return parameters;
 }
@@ -204,6 +204,8 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
     ApplyVMDisks(plan.DiskOptions, parameters.VM.Disks);
     FillVmRestoreParameters(plan.VmOptions, parameters, target);
     CreatePlaceholderVm(plan.VmOptions, parameters.VM, target);
+    // Into an existing machine, a Restore that names none would go wherever the service chose.
+    RequireTargetUri(plan.VmOptions.GetOptions(), parameters);
   }
 
   DiskViewPtr view =

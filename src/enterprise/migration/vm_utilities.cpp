@@ -1,5 +1,7 @@
 #include "enterprise/migration/vm_utilities.h"
 
+#include <algorithm>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/utils/credential_values.h"
@@ -7,8 +9,10 @@
 #include "enterprise/command_line/utils/request_options.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/migration/lookup_errors.h"
 #include "messages/parameters.h"
 #include "messages/vm_lookups.h"
+#include "messages/vm_replication.h"
 
 namespace CommandLine {
 namespace {
@@ -23,27 +27,24 @@ constexpr std::u16string_view VirtualCenterAddress = u"VirtualCenterIP";
 constexpr std::u16string_view ServerHost = u"VSHost";
 constexpr std::u16string_view InfrastructuralId = u"InfrastructuralId";
 constexpr std::u16string_view OwningServer = u"Server";
+/// The machine that a replica was made from.
+constexpr std::u16string_view ReplicaSource = u"SourceMachine";
 
-Error NotResolved(Common::MessageId kind, std::u16string_view name,
-                  Common::ErrorLocation where = Common::ErrorLocation::Here()) {
-  return Error(Code::InvalidArgument, Format(Msg::ObjectNotResolved, kind, name), where);
-}
-
-Error ItemNotResolved(std::u16string_view name, Error cause = {},
-                      Common::ErrorLocation where = Common::ErrorLocation::Here()) {
+Error ItemNotResolvedError(std::u16string_view name, Error cause = {},
+                           Common::ErrorLocation where = Common::ErrorLocation::Here()) {
   Error error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, name), where);
   if (cause)
     error.SetNested(std::move(cause));
   return error;
 }
 
-/// The one instance that the query finds; none or several are `failure`.
-Instance FindTheOne(InstanceBrowser& browser, const InstanceQuery& query, const Error& failure) {
+/// The one instance that the query finds for the name.
+Instance FindTheOne(InstanceBrowser& browser, const InstanceQuery& query, Common::MessageId kind,
+                    std::u16string_view name,
+                    Common::ErrorLocation where = Common::ErrorLocation::Here()) {
   std::list<Instance> found;
   browser.GetInstances(query, found);
-  if (found.size() != 1)
-    throw failure;
-  return std::move(found.front());
+  return TheOneFound(std::move(found), kind, name, where);
 }
 
 }  // namespace
@@ -55,38 +56,51 @@ Por::SharedUnit MakeVmsTreeContext(const RemoteAccess& target) {
 }
 
 Common::Guid ResolveVmOption(RemoteAccess& target, const VMOption& option) {
-  if (const auto& id = option.GetVmId())
-    return Utils::ToGuid(*id);
-  std::vector<std::u16string> names;
-  for (const auto* text : {&option.GetVmName(), &option.GetVmConfig()}) {
-    if (*text)
-      names.push_back(**text);
+  if (const auto& id = option.GetVmId()) {
+    const Common::Guid machine = Utils::ToGuid(*id);
+    if (machine == Common::Guid())
+      throw NotResolvedError(Msg::VirtualMachineWord, *id);
+    return machine;
   }
-  return Utils::ToGuid(ResolveVmID(target, names));
+  if (const auto& config = option.GetVmConfig())
+    return Utils::ToGuid(ResolveVmID(target, *config, VmText::ConfigurationPath));
+  return Utils::ToGuid(ResolveVmID(target, option.GetVmName().value_or(u""), VmText::Name));
 }
 
-std::u16string ResolveVmID(RemoteAccess& target, const std::vector<std::u16string>& names) {
-  std::optional<std::u16string> id;
+std::u16string ResolveVmID(RemoteAccess& target, const std::u16string& text, VmText kind) {
+  std::vector<std::u16string> ids;
   target.GetItemProvider()
-      .ResolveItems(names, VirtualMachineProtocol, MakeVmsTreeContext(target),
-                    [&id](const Gtob::Gxt::Item& item) {
-                      // The first item wins, even when a later name finds another machine.
-                      if (id)
-                        return true;
-                      id = item.ID.GetLocalID();
-                      return false;
-                    })
+      .ResolveEveryItem(text, VirtualMachineProtocol, MakeVmsTreeContext(target),
+                        [&](const Gtob::Gxt::Item& item) {
+                          // A path is a name that the tree shows, and never an id.
+                          if (kind == VmText::ConfigurationPath && item.DisplayedName != text)
+                            return false;
+                          std::u16string id = item.ID.GetLocalID();
+                          if (std::ranges::find(ids, id) == ids.end())
+                            ids.push_back(std::move(id));
+                          return false;
+                        })
       .ThrowIfFailed();
-  if (!id)
-    throw ItemNotResolved(Utils::Join(names), Error(Code::ItemNotResolved));
-  return std::move(*id);
+  if (ids.empty())
+    throw ItemNotResolvedError(text, Error(Code::ItemNotResolved));
+  if (ids.size() > 1)
+    throw AmbiguousError(Msg::VirtualMachineWord, text, ids);
+  return std::move(ids.front());
 }
 
 Instance ResolveVMByID(InstanceBrowser& browser, const Common::Guid& id) {
   Instance instance;
   if (!browser.FindInstance(id, instance))
-    throw NotResolved(Msg::VirtualMachineWord, Utils::GuidToText(id));
+    throw NotResolvedError(Msg::VirtualMachineWord, Utils::GuidToText(id));
   return instance;
+}
+
+Instance ResolveReplica(InstanceBrowser& browser, const Common::Guid& id) {
+  Instance machine = ResolveVMByID(browser, id);
+  if (machine.Type != InstanceType::VirtualMachine ||
+      !machine.Parameters.contains(std::u16string(ReplicaSource)))
+    throw Error(Code::InvalidArgument, Format(Msg::NotAReplica, Utils::GuidToText(id)));
+  return machine;
 }
 
 Instance ResolveVMServerByID(InstanceBrowser& browser, const Common::Guid& id,
@@ -94,7 +108,7 @@ Instance ResolveVMServerByID(InstanceBrowser& browser, const Common::Guid& id,
   Instance server;
   if (!browser.FindInstance(id, server) || server.Type != InstanceType::VirtualServer ||
       (virtualCenter && GetInstanceAttribute(server, VirtualCenterAddress) != *virtualCenter))
-    throw NotResolved(Msg::VirtualServerWord, Utils::GuidToText(id));
+    throw NotResolvedError(Msg::VirtualServerWord, Utils::GuidToText(id));
   return server;
 }
 
@@ -107,7 +121,7 @@ Instance ResolveVMServer(InstanceBrowser& browser, const VMServerOption& option,
   if (virtualCenter)
     query.Requirements.push_back(
         MakeStringAttributeRequirement(std::u16string(VirtualCenterAddress), *virtualCenter));
-  return FindTheOne(browser, query, NotResolved(Msg::VirtualServerWord, name));
+  return FindTheOne(browser, query, Msg::VirtualServerWord, name);
 }
 
 std::u16string GetVSHost(InstanceBrowser& browser, const VMServerOption& option,
@@ -122,17 +136,17 @@ Common::Guid ResolveResourcePoolID(RemoteAccess& target, const std::u16string& n
   std::list<Instance> pools;
   CreateInstanceBrowser(target)->GetInstances(
       {.Type = InstanceType::ResourcePool, .FullPath = name}, pools);
-  // Of two pools of one name, the first is taken.
   if (pools.empty())
-    throw ItemNotResolved(name);
-  return pools.front().ID;
+    throw ItemNotResolvedError(name);
+  // Of two pools of one name, neither is taken.
+  return TheOneFound(std::move(pools), Msg::ResourcePoolWord, name).ID;
 }
 
 std::u16string GetVirtualInfrastructuralID(InstanceBrowser& browser, const Common::Guid& id) {
   Instance instance;
   const std::u16string idText = Utils::GuidToText(id);
   if (!browser.FindInstance(id, instance))
-    throw ItemNotResolved(idText);
+    throw ItemNotResolvedError(idText);
   const auto found = instance.Parameters.find(std::u16string(InfrastructuralId));
   if (found == instance.Parameters.end())
     throw Error(Code::ItemNotResolved, Format(Msg::InstanceWithoutAttribute, idText,
@@ -146,7 +160,7 @@ std::u16string GetResourcePoolVirtualInfrastructuralID(RemoteAccess& target,
   try {
     return GetVirtualInfrastructuralID(browser, ResolveResourcePoolID(target, name));
   } catch (const Error& cause) {
-    throw ItemNotResolved(name, cause);
+    throw ItemNotResolvedError(name, cause);
   }
 }
 
@@ -156,15 +170,24 @@ Instance ResolveVMNetwork(InstanceBrowser& browser, const std::u16string& name,
   if (server)
     query.Requirements.push_back(
         MakeGuidAttributeRequirement(std::u16string(OwningServer), *server));
-  return FindTheOne(browser, query, NotResolved(Msg::NetworkWord, name));
+  return FindTheOne(browser, query, Msg::NetworkWord, name);
 }
 
 Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser,
                                                    const Common::Guid& machine) {
+  Instance vm;
+  try {
+    vm = ResolveVMByID(browser, machine);
+  } catch (const Error& cause) {
+    throw ItemNotResolvedError(Utils::GuidToText(machine), cause);
+  }
+  return GetSourceHostParameters(browser, vm);
+}
+
+Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser, const Instance& vm) {
   try {
     Replication::HostedMachine source;
-    source.SetMachineID(machine);
-    const Instance vm = ResolveVMByID(browser, machine);
+    source.SetMachineID(vm.ID);
     const Instance server =
         ResolveVMByID(browser, Utils::ToGuid(GetInstanceAttributeThrowing(vm, OwningServer)));
     Replication::HostParameters host;
@@ -172,7 +195,7 @@ Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser,
     source.SetHost(host);
     return source;
   } catch (const Error& cause) {
-    throw ItemNotResolved(Utils::GuidToText(machine), cause);
+    throw ItemNotResolvedError(Utils::GuidToText(vm.ID), cause);
   }
 }
 

@@ -11,7 +11,8 @@
 
 // Turns what the user typed for a virtual machine, a server, a resource pool or a network into the
 // ids and records that requests carry. A name is compared exactly, letter case included, and every
-// lookup that finds nothing throws: a machine named wrongly must never stand in for another.
+// lookup that finds nothing, or more than one, throws: a machine named wrongly must never stand
+// in for another.
 
 namespace CommandLine {
 
@@ -19,14 +20,26 @@ namespace CommandLine {
 Por::SharedUnit MakeVmsTreeContext(const RemoteAccess& target);
 
 /// The machine of "--vmid", "--vmname" or "--vmconfig". An id is taken as it stands, and must be
-/// a GUID (Code::InvalidGuid); a name or a path is resolved as an item.
+/// a GUID (Code::InvalidGuid) other than the zero GUID (Code::InvalidArgument); a name or a path
+/// is resolved as an item.
 Common::Guid ResolveVmOption(RemoteAccess& target, const VMOption& option);
-/// The local id of the first item of the tree of virtual machines that any of the names or
-/// configuration paths finds, tried in their order. None: Code::ItemNotResolved, naming them all.
-std::u16string ResolveVmID(RemoteAccess& target, const std::vector<std::u16string>& names);
+
+/// What a text that names a machine is compared with.
+enum class VmText {
+  /// Its name or its id.
+  Name,
+  /// The name that the tree shows for it, which is the path of its configuration.
+  ConfigurationPath,
+};
+/// The local id of the one item of the tree of virtual machines that answers to the text. None:
+/// Code::ItemNotResolved; several: Code::InvalidArgument, listing their ids.
+std::u16string ResolveVmID(RemoteAccess& target, const std::u16string& text, VmText kind);
 
 /// Any instance, by id. None: Code::InvalidArgument, as for a virtual machine.
 Instance ResolveVMByID(InstanceBrowser& browser, const Common::Guid& id);
+/// A replica by id: a machine that names the one that it was made from ("SourceMachine").
+/// Anything else: Code::InvalidArgument, naming the id.
+Instance ResolveReplica(InstanceBrowser& browser, const Common::Guid& id);
 /// A server by id; with a virtual center, only one that it manages ("VirtualCenterIP"). An id of
 /// another kind of instance finds nothing: Code::InvalidArgument.
 Instance ResolveVMServerByID(InstanceBrowser& browser, const Common::Guid& id,
@@ -39,7 +52,8 @@ Instance ResolveVMServer(InstanceBrowser& browser, const VMServerOption& option,
 std::u16string GetVSHost(InstanceBrowser& browser, const VMServerOption& option,
                          const LocationOption& virtualCenter);
 
-/// The first resource pool of exactly that name. None: Code::ItemNotResolved.
+/// The one resource pool of exactly that name. None: Code::ItemNotResolved; several:
+/// Code::InvalidArgument, listing their ids.
 Common::Guid ResolveResourcePoolID(RemoteAccess& target, const std::u16string& name);
 /// The instance's "InfrastructuralId". A missing instance or parameter: Code::ItemNotResolved.
 std::u16string GetVirtualInfrastructuralID(InstanceBrowser& browser, const Common::Guid& id);
@@ -56,6 +70,8 @@ Instance ResolveVMNetwork(InstanceBrowser& browser, const std::u16string& name,
 /// Code::ItemNotResolved for the machine's id, with its cause.
 Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser,
                                                    const Common::Guid& machine);
+/// The same for the machine found.
+Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser, const Instance& vm);
 /// The host that receives a machine: the named server, or the virtual center that manages it, with
 /// the credentials for it. Without a server the record has no field set, and nothing is asked.
 Replication::DestinationHost GetDestinationHostParameters(

@@ -162,7 +162,7 @@ TEST_F(RecoverVm, MakesANewMachineOfATypeAndHasTheDiskManagerMapTheDisks) {
   ASSERT_THAT(run, Succeeded());
 
   EXPECT_EQ(PlanningCalls(Service),
-            OpeningCalls(4, {"GetView", "SetSource", "Apply", "SetRestoreBackupOptions",
+            OpeningCalls(3, {"GetView", "SetSource", "Apply", "SetRestoreBackupOptions",
                              "SetSourceSelection", "GetConfiguration", "AutomapDisks",
                              "GetConfiguration", "Restore"}));
   const auto views = Service.GetCalls(Disks::GetView);
@@ -287,7 +287,7 @@ TEST_F(RecoverVm, ConvertsTheArchiveForAnIncrementalRecoveryWithASnapshot) {
                                 "--recovery_mode=incremental_with_snapshot --silent_mode=on "
                                 "--retry_count=3 --retry_delay=2m"),
               Succeeded());
-  EXPECT_EQ(PlanningCalls(Service), OpeningCalls(3, {"ConvertArchive"}));
+  EXPECT_EQ(PlanningCalls(Service), OpeningCalls(2, {"ConvertArchive"}));
   const ConvertArchiveParameters sent =
       std::get<0>(Service.GetCalls(Migration::ConvertArchive).at(0));
   EXPECT_EQ(sent.SourceArchive, BackupB1);
@@ -406,9 +406,87 @@ TEST_F(RecoverVm, FailsWhenTheMachineCannotBeToldApart) {
            .Type = 4,
            .FullPath = u"web (2)",
            .Parameters = {{u"Name", u"web"}}});
-  EXPECT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx1"),
-              FailedWith(0x21F0013, "Multiple virtual machines have the specified name."));
+  const auto twice = Halvcmd(Recover + "--vmname=web --vmserver_name=esx1");
+  EXPECT_THAT(twice, FailedWith(0x21F0013, "Multiple virtual machines have the specified name."));
+  EXPECT_THAT(twice.Err, HasSubstr("'web' names more than one virtual machine: "
+                                   "7A000000-0000-0000-0000-000000000002, "
+                                   "5E6C1A00-7D2B-4C8E-9F30-000000000009."));
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
+TEST_F(RecoverVm, RecoversIntoTheVeryMachineThatItFoundByItsName) {
+  // Named "db", at the path that is the name of another.
+  Vms.Add({.ID = Fake::NumberedGuid(3),
+           .Type = 4,
+           .FullPath = u"app",
+           .Parameters = {{u"Name", u"db"}, {u"Uri", u"vm://esx1/db"}}});
+  Vms.Add({.ID = Fake::NumberedGuid(4),
+           .Type = 4,
+           .FullPath = u"app (2)",
+           .Parameters = {{u"Name", u"app"}, {u"Uri", u"vm://esx1/app"}}});
+  Vms.Add({.ID = Fake::NumberedGuid(5),
+           .Type = 4,
+           .FullPath = u"esx1/mail",
+           .Parameters = {{u"Name", u"mail"}, {u"Uri", u"vm://esx1/mail"}}});
+  for (const auto& [name, uri] :
+       {std::pair{"app", u"vm://esx1/app"}, {"mail", u"vm://esx1/mail"}}) {
+    SCOPED_TRACE(name);
+    ASSERT_THAT(
+        Halvcmd(Recover + "--vmname=" + name + " --vmserver_name=esx1 --recovery_mode=auto"),
+        Succeeded());
+    const auto calls = Service.GetCalls(Migration::Restore);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(std::get<0>(calls.back()).VM.TargetUri, uri);
+    EXPECT_EQ(std::get<0>(calls.back()).Flags, 0x6u);
+  }
+  // With a type the name is that of a new machine, whatever machine has it or is at its path.
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=web --vmtype=vmware --recovery_mode=auto"), Succeeded());
+  const VMRestoreParameters made = std::get<0>(Service.GetCalls(Migration::Restore).back());
+  EXPECT_EQ(made.VM.Name, u"web");
+  EXPECT_EQ(made.VM.TargetUri, u"");
+  EXPECT_EQ(made.Flags & 0x6u, 0u);
+}
+
+TEST_F(RecoverVm, SendsNoRestoreForAMachineOrServerThatIsNotThere) {
+  Vms.Add({.ID = Fake::NumberedGuid(5),
+           .Type = 4,
+           .FullPath = u"mail",
+           .Parameters = {{u"Name", u"mail"}}});
+  Vms.Add({.ID = Fake::NumberedGuid(6), .Type = 5, .FullPath = u"esx2"});
+  Vms.Add({.ID = Fake::NumberedGuid(7), .Type = 7, .FullPath = u"esx2"});
+  // A configuration that the service cannot make into a machine.
+  Service.Handle(Migration::CreateDummyVM, [](VMConfiguration&) {});
+  const std::string New = "--vmname=new --vmtype=vmware ";
+  const std::tuple<std::string, Common::ErrorCode, std::string> cases[] = {
+      {"--vmid=7A000000-0000-0000-0000-000000000009", 0x1510019,
+       "Failed to resolve virtual machine '7A000000-0000-0000-0000-000000000009'."},
+      {"--vmid=00000000-0000-0000-0000-000000000000", 0x1510019,
+       "Failed to resolve virtual machine '00000000-0000-0000-0000-000000000000'."},
+      {"'--vmconfig=[ds1] none/none.vmx'", 0x1510019,
+       "Failed to resolve virtual machine '[ds1] none/none.vmx'."},
+      {"--vmname=mail --vmserver_name=esx1", 0x1510019,
+       "The virtual machine 'mail' (5E6C1A00-7D2B-4C8E-9F30-000000000005) has no address to "
+       "recover into."},
+      {"--vmname=new --vmserver_name=ESX1", 0x1510019, "Failed to resolve virtual server 'ESX1'."},
+      {"--vmname=new --vmserver_id=5E000000-0000-0000-0000-000000000009", 0x1510019,
+       "Failed to resolve virtual server '5E000000-0000-0000-0000-000000000009'."},
+      {New + "--vmserver_name=esx2", 0x1510019,
+       "'esx2' names more than one virtual server: 5E6C1A00-7D2B-4C8E-9F30-000000000006, "
+       "5E6C1A00-7D2B-4C8E-9F30-000000000007."},
+  };
+  for (const auto& [options, code, text] : cases) {
+    SCOPED_TRACE(options);
+    EXPECT_THAT(Halvcmd(Recover + options), FailedWith(code, text));
+  }
+  // U+0176, whose low byte is a "v".
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=\xC5\xB6mware"),
+              FailedWith(0x1512002, "Incorrect virtual machine type."));
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+
+  // Refused as it is read, before anything is asked.
+  const std::size_t asked = PlanningCalls(Service).size();
+  EXPECT_THAT(Halvcmd(Recover + "--vmid=web"), FailedWith(0x1510055));
+  EXPECT_EQ(PlanningCalls(Service).size(), asked);
 }
 
 TEST_F(RecoverVm, DescribesTheDisksOfTheNewMachineAsTheyWereTyped) {

@@ -21,7 +21,7 @@ protected:
   FinalizeVm() {
     const auto esx = Fake::AddVmServer(Tree, u"B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B", u"esx1");
     Fake::AddVmOn(Tree, esx, Common::Widen(Web), u"web");
-    Fake::AddVmOn(Tree, esx, u"0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D", u"web");
+    Fake::AddVmOn(Tree, esx, u"0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D", u"db");
   }
 
   Por::Unit Finalized(const std::string& line) { return SentBy(line, FinalizeVmId); }
@@ -75,7 +75,14 @@ TEST_F(FinalizeVm, RefusesWhatItCannotSendExactly) {
       {"finalize_vm_recovery --vmid=" + Web + " '--vmprovisioning_mode=thin '", 0x1510019,
        "Value 'thin ' is invalid for parameter 'vmprovisioning_mode'."},
       {"finalize vm_recovery --vmname=Web", 0x1512014, "Failed to resolve item 'Web'."},
+      {"finalize vm_recovery --vmid=00000000-0000-0000-0000-000000000000", 0x1510019,
+       "Failed to resolve virtual machine '00000000-0000-0000-0000-000000000000'."},
+      {"finalize vm_recovery --vmname=db", 0x1510019,
+       "'db' names more than one virtual machine: 0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D, "
+       "1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5."},
   };
+  const auto esx = Fake::AddVmServer(Tree, u"B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B", u"esx1");
+  Fake::AddVmOn(Tree, esx, u"1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5", u"db");
   for (const auto& [line, code, text] : cases)
     EXPECT_THAT(Halvcmd(line), FailedWith(code, text)) << line;
   EXPECT_THAT(Work.GetMessages(), IsEmpty());

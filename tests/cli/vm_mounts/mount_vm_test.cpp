@@ -50,7 +50,8 @@ protected:
     // A machine of the server's name is no server.
     Vms.Add({.ID = NumberedGuid(3), .Type = 4, .FullPath = u"esx1"});
     Vms.Add({.ID = Gold, .Type = 10, .FullPath = u"gold"});
-    Vms.Add({.ID = NumberedGuid(4), .Type = 10, .FullPath = u"gold"});
+    Vms.Add({.ID = NumberedGuid(4), .Type = 10, .FullPath = u"silver"});
+    Vms.Add({.ID = NumberedGuid(5), .Type = 10, .FullPath = u"silver"});
 
     // What had been asked when the message came.
     Work.On(MountVmId, [this](Fake::Activity& activity) {
@@ -168,11 +169,17 @@ TEST_F(MountVm, RefusesWhatItCannotFindExactlyAndSendsNothing) {
        "Parameters 'vmname' and 'backup' are mutually exclusive."},
       {archive + "--vmname=WEB", 0x1510019, "Cannot find the specified virtual machine 'WEB'."},
       {archive + "--backup=B9", 0x1510020, "Failed to find backup URI by the backup's ID."},
-      {archive + "--vmserver_name=esx", 0x1510019, "Failed to resolve virtual server 'esx'."},
+      {archive + "--vmserver_name=esx", 0x1510019,
+       "'esx' names more than one virtual server: 5E6C1A00-7D2B-4C8E-9F30-000000000001, "
+       "5E6C1A00-7D2B-4C8E-9F30-000000000002."},
       {archive + "--vmserver_id=5E6C1A00-7D2B-4C8E-9F30-000000000003", 0x1510019,
        "Failed to resolve virtual server '5E6C1A00-7D2B-4C8E-9F30-000000000003'."},
       {archive + "--vmserver_id=esx1", 0x1512020, "Value 'esx1' is invalid."},
       {archive + "--vmresource_pool=Gold", 0x1512014, "Failed to resolve item 'Gold'."},
+      // Of two pools of one name, neither is taken.
+      {archive + "--vmresource_pool=silver", 0x1510019,
+       "'silver' names more than one resource pool: 5E6C1A00-7D2B-4C8E-9F30-000000000004, "
+       "5E6C1A00-7D2B-4C8E-9F30-000000000005."},
       {archive + "--vmid=5E6C1A00-7D2B-4C8E-9F30-000000000003", 0x1510050, "vmid"},
   };
   for (const auto& [line, code, text] : cases)

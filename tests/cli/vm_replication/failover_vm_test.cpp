@@ -44,9 +44,9 @@ TEST_P(FailoverVm, SendsTheReplicaAndTheNetworkOnItsServer) {
   EXPECT_FALSE(behavior.HasPowerOptions() || behavior.HasNewName());
 }
 
-TEST_P(FailoverVm, LooksNothingUpForAnIdAlone) {
+TEST_P(FailoverVm, LooksUpOnlyTheReplicaForAnIdAlone) {
   const auto request = Sent(std::string("--vmid=") + ReplicaId);
-  EXPECT_THAT(RecordsAskedFor(), IsEmpty());
+  EXPECT_THAT(RecordsAskedFor(), ElementsAre(ElementsAre(Replica)));
   EXPECT_THAT(TypesListed(), IsEmpty());
   EXPECT_EQ(request.GetSource().GetMachineID(), Replica);
   EXPECT_TRUE(request.HasBehavior());
@@ -110,6 +110,11 @@ TEST_F(FailoverVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
       {replica + " --application_consistent=2", 0x151201F, ""},
       {replica + " --vmstorage=ds1", 0x1510050, "'vmstorage' is not recognized"},
       {"--vmname=web01-Replica", 0x1512014, "Failed to resolve item 'web01-Replica'."},
+      // Only a replica is failed over to: not the original.
+      {std::string("--vmid=") + Web01Id, 0x1510019,
+       std::string("The specified virtual machine '") + Web01Id + "' is not a replica."},
+      {"--vmname=web01 --vmnetwork=lan", 0x1510019,
+       std::string("The specified virtual machine '") + Web01Id + "' is not a replica."},
   };
   ExpectRefused("failover vm", cases, replica);
 }

@@ -36,8 +36,8 @@ protected:
 };
 
 TEST_P(FallbackVm, GoesBackWhereTheOriginalWas) {
-  // Neither a provisioning mode nor a vCenter chooses a place, so neither is read.
-  for (const char* unread : {"", " --vmprovisioning_mode=bogus --vcenter=vc1.lab"}) {
+  // Neither a provisioning mode nor a vCenter chooses a place, so neither is sent.
+  for (const char* unread : {"", " --vmprovisioning_mode=thin --vcenter=vc1.lab"}) {
     const auto request = Sent(std::string("--vmname=web01-replica") + unread);
     EXPECT_TRUE(request.GetOriginalLocation()) << unread;
     const auto action = ActionOf(request);
@@ -50,7 +50,7 @@ TEST_P(FallbackVm, GoesBackWhereTheOriginalWas) {
     EXPECT_TRUE(power.PowerOffBeforeStart);
     EXPECT_FALSE(power.PowerOnAfterFinish);
   }
-  // The replica and its server, each time.
+  // The replica, looked up once, and its server, each time.
   EXPECT_THAT(RecordsAskedFor(), ElementsAre(ElementsAre(Replica), ElementsAre(Esx2),
                                              ElementsAre(Replica), ElementsAre(Esx2)));
   EXPECT_EQ(CentralCalls(), std::string_view(GetParam()) != "" ? 4u : 0u);
@@ -138,8 +138,16 @@ TEST_F(FallbackVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
       {replica + " --application_consistent=maybe", 0x151201F, "maybe"},
       {replica + " --vmnetwork=lan", 0x1510050, "'vmnetwork' is not recognized"},
       {"--vmstorage=ds1", 0x1510038, "Parameters 'vmid, vmname, vmconfig' are not defined."},
-      {std::string("--vmid=") + Esx1Id, 0x1512014,
-       std::string("Failed to resolve item '") + Esx1Id + "'."},
+      // Checked, although it chooses no place.
+      {replica + " --vmprovisioning_mode=bogus", 0x1510019,
+       "Value 'bogus' is invalid for parameter 'vmprovisioning_mode'."},
+      // Only a replica falls back: not the original, nor a server.
+      {std::string("--vmid=") + Web01Id, 0x1510019,
+       std::string("The specified virtual machine '") + Web01Id + "' is not a replica."},
+      {"--vmname=web01", 0x1510019,
+       std::string("The specified virtual machine '") + Web01Id + "' is not a replica."},
+      {std::string("--vmid=") + Esx1Id, 0x1510019,
+       std::string("The specified virtual machine '") + Esx1Id + "' is not a replica."},
   };
   ExpectRefused("fallback vm", cases, replica);
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/common/ipc/access/access_point.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"
@@ -18,7 +19,7 @@ namespace {
 using Fake::NumberedGuid;
 
 /// An ESX server "esx1" on host-1, version 6.7, and the machine "web" on it; the zero GUID is a
-/// machine too.
+/// machine too, which no id names.
 class VmTargetOptionsTest : public Testing::ServedTarget {
 protected:
   VmTargetOptionsTest() {
@@ -67,27 +68,36 @@ TEST_F(VmTargetOptionsTest, CompletesTheConfigurationFromTheOptionsAndTheServer)
   VmRestoreOptions options;
   options.SetVMServerName(u"esx1");
   options.SetMemoryMB(4096);
-  options.SetVMID(u"no guid");
+  options.SetVMID(u"5E6C1A00-7D2B-4C8E-9F30-000000000002");
   options.SetVMStorage(LocationOptions());
+  VmTargetOptions holder(options);
   VMConfiguration configuration{.Type = 1, .Storage = u"[ds0]", .Disks = {{.Storage = u"[ds0]"}}};
-  FillVmConfiguration(options, configuration, Target);
+  FillVmConfiguration(holder, configuration, Target);
   EXPECT_EQ(configuration.Memory, 4294967296u);
   EXPECT_EQ(configuration.Storage, u"[ds0]") << "a storage without a location changes nothing";
   EXPECT_EQ(configuration.Disks.at(0).Storage, u"[ds0]");
   EXPECT_EQ(configuration.Host, u"host-1");
-  // An id that is no GUID is looked up as the zero GUID.
-  EXPECT_EQ(configuration.TargetUri, u"vm://zero");
+  EXPECT_EQ(configuration.TargetUri, u"vm://web");
   EXPECT_EQ(GetTargetHostVersion(options, 1, Target), (Version{.Major = 6, .Minor = 7}));
 
+  // What is named and not there is never read as empty.
   VmRestoreOptions unknown;
   unknown.SetVMServerName(u"esx9");
-  VMConfiguration nowhere{.Type = 1};
-  FillVmConfiguration(unknown, nowhere, Target);
-  EXPECT_EQ(nowhere.Host, u"");
-  EXPECT_FALSE(IsTargetVirtualCluster(Target, u"esx9", std::nullopt, 1));
+  VmTargetOptions nowhere(unknown);
+  VMConfiguration none{.Type = 1};
+  const Failure noServer{CommandLine::Code::InvalidArgument,
+                         u"Failed to resolve virtual server 'esx9'."};
+  EXPECT_EQ(FailureOf([&] { FillVmConfiguration(nowhere, none, Target); }), noServer);
+  EXPECT_EQ(FailureOf([&] { IsTargetVirtualCluster(Target, u"esx9", std::nullopt, 1); }), noServer);
+  VmRestoreOptions noGuid;
+  noGuid.SetVMID(u"no guid");
+  VmTargetOptions unreadable(noGuid);
+  EXPECT_EQ(FailureOf([&] { unreadable.IsRestoreToNewVm(Target); }).Code,
+            CommandLine::Code::InvalidGuid);
 
+  VmTargetOptions plain{VmRestoreOptions()};
   VMConfiguration untyped;
-  EXPECT_EQ(FailureOf([&] { FillVmConfiguration(VmRestoreOptions(), untyped, Target); }),
+  EXPECT_EQ(FailureOf([&] { FillVmConfiguration(plain, untyped, Target); }),
             (Failure{Code::HostNotFound, u"Failed to get the host."}));
   EXPECT_EQ(untyped.TargetUri, u"");
   EXPECT_EQ(FailureOf([&] { GetVMHostVersion(std::nullopt, std::nullopt, 23, Target); }),
@@ -156,6 +166,10 @@ private:
   }
   Common::Error ResolveItems(const std::vector<std::u16string>&, std::u16string_view,
                              const Por::SharedUnit&, const ItemConsumer&) override {
+    return Refused();
+  }
+  Common::Error ResolveEveryItem(std::u16string_view, std::u16string_view, const Por::SharedUnit&,
+                                 const ItemConsumer&) override {
     return Refused();
   }
   Common::Error ResolvePaths(const std::vector<std::u16string>&, std::u16string_view,

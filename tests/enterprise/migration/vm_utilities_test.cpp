@@ -58,7 +58,8 @@ protected:
              .Type = 10,
              .FullPath = u"gold",
              .Parameters = {{u"InfrastructuralId", u"resgroup-8"}}});
-    Vms.Add({.ID = NumberedGuid(2), .Type = 10, .FullPath = u"gold"});
+    Vms.Add({.ID = NumberedGuid(2), .Type = 10, .FullPath = u"copper"});
+    Vms.Add({.ID = NumberedGuid(6), .Type = 10, .FullPath = u"copper"});
     Vms.Add({.ID = NumberedGuid(3), .Type = 10, .FullPath = u"bare"});
     Vms.Add({.ID = NumberedGuid(4),
              .Type = 15,
@@ -98,21 +99,44 @@ protected:
 
 TEST_F(VmLookups, TakesAnIdAsItStandsAndResolvesNamesInTheTreeOfMachines) {
   EXPECT_EQ(ResolveVm("--vmid=0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D"), Db);
-  EXPECT_THAT(Tree.GetQueries(), IsEmpty());
   EXPECT_ERROR(0x1510055, ResolveVm("--vmid=db"));
+  EXPECT_THAT(
+      Chain(Testing::ErrorOf([&] { ResolveVm("--vmid=00000000-0000-0000-0000-000000000000"); })),
+      ElementsAre("0x1510019 Failed to resolve virtual machine "
+                  "'00000000-0000-0000-0000-000000000000'."));
+  EXPECT_THAT(Tree.GetQueries(), IsEmpty());
 
   EXPECT_EQ(ResolveVm("--vmname=web"), Web);
   EXPECT_EQ(Tree.GetQueries().back().Context.Get<std::u16string>("TreeProjection"), u"gct::vms");
-  // The first name that finds a machine wins.
-  EXPECT_EQ(ResolveVmID(Target, {u"nothing", u"db", u"web"}),
-            u"0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D");
+  // A name may be the id; a configuration path never is.
+  EXPECT_EQ(ResolveVm("--vmname=0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D"), Db);
+  EXPECT_EQ(ResolveVm("--vmconfig=db"), Db);
+  for (const char* options : {"--vmname=Web", "--vmconfig=0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D"}) {
+    const std::string text = std::string(options).substr(std::string(options).find('=') + 1);
+    EXPECT_THAT(Chain(Testing::ErrorOf([&] { ResolveVm(options); })),
+                ElementsAre("0x1512014 Failed to resolve item '" + text + "'.", "0x1512014 "))
+        << options;
+  }
+}
 
-  EXPECT_THAT(Chain(Testing::ErrorOf([&] { ResolveVm("--vmname=Web"); })),
-              ElementsAre("0x1512014 Failed to resolve item 'Web'.", "0x1512014 "));
-  EXPECT_THAT(Chain(Testing::ErrorOf([&] {
-                ResolveVmID(Target, {u"a", u"b"});
-              })),
-              ElementsAre("0x1512014 Failed to resolve item 'a, b'.", "0x1512014 "));
+TEST_F(VmLookups, RefusesATextThatNamesTwoMachines) {
+  const auto host = Fake::AddVmServer(Tree, u"B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B", u"esx1");
+  Fake::AddVmOn(Tree, host, u"1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5", u"web");
+  // A machine whose name is the id of another.
+  Fake::AddVmOn(Tree, host, u"2E3F4051-6B7C-4D8E-9FA0-B1C2D3E4F5A6",
+                u"0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D");
+  EXPECT_THAT(Chain(Testing::ErrorOf([&] { ResolveVm("--vmname=web"); })),
+              ElementsAre("0x1510019 'web' names more than one virtual machine: "
+                          "7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71, "
+                          "1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5."));
+  EXPECT_THAT(
+      Chain(Testing::ErrorOf([&] { ResolveVm("--vmname=0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D"); })),
+      ElementsAre(testing::StartsWith(
+          "0x1510019 '0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D' names more than one virtual "
+          "machine: ")));
+  // As a path, that text is the name of one machine only.
+  EXPECT_EQ(ResolveVm("--vmconfig=0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D"),
+            Common::MakeGuid("2E3F4051-6B7C-4D8E-9FA0-B1C2D3E4F5A6"));
 }
 
 TEST_F(VmLookups, FindsAServerOnlyByItsOneExactName) {
@@ -127,7 +151,10 @@ TEST_F(VmLookups, FindsAServerOnlyByItsOneExactName) {
   };
   const Miss misses[] = {
       // Two servers of the name: neither is taken.
-      {"--vmserver_name=esx", {}, "Failed to resolve virtual server 'esx'."},
+      {"--vmserver_name=esx",
+       {},
+       "'esx' names more than one virtual server: C4D5E6F7-1829-43A4-B5C6-D7E8F90A1B2C, "
+       "5E6C1A00-7D2B-4C8E-9F30-000000000001."},
       {"--vmserver_name=ESX1", {}, "Failed to resolve virtual server 'ESX1'."},
       {"--vmserver_name=esx1", u"vc2.lab", "Failed to resolve virtual server 'esx1'."},
       {"--vmserver_id=B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B", u"VC1.lab",
@@ -147,6 +174,13 @@ TEST_F(VmLookups, FindsAServerOnlyByItsOneExactName) {
 TEST_F(VmLookups, FindsPoolsNetworksAndInstancesOrSaysWhatItMissed) {
   EXPECT_EQ(ResolveResourcePoolID(Target, u"gold"), Pool);
   EXPECT_EQ(GetResourcePoolVirtualInfrastructuralID(Target, *Browser, u"gold"), u"resgroup-8");
+  // Two pools of one name: neither is taken.
+  EXPECT_THAT(
+      Chain(Testing::ErrorOf(
+          [&] { GetResourcePoolVirtualInfrastructuralID(Target, *Browser, u"copper"); })),
+      ElementsAre("0x1512014 Failed to resolve item 'copper'.",
+                  "0x1510019 'copper' names more than one resource pool: "
+                  "5E6C1A00-7D2B-4C8E-9F30-000000000002, 5E6C1A00-7D2B-4C8E-9F30-000000000006."));
   EXPECT_THAT(Chain(Testing::ErrorOf([&] { ResolveResourcePoolID(Target, u"Gold"); })),
               ElementsAre("0x1512014 Failed to resolve item 'Gold'."));
   EXPECT_THAT(
@@ -158,7 +192,11 @@ TEST_F(VmLookups, FindsPoolsNetworksAndInstancesOrSaysWhatItMissed) {
 
   EXPECT_EQ(ResolveVMNetwork(*Browser, u"lan", Esx2).ID, NumberedGuid(5));
   EXPECT_THAT(Chain(Testing::ErrorOf([&] { ResolveVMNetwork(*Browser, u"lan", {}); })),
-              ElementsAre("0x1510019 Failed to resolve network 'lan'."));
+              ElementsAre("0x1510019 'lan' names more than one network: "
+                          "5E6C1A00-7D2B-4C8E-9F30-000000000004, "
+                          "5E6C1A00-7D2B-4C8E-9F30-000000000005."));
+  EXPECT_THAT(Chain(Testing::ErrorOf([&] { ResolveVMNetwork(*Browser, u"wan", {}); })),
+              ElementsAre("0x1510019 Failed to resolve network 'wan'."));
 
   EXPECT_EQ(ResolveVMByID(*Browser, Db).FullPath, u"db");
   EXPECT_THAT(Chain(Testing::ErrorOf([&] { ResolveVMByID(*Browser, NumberedGuid(9)); })),

@@ -58,7 +58,15 @@ public:
                                                    const Por::SharedUnit& context,
                                                    const ItemConsumer& consumer) = 0;
 
-  /// The same, and the paths that found nothing are appended to `unresolved`, in their order.
+  /// Every item that answers to the name, where ResolveItems takes the first: for telling whether
+  /// the name is that of one item. An item that the tree shows in two places comes twice.
+  [[nodiscard]] virtual Common::Error ResolveEveryItem(std::u16string_view name,
+                                                       std::u16string_view protocol,
+                                                       const Por::SharedUnit& context,
+                                                       const ItemConsumer& consumer) = 0;
+
+  /// The same as ResolveItems, and the paths that found nothing are appended to `unresolved`, in
+  /// their order.
   [[nodiscard]] virtual Common::Error ResolvePaths(const std::vector<std::u16string>& paths,
                                                    std::u16string_view protocol,
                                                    const Por::SharedUnit& context,

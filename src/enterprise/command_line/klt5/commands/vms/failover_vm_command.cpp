@@ -28,16 +28,13 @@ struct FailoverVMOptions {
 };
 
 /// The network of that name on the server that runs the replica.
-Instance GetVMNetworkInstance(RemoteAccess& target, const Common::Guid& replica,
+Instance GetVMNetworkInstance(InstanceBrowser& browser, const Instance& replica,
                               const std::u16string& network) {
-  const auto browser = CreateInstanceBrowser(target);
-  const Instance machine = ResolveVMByID(*browser, replica);
-  // Only a replica knows the server that runs it.
-  const auto server = machine.Parameters.find(u"Server");
-  if (server == machine.Parameters.end())
+  const auto server = replica.Parameters.find(u"Server");
+  if (server == replica.Parameters.end())
     throw Common::Error(Code::InvalidArgument,
-                        Format(Msg::NotAReplica, Utils::GuidToText(machine.ID)));
-  return ResolveVMNetwork(*browser, network, Utils::ToGuid(server->second));
+                        Format(Msg::NotAReplica, Utils::GuidToText(replica.ID)));
+  return ResolveVMNetwork(browser, network, Utils::ToGuid(server->second));
 }
 
 class FailoverVMCommand final : public CommandWith<FailoverVMOptions> {
@@ -53,10 +50,12 @@ private:
     Replication::FailoverRequest request;
     Replication::HostedMachine source;
     Replication::FailoverConfiguration behavior;
-    const Common::Guid replica = ResolveVmOption(target, Options.Vm);
-    source.SetMachineID(replica);
+    // Failing over to the original, or to any machine other than a replica, is refused here.
+    const auto browser = CreateInstanceBrowser(target);
+    const Instance replica = ResolveReplica(*browser, ResolveVmOption(target, Options.Vm));
+    source.SetMachineID(replica.ID);
     if (const auto& network = Options.Network.Optional())
-      behavior.SetNetworkName(GetVMNetworkInstance(target, replica, *network).FullPath);
+      behavior.SetNetworkName(GetVMNetworkInstance(*browser, replica, *network).FullPath);
     request.SetSource(source);
     request.SetBehavior(behavior);
     return request;

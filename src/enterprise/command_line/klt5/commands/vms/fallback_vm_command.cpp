@@ -18,10 +18,12 @@ struct FallbackVMOptions {
     Vm.Validate();
     if (Server.IsSpecified())
       Server.Validate();
+    // Checked even where no place is chosen, so that no misspelt mode is taken.
+    GetReplicationProvisioningMode(ProvisioningMode);
   }
 
   /// A place of the user's choice, rather than where the original machine was. The provisioning
-  /// mode, a vCenter or credentials alone choose no place, and are then not read.
+  /// mode, a vCenter or credentials alone choose no place, and are then not sent.
   bool IsCustomLocation() const {
     return Storage.IsGiven() || Server.IsSpecified() || TargetName.IsGiven() ||
            ResourcePool.IsGiven();
@@ -54,7 +56,8 @@ private:
     Replication::FallbackRequest request;
     Replication::Fallback fallback;
     const auto browser = CreateInstanceBrowser(target);
-    const Common::Guid replica = ResolveVmOption(target, Options.Vm);
+    // Falling back from the original, or from any machine other than a replica, is refused here.
+    const Instance replica = ResolveReplica(*browser, ResolveVmOption(target, Options.Vm));
     fallback.SetSource(GetSourceHostParameters(*browser, replica));
     request.SetOriginalLocation(!custom);
     if (custom) {

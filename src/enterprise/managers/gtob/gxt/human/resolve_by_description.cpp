@@ -41,7 +41,7 @@ private:
   }
 
   Transition TryNext() {
-    if (Search.Found)
+    if (Search.IsDone())
       return {};
     if (Next < Experts.size())
       return {&Self::RunExpertStep, &Self::TryNext};
@@ -71,19 +71,20 @@ private:
 JobPtr StartResolveItemByDescription(const Gxt::Hierarchy& hierarchy,
                                      const ItemDescription& description,
                                      const Por::SharedUnit& context, Gxt::ItemConsumer consumer,
-                                     ActionHandler& handler) {
+                                     ActionHandler& handler, Matches matches) {
   return Async::StartJob<ResolveItemByDescriptionJob>(
       handler, description.Protocol,
-      Resolution{hierarchy, description.Path, context, std::move(consumer)});
+      Resolution{hierarchy, description.Path, context, std::move(consumer),
+                 matches == Matches::Every});
 }
 
 Common::Error ResolveItemByDescription(const Gxt::Hierarchy& hierarchy,
                                        const ItemDescription& description,
                                        const Por::SharedUnit& context,
-                                       const Gxt::ItemConsumer& consumer) {
+                                       const Gxt::ItemConsumer& consumer, Matches matches) {
   return Gxt::RunToEnd([&](ActionHandler& handler) {
     return StartResolveItemByDescription(hierarchy, description, context, std::cref(consumer),
-                                         handler);
+                                         handler, matches);
   });
 }
 

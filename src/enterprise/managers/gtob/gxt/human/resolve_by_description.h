@@ -14,6 +14,14 @@ struct ItemDescription {
   std::u16string Path;
 };
 
+/// Which of the items that answer to a description are handed over.
+enum class Matches {
+  First,
+  /// Each in the order found, one that the tree shows in two places twice: for telling whether
+  /// the description names one item or several.
+  Every,
+};
+
 /// Hands the first item that answers to the description to the consumer, whose answer is ignored.
 ///
 /// If expert types answer to the protocol word, only they are asked. Otherwise the tree is walked
@@ -23,12 +31,14 @@ Async::JobPtr StartResolveItemByDescription(const Gxt::Hierarchy& hierarchy,
                                             const ItemDescription& description,
                                             const Por::SharedUnit& context,
                                             Gxt::ItemConsumer consumer,
-                                            Async::ActionHandler& handler);
+                                            Async::ActionHandler& handler,
+                                            Matches matches = Matches::First);
 
 /// The same, and waits for the end. The consumer still runs on a worker thread.
 [[nodiscard]] Common::Error ResolveItemByDescription(const Gxt::Hierarchy& hierarchy,
                                                      const ItemDescription& description,
                                                      const Por::SharedUnit& context,
-                                                     const Gxt::ItemConsumer& consumer);
+                                                     const Gxt::ItemConsumer& consumer,
+                                                     Matches matches = Matches::First);
 
 }  // namespace Gtob::Human

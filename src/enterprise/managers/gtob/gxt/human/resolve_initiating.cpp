@@ -57,7 +57,7 @@ private:
       return {&ResolveInitiatingJob::FindNextRootType, &ResolveInitiatingJob::ChooseNext};
     if (!KeyQueue.empty())
       return {&ResolveInitiatingJob::ReportNextFixedRoot, &ResolveInitiatingJob::ChooseNext};
-    if (!Search.Found && !PendingQueue.empty())
+    if (!Search.IsDone() && !PendingQueue.empty())
       return {&ResolveInitiatingJob::ResolveNextPending, &ResolveInitiatingJob::ChooseNext};
     return {};
   }
@@ -83,7 +83,7 @@ private:
     return [this](Gxt::Item candidate) {
       if (!IsNegativeRouteType(candidate))
         Examine(std::move(candidate));
-      return Search.Found;
+      return Search.IsDone();
     };
   }
 

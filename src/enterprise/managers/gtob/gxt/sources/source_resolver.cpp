@@ -18,9 +18,11 @@ Gxt::ItemConsumer CountingConsumer(const Gxt::ItemConsumer& consumer, std::uint6
 
 std::uint64_t SourceResolver::Resolve(const Human::ItemDescription& description,
                                       const Por::SharedUnit& context,
-                                      const Gxt::ItemConsumer& consumer) const {
+                                      const Gxt::ItemConsumer& consumer,
+                                      Human::Matches matches) const {
   std::uint64_t count = 0;
-  Human::ResolveItemByDescription(Tree, description, context, CountingConsumer(consumer, count))
+  Human::ResolveItemByDescription(Tree, description, context, CountingConsumer(consumer, count),
+                                  matches)
       .ThrowIfFailed();
   return count;
 }

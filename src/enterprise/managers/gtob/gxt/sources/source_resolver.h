@@ -15,9 +15,10 @@ class SourceResolver {
 public:
   explicit SourceResolver(Gxt::Hierarchy hierarchy) : Tree(std::move(hierarchy)) {}
 
-  /// At most one item; see Human::StartResolveItemByDescription.
+  /// At most one item, unless every match is asked for; see Human::StartResolveItemByDescription.
   std::uint64_t Resolve(const Human::ItemDescription& description, const Por::SharedUnit& context,
-                        const Gxt::ItemConsumer& consumer) const;
+                        const Gxt::ItemConsumer& consumer,
+                        Human::Matches matches = Human::Matches::First) const;
 
   /// See Gxt::FindItemsByType.
   std::uint64_t FindItemsByType(std::string_view type, const Por::SharedUnit& context,

@@ -45,6 +45,7 @@ public:
     DiskOptions.ValidateVolumes();
     DiskOptions.ValidateDisks();
     DiskOptions.ValidateDiskOptions();
+    VmOptions.ValidateMachineId();
   }
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {

@@ -2,6 +2,7 @@
 
 #include "enterprise/command_line/klt5/commands/restore/common/migration_records.h"
 #include "enterprise/command_line/klt5/commands/restore/vm/vm_restore_error_codes.h"
+#include "enterprise/command_line/utils/value_text.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {
@@ -10,17 +11,15 @@ namespace {
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
 /// The words of --vmtype and the platforms that they stand for.
-constexpr std::pair<std::string_view, std::uint16_t> VmTypes[] = {
-    {"vmware", 0},    {"esx", 0}, {"vhdx", 3},   {"hyperv", 5},
-    {"parallels", 6}, {"xen", 7}, {"redhat", 9}, {"pcs", 10},
+constexpr std::pair<std::u16string_view, std::uint16_t> VmTypes[] = {
+    {u"vmware", 0},    {u"esx", 0}, {u"vhdx", 3},   {u"hyperv", 5},
+    {u"parallels", 6}, {u"xen", 7}, {u"redhat", 9}, {u"pcs", 10},
 };
 
+/// The word as it was typed: no other letter passes for one of its own.
 std::uint16_t ParseVMType(std::u16string_view text) {
-  std::string narrow;
-  for (const char16_t unit : text)
-    narrow.push_back(static_cast<char>(unit & 0xFF));
   for (const auto& [word, code] : VmTypes) {
-    if (word == narrow)
+    if (word == text)
       return code;
   }
   throw Common::Error(Code::InvalidVmType, Msg::InvalidVmType);
@@ -39,6 +38,12 @@ VMRestoreOptions::VMRestoreOptions(OptionSource& source) : VirtualCenter("vcente
   Machine.Validate();
   if (Server.IsSpecified())
     Server.Validate();
+}
+
+void VMRestoreOptions::ValidateMachineId() const {
+  // An id that is no GUID names no machine, and must not stand for the zero GUID.
+  if (const auto& id = Machine.GetVmId())
+    Utils::ToGuid(*id);
 }
 
 void VMRestoreOptions::Apply(MigrationManagement::VmRestoreOptions& record) const {

@@ -17,6 +17,8 @@ public:
   explicit VMRestoreOptions(OptionSource& source);
 
   bool IsReplicaGiven() const { return Replica.IsGiven(); }
+  /// Throws Code::InvalidGuid for a --vmid that is not a whole GUID.
+  void ValidateMachineId() const;
 
   /// Writes what was given. --vmtype must be one of its words, in their letter case.
   void Apply(MigrationManagement::VmRestoreOptions& record) const;

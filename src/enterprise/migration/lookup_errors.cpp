@@ -1,0 +1,39 @@
+#include "enterprise/migration/lookup_errors.h"
+
+#include "core/common/format.h"
+#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "messages/vm_lookups.h"
+
+namespace CommandLine {
+
+using Common::Error;
+
+Error NotResolvedError(Common::MessageId kind, std::u16string_view name,
+                       Common::ErrorLocation where) {
+  return Error(Code::InvalidArgument, Format(Msg::ObjectNotResolved, kind, name), where);
+}
+
+Error AmbiguousError(Common::MessageId kind, std::u16string_view name,
+                     const std::vector<std::u16string>& ids, Common::ErrorLocation where) {
+  return Error(Code::InvalidArgument, Format(Msg::ObjectAmbiguous, name, kind, Utils::Join(ids)),
+               where);
+}
+
+std::vector<std::u16string> IdsOf(const std::list<Instance>& instances) {
+  std::vector<std::u16string> ids;
+  for (const Instance& instance : instances)
+    ids.push_back(Common::GuidToText(instance.ID));
+  return ids;
+}
+
+Instance TheOneFound(std::list<Instance> found, Common::MessageId kind, std::u16string_view name,
+                     Common::ErrorLocation where) {
+  if (found.empty())
+    throw NotResolvedError(kind, name, where);
+  if (found.size() > 1)
+    throw AmbiguousError(kind, name, IdsOf(found), where);
+  return std::move(found.front());
+}
+
+}  // namespace CommandLine
