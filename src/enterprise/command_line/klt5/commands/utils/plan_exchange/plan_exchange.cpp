@@ -35,7 +35,7 @@ template <typename Reason>
 }
 
 [[noreturn]] void RefuseSyntax() {
-  Refuse(u"Syntax error: the value is cut short or malformed.");
+  Refuse(Msg::PlanSyntaxError);
 }
 
 /// A decimal number as digits without leading or trailing zeros, and a power of ten.
@@ -46,6 +46,9 @@ struct Decimal {
 
   bool operator==(const Decimal&) const = default;
 };
+
+/// Of a number that is refused, so much is shown.
+constexpr std::size_t ShownNumberBytes = 64;
 
 /// Far beyond any exponent of a double; what lies beyond is taken as no number.
 constexpr std::int64_t LargestExponent = 1'000'000'000;
@@ -112,7 +115,7 @@ void CheckNumbers(const Json::Value& value, std::string_view text) {
       const auto limit = static_cast<std::size_t>(value.getOffsetLimit());
       const std::string_view read = text.substr(start, limit - start);
       if (!IsSameNumber(read, WrittenNumber(value)))
-        Refuse(Format(Msg::PlanNumberNotKept, read));
+        Refuse(Format(Msg::PlanNumberNotKept, read.substr(0, ShownNumberBytes)));
       break;
     }
     case Json::arrayValue:
@@ -270,7 +273,7 @@ public:
 
   void Write(std::string_view value, int depth) {
     if (depth >= StackLimit)
-      Refuse(u"Exceeded stackLimit in readValue().");
+      Refuse(Msg::PlanTooDeep);
     if (value.size() <= PieceBytes || (value.front() != '{' && value.front() != '['))
       return WritePiece(value, depth);
     const bool isObject = value.front() == '{';
@@ -310,7 +313,7 @@ private:
     std::ranges::stable_sort(named, {}, &Named::Name);
     const auto twice = std::ranges::adjacent_find(named, {}, &Named::Name);
     if (twice != named.end())
-      Refuse("Duplicate key: '" + twice->Name + "'");
+      Refuse(Format(Msg::PlanDuplicateName, twice->Name));
 
     Out += '{';
     for (std::size_t index = 0; index < named.size(); ++index) {
@@ -372,7 +375,7 @@ std::string ReindentJson(std::string_view body, std::size_t pieceBytes) {
   }
   const std::size_t end = ValueEnd(body, start);
   if (SkipBlanks(body, end) != body.size())
-    Refuse(u"Extra non-whitespace after JSON value.");
+    Refuse(Msg::PlanTextAfterValue);
   PlanLayout(pieceBytes, out).Write(body.substr(start, end - start), 0);
   out += '\n';
   return out;
