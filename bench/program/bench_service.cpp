@@ -31,6 +31,9 @@ constexpr char Usage[] =
     "         Serves so many virtual machines, as an agent lists them.\n"
     "       bench_service logs <socket> <rows>\n"
     "         Prints the id of an activity whose log has so many rows.\n"
+    "       bench_service plan <socket> <bytes>\n"
+    "         Serves a managed machine's plan of at least so many bytes. Prints the number of its\n"
+    "         protections and its size in bytes.\n"
     "       bench_service idle <socket> <seconds>\n"
     "         Prints the id of an activity that ends after being followed for so long, and then\n"
     "         the time of its end, in nanoseconds since 1970.\n";
@@ -61,6 +64,14 @@ void ServePrepared(const char* socket, void (*prepare)(Fake::FakeService&, std::
   prepare(service, count);
   service.ListenOnSocket(socket);
   Tell("listening");
+  AwaitEndOfInput();
+}
+
+void ServeManagedPlan(const char* socket, std::uint32_t bytes) {
+  Fake::FakeService service;
+  const Bench::PlanSize size = Bench::ServeManagedPlan(service, bytes);
+  service.ListenOnSocket(socket);
+  Tell(std::to_string(size.Protections) + ' ' + std::to_string(size.Bytes));
   AwaitEndOfInput();
 }
 
@@ -114,6 +125,8 @@ int main(int argc, char** argv) try {
     ServePrepared(argv[2], Bench::ServePlans, std::stoul(argv[3]));
   } else if (mode == "vms") {
     ServePrepared(argv[2], Bench::PrepareVirtualMachines, std::stoul(argv[3]));
+  } else if (mode == "plan") {
+    ServeManagedPlan(argv[2], std::stoul(argv[3]));
   } else if (mode == "logs") {
     ServeActivityLog(argv[2], std::stoul(argv[3]));
   } else if (mode == "idle") {

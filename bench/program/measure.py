@@ -29,6 +29,12 @@ FEW_LOG_ROWS = 1000
 ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-|task-|plan-)", re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
+# A managed machine's plan for export plan, and one so small that its peak is the program's own.
+PLAN_BYTES = 30_000_000
+SMALL_PLAN_BYTES = 1000
+PLAN_ID = "AC000000-0000-0000-0000-0000000000A1"
+# How each protection of the plan begins in the file.
+PROTECTION = re.compile(rb'"protection-')
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 
@@ -43,8 +49,9 @@ class Work:
     ms: float = 0
     cpu_ms: float = 0
     mb: float = 0
-    # The file that holds its rows, for a command that prints none.
+    # The file that holds its rows, for a command that prints none, and how each row begins there.
     output: Path = None
+    pattern: re.Pattern = EVENT
 
 
 @contextlib.contextmanager
@@ -110,7 +117,8 @@ def measure_memory(work, folder):
     report = folder / "peak"
     run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
                          check=True, capture_output=True)
-    rows = len(EVENT.findall(work.output.read_bytes()) if work.output else ROW.findall(run.stdout))
+    rows = len(work.pattern.findall(work.output.read_bytes()) if work.output else
+               ROW.findall(run.stdout))
     if run.stderr or rows != work.rows:
         sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
     work.mb = int(report.read_text()) / 1024
@@ -165,6 +173,33 @@ def measure_following(programs, folder):
         return (usage.ru_utime + usage.ru_stime) * 1000, (ended - int(next(told))) / 1e6
 
 
+def measure_plan_export(programs, folder):
+    """Gives the peaks of exporting the large plan and the small one, and the large one's size."""
+    works, size = {}, 0
+    for name, length in (("plan", PLAN_BYTES), ("small plan", SMALL_PLAN_BYTES)):
+        socket = folder / name.replace(" ", "_")
+        with serve(programs, "plan", socket, length) as told:
+            protections, body = (int(figure) for figure in next(told).split())
+            file = folder / f"{socket.name}.json"
+            work = Work(["env", f"HALVANE_SOCKET={socket}", str(programs / "halvcmd"), "export",
+                         "plan", f"--id={PLAN_ID}", f"--loc={file}"], protections, output=file,
+                        pattern=PROTECTION)
+            measure_memory(work, folder)
+            works[name] = work
+            size = size or body
+    return works["plan"], works["small plan"], size
+
+
+def plan_rows(plan, small, size):
+    body_mb = size / 2**20
+    return [[f"export plan, a managed machine's plan of {size / 1e6:.0f} MB", "",
+             against((plan.mb - small.mb) / body_mb, 8, "times the body more than 1 kB"), "", "",
+             f"{plan.mb:.1f}"]]
+
+
+HEADER = ["Work", "Time / limit", "Peak memory / limit", "ms", "CPU ms", "MB"]
+
+
 def against(figure, limit, unit):
     return f"{figure:.2f} / {limit} {unit}" + (" OVER" if figure > limit else "")
 
@@ -187,7 +222,7 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
                     against(work.mb, mb, "MB"))
 
     return [
-        ["Work", "Time / limit", "Peak memory / limit", "ms", "CPU ms", "MB"],
+        HEADER,
         line("the floor", floor),
         limited("help", works["help"], 1.5, 16),
         limited("list vaults, 10 vaults, local socket", works["vaults"], 2.5, 24),
@@ -223,16 +258,22 @@ def print_table(table):
         print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
 
 
-def main(programs):
+def main(programs, only):
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
         # Nothing reads or writes the user's own settings.
         os.environ.update(HOME=name, HALVANE_CONFIG_DIR=name, HALVANE_SOCKET=str(folder / "small"),
                           HALVANE_OBSCURER_KEY=secrets.token_hex(8))
-        table = make_table(measure_lists(programs, folder), *measure_following(programs, folder))
+        if only == "export_plan":
+            table = [HEADER]
+        else:
+            table = make_table(measure_lists(programs, folder),
+                               *measure_following(programs, folder))
+        table += plan_rows(*measure_plan_export(programs, folder))
     print_table(table)
     print(f"\nLoad {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores.")
 
 
 if __name__ == "__main__":
-    main(Path(sys.argv[1]).resolve())
+    # "export_plan" measures that row alone.
+    main(Path(sys.argv[1]).resolve(), sys.argv[2] if len(sys.argv) > 2 else None)

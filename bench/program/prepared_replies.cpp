@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "core/common/number_text.h"
 #include "enterprise/common/ipc/binding/request.h"
@@ -275,6 +276,26 @@ void ServeFolder(Fake::FakeService& service, std::uint32_t count) {
       throw Common::Error(0x40011, u"Only the children of an item are served.");
     return replies.at(query->Keys.front().GetItemType());
   });
+}
+
+PlanSize ServeManagedPlan(Fake::FakeService& service, std::uint32_t bytes) {
+  std::string plan = R"({"id":"AC000000-0000-0000-0000-0000000000A1","name":"Nightly",)"
+                     R"("enabled":true,"protections":[)";
+  std::uint32_t number = 1;
+  for (; plan.size() < bytes; ++number) {
+    const std::string digits = std::to_string(number);
+    plan += (number == 1 ? "" : ",");
+    plan += R"({"name":"protection-)" + digits + R"(","enabled":true,"priority":)" + digits +
+            R"(,"schedule":{"kind":"daily","hour":23,"minutes":[0,15,30,45]},)"
+            R"("retention":{"days":30,"keepLast":7,"ratio":0.5},)"
+            R"("paths":["/home/user-)" +
+            digits + R"(","/etc"],"comment":"K\u00e4lte, \"quoted\""})";
+  }
+  plan += "]}";
+  const Ipc::RestResponse answer{.Status = 200, .Body = Ipc::Bytes(plan.begin(), plan.end())};
+  service.HandleRest("/api/mms/backup/plans/AC000000-0000-0000-0000-0000000000A1",
+                     [answer](Fake::RestCall&) { return answer; });
+  return {number - 1, plan.size()};
 }
 
 }  // namespace Bench

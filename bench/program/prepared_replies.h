@@ -29,4 +29,13 @@ void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count);
 /// --recreate_archive_meta=false": an archive with one backup, whose folder holds so many files.
 void ServeFolder(Fake::FakeService& service, std::uint32_t count);
 
+struct PlanSize {
+  std::uint32_t Protections = 0;
+  std::size_t Bytes = 0;
+};
+
+/// For "export plan --id=AC000000-0000-0000-0000-0000000000A1" on a managed machine: a plan whose
+/// JSON has at least so many bytes, in protections each named "protection-" and its number.
+PlanSize ServeManagedPlan(Fake::FakeService& service, std::uint32_t bytes);
+
 }  // namespace Bench

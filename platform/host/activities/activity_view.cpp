@@ -36,8 +36,10 @@ ActivityView::ActivityView(Dml::PostOffice& office, const Common::Guid& activity
   });
   if (failure)
     throw MakeActivityLostError(activity, failure);
-  if (Rows.empty())
+  if (Items == 0)
     throw Error(Code::ActivityNotFound, Format(Msg::ActivityNotFound, activity));
+  if (!Seen)
+    throw MakeActivityLostError(activity, Error(Code::ActivityNotFound, Msg::ActivityNotShown));
 }
 
 ActivityView::~ActivityView() {
@@ -60,6 +62,8 @@ int ActivityView::RequestChanges() {
 
   ReadEnded.TakeRing();
   Reading = true;
+  Items = 0;
+  Seen = false;
   lock.unlock();
   try {
     Read = Changes->Read(*this, *this);
@@ -79,8 +83,11 @@ std::vector<ActivityRow> ActivityView::TakeRows() {
 void ActivityView::OnAdded(const Por::Unit& item) {
   ActivityRow row(item);
   const std::lock_guard lock(Mutex);
-  if (row.Id == Activity)
-    Rows.push_back(std::move(row));
+  ++Items;
+  if (row.Id != Activity)
+    return;
+  Seen = true;
+  Rows.push_back(std::move(row));
 }
 
 void ActivityView::OnRemoved(const Por::Unit&) {
@@ -90,6 +97,9 @@ void ActivityView::OnRemoved(const Por::Unit&) {
 
 void ActivityView::Completed(const Error& result) {
   const std::lock_guard lock(Mutex);
+  // A service that tells only of others would otherwise be asked again for ever.
+  if (!Failure && !result && Items != 0 && !Seen)
+    Failure = Error(Code::ActivityNotFound, Msg::ActivityNotShown);
   if (!Failure)
     Failure = result;
   Reading = false;

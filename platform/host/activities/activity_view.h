@@ -12,7 +12,8 @@ namespace Host {
 /// Brings the states of one activity from the threads that deliver them to the one that follows it.
 class ActivityView final : Dml::SubscriptionReader, Async::ActionHandler {
 public:
-  /// Throws Code::ActivityNotFound, or Code::OutcomeUnknown if the view cannot be opened.
+  /// Throws Code::ActivityNotFound if the view opens empty, and Code::OutcomeUnknown if it cannot
+  /// be opened or shows only other activities.
   ActivityView(Dml::PostOffice& office, const Common::Guid& activity);
   ~ActivityView() override;
 
@@ -20,7 +21,8 @@ public:
   int RequestChanges();
 
   /// The states since the last call, oldest first; the first call gives at least one. When there
-  /// are none and no more can come, it throws Code::OutcomeUnknown.
+  /// are none and no more can come, it throws Code::OutcomeUnknown. So it does once the service
+  /// has told of changes that all concern other activities: the view no longer shows this one.
   std::vector<ActivityRow> TakeRows();
 
 private:
@@ -37,6 +39,10 @@ private:
   std::mutex Mutex;
   bool Reading = false;
   std::vector<ActivityRow> Rows;
+  /// Of the items in the answer that is being read: how many there were, and whether this
+  /// activity was among them.
+  std::size_t Items = 0;
+  bool Seen = false;
   Common::Error Failure;
 };
 

@@ -114,6 +114,19 @@ bool Utf8ToUtf16(std::u16string& out, std::string_view text) {
   return wellFormed;
 }
 
+bool IsUtf8(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  if (IsPlainAscii(text))
+    return true;
+  while (!text.empty()) {
+    const Decoded next = DecodeFirst(text);
+    if (!next.WellFormed)
+      return false;
+    text.remove_prefix(next.Length);
+  }
+  return true;
+}
+
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   std::ignore = Utf8ToUtf16(out, text);

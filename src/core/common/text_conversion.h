@@ -13,6 +13,8 @@ std::string Utf16ToUtf8(std::u16string_view text);
 /// Replaces `out` with the converted text, and tells whether the input was well-formed. A byte that
 /// starts no sequence becomes U+FFFD; an overlong form is decoded, but counts as malformed.
 [[nodiscard]] bool Utf8ToUtf16(std::u16string& out, std::string_view text);
+/// Whether the text, up to a NUL, is well-formed in the sense above. Converts nothing.
+bool IsUtf8(std::string_view text);
 /// The same for callers that take malformed text as it comes.
 std::u16string Utf8ToUtf16(std::string_view text);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file/entry_type.h"
+
 /// A request is known by a code of four characters.
 struct io_request {
   /// This request if it is a `Request`, else null.
@@ -54,6 +56,11 @@ struct RawIoctlRequest : RequestWithCode<FourCc("UIOC")> {
   std::uint64_t Argument = 0;
   int Result = 0;
   int ErrorNumber = 0;
+};
+
+/// Asks what kind of entry the open file is: a regular file, a device, a pipe...
+struct GetEntryTypeRequest : RequestWithCode<FourCc("GTYP")> {
+  entry_type Type = entry_type::OtherWithContent;
 };
 
 struct SetAppendModeRequest : RequestWithCode<FourCc("SAMI")> {};

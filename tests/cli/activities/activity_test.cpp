@@ -104,6 +104,49 @@ TEST_F(Following, AnEndThatWasNotSeenIsAFailureThatNamesTheActivity) {
   }
 }
 
+/// An activity's row as a service shows it, running.
+Por::SharedUnit RunningRow(const Common::Guid& id) {
+  Por::Unit row = Por::Composite{{"ID", id}, {"State", 1u}};
+  row.AddTrait(Por::TraitName::Is, u"Tol::History::Plain::Activity");
+  return Por::Share(std::move(row));
+}
+
+TEST_F(Following, AServiceThatTellsOnlyOfOtherActivitiesIsNotFollowedForEver) {
+  using Fake::DataModel;
+  using View = std::function<DataModel::Script(const Common::Guid& own)>;
+  const Common::Guid other = Common::MakeGuid("0BE00000-0000-0000-0000-000000000009");
+  const std::map<std::string, View> views{
+      {"opens with another",
+       [&](const Common::Guid&) { return DataModel::Script{.Rows = {*RunningRow(other)}}; }},
+      {"changes into another",
+       [&](const Common::Guid& own) {
+         return DataModel::Script{
+             .Rows = {*RunningRow(own)},
+             .Updates = {{Dml::UpdateType::Changed, RunningRow(own), RunningRow(other)}}};
+       }},
+      {"adds another", [&](const Common::Guid& own) {
+         return DataModel::Script{.Rows = {*RunningRow(own)},
+                                  .Updates = {{Dml::UpdateType::Added, RunningRow(other)}}};
+       }}};
+  Work.NeverEnd();
+  std::size_t number = 0;
+  const View* view = nullptr;
+  Model.Answer([&](const Dml::ViewSpec& spec) -> std::optional<DataModel::Script> {
+    if (!spec.Pattern->HasTraitWithValue("Is", u"Tol::History::Plain::Activity"))
+      return std::nullopt;
+    return (*view)(Fake::Activities::IdOf(number));
+  });
+
+  for (const auto& [name, script] : views) {
+    SCOPED_TRACE(name);
+    view = &script;
+    const std::string id = Common::GuidToString(Fake::Activities::IdOf(++number));
+    const auto run = Halvcmd(Eject);
+    EXPECT_THAT(run, FailedWith(OutcomeUnknown, "Failed to follow activity " + id));
+    EXPECT_THAT(run, FailedWith(0x1520021, "no longer of this one"));
+  }
+}
+
 TEST_F(Following, LosingTheServiceIsAFailureThatNamesTheActivity) {
   Work.NeverEnd();
   auto process = Start(Eject + "--progress=on");

@@ -89,15 +89,26 @@ TEST_F(Delete, ChosenBackupsAfterTheActivityHasSucceeded) {
 
 TEST_F(Delete, TheArchiveWhenEveryBackupIsNamed) {
   Stock({u"B1", u"B2"});
-  const auto run = Halvcmd(DeleteBackup + "--backup=B1,B2");
+  const auto run = Halvcmd(DeleteBackup + "--backup=B1,B2 --log=log --log_format=structured");
   EXPECT_THAT(run, Succeeded());
-  EXPECT_THAT(run.Out, testing::StartsWith("Deleted backup: " + Common::Utf16ToUtf8(Docs) +
-                                           "/B1\nDeleted backup: " + Common::Utf16ToUtf8(Docs) +
-                                           "/B2\nArchive: docs\n"));
+  EXPECT_EQ(run.Out,
+            "Deleted backup: /srv/vault#arl:/vault/machine/docs/B1\n"
+            "Deleted backup: /srv/vault#arl:/vault/machine/docs/B2\n"
+            "Archive: docs\nLocation: /srv/vault\nDeleted archive: docs\n\nTotal time: " +
+                run.Out.substr(run.Out.rfind(' ') + 1));
+  EXPECT_THAT(Folder.Read("log"), testing::HasSubstr("<deleted_archive_name>docs<"));
   const Tol::CommandMessage message = LastMessage(Work);
   EXPECT_EQ(message.Command, DeleteArchivesId);
   EXPECT_EQ(GetDeletedArchives(message), Texts{Docs});
   EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.Password"), u"pw");
+
+  // The newest of an archive of one backup is every backup.
+  Here.reset();
+  Stock({u"B1"});
+  const auto only = Halvcmd(DeleteBackup + "--backup=");
+  EXPECT_THAT(only, Succeeded());
+  EXPECT_THAT(only.Out, testing::HasSubstr("Location: /srv/vault\nDeleted archive: docs\n"));
+  EXPECT_EQ(LastMessage(Work).Command, DeleteArchivesId);
 }
 
 TEST_F(Delete, NothingForAWrongOrMissingBackup) {

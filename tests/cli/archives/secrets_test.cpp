@@ -17,6 +17,7 @@ protected:
         Archives.Add(u"ftp://al:hunter2@nas/vault", {.Settings = {.Name = u"docs"}}, u"hunter2");
     Archives.AddBackup(docs, u"B1");
     Archives.AddBackup(docs, u"B2");
+    Archives.AddBackup(docs, u"6E0F7B43-5A17-4C8E-9D59-0F1E2A3B4C5D");
   }
 
   Fake::ItemTree Tree{Model};

@@ -18,6 +18,8 @@ const std::string Id = "AC000000-0000-0000-0000-0000000000A1";
 const std::string ManagedPath = "/api/mms/backup/plans/" + Id;
 const std::string ExportPath = "/api/hms/backup/plan_operations/export";
 const std::string ImportPath = "/api/hms/backup/plan_operations/import";
+/// 32 MiB less 64 KiB, as the README says.
+constexpr std::size_t LargestPlanFile = 33'488'896;
 
 RestResponse Answer(std::uint32_t status, std::string_view body) {
   return {.Status = status, .Body = Ipc::Bytes(body.begin(), body.end())};
@@ -139,6 +141,52 @@ TEST_F(PlanFiles, ExportFailsBeforeTheFileIsTouched) {
   EXPECT_EQ(Folder.Read("plan.json"), "old");
 }
 
+TEST_F(PlanFiles, ExportRefusesAManagedMachinesPlanThatTheLayoutWouldChange) {
+  // Read leniently, each would be written otherwise than the machine sent it, and succeed.
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"a":1,"a":2})", "Duplicate key: 'a'"},
+      {R"({"a":1} {"b":2})", "Extra non-whitespace after JSON value."},
+      {"{\"a\":\"\xFF\"}", "It is not UTF-8 text."},
+      {"[18446744073709551617]", "The number 18446744073709551617 cannot be written"},
+  };
+  Folder.Write("plan.json", "old");
+  for (const auto& [body, text] : cases) {
+    Serve(ManagedPath, Answer(200, body));
+    const auto run = Halvcmd(Export);
+    EXPECT_THAT(run, FailedWith(0x1510054, "The plan was not written")) << body;
+    EXPECT_THAT(run, FailedWith(0x1510054, text)) << body;
+  }
+  EXPECT_EQ(Folder.Read("plan.json"), "old");
+
+  // Numbers that keep their values, though not their spelling.
+  Serve(ManagedPath, Answer(200, "[-0,1.0,1E2,18446744073709551615,-9223372036854775808,0.5]"));
+  EXPECT_THAT(Halvcmd(Export), Succeeded());
+  EXPECT_EQ(Folder.Read("plan.json"),
+            "[ 0, 1.0, 100.0, 18446744073709551615, -9223372036854775808, 0.5 ]\n");
+}
+
+TEST_F(PlanFiles, ExportLaysOutALargePlanAsASmallOne) {
+  // Far beyond the size of a piece, so that the plan is read a piece at a time.
+  constexpr int Steps = 20000;
+  std::string body = R"({"steps":[)";
+  std::string expected = "{\n   \"name\" : \"large\",\n   \"steps\" : [\n";
+  for (int step = 0; step < Steps; ++step) {
+    const std::string number = std::to_string(step);
+    body += std::string(step == 0 ? "" : ",") + R"({"z":[1,2],"a":")" + number + R"("})";
+    expected += "      {\n         \"a\" : \"" + number +
+                "\",\n         \"z\" : [ 1, 2 ]\n      }" + (step + 1 < Steps ? ",\n" : "\n");
+  }
+  body += R"(],"name":"large"})";
+  expected += "   ]\n}\n";
+  Serve(ManagedPath, Answer(200, body));
+  EXPECT_THAT(Halvcmd(Export), Succeeded());
+  // Compared whole, since a diff of two such texts would take more memory than a test has.
+  EXPECT_TRUE(Folder.Read("plan.json") == expected);
+
+  Serve(ManagedPath, Answer(200, body.substr(0, body.size() - 1) + R"(,"steps":0})"));
+  EXPECT_THAT(Halvcmd(Export), FailedWith(0x1510054, "Duplicate key: 'steps'"));
+}
+
 TEST_F(PlanFiles, ExportRefusesWhatNamesNoPlanOrFile) {
   EXPECT_THAT(Halvcmd("export plan --loc=plan.json"), FailedWith(0x1512010, "'id'"));
   EXPECT_THAT(Halvcmd("export plan"), FailedWith(0x1512010, "'id'"));
@@ -190,6 +238,16 @@ TEST_F(PlanFiles, ImportUploadsTheFileAsOnePart) {
   EXPECT_EQ(calls[1].Message.File->FileName, "empty.json");
 }
 
+TEST_F(PlanFiles, ImportTakesAFileOfTheLargestSize) {
+  Serve(ImportPath, Answer(200, ""));
+  std::ofstream(Folder / "large.json").close();
+  std::filesystem::resize_file(Folder / "large.json", LargestPlanFile);
+  EXPECT_THAT(Halvcmd("import plan --loc=large.json"), Succeeded());
+  const auto calls = Service.GetRestCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].Message.File->Content, Ipc::Bytes(LargestPlanFile));
+}
+
 TEST_F(PlanFiles, ImportFailsAndSendsNothingForAFileItCannotReadWhole) {
   EXPECT_THAT(Halvcmd("import plan"), FailedWith(0x1512010, "'loc'"));
   EXPECT_THAT(Halvcmd("import plan --loc=missing.json"), FailedWith(0x1520012));
@@ -197,8 +255,14 @@ TEST_F(PlanFiles, ImportFailsAndSendsNothingForAFileItCannotReadWhole) {
   EXPECT_THAT(Halvcmd("import plan --loc=/sys/devices/system/cpu/online"), FailedWith(0x40002));
   // One that would not fit a request is not read at all.
   std::ofstream(Folder / "large.json").close();
-  std::filesystem::resize_file(Folder / "large.json", (32 << 20) + 1);
+  std::filesystem::resize_file(Folder / "large.json", LargestPlanFile + 1);
   EXPECT_THAT(Halvcmd("import plan --loc=large.json"), FailedWith(0xB90204));
+  // What is no regular file tells no size that can be trusted: a device, or a folder.
+  EXPECT_THAT(Halvcmd("import plan --loc=/dev/zero"),
+              FailedWith(0x151201F, "'/dev/zero' is not a regular file."));
+  std::filesystem::create_directory(Folder / "plans");
+  EXPECT_THAT(Halvcmd("import plan --loc=plans"),
+              FailedWith(0x151201F, "'plans' is not a regular file."));
   EXPECT_THAT(Service.GetRestCalls(), IsEmpty());
 
   Folder.Write("plan.json", "{}");

@@ -31,6 +31,7 @@ TEST(TextConversion, DecodesUtf8AndTellsWhenItIsMalformed) {
     std::u16string text = u"stale";
     EXPECT_EQ(Utf8ToUtf16(text, c.Bytes), c.WellFormed);
     EXPECT_EQ(text, c.Text);
+    EXPECT_EQ(IsUtf8(c.Bytes), c.WellFormed);
   }
 }
 

@@ -114,6 +114,22 @@ TEST_F(PosixFile, AppendsAndTakesTimesOnRequest) {
   EXPECT_EQ(Folder.Read("f"), "oldnew");
 }
 
+TEST_F(PosixFile, TellsWhatKindOfEntryItIs) {
+  Folder.Write("f", "");
+  const std::pair<std::u16string, entry_type> cases[] = {
+      {u"f", entry_type::Regular},
+      {u"/dev/null", entry_type::CharacterDevice},
+      {u".", entry_type::Directory}};
+  for (const auto& [path, type] : cases) {
+    const auto file = Dir->OpenFile(path, Ranges);
+    ASSERT_TRUE(file) << Dir->GetError();
+    GetEntryTypeRequest request;
+    file->IOCTL(request);
+    EXPECT_FALSE(file->Failed());
+    EXPECT_EQ(request.Type, type);
+  }
+}
+
 TEST_F(PosixFile, PunchesAHoleAndFindsIt) {
   constexpr std::size_t Block = 65536;
   Folder.Write("f", std::string(2 * Block, 'x'));

@@ -16,6 +16,9 @@ void Fuzz::TestOneInput(std::string_view input) {
 
   const std::string_view body = Ipc::AsText(answer->Body);
   const auto plan = UnlessRefused([&] { return CommandLine::ReindentJson(body); });
+  // Read a piece at a time, a plan is laid out alike, or refused alike.
+  Require(UnlessRefused([&] { return CommandLine::ReindentJson(body, 1); }) == plan,
+          "a plan is laid out alike in pieces");
   if (!plan)
     return;
   Require(plan->ends_with('\n'), "a plan ends with a line break");

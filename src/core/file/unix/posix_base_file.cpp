@@ -10,6 +10,7 @@
 
 #include "core/file/file_error.h"
 #include "core/file/unix/posix_time.h"
+#include "core/file/unix/stat_iterator.h"
 
 using namespace FileSystem;
 
@@ -93,7 +94,16 @@ void posix_base_file::IOCTL(io_request& request) {
                                 static_cast<off_t>(hole->Length)));
   if (auto* sector = request.As<GetSectorRequest>())
     return GetSector(*sector);
+  if (auto* type = request.As<GetEntryTypeRequest>())
+    return GetEntryType(*type);
   file_object::IOCTL(request);
+}
+
+void posix_base_file::GetEntryType(GetEntryTypeRequest& request) {
+  struct stat status {};
+  if (fstat(Descriptor, &status) != 0)
+    return SetError(MakePosixError(Code::ReadFailed));
+  request.Type = stat_iterator::TypeOfMode(status.st_mode);
 }
 
 std::int64_t posix_base_file::CheckSeek(std::int64_t position, Common::ErrorLocation where) {

@@ -30,6 +30,7 @@ private:
   void PassThrough(FileSystem::RawIoctlRequest& request) const;
   void SetAppendMode();
   void GetSector(FileSystem::GetSectorRequest& request);
+  void GetEntryType(FileSystem::GetEntryTypeRequest& request);
 
   int Descriptor;
 };

@@ -28,9 +28,10 @@ public:
   std::uint64_t GetFileIndex() override;
   std::optional<std::u16string> GetLinkTarget() override;
 
-protected:
+  /// The kind of entry that the type bits of a mode stand for.
   static entry_type TypeOfMode(mode_t mode);
 
+protected:
   /// Moves to the entry at a native path; an empty one stands for no entry.
   void StandOn(std::string path);
 

@@ -1,8 +1,15 @@
+#include <algorithm>
+
+#include "core/common/format.h"
+#include "core/common/strict_conversion.h"
 #include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/options/archive_option.h"
 #include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_line/sal/archive_resolution.h"
+#include "enterprise/command_line/sal/backup_uri.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "messages/archive_commands.h"
 #include "types/archive_operations.h"
 
@@ -42,17 +49,38 @@ ArchiveInformation MakeArchiveInformation(const ArchiveOption& archive, RemoteAc
   return information;
 }
 
+/// The service keeps the backups that it is told and deletes the others: an id that is no backup
+/// of the archive would have it keep nothing that the user meant. So each is looked up first.
+void RequireBackups(RemoteAccess& target, const ArchiveOption& archive,
+                    const std::vector<Common::Guid>& ids) {
+  std::vector<Common::Guid> present;
+  for (const std::u16string& uri : ResolveArchiveSlices(target, archive)) {
+    try {
+      present.push_back(Common::ToGuid(GetBackupLocatorComponent(uri)));
+    } catch (const Common::Error&) {
+      // The id of this backup is no GUID, so no --backup names it.
+    }
+  }
+  for (const Common::Guid& id : ids) {
+    if (std::ranges::find(present, id) == present.end())
+      throw Common::Error(Code::BackupNotFound, Format(Msg::BackupToKeepNotFound, id));
+  }
+}
+
 class ConsolidateCommand final : public CommandWith<ConsolidateOptions, SingleRequestExecutor> {
 public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    const std::vector<Common::Guid> kept = Options.Backups.ValueOr({});
+    if (!kept.empty())
+      RequireBackups(target, Options.Source, kept);
     ConsolidateRequest request;
     request.SetSource(MakeArchiveInformation(Options.Source, target));
     request.SetTarget(MakeArchiveInformation(Options.Target, target));
-    SliceIdsToKeep kept;
-    kept.SetIdentifiers(Options.Backups.ValueOr({}));
-    request.SetSlices(kept);
+    SliceIdsToKeep slices;
+    slices.SetIdentifiers(kept);
+    request.SetSlices(slices);
     Send(target, ConsolidateCommandId, request, handler);
   }
 };

@@ -39,15 +39,17 @@ struct DeleteBackupOptions {
 /// password that a location's address may carry.
 class DeletedBackupsReporter final : public JobExecutionHandlerDecoratorBase {
 public:
+  /// With `archiveDeleted` it also tells that the archive itself is gone.
   DeletedBackupsReporter(JobExecutionHandler& inner, ViewFactory& views, OutputWriter& log,
                          std::vector<std::u16string> backups, std::u16string archive,
-                         std::u16string location)
+                         std::u16string location, bool archiveDeleted)
     : JobExecutionHandlerDecoratorBase(inner),
       Views(views),
       Log(log),
       Backups(std::move(backups)),
       Archive(std::move(archive)),
-      Location(std::move(location)) {}
+      Location(std::move(location)),
+      ArchiveDeleted(archiveDeleted) {}
 
   void OnResponse(const Por::Unit&) override {}
 
@@ -56,11 +58,15 @@ public:
       WriteField(Log, "deleted_backup_id", backup);
     WriteField(Log, "archive_name", Archive);
     WriteField(Log, "location", Location);
+    if (ArchiveDeleted)
+      WriteField(Log, "deleted_archive_name", Archive);
 
     std::u16string text;
     for (const std::u16string& backup : Backups)
       text += Format(Msg::DeletedBackup, backup);
     text += Format(Msg::BackupsArchive, Archive) + Format(Msg::DeletedFromLocation, Location);
+    if (ArchiveDeleted)
+      text += Format(Msg::DeletedArchive, Archive);
     Views.CreateTextView()->Write(text);
     JobExecutionHandlerDecoratorBase::OnCompleted();
   }
@@ -71,6 +77,7 @@ private:
   const std::vector<std::u16string> Backups;
   const std::u16string Archive;
   const std::u16string Location;
+  const bool ArchiveDeleted;
 };
 
 /// Each machine looks its own backups up. When the user names them all, the archive goes too.
@@ -90,12 +97,12 @@ public:
     std::vector<std::u16string> shown;
     for (const std::u16string& uri : chosen)
       shown.push_back(Common::MaskAddressPassword(uri));
-    DeletedBackupsReporter reporter(handler, GetViewFactory(), GetOutputWriter(), shown,
-                                    Options.Archive.GetArchiveName().value(),
-                                    GetShownLocation(target, Options.Archive));
     const bool allChosen = std::ranges::all_of(all, [&](const std::u16string& uri) {
       return std::ranges::find(chosen, uri) != chosen.end();
     });
+    DeletedBackupsReporter reporter(handler, GetViewFactory(), GetOutputWriter(), shown,
+                                    Options.Archive.GetArchiveName().value(),
+                                    GetShownLocation(target, Options.Archive), allChosen);
     if (allChosen) {
       Send(target, DeleteArchivesCommandId, MakeDeleteArchivesPlan(target, Options.Archive),
            reporter);

@@ -1,12 +1,15 @@
 #include "core/common/credentials.h"
+#include "core/common/format.h"
 #include "core/common/text_conversion.h"
 #include "core/file/file_error.h"
+#include "core/file/io_request.h"
 #include "core/file/whole_file.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/host_api/file_opener.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
 #include "enterprise/command_line/klt5/commands/utils/plan_exchange/plan_exchange.h"
 #include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
 #include "messages/plan_commands.h"
 #include "platform/ipc/wire/errors.h"
@@ -27,6 +30,15 @@ struct ImportPlanOptions {
   /// A file of this machine. Credentials given with it are taken and not needed.
   CommonLocationOption Location{"loc"};
 };
+
+/// A device, a pipe or a folder tells no size that can be trusted, or none at all.
+void RequireRegularFile(i_file& file, std::u16string_view location) {
+  FileSystem::GetEntryTypeRequest kind;
+  file.IOCTL(kind);
+  file.ThrowIfFailed();
+  if (kind.Type != entry_type::Regular)
+    throw Common::Error(Code::InvalidValue, Format(Msg::PlanFileNotRegular, location));
+}
 
 /// The whole file, which must fit one request. A file that tells its size is refused before it is
 /// read when it is too large, and fails with Code::EndOfFile when it holds less than it told.
@@ -64,6 +76,7 @@ public:
     const std::u16string location = Options.Location.GetUri();
     const std::unique_ptr<i_file> file = Context.GetFileOpener().OpenForReading(
         location, Options.Location.GetCredentials().value_or(Common::Credentials()));
+    RequireRegularFile(*file, location);
     // The name is the path as it was typed; the service reads the type from the content.
     const Binding::RestFilePart plan{.FieldName = "dummyFieldName",
                                      .FileName = Common::Utf16ToUtf8(location),
