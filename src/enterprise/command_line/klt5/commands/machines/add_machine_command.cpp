@@ -36,7 +36,8 @@ struct AddMachineOptions {
 };
 
 /// Registers the machine with the management server that is the target, once the two trust each
-/// other. A step that fails ends the run: the logon goes nowhere but to the machine typed.
+/// other. A step that fails ends the run: the logon goes nowhere but to the machine typed, and the
+/// server trusts no certificate but the one that the machine showed when the logon reached it.
 template <MachineRole Role>
 class AddMachineCommand final : public CommandWith<AddMachineOptions> {
 public:
