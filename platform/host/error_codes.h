@@ -15,6 +15,8 @@ inline constexpr Common::ErrorCode FileNotOpened = 0x1520012;
 inline constexpr Common::ErrorCode NotLocalFile = 0x1520013;
 inline constexpr Common::ErrorCode LogNotWritten = 0x1520014;
 inline constexpr Common::ErrorCode FileNotWritten = 0x1520015;
+inline constexpr Common::ErrorCode PipeWithoutReader = 0x1520016;
+inline constexpr Common::ErrorCode LinkToNoFile = 0x1520017;
 
 inline constexpr Common::ErrorCode OwnerNotKnown = 0x1520020;
 inline constexpr Common::ErrorCode ActivityNotFound = 0x1520021;

@@ -58,15 +58,28 @@ std::string FollowLinks(std::string path) {
   throw FileSystem::MakePosixError(FileSystem::Code::OpenFailed, {path});
 }
 
-/// A pipe or a terminal keeps nothing that could be flushed to a medium.
-void WriteInPlace(o_file& file, std::string_view content) {
-  file.WriteChecked(content);
-  file.ThrowIfFailed();
+/// What is at a location before it is written.
+struct Entry {
+  bool Exists = false;
+  bool IsRegular = false;
+  bool IsFifo = false;
+};
+
+/// Refuses a link that leads to no file. A location with no form in the file system is not there.
+Entry Inspect(std::u16string_view location) {
+  const std::optional<std::string> native = ::ToNativeName(location);
+  struct stat entry {};
+  if (!native || native->empty())
+    return {};
+  if (stat(native->c_str(), &entry) == 0)
+    return {.Exists = true, .IsRegular = S_ISREG(entry.st_mode), .IsFifo = S_ISFIFO(entry.st_mode)};
+  if (lstat(native->c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
+    throw Common::Error(Code::LinkToNoFile, Format(Msg::LinkToNoFile, location));
+  return {};
 }
 
 template <typename Opener>
 auto OpenLocalFile(std::u16string_view path, Opener open) {
-  RequireLocalPath(path);
   const auto folder = FileSystem::OpenCurrentDirectory();
   auto file = open(*folder);
   if (!file) {
@@ -76,46 +89,85 @@ auto OpenLocalFile(std::u16string_view path, Opener open) {
   return file;
 }
 
+/// A FIFO is opened for writing alone, which fails at once when nobody reads it: opened otherwise,
+/// it would keep what it is given until its buffer is full, and then lose it or wait for ever.
+std::unique_ptr<o_file> OpenPipe(std::u16string_view location) {
+  const auto folder = FileSystem::OpenCurrentDirectory();
+  auto pipe = folder->OpenFileForWrite(location, file_locking::Ranges);
+  if (pipe)
+    return pipe;
+  Common::Error cause = folder->TakeError();
+  if (const Common::Error reason = cause.GetNested(); reason.GetNumberProperty("code") == ENXIO)
+    throw Common::Error(Code::PipeWithoutReader, Format(Msg::PipeWithoutReader, location));
+  throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, location)).SetNested(cause);
+}
+
+/// Creates a file that is not there, and never through a link that appears meanwhile.
+std::unique_ptr<o_file> OpenForWritingAt(std::u16string_view location, const Entry& entry) {
+  if (entry.IsFifo)
+    return OpenPipe(location);
+  return OpenLocalFile(location, [&](rio_dir& folder) -> std::unique_ptr<o_file> {
+    if (entry.Exists)
+      return folder.Create(location, file_locking::Ranges);
+    return folder.CreateNew(location, file_locking::Ranges);
+  });
+}
+
 }  // namespace
 
 std::unique_ptr<i_file> LocalFileOpener::OpenForReading(std::u16string_view location,
                                                         const Common::Credentials&) {
+  RequireLocalPath(location);
   return OpenLocalFile(
       location, [&](rio_dir& folder) { return folder.OpenFile(location, file_locking::Ranges); });
 }
 
 std::unique_ptr<o_file> LocalFileOpener::OpenForWriting(std::u16string_view location,
                                                         const Common::Credentials&) {
-  return OpenLocalFile(
-      location, [&](o_dir& folder) { return folder.Create(location, file_locking::Ranges); });
+  RequireLocalPath(location);
+  return OpenForWritingAt(location, Inspect(location));
 }
 
-void LocalFileOpener::ReplaceFile(std::u16string_view location,
-                                  const Common::Credentials& credentials,
-                                  std::string_view content) try {
+void LocalFileOpener::ReplaceFile(std::u16string_view location, const Common::Credentials&,
+                                  const FileSystem::ContentWriter& write) {
   RequireLocalPath(location);
-  const std::optional<std::string> native = ::ToNativeName(location);
-  if (!native || native->empty())
-    throw FileSystem::MakeError(FileSystem::Code::NotSupported);
-  // A terminal or a pipe is written where the location leads, as it could not be replaced.
-  struct stat entry {};
-  const bool exists = stat(native->c_str(), &entry) == 0;
-  if (exists && !S_ISREG(entry.st_mode))
-    return WriteInPlace(*OpenForWriting(location, credentials), content);
+  const Entry entry = Inspect(location);
+  // What the writer throws of its own, with the file still sound, is no failure to write.
+  bool writerFailed = false;
+  const FileSystem::ContentWriter guarded = [&](o_file& file) {
+    try {
+      write(file);
+    } catch (...) {
+      writerFailed = !file.Failed();
+      throw;
+    }
+  };
+  try {
+    const std::optional<std::string> native = ::ToNativeName(location);
+    if (!native || native->empty())
+      throw FileSystem::MakeError(FileSystem::Code::NotSupported);
+    // A terminal or a pipe is written where the location leads, as it could not be replaced; and
+    // it keeps nothing that could be brought to a medium.
+    if (entry.Exists && !entry.IsRegular) {
+      const std::unique_ptr<o_file> file = OpenForWritingAt(location, entry);
+      guarded(*file);
+      file->ThrowIfFailed();
+      return;
+    }
 
-  const std::string path = FollowLinks(*native);
-
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  FileSystem::ReplaceFile(*FileSystem::OpenDirectory(::FromNativeName(folder)),
-                          ::FromNativeName(name), content,
-                          {.Rights = exists ? std::nullopt : std::optional(OwnerOnly)});
-} catch (const Common::Error& cause) {
-  if (cause.GetCode() == Code::NotLocalFile)
-    throw;
-  throw Common::Error(Code::FileNotWritten, Format(Msg::CannotWriteFile, location))
-      .SetNested(cause);
+    const std::string path = FollowLinks(*native);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    FileSystem::ReplaceFile(*FileSystem::OpenDirectory(::FromNativeName(folder)),
+                            ::FromNativeName(name), guarded,
+                            {.Rights = entry.Exists ? std::nullopt : std::optional(OwnerOnly)});
+  } catch (const Common::Error& cause) {
+    if (writerFailed || cause.GetCode() == Code::PipeWithoutReader)
+      throw;
+    throw Common::Error(Code::FileNotWritten, Format(Msg::CannotWriteFile, location))
+        .SetNested(cause);
+  }
 }
 
 }  // namespace Host

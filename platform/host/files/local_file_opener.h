@@ -12,8 +12,9 @@ public:
                                          const Common::Credentials& credentials) override;
   std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
                                          const Common::Credentials& credentials) override;
+  using FileOpener::ReplaceFile;
   void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
-                   std::string_view content) override;
+                   const FileSystem::ContentWriter& write) override;
 };
 
 }  // namespace Host

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Shows the password of an address such as "ftp://user:password@host" as '*'.
+// Shows the password of an address such as "ftp://user:password@host", or of a host written as
+// "user:password@host", as '*'.
 
 namespace Common {
 

@@ -32,7 +32,7 @@ std::u16string UniqueTemporaryName(std::u16string_view name) {
   return std::u16string(name) + FromNativeName(suffix) + u".tmp";
 }
 
-void WriteSuccessor(rio_dir& dir, std::u16string_view name, std::string_view content,
+void WriteSuccessor(rio_dir& dir, std::u16string_view name, const ContentWriter& write,
                     const std::optional<Ownership>& old, std::optional<access_rights> rights) {
   if (!rights && old)
     rights = old->Rights;
@@ -52,7 +52,7 @@ void WriteSuccessor(rio_dir& dir, std::u16string_view name, std::string_view con
   if (dir.GetError().GetCode() != Code::NotSupported)
     dir.ThrowIfFailed();
 
-  file->WriteChecked(content);
+  write(*file);
   file->Flush();
   file->ThrowIfFailed();
 }
@@ -83,13 +83,19 @@ std::string ReadWholeFile(i_dir& dir, entry_ref entry) {
 
 void ReplaceFile(rio_dir& dir, std::u16string_view name, std::string_view content,
                  const ReplaceOptions& options) {
+  ReplaceFile(
+      dir, name, [content](o_file& file) { file.WriteChecked(content); }, options);
+}
+
+void ReplaceFile(rio_dir& dir, std::u16string_view name, const ContentWriter& write,
+                 const ReplaceOptions& options) {
   const std::u16string temporary =
       options.TemporaryName.empty() ? UniqueTemporaryName(name) : options.TemporaryName;
   try {
-    WriteSuccessor(dir, temporary, content, OwnershipOf(dir, name), options.Rights);
+    WriteSuccessor(dir, temporary, write, OwnershipOf(dir, name), options.Rights);
     dir.Rename(temporary, name);
     dir.ThrowIfFailed();
-  } catch (const Common::Error&) {
+  } catch (...) {
     dir.Remove(temporary);
     dir.ClearError();
     throw;

@@ -1,6 +1,7 @@
 // Files read or written in one piece. Unlike the file objects these functions throw Common::Error.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ struct ReplaceOptions {
 /// all of the new: a temporary file beside it is written, flushed and renamed. The owner is kept
 /// where the process may do so. A failure leaves the old file and removes the temporary one.
 void ReplaceFile(rio_dir& dir, std::u16string_view name, std::string_view content,
+                 const ReplaceOptions& options = {});
+
+/// What puts the content into a file. It may throw; a failure that it leaves stored in the file
+/// counts as well.
+using ContentWriter = std::function<void(o_file& file)>;
+
+/// The same for content that is written as it comes.
+void ReplaceFile(rio_dir& dir, std::u16string_view name, const ContentWriter& write,
                  const ReplaceOptions& options = {});
 
 }  // namespace FileSystem

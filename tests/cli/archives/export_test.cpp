@@ -217,5 +217,43 @@ TEST_F(Export, RefusesBeforeSendingAnything) {
   EXPECT_THAT(Halvcmd("export archive --loc=/srv/vault --arc=docs --target_arc=copy"), Succeeded());
 }
 
+TEST_F(Export, RefusesATargetThatIsNoAbsolutePathBeforeAskingAnything) {
+  for (const std::string target : {"", "' '", "copies", "../copies", "./", "~/copies"}) {
+    for (const std::string command : {"export archive", "export backup"}) {
+      const std::string line = command +
+                               " --loc=/srv/vault --arc=docs --password=key '--target=" + target +
+                               "' --target_arc=copy";
+      EXPECT_THAT(Halvcmd(line), FailedWith(0x151201F, "of parameter 'target' is not absolute."))
+          << line;
+    }
+  }
+  EXPECT_TRUE(Service.GetMessages().empty());
+  EXPECT_TRUE(Work.GetMessages().empty());
+}
+
+TEST_F(Export, TakesTheTargetsNameBeforeOrAfterTheTarget) {
+  for (const std::string target : {"--target=/srv/copies --credentials=bob,pw2 --target_arc=copy",
+                                   "--target_arc=copy --target=/srv/copies --credentials=bob,pw2",
+                                   "--target_arc=copy --password=new --target=/srv/copies "
+                                   "--credentials=bob,pw2"}) {
+    for (const std::string command : {"export archive", "export backup"}) {
+      const std::string line = command + " --loc=/srv/vault --arc=docs --password=key " + target;
+      ASSERT_THAT(Halvcmd(line), Succeeded()) << line;
+      const DMS::ExportPlan plan = LastPlan();
+      EXPECT_EQ(plan.TargetLocationUri, u"/srv/copies") << line;
+      EXPECT_EQ(plan.TargetLocationCredential, (AccessManagement::Logon{u"bob", u"pw2"})) << line;
+      EXPECT_EQ(plan.TargetArchiveSettings.Name, u"copy") << line;
+      EXPECT_EQ(plan.SourceArchivePassword, u"key") << line;
+    }
+  }
+  // Each is taken once, and credentials belong to the target that they follow.
+  EXPECT_THAT(Halvcmd("export archive --loc=/srv/vault --arc=docs --target=/a --target_arc=copy "
+                      "--target=/b"),
+              FailedWith(0x1510050, "'target'"));
+  EXPECT_THAT(Halvcmd("export archive --loc=/srv/vault --arc=docs --target_arc=copy "
+                      "--credentials=bob,pw2 --target=/srv/copies"),
+              FailedWith(0x1510050, "'credentials'"));
+}
+
 }  // namespace
 }  // namespace Testing

@@ -160,6 +160,55 @@ TEST_F(AddMachine, AddsNothingWhenTheTrustCannotBeEstablished) {
   EXPECT_THAT(Machine.GetCalls(SecurityManager::AddTrustedService), IsEmpty());
 }
 
+TEST_F(AddMachine, HandsOverOnlyTheCertificateThatTheHandshakeShowed) {
+  // The machine reports the certificate of another service, as one that relays the connection
+  // to a machine of its own could.
+  Machine.Handle(SecurityManager::GetServerCertificate, [this](Ipc::Bytes& certificate) {
+    certificate = Node.GetAuthority().GetCertificate();
+  });
+  const std::size_t before = Service.GetMessages().size();
+
+  EXPECT_THAT(Halvcmd(Line("add machine", Machine)),
+              FailedWith(0xAD0010,
+                         "reports a certificate other than the one that its connection "
+                         "showed. Someone may be posing as it"));
+  const std::vector<Fake::MethodKey> atServer = MethodsOf(Service);
+  EXPECT_THAT(std::vector(atServer.begin() + before, atServer.end()),
+              ElementsAre(Fake::MethodKey(SecurityManager::GetCertificate),
+                          Fake::MethodKey(MachineManager::GetMachineID)));
+  EXPECT_THAT(Machine.GetCalls(SecurityManager::AddTrustedService), IsEmpty());
+}
+
+TEST_F(AddMachine, TakesTheCertificateOfTheLocalMachineFromTheServiceThatTheLogonReached) {
+  // Whatever listens at the port of this machine's services over TLS is not asked.
+  Fake::FakeService impostor;
+  Fake::ServeTickets(impostor);
+  const Launch withImpostor{
+      .Environment = {{"HALVANE_PORT", std::to_string(impostor.ListenOnTls())}}};
+  Service.Succeed(SecurityManager::AddTrustedService);
+
+  EXPECT_THAT(Halvcmd("add machine --service=hms --machine_address=localhost "
+                      "--credentials=admin,machine-pw",
+                      withImpostor),
+              Succeeded());
+  EXPECT_THAT(impostor.GetHellos(), IsEmpty());
+  EXPECT_THAT(Service.GetCalls(SecurityManager::AddTrustedCertificate),
+              ElementsAre(std::tuple(u"127.0.0.1", 35u, Service.GetAuthority().GetCertificate())));
+  impostor.Stop();
+}
+
+TEST_F(AddMachine, SaysThatTheServerKeepsTrustingTheMachineWhenTheMachineRefusesTheServer) {
+  Machine.Fail(SecurityManager::AddTrustedService, Common::Error(0x40005, u"Access denied."));
+
+  const auto run = Halvcmd(Line("add machine", Machine));
+  EXPECT_THAT(run,
+              FailedWith(0xAD0011, "The management server trusts the certificate of '127.0.0.1:" +
+                                       MachinePort + "' from now on, and keeps doing so"));
+  EXPECT_THAT(run, FailedWith(0x40005, "Access denied."));
+  EXPECT_EQ(Service.GetCalls(SecurityManager::AddTrustedCertificate).size(), 1u);
+  EXPECT_THAT(Service.GetCalls(CentralizedMachineManager::AddMachine), IsEmpty());
+}
+
 TEST_F(AddMachine, HoldsTheMachineToItsCertificateUnlessToldToRenewIt) {
   ASSERT_THAT(Halvcmd(Line("add machine", Machine)), Succeeded());
   Machine.ChangeCertificate();

@@ -114,6 +114,23 @@ TEST_F(MountTest, SendsNothingWhenItsOptionsOrTheBackupFail) {
   EXPECT_TRUE(Service.GetCalls(MountArchive).empty());
 }
 
+TEST_F(MountTest, RefusesAPlaceThatIsNoDriveLetterOrAbsoluteMountPointBeforeAskingAnything) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"--letter=ZZ", "Value 'ZZ' is invalid for parameter 'letter'."},
+      {"--letter=1", "Value '1' is invalid for parameter 'letter'."},
+      {"--letter=F:\\", "Value 'F:\\' is invalid for parameter 'letter'."},
+      {"--mount_point=mnt/data", "The path 'mnt/data' of parameter 'mount_point' is not absolute."},
+      {"--mount_point=./data", "The path './data' of parameter 'mount_point' is not absolute."},
+      {"--mount_point=/", "Value '/' is invalid for parameter 'mount_point'."},
+      {"--mount_point=//", "Value '//' is invalid for parameter 'mount_point'."},
+  };
+  for (const auto& [place, text] : cases) {
+    const std::string line = Mount + "--volume=1-1,2-1 " + place;
+    EXPECT_THAT(Halvcmd(line), FailedWith(0x151201F, text)) << line;
+  }
+  EXPECT_TRUE(Service.GetMessages().empty());
+}
+
 TEST_F(MountTest, FailsWithTheMountServicesError) {
   Service.Fail(MountArchive, Common::Error(0x40011, u"The device is busy."));
   EXPECT_THAT(Halvcmd(Mount + "--volume=1-1"), FailedWith(0x40011, "The device is busy."));

@@ -5,6 +5,7 @@
 
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
+#include "tests/cli/support/pipe_reader.h"
 
 namespace Testing {
 namespace {
@@ -107,6 +108,22 @@ TEST_F(PlanFiles, ExportReplacesTheFileThatALinkLeadsTo) {
   const auto run = Halvcmd(ExportTo("/dev/stdout") + " --service=hms");
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out, "new");
+}
+
+TEST_F(PlanFiles, ExportWritesAPipeAsItIsReadAndNeverIntoNowhere) {
+  Serve(ExportPath, Answer(200, "new"));
+  {
+    PipeReader reader(Folder / "pipe");
+    EXPECT_THAT(Halvcmd(ExportTo("pipe") + " --service=hms"), Succeeded());
+    EXPECT_EQ(reader.Finish(), "new");
+  }
+  EXPECT_THAT(Halvcmd(ExportTo("pipe") + " --service=hms"),
+              FailedWith(0x1520016, "Nobody reads the pipe 'pipe'"));
+
+  std::filesystem::create_symlink(Folder / "elsewhere.json", Folder / "dangling.json");
+  EXPECT_THAT(Halvcmd(ExportTo("dangling.json") + " --service=hms"),
+              FailedWith(0x1520017, "'dangling.json' is a link to a file that does not exist."));
+  EXPECT_FALSE(std::filesystem::exists(Folder / "elsewhere.json"));
 }
 
 TEST_F(PlanFiles, ExportFailsBeforeTheFileIsTouched) {

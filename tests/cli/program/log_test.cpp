@@ -1,4 +1,7 @@
+#include <filesystem>
+
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/pipe_reader.h"
 
 namespace Testing {
 namespace {
@@ -43,6 +46,23 @@ TEST_F(Log, ThatCannotBeWrittenFailsTheCommandBeforeItsWork) {
   EXPECT_THAT(Halvcmd(eject + "ftp+tls://host/log"), FailedWith(0x1520013, "'ftp+tls:'"));
 
   EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+TEST_F(Log, GoesIntoAPipeAsItIsReadAndNeverIntoNowhere) {
+  {
+    PipeReader reader(Folder / "pipe");
+    EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=pipe"), Succeeded());
+    EXPECT_THAT(reader.Finish(), testing::HasSubstr("<status>succeeded</status>"));
+  }
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=pipe"),
+              FailedWith(0x1520016, "Nobody reads the pipe 'pipe'"));
+
+  std::filesystem::create_symlink(Folder / "elsewhere", Folder / "dangling");
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=dangling"),
+              FailedWith(0x1520017, "'dangling' is a link to a file that does not exist."));
+  EXPECT_FALSE(std::filesystem::exists(Folder / "elsewhere"));
+  // Only the first ejected.
+  EXPECT_EQ(Work.GetMessages().size(), 1u);
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "create vault --name=v --path=ftp://al:hunter2@nas --password=hunter2",
       "list archives --loc=ftp://al:hunter2@nas/vault",
       "list vaults --host=ftp://al:hunter2@nas --credentials=al,hunter2",
+      // A host with its logon, and a password whose option is mistyped.
+      "list vaults --host=al:hunter2@127.0.0.1:1",
+      "add machine --service=hms --machine_address=admin:hunter2@127.0.0.1:1 --credentials=al,x",
+      Backup + "--loc=/vault --pasword=hunter2",
+      "list vaults --pasword hunter2",
       "run batch --loc=batch",
       "run from_xml --loc=xml",
   };

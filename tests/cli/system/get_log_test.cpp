@@ -96,15 +96,18 @@ TEST_F(GetLogTest, AsksPageAfterPageUntilOneIsNotFull) {
   }
 }
 
-TEST_F(GetLogTest, KeepsTheRowsBeforeAPageThatFails) {
+TEST_F(GetLogTest, APageThatFailsLeavesTheOldFile) {
   for (int row = 0; row < 40; ++row)
     Logs.Add({.Code = 7, .Time = 60, .JobID = Activity});
   Logs.FailPage(32, Common::Error(0x40011, u"The log is busy."));
+  Folder.Write("activity.xml", "the old log");
 
   const auto run = Halvcmd(GetLog, InUtc);
+  // The service's error is the command's own, not one of writing.
   EXPECT_THAT(run, FailedWith(0x40011, "The log is busy."));
+  EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("Failed to write")));
   EXPECT_EQ(run.Out, "ID: ac000000-0000-0000-0000-0000000000a1\nLog file: activity.xml\n");
-  EXPECT_EQ(Folder.Read("activity.xml"), DocumentOfRows(32));
+  EXPECT_EQ(Folder.Read("activity.xml"), "the old log");
 }
 
 TEST_F(GetLogTest, RefusesItsOptionsBeforeTheFileIsOpened) {

@@ -27,9 +27,10 @@ ReachableService::~ReachableService() {
   Stop();
 }
 
-std::shared_ptr<Binding::AccessPoint> ReachableService::Connect(std::uint32_t serviceId) const {
+std::shared_ptr<Binding::AccessPoint> ReachableService::Connect(
+    std::uint32_t serviceId, const Binding::StatusHandlerPtr& handler) const {
   Common::Error failure;
-  auto accessPoint = Binding::ConnectToService(serviceId, {.Host = Host}, {}, &failure);
+  auto accessPoint = Binding::ConnectToService(serviceId, {.Host = Host}, handler, &failure);
   failure.ThrowIfFailed();
   return accessPoint;
 }

@@ -27,7 +27,8 @@ public:
 
   /// A plain connection without a logon. Throws Common::Error.
   std::shared_ptr<Binding::AccessPoint> Connect(
-      std::uint32_t serviceId = Binding::ServiceId::ManagedMachine) const;
+      std::uint32_t serviceId = Binding::ServiceId::ManagedMachine,
+      const Binding::StatusHandlerPtr& handler = {}) const;
 
 private:
   TemporaryFolder Folder;

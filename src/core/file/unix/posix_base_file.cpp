@@ -49,8 +49,9 @@ std::size_t posix_base_file::Write(const void* data, std::size_t size) {
 }
 
 void posix_base_file::Flush() {
-  if (!Failed())
-    CheckWrite(fsync(Descriptor));
+  // A pipe, a socket or a terminal has no medium: what was written has gone on already.
+  if (!Failed() && fsync(Descriptor) != 0 && errno != EINVAL && errno != EROFS)
+    CheckWrite(-1);
 }
 
 void posix_base_file::Truncate(std::int64_t length) {

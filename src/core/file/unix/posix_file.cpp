@@ -3,6 +3,8 @@
 #include <csignal>
 #include <mutex>
 
+#include <fcntl.h>
+
 #include "core/file/file_error.h"
 #include "platform/locking/file_locking.h"
 
@@ -43,9 +45,18 @@ std::unique_ptr<posix_file> posix_file::Open(const std::string& path, int flags,
     IgnoreFileSizeSignal();
 
   const bool locksWhole = locking == file_locking::WholeFile;
-  const int descriptor = LinuxExOpen(path.c_str(), locksWhole ? flags & ~O_TRUNC : flags, mode);
+  // Opened for writing alone, a FIFO would wait for its reader: with none, it fails (ENXIO).
+  const bool writesOnly = (flags & O_ACCMODE) == O_WRONLY;
+  const int descriptor = LinuxExOpen(
+      path.c_str(), (locksWhole ? flags & ~O_TRUNC : flags) | (writesOnly ? O_NONBLOCK : 0), mode);
   if (descriptor < 0) {
     error = MakePosixError(Code::OpenFailed, {path});
+    return nullptr;
+  }
+  if (writesOnly && !(flags & O_NONBLOCK) &&
+      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = MakePosixError(Code::OpenFailed, {path});
+    LinuxExClose(descriptor);
     return nullptr;
   }
   auto file = std::make_unique<posix_file>(descriptor, locking);

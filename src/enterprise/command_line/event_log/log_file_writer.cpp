@@ -29,12 +29,12 @@ constexpr std::pair<std::string_view, std::u16string TextLogData::*> EventAttrib
 
 // Errors are thrown without being taken out of the file, so that nothing is written behind a gap.
 
-LogFileWriter::LogFileWriter(std::unique_ptr<o_file> file) : File(std::move(file)), Writer(*File) {
+LogFileWriter::LogFileWriter(o_file& file) : File(file), Writer(File) {
   Writer.StartElement("log");
   Writer.WriteAttribute("build", ProductBuild);
   Writer.WriteAttribute("version", ProductVersion);
   Writer.WriteAttribute("product", Messages::GetText(Msg::EventLogProduct));
-  File->GetError().ThrowIfFailed();
+  File.GetError().ThrowIfFailed();
 }
 
 LogFileWriter::~LogFileWriter() {
@@ -53,15 +53,15 @@ void LogFileWriter::Write(const TextLogData& entry) {
   for (const auto& [name, text] : EventAttributes)
     Writer.WriteAttribute(name, entry.*text);
   Writer.EndElement();
-  File->GetError().ThrowIfFailed();
+  File.GetError().ThrowIfFailed();
 }
 
 void LogFileWriter::Finish() {
   if (std::exchange(Finished, true))
     return;
   Writer.EndElement();
-  File->Flush();
-  File->GetError().ThrowIfFailed();
+  File.Flush();
+  File.GetError().ThrowIfFailed();
 }
 
 }  // namespace CommandLine

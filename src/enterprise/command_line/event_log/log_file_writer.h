@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "core/file/file.h"
 #include "core/xml/xml_text_writer.h"
@@ -13,7 +12,8 @@ namespace CommandLine {
 /// except from the destructor: only Finish tells that the file is whole.
 class LogFileWriter {
 public:
-  explicit LogFileWriter(std::unique_ptr<o_file> file);
+  /// The file must outlive it.
+  explicit LogFileWriter(o_file& file);
   ~LogFileWriter();
 
   /// Numbers the events from 1. It does nothing after Finish.
@@ -22,7 +22,7 @@ public:
   void Finish();
 
 private:
-  const std::unique_ptr<o_file> File;
+  o_file& File;
   XmlTextWriter Writer;
   std::uint32_t EventCount = 0;
   bool Finished = false;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/file/file.h"
+#include "core/file/whole_file.h"
 
 namespace Common {
 struct Credentials;
@@ -13,6 +14,9 @@ struct Credentials;
 namespace CommandLine {
 
 /// Opens the files that the client itself reads and writes. Failures are thrown as Common::Error.
+///
+/// What is written goes nowhere unseen: a pipe that nobody reads is refused, as is a link that
+/// leads to no file, which would have a file created wherever it points.
 class FileOpener {
 public:
   virtual std::unique_ptr<i_file> OpenForReading(std::u16string_view location,
@@ -20,11 +24,18 @@ public:
   /// Creates the file, or empties it.
   virtual std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
                                                  const Common::Credentials& credentials) = 0;
-  /// Writes the whole content where a link at the location leads: a failure leaves the old file as
-  /// it was, and no part of the new one. A new file can be read by its owner alone. A location
-  /// that is no regular file, such as a terminal or a pipe, is written in place.
+  /// Writes the whole content where a link at the location leads: `write` fills a new file beside
+  /// it, which then takes its place, so that a failure leaves the old file as it was and no part
+  /// of the new one. A new file can be read by its owner alone. A location that is no regular
+  /// file, such as a terminal or a pipe, is written in place.
   virtual void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
-                           std::string_view content) = 0;
+                           const FileSystem::ContentWriter& write) = 0;
+
+  /// The same, with the content at hand.
+  void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
+                   std::string_view content) {
+    ReplaceFile(location, credentials, [content](o_file& file) { file.WriteChecked(content); });
+  }
 
 protected:
   ~FileOpener() = default;

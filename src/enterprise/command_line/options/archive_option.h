@@ -59,8 +59,8 @@ private:
   AlternativeCompositeOption Group{Location, Name, Password};
 };
 
-/// A second archive: "[--target [--credentials]] [--target_arc] [--password]". What is not given
-/// is the source archive's.
+/// A second archive: "[--target [--credentials]] [--target_arc] [--password]", in any order of
+/// the three; the credentials follow the target. What is not given is the source archive's.
 class SourceBasedArchiveOption final : public ArchiveOption {
 public:
   enum class RawName { OwnOrSource, OwnOnly };
@@ -69,8 +69,14 @@ public:
   SourceBasedArchiveOption(const ArchiveOption& source, RawName mode)
     : ArchiveOption("target_arc"), Source(source), Mode(mode) {}
 
-  bool Consume(const CommandOption& option) override { return Group.Consume(option); }
+  /// An option that the group does not take where it has got to is offered from its start once
+  /// more. Each is taken once.
+  bool Consume(const CommandOption& option) override {
+    return Group.Consume(option) || Group.Consume(option);
+  }
   const LocationOption& GetLocationOption() const override;
+  /// "--target" alone, given or not.
+  const CommonLocationOption& GetOwnLocationOption() const { return Location; }
   std::optional<std::u16string> GetArchiveName() const override;
   /// Here it has no extension either.
   std::optional<std::u16string> GetRawArchiveName() const override;

@@ -6,6 +6,17 @@
 #include "messages/parameters.h"
 
 namespace CommandLine {
+namespace {
+
+/// "E" or "E:", in either case.
+bool IsDriveLetter(std::u16string_view letter) {
+  const auto isLetter = [](char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+  };
+  return (letter.size() == 1 || (letter.size() == 2 && letter[1] == u':')) && isLetter(letter[0]);
+}
+
+}  // namespace
 
 using Common::Error;
 
@@ -19,6 +30,18 @@ void VolumeMountPointOption::Validate() const {
   if (GetPlaces().ValueOr({}).size() > Volumes.Value().size()) {
     const auto names = Common::Format(u"{0}, {1}", GetPlaces().GetName(), Volumes.GetName());
     throw Error(Code::ValueCountsDiffer, Format(Msg::ValueCountsDiffer, names));
+  }
+  // What the mount service would otherwise take in a folder of its own, or mount over the system.
+  for (const std::u16string& letter : Letters.ValueOr({})) {
+    if (!letter.empty() && !IsDriveLetter(letter))
+      throw Error(Code::InvalidValue,
+                  Format(Msg::ValueInvalidForParameter, letter, Letters.GetName()));
+  }
+  for (const std::u16string& path : Paths.ValueOr({})) {
+    if (!path.empty() && !path.starts_with(u'/'))
+      throw Error(Code::InvalidValue, Format(Msg::PathNotAbsolute, path, Paths.GetName()));
+    if (!path.empty() && path.find_first_not_of(u'/') == path.npos)
+      throw Error(Code::InvalidValue, Format(Msg::ValueInvalidForParameter, path, Paths.GetName()));
   }
 }
 

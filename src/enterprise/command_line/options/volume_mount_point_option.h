@@ -16,7 +16,9 @@ class VolumeMountPointOption final : public UnorderedCompositeOption {
 public:
   VolumeMountPointOption() { Add(Letters, Paths, Volumes); }
 
-  /// Throws without volumes, for both letters and paths, and for more of them than volumes.
+  /// Throws without volumes, for both letters and paths, for more of them than volumes, for a
+  /// letter that is no drive letter ("E" or "E:"), and for a path that is not absolute or is the
+  /// root. An empty one leaves the choice to the service.
   void Validate() const;
   /// One for each volume, in the order written.
   std::vector<VolumeMountPoint> GetMountPoints() const;

@@ -2,8 +2,11 @@
 
 #include "enterprise/command_line/host_api/execution_context.h"
 #include "enterprise/command_line/utils/argument_text.h"
+#include "enterprise/command_line/utils/command_tree.h"
 #include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_line/utils/known_option_names.h"
 #include "enterprise/command_line/utils/master_command_syntax.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
 #include "enterprise/command_line/utils/trace_utils.h"
 #include "messages/command_utils.h"
 
@@ -14,7 +17,12 @@ using Common::Error;
 Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::AddonSource& addons) {
   try {
     Por::Unit command = MasterCommandSyntax(addons).Parse(tokens);
-    TracePor(Common::TraceLevel::Information, command);
+    // What is shown of the line, in the trace and the log, keeps back the values of unknown
+    // options, such as a mistyped password.
+    const KnownOptionNames known(command, addons);
+    if (command.Find(CommandTree::RawCommand))
+      command.Set(CommandTree::RawCommand, RenderRawCommand(tokens, std::cref(known)));
+    TracePor(Common::TraceLevel::Information, command, std::cref(known));
     return command;
   } catch (const Error& cause) {
     throw Error(Code::InvalidFormat, Msg::CommandLineInvalid).SetNested(cause);

@@ -38,18 +38,34 @@ std::size_t CountValues(std::u16string_view text) {
                                [](const auto& value) { return !value.empty(); });
 }
 
-void ObscurePasswordOptions(Por::Unit& unit) {
+bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken) {
+  return IsSecretOptionName(optionName) || (isTaken && !isTaken(optionName));
+}
+
+void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
-    std::ranges::for_each(*elements, ObscurePasswordOptions);
+    for (Por::Unit& element : *elements)
+      ObscurePasswordOptions(element, isTaken);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
     if (properties->Find(CommandTree::MayBeSecret))
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
-    else if (properties->Find(CommandTree::Values) && IsSecretOptionName(GetOptionSpelling(unit)))
+    else if (properties->Find(CommandTree::Values) && HoldsSecret(GetOptionSpelling(unit), isTaken))
       properties->Set(CommandTree::Values, Por::Array{Mask});
-    properties->ForEach([](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value); });
+    properties->ForEach(
+        [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, isTaken); });
   }
+}
+
+std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
+  const Argument argument(token);
+  const bool isCommandWord = argument.Name == token;
+  // A word that begins with a slash may as well be a path as an option of old.
+  const bool isOption = Utils::StartsWithDash(token);
+  if (isCommandWord || !HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck()))
+    return Common::MaskAddressPassword(token);
+  return std::u16string(argument.Title).append(Mask);
 }
 
 }  // namespace
@@ -59,11 +75,7 @@ bool IsSecretOptionName(std::u16string_view name) {
 }
 
 std::u16string MaskArgument(std::u16string_view token) {
-  const Argument argument(token);
-  const bool isCommandWord = argument.Name == token;
-  if (isCommandWord || !IsSecretOptionName(argument.Name))
-    return Common::MaskAddressPassword(token);
-  return std::u16string(argument.Title).append(Mask);
+  return MaskToken(token, {});
 }
 
 bool SecretTracker::IsSecretValue(std::u16string_view token) {
@@ -73,7 +85,7 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
   std::u16string_view values = token;
   if (isOption) {
     const Argument option(token);
-    InSecret = IsSecretOptionName(option.Name);
+    InSecret = HoldsSecret(option.Name, IsTaken);
     AwaitedValues = InSecret ? CountValuesUpToPassword(option.Name) : 0;
     values = option.Value;
   }
@@ -82,25 +94,27 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
   return InSecret && !isOption;
 }
 
-std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens) {
+std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens,
+                                          const OptionNameCheck& isTaken) {
   std::vector<std::u16string> masked;
-  SecretTracker secrets;
+  SecretTracker secrets(isTaken);
   for (const std::u16string& token : tokens) {
     if (!secrets.IsSecretValue(token))
-      masked.push_back(MaskArgument(token));
+      masked.push_back(MaskToken(token, isTaken));
     else if (!token.empty())
       masked.emplace_back(Mask);
   }
   return masked;
 }
 
-std::u16string RenderRawCommand(std::span<const std::u16string> tokens) {
-  return Utils::JoinWords(MaskArguments(tokens));
+std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
+                                const OptionNameCheck& isTaken) {
+  return Utils::JoinWords(MaskArguments(tokens, isTaken));
 }
 
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree) {
+Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken) {
   Por::Unit copy = Por::Util::MaskedCopy(tree);
-  ObscurePasswordOptions(copy);
+  ObscurePasswordOptions(copy, isTaken);
   return copy;
 }
 

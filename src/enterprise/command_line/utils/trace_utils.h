@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/trace.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
 #include "enterprise/common/por/unit.h"
 
 namespace CommandLine {
@@ -10,8 +11,8 @@ using Common::TraceError;
 /// A composite with a new GUID, by which one command message is found in the traces of both sides.
 Por::Unit MakeTraceTagUnit();
 
-/// Traces a command tree or a message's argument without its secrets. It costs nothing when nobody
-/// listens at that level.
-void TracePor(Common::TraceLevel level, const Por::Unit& tree);
+/// Traces a command tree or a message's argument without its secrets, and without the values of the
+/// options that `isTaken` does not know. It costs nothing when nobody listens at that level.
+void TracePor(Common::TraceLevel level, const Por::Unit& tree, const OptionNameCheck& isTaken = {});
 
 }  // namespace CommandLine

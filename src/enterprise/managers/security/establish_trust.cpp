@@ -1,10 +1,12 @@
 #include "enterprise/managers/security/establish_trust.h"
 
+#include "core/common/address_password.h"
+#include "core/common/format.h"
 #include "enterprise/common/ipc/access/run_request.h"
-#include "enterprise/common/ipc/client/connect.h"
-#include "enterprise/managers/security/certificates_registrator.h"
+#include "enterprise/managers/security/error_codes.h"
 #include "interfaces/machine.h"
 #include "interfaces/security_manager.h"
+#include "messages/security.h"
 
 namespace SecurityManagement {
 namespace {
@@ -12,47 +14,33 @@ namespace {
 using Binding::AccessPoint;
 using Common::Error;
 
-class RegistratorHandler final : public AccessPoint::StatusHandler {
-public:
-  explicit RegistratorHandler(AccessPoint& truster) : Registrator(truster) {}
-
-  Network::CheckCertificateCallback* GetCertificateCheck() override { return &Registrator; }
-
-  CertificatesRegistratorCallback Registrator;
-};
+/// The milliseconds that each request of a registration may take.
+constexpr std::uint32_t RegistrationTimeout = 120'000;
+/// The address under which the services of one machine know each other.
+constexpr std::u16string_view LoopbackAddress = u"127.0.0.1";
 
 void Execute(AccessPoint& service, Binding::RequestPtr request) {
   ExecuteWithTimeout(service, std::move(request), RegistrationTimeout).ThrowIfFailed();
 }
 
-void TrustRemoteServer(AccessPoint& server, AccessPoint& truster) {
+/// What the service reports is only taken for what its handshake showed: else any service that
+/// could answer there would be trusted under its name.
+Network::Bytes GetServerCertificate(AccessPoint& server, const HandshakeCertificate& shown) {
   Network::Bytes certificate;
   Execute(server, SecurityManager::MakeGetServerCertificateRequest(certificate));
-  Execute(truster,
-          SecurityManager::MakeAddTrustedCertificateRequest(
-              server.GetConnectionDescription().Address, server.GetServiceId(), certificate));
-}
-
-/// Takes the certificate from a handshake. The logon that follows it is a dummy, and may be
-/// refused.
-void TrustLocalServer(std::uint32_t serviceId, AccessPoint& truster) {
-  const Binding::ConnectionParameters loopback{
-      .Host = "127.0.0.1", .UserName = u"?", .Password = u"?"};
-  const auto handler = std::make_shared<RegistratorHandler>(truster);
-  Error connectFailure;
-  if (serviceId == Binding::ServiceId::StorageNode)
-    ConnectToService34(loopback, handler, &connectFailure);
-  else
-    ConnectToService(serviceId, loopback, handler, &connectFailure);
-
-  handler->Registrator.GetOutcome().ThrowIfFailed();
-  if (!handler->Registrator.HasRegisteredAny())
-    connectFailure.ThrowIfFailed();
+  const Binding::ConnectionDescription description = server.GetConnectionDescription();
+  if (!description.IsLocal && (shown.Get().empty() || certificate != shown.Get())) {
+    throw Error(Code::CertificateNotShown,
+                Format(Msg::CertificateNotShown, Common::MaskAddressPassword(description.Address)));
+  }
+  return certificate;
 }
 
 }  // namespace
 
-Error EstablishTrust(AccessPoint& first, AccessPoint& second, bool mutual) {
+Error EstablishTrust(AccessPoint& first, const HandshakeCertificate& shownByFirst,
+                     AccessPoint& second, bool mutual) {
+  bool secondTrustsFirst = false;
   try {
     Network::Bytes certificate;
     Execute(second, SecurityManager::MakeGetCertificateRequest(first.GetServiceId(), certificate));
@@ -60,15 +48,24 @@ Error EstablishTrust(AccessPoint& first, AccessPoint& second, bool mutual) {
     Execute(second,
             MachineManagement::MachineManager::MakeGetMachineIDRequest(trusted.TargetMachine));
 
-    if (mutual && first.GetConnectionDescription().IsLocal)
-      TrustLocalServer(first.GetServiceId(), second);
-    else if (mutual)
-      TrustRemoteServer(first, second);
+    if (mutual) {
+      const Network::Bytes server = GetServerCertificate(first, shownByFirst);
+      const Binding::ConnectionDescription description = first.GetConnectionDescription();
+      const std::u16string address =
+          description.IsLocal ? std::u16string(LoopbackAddress) : description.Address;
+      Execute(second, SecurityManager::MakeAddTrustedCertificateRequest(
+                          address, first.GetServiceId(), server));
+      secondTrustsFirst = true;
+    }
 
     Execute(first, SecurityManager::MakeAddTrustedServiceRequest(trusted, certificate));
     return {};
   } catch (const Error& error) {
-    return error;
+    if (!secondTrustsFirst)
+      return error;
+    const std::u16string address =
+        Common::MaskAddressPassword(first.GetConnectionDescription().Address);
+    return Error(Code::TrustOneWay, Format(Msg::TrustOneWay, address)).SetNested(error);
   }
 }
 

@@ -2,15 +2,19 @@
 
 #include "core/common/error.h"
 #include "enterprise/common/ipc/access/access_point.h"
+#include "enterprise/managers/security/handshake_certificate.h"
 
 namespace SecurityManagement {
 
 /// Makes `first` trust the service `second` and the tickets that it issues. With `mutual`, `second`
-/// is told beforehand to trust the server certificate of `first`.
+/// is told beforehand to trust the server certificate of `first`, which `first` reports: over TLS
+/// only when it is the one that `shownByFirst` saw in the handshake of `first`, and through the
+/// local socket, which has no handshake, as the service there reports it.
 ///
-/// Returns the first failure as it is, and does none of the later steps; the earlier ones stay
-/// done.
+/// Returns the first failure, and does none of the later steps. When `second` already trusts the
+/// certificate of `first` by then, the failure says so, as a cause of Code::TrustOneWay.
 [[nodiscard]] Common::Error EstablishTrust(Binding::AccessPoint& first,
+                                           const HandshakeCertificate& shownByFirst,
                                            Binding::AccessPoint& second, bool mutual);
 
 }  // namespace SecurityManagement

@@ -32,8 +32,9 @@ TEST(LogFileWriter, ClosesTheDocumentOnceWithOrWithoutFinish) {
   const TextLogData entry({.Severity = 4, .Message = u"a & b"});
   Disk finished, abandoned;
   {
-    LogFileWriter first(std::make_unique<DiskFile>(finished));
-    LogFileWriter second(std::make_unique<DiskFile>(abandoned));
+    DiskFile firstFile(finished), secondFile(abandoned);
+    LogFileWriter first(firstFile);
+    LogFileWriter second(secondFile);
     for (LogFileWriter* writer : {&first, &first, &second, &second})
       writer->Write(entry);
     first.Finish();
@@ -51,8 +52,9 @@ TEST(LogFileWriter, ClosesTheDocumentOnceWithOrWithoutFinish) {
 
 TEST(LogFileWriter, AFullDiskFailsFinishButNotTheDestructor) {
   Disk disk;
-  LogFileWriter finished(std::make_unique<DiskFile>(disk));
-  LogFileWriter abandoned(std::make_unique<DiskFile>(disk));
+  DiskFile finishedFile(disk), abandonedFile(disk);
+  LogFileWriter finished(finishedFile);
+  LogFileWriter abandoned(abandonedFile);
   disk.Full = true;
 
   EXPECT_TRUE(Testing::ErrorOf([&] { abandoned.Write(TextLogData({.Code = 1})); }));

@@ -94,14 +94,18 @@ TEST(VMOptions, NeedExactlyOneIdentification) {
 }
 
 TEST(VolumeMountPointOption, PairsPlacesWithTheFirstVolumes) {
-  for (const std::string name : {"--letter", "--mount_point"}) {
+  const std::pair<std::string, std::pair<std::u16string, std::u16string>> cases[] = {
+      {"--letter=E,F:", {u"E", u"F:"}},
+      {"--mount_point=/e,/mnt/f", {u"/e", u"/mnt/f"}},
+  };
+  for (const auto& [places, expected] : cases) {
     VolumeMountPointOption option;
-    Read(name + "=E,F --volume=1,2,3", option);
+    Read(places + " --volume=1,2,3", option);
     option.Validate();
     std::vector<std::pair<unsigned, std::u16string>> pairs;
     for (const auto& [volume, place] : option.GetMountPoints())
       pairs.emplace_back(volume.Number, place);
-    EXPECT_EQ(pairs, (decltype(pairs){{1, u"E"}, {2, u"F"}, {3, u""}}));
+    EXPECT_EQ(pairs, (decltype(pairs){{1, expected.first}, {2, expected.second}, {3, u""}}));
   }
 }
 

@@ -29,9 +29,26 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
       {u"/c /password:pw password=pw", "/c /password* password=*"},
       {u"c --loc=ftp://u:p/w@d@h/a", "c --loc=ftp://u:*@h/a"},
       {u"c --loc=ftp://u@h:21/a ftp://h/a:b@c", "c --loc=ftp://u@h:21/a ftp://h/a:b@c"},
+      // A host with its logon; a drive is no user.
+      {u"c --host=CORP\\al:p:w@d@nas:7 al:pw@nas", "c --host=CORP\\al:*@nas:7 al:*@nas"},
+      {u"c --loc=C:\\d@x --at=10:30", "c --loc=C:\\d@x --at=10:30"},
   };
   for (const auto& [line, shown] : cases)
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line))), shown);
+}
+
+TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
+  const OptionNameCheck isTaken = [](std::u16string_view name) { return name == u"loc"; };
+  EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(
+                Utils::SplitArguments(u"c --loc=/v --pasword=pw --pasword pw --loc /w"), isTaken)),
+            "c --loc=/v --pasword=* --pasword* * --loc /w");
+
+  const Testing::TraceRecorder trace;
+  TracePor(Common::TraceLevel::Information,
+           Composite{{"Options", Array{Composite{{"Name", u"pasword"}, {"Values", Array{u"pw1"}}},
+                                       Composite{{"Name", u"loc"}, {"Values", Array{u"/v"}}}}}},
+           isTaken);
+  EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/v"), Not(HasSubstr("pw1")))));
 }
 
 TEST(Secrets, NoneIsLeftInATracedTree) {

@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "enterprise/managers/security/error_codes.h"
 #include "interfaces/machine.h"
 #include "interfaces/security_manager.h"
-#include "platform/ipc/wire/errors.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/security/security_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
@@ -30,11 +30,12 @@ protected:
       Fake::ServeTickets(*machine);
       machine->Succeed(SecurityManager::AddTrustedService);
     }
-    Local.RequireLogon(u"", u"");
+    Fake::ServeTickets(Impostor);
   }
 
   Error Add(ReachableService& machine, bool mutual = true) {
-    return EstablishTrust(*machine.Connect(35), *Server.Connect(33), mutual);
+    const auto shown = std::make_shared<HandshakeCertificate>();
+    return EstablishTrust(*machine.Connect(35, shown), *shown, *Server.Connect(33), mutual);
   }
 
   void ExpectTrustsTheServer(ReachableService& machine) {
@@ -49,7 +50,9 @@ protected:
   ReachableService Server{Transport::Tls};
   ReachableService Remote{Transport::Tls};
   ReachableService Local{Transport::Socket};
-  Testing::ScopedVariable LocalPort{"HALVANE_PORT", std::to_string(Local.ListenOnTls())};
+  /// Listens where the services of this machine take TLS, with a certificate of its own.
+  ReachableService Impostor{Transport::Tls};
+  Testing::ScopedVariable LocalPort{"HALVANE_PORT", Impostor.GetHost().substr(10)};
 };
 
 TEST_F(EstablishingTrust, OneWayTellsOnlyTheMachine) {
@@ -71,26 +74,43 @@ TEST_F(EstablishingTrust, ARemoteMachineIsAskedForItsCertificate) {
   ExpectTrustsTheServer(Remote);
 }
 
-TEST_F(EstablishingTrust, TheLocalCertificateComesFromAHandshakeWhoseLogonIsRefused) {
+TEST_F(EstablishingTrust, ARemoteCertificateCountsOnlyWhenTheHandshakeShowedIt) {
+  Remote.Handle(SecurityManager::GetServerCertificate, [this](Ipc::Bytes& certificate) {
+    certificate = Impostor.GetAuthority().GetCertificate();
+  });
+  EXPECT_EQ(Add(Remote).GetCode(), Code::CertificateNotShown);
+
+  // A handshake that nobody saw is no better.
+  Fake::ServeTickets(Remote);
+  const HandshakeCertificate unseen;
+  EXPECT_EQ(EstablishTrust(*Remote.Connect(35), unseen, *Server.Connect(33), true).GetCode(),
+            Code::CertificateNotShown);
+
+  EXPECT_THAT(Server.GetCalls(SecurityManager::AddTrustedCertificate), IsEmpty());
+  EXPECT_THAT(Remote.GetCalls(SecurityManager::AddTrustedService), IsEmpty());
+}
+
+TEST_F(EstablishingTrust, TheLocalCertificateIsTheOneOfTheServiceBehindTheSocket) {
   EXPECT_FALSE(Add(Local));
 
   EXPECT_THAT(Server.GetCalls(SecurityManager::AddTrustedCertificate),
               ElementsAre(FieldsAre(u"127.0.0.1", 35, Local.GetAuthority().GetCertificate())));
-  EXPECT_THAT(Local.GetCalls(SecurityManager::GetServerCertificate), IsEmpty());
+  EXPECT_THAT(Impostor.GetHellos(), IsEmpty());
   ExpectTrustsTheServer(Local);
 }
 
-TEST_F(EstablishingTrust, FailsWhenTheCertificateWasNotRegistered) {
+TEST_F(EstablishingTrust, SaysWhatStaysDoneWhenALaterStepFails) {
   Server.Fail(SecurityManager::AddTrustedCertificate, 0x1007);
   EXPECT_EQ(Add(Remote).GetCode(), 0x1007u);
   EXPECT_EQ(Add(Local).GetCode(), 0x1007u);
-
-  Server.Succeed(SecurityManager::AddTrustedCertificate);
-  Local.ChangeCertificate();
-  EXPECT_TRUE(Add(Local).Find(Ipc::Code::CertificateChanged));
-
   EXPECT_THAT(Remote.GetCalls(SecurityManager::AddTrustedService), IsEmpty());
   EXPECT_THAT(Local.GetCalls(SecurityManager::AddTrustedService), IsEmpty());
+
+  Server.Succeed(SecurityManager::AddTrustedCertificate);
+  Remote.Fail(SecurityManager::AddTrustedService, 0x1009);
+  const Error failure = Add(Remote);
+  EXPECT_EQ(failure.GetCode(), Code::TrustOneWay);
+  EXPECT_EQ(failure.GetNested().GetCode(), 0x1009u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "enterprise/command_line/host_api/command_executor.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/utils/argument_text.h"
 #include "enterprise/command_line/utils/command_tree.h"
@@ -110,6 +111,17 @@ struct OtherSyntax final : CommandSyntax, Core::AddonImpl {
   Por::Unit Parse(std::span<const std::u16string>) override { return u"other"; }
 };
 
+/// A command whose help names the options that it takes.
+struct HelpedCommand final : CommandExecutor, Core::AddonImpl {
+  HelpedCommand() : AddonImpl("Helped", 0) { RegisterInterface<CommandExecutor>(); }
+  Por::Unit CreateSyntaxUnit() const override { return CreateCommandSyntaxUnit("modify", "hsz"); }
+  std::u16string GetDescription() const override { return u"Parameters\n--loc=<path>\n"; }
+  bool IsHidden() const override { return false; }
+  bool UsesRestInterface() const override { return false; }
+  bool IsHelpCommand() const override { return false; }
+  Common::Error Run(ExecutionContext&) override { return {}; }
+};
+
 struct ParseCommandTest : testing::Test, Core::AddonSource {
   std::vector<Core::Addon*> GetAddons() const override { return Addons; }
   Por::Unit Parse(std::u16string_view line) {
@@ -137,10 +149,16 @@ TEST_F(ParseCommandTest, AsksTheNextSyntaxOnlyAfterARefusal) {
 }
 
 TEST_F(ParseCommandTest, TracesTheCommandWithoutItsPasswords) {
+  HelpedCommand command;
+  Addons.push_back(&command);
   const Testing::TraceRecorder trace;
-  Parse(u"modify hsz --new_password hunter -credentials=u,hunter --loc=/srv");
+  const Por::Unit parsed =
+      Parse(u"modify hsz --new_password hunter -credentials=u,hunter --loc=/srv --pasword=hunter");
 
+  // Nor the value of an option that the command does not take: it may be a mistyped password.
   EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/srv"), Not(HasSubstr("hunter")))));
+  EXPECT_EQ(parsed.Get<std::u16string>(CommandTree::RawCommand),
+            u"modify hsz --new_password* * -credentials=* --loc=/srv --pasword=*");
 }
 
 }  // namespace

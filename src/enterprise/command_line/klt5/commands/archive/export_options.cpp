@@ -10,6 +10,8 @@ ExportOptions::ExportOptions(OptionSource& source) : Source(source) {
   Consume(source, Source, Target, Cataloging, CacheFiles, HddSpeed, NetworkSpeed);
   if (!Source.GetLocationOption().GetLocation())
     throw MakeMissingParameterError("loc");
+  // The new archive would go to a folder of the service's choosing.
+  RequireAbsolutePath(Target.GetOwnLocationOption());
   EnsureArchiveNameDoesntEndWithDigit(Target.GetArchiveName().value_or(u""));
 }
 

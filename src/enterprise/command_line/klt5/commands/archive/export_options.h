@@ -15,8 +15,8 @@ namespace CommandLine {
 inline constexpr Common::Guid ExportPlanCommandId =
     Common::MakeGuid("988327D2-A4E0-447E-94FC-70DD3B67B5BD");
 
-/// What is not given of the target is the source's. Throws for a source without a location and
-/// for a target name that ends in a digit.
+/// What is not given of the target is the source's. Throws for a source without a location, for a
+/// target that is no absolute path or address, and for a target name that ends in a digit.
 struct ExportOptions {
   explicit ExportOptions(OptionSource& source);
 

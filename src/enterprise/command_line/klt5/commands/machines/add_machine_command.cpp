@@ -36,7 +36,8 @@ struct AddMachineOptions {
 };
 
 /// Registers the machine with the management server that is the target, once the two trust each
-/// other. A step that fails ends the run: the logon goes nowhere but to the machine typed.
+/// other. A step that fails ends the run: the logon goes nowhere but to the machine typed, and the
+/// server trusts no certificate but the one that the machine showed when the logon reached it.
 template <MachineRole Role>
 class AddMachineCommand final : public CommandWith<AddMachineOptions> {
 public:
@@ -45,9 +46,11 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     const std::u16string& address = Options.GetAddress();
     const Common::Credentials logon = Options.Logon.ValueOr({});
-    const std::shared_ptr<Binding::AccessPoint> machine = Connect(address, logon);
+    const auto shown = std::make_shared<SecurityManagement::HandshakeCertificate>();
+    const std::shared_ptr<Binding::AccessPoint> machine = Connect(address, logon, shown);
 
-    SecurityManagement::EstablishTrust(*machine, *target.GetAccessPoint(), true).ThrowIfFailed();
+    SecurityManagement::EstablishTrust(*machine, *shown, *target.GetAccessPoint(), true)
+        .ThrowIfFailed();
 
     const MachineCredentials credentials{.MachineAddress = address,
                                          .UserLogon = logon.UserName,
@@ -59,15 +62,16 @@ public:
 
 private:
   std::shared_ptr<Binding::AccessPoint> Connect(const std::u16string& address,
-                                                const Common::Credentials& logon) const {
+                                                const Common::Credentials& logon,
+                                                const Binding::StatusHandlerPtr& handler) const {
     const Binding::ConnectionParameters parameters{.Host = Common::Utf16ToUtf8(address),
                                                    .UserName = logon.UserName,
                                                    .Password = logon.Password,
                                                    .RenewHashCache = Options.RenewHashCache};
     Common::Error failure;
     std::unique_ptr<Binding::AccessPoint> machine =
-        Role == MachineRole::ROLE_MMS ? Binding::ConnectToService35(parameters, {}, &failure)
-                                      : Binding::ConnectToService34(parameters, {}, &failure);
+        Role == MachineRole::ROLE_MMS ? Binding::ConnectToService35(parameters, handler, &failure)
+                                      : Binding::ConnectToService34(parameters, handler, &failure);
     failure.ThrowIfFailed();
     return machine;
   }

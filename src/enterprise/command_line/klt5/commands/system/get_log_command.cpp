@@ -36,15 +36,15 @@ struct GetLogOptions {
       throw Error(Code::MissingArgument, Format(Msg::ParameterNotDefined, Id.GetName()));
   }
 
-  /// The file to write, which is replaced.
+  /// The file to write, which is replaced whole.
   CommonLocationOption File;
   /// A mistyped activity is refused here, before its file is opened.
   ValueOption<TypedGuid, ReadTypedGuid> Id{"id"};
 };
 
 /// Saves the log of one activity as an XML document. The activity and the file are told first,
-/// so that they are shown even when the export fails; a failed page leaves the file with the rows
-/// before it.
+/// so that they are shown even when the export fails. The rows are written as they come, into a
+/// new file that replaces the old one once the last has come: a failed page leaves the old file.
 class GetLogCommand final : public CommandWith<GetLogOptions, SingleRequestExecutor> {
 public:
   using CommandWith::CommandWith;
@@ -60,13 +60,12 @@ public:
     view->Write(Format(Msg::GetLogActivity, id));
     view->Write(Format(Msg::GetLogFile, shown));
 
-    std::unique_ptr<o_file> file = Context.GetFileOpener().OpenForWriting(
-        location, Options.File.GetCredentials().value_or(Common::Credentials()));
-    if (!file)
-      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, shown));
-    LogFileWriter log(std::move(file));
-    ExportActivityLog(target, Options.Id.Value().Value, log);
-    log.Finish();
+    Context.GetFileOpener().ReplaceFile(
+        location, Options.File.GetCredentials().value_or(Common::Credentials()), [&](o_file& file) {
+          LogFileWriter log(file);
+          ExportActivityLog(target, Options.Id.Value().Value, log);
+          log.Finish();
+        });
   }
 };
 

@@ -5,10 +5,8 @@
 #include "enterprise/command_line/klt5/commands/system/system_report.h"
 #include "enterprise/command_line/options/location_option.h"
 #include "enterprise/command_line/utils/execute_request.h"
-#include "enterprise/command_line/utils/secret_arguments.h"
 #include "enterprise/common/ipc/access/access_point.h"
 #include "interfaces/sysinfo.h"
-#include "messages/command_utils.h"
 #include "messages/system_commands.h"
 
 namespace CommandLine {
@@ -40,8 +38,8 @@ Por::Blob CollectReport(RemoteAccess& target) {
 }
 
 /// Saves the system report of the machine, as the zip file that its service makes. The report is
-/// held whole and written once, so that a failure leaves no file; each machine would need a file
-/// of its own, and so it takes one.
+/// held whole and then replaces the file whole, so that a failure leaves the old file; each machine
+/// would need a file of its own, and so it takes one.
 class SysInfoCommand final : public RequestExecutorBase {
 public:
   explicit SysInfoCommand(ExecutionContext& context)
@@ -54,16 +52,9 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     const Por::Blob report = CollectReport(target);
-    const std::u16string location = File.GetUri();
-    std::unique_ptr<o_file> file = Context.GetFileOpener().OpenForWriting(
-        location, File.GetCredentials().value_or(Common::Credentials()));
-    if (!file || file->Failed()) {
-      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, MaskArgument(location)))
-          .SetNested(file ? file->TakeError() : Error());
-    }
-    file->WriteChecked(report.data(), report.size());
-    file->Flush();
-    file->ThrowIfFailed();
+    Context.GetFileOpener().ReplaceFile(
+        File.GetUri(), File.GetCredentials().value_or(Common::Credentials()),
+        std::string_view(reinterpret_cast<const char*>(report.data()), report.size()));
   }
 
 private:

@@ -1,0 +1,130 @@
+// Where "get log" and "sysinfo" put what they fetch: into a new file that takes the place of the
+// old one whole, for its owner alone; into a pipe as it is read; never into nowhere.
+
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/pipe_reader.h"
+#include "tests/support/fake_service/system/activity_logs.h"
+#include "tests/support/fake_service/system/system_reports.h"
+
+namespace Testing {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr Common::Guid Activity = Common::MakeGuid("AC000000-0000-0000-0000-0000000000A1");
+/// Each about 200 bytes long in the file.
+constexpr int LogRows = 40;
+constexpr std::size_t ReportSize = 64 * 1024;
+
+/// Files that this process and its children write stop growing at `limit` bytes: a disk that is
+/// full midway.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &Old);
+    const rlimit lower{.rlim_cur = limit, .rlim_max = Old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Old); }
+
+private:
+  rlimit Old{};
+};
+
+class ReportFiles : public CliTest {
+protected:
+  ReportFiles() {
+    for (int row = 0; row < LogRows; ++row)
+      Logs.Add({.Code = 7, .Time = 60, .JobID = Activity});
+    Reports.ServeCollected(std::string(ReportSize, 'z'));
+  }
+
+  /// Both commands, each writing to `file`.
+  static std::vector<std::string> Writing(const std::string& file) {
+    return {"get log --id=AC000000-0000-0000-0000-0000000000A1 --loc=" + file,
+            "sysinfo --loc=" + file};
+  }
+
+  bool Exists(std::string_view name) const { return access((Folder / name).c_str(), F_OK) == 0; }
+
+  Fake::ActivityLogs Logs{Service};
+  Fake::SystemReports Reports{Service, Model};
+};
+
+TEST_F(ReportFiles, AFailureMidwayLeavesTheOldFileAndNothingElse) {
+  for (const std::string& line : Writing("report")) {
+    Folder.Write("report", "the old one");
+    {
+      const FileSizeLimit fullAt4KiB(4096);
+      EXPECT_THAT(Halvcmd(line), FailedWith(0x40004, "The disk is full.")) << line;
+    }
+    EXPECT_EQ(Folder.Read("report"), "the old one") << line;
+    const auto entries = std::distance(std::filesystem::directory_iterator(Folder.Path()), {});
+    // The report and the service's socket.
+    EXPECT_EQ(entries, 2) << line;
+  }
+}
+
+TEST_F(ReportFiles, ANewFileIsForItsOwnerAloneAndAnOldOneKeepsItsPermissions) {
+  for (const std::string& line : Writing("new")) {
+    ASSERT_THAT(Halvcmd(line), Succeeded()) << line;
+    struct stat entry {};
+    ASSERT_EQ(stat((Folder / "new").c_str(), &entry), 0);
+    EXPECT_EQ(entry.st_mode & 0777, 0600u) << line;
+    ASSERT_EQ(chmod((Folder / "new").c_str(), 0640), 0);
+    ASSERT_THAT(Halvcmd(line), Succeeded()) << line;
+    ASSERT_EQ(stat((Folder / "new").c_str(), &entry), 0);
+    EXPECT_EQ(entry.st_mode & 0777, 0640u) << line;
+    std::filesystem::remove(Folder / "new");
+  }
+}
+
+TEST_F(ReportFiles, WritesAPipeThatIsReadWholeAndRefusesOneThatNobodyReads) {
+  const std::vector<std::string> lines = Writing("pipe");
+  for (std::size_t command = 0; command < lines.size(); ++command) {
+    std::string received;
+    {
+      PipeReader reader(Folder / "pipe");
+      EXPECT_THAT(Halvcmd(lines[command]), Succeeded()) << lines[command];
+      received = reader.Finish();
+    }
+    if (command == 0)
+      EXPECT_THAT(received, HasSubstr("<event id=\"" + std::to_string(LogRows) + "\""));
+    else
+      EXPECT_EQ(received, std::string(ReportSize, 'z'));
+
+    // No reader now: the bytes would be lost, or the command would wait for ever.
+    EXPECT_THAT(Halvcmd(lines[command]),
+                FailedWith(0x1520016, "Nobody reads the pipe 'pipe', so nothing is written to it."))
+        << lines[command];
+    std::filesystem::remove(Folder / "pipe");
+  }
+}
+
+TEST_F(ReportFiles, CreatesNoFileThroughALink) {
+  std::filesystem::create_symlink(Folder / "elsewhere", Folder / "link");
+  for (const std::string& line : Writing("link")) {
+    EXPECT_THAT(Halvcmd(line),
+                FailedWith(0x1520017,
+                           "'link' is a link to a file that does not exist. No file is "
+                           "created through a link."))
+        << line;
+    EXPECT_FALSE(Exists("elsewhere")) << line;
+  }
+  // Through a link to a file that is there, that file is replaced.
+  Folder.Write("elsewhere", "old");
+  for (const std::string& line : Writing("link")) {
+    EXPECT_THAT(Halvcmd(line), Succeeded()) << line;
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link"));
+    EXPECT_NE(Folder.Read("elsewhere"), "old") << line;
+  }
+}
+
+}  // namespace
+}  // namespace Testing
