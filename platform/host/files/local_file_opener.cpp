@@ -122,6 +122,10 @@ std::unique_ptr<i_file> LocalFileOpener::OpenForReading(std::u16string_view loca
       location, [&](rio_dir& folder) { return folder.OpenFile(location, file_locking::Ranges); });
 }
 
+void LocalFileOpener::RequireReachable(std::u16string_view location) const {
+  RequireLocalPath(location);
+}
+
 std::unique_ptr<o_file> LocalFileOpener::OpenForWriting(std::u16string_view location,
                                                         const Common::Credentials&) {
   RequireLocalPath(location);

@@ -8,6 +8,7 @@ namespace Host {
 /// no use for credentials. A location that begins with "scheme:/" is refused.
 class LocalFileOpener final : public CommandLine::FileOpener {
 public:
+  void RequireReachable(std::u16string_view location) const override;
   std::unique_ptr<i_file> OpenForReading(std::u16string_view location,
                                          const Common::Credentials& credentials) override;
   std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,

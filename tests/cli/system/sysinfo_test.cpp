@@ -88,6 +88,15 @@ TEST_F(SysInfo, FailsOnAFullDiskOnBothRoads) {
   EXPECT_THAT(Halvcmd("sysinfo --loc=/dev/full"), FailedWith(0x40004, "The disk is full."));
 }
 
+TEST_F(SysInfo, FailsToOpenAFileInAFolderThatIsNotThere) {
+  Reports.ServeCollected(MakeReport());
+  const auto run = Halvcmd("sysinfo --loc=nosuch/report.zip");
+  EXPECT_THAT(run, FailedWith(0x1510043));
+  // The opener's error is the cause of the command's.
+  EXPECT_THAT(run.Err, testing::StartsWith("Error 0x1510043: Failed to open 'nosuch/report.zip'."));
+  EXPECT_THAT(run.Err, testing::ContainsRegex("\n.*0x"));
+}
+
 TEST_F(SysInfo, RefusesItsOptionsAndASecondMachineBeforeCollectingAnything) {
   Reports.ServeCollected(MakeReport());
   EXPECT_THAT(Halvcmd("sysinfo"), FailedWith(0x1510027, "Parameter 'loc' is not defined."));
@@ -108,6 +117,8 @@ TEST_F(SysInfo, RefusesAFileThatIsNotLocalWithoutShowingItsPassword) {
       {.Environment = {{"HALVANE_TRACE", "debug"}}});
   EXPECT_EQ(run.Status, 1);
   EXPECT_THAT(run.Err, HasSubstr("smb"));
+  // Refused before the report is collected.
+  EXPECT_THAT(Service.GetMessages(), IsEmpty());
   const std::string log = Folder.Read("log");
   EXPECT_THAT(log, HasSubstr("smb://al:*@nas/r.zip"));
   EXPECT_THAT(run.Out + run.Err + log, Not(HasSubstr("hunter2")));

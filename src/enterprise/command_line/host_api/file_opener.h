@@ -19,6 +19,9 @@ namespace CommandLine {
 /// leads to no file, which would have a file created wherever it points.
 class FileOpener {
 public:
+  /// Throws for a location that this opener cannot reach at all, such as a file of another
+  /// machine, so that a command can refuse it before it does any work for it.
+  virtual void RequireReachable(std::u16string_view location) const = 0;
   virtual std::unique_ptr<i_file> OpenForReading(std::u16string_view location,
                                                  const Common::Credentials& credentials) = 0;
   /// Creates the file, or empties it.

@@ -4,9 +4,12 @@
 #include "enterprise/command_line/klt5/commands/system/executors.h"
 #include "enterprise/command_line/klt5/commands/system/system_report.h"
 #include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
 #include "enterprise/common/ipc/access/access_point.h"
 #include "interfaces/sysinfo.h"
+#include "messages/command_utils.h"
 #include "messages/system_commands.h"
 
 namespace CommandLine {
@@ -48,13 +51,26 @@ public:
     RequireNonEmpty(File, Code::MissingLocation);
     if (const MachineNames machines = GetTargetMachines(); machines && machines->size() > 1)
       throw Error(Code::InvalidArgument, Format(Msg::SysInfoForOneMachine, u"address"));
+    // A report is not collected for a file that could not be written anyway.
+    context.GetFileOpener().RequireReachable(File.GetUri());
   }
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     const Por::Blob report = CollectReport(target);
-    Context.GetFileOpener().ReplaceFile(
-        File.GetUri(), File.GetCredentials().value_or(Common::Credentials()),
-        std::string_view(reinterpret_cast<const char*>(report.data()), report.size()));
+    const std::string_view content(reinterpret_cast<const char*>(report.data()), report.size());
+    bool opened = false;
+    try {
+      Context.GetFileOpener().ReplaceFile(
+          File.GetUri(), File.GetCredentials().value_or(Common::Credentials()), [&](o_file& file) {
+            opened = true;
+            file.WriteChecked(content);
+          });
+    } catch (const Error& cause) {
+      if (opened)
+        throw;
+      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, MaskArgument(File.GetUri())))
+          .SetNested(cause);
+    }
   }
 
 private:
