@@ -19,11 +19,13 @@ void Play(std::stop_token shutdown, Fake::Activity activity, const Work::Finishe
     if (shutdown.stop_requested() || activity.IsCompleted())
       return;
   }
-  activity.Progress(Whole);
-  if (finish)
-    activity.Succeed(finish());
-  else
-    activity.Succeed();
+  try {
+    Por::Unit response = finish ? finish() : Por::Unit();
+    activity.Progress(Whole);
+    activity.Succeed(std::move(response));
+  } catch (const Common::Error& error) {
+    activity.Fail(error);
+  }
 }
 
 }  // namespace
