@@ -8,6 +8,7 @@
 #include "interfaces/archive.h"
 #include "interfaces/file.h"
 #include "interfaces/hsrm.h"
+#include "interfaces/profile_vault.h"
 #include "interfaces/restore_raids.h"
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
@@ -32,6 +33,7 @@ using Por::Serialization::DeserializeFromUnit;
 constexpr std::int64_t Day = std::int64_t{24} * 60 * 60;
 constexpr std::u16string_view BackingUp = u"Backing up files";
 constexpr std::u16string_view BackingUpDisks = u"Backing up disks";
+constexpr std::u16string_view RunningTask = u"Running a task";
 constexpr Por::Name PlanField = "ProtectionPlanData";
 constexpr std::string_view DiskItemType = "mms::disk::";
 
@@ -80,6 +82,18 @@ Text LastElement(const Text& path) {
 /// The id that the user types for a backup, as a GUID.
 Common::Guid IdOf(const Text& backupUri) {
   return Common::GuidFromString(LastElement(backupUri)).value_or(Common::Guid{});
+}
+
+/// The view whose plan a task carries out on the machine's own disks, if it is one.
+std::optional<std::uint32_t> FindChangeOfMachine(const TaskManagement::Task& task) {
+  try {
+    const auto [view] = Fake::Decode(DiskManagement::DiskManager::Perform, task.Script.get());
+    if (view && view->TargetIdentifier.SliceUri.empty())
+      return view->ID;
+  } catch (const Common::Error&) {
+    // Another call: it changes no disk.
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -154,6 +168,12 @@ void Machine::ServeDisks() {
                 .Type = RestoreRaidsInfoType::RRI_MATCHED};
       });
   Service.Succeed(RestoreRaidsManager::ApplyConfig);
+
+  // The password of the secure zone, and those that a validation lends, are kept nowhere.
+  using namespace AccessManagement;
+  Service.Succeed(ProfileVault::AddAccountToProfile);
+  Service.Succeed(ProfileVault::DeleteAccountsFromProfileBySpec);
+  Service.Succeed(ProfileVault::AddTempAccount);
 }
 
 void Machine::ServeFiles() {
@@ -371,8 +391,18 @@ void Machine::ServeWork() {
                    const auto& [name, effect] = found->second;
                    activity = Start({.Name = name}, effect, argument).GetId();
                  });
-  Service.Handle(TaskManagement::TaskManager::RunNow, [this](const Common::Guid& task, bool) {
-    Jobs.Start({.Name = u"Recovering files", .Task = task});
+  Service.Handle(TaskManagement::TaskManager::RunNow, [this](const Common::Guid& id, bool) {
+    const std::optional<TaskManagement::Task> task = Jobs.FindTask(id);
+    Job job{.Name = task && !task->Name.empty() ? task->Name : Text(RunningTask), .Task = id};
+    const std::optional<std::uint32_t> view = task ? FindChangeOfMachine(*task) : std::nullopt;
+    Start(job,
+          [this, view](const Por::Unit&) {
+            // The disks become what the task's view had planned for them.
+            if (const auto layout = view ? Disks.FindPlannedLayout(*view) : std::nullopt)
+              Disks.SetMachine(*layout);
+            return Por::Unit();
+          },
+          {});
   });
 }
 

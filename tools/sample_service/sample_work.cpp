@@ -54,6 +54,14 @@ Fake::Activity Work::Acknowledge() {
   return activity;
 }
 
+std::optional<TaskManagement::Task> Work::FindTask(const Common::Guid& id) const {
+  for (TaskManagement::Task& task : Activities.GetTasks()) {
+    if (task.ID == id)
+      return std::move(task);
+  }
+  return std::nullopt;
+}
+
 Fake::Activity Work::Add(const Job& job) {
   Por::Array sources;
   for (const std::u16string& path : job.Sources)
