@@ -236,6 +236,10 @@ void Machine::ServeArchiveCommands() {
                    target.GetLocation().empty() ? source.GetLocation() : target.GetLocation(),
                    target.GetName());
     }
+    // What is left holds all that the backups before it held.
+    if (const std::vector<Vaults::Backup> left = Storage.GetBackups(archive);
+        inPlace && !left.empty())
+      Storage.MakeFull(left.front().Uri);
     return Por::Unit();
   });
   On(ExportPlanId, u"Exporting", [this](const Por::Unit& argument) {

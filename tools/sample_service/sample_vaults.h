@@ -85,7 +85,8 @@ private:
     ArchiveManagement::ArchiveInfo Info;
   };
   struct Vault {
-    Fake::ItemTree::Key Key;
+    /// The item of each name of the vault.
+    std::vector<Fake::ItemTree::Key> Keys;
   };
 
   void Serve(Fake::FakeService& service);
