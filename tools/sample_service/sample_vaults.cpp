@@ -167,6 +167,7 @@ Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int6
   }
 
   Archive& owner = archive->second;
+  owner.Secret->Check(password);
   const bool isFirst = BackupsOfLocked(owner.Info.ArchiveUri).empty();
   const std::uint32_t kind = isFirst ? FullBackup : IncrementalBackup;
   const Text id = Common::GuidToText(Common::Guid{NextBackupId++});
