@@ -52,6 +52,10 @@ std::uint64_t SizeOf(std::uint32_t kind) {
 
 }  // namespace
 
+Text BackupIdOf(const Text& backupUri) {
+  return LastElement(backupUri);
+}
+
 Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree) : Tree(std::move(tree)) {
   Serve(service);
   ServeLocations(service);
