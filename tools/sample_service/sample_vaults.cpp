@@ -115,8 +115,11 @@ void Vaults::ServeLocations(Fake::FakeService& service) {
                    if (filter.IsCentralized == CentralizedCriteria::IS_CENTRALIZED)
                      return;
                    const std::lock_guard lock(Mutex);
-                   for (const auto& [uri, vault] : AllVaults)
-                     uris.push_back(uri);
+                   // The secure zone is not one of the machine's vaults.
+                   for (const auto& [uri, vault] : AllVaults) {
+                     if (uri != ZoneName)
+                       uris.push_back(uri);
+                   }
                  });
   service.Handle(LocationManager::GetLocations,
                  [](const Texts& uris, const auto&, std::vector<Location>& vaults) {
