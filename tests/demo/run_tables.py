@@ -1,6 +1,6 @@
 """Runs the demo's tables of command lines through halvcmd against the sample service.
 
-    run_tables.py --halvcmd <program> --service <sample service> <folder> [table names...]
+    run_tables.py --halvcmd <program> --service <sample service> [--jobs N] <folder> [tables...]
 
 Each file <NN>-<group>.txt of the folder is a table, run in name order against a fresh sample
 service, in a temporary HOME of its own that holds a copy of the folder's files/. The format of a
@@ -41,18 +41,18 @@ class Failure(Exception):
 
 class Line:
     def __init__(self, table, number, text):
-        self.Where = f"{table.name}:{number}"
+        self.where = f"{table.name}:{number}"
         fields = text.split("\t", 2)
         if len(fields) != 3:
-            raise Failure(f"{self.Where}: a line has three fields, split by tabs: {text!r}")
-        self.Command, status, self.Expected = fields
+            raise Failure(f"{self.where}: a line has three fields, split by tabs: {text!r}")
+        self.command, status, self.expected = fields
         try:
-            self.Arguments = shlex.split(self.Command)
+            self.arguments = shlex.split(self.command)
         except ValueError as error:
-            raise Failure(f"{self.Where}: {error}: {self.Command!r}")
-        if not self.Arguments or not status.isdigit():
-            raise Failure(f"{self.Where}: a line needs a command and a status: {text!r}")
-        self.Status = int(status)
+            raise Failure(f"{self.where}: {error}: {self.command!r}")
+        if not self.arguments or not status.isdigit():
+            raise Failure(f"{self.where}: a line needs a command and a status: {text!r}")
+        self.status = int(status)
 
 
 def read_table(path):
@@ -91,74 +91,74 @@ class Service:
     """A sample service in a folder of its own, which is also the HOME of the commands."""
 
     def __init__(self, program, files):
-        self.Folder = pathlib.Path(tempfile.mkdtemp(prefix="halvcmd-demo-"))
-        self.Home = self.Folder / "home"
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="halvcmd-demo-"))
+        self.home = self.folder / "home"
         if files.is_dir():
-            shutil.copytree(files, self.Home)
+            shutil.copytree(files, self.home)
         else:
-            self.Home.mkdir()
-        self.Environment = dict(os.environ)
-        self.Environment.update(
-            HOME=str(self.Home),
-            HALVANE_CONFIG_DIR=str(self.Folder / "config"),
-            HALVANE_SOCKET=str(self.Folder / "service.sock"),
+            self.home.mkdir()
+        self.environment = dict(os.environ)
+        self.environment.update(
+            HOME=str(self.home),
+            HALVANE_CONFIG_DIR=str(self.folder / "config"),
+            HALVANE_SOCKET=str(self.folder / "service.sock"),
             HALVANE_OBSCURER_KEY="0123456789abcDEF",
             TZ="UTC",
             LC_ALL="C.UTF-8",
         )
-        self.Environment.pop("HALVANE_TRACE", None)
-        self.Process = subprocess.Popen(
-            [program, self.Environment["HALVANE_SOCKET"]],
-            env=self.Environment,
+        self.environment.pop("HALVANE_TRACE", None)
+        self.process = subprocess.Popen(
+            [program, self.environment["HALVANE_SOCKET"]],
+            env=self.environment,
             stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
             text=True,
         )
-        notice = self.Process.stdout.readline()
+        notice = self.process.stdout.readline()
         if "stores nothing" not in notice:
-            self.Process.kill()
-            _, errors = self.Process.communicate()
+            self.process.kill()
+            _, errors = self.process.communicate()
             raise Failure(f"the sample service did not start: {notice}{errors}")
         # The commands need no leak check of their own: the tests of the code check it.
-        options = self.Environment.get("ASAN_OPTIONS", "")
-        self.Environment["ASAN_OPTIONS"] = options + (":" if options else "") + "detect_leaks=0"
+        options = self.environment.get("ASAN_OPTIONS", "")
+        self.environment["ASAN_OPTIONS"] = options + (":" if options else "") + "detect_leaks=0"
 
     def stop(self):
-        if self.Process.poll() is None:
-            self.Process.send_signal(signal.SIGTERM)
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
         try:
-            _, errors = self.Process.communicate(timeout=SERVICE_LIMIT)
+            _, errors = self.process.communicate(timeout=SERVICE_LIMIT)
         except subprocess.TimeoutExpired:
-            self.Process.kill()
-            _, errors = self.Process.communicate()
+            self.process.kill()
+            _, errors = self.process.communicate()
             errors += "\n(it did not end within %d s of SIGTERM)" % SERVICE_LIMIT
-        shutil.rmtree(self.Folder, ignore_errors=True)
-        if self.Process.returncode != 0:
-            raise Failure(f"the sample service ended with {self.Process.returncode}:\n{errors}")
+        shutil.rmtree(self.folder, ignore_errors=True)
+        if self.process.returncode != 0:
+            raise Failure(f"the sample service ended with {self.process.returncode}:\n{errors}")
 
 
 def run_line(halvcmd, service, line, values):
-    arguments = [substitute(argument, values, line.Where) for argument in line.Arguments]
+    arguments = [substitute(argument, values, line.where) for argument in line.arguments]
     stdin = subprocess.DEVNULL
     if len(arguments) >= 2 and arguments[-2] == "<":
         try:
-            stdin = open(service.Home / arguments[-1], "rb")
+            stdin = open(service.home / arguments[-1], "rb")
         except OSError as error:
-            raise Failure(f"{line.Where}: {arguments[-1]}: {error.strerror}")
+            raise Failure(f"{line.where}: {arguments[-1]}: {error.strerror}")
         arguments = arguments[:-2]
     started = time.monotonic()
     try:
         run = subprocess.run(
             [halvcmd] + arguments,
-            cwd=service.Home,
-            env=service.Environment,
+            cwd=service.home,
+            env=service.environment,
             stdin=stdin,
             capture_output=True,
             timeout=TIME_LIMIT,
         )
     except subprocess.TimeoutExpired:
-        raise Failure(f"{line.Where}: `halvcmd {line.Command}` ran longer than {TIME_LIMIT} s")
+        raise Failure(f"{line.where}: `halvcmd {line.command}` ran longer than {TIME_LIMIT} s")
     finally:
         if stdin != subprocess.DEVNULL:
             stdin.close()
@@ -166,17 +166,17 @@ def run_line(halvcmd, service, line, values):
     elapsed = time.monotonic() - started
 
     problems = []
-    if run.returncode != line.Status:
-        problems.append(f"it ended with {run.returncode}, not {line.Status}")
+    if run.returncode != line.status:
+        problems.append(f"it ended with {run.returncode}, not {line.status}")
     if TEST_PLACE.search(output):
         problems.append("its output names a place of the tests")
-    expected = substitute(line.Expected, values, line.Where)
+    expected = substitute(line.expected, values, line.where)
     searched = output
     shown = FILE_CHECK.match(expected)
     if shown:
         expected = shown.group(2)
         try:
-            searched = (service.Home / shown.group(1)).read_bytes().decode("utf-8", "replace")
+            searched = (service.home / shown.group(1)).read_bytes().decode("utf-8", "replace")
         except OSError as error:
             problems.append(f"it left no file {shown.group(1)}: {error.strerror}")
             searched = ""
@@ -195,7 +195,7 @@ def run_line(halvcmd, service, line, values):
             problems.append(f"no line holds {expected!r}")
     if problems:
         raise Failure(
-            f"{line.Where}: `halvcmd {line.Command}`: " + "; ".join(problems) + "\n" + output
+            f"{line.where}: `halvcmd {line.command}`: " + "; ".join(problems) + "\n" + output
         )
     for finder in (STARTED, ALONE):
         ids = finder.findall(output)
@@ -207,14 +207,14 @@ def run_line(halvcmd, service, line, values):
 
 def run_table(halvcmd, program, table, files):
     service = Service(program, files)
-    values = {"home": str(service.Home)}
+    values = {"home": str(service.home)}
     try:
         slowest = (0.0, None)
         for line in read_table(table):
             elapsed = run_line(halvcmd, service, line, values)
-            slowest = max(slowest, (elapsed, line.Where))
-            if service.Process.poll() is not None:
-                raise Failure(f"{line.Where}: the sample service has ended")
+            slowest = max(slowest, (elapsed, line.where))
+            if service.process.poll() is not None:
+                raise Failure(f"{line.where}: the sample service has ended")
     finally:
         service.stop()
     return slowest
@@ -237,7 +237,7 @@ def list_commands(halvcmd):
 
 
 def find_missing(commands, tables):
-    lines = [line.Arguments for table in tables for line in read_table(table)]
+    lines = [line.arguments for table in tables for line in read_table(table)]
     return [
         " ".join(words)
         for words in commands
@@ -251,7 +251,7 @@ def main():
     parser.add_argument("--service", required=True)
     parser.add_argument("folder", type=pathlib.Path)
     parser.add_argument("--jobs", type=int, default=4, help="tables that run at once")
-    parser.add_argument("names", nargs="*", help="run only these tables, without the coverage check")
+    parser.add_argument("names", nargs="*", help="only these tables, and no coverage check")
     options = parser.parse_args()
     options.halvcmd = os.path.abspath(options.halvcmd)
     options.service = os.path.abspath(options.service)
@@ -262,7 +262,8 @@ def main():
     def run(table):
         started = time.monotonic()
         try:
-            slowest, where = run_table(options.halvcmd, options.service, table, options.folder / "files")
+            files = options.folder / "files"
+            slowest, where = run_table(options.halvcmd, options.service, table, files)
         except Failure as failure:
             return str(failure)
         return (

@@ -203,8 +203,12 @@ void Machine::ServeVaultCommands() {
   On(ValidateBackupId, u"Validating a backup", [this, validate](const Por::Unit& argument) {
     const auto plan = DeserializeFromUnit<DMS::ValidationPlan>(argument);
     DMS::ValidateBackup::ValidateBackupResponse response;
-    for (const Text& uri : plan.ValidationTargets)
-      validate(Storage.GetBackup(uri).ArchiveUri, plan.ArchivePassword, response, uri);
+    for (const Text& uri : plan.ValidationTargets) {
+      // The validation of one backup says no more than whether it ends well.
+      const Text archive = Storage.GetBackup(uri).ArchiveUri;
+      Storage.CheckPassword(archive, plan.ArchivePassword);
+      validate(archive, plan.ArchivePassword, response, uri);
+    }
     return response.CloneUnit();
   });
 }

@@ -71,6 +71,7 @@ private:
   Fake::Mounts Mounted{Service};
   Fake::ActivityLogs Logs{Service};
   Fake::SystemReports Reports{Service, Model};
+  /// As the startup recovery manager tells it: 1 is deactivated, 2 activated.
   std::atomic<std::uint32_t> HsrmState = 1;
   std::mutex Mutex;
   /// By backup URI.

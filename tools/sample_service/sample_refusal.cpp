@@ -1,7 +1,6 @@
 #include "tools/sample_service/sample_refusal.h"
 
 #include "core/common/text_conversion.h"
-#include "tests/support/stubs/stub.h"
 
 namespace Sample {
 namespace {
