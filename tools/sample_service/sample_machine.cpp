@@ -1,13 +1,20 @@
 #include "tools/sample_service/sample_machine.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "enterprise/common/schema/unit_conversion.h"
 #include "enterprise/managers/dms/item_keys.h"
+#include "interfaces/archive.h"
 #include "interfaces/file.h"
+#include "interfaces/hsrm.h"
+#include "interfaces/profile_vault.h"
+#include "interfaces/restore_raids.h"
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
 #include "tools/sample_service/sample_content.h"
+#include "tools/sample_service/sample_refusal.h"
+#include "tools/sample_service/sample_system.h"
 #include "tools/sample_service/sample_tapes.h"
 #include "types/archive_operations.h"
 #include "types/backup_plan.h"
@@ -16,11 +23,14 @@ namespace Sample {
 namespace {
 
 using Text = std::u16string;
+using Texts = std::vector<Text>;
 
 constexpr std::int64_t Day = std::int64_t{24} * 60 * 60;
 constexpr std::u16string_view BackingUp = u"Backing up files";
 constexpr std::u16string_view BackingUpDisks = u"Backing up disks";
+constexpr std::u16string_view RunningTask = u"Running a task";
 constexpr Por::Name PlanField = "ProtectionPlanData";
+constexpr std::string_view DiskItemType = "mms::disk::";
 
 constexpr std::u16string_view Folders[] = {
     u"/etc", u"/home", u"/home/alice", u"/home/alice/documents", u"/srv", u"/var", u"/var/www"};
@@ -36,18 +46,39 @@ constexpr struct {
     {u"/srv/backups", u"documents", u"/home", 1},
 };
 
+constexpr Common::Guid ActivateHsrmId = Common::MakeGuid("1447AF1C-21EC-41E4-B7F6-086EA5C3C77D");
+constexpr Common::Guid DeactivateHsrmId = Common::MakeGuid("36909A3F-2549-49A5-9D63-C2F7EB4D3743");
+constexpr std::uint32_t HsrmDeactivated = 1;
+constexpr std::uint32_t HsrmActivated = 2;
+
 Por::Unit MakeBackupResult(const Text& backupUri) {
   DMS::BackupOperationResult result;
   result.SetOperationResult({{backupUri, {.Uri = backupUri}}});
   return result.CloneUnit();
 }
 
+/// The view whose plan a task carries out on the machine's own disks, if it is one.
+std::optional<std::uint32_t> FindChangeOfMachine(const TaskManagement::Task& task) {
+  try {
+    const auto [view] = Fake::Decode(DiskManagement::DiskManager::Perform, task.Script.get());
+    if (view && view->TargetIdentifier.SliceUri.empty())
+      return view->ID;
+  } catch (const Common::Error&) {
+    // Another call: it changes no disk.
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Machine::Machine(const std::string& socketPath) {
+  RefuseOthers(Service);
   AddHistory();
   ServeDisks();
   ServeFiles();
+  ServeArchiveCommands();
+  ServeVaultCommands();
+  ServeSystem();
   ServeWork();
   AddTapeLibrary(Model);
   Service.ListenOnSocket(socketPath);
@@ -55,19 +86,73 @@ Machine::Machine(const std::string& socketPath) {
 
 void Machine::AddHistory() {
   const std::int64_t diskTime = std::time(nullptr) - 4 * Day;
-  const Text disks = Storage.AddBackup(u"/srv/backups", u"system", diskTime, Vaults::DiskArchive);
-  Fake::AddSliceDisks(Tree, DMS::MakeSliceItemKey(disks), MakeDisks().Build());
-  Jobs.AddPast({Text(BackingUpDisks), {u"Disk 1", u"Disk 2"}}, diskTime);
+  AddBackup(u"/srv/backups", u"system", diskTime, {.Type = Vaults::DiskArchive});
+  AddPast({Text(BackingUpDisks), {u"Disk 1", u"Disk 2"}}, diskTime);
 
   for (const auto& [vault, archive, source, daysAgo] : History) {
     const std::int64_t time = std::time(nullptr) - daysAgo * Day;
-    AddBackedUpFiles(Tree, Storage.AddBackup(vault, archive, time), {source}, time);
-    Jobs.AddPast({Text(BackingUp), {source}}, time);
+    AddBackup(vault, archive, time, {.Folders = {source}});
+    AddPast({Text(BackingUp), {source}}, time);
   }
+}
+
+void Machine::AddPast(const Job& job, std::int64_t time) {
+  const Common::Guid activity = Jobs.AddPast(job, time);
+  AddLogRow(Logs, activity, job.Name + u": started.", false, time);
+  AddLogRow(Logs, activity, job.Name + u": succeeded.", false, time + SecondsOfPastJob);
+}
+
+Text Machine::AddBackup(const Text& vault, const Text& archive, std::int64_t time,
+                        const Content& content) {
+  const bool isDisk = content.Type != Vaults::FileArchive;
+  const Text backup = Storage.AddBackup(vault, archive, time, content.Type, content.Password);
+  const Fake::ItemTree::Key key = DMS::MakeSliceItemKey(backup);
+  if (isDisk) {
+    const Fake::DiskLayout disks = MakeDisks();
+    Fake::AddSliceDisks(Tree, key, disks.Build());
+    Disks.AddBackup(backup, disks, Storage.GetPassword(Storage.GetBackup(backup).ArchiveUri));
+  }
+  AddBackedUpFiles(Tree, backup, isDisk ? Texts{u"/etc", u"/home", u"/var"} : content.Folders,
+                   time);
+  const std::lock_guard lock(Mutex);
+  Contents[backup] = content;
+  return backup;
+}
+
+Text Machine::CopyBackup(const Text& backupUri, const Text& vault, const Text& archive) {
+  const Vaults::Backup source = Storage.GetBackup(backupUri);
+  Content content{.Type = Storage.GetArchive(source.ArchiveUri).Type};
+  {
+    const std::lock_guard lock(Mutex);
+    if (const auto found = Contents.find(backupUri); found != Contents.end())
+      content = found->second;
+  }
+  content.Password = Storage.GetPassword(source.ArchiveUri);
+  return AddBackup(vault, archive, source.Info.CreationTime, content);
 }
 
 void Machine::ServeDisks() {
   Disks.SetMachine(MakeDisks());
+  // The disk manager plans a recovery in the view that it keeps; these only accept it as it is.
+  Service.Succeed(DiskManagement::DiskManager::SetRestoreBackupOptions);
+  Service.Succeed(DiskManagement::DiskManager::CopyDisk);
+
+  using namespace RestoreRaidsManagement;
+  Service.Handle(
+      RestoreRaidsManager::ProcessArchive,
+      [this](const Text& backup, const auto&, const Text& password, RestoreRaidsInfo& info) {
+        Storage.CheckPassword(Storage.GetBackup(backup).ArchiveUri, password);
+        info = {.Summary = u"One volume group, vg0, with the logical volume root.",
+                .InfoID = BackupIdOf(backup),
+                .Type = RestoreRaidsInfoType::RRI_MATCHED};
+      });
+  Service.Succeed(RestoreRaidsManager::ApplyConfig);
+
+  // The password of the secure zone, and those that a validation lends, are kept nowhere.
+  using namespace AccessManagement;
+  Service.Succeed(ProfileVault::AddAccountToProfile);
+  Service.Succeed(ProfileVault::DeleteAccountsFromProfileBySpec);
+  Service.Succeed(ProfileVault::AddTempAccount);
 }
 
 void Machine::ServeFiles() {
@@ -77,39 +162,106 @@ void Machine::ServeFiles() {
 
   // Every backup holds whatever is asked of it.
   Service.Handle(ArchiveManagement::ArchiveManager::ResolveFileItems,
-                 [](const Text&, const Text&, const AccessManagement::Logon&,
-                    const std::vector<Text>& paths, std::vector<std::vector<Text>>& found) {
+                 [](const Text&, const Text&, const AccessManagement::Logon&, const Texts& paths,
+                    std::vector<Texts>& found) {
                    for (const Text& path : paths)
                      found.push_back({path});
                  });
 }
 
+void Machine::ServeSystem() {
+  Reports.ServeDownload(MakeSystemReport());
+  Service.Handle(HsrmManagement::HsrmManager::GetState,
+                 [this](std::uint32_t& state) { state = HsrmState.load(); });
+  On(ActivateHsrmId, u"Activating the startup recovery manager", [this](const Por::Unit&) {
+    HsrmState = HsrmActivated;
+    return Por::Unit();
+  });
+  On(DeactivateHsrmId, u"Deactivating the startup recovery manager", [this](const Por::Unit&) {
+    HsrmState = HsrmDeactivated;
+    return Por::Unit();
+  });
+}
+
+void Machine::On(const Common::Guid& command, Text name, Effect effect) {
+  Commands[command] = {std::move(name), std::move(effect)};
+}
+
 void Machine::ServeWork() {
   Service.Handle(Tol::MessageProcessor::Process,
                  [this](const Tol::CommandMessage& message, Common::Guid& activity) {
-                   const bool isBackup = message.Argument && message.Argument->Has(PlanField);
-                   activity = (isBackup ? BackUp(*message.Argument) : Jobs.Acknowledge()).GetId();
+                   const Por::Unit argument = message.Argument ? *message.Argument : Por::Unit();
+                   if (argument.Has(PlanField)) {
+                     activity = BackUp(argument).GetId();
+                     return;
+                   }
+                   const auto found = Commands.find(message.Command);
+                   if (found == Commands.end()) {
+                     activity = Jobs.Acknowledge().GetId();
+                     return;
+                   }
+                   const auto& [name, effect] = found->second;
+                   activity = Start({.Name = name}, effect, argument).GetId();
                  });
-  Service.Handle(TaskManagement::TaskManager::RunNow, [this](const Common::Guid& task, bool) {
-    Jobs.Start({.Name = u"Recovering files", .Task = task});
+  Service.Handle(TaskManagement::TaskManager::RunNow, [this](const Common::Guid& id, bool) {
+    const std::optional<TaskManagement::Task> task = Jobs.FindTask(id);
+    Job job{.Name = task && !task->Name.empty() ? task->Name : Text(RunningTask), .Task = id};
+    const std::optional<std::uint32_t> view = task ? FindChangeOfMachine(*task) : std::nullopt;
+    Start(job,
+          [this, view](const Por::Unit&) {
+            // The disks become what the task's view had planned for them.
+            if (const auto layout = view ? Disks.FindPlannedLayout(*view) : std::nullopt)
+              Disks.SetMachine(*layout);
+            return Por::Unit();
+          },
+          {});
   });
+}
+
+Fake::Activity Machine::Start(const Job& job, Effect effect, Por::Unit argument) {
+  const auto activity = std::make_shared<Common::Guid>();
+  const Fake::Activity started =
+      Jobs.Start(job, [this, activity, name = job.Name, effect = std::move(effect),
+                       argument = std::move(argument)] {
+        try {
+          Por::Unit response = effect(argument);
+          AddLogRow(Logs, *activity, name + u": succeeded.");
+          return response;
+        } catch (const Common::Error& error) {
+          AddLogRow(Logs, *activity, name + u": failed. " + Text(error.GetText()), true);
+          throw;
+        }
+      });
+  *activity = started.GetId();
+  AddLogRow(Logs, *activity, job.Name + u": started.");
+  return started;
 }
 
 Fake::Activity Machine::BackUp(const Por::Unit& request) {
   const auto plan =
       Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(request.At(PlanField));
   if (plan.Route.Stages.empty())
-    throw Common::Error(Fake::Archives::NotFoundCode, u"The plan names no vault.");
+    throw Common::Error(Vaults::NotFoundCode, u"The plan names no vault.");
 
   Job job{.Name = Text(BackingUp)};
-  for (const auto& source : plan.Target.Inclusions)
+  bool isDisk = false;
+  for (const auto& source : plan.Target.Inclusions) {
     job.Sources.push_back(source.Key.GetLocalID());
-  return Jobs.Start(job, [this, stage = plan.Route.Stages.front(), sources = job.Sources] {
-    const std::int64_t time = std::time(nullptr);
-    const Text backup = Storage.AddBackup(stage.LocationUri, stage.ArchiveName, time);
-    AddBackedUpFiles(Tree, backup, sources, time);
-    return MakeBackupResult(backup);
-  });
+    isDisk = isDisk || source.Key.GetItemType().starts_with(DiskItemType);
+  }
+  if (isDisk)
+    job.Name = BackingUpDisks;
+  const auto& protection = plan.Options.BackupOptions.ArchiveProtection;
+  Content content{.Type = isDisk ? Vaults::DiskArchive : Vaults::FileArchive,
+                  .Folders = isDisk ? Texts{} : job.Sources,
+                  .Password = protection.UsePassword ? protection.PasswordUrl.Password : Text()};
+  const auto& stage = plan.Route.Stages.front();
+  return Start(
+      job,
+      [this, vault = stage.LocationUri, archive = stage.ArchiveName, content](const Por::Unit&) {
+        return MakeBackupResult(AddBackup(vault, archive, std::time(nullptr), content));
+      },
+      {});
 }
 
 }  // namespace Sample

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/fake_service/mounts/mounts.h"
+#include "tests/support/fake_service/system/activity_logs.h"
+#include "tests/support/fake_service/system/system_reports.h"
 #include "tools/sample_service/sample_vaults.h"
 #include "tools/sample_service/sample_work.h"
 
@@ -12,21 +18,66 @@ namespace Sample {
 /// as long as it lives. What commands add to it is kept in memory only.
 class Machine {
 public:
+  /// What a backup holds.
+  struct Content {
+    /// Vaults::FileArchive, DiskArchive or VmArchive.
+    std::uint32_t Type = Vaults::FileArchive;
+    /// The folders of a file backup.
+    std::vector<std::u16string> Folders = {};
+    /// That of its archive, if the archive is new.
+    std::u16string Password = {};
+  };
+
   explicit Machine(const std::string& socketPath);
   ~Machine() { Service.Stop(); }
 
+  /// Adds a backup, and the vault and archive if they are new, that holds `content`: the files of
+  /// its folders, or else the machine's disks and a few of their files. Returns its URI. Throws
+  /// when the archive is there and the password does not open it.
+  std::u16string AddBackup(const std::u16string& vault, const std::u16string& archive,
+                           std::int64_t time, const Content& content);
+  /// Shows the device as mounted, until it is unmounted.
+  void AddMount(MountManagement::MountedDeviceInfo device) { Mounted.Add(std::move(device)); }
+  /// Takes off what is mounted there; false when there is nothing.
+  bool RemoveMount(const std::u16string& mountPoint) { return Mounted.Remove(mountPoint); }
+
 private:
+  /// What a command message does once its activity has played, given the message's argument.
+  /// It gives the activity's response, or throws the error that the activity fails with.
+  using Effect = std::function<Por::Unit(const Por::Unit& argument)>;
+
   void AddHistory();
+  /// An activity of the past, with its log.
+  void AddPast(const Job& job, std::int64_t time);
   void ServeDisks();
   void ServeFiles();
   void ServeWork();
+  void ServeArchiveCommands();
+  void ServeVaultCommands();
+  void ServeSystem();
+  /// The command messages of that id play for a moment, named so, and then have the effect.
+  void On(const Common::Guid& command, std::u16string name, Effect effect);
+  Fake::Activity Start(const Job& job, Effect effect, Por::Unit argument);
   Fake::Activity BackUp(const Por::Unit& request);
+  /// Puts a copy of the backup into the archive of that vault, holding what it holds.
+  std::u16string CopyBackup(const std::u16string& backupUri, const std::u16string& vault,
+                            const std::u16string& archive);
 
   Fake::FakeService Service;
   Fake::DataModel Model{Service};
   Fake::ItemTree Tree{Model};
   Vaults Storage{Service, Tree};
   Fake::DiskManager Disks{Service, Tree, Model};
+  Fake::Mounts Mounted{Service};
+  Fake::ActivityLogs Logs{Service};
+  Fake::SystemReports Reports{Service, Model};
+  /// As the startup recovery manager tells it: 1 is deactivated, 2 activated.
+  std::atomic<std::uint32_t> HsrmState = 1;
+  std::mutex Mutex;
+  /// By backup URI.
+  std::map<std::u16string, Content> Contents;
+  /// Filled before the service listens, and only read afterwards.
+  std::map<Common::Guid, std::pair<std::u16string, Effect>> Commands;
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };

@@ -10,7 +10,6 @@ namespace {
 constexpr std::uint32_t Whole = 100;
 constexpr std::uint32_t PercentPerStep = 20;
 constexpr std::chrono::milliseconds StepTime(300);
-constexpr std::int64_t SecondsOfPastJob = 754;
 
 void Play(std::stop_token shutdown, Fake::Activity activity, const Work::Finisher& finish) {
   for (std::uint32_t percent = 0; percent < Whole; percent += PercentPerStep) {
@@ -19,16 +18,18 @@ void Play(std::stop_token shutdown, Fake::Activity activity, const Work::Finishe
     if (shutdown.stop_requested() || activity.IsCompleted())
       return;
   }
-  activity.Progress(Whole);
-  if (finish)
-    activity.Succeed(finish());
-  else
-    activity.Succeed();
+  try {
+    Por::Unit response = finish ? finish() : Por::Unit();
+    activity.Progress(Whole);
+    activity.Succeed(std::move(response));
+  } catch (const Common::Error& error) {
+    activity.Fail(error);
+  }
 }
 
 }  // namespace
 
-void Work::AddPast(const Job& job, std::int64_t startTime) {
+Common::Guid Work::AddPast(const Job& job, std::int64_t startTime) {
   Fake::Activity activity = Add(job);
   activity.Progress(Whole);
   activity.Succeed();
@@ -36,6 +37,7 @@ void Work::AddPast(const Job& job, std::int64_t startTime) {
     row.Set("Period.StartTime", startTime);
     row.Set("Period.FinishTime", startTime + SecondsOfPastJob);
   });
+  return activity.GetId();
 }
 
 Fake::Activity Work::Start(const Job& job, Finisher finish) {
@@ -50,6 +52,14 @@ Fake::Activity Work::Acknowledge() {
   activity.Change([](Por::Unit& row) { row.Set("Details.Specific", u"System"); });
   activity.Succeed();
   return activity;
+}
+
+std::optional<TaskManagement::Task> Work::FindTask(const Common::Guid& id) const {
+  for (TaskManagement::Task& task : Activities.GetTasks()) {
+    if (task.ID == id)
+      return std::move(task);
+  }
+  return std::nullopt;
 }
 
 Fake::Activity Work::Add(const Job& job) {

@@ -2,12 +2,16 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "tests/support/fake_service/activities/activities.h"
 
 namespace Sample {
+
+/// How long the activities of the past took.
+inline constexpr std::int64_t SecondsOfPastJob = 754;
 
 struct Job {
   std::u16string Name;
@@ -24,12 +28,14 @@ public:
 
   Work(Fake::FakeService& service, Fake::DataModel model) : Activities(service, std::move(model)) {}
 
-  /// One that succeeded long ago.
-  void AddPast(const Job& job, std::int64_t startTime);
+  /// One that succeeded long ago. Returns its id.
+  Common::Guid AddPast(const Job& job, std::int64_t startTime);
   /// One that makes progress by itself, until it succeeds or is stopped.
   Fake::Activity Start(const Job& job, Finisher finish = {});
   /// One that succeeds at once, and is not listed.
   Fake::Activity Acknowledge();
+  /// The task of that id, as it was deployed.
+  std::optional<TaskManagement::Task> FindTask(const Common::Guid& id) const;
 
 private:
   Fake::Activity Add(const Job& job);

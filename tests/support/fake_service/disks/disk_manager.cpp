@@ -149,6 +149,12 @@ public:
     Renumbering = 0;
   }
 
+  std::optional<DiskLayout> FindTarget(std::uint32_t id) {
+    const std::scoped_lock lock(Mutex);
+    const auto found = Views.find(id);
+    return found == Views.end() ? std::nullopt : std::optional(found->second.Target);
+  }
+
   ViewPtr Find(std::uint32_t id) {
     const std::scoped_lock lock(Mutex);
     const auto found = Views.find(id);
@@ -463,6 +469,10 @@ void DiskManager::ReuseIds() {
 
 std::shared_ptr<View> DiskManager::FindView(std::uint32_t id) const {
   return Shared->Find(id);
+}
+
+std::optional<DiskLayout> DiskManager::FindPlannedLayout(std::uint32_t viewId) const {
+  return Shared->FindTarget(viewId);
 }
 
 void ResolveStridsInSource(FakeService& service) {

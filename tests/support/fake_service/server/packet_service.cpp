@@ -68,6 +68,12 @@ void PacketService::SetVersions(std::uint32_t componentId, Ipc::VersionRange ver
   Versions[componentId] = versions;
 }
 
+void PacketService::HandleOthers(PacketHandler handler, VersionHandler versions) {
+  const std::lock_guard lock(Mutex);
+  OthersHandler = std::make_shared<const PacketHandler>(std::move(handler));
+  OthersVersions = std::move(versions);
+}
+
 void PacketService::OfferVersions(std::uint32_t componentId, Ipc::VersionRange versions) {
   const std::lock_guard lock(Mutex);
   Versions.try_emplace(componentId, versions);
@@ -122,9 +128,13 @@ void PacketService::AwaitCalls(MethodKey method, std::size_t count) {
 }
 
 Ipc::VersionRange PacketService::GetVersions(std::uint32_t componentId) {
-  const std::lock_guard lock(Mutex);
+  std::unique_lock lock(Mutex);
   if (const auto found = Versions.find(componentId); found != Versions.end())
     return found->second;
+  if (const VersionHandler others = OthersVersions) {
+    lock.unlock();
+    return others(componentId);
+  }
   throw Error(Code::NoHandler,
               "This service has no component " + std::to_string(componentId) + '.');
 }
@@ -156,7 +166,8 @@ std::string PacketService::Answer(Call& call) {
   const Behaviour& behaviour = Methods[method];
   Changed.wait(lock, call.Canceled, [&] { return !behaviour.Held; });
   call.Misbehave = behaviour.Misbehave;
-  const std::shared_ptr<const PacketHandler> handler = behaviour.Handler;
+  const std::shared_ptr<const PacketHandler> handler =
+      behaviour.Handler ? behaviour.Handler : OthersHandler;
   lock.unlock();
   if (!handler)
     throw Error(Code::NoHandler, "This service does not answer " + Describe(method) + '.');

@@ -1,0 +1,302 @@
+"""Runs the demo's tables of command lines through halvcmd against the sample service.
+
+    run_tables.py --halvcmd <program> --service <sample service> [--jobs N] <folder> [tables...]
+
+Each file <NN>-<group>.txt of the folder is a table, run in name order against a fresh sample
+service, in a temporary HOME of its own that holds a copy of the folder's files/. The format of a
+table is described at the top of 10-files.txt. It fails when a line does not give what it expects,
+when a command runs too long, when an output names a place of the tests, when the service fails,
+and when `help --full` lists a command that no table has a line for.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import pathlib
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TIME_LIMIT = 20
+SERVICE_LIMIT = 10
+TABLE_NAME = re.compile(r"^\d\d-[\w-]+\.txt$")
+REFERENCE = re.compile(r"\$\{(=?)(\w+)\}")
+# Any text that names a place in the project's tests, such as an error's source place.
+TEST_PLACE = re.compile(r"(^|[^\w.-])tests/")
+GUID = r"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"
+STARTED = re.compile(r"^Activity (" + GUID + r") has started\.$", re.MULTILINE)
+# "@<file of HOME>:<text>" looks for the text in the file that the command has written.
+FILE_CHECK = re.compile(r"^@([^:]+):(.*)$")
+ALONE = re.compile(r"^(" + GUID + r")$", re.MULTILINE)
+
+
+class Failure(Exception):
+    pass
+
+
+class Line:
+    def __init__(self, table, number, text):
+        self.where = f"{table.name}:{number}"
+        fields = text.split("\t", 2)
+        if len(fields) != 3:
+            raise Failure(f"{self.where}: a line has three fields, split by tabs: {text!r}")
+        self.command, status, self.expected = fields
+        try:
+            self.arguments = shlex.split(self.command)
+        except ValueError as error:
+            raise Failure(f"{self.where}: {error}: {self.command!r}")
+        if not self.arguments or not status.isdigit():
+            raise Failure(f"{self.where}: a line needs a command and a status: {text!r}")
+        self.status = int(status)
+
+
+def read_table(path):
+    lines = []
+    for number, text in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if text.strip() and not text.startswith("#"):
+            lines.append(Line(path, number, text))
+    return lines
+
+
+def substitute(text, values, where):
+    def value(match):
+        if match.group(1):
+            return match.group(0)
+        name = match.group(2)
+        if name not in values:
+            raise Failure(f"{where}: ${{{name}}} has no value yet")
+        return values[name]
+
+    return REFERENCE.sub(value, text)
+
+
+def pattern_of(expected):
+    """A literal text in which ${=name} matches a word, and keeps it as ${name}."""
+    parts = []
+    last = 0
+    for match in REFERENCE.finditer(expected):
+        parts.append(re.escape(expected[last : match.start()]))
+        parts.append(f"(?P<{match.group(2)}>[^\\s,;]+)")
+        last = match.end()
+    parts.append(re.escape(expected[last:]))
+    return re.compile("".join(parts))
+
+
+class Service:
+    """A sample service in a folder of its own, which is also the HOME of the commands."""
+
+    def __init__(self, program, files):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="halvcmd-demo-"))
+        self.home = self.folder / "home"
+        if files.is_dir():
+            shutil.copytree(files, self.home)
+        else:
+            self.home.mkdir()
+        self.environment = dict(os.environ)
+        self.environment.update(
+            HOME=str(self.home),
+            HALVANE_CONFIG_DIR=str(self.folder / "config"),
+            HALVANE_SOCKET=str(self.folder / "service.sock"),
+            HALVANE_OBSCURER_KEY="0123456789abcDEF",
+            TZ="UTC",
+            LC_ALL="C.UTF-8",
+        )
+        self.environment.pop("HALVANE_TRACE", None)
+        self.process = subprocess.Popen(
+            [program, self.environment["HALVANE_SOCKET"]],
+            env=self.environment,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            text=True,
+        )
+        notice = self.process.stdout.readline()
+        if "stores nothing" not in notice:
+            self.process.kill()
+            _, errors = self.process.communicate()
+            raise Failure(f"the sample service did not start: {notice}{errors}")
+        # The commands need no leak check of their own: the tests of the code check it.
+        options = self.environment.get("ASAN_OPTIONS", "")
+        self.environment["ASAN_OPTIONS"] = options + (":" if options else "") + "detect_leaks=0"
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        try:
+            _, errors = self.process.communicate(timeout=SERVICE_LIMIT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            _, errors = self.process.communicate()
+            errors += "\n(it did not end within %d s of SIGTERM)" % SERVICE_LIMIT
+        shutil.rmtree(self.folder, ignore_errors=True)
+        if self.process.returncode != 0:
+            raise Failure(f"the sample service ended with {self.process.returncode}:\n{errors}")
+
+
+def run_line(halvcmd, service, line, values):
+    arguments = [substitute(argument, values, line.where) for argument in line.arguments]
+    stdin = subprocess.DEVNULL
+    if len(arguments) >= 2 and arguments[-2] == "<":
+        try:
+            stdin = open(service.home / arguments[-1], "rb")
+        except OSError as error:
+            raise Failure(f"{line.where}: {arguments[-1]}: {error.strerror}")
+        arguments = arguments[:-2]
+    started = time.monotonic()
+    try:
+        run = subprocess.run(
+            [halvcmd] + arguments,
+            cwd=service.home,
+            env=service.environment,
+            stdin=stdin,
+            capture_output=True,
+            timeout=TIME_LIMIT,
+        )
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{line.where}: `halvcmd {line.command}` ran longer than {TIME_LIMIT} s")
+    finally:
+        if stdin != subprocess.DEVNULL:
+            stdin.close()
+    output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
+    elapsed = time.monotonic() - started
+
+    problems = []
+    if run.returncode != line.status:
+        problems.append(f"it ended with {run.returncode}, not {line.status}")
+    if TEST_PLACE.search(output):
+        problems.append("its output names a place of the tests")
+    expected = substitute(line.expected, values, line.where)
+    searched = output
+    shown = FILE_CHECK.match(expected)
+    if shown:
+        expected = shown.group(2)
+        try:
+            searched = (service.home / shown.group(1)).read_bytes().decode("utf-8", "replace")
+        except OSError as error:
+            problems.append(f"it left no file {shown.group(1)}: {error.strerror}")
+            searched = ""
+    absent = expected.startswith("!")
+    if absent:
+        expected = expected[1:]
+    if expected:
+        pattern = pattern_of(expected)
+        # The last, as listings end with the newest.
+        found = next(filter(None, map(pattern.search, reversed(searched.splitlines()))), None)
+        if found and absent:
+            problems.append(f"a line holds {expected!r}")
+        elif found:
+            values.update(found.groupdict())
+        elif not absent:
+            problems.append(f"no line holds {expected!r}")
+    if problems:
+        raise Failure(
+            f"{line.where}: `halvcmd {line.command}`: " + "; ".join(problems) + "\n" + output
+        )
+    for finder in (STARTED, ALONE):
+        ids = finder.findall(output)
+        if ids:
+            values["activity"] = ids[-1]
+            break
+    return elapsed
+
+
+def run_table(halvcmd, program, table, files):
+    service = Service(program, files)
+    values = {"home": str(service.home)}
+    try:
+        slowest = (0.0, None)
+        for line in read_table(table):
+            elapsed = run_line(halvcmd, service, line, values)
+            slowest = max(slowest, (elapsed, line.where))
+            if service.process.poll() is not None:
+                raise Failure(f"{line.where}: the sample service has ended")
+    finally:
+        service.stop()
+    return slowest
+
+
+def list_commands(halvcmd):
+    with tempfile.TemporaryDirectory(prefix="halvcmd-help-") as home:
+        environment = dict(os.environ, HOME=home, LC_ALL="C.UTF-8")
+        run = subprocess.run(
+            [halvcmd, "help", "--full"],
+            env=environment,
+            capture_output=True,
+            text=True,
+            timeout=TIME_LIMIT,
+        )
+    if run.returncode != 0 or "List of all commands:" not in run.stdout:
+        raise Failure(f"`halvcmd help --full` failed:\n{run.stdout}{run.stderr}")
+    listing = run.stdout.split("List of all commands:", 1)[1]
+    return [line.split() for line in listing.splitlines() if line.strip()]
+
+
+def find_missing(commands, tables):
+    lines = [line.arguments for table in tables for line in read_table(table)]
+    return [
+        " ".join(words)
+        for words in commands
+        if not any(arguments[: len(words)] == words for arguments in lines)
+    ]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--halvcmd", required=True)
+    parser.add_argument("--service", required=True)
+    parser.add_argument("folder", type=pathlib.Path)
+    parser.add_argument("--jobs", type=int, default=4, help="tables that run at once")
+    parser.add_argument("names", nargs="*", help="only these tables, and no coverage check")
+    options = parser.parse_args()
+    options.halvcmd = os.path.abspath(options.halvcmd)
+    options.service = os.path.abspath(options.service)
+
+    tables = sorted(path for path in options.folder.iterdir() if TABLE_NAME.match(path.name))
+    chosen = [table for table in tables if not options.names or table.name in options.names]
+
+    def run(table):
+        started = time.monotonic()
+        try:
+            files = options.folder / "files"
+            slowest, where = run_table(options.halvcmd, options.service, table, files)
+        except Failure as failure:
+            return str(failure)
+        return (
+            f"passed in {time.monotonic() - started:.1f} s (slowest line {where}, {slowest:.1f} s)"
+        )
+
+    failures = []
+    started = time.monotonic()
+    # Each table has a service of its own, so they run side by side; most of their time is the
+    # sample activities' own, which take a moment each.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        for table, result in zip(chosen, pool.map(run, chosen)):
+            if result.startswith("passed"):
+                print(f"{table.name}: {result}")
+            else:
+                failures.append(result)
+                print(f"{table.name}: FAILED\n{result}")
+    print(f"The tables took {time.monotonic() - started:.1f} s.")
+
+    if not options.names:
+        try:
+            missing = find_missing(list_commands(options.halvcmd), tables)
+        except Failure as failure:
+            missing = []
+            failures.append(str(failure))
+            print(failure)
+        if missing:
+            failures.append("commands without a line")
+            print(f"These {len(missing)} commands of `help --full` have no line in any table:")
+            for command in missing:
+                print(f"  {command}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
