@@ -85,14 +85,16 @@ void Machine::ServeFiles() {
 }
 
 void Machine::ServeWork() {
-  Service.Handle(Tol::MessageProcessor::Process,
-                 [this](const Tol::CommandMessage& message, Common::Guid& activity) {
-                   const bool isBackup = message.Argument && message.Argument->Has(PlanField);
-                   activity = (isBackup ? BackUp(*message.Argument) : Jobs.Acknowledge()).GetId();
-                 });
-  Service.Handle(TaskManagement::TaskManager::RunNow, [this](const Common::Guid& task, bool) {
-    Jobs.Start({.Name = u"Recovering files", .Task = task});
+  Service.Handle(Tol::MessageProcessor::Process, [this](const Tol::CommandMessage& message,
+                                                        Common::Guid& activity) {
+    if (const auto* handler = Handlers.Find(message.Command)) {
+      activity = (*handler)(message.Argument ? *message.Argument : Por::Unit()).GetId();
+      return;
+    }
+    const bool isBackup = message.Argument && message.Argument->Has(PlanField);
+    activity = (isBackup ? BackUp(*message.Argument) : Jobs.Acknowledge()).GetId();
   });
+  Planning.ServeTasks();
 }
 
 Fake::Activity Machine::BackUp(const Por::Unit& request) {

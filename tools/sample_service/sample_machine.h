@@ -3,6 +3,8 @@
 #include <string>
 
 #include "tests/support/fake_service/disks/disk_manager.h"
+#include "tools/sample_service/sample_commands.h"
+#include "tools/sample_service/sample_plans.h"
 #include "tools/sample_service/sample_vaults.h"
 #include "tools/sample_service/sample_work.h"
 
@@ -27,6 +29,8 @@ private:
   Fake::ItemTree Tree{Model};
   Vaults Storage{Service, Tree};
   Fake::DiskManager Disks{Service, Tree, Model};
+  Commands Handlers;
+  Plans Planning{Service, Model, Handlers, Jobs};
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };
