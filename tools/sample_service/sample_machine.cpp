@@ -8,7 +8,6 @@
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
 #include "tools/sample_service/sample_content.h"
-#include "tools/sample_service/sample_tapes.h"
 #include "types/archive_operations.h"
 #include "types/backup_plan.h"
 
@@ -49,7 +48,6 @@ Machine::Machine(const std::string& socketPath) {
   ServeDisks();
   ServeFiles();
   ServeWork();
-  AddTapeLibrary(Model);
   Service.ListenOnSocket(socketPath);
 }
 

@@ -5,6 +5,7 @@
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tools/sample_service/sample_commands.h"
 #include "tools/sample_service/sample_plans.h"
+#include "tools/sample_service/sample_tapes.h"
 #include "tools/sample_service/sample_vaults.h"
 #include "tools/sample_service/sample_work.h"
 
@@ -31,6 +32,7 @@ private:
   Fake::DiskManager Disks{Service, Tree, Model};
   Commands Handlers;
   Plans Planning{Service, Model, Handlers, Jobs};
+  TapeLibrary Library{Model, Handlers, Jobs};
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };
