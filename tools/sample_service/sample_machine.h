@@ -4,6 +4,7 @@
 
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tools/sample_service/sample_commands.h"
+#include "tools/sample_service/sample_machines.h"
 #include "tools/sample_service/sample_plans.h"
 #include "tools/sample_service/sample_tapes.h"
 #include "tools/sample_service/sample_vaults.h"
@@ -33,6 +34,7 @@ private:
   Commands Handlers;
   Plans Planning{Service, Model, Handlers, Jobs};
   TapeLibrary Library{Model, Handlers, Jobs};
+  ManagementServer Server{Service};
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };
