@@ -8,6 +8,7 @@
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
 #include "tools/sample_service/sample_content.h"
+#include "tools/sample_service/sample_refusal.h"
 #include "types/archive_operations.h"
 #include "types/backup_plan.h"
 
@@ -44,6 +45,7 @@ Por::Unit MakeBackupResult(const Text& backupUri) {
 }  // namespace
 
 Machine::Machine(const std::string& socketPath) {
+  RefuseOthers(Service);
   AddHistory();
   ServeDisks();
   ServeFiles();

@@ -68,6 +68,12 @@ void PacketService::SetVersions(std::uint32_t componentId, Ipc::VersionRange ver
   Versions[componentId] = versions;
 }
 
+void PacketService::HandleOthers(PacketHandler handler, Ipc::VersionRange versions) {
+  const std::lock_guard lock(Mutex);
+  OthersHandler = std::make_shared<const PacketHandler>(std::move(handler));
+  OthersVersions = versions;
+}
+
 void PacketService::OfferVersions(std::uint32_t componentId, Ipc::VersionRange versions) {
   const std::lock_guard lock(Mutex);
   Versions.try_emplace(componentId, versions);
@@ -125,6 +131,8 @@ Ipc::VersionRange PacketService::GetVersions(std::uint32_t componentId) {
   const std::lock_guard lock(Mutex);
   if (const auto found = Versions.find(componentId); found != Versions.end())
     return found->second;
+  if (OthersHandler)
+    return OthersVersions;
   throw Error(Code::NoHandler,
               "This service has no component " + std::to_string(componentId) + '.');
 }
@@ -156,7 +164,8 @@ std::string PacketService::Answer(Call& call) {
   const Behaviour& behaviour = Methods[method];
   Changed.wait(lock, call.Canceled, [&] { return !behaviour.Held; });
   call.Misbehave = behaviour.Misbehave;
-  const std::shared_ptr<const PacketHandler> handler = behaviour.Handler;
+  const std::shared_ptr<const PacketHandler> handler =
+      behaviour.Handler ? behaviour.Handler : OthersHandler;
   lock.unlock();
   if (!handler)
     throw Error(Code::NoHandler, "This service does not answer " + Describe(method) + '.');

@@ -52,6 +52,9 @@ public:
   /// Replaces the method's handler.
   void HandlePackets(MethodKey method, PacketHandler handler);
   void SetVersions(std::uint32_t componentId, Ipc::VersionRange versions);
+  /// Answers the calls of every method that has no handler, and speaks these versions of every
+  /// component that has none, in place of failing them with Code::NoHandler.
+  void HandleOthers(PacketHandler handler, Ipc::VersionRange versions);
   /// Replaces the handler of a REST path. A path without one is answered with status 404 and a
   /// short text.
   void HandleRest(std::string path, RestHandler handler);
@@ -109,6 +112,8 @@ private:
 
   std::map<MethodKey, Behaviour> Methods;
   std::map<std::uint32_t, Ipc::VersionRange> Versions;
+  std::shared_ptr<const PacketHandler> OthersHandler;
+  Ipc::VersionRange OthersVersions;
   std::map<std::string, std::shared_ptr<const RestHandler>, std::less<>> RestHandlers;
   std::map<std::size_t, Fault> FrameFaults;
 

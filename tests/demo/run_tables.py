@@ -1,0 +1,264 @@
+"""Runs the demo's tables of command lines through halvcmd against the sample service.
+
+    run_tables.py --halvcmd <program> --service <sample service> <folder> [table names...]
+
+Each file <NN>-<group>.txt of the folder is a table, run in name order against a fresh sample
+service, in a temporary HOME of its own that holds a copy of the folder's files/. The format of a
+table is described at the top of 10-files.txt. It fails when a line does not give what it expects,
+when a command runs too long, when an output names a place of the tests, when the service fails,
+and when `help --full` lists a command that no table has a line for.
+"""
+
+import argparse
+import os
+import pathlib
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TIME_LIMIT = 20
+SERVICE_LIMIT = 10
+TABLE_NAME = re.compile(r"^\d\d-[\w-]+\.txt$")
+REFERENCE = re.compile(r"\$\{(=?)(\w+)\}")
+# Any text that names a place in the project's tests, such as an error's source place.
+TEST_PLACE = re.compile(r"(^|[^\w.-])tests/")
+GUID = r"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"
+STARTED = re.compile(r"^Activity (" + GUID + r") has started\.$", re.MULTILINE)
+ALONE = re.compile(r"^(" + GUID + r")$", re.MULTILINE)
+
+
+class Failure(Exception):
+    pass
+
+
+class Line:
+    def __init__(self, table, number, text):
+        self.Where = f"{table.name}:{number}"
+        fields = text.split("\t")
+        if len(fields) != 3:
+            raise Failure(f"{self.Where}: a line has three fields, split by tabs: {text!r}")
+        self.Command, status, self.Expected = fields
+        try:
+            self.Arguments = shlex.split(self.Command)
+        except ValueError as error:
+            raise Failure(f"{self.Where}: {error}: {self.Command!r}")
+        if not self.Arguments or not status.isdigit():
+            raise Failure(f"{self.Where}: a line needs a command and a status: {text!r}")
+        self.Status = int(status)
+
+
+def read_table(path):
+    lines = []
+    for number, text in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if text.strip() and not text.startswith("#"):
+            lines.append(Line(path, number, text))
+    return lines
+
+
+def substitute(text, values, where):
+    def value(match):
+        if match.group(1):
+            return match.group(0)
+        name = match.group(2)
+        if name not in values:
+            raise Failure(f"{where}: ${{{name}}} has no value yet")
+        return values[name]
+
+    return REFERENCE.sub(value, text)
+
+
+def pattern_of(expected):
+    """A literal text in which ${=name} matches a word, and keeps it as ${name}."""
+    parts = []
+    last = 0
+    for match in REFERENCE.finditer(expected):
+        parts.append(re.escape(expected[last : match.start()]))
+        parts.append(f"(?P<{match.group(2)}>[^\\s,;]+)")
+        last = match.end()
+    parts.append(re.escape(expected[last:]))
+    return re.compile("".join(parts))
+
+
+class Service:
+    """A sample service in a folder of its own, which is also the HOME of the commands."""
+
+    def __init__(self, program, files):
+        self.Folder = pathlib.Path(tempfile.mkdtemp(prefix="halvcmd-demo-"))
+        self.Home = self.Folder / "home"
+        if files.is_dir():
+            shutil.copytree(files, self.Home)
+        else:
+            self.Home.mkdir()
+        self.Environment = dict(os.environ)
+        self.Environment.update(
+            HOME=str(self.Home),
+            HALVANE_CONFIG_DIR=str(self.Folder / "config"),
+            HALVANE_SOCKET=str(self.Folder / "service.sock"),
+            HALVANE_OBSCURER_KEY="0123456789abcDEF",
+            TZ="UTC",
+            LC_ALL="C.UTF-8",
+        )
+        self.Environment.pop("HALVANE_TRACE", None)
+        self.Process = subprocess.Popen(
+            [program, self.Environment["HALVANE_SOCKET"]],
+            env=self.Environment,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            text=True,
+        )
+        notice = self.Process.stdout.readline()
+        if "stores nothing" not in notice:
+            self.Process.kill()
+            _, errors = self.Process.communicate()
+            raise Failure(f"the sample service did not start: {notice}{errors}")
+        # The commands need no leak check of their own: the tests of the code check it.
+        options = self.Environment.get("ASAN_OPTIONS", "")
+        self.Environment["ASAN_OPTIONS"] = options + (":" if options else "") + "detect_leaks=0"
+
+    def stop(self):
+        if self.Process.poll() is None:
+            self.Process.send_signal(signal.SIGTERM)
+        try:
+            _, errors = self.Process.communicate(timeout=SERVICE_LIMIT)
+        except subprocess.TimeoutExpired:
+            self.Process.kill()
+            _, errors = self.Process.communicate()
+            errors += "\n(it did not end within %d s of SIGTERM)" % SERVICE_LIMIT
+        shutil.rmtree(self.Folder, ignore_errors=True)
+        if self.Process.returncode != 0:
+            raise Failure(f"the sample service ended with {self.Process.returncode}:\n{errors}")
+
+
+def run_line(halvcmd, service, line, values):
+    arguments = [substitute(argument, values, line.Where) for argument in line.Arguments]
+    stdin = subprocess.DEVNULL
+    if len(arguments) >= 2 and arguments[-2] == "<":
+        stdin = open(service.Home / arguments[-1], "rb")
+        arguments = arguments[:-2]
+    started = time.monotonic()
+    try:
+        run = subprocess.run(
+            [halvcmd] + arguments,
+            cwd=service.Home,
+            env=service.Environment,
+            stdin=stdin,
+            capture_output=True,
+            timeout=TIME_LIMIT,
+        )
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{line.Where}: `halvcmd {line.Command}` ran longer than {TIME_LIMIT} s")
+    finally:
+        if stdin != subprocess.DEVNULL:
+            stdin.close()
+    output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
+    elapsed = time.monotonic() - started
+
+    problems = []
+    if run.returncode != line.Status:
+        problems.append(f"it ended with {run.returncode}, not {line.Status}")
+    if TEST_PLACE.search(output):
+        problems.append("its output names a place of the tests")
+    expected = substitute(line.Expected, values, line.Where)
+    if expected:
+        pattern = pattern_of(expected)
+        found = next(filter(None, map(pattern.search, output.splitlines())), None)
+        if found:
+            values.update(found.groupdict())
+        else:
+            problems.append(f"no line of its output holds {expected!r}")
+    if problems:
+        raise Failure(
+            f"{line.Where}: `halvcmd {line.Command}`: " + "; ".join(problems) + "\n" + output
+        )
+    for finder in (STARTED, ALONE):
+        ids = finder.findall(output)
+        if ids:
+            values["activity"] = ids[-1]
+            break
+    return elapsed
+
+
+def run_table(halvcmd, program, table, files):
+    service = Service(program, files)
+    values = {"home": str(service.Home)}
+    try:
+        slowest = (0.0, None)
+        for line in read_table(table):
+            elapsed = run_line(halvcmd, service, line, values)
+            slowest = max(slowest, (elapsed, line.Where))
+            if service.Process.poll() is not None:
+                raise Failure(f"{line.Where}: the sample service has ended")
+    finally:
+        service.stop()
+    return slowest
+
+
+def list_commands(halvcmd):
+    run = subprocess.run(
+        [halvcmd, "help", "--full"], capture_output=True, text=True, timeout=TIME_LIMIT
+    )
+    if run.returncode != 0 or "List of all commands:" not in run.stdout:
+        raise Failure(f"`halvcmd help --full` failed:\n{run.stdout}{run.stderr}")
+    listing = run.stdout.split("List of all commands:", 1)[1]
+    return [line.split() for line in listing.splitlines() if line.strip()]
+
+
+def find_missing(commands, tables):
+    lines = [line.Arguments for table in tables for line in read_table(table)]
+    return [
+        " ".join(words)
+        for words in commands
+        if not any(arguments[: len(words)] == words for arguments in lines)
+    ]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--halvcmd", required=True)
+    parser.add_argument("--service", required=True)
+    parser.add_argument("folder", type=pathlib.Path)
+    parser.add_argument("names", nargs="*", help="run only these tables, without the coverage check")
+    options = parser.parse_args()
+    options.halvcmd = os.path.abspath(options.halvcmd)
+    options.service = os.path.abspath(options.service)
+
+    tables = sorted(path for path in options.folder.iterdir() if TABLE_NAME.match(path.name))
+    chosen = [table for table in tables if not options.names or table.name in options.names]
+    failures = []
+    started = time.monotonic()
+    for table in chosen:
+        try:
+            table_started = time.monotonic()
+            slowest, where = run_table(options.halvcmd, options.service, table, options.folder / "files")
+            print(
+                f"{table.name}: passed in {time.monotonic() - table_started:.1f} s"
+                f" (slowest line {where}, {slowest:.1f} s)"
+            )
+        except Failure as failure:
+            failures.append(str(failure))
+            print(f"{table.name}: FAILED\n{failure}")
+    print(f"The tables took {time.monotonic() - started:.1f} s.")
+
+    if not options.names:
+        try:
+            missing = find_missing(list_commands(options.halvcmd), tables)
+        except Failure as failure:
+            missing = []
+            failures.append(str(failure))
+            print(failure)
+        if missing:
+            failures.append("commands without a line")
+            print(f"These {len(missing)} commands of `help --full` have no line in any table:")
+            for command in missing:
+                print(f"  {command}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
