@@ -8,6 +8,7 @@
 #include "tools/sample_service/sample_plans.h"
 #include "tools/sample_service/sample_tapes.h"
 #include "tools/sample_service/sample_vaults.h"
+#include "tools/sample_service/sample_vms.h"
 #include "tools/sample_service/sample_work.h"
 
 namespace Sample {
@@ -35,6 +36,7 @@ private:
   Plans Planning{Service, Model, Handlers, Jobs};
   TapeLibrary Library{Model, Handlers, Jobs};
   ManagementServer Server{Service};
+  VirtualMachines Vms{Service, Tree, Handlers, Jobs};
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };
