@@ -64,6 +64,7 @@ void Machine::AddHistory() {
     AddBackedUpFiles(Tree, Storage.AddBackup(vault, archive, time), {source}, time);
     Jobs.AddPast({Text(BackingUp), {source}}, time);
   }
+  VmHistory.AddHistory();
 }
 
 void Machine::ServeDisks() {
@@ -100,6 +101,8 @@ void Machine::ServeWork() {
 Fake::Activity Machine::BackUp(const Por::Unit& request) {
   const auto plan =
       Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(request.At(PlanField));
+  if (VmBackups::Holds(plan))
+    return VmHistory.BackUp(plan);
   if (plan.Route.Stages.empty())
     throw Common::Error(Fake::Archives::NotFoundCode, u"The plan names no vault.");
 

@@ -8,6 +8,7 @@
 #include "tools/sample_service/sample_plans.h"
 #include "tools/sample_service/sample_tapes.h"
 #include "tools/sample_service/sample_vaults.h"
+#include "tools/sample_service/sample_vm_backups.h"
 #include "tools/sample_service/sample_vms.h"
 #include "tools/sample_service/sample_work.h"
 
@@ -37,6 +38,7 @@ private:
   TapeLibrary Library{Model, Handlers, Jobs};
   ManagementServer Server{Service};
   VirtualMachines Vms{Service, Tree, Handlers, Jobs};
+  VmBackups VmHistory{Service, Tree, Storage, Disks, Vms, Handlers, Jobs};
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };

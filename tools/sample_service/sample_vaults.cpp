@@ -68,7 +68,7 @@ Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree)
 }
 
 Text Vaults::AddBackup(const Text& vaultUri, const Text& archiveName, std::int64_t time,
-                       std::uint32_t type) {
+                       std::uint32_t type, std::map<std::string, Text> meta) {
   const std::lock_guard lock(Mutex);
   Vault& vault = All[vaultUri];
   if (!vault.contains(archiveName))
@@ -78,7 +78,9 @@ Text Vaults::AddBackup(const Text& vaultUri, const Text& archiveName, std::int64
   Archive& archive = vault.at(archiveName);
   const bool isFirst = archive.Backups++ == 0;
   const Text id = Common::GuidToText(Common::Guid{NextBackupId++});
-  return Archives.AddBackup(archive.Key, id, DescribeBackup(isFirst, time)).GetLocalID();
+  ArchiveManagement::SliceInfo backup = DescribeBackup(isFirst, time);
+  backup.MetaInformation = std::move(meta);
+  return Archives.AddBackup(archive.Key, id, backup).GetLocalID();
 }
 
 LocationStats Vaults::Summarize(const Vault& vault) {

@@ -21,7 +21,8 @@ public:
   /// Adds the vault and the archive too, if they are new, an archive of that type. Returns the
   /// backup's URI.
   std::u16string AddBackup(const std::u16string& vaultUri, const std::u16string& archiveName,
-                           std::int64_t time, std::uint32_t type = FileArchive);
+                           std::int64_t time, std::uint32_t type = FileArchive,
+                           std::map<std::string, std::u16string> meta = {});
 
 private:
   struct Archive {

@@ -102,7 +102,7 @@ VirtualMachines::VirtualMachines(Fake::FakeService& service, Fake::ItemTree tree
 }
 
 void VirtualMachines::AddServer(Server server) {
-  server.Item = Fake::AddVmServer(Tree, GuidText(server.Id), server.Name);
+  server.Item = Fake::AddResolvableVmServer(Tree, GuidText(server.Id), server.Name);
   Instance instance{.ID = server.Id,
                     .Type = ServerType,
                     .FullPath = server.Name,
@@ -121,6 +121,8 @@ VirtualMachines::Machine& VirtualMachines::Add(Machine machine) {
       Fake::AddVmOn(Tree, FindServer(machine.Server).Item, GuidText(machine.Id), machine.Name);
   Instances.Add({.ID = machine.Id, .Type = MachineType});
   Show(machine);
+  if (Added)
+    Added(UriOf(machine));
   return Machines.emplace_back(std::move(machine));
 }
 
@@ -152,17 +154,60 @@ void VirtualMachines::Remove(const Common::Guid& id) {
   Machines.remove_if([&id](const Machine& known) { return known.Id == id; });
 }
 
-Common::Guid VirtualMachines::AddMachine(const Text& name, const Common::Guid& server,
-                                         bool runsFromBackup) {
+Text VirtualMachines::AddMachine(const Text& name, const Text& server, bool runsFromBackup) {
   const std::lock_guard lock(Mutex);
+  const Server* host = &Servers.front();
+  if (!server.empty()) {
+    const auto id = Common::GuidFromString(server);
+    host = id && Common::IsGuidText(Common::Utf16ToUtf8(server)) ? &FindServer(*id)
+                                                                 : FindServerByHost(server);
+    if (host == nullptr)
+      throw Common::Error(NotFoundCode, u"There is no virtualization server '" + server + u"'.");
+  }
   RequireFreeName(name);
-  return Add({.Id = Common::CreateGuid(),
-              .Name = name,
-              .Server = server.IsNull() ? Esx1 : FindServer(server).Id,
-              .State = Running,
-              .System = u"Linux",
-              .RunsFromBackup = runsFromBackup})
-      .Id;
+  return UriOf(Add({.Id = Common::CreateGuid(),
+                    .Name = name,
+                    .Server = host->Id,
+                    .State = Running,
+                    .System = u"Linux",
+                    .RunsFromBackup = runsFromBackup}));
+}
+
+bool VirtualMachines::PowerOn(const Text& name) {
+  const std::lock_guard lock(Mutex);
+  for (Machine& machine : Machines) {
+    if (machine.Name == name) {
+      machine.State = Running;
+      Show(machine);
+      return true;
+    }
+  }
+  return false;
+}
+
+void VirtualMachines::OnEachMachine(std::function<void(const Text& uri)> hear) {
+  const std::lock_guard lock(Mutex);
+  Added = std::move(hear);
+  for (const Machine& machine : Machines)
+    Added(UriOf(machine));
+}
+
+Text VirtualMachines::NameOf(const Text& id) const {
+  const std::lock_guard lock(Mutex);
+  for (const Machine& machine : Machines) {
+    if (GuidText(machine.Id) == id)
+      return machine.Name;
+  }
+  for (const Server& server : Servers) {
+    if (GuidText(server.Id) == id)
+      return server.Name;
+  }
+  throw Common::Error(NotFoundCode,
+                      u"There is no virtual machine or server with the ID " + id + u".");
+}
+
+Text VirtualMachines::UriOf(const Machine& machine) const {
+  return u"vm://" + FindServer(machine.Server).Name + u"/" + machine.Name;
 }
 
 VirtualMachines::Machine& VirtualMachines::Find(const Common::Guid& id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -23,10 +24,18 @@ class VirtualMachines {
 public:
   VirtualMachines(Fake::FakeService& service, Fake::ItemTree tree, Commands& commands, Work& jobs);
 
-  /// A machine of the name on a server (the first if `server` is empty), as a recovery or a mount
-  /// makes it. Gives its id. Throws when the name is taken or the server unknown.
-  Common::Guid AddMachine(const std::u16string& name, const Common::Guid& server,
-                          bool runsFromBackup);
+  /// A machine of the name on the server of that name, host name or id (the first if `server` is
+  /// empty), as a recovery or a mount makes it. Gives its URI. Throws when the name is taken or
+  /// the server unknown.
+  std::u16string AddMachine(const std::u16string& name, const std::u16string& server,
+                            bool runsFromBackup);
+  /// Hears of the URI of each machine that is added, from now on and before; it runs under the
+  /// lock of this object.
+  void OnEachMachine(std::function<void(const std::u16string& uri)> hear);
+  /// The name of the machine or server of that id, as the tree's items give it.
+  std::u16string NameOf(const std::u16string& id) const;
+  /// Whether there is a machine of the name; it runs from now on.
+  bool PowerOn(const std::u16string& name);
 
 private:
   struct Server {
@@ -62,6 +71,7 @@ private:
   Machine& FindText(const std::u16string& id);
   const Server& FindServer(const Common::Guid& id) const;
   const Server* FindServerByHost(const std::u16string& host) const;
+  std::u16string UriOf(const Machine& machine) const;
   void RequireFreeName(const std::u16string& name) const;
   Fake::Activity Start(const std::u16string& name, const Machine& machine);
 
@@ -73,6 +83,7 @@ private:
   std::list<Server> Servers;
   std::list<Machine> Machines;
   std::list<std::pair<std::u16string, std::u16string>> Exported;
+  std::function<void(const std::u16string& uri)> Added;
 };
 
 }  // namespace Sample

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "tools/sample_service/sample_commands.h"
+#include "tools/sample_service/sample_vaults.h"
+#include "tools/sample_service/sample_vms.h"
+#include "tools/sample_service/sample_work.h"
+#include "types/backup_plan.h"
+
+namespace Sample {
+
+/// Backups of virtual machines and of a server's configuration: made by backup plans that name
+/// machines or servers, kept as disk backups in the vaults, and run as machines (a mount),
+/// recovered into new or existing machines, or recovered whole back where they were. Safe on
+/// any thread; `jobs` is only used once the service serves.
+class VmBackups {
+public:
+  VmBackups(Fake::FakeService& service, Fake::ItemTree tree, Vaults& storage,
+            Fake::DiskManager& disks, VirtualMachines& machines, Commands& commands, Work& jobs);
+
+  /// Whether the plan backs up virtual machines or servers rather than files or disks.
+  static bool Holds(const Gtob::Dto::ProtectionPlan& plan);
+
+  /// A backup of "web01" made some days before, in "/srv/backups".
+  void AddHistory();
+  Fake::Activity BackUp(const Gtob::Dto::ProtectionPlan& plan);
+
+private:
+  /// Adds the backup to the vault, and gives its URI.
+  std::u16string Store(const std::u16string& vault, const std::u16string& archive,
+                       const std::u16string& machine, std::int64_t time);
+  std::u16string FindMachine(const std::u16string& backupUri);
+  void ServeRecovery(Fake::FakeService& service);
+  void Serve(Commands& commands);
+
+  Fake::ItemTree Tree;
+  Vaults& Storage;
+  Fake::DiskManager& Disks;
+  VirtualMachines& Machines;
+  Work& Jobs;
+  std::mutex Mutex;
+  /// The machine of each backup, by the backup's URI.
+  std::map<std::u16string, std::u16string> Backups;
+};
+
+}  // namespace Sample
