@@ -61,7 +61,9 @@ void Machine::AddHistory() {
 
   for (const auto& [vault, archive, source, daysAgo] : History) {
     const std::int64_t time = std::time(nullptr) - daysAgo * Day;
-    AddBackedUpFiles(Tree, Storage.AddBackup(vault, archive, time), {source}, time);
+    const Text backup = Storage.AddBackup(vault, archive, time);
+    AddBackedUpFiles(Tree, backup, {source}, time);
+    Index.AddBackup(backup, time, ListBackedUpFiles({source}));
     Jobs.AddPast({Text(BackingUp), {source}}, time);
   }
   VmHistory.AddHistory();

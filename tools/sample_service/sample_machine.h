@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/fake_service/disks/disk_manager.h"
+#include "tools/sample_service/sample_catalog.h"
 #include "tools/sample_service/sample_commands.h"
 #include "tools/sample_service/sample_machines.h"
 #include "tools/sample_service/sample_plans.h"
@@ -34,6 +35,7 @@ private:
   Vaults Storage{Service, Tree};
   Fake::DiskManager Disks{Service, Tree, Model};
   Commands Handlers;
+  Catalog Index{Service, Model, Tree};
   Plans Planning{Service, Model, Handlers, Jobs};
   TapeLibrary Library{Model, Handlers, Jobs};
   ManagementServer Server{Service};
