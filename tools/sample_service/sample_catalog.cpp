@@ -4,7 +4,6 @@
 #include <map>
 #include <mutex>
 
-#include "interfaces/archive.h"
 #include "interfaces/location.h"
 #include "types/catalog.h"
 #include "types/item_key/item_key_unit.h"
@@ -18,7 +17,6 @@ using Key = Gtob::Gxt::ItemKey;
 using Text = std::u16string;
 
 constexpr const char16_t* ViewAllId = u"F3E46BEF-A016-4826-B753-D6A5CC05D675";
-constexpr Common::ErrorCode NotFoundCode = 0x40011;
 
 /// '*' for any text, '?' for one character, every other character for itself.
 bool Matches(std::u16string_view name, std::u16string_view pattern) {
@@ -43,8 +41,9 @@ struct Catalog::State {
     Text Id;
     std::int64_t Time = 0;
     std::vector<Key> Items;
-    /// Where the catalog says that the archive lies.
-    Text File() const { return Vault + u"/" + Archive + u".tib"; }
+    /// The backup's URI, which the catalog gives as the file of the backup.
+    Text Uri;
+    const Text& File() const { return Uri; }
   };
 
   Por::Array GetSlices(const std::vector<Key>& keys) {
@@ -55,8 +54,7 @@ struct Catalog::State {
                                [&](const Key& item) { return std::ranges::count(keys, item) > 0; }))
         continue;
       rows.push_back(Por::Composite{
-          {"SliceKey",
-           Gtob::Gxt::ItemKeyToUnit({backup.File() + u"/" + backup.Id, "mms::catalog::slice"})},
+          {"SliceKey", Gtob::Gxt::ItemKeyToUnit({backup.Uri, "mms::catalog::slice"})},
           {"ItemSliceName", backup.Id},
           {"ItemSliceFile", backup.File()},
           {"ItemSliceTime", static_cast<std::uint64_t>(backup.Time)},
@@ -99,28 +97,15 @@ struct Catalog::State {
     return rows;
   }
 
-  std::vector<ArchiveManagement::ArchiveInfo> NameArchives(const std::vector<Text>& files) {
-    const std::lock_guard lock(Mutex);
-    std::vector<ArchiveManagement::ArchiveInfo> archives;
-    for (const Text& file : files) {
-      const auto backup = std::ranges::find_if(
-          Backups, [&file](const Backup& backup) { return backup.File() == file; });
-      if (backup == Backups.end())
-        throw Common::Error(NotFoundCode, u"There is no archive " + file + u".");
-      archives.push_back({.Settings = {.Name = backup->Archive}});
-    }
-    return archives;
-  }
-
   LocationManagement::Location FindVault(const Text& uri) {
     const std::lock_guard lock(Mutex);
-    // Also the vault of a file that the catalog names in it.
+    // Also the vault of a backup that the catalog names; any other is taken as it is given.
     for (const auto& [vault, nodes] : Vaults) {
-      if (uri == vault || uri.starts_with(vault + u"/"))
+      if (uri == vault || uri.starts_with(vault + u"#"))
         return {.LocationUri = vault,
                 .Settings = {.Name = LastElement(vault), .StorageUri = vault}};
     }
-    throw Common::Error(NotFoundCode, u"There is no vault " + uri + u" in the catalog.");
+    return {.LocationUri = uri};
   }
 
   std::mutex Mutex;
@@ -153,10 +138,6 @@ Catalog::Catalog(Fake::FakeService& service, Fake::DataModel& model, Fake::ItemT
                  [state](const Text& uri, auto&, bool, LocationManagement::Location& found) {
                    found = state->FindVault(uri);
                  });
-  service.Handle(ArchiveManagement::ArchiveManager::GetArchivesInfo,
-                 [state](const std::vector<Text>& files, auto&, auto& archives) {
-                   archives = state->NameArchives(files);
-                 });
 }
 
 void Catalog::AddBackup(const Text& backupUri, std::int64_t time, const std::vector<Text>& files) {
@@ -167,7 +148,8 @@ void Catalog::AddBackup(const Text& backupUri, std::int64_t time, const std::vec
   State::Backup backup{.Vault = vault,
                        .Archive = backupUri.substr(archiveStart, last - archiveStart),
                        .Id = backupUri.substr(last + 1),
-                       .Time = time};
+                       .Time = time,
+                       .Uri = backupUri};
 
   const std::lock_guard lock(Shared->Mutex);
   if (!Shared->Vaults.contains(vault)) {

@@ -137,8 +137,10 @@ void TapeLibrary::AddDevices() {
 
 void TapeLibrary::AddTape(Tape tape) {
   tape.Row = Model.Add(Por::Unit(0u));
-  if (!tape.Slot.empty())
+  if (!tape.Slot.empty()) {
     Slots.at(tape.Slot).Tape = tape.Id;
+    Show(Slots.at(tape.Slot));
+  }
   Show(tape);
   Tapes.emplace(tape.Id, std::move(tape));
 }

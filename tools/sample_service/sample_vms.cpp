@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/common/text_conversion.h"
+#include "interfaces/vmware.h"
 #include "tests/support/fake_service/vms/vm_items.h"
 #include "types/rhev.h"
 #include "types/vmware.h"
@@ -54,7 +55,7 @@ Text GuidText(const Common::Guid& id) {
 
 VirtualMachines::VirtualMachines(Fake::FakeService& service, Fake::ItemTree tree,
                                  Commands& commands, Work& jobs)
-  : Tree(std::move(tree)), Instances(service), VCenters(service), Jobs(jobs) {
+  : Tree(std::move(tree)), Instances(service), Jobs(jobs) {
   AddServer({.Id = Esx1, .Name = u"esx1.lab", .Host = u"host-12"});
   AddServer({.Id = Esx2, .Name = u"esx2.lab", .Host = u"host-31", .VCenter = u"vc1.lab"});
   Instances.Add(
@@ -91,14 +92,11 @@ VirtualMachines::VirtualMachines(Fake::FakeService& service, Fake::ItemTree tree
        .Original = Web01,
        .Replicated = now - Day});
 
-  VMwareManagement::HostInfo esx2{.Host = u"esx2.lab", .Type = u"ESXi", .Version = u"7.0.3"};
-  esx2.Storages = {u"datastore2"};
-  esx2.Networks = {u"VM Network"};
-  VCenters.AddVCenter({.Host = u"vc1.lab", .User = u"administrator@vsphere.local"}, {esx2});
   Exported = {{u"legacy-crm", u"9A1F3C52-6B4D-4E27-8C90-1D2E3F4A5B61"},
               {u"old-intranet", u"9A1F3C52-6B4D-4E27-8C90-1D2E3F4A5B62"}};
   Serve(commands);
   ServeExportDomain(commands);
+  ServeVCenter(service);
 }
 
 void VirtualMachines::AddServer(Server server) {
@@ -364,6 +362,41 @@ void VirtualMachines::Serve(Commands& commands) {
   commands.On(DeployCommand, [this](const Por::Unit&) {
     return Jobs.Start({.Name = u"Deploying an agent", .Sources = {u"vc1.lab"}});
   });
+}
+
+// The vCenter Server that manages esx2.lab, as an agent's deployment looks for a host.
+void VirtualMachines::ServeVCenter(Fake::FakeService& service) {
+  using namespace VMwareManagement;
+  const auto hostsOf = [this](const Text& name) {
+    const std::lock_guard lock(Mutex);
+    const Server* server = FindServerByHost(name);
+    std::vector<HostInfo> hosts;
+    for (const Server& known : Servers) {
+      if (!known.VCenter.empty() && (known.VCenter == name || &known == server))
+        hosts.push_back({.Host = known.Name,
+                         .Type = u"ESXi",
+                         .Version = u"7.0.3",
+                         .Storages = {u"datastore2"},
+                         .Networks = {u"VM Network"}});
+    }
+    if (hosts.empty())
+      throw Common::Error(NotFoundCode, u"No vCenter Server or host is named '" + name + u"'.");
+    return hosts;
+  };
+  service.Handle(VMwareManager::GetVCenters, [](std::vector<VCenterInfo>& centers) {
+    centers = {{.Host = u"vc1.lab", .User = u"administrator@vsphere.local"}};
+  });
+  service.Handle(VMwareManager::GetManagedResources,
+                 [hostsOf](const Text& center, std::vector<HostInfo>& hosts, auto& clusters) {
+                   hosts = hostsOf(center);
+                   clusters.clear();
+                 });
+  service.Handle(VMwareManager::GetComputeResources,
+                 [hostsOf](const Text& host, const AccessManagement::Logon&,
+                           std::vector<HostInfo>& hosts, auto& clusters) {
+                   hosts = hostsOf(host);
+                   clusters.clear();
+                 });
 }
 
 void VirtualMachines::ServeExportDomain(Commands& commands) {

@@ -8,7 +8,6 @@
 
 #include "tests/support/fake_service/items/item_tree.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
-#include "tests/support/fake_service/vms/vmware_inventory.h"
 #include "tools/sample_service/sample_commands.h"
 #include "tools/sample_service/sample_work.h"
 
@@ -66,6 +65,7 @@ private:
   void Remove(const Common::Guid& id);
   void Serve(Commands& commands);
   void ServeExportDomain(Commands& commands);
+  void ServeVCenter(Fake::FakeService& service);
 
   Machine& Find(const Common::Guid& id);
   Machine& FindText(const std::u16string& id);
@@ -77,7 +77,6 @@ private:
 
   Fake::ItemTree Tree;
   Fake::VirtualInfrastructure Instances;
-  Fake::VMwareInventory VCenters;
   Work& Jobs;
   mutable std::mutex Mutex;
   std::list<Server> Servers;
