@@ -2,11 +2,11 @@
 
 namespace Sample {
 
-void Commands::On(const Common::Guid& command, Handler handler) {
+void MessageHandlers::On(const Common::Guid& command, Handler handler) {
   Handlers.insert_or_assign(command, std::move(handler));
 }
 
-const Commands::Handler* Commands::Find(const Common::Guid& command) const {
+const MessageHandlers::Handler* MessageHandlers::Find(const Common::Guid& command) const {
   const auto found = Handlers.find(command);
   return found == Handlers.end() ? nullptr : &found->second;
 }

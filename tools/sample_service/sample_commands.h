@@ -11,7 +11,7 @@ namespace Sample {
 /// The command messages that the sample service carries out, by the ids of their commands. A
 /// handler gives the activity that does the work, or throws the Common::Error that refuses the
 /// message. All are added before the service listens, and only read after.
-class Commands {
+class MessageHandlers {
 public:
   using Handler = std::function<Fake::Activity(const Por::Unit& argument)>;
 

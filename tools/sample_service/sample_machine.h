@@ -1,8 +1,14 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/fake_service/mounts/mounts.h"
+#include "tests/support/fake_service/system/activity_logs.h"
+#include "tests/support/fake_service/system/system_reports.h"
 #include "tools/sample_service/sample_catalog.h"
 #include "tools/sample_service/sample_commands.h"
 #include "tools/sample_service/sample_machines.h"
@@ -23,18 +29,49 @@ public:
   ~Machine() { Service.Stop(); }
 
 private:
+  /// What a command message does once its activity has played, given the message's argument.
+  /// It gives the activity's response, or throws the error that the activity fails with.
+  using Effect = std::function<Por::Unit(const Por::Unit& argument)>;
+  /// What a backup holds: the folders of a file backup, else the machine's disks.
+  struct Content {
+    std::vector<std::u16string> Folders;
+    std::u16string Password;
+  };
+
   void AddHistory();
   void ServeDisks();
   void ServeFiles();
   void ServeWork();
+  void ServeArchiveCommands();
+  void ServeVaultCommands();
+  void ServeSystem();
+  /// The command messages of that id play for a moment, named so, and then have the effect.
+  void On(const Common::Guid& command, std::u16string name, Effect effect);
+  Fake::Activity Start(const Job& job, Effect effect, Por::Unit argument);
   Fake::Activity BackUp(const Por::Unit& request);
+  /// Adds a backup that holds `content`, and shows what it holds.
+  std::u16string AddBackup(const std::u16string& vault, const std::u16string& archive,
+                           std::int64_t time, const Content& content);
+  /// Puts a copy of the backup into the archive of that vault, holding what it holds.
+  std::u16string CopyBackup(const std::u16string& backupUri, const std::u16string& vault,
+                            const std::u16string& archive);
 
   Fake::FakeService Service;
   Fake::DataModel Model{Service};
   Fake::ItemTree Tree{Model};
   Vaults Storage{Service, Tree};
   Fake::DiskManager Disks{Service, Tree, Model};
-  Commands Handlers;
+  Fake::Mounts Mounted{Service};
+  Fake::ActivityLogs Logs{Service};
+  Fake::SystemReports Reports{Service, Model};
+  std::atomic<std::uint32_t> HsrmState = 1;
+  std::mutex Mutex;
+  /// By backup URI.
+  std::map<std::u16string, Content> Contents;
+  /// Filled before the service listens, and only read afterwards.
+  std::map<Common::Guid, std::pair<std::u16string, Effect>> Commands;
+  /// The commands of plans, tapes and virtual machines, which give activities of their own.
+  MessageHandlers Handlers;
   Catalog Index{Service, Model, Tree};
   Plans Planning{Service, Model, Handlers, Jobs};
   TapeLibrary Library{Model, Handlers, Jobs};

@@ -77,7 +77,8 @@ Common::Guid ReadGuid(const Por::Unit& argument) {
 
 }  // namespace
 
-Plans::Plans(Fake::FakeService& service, Fake::DataModel model, Commands& commands, Work& jobs)
+Plans::Plans(Fake::FakeService& service, Fake::DataModel model, MessageHandlers& commands,
+             Work& jobs)
   : Service(service), Model(std::move(model)), Jobs(jobs) {
   const std::int64_t now = std::time(nullptr);
   for (const auto& start : StartingPlans) {
@@ -228,7 +229,6 @@ Ipc::RestResponse Plans::Import(const Fake::RestCall& call) {
 
 void Plans::ServeTasks() {
   using namespace TaskManagement::TaskManager;
-  Service.Handle(RunNow, [this](const Common::Guid& id, bool) { RunTask(id); });
   Service.Handle(Stop, [this](const Common::Guid& id, bool) { StopTask(id); });
   Service.Handle(Remove, [this](const Common::Guid& id) { DeleteTask(id); });
 }
@@ -240,12 +240,14 @@ Plans::Task& Plans::FindTask(const Common::Guid& id) {
   return task->second;
 }
 
-void Plans::RunTask(const Common::Guid& id) {
+bool Plans::RunTask(const Common::Guid& id) {
   const std::lock_guard lock(Mutex);
-  Task& task = FindTask(id);
+  if (!Tasks.contains(id))
+    return false;
+  Task& task = Tasks.at(id);
   // A task that runs already runs once more when it ends, as far as anyone can see here.
   if (task.State == Running)
-    return;
+    return true;
   task.State = Running;
   task.LastRun = std::time(nullptr);
   ShowTask(task);
@@ -258,6 +260,7 @@ void Plans::RunTask(const Common::Guid& id) {
     Finish(id, Succeeded);
     return Por::Unit(Composite{});
   });
+  return true;
 }
 
 void Plans::StopTask(const Common::Guid& id) {

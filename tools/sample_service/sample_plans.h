@@ -17,10 +17,12 @@ namespace Sample {
 /// rows tell it. Safe on any thread; `jobs` is only used once the service serves.
 class Plans {
 public:
-  Plans(Fake::FakeService& service, Fake::DataModel model, Commands& commands, Work& jobs);
+  Plans(Fake::FakeService& service, Fake::DataModel model, MessageHandlers& commands, Work& jobs);
 
-  /// Takes the task manager's requests over from whatever served them before.
+  /// Stops and deletes the tasks; another task is refused.
   void ServeTasks();
+  /// Runs the task, unless it is none of these: then it gives false.
+  bool RunTask(const Common::Guid& id);
 
 private:
   struct Plan {
@@ -53,7 +55,6 @@ private:
   Fake::Activity Toggle(const Por::Unit& argument);
   Fake::Activity Delete(const Por::Unit& argument);
   Ipc::RestResponse Import(const Fake::RestCall& call);
-  void RunTask(const Common::Guid& id);
   void StopTask(const Common::Guid& id);
   void DeleteTask(const Common::Guid& id);
   void Finish(const Common::Guid& id, std::uint32_t result);

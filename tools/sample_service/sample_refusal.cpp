@@ -7,8 +7,6 @@ namespace Sample {
 namespace {
 
 constexpr std::string_view RequestPrefix = "<request_";
-/// Newer than any component's version, so that the client's own is spoken.
-constexpr Ipc::VersionRange AnyVersion{.Current = 0xFFFF, .Lowest = 1};
 
 /// "GetMounts of MountManager", from the element that a request packet begins with.
 std::u16string NameTheRequest(const Ipc::CallMessage& message) {
@@ -33,7 +31,12 @@ void RefuseOthers(Fake::FakeService& service) {
         throw Common::Error(NotServedCode, u"The sample service does not serve the request " +
                                                NameTheRequest(call.Message) + u".");
       },
-      AnyVersion);
+      [](std::uint32_t componentId) -> Ipc::VersionRange {
+        // A client asks so to learn what the machine offers, and does without what it lacks.
+        throw Common::Error(NotServedCode, u"The sample service does not serve component " +
+                                               Common::Utf8ToUtf16(std::to_string(componentId)) +
+                                               u".");
+      });
 }
 
 }  // namespace Sample

@@ -70,7 +70,7 @@ Plan Read(const Por::Unit& argument) {
 
 }  // namespace
 
-TapeLibrary::TapeLibrary(Fake::DataModel model, Commands& commands, Work& jobs)
+TapeLibrary::TapeLibrary(Fake::DataModel model, MessageHandlers& commands, Work& jobs)
   : Model(std::move(model)), Jobs(jobs) {
   AddDevices();
   for (int number = 1; number <= 6; ++number) {
@@ -229,7 +229,7 @@ void TapeLibrary::RequireNewPoolName(const Text& name, const Text& exceptId) {
   }
 }
 
-void TapeLibrary::Serve(Commands& commands) {
+void TapeLibrary::Serve(MessageHandlers& commands) {
   // Each handler checks the whole request before it changes anything.
   commands.On(LabelCommand, [this](const Por::Unit& argument) {
     const auto plan = Read<Plans::SetMediaLabelPlan>(argument);

@@ -17,7 +17,7 @@ namespace Sample {
 /// the service serves.
 class TapeLibrary {
 public:
-  TapeLibrary(Fake::DataModel model, Commands& commands, Work& jobs);
+  TapeLibrary(Fake::DataModel model, MessageHandlers& commands, Work& jobs);
 
 private:
   struct Tape {
@@ -60,7 +60,7 @@ private:
   void Show(const Tape& tape);
   void Show(const Slot& slot);
   void Show(const Pool& pool);
-  void Serve(Commands& commands);
+  void Serve(MessageHandlers& commands);
 
   Tape& FindTape(const std::u16string& id);
   Slot& FindSlot(const std::u16string& id);

@@ -1,95 +1,328 @@
 #include "tools/sample_service/sample_vaults.h"
 
+#include <algorithm>
+
+#include "enterprise/managers/dms/item_keys.h"
+#include "interfaces/archive.h"
 #include "interfaces/location.h"
+#include "interfaces/probe.h"
+#include "tests/support/fake_service/items/standard_items.h"
 #include "tools/sample_service/sample_names.h"
 
 namespace Sample {
 namespace {
 
 using namespace LocationManagement;
+using ArchiveManagement::ArchiveInfo;
+namespace ArchiveManager = ArchiveManagement::ArchiveManager;
+using ArchiveManagement::SliceInfo;
+using Common::Error;
 using Text = std::u16string;
+using Texts = std::vector<Text>;
 
 constexpr std::uint64_t Gigabyte = 1 << 30;
 constexpr std::uint64_t VaultCapacity = 2000 * Gigabyte;
-constexpr std::uint64_t ArchiveSize = 60 * Gigabyte;
 constexpr std::uint64_t FullBackupSize = 48 * Gigabyte;
 constexpr std::uint64_t IncrementalBackupSize = 2 * Gigabyte;
 constexpr std::uint64_t CompressionFactor = 2;
-
-constexpr std::uint32_t FullBackup = 0;
-constexpr std::uint32_t IncrementalBackup = 1;
 
 Text LastElement(const Text& path) {
   return path.substr(path.rfind(u'/') + 1);
 }
 
-ArchiveManagement::ArchiveInfo DescribeArchive(const Text& name, std::int64_t time,
-                                               std::uint32_t type) {
-  return {.Type = type,
-          .CreationTime = time,
-          .OwnerName = OwnerName,
-          .MachineName = MachineName,
-          .Size = ArchiveSize,
-          .DataSize = ArchiveSize * CompressionFactor,
-          .Settings = {.Name = name}};
+Error NotFound(const Text& what) {
+  return Error(Vaults::NotFoundCode, u"There is no " + what + u".");
 }
 
-ArchiveManagement::SliceInfo DescribeBackup(bool isFirst, std::int64_t time) {
-  return {.Kind = isFirst ? FullBackup : IncrementalBackup,
-          .CreationTime = time,
-          .Size = isFirst ? FullBackupSize : IncrementalBackupSize};
+std::uint64_t SizeOf(std::uint32_t kind) {
+  return kind == Vaults::FullBackup ? FullBackupSize : IncrementalBackupSize;
 }
 
 }  // namespace
 
-Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree)
-  : Archives(service, std::move(tree)) {
-  service.Succeed(LocationManager::AddLocation);
+Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree) : Tree(std::move(tree)) {
+  Serve(service);
+  ServeLocations(service);
+}
+
+void Vaults::Serve(Fake::FakeService& service) {
+  service.Handle(ArchiveManager::FindArchive,
+                 [this](const Text& vault, const Text& name, const auto&, ArchiveInfo& found) {
+                   found = GetArchive(FindArchive(vault, name));
+                 });
+  service.Handle(ArchiveManager::GetArchivesUri,
+                 [this](const Text& vault, const auto&, const auto&, Texts& uris) {
+                   uris = GetArchives(vault);
+                 });
+  service.Handle(ArchiveManager::GetArchivesInfo, [this](const Texts& uris, const auto&,
+                                                         std::vector<ArchiveInfo>& infos) {
+    const std::lock_guard lock(Mutex);
+    for (const Text& uri : uris) {
+      const auto backup = std::ranges::find(AllBackups, uri, &Backup::Uri);
+      infos.push_back(
+          FindArchiveLocked(backup == AllBackups.end() ? uri : backup->ArchiveUri).Info);
+    }
+  });
+  service.Handle(ArchiveManager::GetSlicesUri, [this](const Text& archive, const Text& password,
+                                                      const auto&, const auto&, Texts& uris) {
+    CheckPassword(archive, password);
+    const std::lock_guard lock(Mutex);
+    uris = BackupsOfLocked(archive);
+  });
+  service.Handle(ArchiveManager::GetSlicesInfo,
+                 [this](const Texts& uris, const Text& password, const auto&, const auto&,
+                        std::vector<SliceInfo>& infos) {
+                   for (const Text& uri : uris) {
+                     const Backup backup = GetBackup(uri);
+                     CheckPassword(backup.ArchiveUri, password);
+                     infos.push_back(backup.Info);
+                   }
+                 });
+  service.Handle(
+      ArchiveManager::ReindexLocation,
+      [this](const Text& vault, const auto&, const auto&, const auto&) { GetArchives(vault); });
+}
+
+void Vaults::ServeLocations(Fake::FakeService& service) {
+  service.Handle(ProbeManagement::ProbeManager::CheckLocationAccess,
+                 [](auto&, auto&, std::uint32_t mode, std::uint32_t& granted) { granted = mode; });
+  service.Handle(LocationManager::FindLocation,
+                 [](const Text& uri, auto&, bool, Location& found) { found.LocationUri = uri; });
+  service.Handle(LocationManager::AddLocation,
+                 [this](const LocationSettings& settings, const auto&, Text& uri) {
+                   if (uri.empty())
+                     uri = settings.StorageUri;
+                   AddVault(uri);
+                 });
   service.Handle(LocationManager::GetLocationsUri,
-                 [this](const LocationFilter& filter, std::vector<Text>& uris) {
+                 [this](const LocationFilter& filter, Texts& uris) {
                    if (filter.IsCentralized == CentralizedCriteria::IS_CENTRALIZED)
                      return;
                    const std::lock_guard lock(Mutex);
-                   for (const auto& [uri, vault] : All)
+                   for (const auto& [uri, vault] : AllVaults)
                      uris.push_back(uri);
                  });
   service.Handle(LocationManager::GetLocations,
-                 [](const std::vector<Text>& uris, const auto&, std::vector<Location>& vaults) {
+                 [](const Texts& uris, const auto&, std::vector<Location>& vaults) {
                    for (const Text& uri : uris)
                      vaults.push_back({.LocationUri = uri,
                                        .Settings = {.Name = LastElement(uri), .StorageUri = uri}});
                  });
-  service.Handle(LocationManager::GetLocationStats,
-                 [this](const Text& uri, const auto&, LocationStats& stats) {
-                   const std::lock_guard lock(Mutex);
-                   if (All.contains(uri))
-                     stats = Summarize(All.at(uri));
-                 });
+  service.Handle(
+      LocationManager::GetLocationStats,
+      [this](const Text& uri, const auto&, LocationStats& stats) { stats = Summarize(uri); });
+}
+
+void Vaults::AddVault(const Text& vaultUri) {
+  const std::lock_guard lock(Mutex);
+  AddVaultLocked(vaultUri);
+}
+
+Vaults::Vault& Vaults::AddVaultLocked(const Text& uri) {
+  const auto found = AllVaults.find(uri);
+  if (found != AllVaults.end())
+    return found->second;
+  return AllVaults.emplace(uri, Vault{Fake::AddVault(Tree, uri)}).first->second;
 }
 
 Text Vaults::AddBackup(const Text& vaultUri, const Text& archiveName, std::int64_t time,
-                       std::uint32_t type, std::map<std::string, Text> meta) {
+                       std::uint32_t type, const Text& password, std::map<std::string, Text> meta) {
   const std::lock_guard lock(Mutex);
-  Vault& vault = All[vaultUri];
-  if (!vault.contains(archiveName))
-    vault.emplace(archiveName,
-                  Archive{Archives.Add(vaultUri, DescribeArchive(archiveName, time, type))});
+  Vault& vault = AddVaultLocked(vaultUri);
+  auto archive = std::ranges::find_if(AllArchives, [&](const auto& entry) {
+    return entry.second.Vault == vaultUri && entry.second.Info.Settings.Name == archiveName;
+  });
+  if (archive == AllArchives.end()) {
+    ArchiveInfo info{.Type = type,
+                     .CreationTime = time,
+                     .OwnerName = OwnerName,
+                     .MachineName = MachineName,
+                     .Settings = {.Name = archiveName}};
+    const Fake::ItemTree::Key key = Fake::AddArchive(Tree, vault.Key, info);
+    info.ArchiveUri = key.GetLocalID();
+    const auto secret = std::make_shared<Password>(password);
+    Tree.SetGuard(key, [secret](const Por::Unit& context) {
+      secret->Check(context.GetOr("ArchivePassword", Text()));
+    });
+    archive = AllArchives.emplace(info.ArchiveUri, Archive{key, vaultUri, secret, info}).first;
+  }
 
-  Archive& archive = vault.at(archiveName);
-  const bool isFirst = archive.Backups++ == 0;
+  Archive& owner = archive->second;
+  const bool isFirst = BackupsOfLocked(owner.Info.ArchiveUri).empty();
+  const std::uint32_t kind = isFirst ? FullBackup : IncrementalBackup;
   const Text id = Common::GuidToText(Common::Guid{NextBackupId++});
-  ArchiveManagement::SliceInfo backup = DescribeBackup(isFirst, time);
-  backup.MetaInformation = std::move(meta);
-  return Archives.AddBackup(archive.Key, id, backup).GetLocalID();
+  Backup backup{.ArchiveUri = owner.Info.ArchiveUri,
+                .Info = {.Kind = kind, .CreationTime = time, .Size = SizeOf(kind)}};
+  backup.Uri = backup.Info.SliceUri = owner.Info.ArchiveUri + u"/" + id;
+  backup.Info.MetaInformation = std::move(meta);
+  owner.Info.Size += backup.Info.Size;
+  owner.Info.DataSize += backup.Info.Size * CompressionFactor;
+  owner.Info.LastSliceCreationTime = time;
+  ShowBackupLocked(backup);
+  AllBackups.push_back(backup);
+  return backup.Uri;
 }
 
-LocationStats Vaults::Summarize(const Vault& vault) {
-  std::uint32_t backups = 0;
-  for (const auto& [name, archive] : vault)
-    backups += archive.Backups;
-  const std::uint64_t size = vault.size() * ArchiveSize;
-  return {.ArchivesCount = vault.size(),
-          .SlicesCount = backups,
+void Vaults::ShowBackupLocked(const Backup& backup) {
+  const Archive& archive = FindArchiveLocked(backup.ArchiveUri);
+  Fake::AddSlice(Tree, archive.Key, LastElement(backup.Uri), backup.Info);
+}
+
+Vaults::Backup Vaults::GetBackup(const Text& uri) const {
+  const std::lock_guard lock(Mutex);
+  const auto found = std::ranges::find(AllBackups, uri, &Backup::Uri);
+  if (found == AllBackups.end())
+    throw NotFound(u"backup " + uri);
+  return *found;
+}
+
+std::vector<Vaults::Backup> Vaults::GetBackups(const Text& archiveUri) const {
+  const std::lock_guard lock(Mutex);
+  FindArchiveLocked(archiveUri);
+  std::vector<Backup> backups;
+  std::ranges::copy_if(AllBackups, std::back_inserter(backups),
+                       [&](const Backup& backup) { return backup.ArchiveUri == archiveUri; });
+  return backups;
+}
+
+ArchiveInfo Vaults::GetArchive(const Text& uri) const {
+  const std::lock_guard lock(Mutex);
+  return FindArchiveLocked(uri).Info;
+}
+
+Texts Vaults::GetArchives(const Text& vaultUri) const {
+  const std::lock_guard lock(Mutex);
+  if (!AllVaults.contains(vaultUri))
+    throw NotFound(u"vault " + vaultUri);
+  Texts uris;
+  for (const auto& [uri, archive] : AllArchives) {
+    if (archive.Vault == vaultUri)
+      uris.push_back(uri);
+  }
+  return uris;
+}
+
+void Vaults::CheckPassword(const Text& archiveUri, const Text& password) const {
+  std::shared_ptr<Password> secret;
+  {
+    const std::lock_guard lock(Mutex);
+    secret = FindArchiveLocked(archiveUri).Secret;
+  }
+  secret->Check(password);
+}
+
+Text Vaults::FindArchive(const Text& vaultUri, const Text& name) const {
+  const std::lock_guard lock(Mutex);
+  for (const auto& [uri, archive] : AllArchives) {
+    if (archive.Vault == vaultUri && archive.Info.Settings.Name == name)
+      return uri;
+  }
+  throw NotFound(u"archive " + name + u" in " + vaultUri);
+}
+
+bool Vaults::IsArchive(const Text& uri) const {
+  const std::lock_guard lock(Mutex);
+  return AllArchives.contains(uri);
+}
+
+Text Vaults::GetPassword(const Text& archiveUri) const {
+  const std::lock_guard lock(Mutex);
+  return FindArchiveLocked(archiveUri).Secret->Get();
+}
+
+Text Vaults::Password::Get() const {
+  const std::lock_guard lock(Mutex);
+  return Value;
+}
+
+void Vaults::Password::Check(const Text& given) const {
+  const std::lock_guard lock(Mutex);
+  if (given != Value)
+    throw Error(WrongPasswordCode, u"The password of the archive is wrong.");
+}
+
+void Vaults::Password::Change(std::u16string value) {
+  const std::lock_guard lock(Mutex);
+  Value = std::move(value);
+}
+
+const Vaults::Archive& Vaults::FindArchiveLocked(const Text& uri) const {
+  const auto found = AllArchives.find(uri);
+  if (found == AllArchives.end())
+    throw NotFound(u"archive " + uri);
+  return found->second;
+}
+
+Texts Vaults::BackupsOfLocked(const Text& archiveUri) const {
+  Texts uris;
+  for (const Backup& backup : AllBackups) {
+    if (backup.ArchiveUri == archiveUri)
+      uris.push_back(backup.Uri);
+  }
+  return uris;
+}
+
+void Vaults::DeleteBackup(const Text& uri) {
+  const std::lock_guard lock(Mutex);
+  const auto found = std::ranges::find(AllBackups, uri, &Backup::Uri);
+  if (found == AllBackups.end())
+    throw NotFound(u"backup " + uri);
+  Archive& archive = AllArchives.at(found->ArchiveUri);
+  archive.Info.Size -= std::min(archive.Info.Size, found->Info.Size);
+  Tree.Remove(DMS::MakeSliceItemKey(uri));
+  AllBackups.erase(found);
+}
+
+void Vaults::DeleteArchive(const Text& uri) {
+  const std::lock_guard lock(Mutex);
+  const Archive& archive = FindArchiveLocked(uri);
+  for (const Text& backup : BackupsOfLocked(uri))
+    Tree.Remove(DMS::MakeSliceItemKey(backup));
+  std::erase_if(AllBackups, [&](const Backup& backup) { return backup.ArchiveUri == uri; });
+  Tree.Remove(archive.Key);
+  AllArchives.erase(uri);
+}
+
+void Vaults::DeleteVault(const Text& vaultUri, bool withArchives) {
+  for (const Text& archive : GetArchives(vaultUri)) {
+    if (withArchives)
+      DeleteArchive(archive);
+  }
+  const std::lock_guard lock(Mutex);
+  Tree.Remove(AllVaults.at(vaultUri).Key);
+  AllVaults.erase(vaultUri);
+}
+
+void Vaults::MakeFull(const Text& backupUri) {
+  const std::lock_guard lock(Mutex);
+  const auto found = std::ranges::find(AllBackups, backupUri, &Backup::Uri);
+  if (found == AllBackups.end())
+    throw NotFound(u"backup " + backupUri);
+  found->Info.Kind = FullBackup;
+  found->Info.Size = FullBackupSize;
+  Tree.Remove(DMS::MakeSliceItemKey(backupUri));
+  ShowBackupLocked(*found);
+}
+
+void Vaults::ChangePassword(const Text& archiveUri, const Text& password) {
+  const std::lock_guard lock(Mutex);
+  FindArchiveLocked(archiveUri).Secret->Change(password);
+}
+
+LocationStats Vaults::Summarize(const Text& vaultUri) const {
+  const std::lock_guard lock(Mutex);
+  std::uint64_t archives = 0;
+  std::uint64_t backups = 0;
+  std::uint64_t size = 0;
+  for (const auto& [uri, archive] : AllArchives) {
+    if (archive.Vault != vaultUri)
+      continue;
+    ++archives;
+    backups += BackupsOfLocked(uri).size();
+    size += archive.Info.Size;
+  }
+  return {.ArchivesCount = archives,
+          .SlicesCount = static_cast<std::uint32_t>(backups),
           .OccupiedSpace = size,
           .ArchivesDataSize = size * CompressionFactor,
           .FreeSpace = VaultCapacity - std::min(size, VaultCapacity),

@@ -1,43 +1,109 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "tests/support/fake_service/archives/archives.h"
+#include "tests/support/fake_service/fake_service.h"
+#include "tests/support/fake_service/items/item_tree.h"
+#include "types/archive.h"
 #include "types/location.h"
 
 namespace Sample {
 
-/// Descriptions of backups, served alike as vaults, as archives and as items. Safe on any thread;
-/// it must outlive the service's handlers.
+/// The vaults, their archives and backups, served alike as vaults, as archives and as items, and
+/// changed by what commands do to them. Safe on any thread; it must outlive the service's
+/// handlers. URIs are those that the items have as their local ids.
 class Vaults {
 public:
-  Vaults(Fake::FakeService& service, Fake::ItemTree tree);
+  static constexpr Common::ErrorCode NotFoundCode = 0x40011;
+  static constexpr Common::ErrorCode WrongPasswordCode = 0x40014;
 
   static constexpr std::uint32_t FileArchive = 1;
   static constexpr std::uint32_t DiskArchive = 2;
+  static constexpr std::uint32_t VmArchive = 4;
 
-  /// Adds the vault and the archive too, if they are new, an archive of that type. Returns the
-  /// backup's URI.
+  static constexpr std::uint32_t FullBackup = 0;
+  static constexpr std::uint32_t IncrementalBackup = 1;
+
+  struct Backup {
+    std::u16string Uri;
+    std::u16string ArchiveUri;
+    ArchiveManagement::SliceInfo Info;
+  };
+
+  Vaults(Fake::FakeService& service, Fake::ItemTree tree);
+
+  /// Adds the vault and the archive too, if they are new: an archive of that type, which only the
+  /// password opens. The first backup of an archive is a full one. Returns the backup's URI.
   std::u16string AddBackup(const std::u16string& vaultUri, const std::u16string& archiveName,
                            std::int64_t time, std::uint32_t type = FileArchive,
+                           const std::u16string& password = {},
                            std::map<std::string, std::u16string> meta = {});
+  void AddVault(const std::u16string& vaultUri);
+
+  /// Throws NotFoundCode when there is no such backup or archive.
+  Backup GetBackup(const std::u16string& uri) const;
+  /// Those of the archive, oldest first.
+  std::vector<Backup> GetBackups(const std::u16string& archiveUri) const;
+  ArchiveManagement::ArchiveInfo GetArchive(const std::u16string& uri) const;
+  /// The URIs of a vault's archives; throws NotFoundCode when there is no such vault.
+  std::vector<std::u16string> GetArchives(const std::u16string& vaultUri) const;
+  /// The URI of the archive of that name in the vault; throws NotFoundCode when there is none.
+  std::u16string FindArchive(const std::u16string& vaultUri, const std::u16string& name) const;
+  bool IsArchive(const std::u16string& uri) const;
+  std::u16string GetPassword(const std::u16string& archiveUri) const;
+  /// Throws WrongPasswordCode unless the password opens the archive.
+  void CheckPassword(const std::u16string& archiveUri, const std::u16string& password) const;
+
+  void DeleteBackup(const std::u16string& uri);
+  void DeleteArchive(const std::u16string& uri);
+  /// Deletes the vault's archives too, unless it keeps them for another to attach.
+  void DeleteVault(const std::u16string& vaultUri, bool withArchives = true);
+  void MakeFull(const std::u16string& backupUri);
+  void ChangePassword(const std::u16string& archiveUri, const std::u16string& password);
 
 private:
-  struct Archive {
-    Fake::Archives::Key Key;
-    std::uint32_t Backups = 0;
+  /// Kept apart, as the tree's guards read it under the tree's lock.
+  class Password {
+  public:
+    explicit Password(std::u16string value) : Value(std::move(value)) {}
+    void Check(const std::u16string& given) const;
+    std::u16string Get() const;
+    void Change(std::u16string value);
+
+  private:
+    mutable std::mutex Mutex;
+    std::u16string Value;
   };
-  /// By name.
-  using Vault = std::map<std::u16string, Archive>;
+  struct Archive {
+    Fake::ItemTree::Key Key;
+    std::u16string Vault;
+    std::shared_ptr<Password> Secret;
+    ArchiveManagement::ArchiveInfo Info;
+  };
+  struct Vault {
+    Fake::ItemTree::Key Key;
+  };
 
-  static LocationManagement::LocationStats Summarize(const Vault& vault);
+  void Serve(Fake::FakeService& service);
+  void ServeLocations(Fake::FakeService& service);
+  Vault& AddVaultLocked(const std::u16string& uri);
+  const Archive& FindArchiveLocked(const std::u16string& uri) const;
+  std::vector<std::u16string> BackupsOfLocked(const std::u16string& archiveUri) const;
+  LocationManagement::LocationStats Summarize(const std::u16string& vaultUri) const;
+  void ShowBackupLocked(const Backup& backup);
 
-  Fake::Archives Archives;
-  std::mutex Mutex;
+  Fake::ItemTree Tree;
+  mutable std::mutex Mutex;
   /// By URI.
-  std::map<std::u16string, Vault> All;
+  std::map<std::u16string, Vault> AllVaults;
+  std::map<std::u16string, Archive> AllArchives;
+  /// In the order in which they were made.
+  std::vector<Backup> AllBackups;
   std::uint32_t NextBackupId = 0xBA000001;
 };
 

@@ -60,15 +60,10 @@ Text NameIn(const Text& description) {
   return description.substr(Open.size(), description.size() - Open.size() - Close.size());
 }
 
-/// The archive of a backup's URI.
-Text ArchiveOf(const Text& backupUri) {
-  return backupUri.substr(0, backupUri.rfind(u'/'));
-}
-
 }  // namespace
 
 VmBackups::VmBackups(Fake::FakeService& service, Fake::ItemTree tree, Vaults& storage,
-                     Fake::DiskManager& disks, VirtualMachines& machines, Commands& commands,
+                     Fake::DiskManager& disks, VirtualMachines& machines, MessageHandlers& commands,
                      Work& jobs)
   : Tree(std::move(tree)), Storage(storage), Disks(disks), Machines(machines), Jobs(jobs) {
   // A machine's disks are where a recovery into it writes.
@@ -93,7 +88,7 @@ void VmBackups::AddHistory() {
 
 Text VmBackups::Store(const Text& vault, const Text& archive, const Text& machine,
                       std::int64_t time) {
-  const Text uri = Storage.AddBackup(vault, archive, time, Vaults::DiskArchive,
+  const Text uri = Storage.AddBackup(vault, archive, time, Vaults::DiskArchive, {},
                                      {{std::string(MachineMetadata), Describe(machine)}});
   Fake::AddSliceDisks(Tree, DMS::MakeSliceItemKey(uri), MakeMachineDisks().Build());
   Disks.AddBackup(uri, MakeMachineDisks());
@@ -167,21 +162,9 @@ void VmBackups::ServeRecovery(Fake::FakeService& service) {
                    VMConfiguration machine = recovery.VM;
                    recoverInto(machine);
                  });
-  // Only the archives that hold machines can be recovered whole.
-  service.Handle(ArchiveManagement::ArchiveManager::GetArchivesUri,
-                 [this](const Text& vault, const AccessManagement::Logon&,
-                        const ArchiveManagement::ArchiveFilter&, std::vector<Text>& uris) {
-                   const std::lock_guard lock(Mutex);
-                   uris.clear();
-                   for (const auto& [backup, machine] : Backups) {
-                     const Text archive = ArchiveOf(backup);
-                     if (backup.starts_with(vault + u"#") && std::ranges::count(uris, archive) == 0)
-                       uris.push_back(archive);
-                   }
-                 });
 }
 
-void VmBackups::Serve(Commands& commands) {
+void VmBackups::Serve(MessageHandlers& commands) {
   commands.On(MountCommand, [this](const Por::Unit& argument) {
     const Text machine = FindMachine(argument.GetOr<Text>("Origin.Uri"));
     Text name = argument.GetOr<Text>("Resurrection.DesiredName");

@@ -20,7 +20,8 @@ namespace Sample {
 class VmBackups {
 public:
   VmBackups(Fake::FakeService& service, Fake::ItemTree tree, Vaults& storage,
-            Fake::DiskManager& disks, VirtualMachines& machines, Commands& commands, Work& jobs);
+            Fake::DiskManager& disks, VirtualMachines& machines, MessageHandlers& commands,
+            Work& jobs);
 
   /// Whether the plan backs up virtual machines or servers rather than files or disks.
   static bool Holds(const Gtob::Dto::ProtectionPlan& plan);
@@ -35,7 +36,7 @@ private:
                        const std::u16string& machine, std::int64_t time);
   std::u16string FindMachine(const std::u16string& backupUri);
   void ServeRecovery(Fake::FakeService& service);
-  void Serve(Commands& commands);
+  void Serve(MessageHandlers& commands);
 
   Fake::ItemTree Tree;
   Vaults& Storage;

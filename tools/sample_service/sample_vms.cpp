@@ -54,7 +54,7 @@ Text GuidText(const Common::Guid& id) {
 }  // namespace
 
 VirtualMachines::VirtualMachines(Fake::FakeService& service, Fake::ItemTree tree,
-                                 Commands& commands, Work& jobs)
+                                 MessageHandlers& commands, Work& jobs)
   : Tree(std::move(tree)), Instances(service), Jobs(jobs) {
   AddServer({.Id = Esx1, .Name = u"esx1.lab", .Host = u"host-12"});
   AddServer({.Id = Esx2, .Name = u"esx2.lab", .Host = u"host-31", .VCenter = u"vc1.lab"});
@@ -254,7 +254,7 @@ Fake::Activity VirtualMachines::Start(const Text& name, const Machine& machine) 
   return Jobs.Start({.Name = name, .Sources = {machine.Name}});
 }
 
-void VirtualMachines::Serve(Commands& commands) {
+void VirtualMachines::Serve(MessageHandlers& commands) {
   // Each handler checks the whole request before it changes anything.
   commands.On(DeleteCommand, [this](const Por::Unit& argument) {
     const std::lock_guard lock(Mutex);
@@ -399,7 +399,7 @@ void VirtualMachines::ServeVCenter(Fake::FakeService& service) {
                  });
 }
 
-void VirtualMachines::ServeExportDomain(Commands& commands) {
+void VirtualMachines::ServeExportDomain(MessageHandlers& commands) {
   commands.On(ListExported, [this](const Por::Unit&) {
     const std::lock_guard lock(Mutex);
     std::vector<Rhev::MachineInfo> machines;

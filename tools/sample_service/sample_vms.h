@@ -21,7 +21,8 @@ namespace Sample {
 /// thread; `jobs` is only used once the service serves.
 class VirtualMachines {
 public:
-  VirtualMachines(Fake::FakeService& service, Fake::ItemTree tree, Commands& commands, Work& jobs);
+  VirtualMachines(Fake::FakeService& service, Fake::ItemTree tree, MessageHandlers& commands,
+                  Work& jobs);
 
   /// A machine of the name on the server of that name, host name or id (the first if `server` is
   /// empty), as a recovery or a mount makes it. Gives its URI. Throws when the name is taken or
@@ -63,8 +64,8 @@ private:
   Machine& Add(Machine machine);
   void Show(const Machine& machine);
   void Remove(const Common::Guid& id);
-  void Serve(Commands& commands);
-  void ServeExportDomain(Commands& commands);
+  void Serve(MessageHandlers& commands);
+  void ServeExportDomain(MessageHandlers& commands);
   void ServeVCenter(Fake::FakeService& service);
 
   Machine& Find(const Common::Guid& id);

@@ -19,11 +19,13 @@ void Play(std::stop_token shutdown, Fake::Activity activity, const Work::Finishe
     if (shutdown.stop_requested() || activity.IsCompleted())
       return;
   }
-  activity.Progress(Whole);
-  if (finish)
-    activity.Succeed(finish());
-  else
-    activity.Succeed();
+  try {
+    Por::Unit response = finish ? finish() : Por::Unit();
+    activity.Progress(Whole);
+    activity.Succeed(std::move(response));
+  } catch (const Common::Error& error) {
+    activity.Fail(error);
+  }
 }
 
 }  // namespace
@@ -50,6 +52,14 @@ Fake::Activity Work::Acknowledge() {
   activity.Change([](Por::Unit& row) { row.Set("Details.Specific", u"System"); });
   activity.Succeed();
   return activity;
+}
+
+std::optional<TaskManagement::Task> Work::FindTask(const Common::Guid& id) const {
+  for (TaskManagement::Task& task : Activities.GetTasks()) {
+    if (task.ID == id)
+      return std::move(task);
+  }
+  return std::nullopt;
 }
 
 Fake::Activity Work::Add(const Job& job) {

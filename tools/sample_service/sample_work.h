@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
   Fake::Activity Start(const Job& job, Finisher finish = {});
   /// One that succeeds at once, and is not listed.
   Fake::Activity Acknowledge();
+  /// The task of that id, as it was deployed.
+  std::optional<TaskManagement::Task> FindTask(const Common::Guid& id) const;
 
 private:
   Fake::Activity Add(const Job& job);

@@ -144,6 +144,12 @@ public:
     Backups.insert_or_assign(uri, std::move(backup));
   }
 
+  std::optional<DiskLayout> FindTarget(std::uint32_t id) {
+    const std::scoped_lock lock(Mutex);
+    const auto found = Views.find(id);
+    return found == Views.end() ? std::nullopt : std::optional(found->second.Target);
+  }
+
   ViewPtr Find(std::uint32_t id) {
     const std::scoped_lock lock(Mutex);
     const auto found = Views.find(id);
@@ -452,6 +458,10 @@ void DiskManager::AddBackup(const Text& sliceUri, DiskLayout layout, const Text&
 
 std::shared_ptr<View> DiskManager::FindView(std::uint32_t id) const {
   return Shared->Find(id);
+}
+
+std::optional<DiskLayout> DiskManager::FindPlannedLayout(std::uint32_t viewId) const {
+  return Shared->FindTarget(viewId);
 }
 
 void ResolveStridsInSource(FakeService& service) {

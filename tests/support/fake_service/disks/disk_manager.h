@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "interfaces/disk.h"
@@ -65,6 +66,8 @@ public:
 
   /// The view as the service holds it now; null when there is none of the ID.
   std::shared_ptr<DiskManagement::View> FindView(std::uint32_t id) const;
+  /// The target's layout with the changes that the view has planned; none without the view.
+  std::optional<DiskLayout> FindPlannedLayout(std::uint32_t viewId) const;
 
 private:
   class State;

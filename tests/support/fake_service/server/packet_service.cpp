@@ -68,10 +68,10 @@ void PacketService::SetVersions(std::uint32_t componentId, Ipc::VersionRange ver
   Versions[componentId] = versions;
 }
 
-void PacketService::HandleOthers(PacketHandler handler, Ipc::VersionRange versions) {
+void PacketService::HandleOthers(PacketHandler handler, VersionHandler versions) {
   const std::lock_guard lock(Mutex);
   OthersHandler = std::make_shared<const PacketHandler>(std::move(handler));
-  OthersVersions = versions;
+  OthersVersions = std::move(versions);
 }
 
 void PacketService::OfferVersions(std::uint32_t componentId, Ipc::VersionRange versions) {
@@ -128,11 +128,13 @@ void PacketService::AwaitCalls(MethodKey method, std::size_t count) {
 }
 
 Ipc::VersionRange PacketService::GetVersions(std::uint32_t componentId) {
-  const std::lock_guard lock(Mutex);
+  std::unique_lock lock(Mutex);
   if (const auto found = Versions.find(componentId); found != Versions.end())
     return found->second;
-  if (OthersHandler)
-    return OthersVersions;
+  if (const VersionHandler others = OthersVersions) {
+    lock.unlock();
+    return others(componentId);
+  }
   throw Error(Code::NoHandler,
               "This service has no component " + std::to_string(componentId) + '.');
 }

@@ -25,6 +25,8 @@ public:
   using PacketHandler = std::function<std::string(Call& call)>;
   /// Gives the answer to a REST request, or throws the Common::Error that it fails with.
   using RestHandler = std::function<Ipc::RestResponse(RestCall& call)>;
+  /// Gives the versions of a component, or throws the Common::Error that the query fails with.
+  using VersionHandler = std::function<Ipc::VersionRange(std::uint32_t componentId)>;
 
   PacketService();
   virtual ~PacketService() { Stop(); }
@@ -52,9 +54,9 @@ public:
   /// Replaces the method's handler.
   void HandlePackets(MethodKey method, PacketHandler handler);
   void SetVersions(std::uint32_t componentId, Ipc::VersionRange versions);
-  /// Answers the calls of every method that has no handler, and speaks these versions of every
-  /// component that has none, in place of failing them with Code::NoHandler.
-  void HandleOthers(PacketHandler handler, Ipc::VersionRange versions);
+  /// Answers the calls of every method that has no handler, and the version queries of every
+  /// component that has no versions, in place of failing them with Code::NoHandler.
+  void HandleOthers(PacketHandler handler, VersionHandler versions);
   /// Replaces the handler of a REST path. A path without one is answered with status 404 and a
   /// short text.
   void HandleRest(std::string path, RestHandler handler);
@@ -113,7 +115,7 @@ private:
   std::map<MethodKey, Behaviour> Methods;
   std::map<std::uint32_t, Ipc::VersionRange> Versions;
   std::shared_ptr<const PacketHandler> OthersHandler;
-  Ipc::VersionRange OthersVersions;
+  VersionHandler OthersVersions;
   std::map<std::string, std::shared_ptr<const RestHandler>, std::less<>> RestHandlers;
   std::map<std::size_t, Fault> FrameFaults;
 
