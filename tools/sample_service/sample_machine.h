@@ -75,8 +75,8 @@ private:
   Catalog Index{Service, Model, Tree};
   Plans Planning{Service, Model, Handlers, Jobs};
   TapeLibrary Library{Model, Handlers, Jobs};
-  ManagementServer Server{Service};
   VirtualMachines Vms{Service, Tree, Handlers, Jobs};
+  ManagementServer Server{Service, Vms};
   VmBackups VmHistory{Service, Tree, Storage, Disks, Vms, Handlers, Jobs};
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};

@@ -25,7 +25,7 @@ constexpr Common::Guid ThisMachine = Common::MakeGuid("8C4F2B6E-1D3A-4E59-B7C0-2
 
 // The built-in groups: all machines, and the virtual ones.
 constexpr Common::Guid AllMachines = Common::MakeGuid("00000000-0000-0000-0000-111111111111");
-constexpr Common::Guid VirtualMachines = Common::MakeGuid("2AD66DA1-1554-45EC-BE7F-5E8E7BEBE2CA");
+constexpr Common::Guid VirtualGroup = Common::MakeGuid("2AD66DA1-1554-45EC-BE7F-5E8E7BEBE2CA");
 constexpr Common::Guid WebServers = Common::MakeGuid("8C4F2B6E-1D3A-4E59-B7C0-2A9E6F1D3BA1");
 constexpr Common::Guid LinuxServers = Common::MakeGuid("8C4F2B6E-1D3A-4E59-B7C0-2A9E6F1D3BA2");
 
@@ -60,7 +60,8 @@ std::optional<std::uint16_t> GetOwnPort() {
 
 }  // namespace
 
-ManagementServer::ManagementServer(Fake::FakeService& service) {
+ManagementServer::ManagementServer(Fake::FakeService& service, const VirtualMachines& machines)
+  : Vms(machines) {
   // Machines are added and storage nodes attached by their addresses, over TLS: with a port of
   // its own, this service is also the machine that "localhost" names.
   if (const auto port = GetOwnPort())
@@ -75,7 +76,7 @@ ManagementServer::ManagementServer(Fake::FakeService& service) {
   }
   Groups = {
       {.ID = AllMachines, .Name = u"All machines", .Subgroups = {WebServers, LinuxServers}},
-      {.ID = VirtualMachines, .Name = u"All virtual machines", .Condition = {RunsLinux}},
+      {.ID = VirtualGroup, .Name = u"All virtual machines"},
       {.ID = WebServers,
        .Type = StaticGroup,
        .Name = u"Web servers",
@@ -172,6 +173,8 @@ void ManagementServer::ServeGroups(Fake::FakeService& service) {
                        if (group.ID == id)
                          found.push_back(group);
                      }
+                     if (id == VirtualGroup && !found.empty())
+                       found.back().Members = Vms.GetIds();
                    }
                  });
   service.Handle(GroupManager::Create, [this](Group& group, const Common::Guid& parentId) {

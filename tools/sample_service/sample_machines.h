@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/fake_service/fake_service.h"
+#include "tools/sample_service/sample_vms.h"
 #include "types/group.h"
 #include "types/machine.h"
 
@@ -16,7 +17,8 @@ namespace Sample {
 /// over TLS, so that this very machine can be added as "localhost". Safe on any thread.
 class ManagementServer {
 public:
-  explicit ManagementServer(Fake::FakeService& service);
+  /// The built-in group of virtual machines holds those of `machines`.
+  ManagementServer(Fake::FakeService& service, const VirtualMachines& machines);
 
 private:
   void ServeMachines(Fake::FakeService& service);
@@ -27,6 +29,7 @@ private:
   std::mutex Mutex;
   std::list<MachineManagement::Machine> Machines;
   std::list<GroupManagement::Group> Groups;
+  const VirtualMachines& Vms;
 };
 
 }  // namespace Sample

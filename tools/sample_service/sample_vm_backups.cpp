@@ -28,6 +28,9 @@ constexpr std::string_view ServerType = "mms::vm::server";
 /// The key of a backup's description of the machine that it holds.
 constexpr std::string_view MachineMetadata = "vm";
 
+/// Of the flags of a recovery: the machine runs afterwards.
+constexpr std::uint32_t PowerOnFlag = 0x1;
+
 constexpr std::int64_t Day = 24 * 60 * 60;
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 
@@ -148,19 +151,24 @@ void VmBackups::ServeRecovery(Fake::FakeService& service) {
   service.Succeed(DiskManager::SetRestoreBackupOptions);
   service.Succeed(DiskManager::ApplyDrivers);
   service.Succeed(DiskManager::SetSourceSelection);
-  // A machine that is not there yet is made by the recovery itself.
-  const auto recoverInto = [this](VMConfiguration& machine) {
+  // A machine that is not there yet is made by the recovery itself; an existing one is turned
+  // off for it. Either runs afterwards only when the recovery asks for that.
+  const auto recoverInto = [this](VMConfiguration& machine, std::uint32_t flags) {
+    const bool running = (flags & PowerOnFlag) != 0;
     if (machine.TargetUri.empty())
-      machine.TargetUri = Machines.AddMachine(machine.Name, machine.Host.value_or(u""), false);
-    else if (!Machines.PowerOn(machine.TargetUri.substr(machine.TargetUri.rfind(u'/') + 1)))
+      machine.TargetUri =
+          Machines.AddMachine(machine.Name, machine.Host.value_or(u""), false, running);
+    else if (!Machines.SetRunning(machine.TargetUri.substr(machine.TargetUri.rfind(u'/') + 1),
+                                  running))
       throw Common::Error(NotFoundCode, u"There is no virtual machine " + machine.TargetUri + u".");
   };
-  service.Handle(MigrationManager::Restore,
-                 [recoverInto](VMRestoreParameters& recovery) { recoverInto(recovery.VM); });
+  service.Handle(MigrationManager::Restore, [recoverInto](VMRestoreParameters& recovery) {
+    recoverInto(recovery.VM, recovery.Flags);
+  });
   service.Handle(MigrationManager::ConvertArchive,
                  [recoverInto](const ConvertArchiveParameters& recovery) {
                    VMConfiguration machine = recovery.VM;
-                   recoverInto(machine);
+                   recoverInto(machine, recovery.Flags);
                  });
 }
 
@@ -182,7 +190,7 @@ void VmBackups::Serve(MessageHandlers& commands) {
       throw Common::Error(RefusedCode, u"The request names no backup.");
     // Back where each was: over the machine of its name, or as that machine again.
     for (const Text& name : names) {
-      if (!Machines.PowerOn(name))
+      if (!Machines.SetRunning(name, true))
         Machines.AddMachine(name, {}, false);
     }
     return Jobs.Start({.Name = u"Recovering virtual machines", .Sources = names});

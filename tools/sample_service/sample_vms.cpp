@@ -152,7 +152,8 @@ void VirtualMachines::Remove(const Common::Guid& id) {
   Machines.remove_if([&id](const Machine& known) { return known.Id == id; });
 }
 
-Text VirtualMachines::AddMachine(const Text& name, const Text& server, bool runsFromBackup) {
+Text VirtualMachines::AddMachine(const Text& name, const Text& server, bool runsFromBackup,
+                                 bool running) {
   const std::lock_guard lock(Mutex);
   const Server* host = &Servers.front();
   if (!server.empty()) {
@@ -166,16 +167,16 @@ Text VirtualMachines::AddMachine(const Text& name, const Text& server, bool runs
   return UriOf(Add({.Id = Common::CreateGuid(),
                     .Name = name,
                     .Server = host->Id,
-                    .State = Running,
+                    .State = running ? Running : Stopped,
                     .System = u"Linux",
                     .RunsFromBackup = runsFromBackup}));
 }
 
-bool VirtualMachines::PowerOn(const Text& name) {
+bool VirtualMachines::SetRunning(const Text& name, bool running) {
   const std::lock_guard lock(Mutex);
   for (Machine& machine : Machines) {
     if (machine.Name == name) {
-      machine.State = Running;
+      machine.State = running ? Running : Stopped;
       Show(machine);
       return true;
     }
@@ -188,6 +189,14 @@ void VirtualMachines::OnEachMachine(std::function<void(const Text& uri)> hear) {
   Added = std::move(hear);
   for (const Machine& machine : Machines)
     Added(UriOf(machine));
+}
+
+std::list<Common::Guid> VirtualMachines::GetIds() const {
+  const std::lock_guard lock(Mutex);
+  std::list<Common::Guid> ids;
+  for (const Machine& machine : Machines)
+    ids.push_back(machine.Id);
+  return ids;
 }
 
 Text VirtualMachines::NameOf(const Text& id) const {

@@ -28,14 +28,16 @@ public:
   /// empty), as a recovery or a mount makes it. Gives its URI. Throws when the name is taken or
   /// the server unknown.
   std::u16string AddMachine(const std::u16string& name, const std::u16string& server,
-                            bool runsFromBackup);
+                            bool runsFromBackup, bool running = true);
   /// Hears of the URI of each machine that is added, from now on and before; it runs under the
   /// lock of this object.
   void OnEachMachine(std::function<void(const std::u16string& uri)> hear);
+  /// The ids of the machines, in their order.
+  std::list<Common::Guid> GetIds() const;
   /// The name of the machine or server of that id, as the tree's items give it.
   std::u16string NameOf(const std::u16string& id) const;
-  /// Whether there is a machine of the name; it runs from now on.
-  bool PowerOn(const std::u16string& name);
+  /// Whether there is a machine of the name; it runs from now on, or is off.
+  bool SetRunning(const std::u16string& name, bool running);
 
 private:
   struct Server {
