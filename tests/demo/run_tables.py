@@ -10,6 +10,7 @@ and when `help --full` lists a command that no table has a line for.
 """
 
 import argparse
+import concurrent.futures
 import os
 import pathlib
 import re
@@ -30,6 +31,8 @@ REFERENCE = re.compile(r"\$\{(=?)(\w+)\}")
 TEST_PLACE = re.compile(r"(^|[^\w.-])tests/")
 GUID = r"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"
 STARTED = re.compile(r"^Activity (" + GUID + r") has started\.$", re.MULTILINE)
+# "@<file of HOME>:<text>" looks for the text in the file that the command has written.
+FILE_CHECK = re.compile(r"^@([^:]+):(.*)$")
 ALONE = re.compile(r"^(" + GUID + r")$", re.MULTILINE)
 
 
@@ -40,7 +43,7 @@ class Failure(Exception):
 class Line:
     def __init__(self, table, number, text):
         self.Where = f"{table.name}:{number}"
-        fields = text.split("\t")
+        fields = text.split("\t", 2)
         if len(fields) != 3:
             raise Failure(f"{self.Where}: a line has three fields, split by tabs: {text!r}")
         self.Command, status, self.Expected = fields
@@ -174,13 +177,28 @@ def run_line(halvcmd, service, line, values):
     if TEST_PLACE.search(output):
         problems.append("its output names a place of the tests")
     expected = substitute(line.Expected, values, line.Where)
+    searched = output
+    shown = FILE_CHECK.match(expected)
+    if shown:
+        expected = shown.group(2)
+        try:
+            searched = (service.Home / shown.group(1)).read_bytes().decode("utf-8", "replace")
+        except OSError as error:
+            problems.append(f"it left no file {shown.group(1)}: {error.strerror}")
+            searched = ""
+    absent = expected.startswith("!")
+    if absent:
+        expected = expected[1:]
     if expected:
         pattern = pattern_of(expected)
-        found = next(filter(None, map(pattern.search, output.splitlines())), None)
-        if found:
+        # The last, as listings end with the newest.
+        found = next(filter(None, map(pattern.search, reversed(searched.splitlines()))), None)
+        if found and absent:
+            problems.append(f"a line holds {expected!r}")
+        elif found:
             values.update(found.groupdict())
-        else:
-            problems.append(f"no line of its output holds {expected!r}")
+        elif not absent:
+            problems.append(f"no line holds {expected!r}")
     if problems:
         raise Failure(
             f"{line.Where}: `halvcmd {line.Command}`: " + "; ".join(problems) + "\n" + output
@@ -232,6 +250,7 @@ def main():
     parser.add_argument("--halvcmd", required=True)
     parser.add_argument("--service", required=True)
     parser.add_argument("folder", type=pathlib.Path)
+    parser.add_argument("--jobs", type=int, default=4, help="tables that run at once")
     parser.add_argument("names", nargs="*", help="run only these tables, without the coverage check")
     options = parser.parse_args()
     options.halvcmd = os.path.abspath(options.halvcmd)
@@ -239,19 +258,28 @@ def main():
 
     tables = sorted(path for path in options.folder.iterdir() if TABLE_NAME.match(path.name))
     chosen = [table for table in tables if not options.names or table.name in options.names]
+
+    def run(table):
+        started = time.monotonic()
+        try:
+            slowest, where = run_table(options.halvcmd, options.service, table, options.folder / "files")
+        except Failure as failure:
+            return str(failure)
+        return (
+            f"passed in {time.monotonic() - started:.1f} s (slowest line {where}, {slowest:.1f} s)"
+        )
+
     failures = []
     started = time.monotonic()
-    for table in chosen:
-        try:
-            table_started = time.monotonic()
-            slowest, where = run_table(options.halvcmd, options.service, table, options.folder / "files")
-            print(
-                f"{table.name}: passed in {time.monotonic() - table_started:.1f} s"
-                f" (slowest line {where}, {slowest:.1f} s)"
-            )
-        except Failure as failure:
-            failures.append(str(failure))
-            print(f"{table.name}: FAILED\n{failure}")
+    # Each table has a service of its own, so they run side by side; most of their time is the
+    # sample activities' own, which take a moment each.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        for table, result in zip(chosen, pool.map(run, chosen)):
+            if result.startswith("passed"):
+                print(f"{table.name}: {result}")
+            else:
+                failures.append(result)
+                print(f"{table.name}: FAILED\n{result}")
     print(f"The tables took {time.monotonic() - started:.1f} s.")
 
     if not options.names:

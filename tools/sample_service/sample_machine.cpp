@@ -111,23 +111,29 @@ Machine::Machine(const std::string& socketPath) {
 
 void Machine::AddHistory() {
   const std::int64_t diskTime = std::time(nullptr) - 4 * Day;
-  AddBackup(u"/srv/backups", u"system", diskTime, {});
-  Jobs.AddPast({Text(BackingUpDisks), {u"Disk 1", u"Disk 2"}}, diskTime);
+  AddBackup(u"/srv/backups", u"system", diskTime, {.Type = Vaults::DiskArchive});
+  AddPast({Text(BackingUpDisks), {u"Disk 1", u"Disk 2"}}, diskTime);
 
   for (const auto& [vault, archive, source, daysAgo] : History) {
     const std::int64_t time = std::time(nullptr) - daysAgo * Day;
     const Text backup = AddBackup(vault, archive, time, {.Folders = {source}});
     Index.AddBackup(backup, time, ListBackedUpFiles({source}));
-    Jobs.AddPast({Text(BackingUp), {source}}, time);
+    AddPast({Text(BackingUp), {source}}, time);
   }
   VmHistory.AddHistory();
 }
 
+void Machine::AddPast(const Job& job, std::int64_t time) {
+  const Common::Guid activity = Jobs.AddPast(job, time);
+  AddLogRow(Logs, activity, job.Name + u": started.", false, time);
+  AddLogRow(Logs, activity, job.Name + u": succeeded.", false, time + SecondsOfPastJob);
+}
+
 Text Machine::AddBackup(const Text& vault, const Text& archive, std::int64_t time,
                         const Content& content) {
-  const bool isDisk = content.Folders.empty();
-  const Text backup = Storage.AddBackup(
-      vault, archive, time, isDisk ? Vaults::DiskArchive : Vaults::FileArchive, content.Password);
+  const bool isDisk = content.Type != Vaults::FileArchive;
+  const Text backup =
+      Storage.AddBackup(vault, archive, time, content.Type, content.Password, content.Meta);
   const Fake::ItemTree::Key key = DMS::MakeSliceItemKey(backup);
   if (isDisk) {
     const Fake::DiskLayout disks = MakeDisks();
@@ -143,10 +149,11 @@ Text Machine::AddBackup(const Text& vault, const Text& archive, std::int64_t tim
 
 Text Machine::CopyBackup(const Text& backupUri, const Text& vault, const Text& archive) {
   const Vaults::Backup source = Storage.GetBackup(backupUri);
-  Content content;
+  Content content{.Type = Storage.GetArchive(source.ArchiveUri).Type};
   {
     const std::lock_guard lock(Mutex);
-    content = Contents.at(backupUri);
+    if (const auto found = Contents.find(backupUri); found != Contents.end())
+      content = found->second;
   }
   content.Password = Storage.GetPassword(source.ArchiveUri);
   return AddBackup(vault, archive, source.Info.CreationTime, content);
@@ -236,6 +243,10 @@ void Machine::ServeArchiveCommands() {
                    target.GetLocation().empty() ? source.GetLocation() : target.GetLocation(),
                    target.GetName());
     }
+    // What is left holds all that the backups before it held.
+    if (const std::vector<Vaults::Backup> left = Storage.GetBackups(archive);
+        inPlace && !left.empty())
+      Storage.MakeFull(left.front().Uri);
     return Por::Unit();
   });
   On(ExportPlanId, u"Exporting", [this](const Por::Unit& argument) {
@@ -451,7 +462,8 @@ Fake::Activity Machine::BackUp(const Por::Unit& request) {
   if (isDisk)
     job.Name = BackingUpDisks;
   const auto& protection = plan.Options.BackupOptions.ArchiveProtection;
-  Content content{.Folders = isDisk ? Texts{} : job.Sources,
+  Content content{.Type = isDisk ? Vaults::DiskArchive : Vaults::FileArchive,
+                  .Folders = isDisk ? Texts{} : job.Sources,
                   .Password = protection.UsePassword ? protection.PasswordUrl.Password : Text()};
   const auto& stage = plan.Route.Stages.front();
   return Start(

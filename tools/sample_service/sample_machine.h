@@ -25,20 +25,39 @@ namespace Sample {
 /// as long as it lives. What commands add to it is kept in memory only.
 class Machine {
 public:
+  /// What a backup holds.
+  struct Content {
+    /// Vaults::FileArchive, DiskArchive or VmArchive.
+    std::uint32_t Type = Vaults::FileArchive;
+    /// The folders of a file backup.
+    std::vector<std::u16string> Folders = {};
+    /// That of its archive, if the archive is new.
+    std::u16string Password = {};
+    /// What the backup tells of itself, such as the machine that a backup of a machine holds.
+    std::map<std::string, std::u16string> Meta = {};
+  };
+
   explicit Machine(const std::string& socketPath);
   ~Machine() { Service.Stop(); }
+
+  /// Adds a backup, and the vault and archive if they are new, that holds `content`: the files of
+  /// its folders, or else the machine's disks and a few of their files. Returns its URI. Throws
+  /// when the archive is there and the password does not open it.
+  std::u16string AddBackup(const std::u16string& vault, const std::u16string& archive,
+                           std::int64_t time, const Content& content);
+  /// Shows the device as mounted, until it is unmounted.
+  void AddMount(MountManagement::MountedDeviceInfo device) { Mounted.Add(std::move(device)); }
+  /// Takes off what is mounted there; false when there is nothing.
+  bool RemoveMount(const std::u16string& mountPoint) { return Mounted.Remove(mountPoint); }
 
 private:
   /// What a command message does once its activity has played, given the message's argument.
   /// It gives the activity's response, or throws the error that the activity fails with.
   using Effect = std::function<Por::Unit(const Por::Unit& argument)>;
-  /// What a backup holds: the folders of a file backup, else the machine's disks.
-  struct Content {
-    std::vector<std::u16string> Folders;
-    std::u16string Password;
-  };
 
   void AddHistory();
+  /// An activity of the past, with its log.
+  void AddPast(const Job& job, std::int64_t time);
   void ServeDisks();
   void ServeFiles();
   void ServeWork();
@@ -49,9 +68,6 @@ private:
   void On(const Common::Guid& command, std::u16string name, Effect effect);
   Fake::Activity Start(const Job& job, Effect effect, Por::Unit argument);
   Fake::Activity BackUp(const Por::Unit& request);
-  /// Adds a backup that holds `content`, and shows what it holds.
-  std::u16string AddBackup(const std::u16string& vault, const std::u16string& archive,
-                           std::int64_t time, const Content& content);
   /// Puts a copy of the backup into the archive of that vault, holding what it holds.
   std::u16string CopyBackup(const std::u16string& backupUri, const std::u16string& vault,
                             const std::u16string& archive);
@@ -77,7 +93,7 @@ private:
   TapeLibrary Library{Model, Handlers, Jobs};
   VirtualMachines Vms{Service, Tree, Handlers, Jobs};
   ManagementServer Server{Service, Vms};
-  VmBackups VmHistory{Service, Tree, Storage, Disks, Vms, Handlers, Jobs};
+  VmBackups VmHistory{*this, Service, Disks, Vms, Handlers, Jobs};
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };

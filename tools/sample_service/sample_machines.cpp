@@ -37,10 +37,14 @@ constexpr struct {
   const char16_t* Name;
   const char16_t* Address;
   const char16_t* System;
+  MachineRole Role;
 } StartingMachines[] = {
-    {Common::MakeGuid("8C4F2B6E-1D3A-4E59-B7C0-2A9E6F1D3B02"), u"web01", u"10.0.2.11", u"Linux"},
+    {Common::MakeGuid("8C4F2B6E-1D3A-4E59-B7C0-2A9E6F1D3B02"), u"web01", u"10.0.2.11", u"Linux",
+     MachineRole::ROLE_MMS},
     {Common::MakeGuid("8C4F2B6E-1D3A-4E59-B7C0-2A9E6F1D3B03"), u"accounts", u"10.0.2.12",
-     u"Windows Server 2022"},
+     u"Windows Server 2022", MachineRole::ROLE_MMS},
+    {Common::MakeGuid("8C4F2B6E-1D3A-4E59-B7C0-2A9E6F1D3B04"), u"storage01", u"10.0.2.20", u"Linux",
+     MachineRole::ROLE_SS},
 };
 
 const InstanceManagement::ConditionNode RunsLinux{u"OperatingSystem", 0, u"Linux"};
@@ -66,13 +70,12 @@ ManagementServer::ManagementServer(Fake::FakeService& service, const VirtualMach
   // its own, this service is also the machine that "localhost" names.
   if (const auto port = GetOwnPort())
     service.ListenOnTls(*port);
-  for (const auto& [id, name, address, system] : StartingMachines) {
-    Machines.push_back(
-        {.ID = id,
-         .Info = {.Name = name, .OS = {.Name = system}, .Role = MachineRole::ROLE_MMS},
-         .Status = Online,
-         .MachineAddress = address,
-         .LastConnectionTime = std::time(nullptr)});
+  for (const auto& [id, name, address, system, role] : StartingMachines) {
+    Machines.push_back({.ID = id,
+                        .Info = {.Name = name, .OS = {.Name = system}, .Role = role},
+                        .Status = Online,
+                        .MachineAddress = address,
+                        .LastConnectionTime = std::time(nullptr)});
   }
   Groups = {
       {.ID = AllMachines, .Name = u"All machines", .Subgroups = {WebServers, LinuxServers}},
@@ -91,8 +94,10 @@ ManagementServer::ManagementServer(Fake::FakeService& service, const VirtualMach
        .DynamicMembers = {StartingMachines[0].Id},
        .ParentID = AllMachines},
   };
-  for (const auto& machine : Machines)
-    Groups.front().Members.push_back(machine.ID);
+  for (const auto& machine : Machines) {
+    if (machine.Info.Role == MachineRole::ROLE_MMS)
+      Groups.front().Members.push_back(machine.ID);
+  }
   ServeMachines(service);
   ServeGroups(service);
 }
@@ -187,8 +192,10 @@ void ManagementServer::ServeGroups(Fake::FakeService& service) {
     }
     group.ID = Common::CreateGuid();
     group.ParentID = parent;
-    // A group with criteria takes in the machines that meet them.
+    // A group with criteria takes in the managed machines that meet them.
     for (const Machine& machine : Machines) {
+      if (machine.Info.Role != MachineRole::ROLE_MMS)
+        continue;
       for (const auto& condition : group.Condition) {
         if (condition.ParameterName == u"OperatingSystem" &&
             machine.Info.OS.Name == condition.Value)

@@ -11,10 +11,10 @@
 
 namespace Sample {
 
-/// What a management server knows of its machines: two of them at first, then also those that are
-/// added and the storage nodes that are attached, and groups of them, which grow as groups are
-/// created. It trusts whoever asks to, and is trusted. With HALVANE_PORT set it also listens there
-/// over TLS, so that this very machine can be added as "localhost". Safe on any thread.
+/// What a management server knows of its machines: two and a storage node at first, then also those
+/// that are added and the storage nodes that are attached, and groups of them, which grow as groups
+/// are created. It trusts whoever asks to, and is trusted. With HALVANE_PORT set it also listens
+/// there over TLS, so that this very machine can be added as "localhost". Safe on any thread.
 class ManagementServer {
 public:
   /// The built-in group of virtual machines holds those of `machines`.

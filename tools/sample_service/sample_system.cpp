@@ -83,12 +83,12 @@ std::string MakeSystemReport() {
 }
 
 void AddLogRow(Fake::ActivityLogs& logs, const Common::Guid& activity, std::u16string message,
-               bool isError) {
+               bool isError, std::optional<std::int64_t> time) {
   logs.Add({.MachineName = MachineName,
             .Code = isError ? FailedCode : StartedCode,
             .Severity = isError ? ErrorSeverity : InformationSeverity,
             .Message = std::move(message),
-            .Time = std::time(nullptr),
+            .Time = time.value_or(std::time(nullptr)),
             .JobID = activity});
 }
 

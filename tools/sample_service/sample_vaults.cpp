@@ -30,6 +30,18 @@ Text LastElement(const Text& path) {
   return path.substr(path.rfind(u'/') + 1);
 }
 
+/// The secure zone has two names: that which users type, and that which some commands make of it.
+constexpr std::u16string_view ZoneName = u"hsz";
+constexpr std::u16string_view ZoneUri = u"velt:/hsz";
+
+Text Canonical(const Text& vaultUri) {
+  return vaultUri == ZoneUri ? Text(ZoneName) : vaultUri;
+}
+
+Texts NamesOf(const Text& vaultUri) {
+  return vaultUri == ZoneName ? Texts{vaultUri, Text(ZoneUri)} : Texts{vaultUri};
+}
+
 Error NotFound(const Text& what) {
   return Error(Vaults::NotFoundCode, u"There is no " + what + u".");
 }
@@ -113,7 +125,8 @@ void Vaults::ServeLocations(Fake::FakeService& service) {
       [this](const Text& uri, const auto&, LocationStats& stats) { stats = Summarize(uri); });
 }
 
-void Vaults::AddVault(const Text& vaultUri) {
+void Vaults::AddVault(const Text& vaultName) {
+  const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
   AddVaultLocked(vaultUri);
 }
@@ -122,11 +135,15 @@ Vaults::Vault& Vaults::AddVaultLocked(const Text& uri) {
   const auto found = AllVaults.find(uri);
   if (found != AllVaults.end())
     return found->second;
-  return AllVaults.emplace(uri, Vault{Fake::AddVault(Tree, uri)}).first->second;
+  Vault vault;
+  for (const Text& name : NamesOf(uri))
+    vault.Keys.push_back(Fake::AddVault(Tree, name));
+  return AllVaults.emplace(uri, std::move(vault)).first->second;
 }
 
-Text Vaults::AddBackup(const Text& vaultUri, const Text& archiveName, std::int64_t time,
+Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int64_t time,
                        std::uint32_t type, const Text& password, std::map<std::string, Text> meta) {
+  const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
   Vault& vault = AddVaultLocked(vaultUri);
   auto archive = std::ranges::find_if(AllArchives, [&](const auto& entry) {
@@ -138,8 +155,10 @@ Text Vaults::AddBackup(const Text& vaultUri, const Text& archiveName, std::int64
                      .OwnerName = OwnerName,
                      .MachineName = MachineName,
                      .Settings = {.Name = archiveName}};
-    const Fake::ItemTree::Key key = Fake::AddArchive(Tree, vault.Key, info);
+    const Fake::ItemTree::Key key = Fake::AddArchive(Tree, vault.Keys.front(), info);
     info.ArchiveUri = key.GetLocalID();
+    for (std::size_t alias = 1; alias < vault.Keys.size(); ++alias)
+      Fake::AddArchive(Tree, vault.Keys[alias], info);
     const auto secret = std::make_shared<Password>(password);
     Tree.SetGuard(key, [secret](const Por::Unit& context) {
       secret->Check(context.GetOr("ArchivePassword", Text()));
@@ -148,6 +167,7 @@ Text Vaults::AddBackup(const Text& vaultUri, const Text& archiveName, std::int64
   }
 
   Archive& owner = archive->second;
+  owner.Secret->Check(password);
   const bool isFirst = BackupsOfLocked(owner.Info.ArchiveUri).empty();
   const std::uint32_t kind = isFirst ? FullBackup : IncrementalBackup;
   const Text id = Common::GuidToText(Common::Guid{NextBackupId++});
@@ -190,7 +210,8 @@ ArchiveInfo Vaults::GetArchive(const Text& uri) const {
   return FindArchiveLocked(uri).Info;
 }
 
-Texts Vaults::GetArchives(const Text& vaultUri) const {
+Texts Vaults::GetArchives(const Text& vaultName) const {
+  const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
   if (!AllVaults.contains(vaultUri))
     throw NotFound(u"vault " + vaultUri);
@@ -211,7 +232,8 @@ void Vaults::CheckPassword(const Text& archiveUri, const Text& password) const {
   secret->Check(password);
 }
 
-Text Vaults::FindArchive(const Text& vaultUri, const Text& name) const {
+Text Vaults::FindArchive(const Text& vaultName, const Text& name) const {
+  const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
   for (const auto& [uri, archive] : AllArchives) {
     if (archive.Vault == vaultUri && archive.Info.Settings.Name == name)
@@ -283,13 +305,15 @@ void Vaults::DeleteArchive(const Text& uri) {
   AllArchives.erase(uri);
 }
 
-void Vaults::DeleteVault(const Text& vaultUri, bool withArchives) {
+void Vaults::DeleteVault(const Text& vaultName, bool withArchives) {
+  const Text vaultUri = Canonical(vaultName);
   for (const Text& archive : GetArchives(vaultUri)) {
     if (withArchives)
       DeleteArchive(archive);
   }
   const std::lock_guard lock(Mutex);
-  Tree.Remove(AllVaults.at(vaultUri).Key);
+  for (const Fake::ItemTree::Key& key : AllVaults.at(vaultUri).Keys)
+    Tree.Remove(key);
   AllVaults.erase(vaultUri);
 }
 
@@ -309,7 +333,8 @@ void Vaults::ChangePassword(const Text& archiveUri, const Text& password) {
   FindArchiveLocked(archiveUri).Secret->Change(password);
 }
 
-LocationStats Vaults::Summarize(const Text& vaultUri) const {
+LocationStats Vaults::Summarize(const Text& vaultName) const {
+  const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
   std::uint64_t archives = 0;
   std::uint64_t backups = 0;

@@ -38,7 +38,8 @@ public:
   Vaults(Fake::FakeService& service, Fake::ItemTree tree);
 
   /// Adds the vault and the archive too, if they are new: an archive of that type, which only the
-  /// password opens. The first backup of an archive is a full one. Returns the backup's URI.
+  /// password opens. The first backup of an archive is a full one. Returns the backup's URI;
+  /// throws WrongPasswordCode when the archive is there and the password does not open it.
   std::u16string AddBackup(const std::u16string& vaultUri, const std::u16string& archiveName,
                            std::int64_t time, std::uint32_t type = FileArchive,
                            const std::u16string& password = {},
@@ -86,7 +87,8 @@ private:
     ArchiveManagement::ArchiveInfo Info;
   };
   struct Vault {
-    Fake::ItemTree::Key Key;
+    /// The item of each name of the vault.
+    std::vector<Fake::ItemTree::Key> Keys;
   };
 
   void Serve(Fake::FakeService& service);

@@ -4,11 +4,10 @@
 #include <ctime>
 
 #include "enterprise/common/schema/unit_conversion.h"
-#include "enterprise/managers/dms/item_keys.h"
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
 #include "interfaces/migration.h"
-#include "tests/support/fake_service/disks/slice_disks.h"
+#include "tools/sample_service/sample_machine.h"
 #include "types/archive_operations.h"
 
 namespace Sample {
@@ -50,6 +49,11 @@ Fake::DiskLayout MakeMachineDisks() {
   return disks;
 }
 
+/// Where a machine that runs from a backup shows as mounted.
+Text MountPointOf(const Text& machine) {
+  return u"/run/halvane/vms/" + machine;
+}
+
 /// The description that a backup keeps of its machine, and the name in it.
 Text Describe(const Text& machine) {
   return u"<vm>" + machine + u"</vm>";
@@ -65,12 +69,12 @@ Text NameIn(const Text& description) {
 
 }  // namespace
 
-VmBackups::VmBackups(Fake::FakeService& service, Fake::ItemTree tree, Vaults& storage,
-                     Fake::DiskManager& disks, VirtualMachines& machines, MessageHandlers& commands,
-                     Work& jobs)
-  : Tree(std::move(tree)), Storage(storage), Disks(disks), Machines(machines), Jobs(jobs) {
-  // A machine's disks are where a recovery into it writes.
-  Machines.OnEachMachine([this](const Text& uri) { Disks.AddBackup(uri, MakeMachineDisks()); });
+VmBackups::VmBackups(Machine& owner, Fake::FakeService& service, Fake::DiskManager& disks,
+                     VirtualMachines& machines, MessageHandlers& commands, Work& jobs)
+  : Owner(owner), Disks(disks), Machines(machines), Jobs(jobs) {
+  // A machine's disks are where a recovery into it writes; one that is gone is mounted no more.
+  Machines.OnEachMachine([this](const Text& uri) { Disks.AddBackup(uri, MakeMachineDisks()); },
+                         [this](const Text& name) { Owner.RemoveMount(MountPointOf(name)); });
   ServeRecovery(service);
   Serve(commands);
 }
@@ -91,10 +95,9 @@ void VmBackups::AddHistory() {
 
 Text VmBackups::Store(const Text& vault, const Text& archive, const Text& machine,
                       std::int64_t time) {
-  const Text uri = Storage.AddBackup(vault, archive, time, Vaults::DiskArchive, {},
-                                     {{std::string(MachineMetadata), Describe(machine)}});
-  Fake::AddSliceDisks(Tree, DMS::MakeSliceItemKey(uri), MakeMachineDisks().Build());
-  Disks.AddBackup(uri, MakeMachineDisks());
+  const Text uri = Owner.AddBackup(
+      vault, archive, time,
+      {.Type = Vaults::VmArchive, .Meta = {{std::string(MachineMetadata), Describe(machine)}}});
   const std::lock_guard lock(Mutex);
   Backups.insert_or_assign(uri, machine);
   return uri;
@@ -180,6 +183,10 @@ void VmBackups::Serve(MessageHandlers& commands) {
       name = machine + u"-mounted";
     const Common::Guid host = argument.GetOr<Common::Guid>("HostID");
     Machines.AddMachine(name, host.IsNull() ? Text() : Common::GuidToText(host), true);
+    Owner.AddMount({.MountPoint = MountPointOf(name),
+                    .Label = name,
+                    .FileSystemType = u"vmfs",
+                    .DeviceName = u"vm:" + name});
     return Jobs.Start({.Name = u"Running a virtual machine from a backup", .Sources = {name}});
   });
   commands.On(RecoverWholeCommand, [this](const Por::Unit& argument) {

@@ -6,22 +6,23 @@
 
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tools/sample_service/sample_commands.h"
-#include "tools/sample_service/sample_vaults.h"
 #include "tools/sample_service/sample_vms.h"
 #include "tools/sample_service/sample_work.h"
 #include "types/backup_plan.h"
 
 namespace Sample {
 
+class Machine;
+
 /// Backups of virtual machines and of a server's configuration: made by backup plans that name
-/// machines or servers, kept as disk backups in the vaults, and run as machines (a mount),
-/// recovered into new or existing machines, or recovered whole back where they were. Safe on
-/// any thread; `jobs` is only used once the service serves.
+/// machines or servers, kept as backups of the machine's disks in the vaults, and run as machines
+/// (a mount, which list mounts also shows), recovered into new or existing machines, or recovered
+/// whole back where they were. Safe on any thread.
 class VmBackups {
 public:
-  VmBackups(Fake::FakeService& service, Fake::ItemTree tree, Vaults& storage,
-            Fake::DiskManager& disks, VirtualMachines& machines, MessageHandlers& commands,
-            Work& jobs);
+  /// Its backups and mounts are those of `owner`, which it only uses once the service serves.
+  VmBackups(Machine& owner, Fake::FakeService& service, Fake::DiskManager& disks,
+            VirtualMachines& machines, MessageHandlers& commands, Work& jobs);
 
   /// Whether the plan backs up virtual machines or servers rather than files or disks.
   static bool Holds(const Gtob::Dto::ProtectionPlan& plan);
@@ -38,8 +39,7 @@ private:
   void ServeRecovery(Fake::FakeService& service);
   void Serve(MessageHandlers& commands);
 
-  Fake::ItemTree Tree;
-  Vaults& Storage;
+  Machine& Owner;
   Fake::DiskManager& Disks;
   VirtualMachines& Machines;
   Work& Jobs;

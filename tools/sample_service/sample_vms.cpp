@@ -149,6 +149,8 @@ void VirtualMachines::Remove(const Common::Guid& id) {
   const Machine& machine = Find(id);
   Tree.Remove(machine.Item);
   Instances.Remove(id);
+  if (Removed)
+    Removed(machine.Name);
   Machines.remove_if([&id](const Machine& known) { return known.Id == id; });
 }
 
@@ -184,9 +186,11 @@ bool VirtualMachines::SetRunning(const Text& name, bool running) {
   return false;
 }
 
-void VirtualMachines::OnEachMachine(std::function<void(const Text& uri)> hear) {
+void VirtualMachines::OnEachMachine(std::function<void(const Text& uri)> added,
+                                    std::function<void(const Text& name)> removed) {
   const std::lock_guard lock(Mutex);
-  Added = std::move(hear);
+  Added = std::move(added);
+  Removed = std::move(removed);
   for (const Machine& machine : Machines)
     Added(UriOf(machine));
 }
@@ -298,8 +302,12 @@ void VirtualMachines::Serve(MessageHandlers& commands) {
                                            u"' does not run from a backup: it is finalized "
                                            u"already.");
     const Text name = argument.GetOr<Text>("FinalizedName");
-    if (!name.empty() && name != machine.Name) {
+    if (!name.empty() && name != machine.Name)
       RequireFreeName(name);
+    // It runs from its own disks now, and from no backup.
+    if (Removed)
+      Removed(machine.Name);
+    if (!name.empty() && name != machine.Name) {
       Tree.Remove(machine.Item);
       machine.Name = name;
       machine.Item =

@@ -29,9 +29,10 @@ public:
   /// the server unknown.
   std::u16string AddMachine(const std::u16string& name, const std::u16string& server,
                             bool runsFromBackup, bool running = true);
-  /// Hears of the URI of each machine that is added, from now on and before; it runs under the
-  /// lock of this object.
-  void OnEachMachine(std::function<void(const std::u16string& uri)> hear);
+  /// Hears of the URI of each machine that is added, from now on and before, and of the name of
+  /// each that is removed; they run under the lock of this object.
+  void OnEachMachine(std::function<void(const std::u16string& uri)> added,
+                     std::function<void(const std::u16string& name)> removed);
   /// The ids of the machines, in their order.
   std::list<Common::Guid> GetIds() const;
   /// The name of the machine or server of that id, as the tree's items give it.
@@ -86,6 +87,7 @@ private:
   std::list<Machine> Machines;
   std::list<std::pair<std::u16string, std::u16string>> Exported;
   std::function<void(const std::u16string& uri)> Added;
+  std::function<void(const std::u16string& name)> Removed;
 };
 
 }  // namespace Sample

@@ -10,7 +10,6 @@ namespace {
 constexpr std::uint32_t Whole = 100;
 constexpr std::uint32_t PercentPerStep = 20;
 constexpr std::chrono::milliseconds StepTime(300);
-constexpr std::int64_t SecondsOfPastJob = 754;
 
 void Play(std::stop_token shutdown, Fake::Activity activity, const Work::Finisher& finish) {
   for (std::uint32_t percent = 0; percent < Whole; percent += PercentPerStep) {
@@ -30,7 +29,7 @@ void Play(std::stop_token shutdown, Fake::Activity activity, const Work::Finishe
 
 }  // namespace
 
-void Work::AddPast(const Job& job, std::int64_t startTime) {
+Common::Guid Work::AddPast(const Job& job, std::int64_t startTime) {
   Fake::Activity activity = Add(job);
   activity.Progress(Whole);
   activity.Succeed();
@@ -38,6 +37,7 @@ void Work::AddPast(const Job& job, std::int64_t startTime) {
     row.Set("Period.StartTime", startTime);
     row.Set("Period.FinishTime", startTime + SecondsOfPastJob);
   });
+  return activity.GetId();
 }
 
 Fake::Activity Work::Start(const Job& job, Finisher finish) {

@@ -10,6 +10,9 @@
 
 namespace Sample {
 
+/// How long the activities of the past took.
+inline constexpr std::int64_t SecondsOfPastJob = 754;
+
 struct Job {
   std::u16string Name;
   std::vector<std::u16string> Sources = {};
@@ -25,8 +28,8 @@ public:
 
   Work(Fake::FakeService& service, Fake::DataModel model) : Activities(service, std::move(model)) {}
 
-  /// One that succeeded long ago.
-  void AddPast(const Job& job, std::int64_t startTime);
+  /// One that succeeded long ago. Returns its id.
+  Common::Guid AddPast(const Job& job, std::int64_t startTime);
   /// One that makes progress by itself, until it succeeds or is stopped.
   Fake::Activity Start(const Job& job, Finisher finish = {});
   /// One that succeeds at once, and is not listed.

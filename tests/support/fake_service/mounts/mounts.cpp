@@ -24,6 +24,12 @@ public:
     Devices.push_back(std::move(device));
   }
 
+  bool Remove(const std::u16string& mountPoint) {
+    const std::lock_guard lock(Mutex);
+    return std::erase_if(Devices,
+                         [&](const auto& device) { return device.MountPoint == mountPoint; }) > 0;
+  }
+
   std::vector<MountedDeviceInfo> Get() const {
     const std::lock_guard lock(Mutex);
     return Devices;
@@ -76,6 +82,10 @@ Mounts::Mounts(FakeService& service, std::uint32_t osType) : Shared(std::make_sh
 
 void Mounts::Add(MountedDeviceInfo device) {
   Shared->Add(std::move(device));
+}
+
+bool Mounts::Remove(const std::u16string& mountPoint) {
+  return Shared->Remove(mountPoint);
 }
 
 std::vector<MountedDeviceInfo> Mounts::GetMounted() const {

@@ -33,6 +33,8 @@ public:
 
   /// A device that was mounted before.
   void Add(MountManagement::MountedDeviceInfo device);
+  /// Takes off the devices of the mount point; false when there is none.
+  bool Remove(const std::u16string& mountPoint);
   /// In the order of their mounting.
   std::vector<MountManagement::MountedDeviceInfo> GetMounted() const;
 
