@@ -231,21 +231,21 @@ void TapeLibrary::RequireNewPoolName(const Text& name, const Text& exceptId) {
 
 void TapeLibrary::Serve(MessageHandlers& commands) {
   // Each handler checks the whole request before it changes anything.
-  commands.On(LabelCommand, [this](const Por::Unit& argument) {
+  // A label and a description are texts of the tape's own.
+  const auto edit = [this](auto plan, Text Tape::*field, const Text& value) {
+    const std::lock_guard lock(Mutex);
+    Tape& tape = FindTape(plan.MediaID);
+    tape.*field = value;
+    Show(tape);
+    return Jobs.Acknowledge();
+  };
+  commands.On(LabelCommand, [edit](const Por::Unit& argument) {
     const auto plan = Read<Plans::SetMediaLabelPlan>(argument);
-    const std::lock_guard lock(Mutex);
-    Tape& tape = FindTape(plan.MediaID);
-    tape.Label = plan.Label;
-    Show(tape);
-    return Jobs.Acknowledge();
+    return edit(plan, &Tape::Label, plan.Label);
   });
-  commands.On(DescribeCommand, [this](const Por::Unit& argument) {
+  commands.On(DescribeCommand, [edit](const Por::Unit& argument) {
     const auto plan = Read<Plans::SetMediaDescriptionPlan>(argument);
-    const std::lock_guard lock(Mutex);
-    Tape& tape = FindTape(plan.MediaID);
-    tape.Description = plan.Description;
-    Show(tape);
-    return Jobs.Acknowledge();
+    return edit(plan, &Tape::Description, plan.Description);
   });
   commands.On(MoveCommand, [this](const Por::Unit& argument) {
     const auto plan = Read<Plans::MoveMediaPlan>(argument);

@@ -7,6 +7,7 @@
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
 #include "interfaces/migration.h"
+#include "tools/sample_service/sample_content.h"
 #include "tools/sample_service/sample_machine.h"
 #include "types/archive_operations.h"
 
@@ -33,22 +34,6 @@ constexpr std::uint32_t PowerOnFlag = 0x1;
 constexpr std::int64_t Day = 24 * 60 * 60;
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 
-/// The disks of every machine that is backed up.
-Fake::DiskLayout MakeMachineDisks() {
-  using Fake::MiB;
-  Fake::DiskLayout disks;
-  disks.AddDisk(1, 40 * GiB, {.Scheme = u"PS_GPT", .Interface = u"IFACE_SCSI"})
-      .Volume({.FileSystem = u"FS_FAT32",
-               .Label = u"boot",
-               .Size = 512 * MiB,
-               .DevicePath = u"/dev/sda1"})
-      .Volume({.FileSystem = u"FS_EXT4",
-               .Label = u"root",
-               .Size = 30 * GiB,
-               .DevicePath = u"/dev/sda2"});
-  return disks;
-}
-
 /// Where a machine that runs from a backup shows as mounted.
 Text MountPointOf(const Text& machine) {
   return u"/run/halvane/vms/" + machine;
@@ -72,8 +57,9 @@ Text NameIn(const Text& description) {
 VmBackups::VmBackups(Machine& owner, Fake::FakeService& service, Fake::DiskManager& disks,
                      VirtualMachines& machines, MessageHandlers& commands, Work& jobs)
   : Owner(owner), Disks(disks), Machines(machines), Jobs(jobs) {
-  // A machine's disks are where a recovery into it writes; one that is gone is mounted no more.
-  Machines.OnEachMachine([this](const Text& uri) { Disks.AddBackup(uri, MakeMachineDisks()); },
+  // A machine's disks, those that its backups hold too, are where a recovery into it writes; a
+  // machine that is gone is mounted no more.
+  Machines.OnEachMachine([this](const Text& uri) { Disks.AddBackup(uri, MakeDisks()); },
                          [this](const Text& name) { Owner.RemoveMount(MountPointOf(name)); });
   ServeRecovery(service);
   Serve(commands);
