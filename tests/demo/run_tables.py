@@ -151,7 +151,10 @@ def run_line(halvcmd, service, line, values):
     arguments = [substitute(argument, values, line.Where) for argument in line.Arguments]
     stdin = subprocess.DEVNULL
     if len(arguments) >= 2 and arguments[-2] == "<":
-        stdin = open(service.Home / arguments[-1], "rb")
+        try:
+            stdin = open(service.Home / arguments[-1], "rb")
+        except OSError as error:
+            raise Failure(f"{line.Where}: {arguments[-1]}: {error.strerror}")
         arguments = arguments[:-2]
     started = time.monotonic()
     try:
@@ -227,9 +230,15 @@ def run_table(halvcmd, program, table, files):
 
 
 def list_commands(halvcmd):
-    run = subprocess.run(
-        [halvcmd, "help", "--full"], capture_output=True, text=True, timeout=TIME_LIMIT
-    )
+    with tempfile.TemporaryDirectory(prefix="halvcmd-help-") as home:
+        environment = dict(os.environ, HOME=home, LC_ALL="C.UTF-8")
+        run = subprocess.run(
+            [halvcmd, "help", "--full"],
+            env=environment,
+            capture_output=True,
+            text=True,
+            timeout=TIME_LIMIT,
+        )
     if run.returncode != 0 or "List of all commands:" not in run.stdout:
         raise Failure(f"`halvcmd help --full` failed:\n{run.stdout}{run.stderr}")
     listing = run.stdout.split("List of all commands:", 1)[1]

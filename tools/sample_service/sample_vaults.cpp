@@ -52,6 +52,10 @@ std::uint64_t SizeOf(std::uint32_t kind) {
 
 }  // namespace
 
+Text BackupIdOf(const Text& backupUri) {
+  return LastElement(backupUri);
+}
+
 Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree) : Tree(std::move(tree)) {
   Serve(service);
   ServeLocations(service);
@@ -111,8 +115,11 @@ void Vaults::ServeLocations(Fake::FakeService& service) {
                    if (filter.IsCentralized == CentralizedCriteria::IS_CENTRALIZED)
                      return;
                    const std::lock_guard lock(Mutex);
-                   for (const auto& [uri, vault] : AllVaults)
-                     uris.push_back(uri);
+                   // The secure zone is not one of the machine's vaults.
+                   for (const auto& [uri, vault] : AllVaults) {
+                     if (uri != ZoneName)
+                       uris.push_back(uri);
+                   }
                  });
   service.Handle(LocationManager::GetLocations,
                  [](const Texts& uris, const auto&, std::vector<Location>& vaults) {

@@ -14,6 +14,9 @@
 
 namespace Sample {
 
+/// The id of a backup, which users type, from its URI.
+std::u16string BackupIdOf(const std::u16string& backupUri);
+
 /// The vaults, their archives and backups, served alike as vaults, as archives and as items, and
 /// changed by what commands do to them. Safe on any thread; it must outlive the service's
 /// handlers. URIs are those that the items have as their local ids.
