@@ -17,6 +17,7 @@ import re
 import shlex
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -87,6 +88,12 @@ def pattern_of(expected):
     return re.compile("".join(parts))
 
 
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
 class Service:
     """A sample service in a folder of its own, which is also the HOME of the commands."""
 
@@ -105,6 +112,8 @@ class Service:
             HALVANE_OBSCURER_KEY="0123456789abcDEF",
             TZ="UTC",
             LC_ALL="C.UTF-8",
+            # Where the service also listens over TLS, as the machine that "localhost" names.
+            HALVANE_PORT=str(free_port()),
         )
         self.environment.pop("HALVANE_TRACE", None)
         self.process = subprocess.Popen(

@@ -1,5 +1,7 @@
 #include "tools/sample_service/sample_content.h"
 
+#include <algorithm>
+
 #include "enterprise/managers/dms/item_keys.h"
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
@@ -60,6 +62,15 @@ void AddBackedUpFiles(Fake::ItemTree& tree, const std::u16string& backupUri,
         Fake::AddSliceFile(tree, backup, path, size, time - hoursBefore * Hour);
     }
   }
+}
+
+std::vector<std::u16string> ListBackedUpFiles(const std::vector<std::u16string>& folders) {
+  std::vector<std::u16string> paths;
+  for (const auto& file : Files) {
+    if (std::ranges::any_of(folders, [&](const auto& folder) { return IsIn(file.Path, folder); }))
+      paths.emplace_back(file.Path);
+  }
+  return paths;
 }
 
 }  // namespace Sample

@@ -17,4 +17,7 @@ Fake::DiskLayout MakeDisks();
 void AddBackedUpFiles(Fake::ItemTree& tree, const std::u16string& backupUri,
                       const std::vector<std::u16string>& folders, std::int64_t time);
 
+/// The paths of the files that AddBackedUpFiles puts into a backup of the folders.
+std::vector<std::u16string> ListBackedUpFiles(const std::vector<std::u16string>& folders);
+
 }  // namespace Sample

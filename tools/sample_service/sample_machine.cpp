@@ -15,7 +15,6 @@
 #include "tools/sample_service/sample_content.h"
 #include "tools/sample_service/sample_refusal.h"
 #include "tools/sample_service/sample_system.h"
-#include "tools/sample_service/sample_tapes.h"
 #include "types/archive_operations.h"
 #include "types/backup_plan.h"
 
@@ -80,7 +79,6 @@ Machine::Machine(const std::string& socketPath) {
   ServeVaultCommands();
   ServeSystem();
   ServeWork();
-  AddTapeLibrary(Model);
   Service.ListenOnSocket(socketPath);
 }
 
@@ -91,9 +89,11 @@ void Machine::AddHistory() {
 
   for (const auto& [vault, archive, source, daysAgo] : History) {
     const std::int64_t time = std::time(nullptr) - daysAgo * Day;
-    AddBackup(vault, archive, time, {.Folders = {source}});
+    const Text backup = AddBackup(vault, archive, time, {.Folders = {source}});
+    Index.AddBackup(backup, time, ListBackedUpFiles({source}));
     AddPast({Text(BackingUp), {source}}, time);
   }
+  VmHistory.AddHistory();
 }
 
 void Machine::AddPast(const Job& job, std::int64_t time) {
@@ -105,7 +105,8 @@ void Machine::AddPast(const Job& job, std::int64_t time) {
 Text Machine::AddBackup(const Text& vault, const Text& archive, std::int64_t time,
                         const Content& content) {
   const bool isDisk = content.Type != Vaults::FileArchive;
-  const Text backup = Storage.AddBackup(vault, archive, time, content.Type, content.Password);
+  const Text backup =
+      Storage.AddBackup(vault, archive, time, content.Type, content.Password, content.Meta);
   const Fake::ItemTree::Key key = DMS::MakeSliceItemKey(backup);
   if (isDisk) {
     const Fake::DiskLayout disks = MakeDisks();
@@ -191,6 +192,10 @@ void Machine::ServeWork() {
   Service.Handle(Tol::MessageProcessor::Process,
                  [this](const Tol::CommandMessage& message, Common::Guid& activity) {
                    const Por::Unit argument = message.Argument ? *message.Argument : Por::Unit();
+                   if (const auto* handler = Handlers.Find(message.Command)) {
+                     activity = (*handler)(argument).GetId();
+                     return;
+                   }
                    if (argument.Has(PlanField)) {
                      activity = BackUp(argument).GetId();
                      return;
@@ -203,8 +208,13 @@ void Machine::ServeWork() {
                    const auto& [name, effect] = found->second;
                    activity = Start({.Name = name}, effect, argument).GetId();
                  });
+  Planning.ServeTasks();
   Service.Handle(TaskManagement::TaskManager::RunNow, [this](const Common::Guid& id, bool) {
+    if (Planning.RunTask(id))
+      return;
     const std::optional<TaskManagement::Task> task = Jobs.FindTask(id);
+    if (!task)
+      throw Common::Error(Vaults::NotFoundCode, u"There is no task with this ID.");
     Job job{.Name = task && !task->Name.empty() ? task->Name : Text(RunningTask), .Task = id};
     const std::optional<std::uint32_t> view = task ? FindChangeOfMachine(*task) : std::nullopt;
     Start(job,
@@ -240,6 +250,8 @@ Fake::Activity Machine::Start(const Job& job, Effect effect, Por::Unit argument)
 Fake::Activity Machine::BackUp(const Por::Unit& request) {
   const auto plan =
       Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(request.At(PlanField));
+  if (VmBackups::Holds(plan))
+    return VmHistory.BackUp(plan);
   if (plan.Route.Stages.empty())
     throw Common::Error(Vaults::NotFoundCode, u"The plan names no vault.");
 

@@ -9,7 +9,14 @@
 #include "tests/support/fake_service/mounts/mounts.h"
 #include "tests/support/fake_service/system/activity_logs.h"
 #include "tests/support/fake_service/system/system_reports.h"
+#include "tools/sample_service/sample_catalog.h"
+#include "tools/sample_service/sample_commands.h"
+#include "tools/sample_service/sample_machines.h"
+#include "tools/sample_service/sample_plans.h"
+#include "tools/sample_service/sample_tapes.h"
 #include "tools/sample_service/sample_vaults.h"
+#include "tools/sample_service/sample_vm_backups.h"
+#include "tools/sample_service/sample_vms.h"
 #include "tools/sample_service/sample_work.h"
 
 namespace Sample {
@@ -26,6 +33,8 @@ public:
     std::vector<std::u16string> Folders = {};
     /// That of its archive, if the archive is new.
     std::u16string Password = {};
+    /// What the backup tells of itself, such as the machine that a backup of a machine holds.
+    std::map<std::string, std::u16string> Meta = {};
   };
 
   explicit Machine(const std::string& socketPath);
@@ -78,6 +87,14 @@ private:
   std::map<std::u16string, Content> Contents;
   /// Filled before the service listens, and only read afterwards.
   std::map<Common::Guid, std::pair<std::u16string, Effect>> Commands;
+  /// The commands of plans, tapes and virtual machines, which give activities of their own.
+  MessageHandlers Handlers;
+  Catalog Index{Service, Model, Tree};
+  Plans Planning{Service, Model, Handlers, Jobs};
+  TapeLibrary Library{Model, Handlers, Jobs};
+  VirtualMachines Vms{Service, Tree, Handlers, Jobs};
+  ManagementServer Server{Service, Vms};
+  VmBackups VmHistory{*this, Service, Disks, Vms, Handlers, Jobs};
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };

@@ -149,7 +149,7 @@ Vaults::Vault& Vaults::AddVaultLocked(const Text& uri) {
 }
 
 Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int64_t time,
-                       std::uint32_t type, const Text& password) {
+                       std::uint32_t type, const Text& password, std::map<std::string, Text> meta) {
   const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
   Vault& vault = AddVaultLocked(vaultUri);
@@ -181,6 +181,7 @@ Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int6
   Backup backup{.ArchiveUri = owner.Info.ArchiveUri,
                 .Info = {.Kind = kind, .CreationTime = time, .Size = SizeOf(kind)}};
   backup.Uri = backup.Info.SliceUri = owner.Info.ArchiveUri + u"/" + id;
+  backup.Info.MetaInformation = std::move(meta);
   owner.Info.Size += backup.Info.Size;
   owner.Info.DataSize += backup.Info.Size * CompressionFactor;
   owner.Info.LastSliceCreationTime = time;

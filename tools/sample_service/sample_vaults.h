@@ -45,7 +45,8 @@ public:
   /// throws WrongPasswordCode when the archive is there and the password does not open it.
   std::u16string AddBackup(const std::u16string& vaultUri, const std::u16string& archiveName,
                            std::int64_t time, std::uint32_t type = FileArchive,
-                           const std::u16string& password = {});
+                           const std::u16string& password = {},
+                           std::map<std::string, std::u16string> meta = {});
   void AddVault(const std::u16string& vaultUri);
 
   /// Throws NotFoundCode when there is no such backup or archive.

@@ -66,6 +66,17 @@ void VirtualInfrastructure::Add(Instance instance) {
   Shared->Records.insert_or_assign(instance.ID, std::move(instance));
 }
 
+void VirtualInfrastructure::Replace(Instance instance) {
+  const std::lock_guard lock(Shared->Mutex);
+  Shared->Records.insert_or_assign(instance.ID, std::move(instance));
+}
+
+void VirtualInfrastructure::Remove(const Common::Guid& id) {
+  const std::lock_guard lock(Shared->Mutex);
+  std::erase_if(Shared->Listed, [&id](const auto& listed) { return listed.first == id; });
+  Shared->Records.erase(id);
+}
+
 void VirtualInfrastructure::AddVanished(const Common::Guid& id, std::uint32_t type) {
   const std::lock_guard lock(Shared->Mutex);
   Shared->Listed.emplace_back(id, type);

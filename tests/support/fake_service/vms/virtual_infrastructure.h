@@ -22,6 +22,10 @@ public:
   explicit VirtualInfrastructure(FakeService& service);
 
   void Add(InstanceManagement::Instance instance);
+  /// Gives the instance of that id a new record, in its place in the lists.
+  void Replace(InstanceManagement::Instance instance);
+  /// Takes the instance out of the lists, and forgets its record.
+  void Remove(const Common::Guid& id);
   /// An id that the lists give, and whose record the service no longer has.
   void AddVanished(const Common::Guid& id, std::uint32_t type);
 
