@@ -30,6 +30,13 @@ string(REGEX REPLACE "src$" "" relative_root "${relative_root}")
 foreach(root ${PROJECT_SOURCE_DIR}/ ${relative_root})
   add_compile_options(-ffile-prefix-map=${root}= -ffile-prefix-map=${root}src/=)
 endforeach()
+# The sample service is made of the tests' fake service, and the places of the errors that it
+# raises reach its users: they name no folder of the tests. The later map wins, and the paths that
+# the maps above have made relative already are mapped too, for ccache may preprocess first.
+foreach(root ${PROJECT_SOURCE_DIR}/ ${relative_root} "")
+  add_compile_options(-ffile-prefix-map=${root}tests/support/fake_service/=sample_service/
+                      -ffile-prefix-map=${root}tests/support/stubs/=sample_service/stubs/)
+endforeach()
 
 if(HALVANE_SANITIZERS)
   add_compile_options(-fsanitize=${HALVANE_SANITIZERS} -fno-sanitize-recover=all
