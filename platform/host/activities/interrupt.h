@@ -21,7 +21,7 @@ constexpr int StatusOfSignal(int signal) {
 struct Interrupted {
   Common::Error Report;
   /// One of InterruptSignals.
-  int Signal = SIGINT;
+  int Signal;
 };
 
 /// While it lives, the interrupt signals do not end the process at once, so that its owner can have
