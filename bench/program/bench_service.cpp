@@ -21,6 +21,8 @@ constexpr std::uint32_t VaultCount = 10;
 constexpr char Usage[] =
     "Usage: bench_service lists <socket> <activities>\n"
     "         Serves ten vaults and so many activities, also over TLS. Prints the port.\n"
+    "       bench_service wide <socket> <characters>\n"
+    "         Serves one vault whose name is so many characters of words.\n"
     "       bench_service content <socket> <files>\n"
     "         Serves an archive whose backup has a folder of so many files.\n"
     "       bench_service slots <socket> <slots>\n"
@@ -117,6 +119,8 @@ int main(int argc, char** argv) try {
   const std::string_view mode = argc == 4 ? argv[1] : "";
   if (mode == "lists") {
     ServeLists(argv[2], std::stoul(argv[3]));
+  } else if (mode == "wide") {
+    ServePrepared(argv[2], Bench::PrepareWideVault, std::stoul(argv[3]));
   } else if (mode == "content") {
     ServePrepared(argv[2], Bench::ServeFolder, std::stoul(argv[3]));
   } else if (mode == "slots") {

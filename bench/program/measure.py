@@ -22,11 +22,16 @@ MORE_MACHINES = 100_000
 # Each task has a plan of its own, and each plan one protection: n + 1 report reads.
 PLANS = 1000
 FEW_PLANS = 100
+# A vault's name, in characters: words, of which the formatted table puts two on each line, and
+# then a single word of half the name.
+WIDE_CELL = 1_000_000
+NARROW_CELL = 100_000
 IDLE_SECONDS = 10
 LOG_ROWS = 100_000
 FEW_LOG_ROWS = 1000
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-|task-|plan-)", re.MULTILINE)
+ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
+                 re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
 # A managed machine's plan for export plan, and one so small that its peak is the program's own.
@@ -95,6 +100,8 @@ def list_works(programs, folder, port):
         "more machines": Work(["env", f"HALVANE_SOCKET={folder / 'more vms'}", *machines],
                               MORE_MACHINES),
         "content": Work(["env", f"HALVANE_SOCKET={folder / 'content'}", *content], FILES),
+        "wide": served("wide", halvcmd("list", "vaults"), WIDE_CELL // 40 + 1),
+        "narrow": served("narrow", halvcmd("list", "vaults"), NARROW_CELL // 40 + 1),
         "tasks": served("plans", tasks, PLANS),
         "few tasks": served("few plans", tasks, FEW_PLANS),
         "plans": served("plans", plans, PLANS),
@@ -145,11 +152,13 @@ def measure_lists(programs, folder):
           serve(programs, "logs", folder / "log", LOG_ROWS) as log,
           serve(programs, "logs", folder / "short_log", FEW_LOG_ROWS) as short_log,
           serve(programs, "content", folder / "content", FILES) as content,
+          serve(programs, "wide", folder / "wide", WIDE_CELL) as wide,
+          serve(programs, "wide", folder / "narrow", NARROW_CELL) as narrow,
           serve(programs, "plans", folder / "plans", PLANS) as plans,
           serve(programs, "plans", folder / "few plans", FEW_PLANS) as few_plans):
         works = list_works(programs, folder, port=next(small))
-        for service in (large, slots, few_slots, machines, more_machines, content, plans,
-                        few_plans):
+        for service in (large, slots, few_slots, machines, more_machines, content, wide, narrow,
+                        plans, few_plans):
             next(service)
         works["log"] = log_work(programs, folder, "log", next(log), LOG_ROWS)
         works["short log"] = log_work(programs, folder, "short_log", next(short_log), FEW_LOG_ROWS)
@@ -241,6 +250,10 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         limited(f"list vms, raw, {MACHINES:,} machines in 100 pages", machines, 10, 20),
         line(f"the same, {MORE_MACHINES:,} machines", more_machines,
              against(more_machines.ms / machines.ms, 12, "times"), f"{more_machines.mb:.1f} MB"),
+        line(f"list vaults, a name of {WIDE_CELL // 1_000_000} MB", works["wide"],
+             against(works["wide"].ms / works["narrow"].ms, 12,
+                     f"times {NARROW_CELL // 1000} KB"),
+             against(works["wide"].mb, 32, "MB")),
         line(f"get log, {LOG_ROWS:,} rows", works["log"], "",
              against(works["log"].mb - works["short log"].mb, MEMORY_NOISE_MB,
                      f"MB more than {FEW_LOG_ROWS:,}")),

@@ -27,6 +27,8 @@ using Por::Composite;
 constexpr std::uint64_t Gigabyte = 1 << 30;
 /// As "list vms" asks for them.
 constexpr std::uint32_t MachinesPerPage = 100;
+/// Two of them and their blanks fill the name's column of "list vaults", and a third does not.
+constexpr std::u16string_view WideWord = u"wide-cell";
 
 /// `fill` writes the results, as a handler of the method would. `sample` is any request of it.
 template <typename Method, typename Handler>
@@ -101,14 +103,13 @@ std::string PrepareView(std::vector<Por::SharedUnit> rows) {
       .Serve(MakeOpenStaticViewRequest({}, none)->WriteRequestPacket());
 }
 
-}  // namespace
-
-void PrepareVaults(Fake::FakeService& service, std::uint32_t count) {
+/// The replies of "list vaults" for these vaults, each with the same statistics.
+void PrepareLocations(Fake::FakeService& service,
+                      std::vector<LocationManagement::Location> vaults) {
   using namespace LocationManagement;
-  std::vector<Location> vaults;
   std::vector<std::u16string> uris;
-  for (std::uint32_t number = 1; number <= count; ++number)
-    uris.push_back(vaults.emplace_back(MakeVault(number)).LocationUri);
+  for (const Location& vault : vaults)
+    uris.push_back(vault.LocationUri);
   LocationStats stats{.ArchivesCount = 12,
                       .SlicesCount = 340,
                       .OccupiedSpace = 720 * Gigabyte,
@@ -123,6 +124,25 @@ void PrepareVaults(Fake::FakeService& service, std::uint32_t count) {
           [&](const auto&, const auto&, auto& result) { result = vaults; });
   Prepare(service, GetLocationStats, MakeGetLocationStatsRequest({}, {}, stats),
           [&](const auto&, const auto&, auto& result) { result = stats; });
+}
+
+}  // namespace
+
+void PrepareVaults(Fake::FakeService& service, std::uint32_t count) {
+  std::vector<LocationManagement::Location> vaults;
+  for (std::uint32_t number = 1; number <= count; ++number)
+    vaults.push_back(MakeVault(number));
+  PrepareLocations(service, std::move(vaults));
+}
+
+void PrepareWideVault(Fake::FakeService& service, std::uint32_t characters) {
+  std::u16string name;
+  name.reserve(characters);
+  while (name.size() + WideWord.size() < characters / 2)
+    name.append(WideWord).push_back(u' ');
+  name.append(WideWord).resize(characters, u'x');
+  PrepareLocations(service, {{.LocationUri = u"/srv/backups/wide",
+                              .Settings = {.Name = name, .StorageUri = u"/srv/backups/wide"}}});
 }
 
 void PrepareActivities(Fake::FakeService& service, std::uint32_t count) {

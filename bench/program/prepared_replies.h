@@ -11,6 +11,11 @@ namespace Bench {
 /// For "list vaults".
 void PrepareVaults(Fake::FakeService& service, std::uint32_t count);
 
+/// For "list vaults": one vault whose name of so many characters is words of nine, each followed
+/// by a blank, so that each line of the name's column holds two of them, up to its middle; and
+/// then one word to its end, which begins as the others do.
+void PrepareWideVault(Fake::FakeService& service, std::uint32_t characters);
+
 /// For "list activities". Every row has a value for every column.
 void PrepareActivities(Fake::FakeService& service, std::uint32_t count);
 

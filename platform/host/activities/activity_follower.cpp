@@ -80,11 +80,12 @@ void ActivityFollower::Send(const std::optional<Questioner::Answer>& answer) {
 
 void StopIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& service,
                        const Common::Guid& activity) {
-  if (!interrupts.TakeInterrupt())
+  const int signal = interrupts.TakeInterrupt();
+  if (signal == 0)
     return;
   const Error failure = Control(service, activity, {Tol::StopAction});
   const auto text = failure ? Msg::ActivityNotStopped : Msg::ActivityStopRequested;
-  throw Interrupted{Error(Code::Interrupted, Format(text, activity)).SetNested(failure)};
+  throw Interrupted{Error(Code::Interrupted, Format(text, activity)).SetNested(failure), signal};
 }
 
 }  // namespace Host

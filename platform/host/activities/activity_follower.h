@@ -19,7 +19,8 @@ public:
       Questions(console, std::move(policy), activity) {}
 
   /// Returns only if the service says that the activity succeeded, and throws Common::Error
-  /// otherwise. After Ctrl-C it asks the service to stop the activity, and throws Interrupted.
+  /// otherwise. After an interrupt (InterruptSignals) it asks the service to stop the activity, and
+  /// throws Interrupted.
   void Follow(Dml::PostOffice& office, const InterruptGuard& interrupts);
 
 private:
@@ -38,7 +39,7 @@ private:
   std::u16string Message;
 };
 
-/// If Ctrl-C has been pressed, asks the service to stop the activity and throws Interrupted.
+/// If an interrupt signal has come, asks the service to stop the activity and throws Interrupted.
 void StopIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& service,
                        const Common::Guid& activity);
 

@@ -17,26 +17,38 @@ constexpr unsigned GraceSeconds = 5;
 
 /// All that the signal handlers use. It is made before they are installed.
 struct SignalState {
-  static const SignalState& Get() {
-    static const SignalState state;
+  static SignalState& Get() {
+    static SignalState state;
     return state;
   }
 
   Bell Pressed;
   std::string LastWords = Common::Utf16ToUtf8(Messages::GetText(Msg::InterruptNotAnswered));
+  /// The signal that rang the bell last.
+  volatile std::sig_atomic_t Received = 0;
 };
 
-void OnInterrupt(int) {
+void OnInterrupt(int signal) {
   const int savedErrno = errno;
+  // A second interrupt, of any of the signals, ends the process at once.
+  for (const int other : InterruptSignals) {
+    struct sigaction action = {};
+    if (sigaction(other, nullptr, &action) == 0 && action.sa_handler == OnInterrupt) {
+      action.sa_handler = SIG_DFL;
+      sigaction(other, &action, nullptr);
+    }
+  }
+  SignalState& state = SignalState::Get();
+  state.Received = signal;
   alarm(GraceSeconds);
-  SignalState::Get().Pressed.Ring();
+  state.Pressed.Ring();
   errno = savedErrno;
 }
 
 void OnGraceOver(int) {
-  const std::string& text = SignalState::Get().LastWords;
-  std::ignore = write(STDERR_FILENO, text.data(), text.size());
-  _exit(InterruptedStatus);
+  const SignalState& state = SignalState::Get();
+  std::ignore = write(STDERR_FILENO, state.LastWords.data(), state.LastWords.size());
+  _exit(StatusOfSignal(state.Received));
 }
 
 void HandleOnce(int signal, void (*handler)(int)) {
@@ -50,29 +62,31 @@ void HandleOnce(int signal, void (*handler)(int)) {
 
 InterruptGuard::InterruptGuard() {
   SignalState::Get();
-  sigaction(SIGINT, nullptr, &OuterInterrupt);
   sigaction(SIGALRM, nullptr, &OuterAlarm);
-  // A shell has its background jobs ignore the Ctrl-C that is meant for others.
-  if (OuterInterrupt.sa_handler == SIG_IGN)
-    return;
   HandleOnce(SIGALRM, OnGraceOver);
-  HandleOnce(SIGINT, OnInterrupt);
+  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index) {
+    sigaction(InterruptSignals[index], nullptr, &OuterActions[index]);
+    if (OuterActions[index].sa_handler != SIG_IGN)
+      HandleOnce(InterruptSignals[index], OnInterrupt);
+  }
 }
 
 InterruptGuard::~InterruptGuard() {
-  sigaction(SIGINT, &OuterInterrupt, nullptr);
+  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index)
+    sigaction(InterruptSignals[index], &OuterActions[index], nullptr);
   alarm(0);
   sigaction(SIGALRM, &OuterAlarm, nullptr);
-  if (TakeInterrupt())
-    std::raise(SIGINT);
+  if (const int signal = TakeInterrupt())
+    std::raise(signal);
 }
 
 int InterruptGuard::GetDescriptor() const {
   return SignalState::Get().Pressed.GetDescriptor();
 }
 
-bool InterruptGuard::TakeInterrupt() const {
-  return SignalState::Get().Pressed.TakeRing();
+int InterruptGuard::TakeInterrupt() const {
+  const SignalState& state = SignalState::Get();
+  return state.Pressed.TakeRing() ? state.Received : 0;
 }
 
 }  // namespace Host

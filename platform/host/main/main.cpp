@@ -85,7 +85,7 @@ int RunAndReport(std::span<char* const> arguments) {
     return EXIT_FAILURE;
   } catch (const Interrupted& interrupted) {
     console.PrintError(interrupted.Report);
-    return InterruptedStatus;
+    return StatusOfSignal(interrupted.Signal);
   }
 }
 

@@ -9,7 +9,8 @@
 
 namespace Host {
 
-/// Ctrl-C during an activity leaves these operations as the exception Interrupted.
+/// Ctrl-C, SIGTERM or SIGHUP during an activity leaves these operations as the exception
+/// Interrupted.
 class ServiceRequestTarget final : public CommandLine::RequestTarget {
 public:
   using Handler = CommandLine::JobExecutionHandler;

@@ -118,19 +118,33 @@ std::u16string PrepareCell(std::u16string_view cell) {
   return text;
 }
 
-/// Removes the next line from `text`, and returns it. It breaks at a blank where it can.
+/// Removes the next line of a cell from `text`, and returns it. A line breaks only at a line feed
+/// or at blanks, which it drops; a word wider than `width` is a line of its own, whole. Each call
+/// reads little more than the line that it takes, so that a cell is laid out in linear time.
 std::u16string_view TakeLine(std::u16string_view& text, std::size_t width) {
-  std::u16string_view line = Common::CutToDisplayWidth(text, width);
-  line = line.substr(0, line.find(u'\n'));
-  const auto endsAtBreak = [&] { return text.substr(line.size()).find_first_of(u" \n") == 0; };
-
-  if (line.size() < text.size() && !endsAtBreak()) {
-    const std::size_t blank = line.rfind(u' ');
-    if (blank != 0)
-      line = line.substr(0, blank);
+  std::size_t lineEnd = 0;
+  std::size_t lineWidth = 0;
+  // Blanks at the start of the cell or after a line feed indent its first word.
+  std::size_t position = 0;
+  for (;;) {
+    const std::size_t blanksEnd = std::min(text.find_first_not_of(u' ', position), text.size());
+    const std::size_t wordEnd = std::min(text.find_first_of(u" \n", blanksEnd), text.size());
+    if (blanksEnd == wordEnd) {
+      // The line ends at a line feed or at the end of the cell, and its last blanks show nothing.
+      const std::u16string_view line = text.substr(0, lineEnd);
+      text.remove_prefix(std::min(wordEnd + 1, text.size()));
+      return line;
+    }
+    const std::size_t wordWidth =
+        Common::GetDisplayWidth(text.substr(position, wordEnd - position));
+    if (lineEnd > 0 && lineWidth + wordWidth > width) {
+      const std::u16string_view line = text.substr(0, lineEnd);
+      text.remove_prefix(blanksEnd);
+      return line;
+    }
+    lineWidth += wordWidth;
+    lineEnd = position = wordEnd;
   }
-  text.remove_prefix(line.size() + (endsAtBreak() ? 1 : 0));
-  return line;
 }
 
 }  // namespace
@@ -196,8 +210,10 @@ std::u16string AlignedTableFormat::FormatRow(std::span<const std::u16string> cel
   std::u16string lines;
   do {
     for (std::size_t column = 0; column < rests.size(); ++column) {
+      // A piece wider than its column pushes the rest of the line along.
       const std::u16string_view piece = TakeLine(rests[column], Widths[column]);
-      lines.append(piece).append(Widths[column] + ColumnGap - Common::GetDisplayWidth(piece), u' ');
+      const std::size_t width = Common::GetDisplayWidth(piece);
+      lines.append(piece).append(std::max(width, Widths[column]) - width + ColumnGap, u' ');
     }
     lines.erase(lines.find_last_not_of(u' ') + 1) += u'\n';
   } while (!std::ranges::all_of(rests, &std::u16string_view::empty));

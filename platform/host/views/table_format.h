@@ -30,8 +30,9 @@ public:
   void AppendRow(std::span<const std::u16string> cells, std::string& out) const override;
 };
 
-/// For people: aligned columns under their headers. A cell that is wider than its column goes on
-/// in the lines below.
+/// For people: aligned columns under their headers, as wide as a terminal shows them. A cell that
+/// is wider than its column goes on in the lines below, broken only at its blanks, so that a word
+/// can be copied whole; a word wider than its column pushes the rest of its line along.
 class AlignedTableFormat final : public TableFormat {
 public:
   /// A column is never narrower than its header.

@@ -33,16 +33,4 @@ std::size_t GetDisplayWidth(std::u16string_view text) {
   return width;
 }
 
-std::u16string_view CutToDisplayWidth(std::u16string_view text, std::size_t columns) {
-  std::size_t used = 0;
-  for (std::size_t position = 0; position < text.size();) {
-    const std::size_t start = position;
-    const std::size_t width = Advance(text, position);
-    if (width > 0 && used > 0 && used + width > columns)
-      return text.substr(0, start);
-    used += width;
-  }
-  return text;
-}
-
 }  // namespace Common

@@ -10,8 +10,4 @@ namespace Common {
 
 std::size_t GetDisplayWidth(std::u16string_view text);
 
-/// The longest beginning of the text that fits into `columns`, but at least one character. No
-/// character is parted from its combining marks.
-std::u16string_view CutToDisplayWidth(std::u16string_view text, std::size_t columns);
-
 }  // namespace Common

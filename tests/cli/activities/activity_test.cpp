@@ -197,6 +197,25 @@ TEST_F(CtrlC, AsksTheServiceToStopAndClosesTheLog) {
   EXPECT_THAT(Folder.Read("log.xml"), MatchesRegex(".*<status>failed<.*</log>\r\n"));
 }
 
+TEST_F(CtrlC, SigtermAndSighupAreTakenAsCtrlCIs) {
+  Work.NeverEnd();
+  std::size_t number = 0;
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    auto process = Start(Eject);
+    const Activity activity = Work.AwaitFollowed(++number);
+    process.Signal(signal);
+
+    const auto run = process.Wait();
+    EXPECT_EQ(run.Status, 128 + signal);
+    const std::string id = Common::GuidToString(activity.GetId());
+    EXPECT_THAT(run.Err, HasSubstr("has been asked to stop activity " + id));
+    const auto controls = Work.GetControls();
+    ASSERT_EQ(controls.size(), number);
+    EXPECT_EQ(Common::GuidToString(controls.back().Subject), id);
+    EXPECT_EQ(controls.back().Operation.Action, 1u);
+  }
+}
+
 TEST_F(CtrlC, StopsAnActivityWhoseIdHasNotComeYet) {
   Work.NeverEnd();
   Service.Hold(Tol::MessageProcessor::Process);

@@ -128,8 +128,13 @@ TEST_F(ListBackups, FailsWithTheReindexUnlessThereIsNothingToDo) {
 }
 
 TEST_F(ListBackups, FailsWhenTheArchiveOrABackupCannotBeRead) {
-  EXPECT_THAT(Halvcmd("list backups --loc=/srv/vault --arc=other"),
-              FailedWith(0x1510028, "Failed to retrieve the archive list."));
+  EXPECT_THAT(
+      Halvcmd("list backups --loc=/srv/vault --arc=other"),
+      testing::AllOf(FailedWith(0x1510028, "Failed to retrieve the archive list."),
+                     FailedWith(0x1510065, "There is no archive 'other' in '/srv/vault'.")));
+  EXPECT_THAT(
+      Halvcmd("list backups --loc=smb://someone:secret@server/share --arc=docs"),
+      FailedWith(0x1510065, "There is no archive 'docs' in 'smb://someone:*@server/share'."));
 
   Archives.AddBackup(Docs, u"B1");
   Tree.AddError(Docs, Common::Error(0x40003));

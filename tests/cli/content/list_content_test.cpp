@@ -255,7 +255,10 @@ TEST_F(ListContent, ShowsTheNamedBackupOrTheLastOnce) {
   AddArchive(u"empty", FileArchive);
   EXPECT_THAT(List("--arc=empty"),
               FailedWith(0x151001B, "There are no backups in the backup archive."));
-  EXPECT_THAT(List("--arc=other"), FailedWith(0x1510028, "Failed to retrieve the archive list."));
+  EXPECT_THAT(
+      List("--arc=other"),
+      testing::AllOf(FailedWith(0x1510028, "Failed to retrieve the archive list."),
+                     FailedWith(0x1510065, "There is no archive 'other' in '/srv/vault'.")));
   Tree.Refuse(docs, Common::Error(0x40004));
   EXPECT_THAT(
       List("--arc=docs"),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/common/address_password.h"
+#include "core/common/format.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/trace_utils.h"
@@ -120,6 +122,14 @@ Error ListArchiveItems(RemoteAccess& target, const ArchiveAddress& archive, Rein
   }
   return target.GetItemProvider().FindChildrenByName(DMS::MakeVaultItemKey(archive.LocationUri),
                                                      archive.Name, context, consumer);
+}
+
+Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view name,
+                                   std::u16string_view locationUri, Common::ErrorLocation where) {
+  const auto text =
+      Common::Format(Msg::ArchiveNotFound, name, Common::MaskAddressPassword(locationUri));
+  const Common::Error cause = failure ? failure : Common::Error(Code::ArchiveNotFound, text, where);
+  return Common::Error(Code::CannotListArchives, Msg::CannotListArchives, where).SetNested(cause);
 }
 
 }  // namespace CommandLine

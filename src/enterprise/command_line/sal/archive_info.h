@@ -48,4 +48,11 @@ std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target, const Arch
                                              Reindexing reindexing, const Por::SharedUnit& context,
                                              const Gtob::Gxt::ItemConsumer& consumer);
 
+/// The failure to find an archive in its vault: Code::CannotListArchives, around the service's
+/// failure or, when the service found nothing, around Code::ArchiveNotFound, which names the
+/// archive and its location, without the location's password. Both are placed at the caller.
+Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view name,
+                                   std::u16string_view locationUri,
+                                   Common::ErrorLocation where = Common::ErrorLocation::Here());
+
 }  // namespace CommandLine

@@ -1,13 +1,11 @@
 #include "enterprise/command_line/sal/vault.h"
 
 #include "enterprise/command_line/sal/archive_info.h"
-#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "enterprise/managers/dms/query_properties.h"
 #include "interfaces/archive.h"
-#include "messages/sal.h"
 
 namespace Sal {
 
@@ -30,7 +28,7 @@ Archive Vault::GetArchive(const std::u16string& name, const std::u16string& pass
   const Common::Error failure = Target.GetItemProvider().FindChildrenByName(
       DMS::MakeVaultItemKey(Uri), name, query, keepFirst);
   if (failure || !key)
-    throw Common::Error(Code::CannotListArchives, Msg::CannotListArchives).SetNested(failure);
+    throw MakeArchiveListError(failure, name, Uri);
   return {Target, std::move(*key), query};
 }
 

@@ -49,6 +49,7 @@ inline constexpr Common::ErrorCode InvalidArchiveName = 0x151202D;
 inline constexpr Common::ErrorCode NoBackups = 0x151001B;
 inline constexpr Common::ErrorCode BackupNotFound = 0x1510020;
 inline constexpr Common::ErrorCode CannotListArchives = 0x1510028;
+inline constexpr Common::ErrorCode ArchiveNotFound = 0x1510065;
 inline constexpr Common::ErrorCode CannotListBackups = 0x151002E;
 inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
 inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "core/common/safe_close.h"
+#include "core/common/text_conversion.h"
 #include "tests/support/errors.h"
 #include "tests/support/temporary_folder.h"
 
@@ -32,9 +33,10 @@ protected:
     return Folder.Read("screen");
   }
 
-  std::string Table(OutputFormat format, const Rows& rows) const {
+  std::string Table(OutputFormat format, const Rows& rows,
+                    const TableLayout& layout = Layout) const {
     return Show(format, [&](ViewFactory& views) {
-      const auto table = views.CreateTablePrinter(Layout);
+      const auto table = views.CreateTablePrinter(layout);
       for (const auto& row : rows)
         table->AddRow(row);
     });
@@ -43,22 +45,41 @@ protected:
   const Testing::TemporaryFolder Folder;
 };
 
-TEST_F(Views, AFormattedTableWrapsItsCellsByDisplayWidth) {
+TEST_F(Views, AFormattedCellBreaksOnlyAtBlanksAndIsMeasuredAsATerminalShowsIt) {
   const std::pair<std::u16string, std::string> cases[] = {
       {u"", "        x\n"},
       {u"abcdef", "abcdef  x\n"},
-      {u"abcdefgh", "abcdef  x\ngh\n"},
       {u"ab cd ef gh", "ab cd   x\nef gh\n"},
       {u"abcdef gh", "abcdef  x\ngh\n"},
-      {u" abcdefg", " abcde  x\nfg\n"},
+      {u"ab  cd   \n  ef", "ab  cd  x\n  ef\n"},
       {u"a\tb\r\n\nc", "a b     x\n\nc\n"},
-      {u"a日本語", "a日本   x\n語\n"},
-      {u"abcde\U0001F600", "abcde   x\n\U0001F600\n"},
-      {u"abcdee\u0301f", "abcdee\u0301  x\nf\n"},
+      // What is longer than its column runs on whole, so that it can be copied.
+      {u"AC000000-0000-0000-0000-000000000007", "AC000000-0000-0000-0000-000000000007  x\n"},
+      {u"/home/alice/documents/budget.ods", "/home/alice/documents/budget.ods  x\n"},
+      {u"ab averylongword cd", "ab      x\naverylongword\ncd\n"},
+      {u" abcdefg", " abcdefg  x\n"},
+      // Wide characters take two columns, combining marks none.
+      {u"日本 語 日本語", "日本    x\n語\n日本語\n"},
+      {u"a日本語", "a日本語  x\n"},
+      {u"abcde\U0001F600", "abcde\U0001F600  x\n"},
+      {u"e\u0301e\u0301 abc", "e\u0301e\u0301 abc  x\n"},
+      {u"abcd e\u0301f", "abcd    x\ne\u0301f\n"},
       {std::u16string(u"\x1B[m\x9B\xD800\0", 6), "\uFFFD[m\uFFFD\uFFFD\uFFFD  x\n"},
   };
   for (const auto& [cell, lines] : cases)
-    EXPECT_EQ(Table(OutputFormat::Formatted, {{cell, u"x"}}), Head + lines);
+    EXPECT_EQ(Table(OutputFormat::Formatted, {{cell, u"x"}}), Head + lines)
+        << Common::Utf16ToUtf8(cell);
+}
+
+TEST_F(Views, AFormattedCellWiderThanItsColumnPushesTheRestOfItsLineAlong) {
+  const TableLayout columns{.Columns = {{u"A", 4}, {u"B", 4}, {u"C", 4}}};
+  const std::string head = "A     B     C\n----  ----  ----\n";
+  EXPECT_EQ(Table(OutputFormat::Formatted, {{u"abcdef", u"b", u"c"}}, columns),
+            head + "abcdef  b     c\n");
+  EXPECT_EQ(Table(OutputFormat::Formatted, {{u"abcdef", u"bcdef", u"c"}}, columns),
+            head + "abcdef  bcdef  c\n");
+  EXPECT_EQ(Table(OutputFormat::Formatted, {{u"abcdef g", u"b b b", u"cccccc c"}}, columns),
+            head + "abcdef  b b   cccccc\ng     b     c\n");
 }
 
 TEST_F(Views, ARawTableHasOneLineForEachRow) {

@@ -34,13 +34,13 @@ public:
     const Reindexing reindexing =
         Options.Recreate.IsEnabled() ? Reindexing::First : Reindexing::Skip;
     bool found = false;
-    const Error failure = ListArchiveItems(
-        target, GetArchiveAddress(target, Options.Archive), reindexing, context, [&](Item archive) {
-          found = true;
-          return ShowArchive(target, ArchiveInformation(std::move(archive)), context);
-        });
+    const ArchiveAddress address = GetArchiveAddress(target, Options.Archive);
+    const Error failure = ListArchiveItems(target, address, reindexing, context, [&](Item archive) {
+      found = true;
+      return ShowArchive(target, ArchiveInformation(std::move(archive)), context);
+    });
     if (failure || !found)
-      throw Error(Code::CannotListArchives, Msg::CannotListArchives).SetNested(failure);
+      throw MakeArchiveListError(failure, address.Name, address.LocationUri);
   }
 
 private:
