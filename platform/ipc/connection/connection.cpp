@@ -170,7 +170,7 @@ bool Connection::DispatchPiece(Outstanding& outstanding, const Frame& frame) {
       outstanding.Call->PostEnd({});
     return ends;
   }
-  outstanding.Reply.Append(frame.Piece);
+  outstanding.Reply.Append(frame.Piece, frame.Left);
   if (ends)
     outstanding.Call->PostEnd({.Reply = std::move(outstanding.Reply).Join()});
   return ends;

@@ -1,5 +1,6 @@
 #include "platform/ipc/connection/reply_pieces.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/ipc/wire/errors.h"
@@ -26,13 +27,19 @@ void ReplyPieces::Add(Bytes piece) {
     AppendTo(Pieces.back(), piece);
 }
 
-void ReplyPieces::Append(ByteView piece) {
+void ReplyPieces::Append(ByteView piece, std::size_t following) {
   Size += piece.size();
   if (Size > MaxReplySize)
     throw TooLarge(Size, MaxReplySize);
   if (Pieces.empty())
     Pieces.emplace_back();
-  AppendTo(Pieces.back(), piece);
+  Bytes& joined = Pieces.back();
+  // Room for the rest of the frame, whose size its header has given and checked. Growing by half at
+  // least keeps a reply of many frames from being copied again for each.
+  if (const std::size_t needed = joined.size() + piece.size() + following;
+      needed > joined.capacity())
+    joined.reserve(std::max(needed, joined.capacity() + joined.capacity() / 2));
+  AppendTo(joined, piece);
 }
 
 Bytes ReplyPieces::Join() && {

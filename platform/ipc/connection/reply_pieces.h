@@ -16,8 +16,9 @@ class ReplyPieces {
 public:
   /// Throws when the reply would be larger than MaxReplySize.
   void Add(Bytes piece);
-  /// The same, for bytes that are only lent.
-  void Append(ByteView piece);
+  /// The same, for bytes that are only lent, which so many more of the same frame follow: room is
+  /// made for them at once, so that the bytes are copied once.
+  void Append(ByteView piece, std::size_t following = 0);
   Bytes Join() &&;
 
 private:

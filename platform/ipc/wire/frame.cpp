@@ -60,7 +60,8 @@ std::optional<Frame> FrameDecoder::TakePiece(ByteView& input) {
               .Call = Current.Call,
               .Piece = piece,
               .IsPiece = true,
-              .EndsFrame = PayloadSize == 0};
+              .EndsFrame = PayloadSize == 0,
+              .Left = PayloadSize};
   if (frame.EndsFrame) {
     Header.clear();
     Current = {};

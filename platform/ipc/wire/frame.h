@@ -41,6 +41,8 @@ struct Frame {
   ByteView Piece;
   bool IsPiece = false;
   bool EndsFrame = true;
+  /// Of a piece: how many bytes of the payload follow it.
+  std::size_t Left = 0;
 };
 
 /// The bytes of one frame. Throws Code::FrameTooLarge.
