@@ -27,7 +27,7 @@ class Machine {
 public:
   /// What a backup holds.
   struct Content {
-    /// Vaults::FileArchive, DiskArchive or VmArchive.
+    /// Vaults::FileArchive or DiskArchive.
     std::uint32_t Type = Vaults::FileArchive;
     /// The folders of a file backup.
     std::vector<std::u16string> Folders = {};

@@ -26,8 +26,8 @@ public:
   static constexpr Common::ErrorCode WrongPasswordCode = 0x40014;
 
   static constexpr std::uint32_t FileArchive = 1;
+  /// Also the archives of virtual machines, whose backups are their disks.
   static constexpr std::uint32_t DiskArchive = 2;
-  static constexpr std::uint32_t VmArchive = 4;
 
   static constexpr std::uint32_t FullBackup = 0;
   static constexpr std::uint32_t IncrementalBackup = 1;

@@ -83,7 +83,7 @@ Text VmBackups::Store(const Text& vault, const Text& archive, const Text& machin
                       std::int64_t time) {
   const Text uri = Owner.AddBackup(
       vault, archive, time,
-      {.Type = Vaults::VmArchive, .Meta = {{std::string(MachineMetadata), Describe(machine)}}});
+      {.Type = Vaults::DiskArchive, .Meta = {{std::string(MachineMetadata), Describe(machine)}}});
   const std::lock_guard lock(Mutex);
   Backups.insert_or_assign(uri, machine);
   return uri;
