@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "interfaces/location.h"
+#include "tests/support/fake_service/items/catalog_views.h"
 #include "types/catalog.h"
 #include "types/item_key/item_key_unit.h"
 
@@ -119,21 +120,7 @@ struct Catalog::State {
 Catalog::Catalog(Fake::FakeService& service, Fake::DataModel& model, Fake::ItemTree tree)
   : Tree(std::move(tree)), Shared(std::make_shared<State>()) {
   const std::shared_ptr<State> state = Shared;
-  model.Answer([state](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
-    const Por::Unit* pattern = view.Pattern.get();
-    if (pattern && pattern->HasTraitWithValue(Por::TraitName::Is, u"mms::catalog::item_slices")) {
-      return Fake::DataModel::Script{.Rows = state->GetSlices(Gtob::Gxt::ReadItemKeyList(
-                                         pattern->At("ItemSlicesParentID^IncludedInArray")))};
-    }
-    if (pattern && pattern->HasTraitWithValue(Por::TraitName::Is, SearchQuery::TypeName()))
-      return Fake::DataModel::Script{.Rows = state->Search(*pattern)};
-    const auto query = Fake::ReadItemQuery(view);
-    if (query && query->Wants == Fake::ItemQuery::Kind::Items && query->Context.Has("SliceURI")) {
-      return Fake::DataModel::Script{
-          .Rows = state->GetItemsOf(query->Context.Get<Text>("SliceURI"), query->Keys)};
-    }
-    return std::nullopt;
-  });
+  Fake::AnswerCatalogViews(model, state);
   service.Handle(LocationManagement::LocationManager::FindLocation,
                  [state](const Text& uri, auto&, bool, LocationManagement::Location& found) {
                    found = state->FindVault(uri);

@@ -6,6 +6,7 @@
 #include "core/common/text_conversion.h"
 #include "interfaces/archive.h"
 #include "interfaces/location.h"
+#include "tests/support/fake_service/items/catalog_views.h"
 #include "types/item_key/item_key_unit.h"
 
 namespace Testing {
@@ -137,21 +138,7 @@ ServedCatalog::ServedCatalog(Fake::FakeService& service, Fake::DataModel& model,
     Model(model) {
   Shared->VaultUri = std::move(vaultUri);
   const std::shared_ptr<State> state = Shared;
-  Model.Answer([state](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
-    const Por::Unit* pattern = view.Pattern.get();
-    if (pattern && pattern->HasTraitWithValue(Por::TraitName::Is, u"mms::catalog::item_slices")) {
-      return Fake::DataModel::Script{.Rows = state->GetSlices(Gtob::Gxt::ReadItemKeyList(
-                                         pattern->At("ItemSlicesParentID^IncludedInArray")))};
-    }
-    if (pattern && pattern->HasTraitWithValue(Por::TraitName::Is, SearchQuery::TypeName()))
-      return Fake::DataModel::Script{.Rows = state->Search(*pattern)};
-    const auto query = Fake::ReadItemQuery(view);
-    if (query && query->Wants == Fake::ItemQuery::Kind::Items && query->Context.Has("SliceURI")) {
-      return Fake::DataModel::Script{
-          .Rows = state->GetItemsOf(query->Context.Get<Text>("SliceURI"), query->Keys)};
-    }
-    return std::nullopt;
-  });
+  Fake::AnswerCatalogViews(Model, state);
 
   using namespace LocationManagement;
   service.Handle(
