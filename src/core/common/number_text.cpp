@@ -66,10 +66,6 @@ char16_t* FormatDecimal10(char16_t* out, std::uint32_t value, unsigned flags) {
   return FormatDecimal(out, 10, value, flags);
 }
 
-char16_t* FormatDecimal20(char16_t* out, std::uint64_t value, unsigned flags) {
-  return FormatDecimal(out, 20, value, flags);
-}
-
 char16_t* FormatHex2(char16_t* out, std::uint8_t value, unsigned flags) {
   return FormatHex(out, 2, value, flags);
 }
@@ -80,10 +76,6 @@ char16_t* FormatHex4(char16_t* out, std::uint16_t value, unsigned flags) {
 
 char16_t* FormatHex8(char16_t* out, std::uint32_t value, unsigned flags) {
   return FormatHex(out, 8, value, flags);
-}
-
-char16_t* FormatHex16(char16_t* out, std::uint64_t value, unsigned flags) {
-  return FormatHex(out, 16, value, flags);
 }
 
 std::optional<std::uint64_t> ParseUnsigned(std::u16string_view text, unsigned base) {

@@ -34,11 +34,9 @@ inline constexpr unsigned Suffix = 0x40;         ///< Hexadecimal: "0" in front 
 // the end of what they wrote. The number in the name is the field's width.
 char16_t* FormatDecimal5(char16_t* out, std::uint16_t value, unsigned flags);
 char16_t* FormatDecimal10(char16_t* out, std::uint32_t value, unsigned flags);
-char16_t* FormatDecimal20(char16_t* out, std::uint64_t value, unsigned flags);
 char16_t* FormatHex2(char16_t* out, std::uint8_t value, unsigned flags);
 char16_t* FormatHex4(char16_t* out, std::uint16_t value, unsigned flags);
 char16_t* FormatHex8(char16_t* out, std::uint32_t value, unsigned flags);
-char16_t* FormatHex16(char16_t* out, std::uint64_t value, unsigned flags);
 
 /// Reads a number with optional blanks around it; empty if it is none or exceeds 64 bits. In base
 /// 10, "0x1A" and "1Ah" are read as hexadecimal.

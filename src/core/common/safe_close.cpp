@@ -27,8 +27,4 @@ int SafeClose(int descriptor) {
   return CatchDoubleClose(close(descriptor));
 }
 
-int SafeFclose(std::FILE* stream) {
-  return CatchDoubleClose(std::fclose(stream));
-}
-
 }  // namespace Common

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <cstdio>
 #include <utility>
 
 namespace Common {
 
-/// close(2) and fclose(3) that catch a double close, which could hit another thread's file. It
-/// aborts, unless HALVANE_SAFE_CLOSE holds "break" (trap) or neither that nor "abort" (go on).
+/// close(2) that catches a double close, which could hit another thread's file. It aborts, unless
+/// HALVANE_SAFE_CLOSE holds "break" (trap) or neither that nor "abort" (go on).
 int SafeClose(int descriptor);
-int SafeFclose(std::FILE* stream);
 
 /// Owns a file descriptor; -1 is none.
 class Descriptor {

@@ -25,19 +25,7 @@ std::unique_ptr<i_dir> i_dir::OpenParentDir(std::u16string_view& path) {
   return OpenParentOf(*this, path);
 }
 
-i_dir::resolved_entry i_dir::ResolveSymLinks(const file_identifier* id) {
-  resolved_entry resolved{Clone(), std::nullopt};
-  if (id && !Failed())
-    resolved.Id = *id;
-  return resolved;
-}
-
 drive_size i_dir::GetDriveSize() {
-  SetError(MakeError(Code::NotSupported));
-  return {};
-}
-
-std::u16string i_dir::GetVolumeLabel() {
   SetError(MakeError(Code::NotSupported));
   return {};
 }

@@ -52,11 +52,6 @@ public:
   /// Called on the watcher thread, with an object of its own for the directory that changed.
   using change_listener = std::function<void(i_dir& dir)>;
 
-  struct resolved_entry {
-    std::unique_ptr<i_dir> Dir;
-    std::optional<file_identifier> Id;
-  };
-
   virtual std::unique_ptr<ri_file> OpenFile(entry_ref entry, file_locking locking) = 0;
 
   /// Does not look whether the directory exists: that shows when the result is used.
@@ -68,9 +63,6 @@ public:
 
   /// A second object on the same directory.
   std::unique_ptr<i_dir> Clone() { return OpenDir(u"."); }
-
-  /// The directory and the entry that `id` stands for; `id` may be null.
-  virtual resolved_entry ResolveSymLinks(const file_identifier* id);
 
   /// Lists the entries. The result already stands on the first one, or at the end.
   virtual std::unique_ptr<iterator> GetIterator() = 0;
@@ -90,7 +82,6 @@ public:
   virtual int CompareIdentifiers(const file_identifier& a, const file_identifier& b) const = 0;
 
   virtual drive_size GetDriveSize();
-  virtual std::u16string GetVolumeLabel();
 
   /// Opaque bits that tell the kind of directory.
   virtual std::uint32_t GetFlags() const;

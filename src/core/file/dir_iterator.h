@@ -28,7 +28,6 @@ public:
   /// Empty when the iterator stands on no entry.
   virtual std::optional<file_identifier> GetIdentifier() = 0;
   virtual std::u16string GetName() = 0;
-  virtual std::u16string GetAlternateName() { return GetName(); }
   virtual entry_type GetType() = 0;
   virtual bool IsHidden() { return false; }
 

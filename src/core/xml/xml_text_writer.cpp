@@ -63,13 +63,6 @@ bool XmlTextWriter::StartStylesheet() {
   return Emit();
 }
 
-bool XmlTextWriter::EndStylesheet() {
-  if (Open != Unfinished::Instruction)
-    return true;
-  FinishMarkup();
-  return Emit();
-}
-
 std::string XmlTextWriter::GetElementPath() const {
   std::string path;
   for (const std::string& name : Elements)

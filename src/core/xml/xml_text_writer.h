@@ -27,7 +27,6 @@ public:
 
   /// Opens "<?xml-stylesheet", to be filled by WriteAttribute. An element closes it too.
   bool StartStylesheet();
-  bool EndStylesheet();
 
   /// The names of the open elements, outermost first, joined by "/".
   std::string GetElementPath() const;

@@ -16,6 +16,7 @@
 #include "enterprise/common/ipc/access/access_point.h"
 #include "enterprise/common/ipc/access/job.h"
 #include "enterprise/common/ipc/binding/request.h"
+#include "enterprise/migration/instance_parameters.h"
 #include "interfaces/centralized_instance.h"
 #include "interfaces/instance.h"
 #include "messages/vm_lookups.h"
@@ -140,10 +141,16 @@ void FilterInstances(const std::list<Instance>& source, const InstanceQuery& que
   }
 }
 
+std::optional<std::u16string_view> FindInstanceParameter(const Instance& instance,
+                                                         std::u16string_view name) {
+  if (const std::u16string* value = FindParameter(instance, name))
+    return *value;
+  return std::nullopt;
+}
+
 std::u16string GetInstanceAttribute(const Instance& instance, std::u16string_view name,
                                     std::u16string_view fallback) {
-  const std::u16string* value = FindParameter(instance, name);
-  return std::u16string(value ? std::u16string_view(*value) : fallback);
+  return std::u16string(FindInstanceParameter(instance, name).value_or(fallback));
 }
 
 std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16string_view name) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/platform_tables.h"
 #include "interfaces/archive.h"
 #include "interfaces/instance.h"
@@ -51,7 +52,8 @@ Instance FindServerByVmType(CommandLine::RemoteAccess& target, std::uint16_t vmT
                             std::uint32_t kind) {
   return FindFirst(target, [&](const Instance& instance) {
     return instance.Type == kind &&
-           CommandLine::VmTypeFromPlatformName(GetInstanceParameter(instance, u"Type")) == vmType;
+           CommandLine::VmTypeFromPlatformName(
+               GetInstanceParameter(instance, CommandLine::InstanceParameter::Platform)) == vmType;
   });
 }
 

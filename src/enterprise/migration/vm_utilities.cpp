@@ -9,6 +9,7 @@
 #include "enterprise/command_line/utils/request_options.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/lookup_errors.h"
 #include "messages/parameters.h"
 #include "messages/vm_lookups.h"
@@ -21,14 +22,6 @@ using Common::Error;
 
 constexpr std::u16string_view VirtualMachineProtocol = u"vm";
 constexpr std::string_view VirtualMachinesProjection = "gct::vms";
-
-// Parameters of the instances.
-constexpr std::u16string_view VirtualCenterAddress = u"VirtualCenterIP";
-constexpr std::u16string_view ServerHost = u"VSHost";
-constexpr std::u16string_view InfrastructuralId = u"InfrastructuralId";
-constexpr std::u16string_view OwningServer = u"Server";
-/// The machine that a replica was made from.
-constexpr std::u16string_view ReplicaSource = u"SourceMachine";
 
 Error ItemNotResolvedError(std::u16string_view name, Error cause = {},
                            Common::ErrorLocation where = Common::ErrorLocation::Here()) {
@@ -98,7 +91,7 @@ Instance ResolveVMByID(InstanceBrowser& browser, const Common::Guid& id) {
 Instance ResolveReplica(InstanceBrowser& browser, const Common::Guid& id) {
   Instance machine = ResolveVMByID(browser, id);
   if (machine.Type != InstanceType::VirtualMachine ||
-      !machine.Parameters.contains(std::u16string(ReplicaSource)))
+      !machine.Parameters.contains(std::u16string(InstanceParameter::SourceMachine)))
     throw Error(Code::InvalidArgument, Format(Msg::NotAReplica, Utils::GuidToText(id)));
   return machine;
 }
@@ -107,7 +100,8 @@ Instance ResolveVMServerByID(InstanceBrowser& browser, const Common::Guid& id,
                              const std::optional<std::u16string>& virtualCenter) {
   Instance server;
   if (!browser.FindInstance(id, server) || server.Type != InstanceType::VirtualServer ||
-      (virtualCenter && GetInstanceAttribute(server, VirtualCenterAddress) != *virtualCenter))
+      (virtualCenter &&
+       GetInstanceAttribute(server, InstanceParameter::VirtualCenterAddress) != *virtualCenter))
     throw NotResolvedError(Msg::VirtualServerWord, Utils::GuidToText(id));
   return server;
 }
@@ -119,17 +113,9 @@ Instance ResolveVMServer(InstanceBrowser& browser, const VMServerOption& option,
   const std::u16string name = option.GetServerName().value_or(u"");
   InstanceQuery query{.Type = InstanceType::VirtualServer, .FullPath = name};
   if (virtualCenter)
-    query.Requirements.push_back(
-        MakeStringAttributeRequirement(std::u16string(VirtualCenterAddress), *virtualCenter));
+    query.Requirements.push_back(MakeStringAttributeRequirement(
+        std::u16string(InstanceParameter::VirtualCenterAddress), *virtualCenter));
   return FindTheOne(browser, query, Msg::VirtualServerWord, name);
-}
-
-std::u16string GetVSHost(InstanceBrowser& browser, const VMServerOption& option,
-                         const LocationOption& virtualCenter) {
-  if (!option.IsSpecified())
-    return {};
-  return GetInstanceAttribute(ResolveVMServer(browser, option, virtualCenter.GetLocation()),
-                              ServerHost);
 }
 
 Common::Guid ResolveResourcePoolID(RemoteAccess& target, const std::u16string& name) {
@@ -147,10 +133,11 @@ std::u16string GetVirtualInfrastructuralID(InstanceBrowser& browser, const Commo
   const std::u16string idText = Utils::GuidToText(id);
   if (!browser.FindInstance(id, instance))
     throw ItemNotResolvedError(idText);
-  const auto found = instance.Parameters.find(std::u16string(InfrastructuralId));
+  const auto found = instance.Parameters.find(std::u16string(InstanceParameter::InfrastructuralId));
   if (found == instance.Parameters.end())
-    throw Error(Code::ItemNotResolved, Format(Msg::InstanceWithoutAttribute, idText,
-                                              instance.FullPath, InfrastructuralId));
+    throw Error(Code::ItemNotResolved,
+                Format(Msg::InstanceWithoutAttribute, idText, instance.FullPath,
+                       InstanceParameter::InfrastructuralId));
   return found->second;
 }
 
@@ -169,7 +156,7 @@ Instance ResolveVMNetwork(InstanceBrowser& browser, const std::u16string& name,
   InstanceQuery query{.Type = InstanceType::Network, .FullPath = name};
   if (server)
     query.Requirements.push_back(
-        MakeGuidAttributeRequirement(std::u16string(OwningServer), *server));
+        MakeGuidAttributeRequirement(std::u16string(InstanceParameter::Server), *server));
   return FindTheOne(browser, query, Msg::NetworkWord, name);
 }
 
@@ -188,8 +175,8 @@ Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser, con
   try {
     Replication::HostedMachine source;
     source.SetMachineID(vm.ID);
-    const Instance server =
-        ResolveVMByID(browser, Utils::ToGuid(GetInstanceAttributeThrowing(vm, OwningServer)));
+    const Instance server = ResolveVMByID(
+        browser, Utils::ToGuid(GetInstanceAttributeThrowing(vm, InstanceParameter::Server)));
     Replication::HostParameters host;
     host.SetHostIP(server.FullPath);
     source.SetHost(host);
@@ -210,7 +197,7 @@ Replication::DestinationHost GetDestinationHostParameters(
   const auto credentials = center ? virtualCenter.GetCredentials() : server.GetCredentials();
   host.SetHostIP(center ? *center : found.FullPath);
   host.SetHostCredentials(CopyNamedValue(credentials.value_or(Common::Credentials{})));
-  host.SetHostID(GetInstanceAttribute(found, ServerHost));
+  host.SetHostID(GetInstanceAttribute(found, InstanceParameter::ServerHost));
   return host;
 }
 

@@ -48,9 +48,6 @@ Instance ResolveVMServerByID(InstanceBrowser& browser, const Common::Guid& id,
 /// refused like one that none has. Only for an option that names a server.
 Instance ResolveVMServer(InstanceBrowser& browser, const VMServerOption& option,
                          const std::optional<std::u16string>& virtualCenter);
-/// The server's "VSHost"; empty when no server is named or it has none.
-std::u16string GetVSHost(InstanceBrowser& browser, const VMServerOption& option,
-                         const LocationOption& virtualCenter);
 
 /// The one resource pool of exactly that name. None: Code::ItemNotResolved; several:
 /// Code::InvalidArgument, listing their ids.

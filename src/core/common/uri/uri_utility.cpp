@@ -41,10 +41,6 @@ std::u16string_view GetLocationKind(const UriParts& parts) {
   return parts.Scheme == VeltScheme ? parts.Path : parts.Scheme;
 }
 
-bool IsHvfsKind(const UriParts& parts) {
-  return GetLocationKind(parts) == HvfsScheme;
-}
-
 bool IsHszKind(const UriParts& parts) {
   return GetLocationKind(parts) == SecureZonePath;
 }

@@ -14,7 +14,6 @@ std::optional<UriParts> SplitUri(std::u16string_view location);
 /// The path of a "velt" location, and the scheme of any other. A view into `parts`.
 std::u16string_view GetLocationKind(const UriParts& parts);
 
-bool IsHvfsKind(const UriParts& parts);
 bool IsHszKind(const UriParts& parts);
 bool IsTapeKind(const UriParts& parts);
 

@@ -91,13 +91,6 @@ Common::Error BootEntry::GetOptionalData(ByteBuffer& data) {
   return {};
 }
 
-Common::Error BootEntry::SetOptionalData(const ByteBuffer& data) {
-  if (auto error = EnsureObtained())
-    return error;
-  OptionalData = data;
-  return {};
-}
-
 Common::Error BootEntry::GetLoadOptions(std::shared_ptr<LoadOptions>& options) {
   if (auto error = Obtain()) {
     if (Var && VariableExists(*Var))

@@ -34,7 +34,6 @@ public:
   Common::Error CloneData(BootEntry& source);
 
   Common::Error GetOptionalData(ByteBuffer& data);
-  Common::Error SetOptionalData(const ByteBuffer& data);
   /// The entry's own load option: changes made through it are the entry's. An entry whose
   /// variable does not exist gets a new, empty one.
   Common::Error GetLoadOptions(std::shared_ptr<LoadOptions>& options);

@@ -39,7 +39,6 @@ public:
   Common::Error Verify() const;
 
   bool IsEmpty() const { return Nodes.empty(); }
-  const std::vector<std::shared_ptr<DevicePathNode>>& GetNodes() const { return Nodes; }
 
   std::uint32_t GetAttributes() const { return Attributes; }
   const std::u16string& GetDescription() const { return Description; }

@@ -39,11 +39,9 @@ public:
   /// Replaces the data; the object then counts as having its content.
   void SetData(std::span<const std::uint8_t> data);
 
-  bool IsObtained() const { return Obtained; }
   const std::vector<std::uint8_t>& GetData() const { return Data; }
   std::uint32_t GetAttributes() const { return Attributes; }
   const std::u16string& GetName() const { return Name; }
-  const Common::Guid& GetVendorGuid() const { return VendorGuid; }
 
 protected:
   Variable(Firmware& firmware, const Common::Guid& vendor, std::u16string name,

@@ -16,7 +16,6 @@ public:
   explicit CertificateFileStore(Uri uri, IfMissing ifMissing = IfMissing::Fail);
 
   const Uri& GetUri() const { return Location; }
-  const std::u16string& GetLocationText() const { return Location.ToString(); }
 
   /// What was found at construction. Installing and removing do not change it.
   const Certificates& GetCertificates() const { return Found; }

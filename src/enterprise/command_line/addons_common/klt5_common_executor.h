@@ -29,7 +29,6 @@ public:
   Por::Unit CreateSyntaxUnit() const final;
   std::u16string GetDescription() const final;
   bool IsHidden() const final { return Info.Hidden; }
-  bool UsesRestInterface() const override { return false; }
   bool IsHelpCommand() const override { return false; }
 
   /// Returns the Common::Error that Execute throws.

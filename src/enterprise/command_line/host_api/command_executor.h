@@ -22,7 +22,6 @@ public:
   virtual std::u16string GetDescription() const = 0;
   /// A hidden command runs like any other, but the plain list of commands leaves it out.
   virtual bool IsHidden() const = 0;
-  virtual bool UsesRestInterface() const = 0;
   virtual bool IsHelpCommand() const = 0;
 
   [[nodiscard]] virtual Common::Error Run(ExecutionContext& context) = 0;

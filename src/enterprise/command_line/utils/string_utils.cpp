@@ -98,8 +98,4 @@ std::u16string JoinWords(std::span<const std::u16string> words) {
   return text;
 }
 
-std::u16string AppendSuffixIfNumeric(std::u16string_view text, std::u16string_view suffix) {
-  return std::u16string(text).append(IsAllDigits(text) ? suffix : u"");
-}
-
 }  // namespace CommandLine::Utils

@@ -50,7 +50,4 @@ std::u16string Join(std::span<const std::u16string> items, std::u16string start 
 /// The words with one blank between each two.
 std::u16string JoinWords(std::span<const std::u16string> words);
 
-/// "100" and "MB" give "100MB"; a text that is not all digits stays as it is.
-std::u16string AppendSuffixIfNumeric(std::u16string_view text, std::u16string_view suffix);
-
 }  // namespace CommandLine::Utils

@@ -111,10 +111,6 @@ std::u16string DateToText(const DateTime& time) {
   return text;
 }
 
-std::u16string TimeToText(const DateTime& time) {
-  return ClockText(time.GetHour(), time.GetMinute(), time.GetSecond());
-}
-
 std::u16string FormatDateTime(std::int64_t time) {
   return DateAndTimeText(TimeKind::Local, time);
 }

@@ -12,8 +12,6 @@ namespace CommandLine::Utils {
 
 /// "31.12.2020"
 std::u16string DateToText(const Common::DateTime& time);
-/// "23:59:00"
-std::u16string TimeToText(const Common::DateTime& time);
 
 /// "31.12.2020 23:59:00" for seconds since 1970, in local time. Empty for 0, which means "never",
 /// and for a time that no calendar reaches.

@@ -52,12 +52,10 @@ public:
   Unit CloneUnitWithoutNil() const;
 
   /// For viewing the same unit as a record of another type.
-  const ObjectData& GetObjectData() const { return Data; }
   void SetObjectData(ObjectData data) { Data = std::move(data); }
   ErrorHandler& Handler() const;
 
   const Unit& DefaultValue() const;
-  void SetDefaultValueFunction(DefaultValueFunction function) { DefaultFunction = function; }
 
   // Fields, by name. A getter reports a field that is missing or unreadable to the handler, and
   // gives an empty value when the handler returns.

@@ -12,17 +12,4 @@ inline bool IsSet(const Unit& field) {
   return !field.IsNil() && (field.GetTraits().empty() || !field.HasTrait(TraitName::Nil));
 }
 
-/// Null when the field is missing or not set.
-inline const Unit* FindSet(const Unit& record, std::string_view path) {
-  const Unit* field = record.Find(path);
-  return field && IsSet(*field) ? field : nullptr;
-}
-
-/// Nothing when the field is missing, not set, or of another kind.
-template <ValueType T>
-std::optional<T> ReadSet(const Unit& record, std::string_view path) {
-  const Unit* field = FindSet(record, path);
-  return field && field->Is<T>() ? std::optional(field->As<T>()) : std::nullopt;
-}
-
 }  // namespace Por

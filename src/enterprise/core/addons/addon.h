@@ -10,11 +10,8 @@
 
 namespace Core {
 
-class AddonLoaderProvider;
-
 /// What the host tells an add-on when it takes it into use.
 struct AddonAttachInfo {
-  AddonLoaderProvider* LoaderProvider = nullptr;
   Common::TraceLevel TraceLevel = Common::TraceLevel::Information;
 };
 

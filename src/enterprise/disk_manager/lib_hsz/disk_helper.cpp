@@ -122,10 +122,6 @@ bool IsCompositeScheme(std::u16string_view scheme) {
   return PartitionStyle::IsDynamic(scheme);
 }
 
-bool IsCompositeGroup(const DiskGroup& group) {
-  return IsCompositeScheme(group.Scheme);
-}
-
 bool IsCompositeSpace(const Space& space) {
   return IsCompositeScheme(space.PsType);
 }

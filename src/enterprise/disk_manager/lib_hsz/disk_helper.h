@@ -65,7 +65,6 @@ std::shared_ptr<Space> FindSpaceInGroup(const Helper& helper, std::size_t group,
 
 /// Whether a volume manager lays out the spaces, rather than a partition table. Exact texts only.
 bool IsCompositeScheme(std::u16string_view scheme);
-bool IsCompositeGroup(const DiskGroup& group);
 bool IsCompositeSpace(const Space& space);
 bool IsGptSpace(const Space& space);
 bool HasVolume(const Space& space);

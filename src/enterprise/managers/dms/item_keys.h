@@ -24,10 +24,6 @@ inline constexpr std::string_view FileItemType = "dms:file";
 /// Stands in for a node that the service could not read. This one has two colons.
 inline constexpr std::string_view ErrorItemType = "dms::error";
 
-constexpr bool IsArchiveItemType(std::string_view itemType) {
-  return itemType == ArchiveItemType;
-}
-
 Gtob::Gxt::ItemKey MakeVaultItemKey(std::u16string_view vault);
 Gtob::Gxt::ItemKey MakeSliceItemKey(std::u16string_view sliceUri);
 Gtob::Gxt::ItemKey MakeDiskHostItemKey(std::u16string_view id);

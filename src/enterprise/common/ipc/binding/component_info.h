@@ -29,7 +29,6 @@ public:
 
   std::uint32_t GetId() const { return Id; }
   std::uint32_t GetVersion() const { return Version; }
-  std::uint32_t GetLowestVersion() const { return 1; }
   std::uint32_t GetFirstFlag() const { return FirstFlag; }
   std::uint32_t GetSecondFlag() const { return SecondFlag; }
 

@@ -117,7 +117,6 @@ struct HelpedCommand final : CommandExecutor, Core::AddonImpl {
   Por::Unit CreateSyntaxUnit() const override { return CreateCommandSyntaxUnit("modify", "hsz"); }
   std::u16string GetDescription() const override { return u"Parameters\n--loc=<path>\n"; }
   bool IsHidden() const override { return false; }
-  bool UsesRestInterface() const override { return false; }
   bool IsHelpCommand() const override { return false; }
   Common::Error Run(ExecutionContext&) override { return {}; }
 };

@@ -56,22 +56,13 @@ public:
   }
 };
 
-/// Of the commands, the one that is said to speak to a REST interface. The host needs not know.
-class ExportPlanExecutor final : public ExecutorOf<ExportPlanCommand> {
-public:
-  using ExecutorOf::ExecutorOf;
-
-  bool UsesRestInterface() const override { return true; }
-};
-
 }  // namespace
 
 std::unique_ptr<Core::Addon> CreateExportPlanExecutor() {
-  return std::make_unique<ExportPlanExecutor>(
-      ExecutorInfo{.Name = "ExportPlanExecutor",
-                   .Words = {"export", "plan"},
-                   .Description = Msg::ExportPlanDescription,
-                   .Parameters = Msg::ExportPlanParameters});
+  return MakeExecutorOf<ExportPlanCommand>({.Name = "ExportPlanExecutor",
+                                            .Words = {"export", "plan"},
+                                            .Description = Msg::ExportPlanDescription,
+                                            .Parameters = Msg::ExportPlanParameters});
 }
 
 }  // namespace CommandLine

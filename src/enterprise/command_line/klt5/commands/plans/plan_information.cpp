@@ -98,14 +98,6 @@ std::u16string ProtectionStatusToStatusText(std::uint32_t status) {
   return words ? std::u16string(words->Result) : std::u16string();
 }
 
-std::vector<std::uint32_t> StateToProtectionStatuses(std::u16string_view word) {
-  return WordToCodes(StateFilterWords, word);
-}
-
-std::vector<std::uint32_t> StringToProtectionStatuses(std::u16string_view word) {
-  return WordToCodes(StatusFilterWords, word);
-}
-
 Por::Unit MakeProtectionPattern(OptionSource& source) {
   TextListOption users{"filter_user"};
   TextListOption states{"filter_state"};

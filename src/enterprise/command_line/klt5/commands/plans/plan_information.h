@@ -19,11 +19,6 @@ namespace CommandLine {
 std::u16string ProtectionStatusToStateText(std::uint32_t status);
 std::u16string ProtectionStatusToStatusText(std::uint32_t status);
 
-/// The codes that a filter word selects, in any letter case. Throws Code::InvalidArgument for
-/// another text.
-std::vector<std::uint32_t> StateToProtectionStatuses(std::u16string_view word);
-std::vector<std::uint32_t> StringToProtectionStatuses(std::u16string_view word);
-
 /// Reads "--filter_user", "--filter_state" and "--filter_status", and gives the pattern of the
 /// protections that they let pass. A state and a status filter that share no code select none.
 Por::Unit MakeProtectionPattern(OptionSource& source);

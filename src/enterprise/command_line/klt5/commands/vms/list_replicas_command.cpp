@@ -1,8 +1,9 @@
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
-#include "enterprise/command_line/listing/table.h"
+#include "enterprise/command_line/listing/report_listing.h"
 #include "enterprise/command_line/utils/time_text.h"
 #include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/vm_utilities.h"
 #include "messages/columns.h"
 #include "messages/vm_commands.h"
@@ -25,10 +26,16 @@ struct ListReplicasOptions {
 };
 
 /// Seconds since 1970, as a decimal text; empty for none.
-std::u16string ReplicationTimeText(const std::u16string& seconds) {
-  if (seconds.empty())
+std::u16string ReplicationTimeText(std::optional<std::u16string_view> seconds) {
+  if (!seconds || seconds->empty())
     return {};
-  return Utils::FormatDateTime(static_cast<std::int64_t>(Utils::ConvertToNumber(seconds)));
+  return Utils::FormatDateTime(static_cast<std::int64_t>(Utils::ConvertToNumber(*seconds)));
+}
+
+Cells MakeRow(const VirtualMachineView& replica) {
+  return {Common::GuidToText(replica.ID()), std::u16string(replica.FullPath()),
+          std::u16string(replica.Server().value_or(u"")),
+          ReplicationTimeText(replica.ReplicationTime())};
 }
 
 class ListReplicasCommand final : public CommandWith<ListReplicasOptions, SingleRequestExecutor> {
@@ -41,13 +48,11 @@ public:
     std::list<Instance> replicas;
     CreateInstanceBrowser(target)->GetInstances(
         {.Type = InstanceType::VirtualMachine,
-         .Requirements = {MakeGuidAttributeRequirement(u"SourceMachine", machine)}},
+         .Requirements = {MakeGuidAttributeRequirement(
+             std::u16string(InstanceParameter::SourceMachine), machine)}},
         replicas);
-    for (const Instance& replica : replicas) {
-      table->AddRow({Common::GuidToText(replica.ID), replica.FullPath,
-                     GetInstanceAttribute(replica, u"Server"),
-                     ReplicationTimeText(GetInstanceAttribute(replica, u"ReplicationTime"))});
-    }
+    for (const Instance& replica : replicas)
+      table->AddRow(MakeRow(VirtualMachineView(replica)));
   }
 };
 

@@ -1,11 +1,10 @@
-#include <array>
-
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
-#include "enterprise/command_line/klt5/commands/vms/vm_item.h"
-#include "enterprise/command_line/listing/table.h"
-#include "enterprise/command_line/options/filter_options.h"
+#include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/row_filter.h"
+#include "enterprise/command_line/utils/value_text.h"
 #include "enterprise/migration/instance_browser.h"
+#include "enterprise/migration/instance_parameters.h"
 #include "messages/columns.h"
 #include "messages/vm_commands.h"
 
@@ -20,43 +19,43 @@ constexpr Column Columns[] = {
     {Msg::ColumnComments, 20},
 };
 
-/// The cells, in the order of the columns; the last holds the operating system.
-constexpr std::array<std::u16string (VMItem::*)() const, 7> CellsOfRow = {
-    &VMItem::GetGuid,
-    &VMItem::GetName,
-    &VMItem::GetHostName,
-    &VMItem::GetStatus,
-    &VMItem::GetState,
-    &VMItem::GetAvailableForBackup,
-    &VMItem::GetOperatingSystem,
+/// The filter of each column but the last, which none has.
+constexpr RowFilter Filters[] = {
+    {"filter_guid", 0},   {"filter_name", 1},  {"filter_host", 2},
+    {"filter_status", 3}, {"filter_state", 4}, {"filter_available_for_backup", 5},
 };
 
-/// The filter of each cell but the last, which none has.
+/// "ok", "warning" or "error"; empty for a status that has no word.
+std::u16string_view StatusWord(std::uint32_t status) {
+  switch (status) {
+    case 0:
+    case 1:
+    case 2:
+      return u"ok";
+    case 3:
+      return u"warning";
+    case 4:
+      return u"error";
+    default:
+      return {};
+  }
+}
+
+/// The last column, "Comments", holds the operating system. Every machine is available for backup.
+Cells MakeRow(const VirtualMachineView& machine) {
+  return {Common::GuidToText(machine.ID()),
+          std::u16string(machine.Name().value_or(u"")),
+          std::u16string(machine.HostName().value_or(u"")),
+          std::u16string(StatusWord(machine.BackupStatus())),
+          std::u16string(machine.State().value_or(u"")),
+          Utils::BoolToText(true),
+          std::u16string(machine.OperatingSystem().value_or(u""))};
+}
+
 struct ListVmsOptions {
-  explicit ListVmsOptions(OptionSource& source) {
-    Consume(source, Guid, Name, Host, Status, State, AvailableForBackup);
-    for (std::size_t column = 0; column < Filters.size(); ++column)
-      Filters[column] = ParseFilterValues(*Options[column]);
-  }
+  explicit ListVmsOptions(OptionSource& source) : Rows(source, Filters) {}
 
-  /// `row` holds the cells in the order of CellsOfRow.
-  bool Matches(const std::vector<std::u16string>& row) const {
-    for (std::size_t column = 0; column < Filters.size(); ++column) {
-      if (!IsFilterMatch(Filters[column], row[column]))
-        return false;
-    }
-    return true;
-  }
-
-  TextListOption Guid{"filter_guid"};
-  TextListOption Name{"filter_name"};
-  TextListOption Host{"filter_host"};
-  TextListOption Status{"filter_status"};
-  TextListOption State{"filter_state"};
-  TextListOption AvailableForBackup{"filter_available_for_backup"};
-  const std::array<const TextListOption*, 6> Options = {&Guid,   &Name,  &Host,
-                                                        &Status, &State, &AvailableForBackup};
-  std::array<std::vector<std::u16string>, 6> Filters;
+  RowFilters Rows;
 };
 
 class ListVmsCommand final : public CommandWith<ListVmsOptions, TargetOnlyRequestExecutor> {
@@ -71,12 +70,8 @@ public:
     // ends only when every id has been asked for.
     while (const std::list<Instance>* page = browser->GetNextInstances(machines, PageSize)) {
       for (const Instance& instance : *page) {
-        const VMItem machine(instance);
-        std::vector<std::u16string> row;
-        row.reserve(CellsOfRow.size());
-        for (const auto cell : CellsOfRow)
-          row.push_back((machine.*cell)());
-        if (Options.Matches(row))
+        Cells row = MakeRow(VirtualMachineView(instance));
+        if (Options.Rows.Matches(row))
           table->AddRow(std::move(row));
       }
     }

@@ -1,12 +1,11 @@
-#include <array>
 #include <cstdint>
 
 #include "core/common/number_text.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
-#include "enterprise/command_line/listing/table.h"
-#include "enterprise/command_line/options/filter_options.h"
+#include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/row_filter.h"
 #include "enterprise/command_line/utils/request_options.h"
 #include "messages/columns.h"
 #include "messages/vm_commands.h"
@@ -37,27 +36,14 @@ std::u16string TypeOf(const ItemKey& key) {
   return {};
 }
 
+/// The number of machines is filtered as its decimal text.
+constexpr RowFilter Filters[] = {
+    {"filter_name", 0}, {"filter_machines", 1}, {"filter_guid", 2}, {"filter_type", 3}};
+
 struct ListVmServersOptions {
-  explicit ListVmServersOptions(OptionSource& source) {
-    Consume(source, Name, Machines, Guid, Type);
-    Filters = {ParseFilterValues(Name), ParseFilterValues(Machines), ParseFilterValues(Guid),
-               ParseFilterValues(Type)};
-  }
+  explicit ListVmServersOptions(OptionSource& source) : Rows(source, Filters) {}
 
-  /// The cells are those of the columns.
-  bool Matches(const std::array<std::u16string, 4>& cells) const {
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-      if (!IsFilterMatch(Filters[column], cells[column]))
-        return false;
-    }
-    return true;
-  }
-
-  TextListOption Name{"filter_name"};
-  TextListOption Machines{"filter_machines"};
-  TextListOption Guid{"filter_guid"};
-  TextListOption Type{"filter_type"};
-  std::array<std::vector<std::u16string>, 4> Filters;
+  RowFilters Rows;
 };
 
 class ListVmServersCommand final : public CommandWith<ListVmServersOptions, SingleRequestExecutor> {
@@ -78,10 +64,10 @@ public:
       });
       if (failure)
         return true;
-      std::array<std::u16string, 4> cells = {server.DisplayedName, Common::ToDecimalText(machines),
-                                             server.ID.GetLocalID(), TypeOf(server.ID)};
-      if (Options.Matches(cells))
-        table->AddRow({cells.begin(), cells.end()});
+      Cells row = {server.DisplayedName, Common::ToDecimalText(machines), server.ID.GetLocalID(),
+                   TypeOf(server.ID)};
+      if (Options.Rows.Matches(row))
+        table->AddRow(std::move(row));
       return false;
     };
     items.BrowseChildren(HostsAndClusters(), context, print).ThrowIfFailed();

@@ -46,8 +46,4 @@ Dml::ViewSpec VirtualRootSpec() {
   return Query::Patterns::ItemSpec(VirtualRootKey());
 }
 
-Dml::ViewSpec ProjectedVirtualRootSpec(std::string_view projection) {
-  return Query::Patterns::ItemSpec(WithProjectionTag(VirtualRootKey(), projection));
-}
-
 }  // namespace Gtob::Gxt

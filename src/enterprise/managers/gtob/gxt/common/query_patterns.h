@@ -26,7 +26,5 @@ Dml::ViewSpec ChildSpec(const ItemKey& parent, std::u16string_view pathElement);
 
 /// Selects the root of the tree.
 Dml::ViewSpec VirtualRootSpec();
-/// Selects the root of a projection; with an empty name, that of the tree.
-Dml::ViewSpec ProjectedVirtualRootSpec(std::string_view projection);
 
 }  // namespace Gtob::Gxt

@@ -21,11 +21,6 @@ bool ItemResolvePattern::Match(const Gxt::Item& item) {
   return names.empty() ? offer(item.PathElement) : std::ranges::any_of(names, offer);
 }
 
-std::u16string FormatType(const Gxt::ItemType& type) {
-  const std::vector<std::u16string> names = GetTypeAlternativeNames(type);
-  return names.empty() ? Common::Utf8ToUtf16(type.ID) : names.front();
-}
-
 std::u16string FormatItem(const Gxt::Item& item, PatternOptions options) {
   const std::vector<std::u16string> names = GetItemAlternativeNames(item);
   if (!options.MatchByDisplayName)

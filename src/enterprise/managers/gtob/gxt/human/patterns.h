@@ -40,8 +40,7 @@ private:
   PatternOptions Options;
 };
 
-/// The name by which the type or the item is best shown to a user.
-std::u16string FormatType(const Gxt::ItemType& type);
+/// The name by which the item is best shown to a user.
 std::u16string FormatItem(const Gxt::Item& item, PatternOptions options);
 
 }  // namespace Gtob::Human

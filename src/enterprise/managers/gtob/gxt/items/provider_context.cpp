@@ -9,10 +9,6 @@ void AddBrowsingSession(Por::Unit& context, const Common::Guid& session) {
   context.AddProperty(ContextProperty::BrowsingSession, session);
 }
 
-void AddStopOnError(Por::Unit& context, bool stop) {
-  context.AddProperty(ContextProperty::StopOnError, stop);
-}
-
 Dml::ViewSpec MakeTypeSpec(std::u16string_view typeName) {
   return Dml::MakeTypeViewSpec(typeName);
 }

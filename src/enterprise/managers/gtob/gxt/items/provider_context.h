@@ -17,7 +17,6 @@ inline constexpr Por::Name TreeProjection = "TreeProjection";
 }  // namespace ContextProperty
 
 void AddBrowsingSession(Por::Unit& context, const Common::Guid& session);
-void AddStopOnError(Por::Unit& context, bool stop);
 
 /// Selects every object of a type, without options.
 Dml::ViewSpec MakeTypeSpec(std::u16string_view typeName);

@@ -7,6 +7,7 @@
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/vm/vm_backup_options.h"
 #include "enterprise/migration/instance_browser.h"
+#include "enterprise/migration/instance_parameters.h"
 #include "messages/vm_backup_commands.h"
 
 namespace CommandLine {
@@ -18,7 +19,7 @@ constexpr std::u16string_view HyperVPlatform = u"mshyperv";
 
 bool IsHyperVVirtualMachine(const Instance& instance) {
   return instance.Type == InstanceType::VirtualMachine &&
-         GetInstanceAttribute(instance, u"Type") == HyperVPlatform;
+         GetInstanceAttribute(instance, InstanceParameter::Platform) == HyperVPlatform;
 }
 
 /// The machine that an item stands for: the id before the first "@" of its local id, which names

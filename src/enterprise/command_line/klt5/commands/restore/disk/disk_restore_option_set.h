@@ -73,10 +73,6 @@ public:
   const DWordListOption& GetTargetDisks() const { return TargetDisks; }
   const VolumeListOption& GetTargetVolumes() const { return TargetVolumes; }
   const DWordListOption& GetTargetMbrDisks() const { return TargetMbrDisks; }
-  const TextListOption& GetVmDiskTypes() const { return VmDiskTypes; }
-  const TextListOption& GetVmDiskProvisioning() const { return VmDiskProvisioning; }
-  const TextListOption& GetVmDiskStorages() const { return VmDiskStorages; }
-  const SizeListOption& GetVmDiskSizes() const { return VmDiskSizes; }
   const RecoverModeOption& GetRecoveryMode() const { return RecoveryMode; }
 
 private:

@@ -1,0 +1,27 @@
+#include "enterprise/command_line/listing/row_filter.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "enterprise/command_line/options/filter_options.h"
+
+namespace CommandLine {
+
+RowFilters::RowFilters(OptionSource& source, std::span<const RowFilter> filters) {
+  std::deque<TextListOption> options;  // They cannot move.
+  std::vector<OptionConsumer*> consumers;
+  for (const RowFilter& filter : filters)
+    consumers.push_back(&options.emplace_back(filter.Option));
+  source.ConsumeBy(consumers);
+
+  for (std::size_t i = 0; i < filters.size(); ++i)
+    Filters.push_back({filters[i].Column, ParseFilterValues(options[i])});
+}
+
+bool RowFilters::Matches(std::span<const std::u16string> row) const {
+  return std::ranges::all_of(Filters, [&](const Filter& filter) {
+    return IsFilterMatch(filter.Values, row[filter.Column]);
+  });
+}
+
+}  // namespace CommandLine
