@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_utils.h"
 #include "types/disk.h"
 #include "types/migration_restore.h"
 

@@ -1,7 +1,7 @@
 #include "enterprise/migration/disk_restore_options.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
+#include "enterprise/command_line/machine_helpers/protection_configuration.h"
 #include "enterprise/command_line/utils/value_text.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"

@@ -6,8 +6,8 @@
 
 #include "core/common/safe_assert.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/klt5/commands/utils/drive_item.h"
 #include "enterprise/command_line/listing/volume_item.h"
+#include "enterprise/command_line/machine_helpers/drive_item.h"
 #include "enterprise/common/por/errors.h"
 #include "messages/disk_listing.h"
 #include "types/disk.h"

@@ -3,7 +3,7 @@
 #include "core/common/error.h"
 #include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/host_api/view_factory.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_print_settings.h"
+#include "enterprise/command_line/machine_helpers/disk_print_settings.h"
 
 namespace CommandLine {
 

@@ -1,6 +1,6 @@
 #include "enterprise/command_line/sal/archive_resolution.h"
 
-#include "enterprise/command_line/klt5/commands/utils/location_lookup.h"
+#include "enterprise/command_line/machine_helpers/location_lookup.h"
 #include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/common/dml/access_token.h"

@@ -1,8 +1,8 @@
 #include "enterprise/command_line/sal/hsz.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/klt5/commands/utils/autodeletion_task.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
+#include "enterprise/command_line/machine_helpers/autodeletion_task.h"
+#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_line/sal/hsz_error_codes.h"
 #include "enterprise/command_line/sal/hsz_task.h"
 #include "enterprise/command_line/utils/execute_request.h"

@@ -2,8 +2,8 @@
 
 #include "core/common/format.h"
 #include "core/common/number_text.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
+#include "enterprise/command_line/machine_helpers/disk_utils.h"
 #include "enterprise/command_line/sal/disk_volumes.h"
 #include "enterprise/command_line/sal/hsz_error_codes.h"
 #include "enterprise/command_line/utils/error_codes.h"

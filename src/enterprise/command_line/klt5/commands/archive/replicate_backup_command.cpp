@@ -1,7 +1,7 @@
 #include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
-#include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
+#include "enterprise/command_line/machine_helpers/protection_configuration.h"
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/options/speed_option.h"
 #include "enterprise/command_line/sal/archive_resolution.h"

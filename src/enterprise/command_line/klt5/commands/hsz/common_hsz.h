@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "enterprise/command_line/addons_common/request_executor.h"
-#include "enterprise/command_line/klt5/commands/utils/size_calculator.h"
+#include "enterprise/command_line/machine_helpers/size_calculator.h"
 #include "enterprise/command_line/options/hsz_size_option.h"
 #include "enterprise/command_line/sal/hsz_options.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/volume_variant.h"

@@ -6,7 +6,7 @@
 
 #include "core/common/safe_assert.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/perform_task.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_line/sal/hsz_task.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"

@@ -5,7 +5,7 @@
 #include "enterprise/command_line/klt5/commands/backup/common/application_options.h"
 #include "enterprise/command_line/klt5/commands/backup/common/specific_parameters.h"
 #include "enterprise/command_line/klt5/commands/backup/common/unresolved_items.h"
-#include "enterprise/command_line/klt5/commands/utils/item_protocols.h"
+#include "enterprise/command_line/machine_helpers/item_protocols.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "enterprise/migration/vm_utilities.h"

@@ -1,6 +1,6 @@
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_option_set.h"
 
-#include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
+#include "enterprise/command_line/machine_helpers/protection_configuration.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "types/disk.h"
 #include "types/file_backup.h"

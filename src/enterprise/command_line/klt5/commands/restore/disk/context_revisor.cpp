@@ -1,7 +1,7 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/context_revisor.h"
 
-#include "enterprise/command_line/klt5/commands/utils/context_revisor.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/machine_helpers/context_revisor.h"
+#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "interfaces/disk.h"
 

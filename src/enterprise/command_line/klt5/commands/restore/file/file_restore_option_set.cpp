@@ -2,7 +2,7 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/klt5/commands/utils/item_protocols.h"
+#include "enterprise/command_line/machine_helpers/item_protocols.h"
 #include "enterprise/command_line/options/overwrite_option.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/secret_arguments.h"

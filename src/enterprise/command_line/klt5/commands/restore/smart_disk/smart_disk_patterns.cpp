@@ -1,7 +1,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
 #include "enterprise/command_line/klt5/commands/restore/smart_disk/smart_disk_restore_options.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "messages/backup_commands.h"
 #include "messages/restore_commands.h"

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/protection_configuration.h"
+#include "enterprise/command_line/machine_helpers/protection_configuration.h"
 
 #include <gtest/gtest.h>
 

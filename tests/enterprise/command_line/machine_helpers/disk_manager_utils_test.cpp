@@ -1,11 +1,11 @@
-#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 
 #include <sstream>
 
 #include <gmock/gmock.h>
 
-#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
+#include "enterprise/command_line/machine_helpers/disk_utils.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "interfaces/disk.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/klt5/commands/utils/disk_print_settings.h"
+#include "enterprise/command_line/machine_helpers/disk_print_settings.h"
 #include "enterprise/managers/gtob/gxt/items/item.h"
 
 namespace CommandLine {

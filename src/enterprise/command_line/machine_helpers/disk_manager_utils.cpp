@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/common/ipc/binding/error_codes.h"

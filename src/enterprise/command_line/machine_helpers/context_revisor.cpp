@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/context_revisor.h"
+#include "enterprise/command_line/machine_helpers/context_revisor.h"
 
 namespace CommandLine {
 

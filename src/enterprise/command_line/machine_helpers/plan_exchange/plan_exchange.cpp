@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/plan_exchange/plan_exchange.h"
+#include "enterprise/command_line/machine_helpers/plan_exchange/plan_exchange.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,7 +13,7 @@
 #include "core/common/error_bytes.h"
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/klt5/commands/utils/plan_exchange/plan_error_codes.h"
+#include "enterprise/command_line/machine_helpers/plan_exchange/plan_error_codes.h"
 #include "messages/plan_commands.h"
 
 namespace CommandLine {

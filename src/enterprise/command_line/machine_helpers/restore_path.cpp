@@ -1,7 +1,7 @@
-#include "enterprise/command_line/klt5/commands/utils/restore_path.h"
+#include "enterprise/command_line/machine_helpers/restore_path.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/drive_item.h"
+#include "enterprise/command_line/machine_helpers/drive_item.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/location_lookup.h"
+#include "enterprise/command_line/machine_helpers/location_lookup.h"
 
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/common/ipc/access/unanswered.h"

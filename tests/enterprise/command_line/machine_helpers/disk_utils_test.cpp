@@ -1,8 +1,8 @@
-#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_utils.h"
 
 #include <gmock/gmock.h>
 
-#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
+#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_layout.h"

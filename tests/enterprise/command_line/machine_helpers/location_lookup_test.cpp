@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/location_lookup.h"
+#include "enterprise/command_line/machine_helpers/location_lookup.h"
 
 #include "interfaces/location.h"
 #include "tests/support/command_line/stubbed_target.h"

@@ -1,8 +1,8 @@
-#include "enterprise/command_line/klt5/commands/utils/size_calculator.h"
+#include "enterprise/command_line/machine_helpers/size_calculator.h"
 
 #include <gtest/gtest.h>
 
-#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
+#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
 

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/autodeletion_task.h"
+#include "enterprise/command_line/machine_helpers/autodeletion_task.h"
 
 #include "enterprise/command_line/utils/execute_request.h"
 #include "interfaces/task.h"

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/restore_path.h"
+#include "enterprise/command_line/machine_helpers/restore_path.h"
 
 #include "interfaces/disk.h"
 #include "tests/support/errors.h"

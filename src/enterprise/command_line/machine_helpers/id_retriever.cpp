@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/id_retriever.h"
+#include "enterprise/command_line/machine_helpers/id_retriever.h"
 
 #include "enterprise/command_line/options/value_options.h"
 #include "enterprise/command_line/utils/error_codes.h"

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/klt5/commands/utils/plan_exchange/plan_exchange.h"
+#include "enterprise/command_line/machine_helpers/plan_exchange/plan_exchange.h"
 
 #include <gmock/gmock.h>
 #include <json/reader.h>

@@ -1,12 +1,12 @@
-#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_utils.h"
 
 #include <algorithm>
 
 #include "core/common/format.h"
 #include "core/common/safe_assert.h"
 #include "core/common/trace.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_manager_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
+#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/value_text.h"

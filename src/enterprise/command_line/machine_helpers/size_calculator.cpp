@@ -1,9 +1,9 @@
-#include "enterprise/command_line/klt5/commands/utils/size_calculator.h"
+#include "enterprise/command_line/machine_helpers/size_calculator.h"
 
 #include <algorithm>
 
-#include "enterprise/command_line/klt5/commands/utils/disk_error_codes.h"
-#include "enterprise/command_line/klt5/commands/utils/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
+#include "enterprise/command_line/machine_helpers/disk_utils.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
 #include "messages/disk_utils.h"
 
