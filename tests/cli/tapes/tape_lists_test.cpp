@@ -241,6 +241,29 @@ TEST_F(TapeLists, FailWithTheReportOfASlotsTape) {
   EXPECT_EQ(run.Out, "s1\t\t\t\t\t\n");
 }
 
+TEST_F(TapeLists, KeepAnIdWholeInItsColumnAndWrapWordsAtBlanks) {
+  // A GUID wider than its column runs on whole, pushing the rest of its line along, so that it can
+  // be copied; text breaks at its blanks only.
+  Model.Add(Row(u"Media", {{"Label", u"Monday tape of the first week"},
+                           {"Barcode", u"DAY001"},
+                           {"SlotID", u"5A0D1B00-0000-4000-8000-0000000000B1"},
+                           {"State", 0u},
+                           {"IsOnline", true},
+                           {"ID", u"5A0D1B00-0000-4000-8000-0000000000C1"},
+                           {"PoolID", u"5A0D1B00-0000-4000-8000-0000000000D1"}}));
+  const auto run = Halvcmd("list tapes");
+  EXPECT_THAT(run, Succeeded());
+  // After "idle", the empty cells of Type, Description, Occupied, Free and Rewrites.
+  const std::string blanks(6 + 2 + 12 + 22 + 22 + 12 + 22, ' ');
+  EXPECT_EQ(
+      run.Out.substr(run.Out.find('\n', run.Out.find('\n') + 1) + 1),
+      "Monday tape of the    DAY001                5A0D1B00-0000-4000-8000-0000000000B1  idle" +
+          blanks +
+          "true                  5A0D1B00-0000-4000-8000-0000000000C1  "
+          "5A0D1B00-0000-4000-8000-0000000000D1\n"
+          "first week\n");
+}
+
 TEST_F(TapeLists, ReadTheTapesOfSlotsOverAConnectionLoggedOnAsTheFirst) {
   const auto stock = [](Fake::DataModel& model) {
     model.Add(Row(u"Slot", {{"DisplayName", u"s1"}, {"MediaID", u"T1"}}));
