@@ -50,7 +50,7 @@ struct Writer {
   template <typename Number>
   requires std::is_arithmetic_v<Number>
   void Scalar(Number value) {
-    // A peer must answer in the kind that is asked, so it is shown.
+    // Kinds never convert: a UInt32 0 is no UInt64 0, so the kind is shown.
     Out += std::string(KindNames[static_cast<std::size_t>(Por::KindOf<Number>)]) + ' ' +
            std::to_string(value);
   }
@@ -105,7 +105,7 @@ std::string DescribeMessage(const Tol::CommandMessage& message, const std::u16st
   else if (argument.IsNil())
     text += ", no record";
   else
-    text += ", a record without a type";
+    text += ", a composite without `Is`";
   if (const auto* fields = argument.AsIf<Por::Composite>(); fields && !fields->empty()) {
     // Its fields by name only: their values are the command line's.
     const char* separator = " {";
