@@ -1,16 +1,21 @@
 """Runs the demo's tables of command lines through halvcmd against the sample service.
 
-    run_tables.py --halvcmd <program> --service <sample service> [--jobs N] <folder> [tables...]
+    run_tables.py --halvcmd <program> --service <sample service> [--jobs N]
+                  [--calls <file> [--write-calls]] <folder> [tables...]
 
 Each file <NN>-<group>.txt of the folder is a table, run in name order against a fresh sample
 service, in a temporary HOME of its own that holds a copy of the folder's files/. The format of a
 table is described at the top of 10-files.txt. It fails when a line does not give what it expects,
 when a command runs too long, when an output names a place of the tests, when the service fails,
 and when `help --full` lists a command that no table has a line for.
+
+With --calls, the sample service tells after each line which calls the command made, and the run
+fails when the file does not hold the table of them that it writes; --write-calls writes the file.
 """
 
 import argparse
 import concurrent.futures
+import difflib
 import os
 import pathlib
 import re
@@ -34,6 +39,11 @@ STARTED = re.compile(r"^Activity (" + GUID + r") has started\.$", re.MULTILINE)
 # "@<file of HOME>:<text>" looks for the text in the file that the command has written.
 FILE_CHECK = re.compile(r"^@([^:]+):(.*)$")
 ALONE = re.compile(r"^(" + GUID + r")$", re.MULTILINE)
+# The sample service ends its account of the calls with this line.
+END_OF_CALLS = "."
+# Reads of a view's changes: a client asks again as often as the changes come in pieces, which
+# depends on timing, so the record leaves them out.
+TIMED_CALLS = re.compile(r"^ViewManager\.(AcquireUpdates|ReadSubscription) ")
 
 
 class Failure(Exception):
@@ -133,6 +143,20 @@ class Service:
         options = self.environment.get("ASAN_OPTIONS", "")
         self.environment["ASAN_OPTIONS"] = options + (":" if options else "") + "detect_leaks=0"
 
+    def take_calls(self):
+        """The calls that have come since the last time, one line each."""
+        self.process.send_signal(signal.SIGUSR1)
+        calls = []
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                raise Failure("the sample service ended while it told its calls")
+            line = line.rstrip("\n")
+            if line == END_OF_CALLS:
+                return calls
+            if not TIMED_CALLS.match(line):
+                calls.append(line)
+
     def stop(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
@@ -214,7 +238,8 @@ def run_line(halvcmd, service, line, values):
     return elapsed
 
 
-def run_table(halvcmd, program, table, files):
+def run_table(halvcmd, program, table, files, record=None):
+    """Appends (line, calls) to `record` for each line, if it is given."""
     service = Service(program, files)
     values = {"home": str(service.home)}
     try:
@@ -224,6 +249,8 @@ def run_table(halvcmd, program, table, files):
             slowest = max(slowest, (elapsed, line.where))
             if service.process.poll() is not None:
                 raise Failure(f"{line.where}: the sample service has ended")
+            if record is not None:
+                record.append((line, service.take_calls()))
     finally:
         service.stop()
     return slowest
@@ -254,6 +281,72 @@ def find_missing(commands, tables):
     ]
 
 
+CALLS_HEAD = """# The calls of each command
+
+This file is written by `tests/demo/run_tables.py --calls docs/calls.md --write-calls`, from the
+run of the demo's tables of typical command lines (`tests/demo/*.txt`) against the sample service,
+and the test `demo.tables` fails when it differs from what the run records. Do not edit it by hand.
+
+For each command line of the tables, in the order in which they run, it shows the Calls that
+`halvcmd` made, in the order in which they came: the interface and method, with the component and
+method numbers, and
+
+- for `MessageProcessor.Process`, the GUID of the command, the type (its trait `Is`) of the record
+  that the message carries as its `Argument` and the names of the record's fields that are sent,
+  and the message's `ForceQueue` when that is not empty;
+- for `MessageProcessor.Control`, the `Action`;
+- for `ViewManager.OpenStaticView`, `OpenDynamicView` and `AddInterest`, the `Pattern`, on one
+  line: a composite as `{Name: value}`, an array as `[...]`, a String in quotes, a number after
+  its kind (`UInt32 0`), and each trait after its unit as ` [Name=value]`.
+
+Left out are VersionQuerys, the reads of changes (`AcquireUpdates`, `ReadSubscription`), whose
+number depends on timing, and the values that a run makes up: a GUID value in a pattern, and a GUID
+in a `ForceQueue`, is `<guid>`, and the HOME of the commands is `~`. A secret is `***`. The sample
+service answers as [wire.md](wire.md) says, with made-up data; a line that fails shows the calls up
+to its failure. A command line that gives the same calls as one above it is shown once.
+"""
+
+
+def command_of(arguments, commands):
+    """The words of the longest command of `help --full` that the arguments begin with."""
+    found = [words for words in commands if arguments[: len(words)] == words]
+    return " ".join(max(found, key=len)) if found else arguments[0]
+
+
+def write_calls(record, commands):
+    groups = {}
+    for line, calls in record:
+        shown = groups.setdefault(command_of(line.arguments, commands), [])
+        if (line.command, calls) not in shown:
+            shown.append((line.command, calls))
+    text = [CALLS_HEAD.rstrip("\n")]
+    for command in sorted(groups):
+        text += ["", f"## {command}"]
+        for command_line, calls in groups[command]:
+            text += ["", "```", f"$ halvcmd {command_line}"] + (calls or ["(no call)"]) + ["```"]
+    return "\n".join(text) + "\n"
+
+
+def check_calls(path, written, write):
+    if write:
+        path.write_text(written, encoding="utf-8")
+        print(f"Wrote {path}.")
+        return []
+    try:
+        committed = path.read_text(encoding="utf-8")
+    except OSError as error:
+        committed = ""
+        print(f"{path}: {error.strerror}")
+    if committed == written:
+        return []
+    print(f"{path} does not hold the calls that the run recorded (run with --write-calls):")
+    diff = difflib.unified_diff(
+        committed.splitlines(), written.splitlines(), str(path), "recorded", lineterm=""
+    )
+    print("\n".join(diff))
+    return ["a stale table of calls"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--halvcmd", required=True)
@@ -261,6 +354,8 @@ def main():
     parser.add_argument("folder", type=pathlib.Path)
     parser.add_argument("--jobs", type=int, default=4, help="tables that run at once")
     parser.add_argument("names", nargs="*", help="only these tables, and no coverage check")
+    parser.add_argument("--calls", type=pathlib.Path, help="the table of calls that the run checks")
+    parser.add_argument("--write-calls", action="store_true", help="write it instead")
     options = parser.parse_args()
     options.halvcmd = os.path.abspath(options.halvcmd)
     options.service = os.path.abspath(options.service)
@@ -268,11 +363,17 @@ def main():
     tables = sorted(path for path in options.folder.iterdir() if TABLE_NAME.match(path.name))
     chosen = [table for table in tables if not options.names or table.name in options.names]
 
+    if options.calls and options.names:
+        parser.error("--calls needs every table")
+    records = {table: [] if options.calls else None for table in chosen}
+
     def run(table):
         started = time.monotonic()
         try:
             files = options.folder / "files"
-            slowest, where = run_table(options.halvcmd, options.service, table, files)
+            slowest, where = run_table(
+                options.halvcmd, options.service, table, files, records[table]
+            )
         except Failure as failure:
             return str(failure)
         return (
@@ -304,6 +405,10 @@ def main():
             print(f"These {len(missing)} commands of `help --full` have no line in any table:")
             for command in missing:
                 print(f"  {command}")
+    if options.calls and not failures:
+        record = [entry for table in chosen for entry in records[table]]
+        written = write_calls(record, list_commands(options.halvcmd))
+        failures += check_calls(options.calls, written, options.write_calls)
     return 1 if failures else 0
 
 

@@ -1,9 +1,11 @@
 // A stand-in for the managed machine service, for scripts/demo. It serves made-up data on a Unix
-// socket until it gets SIGTERM.
+// socket until it gets SIGTERM. On SIGUSR1 it writes to standard output a line for each call that
+// has come since the last SIGUSR1, and then a line that holds only a full stop.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "core/common/error_text.h"
 #include "core/common/text_conversion.h"
@@ -12,20 +14,34 @@
 namespace {
 
 constexpr int UsageStatus = 2;
+constexpr std::string_view EndOfCalls = ".";
+
+/// $HOME, which the record writes as `~`.
+std::u16string Home() {
+  const char* home = std::getenv("HOME");
+  return home ? Common::Utf8ToUtf16(home) : std::u16string();
+}
 
 void ServeUntilTerminated(const char* socketPath) {
   // Blocked before the first thread starts, so that the signal waits for us.
   sigset_t termination;
   sigemptyset(&termination);
   sigaddset(&termination, SIGTERM);
+  sigaddset(&termination, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &termination, nullptr);
 
-  const Sample::Machine machine(socketPath);
+  Sample::Machine machine(socketPath);
   std::puts("The sample service stores nothing: its data is made up, and no file is copied.");
   std::fflush(stdout);
 
+  const std::u16string home = Home();
   int signal = 0;
-  sigwait(&termination, &signal);
+  while (sigwait(&termination, &signal) == 0 && signal == SIGUSR1) {
+    for (const std::string& line : machine.TakeCalls(home))
+      std::printf("%s\n", line.c_str());
+    std::printf("%s\n", EndOfCalls.data());
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
 #include "tools/sample_service/sample_content.h"
+#include "tools/sample_service/sample_record.h"
 #include "tools/sample_service/sample_refusal.h"
 #include "tools/sample_service/sample_system.h"
 #include "types/archive_operations.h"
@@ -182,6 +183,15 @@ void Machine::ServeSystem() {
     HsrmState = HsrmDeactivated;
     return Por::Unit();
   });
+}
+
+std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
+  const std::vector<Ipc::CallMessage> messages = Service.GetMessages();
+  std::vector<std::string> lines;
+  for (std::size_t i = std::min(CallsTaken, messages.size()); i < messages.size(); ++i)
+    lines.push_back(DescribeCall(messages[i], home));
+  CallsTaken = messages.size();
+  return lines;
 }
 
 void Machine::On(const Common::Guid& command, Text name, Effect effect) {

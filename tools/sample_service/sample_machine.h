@@ -49,6 +49,8 @@ public:
   void AddMount(MountManagement::MountedDeviceInfo device) { Mounted.Add(std::move(device)); }
   /// Takes off what is mounted there; false when there is nothing.
   bool RemoveMount(const std::u16string& mountPoint) { return Mounted.Remove(mountPoint); }
+  /// A line for each call that has come since the last time, as DescribeCall writes it.
+  std::vector<std::string> TakeCalls(const std::u16string& home);
 
 private:
   /// What a command message does once its activity has played, given the message's argument.
@@ -95,6 +97,8 @@ private:
   VirtualMachines Vms{Service, Tree, Handlers, Jobs};
   ManagementServer Server{Service, Vms};
   VmBackups VmHistory{*this, Service, Disks, Vms, Handlers, Jobs};
+  /// The calls that TakeCalls has described.
+  std::size_t CallsTaken = 0;
   /// Last, because its threads use the others.
   Work Jobs{Service, Model};
 };

@@ -1,25 +1,20 @@
 #include "tools/sample_service/sample_refusal.h"
 
 #include "core/common/text_conversion.h"
+#include "tools/sample_service/sample_record.h"
 
 namespace Sample {
 namespace {
 
-constexpr std::string_view RequestPrefix = "<request_";
-
 /// "GetMounts of MountManager", from the element that a request packet begins with.
 std::u16string NameTheRequest(const Ipc::CallMessage& message) {
-  const std::string& packet = message.Packet;
-  const std::size_t start = packet.find(RequestPrefix);
-  if (start == std::string::npos)
+  const auto name = NameRequest(message);
+  if (!name)
     return u"method " + Common::Utf8ToUtf16(std::to_string(message.MethodId)) + u" of component " +
            Common::Utf8ToUtf16(std::to_string(message.ComponentId));
-  const std::size_t begin = start + RequestPrefix.size();
-  const std::string element = packet.substr(begin, packet.find_first_of(" />", begin) - begin);
-  const std::size_t split = element.find('_');
-  if (split == std::string::npos)
-    return Common::Utf8ToUtf16(element);
-  return Common::Utf8ToUtf16(element.substr(split + 1) + " of " + element.substr(0, split));
+  if (name->first.empty())
+    return Common::Utf8ToUtf16(name->second);
+  return Common::Utf8ToUtf16(name->second + " of " + name->first);
 }
 
 }  // namespace
