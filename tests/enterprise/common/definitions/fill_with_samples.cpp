@@ -33,7 +33,8 @@ private:
     } else if (const auto* plain = As<StructType>(type)) {
       FillFields(plain->Fields, value);
     } else if (const auto* pair = As<PairType>(type)) {
-      FillFields(std::array{pair->First, pair->Second}, value);
+      Fill(pair->First.ValueType, pair->First.In(value));
+      Fill(pair->Second.ValueType, pair->Second.In(value));
     } else if (const auto* container = As<ContainerType>(type)) {
       container->Add(value, FillerOf(container->Item));
       container->Add(value, FillerOf(container->Item));
@@ -61,7 +62,7 @@ private:
 
   void FillFields(std::span<const Field> fields, void* owner) {
     for (const Field& field : fields)
-      Fill(field.ValueType, field.In(owner));
+      Fill(field.ValueType(), field.In(owner));
   }
 
   void FillFamily(const FamilyType& family, void* pointer) {
@@ -70,7 +71,7 @@ private:
     FillFields(family.Fields, object.get());
     for (const Field& field : kind.Members.Fields) {
       const std::uint32_t number = object->GetPolyType();
-      Fill(field.ValueType, field.In(object.get()));
+      Fill(field.ValueType(), field.In(object.get()));
       if (object->GetPolyType() != number)
         std::memcpy(field.In(object.get()), &kind.Number, sizeof kind.Number);
     }
