@@ -47,7 +47,7 @@ def _fields(holder, fields, pool):
         if "obscured" in field.modifiers:
             described = f"Schema::Obscured<{cpp.type_name(field.type)}>"
         offset = f"offsetof({cpp.class_name(holder)}, {field.name})"
-        rest = f"{_reference(described)}, {offset}, {pool.traits(field.traits)}"
+        rest = f"{described}, {offset}, {pool.traits(field.traits)}"
         return [field.wire_name], lambda name: f"{{{name}, {rest}}}"
 
     return pool.table_with_text("Schema::Field", [row(each) for each in fields])
@@ -114,13 +114,6 @@ def _plain(held):
     return f"nullptr, Schema::PlainOf<{held}>"
 
 
-def _reference(described):
-    """A row's reference to a type: a scalar by its number, any other by its address."""
-    scalar = "Schema::Scalar<"
-    if described.startswith(scalar):
-        return f"Schema::ScalarRef<{described[len(scalar):-1]}>"
-    return f"Schema::TypeRef{{&{described}}}"
-
 
 def _record_list(domain, pool):
     rows = [f"&{cpp.class_name(each)}::SchemaType" for each in domain.all(Record)]
@@ -153,7 +146,7 @@ def _method(interface, method, pool):
 def _parameter(argument, pool):
     secret = "Schema::Obscured<std::u16string>"
     described = secret if argument.secret else pool.type_of(argument.type)
-    rest = (f"{_reference(described)}, Binding::Passing::{_PASSING[argument.passing]}, "
+    rest = (f"{described}, Binding::Passing::{_PASSING[argument.passing]}, "
             f"{str(argument.required).lower()}")
     return [argument.name], lambda name: f"{{{name}, {rest}}}"
 

@@ -1,6 +1,5 @@
 #include "enterprise/common/schema/scalar_type.h"
 
-#include <array>
 #include <cstring>
 
 #include "enterprise/common/strings/obscurer.h"
@@ -51,20 +50,6 @@ void ObscuredType<T>::Read(Deserializer& in, const Tag& tag, void* value) const 
     *static_cast<T*>(value) = UnobscureBytes(obscured);
   else
     *static_cast<T*>(value) = Unobscure(obscured);
-}
-
-namespace {
-
-template <typename... Types>
-constexpr auto ListScalars(ScalarList<Types...>) {
-  return std::array<const Type*, sizeof...(Types)>{&Scalar<Types>...};
-}
-
-}  // namespace
-
-const Type& TypeRef::ScalarOf(std::uint8_t number) {
-  static constexpr auto Listed = ListScalars(Scalars());
-  return *Listed.at(number - 1u);
 }
 
 template class ScalarType<bool>;

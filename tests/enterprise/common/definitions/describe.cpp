@@ -33,7 +33,7 @@ std::string DescribeMember(std::string_view name, const Type& type, const void* 
 std::string DescribeFields(std::span<const Field> fields, const void* owner) {
   std::string text = "{\n";
   for (const Field& field : fields)
-    text += DescribeMember(field.Name(), field.ValueType(), field.In(owner));
+    text += DescribeMember(field.Name(), field.ValueType, field.In(owner));
   return text + "}";
 }
 

@@ -62,7 +62,7 @@ private:
 
   void FillFields(std::span<const Field> fields, void* owner) {
     for (const Field& field : fields)
-      Fill(field.ValueType(), field.In(owner));
+      Fill(field.ValueType, field.In(owner));
   }
 
   void FillFamily(const FamilyType& family, void* pointer) {
@@ -71,7 +71,7 @@ private:
     FillFields(family.Fields, object.get());
     for (const Field& field : kind.Members.Fields) {
       const std::uint32_t number = object->GetPolyType();
-      Fill(field.ValueType(), field.In(object.get()));
+      Fill(field.ValueType, field.In(object.get()));
       if (object->GetPolyType() != number)
         std::memcpy(field.In(object.get()), &kind.Number, sizeof kind.Number);
     }

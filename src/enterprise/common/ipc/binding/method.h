@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "enterprise/common/schema/row_text.h"
-#include "enterprise/common/schema/scalar_type.h"
+#include "enterprise/common/schema/type.h"
 
 // A call is two packets, whose arguments stand in the order of the method's parameters:
 //
@@ -45,23 +45,22 @@ enum class Passing {
 struct Parameter {
   Schema::RowText NameText;
   /// That of a secret enciphers it.
-  Schema::TypeRef Described;
+  const Schema::Type& ValueType;
   Passing Direction;
   /// The call fails if the reply's value cannot be read.
   bool IsRequired = false;
 
   std::string_view Name() const { return NameText.Of(this); }
-  const Schema::Type& ValueType() const { return Described.Get(); }
   bool IsInRequest() const { return Direction != Passing::Out; }
   bool IsInReply() const { return Direction != Passing::In; }
 
   /// An argument's own element has neither a version nor traits.
   void Write(Serialization::Serializer& out, const void* value) const {
-    ValueType().Write(out, {Name()}, value);
+    ValueType.Write(out, {Name()}, value);
   }
   /// It must be the next element.
   void Read(Serialization::Deserializer& in, void* value) const {
-    ValueType().Read(in, Element(), value);
+    ValueType.Read(in, Element(), value);
   }
   Serialization::Tag Element() const { return {.Name = Name(), .Strict = true}; }
 };

@@ -180,7 +180,7 @@ private:
     }
     const auto* list =
         last != Arguments.size()
-            ? dynamic_cast<const Schema::ContainerType*>(&Called.Parameters[last].ValueType())
+            ? dynamic_cast<const Schema::ContainerType*>(&Called.Parameters[last].ValueType)
             : nullptr;
     if (!list || &list->Item != &Schema::AnyUnit)
       throw std::logic_error("Only a list of units can be streamed.");
@@ -189,7 +189,7 @@ private:
 
   void DeliverStreamedResult() const {
     const Parameter& parameter = Called.Parameters[StreamedParameter()];
-    const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType());
+    const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
     list.ForEach(Arguments[StreamedParameter()].Target, [this](const void* item) {
       const Por::SharedUnit& shared = *static_cast<const Por::SharedUnit*>(item);
       std::optional<Por::Unit> copy;
@@ -240,7 +240,7 @@ private:
       if (!packet.NextChild() || packet.ChildName() != parameter.Name())
         ThrowInconsistent();
       const std::uint64_t own = packet.EnterChild();
-      const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType());
+      const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
       const std::uint64_t inner = EnterNamed(packet, list.Element, VersionWithin(own, version));
       ElementReader items;
       // Each item is read over the one before it, which the sink has done with.
