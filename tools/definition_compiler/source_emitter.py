@@ -33,8 +33,9 @@ def emit_source(domain):
 def _enum(enum, pool):
     if not enum.element:
         return
-    rows = [f'{{std::uint32_t({each.number}), "{each.wire_text}"}}' for each in enum.values]
-    values = pool.array("Schema::Enumerator", rows)
+    rows = [([each.wire_text], lambda text, number=each.number: f"{{std::uint32_t({number}), {text}}}")
+            for each in enum.values]
+    values = pool.table_with_text("Schema::Enumerator", rows)
     fallback = next((each.number for each in enum.values if each.name == enum.fallback), 0)
     yield (f"constinit const Schema::EnumType {enum.qualified_name}SchemaType"
            f'{{"{enum.element}", {values}, std::uint32_t({fallback})}};')
@@ -46,9 +47,10 @@ def _fields(holder, fields, pool):
         if "obscured" in field.modifiers:
             described = f"Schema::Obscured<{cpp.type_name(field.type)}>"
         offset = f"offsetof({cpp.class_name(holder)}, {field.name})"
-        return f'{{"{field.wire_name}", {described}, {offset}, {pool.traits(field.traits)}}}'
+        rest = f"{described}, {offset}, {pool.traits(field.traits)}"
+        return [field.wire_name], lambda name: f"{{{name}, {rest}}}"
 
-    return pool.array("Schema::Field", [row(each) for each in fields])
+    return pool.table_with_text("Schema::Field", [row(each) for each in fields])
 
 
 def _struct(struct, pool):
@@ -74,7 +76,7 @@ def _family(family, pool):
 
 def _record(record, pool):
     rows = [_record_field(each, pool) for each in record.fields]
-    fields = pool.array("Schema::RecordField", rows)
+    fields = pool.table_with_text("Schema::RecordField", rows)
     base = f"&{cpp.class_name(record.parent)}::SchemaType" if record.parent else "nullptr"
     yield (f"constinit const Schema::RecordType {record.qualified_name}::SchemaType"
            f"{{TypeName(), {base}, {pool.traits(record.extra_traits)}, {fields}}};")
@@ -83,8 +85,8 @@ def _record(record, pool):
 def _record_field(field, pool):
     stored_as = f"&{pool.type_of(field.type)}" if field.storage == "serialized" else "nullptr"
     preset = "true" if "preset" in field.modifiers else "false"
-    return (f'{{"{field.wire_name}", {stored_as}, {_placeholder(field)}, '
-            f"{pool.traits(field.traits)}, {preset}}}")
+    rest = f"{stored_as}, {_placeholder(field)}, {pool.traits(field.traits)}, {preset}"
+    return [field.wire_name], lambda key: f"{{{key}, {rest}}}"
 
 
 def _placeholder(field):
@@ -95,13 +97,22 @@ def _placeholder(field):
         is_stored = field.storage == "serialized"
         unit = "Schema::ToUnit(*field.StoredAs, &value)" if is_stored else "value"
         return ("[]([[maybe_unused]] const Schema::RecordField& field) -> Por::Unit { const auto "
-                f"value = {held}({cpp.expression(field.default, ref)}); return {unit}; }}")
+                f"value = {held}({cpp.expression(field.default, ref)}); return {unit}; }}, "
+                "Por::ValueKind::Nil")
     if field.storage == "unit":
-        return "Schema::Placeholder::Plain<Por::NilValue>"
+        return _plain("Por::NilValue")
     if ref.name in SEQUENCES | MAPS and "stored" not in field.modifiers:
-        return "Schema::Placeholder::Plain<Por::Array>"
-    maker = {"nested": "Nested", "serialized": "Stored"}.get(field.storage, "Plain")
-    return f"Schema::Placeholder::{maker}<{held}>"
+        return _plain("Por::Array")
+    maker = {"nested": "Nested", "serialized": "Stored"}.get(field.storage)
+    if not maker:
+        return _plain(held)
+    return f"Schema::Placeholder::{maker}<{held}>, Por::ValueKind::Nil"
+
+
+def _plain(held):
+    """A placeholder that is the zero, false or nothing of its kind."""
+    return f"nullptr, Schema::PlainOf<{held}>"
+
 
 
 def _record_list(domain, pool):
@@ -126,8 +137,8 @@ def _interface(interface, pool):
 def _method(interface, method, pool):
     descriptor = (f'{{{interface.component}, {method.index}, "{interface.name}", '
                   f'"{method.name}", {interface.version}, {method.since}}}')
-    parameters = pool.array("Binding::Parameter",
-                            [_parameter(each, pool) for each in method.arguments])
+    parameters = pool.table_with_text("Binding::Parameter",
+                                      [_parameter(each, pool) for each in method.arguments])
     return (f"constinit const {cpp.method_type(method)} {interface.qualified_name}::{method.name}"
             f"{{{{{descriptor}, {parameters}}}}};")
 
@@ -135,8 +146,9 @@ def _method(interface, method, pool):
 def _parameter(argument, pool):
     secret = "Schema::Obscured<std::u16string>"
     described = secret if argument.secret else pool.type_of(argument.type)
-    return (f'{{"{argument.name}", {described}, Binding::Passing::{_PASSING[argument.passing]}, '
-            f"{str(argument.required).lower()}}}")
+    rest = (f"{described}, Binding::Passing::{_PASSING[argument.passing]}, "
+            f"{str(argument.required).lower()}")
+    return [argument.name], lambda name: f"{{{name}, {rest}}}"
 
 
 def _callers(interface, method):

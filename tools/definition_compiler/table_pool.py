@@ -1,5 +1,7 @@
 """The unnamed constants of one generated source: each is written once, before its first use."""
 
+import re
+
 from . import cpp_names as cpp
 from .model import MAPS, OPTIONALS, SEQUENCES, Enum, Extern, Family, Record
 
@@ -23,6 +25,27 @@ class TablePool:
         if not rows:
             return "{}"
         return self.constant(type_name, "".join(f"\n  {row}," for row in rows) + "\n", "[]")
+
+    def table_with_text(self, row_type, rows):
+        """Like `array`, for rows whose texts follow them in the same constant, so that no row holds
+        an address of a text. Each row is its texts and a function that writes the row from the
+        places of those texts."""
+        if not rows:
+            return "{}"
+        # The texts are as in a C++ literal, escapes and all; their places count bytes.
+        text, size, places = [], 0, {}
+        for texts, _ in rows:
+            for each in texts:
+                if each not in places:
+                    places[each] = size
+                    text.append(each)
+                    size += _bytes(each)
+        table = f"Schema::TableWithText<{row_type}, {len(rows)}, {size + 1}>"
+        written = [make(*(f"{table}::At({index}, {places[each]}, {_bytes(each)})"
+                          for each in texts))
+                   for index, (texts, make) in enumerate(rows)]
+        lines = "".join(f"\n  {row}," for row in written)
+        return self.constant(table, f'{{{lines}\n}}, "{"".join(text)}"')
 
     def traits(self, traits):
         rows = [f'Schema::FlagTrait("{each.name}")' if each.text is None
@@ -75,6 +98,11 @@ class TablePool:
         pair = f"std::pair<{', '.join(map(cpp.type_name, ref.arguments))}>"
         first, second = map(self.type_of, ref.arguments)
         return self.constant("Schema::PairType", f"Schema::Of<{pair}>, {first}, {second}")
+
+
+def _bytes(literal):
+    """The size of the text that a C++ literal holds, in UTF-8."""
+    return len(re.sub(r"\\.", "-", literal).encode())
 
 
 def _scalar(name):

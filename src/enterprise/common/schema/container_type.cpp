@@ -7,13 +7,13 @@ namespace Schema {
 using namespace Serialization;
 
 void PairType::WriteContent(Serializer& out, const void* value) const {
-  First.Write(out, value);
-  Second.Write(out, value);
+  First.ValueType.WriteNested(out, ElementName::First, First.In(value));
+  Second.ValueType.WriteNested(out, ElementName::Second, Second.In(value));
 }
 
 void PairType::ReadContent(Deserializer& in, void* value) const {
-  First.Read(in, value);
-  Second.Read(in, value);
+  First.ValueType.Read(in, {ElementName::First}, First.In(value));
+  Second.ValueType.Read(in, {ElementName::Second}, Second.In(value));
 }
 
 void ContainerType::WriteContent(Serializer& out, const void* value) const {

@@ -15,15 +15,22 @@ public:
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"  // Exact for any class without virtual bases.
   template <typename Pair>
   constexpr PairType(std::type_identity<Pair>, const Type& first, const Type& second)
-    : First{Serialization::ElementName::First, first, offsetof(Pair, first)},
-      Second{Serialization::ElementName::Second, second, offsetof(Pair, second)} {}
+    : First{first, offsetof(Pair, first)}, Second{second, offsetof(Pair, second)} {}
 #pragma GCC diagnostic pop
 
   void WriteContent(Serialization::Serializer& out, const void* value) const override;
   void ReadContent(Serialization::Deserializer& in, void* value) const override;
 
-  const Field First;
-  const Field Second;
+  /// One half, as a field of the pair without traits.
+  struct Half {
+    const Type& ValueType;
+    std::size_t Offset;
+
+    const void* In(const void* pair) const { return static_cast<const char*>(pair) + Offset; }
+    void* In(void* pair) const { return static_cast<char*>(pair) + Offset; }
+  };
+  const Half First;
+  const Half Second;
 };
 
 /// A vector, list, set, map or multimap. Reading empties it once its element is found, and goes on

@@ -39,7 +39,7 @@ void EnumType::ReadContent(Deserializer& in, void* value) const {
 std::string EnumType::ToText(std::uint32_t number) const {
   const auto known = std::ranges::find(Values, number, &Enumerator::Number);
   if (known != Values.end())
-    return std::string(known->Text);
+    return std::string(known->Text());
 
   std::string digits = std::to_string(static_cast<std::int32_t>(number));
   ReportUnknownValue(Common::Error(Code::InvalidEnumValue, "Invalid enum value: " + digits));
@@ -47,7 +47,7 @@ std::string EnumType::ToText(std::uint32_t number) const {
 }
 
 std::uint32_t EnumType::ToNumber(const std::string& text) const {
-  const auto known = std::ranges::find(Values, text, &Enumerator::Text);
+  const auto known = std::ranges::find(Values, std::string_view(text), &Enumerator::Text);
   if (known != Values.end())
     return known->Number;
 

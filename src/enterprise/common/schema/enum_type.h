@@ -3,13 +3,16 @@
 #include <span>
 #include <string>
 
+#include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/type.h"
 
 namespace Schema {
 
 struct Enumerator {
   std::uint32_t Number;
-  std::string_view Text;
+  RowText WireText;
+
+  std::string_view Text() const { return WireText.Of(this); }
 };
 
 /// A 32-bit enumeration that travels as a text, in an element of its own. Neither a value nor a

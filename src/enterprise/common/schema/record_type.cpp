@@ -1,5 +1,6 @@
 #include "enterprise/common/schema/record_type.h"
 
+#include "enterprise/common/por/unit_factory.h"
 #include "enterprise/serialize/por/meta_info_traits.h"
 #include "enterprise/serialize/por/unit_serialization.h"
 
@@ -8,8 +9,12 @@ namespace Schema {
 using namespace Serialization;
 using Por::Serialization::AddMetaInfoTraits;
 
+Por::Unit RecordField::Placeholder() const {
+  return MakePlaceholder ? MakePlaceholder(*this) : Por::GetPorViewUnitFactory().Create(Plain);
+}
+
 void RecordField::Store(Por::BaseObject& record, const void* value) const {
-  record.StoreField(Key, ToUnit(*StoredAs, value));
+  record.StoreField(Key(), ToUnit(*StoredAs, value));
 }
 
 void RecordType::WriteContent(Serializer& out, const void* value) const {
@@ -39,7 +44,7 @@ void RecordType::BuildDescription(Por::Unit& unit) const {
   unit.AddTrait(Por::TraitName::Is, Name);
   AddMetaInfoTraits(unit, ExtraTraits);
   for (const RecordField& field : Fields) {
-    Por::Unit& value = unit.AddProperty(field.Key, field.MakePlaceholder(field));
+    Por::Unit& value = unit.AddProperty(field.Key(), field.Placeholder());
     if (!field.Preset)
       value.AddTrait(Por::TraitName::Nil);
     AddMetaInfoTraits(value, field.Traits);

@@ -4,24 +4,31 @@
 #include <span>
 
 #include "enterprise/common/por/base_object.h"
+#include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/schema.h"
 
 namespace Schema {
 
 /// One property of a record.
 struct RecordField {
-  Por::Name Key;
+  RowText KeyText;
   /// How the value is serialized into the tree; null if it lies there as it is.
   const Type* StoredAs;
-  /// Makes what the field holds in a new record, without the field's traits.
+  /// Makes what the field holds in a new record, without the field's traits. Null where that is
+  /// the zero, false or nothing of the kind Plain: most fields, whose rows then hold no address.
   Por::Unit (*MakePlaceholder)(const RecordField& field);
+  Por::ValueKind Plain;
   Serialization::MetaInfo Traits;
   /// The field counts as set from the start.
   bool Preset;
 
+  Por::Name Key() const { return KeyText.Of(this); }
+  /// What the field holds in a new record.
+  Por::Unit Placeholder() const;
+
   template <typename T>
   T Load(const Por::BaseObject& record) const {
-    return record.ReadField<T>(Key, [this](const Por::Unit& unit) {
+    return record.ReadField<T>(Key(), [this](const Por::Unit& unit) {
       T value = Blank<T>();
       FromUnit(*StoredAs, unit, &value);
       return value;
@@ -60,13 +67,12 @@ private:
 /// The records of one domain.
 using RecordList = std::span<const RecordType* const>;
 
+/// The kind of RecordField::Plain that holds a T.
+template <Por::ValueType T>
+inline constexpr Por::ValueKind PlainOf = Por::KindOf<T>;
+
 /// The usual values of RecordField::MakePlaceholder.
 namespace Placeholder {
-
-template <typename T>
-Por::Unit Plain(const RecordField&) {
-  return T();
-}
 
 template <typename Record>
 Por::Unit Nested(const RecordField&) {

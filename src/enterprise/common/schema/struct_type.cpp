@@ -11,7 +11,7 @@ void StructType::WriteContent(Serialization::Serializer& out, const void* value)
 
 void StructType::ReadContent(Serialization::Deserializer& in, void* value) const {
   for (const Field& field : Fields) {
-    if (!in.MayHaveField(field.Name))
+    if (!in.MayHaveField(field.Name()))
       continue;
     try {
       field.Read(in, value);

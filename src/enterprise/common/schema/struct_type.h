@@ -3,25 +3,28 @@
 #include <cstddef>
 #include <span>
 
+#include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/type.h"
 
 namespace Schema {
 
 /// One member of a struct.
 struct Field {
-  std::string_view Name;
+  RowText NameText;
   const Type& ValueType;
   std::size_t Offset;
   Serialization::MetaInfo Traits = {};
+
+  std::string_view Name() const { return NameText.Of(this); }
 
   const void* In(const void* owner) const { return static_cast<const char*>(owner) + Offset; }
   void* In(void* owner) const { return static_cast<char*>(owner) + Offset; }
 
   void Write(Serialization::Serializer& out, const void* owner) const {
-    ValueType.WriteNested(out, Name, In(owner), Traits);
+    ValueType.WriteNested(out, Name(), In(owner), Traits);
   }
   void Read(Serialization::Deserializer& in, void* owner) const {
-    ValueType.Read(in, {Name}, In(owner));
+    ValueType.Read(in, {Name()}, In(owner));
   }
 };
 

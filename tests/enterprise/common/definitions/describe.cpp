@@ -26,11 +26,21 @@ std::string DescribeUnit(const Por::Unit* unit) {
   return testing::PrintToString(std::string(bytes.begin(), bytes.end()));
 }
 
+std::string DescribeMember(std::string_view name, const Type& type, const void* value) {
+  return std::string(name) + ": " + Describe(type, value) + "\n";
+}
+
 std::string DescribeFields(std::span<const Field> fields, const void* owner) {
   std::string text = "{\n";
   for (const Field& field : fields)
-    text += std::string(field.Name) + ": " + Describe(field.ValueType, field.In(owner)) + "\n";
+    text += DescribeMember(field.Name(), field.ValueType, field.In(owner));
   return text + "}";
+}
+
+std::string DescribePair(const PairType& pair, const void* value) {
+  using Serialization::ElementName::First, Serialization::ElementName::Second;
+  return "{\n" + DescribeMember(First, pair.First.ValueType, pair.First.In(value)) +
+         DescribeMember(Second, pair.Second.ValueType, pair.Second.In(value)) + "}";
 }
 
 std::string DescribeItems(const ContainerType& type, const void* container) {
@@ -60,7 +70,7 @@ std::string Describe(const Type& type, const void* value) {
   if (const auto* plain = As<StructType>(type))
     return DescribeFields(plain->Fields, value);
   if (const auto* pair = As<PairType>(type))
-    return DescribeFields(std::array{pair->First, pair->Second}, value);
+    return DescribePair(*pair, value);
   if (const auto* container = As<ContainerType>(type))
     return DescribeItems(*container, value);
   if (const auto* holder = As<HolderType>(type))

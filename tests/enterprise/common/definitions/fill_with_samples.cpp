@@ -33,7 +33,8 @@ private:
     } else if (const auto* plain = As<StructType>(type)) {
       FillFields(plain->Fields, value);
     } else if (const auto* pair = As<PairType>(type)) {
-      FillFields(std::array{pair->First, pair->Second}, value);
+      Fill(pair->First.ValueType, pair->First.In(value));
+      Fill(pair->Second.ValueType, pair->Second.In(value));
     } else if (const auto* container = As<ContainerType>(type)) {
       container->Add(value, FillerOf(container->Item));
       container->Add(value, FillerOf(container->Item));

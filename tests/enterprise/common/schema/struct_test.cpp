@@ -83,6 +83,12 @@ TEST(Enumeration, TravelsAsANumberOrAsText) {
                  "<Match><Status>Matched</Status></Match>");
 }
 
+TEST(Enumeration, KeepsEscapesAndOtherScriptsInItsTexts) {
+  ExpectWireForm(Quoted::AFTER, "<Quoted>after</Quoted>");
+  EXPECT_THAT(Elements(Quoted::SAID), HasSubstr(R"(<Quoted>said ")"));
+  EXPECT_EQ(FromElements<Quoted>(Elements(Quoted::SAID)), Quoted::SAID);
+}
+
 TEST(Enumeration, FallsBackToNumbersOutsideItsTable) {
   const ScopedVariable quiet("HALVANE_SAFE_ASSERT", "off");
   const TraceRecorder trace;

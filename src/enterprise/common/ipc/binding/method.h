@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/type.h"
 
 // A call is two packets, whose arguments stand in the order of the method's parameters:
@@ -42,25 +43,26 @@ enum class Passing {
 };
 
 struct Parameter {
-  std::string_view Name;
+  Schema::RowText NameText;
   /// That of a secret enciphers it.
   const Schema::Type& ValueType;
   Passing Direction;
   /// The call fails if the reply's value cannot be read.
   bool IsRequired = false;
 
+  std::string_view Name() const { return NameText.Of(this); }
   bool IsInRequest() const { return Direction != Passing::Out; }
   bool IsInReply() const { return Direction != Passing::In; }
 
   /// An argument's own element has neither a version nor traits.
   void Write(Serialization::Serializer& out, const void* value) const {
-    ValueType.Write(out, {Name}, value);
+    ValueType.Write(out, {Name()}, value);
   }
   /// It must be the next element.
   void Read(Serialization::Deserializer& in, void* value) const {
     ValueType.Read(in, Element(), value);
   }
-  Serialization::Tag Element() const { return {.Name = Name, .Strict = true}; }
+  Serialization::Tag Element() const { return {.Name = Name(), .Strict = true}; }
 };
 
 struct MethodDescription {

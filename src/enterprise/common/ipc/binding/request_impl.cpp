@@ -237,7 +237,7 @@ private:
 
   void StreamItems(PacketStream& packet, const Parameter& parameter, std::uint64_t version) const {
     try {
-      if (!packet.NextChild() || packet.ChildName() != parameter.Name)
+      if (!packet.NextChild() || packet.ChildName() != parameter.Name())
         ThrowInconsistent();
       const std::uint64_t own = packet.EnterChild();
       const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
