@@ -1,5 +1,6 @@
 // A command's activity from its start to its end, with "eject tape" standing for any such command.
 
+#include <atomic>
 #include <csignal>
 
 #include "enterprise/common/schema/unit_conversion.h"
@@ -115,32 +116,38 @@ TEST_F(Following, AServiceThatTellsOnlyOfOtherActivitiesIsNotFollowedForEver) {
   using Fake::DataModel;
   using View = std::function<DataModel::Script(const Common::Guid& own)>;
   const Common::Guid other = Common::MakeGuid("0BE00000-0000-0000-0000-000000000009");
-  const std::map<std::string, View> views{
+  // Set here and read on the service's threads, which may still answer once the test has ended.
+  struct Scripts {
+    std::map<std::string, View> Views;
+    std::atomic<std::size_t> Number = 0;
+    std::atomic<const View*> Current = nullptr;
+  };
+  const auto scripts = std::make_shared<Scripts>();
+  scripts->Views = {
       {"opens with another",
-       [&](const Common::Guid&) { return DataModel::Script{.Rows = {*RunningRow(other)}}; }},
+       [other](const Common::Guid&) { return DataModel::Script{.Rows = {*RunningRow(other)}}; }},
       {"changes into another",
-       [&](const Common::Guid& own) {
+       [other](const Common::Guid& own) {
          return DataModel::Script{
              .Rows = {*RunningRow(own)},
              .Updates = {{Dml::UpdateType::Changed, RunningRow(own), RunningRow(other)}}};
        }},
-      {"adds another", [&](const Common::Guid& own) {
+      {"adds another", [other](const Common::Guid& own) {
          return DataModel::Script{.Rows = {*RunningRow(own)},
                                   .Updates = {{Dml::UpdateType::Added, RunningRow(other)}}};
        }}};
   Work.NeverEnd();
-  std::size_t number = 0;
-  const View* view = nullptr;
-  Model.Answer([&](const Dml::ViewSpec& spec) -> std::optional<DataModel::Script> {
-    if (!spec.Pattern->HasTraitWithValue("Is", u"Tol::History::Plain::Activity"))
+  Model.Answer([scripts](const Dml::ViewSpec& spec) -> std::optional<DataModel::Script> {
+    const View* view = scripts->Current.load();
+    if (!view || !spec.Pattern->HasTraitWithValue("Is", u"Tol::History::Plain::Activity"))
       return std::nullopt;
-    return (*view)(Fake::Activities::IdOf(number));
+    return (*view)(Fake::Activities::IdOf(scripts->Number.load()));
   });
 
-  for (const auto& [name, script] : views) {
+  for (const auto& [name, script] : scripts->Views) {
     SCOPED_TRACE(name);
-    view = &script;
-    const std::string id = Common::GuidToString(Fake::Activities::IdOf(++number));
+    scripts->Current = &script;
+    const std::string id = Common::GuidToString(Fake::Activities::IdOf(++scripts->Number));
     const auto run = Halvcmd(Eject);
     EXPECT_THAT(run, FailedWith(OutcomeUnknown, "Failed to follow activity " + id));
     EXPECT_THAT(run, FailedWith(0x1520021, "no longer of this one"));
