@@ -73,17 +73,36 @@ char* PutUtf8(char* out, char32_t point) {
 /// A raw cell, escaped as AppendEscaped does it and then made printable as the console does it.
 /// A cell's surrogates never pair with another cell's, for a tab stands between them.
 /// Copies the printable ASCII at the front of the units, and returns where it ends.
+#if defined(__SSE2__)
+bool IsPlainBlock(__m128i units) {
+  const __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u' ' - 1)),
+                                      _mm_cmplt_epi16(units, _mm_set1_epi16(u'~' + 1)));
+  const __m128i backslash = _mm_cmpeq_epi16(units, _mm_set1_epi16(Backslash));
+  return _mm_movemask_epi8(_mm_andnot_si128(backslash, plain)) == 0xFFFF;
+}
+#endif
+
 const char16_t* PutPlainRun(char*& out, const char16_t* next, const char16_t* end) {
 #if defined(__SSE2__)
   constexpr std::ptrdiff_t Units = sizeof(__m128i) / sizeof(char16_t);
+  const char16_t* const first = next;
   for (; end - next >= Units; next += Units, out += Units) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
-    const __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u' ' - 1)),
-                                        _mm_cmplt_epi16(units, _mm_set1_epi16(u'~' + 1)));
-    const __m128i backslash = _mm_cmpeq_epi16(units, _mm_set1_epi16(Backslash));
-    if (_mm_movemask_epi8(_mm_andnot_si128(backslash, plain)) != 0xFFFF)
+    if (!IsPlainBlock(units))
       break;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+  }
+  // Fewer units than a block are left. When this run has a block before them, the last block of
+  // the units ends with them, and writes again the bytes that it shares with what was written.
+  const std::ptrdiff_t left = end - next;
+  if (left > 0 && left < Units && end - first >= Units) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - Units));
+    if (IsPlainBlock(units)) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out - (Units - left)),
+                       _mm_packus_epi16(units, units));
+      out += left;
+      return end;
+    }
   }
 #endif
   for (; next != end && *next >= u' ' && *next <= u'~' && *next != Backslash; ++next)

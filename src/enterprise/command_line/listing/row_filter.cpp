@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "enterprise/command_line/options/filter_options.h"
 
@@ -14,8 +15,12 @@ RowFilters::RowFilters(OptionSource& source, std::span<const RowFilter> filters)
     consumers.push_back(&options.emplace_back(filter.Option));
   source.ConsumeBy(consumers);
 
-  for (std::size_t i = 0; i < filters.size(); ++i)
-    Filters.push_back({filters[i].Column, ParseFilterValues(options[i])});
+  // A filter that passes every row is not kept, so that a row is not compared with it.
+  for (std::size_t i = 0; i < filters.size(); ++i) {
+    std::vector<std::u16string> values = ParseFilterValues(options[i]);
+    if (!SelectsEverything(values))
+      Filters.push_back({filters[i].Column, std::move(values)});
+  }
 }
 
 bool RowFilters::Matches(std::span<const std::u16string> row) const {

@@ -101,6 +101,12 @@ TEST_F(Views, ARawCellIsEscapedAndThenMadePrintable) {
        "a path of eight or more units\\\\with a backslash"},
       {u"eight or more\tplain units, then \x7F and \u00E9 ones",
        "eight or more\\tplain units, then \uFFFD and \u00E9 ones"},
+      // Between eight and sixteen units, where the last eight overlap the first.
+      {u"0123456789ab", "0123456789ab"},
+      {u"0123456789\\", "0123456789\\\\"},
+      {u"0123456789\u00E9", "0123456789\u00E9"},
+      {u"a\tbcdefghij", "a\\tbcdefghij"},
+      {u"abcdefgh\tijk", "abcdefgh\\tijk"},
   };
   for (const auto& [cell, shown] : cases) {
     // A lone half of a pair at the end of one cell stays alone before the next.

@@ -53,11 +53,16 @@ private:
                                       bool isFolder) const {
     const auto size = entry.Size();
     const auto time = entry.Time();
-    return {std::u16string(entry.RestorePath().value_or(u"")), isFolder ? u"folder" : u"file",
-            size ? Utils::SizeToString(*size, Utils::SizeMeasureUnit::Bytes, 0) : u"",
-            !time ? u""
-            : Utc ? Utils::FormatDateTimeUtc(*time)
-                  : Utils::FormatDateTime(*time)};
+    // Each text is moved in, since the braces of an initializer list would copy it.
+    std::vector<std::u16string> cells;
+    cells.reserve(std::size(Columns));
+    cells.emplace_back(entry.RestorePath().value_or(u""));
+    cells.emplace_back(isFolder ? u"folder" : u"file");
+    cells.push_back(size ? Utils::SizeToString(*size, Utils::SizeMeasureUnit::Bytes, 0) : u"");
+    cells.push_back(!time ? u""
+                    : Utc ? Utils::FormatDateTimeUtc(*time)
+                          : Utils::FormatDateTime(*time));
+    return cells;
   }
 
   ViewFactory& Views;

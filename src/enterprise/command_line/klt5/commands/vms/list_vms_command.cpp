@@ -43,13 +43,17 @@ std::u16string_view StatusWord(std::uint32_t status) {
 
 /// The last column, "Comments", holds the operating system. Every machine is available for backup.
 Cells MakeRow(const VirtualMachineView& machine) {
-  return {Common::GuidToText(machine.ID()),
-          std::u16string(machine.Name().value_or(u"")),
-          std::u16string(machine.HostName().value_or(u"")),
-          std::u16string(StatusWord(machine.BackupStatus())),
-          std::u16string(machine.State().value_or(u"")),
-          Utils::BoolToText(true),
-          std::u16string(machine.OperatingSystem().value_or(u""))};
+  // Each text is made in its place, since the braces of an initializer list would copy it.
+  Cells cells;
+  cells.reserve(std::size(Columns));
+  cells.push_back(Common::GuidToText(machine.ID()));
+  cells.emplace_back(machine.Name().value_or(u""));
+  cells.emplace_back(machine.HostName().value_or(u""));
+  cells.emplace_back(StatusWord(machine.BackupStatus()));
+  cells.emplace_back(machine.State().value_or(u""));
+  cells.push_back(Utils::BoolToText(true));
+  cells.emplace_back(machine.OperatingSystem().value_or(u""));
+  return cells;
 }
 
 struct ListVmsOptions {
