@@ -63,3 +63,13 @@ add_dependencies(halvcmd klt5cli)
 
 install(TARGETS halvcmd RUNTIME DESTINATION bin)
 install(TARGETS halvane_runtime klt5cli LIBRARY DESTINATION lib/halvane)
+
+# The loader fixes up some 21,000 relative relocations of ours at every start. GNU ld puts them first
+# and counts them (DT_RELACOUNT), and the loader then runs through them in a tight loop; mold 1.10
+# counts none, so each is taken like a relocation against a symbol, at 0.4 M instructions more
+# for each start. The tests and tools may keep the quicker linker.
+if(MOLD_PROGRAM)
+  foreach(binary halvane_runtime klt5cli halvcmd)
+    target_link_options(${binary} PRIVATE -fuse-ld=bfd)
+  endforeach()
+endif()
