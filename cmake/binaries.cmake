@@ -46,11 +46,14 @@ target_link_libraries(klt5cli PRIVATE halvane_runtime JsonCpp::JsonCpp)
 target_link_options(klt5cli PRIVATE LINKER:--version-script=${exports})
 
 # The program finds the runtime by its own place, and the command set beside the runtime. So the
-# build folder and an installation have one layout, and either can be moved.
+# build folder and an installation have one layout, and either can be moved. The command set is
+# only ever loaded by the program, which has loaded the runtime already: the loader finds that by
+# its name, and a search path of the command set's own would only have it look for jsoncpp in ten
+# places beside it first.
 add_executable(halvcmd ${host_objects})
 set_target_properties(halvcmd PROPERTIES LINKER_LANGUAGE CXX BUILD_WITH_INSTALL_RPATH ON
                                          INSTALL_RPATH "$ORIGIN/../lib/halvane")
-set_target_properties(klt5cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+set_target_properties(klt5cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "")
 target_link_libraries(halvcmd PRIVATE halvane_runtime ${CMAKE_DL_LIBS})
 # The loader looks up some 8,000 references at every start, each along the list of loaded libraries
 # from its head, and each library that it passes costs it a little. The program names first those
