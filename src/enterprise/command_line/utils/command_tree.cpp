@@ -1,5 +1,7 @@
 #include "enterprise/command_line/utils/command_tree.h"
 
+#include <array>
+
 #include "core/common/safe_assert.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/utils/error_codes.h"
@@ -19,8 +21,10 @@ bool IsSpelled(const Por::Unit& option, Por::Name title, std::string_view spelli
 Por::Unit CreateCommandSyntaxUnit(std::string_view first, std::string_view second,
                                   std::string_view third) {
   SAFE_ASSERT(!first.empty());
+  const std::array<std::string_view, 3> given{first, second, third};
   Por::Array words;
-  for (const std::string_view word : {first, second, third}) {
+  words.reserve(given.size());
+  for (const std::string_view word : given) {
     if (!word.empty())
       words.emplace_back(Common::Widen(word));
   }
