@@ -46,20 +46,37 @@ target_link_libraries(klt5cli PRIVATE halvane_runtime JsonCpp::JsonCpp)
 target_link_options(klt5cli PRIVATE LINKER:--version-script=${exports})
 
 # The program finds the runtime by its own place, and the command set beside the runtime. So the
-# build folder and an installation have one layout, and either can be moved.
+# build folder and an installation have one layout, and either can be moved. The command set is
+# only ever loaded by the program, which has loaded the runtime already: the loader finds that by
+# its name, and a search path of the command set's own would only have it look for jsoncpp in ten
+# places beside it first.
 add_executable(halvcmd ${host_objects})
 set_target_properties(halvcmd PROPERTIES LINKER_LANGUAGE CXX BUILD_WITH_INSTALL_RPATH ON
                                          INSTALL_RPATH "$ORIGIN/../lib/halvane")
-set_target_properties(klt5cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+set_target_properties(klt5cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "")
 target_link_libraries(halvcmd PRIVATE halvane_runtime ${CMAKE_DL_LIBS})
-# libcrypto binds some thousands of its own references at every start, and each of them is looked
-# up along the list of loaded libraries from its head. Named first by the program, it heads that
-# list, and each look-up ends at once. A sanitizer's runtime must come first itself.
+# The loader looks up some 8,000 references at every start, each along the list of loaded libraries
+# from its head, and each library that it passes costs it a little. The program names first those
+# that most of them are bound to: libcrypto (to itself, some 3,800), libstdc++ (2,000), ICU's
+# common library (700, from its other half), then, after the runtime (550), the C library (500),
+# before libgcc_s, which the compiler names for it. 0.12 M instructions at each start. A
+# sanitizer's runtime must come first itself.
 if(NOT HALVANE_SANITIZERS)
   target_link_options(halvcmd PRIVATE LINKER:--push-state,--no-as-needed
-                      ${OPENSSL_CRYPTO_LIBRARY} LINKER:--pop-state)
+                      ${OPENSSL_CRYPTO_LIBRARY} -lstdc++ ${ICU_UC_LIBRARY} LINKER:--pop-state)
+  target_link_libraries(halvcmd PRIVATE -l:libc.so.6)
 endif()
 add_dependencies(halvcmd klt5cli)
 
 install(TARGETS halvcmd RUNTIME DESTINATION bin)
 install(TARGETS halvane_runtime klt5cli LIBRARY DESTINATION lib/halvane)
+
+# The loader fixes up some 21,000 relative relocations of ours at every start. GNU ld puts them first
+# and counts them (DT_RELACOUNT), and the loader then runs through them in a tight loop; mold 1.10
+# counts none, so each is taken like a relocation against a symbol, at 0.4 M instructions more
+# for each start. The tests and tools may keep the quicker linker.
+if(MOLD_PROGRAM)
+  foreach(binary halvane_runtime klt5cli halvcmd)
+    target_link_options(${binary} PRIVATE -fuse-ld=bfd)
+  endforeach()
+endif()

@@ -46,9 +46,7 @@ public:
   }
 
   const Core::AddonSource& GetAddonSource() override { return Owner.Addons; }
-  std::vector<CommandExecutor*> GetExecutors() override {
-    return Owner.Addons.GetAll<CommandExecutor>();
-  }
+  std::vector<CommandExecutor*> GetExecutors() override { return Owner.Commands; }
   CommandRunner& GetCommandRunner() override { return Owner; }
   StateStore& GetStateStore() override { return Owner.State; }
 
@@ -63,10 +61,7 @@ private:
 };
 
 Runner::Runner(const Core::AddonSource& addons, Console& console)
-  : Addons(addons), Screen(console) {
-  for (CommandExecutor* executor : Addons.GetAll<CommandExecutor>())
-    Commands.push_back({executor->CreateSyntaxUnit(), executor});
-}
+  : Addons(addons), Screen(console), Commands(Addons.GetAll<CommandExecutor>()) {}
 
 Error Runner::Run(const Por::Unit& command) {
   return OutcomeOf([&] { return RunLogged(command); });
@@ -117,8 +112,8 @@ std::unique_ptr<EnvironmentOptions> Runner::ReadEnvironmentOptions(const Por::Un
 
 CommandExecutor& Runner::FindExecutor(const Por::Unit& command) const {
   const Por::Unit& wanted = GetCommandName(command);
-  for (const auto& [name, executor] : Commands) {
-    if (name == wanted)
+  for (CommandExecutor* executor : Commands) {
+    if (executor->GetSyntaxUnit() == wanted)
       return *executor;
   }
   throw Error(CommandLine::Code::CommandNotFound, Msg::CommandNotFound);

@@ -27,11 +27,6 @@ public:
 private:
   class Context;
 
-  struct Command {
-    Por::Unit Name;
-    CommandLine::CommandExecutor* Executor;
-  };
-
   Common::Error RunLogged(const Por::Unit& command);
   Common::Error Execute(CommandLine::CommandExecutor& executor, CommandLine::OptionSource& options,
                         CommandLine::OutputWriter& log);
@@ -41,7 +36,7 @@ private:
 
   const Core::AddonSource& Addons;
   Console& Screen;
-  std::vector<Command> Commands;
+  std::vector<CommandLine::CommandExecutor*> Commands;
   LocalFileOpener Files;
   MemoryStateStore State;
 };

@@ -1,9 +1,11 @@
 #include "core/common/module_path.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
-#include <dlfcn.h>
+#include <link.h>
 
 #include "core/common/text_conversion.h"
 
@@ -15,12 +17,34 @@ constexpr char16_t RawByteMark = 0xF800;
 /// Only its address matters: it lies in this module.
 constexpr char Anchor = 0;
 
+/// The name by which the loader knows the object whose segments hold the address: empty for the
+/// program, and for an address that no object holds. dladdr finds the same object, but then looks
+/// through every one of its symbols for the nearest, at each start.
+std::string_view NameOfObjectHolding(const void* address) {
+  struct Search {
+    std::uintptr_t Address;
+    const char* Name = "";
+  } search{reinterpret_cast<std::uintptr_t>(address)};
+  dl_iterate_phdr(
+      [](dl_phdr_info* object, std::size_t, void* data) {
+        Search& search = *static_cast<Search*>(data);
+        for (const ElfW(Phdr) & segment : std::span(object->dlpi_phdr, object->dlpi_phnum)) {
+          const std::uintptr_t start = object->dlpi_addr + segment.p_vaddr;
+          if (segment.p_type == PT_LOAD && search.Address - start < segment.p_memsz) {
+            search.Name = object->dlpi_name;
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &search);
+  return search.Name;
+}
+
 }  // namespace
 
 std::string GetModulePath() {
-  Dl_info module{};
-  const std::string_view name =
-      dladdr(&Anchor, &module) && module.dli_fname ? module.dli_fname : "";
+  const std::string_view name = NameOfObjectHolding(&Anchor);
   std::error_code failure;
   if (name.find('/') == name.npos)
     return std::filesystem::read_symlink("/proc/self/exe", failure);

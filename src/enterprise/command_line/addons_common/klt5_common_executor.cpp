@@ -15,12 +15,12 @@ std::u16string_view TextOf(std::optional<Common::MessageId> message) {
 }  // namespace
 
 KLT5CommonExecutor::KLT5CommonExecutor(const ExecutorInfo& info)
-  : AddonImpl(info.Name, ExecutorId), Info(info) {
-  RegisterInterface<CommandExecutor>();
-}
-
-Por::Unit KLT5CommonExecutor::CreateSyntaxUnit() const {
-  return CreateCommandSyntaxUnit(Info.Words[0], Info.Words[1], Info.Words[2]);
+  : AddonImpl(info.Name, ExecutorId),
+    Info(info),
+    Syntax(CreateCommandSyntaxUnit(info.Words[0], info.Words[1], info.Words[2])) {
+  // What RegisterInterface<CommandExecutor>() would find by a cast at run time, for each of the
+  // hundred executors at every start.
+  RegisterInterface(typeid(CommandExecutor*).name(), static_cast<CommandExecutor*>(this));
 }
 
 std::u16string KLT5CommonExecutor::GetDescription() const {

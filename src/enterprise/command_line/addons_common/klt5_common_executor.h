@@ -6,6 +6,7 @@
 
 #include "enterprise/command_line/host_api/command_executor.h"
 #include "enterprise/command_line/host_api/execution_context.h"
+#include "enterprise/common/por/unit.h"
 #include "enterprise/core/addons/addon.h"
 
 namespace CommandLine {
@@ -26,7 +27,7 @@ class KLT5CommonExecutor : public CommandExecutor, public Core::AddonImpl {
 public:
   explicit KLT5CommonExecutor(const ExecutorInfo& info);
 
-  Por::Unit CreateSyntaxUnit() const final;
+  const Por::Unit& GetSyntaxUnit() const final { return Syntax; }
   std::u16string GetDescription() const final;
   bool IsHidden() const final { return Info.Hidden; }
   bool IsHelpCommand() const override { return false; }
@@ -39,6 +40,7 @@ private:
   virtual void Execute(ExecutionContext& context) const = 0;
 
   const ExecutorInfo Info;
+  const Por::Unit Syntax;
 };
 
 }  // namespace CommandLine

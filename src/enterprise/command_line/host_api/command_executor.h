@@ -16,8 +16,9 @@ class ExecutionContext;
 /// may run many times, also from inside its own run.
 class CommandExecutor {
 public:
-  /// Its command as a parsed line names it: {Set, Name [word...]}.
-  virtual Por::Unit CreateSyntaxUnit() const = 0;
+  /// Its command as a parsed line names it: {Set, Name [word...]}. Made once, for every start
+  /// compares it with the line, and the help lists them all.
+  virtual const Por::Unit& GetSyntaxUnit() const = 0;
   /// Its help text.
   virtual std::u16string GetDescription() const = 0;
   /// A hidden command runs like any other, but the plain list of commands leaves it out.

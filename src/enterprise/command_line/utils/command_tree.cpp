@@ -1,10 +1,11 @@
 #include "enterprise/command_line/utils/command_tree.h"
 
+#include <array>
+
 #include "core/common/safe_assert.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/string_utils.h"
-#include "enterprise/common/por/array_utils.h"
 #include "messages/command_utils.h"
 
 namespace CommandLine {
@@ -20,8 +21,10 @@ bool IsSpelled(const Por::Unit& option, Por::Name title, std::string_view spelli
 Por::Unit CreateCommandSyntaxUnit(std::string_view first, std::string_view second,
                                   std::string_view third) {
   SAFE_ASSERT(!first.empty());
+  const std::array<std::string_view, 3> given{first, second, third};
   Por::Array words;
-  for (const std::string_view word : {first, second, third}) {
+  words.reserve(given.size());
+  for (const std::string_view word : given) {
     if (!word.empty())
       words.emplace_back(Common::Widen(word));
   }
@@ -45,11 +48,18 @@ const Por::Unit& GetCommandName(const Por::Unit& command) {
 }
 
 std::string GetCommandSet(const Por::Unit& commandName) {
-  return Common::Utf16ToUtf8(commandName.GetOr<std::u16string>(CommandTree::Set));
+  const Por::Unit* set = commandName.Find(CommandTree::Set);
+  const std::u16string* text = set ? set->AsIf<std::u16string>() : nullptr;
+  return text ? Common::Utf16ToUtf8(*text) : std::string();
 }
 
 std::u16string JoinArrayValues(const Por::Unit& texts) {
-  return Utils::JoinWords(Por::GetArrayValues<std::u16string>(texts));
+  // The help joins the words of every command: they are read where they lie, not copied first.
+  const Por::Array& words = texts.As<Por::Array>();
+  std::u16string joined;
+  for (const Por::Unit& word : words)
+    joined.append(&word == &words.front() ? u"" : u" ").append(word.As<std::u16string>());
+  return joined;
 }
 
 bool MatchesOption(const Por::Unit& option, std::string_view name, std::string_view alias) {

@@ -34,18 +34,20 @@ void AddNamesOfHelp(std::u16string_view help, std::set<std::u16string>& names) {
 
 KnownOptionNames::KnownOptionNames(const Por::Unit& command, const Core::AddonSource& addons)
   : Addons(addons) {
-  const Por::Unit* name = command.Find(CommandTree::CommandName);
-  if (!name)
-    return;
-  for (const CommandExecutor* executor : Addons.GetAll<CommandExecutor>()) {
-    if (executor->CreateSyntaxUnit() == *name)
-      AddNamesOfHelp(executor->GetDescription(), OfCommand);
-  }
+  if (const Por::Unit* name = command.Find(CommandTree::CommandName))
+    Command = *name;
 }
 
 bool KnownOptionNames::operator()(std::u16string_view name) const {
+  if (!OfCommand) {
+    OfCommand.emplace();
+    for (const CommandExecutor* executor : Addons.GetAll<CommandExecutor>()) {
+      if (Command && executor->GetSyntaxUnit() == *Command)
+        AddNamesOfHelp(executor->GetDescription(), *OfCommand);
+    }
+  }
   const std::u16string lower = Utils::ToLower(name);
-  if (OfCommand.contains(lower))
+  if (OfCommand->contains(lower))
     return true;
   if (!OfAll) {
     OfAll.emplace();

@@ -26,7 +26,10 @@ public:
 
 private:
   const Core::AddonSource& Addons;
-  std::set<std::u16string> OfCommand;
+  /// The line's "CommandName", if it has one.
+  std::optional<Por::Unit> Command;
+  /// Read only when a name is asked for: most lines are traced and logged without options.
+  mutable std::optional<std::set<std::u16string>> OfCommand;
   /// Read only when a name is not the command's own.
   mutable std::optional<std::set<std::u16string>> OfAll;
 };

@@ -310,8 +310,7 @@ std::set<std::string> OptionsOf(std::span<const Exception> table, std::string_vi
 
 /// Its words, and a blank after them.
 std::string WordsOf(CommandExecutor& executor) {
-  return Common::Utf16ToUtf8(JoinArrayValues(executor.CreateSyntaxUnit().At(CommandTree::Name))) +
-         ' ';
+  return Common::Utf16ToUtf8(JoinArrayValues(executor.GetSyntaxUnit().At(CommandTree::Name))) + ' ';
 }
 
 /// An option of a help text, and the value that it shows: "=<path>", "={a|b}" or nothing.

@@ -114,11 +114,13 @@ struct OtherSyntax final : CommandSyntax, Core::AddonImpl {
 /// A command whose help names the options that it takes.
 struct HelpedCommand final : CommandExecutor, Core::AddonImpl {
   HelpedCommand() : AddonImpl("Helped", 0) { RegisterInterface<CommandExecutor>(); }
-  Por::Unit CreateSyntaxUnit() const override { return CreateCommandSyntaxUnit("modify", "hsz"); }
+  const Por::Unit& GetSyntaxUnit() const override { return Syntax; }
   std::u16string GetDescription() const override { return u"Parameters\n--loc=<path>\n"; }
   bool IsHidden() const override { return false; }
   bool IsHelpCommand() const override { return false; }
   Common::Error Run(ExecutionContext&) override { return {}; }
+
+  const Por::Unit Syntax = CreateCommandSyntaxUnit("modify", "hsz");
 };
 
 struct ParseCommandTest : testing::Test, Core::AddonSource {

@@ -34,11 +34,11 @@ struct HelpContext {
 };
 
 /// Those of our command set whose names begin with the fragment, in the host's order. Each name is
-/// made once: a list of all commands asks for every one of them.
+/// joined once: a list of all commands asks for every one of them.
 Commands FindCommands(ExecutionContext& context, std::u16string_view fragment) {
   Commands found;
   for (const CommandExecutor* executor : context.GetExecutors()) {
-    const Por::Unit syntax = executor->CreateSyntaxUnit();
+    const Por::Unit& syntax = executor->GetSyntaxUnit();
     if (GetCommandSet(syntax) != ProductCommandSet)
       continue;
     std::u16string name = JoinArrayValues(syntax.At(CommandTree::Name));
