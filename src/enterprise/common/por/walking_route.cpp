@@ -150,15 +150,26 @@ private:
     const ValueKind kind = ReadKind();
     if (unit.Kind() != kind)
       unit = GetPorViewUnitFactory().Create(kind);
-    else if (!unit.GetTraits().empty())
-      unit.GetTraits() = Traits();
     unit.Accept([this](auto& value) { Read(value); });
-    for (std::size_t count = 0; count < MaxTraitsInRoute && IsAt(Tag::Trait); ++count) {
-      Trait trait = ReadNamed();
-      unit.AddTrait(trait.Name, std::move(trait.Value));
-    }
+    ReadTraits(unit.GetTraits());
     Expect(Tag::End);
     --Depth;
+  }
+
+  /// Reads the traits over those that the unit had, as properties are read.
+  void ReadTraits(Traits& traits) {
+    if (traits.empty() && !IsAt(Tag::Trait))
+      return;
+    traits.Rewrite([this](std::vector<Trait>& items) {
+      std::size_t count = 0;
+      for (; count < MaxTraitsInRoute && IsAt(Tag::Trait); ++count) {
+        if (count < items.size())
+          ReadNamed(items[count]);
+        else
+          items.push_back(ReadNamed());
+      }
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
+    });
   }
 
   ValueKind ReadKind() {

@@ -243,5 +243,48 @@ TEST(WalkingRoute, ARowOverTheLastIsInOrderWhateverItsNames) {
   EXPECT_FALSE(reused);
 }
 
+// The route of a Nil unit whose traits come in the order given, as a peer may send them.
+Blob TraitRoute(std::initializer_list<Trait> traits) {
+  Blob blob = FromHex("55 00");
+  for (const Trait& trait : traits) {
+    const Blob one = RouteOf(With(Unit(), trait.Name, trait.Value));
+    blob.insert(blob.end(), one.begin() + 2, one.end() - 1);
+  }
+  blob.insert(blob.end(), {'E'});
+  return blob;
+}
+
+TEST(WalkingRoute, TraitsReadOverThoseBeforeAreAsIfAddedInTheirOrder) {
+  using Traits = std::initializer_list<Trait>;
+  const Traits rows[] = {
+      {{"Is", u"A"}},
+      {{"Is", u"B"}},
+      // More than before, then the same names in the other order.
+      {{"Is", u"B"}, {"Nil", {}}},
+      {{"Nil", {}}, {"Is", u"B"}},
+      // Values of one name out of order, and equal ones, next to each other or apart.
+      {{"Tag", 2u}, {"Tag", 1u}},
+      {{"Tag", 1u}, {"Tag", 1u}},
+      {{"Tag", 1u}, {"Tag", 2u}, {"Tag", 1u}},
+      {{"Tag", 1u}, {"Tag", 2u}, {"Tag", 3u}},
+      // A value with traits of its own, then without them, then none at all.
+      {{"Is", With(u"x", "Nil")}},
+      {{"Is", u"x"}},
+      {},
+      {{"Is", u"A"}},
+  };
+  std::optional<Unit> reused;
+  for (const Traits& traits : rows) {
+    Unit added;
+    for (const Trait& trait : traits)
+      added.AddTrait(trait.Name, trait.Value);
+    const Blob blob = TraitRoute(traits);
+    ReadUnitFromBlob(blob, reused);
+    // The bytes pin the order, which equality does not look at within a name.
+    EXPECT_EQ(RouteOf(*reused), RouteOf(added)) << added;
+    EXPECT_EQ(RouteOf(*ReadUnitFromBlob(blob)), RouteOf(added)) << added;
+  }
+}
+
 }  // namespace
 }  // namespace Por
