@@ -94,13 +94,26 @@ std::size_t PacketStream::Find(std::string_view what, std::size_t from) {
   }
 }
 
+std::size_t PacketStream::Find(char what, std::size_t from) {
+  for (;;) {
+    if (const std::size_t found = From(from).find(what); found != std::string::npos)
+      return from + found;
+    from = End();
+    if (!Has(End()))
+      ThrowMalformed();
+  }
+}
+
 /// The '>' that ends a tag; one inside a quoted attribute value does not.
 std::size_t PacketStream::FindTagEnd(std::size_t from) {
-  // Most tags hold no quotes, and are read in one search for their end.
-  if (const std::size_t end = From(from).find('>'); end != std::string::npos) {
-    const std::string_view tag = From(from).substr(0, end);
-    if (std::ranges::none_of(tag, [](char c) { return c == '<' || c == '"' || c == '\''; }))
-      return from + end;
+  // Most tags hold no quotes, and end at a '>' that comes before any quote or '<'.
+  const std::string_view rest = From(from);
+  for (std::size_t offset = 0; offset < rest.size(); ++offset) {
+    const char c = rest[offset];
+    if (c == '>')
+      return from + offset;
+    if (c == '<' || c == '"' || c == '\'')
+      break;
   }
   char quote = 0;
   for (std::size_t offset = from;; ++offset) {
@@ -155,7 +168,7 @@ bool PacketStream::NextChild() {
   }
   Settle();
   for (;;) {
-    const std::size_t tag = Find("<", Position);
+    const std::size_t tag = Find('<', Position);
     if (const std::size_t after = SkipMarkup(tag); after != tag) {
       Position = after;
       continue;
@@ -211,7 +224,7 @@ std::string_view PacketStream::TakeChild() {
   HasChild = false;
   std::size_t end = ChildTagEnd;
   for (std::size_t depth = ChildIsEmpty ? 0 : 1; depth != 0;) {
-    const std::size_t tag = Find("<", end);
+    const std::size_t tag = Find('<', end);
     if (const std::size_t after = SkipMarkup(tag); after != tag) {
       end = after;
       continue;

@@ -59,6 +59,7 @@ private:
   /// The bytes from `offset` to the end of those at hand.
   std::string_view From(std::size_t offset) const { return Data.substr(offset - DataStart); }
   std::size_t Find(std::string_view what, std::size_t from);
+  std::size_t Find(char what, std::size_t from);
   std::size_t FindTagEnd(std::size_t from);
   /// Passes over a comment, CDATA, a declaration or an instruction that starts at `offset`, and
   /// returns where it ends; `offset` itself if none starts there.
