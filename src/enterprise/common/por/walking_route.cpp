@@ -150,10 +150,21 @@ private:
     const ValueKind kind = ReadKind();
     if (unit.Kind() != kind)
       unit = GetPorViewUnitFactory().Create(kind);
-    unit.Accept([this](auto& value) { Read(value); });
+    ReadValue(unit, static_cast<std::size_t>(kind));
     ReadTraits(unit.GetTraits());
     Expect(Tag::End);
     --Depth;
+  }
+
+  /// Reads the value of the unit, whose kind is `kind`: by comparisons that the compiler turns into
+  /// a jump, where a visit would call through a table.
+  template <std::size_t Kind = 0>
+  void ReadValue(Unit& unit, std::size_t kind) {
+    if constexpr (Kind < ValueKindCount) {
+      if (kind == Kind)
+        return Read(*unit.AsIf<std::variant_alternative_t<Kind, Value>>());
+      ReadValue<Kind + 1>(unit, kind);
+    }
   }
 
   /// Reads the traits over those that the unit had, as properties are read.
@@ -163,10 +174,12 @@ private:
     traits.Rewrite([this](std::vector<Trait>& items) {
       std::size_t count = 0;
       for (; count < MaxTraitsInRoute && IsAt(Tag::Trait); ++count) {
-        if (count < items.size())
-          ReadNamed(items[count]);
-        else
+        if (count >= items.size())
           items.push_back(ReadNamed());
+        else if (TakeNamed(Tag::Trait, items[count].Name))
+          ReadUnit(items[count].Value);
+        else
+          ReadNamed(items[count]);
       }
       items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
     });
@@ -251,35 +264,41 @@ private:
     }
   }
 
-  /// Takes the head of a property if its name is `name`, and otherwise takes nothing. Only an ASCII
-  /// name is matched; any other goes the way of ReadName, which costs time and never correctness.
-  bool TakePropertyNamed(Name name) {
-    if (!IsAt(Tag::Property))
+  /// Takes the head of a property or trait if its name is `name`, and otherwise takes nothing.
+  /// Only an ASCII name is matched; any other, and any head that is not whole, goes the way of
+  /// ReadName, which costs time and never correctness.
+  bool TakeNamed(std::uint8_t tag, Name name) {
+    constexpr std::size_t HeadBytes = 2 + sizeof(std::uint32_t);  // tag, kind, size
+    const std::size_t nameBytes = name.size() * sizeof(char16_t);
+    if (Input.size() - Position < HeadBytes + nameBytes)
       return false;
-    const std::size_t start = Position;
-    TakeTag();
-    Take(1);
-    const Bytes bytes = TakeText();
-    if (bytes.size() / sizeof(char16_t) == name.size() && IsAsciiOf(bytes, name))
-      return true;
-    Position = start;
-    return false;
+    const std::uint8_t* const head = Input.data() + Position;
+    if (head[0] != tag || Common::LoadLittleEndian<std::uint32_t>(head + 2) != nameBytes ||
+        !IsAsciiOf(head + HeadBytes, name))
+      return false;
+    RecordStart = Position;
+    Position += HeadBytes + nameBytes;
+    return true;
   }
 
   /// Whether the UTF-16 units are the characters of `name`, one for one, and all ASCII but NUL.
-  static bool IsAsciiOf(Bytes units, Name name) {
+  static bool IsAsciiOf(const std::uint8_t* units, Name name) {
     const std::size_t count = name.size();
     std::size_t i = 0;
     for (; i + UnitsInWord <= count; i += UnitsInWord) {
-      const auto word = Common::LoadLittleEndian<std::uint64_t>(&units[i * sizeof(char16_t)]);
-      if (!IsPlainAscii(word))
+      std::uint32_t four = 0;
+      std::memcpy(&four, name.data() + i, sizeof four);
+      // A byte above 0x7F, or a NUL, sets its top bit here.
+      if (((four - 0x0101'0101) | four) & 0x8080'8080)
         return false;
-      const std::uint32_t four = Narrowed(word);
-      if (std::memcmp(name.data() + i, &four, sizeof four) != 0)
+      std::uint64_t wide = four;
+      wide = (wide | wide << 16) & 0x0000'FFFF'0000'FFFF;
+      wide = (wide | wide << 8) & 0x00FF'00FF'00FF'00FF;
+      if (Common::LoadLittleEndian<std::uint64_t>(units + i * sizeof(char16_t)) != wide)
         return false;
     }
     for (; i < count; ++i) {
-      const auto unit = Common::LoadLittleEndian<std::uint16_t>(&units[i * sizeof(char16_t)]);
+      const auto unit = Common::LoadLittleEndian<std::uint16_t>(units + i * sizeof(char16_t));
       if (unit == 0 || unit >= 0x80 || name[i] != static_cast<char>(unit))
         return false;
     }
@@ -347,7 +366,7 @@ private:
     std::size_t kept = 0;
     bool agreeing = true;
     composite.ForEach([this, &kept, &agreeing](Name name, Unit& value) {
-      agreeing = agreeing && TakePropertyNamed(name);
+      agreeing = agreeing && TakeNamed(Tag::Property, name);
       if (agreeing) {
         ReadUnit(value);
         ++kept;
