@@ -1,7 +1,12 @@
 #include "enterprise/common/xml/packet_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/xml/format.h"
 #include "enterprise/common/xml/packet_outline.h"
@@ -108,7 +113,27 @@ std::size_t PacketStream::Find(char what, std::size_t from) {
 std::size_t PacketStream::FindTagEnd(std::size_t from) {
   // Most tags hold no quotes, and end at a '>' that comes before any quote or '<'.
   const std::string_view rest = From(from);
-  for (std::size_t offset = 0; offset < rest.size(); ++offset) {
+  std::size_t offset = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while they are there, which takes most tags at once.
+  for (; offset + sizeof(__m128i) <= rest.size(); offset += sizeof(__m128i)) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest.data() + offset));
+    const __m128i ends = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'));
+    const __m128i others = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
+    const unsigned end = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(others));
+    if ((end | other) == 0)
+      continue;
+    const unsigned first = static_cast<unsigned>(std::countr_zero(end | other));
+    if (end >> first & 1)
+      return from + offset + first;
+    offset = rest.size();  // a quote or '<' first: the careful way
+    break;
+  }
+#endif
+  for (; offset < rest.size(); ++offset) {
     const char c = rest[offset];
     if (c == '>')
       return from + offset;
