@@ -150,20 +150,54 @@ private:
     const ValueKind kind = ReadKind();
     if (unit.Kind() != kind)
       unit = GetPorViewUnitFactory().Create(kind);
-    ReadValue(unit, static_cast<std::size_t>(kind));
+    ReadValue(unit);
     ReadTraits(unit.GetTraits());
     Expect(Tag::End);
     --Depth;
   }
 
-  /// Reads the value of the unit, whose kind is `kind`: by comparisons that the compiler turns into
-  /// a jump, where a visit would call through a table.
-  template <std::size_t Kind = 0>
-  void ReadValue(Unit& unit, std::size_t kind) {
-    if constexpr (Kind < ValueKindCount) {
-      if (kind == Kind)
-        return Read(*unit.AsIf<std::variant_alternative_t<Kind, Value>>());
-      ReadValue<Kind + 1>(unit, kind);
+  template <ValueType T>
+  void ReadAs(Unit& unit) {
+    Read(*unit.AsIf<T>());
+  }
+
+  /// Reads the value of the unit as its kind: by a jump, where a visit would call through a table.
+  void ReadValue(Unit& unit) {
+    switch (unit.Kind()) {
+      case ValueKind::Nil:
+        return;
+      case ValueKind::Bool:
+        return ReadAs<bool>(unit);
+      case ValueKind::UInt8:
+        return ReadAs<std::uint8_t>(unit);
+      case ValueKind::Int8:
+        return ReadAs<std::int8_t>(unit);
+      case ValueKind::UInt16:
+        return ReadAs<std::uint16_t>(unit);
+      case ValueKind::Int16:
+        return ReadAs<std::int16_t>(unit);
+      case ValueKind::UInt32:
+        return ReadAs<std::uint32_t>(unit);
+      case ValueKind::Int32:
+        return ReadAs<std::int32_t>(unit);
+      case ValueKind::UInt64:
+        return ReadAs<std::uint64_t>(unit);
+      case ValueKind::Int64:
+        return ReadAs<std::int64_t>(unit);
+      case ValueKind::Double:
+        return ReadAs<double>(unit);
+      case ValueKind::Blob:
+        return ReadAs<Blob>(unit);
+      case ValueKind::Guid:
+        return ReadAs<Common::Guid>(unit);
+      case ValueKind::String:
+        return ReadAs<std::u16string>(unit);
+      case ValueKind::Error:
+        return ReadAs<Common::Error>(unit);
+      case ValueKind::Array:
+        return ReadAs<Array>(unit);
+      case ValueKind::Composite:
+        return ReadAs<Composite>(unit);
     }
   }
 
@@ -284,8 +318,16 @@ private:
   /// Whether the UTF-16 units are the characters of `name`, one for one, and all ASCII but NUL.
   static bool IsAsciiOf(const std::uint8_t* units, Name name) {
     const std::size_t count = name.size();
-    std::size_t i = 0;
-    for (; i + UnitsInWord <= count; i += UnitsInWord) {
+    if (count < UnitsInWord) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto unit = Common::LoadLittleEndian<std::uint16_t>(units + i * sizeof(char16_t));
+        if (unit == 0 || unit >= 0x80 || name[i] != static_cast<char>(unit))
+          return false;
+      }
+      return true;
+    }
+    // Four at a time, the last four overlapping those before where the count is no multiple of 4.
+    const auto fourAt = [units, name](std::size_t i) {
       std::uint32_t four = 0;
       std::memcpy(&four, name.data() + i, sizeof four);
       // A byte above 0x7F, or a NUL, sets its top bit here.
@@ -294,15 +336,13 @@ private:
       std::uint64_t wide = four;
       wide = (wide | wide << 16) & 0x0000'FFFF'0000'FFFF;
       wide = (wide | wide << 8) & 0x00FF'00FF'00FF'00FF;
-      if (Common::LoadLittleEndian<std::uint64_t>(units + i * sizeof(char16_t)) != wide)
+      return Common::LoadLittleEndian<std::uint64_t>(units + i * sizeof(char16_t)) == wide;
+    };
+    for (std::size_t i = 0; i + UnitsInWord < count; i += UnitsInWord) {
+      if (!fourAt(i))
         return false;
     }
-    for (; i < count; ++i) {
-      const auto unit = Common::LoadLittleEndian<std::uint16_t>(units + i * sizeof(char16_t));
-      if (unit == 0 || unit >= 0x80 || name[i] != static_cast<char>(unit))
-        return false;
-    }
-    return true;
+    return fourAt(count - UnitsInWord);
   }
 
   void Read(NilValue&) {}
