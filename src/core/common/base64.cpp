@@ -109,7 +109,8 @@ std::uint32_t PlaceGroup(const Char* digits) {
 //  - which ranges of digits the low and the high half of a code can belong to, one bit a range:
 //    '+' and '/', the figures, "A-O" and "a-o", "P-Z" and "p-z". A code is a digit if the halves
 //    share a range;
-//  - the value of a digit is its code plus an offset that depends on the high half, but for '/';
+//  - the value of a digit is its code plus an offset that depends on the high half; a '/' takes
+//    the offset that stands in the place before its high half's, where no digit has its own;
 //  - two digits make twelve bits, two of those the 24 bits of a group, and then the three bytes of
 //    each group are put in order at the front of the lane.
 struct LaneTables {
@@ -119,7 +120,7 @@ constexpr LaneTables LowRanges{
     {0xA, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xC, 0x5, 0x4, 0x4, 0x4, 0x5}};
 constexpr LaneTables HighRanges{{0, 0, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0}};
 constexpr LaneTables Offsets{
-    {0, 0, 62 - '+', 52 - '0', -'A', 15 - 'P', 26 - 'a', 41 - 'p', 0, 0, 0, 0, 0, 0, 0, 0}};
+    {0, 63 - '/', 62 - '+', 52 - '0', -'A', 15 - 'P', 26 - 'a', 41 - 'p', 0, 0, 0, 0, 0, 0, 0, 0}};
 constexpr LaneTables GroupOrder{{2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1}};
 
 __m128i Load(const LaneTables& table) {
@@ -128,7 +129,6 @@ __m128i Load(const LaneTables& table) {
 
 constexpr std::ptrdiff_t LaneDigits = 16;
 constexpr std::ptrdiff_t LaneBytes = LaneDigits / GroupDigits * GroupBytes;
-constexpr std::uint8_t SlashAdjust = (63 - '/') - (62 - '+');
 
 __attribute__((target("ssse3"))) std::uint8_t* DecodeLanes(const char*& next, const char* last,
                                                            std::uint8_t* out,
@@ -148,8 +148,8 @@ __attribute__((target("ssse3"))) std::uint8_t* DecodeLanes(const char*& next, co
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(ranges, _mm_setzero_si128())) != 0)
       break;
     const __m128i slashes = _mm_cmpeq_epi8(digits, _mm_set1_epi8('/'));
-    const __m128i values = _mm_add_epi8(_mm_add_epi8(digits, _mm_shuffle_epi8(offsets, high)),
-                                        _mm_and_si128(slashes, _mm_set1_epi8(SlashAdjust)));
+    const __m128i values =
+        _mm_add_epi8(digits, _mm_shuffle_epi8(offsets, _mm_add_epi8(high, slashes)));
     const __m128i pairs = _mm_maddubs_epi16(values, _mm_set1_epi32(0x0140'0140));
     const __m128i groups = _mm_madd_epi16(pairs, _mm_set1_epi32(0x0001'1000));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(groups, groupOrder));
@@ -159,37 +159,64 @@ __attribute__((target("ssse3"))) std::uint8_t* DecodeLanes(const char*& next, co
   return out;
 }
 
-/// Two lanes at a time, whose bytes are then moved together, so 24 bytes at each step.
+struct WideTables {
+  __m256i LowRanges;
+  __m256i HighRanges;
+  __m256i Offsets;
+  __m256i GroupOrder;
+};
+
+/// Two lanes of digits into their 24 bytes, at the front of `bytes`. Returns a mask that is not
+/// zero where a code is no plain digit.
+__attribute__((target("avx2"), always_inline)) inline __m256i DecodeWide(const char* next,
+                                                                         const WideTables& tables,
+                                                                         __m256i& bytes) {
+  const __m256i halves = _mm256_set1_epi8(0x0F);
+  const __m256i digits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next));
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi32(digits, 4), halves);
+  const __m256i low = _mm256_and_si256(digits, halves);
+  const __m256i ranges = _mm256_and_si256(_mm256_shuffle_epi8(tables.LowRanges, low),
+                                          _mm256_shuffle_epi8(tables.HighRanges, high));
+  const __m256i slashes = _mm256_cmpeq_epi8(digits, _mm256_set1_epi8('/'));
+  const __m256i values =
+      _mm256_add_epi8(digits, _mm256_shuffle_epi8(tables.Offsets, _mm256_add_epi8(high, slashes)));
+  const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x0140'0140));
+  const __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x0001'1000));
+  bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(groups, tables.GroupOrder),
+                                      _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+  return _mm256_cmpeq_epi8(ranges, _mm256_setzero_si256());
+}
+
+/// Two lanes at a time, whose bytes are then moved together: 24 bytes at each step, and two steps
+/// at a time while there is room for both.
 __attribute__((target("avx2"))) std::uint8_t* DecodeWideLanes(const char*& next, const char* last,
                                                               std::uint8_t* out,
                                                               const std::uint8_t* end) {
   constexpr std::ptrdiff_t Digits = 2 * LaneDigits;
-  constexpr std::ptrdiff_t Stored = 32;
-  const __m256i wideLowRanges = _mm256_broadcastsi128_si256(Load(LowRanges));
-  const __m256i wideHighRanges = _mm256_broadcastsi128_si256(Load(HighRanges));
-  const __m256i wideOffsets = _mm256_broadcastsi128_si256(Load(Offsets));
-  const __m256i wideGroupOrder = _mm256_broadcastsi128_si256(Load(GroupOrder));
-  const __m256i halves = _mm256_set1_epi8(0x0F);
-  const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
-  while (last - next >= Digits && end - out >= Stored) {
-    const __m256i digits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next));
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi32(digits, 4), halves);
-    const __m256i low = _mm256_and_si256(digits, halves);
-    const __m256i ranges = _mm256_and_si256(_mm256_shuffle_epi8(wideLowRanges, low),
-                                            _mm256_shuffle_epi8(wideHighRanges, high));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(ranges, _mm256_setzero_si256())) != 0)
+  constexpr std::ptrdiff_t Bytes = 2 * LaneBytes;
+  constexpr std::ptrdiff_t Stored = sizeof(__m256i);
+  const WideTables tables{
+      _mm256_broadcastsi128_si256(Load(LowRanges)), _mm256_broadcastsi128_si256(Load(HighRanges)),
+      _mm256_broadcastsi128_si256(Load(Offsets)), _mm256_broadcastsi128_si256(Load(GroupOrder))};
+  while (last - next >= 2 * Digits && end - out >= Bytes + Stored) {
+    __m256i first;
+    __m256i second;
+    const __m256i wrong =
+        _mm256_or_si256(DecodeWide(next, tables, first), DecodeWide(next + Digits, tables, second));
+    if (_mm256_movemask_epi8(wrong) != 0)
       break;
-    const __m256i slashes = _mm256_cmpeq_epi8(digits, _mm256_set1_epi8('/'));
-    const __m256i values =
-        _mm256_add_epi8(_mm256_add_epi8(digits, _mm256_shuffle_epi8(wideOffsets, high)),
-                        _mm256_and_si256(slashes, _mm256_set1_epi8(SlashAdjust)));
-    const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x0140'0140));
-    const __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x0001'1000));
-    const __m256i bytes =
-        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(groups, wideGroupOrder), together);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), first);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + Bytes), second);
+    next += 2 * Digits;
+    out += 2 * Bytes;
+  }
+  while (last - next >= Digits && end - out >= Stored) {
+    __m256i bytes;
+    if (_mm256_movemask_epi8(DecodeWide(next, tables, bytes)) != 0)
+      break;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
     next += Digits;
-    out += 2 * LaneBytes;
+    out += Bytes;
   }
   return out;
 }

@@ -55,7 +55,7 @@ constexpr std::string_view Digits =
 // must decode to itself (its bytes encode to the same text), padding is right only at the end, and
 // anything else is refused wherever it stands.
 TEST(Base64, EachCharacterInEachPlaceOfEachLength) {
-  for (std::size_t length = 4; length <= 100; length += 4) {
+  for (std::size_t length = 4; length <= 132; length += 4) {
     std::string text;
     for (std::size_t place = 0; place < length; ++place)
       text += Digits[(place * 29 + place / Digits.size()) % Digits.size()];

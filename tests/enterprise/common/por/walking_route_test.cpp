@@ -183,8 +183,10 @@ TEST(WalkingRoute, ANameReadOverAnotherOfTheSameSizeIsItsOwn) {
   // The second of each pair is, in UTF-16, as long as the first one's UTF-8.
   // A property's name, and a trait's.
   const std::pair<std::string, std::string> pairs[] = {
-      {"Name", "Nape"},   {"\u00e9", "\u00c3\u00a9"}, {"ab", "\u00e9"},
-      {"Names", "Namet"}, {"aNames", "bNames"},       {"LongerName", "LongerNamf"}};
+      {"Name", "Nape"},         {"\u00e9", "\u00c3\u00a9"},
+      {"ab", "\u00e9"},         {"Names", "Namet"},
+      {"aNames", "bNames"},     {"LongerName", "LongerNamf"},
+      {"EightCh1", "EightCh2"}, {"xSeventeenCharsAb", "ySeventeenCharsAb"}};
   for (const auto& [first, second] : pairs) {
     for (const auto& [before, after] : {std::pair(first, second), std::pair(second, first)}) {
       std::optional<Unit> reused = With(Composite{{before, 1u}}, before, 1u);
