@@ -109,10 +109,11 @@ std::size_t PacketStream::Find(char what, std::size_t from) {
   }
 }
 
-/// The '>' that ends a tag; one inside a quoted attribute value does not.
-std::size_t PacketStream::FindTagEnd(std::size_t from) {
-  // Most tags hold no quotes, and end at a '>' that comes before any quote or '<'.
-  const std::string_view rest = From(from);
+namespace {
+
+/// The '>' that ends the tag whose rest this is, if it comes before any quote or '<', as in most
+/// tags; npos where one of those comes first, and where the bytes end before it.
+std::size_t PlainTagEnd(std::string_view rest) {
   std::size_t offset = 0;
 #if defined(__SSE2__)
   // Sixteen bytes at a time while they are there, which takes most tags at once.
@@ -127,19 +128,25 @@ std::size_t PacketStream::FindTagEnd(std::size_t from) {
     if ((end | other) == 0)
       continue;
     const unsigned first = static_cast<unsigned>(std::countr_zero(end | other));
-    if (end >> first & 1)
-      return from + offset + first;
-    offset = rest.size();  // a quote or '<' first: the careful way
-    break;
+    return end >> first & 1 ? offset + first : std::string_view::npos;
   }
 #endif
   for (; offset < rest.size(); ++offset) {
     const char c = rest[offset];
     if (c == '>')
-      return from + offset;
+      return offset;
     if (c == '<' || c == '"' || c == '\'')
       break;
   }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+/// The '>' that ends a tag; one inside a quoted attribute value does not.
+std::size_t PacketStream::FindTagEnd(std::size_t from) {
+  if (const std::size_t end = PlainTagEnd(From(from)); end != std::string_view::npos)
+    return from + end;
   char quote = 0;
   for (std::size_t offset = from;; ++offset) {
     const char c = At(offset);
@@ -243,12 +250,37 @@ std::uint64_t PacketStream::EnterChild() {
   return outline[0].Version;
 }
 
+std::size_t PacketStream::TakePlainTags(std::size_t& end, std::size_t depth) const {
+  // Offsets here count from the start of the bytes at hand.
+  const std::string_view data = Data;
+  std::size_t at = end - DataStart;
+  while (depth != 0) {
+    const std::size_t tag = data.find('<', at);
+    if (tag == std::string_view::npos || tag + 1 >= data.size())
+      break;
+    const char next = data[tag + 1];
+    if (next == '!' || next == '?')
+      break;
+    const std::size_t close = PlainTagEnd(data.substr(tag + 1));
+    if (close == std::string_view::npos)
+      break;
+    at = tag + 1 + close + 1;
+    if (next == '/')
+      --depth;
+    else if (data[at - 2] != '/')
+      ++depth;
+  }
+  end = DataStart + at;
+  return depth;
+}
+
 std::string_view PacketStream::TakeChild() {
   if (!HasChild)
     ThrowMalformed();
   HasChild = false;
   std::size_t end = ChildTagEnd;
-  for (std::size_t depth = ChildIsEmpty ? 0 : 1; depth != 0;) {
+  std::size_t depth = TakePlainTags(end, ChildIsEmpty ? 0 : 1);
+  while (depth != 0) {
     const std::size_t tag = Find('<', end);
     if (const std::size_t after = SkipMarkup(tag); after != tag) {
       end = after;

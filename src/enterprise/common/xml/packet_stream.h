@@ -66,6 +66,9 @@ private:
   std::size_t SkipMarkup(std::size_t offset);
   /// Where no offset before Position is held any more: drops what lies before it.
   void Settle();
+  /// Walks on from `end` over the tags of the child being taken, `depth` of them open, while they
+  /// hold no quotes and no markup and lie in the bytes at hand; returns how many are still open.
+  std::size_t TakePlainTags(std::size_t& end, std::size_t depth) const;
   /// Takes the child found, which nobody reads.
   void PassOverChild();
 

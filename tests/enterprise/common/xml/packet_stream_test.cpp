@@ -51,6 +51,9 @@ TEST(PacketStream, WalksTheSameHoweverTheBytesArrive) {
       {"<e><x a='>' bbbbbbbbbbbbbbbbbbbbbb=\"x\">t</x><x cccccccccccccccccccc=\"'>\"/></e>",
        "e([<x a='>' bbbbbbbbbbbbbbbbbbbbbb=\"x\">t</x>][<x cccccccccccccccccccc=\"'>\"/>])"},
       {"<e version=\"12\"                 ><x/></e                  >", "e:12([<x/>])"},
+      // Within a child taken whole: tags with quotes, empty ones, and markup.
+      {"<e><x><z/>t<y></y><y a='>' b=\"/>\"/><!--<y>--></x><x><z/></x></e>",
+       "e([<x><z/>t<y></y><y a='>' b=\"/>\"/><!--<y>--></x>][<x><z/></x>])"},
   };
   for (const auto& [document, expected] : cases) {
     for (const std::size_t size : {std::size_t{1}, std::size_t{3}, document.size()})
@@ -77,7 +80,7 @@ TEST(PacketStream, RefusesWhatIsNoElementOrEndsEarly) {
        {"<e><x></e>", "<e></f>", "<e><x a='<'/></e>", "<e>", "<e></e>text", "<e></e><e></e>", "<>",
         "<e><x>", "<e><!-- </e>", "<e><1x/></e>", "<e><x\x01/></e>", "<e><\xC3\xA9/></e>",
         "<e></e\x01>", "<e><x aaaaaaaaaaaaaaaaaaaaaaaa='<'/></e>",
-        "<e><x aaaaaaaaaaaaaaaaaaaaaaaa <y/></e>"}) {
+        "<e><x aaaaaaaaaaaaaaaaaaaaaaaa <y/></e>", "<e><x><y a='<'/></x></e>"}) {
     SCOPED_TRACE(document);
     EXPECT_ERROR(Code::InconsistentMetaInfo, Walk(document, 2));
   }
