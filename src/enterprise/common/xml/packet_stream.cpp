@@ -141,6 +141,22 @@ std::size_t PlainTagEnd(std::string_view rest) {
   return std::string_view::npos;
 }
 
+/// The next '<' in `data` from `from`, or npos. Most are a few bytes on, where a look at sixteen
+/// bytes costs less than a call.
+std::size_t NextTagStart(std::string_view data, std::size_t from) {
+#if defined(__SSE2__)
+  if (from + sizeof(__m128i) <= data.size()) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + from));
+    const auto starts =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+    if (starts != 0)
+      return from + static_cast<unsigned>(std::countr_zero(starts));
+    from += sizeof(__m128i);
+  }
+#endif
+  return data.find('<', from);
+}
+
 }  // namespace
 
 /// The '>' that ends a tag; one inside a quoted attribute value does not.
@@ -255,7 +271,7 @@ std::size_t PacketStream::TakePlainTags(std::size_t& end, std::size_t depth) con
   const std::string_view data = Data;
   std::size_t at = end - DataStart;
   while (depth != 0) {
-    const std::size_t tag = data.find('<', at);
+    const std::size_t tag = NextTagStart(data, at);
     if (tag == std::string_view::npos || tag + 1 >= data.size())
       break;
     const char next = data[tag + 1];
