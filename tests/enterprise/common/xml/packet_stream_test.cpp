@@ -51,7 +51,11 @@ TEST(PacketStream, WalksTheSameHoweverTheBytesArrive) {
       {"<e><x a='>' bbbbbbbbbbbbbbbbbbbbbb=\"x\">t</x><x cccccccccccccccccccc=\"'>\"/></e>",
        "e([<x a='>' bbbbbbbbbbbbbbbbbbbbbb=\"x\">t</x>][<x cccccccccccccccccccc=\"'>\"/>])"},
       {"<e version=\"12\"                 ><x/></e                  >", "e:12([<x/>])"},
-      // Within a child taken whole: tags with quotes, empty ones, and markup.
+      // Within a child taken whole: text longer than sixteen bytes between tags, tags with
+      // quotes, empty ones, and markup.
+      {"<e><x>some twenty-odd bytes<y>of text</y>and then sixteen more</x></e>",
+       "e([<x>some twenty-odd bytes<y>of text</y>and then sixteen more</x>])"},
+      {"<e><x>exactly sixteen.<y>a</y></x></e>", "e([<x>exactly sixteen.<y>a</y></x>])"},
       {"<e><x><z/>t<y></y><y a='>' b=\"/>\"/><!--<y>--></x><x><z/></x></e>",
        "e([<x><z/>t<y></y><y a='>' b=\"/>\"/><!--<y>--></x>][<x><z/></x>])"},
   };
