@@ -104,26 +104,42 @@ std::uint32_t PlaceGroup(const Char* digits) {
 
 #if defined(__x86_64__)
 
-constexpr std::ptrdiff_t BlockDigits = 16;
-constexpr std::ptrdiff_t BlockBytes = 16;
+// The vector decoders take sixteen or thirty-two plain digits at a time, and stop before any other
+// character, which the loops below then see. Each 128-bit lane is decoded alike:
+//  - which ranges of digits the low and the high half of a code can belong to, one bit a range:
+//    '+' and '/', the figures, "A-O" and "a-o", "P-Z" and "p-z". A code is a digit if the halves
+//    share a range;
+//  - the value of a digit is its code plus an offset that depends on the high half; a '/' takes
+//    the offset that stands in the place before its high half's, where no digit has its own;
+//  - two digits make twelve bits, two of those the 24 bits of a group, and then the three bytes of
+//    each group are put in order at the front of the lane.
+struct LaneTables {
+  std::int8_t Values[16];
+};
+constexpr LaneTables LowRanges{
+    {0xA, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xC, 0x5, 0x4, 0x4, 0x4, 0x5}};
+constexpr LaneTables HighRanges{{0, 0, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0}};
+constexpr LaneTables Offsets{
+    {0, 63 - '/', 62 - '+', 52 - '0', -'A', 15 - 'P', 26 - 'a', 41 - 'p', 0, 0, 0, 0, 0, 0, 0, 0}};
+constexpr LaneTables GroupOrder{{2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1}};
 
-/// Sixteen plain digits at a time, while `end` leaves room for a whole block; the rest is left.
-__attribute__((target("ssse3"))) std::uint8_t* DecodePlainBlocks(const char*& next,
-                                                                 const char* last,
-                                                                 std::uint8_t* out,
-                                                                 const std::uint8_t* end) {
-  // Which ranges of digits the low and the high half of a code can belong to, one bit a range:
-  // '+' and '/', the figures, "A-O" and "a-o", "P-Z" and "p-z". A code is a digit if the halves
-  // share a range.
-  const __m128i lowRanges =
-      _mm_setr_epi8(0xA, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xC, 0x5, 0x4, 0x4, 0x4, 0x5);
-  const __m128i highRanges = _mm_setr_epi8(0, 0, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0);
-  // The value of a digit is its code plus an offset that depends on the high half, but for '/'.
-  const __m128i offsets = _mm_setr_epi8(0, 0, 62 - '+', 52 - '0', -'A', 15 - 'P', 26 - 'a',
-                                        41 - 'p', 0, 0, 0, 0, 0, 0, 0, 0);
+__m128i Load(const LaneTables& table) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.Values));
+}
+
+constexpr std::ptrdiff_t LaneDigits = 16;
+constexpr std::ptrdiff_t LaneBytes = LaneDigits / GroupDigits * GroupBytes;
+
+__attribute__((target("ssse3"))) std::uint8_t* DecodeLanes(const char*& next, const char* last,
+                                                           std::uint8_t* out,
+                                                           const std::uint8_t* end) {
+  const __m128i lowRanges = Load(LowRanges);
+  const __m128i highRanges = Load(HighRanges);
+  const __m128i offsets = Load(Offsets);
+  const __m128i groupOrder = Load(GroupOrder);
   const __m128i halves = _mm_set1_epi8(0x0F);
-  const __m128i slashAdjust = _mm_set1_epi8((63 - '/') - (62 - '+'));
-  while (last - next >= BlockDigits && end - out >= BlockBytes) {
+  // A whole lane is stored, of which the last four bytes are written again by the next one.
+  while (last - next >= LaneDigits && end - out >= LaneDigits) {
     const __m128i digits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
     const __m128i high = _mm_and_si128(_mm_srli_epi32(digits, 4), halves);
     const __m128i low = _mm_and_si128(digits, halves);
@@ -132,24 +148,102 @@ __attribute__((target("ssse3"))) std::uint8_t* DecodePlainBlocks(const char*& ne
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(ranges, _mm_setzero_si128())) != 0)
       break;
     const __m128i slashes = _mm_cmpeq_epi8(digits, _mm_set1_epi8('/'));
-    const __m128i values = _mm_add_epi8(_mm_add_epi8(digits, _mm_shuffle_epi8(offsets, high)),
-                                        _mm_and_si128(slashes, slashAdjust));
-    // Two digits into twelve bits, then two of those into the 24 bits of a group, and then the
-    // three bytes of each group in order.
+    const __m128i values =
+        _mm_add_epi8(digits, _mm_shuffle_epi8(offsets, _mm_add_epi8(high, slashes)));
     const __m128i pairs = _mm_maddubs_epi16(values, _mm_set1_epi32(0x0140'0140));
     const __m128i groups = _mm_madd_epi16(pairs, _mm_set1_epi32(0x0001'1000));
-    const __m128i bytes = _mm_shuffle_epi8(
-        groups, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-    next += BlockDigits;
-    out += BlockBytes / GroupDigits * GroupBytes;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(groups, groupOrder));
+    next += LaneDigits;
+    out += LaneBytes;
   }
   return out;
 }
 
-bool HasBlocks() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
+struct WideTables {
+  __m256i LowRanges;
+  __m256i HighRanges;
+  __m256i Offsets;
+  __m256i GroupOrder;
+};
+
+/// Two lanes of digits into their 24 bytes, at the front of `bytes`. Returns a mask that is not
+/// zero where a code is no plain digit.
+__attribute__((target("avx2"), always_inline)) inline __m256i DecodeWide(const char* next,
+                                                                         const WideTables& tables,
+                                                                         __m256i& bytes) {
+  const __m256i halves = _mm256_set1_epi8(0x0F);
+  const __m256i digits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next));
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi32(digits, 4), halves);
+  const __m256i low = _mm256_and_si256(digits, halves);
+  const __m256i ranges = _mm256_and_si256(_mm256_shuffle_epi8(tables.LowRanges, low),
+                                          _mm256_shuffle_epi8(tables.HighRanges, high));
+  const __m256i slashes = _mm256_cmpeq_epi8(digits, _mm256_set1_epi8('/'));
+  const __m256i values =
+      _mm256_add_epi8(digits, _mm256_shuffle_epi8(tables.Offsets, _mm256_add_epi8(high, slashes)));
+  const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x0140'0140));
+  const __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x0001'1000));
+  bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(groups, tables.GroupOrder),
+                                      _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+  return _mm256_cmpeq_epi8(ranges, _mm256_setzero_si256());
+}
+
+/// Two lanes at a time, whose bytes are then moved together: 24 bytes at each step, and two steps
+/// at a time while there is room for both.
+__attribute__((target("avx2"))) std::uint8_t* DecodeWideLanes(const char*& next, const char* last,
+                                                              std::uint8_t* out,
+                                                              const std::uint8_t* end) {
+  constexpr std::ptrdiff_t Digits = 2 * LaneDigits;
+  constexpr std::ptrdiff_t Bytes = 2 * LaneBytes;
+  constexpr std::ptrdiff_t Stored = sizeof(__m256i);
+  const WideTables tables{
+      _mm256_broadcastsi128_si256(Load(LowRanges)), _mm256_broadcastsi128_si256(Load(HighRanges)),
+      _mm256_broadcastsi128_si256(Load(Offsets)), _mm256_broadcastsi128_si256(Load(GroupOrder))};
+  while (last - next >= 2 * Digits && end - out >= Bytes + Stored) {
+    __m256i first;
+    __m256i second;
+    const __m256i wrong =
+        _mm256_or_si256(DecodeWide(next, tables, first), DecodeWide(next + Digits, tables, second));
+    if (_mm256_movemask_epi8(wrong) != 0)
+      break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), first);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + Bytes), second);
+    next += 2 * Digits;
+    out += 2 * Bytes;
+  }
+  while (last - next >= Digits && end - out >= Stored) {
+    __m256i bytes;
+    if (_mm256_movemask_epi8(DecodeWide(next, tables, bytes)) != 0)
+      break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+    next += Digits;
+    out += Bytes;
+  }
+  return out;
+}
+
+/// What the processor offers, asked once.
+enum class Vectors { None, Lanes, WideLanes };
+
+Vectors OfferedVectors() {
+  static const Vectors offered = __builtin_cpu_supports("avx2")    ? Vectors::WideLanes
+                                 : __builtin_cpu_supports("ssse3") ? Vectors::Lanes
+                                                                   : Vectors::None;
+  return offered;
+}
+
+/// As many digits as the vectors of this processor take; the rest is left.
+std::uint8_t* DecodePlainBlocks(const char*& next, const char* last, std::uint8_t* out,
+                                const std::uint8_t* end) {
+  switch (OfferedVectors()) {
+    case Vectors::WideLanes:
+      out = DecodeWideLanes(next, last, out, end);
+      [[fallthrough]];
+    case Vectors::Lanes:
+      return DecodeLanes(next, last, out, end);
+    case Vectors::None:
+      break;
+  }
+  return out;
 }
 
 #endif
@@ -165,10 +259,8 @@ std::uint8_t* DecodePlainGroups(std::basic_string_view<Char>& text, std::uint8_t
   const Char* next = text.data();
   const Char* const last = next + text.size();
 #if defined(__x86_64__)
-  if constexpr (std::is_same_v<Char, char>) {
-    if (HasBlocks())
-      out = DecodePlainBlocks(next, last, out, end);
-  }
+  if constexpr (std::is_same_v<Char, char>)
+    out = DecodePlainBlocks(next, last, out, end);
 #endif
   for (; last - next >= static_cast<std::ptrdiff_t>(2 * GroupDigits) && end - out >= WordBytes;
        next += 2 * GroupDigits) {

@@ -33,7 +33,7 @@ TEST(Base64, EncodesAndDecodesEveryLengthOfTail) {
 
 TEST(Base64, DecodesEveryLengthWithABlankAtEveryPlace) {
   std::vector<std::uint8_t> bytes;
-  for (std::size_t length = 0; length <= 64; ++length) {
+  for (std::size_t length = 0; length <= 100; ++length) {
     const std::string encoded = Narrow(Base64Encode(bytes));
     EXPECT_EQ(Base64Decode(encoded), bytes) << length;
     for (std::size_t place = 0; place <= encoded.size(); ++place) {
@@ -44,6 +44,38 @@ TEST(Base64, DecodesEveryLengthWithABlankAtEveryPlace) {
       EXPECT_FALSE(Base64Decode(broken)) << length << " at " << place;
     }
     bytes.push_back(static_cast<std::uint8_t>(length * 37 + 11));
+  }
+}
+
+constexpr std::string_view Digits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Long texts are decoded many digits at a time, and whatever is left one group at a time. So each
+// length is tried up to a few times the widest step, with every byte value in every place: a digit
+// must decode to itself (its bytes encode to the same text), padding is right only at the end, and
+// anything else is refused wherever it stands.
+TEST(Base64, EachCharacterInEachPlaceOfEachLength) {
+  for (std::size_t length = 4; length <= 132; length += 4) {
+    std::string text;
+    for (std::size_t place = 0; place < length; ++place)
+      text += Digits[(place * 29 + place / Digits.size()) % Digits.size()];
+    for (std::size_t place = 0; place < length; ++place) {
+      for (int code = 0; code < 256; ++code) {
+        const char character = static_cast<char>(code);
+        std::string changed = text;
+        changed[place] = character;
+        const auto bytes = Base64Decode(changed);
+        if (Digits.find(character) != std::string_view::npos) {
+          ASSERT_TRUE(bytes) << changed;
+          EXPECT_EQ(Narrow(Base64Encode(*bytes)), changed);
+        } else if (character == '=' && place == length - 1) {
+          ASSERT_TRUE(bytes) << changed;
+          EXPECT_EQ(bytes->size(), length / 4 * 3 - 1) << changed;
+        } else {
+          EXPECT_FALSE(bytes) << length << " at " << place << ": " << code;
+        }
+      }
+    }
   }
 }
 

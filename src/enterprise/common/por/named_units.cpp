@@ -93,6 +93,35 @@ void Traits::Add(Name name, Unit value) {
   Items.insert(place, Trait{std::string(name), std::move(value)});
 }
 
+void Traits::Order() {
+  // A list in the order that Add keeps, with no trait twice, is what adding its traits one by one
+  // gives: each name not less than the one before, and within a name, each value not less than the
+  // one before it and equal to none before it. Only another list is added again.
+  const auto isAsAdded = [this](std::size_t index) {
+    const Trait& trait = Items[index];
+    const Trait& before = Items[index - 1];
+    const int byName = before.Name.compare(trait.Name);
+    if (byName != 0)
+      return byName < 0;
+    if (Util::UnitLess(trait.Value, before.Value))
+      return false;
+    for (std::size_t same = index; same-- > 0 && Items[same].Name == trait.Name;) {
+      if (Items[same].Value == trait.Value)
+        return false;
+    }
+    return true;
+  };
+  for (std::size_t index = 1; index < Items.size(); ++index) {
+    if (isAsAdded(index))
+      continue;
+    std::vector<Trait> listed = std::move(Items);
+    Items.clear();
+    for (Trait& trait : listed)
+      Add(trait.Name, std::move(trait.Value));
+    return;
+  }
+}
+
 std::size_t Traits::Remove(Name name) {
   const auto named = std::ranges::equal_range(Items, name, {}, NameOf);
   const std::size_t count = named.size();

@@ -96,12 +96,19 @@ public:
   std::size_t Remove(Name name);
   std::span<const Trait> Named(Name name) const;
 
+  /// Lets `rewrite` change the list of traits in place, so that a reader can overwrite them and
+  /// keep their memory, then leaves them as adding each in the list's order would have.
+  template <class Function>
+  void Rewrite(Function&& rewrite);
+
   const Trait* begin() const;
   const Trait* end() const;
   std::size_t size() const;
   bool empty() const;
 
 private:
+  void Order();
+
   std::vector<Trait> Items;
 };
 
@@ -306,6 +313,12 @@ inline std::size_t Composite::size() const {
 }
 inline bool Composite::empty() const {
   return Properties.empty();
+}
+
+template <class Function>
+void Traits::Rewrite(Function&& rewrite) {
+  rewrite(Items);
+  Order();
 }
 
 inline const Trait* Traits::begin() const {

@@ -150,15 +150,73 @@ private:
     const ValueKind kind = ReadKind();
     if (unit.Kind() != kind)
       unit = GetPorViewUnitFactory().Create(kind);
-    else if (!unit.GetTraits().empty())
-      unit.GetTraits() = Traits();
-    unit.Accept([this](auto& value) { Read(value); });
-    for (std::size_t count = 0; count < MaxTraitsInRoute && IsAt(Tag::Trait); ++count) {
-      Trait trait = ReadNamed();
-      unit.AddTrait(trait.Name, std::move(trait.Value));
-    }
+    ReadValue(unit);
+    ReadTraits(unit.GetTraits());
     Expect(Tag::End);
     --Depth;
+  }
+
+  template <ValueType T>
+  void ReadAs(Unit& unit) {
+    Read(*unit.AsIf<T>());
+  }
+
+  /// Reads the value of the unit as its kind: by a jump, where a visit would call through a table.
+  void ReadValue(Unit& unit) {
+    switch (unit.Kind()) {
+      case ValueKind::Nil:
+        return;
+      case ValueKind::Bool:
+        return ReadAs<bool>(unit);
+      case ValueKind::UInt8:
+        return ReadAs<std::uint8_t>(unit);
+      case ValueKind::Int8:
+        return ReadAs<std::int8_t>(unit);
+      case ValueKind::UInt16:
+        return ReadAs<std::uint16_t>(unit);
+      case ValueKind::Int16:
+        return ReadAs<std::int16_t>(unit);
+      case ValueKind::UInt32:
+        return ReadAs<std::uint32_t>(unit);
+      case ValueKind::Int32:
+        return ReadAs<std::int32_t>(unit);
+      case ValueKind::UInt64:
+        return ReadAs<std::uint64_t>(unit);
+      case ValueKind::Int64:
+        return ReadAs<std::int64_t>(unit);
+      case ValueKind::Double:
+        return ReadAs<double>(unit);
+      case ValueKind::Blob:
+        return ReadAs<Blob>(unit);
+      case ValueKind::Guid:
+        return ReadAs<Common::Guid>(unit);
+      case ValueKind::String:
+        return ReadAs<std::u16string>(unit);
+      case ValueKind::Error:
+        return ReadAs<Common::Error>(unit);
+      case ValueKind::Array:
+        return ReadAs<Array>(unit);
+      case ValueKind::Composite:
+        return ReadAs<Composite>(unit);
+    }
+  }
+
+  /// Reads the traits over those that the unit had, as properties are read.
+  void ReadTraits(Traits& traits) {
+    if (traits.empty() && !IsAt(Tag::Trait))
+      return;
+    traits.Rewrite([this](std::vector<Trait>& items) {
+      std::size_t count = 0;
+      for (; count < MaxTraitsInRoute && IsAt(Tag::Trait); ++count) {
+        if (count >= items.size())
+          items.push_back(ReadNamed());
+        else if (TakeNamed(Tag::Trait, items[count].Name))
+          ReadUnit(items[count].Value);
+        else
+          ReadNamed(items[count]);
+      }
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
+    });
   }
 
   ValueKind ReadKind() {
@@ -240,39 +298,51 @@ private:
     }
   }
 
-  /// Takes the head of a property if its name is `name`, and otherwise takes nothing. Only an ASCII
-  /// name is matched; any other goes the way of ReadName, which costs time and never correctness.
-  bool TakePropertyNamed(Name name) {
-    if (!IsAt(Tag::Property))
+  /// Takes the head of a property or trait if its name is `name`, and otherwise takes nothing.
+  /// Only an ASCII name is matched; any other, and any head that is not whole, goes the way of
+  /// ReadName, which costs time and never correctness.
+  bool TakeNamed(std::uint8_t tag, Name name) {
+    constexpr std::size_t HeadBytes = 2 + sizeof(std::uint32_t);  // tag, kind, size
+    const std::size_t nameBytes = name.size() * sizeof(char16_t);
+    if (Input.size() - Position < HeadBytes + nameBytes)
       return false;
-    const std::size_t start = Position;
-    TakeTag();
-    Take(1);
-    const Bytes bytes = TakeText();
-    if (bytes.size() / sizeof(char16_t) == name.size() && IsAsciiOf(bytes, name))
-      return true;
-    Position = start;
-    return false;
+    const std::uint8_t* const head = Input.data() + Position;
+    if (head[0] != tag || Common::LoadLittleEndian<std::uint32_t>(head + 2) != nameBytes ||
+        !IsAsciiOf(head + HeadBytes, name))
+      return false;
+    RecordStart = Position;
+    Position += HeadBytes + nameBytes;
+    return true;
   }
 
   /// Whether the UTF-16 units are the characters of `name`, one for one, and all ASCII but NUL.
-  static bool IsAsciiOf(Bytes units, Name name) {
+  static bool IsAsciiOf(const std::uint8_t* units, Name name) {
     const std::size_t count = name.size();
-    std::size_t i = 0;
-    for (; i + UnitsInWord <= count; i += UnitsInWord) {
-      const auto word = Common::LoadLittleEndian<std::uint64_t>(&units[i * sizeof(char16_t)]);
-      if (!IsPlainAscii(word))
+    if (count < UnitsInWord) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto unit = Common::LoadLittleEndian<std::uint16_t>(units + i * sizeof(char16_t));
+        if (unit == 0 || unit >= 0x80 || name[i] != static_cast<char>(unit))
+          return false;
+      }
+      return true;
+    }
+    // Four at a time, the last four overlapping those before where the count is no multiple of 4.
+    const auto fourAt = [units, name](std::size_t i) {
+      std::uint32_t four = 0;
+      std::memcpy(&four, name.data() + i, sizeof four);
+      // A byte above 0x7F, or a NUL, sets its top bit here.
+      if (((four - 0x0101'0101) | four) & 0x8080'8080)
         return false;
-      const std::uint32_t four = Narrowed(word);
-      if (std::memcmp(name.data() + i, &four, sizeof four) != 0)
+      std::uint64_t wide = four;
+      wide = (wide | wide << 16) & 0x0000'FFFF'0000'FFFF;
+      wide = (wide | wide << 8) & 0x00FF'00FF'00FF'00FF;
+      return Common::LoadLittleEndian<std::uint64_t>(units + i * sizeof(char16_t)) == wide;
+    };
+    for (std::size_t i = 0; i + UnitsInWord < count; i += UnitsInWord) {
+      if (!fourAt(i))
         return false;
     }
-    for (; i < count; ++i) {
-      const auto unit = Common::LoadLittleEndian<std::uint16_t>(&units[i * sizeof(char16_t)]);
-      if (unit == 0 || unit >= 0x80 || name[i] != static_cast<char>(unit))
-        return false;
-    }
-    return true;
+    return fourAt(count - UnitsInWord);
   }
 
   void Read(NilValue&) {}
@@ -336,7 +406,7 @@ private:
     std::size_t kept = 0;
     bool agreeing = true;
     composite.ForEach([this, &kept, &agreeing](Name name, Unit& value) {
-      agreeing = agreeing && TakePropertyNamed(name);
+      agreeing = agreeing && TakeNamed(Tag::Property, name);
       if (agreeing) {
         ReadUnit(value);
         ++kept;

@@ -1,7 +1,12 @@
 #include "enterprise/common/xml/packet_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/xml/format.h"
 #include "enterprise/common/xml/packet_outline.h"
@@ -94,14 +99,70 @@ std::size_t PacketStream::Find(std::string_view what, std::size_t from) {
   }
 }
 
+std::size_t PacketStream::Find(char what, std::size_t from) {
+  for (;;) {
+    if (const std::size_t found = From(from).find(what); found != std::string::npos)
+      return from + found;
+    from = End();
+    if (!Has(End()))
+      ThrowMalformed();
+  }
+}
+
+namespace {
+
+/// The '>' that ends the tag whose rest this is, if it comes before any quote or '<', as in most
+/// tags; npos where one of those comes first, and where the bytes end before it.
+std::size_t PlainTagEnd(std::string_view rest) {
+  std::size_t offset = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while they are there, which takes most tags at once.
+  for (; offset + sizeof(__m128i) <= rest.size(); offset += sizeof(__m128i)) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest.data() + offset));
+    const __m128i ends = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'));
+    const __m128i others = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
+    const unsigned end = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(others));
+    if ((end | other) == 0)
+      continue;
+    const unsigned first = static_cast<unsigned>(std::countr_zero(end | other));
+    return end >> first & 1 ? offset + first : std::string_view::npos;
+  }
+#endif
+  for (; offset < rest.size(); ++offset) {
+    const char c = rest[offset];
+    if (c == '>')
+      return offset;
+    if (c == '<' || c == '"' || c == '\'')
+      break;
+  }
+  return std::string_view::npos;
+}
+
+/// The next '<' in `data` from `from`, or npos. Most are a few bytes on, where a look at sixteen
+/// bytes costs less than a call.
+std::size_t NextTagStart(std::string_view data, std::size_t from) {
+#if defined(__SSE2__)
+  if (from + sizeof(__m128i) <= data.size()) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + from));
+    const auto starts =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+    if (starts != 0)
+      return from + static_cast<unsigned>(std::countr_zero(starts));
+    from += sizeof(__m128i);
+  }
+#endif
+  return data.find('<', from);
+}
+
+}  // namespace
+
 /// The '>' that ends a tag; one inside a quoted attribute value does not.
 std::size_t PacketStream::FindTagEnd(std::size_t from) {
-  // Most tags hold no quotes, and are read in one search for their end.
-  if (const std::size_t end = From(from).find('>'); end != std::string::npos) {
-    const std::string_view tag = From(from).substr(0, end);
-    if (std::ranges::none_of(tag, [](char c) { return c == '<' || c == '"' || c == '\''; }))
-      return from + end;
-  }
+  if (const std::size_t end = PlainTagEnd(From(from)); end != std::string_view::npos)
+    return from + end;
   char quote = 0;
   for (std::size_t offset = from;; ++offset) {
     const char c = At(offset);
@@ -155,7 +216,7 @@ bool PacketStream::NextChild() {
   }
   Settle();
   for (;;) {
-    const std::size_t tag = Find("<", Position);
+    const std::size_t tag = Find('<', Position);
     if (const std::size_t after = SkipMarkup(tag); after != tag) {
       Position = after;
       continue;
@@ -205,13 +266,38 @@ std::uint64_t PacketStream::EnterChild() {
   return outline[0].Version;
 }
 
+std::size_t PacketStream::TakePlainTags(std::size_t& end, std::size_t depth) const {
+  // Offsets here count from the start of the bytes at hand.
+  const std::string_view data = Data;
+  std::size_t at = end - DataStart;
+  while (depth != 0) {
+    const std::size_t tag = NextTagStart(data, at);
+    if (tag == std::string_view::npos || tag + 1 >= data.size())
+      break;
+    const char next = data[tag + 1];
+    if (next == '!' || next == '?')
+      break;
+    const std::size_t close = PlainTagEnd(data.substr(tag + 1));
+    if (close == std::string_view::npos)
+      break;
+    at = tag + 1 + close + 1;
+    if (next == '/')
+      --depth;
+    else if (data[at - 2] != '/')
+      ++depth;
+  }
+  end = DataStart + at;
+  return depth;
+}
+
 std::string_view PacketStream::TakeChild() {
   if (!HasChild)
     ThrowMalformed();
   HasChild = false;
   std::size_t end = ChildTagEnd;
-  for (std::size_t depth = ChildIsEmpty ? 0 : 1; depth != 0;) {
-    const std::size_t tag = Find("<", end);
+  std::size_t depth = TakePlainTags(end, ChildIsEmpty ? 0 : 1);
+  while (depth != 0) {
+    const std::size_t tag = Find('<', end);
     if (const std::size_t after = SkipMarkup(tag); after != tag) {
       end = after;
       continue;

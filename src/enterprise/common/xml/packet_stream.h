@@ -59,12 +59,16 @@ private:
   /// The bytes from `offset` to the end of those at hand.
   std::string_view From(std::size_t offset) const { return Data.substr(offset - DataStart); }
   std::size_t Find(std::string_view what, std::size_t from);
+  std::size_t Find(char what, std::size_t from);
   std::size_t FindTagEnd(std::size_t from);
   /// Passes over a comment, CDATA, a declaration or an instruction that starts at `offset`, and
   /// returns where it ends; `offset` itself if none starts there.
   std::size_t SkipMarkup(std::size_t offset);
   /// Where no offset before Position is held any more: drops what lies before it.
   void Settle();
+  /// Walks on from `end` over the tags of the child being taken, `depth` of them open, while they
+  /// hold no quotes and no markup and lie in the bytes at hand; returns how many are still open.
+  std::size_t TakePlainTags(std::size_t& end, std::size_t depth) const;
   /// Takes the child found, which nobody reads.
   void PassOverChild();
 

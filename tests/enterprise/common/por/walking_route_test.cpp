@@ -181,12 +181,18 @@ TEST(WalkingRoute, ATreeReadOverAnotherIsTheTreeAlone) {
 
 TEST(WalkingRoute, ANameReadOverAnotherOfTheSameSizeIsItsOwn) {
   // The second of each pair is, in UTF-16, as long as the first one's UTF-8.
+  // A property's name, and a trait's.
   const std::pair<std::string, std::string> pairs[] = {
-      {"Name", "Nape"}, {"\u00e9", "\u00c3\u00a9"}, {"ab", "\u00e9"}};
+      {"Name", "Nape"},         {"\u00e9", "\u00c3\u00a9"},
+      {"ab", "\u00e9"},         {"Names", "Namet"},
+      {"aNames", "bNames"},     {"LongerName", "LongerNamf"},
+      {"EightCh1", "EightCh2"}, {"xSeventeenCharsAb", "ySeventeenCharsAb"}};
   for (const auto& [first, second] : pairs) {
     for (const auto& [before, after] : {std::pair(first, second), std::pair(second, first)}) {
-      std::optional<Unit> reused = Unit(Composite{{before, 1u}});
-      const Unit tree = Composite{{after, 2u}};
+      std::optional<Unit> reused = With(Composite{{before, 1u}}, before, 1u);
+      const Unit tree = With(Composite{{after, 2u}}, after, 2u);
+      ReadUnitFromBlob(RouteOf(tree), reused);
+      EXPECT_EQ(reused, tree) << after;
       ReadUnitFromBlob(RouteOf(tree), reused);
       EXPECT_EQ(reused, tree) << after;
     }
@@ -241,6 +247,49 @@ TEST(WalkingRoute, ARowOverTheLastIsInOrderWhateverItsNames) {
   EXPECT_ERROR(Corrupted,
                ReadUnitFromBlob(Blob(rows[2].first.begin(), rows[2].first.end() - 1), reused));
   EXPECT_FALSE(reused);
+}
+
+// The route of a Nil unit whose traits come in the order given, as a peer may send them.
+Blob TraitRoute(std::initializer_list<Trait> traits) {
+  Blob blob = FromHex("55 00");
+  for (const Trait& trait : traits) {
+    const Blob one = RouteOf(With(Unit(), trait.Name, trait.Value));
+    blob.insert(blob.end(), one.begin() + 2, one.end() - 1);
+  }
+  blob.insert(blob.end(), {'E'});
+  return blob;
+}
+
+TEST(WalkingRoute, TraitsReadOverThoseBeforeAreAsIfAddedInTheirOrder) {
+  using Traits = std::initializer_list<Trait>;
+  const Traits rows[] = {
+      {{"Is", u"A"}},
+      {{"Is", u"B"}},
+      // More than before, then the same names in the other order.
+      {{"Is", u"B"}, {"Nil", {}}},
+      {{"Nil", {}}, {"Is", u"B"}},
+      // Values of one name out of order, and equal ones, next to each other or apart.
+      {{"Tag", 2u}, {"Tag", 1u}},
+      {{"Tag", 1u}, {"Tag", 1u}},
+      {{"Tag", 1u}, {"Tag", 2u}, {"Tag", 1u}},
+      {{"Tag", 1u}, {"Tag", 2u}, {"Tag", 3u}},
+      // A value with traits of its own, then without them, then none at all.
+      {{"Is", With(u"x", "Nil")}},
+      {{"Is", u"x"}},
+      {},
+      {{"Is", u"A"}},
+  };
+  std::optional<Unit> reused;
+  for (const Traits& traits : rows) {
+    Unit added;
+    for (const Trait& trait : traits)
+      added.AddTrait(trait.Name, trait.Value);
+    const Blob blob = TraitRoute(traits);
+    ReadUnitFromBlob(blob, reused);
+    // The bytes pin the order, which equality does not look at within a name.
+    EXPECT_EQ(RouteOf(*reused), RouteOf(added)) << added;
+    EXPECT_EQ(RouteOf(*ReadUnitFromBlob(blob)), RouteOf(added)) << added;
+  }
 }
 
 }  // namespace

@@ -47,6 +47,17 @@ TEST(PacketStream, WalksTheSameHoweverTheBytesArrive) {
       {"<?xml version=\"1.0\"?><!-- <x> --><e> <e1/> <x><![CDATA[</x>]]><x/></x></e>\n<!-- end -->",
        "e(e1()[<x><![CDATA[</x>]]><x/></x>])"},
       {"<e><x><x>a</x><?pi <x>?></x></e >", "e([<x><x>a</x><?pi <x>?></x>])"},
+      // Tags longer than sixteen bytes, with a quote before or after the sixteenth.
+      {"<e><x a='>' bbbbbbbbbbbbbbbbbbbbbb=\"x\">t</x><x cccccccccccccccccccc=\"'>\"/></e>",
+       "e([<x a='>' bbbbbbbbbbbbbbbbbbbbbb=\"x\">t</x>][<x cccccccccccccccccccc=\"'>\"/>])"},
+      {"<e version=\"12\"                 ><x/></e                  >", "e:12([<x/>])"},
+      // Within a child taken whole: text longer than sixteen bytes between tags, tags with
+      // quotes, empty ones, and markup.
+      {"<e><x>some twenty-odd bytes<y>of text</y>and then sixteen more</x></e>",
+       "e([<x>some twenty-odd bytes<y>of text</y>and then sixteen more</x>])"},
+      {"<e><x>exactly sixteen.<y>a</y></x></e>", "e([<x>exactly sixteen.<y>a</y></x>])"},
+      {"<e><x><z/>t<y></y><y a='>' b=\"/>\"/><!--<y>--></x><x><z/></x></e>",
+       "e([<x><z/>t<y></y><y a='>' b=\"/>\"/><!--<y>--></x>][<x><z/></x>])"},
   };
   for (const auto& [document, expected] : cases) {
     for (const std::size_t size : {std::size_t{1}, std::size_t{3}, document.size()})
@@ -72,7 +83,8 @@ TEST(PacketStream, RefusesWhatIsNoElementOrEndsEarly) {
   for (const std::string_view document :
        {"<e><x></e>", "<e></f>", "<e><x a='<'/></e>", "<e>", "<e></e>text", "<e></e><e></e>", "<>",
         "<e><x>", "<e><!-- </e>", "<e><1x/></e>", "<e><x\x01/></e>", "<e><\xC3\xA9/></e>",
-        "<e></e\x01>"}) {
+        "<e></e\x01>", "<e><x aaaaaaaaaaaaaaaaaaaaaaaa='<'/></e>",
+        "<e><x aaaaaaaaaaaaaaaaaaaaaaaa <y/></e>", "<e><x><y a='<'/></x></e>"}) {
     SCOPED_TRACE(document);
     EXPECT_ERROR(Code::InconsistentMetaInfo, Walk(document, 2));
   }
