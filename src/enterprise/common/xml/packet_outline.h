@@ -44,6 +44,7 @@ public:
   explicit PacketOutline(std::string_view packet, Bytes bytes = Bytes::Copied);
   /// Outlines another packet in the place of this one, in the same memory.
   void Parse(std::string_view packet, Bytes bytes = Bytes::Copied);
+  ~PacketOutline();
   PacketOutline(const PacketOutline&) = delete;
   PacketOutline& operator=(const PacketOutline&) = delete;
 
@@ -53,6 +54,7 @@ public:
 
 private:
   class Builder;
+  class PlainReader;
 
   /// Set in the NarrowOffset of a text that stands in the packet as it is.
   static constexpr std::size_t InPacket = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
