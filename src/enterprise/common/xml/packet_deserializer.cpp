@@ -1,14 +1,15 @@
 #include "enterprise/common/xml/packet_deserializer.h"
 
+#include <algorithm>
 #include <clocale>
 #include <concepts>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "core/common/base64.h"
 #include "core/common/error_bytes.h"
 #include "core/common/safe_assert.h"
-#include "core/common/text_conversion.h"
 #include "enterprise/common/xml/packet_outline.h"
 #include "enterprise/common/xml/terminated_copy.h"
 #include "enterprise/serialize/error_codes.h"
@@ -69,7 +70,14 @@ void Convert(const ElementValue& text, Common::Guid& target) {
 }
 
 void Convert(const ElementValue& text, std::u16string& target) {
-  target = text.Wide.empty() ? Common::Widen(text.Narrow) : std::u16string(text.Wide);
+  if (!text.Wide.empty()) {
+    target = text.Wide;
+    return;
+  }
+  // Each byte is the unit of that value, as Common::Widen makes it, but in the target's memory.
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.Narrow.data());
+  target.resize(text.Narrow.size());
+  std::copy(bytes, bytes + text.Narrow.size(), target.begin());
 }
 
 void Convert(const ElementValue& text, std::string& target) {
@@ -87,6 +95,35 @@ void Convert(const ElementValue& text, Error& target) {
   std::vector<std::uint8_t> bytes;
   Convert(text, bytes);
   target = Common::DeserializeOutcome(bytes);
+}
+
+/// Whether two names are the same. Most are short, and are compared here without a call.
+[[gnu::always_inline]] inline bool IsSameName(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size())
+    return false;
+  // Two words that may overlap cover a name of a word or two, and two halves a shorter one.
+  const auto same = [&]<class Word>(Word) {
+    Word first[2];
+    Word last[2];
+    std::memcpy(&first[0], a.data(), sizeof(Word));
+    std::memcpy(&first[1], b.data(), sizeof(Word));
+    std::memcpy(&last[0], a.data() + size - sizeof(Word), sizeof(Word));
+    std::memcpy(&last[1], b.data() + size - sizeof(Word), sizeof(Word));
+    return ((first[0] ^ first[1]) | (last[0] ^ last[1])) == 0;
+  };
+  if (size >= sizeof(std::uint64_t) && size <= 2 * sizeof(std::uint64_t))
+    return same(std::uint64_t{});
+  if (size >= sizeof(std::uint32_t) && size < sizeof(std::uint64_t))
+    return same(std::uint32_t{});
+  if (size < sizeof(std::uint32_t)) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i])
+        return false;
+    }
+    return true;
+  }
+  return a == b;
 }
 
 class XMLPacketDeserializer final : public Deserializer {
@@ -130,8 +167,8 @@ public:
   void FinishReadMetaInfo(const Tag& tag) override {
     if (tag.Name.empty())
       return;
-    const bool isCurrentChild =
-        tag.Name == Outline[Current().Element].Name && !tag.HasMetaInfo() && Frames.size() > 1;
+    const bool isCurrentChild = IsSameName(tag.Name, Outline[Current().Element].Name) &&
+                                !tag.HasMetaInfo() && Frames.size() > 1;
     if (!isCurrentChild) {
       SAFE_ASSERT(!"XMLPacketDeserializer: Inconsistent meta.");
       throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
@@ -146,7 +183,8 @@ public:
   bool MayHaveField(std::string_view name) const override {
     if (name.empty())
       return true;
-    return HasUnreadChild() && (Outline[Frames.back().NextChild].Name == name || Search(name));
+    return HasUnreadChild() &&
+           (IsSameName(Outline[Frames.back().NextChild].Name, name) || Search(name));
   }
 
   std::uint64_t GetSubjectVersion() const override {
@@ -189,7 +227,7 @@ private:
   std::optional<std::size_t> Search(std::string_view name) const {
     const Frame& frame = Frames.back();
     for (std::size_t child = frame.Element + 1; child != frame.End; child = Outline[child].End) {
-      if (Outline[child].Name == name)
+      if (IsSameName(Outline[child].Name, name))
         return child;
     }
     return std::nullopt;
@@ -202,7 +240,7 @@ private:
     std::optional<std::size_t> found;
     if (HasUnreadChild()) {
       const PacketOutline::Element& next = Outline[frame.NextChild];
-      if (next.Name == tag.Name)
+      if (IsSameName(next.Name, tag.Name))
         found = frame.NextChild;
       else if (!tag.Strict)
         found = Search(tag.Name);
