@@ -22,24 +22,18 @@ using Common::Error;
 
 constexpr std::string_view NoDataText = "SERIALIZER_ERROR_NO_DATA";
 
-/// Numbers are read as leniently as the C library does, and cut to the target's width.
-/// So many decimal digits hold a number below 2^63, which either function of the C library reads
-/// as the same value.
-constexpr std::size_t SafeDigits = 18;
-
-/// The value of a text of no more than SafeDigits decimal digits, as the C library reads it.
-std::optional<std::uint64_t> ReadPlainDigits(std::string_view text) {
-  if (text.empty() || text.size() > SafeDigits)
-    return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9')
-      return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
+// Out of line, so that the reads which may throw them keep no error of their own on the stack.
+[[noreturn, gnu::noinline]] void ThrowNoData() {
+  throw Error(Code::NoData, NoDataText);
+}
+[[noreturn, gnu::noinline]] void ThrowInconsistentMetaInfo() {
+  throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+}
+[[noreturn, gnu::noinline]] void ThrowNoMetaInfo() {
+  throw Error(Code::NoMetaInfo, Msg::NoMetaInfo);
 }
 
+/// Numbers are read as leniently as the C library does, and cut to the target's width.
 template <std::integral Integer>
 void Convert(const ElementValue& text, Integer& target) {
   // Most numbers are so written, and read quicker than through the C library.
@@ -87,7 +81,7 @@ void Convert(const ElementValue& text, std::string& target) {
 void Convert(const ElementValue& text, std::vector<std::uint8_t>& target) {
   auto bytes = Common::Base64Decode(text.Narrow);
   if (!bytes || !text.Wide.empty())
-    throw Error(Code::NoData, NoDataText);
+    ThrowNoData();
   target = std::move(*bytes);
 }
 
@@ -104,13 +98,14 @@ void Convert(const ElementValue& text, Error& target) {
     return false;
   // Two words that may overlap cover a name of a word or two, and two halves a shorter one.
   const auto same = [&]<class Word>(Word) {
-    Word first[2];
-    Word last[2];
-    std::memcpy(&first[0], a.data(), sizeof(Word));
-    std::memcpy(&first[1], b.data(), sizeof(Word));
-    std::memcpy(&last[0], a.data() + size - sizeof(Word), sizeof(Word));
-    std::memcpy(&last[1], b.data() + size - sizeof(Word), sizeof(Word));
-    return ((first[0] ^ first[1]) | (last[0] ^ last[1])) == 0;
+    const auto load = [](const char* bytes) {
+      Word word = 0;
+      std::memcpy(&word, bytes, sizeof word);
+      return word;
+    };
+    const std::size_t last = size - sizeof(Word);
+    return ((load(a.data()) ^ load(b.data())) | (load(a.data() + last) ^ load(b.data() + last))) ==
+           0;
   };
   if (size >= sizeof(std::uint64_t) && size <= 2 * sizeof(std::uint64_t))
     return same(std::uint64_t{});
@@ -171,7 +166,7 @@ public:
                                 !tag.HasMetaInfo() && Frames.size() > 1;
     if (!isCurrentChild) {
       SAFE_ASSERT(!"XMLPacketDeserializer: Inconsistent meta.");
-      throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+      ThrowInconsistentMetaInfo();
     }
     Frames.pop_back();
   }
@@ -189,7 +184,7 @@ public:
 
   std::uint64_t GetSubjectVersion() const override {
     if (Frames.empty())
-      throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+      ThrowInconsistentMetaInfo();
     return Frames.back().Version;
   }
 
@@ -205,7 +200,7 @@ private:
   template <class T>
   void ReadValue(const Tag& tag, T& target) {
     if (Frames.empty())
-      throw Error(Code::NoData, NoDataText);
+      ThrowNoData();
     const std::size_t element = tag.Name.empty() ? Current().Element : Child(tag);
     Convert(Outline.ValueOf(Outline[element]), target);
   }
@@ -216,7 +211,7 @@ private:
 
   Frame& Current() {
     if (Frames.empty())
-      throw Error(Code::NoMetaInfo, Msg::NoMetaInfo);
+      ThrowNoMetaInfo();
     return Frames.back();
   }
 
@@ -248,7 +243,7 @@ private:
         frame.NextChild = next.End;
     }
     if (!found)
-      throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+      ThrowInconsistentMetaInfo();
     return *found;
   }
 

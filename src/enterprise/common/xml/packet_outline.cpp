@@ -19,6 +19,8 @@ namespace {
 
 template <class Char>
 std::uint64_t ReadVersion(std::basic_string_view<Char> digits) {
+  if (const std::optional<std::uint64_t> plain = ReadPlainDigits(digits))
+    return *plain;
   return WithTerminatedCopy(
       digits, [](const char* terminated) { return std::strtoull(terminated, nullptr, 10); });
 }
@@ -293,14 +295,6 @@ void PacketOutline::Parse(std::string_view packet, Bytes bytes) {
   Builder builder(*this);
   if (!Xml::ReadDocument(Source, builder))
     Elements.clear();
-}
-
-ElementValue PacketOutline::ValueOf(const Element& element) const {
-  const char* const narrow = (element.NarrowOffset & InPacket) != 0
-                                 ? Source.data() + (element.NarrowOffset & ~InPacket)
-                                 : NarrowTexts.data() + element.NarrowOffset;
-  return {{narrow, element.ValueSize},
-          {&WideTexts[element.WideOffset], element.WideOffset != 0 ? element.ValueSize : 0}};
 }
 
 }  // namespace Serialization

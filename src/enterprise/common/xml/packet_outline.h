@@ -50,7 +50,13 @@ public:
 
   bool IsEmpty() const { return Elements.empty(); }
   const Element& operator[](std::size_t number) const { return Elements[number]; }
-  ElementValue ValueOf(const Element& element) const;
+  ElementValue ValueOf(const Element& element) const {
+    const char* const narrow = (element.NarrowOffset & InPacket) != 0
+                                   ? Source.data() + (element.NarrowOffset & ~InPacket)
+                                   : NarrowTexts.data() + element.NarrowOffset;
+    return {{narrow, element.ValueSize},
+            {&WideTexts[element.WideOffset], element.WideOffset != 0 ? element.ValueSize : 0}};
+  }
 
 private:
   class Builder;
