@@ -168,7 +168,8 @@ template <std::size_t (*Skip)(std::string_view, std::size_t)>
 /// Whether the `size` bytes at `a` and `b` are the same. They are compared a word at a time, so
 /// each must be followed by at least WordSize more bytes that can be read.
 constexpr std::size_t WordSize = sizeof(std::uint64_t);
-inline bool SameBytesWithRoom(const char* a, const char* b, std::size_t size) {
+[[gnu::always_inline]] inline bool SameBytesWithRoom(const char* a, const char* b,
+                                                     std::size_t size) {
   const auto load = [](const char* bytes) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
