@@ -27,8 +27,9 @@ namespace {
 /// Enough for the service's work on the next pages and their way here to overlap with the reading
 /// of the pages before.
 constexpr std::size_t PagesAhead = 8;
-/// Each reads every other page.
-constexpr std::size_t PageReaders = 2;
+/// Each reads every third page: the reading of a page costs more than its printing, and so the
+/// pages are read by more threads than the one that prints them.
+constexpr std::size_t PageReaders = 3;
 
 const std::u16string* FindParameter(const Instance& instance, std::u16string_view name) {
   // Of several parameters of one name, the multimap keeps the first in front. An instance has a
