@@ -301,8 +301,10 @@ const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery
     Paging = true;
   }
   while (Ahead.size() < PagesAhead && Cursor != PagedIds.cend()) {
-    const auto left = static_cast<std::size_t>(std::distance(Cursor, PagedIds.cend()));
-    const auto end = std::next(Cursor, static_cast<std::ptrdiff_t>(std::min(pageSize, left)));
+    // Counted from the cursor, for a list knows no distance but by walking it.
+    auto end = Cursor;
+    for (std::size_t taken = 0; taken < pageSize && end != PagedIds.cend(); ++taken)
+      ++end;
     if (Readers.empty()) {
       for (std::size_t reader = 0; reader < PageReaders; ++reader)
         Readers.push_back(std::make_unique<PageReader>());
