@@ -110,7 +110,7 @@ private:
 };
 
 /// Outlines a packet that is written as a packet's writer writes it: tags without space in their
-/// content, and texts and values of plain ASCII, which stand in the packet as they mean. Whatever
+/// content, and texts and values of plain ASCII, which mean what their bytes say. Whatever
 /// else it meets, well formed or not, it leaves to the reader of any document, which then reads the
 /// packet from its start. What it does read, it outlines as that reader would.
 class PacketOutline::PlainReader {
