@@ -96,7 +96,7 @@ using TextRuns::SkipNameParts;
   const char* const there = name.data();
   // A name that lies before it in the document, as that of a start tag does, is compared a word at
   // a time where the document goes on far enough.
-  const std::less_equal<const char*> atMost;
+  const std::less_equal<> atMost;
   if (document.size() - (at + 2) >= size + TextRuns::WordSize && atMost(document.data(), there) &&
       atMost(there, here))
     return TextRuns::SameBytesWithRoom(here, there, size);

@@ -22,17 +22,18 @@ std::string Repeat(std::string_view text, std::size_t count) {
 // little is left to the reader of any document, and must come out as that reader reads it, or be
 // refused where it refuses it.
 TEST(PacketOutline, ReadsPlainPacketsAndWhatAlmostIsAlikeAsTheTree) {
+  const std::string packet = "\xEF\xBB\xBF" + std::string(R"(<XML_SERIALIZER><r version="7">)") +
+                             R"(<b>1</b><c/><d x='1' y="2"/></r></XML_SERIALIZER>)";
   const std::string_view documents[] = {
       // Plain.
       "<a/>",
       "<a></a>",
       "<a>x y z</a>",
-      "\xEF\xBB\xBF<XML_SERIALIZER><r version=\"7\"><b>1</b><c/><d x='1' y=\"2\"/></r>"
-      "</XML_SERIALIZER>",
+      packet,
       "<a>x<b>y</b>z<c version='3'>w<d/>v</c>u</a>",
       "<a version=''><b version='12x'/><c\tversion=\"9\"\r\n></c></a>",
-      "<a><trait  name=\"Is\" type=\"StringValue\">T::N</trait><i>]]>&gt;</i></a>",
-      "<a x='\"' y=\"'\" z='1 2'><b>&#x41;</b></a>",
+      R"(<a><trait  name="Is" type="StringValue">T::N</trait><i>]]>&gt;</i></a>)",
+      R"(<a x='"' y="'" z='1 2'><b>&#x41;</b></a>)",
       // Space where a writer puts none, or more of it.
       "<a> x</a>",
       "<a>x </a>",
