@@ -12,6 +12,7 @@
 #include <unicode/utf8.h>
 
 #include "core/xml/format.h"
+#include "core/xml/text_runs.h"
 
 namespace Xml {
 namespace {
@@ -54,84 +55,34 @@ constexpr std::array<uint8_t, 256> ByteClasses = [] {
   return classes;
 }();
 
-/// ContentText without the table, so that a block of bytes can be tested at once.
-constexpr bool IsContentText(uint8_t byte) {
-  return byte > ' ' && byte < 0x80 && byte != '<' && byte != '&';
-}
-
+// The runs that TextRuns skims are those of these classes.
 static_assert([] {
   for (int byte = 0; byte < 0x100; ++byte) {
-    if (IsContentText(byte) != ((ByteClasses[byte] & ContentText) != 0))
+    const char c = static_cast<char>(byte);
+    const auto has = [&](unsigned byteClass) { return (ByteClasses[byte] & byteClass) != 0; };
+    if (TextRuns::IsPlainText(c) != has(ContentText) ||
+        TextRuns::IsPlainValue<'"'>(c) != has(DoubleQuotedText) ||
+        TextRuns::IsPlainValue<'\''>(c) != has(SingleQuotedText) ||
+        IsNamePart(c) != has(NamePart) || TextRuns::IsSpace(c) != has(Whitespace))
       return false;
   }
   return true;
 }());
 
-constexpr size_t TextBlock = 32;
-
-/// Whether the TextBlock bytes are all ContentText. The loop has no exit, so that it can be
-/// vectorized.
-bool IsContentTextBlock(const char* bytes) {
-  uint8_t others = 0;
-  for (size_t i = 0; i < TextBlock; ++i)
-    others |= !IsContentText(static_cast<uint8_t>(bytes[i]));
-  return others == 0;
-}
-
 bool Is(char byte, unsigned byteClass) {
   return (ByteClasses[static_cast<uint8_t>(byte)] & byteClass) != 0;
 }
 
-/// Where the run of ContentText that starts at `at` ends. Most texts of a packet are short, so the
-/// bytes go one by one before whole blocks are tried.
+using TextRuns::SkipNameParts;
+
+/// Where the run of ContentText that starts at `at` ends.
 [[gnu::always_inline]] inline size_t SkipContentText(std::string_view document, size_t at) {
-  const size_t firstBlockEnd = std::min(document.size(), at + TextBlock);
-  for (; firstBlockEnd - at >= 4; at += 4) {
-    if (!Is(document[at], ContentText))
-      return at;
-    if (!Is(document[at + 1], ContentText))
-      return at + 1;
-    if (!Is(document[at + 2], ContentText))
-      return at + 2;
-    if (!Is(document[at + 3], ContentText))
-      return at + 3;
-  }
-  while (at < firstBlockEnd && Is(document[at], ContentText))
-    ++at;
-  if (at < firstBlockEnd)
-    return at;
-  while (document.size() - at >= TextBlock && IsContentTextBlock(&document[at]))
-    at += TextBlock;
-  while (at < document.size() && Is(document[at], ContentText))
-    ++at;
-  return at;
+  return TextRuns::SkipPlainText(document, at);
 }
 
-/// Eight bytes, the first in the lowest byte of the word.
-uint64_t LoadWord(const char* bytes) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big)
-    word = __builtin_bswap64(word);
-  return word;
-}
-
-/// Where the run of NamePart that starts at `at` ends. Four bytes are tested for each test of the
-/// size.
-[[gnu::always_inline]] inline size_t SkipNameParts(std::string_view document, size_t at) {
-  for (; document.size() - at >= 4; at += 4) {
-    if (!Is(document[at], NamePart))
-      return at;
-    if (!Is(document[at + 1], NamePart))
-      return at + 1;
-    if (!Is(document[at + 2], NamePart))
-      return at + 2;
-    if (!Is(document[at + 3], NamePart))
-      return at + 3;
-  }
-  while (at < document.size() && Is(document[at], NamePart))
-    ++at;
-  return at;
+/// The same for a text with lone spaces, as TakePlainContent takes it.
+[[gnu::always_inline]] inline size_t SkipSpacedText(std::string_view document, size_t at) {
+  return TextRuns::SkipSpacedRuns<TextRuns::SkipPlainText>(document, at);
 }
 
 /// Whether "</name>" stands at `at`, exactly so.
@@ -145,18 +96,10 @@ uint64_t LoadWord(const char* bytes) {
   const char* const there = name.data();
   // A name that lies before it in the document, as that of a start tag does, is compared a word at
   // a time where the document goes on far enough.
-  constexpr size_t WordSize = sizeof(uint64_t);
-  const std::less_equal<const char*> atMost;
-  if (size != 0 && document.size() - (at + 2) >= size + WordSize &&
-      atMost(document.data(), there) && atMost(there, here)) {
-    size_t i = 0;
-    for (; size - i > WordSize; i += WordSize) {
-      if (LoadWord(here + i) != LoadWord(there + i))
-        return false;
-    }
-    const uint64_t kept = ~uint64_t{0} >> (8 * (WordSize - (size - i)));
-    return ((LoadWord(here + i) ^ LoadWord(there + i)) & kept) == 0;
-  }
+  const std::less_equal<> atMost;
+  if (document.size() - (at + 2) >= size + TextRuns::WordSize && atMost(document.data(), there) &&
+      atMost(there, here))
+    return TextRuns::SameBytesWithRoom(here, there, size);
   for (size_t i = 0; i < size; ++i) {
     if (here[i] != there[i])
       return false;
@@ -266,11 +209,7 @@ void TextLexer::AppendText(std::u16string& out) const {
 
 std::optional<std::string_view> TextLexer::TakePlainContent(std::string_view name) {
   const size_t start = Position;
-  size_t end = SkipContentText(Document, start);
-  // A lone space between two such bytes means itself, whether space is preserved or not.
-  while (end != start && end + 1 < Document.size() && Document[end] == ' ' &&
-         IsContentText(static_cast<uint8_t>(Document[end + 1])))
-    end = SkipContentText(Document, end + 1);
+  const size_t end = SkipSpacedText(Document, start);
   Position = end;
   if (!TakeEndTag(name)) {
     Position = start;
@@ -312,11 +251,7 @@ TextLexer::PlainMarkup TextLexer::TakePlainMarkup(std::string_view name) {
 
   // The content, if it is a plain text and the end tag follows.
   const size_t textStart = nameEnd + 1;
-  size_t textEnd = SkipContentText(document, textStart);
-  // A lone space between two such bytes means itself, whether space is preserved or not.
-  while (textEnd != textStart && textEnd + 1 < document.size() && document[textEnd] == ' ' &&
-         IsContentText(static_cast<uint8_t>(document[textEnd + 1])))
-    textEnd = SkipContentText(document, textEnd + 1);
+  const size_t textEnd = SkipSpacedText(document, textStart);
   TokenStart = start;
   if (IsEndTagAt(document, textEnd, child)) {
     Position = textEnd + child.size() + 3;
@@ -346,14 +281,11 @@ std::optional<TextLexer::PlainAttribute> TextLexer::TakePlainAttribute() {
       (document[at + 1] != '"' && document[at + 1] != '\''))
     return std::nullopt;
   const char quote = document[at + 1];
-  const unsigned valueClass = quote == '"' ? DoubleQuotedText : SingleQuotedText;
   const size_t valueStart = at + 2;
-  at = valueStart;
-  while (at < document.size() &&
-         (Is(document[at], valueClass) ||
-          (document[at] == ' ' && at != valueStart && Is(document[at - 1], valueClass) &&
-           at + 1 < document.size() && Is(document[at + 1], valueClass))))
-    ++at;
+  // A lone space between two such bytes means itself.
+  at = quote == '"'
+           ? TextRuns::SkipSpacedRuns<TextRuns::SkipPlainValue<'"'>>(document, valueStart)
+           : TextRuns::SkipSpacedRuns<TextRuns::SkipPlainValue<'\''>>(document, valueStart);
   if (at == document.size() || document[at] != quote)
     return std::nullopt;
   TokenStart = nameStart;

@@ -27,8 +27,9 @@ namespace {
 /// Enough for the service's work on the next pages and their way here to overlap with the reading
 /// of the pages before.
 constexpr std::size_t PagesAhead = 8;
-/// Each reads every other page.
-constexpr std::size_t PageReaders = 2;
+/// Each reads every third page: the reading of a page costs more than its printing, and so the
+/// pages are read by more threads than the one that prints them.
+constexpr std::size_t PageReaders = 3;
 
 const std::u16string* FindParameter(const Instance& instance, std::u16string_view name) {
   // Of several parameters of one name, the multimap keeps the first in front. An instance has a
@@ -300,8 +301,10 @@ const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery
     Paging = true;
   }
   while (Ahead.size() < PagesAhead && Cursor != PagedIds.cend()) {
-    const auto left = static_cast<std::size_t>(std::distance(Cursor, PagedIds.cend()));
-    const auto end = std::next(Cursor, static_cast<std::ptrdiff_t>(std::min(pageSize, left)));
+    // Counted from the cursor, for a list knows no distance but by walking it.
+    auto end = Cursor;
+    for (std::size_t taken = 0; taken < pageSize && end != PagedIds.cend(); ++taken)
+      ++end;
     if (Readers.empty()) {
       for (std::size_t reader = 0; reader < PageReaders; ++reader)
         Readers.push_back(std::make_unique<PageReader>());

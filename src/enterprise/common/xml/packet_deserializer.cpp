@@ -1,14 +1,15 @@
 #include "enterprise/common/xml/packet_deserializer.h"
 
+#include <algorithm>
 #include <clocale>
 #include <concepts>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "core/common/base64.h"
 #include "core/common/error_bytes.h"
 #include "core/common/safe_assert.h"
-#include "core/common/text_conversion.h"
 #include "enterprise/common/xml/packet_outline.h"
 #include "enterprise/common/xml/terminated_copy.h"
 #include "enterprise/serialize/error_codes.h"
@@ -21,24 +22,18 @@ using Common::Error;
 
 constexpr std::string_view NoDataText = "SERIALIZER_ERROR_NO_DATA";
 
-/// Numbers are read as leniently as the C library does, and cut to the target's width.
-/// So many decimal digits hold a number below 2^63, which either function of the C library reads
-/// as the same value.
-constexpr std::size_t SafeDigits = 18;
-
-/// The value of a text of no more than SafeDigits decimal digits, as the C library reads it.
-std::optional<std::uint64_t> ReadPlainDigits(std::string_view text) {
-  if (text.empty() || text.size() > SafeDigits)
-    return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9')
-      return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
+// Out of line, so that the reads which may throw them keep no error of their own on the stack.
+[[noreturn, gnu::noinline]] void ThrowNoData() {
+  throw Error(Code::NoData, NoDataText);
+}
+[[noreturn, gnu::noinline]] void ThrowInconsistentMetaInfo() {
+  throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+}
+[[noreturn, gnu::noinline]] void ThrowNoMetaInfo() {
+  throw Error(Code::NoMetaInfo, Msg::NoMetaInfo);
 }
 
+/// Numbers are read as leniently as the C library does, and cut to the target's width.
 template <std::integral Integer>
 void Convert(const ElementValue& text, Integer& target) {
   // Most numbers are so written, and read quicker than through the C library.
@@ -69,7 +64,14 @@ void Convert(const ElementValue& text, Common::Guid& target) {
 }
 
 void Convert(const ElementValue& text, std::u16string& target) {
-  target = text.Wide.empty() ? Common::Widen(text.Narrow) : std::u16string(text.Wide);
+  if (!text.Wide.empty()) {
+    target = text.Wide;
+    return;
+  }
+  // Each byte is the unit of that value, as Common::Widen makes it, but in the target's memory.
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.Narrow.data());
+  target.resize(text.Narrow.size());
+  std::copy(bytes, bytes + text.Narrow.size(), target.begin());
 }
 
 void Convert(const ElementValue& text, std::string& target) {
@@ -79,7 +81,7 @@ void Convert(const ElementValue& text, std::string& target) {
 void Convert(const ElementValue& text, std::vector<std::uint8_t>& target) {
   auto bytes = Common::Base64Decode(text.Narrow);
   if (!bytes || !text.Wide.empty())
-    throw Error(Code::NoData, NoDataText);
+    ThrowNoData();
   target = std::move(*bytes);
 }
 
@@ -87,6 +89,36 @@ void Convert(const ElementValue& text, Error& target) {
   std::vector<std::uint8_t> bytes;
   Convert(text, bytes);
   target = Common::DeserializeOutcome(bytes);
+}
+
+/// Whether two names are the same. Most are short, and are compared here without a call.
+[[gnu::always_inline]] inline bool IsSameName(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size())
+    return false;
+  // Two words that may overlap cover a name of a word or two, and two halves a shorter one.
+  const auto same = [&]<class Word>(Word) {
+    const auto load = [](const char* bytes) {
+      Word word = 0;
+      std::memcpy(&word, bytes, sizeof word);
+      return word;
+    };
+    const std::size_t last = size - sizeof(Word);
+    return ((load(a.data()) ^ load(b.data())) | (load(a.data() + last) ^ load(b.data() + last))) ==
+           0;
+  };
+  if (size >= sizeof(std::uint64_t) && size <= 2 * sizeof(std::uint64_t))
+    return same(std::uint64_t{});
+  if (size >= sizeof(std::uint32_t) && size < sizeof(std::uint64_t))
+    return same(std::uint32_t{});
+  if (size < sizeof(std::uint32_t)) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i])
+        return false;
+    }
+    return true;
+  }
+  return a == b;
 }
 
 class XMLPacketDeserializer final : public Deserializer {
@@ -130,11 +162,11 @@ public:
   void FinishReadMetaInfo(const Tag& tag) override {
     if (tag.Name.empty())
       return;
-    const bool isCurrentChild =
-        tag.Name == Outline[Current().Element].Name && !tag.HasMetaInfo() && Frames.size() > 1;
+    const bool isCurrentChild = IsSameName(tag.Name, Outline[Current().Element].Name) &&
+                                !tag.HasMetaInfo() && Frames.size() > 1;
     if (!isCurrentChild) {
       SAFE_ASSERT(!"XMLPacketDeserializer: Inconsistent meta.");
-      throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+      ThrowInconsistentMetaInfo();
     }
     Frames.pop_back();
   }
@@ -146,12 +178,13 @@ public:
   bool MayHaveField(std::string_view name) const override {
     if (name.empty())
       return true;
-    return HasUnreadChild() && (Outline[Frames.back().NextChild].Name == name || Search(name));
+    return HasUnreadChild() &&
+           (IsSameName(Outline[Frames.back().NextChild].Name, name) || Search(name));
   }
 
   std::uint64_t GetSubjectVersion() const override {
     if (Frames.empty())
-      throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+      ThrowInconsistentMetaInfo();
     return Frames.back().Version;
   }
 
@@ -167,7 +200,7 @@ private:
   template <class T>
   void ReadValue(const Tag& tag, T& target) {
     if (Frames.empty())
-      throw Error(Code::NoData, NoDataText);
+      ThrowNoData();
     const std::size_t element = tag.Name.empty() ? Current().Element : Child(tag);
     Convert(Outline.ValueOf(Outline[element]), target);
   }
@@ -178,7 +211,7 @@ private:
 
   Frame& Current() {
     if (Frames.empty())
-      throw Error(Code::NoMetaInfo, Msg::NoMetaInfo);
+      ThrowNoMetaInfo();
     return Frames.back();
   }
 
@@ -189,7 +222,7 @@ private:
   std::optional<std::size_t> Search(std::string_view name) const {
     const Frame& frame = Frames.back();
     for (std::size_t child = frame.Element + 1; child != frame.End; child = Outline[child].End) {
-      if (Outline[child].Name == name)
+      if (IsSameName(Outline[child].Name, name))
         return child;
     }
     return std::nullopt;
@@ -202,7 +235,7 @@ private:
     std::optional<std::size_t> found;
     if (HasUnreadChild()) {
       const PacketOutline::Element& next = Outline[frame.NextChild];
-      if (next.Name == tag.Name)
+      if (IsSameName(next.Name, tag.Name))
         found = frame.NextChild;
       else if (!tag.Strict)
         found = Search(tag.Name);
@@ -210,7 +243,7 @@ private:
         frame.NextChild = next.End;
     }
     if (!found)
-      throw Error(Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+      ThrowInconsistentMetaInfo();
     return *found;
   }
 

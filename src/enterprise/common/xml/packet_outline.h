@@ -44,15 +44,23 @@ public:
   explicit PacketOutline(std::string_view packet, Bytes bytes = Bytes::Copied);
   /// Outlines another packet in the place of this one, in the same memory.
   void Parse(std::string_view packet, Bytes bytes = Bytes::Copied);
+  ~PacketOutline();
   PacketOutline(const PacketOutline&) = delete;
   PacketOutline& operator=(const PacketOutline&) = delete;
 
   bool IsEmpty() const { return Elements.empty(); }
   const Element& operator[](std::size_t number) const { return Elements[number]; }
-  ElementValue ValueOf(const Element& element) const;
+  ElementValue ValueOf(const Element& element) const {
+    const char* const narrow = (element.NarrowOffset & InPacket) != 0
+                                   ? Source.data() + (element.NarrowOffset & ~InPacket)
+                                   : NarrowTexts.data() + element.NarrowOffset;
+    return {{narrow, element.ValueSize},
+            {&WideTexts[element.WideOffset], element.WideOffset != 0 ? element.ValueSize : 0}};
+  }
 
 private:
   class Builder;
+  class PlainReader;
 
   /// Set in the NarrowOffset of a text that stands in the packet as it is.
   static constexpr std::size_t InPacket = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);

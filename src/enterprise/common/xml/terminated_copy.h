@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,25 @@ auto WithTerminatedCopy(std::basic_string_view<Char> text, Read read) {
   std::string copy(text.size(), '\0');
   std::ranges::transform(text, copy.begin(), narrow);
   return read(copy.c_str());
+}
+
+/// So many decimal digits hold a number below 2^63, which either function of the C library reads
+/// as the same value.
+constexpr std::size_t SafeDigits = 18;
+
+/// The value of a text of no more than SafeDigits decimal digits, as the C library reads it, but
+/// without a copy: most numbers of a packet are so written.
+template <class Char>
+std::optional<std::uint64_t> ReadPlainDigits(std::basic_string_view<Char> text) {
+  if (text.empty() || text.size() > SafeDigits)
+    return std::nullopt;
+  std::uint64_t value = 0;
+  for (const Char c : text) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
 }
 
 }  // namespace Serialization
