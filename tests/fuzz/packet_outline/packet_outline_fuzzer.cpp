@@ -1,6 +1,6 @@
 // The input is a packet, or any other document: its outline must hold what its tree holds.
 
-#include "tests/enterprise/common/xml/outline_check.h"
+#include "tests/support/outline/outline_check.h"
 #include "tests/fuzz/support/target.h"
 
 void Fuzz::TestOneInput(std::string_view input) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/xml/format.h"
-#include "tests/enterprise/common/xml/outline_check.h"
+#include "tests/support/outline/outline_check.h"
 
 namespace Serialization {
 namespace {
