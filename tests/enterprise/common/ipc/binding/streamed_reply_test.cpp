@@ -67,6 +67,8 @@ public:
     if (std::optional<std::string_view> piece = PiecedSource::Next())
       return piece;
     std::unique_lock lock(Mutex);
+    Stalled = true;
+    Changed.notify_all();
     WaitedOut = !Changed.wait_for(lock, std::chrono::seconds(10), [this] { return Abandoned; });
     return std::nullopt;
   }
@@ -84,9 +86,16 @@ public:
     return WaitedOut;
   }
 
+  /// Until its reader waits for bytes, or for ten seconds at most.
+  void AwaitStall() {
+    std::unique_lock lock(Mutex);
+    Changed.wait_for(lock, std::chrono::seconds(10), [this] { return Stalled; });
+  }
+
 private:
   std::mutex Mutex;
   std::condition_variable Changed;
+  bool Stalled = false;
   bool Abandoned = false;
   bool WaitedOut = false;
 };
@@ -312,6 +321,8 @@ TEST(StreamedReply, StopsItsReaderWhenTheSinkThrows) {
       request->StreamLastResult([&](Por::Unit*) {
         if (++seen != test.ThrowAt)
           return;
+        if (test.Stall != std::string::npos)
+          source.AwaitStall();
         if (plain)
           throw std::runtime_error("gone");
         throw Common::Error(0x1234);
