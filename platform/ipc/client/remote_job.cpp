@@ -42,6 +42,7 @@ public:
 
   /// The call ends, and the pieces that have come already are all that Next has left.
   void Abandon() override { Link.Cancel(Call); }
+  bool HasCome() const override { return Ended || Call.HasAllPieces(); }
 
 private:
   Connection& Link;

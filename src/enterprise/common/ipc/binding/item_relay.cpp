@@ -5,6 +5,8 @@
 namespace Binding::Detail {
 
 ItemRelay::Item& ItemRelay::Place() {
+  if (Direct)
+    return Places[0];
   if (Committed - GivenBackSeen == Capacity) {
     // The user may wait for the items that are not handed over yet.
     Publish();
@@ -20,8 +22,16 @@ ItemRelay::Item& ItemRelay::Place() {
 }
 
 void ItemRelay::Commit() {
-  if (++Committed - HandedOver >= BatchSize)
+  if (Direct) {
+    try {
+      UseItem(Places[0]);
+    } catch (...) {
+      Failure = std::current_exception();
+      throw Abandoned();
+    }
+  } else if (++Committed - HandedOver >= BatchSize) {
     Publish();
+  }
 }
 
 void ItemRelay::Flush() {
@@ -63,7 +73,15 @@ void ItemRelay::GiveBack(std::size_t used) {
     ForPlaces.notify_one();
 }
 
-Common::Error ItemRelay::Deliver(const Use& use) {
+Common::Error ItemRelay::Deliver() {
+  if (Direct) {
+    // The reading has ended on this thread.
+    if (Failure)
+      std::rethrow_exception(Failure);
+    if (Thrown)
+      std::rethrow_exception(Thrown);
+    return std::move(Outcome);
+  }
   std::size_t used = 0;
   try {
     for (;;) {
@@ -80,7 +98,7 @@ Common::Error ItemRelay::Deliver(const Use& use) {
         published = Published;
       }
       for (std::size_t next = used; next != published; ++next) {
-        use(Places[next % Capacity]);
+        UseItem(Places[next % Capacity]);
         used = next + 1;
         // So that a reader that waits for room need not wait for all that it handed over.
         if (used % BatchSize == 0 && used != published)
@@ -88,13 +106,17 @@ Common::Error ItemRelay::Deliver(const Use& use) {
       }
     }
   } catch (...) {
-    {
-      const std::lock_guard lock(Mutex);
-      GivenUp = true;
-    }
-    ForPlaces.notify_one();
+    GiveUp();
     throw;
   }
+}
+
+void ItemRelay::GiveUp() {
+  {
+    const std::lock_guard lock(Mutex);
+    GivenUp = true;
+  }
+  ForPlaces.notify_one();
 }
 
 }  // namespace Binding::Detail

@@ -25,7 +25,8 @@ struct ItemText {
 };
 
 /// Carries the items of a reply, in their order, from the thread that takes them from the packet
-/// to the one that reads and uses them. They go over as text, which lies in a few blocks that are
+/// to the one that reads and uses them; or, when it is direct, gives each to its use at once, on
+/// the taking thread. They go over as text, which lies in a few blocks that are
 /// read from the front: a unit, scattered over the heap, would cost the using thread a wait for
 /// each of its blocks, and the taking thread another when it wrote over them. They are handed over
 /// in batches, so that the two threads seldom wait for each other, and their places come back to
@@ -35,7 +36,7 @@ public:
   using Item = ItemText;
   using Use = std::function<void(Item& item)>;
 
-  /// Thrown on the reading thread, by Place, once the using thread has given up.
+  /// Thrown on the reading thread, by Place or Commit, once the use has failed.
   struct Abandoned {};
 
   static constexpr std::size_t BatchSize = 64;
@@ -44,7 +45,8 @@ public:
   /// seldom.
   static constexpr std::size_t Refill = Capacity / 2;
 
-  ItemRelay() : Items(Capacity) {}
+  ItemRelay(Use use, bool direct)
+    : UseItem(std::move(use)), Items(direct ? 1 : Capacity), Direct(direct) {}
   ItemRelay(const ItemRelay&) = delete;
   ItemRelay& operator=(const ItemRelay&) = delete;
 
@@ -61,24 +63,28 @@ public:
   /// After the last item: how the reading ended, either as its outcome or as what it threw.
   void End(Common::Error outcome, std::exception_ptr thrown = nullptr);
 
-  // On the using thread.
+  // On the using thread, which is the reading one when the relay is direct.
 
-  /// Gives each item to `use`, in order, until the end, and then returns the outcome or throws what
-  /// the reader threw. What `use` throws passes through, and gives up the rest: the reader gets
-  /// Abandoned from its next Place or Commit.
-  Common::Error Deliver(const Use& use);
+  /// Gives each item to the use, in order, until the end, and then returns the outcome or throws
+  /// what the reader threw. What the use throws passes through, and gives up the rest: the reader
+  /// gets Abandoned from its next Place or Commit.
+  Common::Error Deliver();
 
 private:
   /// Hands over what is committed. Throws Abandoned.
   void Publish();
   /// Gives back the places of the items before `used`.
   void GiveBack(std::size_t used);
+  void GiveUp();
+
+  const Use UseItem;
 
   // The two threads write apart, so that neither makes the other fetch its own fields again.
   static constexpr std::size_t Apart = 64;
 
   std::vector<Item> Items;
   Item* const Places = Items.data();
+  const bool Direct;
 
   // Counts of items from the start; an item's place is its count modulo the capacity.
   /// Of the reader only: those committed, those handed over, and those given back as it last saw.
@@ -97,6 +103,8 @@ private:
   bool GivenUp = false;
   Common::Error Outcome;
   std::exception_ptr Thrown;
+  /// What the use threw.
+  std::exception_ptr Failure;
 };
 
 }  // namespace Binding::Detail

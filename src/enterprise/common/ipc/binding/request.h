@@ -27,6 +27,9 @@ public:
   /// Next that waits for bytes, now or later, soon returns. A source that never waits long needs
   /// nothing of it.
   virtual void Abandon() {}
+  /// Whether all that is left of the reply has come, so that Next will not wait; false if that is
+  /// not known.
+  virtual bool HasCome() const { return false; }
 
 protected:
   ~ReplySource() = default;
@@ -77,9 +80,10 @@ public:
 
   /// Reads the reply from its bytes as they arrive, and returns the outcome as ReadReply does. The
   /// items that were handed over before a failure stay handed over. If the bytes stop early, the
-  /// outcome is the source's failure. For a streamed result, the bytes are read, and the fields
-  /// before the list written, on a thread that ends before this returns, while the sink gets the
-  /// items on this one; when the sink throws, the source is abandoned.
+  /// outcome is the source's failure. For a streamed result that has not all come with its first
+  /// bytes, the bytes are read, and the fields before the list written, on a thread that ends
+  /// before this returns, while the sink gets the items on this one; when the sink throws, the
+  /// source is abandoned.
   [[nodiscard]] virtual Common::Error ReadReplyStream(ReplySource& source);
 
   /// A reader over the request's own packet.

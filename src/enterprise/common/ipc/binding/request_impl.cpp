@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "core/common/base64.h"
 #include "core/common/error_bytes.h"
@@ -101,6 +102,26 @@ bool ReadPlainUnit(const std::vector<std::uint8_t>& bytes, std::optional<Por::Un
 /// The root, and within it the reply.
 constexpr std::size_t ReplyDepth = 2;
 
+/// A source whose first bytes have been taken already, to see whether the rest has come.
+class PeekedSource final : public ReplySource {
+public:
+  explicit PeekedSource(ReplySource& source) : Source(source), First(source.Next()) {}
+
+  std::optional<std::string_view> Next() override {
+    if (std::exchange(Taken, true))
+      return Source.Next();
+    return First;
+  }
+  Common::Error GetFailure() const override { return Source.GetFailure(); }
+  void Abandon() override { Source.Abandon(); }
+  bool HasCome() const override { return Source.HasCome(); }
+
+private:
+  ReplySource& Source;
+  const std::optional<std::string_view> First;
+  bool Taken = false;
+};
+
 /// An item of a required list that cannot be read, which ends the reading of the reply.
 struct UnreadableItem {
   Common::Error Cause;
@@ -178,25 +199,36 @@ public:
 
   /// The packet is read on a thread of its own, which takes the items from it, while this one reads
   /// the units of those before and gives them to the sink: reading the reply and using it take
-  /// hardly longer than the slower of the two.
-  Common::Error ReadReplyStream(ReplySource& source) override {
+  /// hardly longer than the slower of the two. A reply that has all come with its first bytes is
+  /// read here, as a thread would cost more than it saves.
+  Common::Error ReadReplyStream(ReplySource& whole) override {
     if (!GetItemSink())
-      return Request::ReadReplyStream(source);
+      return Request::ReadReplyStream(whole);
     ItemReader items(Called.Parameters[StreamedParameter()], GetItemSink());
-    ItemRelay relay;
-    std::thread reader([&] { ReadOnThread(source, relay); });
+    PeekedSource source(whole);
+    const bool direct = source.HasCome();
+    ItemRelay relay([&items](ItemText& text) { items.Read(text); }, direct);
+    std::thread reader;
+    if (direct)
+      ReadAll(source, relay);
+    else
+      reader = std::thread([&] { ReadAll(source, relay); });
+    const auto end = [&] {
+      if (reader.joinable())
+        reader.join();
+    };
     try {
-      Common::Error outcome = relay.Deliver([&items](ItemText& text) { items.Read(text); });
-      reader.join();
+      Common::Error outcome = relay.Deliver();
+      end();
       return outcome;
     } catch (const UnreadableItem& unreadable) {
       source.Abandon();
-      reader.join();
+      end();
       return Unreadable(unreadable.Cause);
     } catch (...) {
       // The reader may wait for bytes that nobody wants now.
       source.Abandon();
-      reader.join();
+      end();
       throw;
     }
   }
@@ -244,7 +276,7 @@ private:
     });
   }
 
-  void ReadOnThread(ReplySource& source, ItemRelay& relay) const {
+  void ReadAll(ReplySource& source, ItemRelay& relay) const {
     try {
       relay.End(ReadStream(source, relay));
     } catch (const ItemRelay::Abandoned&) {

@@ -44,9 +44,13 @@ public:
     return std::string_view(Packet).substr(offset, taken);
   }
   Common::Error GetFailure() const override { return Failure; }
+  bool HasCome() const override { return Whole; }
 
   /// How many bytes it has handed out; from any thread.
   std::size_t GetOffset() const { return Offset; }
+
+  /// Whether it says that its bytes have all come, which they have.
+  bool Whole = false;
 
 private:
   const std::string Packet;
@@ -133,7 +137,7 @@ struct Read {
   std::uint32_t View = 0;
 };
 
-Read ReadStreamed(ReplySource& source) {
+Read ReadFrom(ReplySource& source) {
   Read read;
   std::vector<Por::SharedUnit> unused;
   const RequestPtr request = MakeOpenDynamicViewRequest({}, read.View, unused);
@@ -145,7 +149,20 @@ Read ReadStreamed(ReplySource& source) {
   return read;
 }
 
-TEST(StreamedReply, GivesTheSameItemsHoweverTheBytesAreCut) {
+/// A reply is read on a thread of its own, or else, when its bytes have all come, where it is
+/// asked for.
+class StreamedReplies : public testing::TestWithParam<bool> {
+protected:
+  Read ReadStreamed(PiecedSource& source) const {
+    source.Whole = GetParam();
+    return ReadFrom(source);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(, StreamedReplies, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Come" : "Coming"; });
+
+TEST_P(StreamedReplies, GivesTheSameItemsHoweverTheBytesAreCut) {
   const std::string reply = MakeReply();
   for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{7}, reply.size()}) {
     PiecedSource source(reply, size);
@@ -164,14 +181,14 @@ TEST(StreamedReply, GivesTheSameItemsHoweverTheBytesAreCut) {
   EXPECT_THAT(whole.Delivered, ElementsAre(1, 2, 3));
 }
 
-TEST(StreamedReply, KnowsAFailedResultBeforeAnyItem) {
+TEST_P(StreamedReplies, KnowsAFailedResultBeforeAnyItem) {
   PiecedSource source(MakeReply(Common::Error(0x40004)), 1);
   const Read read = ReadStreamed(source);
   EXPECT_EQ(read.Outcome.GetCode(), 0x40004u);
   EXPECT_THAT(read.Delivered, ElementsAre());
 }
 
-TEST(StreamedReply, DeliversTheItemsBeforeAFailure) {
+TEST_P(StreamedReplies, DeliversTheItemsBeforeAFailure) {
   const std::string reply = MakeReply();
   const std::size_t third = reply.rfind("<item>");
 
@@ -205,7 +222,7 @@ TEST(StreamedReply, DeliversTheItemsBeforeAFailure) {
   EXPECT_THAT(ReadStreamed(empty).Delivered, ElementsAre(1, 2, 0));
 }
 
-TEST(StreamedReply, IsNeverASuccessUnlessWhole) {
+TEST_P(StreamedReplies, IsNeverASuccessUnlessWhole) {
   const std::string reply = MakeReply();
   for (std::size_t end = 0; end < reply.size() - 1; ++end) {
     PiecedSource source(reply, 3, end);
@@ -215,8 +232,9 @@ TEST(StreamedReply, IsNeverASuccessUnlessWhole) {
   }
 }
 
-TEST(StreamedReply, LetsWhatTheSinkThrowsThrough) {
+TEST_P(StreamedReplies, LetsWhatTheSinkThrowsThrough) {
   PiecedSource source(MakeReply(), 4);
+  source.Whole = GetParam();
   std::uint32_t view = 0;
   std::vector<Por::SharedUnit> unused;
   const RequestPtr request = MakeOpenDynamicViewRequest({}, view, unused);
@@ -260,7 +278,7 @@ TEST(StreamedReply, GivesManyItemsInTheirOrderOnTheCallersThreadReadingFewAhead)
   EXPECT_LE(readAhead, readable);
 }
 
-TEST(StreamedReply, DeliversAllItemsBeforeAFailureFarIntoTheList) {
+TEST_P(StreamedReplies, DeliversAllItemsBeforeAFailureFarIntoTheList) {
   constexpr std::uint32_t Total = 2000;
   constexpr std::uint32_t Bad = 1500;
   const std::string reply = MakeReply({}, Total);
