@@ -1,3 +1,4 @@
+#include <csignal>
 #include <sstream>
 
 #include "enterprise/common/por/dump.h"
@@ -219,6 +220,21 @@ TEST_F(ListActivities, PrintsTheRowsBeforeOneThatCannotBeRead) {
 TEST_F(ListActivities, ListsPastTheLimitOfAView) {
   Model.AddAll(Array(2500, Activity({{"Name", u"a"}})));
   EXPECT_EQ(Names(""), std::string(2500, 'a'));
+}
+
+TEST_F(ListActivities, EndsAsToldWhileItsRowsArePrinted) {
+  Model.AddAll(Array(5000, Activity({{"Name", u"a"}})));
+  // Its output is read no further than the first row, so that it waits to print the rest, with
+  // more of the reply read and the rest of it on its way.
+  for (const int signal : {SIGINT, SIGTERM}) {
+    auto process = Start("list activities --output=raw");
+    process.AwaitOutput("a\t");
+    process.Signal(signal);
+    EXPECT_EQ(process.Wait().Status, -signal);
+  }
+  EXPECT_EQ(Halvcmd("list activities --output=raw", {.ClosedOutput = true}).Status, -SIGPIPE);
+  const auto full = Halvcmd("list activities --output=raw", {.OutputFile = "/dev/full"});
+  EXPECT_THAT(full, FailedWith(0x1520010));
 }
 
 }  // namespace
