@@ -17,7 +17,8 @@ const std::u16string& ReadText(const Por::Unit& unit, Por::Name name) {
 
 Por::SharedUnit CopyOptional(const Por::Unit& unit, Por::Name name) {
   const Por::Unit* value = unit.FindProperty(name);
-  return value ? Por::Share(*value) : nullptr;
+  // Copied once, into its place.
+  return value ? std::make_shared<const Por::Unit>(*value) : nullptr;
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
                                  if (stopped)
                                    return;
                                  std::optional<Item> item;
-                                 TraceFailureOf([&] { item = Unit2Item(object); });
+                                 TraceFailureOf([&] { item.emplace(Unit2Item(object)); });
                                  if (item)
                                    stopped = consumer(std::move(*item));
                                });
