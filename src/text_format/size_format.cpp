@@ -65,15 +65,20 @@ std::u16string SizeFormat::Format(double size, std::optional<int> fractionDigits
 
 std::u16string SizeFormat::FormatInUnit(SizeUnit unit, double size,
                                         std::optional<int> fractionDigits) {
-  const double value = size / GetUnitSize(unit);
-  Numbers.SetMaximumFractionDigits(fractionDigits.value_or(SelectPrecision(value)));
   // Room for the number and its unit, which most sizes need.
   constexpr std::size_t UsualSize = 24;
   std::u16string text;
   text.reserve(UsualSize);
-  Numbers.AppendDouble(text, value);
-  text.append(GetUnitName(unit));
+  AppendInUnit(text, unit, size, fractionDigits);
   return text;
+}
+
+void SizeFormat::AppendInUnit(std::u16string& out, SizeUnit unit, double size,
+                              std::optional<int> fractionDigits) {
+  const double value = size / GetUnitSize(unit);
+  Numbers.SetMaximumFractionDigits(fractionDigits.value_or(SelectPrecision(value)));
+  Numbers.AppendDouble(out, value);
+  out.append(GetUnitName(unit));
 }
 
 std::optional<ParsedNumber> SizeFormat::Parse(std::u16string_view text) const {

@@ -55,10 +55,9 @@ private:
     Row.resize(std::size(Columns));
     Row[0] = entry.RestorePath().value_or(u"");
     Row[1] = isFolder ? u"folder" : u"file";
+    Row[2].clear();
     if (const auto size = entry.Size())
-      Row[2] = Utils::SizeToString(*size, Utils::SizeMeasureUnit::Bytes, 0);
-    else
-      Row[2].clear();
+      Utils::AppendSizeText(Row[2], *size, Utils::SizeMeasureUnit::Bytes, 0);
     Row[3].clear();
     if (const auto time = entry.Time())
       Utils::AppendDateTime(Row[3], *time, Utc ? Common::TimeKind::Utc : Common::TimeKind::Local);
