@@ -44,16 +44,21 @@ void AppendWhole(std::u16string& out, std::uint64_t value, char16_t separator) {
   std::array<char16_t, std::numeric_limits<std::uint64_t>::digits10 * 2> units;
   char16_t* const end = units.data() + units.size();
   char16_t* start = end;
-  for (std::size_t group = 0;; group = 0) {
-    do {
-      *--start = static_cast<char16_t>(u'0' + value % Base);
-      value /= Base;
-    } while (++group < GroupSize && value != 0);
-    if (value == 0)
-      break;
+  // A group at a time, the last first.
+  constexpr std::uint64_t Thousand = Base * Base * Base;
+  for (; value >= Thousand; value /= Thousand) {
+    const auto group = static_cast<unsigned>(value % Thousand);
+    start -= GroupSize;
+    start[0] = static_cast<char16_t>(u'0' + group / (Base * Base));
+    start[1] = static_cast<char16_t>(u'0' + group / Base % Base);
+    start[2] = static_cast<char16_t>(u'0' + group % Base);
     if (separator != 0)
       *--start = separator;
   }
+  do {
+    *--start = static_cast<char16_t>(u'0' + value % Base);
+    value /= Base;
+  } while (value != 0);
   out.append(start, static_cast<std::size_t>(end - start));
 }
 
