@@ -123,6 +123,27 @@ TEST_F(ListActivities, LeavesEmptyWhatTheRowDoesNotTell) {
   EXPECT_EQ(LineOf({{"Progress", Unit()}}), "\t\t\t0%\t\t\t\t\t\t\n");
 }
 
+TEST_F(ListActivities, EachRowShowsOnlyWhatItTells) {
+  // Between the two that are shown, one that the filter leaves out.
+  for (const auto path : {u"/etc/full", u"/etc/other", u"/etc/bare"}) {
+    Unit row = Activity({{"Details", Sources({path})}});
+    if (path != std::u16string_view(u"/etc/bare")) {
+      row.Set("Name", u"Backing up a folder");
+      row.Set("ID", Activities::IdOf(0xB));
+      row.Set("State", 5u);
+      row.Set("Details.MachineName", u"db-1");
+      row.Set("Period", Composite{{"StartTime", Began}, {"FinishTime", Began + 90}});
+      row.Set("Progress", Composite{{"Current", 1u}, {"Total", 4u}});
+      row.Set("CompletionResult", Error());
+    }
+    Model.Add(row);
+  }
+  EXPECT_EQ(Halvcmd("list activities --output=raw --filter_resource=full,bare").Out,
+            "Backing up a folder\tdb-1\tcompleted\t100%\t14.11.2023 22:13:20\t00:01:30\t"
+            "00:01:30\tAC000000-0000-0000-0000-00000000000B\t/etc/full\tSucceeded\n"
+            "\t\t\t\t\t\t\t\t/etc/bare\t\n");
+}
+
 TEST_F(ListActivities, NamesARestoredMachineWhenThereAreNoSources) {
   const auto restoring = [](Composite options, Unit details = Sources({})) {
     details.Set("Argument.VmOptions", std::move(options));
