@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/common/guid_text.h"
 #include "core/common/random.h"
 #include "core/common/text_conversion.h"
 
@@ -64,30 +65,44 @@ std::optional<Guid> ReadShaped(std::string_view text) {
   return guid;
 }
 
+/// The two upper-case hexadecimal digits of each byte.
+constexpr std::array<std::array<char, 2>, 256> HexPairs = [] {
+  constexpr std::string_view Digits = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t byte = 0; byte < pairs.size(); ++byte)
+    pairs[byte] = {Digits[byte >> 4], Digits[byte & 0xF]};
+  return pairs;
+}();
+
+/// Writes the 36 characters of Shape for the GUID, upper case, from `out` on.
+template <class Char>
+void PutGuid(Char* out, const Guid& guid) {
+  // Each byte where ByteOffsets puts it, written out so that no loop or array stands between.
+  const auto put = [out](std::size_t at, unsigned byte) {
+    const std::array<char, 2>& pair = HexPairs[byte & 0xFF];
+    out[at] = static_cast<Char>(pair[0]);
+    out[at + 1] = static_cast<Char>(pair[1]);
+  };
+  put(0, guid.Data1 >> 24);
+  put(2, guid.Data1 >> 16);
+  put(4, guid.Data1 >> 8);
+  put(6, guid.Data1);
+  put(9, guid.Data2 >> 8);
+  put(11, guid.Data2);
+  put(14, guid.Data3 >> 8);
+  put(16, guid.Data3);
+  put(19, guid.Data4[0]);
+  put(21, guid.Data4[1]);
+  for (std::size_t i = 2; i < guid.Data4.size(); ++i)
+    put(24 + 2 * (i - 2), guid.Data4[i]);
+  for (const std::uint8_t dash : DashOffsets)
+    out[dash] = static_cast<Char>('-');
+}
+
 template <class Char>
 std::basic_string<Char> FormatGuid(const Guid& guid) {
-  constexpr std::string_view Digits = "0123456789ABCDEF";
-  const std::array<std::uint8_t, 16> bytes = {static_cast<std::uint8_t>(guid.Data1 >> 24),
-                                              static_cast<std::uint8_t>(guid.Data1 >> 16),
-                                              static_cast<std::uint8_t>(guid.Data1 >> 8),
-                                              static_cast<std::uint8_t>(guid.Data1),
-                                              static_cast<std::uint8_t>(guid.Data2 >> 8),
-                                              static_cast<std::uint8_t>(guid.Data2),
-                                              static_cast<std::uint8_t>(guid.Data3 >> 8),
-                                              static_cast<std::uint8_t>(guid.Data3),
-                                              guid.Data4[0],
-                                              guid.Data4[1],
-                                              guid.Data4[2],
-                                              guid.Data4[3],
-                                              guid.Data4[4],
-                                              guid.Data4[5],
-                                              guid.Data4[6],
-                                              guid.Data4[7]};
-  std::basic_string<Char> text(Shape.size(), static_cast<Char>('-'));
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    text[ByteOffsets[i]] = static_cast<Char>(Digits[bytes[i] >> 4]);
-    text[ByteOffsets[i] + 1] = static_cast<Char>(Digits[bytes[i] & 0xF]);
-  }
+  std::basic_string<Char> text(Shape.size(), Char{});
+  PutGuid(text.data(), guid);
   return text;
 }
 
@@ -107,6 +122,12 @@ std::string GuidToString(const Guid& guid) {
 
 std::u16string GuidToText(const Guid& guid) {
   return FormatGuid<char16_t>(guid);
+}
+
+void AppendGuidText(std::u16string& out, const Guid& guid) {
+  const std::size_t start = out.size();
+  out.resize(start + Shape.size());
+  PutGuid(out.data() + start, guid);
 }
 
 std::optional<Guid> GuidFromString(std::string_view text) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/common/guid.h"
+#include "core/common/guid_text.h"
 #include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
 #include "tests/support/scoped_variable.h"
@@ -91,6 +92,11 @@ TEST(Guid, TextForms) {
   static_assert(MakeGuid("316e1dfb-0850-4BF9-91EB-6B80D368C870") == Expected);
   EXPECT_EQ(GuidFromString("316e1dfb-0850-4bf9-91eb-6b80d368c870"), Expected);
   EXPECT_EQ(GuidToString(Expected), "316E1DFB-0850-4BF9-91EB-6B80D368C870");
+  EXPECT_EQ(GuidToText(Expected), u"316E1DFB-0850-4BF9-91EB-6B80D368C870");
+  // Appended after what the text holds, which stays.
+  std::u16string cell = u"id ";
+  AppendGuidText(cell, Expected);
+  EXPECT_EQ(cell, u"id 316E1DFB-0850-4BF9-91EB-6B80D368C870");
 
   // The whole form, then anything; or, as leniently as sscanf, short groups and blanks before one.
   EXPECT_EQ(GuidFromString("316E1DFB-0850-4BF9-91EB-6B80D368C870}x"), Expected);

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "core/common/guid_text.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/time_text.h"
@@ -147,7 +148,7 @@ void MakeActivityItem(const ActivityView& row, Common::TimeKind clock, ActivityI
   if (progress.Exists())
     FillTimes(item, course, clock);
   if (const auto id = row.ID())
-    item.Guid = Common::GuidToText(*id);
+    Common::AppendGuidText(item.Guid, *id);
   if (const Common::Error* failure = row.CompletionResult())
     item.Result = Messages::GetText(*failure ? Msg::ResultFailed : Msg::ResultSucceeded);
 }
