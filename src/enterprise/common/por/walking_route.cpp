@@ -143,7 +143,121 @@ private:
 
   /// Reads over whatever `unit` holds, keeping the memory of its texts, arrays and composites
   /// where the new value has the same kind.
-  void ReadUnit(Unit& unit) {
+  [[gnu::always_inline]] void ReadUnit(Unit& unit) {
+    if (!ReadPlainLeaf(unit))
+      ReadAnyUnit(unit);
+  }
+
+  /// Most values of a record are numbers, GUIDs and texts without traits, read over a value of the
+  /// same kind from the record before. Such a unit is read here at once, without the checks that
+  /// any other needs. Anything else, whole or not, is left untaken for ReadAnyUnit, which reads it
+  /// or fails on it as it always did.
+  [[gnu::always_inline]] bool ReadPlainLeaf(Unit& unit) {
+    constexpr std::size_t HeadBytes = 2;  // the unit's tag and its kind
+    const ValueKind kind = unit.Kind();
+    const std::size_t left = Input.size() - Position;
+    const std::uint8_t* const head = Input.data() + Position;
+    if (left <= HeadBytes || head[0] != Tag::Unit || head[1] != static_cast<std::uint8_t>(kind) ||
+        Depth >= MaxNestingDepth || !unit.GetTraits().empty())
+      return false;
+    const std::uint8_t* const value = head + HeadBytes;
+    std::size_t size = 0;
+    switch (kind) {
+      case ValueKind::Nil:
+        break;
+      case ValueKind::Bool:
+      case ValueKind::UInt8:
+      case ValueKind::Int8:
+        size = 1;
+        break;
+      case ValueKind::UInt16:
+      case ValueKind::Int16:
+        size = 2;
+        break;
+      case ValueKind::UInt32:
+      case ValueKind::Int32:
+        size = 4;
+        break;
+      case ValueKind::UInt64:
+      case ValueKind::Int64:
+      case ValueKind::Double:
+        size = 8;
+        break;
+      case ValueKind::Guid:
+        size = 16;
+        break;
+      case ValueKind::String: {
+        if (left < HeadBytes + sizeof(std::uint32_t))
+          return false;
+        const std::size_t textBytes = Common::LoadLittleEndian<std::uint32_t>(value);
+        if (textBytes % sizeof(char16_t) != 0)
+          return false;
+        size = sizeof(std::uint32_t) + textBytes;
+        break;
+      }
+      default:
+        return false;
+    }
+    // The value, then the end of the unit: a trait or anything else goes the general way.
+    if (left - HeadBytes <= size || value[size] != Tag::End)
+      return false;
+    switch (kind) {
+      case ValueKind::Bool:
+        *unit.AsIf<bool>() = value[0] != 0;
+        break;
+      case ValueKind::UInt8:
+        *unit.AsIf<std::uint8_t>() = value[0];
+        break;
+      case ValueKind::Int8:
+        *unit.AsIf<std::int8_t>() = Common::LoadLittleEndian<std::int8_t>(value);
+        break;
+      case ValueKind::UInt16:
+        *unit.AsIf<std::uint16_t>() = Common::LoadLittleEndian<std::uint16_t>(value);
+        break;
+      case ValueKind::Int16:
+        *unit.AsIf<std::int16_t>() = Common::LoadLittleEndian<std::int16_t>(value);
+        break;
+      case ValueKind::UInt32:
+        *unit.AsIf<std::uint32_t>() = Common::LoadLittleEndian<std::uint32_t>(value);
+        break;
+      case ValueKind::Int32:
+        *unit.AsIf<std::int32_t>() = Common::LoadLittleEndian<std::int32_t>(value);
+        break;
+      case ValueKind::UInt64:
+        *unit.AsIf<std::uint64_t>() = Common::LoadLittleEndian<std::uint64_t>(value);
+        break;
+      case ValueKind::Int64:
+        *unit.AsIf<std::int64_t>() = Common::LoadLittleEndian<std::int64_t>(value);
+        break;
+      case ValueKind::Double:
+        *unit.AsIf<double>() =
+            std::bit_cast<double>(Common::LoadLittleEndian<std::uint64_t>(value));
+        break;
+      case ValueKind::Guid: {
+        Common::Guid& guid = *unit.AsIf<Common::Guid>();
+        guid.Data1 = Common::LoadLittleEndian<std::uint32_t>(value);
+        guid.Data2 = Common::LoadLittleEndian<std::uint16_t>(value + 4);
+        guid.Data3 = Common::LoadLittleEndian<std::uint16_t>(value + 6);
+        std::memcpy(guid.Data4.data(), value + 8, guid.Data4.size());
+        break;
+      }
+      case ValueKind::String: {
+        std::u16string& text = *unit.AsIf<std::u16string>();
+        const std::size_t textBytes = size - sizeof(std::uint32_t);
+        text.resize(textBytes / sizeof(char16_t));
+        std::memcpy(text.data(), value + sizeof(std::uint32_t), textBytes);
+        break;
+      }
+      default:
+        break;
+    }
+    // As the general way leaves it: at the end of the unit, which is what an error names next.
+    RecordStart = Position + HeadBytes + size;
+    Position = RecordStart + 1;
+    return true;
+  }
+
+  void ReadAnyUnit(Unit& unit) {
     Expect(Tag::Unit);
     if (++Depth > MaxNestingDepth)
       Fail();

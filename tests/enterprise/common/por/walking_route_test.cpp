@@ -179,6 +179,64 @@ TEST(WalkingRoute, ATreeReadOverAnotherIsTheTreeAlone) {
   EXPECT_FALSE(reused);
 }
 
+/// What reading `blob` over `unit` leaves: the tree, or the text of the error.
+std::string OutcomeOver(const Blob& blob, std::optional<Unit> unit) {
+  const Common::Error error = Testing::ErrorOf([&] { ReadUnitFromBlob(blob, unit); });
+  std::ostringstream text;
+  if (error)
+    text << Common::Utf16ToUtf8(error.GetText());
+  else
+    text << unit.value_or(Unit());
+  return text.str();
+}
+
+// A number, a GUID or a text read over one of its kind takes a shorter way; what it reads, and
+// where a damaged one fails, must be what a read over nothing gives.
+TEST(WalkingRoute, AValueReadOverOneOfItsKindIsAsIfReadAlone) {
+  const std::pair<Unit, Unit> values[] = {
+      {Unit(), Unit()},
+      {true, false},
+      {std::uint8_t{200}, std::uint8_t{1}},
+      {std::int8_t{-5}, std::int8_t{7}},
+      {std::uint16_t{0xBEEF}, std::uint16_t{1}},
+      {std::int16_t{-300}, std::int16_t{1}},
+      {0xDEADBEEFu, 1u},
+      {-70'000, 1},
+      {std::uint64_t{0x0123'4567'89AB'CDEF}, std::uint64_t{1}},
+      {std::int64_t{-1'700'000'000'000}, std::int64_t{1}},
+      {-2.25, 1.0},
+      {Common::Guid{0x316E1DFB, 0x0850, 0x4BF9, {0x91, 0xEB, 0x6B, 0x80, 0xD3, 0x68, 0xC8, 0x70}},
+       Common::Guid{}},
+      {std::u16string(u"fileserver-1"), std::u16string(u"a longer text than the new one")},
+      {std::u16string(), std::u16string(u"x")},
+  };
+  for (const auto& [value, before] : values) {
+    const Unit over = Composite{{"Value", before}, {"Tail", 1u}};
+    // Alone, with a trait that the value before lacked, and as the last of its composite.
+    for (const Unit& tree : {Unit(Composite{{"Value", value}, {"Tail", 2u}}),
+                             Unit(Composite{{"Value", With(Unit(value), "Tag", 3u)}, {"Tail", 2u}}),
+                             Unit(Composite{{"Value", value}})}) {
+      const Blob blob = RouteOf(tree);
+      EXPECT_EQ(OutcomeOver(blob, over), OutcomeOver(blob, std::nullopt)) << tree;
+      std::optional<Unit> reused = over;
+      ReadUnitFromBlob(blob, reused);
+      EXPECT_EQ(reused, tree);
+      for (std::size_t size = 1; size < blob.size(); ++size) {
+        const Blob cut(blob.begin(), blob.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_EQ(OutcomeOver(cut, over), OutcomeOver(cut, std::nullopt)) << tree << size;
+      }
+      for (std::size_t at = 0; at < blob.size(); ++at) {
+        for (const std::uint8_t byte : {0x00, 0x45, 0xFF}) {
+          Blob garbled = blob;
+          garbled[at] = byte;
+          EXPECT_EQ(OutcomeOver(garbled, over), OutcomeOver(garbled, std::nullopt))
+              << tree << at << ' ' << int{byte};
+        }
+      }
+    }
+  }
+}
+
 TEST(WalkingRoute, ANameReadOverAnotherOfTheSameSizeIsItsOwn) {
   // The second of each pair is, in UTF-16, as long as the first one's UTF-8.
   // A property's name, and a trait's.
