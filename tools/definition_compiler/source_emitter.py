@@ -24,7 +24,7 @@ def emit_source(domain):
     out.line("", "// offsetof is exact for every class without virtual bases.",
              '#pragma GCC diagnostic ignored "-Winvalid-offsetof"')
     out.namespace("")
-    out.line(*pool.lines)
+    out.line(*pool.lines, *pool.link_lines())
     out.namespace(None)
     out.line("", *definitions)
     return out.text()
@@ -47,10 +47,11 @@ def _fields(holder, fields, pool):
         if "obscured" in field.modifiers:
             described = f"Schema::Obscured<{cpp.type_name(field.type)}>"
         offset = f"offsetof({cpp.class_name(holder)}, {field.name})"
-        rest = f"{described}, {offset}, {pool.traits(field.traits)}"
+        rest = (f"{pool.type_number(described)}, {pool.traits_number(field.traits)}, "
+                f"{offset}")
         return [field.wire_name], lambda name: f"{{{name}, {rest}}}"
 
-    return pool.table_with_text("Schema::Field", [row(each) for each in fields])
+    return pool.linked(pool.table_with_text("Schema::FieldRow", [row(each) for each in fields]))
 
 
 def _struct(struct, pool):
@@ -76,20 +77,23 @@ def _family(family, pool):
 
 def _record(record, pool):
     rows = [_record_field(each, pool) for each in record.fields]
-    fields = pool.table_with_text("Schema::RecordField", rows)
+    fields = pool.linked(pool.table_with_text("Schema::RecordFieldRow", rows))
     base = f"&{cpp.class_name(record.parent)}::SchemaType" if record.parent else "nullptr"
     yield (f"constinit const Schema::RecordType {record.qualified_name}::SchemaType"
            f"{{TypeName(), {base}, {pool.traits(record.extra_traits)}, {fields}}};")
 
 
 def _record_field(field, pool):
-    stored_as = f"&{pool.type_of(field.type)}" if field.storage == "serialized" else "nullptr"
+    stored_as = pool.type_number(pool.type_of(field.type)) if field.storage == "serialized" else 0
     preset = "true" if "preset" in field.modifiers else "false"
-    rest = f"{stored_as}, {_placeholder(field)}, {pool.traits(field.traits)}, {preset}"
+    function, plain = _placeholder(field)
+    rest = (f"{stored_as}, {pool.placeholder_number(function)}, "
+            f"{pool.traits_number(field.traits)}, {plain}, {preset}")
     return [field.wire_name], lambda key: f"{{{key}, {rest}}}"
 
 
 def _placeholder(field):
+    """The function that makes the field's placeholder, or None, and the kind Plain."""
     ref, held = field.type, cpp.type_name(field.type)
     if field.storage == "number":
         held = cpp.builtin(ref.target.underlying)
@@ -97,7 +101,7 @@ def _placeholder(field):
         is_stored = field.storage == "serialized"
         unit = "Schema::ToUnit(*field.StoredAs, &value)" if is_stored else "value"
         return ("[]([[maybe_unused]] const Schema::RecordField& field) -> Por::Unit { const auto "
-                f"value = {held}({cpp.expression(field.default, ref)}); return {unit}; }}, "
+                f"value = {held}({cpp.expression(field.default, ref)}); return {unit}; }}",
                 "Por::ValueKind::Nil")
     if field.storage == "unit":
         return _plain("Por::NilValue")
@@ -106,12 +110,12 @@ def _placeholder(field):
     maker = {"nested": "Nested", "serialized": "Stored"}.get(field.storage)
     if not maker:
         return _plain(held)
-    return f"Schema::Placeholder::{maker}<{held}>, Por::ValueKind::Nil"
+    return f"Schema::Placeholder::{maker}<{held}>", "Por::ValueKind::Nil"
 
 
 def _plain(held):
     """A placeholder that is the zero, false or nothing of its kind."""
-    return f"nullptr, Schema::PlainOf<{held}>"
+    return None, f"Schema::PlainOf<{held}>"
 
 
 
@@ -137,8 +141,8 @@ def _interface(interface, pool):
 def _method(interface, method, pool):
     descriptor = (f'{{{interface.component}, {method.index}, "{interface.name}", '
                   f'"{method.name}", {interface.version}, {method.since}}}')
-    parameters = pool.table_with_text("Binding::Parameter",
-                                      [_parameter(each, pool) for each in method.arguments])
+    parameters = pool.linked(pool.table_with_text(
+        "Binding::ParameterRow", [_parameter(each, pool) for each in method.arguments]))
     return (f"constinit const {cpp.method_type(method)} {interface.qualified_name}::{method.name}"
             f"{{{{{descriptor}, {parameters}}}}};")
 
@@ -146,7 +150,7 @@ def _method(interface, method, pool):
 def _parameter(argument, pool):
     secret = "Schema::Obscured<std::u16string>"
     described = secret if argument.secret else pool.type_of(argument.type)
-    rest = (f"{described}, Binding::Passing::{_PASSING[argument.passing]}, "
+    rest = (f"{pool.type_number(described)}, Binding::Passing::{_PASSING[argument.passing]}, "
             f"{str(argument.required).lower()}")
     return [argument.name], lambda name: f"{{{name}, {rest}}}"
 

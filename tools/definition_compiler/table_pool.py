@@ -12,6 +12,51 @@ class TablePool:
     def __init__(self):
         self.lines = []
         self._names = {}
+        # What rows name by number; number 0 of each is none.
+        self._links = {"types": ["nullptr"], "traits": ["{}"], "placeholders": ["nullptr"]}
+        self._has_links = False
+
+    def _link(self, kind, expression):
+        known = self._links[kind]
+        if expression not in known:
+            known.append(expression)
+        return known.index(expression)
+
+    def type_number(self, described):
+        """The number of a `Schema::Type`, by its name, in the source's links."""
+        return self._link("types", f"&{described}")
+
+    def traits_number(self, traits):
+        return self._link("traits", self.traits(traits))
+
+    def placeholder_number(self, function):
+        return self._link("placeholders", function or "nullptr")
+
+    def linked(self, rows):
+        """An expression that converts to the LinkedRows of a table of rows."""
+        if rows == "{}":
+            return rows
+        self._has_links = True
+        return f"{{{rows}, Links}}"
+
+    def link_lines(self):
+        """The tables of what rows name, after the constants that they name."""
+        types, traits, placeholders = (self._links[each]
+                                       for each in ("types", "traits", "placeholders"))
+        if not self._has_links:
+            return []
+
+        def rows(each):
+            return "".join(f"\n  {row}," for row in each) + "\n"
+
+        lines = [f"constexpr const Schema::Type* LinkedTypes[]{{{rows(types)}}};",
+                 f"constexpr Serialization::MetaInfo LinkedTraits[]{{{rows(traits)}}};"]
+        links = "LinkedTypes, LinkedTraits"
+        if len(placeholders) > 1:
+            lines.append("constexpr Por::Unit (*const LinkedPlaceholders[])"
+                         f"(const Schema::RecordField&){{{rows(placeholders)}}};")
+            links += ", LinkedPlaceholders"
+        return [*lines, f"constexpr Schema::RowLinks Links{{{links}}};"]
 
     def constant(self, type_name, initializer, suffix=""):
         key = (type_name, initializer)

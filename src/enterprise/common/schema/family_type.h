@@ -45,9 +45,8 @@ enum class UnknownKind {
 class FamilyType final : public CompoundType {
 public:
   template <typename Family>
-  constexpr FamilyType(std::type_identity<Family>, std::string_view element,
-                       std::span<const Field> fields, std::span<const FamilyKind> kinds,
-                       UnknownKind unknown)
+  constexpr FamilyType(std::type_identity<Family>, std::string_view element, FieldList fields,
+                       std::span<const FamilyKind> kinds, UnknownKind unknown)
     : Element(element),
       Fields(fields),
       Kinds(kinds),
@@ -65,7 +64,7 @@ public:
 
   const std::string_view Element;
   /// What all kinds have. It travels beside the kind number.
-  const std::span<const Field> Fields;
+  const FieldList Fields;
   const std::span<const FamilyKind> Kinds;
   const UnknownKind Unknown;
 

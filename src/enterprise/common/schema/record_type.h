@@ -1,28 +1,53 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <span>
 
 #include "enterprise/common/por/base_object.h"
+#include "enterprise/common/schema/linked_rows.h"
 #include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/schema.h"
 
 namespace Schema {
 
-/// One property of a record.
-struct RecordField {
-  RowText KeyText;
-  /// How the value is serialized into the tree; null if it lies there as it is.
-  const Type* StoredAs;
-  /// Makes what the field holds in a new record, without the field's traits. Null where that is
-  /// the zero, false or nothing of the kind Plain: most fields, whose rows then hold no address.
-  Por::Unit (*MakePlaceholder)(const RecordField& field);
-  Por::ValueKind Plain;
-  Serialization::MetaInfo Traits;
-  /// The field counts as set from the start.
-  bool Preset;
+class RecordField;
 
-  Por::Name Key() const { return KeyText.Of(this); }
+/// One property of a record, as its table holds it: see linked_rows.h.
+struct RecordFieldRow {
+  using Seen = RecordField;
+
+  RowText KeyText;
+  /// In the source's RowLinks: the type, the placeholder function and the traits.
+  std::uint32_t StoredAsNumber;
+  std::uint32_t PlaceholderNumber;
+  std::uint32_t TraitsNumber;
+  Por::ValueKind Plain;
+  bool Preset;
+};
+
+/// One property of a record.
+class RecordField {
+public:
+  RecordField(const RecordFieldRow& row, const RowLinks& links)
+    : StoredAs(links.Types[row.StoredAsNumber]),
+      MakePlaceholder(row.PlaceholderNumber ? links.Placeholders[row.PlaceholderNumber] : nullptr),
+      Plain(row.Plain),
+      Traits(links.Traits[row.TraitsNumber]),
+      Preset(row.Preset),
+      Row(row) {}
+
+  /// How the value is serialized into the tree; null if it lies there as it is.
+  const Type* const StoredAs;
+  /// Makes what the field holds in a new record, without the field's traits. Null where that is
+  /// the zero, false or nothing of the kind Plain: most fields.
+  Por::Unit (*const MakePlaceholder)(const RecordField& field);
+  const Por::ValueKind Plain;
+  const Serialization::MetaInfo& Traits;
+  /// The field counts as set from the start.
+  const bool Preset;
+
+  Por::Name Key() const { return Row.KeyText.Of(&Row); }
   /// What the field holds in a new record.
   Por::Unit Placeholder() const;
 
@@ -36,13 +61,16 @@ struct RecordField {
   }
 
   void Store(Por::BaseObject& record, const void* value) const;
+
+private:
+  const RecordFieldRow& Row;
 };
 
 /// A class derived from Por::BaseObject that adds no data. It travels as its unit.
 class RecordType final : public CompoundType {
 public:
   constexpr RecordType(std::u16string_view name, const RecordType* base,
-                       Serialization::MetaInfo extraTraits, std::span<const RecordField> fields)
+                       Serialization::MetaInfo extraTraits, LinkedRows<RecordFieldRow> fields)
     : Name(name), Base(base), ExtraTraits(extraTraits), Fields(fields) {}
 
   void WriteContent(Serialization::Serializer& out, const void* value) const override;
@@ -56,7 +84,7 @@ public:
   const RecordType* const Base;
   const Serialization::MetaInfo ExtraTraits;
   /// Without those of the bases.
-  const std::span<const RecordField> Fields;
+  const LinkedRows<RecordFieldRow> Fields;
 
 private:
   void BuildDescription(Por::Unit& unit) const;

@@ -30,7 +30,7 @@ std::string DescribeMember(std::string_view name, const Type& type, const void* 
   return std::string(name) + ": " + Describe(type, value) + "\n";
 }
 
-std::string DescribeFields(std::span<const Field> fields, const void* owner) {
+std::string DescribeFields(const FieldList& fields, const void* owner) {
   std::string text = "{\n";
   for (const Field& field : fields)
     text += DescribeMember(field.Name(), field.ValueType, field.In(owner));

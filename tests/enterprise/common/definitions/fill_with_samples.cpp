@@ -60,7 +60,7 @@ private:
     };
   }
 
-  void FillFields(std::span<const Field> fields, void* owner) {
+  void FillFields(const FieldList& fields, void* owner) {
     for (const Field& field : fields)
       Fill(field.ValueType, field.In(owner));
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "enterprise/common/schema/linked_rows.h"
 #include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/type.h"
 
@@ -42,15 +43,34 @@ enum class Passing {
   Echoed,  ///< In both packets; the reply's value is passed over.
 };
 
-struct Parameter {
+class Parameter;
+
+/// A parameter as its table holds it: see linked_rows.h.
+struct ParameterRow {
+  using Seen = Parameter;
+
   Schema::RowText NameText;
+  /// In the source's Schema::RowLinks.
+  std::uint32_t TypeNumber;
+  Passing Direction;
+  bool IsRequired;
+};
+
+class Parameter {
+public:
+  Parameter(const ParameterRow& row, const Schema::RowLinks& links)
+    : ValueType(*links.Types[row.TypeNumber]),
+      Direction(row.Direction),
+      IsRequired(row.IsRequired),
+      Row(row) {}
+
   /// That of a secret enciphers it.
   const Schema::Type& ValueType;
-  Passing Direction;
+  const Passing Direction;
   /// The call fails if the reply's value cannot be read.
-  bool IsRequired = false;
+  const bool IsRequired;
 
-  std::string_view Name() const { return NameText.Of(this); }
+  std::string_view Name() const { return Row.NameText.Of(&Row); }
   bool IsInRequest() const { return Direction != Passing::Out; }
   bool IsInReply() const { return Direction != Passing::In; }
 
@@ -63,11 +83,14 @@ struct Parameter {
     ValueType.Read(in, Element(), value);
   }
   Serialization::Tag Element() const { return {.Name = Name(), .Strict = true}; }
+
+private:
+  const ParameterRow& Row;
 };
 
 struct MethodDescription {
   RequestDescriptor Descriptor;
-  std::span<const Parameter> Parameters;
+  Schema::LinkedRows<ParameterRow> Parameters;
 };
 
 /// The constant that is generated for each method, as LocationManager::GetLocationStats.
