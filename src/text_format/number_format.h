@@ -25,6 +25,8 @@ public:
   ~NumberFormat();
 
   std::u16string FormatDouble(double value) const;
+  /// The same, appended to `out`.
+  void AppendDouble(std::u16string& out, double value) const;
   std::u16string FormatInt64(std::int64_t value) const;
   /// A value of 2^63 or more fails a safe assertion and is written without grouping.
   std::u16string FormatUInt64(std::uint64_t value) const;

@@ -26,7 +26,13 @@ std::size_t IndexOf(SizeUnit sizeUnit) {
 }  // namespace
 
 double SizeFormat::GetUnitSize(SizeUnit unit) {
-  return std::pow(UnitFactor, IndexOf(unit));
+  static const std::array<double, SU_SIZE> sizes = [] {
+    std::array<double, SU_SIZE> powers{};
+    for (std::size_t unit = 0; unit < SU_SIZE; ++unit)
+      powers[unit] = std::pow(UnitFactor, unit);
+    return powers;
+  }();
+  return sizes[IndexOf(unit)];
 }
 
 std::u16string_view SizeFormat::GetUnitName(SizeUnit unit) {
@@ -59,9 +65,20 @@ std::u16string SizeFormat::Format(double size, std::optional<int> fractionDigits
 
 std::u16string SizeFormat::FormatInUnit(SizeUnit unit, double size,
                                         std::optional<int> fractionDigits) {
+  // Room for the number and its unit, which most sizes need.
+  constexpr std::size_t UsualSize = 24;
+  std::u16string text;
+  text.reserve(UsualSize);
+  AppendInUnit(text, unit, size, fractionDigits);
+  return text;
+}
+
+void SizeFormat::AppendInUnit(std::u16string& out, SizeUnit unit, double size,
+                              std::optional<int> fractionDigits) {
   const double value = size / GetUnitSize(unit);
   Numbers.SetMaximumFractionDigits(fractionDigits.value_or(SelectPrecision(value)));
-  return Numbers.FormatDouble(value).append(GetUnitName(unit));
+  Numbers.AppendDouble(out, value);
+  out.append(GetUnitName(unit));
 }
 
 std::optional<ParsedNumber> SizeFormat::Parse(std::u16string_view text) const {

@@ -28,6 +28,9 @@ public:
   /// `fractionDigits` is a maximum: trailing zeros are never written.
   std::u16string Format(double size, std::optional<int> fractionDigits = {});
   std::u16string FormatInUnit(SizeUnit unit, double size, std::optional<int> fractionDigits = {});
+  /// The same, appended to `out`.
+  void AppendInUnit(std::u16string& out, SizeUnit unit, double size,
+                    std::optional<int> fractionDigits = {});
 
   /// Reads a number and, after any blanks, a unit name in either case; the value is in bytes.
   /// Whatever follows is left unread, so a caller that wants all of the text checks the length.

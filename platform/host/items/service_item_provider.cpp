@@ -78,7 +78,7 @@ Error ServiceItemProvider::ReadChildren(const ItemKey& parent, const SharedUnit&
   const Error outcome = ErrorOf([&] {
     GetProvider()
         .ReadChildren(parent, context,
-                      [&](Item item) {
+                      [&](Item&& item) {
                         if ((failure = ErrorOf([&] { Gtob::Gxt::ThrowIfErrorItem(item); })))
                           return true;
                         try {

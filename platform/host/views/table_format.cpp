@@ -70,6 +70,29 @@ char* PutUtf8(char* out, char32_t point) {
   return out;
 }
 
+/// Services hold addresses with their passwords, and a password ends at an '@'.
+constexpr char16_t PasswordEnd = u'@';
+
+bool MayHoldPassword(std::u16string_view cell) {
+  const char16_t* next = cell.data();
+  const char16_t* const end = next + cell.size();
+#if defined(__SSE2__)
+  constexpr std::ptrdiff_t Units = sizeof(__m128i) / sizeof(char16_t);
+  for (; end - next >= Units; next += Units) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(PasswordEnd))) != 0)
+      return true;
+  }
+#endif
+  return std::find(next, end, PasswordEnd) != end;
+}
+
+/// Printable ASCII that a raw cell writes as it is. The '@' is written so as well, but it is left
+/// to the slower path, which can tell whether the cell is to be masked first.
+bool IsPlainUnit(char16_t unit) {
+  return unit >= u' ' && unit <= u'~' && unit != Backslash && unit != PasswordEnd;
+}
+
 /// A raw cell, escaped as AppendEscaped does it and then made printable as the console does it.
 /// A cell's surrogates never pair with another cell's, for a tab stands between them.
 /// Copies the printable ASCII at the front of the units, and returns where it ends.
@@ -77,8 +100,9 @@ char* PutUtf8(char* out, char32_t point) {
 bool IsPlainBlock(__m128i units) {
   const __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u' ' - 1)),
                                       _mm_cmplt_epi16(units, _mm_set1_epi16(u'~' + 1)));
-  const __m128i backslash = _mm_cmpeq_epi16(units, _mm_set1_epi16(Backslash));
-  return _mm_movemask_epi8(_mm_andnot_si128(backslash, plain)) == 0xFFFF;
+  const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(Backslash)),
+                                     _mm_cmpeq_epi16(units, _mm_set1_epi16(PasswordEnd)));
+  return _mm_movemask_epi8(_mm_andnot_si128(marks, plain)) == 0xFFFF;
 }
 #endif
 
@@ -105,18 +129,23 @@ const char16_t* PutPlainRun(char*& out, const char16_t* next, const char16_t* en
     }
   }
 #endif
-  for (; next != end && *next >= u' ' && *next <= u'~' && *next != Backslash; ++next)
+  for (; next != end && IsPlainUnit(*next); ++next)
     *out++ = static_cast<char>(*next);
   return next;
 }
 
-char* PutRawCell(char* out, std::u16string_view cell) {
+/// Returns where the cell ends in `out`, or null if it holds an '@' and `atEnds` says so.
+char* PutRawCell(char* out, std::u16string_view cell, bool atEnds) {
   // Pointers of our own, since a store through a char* could change any other memory.
   const char16_t* next = cell.data();
   const char16_t* const end = next + cell.size();
   while ((next = PutPlainRun(out, next, end)) != end) {
     const char16_t unit = *next++;
-    if (unit == Backslash || unit == u'\t' || unit == u'\n' || unit == u'\r') {
+    if (unit == PasswordEnd) {
+      if (atEnds)
+        return nullptr;
+      *out++ = '@';
+    } else if (unit == Backslash || unit == u'\t' || unit == u'\n' || unit == u'\r') {
       *out++ = '\\';
       *out++ = unit == Backslash ? '\\' : unit == u'\t' ? 't' : unit == u'\n' ? 'n' : 'r';
     } else if (IsLead(unit) && next != end && IsTrail(*next)) {
@@ -188,7 +217,17 @@ void TableFormat::AppendRow(std::span<const std::u16string> cells, std::string& 
   Console::AppendEncoded(out, FormatRow(cells));
 }
 
-void RawTableFormat::AppendRow(std::span<const std::u16string> cells, std::string& out) const {
+bool TableFormat::AppendUnmaskedRow(std::span<const std::u16string> cells, std::string& out) const {
+  if (std::ranges::any_of(cells, MayHoldPassword))
+    return false;
+  AppendRow(cells, out);
+  return true;
+}
+
+namespace {
+
+/// False, and `out` as it was, when a cell holds an '@' and `atEnds` says so.
+bool AppendRawRow(std::span<const std::u16string> cells, std::string& out, bool atEnds) {
   // A separator or the line feed after each cell, and a line feed for a row of none.
   std::size_t size = cells.size() + 1;
   for (const std::u16string& cell : cells)
@@ -199,10 +238,26 @@ void RawTableFormat::AppendRow(std::span<const std::u16string> cells, std::strin
   for (const std::u16string& cell : cells) {
     if (&cell != cells.data())
       *end++ = '\t';
-    end = PutRawCell(end, cell);
+    end = PutRawCell(end, cell, atEnds);
+    if (end == nullptr) {
+      out.resize(start);
+      return false;
+    }
   }
   *end++ = '\n';
   out.resize(end - out.data());
+  return true;
+}
+
+}  // namespace
+
+void RawTableFormat::AppendRow(std::span<const std::u16string> cells, std::string& out) const {
+  AppendRawRow(cells, out, false);
+}
+
+bool RawTableFormat::AppendUnmaskedRow(std::span<const std::u16string> cells,
+                                       std::string& out) const {
+  return AppendRawRow(cells, out, true);
 }
 
 AlignedTableFormat::AlignedTableFormat(CommandLine::TableLayout layout)

@@ -17,6 +17,9 @@ public:
   virtual std::u16string FormatRow(std::span<const std::u16string> cells) const = 0;
   /// Appends the row to `out` as the console writes FormatRow's text: printable UTF-8.
   virtual void AppendRow(std::span<const std::u16string> cells, std::string& out) const;
+  /// The same, if no cell holds an '@', with which the password of an address ends, and returns
+  /// whether it did; else `out` stays as it was.
+  virtual bool AppendUnmaskedRow(std::span<const std::u16string> cells, std::string& out) const;
 };
 
 /// For scripts: no head, one line a row, and a tab between each two cells. A cell's own tabs and
@@ -28,6 +31,8 @@ public:
   std::u16string FormatRow(std::span<const std::u16string> cells) const override;
   /// Writes each cell straight into `out`, escaped and printable in one pass.
   void AppendRow(std::span<const std::u16string> cells, std::string& out) const override;
+  /// Looks for the '@' in the same pass.
+  bool AppendUnmaskedRow(std::span<const std::u16string> cells, std::string& out) const override;
 };
 
 /// For people: aligned columns under their headers, as wide as a terminal shows them. A cell that

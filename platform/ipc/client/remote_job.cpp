@@ -20,11 +20,11 @@ Error ReadOutcome(Binding::Request& request, const CallResult& result) {
   }
 }
 
-/// The pieces of a streamed reply, collected on the reading thread.
+/// The pieces of a streamed reply, collected on the thread that reads it.
 class PieceSource final : public Binding::ReplySource {
 public:
-  PieceSource(PendingCall& call, const Binding::Job::ProgressCallback& onProgress)
-    : Call(call), OnProgress(onProgress) {}
+  PieceSource(Connection& link, PendingCall& call, const Binding::Job::ProgressCallback& onProgress)
+    : Link(link), Call(call), OnProgress(onProgress) {}
 
   std::optional<std::string_view> Next() override {
     if (Ended)
@@ -40,7 +40,12 @@ public:
 
   Error GetFailure() const override { return Failure; }
 
+  /// The call ends, and the pieces that have come already are all that Next has left.
+  void Abandon() override { Link.Cancel(Call); }
+  bool HasCome() const override { return Ended || Call.HasAllPieces(); }
+
 private:
+  Connection& Link;
   PendingCall& Call;
   const Binding::Job::ProgressCallback& OnProgress;
   Bytes Piece;
@@ -91,7 +96,7 @@ Error RemoteJob::RunStreamed(const ProgressCallback& onProgress) {
     RemoteJob& Job;
     ~CancelUnlessEnded() { Job.Cancel(); }
   } cancel{*this};
-  PieceSource source(*Call, onProgress);
+  PieceSource source(*Link, *Call, onProgress);
   try {
     return request->ReadReplyStream(source);
   } catch (const Error&) {

@@ -15,8 +15,9 @@ public:
   RemoteJob(std::shared_ptr<Connection> connection, Binding::RequestPtr request);
   ~RemoteJob() override { Cancel(); }
 
-  /// A request that streams its last result has its reply read here as it arrives. What the
-  /// request's item sink throws passes through.
+  /// A request that streams its last result has its reply read as it arrives, after its first
+  /// bytes on a thread of the request's own, which then also calls `onProgress`; the items go to
+  /// its sink on this thread. What the sink throws passes through.
   Common::Error Run(const ProgressCallback& onProgress) override;
   void Send() override;
   void Start(JobManagement::JobHandler& handler) override;

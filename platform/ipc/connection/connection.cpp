@@ -165,9 +165,7 @@ bool Connection::DispatchPiece(Outstanding& outstanding, const Frame& frame) {
     outstanding.Streamed += frame.Piece.size();
     if (outstanding.Streamed > MaxReplySize)
       throw TooLarge(outstanding.Streamed, MaxReplySize);
-    outstanding.Call->PostPiece(frame.Piece);
-    if (ends)
-      outstanding.Call->PostEnd({});
+    outstanding.Call->PostPiece(frame.Piece, ends);
     return ends;
   }
   outstanding.Reply.Append(frame.Piece, frame.Left);

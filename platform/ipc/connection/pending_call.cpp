@@ -31,15 +31,23 @@ void PendingCall::PostProgress(std::uint32_t percent) {
 /// Smaller pieces are joined to the last one, so that a flood of them costs no more than its bytes.
 constexpr std::size_t JoinedPiece = 64 << 10;
 
-void PendingCall::PostPiece(ByteView piece) {
+void PendingCall::PostPiece(ByteView piece, bool last) {
   const std::lock_guard lock(Mutex);
-  if (Result || piece.empty())
+  if (Result)
     return;
-  if (Pieces.empty() || Pieces.back().size() + piece.size() > JoinedPiece)
-    Pieces.emplace_back().reserve(std::max(piece.size(), JoinedPiece));
-  Pieces.back().insert(Pieces.back().end(), piece.begin(), piece.end());
-  Backlog += piece.size();
-  Posted.notify_one();
+  if (!piece.empty()) {
+    if (Pieces.empty() || Pieces.back().size() + piece.size() > JoinedPiece)
+      Pieces.emplace_back().reserve(std::max(piece.size(), JoinedPiece));
+    Pieces.back().insert(Pieces.back().end(), piece.begin(), piece.end());
+    Backlog += piece.size();
+  }
+  if (last) {
+    Result.emplace();
+    OnDrained = nullptr;
+    Announce();
+  } else if (!piece.empty()) {
+    Posted.notify_one();
+  }
 }
 
 bool PendingCall::IsBehind() const {
@@ -65,6 +73,11 @@ void PendingCall::PostEnd(CallResult result) {
 bool PendingCall::HasEnded() const {
   const std::lock_guard lock(Mutex);
   return Result.has_value();
+}
+
+bool PendingCall::HasAllPieces() const {
+  const std::lock_guard lock(Mutex);
+  return Result && Pieces.empty();
 }
 
 CallResult PendingCall::Wait(const ProgressCallback& onProgress) {

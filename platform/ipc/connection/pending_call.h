@@ -37,8 +37,9 @@ public:
   /// Replaces a figure that has not been collected yet.
   void PostProgress(std::uint32_t percent);
 
-  /// Of a streamed reply, before its end; ignored after the end.
-  void PostPiece(ByteView piece);
+  /// Of a streamed reply, before its end; ignored after the end. The last piece may end the call
+  /// at once, so that a collector never sees it without the end.
+  void PostPiece(ByteView piece, bool last = false);
 
   /// Whether the pieces that have not been collected reach MaxBacklog. Once they fall below it
   /// again, `onDrained` is called, on the collecting thread, unless the call has ended. The
@@ -49,6 +50,8 @@ public:
   /// Only the first end counts, and nothing is taken after it.
   void PostEnd(CallResult result);
   bool HasEnded() const;
+  /// Whether it has ended with no piece left to collect, so that WaitForPiece will not wait.
+  bool HasAllPieces() const;
 
   /// Collects on this thread, until the end.
   CallResult Wait(const ProgressCallback& onProgress = {});

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <sstream>
 
 #include "enterprise/common/por/dump.h"
@@ -122,6 +123,27 @@ TEST_F(ListActivities, LeavesEmptyWhatTheRowDoesNotTell) {
   EXPECT_EQ(LineOf({{"Progress", Unit()}}), "\t\t\t0%\t\t\t\t\t\t\n");
 }
 
+TEST_F(ListActivities, EachRowShowsOnlyWhatItTells) {
+  // Between the two that are shown, one that the filter leaves out.
+  for (const auto path : {u"/etc/full", u"/etc/other", u"/etc/bare"}) {
+    Unit row = Activity({{"Details", Sources({path})}});
+    if (path != std::u16string_view(u"/etc/bare")) {
+      row.Set("Name", u"Backing up a folder");
+      row.Set("ID", Activities::IdOf(0xB));
+      row.Set("State", 5u);
+      row.Set("Details.MachineName", u"db-1");
+      row.Set("Period", Composite{{"StartTime", Began}, {"FinishTime", Began + 90}});
+      row.Set("Progress", Composite{{"Current", 1u}, {"Total", 4u}});
+      row.Set("CompletionResult", Error());
+    }
+    Model.Add(row);
+  }
+  EXPECT_EQ(Halvcmd("list activities --output=raw --filter_resource=full,bare").Out,
+            "Backing up a folder\tdb-1\tcompleted\t100%\t14.11.2023 22:13:20\t00:01:30\t"
+            "00:01:30\tAC000000-0000-0000-0000-00000000000B\t/etc/full\tSucceeded\n"
+            "\t\t\t\t\t\t\t\t/etc/bare\t\n");
+}
+
 TEST_F(ListActivities, NamesARestoredMachineWhenThereAreNoSources) {
   const auto restoring = [](Composite options, Unit details = Sources({})) {
     details.Set("Argument.VmOptions", std::move(options));
@@ -219,6 +241,21 @@ TEST_F(ListActivities, PrintsTheRowsBeforeOneThatCannotBeRead) {
 TEST_F(ListActivities, ListsPastTheLimitOfAView) {
   Model.AddAll(Array(2500, Activity({{"Name", u"a"}})));
   EXPECT_EQ(Names(""), std::string(2500, 'a'));
+}
+
+TEST_F(ListActivities, EndsAsToldWhileItsRowsArePrinted) {
+  Model.AddAll(Array(5000, Activity({{"Name", u"a"}})));
+  // Its output is read no further than the first row, so that it waits to print the rest, with
+  // more of the reply read and the rest of it on its way.
+  for (const int signal : {SIGINT, SIGTERM}) {
+    auto process = Start("list activities --output=raw");
+    process.AwaitOutput("a\t");
+    process.Signal(signal);
+    EXPECT_EQ(process.Wait().Status, -signal);
+  }
+  EXPECT_EQ(Halvcmd("list activities --output=raw", {.ClosedOutput = true}).Status, -SIGPIPE);
+  const auto full = Halvcmd("list activities --output=raw", {.OutputFile = "/dev/full"});
+  EXPECT_THAT(full, FailedWith(0x1520010));
 }
 
 }  // namespace

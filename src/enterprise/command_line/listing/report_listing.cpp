@@ -3,12 +3,16 @@
 namespace CommandLine {
 
 void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-                 RemoteAccess& target, const Dml::ViewSpec& report, const RowMaker& makeRow,
+                 RemoteAccess& target, const Dml::ViewSpec& report, const RowWriter& writeRow,
                  Common::ErrorLocation caller) {
   const auto table = OpenTable(views, rowName, columns);
+  Cells cells;
   const auto print = [&](const Por::Unit& row) {
-    if (const std::optional<Cells> cells = makeRow(row))
-      table->AddRow(*cells);
+    cells.resize(columns.size());
+    for (std::u16string& cell : cells)
+      cell.clear();
+    if (writeRow(row, cells))
+      table->AddRow(cells);
   };
   target.GetReportAccess().ReadReport(report, print, caller).ThrowIfFailed();
 }

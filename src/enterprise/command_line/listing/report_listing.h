@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "enterprise/command_line/host_api/remote_access.h"
@@ -11,25 +12,36 @@
 namespace CommandLine {
 
 using Cells = std::vector<std::u16string>;
-/// One cell for each column, or nothing to leave the row out. It may read other reports.
-using RowMaker = std::function<std::optional<Cells>(const Por::Unit& row)>;
+/// Fills in one cell for each column, or returns false to leave the row out. It may read other
+/// reports. The cells come empty, and keep the room of the row before: a row function that
+/// appends or assigns to them spares allocating their texts anew in each row.
+using RowWriter = std::function<bool(const Por::Unit& row, Cells& cells)>;
 
 /// Prints the rows of a service's report as a table (see OpenTable), in the service's order. Throws
-/// the failure of the report or of `makeRow`; the rows before it have been printed.
+/// the failure of the report or of `writeRow`; the rows before it have been printed.
 void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-                 RemoteAccess& target, const Dml::ViewSpec& report, const RowMaker& makeRow,
+                 RemoteAccess& target, const Dml::ViewSpec& report, const RowWriter& writeRow,
                  Common::ErrorLocation caller = Common::ErrorLocation::Here());
 
-/// The same, for a row function that reads each row through `View`, the view of its record:
-/// `PrintReport<MediaView>(views, u"tape", Columns, target, report, MakeRow)`.
+/// The same, for a row function that reads each row through `View`, the view of its record. It
+/// either returns the cells, or nothing to leave the row out:
+/// `PrintReport<MediaView>(views, u"tape", Columns, target, report, MakeRow)`; or, for a report of
+/// many rows, it fills in the cells that it is given, as a RowWriter does.
 template <class View, class MakeRow>
 void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
                  RemoteAccess& target, const Dml::ViewSpec& report, const MakeRow& makeRow,
                  Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
-  const RowMaker read = [&](const Por::Unit& row) -> std::optional<Cells> {
-    return makeRow(View(row));
+  const RowWriter write = [&](const Por::Unit& row, Cells& cells) {
+    if constexpr (std::is_invocable_r_v<bool, const MakeRow&, const View&, Cells&>) {
+      return makeRow(View(row), cells);
+    } else {
+      std::optional<Cells> made = makeRow(View(row));
+      if (made)
+        cells = std::move(*made);
+      return made.has_value();
+    }
   };
-  PrintReport(views, rowName, columns, target, report, read, caller);
+  PrintReport(views, rowName, columns, target, report, write, caller);
 }
 
 }  // namespace CommandLine

@@ -101,11 +101,20 @@ std::uint64_t SizeToBytes(Size size, std::uint64_t sectorSize) {
 }
 
 std::u16string SizeToString(std::uint64_t bytes, SizeMeasureUnit unit, std::uint64_t sectorSize) {
-  if (unit == SizeMeasureUnit::Sectors)
-    return ToSizeInSectorsString(bytes, sectorSize);
+  std::u16string text;
+  AppendSizeText(text, bytes, unit, sectorSize);
+  return text;
+}
+
+void AppendSizeText(std::u16string& out, std::uint64_t bytes, SizeMeasureUnit unit,
+                    std::uint64_t sectorSize) {
+  if (unit == SizeMeasureUnit::Sectors) {
+    out += ToSizeInSectorsString(bytes, sectorSize);
+    return;
+  }
   // Tables call this for every row, and the format is costly to make.
   thread_local SizeFormat format;
-  return format.FormatInUnit(ToFormatUnit(unit), static_cast<double>(bytes));
+  format.AppendInUnit(out, ToFormatUnit(unit), static_cast<double>(bytes));
 }
 
 }  // namespace CommandLine::Utils

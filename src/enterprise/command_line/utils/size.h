@@ -29,5 +29,8 @@ std::uint64_t SizeToBytes(Size size, std::uint64_t sectorSize);
 
 /// "1.465 MB", or "3 sectors", of which a part counts as one.
 std::u16string SizeToString(std::uint64_t bytes, SizeMeasureUnit unit, std::uint64_t sectorSize);
+/// The same, appended to `out`, so that a table can keep its cells from row to row.
+void AppendSizeText(std::u16string& out, std::uint64_t bytes, SizeMeasureUnit unit,
+                    std::uint64_t sectorSize);
 
 }  // namespace CommandLine::Utils

@@ -19,62 +19,68 @@ using Common::TimeKind;
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
 constexpr double FirstSpanTooLong = 0x1p32;
-constexpr std::u16string_view DateAndTimeShape = u"31.12.2020 23:59:00";
-constexpr std::u16string_view ClockShape = u"23:59:00";
 
-/// Appends the number in decimal, with zeros in front of it up to `width` characters.
-void AppendZeroPadded(std::u16string& out, std::int64_t number, std::size_t width = 2) {
-  constexpr std::int64_t Base = 10;
-  // Days, months, hours, minutes and seconds: what dates and times are mostly made of.
-  if (width == 2 && number >= 0 && number < Base * Base) {
-    const char16_t pair[] = {static_cast<char16_t>(u'0' + number / Base),
-                             static_cast<char16_t>(u'0' + number % Base)};
-    out.append(pair, 2);
-    return;
-  }
+/// Room for the longest text of this file: the hours of the longest span, and its minutes and
+/// seconds. Texts are put together here, and then copied out whole.
+using ShortText = std::array<char16_t, 2 * std::numeric_limits<std::int64_t>::digits10>;
+
+constexpr std::int64_t Base = 10;
+
+/// Writes a number from 0 to 99 as two digits, and returns where they end.
+char16_t* PutTwoDigits(char16_t* out, std::int64_t number) {
+  out[0] = static_cast<char16_t>(u'0' + number / Base);
+  out[1] = static_cast<char16_t>(u'0' + number % Base);
+  return out + 2;
+}
+
+/// Any other number, for PutNumber. Apart, so that the common numbers need no array.
+[[gnu::noinline]] char16_t* PutLongNumber(char16_t* out, std::int64_t number, std::size_t width) {
   std::array<char, std::numeric_limits<std::int64_t>::digits10 + 2> digits;
-  const char* start = digits.data();
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  const char* const start = digits.data();
+  const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
   const auto size = static_cast<std::size_t>(end - start);
-  out.append(width - std::min(width, size), u'0');
-  for (const char* digit = start; digit != end; ++digit)
-    out += static_cast<char16_t>(*digit);
+  if (size < width)
+    out = std::fill_n(out, width - size, u'0');
+  return std::copy(start, end, out);
 }
 
-void AppendDate(std::u16string& out, const DateTime& time) {
-  AppendZeroPadded(out, time.GetDay());
-  out += u'.';
-  AppendZeroPadded(out, time.GetMonth());
-  out += u'.';
-  AppendZeroPadded(out, time.GetYear(), 4);
+/// Writes the number in decimal, with zeros in front of it up to `width` characters, and returns
+/// where it ends.
+char16_t* PutNumber(char16_t* out, std::int64_t number, std::size_t width = 2) {
+  // Days, months, hours, minutes, seconds and years: what dates and times are mostly made of.
+  constexpr std::int64_t Hundred = Base * Base;
+  if (width == 2 && number >= 0 && number < Hundred)
+    return PutTwoDigits(out, number);
+  if (width == 4 && number >= Hundred * Base && number < Hundred * Hundred)
+    return PutTwoDigits(PutTwoDigits(out, number / Hundred), number % Hundred);
+  return PutLongNumber(out, number, width);
 }
 
-void AppendClock(std::u16string& out, std::int64_t hours, std::int64_t minutes,
-                 std::int64_t seconds) {
-  AppendZeroPadded(out, hours);
-  out += u':';
-  AppendZeroPadded(out, minutes);
-  out += u':';
-  AppendZeroPadded(out, seconds);
+char16_t* PutDate(char16_t* out, const DateTime& time) {
+  out = PutNumber(out, time.GetDay());
+  *out++ = u'.';
+  out = PutNumber(out, time.GetMonth());
+  *out++ = u'.';
+  return PutNumber(out, time.GetYear(), 4);
 }
 
-std::u16string ClockText(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
-  std::u16string text;
-  text.reserve(ClockShape.size());
-  AppendClock(text, hours, minutes, seconds);
-  return text;
+char16_t* PutClock(char16_t* out, std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
+  out = PutNumber(out, hours);
+  *out++ = u':';
+  out = PutNumber(out, minutes);
+  *out++ = u':';
+  return PutNumber(out, seconds);
 }
 
-std::u16string DateAndTimeText(TimeKind kind, std::int64_t seconds) {
+void AppendDateAndTime(std::u16string& out, TimeKind kind, std::int64_t seconds) {
   const DateTime time(kind, seconds);
   if (seconds == 0 || !time.IsValid())
-    return {};
-  std::u16string text;
-  text.reserve(DateAndTimeShape.size());
-  AppendDate(text, time);
-  text += u' ';
-  AppendClock(text, time.GetHour(), time.GetMinute(), time.GetSecond());
-  return text;
+    return;
+  ShortText text;
+  char16_t* end = PutDate(text.data(), time);
+  *end++ = u' ';
+  end = PutClock(end, time.GetHour(), time.GetMinute(), time.GetSecond());
+  out.append(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 struct LeadingDate {
@@ -106,23 +112,39 @@ int SecondsPerUnit(char16_t suffix) {
 }  // namespace
 
 std::u16string DateToText(const DateTime& time) {
-  std::u16string text;
-  AppendDate(text, time);
-  return text;
+  ShortText text;
+  return std::u16string(text.data(), PutDate(text.data(), time));
 }
 
 std::u16string FormatDateTime(std::int64_t time) {
-  return DateAndTimeText(TimeKind::Local, time);
+  std::u16string text;
+  AppendDateAndTime(text, TimeKind::Local, time);
+  return text;
 }
 
 std::u16string FormatDateTimeUtc(std::int64_t time) {
-  return DateAndTimeText(TimeKind::Utc, time);
+  std::u16string text;
+  AppendDateAndTime(text, TimeKind::Utc, time);
+  return text;
+}
+
+void AppendDateTime(std::u16string& out, std::int64_t time, TimeKind kind) {
+  AppendDateAndTime(out, kind, time);
 }
 
 std::u16string FormatTime(std::int64_t seconds) {
+  std::u16string text;
+  AppendTime(text, seconds);
+  return text;
+}
+
+void AppendTime(std::u16string& out, std::int64_t seconds) {
   seconds = std::max<std::int64_t>(seconds, 0);
-  return ClockText(seconds / SecondsPerHour, seconds % SecondsPerHour / SecondsPerMinute,
-                   seconds % SecondsPerMinute);
+  ShortText text;
+  const char16_t* const end =
+      PutClock(text.data(), seconds / SecondsPerHour, seconds % SecondsPerHour / SecondsPerMinute,
+               seconds % SecondsPerMinute);
+  out.append(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 bool IsValidDateText(std::u16string_view text) {

@@ -17,9 +17,12 @@ std::u16string DateToText(const Common::DateTime& time);
 /// and for a time that no calendar reaches.
 std::u16string FormatDateTime(std::int64_t time);
 std::u16string FormatDateTimeUtc(std::int64_t time);
+/// Either of them, appended to `out`, so that a table can keep its cells from row to row.
+void AppendDateTime(std::u16string& out, std::int64_t time, Common::TimeKind kind);
 
 /// A duration as "25:01:01". A negative one, which comes of clocks that differ, is shown as none.
 std::u16string FormatTime(std::int64_t seconds);
+void AppendTime(std::u16string& out, std::int64_t seconds);
 
 /// Whether the text begins with "day.month.year" of a day that exists.
 bool IsValidDateText(std::u16string_view text);

@@ -43,13 +43,39 @@ TEST(Size, ConvertsAndPrintsWithoutWrapping) {
 }
 
 TEST(TimeText, PrintsInstantsAndDurations) {
-  EXPECT_EQ(FormatDateTimeUtc(1580526245), u"01.02.2020 03:04:05");
+  const std::pair<std::int64_t, const char16_t*> instants[] = {
+      {1580526245, u"01.02.2020 03:04:05"},
+      {1, u"01.01.1970 00:00:01"},
+      {-1, u"31.12.1969 23:59:59"},
+      // The first and the last instant of a DateTime.
+      {-11644473600, u"01.01.1601 00:00:00"},
+      {922337189107199, u"31.12.29229671 23:59:59"},
+      {922337189107200, u""},
+      {0, u""},
+      {INT64_MAX, u""},
+  };
+  for (const auto& [seconds, text] : instants) {
+    EXPECT_EQ(FormatDateTimeUtc(seconds), text) << seconds;
+    std::u16string cell = u"at ";
+    AppendDateTime(cell, seconds, Common::TimeKind::Utc);
+    EXPECT_EQ(cell, u"at " + std::u16string(text)) << seconds;
+  }
   EXPECT_EQ(FormatDateTime(0), u"");
   EXPECT_EQ(FormatDateTime(INT64_MAX), u"");
-  EXPECT_EQ(FormatTime(0), u"00:00:00");
-  EXPECT_EQ(FormatTime(90061), u"25:01:01");
-  EXPECT_EQ(FormatTime(360000), u"100:00:00");
-  EXPECT_EQ(FormatTime(-3), u"00:00:00");
+
+  const std::pair<std::int64_t, const char16_t*> spans[] = {
+      {0, u"00:00:00"},
+      {90061, u"25:01:01"},
+      {360000, u"100:00:00"},
+      {-3, u"00:00:00"},
+      {INT64_MAX, u"2562047788015215:30:07"},
+  };
+  for (const auto& [seconds, text] : spans) {
+    EXPECT_EQ(FormatTime(seconds), text) << seconds;
+    std::u16string cell = u"for ";
+    AppendTime(cell, seconds);
+    EXPECT_EQ(cell, u"for " + std::u16string(text)) << seconds;
+  }
 }
 
 TEST(TimeText, ReadsDatesAndSpans) {

@@ -85,6 +85,9 @@ TEST_F(Views, AFormattedCellWiderThanItsColumnPushesTheRestOfItsLineAlong) {
 TEST_F(Views, ARawTableHasOneLineForEachRow) {
   EXPECT_EQ(Table(OutputFormat::Raw, {{u"a\tb\r\nc", u"C:\\a long path\x1B"}, {u"", u""}}),
             "a\\tb\\r\\nc\tC:\\\\a long path\uFFFD\n\t\n");
+  // A password in a later cell of a row masks it, and the row is written once.
+  EXPECT_EQ(Table(OutputFormat::Raw, {{u"one", u"ftp://al:pw@nas/a long path"}, {u"two", u"x"}}),
+            "one\tftp://al:*@nas/a long path\ntwo\tx\n");
 }
 
 TEST_F(Views, ARawCellIsEscapedAndThenMadePrintable) {
@@ -96,6 +99,10 @@ TEST_F(Views, ARawCellIsEscapedAndThenMadePrintable) {
       {std::u16string(u"a\0b\r", 4), "a\uFFFDb\\r"},
       {u"user@host", "user@host"},
       {u"smb://someone:secret@server/share", "smb://someone:*@server/share"},
+      // An '@' in a block of eight units, and in the last units, which overlap the block before.
+      {u"someone@server.example", "someone@server.example"},
+      {u"--host=al:pw@nas", "--host=al:*@nas"},
+      {u"ftp://al:pw@nas", "ftp://al:*@nas"},
       {u"a\\tb and a\tb", "a\\\\tb and a\\tb"},
       {u"a path of eight or more units\\with a backslash",
        "a path of eight or more units\\\\with a backslash"},

@@ -47,8 +47,7 @@ public:
   explicit RemotePostOffice(std::shared_ptr<Binding::AccessPoint> accessPoint)
     : Connection(std::move(accessPoint)) {}
 
-  /// The reply is read on the calling thread: overlapping its reading with the use of its items
-  /// through a queue costs more in wake-ups and in memory freed across threads than it saves.
+  /// The items are read on a thread of the request's own, and given to `reader` on this one.
   Error ReadStaticView(const Core::EntryPoint& entryPoint, const ViewSpec& spec,
                        const ItemReader& reader) override {
     Snapshot unused;

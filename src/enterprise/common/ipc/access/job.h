@@ -20,7 +20,9 @@ public:
   virtual ~Job() = default;
 
   /// Blocks until the call has ended, and returns its outcome. The request's out-arguments are
-  /// written, and `onProgress` is called, on this thread.
+  /// written, and `onProgress` is called, on this thread; but a request that streams its last
+  /// result may have the rest of its reply read, and both done, on a thread of its own, while its
+  /// items are given to its sink on this one.
   virtual Common::Error Run(const ProgressCallback& onProgress = {}) = 0;
 
   /// Sends the request at once and returns, so that other calls can be on their way before this

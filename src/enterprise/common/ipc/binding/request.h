@@ -15,13 +15,21 @@ class Unit;
 
 namespace Binding {
 
-/// The bytes of a reply, as they arrive.
+/// The bytes of a reply, as they arrive. They are read on one thread, which need not be the one
+/// that made the source.
 class ReplySource {
 public:
   /// The next bytes of the packet, which may be empty; nothing at its end, or once the call failed.
   virtual std::optional<std::string_view> Next() = 0;
   /// Why the bytes stopped before the end of the packet; success if they did not.
   virtual Common::Error GetFailure() const = 0;
+  /// From another thread, while Next may be waiting, once nothing more of the reply is wanted: a
+  /// Next that waits for bytes, now or later, soon returns. A source that never waits long needs
+  /// nothing of it.
+  virtual void Abandon() {}
+  /// Whether all that is left of the reply has come, so that Next will not wait; false if that is
+  /// not known.
+  virtual bool HasCome() const { return false; }
 
 protected:
   ~ReplySource() = default;
@@ -62,7 +70,8 @@ public:
   /// Gets each item of the last result, a list of units, as soon as it has been read, in the
   /// place of the caller's variable: null for an item that holds no unit. The item is the sink's
   /// to move away; it lasts only for the call. What the sink throws ends the reading of the reply
-  /// and passes through to its reader.
+  /// and passes through to its reader. The sink is called on the thread that asked for the reply
+  /// to be read.
   using ItemSink = std::function<void(Por::Unit* item)>;
 
   /// Before the request is sent. Then the reply may be read as it arrives, with ReadReplyStream.
@@ -71,7 +80,10 @@ public:
 
   /// Reads the reply from its bytes as they arrive, and returns the outcome as ReadReply does. The
   /// items that were handed over before a failure stay handed over. If the bytes stop early, the
-  /// outcome is the source's failure.
+  /// outcome is the source's failure. For a streamed result that has not all come with its first
+  /// bytes, the bytes are read, and the fields before the list written, on a thread that ends
+  /// before this returns, while the sink gets the items on this one; when the sink throws, the
+  /// source is abandoned.
   [[nodiscard]] virtual Common::Error ReadReplyStream(ReplySource& source);
 
   /// A reader over the request's own packet.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "core/common/base64.h"
 #include "core/common/error_bytes.h"
 #include "core/common/trace.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/common/ipc/binding/item_relay.h"
 #include "enterprise/common/por/walking_route.h"
 #include "enterprise/common/schema/container_type.h"
 #include "enterprise/common/schema/unit_type.h"
@@ -47,11 +50,6 @@ Common::Error Unreadable(const Common::Error& cause) {
   return Common::Error(Code::UnreadableReply, Msg::IpcUnreadableReply).SetNested(cause);
 }
 
-/// What the item sink threw, carried past the handlers of unreadable replies.
-struct SinkFailure {
-  std::exception_ptr Thrown;
-};
-
 /// Reads the elements that a packet stream takes whole, each as a packet of its own under a root
 /// that stands for their parent. Its memory serves one element after the other.
 class ElementReader {
@@ -71,12 +69,10 @@ private:
   RepeatedPacketDeserializer Reader;
 };
 
-/// Reads an item in the form that a list of units is written in, with nothing to unescape, without
-/// parsing it as XML. Returns false for any other form, and for bytes that are no unit: those are
-/// read the long way, which also says what is wrong with them.
-/// `item` and `bytes` are kept from the item before, whose memory is read over.
-bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item,
-                   std::vector<std::uint8_t>& bytes) {
+/// Decodes the bytes of an item in the form that a list of units is written in, with nothing to
+/// unescape, without parsing it as XML. Returns false for any other form: that is read the long
+/// way. `bytes` are kept from an item before, whose memory is written over.
+bool DecodePlainItem(std::string_view element, std::vector<std::uint8_t>& bytes) {
   constexpr std::string_view Head = "<item><is_empty>0</is_empty><value>";
   constexpr std::string_view Tail = "</value></item>";
   if (!element.starts_with(Head) || !element.ends_with(Tail) ||
@@ -87,8 +83,13 @@ bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item,
   // White space means nothing in base64, whether the XML reader has folded it or not.
   if (text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos)
     return false;
-  if (!Common::Base64Decode(text, bytes))
-    return false;
+  return Common::Base64Decode(text, bytes);
+}
+
+/// Reads the unit of an item that DecodePlainItem has decoded. Returns false for bytes that are no
+/// unit: those are read the long way, which also says what is wrong with them. `item` is kept
+/// from the item before, whose memory is read over.
+bool ReadPlainUnit(const std::vector<std::uint8_t>& bytes, std::optional<Por::Unit>& item) {
   try {
     Por::Util::ReadUnitFromBlob(bytes, item);
     return true;
@@ -100,6 +101,66 @@ bool ReadPlainItem(std::string_view element, std::optional<Por::Unit>& item,
 
 /// The root, and within it the reply.
 constexpr std::size_t ReplyDepth = 2;
+
+/// A source whose first bytes have been taken already, to see whether the rest has come.
+class PeekedSource final : public ReplySource {
+public:
+  explicit PeekedSource(ReplySource& source) : Source(source), First(source.Next()) {}
+
+  std::optional<std::string_view> Next() override {
+    if (std::exchange(Taken, true))
+      return Source.Next();
+    return First;
+  }
+  Common::Error GetFailure() const override { return Source.GetFailure(); }
+  void Abandon() override { Source.Abandon(); }
+  bool HasCome() const override { return Source.HasCome(); }
+
+private:
+  ReplySource& Source;
+  const std::optional<std::string_view> First;
+  bool Taken = false;
+};
+
+/// An item of a required list that cannot be read, which ends the reading of the reply.
+struct UnreadableItem {
+  Common::Error Cause;
+};
+
+/// Reads the units of the items that a relay hands over, and gives them to the sink.
+class ItemReader {
+public:
+  ItemReader(const Parameter& list, const Request::ItemSink& sink) : List(list), Sink(sink) {}
+
+  /// Throws UnreadableItem, and what the sink throws.
+  void Read(ItemText& text) {
+    if (Ended)
+      return;
+    try {
+      if (!text.Plain || !ReadPlainUnit(text.Bytes, Item)) {
+        Deserializer& in = Elements.Read(text.Element, text.Version);
+        const ReadMetaInfoScope scope(in, {.Name = ElementName::Item, .Strict = true});
+        Item = Por::Serialization::DeserializeUnit(in);
+      }
+    } catch (const Common::Error& error) {
+      if (List.IsRequired)
+        throw UnreadableItem{error};
+      // The list ends here.
+      Common::TraceError(Common::TraceLevel::Warning, error);
+      Ended = true;
+      return;
+    }
+    Sink(Item ? &*Item : nullptr);
+  }
+
+private:
+  const Parameter& List;
+  const Request::ItemSink& Sink;
+  ElementReader Elements;
+  /// Each item is read over the one before it, which the sink has done with.
+  std::optional<Por::Unit> Item;
+  bool Ended = false;
+};
 
 /// The version in force inside an element whose own version is `own`.
 std::uint64_t VersionWithin(std::uint64_t own, std::uint64_t outer) {
@@ -136,23 +197,39 @@ public:
     return Unreadable(unreadable);
   }
 
-  Common::Error ReadReplyStream(ReplySource& source) override {
+  /// The packet is read on a thread of its own, which takes the items from it, while this one reads
+  /// the units of those before and gives them to the sink: reading the reply and using it take
+  /// hardly longer than the slower of the two. A reply that has all come with its first bytes is
+  /// read here, as a thread would cost more than it saves.
+  Common::Error ReadReplyStream(ReplySource& whole) override {
     if (!GetItemSink())
-      return Request::ReadReplyStream(source);
-    PacketStream packet([&source] { return source.Next(); });
+      return Request::ReadReplyStream(whole);
+    ItemReader items(Called.Parameters[StreamedParameter()], GetItemSink());
+    PeekedSource source(whole);
+    const bool direct = source.HasCome();
+    ItemRelay relay([&items](ItemText& text) { items.Read(text); }, direct);
+    std::thread reader;
+    if (direct)
+      ReadAll(source, relay);
+    else
+      reader = std::thread([&] { ReadAll(source, relay); });
+    const auto end = [&] {
+      if (reader.joinable())
+        reader.join();
+    };
     try {
-      Common::Error result = ReadStreamedReply(packet);
-      while (source.Next()) {
-      }
-      if (Common::Error failure = source.GetFailure())
-        return failure;
-      return result;
-    } catch (const SinkFailure& failure) {
-      std::rethrow_exception(failure.Thrown);
-    } catch (const Common::Error& unreadable) {
-      if (Common::Error failure = source.GetFailure())
-        return failure;
-      return Unreadable(unreadable);
+      Common::Error outcome = relay.Deliver();
+      end();
+      return outcome;
+    } catch (const UnreadableItem& unreadable) {
+      source.Abandon();
+      end();
+      return Unreadable(unreadable.Cause);
+    } catch (...) {
+      // The reader may wait for bytes that nobody wants now.
+      source.Abandon();
+      end();
+      throw;
     }
   }
 
@@ -199,9 +276,39 @@ private:
     });
   }
 
-  /// The reply as ReadReply reads it, but the items of the streamed result go to the sink as they
+  void ReadAll(ReplySource& source, ItemRelay& relay) const {
+    try {
+      relay.End(ReadStream(source, relay));
+    } catch (const ItemRelay::Abandoned&) {
+      relay.End({});
+    } catch (...) {
+      relay.End({}, std::current_exception());
+    }
+  }
+
+  Common::Error ReadStream(ReplySource& source, ItemRelay& relay) const {
+    PacketStream packet([&] {
+      relay.Flush();
+      return source.Next();
+    });
+    try {
+      Common::Error result = ReadStreamedReply(packet, relay);
+      relay.Flush();
+      while (source.Next()) {
+      }
+      if (Common::Error failure = source.GetFailure())
+        return failure;
+      return result;
+    } catch (const Common::Error& unreadable) {
+      if (Common::Error failure = source.GetFailure())
+        return failure;
+      return Unreadable(unreadable);
+    }
+  }
+
+  /// The reply as ReadReply reads it, but the items of the streamed result go to the relay as they
   /// come, and the fields before it are read one at a time.
-  Common::Error ReadStreamedReply(PacketStream& packet) const {
+  Common::Error ReadStreamedReply(PacketStream& packet, ItemRelay& relay) const {
     const std::size_t streamed = StreamedParameter();
     if (!packet.NextChild())
       ThrowInconsistent();
@@ -228,32 +335,29 @@ private:
                                             : elements.Read({}, version);
       ReadArgument(in, Called.Parameters[i], Arguments[i].Target);
     }
-    StreamItems(packet, Called.Parameters[streamed], version);
+    StreamItems(packet, Called.Parameters[streamed], version, relay);
     packet.Leave();  // The reply, with whatever follows the list.
     packet.Leave();  // The root.
     packet.Finish();
     return result;
   }
 
-  void StreamItems(PacketStream& packet, const Parameter& parameter, std::uint64_t version) const {
+  void StreamItems(PacketStream& packet, const Parameter& parameter, std::uint64_t version,
+                   ItemRelay& relay) const {
     try {
       if (!packet.NextChild() || packet.ChildName() != parameter.Name())
         ThrowInconsistent();
       const std::uint64_t own = packet.EnterChild();
       const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
       const std::uint64_t inner = EnterNamed(packet, list.Element, VersionWithin(own, version));
-      ElementReader items;
-      // Each item is read over the one before it, which the sink has done with.
-      std::optional<Por::Unit> item;
-      std::vector<std::uint8_t> bytes;
       while (packet.NextChild() && packet.ChildName() == ElementName::Item) {
         const std::string_view element = packet.TakeChild();
-        if (!ReadPlainItem(element, item, bytes)) {
-          Deserializer& in = items.Read(element, inner);
-          const ReadMetaInfoScope scope(in, {.Name = ElementName::Item, .Strict = true});
-          item = Por::Serialization::DeserializeUnit(in);
-        }
-        Deliver(item ? &*item : nullptr);
+        // Written over one that has been used.
+        ItemText& text = relay.Place();
+        text.Element.assign(element);
+        text.Version = inner;
+        text.Plain = DecodePlainItem(element, text.Bytes);
+        relay.Commit();
       }
       // A list ends at its first element that is no item; the rest is passed over.
       while (packet.Depth() > ReplyDepth)
@@ -264,14 +368,6 @@ private:
       Common::TraceError(Common::TraceLevel::Warning, error);
       while (packet.Depth() > ReplyDepth)
         packet.Leave();
-    }
-  }
-
-  void Deliver(Por::Unit* item) const {
-    try {
-      GetItemSink()(item);
-    } catch (...) {
-      throw SinkFailure{std::current_exception()};
     }
   }
 

@@ -94,6 +94,20 @@ TEST_F(StaticViews, FailRatherThanEndAtADamagedRow) {
   EXPECT_ERROR(Binding::Code::UnreadableReply, ReadWholeView(*Office, Tapes));
 }
 
+TEST_F(StaticViews, EndTheirReadingWhenItsReaderThrowsAndServeTheNext) {
+  for (std::uint32_t id = 0; id < 2000; ++id)
+    Model.Add(Row(id));
+  std::uint32_t seen = 0;
+  const auto reader = [&seen](const Por::Unit& tape) {
+    EXPECT_EQ(tape, Row(seen));
+    if (++seen == 10)
+      throw Error(Staged);
+  };
+  EXPECT_EQ(Office->ReadStaticView(Core::EntryPoint::Here(), Tapes, reader).GetCode(), Staged);
+  EXPECT_EQ(seen, 10u);
+  EXPECT_EQ(ReadWholeView(*Office, Tapes).size(), 2000u);
+}
+
 TEST_F(StaticViews, EndOnceWhenCanceled) {
   Model.Add(Row(1));
   Service.Hold(ViewManager::OpenStaticView);

@@ -1,9 +1,9 @@
 #include "enterprise/command_line/klt5/commands/activities/activity_item.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
-#include "core/common/number_text.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/time_text.h"
@@ -15,6 +15,7 @@ namespace {
 
 using Tol::History::Plain::ActivityArgumentView;
 using Tol::History::Plain::ActivityDetailsView;
+using Tol::History::Plain::ActivityPeriodView;
 using Tol::History::Plain::ActivityView;
 using Tol::History::Plain::CoreProgressView;
 
@@ -22,12 +23,12 @@ constexpr std::int64_t Whole = 100;
 
 /// How far an activity is. Times are in seconds since 1970, and 0 when they are not set.
 struct Course {
-  explicit Course(const ActivityView& row)
-    : Start(row.Period().StartTime().value_or(0)),
-      Finish(row.Period().FinishTime().value_or(0)),
-      Timestamp(row.Progress().Timestamp().value_or(0)),
-      Total(row.Progress().Total()),
-      Current(row.Progress().Current()) {}
+  Course(const ActivityPeriodView& period, const CoreProgressView& progress)
+    : Start(period.StartTime().value_or(0)),
+      Finish(period.FinishTime().value_or(0)),
+      Timestamp(progress.Timestamp().value_or(0)),
+      Total(progress.Total()),
+      Current(progress.Current()) {}
 
   /// It may be above 100.
   std::optional<std::int64_t> GetPercent(std::int64_t withoutWork) const {
@@ -44,30 +45,45 @@ struct Course {
   std::optional<std::uint32_t> Current;
 };
 
-std::u16string PercentText(std::int64_t percent) {
-  return Common::ToDecimalText(percent) + u'%';
+void AppendPercent(std::u16string& out, std::int64_t percent) {
+  constexpr std::int64_t Base = 10;
+  // The sign, the digits and the percent sign.
+  std::array<char16_t, std::numeric_limits<std::int64_t>::digits10 + 3> units;
+  char16_t* const end = units.data() + units.size();
+  char16_t* start = end;
+  *--start = u'%';
+  auto magnitude = static_cast<std::uint64_t>(percent);
+  if (percent < 0)
+    magnitude = 0 - magnitude;
+  do {
+    *--start = static_cast<char16_t>(u'0' + magnitude % Base);
+    magnitude /= Base;
+  } while (magnitude != 0);
+  if (percent < 0)
+    *--start = u'-';
+  out.append(start, static_cast<std::size_t>(end - start));
 }
 
-std::u16string GetProgressText(const ActivityView& row, const Course& course) {
-  const CoreProgressView progress = row.Progress();
+void AppendProgressText(std::u16string& out, const ActivityPeriodView& period,
+                        const CoreProgressView& progress, const Course& course) {
   if (progress.Exists() && !progress.IsSet())
-    return PercentText(0);
-  if (!progress.Exists() || !row.Period().Exists())
-    return {};
+    return AppendPercent(out, 0);
+  if (!progress.Exists() || !period.Exists())
+    return;
   if (course.Finish != 0 && course.Start < course.Finish)
-    return PercentText(Whole);
-  const auto percent = course.GetPercent(0);
-  return percent ? PercentText(*percent) : u"";
+    return AppendPercent(out, Whole);
+  if (const auto percent = course.GetPercent(0))
+    AppendPercent(out, *percent);
 }
 
 void FillTimes(ActivityItem& item, const Course& course, Common::TimeKind clock) {
-  item.StartTime = clock == Common::TimeKind::Utc ? Utils::FormatDateTimeUtc(course.Start)
-                                                  : Utils::FormatDateTime(course.Start);
+  Utils::AppendDateTime(item.StartTime, course.Start, clock);
   // A span that lacks either end would be counted from 1970.
   if (course.Start <= 0)
     return;
   if (course.Start <= course.Finish) {
-    item.ElapsedTime = item.EstimatedTime = Utils::FormatTime(course.Finish - course.Start);
+    Utils::AppendTime(item.ElapsedTime, course.Finish - course.Start);
+    item.EstimatedTime = item.ElapsedTime;
     return;
   }
   const auto percent = course.GetPercent(Whole);
@@ -75,23 +91,17 @@ void FillTimes(ActivityItem& item, const Course& course, Common::TimeKind clock)
     return;
 
   const std::int64_t elapsed = std::max<std::int64_t>(course.Timestamp - course.Start, 0);
-  item.ElapsedTime = Utils::FormatTime(elapsed);
+  Utils::AppendTime(item.ElapsedTime, elapsed);
   if (elapsed <= std::numeric_limits<std::int64_t>::max() / Whole)
-    item.EstimatedTime = Utils::FormatTime(elapsed * Whole / std::max<std::int64_t>(*percent, 1));
-}
-
-std::u16string ToText(std::optional<std::u16string_view> text) {
-  return std::u16string(text.value_or(u""));
+    Utils::AppendTime(item.EstimatedTime, elapsed * Whole / std::max<std::int64_t>(*percent, 1));
 }
 
 /// As Utils::Join joins them, without a text of each.
-std::u16string GetSourcesText(const ActivityDetailsView& details) {
-  std::u16string paths;
+void AppendSourcesText(std::u16string& out, const ActivityDetailsView& details) {
   for (const auto source : details.Sources()) {
     if (const auto path = source.ItemPath())
-      paths.append(paths.empty() ? u"" : u", ").append(*path);
+      out.append(out.empty() ? u"" : u", ").append(*path);
   }
-  return paths;
 }
 
 std::u16string GetRestoredVmText(const ActivityArgumentView& argument) {
@@ -106,32 +116,40 @@ std::u16string GetRestoredVmText(const ActivityArgumentView& argument) {
     if (const auto server = options.VMServerID())
       return Common::GuidToText(*server);
   }
-  return ToText(argument.Restore().VM().Name());
+  return std::u16string(argument.Restore().VM().Name().value_or(u""));
 }
 
-std::u16string GetResourceText(const ActivityDetailsView& details) {
-  const std::u16string sources = GetSourcesText(details);
+void AppendResourceText(std::u16string& out, const ActivityDetailsView& details) {
+  AppendSourcesText(out, details);
   const ActivityArgumentView argument = details.Argument();
-  return sources.empty() && argument.Exists() ? GetRestoredVmText(argument) : sources;
+  if (out.empty() && argument.Exists())
+    out = GetRestoredVmText(argument);
 }
 
 }  // namespace
 
-ActivityItem MakeActivityItem(const ActivityView& row, Common::TimeKind clock) {
-  const Course course(row);
-  ActivityItem item{.Name = ToText(row.Name()),
-                    .Machine = ToText(row.Details().MachineName()),
-                    .Progress = GetProgressText(row, course),
-                    .Resource = GetResourceText(row.Details())};
+void MakeActivityItem(const ActivityView& row, Common::TimeKind clock, ActivityItem& item) {
+  for (std::u16string* text :
+       {&item.Name, &item.Machine, &item.State, &item.Progress, &item.StartTime, &item.ElapsedTime,
+        &item.EstimatedTime, &item.Guid, &item.Resource, &item.Result})
+    text->clear();
+  // Each part is looked up once.
+  const ActivityPeriodView period = row.Period();
+  const CoreProgressView progress = row.Progress();
+  const ActivityDetailsView details = row.Details();
+  const Course course(period, progress);
+  item.Name = row.Name().value_or(u"");
+  item.Machine = details.MachineName().value_or(u"");
+  AppendProgressText(item.Progress, period, progress, course);
+  AppendResourceText(item.Resource, details);
   if (const auto state = row.State())
     item.State = StateToString(*state);
-  if (row.Progress().Exists())
+  if (progress.Exists())
     FillTimes(item, course, clock);
   if (const auto id = row.ID())
     item.Guid = Common::GuidToText(*id);
   if (const Common::Error* failure = row.CompletionResult())
     item.Result = Messages::GetText(*failure ? Msg::ResultFailed : Msg::ResultSucceeded);
-  return item;
 }
 
 }  // namespace CommandLine

@@ -23,7 +23,9 @@ struct ActivityItem {
   std::u16string Result;
 };
 
-/// Throws only when the machine or the resource is a value of the wrong kind.
-ActivityItem MakeActivityItem(const Tol::History::Plain::ActivityView& row, Common::TimeKind clock);
+/// Fills in the item, all of whose texts it replaces; they keep their room from one row to the
+/// next. Throws only when the machine or the resource is a value of the wrong kind.
+void MakeActivityItem(const Tol::History::Plain::ActivityView& row, Common::TimeKind clock,
+                      ActivityItem& item);
 
 }  // namespace CommandLine

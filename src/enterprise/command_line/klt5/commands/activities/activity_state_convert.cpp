@@ -16,10 +16,10 @@ constexpr Keyword<std::uint32_t> States[] = {
 
 }  // namespace
 
-std::u16string StateToString(std::uint32_t state) {
+std::u16string_view StateToString(std::uint32_t state) {
   for (const auto& [word, value] : States) {
     if (value == state)
-      return std::u16string(word);
+      return word;
   }
   return {};
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 // The words for the values of Tol::ActivityState.
@@ -9,7 +8,7 @@
 namespace CommandLine {
 
 /// Empty for a state that has no word.
-std::u16string StateToString(std::uint32_t state);
+std::u16string_view StateToString(std::uint32_t state);
 
 /// In any letter case. Throws Code::InvalidArgument for another text.
 std::uint32_t StringToState(std::u16string_view word);

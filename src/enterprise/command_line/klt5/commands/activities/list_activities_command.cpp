@@ -63,24 +63,24 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReport<ActivityView>(GetViewFactory(), u"activity", Columns, target,
-                              Dml::MakeViewSpec(Options.Pattern),
-                              [this](const ActivityView& row) { return MakeRow(row); });
+    ActivityItem item;
+    PrintReport<ActivityView>(
+        GetViewFactory(), u"activity", Columns, target, Dml::MakeViewSpec(Options.Pattern),
+        [&](const ActivityView& row, Cells& cells) { return MakeRow(row, item, cells); });
   }
 
 private:
-  std::optional<Cells> MakeRow(const ActivityView& row) const {
-    ActivityItem item = MakeActivityItem(row, Options.Clock);
+  bool MakeRow(const ActivityView& row, ActivityItem& item, Cells& cells) const {
+    MakeActivityItem(row, Options.Clock, item);
     if (!Options.Selects(item))
-      return std::nullopt;
-    // Moved, since the braces of a vector's initializer list would copy each text.
-    Cells cells;
-    cells.reserve(std::size(Columns));
+      return false;
+    // Swapped, so that the texts of both keep their room for the next row.
+    auto cell = cells.begin();
     for (std::u16string* text :
          {&item.Name, &item.Machine, &item.State, &item.Progress, &item.StartTime,
           &item.ElapsedTime, &item.EstimatedTime, &item.Guid, &item.Resource, &item.Result})
-      cells.push_back(std::move(*text));
-    return cells;
+      (cell++)->swap(*text);
+    return true;
   }
 };
 

@@ -43,31 +43,30 @@ public:
       return false;
     if (!Table)
       Table = OpenTable(Views, u"file", Columns);
-    Table->AddRow(MakeRow(ArchiveManagement::SliceEntryRowView(item.Attributes.get()), isFolder));
+    FillRow(ArchiveManagement::SliceEntryRowView(item.Attributes.get()), isFolder);
+    Table->AddRow(Row);
     return false;
   }
 
 private:
-  /// A size or a time that the item lacks leaves its cell empty.
-  std::vector<std::u16string> MakeRow(const ArchiveManagement::SliceEntryRowView& entry,
-                                      bool isFolder) const {
-    const auto size = entry.Size();
-    const auto time = entry.Time();
-    // Each text is moved in, since the braces of an initializer list would copy it.
-    std::vector<std::u16string> cells;
-    cells.reserve(std::size(Columns));
-    cells.emplace_back(entry.RestorePath().value_or(u""));
-    cells.emplace_back(isFolder ? u"folder" : u"file");
-    cells.push_back(size ? Utils::SizeToString(*size, Utils::SizeMeasureUnit::Bytes, 0) : u"");
-    cells.push_back(!time ? u""
-                    : Utc ? Utils::FormatDateTimeUtc(*time)
-                          : Utils::FormatDateTime(*time));
-    return cells;
+  /// A size or a time that the item lacks leaves its cell empty. The cells keep their room from one
+  /// row to the next.
+  void FillRow(const ArchiveManagement::SliceEntryRowView& entry, bool isFolder) {
+    Row.resize(std::size(Columns));
+    Row[0] = entry.RestorePath().value_or(u"");
+    Row[1] = isFolder ? u"folder" : u"file";
+    Row[2].clear();
+    if (const auto size = entry.Size())
+      Utils::AppendSizeText(Row[2], *size, Utils::SizeMeasureUnit::Bytes, 0);
+    Row[3].clear();
+    if (const auto time = entry.Time())
+      Utils::AppendDateTime(Row[3], *time, Utc ? Common::TimeKind::Utc : Common::TimeKind::Local);
   }
 
   ViewFactory& Views;
   const bool Utc;
   std::unique_ptr<TablePrinter> Table;
+  std::vector<std::u16string> Row;
 };
 
 class FileContentPrinterImpl final : public ContentPrinter {

@@ -17,20 +17,25 @@ const std::u16string& ReadText(const Por::Unit& unit, Por::Name name) {
 
 Por::SharedUnit CopyOptional(const Por::Unit& unit, Por::Name name) {
   const Por::Unit* value = unit.FindProperty(name);
-  return value ? Por::Share(*value) : nullptr;
+  // Copied once, into its place.
+  return value ? std::make_shared<const Por::Unit>(*value) : nullptr;
 }
 
 }  // namespace
 
-Item Unit2Item(const Por::Unit& unit) try {
+Item Unit2Item(const Por::Unit& unit) {
   Item item;
+  Unit2Item(unit, item);
+  return item;
+}
+
+void Unit2Item(const Por::Unit& unit, Item& item) try {
   item.ID = ItemKeyFromUnit(unit.GetProperty("ID"));
   item.PathElement = ReadText(unit, "PathElement");
   item.DisplayedName = ReadText(unit, "DisplayedName");
   if (const Por::Unit* parents = unit.FindProperty("Parents"))
     item.Parents = ReadItemKeyList(*parents);
   item.Attributes = CopyOptional(unit, "Attributes");
-  return item;
 } catch (const Error& cause) {
   throw Error(Code::MalformedUnit, Msg::CannotInitializeFromUnit).SetNested(cause);
 }

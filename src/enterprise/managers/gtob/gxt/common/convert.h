@@ -11,6 +11,8 @@ namespace Gtob::Gxt {
 
 /// Both throw Code::MalformedUnit, with the cause nested in it.
 Item Unit2Item(const Por::Unit& unit);
+/// The same into a new item of the caller's, which a failure leaves partly filled in.
+void Unit2Item(const Por::Unit& unit, Item& item);
 ItemType Unit2Type(const Por::Unit& unit);
 
 /// A service that cannot compute an item sends an error item in its place. This is that error.

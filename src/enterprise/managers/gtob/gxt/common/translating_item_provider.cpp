@@ -67,10 +67,15 @@ Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
                                [&](const Por::Unit& object) {
                                  if (stopped)
                                    return;
-                                 std::optional<Item> item;
-                                 TraceFailureOf([&] { item = Unit2Item(object); });
-                                 if (item)
-                                   stopped = consumer(std::move(*item));
+                                 // Read in place, for a move of each item costs.
+                                 Item item;
+                                 bool read = false;
+                                 TraceFailureOf([&] {
+                                   Unit2Item(object, item);
+                                   read = true;
+                                 });
+                                 if (read)
+                                   stopped = consumer(std::move(item));
                                });
 }
 

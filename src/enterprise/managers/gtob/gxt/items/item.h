@@ -35,12 +35,13 @@ inline ItemKey VirtualRootKey() {
   return {u".", "engine::virtual_root"};
 }
 
-/// Receives items one at a time. True asks the sender to stop: nothing more is delivered.
-using ItemConsumer = std::function<bool(Item)>;
+/// Receives items one at a time, each for it to keep or to leave. True asks the sender to stop:
+/// nothing more is delivered.
+using ItemConsumer = std::function<bool(Item&& item)>;
 
 /// A consumer that appends every item to `items`.
 inline ItemConsumer ItemCollector(std::vector<Item>& items) {
-  return [&items](Item item) {
+  return [&items](Item&& item) {
     items.push_back(std::move(item));
     return false;
   };
