@@ -80,8 +80,11 @@ public:
   explicit CentralizedInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
   void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
-    Call(Target, InstanceManagement::CentralizedInstanceManager::MakeGetInstanceIDListRequest(
-                     {.Type = type}, ids));
+    auto request = InstanceManagement::CentralizedInstanceManager::MakeGetInstanceIDListRequest(
+        {.Type = type}, ids);
+    // A list of all ids is large: it is read as it arrives, not beside the whole reply.
+    request->ReadLastResultAsItArrives();
+    Call(Target, std::move(request));
   }
 
 private:
@@ -96,7 +99,10 @@ public:
   explicit AgentInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
   void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
-    Call(Target, InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, ids));
+    auto request =
+        InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, ids);
+    request->ReadLastResultAsItArrives();
+    Call(Target, std::move(request));
   }
 
 private:
