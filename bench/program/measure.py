@@ -281,7 +281,7 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         limited(f"list vms, raw, {MACHINES:,} machines in 100 pages", machines, 8, 20),
         line(f"the same, {MORE_MACHINES:,} machines", more_machines,
              against(more_machines.floors / machines.floors, 12, "times"),
-             f"{more_machines.mb:.1f} MB"),
+             against(more_machines.mb, 20, "MB")),
         line(f"list vaults, a name of {WIDE_CELL // 1_000_000} MB", works["wide"],
              against(works["wide"].floors / works["narrow"].floors, 12,
                      f"times {NARROW_CELL // 1000} KB"),

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <malloc.h>
+
 #include "core/common/event.h"
 #include "core/common/format.h"
 #include "enterprise/command_line/utils/error_codes.h"
@@ -78,8 +80,11 @@ public:
   explicit CentralizedInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
   void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
-    Call(Target, InstanceManagement::CentralizedInstanceManager::MakeGetInstanceIDListRequest(
-                     {.Type = type}, ids));
+    auto request = InstanceManagement::CentralizedInstanceManager::MakeGetInstanceIDListRequest(
+        {.Type = type}, ids);
+    // A list of all ids is large: it is read as it arrives, not beside the whole reply.
+    request->ReadLastResultAsItArrives();
+    Call(Target, std::move(request));
   }
 
 private:
@@ -94,7 +99,10 @@ public:
   explicit AgentInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
   void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
-    Call(Target, InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, ids));
+    auto request =
+        InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, ids);
+    request->ReadLastResultAsItArrives();
+    Call(Target, std::move(request));
   }
 
 private:
@@ -295,16 +303,20 @@ const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery
                                                              std::size_t pageSize) {
   Release(std::move(Given));
   if (!Paging) {
-    PagedIds.clear();
-    GetInstanceIDs(query.Type, PagedIds);
-    Cursor = PagedIds.begin();
+    {
+      std::list<Common::Guid> ids;
+      GetInstanceIDs(query.Type, ids);
+      PagedIds.assign(ids.begin(), ids.end());
+    }
+    // The reply's list was made of small blocks, which the heap would otherwise keep for as long
+    // as the pages are read, beside the pages' own memory on the readers' threads.
+    malloc_trim(0);
+    Cursor = PagedIds.cbegin();
     Paging = true;
   }
   while (Ahead.size() < PagesAhead && Cursor != PagedIds.cend()) {
-    // Counted from the cursor, for a list knows no distance but by walking it.
-    auto end = Cursor;
-    for (std::size_t taken = 0; taken < pageSize && end != PagedIds.cend(); ++taken)
-      ++end;
+    const std::size_t left = static_cast<std::size_t>(PagedIds.cend() - Cursor);
+    const auto end = Cursor + static_cast<std::ptrdiff_t>(std::min(pageSize, left));
     if (Readers.empty()) {
       for (std::size_t reader = 0; reader < PageReaders; ++reader)
         Readers.push_back(std::make_unique<PageReader>());
@@ -316,7 +328,7 @@ const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery
     Ahead.push_back(std::move(page));
   }
   if (Ahead.empty()) {
-    PagedIds.clear();
+    PagedIds = {};
     Paging = false;
     return nullptr;
   }

@@ -107,8 +107,10 @@ private:
 
   void Release(std::shared_ptr<PageCall> page);
 
-  std::list<Common::Guid> PagedIds;
-  std::list<Common::Guid>::const_iterator Cursor;
+  /// The ids of the sequence, held in one block: a list of 100,000 would take three times the
+  /// memory, for as long as the sequence lasts.
+  std::vector<Common::Guid> PagedIds;
+  std::vector<Common::Guid>::const_iterator Cursor;
   bool Paging = false;
   /// Made for the first sequence.
   std::vector<std::unique_ptr<PageReader>> Readers;

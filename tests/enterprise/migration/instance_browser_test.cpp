@@ -48,6 +48,14 @@ TEST_F(Browsing, PagesThroughEveryIdAndThenStartsAgain) {
     given.push_back(page->size());
   EXPECT_THAT(given, ElementsAre(100, 100, 50));
   EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 50));
+  // Each id is asked for once, in the order of the service's list.
+  std::vector<Common::Guid> asked;
+  for (const auto& [ids, result] : Service.GetCalls(InstanceManager::GetList))
+    asked.insert(asked.end(), ids.begin(), ids.end());
+  std::vector<Common::Guid> listed;
+  for (std::uint32_t number = 1; number <= 250; ++number)
+    listed.push_back(NumberedGuid(number));
+  EXPECT_EQ(asked, listed);
   ASSERT_THAT(Service.GetCalls(InstanceManager::GetInstancesOfType), SizeIs(1));
   const auto [type, conditions, ids] = Service.GetCalls(InstanceManager::GetInstancesOfType).at(0);
   EXPECT_EQ(type, 4u);

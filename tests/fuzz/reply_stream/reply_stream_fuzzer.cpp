@@ -1,7 +1,7 @@
 // The input is a byte that says how to cut the rest into pieces, and then a reply to
-// OpenStaticView or OpenDynamicView, with "{{...}}" put into base64 as in reply_packet. The pull
-// reader walks it piece by piece, and the reply is read as it arrives: each must come out as it
-// does from the whole packet at once.
+// OpenStaticView, OpenDynamicView or GetInstancesOfType, with "{{...}}" put into base64 as in
+// reply_packet. The pull reader walks it piece by piece, and the reply is read as it arrives: each
+// must come out as it does from the whole packet at once.
 
 #include <functional>
 
@@ -10,6 +10,7 @@
 #include "enterprise/common/por/unit.h"
 #include "enterprise/common/xml/packet_stream.h"
 #include "interfaces/dml_view.h"
+#include "interfaces/instance.h"
 #include "tests/fuzz/support/target.h"
 
 namespace {
@@ -41,13 +42,20 @@ private:
 };
 
 /// What the pull reader finds: elements with an even name are entered and written as name(...),
-/// with their version, the others taken whole; a refusal is its code.
+/// with their version, the others taken whole, an `a` the quick way where it can be; a refusal is
+/// its code.
 std::string Walk(std::string_view packet, std::uint8_t seed) {
   Pieces pieces(packet, seed);
   Serialization::PacketStream stream([&pieces] { return pieces.Next(); });
   std::string walk;
   const std::function<void()> children = [&] {
-    while (stream.NextChild()) {
+    for (;;) {
+      if (const std::optional<std::string_view> plain = stream.TakePlainChild("a")) {
+        walk += '[' + std::string(*plain) + ']';
+        continue;
+      }
+      if (!stream.NextChild())
+        break;
       const std::string name = stream.ChildName();
       if (name.size() % 2 == 0) {
         walk += name + ':' + std::to_string(stream.EnterChild()) + '(';
@@ -98,6 +106,20 @@ void CheckReply(std::string_view packet, std::uint8_t seed, MakeRequest make) {
   Fuzz::Require(whole.Items == streamed.Items, "it gives the same items either way");
 }
 
+/// The same for a list of ids, which is written into the caller's list as it arrives.
+void CheckIds(std::string_view packet, std::uint8_t seed) {
+  using namespace InstanceManagement::InstanceManager;
+  std::list<Common::Guid> whole;
+  if (MakeGetInstancesOfTypeRequest(0, {}, whole)->ReadReplyPacket(packet))
+    return;
+  std::list<Common::Guid> arriving;
+  const Binding::RequestPtr request = MakeGetInstancesOfTypeRequest(0, {}, arriving);
+  request->ReadLastResultAsItArrives();
+  Pieces pieces(packet, seed);
+  Fuzz::Require(!request->ReadReplyStream(pieces), "a reply read whole is read as it arrives");
+  Fuzz::Require(whole == arriving, "it gives the same ids either way");
+}
+
 }  // namespace
 
 void Fuzz::TestOneInput(std::string_view input) {
@@ -112,6 +134,12 @@ void Fuzz::TestOneInput(std::string_view input) {
   if (packet.starts_with(Xml::BinaryMagic))
     return;
 
+  if (packet.find(
+          InstanceManagement::InstanceManager::GetInstancesOfType.Descriptor.ReplyElement()) !=
+      packet.npos) {
+    CheckIds(packet, seed);
+    return;
+  }
   std::vector<Por::SharedUnit> snapshot;
   std::uint32_t view = 0;
   if (packet.find(OpenStaticView.Descriptor.ReplyElement()) != packet.npos) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -312,6 +313,31 @@ std::string_view PacketStream::TakeChild() {
   const std::size_t start = ChildStart;
   Position = end;
   return From(start).substr(0, end - start);
+}
+
+std::optional<std::string_view> PacketStream::TakePlainChild(std::string_view name) {
+  if (HasChild || EnteredEmpty)
+    return std::nullopt;
+  Settle();
+  const std::string_view rest = From(Position);
+  const char* const bytes = rest.data();
+  const std::size_t size = rest.size();
+  const std::size_t length = name.size();
+  // The start tag, then the first '<' after it, which must begin the end tag.
+  if (size < 2 * length + 5 || bytes[0] != '<' || bytes[length + 1] != '>' ||
+      std::memcmp(bytes + 1, name.data(), length) != 0)
+    return std::nullopt;
+  const std::size_t text = length + 2;
+  const void* const found = std::memchr(bytes + text, '<', size - text);
+  if (found == nullptr)
+    return std::nullopt;
+  const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+  if (size - close < length + 3 || bytes[close + 1] != '/' || bytes[close + length + 2] != '>' ||
+      std::memcmp(bytes + close + 2, name.data(), length) != 0)
+    return std::nullopt;
+  const std::size_t end = close + length + 3;
+  Position += end;
+  return rest.substr(0, end);
 }
 
 void PacketStream::PassOverChild() {

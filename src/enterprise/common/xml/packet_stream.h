@@ -38,6 +38,11 @@ public:
   /// Takes the child found, from its start tag to its end tag. The text lasts until the next call.
   std::string_view TakeChild();
 
+  /// Takes the next child as TakeChild would, but only where it stands at once in the bytes at
+  /// hand as `<name>`, a text without markup and `</name>`: the quick way through a long list of
+  /// plain values. Otherwise it takes nothing, and NextChild reads on.
+  std::optional<std::string_view> TakePlainChild(std::string_view name);
+
   /// Takes what is left of the element entered last, and leaves it.
   void Leave();
 

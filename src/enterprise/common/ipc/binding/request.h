@@ -76,7 +76,10 @@ public:
 
   /// Before the request is sent. Then the reply may be read as it arrives, with ReadReplyStream.
   void StreamLastResult(ItemSink sink) { Streamed = std::move(sink); }
-  bool StreamsLastResult() const { return static_cast<bool>(Streamed); }
+  /// Before the request is sent. Then ReadReplyStream writes the items of the last result, a list,
+  /// into the caller's variable as they arrive, without holding the whole reply beside it.
+  void ReadLastResultAsItArrives() { Arriving = true; }
+  bool StreamsLastResult() const { return static_cast<bool>(Streamed) || Arriving; }
 
   /// Reads the reply from its bytes as they arrive, and returns the outcome as ReadReply does. The
   /// items that were handed over before a failure stay handed over. If the bytes stop early, the
@@ -91,10 +94,12 @@ public:
 
 protected:
   const ItemSink& GetItemSink() const { return Streamed; }
+  bool ReadsLastResultAsItArrives() const { return Arriving; }
 
 private:
   PropertyMap Properties;
   ItemSink Streamed;
+  bool Arriving = false;
 };
 
 using RequestPtr = std::unique_ptr<Request>;

@@ -1,6 +1,7 @@
 #include "enterprise/common/ipc/binding/request_impl.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <stdexcept>
 #include <thread>
@@ -8,11 +9,13 @@
 
 #include "core/common/base64.h"
 #include "core/common/error_bytes.h"
+#include "core/common/guid.h"
 #include "core/common/trace.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/common/ipc/binding/item_relay.h"
 #include "enterprise/common/por/walking_route.h"
 #include "enterprise/common/schema/container_type.h"
+#include "enterprise/common/schema/scalar_type.h"
 #include "enterprise/common/schema/unit_type.h"
 #include "enterprise/common/xml/packet_deserializer.h"
 #include "enterprise/common/xml/packet_stream.h"
@@ -97,6 +100,24 @@ bool ReadPlainUnit(const std::vector<std::uint8_t>& bytes, std::optional<Por::Un
     item.reset();
     return false;
   }
+}
+
+/// The characters that an id is written in, as 1.
+constexpr std::array<std::uint8_t, 256> IdCharacters = [] {
+  std::array<std::uint8_t, 256> characters{};
+  for (const char c : std::string_view("0123456789abcdefABCDEF-{}"))
+    characters[static_cast<unsigned char>(c)] = 1;
+  return characters;
+}();
+
+/// Whether the text of an item that a packet stream has taken plain is an id with nothing about it
+/// that the XML reader would unescape or fold: then it reads as that text would in a packet.
+bool IsPlainId(std::string_view text) {
+  // Without a branch for each character, as an id is checked whole.
+  std::uint8_t plain = 1;
+  for (const char c : text)
+    plain &= IdCharacters[static_cast<unsigned char>(c)];
+  return plain != 0;
 }
 
 /// The root, and within it the reply.
@@ -202,6 +223,8 @@ public:
   /// hardly longer than the slower of the two. A reply that has all come with its first bytes is
   /// read here, as a thread would cost more than it saves.
   Common::Error ReadReplyStream(ReplySource& whole) override {
+    if (!GetItemSink() && ReadsLastResultAsItArrives())
+      return ReadStream(whole, nullptr);
     if (!GetItemSink())
       return Request::ReadReplyStream(whole);
     ItemReader items(Called.Parameters[StreamedParameter()], GetItemSink());
@@ -259,7 +282,7 @@ private:
         last != Arguments.size()
             ? dynamic_cast<const Schema::ContainerType*>(&Called.Parameters[last].ValueType)
             : nullptr;
-    if (!list || &list->Item != &Schema::AnyUnit)
+    if (!list || (GetItemSink() && &list->Item != &Schema::AnyUnit))
       throw std::logic_error("Only a list of units can be streamed.");
     return last;
   }
@@ -278,7 +301,7 @@ private:
 
   void ReadAll(ReplySource& source, ItemRelay& relay) const {
     try {
-      relay.End(ReadStream(source, relay));
+      relay.End(ReadStream(source, &relay));
     } catch (const ItemRelay::Abandoned&) {
       relay.End({});
     } catch (...) {
@@ -286,14 +309,17 @@ private:
     }
   }
 
-  Common::Error ReadStream(ReplySource& source, ItemRelay& relay) const {
+  /// Without a relay, the items of the last result go straight into the caller's list.
+  Common::Error ReadStream(ReplySource& source, ItemRelay* relay) const {
     PacketStream packet([&] {
-      relay.Flush();
+      if (relay)
+        relay->Flush();
       return source.Next();
     });
     try {
       Common::Error result = ReadStreamedReply(packet, relay);
-      relay.Flush();
+      if (relay)
+        relay->Flush();
       while (source.Next()) {
       }
       if (Common::Error failure = source.GetFailure())
@@ -308,7 +334,7 @@ private:
 
   /// The reply as ReadReply reads it, but the items of the streamed result go to the relay as they
   /// come, and the fields before it are read one at a time.
-  Common::Error ReadStreamedReply(PacketStream& packet, ItemRelay& relay) const {
+  Common::Error ReadStreamedReply(PacketStream& packet, ItemRelay* relay) const {
     const std::size_t streamed = StreamedParameter();
     if (!packet.NextChild())
       ThrowInconsistent();
@@ -343,21 +369,25 @@ private:
   }
 
   void StreamItems(PacketStream& packet, const Parameter& parameter, std::uint64_t version,
-                   ItemRelay& relay) const {
+                   ItemRelay* relay) const {
     try {
       if (!packet.NextChild() || packet.ChildName() != parameter.Name())
         ThrowInconsistent();
       const std::uint64_t own = packet.EnterChild();
       const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
       const std::uint64_t inner = EnterNamed(packet, list.Element, VersionWithin(own, version));
+      if (!relay) {
+        FillList(packet, list, inner, Arguments[StreamedParameter()].Target);
+        return;
+      }
       while (packet.NextChild() && packet.ChildName() == ElementName::Item) {
         const std::string_view element = packet.TakeChild();
         // Written over one that has been used.
-        ItemText& text = relay.Place();
+        ItemText& text = relay->Place();
         text.Element.assign(element);
         text.Version = inner;
         text.Plain = DecodePlainItem(element, text.Bytes);
-        relay.Commit();
+        relay->Commit();
       }
       // A list ends at its first element that is no item; the rest is passed over.
       while (packet.Depth() > ReplyDepth)
@@ -369,6 +399,54 @@ private:
       while (packet.Depth() > ReplyDepth)
         packet.Leave();
     }
+  }
+
+  /// Reads the items of a list, entered already, into the caller's variable as ReadContent would:
+  /// emptied first, and read up to the first element that is no item, which is left with the list.
+  /// If an item cannot be read, those before it stay.
+  static void FillList(PacketStream& packet, const Schema::ContainerType& list,
+                       std::uint64_t version, void* target) {
+    list.Clear(target);
+    const bool ids = &list.Item == &Schema::Scalar<Common::Guid>;
+    ElementReader elements;
+    for (;;) {
+      std::string_view element;
+      if (const std::optional<std::string_view> plain = packet.TakePlainChild(ElementName::Item)) {
+        element = *plain;
+        // Between `<item>` and `</item>`.
+        constexpr std::size_t Name = ElementName::Item.size();
+        const std::string_view text = element.substr(Name + 2, element.size() - (2 * Name + 5));
+        if (ids && IsPlainId(text)) {
+          list.Add(target, [&text](void* item) {
+            auto& id = *static_cast<Common::Guid*>(item);
+            id = Common::GuidFromString(text).value_or(id);
+            return true;
+          });
+          continue;
+        }
+      } else if (packet.NextChild() && packet.ChildName() == ElementName::Item) {
+        element = packet.TakeChild();
+      } else {
+        break;
+      }
+      Deserializer& in = elements.Read(element, version);
+      // The failure of a vacant item waits until the item has been taken out again.
+      Common::Error failure;
+      list.Add(target, [&](void* item) {
+        try {
+          list.Item.Read(in, {.Name = ElementName::Item, .Strict = true}, item);
+        } catch (const Common::Error& error) {
+          if (!list.Item.IsVacant(item))
+            throw;
+          failure = error;
+        }
+        return !list.Item.IsVacant(item);
+      });
+      if (failure)
+        throw failure;
+    }
+    while (packet.Depth() > ReplyDepth)
+      packet.Leave();
   }
 
   /// Enters the first child named so, passing over others, and returns the version within it.
