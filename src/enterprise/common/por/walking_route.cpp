@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/common/error_bytes.h"
 #include "core/common/format.h"
 #include "core/common/little_endian.h"
@@ -432,35 +436,73 @@ private:
   /// Whether the UTF-16 units are the characters of `name`, one for one, and all ASCII but NUL.
   static bool IsAsciiOf(const std::uint8_t* units, Name name) {
     const std::size_t count = name.size();
-    if (count < UnitsInWord) {
-      for (std::size_t i = 0; i < count; ++i) {
-        const auto unit = Common::LoadLittleEndian<std::uint16_t>(units + i * sizeof(char16_t));
-        if (unit == 0 || unit >= 0x80 || name[i] != static_cast<char>(unit))
+#if defined(__SSE2__)
+    // Sixteen characters, or eight and eight, at a time, the last overlapping those before where
+    // the count is no multiple of their number.
+    const char* const chars = name.data();
+    if (count >= 16) {
+      for (std::size_t i = 0; i + 16 < count; i += 16) {
+        if (!AreAsciiOf(Load16(chars + i), units + i * 2, units + i * 2 + 16))
           return false;
       }
-      return true;
+      return AreAsciiOf(Load16(chars + count - 16), units + count * 2 - 32, units + count * 2 - 16);
     }
-    // Four at a time, the last four overlapping those before where the count is no multiple of 4.
-    const auto fourAt = [units, name](std::size_t i) {
-      std::uint32_t four = 0;
-      std::memcpy(&four, name.data() + i, sizeof four);
-      // A byte above 0x7F, or a NUL, sets its top bit here.
-      if (((four - 0x0101'0101) | four) & 0x8080'8080)
-        return false;
-      std::uint64_t wide = four;
-      wide = (wide | wide << 16) & 0x0000'FFFF'0000'FFFF;
-      wide = (wide | wide << 8) & 0x00FF'00FF'00FF'00FF;
-      return Common::LoadLittleEndian<std::uint64_t>(units + i * sizeof(char16_t)) == wide;
-    };
-    for (std::size_t i = 0; i + UnitsInWord < count; i += UnitsInWord) {
-      if (!fourAt(i))
+    if (count >= 8) {
+      const __m128i both = _mm_unpacklo_epi64(Load8(chars), Load8(chars + count - 8));
+      return AreAsciiOf(both, units, units + count * 2 - 16);
+    }
+    if (count >= 4) {
+      const __m128i both = _mm_unpacklo_epi32(Load4(chars), Load4(chars + count - 4));
+      const __m128i wide = _mm_unpacklo_epi64(Load8(units), Load8(units + count * 2 - 8));
+      return (Matches(both, wide) & 0xFF) == 0xFF;
+    }
+#endif
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto unit = Common::LoadLittleEndian<std::uint16_t>(units + i * sizeof(char16_t));
+      if (unit == 0 || unit >= 0x80 || name[i] != static_cast<char>(unit))
         return false;
     }
-    return fourAt(count - UnitsInWord);
+    return true;
   }
 
+#if defined(__SSE2__)
+  static __m128i Load16(const void* at) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(at));
+  }
+  static __m128i Load8(const void* at) {
+    return _mm_loadl_epi64(static_cast<const __m128i*>(at));
+  }
+  static __m128i Load4(const void* at) {
+    std::int32_t four = 0;
+    std::memcpy(&four, at, sizeof four);
+    return _mm_cvtsi32_si128(four);
+  }
+
+  /// A mask of the characters of `chars` that are ASCII but NUL and equal the first eight units of
+  /// `low` (bits 0 to 7) and of `high` (bits 8 to 15).
+  static int Matches(__m128i chars, __m128i low, __m128i high) {
+    const __m128i zero = _mm_setzero_si128();
+    // As signed bytes, ASCII but NUL is above zero, and a NUL or a byte above 0x7F is not.
+    const __m128i plain = _mm_cmpgt_epi8(chars, zero);
+    const __m128i same = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_unpacklo_epi8(chars, zero), low),
+                                         _mm_cmpeq_epi16(_mm_unpackhi_epi8(chars, zero), high));
+    return _mm_movemask_epi8(_mm_and_si128(plain, same));
+  }
+  static int Matches(__m128i chars, __m128i low) {
+    return Matches(chars, low, low);
+  }
+
+  /// Whether the sixteen characters are ASCII but NUL and the eight units at `low` and then the
+  /// eight at `high`.
+  static bool AreAsciiOf(__m128i chars, const std::uint8_t* low, const std::uint8_t* high) {
+    return Matches(chars, Load16(low), Load16(high)) == 0xFFFF;
+  }
+#endif
+
   void Read(NilValue&) {}
-  void Read(bool& flag) { flag = Take(1).front() != 0; }
+  void Read(bool& flag) {
+    flag = Take(1).front() != 0;
+  }
 
   template <std::integral T>
   void Read(T& number) {
@@ -499,7 +541,9 @@ private:
     std::memcpy(text.data(), bytes.data(), bytes.size());
   }
 
-  void Read(Common::Error& error) { error = Common::DeserializeOutcome(TakeSized()); }
+  void Read(Common::Error& error) {
+    error = Common::DeserializeOutcome(TakeSized());
+  }
 
   void Read(Array& elements) {
     std::size_t count = 0;

@@ -241,10 +241,34 @@ TEST(WalkingRoute, ANameReadOverAnotherOfTheSameSizeIsItsOwn) {
   // The second of each pair is, in UTF-16, as long as the first one's UTF-8.
   // A property's name, and a trait's.
   const std::pair<std::string, std::string> pairs[] = {
-      {"Name", "Nape"},         {"\u00e9", "\u00c3\u00a9"},
-      {"ab", "\u00e9"},         {"Names", "Namet"},
-      {"aNames", "bNames"},     {"LongerName", "LongerNamf"},
-      {"EightCh1", "EightCh2"}, {"xSeventeenCharsAb", "ySeventeenCharsAb"}};
+      {"Name", "Nape"},
+      {"\u00e9", "\u00c3\u00a9"},
+      {"ab", "\u00e9"},
+      {"Names", "Namet"},
+      {"aNames", "bNames"},
+      {"LongerName", "LongerNamf"},
+      {"EightCh1", "EightCh2"},
+      {"xSeventeenCharsAb", "ySeventeenCharsAb"},
+      // Names are compared in blocks whose last overlaps those before: a difference in each part
+      // of each length, and a character above ASCII where a block begins, overlaps or ends.
+      {"Five5", "Fivf5"},
+      {"Seven77", "Seven78"},
+      {"Seven77", "Sfven77"},
+      {"abc\u00e9", "abc\u00c3\u00a9"},
+      {"Thirteen_1234", "Thirteen_1235"},
+      {"Thirteen_1234", "Thirtefn_1234"},
+      {"Thirteen_1234", "Thirtden_1234"},
+      {"Thirteen_123\u00e9", "Thirteen_123\u00c3\u00a9"},
+      {"\u00e9irteen_1234", "\u00c3\u00a9irteen_1234"},
+      {"Sixteen_Chars_Ab", "Sixteen_Chars_Ac"},
+      {"Sixteen_Chars_Ab", "Sixteen_Dhars_Ab"},
+      {"CompletionResult1", "CompletionResult2"},
+      {"CompletionResult1", "CompletionResulu1"},
+      {"CompletionResult1", "Cpmpletion_esult1"},
+      {"Thirty_three_chars_long_name_abcd", "Thirty_three_chars_long_name_abce"},
+      {"Thirty_three_chars_long_name_abcd", "Thirty_three_chaRs_long_name_abcd"},
+      {"Thirty_three_chars_long_name_abcd", "Thirty_Three_chars_long_name_abcd"},
+      {"Thirty_three_cha\u00e9s_long_name_abc", "Thirty_three_cha\u00c3\u00a9s_long_name_abc"}};
   for (const auto& [first, second] : pairs) {
     for (const auto& [before, after] : {std::pair(first, second), std::pair(second, first)}) {
       std::optional<Unit> reused = With(Composite{{before, 1u}}, before, 1u);

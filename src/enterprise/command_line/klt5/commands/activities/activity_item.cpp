@@ -139,8 +139,9 @@ void MakeActivityItem(const ActivityView& row, Common::TimeKind clock, ActivityI
   const CoreProgressView progress = row.Progress();
   const ActivityDetailsView details = row.Details();
   const Course course(period, progress);
-  item.Name = row.Name().value_or(u"");
-  item.Machine = details.MachineName().value_or(u"");
+  // Onto the cleared texts, so as to keep their capacity without the general replacement's checks.
+  item.Name.append(row.Name().value_or(u""));
+  item.Machine.append(details.MachineName().value_or(u""));
   AppendProgressText(item.Progress, period, progress, course);
   AppendResourceText(item.Resource, details);
   if (const auto state = row.State())
