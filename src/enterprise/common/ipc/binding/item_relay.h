@@ -39,8 +39,8 @@ public:
   /// Thrown on the reading thread, by Place or Commit, once the use has failed.
   struct Abandoned {};
 
-  static constexpr std::size_t BatchSize = 64;
-  static constexpr std::size_t Capacity = 8 * BatchSize;
+  static constexpr std::size_t BatchSize = 32;
+  static constexpr std::size_t Capacity = 4 * BatchSize;
   /// A reader that has run out of places waits until it has so many again, so that it is woken
   /// seldom.
   static constexpr std::size_t Refill = Capacity / 2;
