@@ -8,6 +8,10 @@ from .model import MAPS, OPTIONALS, SEQUENCES, Enum, Extern, Family, Record
 _OPTIONAL_FORMS = {"optional": "Nullable", "checked": "Checked"}
 
 
+def _trait_row(key, kind, value):
+    return f"{{{key}, {kind}, {value}}}"
+
+
 class TablePool:
     def __init__(self):
         self.lines = []
@@ -85,7 +89,7 @@ class TablePool:
                     places[each] = size
                     text.append(each)
                     size += _bytes(each)
-        table = f"Schema::TableWithText<{row_type}, {len(rows)}, {size + 1}>"
+        table = f"Serialization::TableWithText<{row_type}, {len(rows)}, {size + 1}>"
         written = [make(*(f"{table}::At({index}, {places[each]}, {_bytes(each)})"
                           for each in texts))
                    for index, (texts, make) in enumerate(rows)]
@@ -93,9 +97,10 @@ class TablePool:
         return self.constant(table, f'{{{lines}\n}}, "{"".join(text)}"')
 
     def traits(self, traits):
-        rows = [f'Schema::FlagTrait("{each.name}")' if each.text is None
-                else f'Schema::TextTrait("{each.name}", "{each.text}")' for each in traits]
-        return self.array("Serialization::MetaInfoTrait", rows)
+        """A list of traits, whose texts follow it in the same constant."""
+        rows = [([each.name, "NilValue", ""] if each.text is None
+                 else [each.name, "StringValue", each.text], _trait_row) for each in traits]
+        return self.table_with_text("Serialization::MetaInfoTrait", rows)
 
     def type_of(self, ref):
         """The name of the `Schema::Type` that reads and writes values of type `ref`."""

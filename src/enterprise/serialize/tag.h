@@ -6,20 +6,64 @@
 #include <span>
 #include <string_view>
 
+#include "enterprise/serialize/row_text.h"
+
 namespace Serialization {
 
 /// One fact about a type or a value, such as {"Is", StringValue, "Common::TimePeriod"} or
-/// {"Obscured", NilValue}. The texts are UTF-8 and have static storage.
+/// {"Obscured", NilValue}. The texts are UTF-8 and follow the traits in the same constant (see
+/// TableWithText), so that a list of traits holds no address for the loader to fix up.
 struct MetaInfoTrait {
   static constexpr std::string_view StringValue = "StringValue";
   static constexpr std::string_view NilValue = "NilValue";
 
-  std::string_view Key;
-  std::string_view Kind = NilValue;
-  std::string_view Value = {};
+  RowText KeyText;
+  RowText KindText;
+  RowText ValueText;
 
-  bool operator==(const MetaInfoTrait&) const = default;
+  std::string_view Key() const { return KeyText.Of(this); }
+  std::string_view Kind() const { return KindText.Of(this); }
+  std::string_view Value() const { return ValueText.Of(this); }
+
+  bool operator==(const MetaInfoTrait& other) const {
+    return Key() == other.Key() && Kind() == other.Kind() && Value() == other.Value();
+  }
 };
+
+/// The texts of a trait, from which MakeMetaInfo writes a list of traits.
+struct MetaInfoText {
+  std::string_view Key;
+  std::string_view Kind = MetaInfoTrait::NilValue;
+  std::string_view Value = {};
+};
+
+/// The list of traits that `Texts()` returns as an array of MetaInfoText, with their texts after
+/// them. It passes for a span of the traits.
+template <auto Texts>
+constexpr auto MakeMetaInfo() {
+  constexpr auto texts = Texts();
+  constexpr std::size_t size = [] {
+    std::size_t all = 0;
+    for (const MetaInfoText& each : Texts())
+      all += each.Key.size() + each.Kind.size() + each.Value.size();
+    return all;
+  }();
+  using Table = TableWithText<MetaInfoTrait, texts.size(), size + 1>;
+  Table table{};
+  std::size_t at = 0;
+  auto place = [&](std::size_t index, std::string_view text) {
+    RowText placed = Table::At(index, at, text.size());
+    for (char each : text)
+      table.Text[at++] = each;
+    return placed;
+  };
+  for (std::size_t index = 0; index < texts.size(); ++index) {
+    table.Rows[index].KeyText = place(index, texts[index].Key);
+    table.Rows[index].KindText = place(index, texts[index].Kind);
+    table.Rows[index].ValueText = place(index, texts[index].Value);
+  }
+  return table;
+}
 
 /// A list of traits with static storage. No list and an empty list differ: an element with an
 /// empty list still has a traits block in a packet.

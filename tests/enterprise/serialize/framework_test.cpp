@@ -1,3 +1,5 @@
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "enterprise/serialize/serializable.h"
@@ -7,9 +9,13 @@ namespace Serialization {
 namespace {
 
 TEST(Tag, ComparesMetaInfoByContent) {
-  static constexpr MetaInfoTrait key[] = {{"PrimaryKey"}};
-  static constexpr MetaInfoTrait sameKey[] = {{"PrimaryKey", "NilValue", ""}};
-  static constexpr MetaInfoTrait other[] = {{"Obscured"}};
+  static constexpr auto key =
+      MakeMetaInfo<[] { return std::array<MetaInfoText, 1>{{{"PrimaryKey"}}}; }>();
+  static constexpr auto sameKey = MakeMetaInfo<[] {
+    return std::array<MetaInfoText, 1>{{{"PrimaryKey", "NilValue", ""}}};
+  }>();
+  static constexpr auto other =
+      MakeMetaInfo<[] { return std::array<MetaInfoText, 1>{{{"Obscured"}}}; }>();
 
   EXPECT_TRUE(Tag::SameMetaInfo({"a", 1}, {"b", 2}));
   EXPECT_TRUE(Tag::SameMetaInfo({.TypeInfo = key}, {.TypeInfo = sameKey}));

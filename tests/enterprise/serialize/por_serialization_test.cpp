@@ -39,8 +39,13 @@ void Reading(const Unit& unit, std::initializer_list<const char*> names,
 }
 
 TEST(PorSerialization, ARecordIsACompositeWithTheTraitsOfItsTags) {
-  static constexpr MetaInfoTrait type[] = {{"Is", "StringValue", "AccessManagement::Logon"}};
-  static constexpr MetaInfoTrait secret[] = {{"Obscured"}};
+  static constexpr auto type = ::Serialization::MakeMetaInfo<[] {
+    return std::array<::Serialization::MetaInfoText, 1>{
+        {{"Is", "StringValue", "AccessManagement::Logon"}}};
+  }>();
+  static constexpr auto secret = ::Serialization::MakeMetaInfo<[] {
+    return std::array<::Serialization::MetaInfoText, 1>{{{"Obscured"}}};
+  }>();
   const Unit tree = Unit(Composite{{"UserName", u"é"},
                                    {"Password", Unit(u"x").AddTrait("Obscured")},
                                    {"Empty", Composite{}},

@@ -1,12 +1,17 @@
 #include "enterprise/common/dml/access_token.h"
 
+#include <array>
+
 #include "enterprise/common/schema/tables.h"
 
 namespace Dml::Client {
 namespace {
 
 constexpr std::string_view LogonName = "AccessManagement::Logon";
-constexpr Serialization::MetaInfoTrait LogonTraits[] = {Schema::TextTrait("Is", LogonName)};
+constexpr auto LogonTraits = Serialization::MakeMetaInfo<[] {
+  return std::array{
+      Serialization::MetaInfoText{"Is", Serialization::MetaInfoTrait::StringValue, LogonName}};
+}>();
 constexpr Schema::ExternType LogonType{Schema::Of<AccessManagement::Logon>, LogonName, 1,
                                        LogonTraits};
 

@@ -3,14 +3,14 @@
 #include <span>
 #include <string>
 
-#include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/type.h"
+#include "enterprise/serialize/row_text.h"
 
 namespace Schema {
 
 struct Enumerator {
   std::uint32_t Number;
-  RowText WireText;
+  Serialization::RowText WireText;
 
   std::string_view Text() const { return WireText.Of(this); }
 };

@@ -6,8 +6,8 @@
 
 #include "enterprise/common/por/base_object.h"
 #include "enterprise/common/schema/linked_rows.h"
-#include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/schema.h"
+#include "enterprise/serialize/row_text.h"
 
 namespace Schema {
 
@@ -17,7 +17,7 @@ class RecordField;
 struct RecordFieldRow {
   using Seen = RecordField;
 
-  RowText KeyText;
+  Serialization::RowText KeyText;
   /// In the source's RowLinks: the type, the placeholder function and the traits.
   std::uint32_t StoredAsNumber;
   std::uint32_t PlaceholderNumber;

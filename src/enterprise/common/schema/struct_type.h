@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "enterprise/common/schema/linked_rows.h"
-#include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/type.h"
+#include "enterprise/serialize/row_text.h"
 
 namespace Schema {
 
@@ -15,7 +15,7 @@ class Field;
 struct FieldRow {
   using Seen = Field;
 
-  RowText NameText;
+  Serialization::RowText NameText;
   /// In the source's RowLinks.
   std::uint32_t TypeNumber;
   std::uint32_t TraitsNumber;

@@ -59,9 +59,9 @@ void AppendTraits(std::string& out, const MetaInfo& traits) {
     return;
   for (const MetaInfoTrait& trait : *traits) {
     // The second blank is part of the format.
-    out.append("<trait  name=\"").append(trait.Key);
-    out.append("\" type=\"").append(trait.Kind).append("\">");
-    AppendContent(out, trait.Value);
+    out.append("<trait  name=\"").append(trait.Key());
+    out.append("\" type=\"").append(trait.Kind()).append("\">");
+    AppendContent(out, trait.Value());
     out += "</trait>";
   }
 }

@@ -11,9 +11,9 @@ namespace {
 using ::Serialization::MetaInfoTrait;
 
 Unit ValueOf(const MetaInfoTrait& trait) {
-  if (trait.Kind == MetaInfoTrait::StringValue)
-    return Common::Utf8ToUtf16(trait.Value);
-  if (trait.Kind == MetaInfoTrait::NilValue)
+  if (trait.Kind() == MetaInfoTrait::StringValue)
+    return Common::Utf8ToUtf16(trait.Value());
+  if (trait.Kind() == MetaInfoTrait::NilValue)
     return {};
   SAFE_ASSERT(false && "Unknown trait value type!");
   throw Common::Error(Code::NullUnit, Msg::NullUnitsForbidden).SetDebugTraceLevel();
@@ -25,7 +25,7 @@ void AddMetaInfoTraits(Unit& unit, const ::Serialization::MetaInfo& traits) {
   if (!traits)
     return;
   for (const MetaInfoTrait& trait : *traits)
-    unit.AddTrait(trait.Key, ValueOf(trait));
+    unit.AddTrait(trait.Key(), ValueOf(trait));
 }
 
 }  // namespace Por::Serialization

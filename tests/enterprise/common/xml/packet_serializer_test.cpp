@@ -1,5 +1,6 @@
 #include "enterprise/common/xml/packet_serializer.h"
 
+#include <array>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 namespace Serialization {
 namespace {
 
-constexpr MetaInfoTrait PeriodTraits[] = {{"Is", "StringValue", "Common::TimePeriod"}};
+constexpr auto PeriodTraits = MakeMetaInfo<[] {
+  return std::array<MetaInfoText, 1>{{{"Is", "StringValue", "Common::TimePeriod"}}};
+}>();
 
 std::string Packet(const std::string& content) {
   return "\xEF\xBB\xBF<XML_SERIALIZER>" + content + "</XML_SERIALIZER>";
@@ -64,7 +67,9 @@ TEST(PacketSerializer, WritesEachKindOfValue) {
 }
 
 TEST(PacketSerializer, WritesTypeTraitsBeforeValueTraitsAndABlockForAnEmptyList) {
-  static constexpr MetaInfoTrait valueTraits[] = {{"Obscured"}, {"Unit", "StringValue", "a<b"}};
+  static constexpr auto valueTraits = MakeMetaInfo<[] {
+    return std::array<MetaInfoText, 2>{{{"Obscured"}, {"Unit", "StringValue", "a<b"}}};
+  }>();
   const auto out = CreateXMLPacketSerializer();
   out->Write({"a", 0, PeriodTraits, valueTraits}, 1);
   out->Write({"b", 0, std::span<const MetaInfoTrait>()}, 2);

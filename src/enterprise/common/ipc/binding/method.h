@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "enterprise/common/schema/linked_rows.h"
-#include "enterprise/common/schema/row_text.h"
 #include "enterprise/common/schema/type.h"
+#include "enterprise/serialize/row_text.h"
 
 // A call is two packets, whose arguments stand in the order of the method's parameters:
 //
@@ -49,7 +49,7 @@ class Parameter;
 struct ParameterRow {
   using Seen = Parameter;
 
-  Schema::RowText NameText;
+  Serialization::RowText NameText;
   /// In the source's Schema::RowLinks.
   std::uint32_t TypeNumber;
   Passing Direction;

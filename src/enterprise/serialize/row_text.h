@@ -10,7 +10,7 @@
 // each up at every start of the program, and write to the pages that hold them. A row therefore
 // holds where its text lies from the row itself: the texts follow the rows, in the same constant.
 
-namespace Schema {
+namespace Serialization {
 
 /// A text of a row: it begins `Distance` bytes after the row's first byte.
 struct RowText {
@@ -42,4 +42,4 @@ struct TableWithText {
   }
 };
 
-}  // namespace Schema
+}  // namespace Serialization
