@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "core/common/text_conversion.h"
@@ -26,10 +27,19 @@ using ShortText = std::array<char16_t, 2 * std::numeric_limits<std::int64_t>::di
 
 constexpr std::int64_t Base = 10;
 
+/// The numbers from 0 to 99, each as two digits.
+constexpr auto TwoDigitTexts = [] {
+  std::array<char16_t, 2 * Base * Base> texts{};
+  for (std::size_t number = 0; number < Base * Base; ++number) {
+    texts[2 * number] = static_cast<char16_t>(u'0' + number / Base);
+    texts[2 * number + 1] = static_cast<char16_t>(u'0' + number % Base);
+  }
+  return texts;
+}();
+
 /// Writes a number from 0 to 99 as two digits, and returns where they end.
 char16_t* PutTwoDigits(char16_t* out, std::int64_t number) {
-  out[0] = static_cast<char16_t>(u'0' + number / Base);
-  out[1] = static_cast<char16_t>(u'0' + number % Base);
+  std::memcpy(out, &TwoDigitTexts[2 * static_cast<std::size_t>(number)], 2 * sizeof(char16_t));
   return out + 2;
 }
 
@@ -46,7 +56,8 @@ char16_t* PutTwoDigits(char16_t* out, std::int64_t number) {
 
 /// Writes the number in decimal, with zeros in front of it up to `width` characters, and returns
 /// where it ends.
-char16_t* PutNumber(char16_t* out, std::int64_t number, std::size_t width = 2) {
+[[gnu::always_inline]] inline char16_t* PutNumber(char16_t* out, std::int64_t number,
+                                                  std::size_t width = 2) {
   // Days, months, hours, minutes, seconds and years: what dates and times are mostly made of.
   constexpr std::int64_t Hundred = Base * Base;
   if (width == 2 && number >= 0 && number < Hundred)
@@ -56,7 +67,7 @@ char16_t* PutNumber(char16_t* out, std::int64_t number, std::size_t width = 2) {
   return PutLongNumber(out, number, width);
 }
 
-char16_t* PutDate(char16_t* out, const DateTime& time) {
+[[gnu::always_inline]] inline char16_t* PutDate(char16_t* out, const DateTime& time) {
   out = PutNumber(out, time.GetDay());
   *out++ = u'.';
   out = PutNumber(out, time.GetMonth());
@@ -64,7 +75,8 @@ char16_t* PutDate(char16_t* out, const DateTime& time) {
   return PutNumber(out, time.GetYear(), 4);
 }
 
-char16_t* PutClock(char16_t* out, std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
+[[gnu::always_inline]] inline char16_t* PutClock(char16_t* out, std::int64_t hours,
+                                                 std::int64_t minutes, std::int64_t seconds) {
   out = PutNumber(out, hours);
   *out++ = u':';
   out = PutNumber(out, minutes);
