@@ -78,13 +78,13 @@ void AppendProgressText(std::u16string& out, const ActivityPeriodView& period,
 }
 
 void FillTimes(ActivityItem& item, const Course& course, Common::TimeKind clock) {
-  Utils::AppendDateTime(item.StartTime, course.Start, clock);
+  Utils::AppendDateTime(item[ActivityItem::StartTime], course.Start, clock);
   // A span that lacks either end would be counted from 1970.
   if (course.Start <= 0)
     return;
   if (course.Start <= course.Finish) {
-    Utils::AppendTime(item.ElapsedTime, course.Finish - course.Start);
-    item.EstimatedTime = item.ElapsedTime;
+    Utils::AppendTime(item[ActivityItem::ElapsedTime], course.Finish - course.Start);
+    item[ActivityItem::EstimatedTime] = item[ActivityItem::ElapsedTime];
     return;
   }
   const auto percent = course.GetPercent(Whole);
@@ -92,9 +92,10 @@ void FillTimes(ActivityItem& item, const Course& course, Common::TimeKind clock)
     return;
 
   const std::int64_t elapsed = std::max<std::int64_t>(course.Timestamp - course.Start, 0);
-  Utils::AppendTime(item.ElapsedTime, elapsed);
+  Utils::AppendTime(item[ActivityItem::ElapsedTime], elapsed);
   if (elapsed <= std::numeric_limits<std::int64_t>::max() / Whole)
-    Utils::AppendTime(item.EstimatedTime, elapsed * Whole / std::max<std::int64_t>(*percent, 1));
+    Utils::AppendTime(item[ActivityItem::EstimatedTime],
+                      elapsed * Whole / std::max<std::int64_t>(*percent, 1));
 }
 
 /// As Utils::Join joins them, without a text of each.
@@ -130,28 +131,27 @@ void AppendResourceText(std::u16string& out, const ActivityDetailsView& details)
 }  // namespace
 
 void MakeActivityItem(const ActivityView& row, Common::TimeKind clock, ActivityItem& item) {
-  for (std::u16string* text :
-       {&item.Name, &item.Machine, &item.State, &item.Progress, &item.StartTime, &item.ElapsedTime,
-        &item.EstimatedTime, &item.Guid, &item.Resource, &item.Result})
-    text->clear();
+  for (std::size_t field = 0; field < ActivityItem::FieldCount; ++field)
+    item[static_cast<ActivityItem::Field>(field)].clear();
   // Each part is looked up once.
   const ActivityPeriodView period = row.Period();
   const CoreProgressView progress = row.Progress();
   const ActivityDetailsView details = row.Details();
   const Course course(period, progress);
   // Onto the cleared texts, so as to keep their capacity without the general replacement's checks.
-  item.Name.append(row.Name().value_or(u""));
-  item.Machine.append(details.MachineName().value_or(u""));
-  AppendProgressText(item.Progress, period, progress, course);
-  AppendResourceText(item.Resource, details);
+  item[ActivityItem::Name].append(row.Name().value_or(u""));
+  item[ActivityItem::Machine].append(details.MachineName().value_or(u""));
+  AppendProgressText(item[ActivityItem::Progress], period, progress, course);
+  AppendResourceText(item[ActivityItem::Resource], details);
   if (const auto state = row.State())
-    item.State = StateToString(*state);
+    item[ActivityItem::State] = StateToString(*state);
   if (progress.Exists())
     FillTimes(item, course, clock);
   if (const auto id = row.ID())
-    Common::AppendGuidText(item.Guid, *id);
+    Common::AppendGuidText(item[ActivityItem::Guid], *id);
   if (const Common::Error* failure = row.CompletionResult())
-    item.Result = Messages::GetText(*failure ? Msg::ResultFailed : Msg::ResultSucceeded);
+    item[ActivityItem::Result] =
+        Messages::GetText(*failure ? Msg::ResultFailed : Msg::ResultSucceeded);
 }
 
 }  // namespace CommandLine

@@ -28,6 +28,9 @@ constexpr Column Columns[] = {
     {Msg::ColumnResult, 20},
 };
 
+// A row's cells are an item's texts.
+static_assert(std::size(Columns) == ActivityItem::FieldCount);
+
 constexpr QueryFilter Filters[] = {
     {"filter_state", Activity::StateKey(), ValueIn<std::uint32_t, StringToState>},
     {"filter_guid", Activity::IDKey(), ValueIn<Common::Guid, Common::ToGuid>},
@@ -48,7 +51,7 @@ struct ListActivitiesOptions {
   /// The service applies the pattern; the filter of resources is ours.
   bool Selects(const ActivityItem& item) const {
     return SelectsEverything(Resources) || std::ranges::any_of(Resources, [&](const auto& part) {
-             return Utils::ContainsIgnoreCase(part, item.Resource);
+             return Utils::ContainsIgnoreCase(part, item[ActivityItem::Resource]);
            });
   }
 
@@ -74,12 +77,7 @@ private:
     MakeActivityItem(row, Options.Clock, item);
     if (!Options.Selects(item))
       return false;
-    // Swapped, so that the texts of both keep their room for the next row.
-    auto cell = cells.begin();
-    for (std::u16string* text :
-         {&item.Name, &item.Machine, &item.State, &item.Progress, &item.StartTime,
-          &item.ElapsedTime, &item.EstimatedTime, &item.Guid, &item.Resource, &item.Result})
-      (cell++)->swap(*text);
+    item.SwapTexts(cells);
     return true;
   }
 };
