@@ -123,8 +123,10 @@ std::u16string GetRestoredVmText(const ActivityArgumentView& argument) {
 
 void AppendResourceText(std::u16string& out, const ActivityDetailsView& details) {
   AppendSourcesText(out, details);
-  const ActivityArgumentView argument = details.Argument();
-  if (out.empty() && argument.Exists())
+  // Most activities have sources, and no argument to look for.
+  if (!out.empty())
+    return;
+  if (const ActivityArgumentView argument = details.Argument(); argument.Exists())
     out = GetRestoredVmText(argument);
 }
 
