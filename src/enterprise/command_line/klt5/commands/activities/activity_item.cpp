@@ -84,7 +84,7 @@ void FillTimes(ActivityItem& item, const Course& course, Common::TimeKind clock)
     return;
   if (course.Start <= course.Finish) {
     Utils::AppendTime(item[ActivityItem::ElapsedTime], course.Finish - course.Start);
-    item[ActivityItem::EstimatedTime] = item[ActivityItem::ElapsedTime];
+    item[ActivityItem::EstimatedTime].append(item[ActivityItem::ElapsedTime]);
     return;
   }
   const auto percent = course.GetPercent(Whole);
@@ -146,14 +146,14 @@ void MakeActivityItem(const ActivityView& row, Common::TimeKind clock, ActivityI
   AppendProgressText(item[ActivityItem::Progress], period, progress, course);
   AppendResourceText(item[ActivityItem::Resource], details);
   if (const auto state = row.State())
-    item[ActivityItem::State] = StateToString(*state);
+    item[ActivityItem::State].append(StateToString(*state));
   if (progress.Exists())
     FillTimes(item, course, clock);
   if (const auto id = row.ID())
     Common::AppendGuidText(item[ActivityItem::Guid], *id);
   if (const Common::Error* failure = row.CompletionResult())
-    item[ActivityItem::Result] =
-        Messages::GetText(*failure ? Msg::ResultFailed : Msg::ResultSucceeded);
+    item[ActivityItem::Result].append(
+        Messages::GetText(*failure ? Msg::ResultFailed : Msg::ResultSucceeded));
 }
 
 }  // namespace CommandLine
