@@ -304,31 +304,52 @@ namespace {
 
 /// False, and `out` as it was, when a cell holds an '@' and `atEnds` says so.
 bool AppendRawRow(std::span<const std::u16string> cells, std::string& out, bool atEnds) {
-  // A separator or the line feed after each cell, and a line feed for a row of none.
-  std::size_t size = cells.size() + 1;
-  for (const std::u16string& cell : cells)
-    size += cell.size() * MaxBytesOfUnit;
   const std::size_t start = out.size();
+  // Room for the cells from this one on, written in any way, and for a separator or the line feed
+  // after each. The cells before are written already.
+  const auto makeRoom = [&](std::size_t first, char* end) {
+    std::size_t room = 1;
+    for (const std::u16string& cell : cells.subspan(first))
+      room += cell.size() * MaxBytesOfUnit + 1;
+    const auto written = static_cast<std::size_t>(end - out.data());
+    out.resize(written + room);
+    return out.data() + written;
+  };
+#if defined(__SSE2__)
+  // Most rows are plain: a byte for each unit, and a separator or the line feed after each cell
+  // (a line feed for a row of none).
+  std::size_t size = std::max<std::size_t>(cells.size(), 1);
+  for (const std::u16string& cell : cells)
+    size += cell.size();
   out.resize(start + size);
   char* end = out.data() + start;
-  for (const std::u16string& cell : cells) {
-    if (&cell != cells.data())
+  bool plain = true;
+#else
+  char* end = makeRoom(0, out.data() + start);
+  constexpr bool plain = false;
+#endif
+  for (std::size_t index = 0; index < cells.size(); ++index) {
+    if (index != 0)
       *end++ = '\t';
 #if defined(__SSE2__)
-    // Most cells are plain, and short.
-    if (char* plainEnd = PutPlainCell(end, cell)) {
-      end = plainEnd;
-      continue;
+    if (plain) {
+      if (char* plainEnd = PutPlainCell(end, cells[index])) {
+        end = plainEnd;
+        continue;
+      }
+      plain = false;
+      end = makeRoom(index, end);
     }
 #endif
-    end = PutRawCell(end, cell, atEnds);
+    end = PutRawCell(end, cells[index], atEnds);
     if (end == nullptr) {
       out.resize(start);
       return false;
     }
   }
   *end++ = '\n';
-  out.resize(end - out.data());
+  if (!plain)
+    out.resize(end - out.data());
   return true;
 }
 
