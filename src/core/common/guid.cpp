@@ -4,6 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/common/guid_text.h"
 #include "core/common/random.h"
@@ -99,6 +104,48 @@ void PutGuid(Char* out, const Guid& guid) {
     out[dash] = static_cast<Char>('-');
 }
 
+#if defined(__SSE2__)
+/// PutGuid for a text of UTF-16, sixteen digits at a time: lists show thousands of GUIDs.
+void PutGuidUnits(char16_t* out, const Guid& guid) {
+  // The bytes in the order of Shape.
+  std::array<std::uint8_t, 16> bytes;
+  const std::uint32_t first = __builtin_bswap32(guid.Data1);
+  const std::uint16_t second = __builtin_bswap16(guid.Data2);
+  const std::uint16_t third = __builtin_bswap16(guid.Data3);
+  std::memcpy(bytes.data(), &first, sizeof first);
+  std::memcpy(bytes.data() + 4, &second, sizeof second);
+  std::memcpy(bytes.data() + 6, &third, sizeof third);
+  std::memcpy(bytes.data() + 8, guid.Data4.data(), guid.Data4.size());
+  const __m128i all = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(all, 4), nibble);
+  const __m128i low = _mm_and_si128(all, nibble);
+  // '0' to '9', and then 'A' to 'F', which begin seven letters further on.
+  const auto toDigits = [](__m128i values) {
+    const __m128i letters =
+        _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
+  };
+  const __m128i front = toDigits(_mm_unpacklo_epi8(high, low));
+  const __m128i back = toDigits(_mm_unpackhi_epi8(high, low));
+  const __m128i zero = _mm_setzero_si128();
+  const auto store = [out](std::size_t at, __m128i units, std::size_t count) {
+    std::memcpy(out + at, &units, count * sizeof(char16_t));
+  };
+  // The 32 digits, eight units at a time, where Shape has them.
+  store(0, _mm_unpacklo_epi8(front, zero), 8);
+  const __m128i middle = _mm_unpackhi_epi8(front, zero);
+  store(9, middle, 4);
+  store(14, _mm_srli_si128(middle, 8), 4);
+  const __m128i later = _mm_unpacklo_epi8(back, zero);
+  store(19, later, 4);
+  store(24, _mm_srli_si128(later, 8), 4);
+  store(28, _mm_unpackhi_epi8(back, zero), 8);
+  for (const std::uint8_t dash : DashOffsets)
+    out[dash] = u'-';
+}
+#endif
+
 template <class Char>
 std::basic_string<Char> FormatGuid(const Guid& guid) {
   std::basic_string<Char> text(Shape.size(), Char{});
@@ -125,9 +172,13 @@ std::u16string GuidToText(const Guid& guid) {
 }
 
 void AppendGuidText(std::u16string& out, const Guid& guid) {
-  const std::size_t start = out.size();
-  out.resize(start + Shape.size());
-  PutGuid(out.data() + start, guid);
+  std::array<char16_t, Shape.size()> text;
+#if defined(__SSE2__)
+  PutGuidUnits(text.data(), guid);
+#else
+  PutGuid(text.data(), guid);
+#endif
+  out.append(text.data(), text.size());
 }
 
 std::optional<Guid> GuidFromString(std::string_view text) {

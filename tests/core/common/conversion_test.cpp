@@ -97,6 +97,13 @@ TEST(Guid, TextForms) {
   std::u16string cell = u"id ";
   AppendGuidText(cell, Expected);
   EXPECT_EQ(cell, u"id 316E1DFB-0850-4BF9-91EB-6B80D368C870");
+  // Every digit, in each place.
+  cell.clear();
+  AppendGuidText(cell,
+                 {0x01234567, 0x89AB, 0xCDEF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}});
+  AppendGuidText(cell,
+                 {0xFEDCBA98, 0x7654, 0x3210, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}});
+  EXPECT_EQ(cell, u"01234567-89AB-CDEF-FEDC-BA9876543210FEDCBA98-7654-3210-0123-456789ABCDEF");
 
   // The whole form, then anything; or, as leniently as sscanf, short groups and blanks before one.
   EXPECT_EQ(GuidFromString("316E1DFB-0850-4BF9-91EB-6B80D368C870}x"), Expected);
