@@ -102,7 +102,7 @@ void FillTimes(ActivityItem& item, const Course& course, Common::TimeKind clock)
 void AppendSourcesText(std::u16string& out, const ActivityDetailsView& details) {
   for (const auto source : details.Sources()) {
     if (const auto path = source.ItemPath())
-      out.append(out.empty() ? u"" : u", ").append(*path);
+      out.append(out.empty() ? std::u16string_view() : std::u16string_view(u", ")).append(*path);
   }
 }
 

@@ -42,6 +42,7 @@ struct ListActivitiesOptions {
     FlagOption utc{"utc"};
     Consume(source, resource, utc);
     Resources = ParseFilterValues(resource);
+    AllResources = SelectsEverything(Resources);
     Clock = utc.IsEnabled() ? Common::TimeKind::Utc : Common::TimeKind::Local;
 
     Pattern[Activity::DetailsKey()][ActivityDetails::SpecificKey()] = Tol::BusinessActivity;
@@ -50,13 +51,14 @@ struct ListActivitiesOptions {
 
   /// The service applies the pattern; the filter of resources is ours.
   bool Selects(const ActivityItem& item) const {
-    return SelectsEverything(Resources) || std::ranges::any_of(Resources, [&](const auto& part) {
+    return AllResources || std::ranges::any_of(Resources, [&](const auto& part) {
              return Utils::ContainsIgnoreCase(part, item[ActivityItem::Resource]);
            });
   }
 
   Por::Unit Pattern = Por::MakePattern(Tol::ActivityType);
   std::vector<std::u16string> Resources;
+  bool AllResources = false;
   Common::TimeKind Clock;
 };
 
