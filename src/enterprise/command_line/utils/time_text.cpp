@@ -4,9 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
+#include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
 #include "text_format/number_format.h"
@@ -27,20 +27,9 @@ using ShortText = std::array<char16_t, 2 * std::numeric_limits<std::int64_t>::di
 
 constexpr std::int64_t Base = 10;
 
-/// The numbers from 0 to 99, each as two digits.
-constexpr auto TwoDigitTexts = [] {
-  std::array<char16_t, 2 * Base * Base> texts{};
-  for (std::size_t number = 0; number < Base * Base; ++number) {
-    texts[2 * number] = static_cast<char16_t>(u'0' + number / Base);
-    texts[2 * number + 1] = static_cast<char16_t>(u'0' + number % Base);
-  }
-  return texts;
-}();
-
 /// Writes a number from 0 to 99 as two digits, and returns where they end.
 char16_t* PutTwoDigits(char16_t* out, std::int64_t number) {
-  std::memcpy(out, &TwoDigitTexts[2 * static_cast<std::size_t>(number)], 2 * sizeof(char16_t));
-  return out + 2;
+  return Common::PutTwoDigits(out, static_cast<unsigned>(number));
 }
 
 /// Any other number, for PutNumber. Apart, so that the common numbers need no array.

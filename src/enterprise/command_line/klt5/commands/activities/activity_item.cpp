@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/common/guid_text.h"
+#include "core/common/number_text.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/time_text.h"
@@ -48,6 +49,20 @@ struct Course {
 
 void AppendPercent(std::u16string& out, std::int64_t percent) {
   constexpr std::int64_t Base = 10;
+  // Mostly up to a hundred.
+  if (percent >= 0 && percent <= Whole) {
+    std::array<char16_t, 4> units;
+    char16_t* end = units.data();
+    if (percent == Whole)
+      end = std::copy_n(u"100", 3, end);
+    else if (percent >= Base)
+      end = Common::PutTwoDigits(end, static_cast<unsigned>(percent));
+    else
+      *end++ = static_cast<char16_t>(u'0' + percent);
+    *end++ = u'%';
+    out.append(units.data(), static_cast<std::size_t>(end - units.data()));
+    return;
+  }
   // The sign, the digits and the percent sign.
   std::array<char16_t, std::numeric_limits<std::int64_t>::digits10 + 3> units;
   char16_t* const end = units.data() + units.size();
