@@ -34,21 +34,58 @@ constexpr std::uint8_t Composite = 'C';
 constexpr auto String = static_cast<std::uint8_t>(ValueKind::String);
 }  // namespace Tag
 
+/// A value of a UnitReader's unit, which it writes in place: what the route holds between two
+/// such values is the same from one unit to the next.
+struct Slot {
+  std::size_t Before;  ///< Where the bytes before it end, in the shape's own bytes.
+  ValueKind Kind;
+  void* Value;           ///< Of its kind, in the reader's unit.
+  std::size_t Seen = 0;  ///< For an error, its place in the shape's errors.
+};
+
+/// The leaves that a slot can hold: every kind but Nil, which has no bytes, and the two that hold
+/// units.
+template <class T>
+constexpr bool IsLeaf =
+    !std::same_as<T, NilValue> && !std::same_as<T, Array> && !std::same_as<T, Composite>;
+
 class RouteWriter {
 public:
   explicit RouteWriter(Blob& out) : Out(out) {}
+  /// Writes the route without the bytes of its leaves, and the place of each leaf into `slots`.
+  RouteWriter(Blob& out, std::vector<Slot>& slots) : Out(out), Slots(&slots) {}
 
   void WriteUnit(const Unit& unit) {
     Out.push_back(Tag::Unit);
     if (unit.Kind() < ValueKind::Array)
       Out.push_back(static_cast<std::uint8_t>(unit.Kind()));
-    unit.Accept([this](const auto& value) { Write(value); });
-    for (const Trait& trait : unit.GetTraits())
-      WriteNamed(Tag::Trait, trait);
+    unit.Accept([this](const auto& value) { WriteValue(value); });
+    const Traits& traits = unit.GetTraits();
+    for (const Trait* trait = traits.begin(); trait != traits.end(); ++trait) {
+      // Traits of one name are kept in the order of their values, and an equal one is not kept
+      // twice, so their values are no slots: they are written whole.
+      const bool named = (trait != traits.begin() && trait[-1].Name == trait->Name) ||
+                         (trait + 1 != traits.end() && trait[1].Name == trait->Name);
+      Whole += named;
+      WriteNamed(Tag::Trait, *trait);
+      Whole -= named;
+    }
     Out.push_back(Tag::End);
   }
 
 private:
+  template <class T>
+  void WriteValue(const T& value) {
+    if constexpr (IsLeaf<T>) {
+      if (Slots && Whole == 0) {
+        // The reader owns the unit, and writes the value where the writer only reads it.
+        Slots->push_back({Out.size(), KindOf<T>, const_cast<T*>(&value)});
+        return;
+      }
+    }
+    Write(value);
+  }
+
   void WriteNamed(std::uint8_t tag, const NamedUnit& item) {
     Out.push_back(tag);
     Out.push_back(Tag::String);
@@ -93,6 +130,8 @@ private:
   }
 
   Blob& Out;
+  std::vector<Slot>* const Slots = nullptr;
+  int Whole = 0;  ///< Above zero, leaves are written whole even when slots are asked for.
 };
 
 class RouteReader {
@@ -605,7 +644,218 @@ private:
   std::vector<Property> OpenProperties;
 };
 
+/// Whether `size` bytes at `left` and at `right` are the same: a few loads for the bytes between
+/// two values of a row, which are mostly ten to forty.
+[[gnu::always_inline]] inline bool SameBytes(const std::uint8_t* left, const std::uint8_t* right,
+                                             std::size_t size) {
+#if defined(__SSE2__)
+  if (size >= 16) {
+    const auto differ = [left, right](std::size_t at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + at));
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) != 0xFFFF;
+    };
+    // The last block overlaps those before where the size is no multiple of 16.
+    for (std::size_t at = 0; at + 16 < size; at += 16) {
+      if (differ(at))
+        return false;
+    }
+    return !differ(size - 16);
+  }
+#endif
+  const auto same = [left, right]<class T>(std::size_t at, T) {
+    return Common::LoadLittleEndian<T>(left + at) == Common::LoadLittleEndian<T>(right + at);
+  };
+  if (size >= 8)
+    return same(0, std::uint64_t{}) && same(size - 8, std::uint64_t{});
+  if (size >= 4)
+    return same(0, std::uint32_t{}) && same(size - 4, std::uint32_t{});
+  for (std::size_t at = 0; at < size; ++at) {
+    if (left[at] != right[at])
+      return false;
+  }
+  return true;
+}
+
+/// An error value as read into a slot, and its bytes. A column of errors mostly holds one or two
+/// of them, "none" and the same failure again, and those bytes are not read again.
+struct SeenError {
+  Blob Written;
+  Common::Error Value;
+  bool Known = false;
+
+  bool Is(Bytes bytes) const { return Known && std::ranges::equal(bytes, Written); }
+};
+
 }  // namespace
+
+/// The route of the reader's unit without the bytes of its leaves, and a slot for each leaf.
+struct UnitReader::Shape {
+  /// Reads a route that has these bytes between its leaves, and leaves of the kinds of the slots,
+  /// into the slots. Returns false for any other route, which may leave some slots written.
+  bool ReadOver(Bytes route);
+  /// The bytes of the leaf at `in`, with `left` bytes in the route from there; none if there are
+  /// too few, or for a text of an odd size or an error that cannot be read.
+  std::size_t ReadLeaf(const Slot& slot, const std::uint8_t* in, std::size_t left);
+
+  Blob Between;
+  std::vector<Slot> Slots;
+  std::vector<SeenError> Errors;
+  bool Ready = false;
+};
+
+bool UnitReader::Shape::ReadOver(Bytes route) {
+  const std::uint8_t* in = route.data();
+  std::size_t left = route.size();
+  const std::uint8_t* const between = Between.data();
+  std::size_t done = 0;
+  for (const Slot& slot : Slots) {
+    const std::size_t same = slot.Before - done;
+    if (left < same || !SameBytes(in, between + done, same))
+      return false;
+    in += same;
+    left -= same;
+    done = slot.Before;
+    const std::size_t taken = ReadLeaf(slot, in, left);
+    if (taken == 0)
+      return false;
+    in += taken;
+    left -= taken;
+  }
+  const std::size_t same = Between.size() - done;
+  return left == same && SameBytes(in, between + done, same);
+}
+
+std::size_t UnitReader::Shape::ReadLeaf(const Slot& slot, const std::uint8_t* in,
+                                        std::size_t left) {
+  const auto copy = [&]<class T>(T*) -> std::size_t {
+    if (left < sizeof(T))
+      return 0;
+    std::memcpy(slot.Value, in, sizeof(T));
+    return sizeof(T);
+  };
+  // A blob, a text or an error: its size, then as many bytes.
+  const auto sized = [in, left](std::size_t unit) -> std::size_t {
+    constexpr std::size_t Head = sizeof(std::uint32_t);
+    if (left < Head)
+      return 0;
+    const std::size_t size = Common::LoadLittleEndian<std::uint32_t>(in);
+    return size % unit == 0 && size <= left - Head ? Head + size : 0;
+  };
+  switch (slot.Kind) {
+    case ValueKind::Bool:
+      if (left == 0)
+        return 0;
+      *static_cast<bool*>(slot.Value) = in[0] != 0;
+      return 1;
+    case ValueKind::UInt8:
+    case ValueKind::Int8:
+      return copy(static_cast<std::uint8_t*>(nullptr));
+    case ValueKind::UInt16:
+    case ValueKind::Int16:
+      return copy(static_cast<std::uint16_t*>(nullptr));
+    case ValueKind::UInt32:
+    case ValueKind::Int32:
+      return copy(static_cast<std::uint32_t*>(nullptr));
+    case ValueKind::UInt64:
+    case ValueKind::Int64:
+    case ValueKind::Double:
+      // All our numbers are little-endian, as is this machine, and a double is its bits.
+      return copy(static_cast<std::uint64_t*>(nullptr));
+    case ValueKind::Guid: {
+      if (left < 16)
+        return 0;
+      auto& guid = *static_cast<Common::Guid*>(slot.Value);
+      guid.Data1 = Common::LoadLittleEndian<std::uint32_t>(in);
+      guid.Data2 = Common::LoadLittleEndian<std::uint16_t>(in + 4);
+      guid.Data3 = Common::LoadLittleEndian<std::uint16_t>(in + 6);
+      std::memcpy(guid.Data4.data(), in + 8, guid.Data4.size());
+      return 16;
+    }
+    case ValueKind::String: {
+      const std::size_t taken = sized(sizeof(char16_t));
+      if (taken != 0) {
+        auto& text = *static_cast<std::u16string*>(slot.Value);
+        text.resize((taken - sizeof(std::uint32_t)) / sizeof(char16_t));
+        std::memcpy(text.data(), in + sizeof(std::uint32_t), taken - sizeof(std::uint32_t));
+      }
+      return taken;
+    }
+    case ValueKind::Blob: {
+      const std::size_t taken = sized(1);
+      if (taken != 0)
+        static_cast<Blob*>(slot.Value)->assign(in + sizeof(std::uint32_t), in + taken);
+      return taken;
+    }
+    case ValueKind::Error: {
+      const std::size_t taken = sized(1);
+      if (taken == 0)
+        return 0;
+      const Bytes bytes(in + sizeof(std::uint32_t), taken - sizeof(std::uint32_t));
+      // The one that the slot holds, and the one before it.
+      SeenError* const seen = &Errors[slot.Seen * 2];
+      auto& error = *static_cast<Common::Error*>(slot.Value);
+      if (seen[0].Is(bytes))
+        return taken;
+      std::swap(seen[0], seen[1]);
+      if (seen[0].Is(bytes)) {
+        error = seen[0].Value;
+        return taken;
+      }
+      // What cannot be read here is left to the general way, to fail there as it fails.
+      try {
+        seen[0].Known = false;
+        error = Common::DeserializeOutcome(bytes);
+        seen[0].Written.assign(bytes.begin(), bytes.end());
+        seen[0].Value = error;
+        seen[0].Known = true;
+      } catch (...) {
+        return 0;
+      }
+      return taken;
+    }
+    default:
+      return 0;
+  }
+}
+
+UnitReader::UnitReader() = default;
+UnitReader::UnitReader(UnitReader&&) noexcept = default;
+UnitReader& UnitReader::operator=(UnitReader&&) noexcept = default;
+UnitReader::~UnitReader() = default;
+
+const Unit* UnitReader::Read(Bytes blob) {
+  if (Learned && Learned->Ready && !blob.empty() && Learned->ReadOver(blob)) {
+    ++Hits;
+    return &*Last;
+  }
+  // The slots point into the unit, which the general way may move.
+  if (Learned)
+    Learned->Ready = false;
+  ReadUnitFromBlob(blob, Last);
+  if (!Last)
+    return nullptr;
+  // Rows of many shapes would pay for learning each and gain nothing.
+  constexpr std::size_t Tries = 8;
+  if (++Misses <= Hits + Tries) {
+    if (!Learned)
+      Learned = std::make_unique<Shape>();
+    Shape& shape = *Learned;
+    shape.Between.clear();
+    shape.Slots.clear();
+    RouteWriter(shape.Between, shape.Slots).WriteUnit(*Last);
+    std::size_t errors = 0;
+    for (Slot& slot : shape.Slots) {
+      if (slot.Kind == ValueKind::Error)
+        slot.Seen = errors++;
+    }
+    shape.Errors.resize(errors * 2);
+    for (SeenError& error : shape.Errors)
+      error.Known = false;
+    shape.Ready = true;
+  }
+  return &*Last;
+}
 
 void WriteUnitToBlob(const Unit& unit, Blob& blob) {
   RouteWriter(blob).WriteUnit(unit);
