@@ -39,8 +39,10 @@ constexpr auto String = static_cast<std::uint8_t>(ValueKind::String);
 struct Slot {
   std::size_t Before;  ///< Where the bytes before it end, in the shape's own bytes.
   ValueKind Kind;
-  void* Value;           ///< Of its kind, in the reader's unit.
-  std::size_t Seen = 0;  ///< For an error, its place in the shape's errors.
+  void* Value;            ///< Of its kind, in the reader's unit.
+  std::size_t Same = 0;   ///< How many of the shape's bytes come between it and the slot before.
+  std::size_t Least = 0;  ///< The fewest bytes that its value takes.
+  std::size_t Seen = 0;   ///< For an error, its place in the shape's errors.
 };
 
 /// The leaves that a slot can hold: every kind but Nil, which has no bytes, and the two that hold
@@ -650,17 +652,18 @@ private:
                                              std::size_t size) {
 #if defined(__SSE2__)
   if (size >= 16) {
-    const auto differ = [left, right](std::size_t at) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + at));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + at));
-      return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) != 0xFFFF;
+    const auto equal = [left, right](std::size_t at) {
+      return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(left + at)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + at)));
     };
-    // The last block overlaps those before where the size is no multiple of 16.
-    for (std::size_t at = 0; at + 16 < size; at += 16) {
-      if (differ(at))
+    // Blocks of 16, the last overlapping those before where the size is no multiple of 16.
+    for (std::size_t at = 0; at + 32 < size; at += 16) {
+      if (_mm_movemask_epi8(equal(at)) != 0xFFFF)
         return false;
     }
-    return !differ(size - 16);
+    const std::size_t last = size - 16;
+    return _mm_movemask_epi8(_mm_and_si128(equal(last < 16 ? 0 : last - 16), equal(last))) ==
+           0xFFFF;
   }
 #endif
   const auto same = [left, right]<class T>(std::size_t at, T) {
@@ -677,6 +680,36 @@ private:
   return true;
 }
 
+/// Copies `size` bytes; most texts of a row are short, and take a few moves without a call.
+[[gnu::always_inline]] inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from,
+                                             std::size_t size) {
+  const auto copy = [to, from, size]<class T>(T) {
+    // Both ends are read before either is written, and overlap where the size is less than two.
+    T head;
+    T tail;
+    std::memcpy(&head, from, sizeof(T));
+    std::memcpy(&tail, from + size - sizeof(T), sizeof(T));
+    std::memcpy(to, &head, sizeof(T));
+    std::memcpy(to + size - sizeof(T), &tail, sizeof(T));
+  };
+#if defined(__SSE2__)
+  if (size > 32)
+    std::memcpy(to, from, size);
+  else if (size >= 16)
+    copy(__m128i{});
+#else
+  if (size >= 16)
+    std::memcpy(to, from, size);
+#endif
+  else if (size >= 8)
+    copy(std::uint64_t{});
+  else if (size >= 4)
+    copy(std::uint32_t{});
+  else
+    for (std::size_t at = 0; at < size; ++at)
+      to[at] = from[at];
+}
+
 /// An error value as read into a slot, and its bytes. A column of errors mostly holds one or two
 /// of them, "none" and the same failure again, and those bytes are not read again.
 struct SeenError {
@@ -686,6 +719,30 @@ struct SeenError {
 
   bool Is(Bytes bytes) const { return Known && std::ranges::equal(bytes, Written); }
 };
+
+/// The bytes of a leaf of the kind, or of the size before those of a blob, a text or an error.
+constexpr std::size_t LeastBytesOf(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Bool:
+    case ValueKind::UInt8:
+    case ValueKind::Int8:
+      return 1;
+    case ValueKind::UInt16:
+    case ValueKind::Int16:
+      return 2;
+    case ValueKind::UInt32:
+    case ValueKind::Int32:
+      return 4;
+    case ValueKind::UInt64:
+    case ValueKind::Int64:
+    case ValueKind::Double:
+      return 8;
+    case ValueKind::Guid:
+      return 16;
+    default:
+      return sizeof(std::uint32_t);
+  }
+}
 
 }  // namespace
 
@@ -706,46 +763,38 @@ struct UnitReader::Shape {
 
 bool UnitReader::Shape::ReadOver(Bytes route) {
   const std::uint8_t* in = route.data();
-  std::size_t left = route.size();
-  const std::uint8_t* const between = Between.data();
-  std::size_t done = 0;
+  const std::uint8_t* const end = in + route.size();
+  const std::uint8_t* between = Between.data();
   for (const Slot& slot : Slots) {
-    const std::size_t same = slot.Before - done;
-    if (left < same || !SameBytes(in, between + done, same))
+    // The shape's bytes, and as many as the value takes at least, which it need not look for.
+    if (static_cast<std::size_t>(end - in) < slot.Same + slot.Least ||
+        !SameBytes(in, between, slot.Same))
       return false;
-    in += same;
-    left -= same;
-    done = slot.Before;
-    const std::size_t taken = ReadLeaf(slot, in, left);
+    in += slot.Same;
+    between += slot.Same;
+    const std::size_t taken = ReadLeaf(slot, in, static_cast<std::size_t>(end - in));
     if (taken == 0)
       return false;
     in += taken;
-    left -= taken;
   }
-  const std::size_t same = Between.size() - done;
-  return left == same && SameBytes(in, between + done, same);
+  const auto rest = static_cast<std::size_t>(Between.data() + Between.size() - between);
+  return static_cast<std::size_t>(end - in) == rest && SameBytes(in, between, rest);
 }
 
 std::size_t UnitReader::Shape::ReadLeaf(const Slot& slot, const std::uint8_t* in,
                                         std::size_t left) {
   const auto copy = [&]<class T>(T*) -> std::size_t {
-    if (left < sizeof(T))
-      return 0;
     std::memcpy(slot.Value, in, sizeof(T));
     return sizeof(T);
   };
   // A blob, a text or an error: its size, then as many bytes.
   const auto sized = [in, left](std::size_t unit) -> std::size_t {
     constexpr std::size_t Head = sizeof(std::uint32_t);
-    if (left < Head)
-      return 0;
     const std::size_t size = Common::LoadLittleEndian<std::uint32_t>(in);
     return size % unit == 0 && size <= left - Head ? Head + size : 0;
   };
   switch (slot.Kind) {
     case ValueKind::Bool:
-      if (left == 0)
-        return 0;
       *static_cast<bool*>(slot.Value) = in[0] != 0;
       return 1;
     case ValueKind::UInt8:
@@ -763,8 +812,6 @@ std::size_t UnitReader::Shape::ReadLeaf(const Slot& slot, const std::uint8_t* in
       // All our numbers are little-endian, as is this machine, and a double is its bits.
       return copy(static_cast<std::uint64_t*>(nullptr));
     case ValueKind::Guid: {
-      if (left < 16)
-        return 0;
       auto& guid = *static_cast<Common::Guid*>(slot.Value);
       guid.Data1 = Common::LoadLittleEndian<std::uint32_t>(in);
       guid.Data2 = Common::LoadLittleEndian<std::uint16_t>(in + 4);
@@ -776,8 +823,10 @@ std::size_t UnitReader::Shape::ReadLeaf(const Slot& slot, const std::uint8_t* in
       const std::size_t taken = sized(sizeof(char16_t));
       if (taken != 0) {
         auto& text = *static_cast<std::u16string*>(slot.Value);
-        text.resize((taken - sizeof(std::uint32_t)) / sizeof(char16_t));
-        std::memcpy(text.data(), in + sizeof(std::uint32_t), taken - sizeof(std::uint32_t));
+        const std::size_t size = taken - sizeof(std::uint32_t);
+        if (text.size() != size / sizeof(char16_t))
+          text.resize(size / sizeof(char16_t));
+        CopyBytes(reinterpret_cast<std::uint8_t*>(text.data()), in + sizeof(std::uint32_t), size);
       }
       return taken;
     }
@@ -845,7 +894,11 @@ const Unit* UnitReader::Read(Bytes blob) {
     shape.Slots.clear();
     RouteWriter(shape.Between, shape.Slots).WriteUnit(*Last);
     std::size_t errors = 0;
+    std::size_t before = 0;
     for (Slot& slot : shape.Slots) {
+      slot.Same = slot.Before - before;
+      before = slot.Before;
+      slot.Least = LeastBytesOf(slot.Kind);
       if (slot.Kind == ValueKind::Error)
         slot.Seen = errors++;
     }

@@ -404,11 +404,14 @@ Outcome ReadWith(UnitReader& reader, const Blob& blob) {
   return OutcomeOf([&] { return reader.Read(blob); });
 }
 
+/// Texts are copied in blocks whose last overlaps those before: sizes at each edge of those.
+constexpr std::array<std::size_t, 8> TextSizes = {0, 1, 3, 5, 8, 12, 17, 20};
+
 /// A row with a leaf of every kind, nested as records are.
 Unit Row(std::uint32_t n) {
   const Common::Error failure = n % 2 == 0 ? Common::Error() : Common::Error(0x40004 + n % 3);
   return With(Composite{{"Id", Common::Guid{n}},
-                        {"Name", std::u16string(n % 5, u'x')},
+                        {"Name", std::u16string(TextSizes[n % TextSizes.size()], u'a' + n)},
                         {"Flag", n % 2 == 0},
                         {"Small", std::uint8_t(n)},
                         {"Signed", std::int8_t(-n)},
