@@ -874,6 +874,11 @@ UnitReader& UnitReader::operator=(UnitReader&&) noexcept = default;
 UnitReader::~UnitReader() = default;
 
 const Unit* UnitReader::Read(Bytes blob) {
+  // The unit before is learned only now that another follows it, so that a reply of one unit
+  // costs no more than it did. Rows of many shapes would pay for learning each and gain nothing.
+  constexpr std::size_t Tries = 8;
+  if (Last && !(Learned && Learned->Ready) && Misses <= Hits + Tries)
+    Learn();
   if (Learned && Learned->Ready && !blob.empty() && Learned->ReadOver(blob)) {
     ++Hits;
     return &*Last;
@@ -884,30 +889,30 @@ const Unit* UnitReader::Read(Bytes blob) {
   ReadUnitFromBlob(blob, Last);
   if (!Last)
     return nullptr;
-  // Rows of many shapes would pay for learning each and gain nothing.
-  constexpr std::size_t Tries = 8;
-  if (++Misses <= Hits + Tries) {
-    if (!Learned)
-      Learned = std::make_unique<Shape>();
-    Shape& shape = *Learned;
-    shape.Between.clear();
-    shape.Slots.clear();
-    RouteWriter(shape.Between, shape.Slots).WriteUnit(*Last);
-    std::size_t errors = 0;
-    std::size_t before = 0;
-    for (Slot& slot : shape.Slots) {
-      slot.Same = slot.Before - before;
-      before = slot.Before;
-      slot.Least = LeastBytesOf(slot.Kind);
-      if (slot.Kind == ValueKind::Error)
-        slot.Seen = errors++;
-    }
-    shape.Errors.resize(errors * 2);
-    for (SeenError& error : shape.Errors)
-      error.Known = false;
-    shape.Ready = true;
-  }
+  ++Misses;
   return &*Last;
+}
+
+void UnitReader::Learn() {
+  if (!Learned)
+    Learned = std::make_unique<Shape>();
+  Shape& shape = *Learned;
+  shape.Between.clear();
+  shape.Slots.clear();
+  RouteWriter(shape.Between, shape.Slots).WriteUnit(*Last);
+  std::size_t errors = 0;
+  std::size_t before = 0;
+  for (Slot& slot : shape.Slots) {
+    slot.Same = slot.Before - before;
+    before = slot.Before;
+    slot.Least = LeastBytesOf(slot.Kind);
+    if (slot.Kind == ValueKind::Error)
+      slot.Seen = errors++;
+  }
+  shape.Errors.resize(errors * 2);
+  for (SeenError& error : shape.Errors)
+    error.Known = false;
+  shape.Ready = true;
 }
 
 void WriteUnitToBlob(const Unit& unit, Blob& blob) {

@@ -51,6 +51,9 @@ public:
 private:
   struct Shape;
 
+  /// Learns the shape of Last.
+  void Learn();
+
   std::optional<Unit> Last;
   /// The shape of Last, with places in it; null while there is none worth keeping.
   std::unique_ptr<Shape> Learned;
