@@ -1,12 +1,11 @@
 // The two sorted lists of named units: the properties of a composite and the traits of a unit.
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <utility>
 
 #include "enterprise/common/por/compare.h"
+#include "enterprise/common/por/name_compare.h"
 #include "enterprise/common/por/unit.h"
 
 namespace Por {
@@ -16,34 +15,6 @@ constexpr auto NameOf = [](const NamedUnit& item) -> Name { return item.Name; };
 
 /// Up to so many properties, a name is looked for from the first.
 constexpr std::size_t FewProperties = 16;
-
-/// Whether a property's name is `name`. Most names are short: they are compared in two loads
-/// that may overlap, without a call.
-bool IsNamed(const std::string& own, Name name) {
-  const std::size_t size = name.size();
-  if (own.size() != size)
-    return false;
-  const char* const left = own.data();
-  const char* const right = name.data();
-  const auto same = [left, right]<class T>(std::size_t at, T) {
-    T a;
-    T b;
-    std::memcpy(&a, left + at, sizeof a);
-    std::memcpy(&b, right + at, sizeof b);
-    return a == b;
-  };
-  if (size > 16)
-    return std::memcmp(left, right, size) == 0;
-  if (size >= 8)
-    return same(0, std::uint64_t{}) && same(size - 8, std::uint64_t{});
-  if (size >= 4)
-    return same(0, std::uint32_t{}) && same(size - 4, std::uint32_t{});
-  for (std::size_t at = 0; at < size; ++at) {
-    if (left[at] != right[at])
-      return false;
-  }
-  return true;
-}
 
 bool IsStrictlyAscending(const std::vector<Property>& properties) {
   return std::ranges::adjacent_find(properties, std::greater_equal(), NameOf) == properties.end();
@@ -87,7 +58,7 @@ const Unit* Composite::Find(Name name) const {
   // Most composites are small, and a scan that compares lengths first reads few names.
   if (Properties.size() <= FewProperties) {
     for (const Property& property : Properties) {
-      if (IsNamed(property.Name, name))
+      if (IsName(property.Name, name))
         return &property.Value;
     }
     return nullptr;
