@@ -14,6 +14,7 @@
 #include "core/common/little_endian.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/common/por/errors.h"
+#include "enterprise/common/por/name_compare.h"
 #include "enterprise/common/por/unit_factory.h"
 #include "messages/por.h"
 
@@ -666,18 +667,9 @@ private:
            0xFFFF;
   }
 #endif
-  const auto same = [left, right]<class T>(std::size_t at, T) {
-    return Common::LoadLittleEndian<T>(left + at) == Common::LoadLittleEndian<T>(right + at);
-  };
-  if (size >= 8)
-    return same(0, std::uint64_t{}) && same(size - 8, std::uint64_t{});
-  if (size >= 4)
-    return same(0, std::uint32_t{}) && same(size - 4, std::uint32_t{});
-  for (std::size_t at = 0; at < size; ++at) {
-    if (left[at] != right[at])
-      return false;
-  }
-  return true;
+  if (size > 16)
+    return std::memcmp(left, right, size) == 0;
+  return AreSameFewBytes(left, right, size);
 }
 
 /// Copies `size` bytes; most texts of a row are short, and take a few moves without a call.
