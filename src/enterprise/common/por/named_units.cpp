@@ -40,6 +40,13 @@ std::vector<Property> SortKeepingLast(std::vector<Property>& properties) {
   return sorted;
 }
 
+/// A property of a large composite, by halving. Apart from the scan of a small one, which then
+/// needs fewer registers.
+[[gnu::noinline]] const Unit* FindAmongMany(const std::vector<Property>& properties, Name name) {
+  const auto place = std::ranges::lower_bound(properties, name, {}, NameOf);
+  return place != properties.end() && place->Name == name ? &place->Value : nullptr;
+}
+
 }  // namespace
 
 Composite::Composite(std::vector<Property> properties)
@@ -63,8 +70,7 @@ const Unit* Composite::Find(Name name) const {
     }
     return nullptr;
   }
-  const auto place = std::ranges::lower_bound(Properties, name, {}, NameOf);
-  return place != Properties.end() && place->Name == name ? &place->Value : nullptr;
+  return FindAmongMany(Properties, name);
 }
 
 Unit* Composite::Find(Name name) {
