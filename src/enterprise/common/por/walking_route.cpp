@@ -42,7 +42,7 @@ struct Slot {
   ValueKind Kind;
   void* Value;            ///< Of its kind, in the reader's unit.
   std::size_t Same = 0;   ///< How many of the shape's bytes come between it and the slot before.
-  std::size_t Least = 0;  ///< The fewest bytes that its value takes.
+  std::size_t Reach = 0;  ///< Those and the fewest bytes that its value takes.
   std::size_t Seen = 0;   ///< For an error, its place in the shape's errors.
 };
 
@@ -759,8 +759,7 @@ bool UnitReader::Shape::ReadOver(Bytes route) {
   const std::uint8_t* between = Between.data();
   for (const Slot& slot : Slots) {
     // The shape's bytes, and as many as the value takes at least, which it need not look for.
-    if (static_cast<std::size_t>(end - in) < slot.Same + slot.Least ||
-        !SameBytes(in, between, slot.Same))
+    if (static_cast<std::size_t>(end - in) < slot.Reach || !SameBytes(in, between, slot.Same))
       return false;
     in += slot.Same;
     between += slot.Same;
@@ -856,7 +855,8 @@ std::size_t UnitReader::Shape::ReadLeaf(const Slot& slot, const std::uint8_t* in
       return taken;
     }
     default:
-      return 0;
+      // A slot holds a leaf, and Nil has no bytes.
+      __builtin_unreachable();
   }
 }
 
@@ -897,7 +897,7 @@ void UnitReader::Learn() {
   for (Slot& slot : shape.Slots) {
     slot.Same = slot.Before - before;
     before = slot.Before;
-    slot.Least = LeastBytesOf(slot.Kind);
+    slot.Reach = slot.Same + LeastBytesOf(slot.Kind);
     if (slot.Kind == ValueKind::Error)
       slot.Seen = errors++;
   }
