@@ -58,6 +58,10 @@ public:
   /// Writes the route without the bytes of its leaves, and the place of each leaf into `slots`.
   RouteWriter(Blob& out, std::vector<Slot>& slots) : Out(out), Slots(&slots) {}
 
+  /// Whether a route with the bytes written, and any leaves in the slots, reads as the unit with
+  /// those leaves.
+  bool IsExact() const { return Exact; }
+
   void WriteUnit(const Unit& unit) {
     Out.push_back(Tag::Unit);
     if (unit.Kind() < ValueKind::Array)
@@ -86,6 +90,9 @@ private:
         return;
       }
     }
+    // An error written whole is in its own byte form, which need not read back as this very one.
+    if constexpr (std::same_as<T, Common::Error>)
+      Exact = Exact && Whole == 0;
     Write(value);
   }
 
@@ -135,6 +142,7 @@ private:
   Blob& Out;
   std::vector<Slot>* const Slots = nullptr;
   int Whole = 0;  ///< Above zero, leaves are written whole even when slots are asked for.
+  bool Exact = true;
 };
 
 class RouteReader {
@@ -891,7 +899,10 @@ void UnitReader::Learn() {
   Shape& shape = *Learned;
   shape.Between.clear();
   shape.Slots.clear();
-  RouteWriter(shape.Between, shape.Slots).WriteUnit(*Last);
+  RouteWriter writer(shape.Between, shape.Slots);
+  writer.WriteUnit(*Last);
+  if (!writer.IsExact())
+    return;
   std::size_t errors = 0;
   std::size_t before = 0;
   for (Slot& slot : shape.Slots) {

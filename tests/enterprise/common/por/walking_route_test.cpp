@@ -458,6 +458,8 @@ TEST(UnitReader, ReadsEachUnitAsItReadsAlone) {
   rows.push_back(TraitRoute({{"Tag", 1u}, {"Tag", 2u}}));
   rows.push_back(TraitRoute({{"Tag", 2u}, {"Tag", 1u}}));
   rows.push_back(TraitRoute({{"Tag", 1u}, {"Tag", 1u}}));
+  for (int i = 0; i < 2; ++i)
+    rows.push_back(TraitRoute({{"Tag", Common::Error(0x40004)}, {"Tag", Common::Error()}}));
   rows.push_back({});
   rows.push_back(RouteOf(Row(4)));
   rows.push_back(RouteOf(Row(5)));
