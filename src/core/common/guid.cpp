@@ -70,6 +70,65 @@ std::optional<Guid> ReadShaped(std::string_view text) {
   return guid;
 }
 
+#if defined(__SSE2__)
+/// Writes the 36 characters of Shape for the GUID, upper case, from `out` on: the digits of all
+/// sixteen bytes at once, then each group between the dashes.
+template <class Char>
+void PutGuid(Char* out, const Guid& guid) {
+  static_assert(sizeof(Char) <= 2);
+  // The bytes in the order in which they are written: Data1 to Data3 most significant first.
+  const std::uint64_t first = std::uint64_t{__builtin_bswap32(guid.Data1)} |
+                              std::uint64_t{__builtin_bswap16(guid.Data2)} << 32 |
+                              std::uint64_t{__builtin_bswap16(guid.Data3)} << 48;
+  std::uint64_t last = 0;
+  std::memcpy(&last, guid.Data4.data(), sizeof last);
+  const __m128i value = _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(value, 4), nibble);
+  const __m128i low = _mm_and_si128(value, nibble);
+  // A digit is '0' and its value, and seven more from 'A' on.
+  const auto digits = [](__m128i values) {
+    const __m128i letters =
+        _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
+  };
+  // Digits 0 to 15, and 16 to 31.
+  const __m128i head = digits(_mm_unpacklo_epi8(high, low));
+  const __m128i tail = digits(_mm_unpackhi_epi8(high, low));
+  const auto put = [out](std::size_t at, __m128i characters, std::size_t count) {
+    // `count` characters from the first of the register on; 16 bytes of them at most.
+    if (count * sizeof(Char) == 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), characters);
+    else if (count * sizeof(Char) == 8)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), characters);
+    else {
+      const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(characters));
+      std::memcpy(out + at, &four, sizeof four);
+    }
+  };
+  if constexpr (sizeof(Char) == 1) {
+    put(0, head, 8);
+    put(9, _mm_srli_si128(head, 8), 4);
+    put(14, _mm_srli_si128(head, 12), 4);
+    put(19, tail, 4);
+    put(24, _mm_srli_si128(tail, 4), 8);
+    put(32, _mm_srli_si128(tail, 12), 4);
+  } else {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firstEight = _mm_unpacklo_epi8(head, zero);
+    const __m128i secondEight = _mm_unpackhi_epi8(head, zero);
+    const __m128i thirdEight = _mm_unpacklo_epi8(tail, zero);
+    put(0, firstEight, 8);
+    put(9, secondEight, 4);
+    put(14, _mm_srli_si128(secondEight, 8), 4);
+    put(19, thirdEight, 4);
+    put(24, _mm_srli_si128(thirdEight, 8), 4);
+    put(28, _mm_unpackhi_epi8(tail, zero), 8);
+  }
+  for (const std::uint8_t dash : DashOffsets)
+    out[dash] = static_cast<Char>('-');
+}
+#else
 /// The two upper-case hexadecimal digits of each byte.
 constexpr std::array<std::array<char, 2>, 256> HexPairs = [] {
   constexpr std::string_view Digits = "0123456789ABCDEF";
@@ -103,47 +162,6 @@ void PutGuid(Char* out, const Guid& guid) {
   for (const std::uint8_t dash : DashOffsets)
     out[dash] = static_cast<Char>('-');
 }
-
-#if defined(__SSE2__)
-/// PutGuid for a text of UTF-16, sixteen digits at a time: lists show thousands of GUIDs.
-void PutGuidUnits(char16_t* out, const Guid& guid) {
-  // The bytes in the order of Shape.
-  std::array<std::uint8_t, 16> bytes;
-  const std::uint32_t first = __builtin_bswap32(guid.Data1);
-  const std::uint16_t second = __builtin_bswap16(guid.Data2);
-  const std::uint16_t third = __builtin_bswap16(guid.Data3);
-  std::memcpy(bytes.data(), &first, sizeof first);
-  std::memcpy(bytes.data() + 4, &second, sizeof second);
-  std::memcpy(bytes.data() + 6, &third, sizeof third);
-  std::memcpy(bytes.data() + 8, guid.Data4.data(), guid.Data4.size());
-  const __m128i all = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  const __m128i high = _mm_and_si128(_mm_srli_epi16(all, 4), nibble);
-  const __m128i low = _mm_and_si128(all, nibble);
-  // '0' to '9', and then 'A' to 'F', which begin seven letters further on.
-  const auto toDigits = [](__m128i values) {
-    const __m128i letters =
-        _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)), _mm_set1_epi8(7));
-    return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
-  };
-  const __m128i front = toDigits(_mm_unpacklo_epi8(high, low));
-  const __m128i back = toDigits(_mm_unpackhi_epi8(high, low));
-  const __m128i zero = _mm_setzero_si128();
-  const auto store = [out](std::size_t at, __m128i units, std::size_t count) {
-    std::memcpy(out + at, &units, count * sizeof(char16_t));
-  };
-  // The 32 digits, eight units at a time, where Shape has them.
-  store(0, _mm_unpacklo_epi8(front, zero), 8);
-  const __m128i middle = _mm_unpackhi_epi8(front, zero);
-  store(9, middle, 4);
-  store(14, _mm_srli_si128(middle, 8), 4);
-  const __m128i later = _mm_unpacklo_epi8(back, zero);
-  store(19, later, 4);
-  store(24, _mm_srli_si128(later, 8), 4);
-  store(28, _mm_unpackhi_epi8(back, zero), 8);
-  for (const std::uint8_t dash : DashOffsets)
-    out[dash] = u'-';
-}
 #endif
 
 template <class Char>
@@ -172,13 +190,9 @@ std::u16string GuidToText(const Guid& guid) {
 }
 
 void AppendGuidText(std::u16string& out, const Guid& guid) {
-  std::array<char16_t, Shape.size()> text;
-#if defined(__SSE2__)
-  PutGuidUnits(text.data(), guid);
-#else
-  PutGuid(text.data(), guid);
-#endif
-  out.append(text.data(), text.size());
+  const std::size_t start = out.size();
+  out.resize(start + Shape.size());
+  PutGuid(out.data() + start, guid);
 }
 
 std::optional<Guid> GuidFromString(std::string_view text) {

@@ -97,13 +97,23 @@ TEST(Guid, TextForms) {
   std::u16string cell = u"id ";
   AppendGuidText(cell, Expected);
   EXPECT_EQ(cell, u"id 316E1DFB-0850-4BF9-91EB-6B80D368C870");
-  // Every digit, in each place.
-  cell.clear();
-  AppendGuidText(cell,
-                 {0x01234567, 0x89AB, 0xCDEF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}});
-  AppendGuidText(cell,
-                 {0xFEDCBA98, 0x7654, 0x3210, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}});
-  EXPECT_EQ(cell, u"01234567-89AB-CDEF-FEDC-BA9876543210FEDCBA98-7654-3210-0123-456789ABCDEF");
+  // Every digit as the high and the low one of a byte, and in each group.
+  const std::pair<Guid, std::string_view> forms[] = {
+      {Guid{0x01234567, 0x89AB, 0xCDEF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}},
+       "01234567-89AB-CDEF-FEDC-BA9876543210"},
+      {Guid{0xFEDCBA98, 0x7654, 0x3210, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}},
+       "FEDCBA98-7654-3210-0123-456789ABCDEF"},
+      {Guid{0x9A9A9A9A, 0xA9A9, 0x0F0F, {0xF0, 0xF0, 0x1E, 0xE1, 0x2D, 0xD2, 0x3C, 0xC3}},
+       "9A9A9A9A-A9A9-0F0F-F0F0-1EE12DD23CC3"},
+      {Guid{}, "00000000-0000-0000-0000-000000000000"}};
+  for (const auto& [guid, text] : forms) {
+    EXPECT_EQ(GuidToString(guid), text);
+    EXPECT_EQ(GuidToText(guid), Utf8ToUtf16(text));
+    std::u16string appended = u"x";
+    AppendGuidText(appended, guid);
+    EXPECT_EQ(appended, u"x" + Utf8ToUtf16(text));
+    EXPECT_EQ(GuidFromString(text), guid);
+  }
 
   // The whole form, then anything; or, as leniently as sscanf, short groups and blanks before one.
   EXPECT_EQ(GuidFromString("316E1DFB-0850-4BF9-91EB-6B80D368C870}x"), Expected);

@@ -85,7 +85,7 @@ template <class MakeRequest>
 Read ReadReply(std::string_view packet, std::optional<std::uint8_t> seed, MakeRequest make) {
   Read read;
   const Binding::RequestPtr request = make();
-  request->StreamLastResult([&read](Por::Unit* item) {
+  request->StreamLastResult([&read](const Por::Unit* item) {
     read.Items.push_back(item ? std::optional(*item) : std::nullopt);
   });
   Pieces pieces(packet, seed.value_or(0));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "enterprise/common/por/compare.h"
+#include "enterprise/common/por/name_compare.h"
 #include "enterprise/common/por/unit.h"
 
 namespace Por {
@@ -39,6 +40,13 @@ std::vector<Property> SortKeepingLast(std::vector<Property>& properties) {
   return sorted;
 }
 
+/// A property of a large composite, by halving. Apart from the scan of a small one, which then
+/// needs fewer registers.
+[[gnu::noinline]] const Unit* FindAmongMany(const std::vector<Property>& properties, Name name) {
+  const auto place = std::ranges::lower_bound(properties, name, {}, NameOf);
+  return place != properties.end() && place->Name == name ? &place->Value : nullptr;
+}
+
 }  // namespace
 
 Composite::Composite(std::vector<Property> properties)
@@ -56,11 +64,13 @@ void Composite::Order() {
 const Unit* Composite::Find(Name name) const {
   // Most composites are small, and a scan that compares lengths first reads few names.
   if (Properties.size() <= FewProperties) {
-    const auto named = std::ranges::find(Properties, name, NameOf);
-    return named != Properties.end() ? &named->Value : nullptr;
+    for (const Property& property : Properties) {
+      if (IsName(property.Name, name))
+        return &property.Value;
+    }
+    return nullptr;
   }
-  const auto place = std::ranges::lower_bound(Properties, name, {}, NameOf);
-  return place != Properties.end() && place->Name == name ? &place->Value : nullptr;
+  return FindAmongMany(Properties, name);
 }
 
 Unit* Composite::Find(Name name) {

@@ -5,6 +5,7 @@
 #include "core/common/trace.h"
 #include "enterprise/common/por/array_utils.h"
 #include "enterprise/common/por/errors.h"
+#include "enterprise/common/por/name_compare.h"
 #include "enterprise/common/por/set_fields.h"
 
 namespace Por {
@@ -15,7 +16,7 @@ bool RecordView::IsSet() const {
 
 const Unit* RecordView::FindProperty(const Composite& properties, Name name, FieldSlot& slot) {
   const auto place = std::ranges::find_if(
-      properties, [name](const NamedUnit& property) { return property.Name == name; });
+      properties, [name](const NamedUnit& property) { return IsName(property.Name, name); });
   if (place == properties.end())
     return nullptr;
   slot.Index.store(static_cast<std::uint32_t>(place - properties.begin()),

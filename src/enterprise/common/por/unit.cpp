@@ -42,10 +42,19 @@ void Unit::SetValue(Unit source) {
   Content = std::move(source.Content);
 }
 
+namespace {
+
+/// Apart, so that a property that is found costs no frame for the message of one that is not.
+[[noreturn, gnu::noinline]] void ThrowPropertyNotFound(Name name) {
+  throw ModuleError(Code::PropertyNotFound, Format(Msg::PorPropertyNotFound, name));
+}
+
+}  // namespace
+
 const Unit& Unit::GetProperty(Name name) const {
   if (const Unit* value = FindProperty(name))
     return *value;
-  throw ModuleError(Code::PropertyNotFound, Format(Msg::PorPropertyNotFound, name));
+  ThrowPropertyNotFound(name);
 }
 
 Unit& Unit::GetProperty(Name name) {

@@ -68,6 +68,36 @@ TEST(Composite, KeepsOnePropertyOfEachNameInByteOrder) {
   EXPECT_ERROR(0xFA000A, Unit(u"text").HasProperty("a"));
 }
 
+TEST(Composite, FindsANameByEachOfItsBytes) {
+  // Short names are compared in overlapping blocks: a difference in the first, a middle and the
+  // last byte, for sizes at each edge of those blocks; among few properties, which are scanned,
+  // and among many, which are halved.
+  for (const std::size_t size : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 33})
+    for (const std::size_t fillers : {0, 20}) {
+      std::string name;
+      for (std::size_t i = 0; i < size; ++i)
+        name += static_cast<char>('a' + i % 26);
+      Composite composite;
+      for (std::size_t i = 0; i < fillers; ++i)
+        composite.Set("filler " + std::to_string(i), Unit());
+      std::vector<std::string> others;
+      for (const std::size_t at : {std::size_t{0}, size / 2, size - 1}) {
+        std::string other = name;
+        other[at] = 'Z';
+        others.push_back(other);
+        composite.Set(other, Unit(static_cast<std::uint32_t>(at)));
+      }
+      EXPECT_EQ(composite.Find(name), nullptr) << name;
+      composite.Set(name, Unit(u"found"));
+      ASSERT_NE(composite.Find(name), nullptr) << name;
+      EXPECT_EQ(*composite.Find(name), Unit(u"found")) << name;
+      for (const std::string& other : others)
+        EXPECT_EQ(composite.Find(other)->Is<std::uint32_t>(), true) << other;
+      EXPECT_EQ(composite.Find(name.substr(0, size - 1)), nullptr) << name;
+      EXPECT_EQ(composite.Find(name + "a"), nullptr) << name;
+    }
+}
+
 TEST(Traits, AreASortedSetOfNamesAndValues) {
   Unit unit;
   unit.AddTrait("Version", 2u).AddTrait("IsEmpty").AddTrait("Version", 1u).AddTrait("Is", u"T");

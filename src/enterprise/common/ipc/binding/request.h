@@ -68,11 +68,11 @@ public:
   [[nodiscard]] Common::Error ReadReplyPacket(std::string_view packet);
 
   /// Gets each item of the last result, a list of units, as soon as it has been read, in the
-  /// place of the caller's variable: null for an item that holds no unit. The item is the sink's
-  /// to move away; it lasts only for the call. What the sink throws ends the reading of the reply
+  /// place of the caller's variable: null for an item that holds no unit. The item lasts only for
+  /// the call: the next one is read over it. What the sink throws ends the reading of the reply
   /// and passes through to its reader. The sink is called on the thread that asked for the reply
   /// to be read.
-  using ItemSink = std::function<void(Por::Unit* item)>;
+  using ItemSink = std::function<void(const Por::Unit* item)>;
 
   /// Before the request is sent. Then the reply may be read as it arrives, with ReadReplyStream.
   void StreamLastResult(ItemSink sink) { Streamed = std::move(sink); }

@@ -89,15 +89,15 @@ bool DecodePlainItem(std::string_view element, std::vector<std::uint8_t>& bytes)
   return Common::Base64Decode(text, bytes);
 }
 
-/// Reads the unit of an item that DecodePlainItem has decoded. Returns false for bytes that are no
-/// unit: those are read the long way, which also says what is wrong with them. `item` is kept
-/// from the item before, whose memory is read over.
-bool ReadPlainUnit(const std::vector<std::uint8_t>& bytes, std::optional<Por::Unit>& item) {
+/// Reads the unit of an item that DecodePlainItem has decoded, over the item before. Returns false
+/// for bytes that are no unit: those are read the long way, which also says what is wrong with
+/// them.
+bool ReadPlainUnit(const std::vector<std::uint8_t>& bytes, Por::Util::UnitReader& reader,
+                   const Por::Unit*& item) {
   try {
-    Por::Util::ReadUnitFromBlob(bytes, item);
+    item = reader.Read(bytes);
     return true;
   } catch (const Common::Error&) {
-    item.reset();
     return false;
   }
 }
@@ -157,11 +157,13 @@ public:
   void Read(ItemText& text) {
     if (Ended)
       return;
+    const Por::Unit* item = nullptr;
     try {
-      if (!text.Plain || !ReadPlainUnit(text.Bytes, Item)) {
+      if (!text.Plain || !ReadPlainUnit(text.Bytes, Plain, item)) {
         Deserializer& in = Elements.Read(text.Element, text.Version);
         const ReadMetaInfoScope scope(in, {.Name = ElementName::Item, .Strict = true});
-        Item = Por::Serialization::DeserializeUnit(in);
+        Other = Por::Serialization::DeserializeUnit(in);
+        item = Other ? &*Other : nullptr;
       }
     } catch (const Common::Error& error) {
       if (List.IsRequired)
@@ -171,7 +173,7 @@ public:
       Ended = true;
       return;
     }
-    Sink(Item ? &*Item : nullptr);
+    Sink(item);
   }
 
 private:
@@ -179,7 +181,9 @@ private:
   const Request::ItemSink& Sink;
   ElementReader Elements;
   /// Each item is read over the one before it, which the sink has done with.
-  std::optional<Por::Unit> Item;
+  Por::Util::UnitReader Plain;
+  /// An item read the long way.
+  std::optional<Por::Unit> Other;
   bool Ended = false;
 };
 
@@ -291,11 +295,7 @@ private:
     const Parameter& parameter = Called.Parameters[StreamedParameter()];
     const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
     list.ForEach(Arguments[StreamedParameter()].Target, [this](const void* item) {
-      const Por::SharedUnit& shared = *static_cast<const Por::SharedUnit*>(item);
-      std::optional<Por::Unit> copy;
-      if (shared)
-        copy = *shared;
-      GetItemSink()(copy ? &*copy : nullptr);
+      GetItemSink()(static_cast<const Por::SharedUnit*>(item)->get());
     });
   }
 

@@ -141,7 +141,7 @@ Read ReadFrom(ReplySource& source) {
   Read read;
   std::vector<Por::SharedUnit> unused;
   const RequestPtr request = MakeOpenDynamicViewRequest({}, read.View, unused);
-  request->StreamLastResult([&](Por::Unit* row) {
+  request->StreamLastResult([&](const Por::Unit* row) {
     read.Delivered.push_back(row ? row->GetOr<std::uint32_t>("Row") : 0);
   });
   read.Outcome = request->ReadReplyStream(source);
@@ -176,7 +176,7 @@ TEST_P(StreamedReplies, GivesTheSameItemsHoweverTheBytesAreCut) {
   std::vector<Por::SharedUnit> rows;
   const RequestPtr request = MakeOpenDynamicViewRequest({}, whole.View, rows);
   request->StreamLastResult(
-      [&](Por::Unit* row) { whole.Delivered.push_back(row->GetOr<std::uint32_t>("Row")); });
+      [&](const Por::Unit* row) { whole.Delivered.push_back(row->GetOr<std::uint32_t>("Row")); });
   EXPECT_FALSE(request->ReadReplyPacket(reply));
   EXPECT_THAT(whole.Delivered, ElementsAre(1, 2, 3));
 }
@@ -239,7 +239,7 @@ TEST_P(StreamedReplies, LetsWhatTheSinkThrowsThrough) {
   std::vector<Por::SharedUnit> unused;
   const RequestPtr request = MakeOpenDynamicViewRequest({}, view, unused);
   int seen = 0;
-  request->StreamLastResult([&](Por::Unit*) {
+  request->StreamLastResult([&](const Por::Unit*) {
     if (++seen == 2)
       throw Common::Error(0x1234);
   });
@@ -263,7 +263,7 @@ TEST(StreamedReply, GivesManyItemsInTheirOrderOnTheCallersThreadReadingFewAhead)
   std::uint32_t view = 0;
   std::vector<Por::SharedUnit> unused;
   const RequestPtr request = MakeOpenDynamicViewRequest({}, view, unused);
-  request->StreamLastResult([&](Por::Unit* row) {
+  request->StreamLastResult([&](const Por::Unit* row) {
     EXPECT_EQ(std::this_thread::get_id(), caller);
     delivered.push_back(row->GetOr<std::uint32_t>("Row"));
     if (delivered.size() == 1) {
@@ -336,7 +336,7 @@ TEST(StreamedReply, StopsItsReaderWhenTheSinkThrows) {
       std::vector<Por::SharedUnit> unused;
       const RequestPtr request = MakeOpenDynamicViewRequest({}, view, unused);
       int seen = 0;
-      request->StreamLastResult([&](Por::Unit*) {
+      request->StreamLastResult([&](const Por::Unit*) {
         if (++seen != test.ThrowAt)
           return;
         if (test.Stall != std::string::npos)
