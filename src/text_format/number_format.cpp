@@ -50,15 +50,21 @@ void AppendWhole(std::u16string& out, std::uint64_t value, char16_t separator) {
     const auto group = static_cast<unsigned>(value % Thousand);
     start -= GroupSize;
     start[0] = static_cast<char16_t>(u'0' + group / (Base * Base));
-    start[1] = static_cast<char16_t>(u'0' + group / Base % Base);
-    start[2] = static_cast<char16_t>(u'0' + group % Base);
+    Common::PutTwoDigits(start + 1, group % (Base * Base));
     if (separator != 0)
       *--start = separator;
   }
-  do {
-    *--start = static_cast<char16_t>(u'0' + value % Base);
-    value /= Base;
-  } while (value != 0);
+  // The first group, of one to three digits.
+  const auto first = static_cast<unsigned>(value);
+  if (first >= Base * Base) {
+    start -= GroupSize;
+    start[0] = static_cast<char16_t>(u'0' + first / (Base * Base));
+    Common::PutTwoDigits(start + 1, first % (Base * Base));
+  } else if (first >= Base) {
+    Common::PutTwoDigits(start -= 2, first);
+  } else {
+    *--start = static_cast<char16_t>(u'0' + first);
+  }
   out.append(start, static_cast<std::size_t>(end - start));
 }
 

@@ -1,6 +1,8 @@
 #include "platform/host/views/table_format.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -135,7 +137,7 @@ const char16_t* PutPlainRun(char*& out, const char16_t* next, const char16_t* en
 }
 
 /// Returns where the cell ends in `out`, or null if it holds an '@' and `atEnds` says so.
-char* PutRawCell(char* out, std::u16string_view cell, bool atEnds) {
+[[gnu::noinline]] char* PutRawCell(char* out, std::u16string_view cell, bool atEnds) {
   // Pointers of our own, since a store through a char* could change any other memory.
   const char16_t* next = cell.data();
   const char16_t* const end = next + cell.size();
@@ -158,6 +160,80 @@ char* PutRawCell(char* out, std::u16string_view cell, bool atEnds) {
   }
   return out;
 }
+
+#if defined(__SSE2__)
+/// Whether each of the bytes is printable ASCII other than '@' and a backslash. Units packed into
+/// bytes with saturation stay so only if they were such bytes.
+bool ArePlainBytes(__m128i bytes) {
+  const __m128i beyond = _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8(' ')),
+                                       _mm_set1_epi8(static_cast<char>('~' - ' ')));
+  const __m128i marks =
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(Backslash))),
+                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(PasswordEnd))));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(beyond, marks), _mm_setzero_si128())) ==
+         0xFFFF;
+}
+
+__m128i LoadUnits(const char16_t* units) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+}
+
+/// Copies a cell of printable ASCII that is not '@' or a backslash, as PutRawCell would write it,
+/// sixteen units at a time, the last of which end with the cell and overlap those before. Returns
+/// where it ends, or null for any other cell, of which it may have written a part.
+char* PutPlainCell(char* out, std::u16string_view cell) {
+  constexpr std::size_t Units = sizeof(__m128i) / sizeof(char16_t);
+  const char16_t* const start = cell.data();
+  const std::size_t size = cell.size();
+  if (size > 2 * Units) {
+    for (std::size_t done = 0; done + 2 * Units < size; done += 2 * Units) {
+      const __m128i bytes =
+          _mm_packus_epi16(LoadUnits(start + done), LoadUnits(start + done + Units));
+      if (!ArePlainBytes(bytes))
+        return nullptr;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), bytes);
+    }
+    const std::size_t last = size - 2 * Units;
+    const __m128i bytes =
+        _mm_packus_epi16(LoadUnits(start + last), LoadUnits(start + last + Units));
+    if (!ArePlainBytes(bytes))
+      return nullptr;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + last), bytes);
+    return out + size;
+  }
+  if (size >= Units) {
+    // The first eight units and the last eight.
+    const __m128i bytes = _mm_packus_epi16(LoadUnits(start), LoadUnits(start + size - Units));
+    if (!ArePlainBytes(bytes))
+      return nullptr;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size - Units), _mm_srli_si128(bytes, 8));
+    return out + size;
+  }
+  constexpr std::size_t Half = Units / 2;
+  if (size >= Half) {
+    // The first four units and the last four.
+    const __m128i units =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(start)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(start + size - Half)));
+    const __m128i bytes = _mm_packus_epi16(units, units);
+    if (!ArePlainBytes(bytes))
+      return nullptr;
+    const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+    const auto head = static_cast<std::uint32_t>(both);
+    const auto tail = static_cast<std::uint32_t>(both >> 32);
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + size - Half, &tail, sizeof tail);
+    return out + size;
+  }
+  for (std::size_t index = 0; index < size; ++index) {
+    if (!IsPlainUnit(start[index]))
+      return nullptr;
+    out[index] = static_cast<char>(start[index]);
+  }
+  return out + size;
+}
+#endif
 
 /// The cell as it will be shown, so that it can be measured.
 std::u16string PrepareCell(std::u16string_view cell) {
@@ -228,24 +304,52 @@ namespace {
 
 /// False, and `out` as it was, when a cell holds an '@' and `atEnds` says so.
 bool AppendRawRow(std::span<const std::u16string> cells, std::string& out, bool atEnds) {
-  // A separator or the line feed after each cell, and a line feed for a row of none.
-  std::size_t size = cells.size() + 1;
-  for (const std::u16string& cell : cells)
-    size += cell.size() * MaxBytesOfUnit;
   const std::size_t start = out.size();
+  // Room for the cells from this one on, written in any way, and for a separator or the line feed
+  // after each. The cells before are written already.
+  const auto makeRoom = [&](std::size_t first, char* end) {
+    std::size_t room = 1;
+    for (const std::u16string& cell : cells.subspan(first))
+      room += cell.size() * MaxBytesOfUnit + 1;
+    const auto written = static_cast<std::size_t>(end - out.data());
+    out.resize(written + room);
+    return out.data() + written;
+  };
+#if defined(__SSE2__)
+  // Most rows are plain: a byte for each unit, and a separator or the line feed after each cell
+  // (a line feed for a row of none).
+  std::size_t size = std::max<std::size_t>(cells.size(), 1);
+  for (const std::u16string& cell : cells)
+    size += cell.size();
   out.resize(start + size);
   char* end = out.data() + start;
-  for (const std::u16string& cell : cells) {
-    if (&cell != cells.data())
+  bool plain = true;
+#else
+  char* end = makeRoom(0, out.data() + start);
+  constexpr bool plain = false;
+#endif
+  for (std::size_t index = 0; index < cells.size(); ++index) {
+    if (index != 0)
       *end++ = '\t';
-    end = PutRawCell(end, cell, atEnds);
+#if defined(__SSE2__)
+    if (plain) {
+      if (char* plainEnd = PutPlainCell(end, cells[index])) {
+        end = plainEnd;
+        continue;
+      }
+      plain = false;
+      end = makeRoom(index, end);
+    }
+#endif
+    end = PutRawCell(end, cells[index], atEnds);
     if (end == nullptr) {
       out.resize(start);
       return false;
     }
   }
   *end++ = '\n';
-  out.resize(end - out.data());
+  if (!plain)
+    out.resize(end - out.data());
   return true;
 }
 

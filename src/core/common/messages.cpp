@@ -34,9 +34,12 @@ void ReloadCatalog() {
 }
 
 const Catalog* CurrentTranslation() {
-  static std::once_flag subscribed;
   const int callersErrno = errno;
-  std::call_once(subscribed, [] { ResourceApi::SubscribeLanguageEvents(ReloadCatalog); });
+  // Once, before the first text. After that, the guard of a static costs a load, where
+  // std::call_once would cost a call and stores to thread-local variables: rows of thousands of
+  // lines each look up their texts.
+  [[maybe_unused]] static const bool subscribed =
+      (ResourceApi::SubscribeLanguageEvents(ReloadCatalog), true);
   errno = callersErrno;
   return Translation;
 }

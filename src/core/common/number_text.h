@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,24 @@ namespace Common {
 template <std::integral T>
 std::u16string ToDecimalText(T value) {
   return Widen(std::to_string(value));
+}
+
+/// The numbers from 0 to 99, each as two decimal digits.
+inline constexpr auto TwoDigitTexts = [] {
+  constexpr std::size_t Base = 10;
+  std::array<char16_t, 2 * Base * Base> texts{};
+  for (std::size_t number = 0; number < Base * Base; ++number) {
+    texts[2 * number] = static_cast<char16_t>(u'0' + number / Base);
+    texts[2 * number + 1] = static_cast<char16_t>(u'0' + number % Base);
+  }
+  return texts;
+}();
+
+/// Writes a number from 0 to 99 as two digits, and returns where they end. For texts that are
+/// written by the thousand, such as the times and sizes of a listing.
+inline char16_t* PutTwoDigits(char16_t* out, unsigned number) {
+  std::memcpy(out, &TwoDigitTexts[2 * number], 2 * sizeof(char16_t));
+  return out + 2;
 }
 
 /// "0x" and lower-case digits without leading zeros.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/common/number_text.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
 #include "text_format/number_format.h"
@@ -28,9 +29,7 @@ constexpr std::int64_t Base = 10;
 
 /// Writes a number from 0 to 99 as two digits, and returns where they end.
 char16_t* PutTwoDigits(char16_t* out, std::int64_t number) {
-  out[0] = static_cast<char16_t>(u'0' + number / Base);
-  out[1] = static_cast<char16_t>(u'0' + number % Base);
-  return out + 2;
+  return Common::PutTwoDigits(out, static_cast<unsigned>(number));
 }
 
 /// Any other number, for PutNumber. Apart, so that the common numbers need no array.
@@ -46,7 +45,8 @@ char16_t* PutTwoDigits(char16_t* out, std::int64_t number) {
 
 /// Writes the number in decimal, with zeros in front of it up to `width` characters, and returns
 /// where it ends.
-char16_t* PutNumber(char16_t* out, std::int64_t number, std::size_t width = 2) {
+[[gnu::always_inline]] inline char16_t* PutNumber(char16_t* out, std::int64_t number,
+                                                  std::size_t width = 2) {
   // Days, months, hours, minutes, seconds and years: what dates and times are mostly made of.
   constexpr std::int64_t Hundred = Base * Base;
   if (width == 2 && number >= 0 && number < Hundred)
@@ -56,7 +56,7 @@ char16_t* PutNumber(char16_t* out, std::int64_t number, std::size_t width = 2) {
   return PutLongNumber(out, number, width);
 }
 
-char16_t* PutDate(char16_t* out, const DateTime& time) {
+[[gnu::always_inline]] inline char16_t* PutDate(char16_t* out, const DateTime& time) {
   out = PutNumber(out, time.GetDay());
   *out++ = u'.';
   out = PutNumber(out, time.GetMonth());
@@ -64,7 +64,8 @@ char16_t* PutDate(char16_t* out, const DateTime& time) {
   return PutNumber(out, time.GetYear(), 4);
 }
 
-char16_t* PutClock(char16_t* out, std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
+[[gnu::always_inline]] inline char16_t* PutClock(char16_t* out, std::int64_t hours,
+                                                 std::int64_t minutes, std::int64_t seconds) {
   out = PutNumber(out, hours);
   *out++ = u':';
   out = PutNumber(out, minutes);

@@ -122,6 +122,34 @@ TEST_F(Views, ARawCellIsEscapedAndThenMadePrintable) {
   EXPECT_EQ(Table(OutputFormat::Raw, {{u"\xD83D", u"\xDE00"}}), "\uFFFD\t\uFFFD\n");
 }
 
+TEST_F(Views, ARawCellIsWrittenAlikeWhereverAUnitToEscapeStandsInIt) {
+  // Cells are copied in pieces of four, eight and sixteen units, the last of which overlap the
+  // ones before: a unit that is not plain is seen in any of them.
+  const std::pair<char16_t, std::string> units[] = {
+      {u'\\', "\\\\"},     {u'\t', "\\t"},       {u'\n', "\\n"},        {u'\r', "\\r"},
+      {u'\0', "\uFFFD"},   {u'\x1F', "\uFFFD"},  {u'\x7F', "\uFFFD"},   {u'\x80', "\uFFFD"},
+      {u'\xFF', "\u00FF"}, {u'\x100', "\u0100"}, {u'\x8000', "\u8000"}, {u'\xFFFF', "\uFFFF"},
+      {u'@', "@"},         {u' ', " "},          {u'~', "~"},
+  };
+  Rows rows;
+  std::string shown;
+  for (std::size_t size = 1; size <= 40; ++size) {
+    for (std::size_t position = 0; position < size; ++position) {
+      for (const auto& [unit, text] : units) {
+        std::u16string cell;
+        std::string plain;
+        for (std::size_t index = 0; index < size; ++index)
+          plain += static_cast<char>('a' + index % 26);
+        cell.assign(plain.begin(), plain.end());
+        cell[position] = unit;
+        rows.push_back({cell, u"x"});
+        shown += plain.substr(0, position) + text + plain.substr(position + 1) + "\tx\n";
+      }
+    }
+  }
+  EXPECT_EQ(Table(OutputFormat::Raw, rows), shown);
+}
+
 TEST_F(Views, AnEmptyTableShowsItsHeadOnlyIfItEndsNormally) {
   EXPECT_EQ(Table(OutputFormat::Formatted, {}), Head);
   EXPECT_EQ(Table(OutputFormat::Raw, {}), "");

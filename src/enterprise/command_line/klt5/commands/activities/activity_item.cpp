@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/common/guid_text.h"
+#include "core/common/number_text.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/time_text.h"
@@ -48,6 +49,20 @@ struct Course {
 
 void AppendPercent(std::u16string& out, std::int64_t percent) {
   constexpr std::int64_t Base = 10;
+  // Mostly up to a hundred.
+  if (percent >= 0 && percent <= Whole) {
+    std::array<char16_t, 4> units;
+    char16_t* end = units.data();
+    if (percent == Whole)
+      end = std::copy_n(u"100", 3, end);
+    else if (percent >= Base)
+      end = Common::PutTwoDigits(end, static_cast<unsigned>(percent));
+    else
+      *end++ = static_cast<char16_t>(u'0' + percent);
+    *end++ = u'%';
+    out.append(units.data(), static_cast<std::size_t>(end - units.data()));
+    return;
+  }
   // The sign, the digits and the percent sign.
   std::array<char16_t, std::numeric_limits<std::int64_t>::digits10 + 3> units;
   char16_t* const end = units.data() + units.size();
@@ -78,13 +93,13 @@ void AppendProgressText(std::u16string& out, const ActivityPeriodView& period,
 }
 
 void FillTimes(ActivityItem& item, const Course& course, Common::TimeKind clock) {
-  Utils::AppendDateTime(item.StartTime, course.Start, clock);
+  Utils::AppendDateTime(item[ActivityItem::StartTime], course.Start, clock);
   // A span that lacks either end would be counted from 1970.
   if (course.Start <= 0)
     return;
   if (course.Start <= course.Finish) {
-    Utils::AppendTime(item.ElapsedTime, course.Finish - course.Start);
-    item.EstimatedTime = item.ElapsedTime;
+    Utils::AppendTime(item[ActivityItem::ElapsedTime], course.Finish - course.Start);
+    item[ActivityItem::EstimatedTime].append(item[ActivityItem::ElapsedTime]);
     return;
   }
   const auto percent = course.GetPercent(Whole);
@@ -92,16 +107,17 @@ void FillTimes(ActivityItem& item, const Course& course, Common::TimeKind clock)
     return;
 
   const std::int64_t elapsed = std::max<std::int64_t>(course.Timestamp - course.Start, 0);
-  Utils::AppendTime(item.ElapsedTime, elapsed);
+  Utils::AppendTime(item[ActivityItem::ElapsedTime], elapsed);
   if (elapsed <= std::numeric_limits<std::int64_t>::max() / Whole)
-    Utils::AppendTime(item.EstimatedTime, elapsed * Whole / std::max<std::int64_t>(*percent, 1));
+    Utils::AppendTime(item[ActivityItem::EstimatedTime],
+                      elapsed * Whole / std::max<std::int64_t>(*percent, 1));
 }
 
 /// As Utils::Join joins them, without a text of each.
 void AppendSourcesText(std::u16string& out, const ActivityDetailsView& details) {
   for (const auto source : details.Sources()) {
     if (const auto path = source.ItemPath())
-      out.append(out.empty() ? u"" : u", ").append(*path);
+      out.append(out.empty() ? std::u16string_view() : std::u16string_view(u", ")).append(*path);
   }
 }
 
@@ -122,36 +138,37 @@ std::u16string GetRestoredVmText(const ActivityArgumentView& argument) {
 
 void AppendResourceText(std::u16string& out, const ActivityDetailsView& details) {
   AppendSourcesText(out, details);
-  const ActivityArgumentView argument = details.Argument();
-  if (out.empty() && argument.Exists())
+  // Most activities have sources, and no argument to look for.
+  if (!out.empty())
+    return;
+  if (const ActivityArgumentView argument = details.Argument(); argument.Exists())
     out = GetRestoredVmText(argument);
 }
 
 }  // namespace
 
 void MakeActivityItem(const ActivityView& row, Common::TimeKind clock, ActivityItem& item) {
-  for (std::u16string* text :
-       {&item.Name, &item.Machine, &item.State, &item.Progress, &item.StartTime, &item.ElapsedTime,
-        &item.EstimatedTime, &item.Guid, &item.Resource, &item.Result})
-    text->clear();
+  for (std::size_t field = 0; field < ActivityItem::FieldCount; ++field)
+    item[static_cast<ActivityItem::Field>(field)].clear();
   // Each part is looked up once.
   const ActivityPeriodView period = row.Period();
   const CoreProgressView progress = row.Progress();
   const ActivityDetailsView details = row.Details();
   const Course course(period, progress);
   // Onto the cleared texts, so as to keep their capacity without the general replacement's checks.
-  item.Name.append(row.Name().value_or(u""));
-  item.Machine.append(details.MachineName().value_or(u""));
-  AppendProgressText(item.Progress, period, progress, course);
-  AppendResourceText(item.Resource, details);
+  item[ActivityItem::Name].append(row.Name().value_or(u""));
+  item[ActivityItem::Machine].append(details.MachineName().value_or(u""));
+  AppendProgressText(item[ActivityItem::Progress], period, progress, course);
+  AppendResourceText(item[ActivityItem::Resource], details);
   if (const auto state = row.State())
-    item.State = StateToString(*state);
+    item[ActivityItem::State].append(StateToString(*state));
   if (progress.Exists())
     FillTimes(item, course, clock);
   if (const auto id = row.ID())
-    Common::AppendGuidText(item.Guid, *id);
+    Common::AppendGuidText(item[ActivityItem::Guid], *id);
   if (const Common::Error* failure = row.CompletionResult())
-    item.Result = Messages::GetText(*failure ? Msg::ResultFailed : Msg::ResultSucceeded);
+    item[ActivityItem::Result].append(
+        Messages::GetText(*failure ? Msg::ResultFailed : Msg::ResultSucceeded));
 }
 
 }  // namespace CommandLine

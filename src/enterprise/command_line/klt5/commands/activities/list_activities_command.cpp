@@ -28,6 +28,9 @@ constexpr Column Columns[] = {
     {Msg::ColumnResult, 20},
 };
 
+// A row's cells are an item's texts.
+static_assert(std::size(Columns) == ActivityItem::FieldCount);
+
 constexpr QueryFilter Filters[] = {
     {"filter_state", Activity::StateKey(), ValueIn<std::uint32_t, StringToState>},
     {"filter_guid", Activity::IDKey(), ValueIn<Common::Guid, Common::ToGuid>},
@@ -39,6 +42,7 @@ struct ListActivitiesOptions {
     FlagOption utc{"utc"};
     Consume(source, resource, utc);
     Resources = ParseFilterValues(resource);
+    AllResources = SelectsEverything(Resources);
     Clock = utc.IsEnabled() ? Common::TimeKind::Utc : Common::TimeKind::Local;
 
     Pattern[Activity::DetailsKey()][ActivityDetails::SpecificKey()] = Tol::BusinessActivity;
@@ -47,13 +51,14 @@ struct ListActivitiesOptions {
 
   /// The service applies the pattern; the filter of resources is ours.
   bool Selects(const ActivityItem& item) const {
-    return SelectsEverything(Resources) || std::ranges::any_of(Resources, [&](const auto& part) {
-             return Utils::ContainsIgnoreCase(part, item.Resource);
+    return AllResources || std::ranges::any_of(Resources, [&](const auto& part) {
+             return Utils::ContainsIgnoreCase(part, item[ActivityItem::Resource]);
            });
   }
 
   Por::Unit Pattern = Por::MakePattern(Tol::ActivityType);
   std::vector<std::u16string> Resources;
+  bool AllResources = false;
   Common::TimeKind Clock;
 };
 
@@ -74,12 +79,7 @@ private:
     MakeActivityItem(row, Options.Clock, item);
     if (!Options.Selects(item))
       return false;
-    // Swapped, so that the texts of both keep their room for the next row.
-    auto cell = cells.begin();
-    for (std::u16string* text :
-         {&item.Name, &item.Machine, &item.State, &item.Progress, &item.StartTime,
-          &item.ElapsedTime, &item.EstimatedTime, &item.Guid, &item.Resource, &item.Result})
-      (cell++)->swap(*text);
+    item.SwapTexts(cells);
     return true;
   }
 };

@@ -53,12 +53,13 @@ private:
   /// row to the next.
   void FillRow(const ArchiveManagement::SliceEntryRowView& entry, bool isFolder) {
     Row.resize(std::size(Columns));
-    Row[0] = entry.RestorePath().value_or(u"");
-    Row[1] = isFolder ? u"folder" : u"file";
-    Row[2].clear();
+    for (std::u16string& cell : Row)
+      cell.clear();
+    // Appended to the cleared cells, which keeps their room without the checks of a replacement.
+    Row[0].append(entry.RestorePath().value_or(u""));
+    Row[1].append(isFolder ? std::u16string_view(u"folder") : std::u16string_view(u"file"));
     if (const auto size = entry.Size())
       Utils::AppendSizeText(Row[2], *size, Utils::SizeMeasureUnit::Bytes, 0);
-    Row[3].clear();
     if (const auto time = entry.Time())
       Utils::AppendDateTime(Row[3], *time, Utc ? Common::TimeKind::Utc : Common::TimeKind::Local);
   }
