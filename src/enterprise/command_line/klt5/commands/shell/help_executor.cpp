@@ -33,18 +33,29 @@ struct HelpContext {
   SwitchOption Full{"full"};
 };
 
-/// Those of our command set whose names begin with the fragment, in the host's order. Each name is
-/// joined once: a list of all commands asks for every one of them.
+/// Calls `visit(executor, name)` for each command of our command set, in the host's order. The
+/// name is written into one buffer, which the next overwrites: a list of all commands asks for
+/// every one of them.
+template <typename Visit>
+void ForEachCommand(ExecutionContext& context, Visit visit) {
+  std::u16string name;
+  for (const CommandExecutor* executor : context.GetExecutors()) {
+    const CommandWords words = executor->GetWords();
+    if (words.Set != ProductCommandSet)
+      continue;
+    name.clear();
+    AppendWords(name, words);
+    visit(*executor, name);
+  }
+}
+
+/// Those whose names begin with the fragment.
 Commands FindCommands(ExecutionContext& context, std::u16string_view fragment) {
   Commands found;
-  for (const CommandExecutor* executor : context.GetExecutors()) {
-    const Por::Unit& syntax = executor->GetSyntaxUnit();
-    if (GetCommandSet(syntax) != ProductCommandSet)
-      continue;
-    std::u16string name = JoinArrayValues(syntax.At(CommandTree::Name));
+  ForEachCommand(context, [&](const CommandExecutor& executor, const std::u16string& name) {
     if (name.starts_with(fragment))
-      found.push_back({executor, std::move(name)});
-  }
+      found.push_back({&executor, name});
+  });
   return found;
 }
 
@@ -52,9 +63,13 @@ void AppendLine(std::u16string& text, std::u16string_view line) {
   text.append(line).append(1, u'\n');
 }
 
+bool IsListed(const CommandExecutor& executor, bool showHidden) {
+  return showHidden || !executor.IsHidden();
+}
+
 void AppendCommandSummaries(const Commands& commands, bool showHidden, std::u16string& text) {
   for (const NamedCommand& command : commands) {
-    if (showHidden || !command.Executor->IsHidden())
+    if (IsListed(*command.Executor, showHidden))
       AppendLine(text, command.Name);
   }
 }
@@ -65,10 +80,10 @@ std::u16string MakeCommandList(ExecutionContext& context, bool showHidden) {
        {Msg::LegalNotice, Msg::ToolTitle, Msg::ToolUsage, Msg::AllCommandsHeading})
     AppendLine(text, Messages::GetText(line));
 
-  Commands commands = FindCommands(context, {});
-  std::erase_if(commands,
-                [](const NamedCommand& command) { return command.Executor->IsHelpCommand(); });
-  AppendCommandSummaries(commands, showHidden, text);
+  ForEachCommand(context, [&](const CommandExecutor& executor, const std::u16string& name) {
+    if (!executor.IsHelpCommand() && IsListed(executor, showHidden))
+      AppendLine(text, name);
+  });
   return text;
 }
 
@@ -98,31 +113,22 @@ std::u16string MakeSpecificHelp(const HelpContext& help, ExecutionContext& conte
   return text;
 }
 
-class HelpExecutor final : public KLT5CommonExecutor {
-public:
-  HelpExecutor()
-    : KLT5CommonExecutor({.Name = "KLT5HelpExecutor",
-                          .Words = {"help"},
-                          .Description = Msg::HelpDescription,
-                          .Parameters = Msg::HelpParameters}) {}
-
-  bool IsHelpCommand() const override { return true; }
-
-private:
-  void Execute(ExecutionContext& context) const override {
-    const HelpContext help(context.GetOptions());
-    const auto out = context.GetViewFactory().CreateTextView();
-    // Written at once: a view writes through to the terminal each time, and a list has a hundred
-    // lines.
-    out->Write(help.Command.IsGiven() ? MakeSpecificHelp(help, context)
-                                      : MakeCommandList(context, help.Full.IsEnabled()));
-  }
-};
+void RunHelp(ExecutionContext& context) {
+  const HelpContext help(context.GetOptions());
+  const auto out = context.GetViewFactory().CreateTextView();
+  // Written at once: a view writes through to the terminal each time, and a list has a hundred
+  // lines.
+  out->Write(help.Command.IsGiven() ? MakeSpecificHelp(help, context)
+                                    : MakeCommandList(context, help.Full.IsEnabled()));
+}
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateHelpExecutor() {
-  return std::make_unique<HelpExecutor>();
-}
+constexpr ExecutorEntry HelpExecutor = MakeExecutorEntry({.Name = "KLT5HelpExecutor",
+                                                          .Words = {"help"},
+                                                          .Description = Msg::HelpDescription,
+                                                          .Parameters = Msg::HelpParameters,
+                                                          .IsHelp = true},
+                                                         RunHelp);
 
 }  // namespace CommandLine
