@@ -1,6 +1,7 @@
 #include "enterprise/command_line/addons_common/klt5_common_executor.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "enterprise/command_line/addons_common/help_text.h"
 #include "enterprise/command_line/utils/command_tree.h"
@@ -16,11 +17,17 @@ std::u16string_view TextOf(std::optional<Common::MessageId> message) {
 
 }  // namespace
 
-KLT5CommonExecutor::KLT5CommonExecutor(const ExecutorEntry& entry)
-  : AddonImpl(entry.Info.Name, ExecutorId), Entry(entry) {
-  // What RegisterInterface<CommandExecutor>() would find by a cast at run time, for each of the
-  // hundred executors at every start.
-  RegisterInterface(typeid(CommandExecutor*).name(), static_cast<CommandExecutor*>(this));
+std::uint32_t KLT5CommonExecutor::GetId() const {
+  return ExecutorId;
+}
+
+void KLT5CommonExecutor::AttachHost(const Core::AddonAttachInfo& info) {
+  Common::SetTraceThreshold(info.TraceLevel);
+}
+
+void* KLT5CommonExecutor::CastTo(std::string_view typeName) {
+  return typeName == typeid(CommandExecutor*).name() ? static_cast<CommandExecutor*>(this)
+                                                     : nullptr;
 }
 
 CommandWords KLT5CommonExecutor::GetWords() const {

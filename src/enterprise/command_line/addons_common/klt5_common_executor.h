@@ -47,11 +47,19 @@ consteval ExecutorEntry MakeExecutorEntry(const ExecutorInfo& info,
   return {.Info = info, .Execute = execute};
 }
 
-/// The add-on of one command, for the host.
-class KLT5CommonExecutor final : public CommandExecutor, public Core::AddonImpl {
+/// The add-on of one command, for the host. A start makes one for every command, so it holds no
+/// more than its entry: its name and its one interface are read from that when they are asked for.
+class KLT5CommonExecutor final : public CommandExecutor, public Core::Addon {
 public:
   /// `entry` is a constant of the library.
-  explicit KLT5CommonExecutor(const ExecutorEntry& entry);
+  explicit KLT5CommonExecutor(const ExecutorEntry& entry) : Entry(entry) {}
+
+  std::string GetName() const override { return std::string(Entry.Info.Name); }
+  std::uint32_t GetId() const override;
+  /// As every add-on of ours does, it hands the host's settings to the whole library.
+  void AttachHost(const Core::AddonAttachInfo& info) override;
+  /// Only CommandExecutor.
+  void* CastTo(std::string_view typeName) override;
 
   CommandWords GetWords() const override;
   std::u16string GetDescription() const override;
