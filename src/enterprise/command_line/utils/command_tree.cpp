@@ -1,7 +1,6 @@
 #include "enterprise/command_line/utils/command_tree.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/utils/error_codes.h"
@@ -72,7 +71,9 @@ void AppendWords(std::u16string& text, const CommandWords& command) {
   for (std::size_t i = 0; i < command.Words.size(); ++i) {
     if (i > 0)
       text.push_back(u' ');
-    std::ranges::transform(command.Words[i], std::back_inserter(text), WidenUnit);
+    const std::size_t at = text.size();
+    text.resize(at + command.Words[i].size());
+    std::ranges::transform(command.Words[i], text.begin() + at, WidenUnit);
   }
 }
 
