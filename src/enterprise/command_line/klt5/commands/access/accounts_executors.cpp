@@ -7,15 +7,15 @@ namespace {
 
 constexpr Common::ErrorCode UnavailableCode = 0xFFFFFFFF;
 
-/// Fails whatever its options are.
-template <const std::string_view& Failure>
-void FailAlways(ExecutionContext&) {
-  throw Common::Error(UnavailableCode, Failure);
-}
-
 constexpr std::string_view ListFailure = "ListAccessAccountsExecutor::Run";
 constexpr std::string_view AddFailure = "TODO: AddAccessAccountExecutor::Run";
 constexpr std::string_view DeleteFailure = "TODO: DeleteAccessAccountExecutor::Run";
+
+/// Fails whatever its options are.
+template <const std::string_view& Failure>
+void Execute(ExecutionContext&) {
+  throw Common::Error(UnavailableCode, Failure);
+}
 
 }  // namespace
 
@@ -24,20 +24,20 @@ constexpr ExecutorEntry ListAccessAccountsExecutor =
                        .Words = {"list", "logon_accounts"},
                        .Description = Msg::ListAccountsDescription,
                        .Parameters = Msg::ListAccountsParameters},
-                      FailAlways<ListFailure>);
+                      Execute<ListFailure>);
 
 constexpr ExecutorEntry AddAccessAccountExecutor =
     MakeExecutorEntry({.Name = "AddAccessAccountExecutor",
                        .Words = {"set", "logon_account"},
                        .Description = Msg::SetAccountDescription,
                        .Parameters = Msg::SetAccountParameters},
-                      FailAlways<AddFailure>);
+                      Execute<AddFailure>);
 
 constexpr ExecutorEntry DeleteAccessAccountExecutor =
     MakeExecutorEntry({.Name = "DeleteAccessAccountExecutor",
                        .Words = {"delete", "logon_account"},
                        .Description = Msg::DeleteAccountDescription,
                        .Parameters = Msg::DeleteAccountParameters},
-                      FailAlways<DeleteFailure>);
+                      Execute<DeleteFailure>);
 
 }  // namespace CommandLine
