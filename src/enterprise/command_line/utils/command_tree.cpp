@@ -51,20 +51,22 @@ std::string GetCommandSet(const Por::Unit& commandName) {
 }
 
 bool NamesCommand(const Por::Unit& commandName, const CommandWords& command) {
-  // The host asks this of every command, with the same line: the words tell most apart.
+  // The host asks this of every command, with the same line: the words tell most apart. The
+  // composite keeps its properties in name order, so "Name" comes before "Set".
   const auto* properties = commandName.AsIf<Por::Composite>();
   if (!properties || properties->size() != 2 || !commandName.GetTraits().empty())
     return false;
-  const Por::Unit* name = properties->Find(CommandTree::Name);
-  const Por::Array* words = name ? name->AsIf<Por::Array>() : nullptr;
-  if (!words || words->size() != command.Words.size() || !name->GetTraits().empty())
+  const Por::Property& name = properties->begin()[0];
+  const Por::Property& set = properties->begin()[1];
+  const Por::Array* words = name.Value.AsIf<Por::Array>();
+  if (!words || words->size() != command.Words.size() || !name.Value.GetTraits().empty())
     return false;
   for (std::size_t i = 0; i < words->size(); ++i) {
     if (!IsPlainText((*words)[i], command.Words[i]))
       return false;
   }
-  const Por::Unit* set = properties->Find(CommandTree::Set);
-  return set && IsPlainText(*set, command.Set);
+  return name.Name == CommandTree::Name && set.Name == CommandTree::Set &&
+         IsPlainText(set.Value, command.Set);
 }
 
 void AppendWords(std::u16string& text, const CommandWords& command) {
