@@ -49,7 +49,9 @@ void ForEachCommand(ExecutionContext& context, Visit visit) {
   }
 }
 
-/// Those whose names begin with the fragment.
+/// Those whose names begin with the fragment, in the host's order. Only these keep their names: a
+/// fragment matches few commands, and the exact one is told from longer ones, such as "delete
+/// tape" from "delete tape_pool", by its whole name.
 Commands FindCommands(ExecutionContext& context, std::u16string_view fragment) {
   Commands found;
   ForEachCommand(context, [&](const CommandExecutor& executor, const std::u16string& name) {
@@ -63,28 +65,11 @@ void AppendLine(std::u16string& text, std::u16string_view line) {
   text.append(line).append(1, u'\n');
 }
 
-bool IsListed(const CommandExecutor& executor, bool showHidden) {
-  return showHidden || !executor.IsHidden();
-}
-
 void AppendCommandSummaries(const Commands& commands, bool showHidden, std::u16string& text) {
   for (const NamedCommand& command : commands) {
-    if (IsListed(*command.Executor, showHidden))
+    if (showHidden || !command.Executor->IsHidden())
       AppendLine(text, command.Name);
   }
-}
-
-std::u16string MakeCommandList(ExecutionContext& context, bool showHidden) {
-  std::u16string text;
-  for (const Common::MessageId line :
-       {Msg::LegalNotice, Msg::ToolTitle, Msg::ToolUsage, Msg::AllCommandsHeading})
-    AppendLine(text, Messages::GetText(line));
-
-  ForEachCommand(context, [&](const CommandExecutor& executor, const std::u16string& name) {
-    if (!executor.IsHelpCommand() && IsListed(executor, showHidden))
-      AppendLine(text, name);
-  });
-  return text;
 }
 
 std::u16string MakeCommandHelp(const CommandExecutor& executor) {
@@ -110,6 +95,19 @@ std::u16string MakeSpecificHelp(const HelpContext& help, ExecutionContext& conte
   std::u16string text;
   AppendLine(text, Format(Msg::MatchingCommandsHeading, fragment));
   AppendCommandSummaries(matches, help.Full.IsEnabled(), text);
+  return text;
+}
+
+std::u16string MakeCommandList(ExecutionContext& context, bool showHidden) {
+  std::u16string text;
+  for (const Common::MessageId line :
+       {Msg::LegalNotice, Msg::ToolTitle, Msg::ToolUsage, Msg::AllCommandsHeading})
+    AppendLine(text, Messages::GetText(line));
+
+  ForEachCommand(context, [&](const CommandExecutor& executor, const std::u16string& name) {
+    if (!executor.IsHelpCommand() && (showHidden || !executor.IsHidden()))
+      AppendLine(text, name);
+  });
   return text;
 }
 
