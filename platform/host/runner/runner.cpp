@@ -113,7 +113,7 @@ std::unique_ptr<EnvironmentOptions> Runner::ReadEnvironmentOptions(const Por::Un
 CommandExecutor& Runner::FindExecutor(const Por::Unit& command) const {
   const Por::Unit& wanted = GetCommandName(command);
   for (CommandExecutor* executor : Commands) {
-    if (executor->GetSyntaxUnit() == wanted)
+    if (NamesCommand(wanted, executor->GetWords()))
       return *executor;
   }
   throw Error(CommandLine::Code::CommandNotFound, Msg::CommandNotFound);

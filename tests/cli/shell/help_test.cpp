@@ -1,3 +1,6 @@
+#include <set>
+#include <sstream>
+
 #include "tests/cli/support/cli_test.h"
 
 namespace Testing {
@@ -20,6 +23,52 @@ TEST_F(Help, ListsTheCommandsAndTheHiddenOnesOnlyWhenAsked) {
   EXPECT_THAT(Halvcmd("help --full").Out,
               AllOf(HasSubstr("\nconsole\n"), HasSubstr("\nrun batch\nrun from_xml\n"),
                     HasSubstr("\ncompact vault\n"), Not(HasSubstr("\nhelp\n"))));
+}
+
+TEST_F(Help, ListsEveryCommandInItsOwnOrder) {
+  // clang-format off
+  const std::vector<std::string> all{
+      "attach storagenode", "add machine", "attach vault", "catalog archive", "catalog backup",
+      "catalog vault", "catalog delete vault", "catalog delete archive", "change tape_pool",
+      "clone disk", "change archive password", "compact vault", "create machine_group",
+      "create tape_pool", "create vault", "consolidate backup", "convert full", "console",
+      "delete archive", "delete backup", "delete plan", "delete tape", "delete tape_pool",
+      "delete export_domain_vm", "delete task", "delete vault", "delete vm", "detect tape_library",
+      "disable plan", "backup disk", "recover disk", "deploy vm_agent", "edit tape",
+      "edit tape_pool", "eject tape", "enable plan", "backup esxi_config", "export archive",
+      "export backup", "export plan", "failover vm", "fallback vm", "backup file", "recover file",
+      "get log", "find node", "get node_backups", "get node_children", "import plan",
+      "import export_domain_vm", "inventory tape", "list activities", "list archives",
+      "list backups", "list content", "list disks", "list machine_groups", "list plans",
+      "list replicas", "list mounts", "list tape_drives", "list tape_libraries", "list tape_pools",
+      "list tape_slots", "list tapes", "list tasks", "list vaults", "list vmservers", "list vms",
+      "list export_domain_vms", "recover lvm_structure", "recover mbr", "move tape", "mount",
+      "mount vm", "reindex vault", "repack", "replicate backup", "replicate vm", "rescan tape",
+      "recover vms", "run batch", "run from_xml", "run task", "recover smart_disk", "stop activity",
+      "stop_repack", "stop task", "save vm_changes", "sysinfo", "umount", "umount vm", "recover vm",
+      "validate archive", "validate backup", "validate vault", "backup vm", "wait object",
+      "finalize vm_recovery", "finalize_vm_recovery", "list logon_accounts", "set logon_account",
+      "delete logon_account", "activate hsrm", "cleanup hsz", "create hsz", "deactivate hsrm",
+      "delete hsz", "delete hsz_files", "resize hsz", "state hsrm"};
+  const std::set<std::string> hidden{
+      "compact vault", "create machine_group", "console", "delete export_domain_vm", "find node",
+      "import export_domain_vm", "list machine_groups", "list export_domain_vms", "run batch",
+      "run from_xml", "recover smart_disk", "save vm_changes", "wait object",
+      "finalize_vm_recovery"};
+  // clang-format on
+  const auto listOf = [](const std::string& out) {
+    constexpr std::string_view Heading = "List of all commands:\n";
+    std::vector<std::string> names;
+    std::istringstream lines(out.substr(out.find(Heading) + Heading.size()));
+    for (std::string name; std::getline(lines, name);)
+      names.push_back(name);
+    return names;
+  };
+
+  std::vector<std::string> shown = all;
+  std::erase_if(shown, [&](const std::string& name) { return hidden.contains(name); });
+  EXPECT_EQ(listOf(Halvcmd("help --full").Out), all);
+  EXPECT_EQ(listOf(Halvcmd("help").Out), shown);
 }
 
 TEST_F(Help, DescribesACommandAndListsThoseOfAFragment) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "enterprise/command_line/addons_common/klt5_common_executor.h"
 #include "enterprise/command_line/addons_common/request_executor.h"
 
@@ -10,19 +8,15 @@ namespace CommandLine {
 /// Refuses the options that the command left, then runs it on its machines and reports their jobs.
 void RunCommand(const RequestExecutor& command, ExecutionContext& context);
 
-/// The executor of a `Command`, a RequestExecutor that is made from the ExecutionContext.
 template <typename Command>
-class ExecutorOf : public KLT5CommonExecutor {
-public:
-  using KLT5CommonExecutor::KLT5CommonExecutor;
+void ExecuteCommand(ExecutionContext& context) {
+  RunCommand(Command(context), context);
+}
 
-private:
-  void Execute(ExecutionContext& context) const final { RunCommand(Command(context), context); }
-};
-
+/// The entry of a `Command`, a RequestExecutor that is made from the ExecutionContext.
 template <typename Command>
-std::unique_ptr<Core::Addon> MakeExecutorOf(const ExecutorInfo& info) {
-  return std::make_unique<ExecutorOf<Command>>(info);
+consteval ExecutorEntry ExecutorOf(const ExecutorInfo& info) {
+  return MakeExecutorEntry(info, ExecuteCommand<Command>);
 }
 
 }  // namespace CommandLine

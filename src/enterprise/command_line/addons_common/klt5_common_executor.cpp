@@ -1,5 +1,8 @@
 #include "enterprise/command_line/addons_common/klt5_common_executor.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 #include "enterprise/command_line/addons_common/help_text.h"
 #include "enterprise/command_line/utils/command_tree.h"
 
@@ -14,24 +17,35 @@ std::u16string_view TextOf(std::optional<Common::MessageId> message) {
 
 }  // namespace
 
-KLT5CommonExecutor::KLT5CommonExecutor(const ExecutorInfo& info)
-  : AddonImpl(info.Name, ExecutorId),
-    Info(info),
-    Syntax(CreateCommandSyntaxUnit(info.Words[0], info.Words[1], info.Words[2])) {
-  // What RegisterInterface<CommandExecutor>() would find by a cast at run time, for each of the
-  // hundred executors at every start.
-  RegisterInterface(typeid(CommandExecutor*).name(), static_cast<CommandExecutor*>(this));
+std::uint32_t KLT5CommonExecutor::GetId() const {
+  return ExecutorId;
+}
+
+void KLT5CommonExecutor::AttachHost(const Core::AddonAttachInfo& info) {
+  Common::SetTraceThreshold(info.TraceLevel);
+}
+
+void* KLT5CommonExecutor::CastTo(std::string_view typeName) {
+  return typeName == typeid(CommandExecutor*).name() ? static_cast<CommandExecutor*>(this)
+                                                     : nullptr;
+}
+
+CommandWords KLT5CommonExecutor::GetWords() const {
+  const auto& words = Entry.Info.Words;
+  const auto used = std::ranges::find(words, std::string_view());
+  return {.Set = ProductCommandSet, .Words = std::span(words.begin(), used)};
 }
 
 std::u16string KLT5CommonExecutor::GetDescription() const {
-  if (!Info.Description && !Info.Parameters)
+  const ExecutorInfo& info = Entry.Info;
+  if (!info.Description && !info.Parameters)
     return {};
-  return ComposeHelpText(TextOf(Info.Description), TextOf(Info.Parameters));
+  return ComposeHelpText(TextOf(info.Description), TextOf(info.Parameters));
 }
 
 Common::Error KLT5CommonExecutor::Run(ExecutionContext& context) {
   try {
-    Execute(context);
+    Entry.Execute(context);
     return {};
   } catch (const Common::Error& error) {
     return error;

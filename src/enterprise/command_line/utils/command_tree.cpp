@@ -1,8 +1,7 @@
 #include "enterprise/command_line/utils/command_tree.h"
 
-#include <array>
+#include <algorithm>
 
-#include "core/common/safe_assert.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/string_utils.h"
@@ -16,24 +15,22 @@ bool IsSpelled(const Por::Unit& option, Por::Name title, std::string_view spelli
          Utils::EqualsIgnoreCaseUtf8(option.GetOr<std::u16string>(title), spelling);
 }
 
-}  // namespace
-
-Por::Unit CreateCommandSyntaxUnit(std::string_view first, std::string_view second,
-                                  std::string_view third) {
-  SAFE_ASSERT(!first.empty());
-  const std::array<std::string_view, 3> given{first, second, third};
-  Por::Array words;
-  words.reserve(given.size());
-  for (const std::string_view word : given) {
-    if (!word.empty())
-      words.emplace_back(Common::Widen(word));
-  }
-  return BuildSyntaxUnit(ProductCommandSet, std::move(words));
+/// As Common::Widen makes it of a byte.
+char16_t WidenUnit(char unit) {
+  return static_cast<unsigned char>(unit);
 }
 
+/// A text with no traits, that Common::Widen would make of `expected`.
+bool IsPlainText(const Por::Unit& unit, std::string_view expected) {
+  const auto* text = unit.AsIf<std::u16string>();
+  return text && unit.GetTraits().empty() && std::ranges::equal(*text, expected, {}, {}, WidenUnit);
+}
+
+}  // namespace
+
 Por::Unit BuildSyntaxUnit(std::string_view commandSet, Por::Array words) {
-  // The host makes one of these for every command at each start: the properties are moved in, in
-  // the name order that the composite keeps, rather than copied from a list and sorted.
+  // Each line is parsed into one of these: the properties are moved in, in the name order that the
+  // composite keeps, rather than copied from a list and sorted.
   std::vector<Por::Property> properties;
   properties.reserve(2);
   properties.push_back({std::string(CommandTree::Name), std::move(words)});
@@ -53,13 +50,33 @@ std::string GetCommandSet(const Por::Unit& commandName) {
   return text ? Common::Utf16ToUtf8(*text) : std::string();
 }
 
-std::u16string JoinArrayValues(const Por::Unit& texts) {
-  // The help joins the words of every command: they are read where they lie, not copied first.
-  const Por::Array& words = texts.As<Por::Array>();
-  std::u16string joined;
-  for (const Por::Unit& word : words)
-    joined.append(&word == &words.front() ? u"" : u" ").append(word.As<std::u16string>());
-  return joined;
+bool NamesCommand(const Por::Unit& commandName, const CommandWords& command) {
+  // The host asks this of every command, with the same line: the words tell most apart. The
+  // composite keeps its properties in name order, so "Name" comes before "Set".
+  const auto* properties = commandName.AsIf<Por::Composite>();
+  if (!properties || properties->size() != 2 || !commandName.GetTraits().empty())
+    return false;
+  const Por::Property& name = properties->begin()[0];
+  const Por::Property& set = properties->begin()[1];
+  const Por::Array* words = name.Value.AsIf<Por::Array>();
+  if (!words || words->size() != command.Words.size() || !name.Value.GetTraits().empty())
+    return false;
+  for (std::size_t i = 0; i < words->size(); ++i) {
+    if (!IsPlainText((*words)[i], command.Words[i]))
+      return false;
+  }
+  return name.Name == CommandTree::Name && set.Name == CommandTree::Set &&
+         IsPlainText(set.Value, command.Set);
+}
+
+void AppendWords(std::u16string& text, const CommandWords& command) {
+  for (std::size_t i = 0; i < command.Words.size(); ++i) {
+    if (i > 0)
+      text.push_back(u' ');
+    const std::size_t at = text.size();
+    text.resize(at + command.Words[i].size());
+    std::ranges::transform(command.Words[i], text.begin() + at, WidenUnit);
+  }
 }
 
 bool MatchesOption(const Por::Unit& option, std::string_view name, std::string_view alias) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "enterprise/command_line/host_api/command_executor.h"
 #include "enterprise/common/por/unit.h"
 
 // The tree of a parsed command line. "backup disk --loc=/srv -v=1,2" is:
@@ -28,18 +29,18 @@ inline constexpr Por::Name MayBeSecret = "MayBeSecret";
 /// The "Set" of all our commands. It is compared as a text, with its letter case.
 inline constexpr std::string_view ProductCommandSet = "42BE9E93-01CD-493e-BB5E-B763A24666A0";
 
-/// A "CommandName" of our command set. An empty second or third word is left out.
-Por::Unit CreateCommandSyntaxUnit(std::string_view first, std::string_view second = {},
-                                  std::string_view third = {});
-/// The same for any command set and any number of words.
+/// A "CommandName" of the command set, with these words.
 Por::Unit BuildSyntaxUnit(std::string_view commandSet, Por::Array words);
 
 /// The tree's "CommandName". Throws Code::NoCommandName.
 const Por::Unit& GetCommandName(const Por::Unit& command);
 /// Empty when the "CommandName" has no "Set".
 std::string GetCommandSet(const Por::Unit& commandName);
-/// The texts of an array, such as a command's words, with a blank between each two.
-std::u16string JoinArrayValues(const Por::Unit& texts);
+/// Whether a "CommandName" is exactly the one that BuildSyntaxUnit would make of the command's set
+/// and words, traits and all. It is read where it lies, and nothing is made.
+bool NamesCommand(const Por::Unit& commandName, const CommandWords& command);
+/// Appends the command's words, with a blank between each two.
+void AppendWords(std::u16string& text, const CommandWords& command);
 
 /// Whether the option was written as `--name` or as `-alias`, in any letter case. An empty name or
 /// alias matches nothing, and neither does a unit that is no option.

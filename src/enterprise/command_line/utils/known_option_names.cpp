@@ -42,7 +42,7 @@ bool KnownOptionNames::operator()(std::u16string_view name) const {
   if (!OfCommand) {
     OfCommand.emplace();
     for (const CommandExecutor* executor : Addons.GetAll<CommandExecutor>()) {
-      if (Command && executor->GetSyntaxUnit() == *Command)
+      if (Command && NamesCommand(*Command, executor->GetWords()))
         AddNamesOfHelp(executor->GetDescription(), *OfCommand);
     }
   }

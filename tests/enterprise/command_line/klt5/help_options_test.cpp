@@ -310,7 +310,9 @@ std::set<std::string> OptionsOf(std::span<const Exception> table, std::string_vi
 
 /// Its words, and a blank after them.
 std::string WordsOf(CommandExecutor& executor) {
-  return Common::Utf16ToUtf8(JoinArrayValues(executor.GetSyntaxUnit().At(CommandTree::Name))) + ' ';
+  std::u16string words;
+  AppendWords(words, executor.GetWords());
+  return Common::Utf16ToUtf8(words) + ' ';
 }
 
 /// An option of a help text, and the value that it shows: "=<path>", "={a|b}" or nothing.

@@ -1,3 +1,5 @@
+#include "core/common/text_conversion.h"
+#include "enterprise/command_line/utils/command_tree.h"
 #include "enterprise/command_line/utils/process_priority.h"
 #include "enterprise/command_line/utils/string_map_unit.h"
 #include "enterprise/common/por/dump.h"
@@ -35,6 +37,38 @@ TEST(StringMapUnit, TheReservedKeyHoldsAWholeTree) {
   EXPECT_EQ(read("VQYHAAAARQ=="), Unit(7u));
   EXPECT_ERROR(Por::Code::Corrupted, read("VQYHAAAARQ"));
   EXPECT_ERROR(Por::Code::Corrupted, read("VQYH"));
+}
+
+TEST(CommandTree, ACommandIsNamedOnlyByTheWholeNameThatItsWordsWouldBuild) {
+  constexpr std::string_view words[] = {"list", "tapes"};
+  const CommandWords command{.Set = ProductCommandSet, .Words = words};
+  const Unit set = Common::Widen(ProductCommandSet);
+  const auto named = [&](Unit name, Unit commandSet) {
+    return Composite{{"Name", std::move(name)}, {"Set", std::move(commandSet)}};
+  };
+  const Unit tracedWord = Unit(u"tapes").AddTrait("Secret");
+  const std::pair<Unit, bool> cases[] = {
+      {BuildSyntaxUnit(ProductCommandSet, {u"list", u"tapes"}), true},
+      {named(Por::Array{u"list", u"tapes"}, set), true},
+      {named(Por::Array{u"list"}, set), false},
+      {named(Por::Array{u"list", u"tape"}, set), false},
+      {named(Por::Array{u"list", u"tapes", u"all"}, set), false},
+      {named(Por::Array{u"List", u"tapes"}, set), false},
+      {named(Por::Array{u"list", tracedWord}, set), false},
+      {named(Por::Array{u"list", u"tapes"}, u"42be9e93-01cd-493e-bb5e-b763a24666a0"), false},
+      {named(Por::Array{u"list", u"tapes"}, Unit()), false},
+      {named(u"list tapes", set), false},
+      {Composite{{"Name", Por::Array{u"list", u"tapes"}}}, false},
+      {Composite{{"Name", Por::Array{u"list", u"tapes"}}, {"Set", set}, {"X", 1u}}, false},
+      {Unit(named(Por::Array{u"list", u"tapes"}, set)).AddTrait("Hidden"), false},
+      {Unit(u"list tapes"), false},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(NamesCommand(name, command), expected)
+        << Common::Utf16ToUtf8(Por::Util::DumpUnit(name));
+    // The names that the host compared as trees before.
+    EXPECT_EQ(name == BuildSyntaxUnit(ProductCommandSet, {u"list", u"tapes"}), expected);
+  }
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
                                   Option(u"flag"), Option(u"password", {u"pw"})}}};
 
   EXPECT_EQ(ParseLine("Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=pw"), expected);
-  EXPECT_EQ(CreateCommandSyntaxUnit("backup", "", "disk_2"), name);
+  constexpr std::string_view words[] = {"backup", "disk_2"};
+  EXPECT_TRUE(NamesCommand(name, {.Set = ProductCommandSet, .Words = words}));
 }
 
 TEST(CommandSyntax, SplitsValuesAtCommasOutsideQuotes) {
@@ -56,7 +57,7 @@ TEST(CommandSyntax, SplitsValuesAtCommasOutsideQuotes) {
 
 TEST(CommandSyntax, TheWordsAfterHelpAreItsTopic) {
   for (const char* line : {"", "help", "HELP Backup Disk --full"})
-    EXPECT_EQ(GetCommandName(ParseLine(line)), CreateCommandSyntaxUnit("help"));
+    EXPECT_EQ(GetCommandName(ParseLine(line)), BuildSyntaxUnit(ProductCommandSet, {u"help"}));
   EXPECT_EQ(OptionsOf("help"), Array{});
   EXPECT_EQ(OptionsOf("HELP Backup Disk --full"),
             (Array{Option(u"command", {u"backup", u"disk"}), Option(u"full")}));
@@ -114,13 +115,13 @@ struct OtherSyntax final : CommandSyntax, Core::AddonImpl {
 /// A command whose help names the options that it takes.
 struct HelpedCommand final : CommandExecutor, Core::AddonImpl {
   HelpedCommand() : AddonImpl("Helped", 0) { RegisterInterface<CommandExecutor>(); }
-  const Por::Unit& GetSyntaxUnit() const override { return Syntax; }
+  CommandWords GetWords() const override { return {.Set = ProductCommandSet, .Words = Words}; }
   std::u16string GetDescription() const override { return u"Parameters\n--loc=<path>\n"; }
   bool IsHidden() const override { return false; }
   bool IsHelpCommand() const override { return false; }
   Common::Error Run(ExecutionContext&) override { return {}; }
 
-  const Por::Unit Syntax = CreateCommandSyntaxUnit("modify", "hsz");
+  static constexpr std::string_view Words[] = {"modify", "hsz"};
 };
 
 struct ParseCommandTest : testing::Test, Core::AddonSource {

@@ -7,43 +7,37 @@ namespace {
 
 constexpr Common::ErrorCode UnavailableCode = 0xFFFFFFFF;
 
+constexpr std::string_view ListFailure = "ListAccessAccountsExecutor::Run";
+constexpr std::string_view AddFailure = "TODO: AddAccessAccountExecutor::Run";
+constexpr std::string_view DeleteFailure = "TODO: DeleteAccessAccountExecutor::Run";
+
 /// Fails whatever its options are.
-class UnavailableExecutor final : public KLT5CommonExecutor {
-public:
-  UnavailableExecutor(std::string_view failure, const ExecutorInfo& info)
-    : KLT5CommonExecutor(info), Failure(failure) {}
-
-private:
-  void Execute(ExecutionContext&) const override { throw Common::Error(UnavailableCode, Failure); }
-
-  const std::string_view Failure;
-};
+template <const std::string_view& Failure>
+void Execute(ExecutionContext&) {
+  throw Common::Error(UnavailableCode, Failure);
+}
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListAccessAccountsExecutor() {
-  return std::make_unique<UnavailableExecutor>(
-      "ListAccessAccountsExecutor::Run", ExecutorInfo{.Name = "ListAccessAccountsExecutor",
-                                                      .Words = {"list", "logon_accounts"},
-                                                      .Description = Msg::ListAccountsDescription,
-                                                      .Parameters = Msg::ListAccountsParameters});
-}
+constexpr ExecutorEntry ListAccessAccountsExecutor =
+    MakeExecutorEntry({.Name = "ListAccessAccountsExecutor",
+                       .Words = {"list", "logon_accounts"},
+                       .Description = Msg::ListAccountsDescription,
+                       .Parameters = Msg::ListAccountsParameters},
+                      Execute<ListFailure>);
 
-std::unique_ptr<Core::Addon> CreateAddAccessAccountExecutor() {
-  return std::make_unique<UnavailableExecutor>(
-      "TODO: AddAccessAccountExecutor::Run", ExecutorInfo{.Name = "AddAccessAccountExecutor",
-                                                          .Words = {"set", "logon_account"},
-                                                          .Description = Msg::SetAccountDescription,
-                                                          .Parameters = Msg::SetAccountParameters});
-}
+constexpr ExecutorEntry AddAccessAccountExecutor =
+    MakeExecutorEntry({.Name = "AddAccessAccountExecutor",
+                       .Words = {"set", "logon_account"},
+                       .Description = Msg::SetAccountDescription,
+                       .Parameters = Msg::SetAccountParameters},
+                      Execute<AddFailure>);
 
-std::unique_ptr<Core::Addon> CreateDeleteAccessAccountExecutor() {
-  return std::make_unique<UnavailableExecutor>(
-      "TODO: DeleteAccessAccountExecutor::Run",
-      ExecutorInfo{.Name = "DeleteAccessAccountExecutor",
-                   .Words = {"delete", "logon_account"},
-                   .Description = Msg::DeleteAccountDescription,
-                   .Parameters = Msg::DeleteAccountParameters});
-}
+constexpr ExecutorEntry DeleteAccessAccountExecutor =
+    MakeExecutorEntry({.Name = "DeleteAccessAccountExecutor",
+                       .Words = {"delete", "logon_account"},
+                       .Description = Msg::DeleteAccountDescription,
+                       .Parameters = Msg::DeleteAccountParameters},
+                      Execute<DeleteFailure>);
 
 }  // namespace CommandLine

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateListActivitiesExecutor();
-std::unique_ptr<Core::Addon> CreateStopActivityExecutor();
-std::unique_ptr<Core::Addon> CreateWaitObjectExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry ListActivitiesExecutor;
+extern const ExecutorEntry StopActivityExecutor;
+extern const ExecutorEntry WaitObjectExecutor;
 
 }  // namespace CommandLine

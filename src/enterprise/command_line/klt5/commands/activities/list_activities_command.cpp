@@ -86,11 +86,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListActivitiesExecutor() {
-  return MakeExecutorOf<ListActivitiesCommand>({.Name = "ListActivitiesExecutor",
-                                                .Words = {"list", "activities"},
-                                                .Description = Msg::ListActivitiesDescription,
-                                                .Parameters = Msg::ListActivitiesParameters});
-}
+constexpr ExecutorEntry ListActivitiesExecutor =
+    ExecutorOf<ListActivitiesCommand>({.Name = "ListActivitiesExecutor",
+                                       .Words = {"list", "activities"},
+                                       .Description = Msg::ListActivitiesDescription,
+                                       .Parameters = Msg::ListActivitiesParameters});
 
 }  // namespace CommandLine

@@ -22,11 +22,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateStopActivityExecutor() {
-  return MakeExecutorOf<StopActivityCommand>({.Name = "StopActivityExecutor",
-                                              .Words = {"stop", "activity"},
-                                              .Description = Msg::StopActivityDescription,
-                                              .Parameters = Msg::StopActivityParameters});
-}
+constexpr ExecutorEntry StopActivityExecutor =
+    ExecutorOf<StopActivityCommand>({.Name = "StopActivityExecutor",
+                                     .Words = {"stop", "activity"},
+                                     .Description = Msg::StopActivityDescription,
+                                     .Parameters = Msg::StopActivityParameters});
 
 }  // namespace CommandLine

@@ -16,9 +16,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateWaitObjectExecutor() {
-  return MakeExecutorOf<WaitObjectCommand>(
-      {.Name = "WaitObjectExecutor", .Words = {"wait", "object"}, .Hidden = true});
-}
+constexpr ExecutorEntry WaitObjectExecutor = ExecutorOf<WaitObjectCommand>(
+    {.Name = "WaitObjectExecutor", .Words = {"wait", "object"}, .Hidden = true});
 
 }  // namespace CommandLine

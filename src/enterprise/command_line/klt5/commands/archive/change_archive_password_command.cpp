@@ -63,12 +63,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateChangeArchivePasswordExecutor() {
-  return MakeExecutorOf<ChangeArchivePasswordCommand>(
-      {.Name = "ChangeArchivePasswordExecutor",
-       .Words = {"change", "archive", "password"},
-       .Description = Msg::ChangeArchivePasswordDescription,
-       .Parameters = Msg::ChangeArchivePasswordParameters});
-}
+constexpr ExecutorEntry ChangeArchivePasswordExecutor =
+    ExecutorOf<ChangeArchivePasswordCommand>({.Name = "ChangeArchivePasswordExecutor",
+                                              .Words = {"change", "archive", "password"},
+                                              .Description = Msg::ChangeArchivePasswordDescription,
+                                              .Parameters = Msg::ChangeArchivePasswordParameters});
 
 }  // namespace CommandLine

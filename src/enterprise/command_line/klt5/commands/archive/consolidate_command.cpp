@@ -87,11 +87,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateConsolidateExecutor() {
-  return MakeExecutorOf<ConsolidateCommand>({.Name = "ConsolidateExecutor",
-                                             .Words = {"consolidate", "backup"},
-                                             .Description = Msg::ConsolidateDescription,
-                                             .Parameters = Msg::ConsolidateParameters});
-}
+constexpr ExecutorEntry ConsolidateExecutor =
+    ExecutorOf<ConsolidateCommand>({.Name = "ConsolidateExecutor",
+                                    .Words = {"consolidate", "backup"},
+                                    .Description = Msg::ConsolidateDescription,
+                                    .Parameters = Msg::ConsolidateParameters});
 
 }  // namespace CommandLine

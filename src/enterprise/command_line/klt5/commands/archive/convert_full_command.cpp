@@ -64,11 +64,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateConvertFullExecutor() {
-  return MakeExecutorOf<ConvertFullCommand>({.Name = "ConvertToFullExecutor",
-                                             .Words = {"convert", "full"},
-                                             .Description = Msg::ConvertFullDescription,
-                                             .Parameters = Msg::ConvertFullParameters});
-}
+constexpr ExecutorEntry ConvertFullExecutor =
+    ExecutorOf<ConvertFullCommand>({.Name = "ConvertToFullExecutor",
+                                    .Words = {"convert", "full"},
+                                    .Description = Msg::ConvertFullDescription,
+                                    .Parameters = Msg::ConvertFullParameters});
 
 }  // namespace CommandLine

@@ -60,11 +60,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteArchiveExecutor() {
-  return MakeExecutorOf<DeleteArchiveCommand>({.Name = "DeleteArchiveExecutor",
-                                               .Words = {"delete", "archive"},
-                                               .Description = Msg::DeleteArchiveDescription,
-                                               .Parameters = Msg::DeleteArchiveParameters});
-}
+constexpr ExecutorEntry DeleteArchiveExecutor =
+    ExecutorOf<DeleteArchiveCommand>({.Name = "DeleteArchiveExecutor",
+                                      .Words = {"delete", "archive"},
+                                      .Description = Msg::DeleteArchiveDescription,
+                                      .Parameters = Msg::DeleteArchiveParameters});
 
 }  // namespace CommandLine

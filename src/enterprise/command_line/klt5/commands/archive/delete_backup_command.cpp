@@ -118,11 +118,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteBackupExecutor() {
-  return MakeExecutorOf<DeleteBackupCommand>({.Name = "DeleteBackupExecutor",
-                                              .Words = {"delete", "backup"},
-                                              .Description = Msg::DeleteBackupDescription,
-                                              .Parameters = Msg::DeleteBackupParameters});
-}
+constexpr ExecutorEntry DeleteBackupExecutor =
+    ExecutorOf<DeleteBackupCommand>({.Name = "DeleteBackupExecutor",
+                                     .Words = {"delete", "backup"},
+                                     .Description = Msg::DeleteBackupDescription,
+                                     .Parameters = Msg::DeleteBackupParameters});
 
 }  // namespace CommandLine

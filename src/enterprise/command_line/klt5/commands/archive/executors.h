@@ -1,18 +1,18 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateListArchivesExecutor();
-std::unique_ptr<Core::Addon> CreateListBackupsExecutor();
-std::unique_ptr<Core::Addon> CreateExportArchiveExecutor();
-std::unique_ptr<Core::Addon> CreateExportBackupExecutor();
-std::unique_ptr<Core::Addon> CreateReplicateBackupExecutor();
-std::unique_ptr<Core::Addon> CreateConsolidateExecutor();
-std::unique_ptr<Core::Addon> CreateConvertFullExecutor();
-std::unique_ptr<Core::Addon> CreateChangeArchivePasswordExecutor();
-std::unique_ptr<Core::Addon> CreateDeleteBackupExecutor();
-std::unique_ptr<Core::Addon> CreateDeleteArchiveExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry ListArchivesExecutor;
+extern const ExecutorEntry ListBackupsExecutor;
+extern const ExecutorEntry ExportArchiveExecutor;
+extern const ExecutorEntry ExportBackupExecutor;
+extern const ExecutorEntry ReplicateBackupExecutor;
+extern const ExecutorEntry ConsolidateExecutor;
+extern const ExecutorEntry ConvertFullExecutor;
+extern const ExecutorEntry ChangeArchivePasswordExecutor;
+extern const ExecutorEntry DeleteBackupExecutor;
+extern const ExecutorEntry DeleteArchiveExecutor;
 
 }  // namespace CommandLine

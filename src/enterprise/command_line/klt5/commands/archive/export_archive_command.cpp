@@ -54,11 +54,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateExportArchiveExecutor() {
-  return MakeExecutorOf<ExportArchiveCommand>({.Name = "ExportArchiveExecutor",
-                                               .Words = {"export", "archive"},
-                                               .Description = Msg::ExportArchiveDescription,
-                                               .Parameters = Msg::ExportArchiveParameters});
-}
+constexpr ExecutorEntry ExportArchiveExecutor =
+    ExecutorOf<ExportArchiveCommand>({.Name = "ExportArchiveExecutor",
+                                      .Words = {"export", "archive"},
+                                      .Description = Msg::ExportArchiveDescription,
+                                      .Parameters = Msg::ExportArchiveParameters});
 
 }  // namespace CommandLine

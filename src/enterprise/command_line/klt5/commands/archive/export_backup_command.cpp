@@ -36,11 +36,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateExportBackupExecutor() {
-  return MakeExecutorOf<ExportBackupCommand>({.Name = "ExportBackupExecutor",
-                                              .Words = {"export", "backup"},
-                                              .Description = Msg::ExportBackupDescription,
-                                              .Parameters = Msg::ExportBackupParameters});
-}
+constexpr ExecutorEntry ExportBackupExecutor =
+    ExecutorOf<ExportBackupCommand>({.Name = "ExportBackupExecutor",
+                                     .Words = {"export", "backup"},
+                                     .Description = Msg::ExportBackupDescription,
+                                     .Parameters = Msg::ExportBackupParameters});
 
 }  // namespace CommandLine

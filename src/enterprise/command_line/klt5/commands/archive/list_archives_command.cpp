@@ -124,11 +124,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListArchivesExecutor() {
-  return MakeExecutorOf<ListArchivesCommand>({.Name = "ListArchivesExecutor",
-                                              .Words = {"list", "archives"},
-                                              .Description = Msg::ListArchivesDescription,
-                                              .Parameters = Msg::ListArchivesParameters});
-}
+constexpr ExecutorEntry ListArchivesExecutor =
+    ExecutorOf<ListArchivesCommand>({.Name = "ListArchivesExecutor",
+                                     .Words = {"list", "archives"},
+                                     .Description = Msg::ListArchivesDescription,
+                                     .Parameters = Msg::ListArchivesParameters});
 
 }  // namespace CommandLine

@@ -79,11 +79,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListBackupsExecutor() {
-  return MakeExecutorOf<ListBackupsCommand>({.Name = "ListBackupsExecutor",
-                                             .Words = {"list", "backups"},
-                                             .Description = Msg::ListBackupsDescription,
-                                             .Parameters = Msg::ListBackupsParameters});
-}
+constexpr ExecutorEntry ListBackupsExecutor =
+    ExecutorOf<ListBackupsCommand>({.Name = "ListBackupsExecutor",
+                                    .Words = {"list", "backups"},
+                                    .Description = Msg::ListBackupsDescription,
+                                    .Parameters = Msg::ListBackupsParameters});
 
 }  // namespace CommandLine

@@ -121,11 +121,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateReplicateBackupExecutor() {
-  return MakeExecutorOf<ReplicateBackupCommand>({.Name = "ReplicateBackupExecutor",
-                                                 .Words = {"replicate", "backup"},
-                                                 .Description = Msg::ReplicateBackupDescription,
-                                                 .Parameters = Msg::ReplicateBackupParameters});
-}
+constexpr ExecutorEntry ReplicateBackupExecutor =
+    ExecutorOf<ReplicateBackupCommand>({.Name = "ReplicateBackupExecutor",
+                                        .Words = {"replicate", "backup"},
+                                        .Description = Msg::ReplicateBackupDescription,
+                                        .Parameters = Msg::ReplicateBackupParameters});
 
 }  // namespace CommandLine

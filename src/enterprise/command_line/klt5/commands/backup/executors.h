@@ -1,13 +1,13 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateCloneDiskExecutor();
-std::unique_ptr<Core::Addon> CreateDiskBackupExecutor();
-std::unique_ptr<Core::Addon> CreateEsxiConfigBackupExecutor();
-std::unique_ptr<Core::Addon> CreateFileBackupExecutor();
-std::unique_ptr<Core::Addon> CreateVMBackupExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry CloneDiskExecutor;
+extern const ExecutorEntry DiskBackupExecutor;
+extern const ExecutorEntry EsxiConfigBackupExecutor;
+extern const ExecutorEntry FileBackupExecutor;
+extern const ExecutorEntry VMBackupExecutor;
 
 }  // namespace CommandLine

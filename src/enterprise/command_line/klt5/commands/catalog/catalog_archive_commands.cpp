@@ -96,26 +96,22 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateCatalogArchiveExecutor() {
-  return MakeExecutorOf<CatalogArchiveCommand>({.Name = "CatalogArchiveExecutor",
-                                                .Words = {"catalog", "archive"},
-                                                .Description = Msg::CatalogArchiveDescription,
-                                                .Parameters = Msg::CatalogArchiveParameters});
-}
+constexpr ExecutorEntry CatalogArchiveExecutor =
+    ExecutorOf<CatalogArchiveCommand>({.Name = "CatalogArchiveExecutor",
+                                       .Words = {"catalog", "archive"},
+                                       .Description = Msg::CatalogArchiveDescription,
+                                       .Parameters = Msg::CatalogArchiveParameters});
 
-std::unique_ptr<Core::Addon> CreateCatalogBackupExecutor() {
-  return MakeExecutorOf<CatalogBackupCommand>({.Name = "CatalogBackupExecutor",
-                                               .Words = {"catalog", "backup"},
-                                               .Description = Msg::CatalogBackupDescription,
-                                               .Parameters = Msg::CatalogBackupParameters});
-}
+constexpr ExecutorEntry CatalogBackupExecutor =
+    ExecutorOf<CatalogBackupCommand>({.Name = "CatalogBackupExecutor",
+                                      .Words = {"catalog", "backup"},
+                                      .Description = Msg::CatalogBackupDescription,
+                                      .Parameters = Msg::CatalogBackupParameters});
 
-std::unique_ptr<Core::Addon> CreateCatalogDeleteArchiveExecutor() {
-  return MakeExecutorOf<CatalogDeleteArchiveCommand>(
-      {.Name = "CatalogDeleteArchiveExecutor",
-       .Words = {"catalog", "delete", "archive"},
-       .Description = Msg::CatalogDeleteArchiveDescription,
-       .Parameters = Msg::CatalogDeleteArchiveParameters});
-}
+constexpr ExecutorEntry CatalogDeleteArchiveExecutor =
+    ExecutorOf<CatalogDeleteArchiveCommand>({.Name = "CatalogDeleteArchiveExecutor",
+                                             .Words = {"catalog", "delete", "archive"},
+                                             .Description = Msg::CatalogDeleteArchiveDescription,
+                                             .Parameters = Msg::CatalogDeleteArchiveParameters});
 
 }  // namespace CommandLine

@@ -74,19 +74,16 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateCatalogVaultExecutor() {
-  return MakeExecutorOf<CatalogVaultCommand>({.Name = "CatalogVaultExecutor",
-                                              .Words = {"catalog", "vault"},
-                                              .Description = Msg::CatalogVaultDescription,
-                                              .Parameters = Msg::CatalogVaultParameters});
-}
+constexpr ExecutorEntry CatalogVaultExecutor =
+    ExecutorOf<CatalogVaultCommand>({.Name = "CatalogVaultExecutor",
+                                     .Words = {"catalog", "vault"},
+                                     .Description = Msg::CatalogVaultDescription,
+                                     .Parameters = Msg::CatalogVaultParameters});
 
-std::unique_ptr<Core::Addon> CreateCatalogDeleteVaultExecutor() {
-  return MakeExecutorOf<CatalogDeleteVaultCommand>(
-      {.Name = "CatalogDeleteVaultExecutor",
-       .Words = {"catalog", "delete", "vault"},
-       .Description = Msg::CatalogDeleteVaultDescription,
-       .Parameters = Msg::CatalogDeleteVaultParameters});
-}
+constexpr ExecutorEntry CatalogDeleteVaultExecutor =
+    ExecutorOf<CatalogDeleteVaultCommand>({.Name = "CatalogDeleteVaultExecutor",
+                                           .Words = {"catalog", "delete", "vault"},
+                                           .Description = Msg::CatalogDeleteVaultDescription,
+                                           .Parameters = Msg::CatalogDeleteVaultParameters});
 
 }  // namespace CommandLine

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateCatalogArchiveExecutor();
-std::unique_ptr<Core::Addon> CreateCatalogBackupExecutor();
-std::unique_ptr<Core::Addon> CreateCatalogDeleteArchiveExecutor();
-std::unique_ptr<Core::Addon> CreateCatalogDeleteVaultExecutor();
-std::unique_ptr<Core::Addon> CreateCatalogVaultExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry CatalogArchiveExecutor;
+extern const ExecutorEntry CatalogBackupExecutor;
+extern const ExecutorEntry CatalogDeleteArchiveExecutor;
+extern const ExecutorEntry CatalogDeleteVaultExecutor;
+extern const ExecutorEntry CatalogVaultExecutor;
 
 }  // namespace CommandLine

@@ -4,7 +4,9 @@
 
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateListContentExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry ListContentExecutor;
 
 /// The add-ons through which `list content` shows files and folders, and disks and volumes.
 std::unique_ptr<Core::Addon> CreateListContentFileAddon();

@@ -101,11 +101,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListContentExecutor() {
-  return MakeExecutorOf<ListContentCommand>({.Name = "ListContentExecutor",
-                                             .Words = {"list", "content"},
-                                             .Description = Msg::ListContentDescription,
-                                             .Parameters = Msg::ListContentParameters});
-}
+constexpr ExecutorEntry ListContentExecutor =
+    ExecutorOf<ListContentCommand>({.Name = "ListContentExecutor",
+                                    .Words = {"list", "content"},
+                                    .Description = Msg::ListContentDescription,
+                                    .Parameters = Msg::ListContentParameters});
 
 }  // namespace CommandLine

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateActivateHsrmExecutor();
-std::unique_ptr<Core::Addon> CreateDeactivateHsrmExecutor();
-std::unique_ptr<Core::Addon> CreateStateHsrmExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry ActivateHsrmExecutor;
+extern const ExecutorEntry DeactivateHsrmExecutor;
+extern const ExecutorEntry StateHsrmExecutor;
 
 }  // namespace CommandLine

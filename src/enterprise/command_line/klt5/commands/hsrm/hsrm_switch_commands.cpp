@@ -101,18 +101,16 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateActivateHsrmExecutor() {
-  return MakeExecutorOf<ActivateHsrmCommand>({.Name = "ActivateHsrmExecutor",
-                                              .Words = {"activate", "hsrm"},
-                                              .Description = Msg::ActivateHsrmDescription,
-                                              .Parameters = Msg::ActivateHsrmParameters});
-}
+constexpr ExecutorEntry ActivateHsrmExecutor =
+    ExecutorOf<ActivateHsrmCommand>({.Name = "ActivateHsrmExecutor",
+                                     .Words = {"activate", "hsrm"},
+                                     .Description = Msg::ActivateHsrmDescription,
+                                     .Parameters = Msg::ActivateHsrmParameters});
 
-std::unique_ptr<Core::Addon> CreateDeactivateHsrmExecutor() {
-  return MakeExecutorOf<DeactivateHsrmCommand>({.Name = "DeactivateHsrmExecutor",
-                                                .Words = {"deactivate", "hsrm"},
-                                                .Description = Msg::DeactivateHsrmDescription,
-                                                .Parameters = Msg::DeactivateHsrmParameters});
-}
+constexpr ExecutorEntry DeactivateHsrmExecutor =
+    ExecutorOf<DeactivateHsrmCommand>({.Name = "DeactivateHsrmExecutor",
+                                       .Words = {"deactivate", "hsrm"},
+                                       .Description = Msg::DeactivateHsrmDescription,
+                                       .Parameters = Msg::DeactivateHsrmParameters});
 
 }  // namespace CommandLine

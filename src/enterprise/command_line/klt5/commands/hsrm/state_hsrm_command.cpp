@@ -48,11 +48,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateStateHsrmExecutor() {
-  return MakeExecutorOf<StateHsrmCommand>({.Name = "StateHsrmExecutor",
-                                           .Words = {"state", "hsrm"},
-                                           .Description = Msg::StateHsrmDescription,
-                                           .Parameters = Msg::StateHsrmParameters});
-}
+constexpr ExecutorEntry StateHsrmExecutor =
+    ExecutorOf<StateHsrmCommand>({.Name = "StateHsrmExecutor",
+                                  .Words = {"state", "hsrm"},
+                                  .Description = Msg::StateHsrmDescription,
+                                  .Parameters = Msg::StateHsrmParameters});
 
 }  // namespace CommandLine

@@ -25,11 +25,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateCleanupHszExecutor() {
-  return MakeExecutorOf<CleanupHszCommand>({.Name = "CleanupHSZExecutor",
-                                            .Words = {"cleanup", "hsz"},
-                                            .Description = Msg::CleanupHszDescription,
-                                            .Parameters = Msg::CleanupHszParameters});
-}
+constexpr ExecutorEntry CleanupHszExecutor =
+    ExecutorOf<CleanupHszCommand>({.Name = "CleanupHSZExecutor",
+                                   .Words = {"cleanup", "hsz"},
+                                   .Description = Msg::CleanupHszDescription,
+                                   .Parameters = Msg::CleanupHszParameters});
 
 }  // namespace CommandLine

@@ -76,11 +76,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateCreateHszExecutor() {
-  return MakeExecutorOf<CreateHszCommand>({.Name = "CreateHSZExecutor",
-                                           .Words = {"create", "hsz"},
-                                           .Description = Msg::CreateHszDescription,
-                                           .Parameters = Msg::CreateHszParameters});
-}
+constexpr ExecutorEntry CreateHszExecutor =
+    ExecutorOf<CreateHszCommand>({.Name = "CreateHSZExecutor",
+                                  .Words = {"create", "hsz"},
+                                  .Description = Msg::CreateHszDescription,
+                                  .Parameters = Msg::CreateHszParameters});
 
 }  // namespace CommandLine

@@ -30,11 +30,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteHszExecutor() {
-  return MakeExecutorOf<DeleteHszCommand>({.Name = "DeleteHSZExecutor",
-                                           .Words = {"delete", "hsz"},
-                                           .Description = Msg::DeleteHszDescription,
-                                           .Parameters = Msg::DeleteHszParameters});
-}
+constexpr ExecutorEntry DeleteHszExecutor =
+    ExecutorOf<DeleteHszCommand>({.Name = "DeleteHSZExecutor",
+                                  .Words = {"delete", "hsz"},
+                                  .Description = Msg::DeleteHszDescription,
+                                  .Parameters = Msg::DeleteHszParameters});
 
 }  // namespace CommandLine

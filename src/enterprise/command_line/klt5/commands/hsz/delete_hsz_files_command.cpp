@@ -114,11 +114,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteHszFilesExecutor() {
-  return MakeExecutorOf<DeleteHszFilesCommand>({.Name = "DeleteHSZFilesExecutor",
-                                                .Words = {"delete", "hsz_files"},
-                                                .Description = Msg::DeleteHszFilesDescription,
-                                                .Parameters = Msg::DeleteHszFilesParameters});
-}
+constexpr ExecutorEntry DeleteHszFilesExecutor =
+    ExecutorOf<DeleteHszFilesCommand>({.Name = "DeleteHSZFilesExecutor",
+                                       .Words = {"delete", "hsz_files"},
+                                       .Description = Msg::DeleteHszFilesDescription,
+                                       .Parameters = Msg::DeleteHszFilesParameters});
 
 }  // namespace CommandLine

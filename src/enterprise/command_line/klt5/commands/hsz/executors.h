@@ -1,13 +1,13 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateCleanupHszExecutor();
-std::unique_ptr<Core::Addon> CreateCreateHszExecutor();
-std::unique_ptr<Core::Addon> CreateDeleteHszExecutor();
-std::unique_ptr<Core::Addon> CreateDeleteHszFilesExecutor();
-std::unique_ptr<Core::Addon> CreateResizeHszExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry CleanupHszExecutor;
+extern const ExecutorEntry CreateHszExecutor;
+extern const ExecutorEntry DeleteHszExecutor;
+extern const ExecutorEntry DeleteHszFilesExecutor;
+extern const ExecutorEntry ResizeHszExecutor;
 
 }  // namespace CommandLine

@@ -57,11 +57,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateResizeHszExecutor() {
-  return MakeExecutorOf<ResizeHszCommand>({.Name = "ResizeHSZExecutor",
-                                           .Words = {"resize", "hsz"},
-                                           .Description = Msg::ResizeHszDescription,
-                                           .Parameters = Msg::ResizeHszParameters});
-}
+constexpr ExecutorEntry ResizeHszExecutor =
+    ExecutorOf<ResizeHszCommand>({.Name = "ResizeHSZExecutor",
+                                  .Words = {"resize", "hsz"},
+                                  .Description = Msg::ResizeHszDescription,
+                                  .Parameters = Msg::ResizeHszParameters});
 
 }  // namespace CommandLine

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateListDisksExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry ListDisksExecutor;
 
 }  // namespace CommandLine

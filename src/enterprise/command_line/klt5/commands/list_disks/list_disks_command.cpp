@@ -158,11 +158,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListDisksExecutor() {
-  return MakeExecutorOf<ListDisksCommand>({.Name = "ListDisksExecutor",
-                                           .Words = {"list", "disks"},
-                                           .Description = Msg::ListDisksDescription,
-                                           .Parameters = Msg::ListDisksParameters});
-}
+constexpr ExecutorEntry ListDisksExecutor =
+    ExecutorOf<ListDisksCommand>({.Name = "ListDisksExecutor",
+                                  .Words = {"list", "disks"},
+                                  .Description = Msg::ListDisksDescription,
+                                  .Parameters = Msg::ListDisksParameters});
 
 }  // namespace CommandLine

@@ -79,20 +79,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateAddMachineExecutor() {
-  return MakeExecutorOf<AddMachineCommand<MachineRole::ROLE_MMS>>(
-      {.Name = "AddMachineExecutor",
-       .Words = {"add", "machine"},
-       .Description = Msg::AddMachineDescription,
-       .Parameters = Msg::AddMachineParameters});
-}
+constexpr ExecutorEntry AddMachineExecutor =
+    ExecutorOf<AddMachineCommand<MachineRole::ROLE_MMS>>({.Name = "AddMachineExecutor",
+                                                          .Words = {"add", "machine"},
+                                                          .Description = Msg::AddMachineDescription,
+                                                          .Parameters = Msg::AddMachineParameters});
 
-std::unique_ptr<Core::Addon> CreateAddStorageNodeExecutor() {
-  return MakeExecutorOf<AddMachineCommand<MachineRole::ROLE_SS>>(
-      {.Name = "AddHSNExecutor",
-       .Words = {"attach", "storagenode"},
-       .Description = Msg::AddStorageNodeDescription,
-       .Parameters = Msg::AddStorageNodeParameters});
-}
+constexpr ExecutorEntry AddStorageNodeExecutor =
+    ExecutorOf<AddMachineCommand<MachineRole::ROLE_SS>>(
+        {.Name = "AddHSNExecutor",
+         .Words = {"attach", "storagenode"},
+         .Description = Msg::AddStorageNodeDescription,
+         .Parameters = Msg::AddStorageNodeParameters});
 
 }  // namespace CommandLine

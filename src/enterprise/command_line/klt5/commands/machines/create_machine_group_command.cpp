@@ -114,13 +114,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateCreateMachineGroupExecutor() {
-  return MakeExecutorOf<CreateMachineGroupCommand>(
-      {.Name = "CreateMachineGroupExecutor",
-       .Words = {"create", "machine_group"},
-       .Description = Msg::CreateMachineGroupDescription,
-       .Parameters = Msg::CreateMachineGroupParameters,
-       .Hidden = true});
-}
+constexpr ExecutorEntry CreateMachineGroupExecutor =
+    ExecutorOf<CreateMachineGroupCommand>({.Name = "CreateMachineGroupExecutor",
+                                           .Words = {"create", "machine_group"},
+                                           .Description = Msg::CreateMachineGroupDescription,
+                                           .Parameters = Msg::CreateMachineGroupParameters,
+                                           .Hidden = true});
 
 }  // namespace CommandLine

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateAddMachineExecutor();
-std::unique_ptr<Core::Addon> CreateAddStorageNodeExecutor();
-std::unique_ptr<Core::Addon> CreateCreateMachineGroupExecutor();
-std::unique_ptr<Core::Addon> CreateListMachineGroupsExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry AddMachineExecutor;
+extern const ExecutorEntry AddStorageNodeExecutor;
+extern const ExecutorEntry CreateMachineGroupExecutor;
+extern const ExecutorEntry ListMachineGroupsExecutor;
 
 }  // namespace CommandLine

@@ -71,9 +71,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListMachineGroupsExecutor() {
-  return MakeExecutorOf<ListMachineGroupsCommand>(
-      {.Name = "ListMachineGroupExecutor", .Words = {"list", "machine_groups"}, .Hidden = true});
-}
+constexpr ExecutorEntry ListMachineGroupsExecutor = ExecutorOf<ListMachineGroupsCommand>(
+    {.Name = "ListMachineGroupExecutor", .Words = {"list", "machine_groups"}, .Hidden = true});
 
 }  // namespace CommandLine

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateMountExecutor();
-std::unique_ptr<Core::Addon> CreateListMountsExecutor();
-std::unique_ptr<Core::Addon> CreateUmountExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry MountExecutor;
+extern const ExecutorEntry ListMountsExecutor;
+extern const ExecutorEntry UmountExecutor;
 
 }  // namespace CommandLine

@@ -95,11 +95,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListMountsExecutor() {
-  return MakeExecutorOf<ListMountsCommand>({.Name = "ListMountsExecutor",
-                                            .Words = {"list", "mounts"},
-                                            .Description = Msg::ListMountsDescription,
-                                            .Parameters = Msg::ListMountsParameters});
-}
+constexpr ExecutorEntry ListMountsExecutor =
+    ExecutorOf<ListMountsCommand>({.Name = "ListMountsExecutor",
+                                   .Words = {"list", "mounts"},
+                                   .Description = Msg::ListMountsDescription,
+                                   .Parameters = Msg::ListMountsParameters});
 
 }  // namespace CommandLine

@@ -80,11 +80,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateMountExecutor() {
-  return MakeExecutorOf<MountCommand>({.Name = "MountExecutor",
-                                       .Words = {"mount"},
-                                       .Description = Msg::MountDescription,
-                                       .Parameters = Msg::MountParameters});
-}
+constexpr ExecutorEntry MountExecutor =
+    ExecutorOf<MountCommand>({.Name = "MountExecutor",
+                              .Words = {"mount"},
+                              .Description = Msg::MountDescription,
+                              .Parameters = Msg::MountParameters});
 
 }  // namespace CommandLine

@@ -65,11 +65,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateUmountExecutor() {
-  return MakeExecutorOf<UnMountCommand>({.Name = "UnmountExecutor",
-                                         .Words = {"umount"},
-                                         .Description = Msg::UmountDescription,
-                                         .Parameters = Msg::UmountParameters});
-}
+constexpr ExecutorEntry UmountExecutor =
+    ExecutorOf<UnMountCommand>({.Name = "UnmountExecutor",
+                                .Words = {"umount"},
+                                .Description = Msg::UmountDescription,
+                                .Parameters = Msg::UmountParameters});
 
 }  // namespace CommandLine

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateFindNodeExecutor();
-std::unique_ptr<Core::Addon> CreateGetNodeBackupsExecutor();
-std::unique_ptr<Core::Addon> CreateGetNodeChildrenExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry FindNodeExecutor;
+extern const ExecutorEntry GetNodeBackupsExecutor;
+extern const ExecutorEntry GetNodeChildrenExecutor;
 
 }  // namespace CommandLine

@@ -165,12 +165,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateFindNodeExecutor() {
-  return MakeExecutorOf<FindNodeCommand>({.Name = "FindNodeExecutor",
-                                          .Words = {"find", "node"},
-                                          .Description = Msg::FindNodeDescription,
-                                          .Parameters = Msg::FindNodeParameters,
-                                          .Hidden = true});
-}
+constexpr ExecutorEntry FindNodeExecutor =
+    ExecutorOf<FindNodeCommand>({.Name = "FindNodeExecutor",
+                                 .Words = {"find", "node"},
+                                 .Description = Msg::FindNodeDescription,
+                                 .Parameters = Msg::FindNodeParameters,
+                                 .Hidden = true});
 
 }  // namespace CommandLine

@@ -147,11 +147,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateGetNodeBackupsExecutor() {
-  return MakeExecutorOf<GetNodeBackupsCommand>({.Name = "GetNodeBackupsExecutor",
-                                                .Words = {"get", "node_backups"},
-                                                .Description = Msg::GetNodeBackupsDescription,
-                                                .Parameters = Msg::GetNodeBackupsParameters});
-}
+constexpr ExecutorEntry GetNodeBackupsExecutor =
+    ExecutorOf<GetNodeBackupsCommand>({.Name = "GetNodeBackupsExecutor",
+                                       .Words = {"get", "node_backups"},
+                                       .Description = Msg::GetNodeBackupsDescription,
+                                       .Parameters = Msg::GetNodeBackupsParameters});
 
 }  // namespace CommandLine

@@ -92,11 +92,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateGetNodeChildrenExecutor() {
-  return MakeExecutorOf<GetNodeChildrenCommand>({.Name = "GetNodeChildrenExecutor",
-                                                 .Words = {"get", "node_children"},
-                                                 .Description = Msg::GetNodeChildrenDescription,
-                                                 .Parameters = Msg::GetNodeChildrenParameters});
-}
+constexpr ExecutorEntry GetNodeChildrenExecutor =
+    ExecutorOf<GetNodeChildrenCommand>({.Name = "GetNodeChildrenExecutor",
+                                        .Words = {"get", "node_children"},
+                                        .Description = Msg::GetNodeChildrenDescription,
+                                        .Parameters = Msg::GetNodeChildrenParameters});
 
 }  // namespace CommandLine

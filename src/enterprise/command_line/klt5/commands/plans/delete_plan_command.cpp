@@ -33,11 +33,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeletePlanExecutor() {
-  return MakeExecutorOf<DeletePlanCommand>({.Name = "DeletePlanExecutor",
-                                            .Words = {"delete", "plan"},
-                                            .Description = Msg::DeletePlanDescription,
-                                            .Parameters = Msg::PlanIdParameters});
-}
+constexpr ExecutorEntry DeletePlanExecutor =
+    ExecutorOf<DeletePlanCommand>({.Name = "DeletePlanExecutor",
+                                   .Words = {"delete", "plan"},
+                                   .Description = Msg::DeletePlanDescription,
+                                   .Parameters = Msg::PlanIdParameters});
 
 }  // namespace CommandLine

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateListPlansExecutor();
-std::unique_ptr<Core::Addon> CreateEnablePlanExecutor();
-std::unique_ptr<Core::Addon> CreateDisablePlanExecutor();
-std::unique_ptr<Core::Addon> CreateDeletePlanExecutor();
-std::unique_ptr<Core::Addon> CreateExportPlanExecutor();
-std::unique_ptr<Core::Addon> CreateImportPlanExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry ListPlansExecutor;
+extern const ExecutorEntry EnablePlanExecutor;
+extern const ExecutorEntry DisablePlanExecutor;
+extern const ExecutorEntry DeletePlanExecutor;
+extern const ExecutorEntry ExportPlanExecutor;
+extern const ExecutorEntry ImportPlanExecutor;
 
 }  // namespace CommandLine

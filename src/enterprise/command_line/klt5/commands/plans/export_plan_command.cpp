@@ -58,11 +58,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateExportPlanExecutor() {
-  return MakeExecutorOf<ExportPlanCommand>({.Name = "ExportPlanExecutor",
-                                            .Words = {"export", "plan"},
-                                            .Description = Msg::ExportPlanDescription,
-                                            .Parameters = Msg::ExportPlanParameters});
-}
+constexpr ExecutorEntry ExportPlanExecutor =
+    ExecutorOf<ExportPlanCommand>({.Name = "ExportPlanExecutor",
+                                   .Words = {"export", "plan"},
+                                   .Description = Msg::ExportPlanDescription,
+                                   .Parameters = Msg::ExportPlanParameters});
 
 }  // namespace CommandLine

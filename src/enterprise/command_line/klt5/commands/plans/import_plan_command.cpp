@@ -88,11 +88,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateImportPlanExecutor() {
-  return MakeExecutorOf<ImportPlanCommand>({.Name = "ImportPlanExecutor",
-                                            .Words = {"import", "plan"},
-                                            .Description = Msg::ImportPlanDescription,
-                                            .Parameters = Msg::ImportPlanParameters});
-}
+constexpr ExecutorEntry ImportPlanExecutor =
+    ExecutorOf<ImportPlanCommand>({.Name = "ImportPlanExecutor",
+                                   .Words = {"import", "plan"},
+                                   .Description = Msg::ImportPlanDescription,
+                                   .Parameters = Msg::ImportPlanParameters});
 
 }  // namespace CommandLine

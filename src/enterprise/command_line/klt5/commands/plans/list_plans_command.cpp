@@ -86,11 +86,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListPlansExecutor() {
-  return MakeExecutorOf<ListPlansCommand>({.Name = "ListPlansExecutor",
-                                           .Words = {"list", "plans"},
-                                           .Description = Msg::ListPlansDescription,
-                                           .Parameters = Msg::ListPlansParameters});
-}
+constexpr ExecutorEntry ListPlansExecutor =
+    ExecutorOf<ListPlansCommand>({.Name = "ListPlansExecutor",
+                                  .Words = {"list", "plans"},
+                                  .Description = Msg::ListPlansDescription,
+                                  .Parameters = Msg::ListPlansParameters});
 
 }  // namespace CommandLine

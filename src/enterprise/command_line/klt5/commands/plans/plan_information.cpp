@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <span>
 
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/options/keyword_option.h"
@@ -33,20 +34,31 @@ constexpr StatusWords Statuses[] = {
     {50, u"running", u"ok"},   {60, u"waiting", u"ok"},  {70, u"need_interaction", u"ok"},
 };
 
-using Codes = std::vector<std::uint32_t>;
+/// Constants, so that no start builds them.
+using Codes = std::span<const std::uint32_t>;
 
-const Keyword<Codes> StateFilterWords[] = {
-    {u"idle", {10, 30, 20, 0}},
-    {u"need_interaction", {70}},
-    {u"waiting", {40, 60}},
-    {u"running", {50}},
+constexpr std::uint32_t IdleCodes[] = {10, 30, 20, 0};
+constexpr std::uint32_t NeedInteractionCodes[] = {70};
+constexpr std::uint32_t WaitingCodes[] = {40, 60};
+constexpr std::uint32_t RunningCodes[] = {50};
+
+constexpr Keyword<Codes> StateFilterWords[] = {
+    {u"idle", IdleCodes},
+    {u"need_interaction", NeedInteractionCodes},
+    {u"waiting", WaitingCodes},
+    {u"running", RunningCodes},
 };
 
-const Keyword<Codes> StatusFilterWords[] = {
-    {u"ok", {10, 0, 70, 50, 40, 60}},
-    {u"warning", {20}},
-    {u"unknown", {5}},
-    {u"error", {30}},
+constexpr std::uint32_t OkCodes[] = {10, 0, 70, 50, 40, 60};
+constexpr std::uint32_t WarningCodes[] = {20};
+constexpr std::uint32_t UnknownCodes[] = {5};
+constexpr std::uint32_t ErrorStatusCodes[] = {30};
+
+constexpr Keyword<Codes> StatusFilterWords[] = {
+    {u"ok", OkCodes},
+    {u"warning", WarningCodes},
+    {u"unknown", UnknownCodes},
+    {u"error", ErrorStatusCodes},
 };
 
 const StatusWords* FindStatus(std::uint32_t status) {

@@ -93,20 +93,16 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateEnablePlanExecutor() {
-  return MakeExecutorOf<TogglePlanCommand<Wanted::Enabled>>(
-      {.Name = "EnablePlanExecutor",
-       .Words = {"enable", "plan"},
-       .Description = Msg::EnablePlanDescription,
-       .Parameters = Msg::PlanIdParameters});
-}
+constexpr ExecutorEntry EnablePlanExecutor =
+    ExecutorOf<TogglePlanCommand<Wanted::Enabled>>({.Name = "EnablePlanExecutor",
+                                                    .Words = {"enable", "plan"},
+                                                    .Description = Msg::EnablePlanDescription,
+                                                    .Parameters = Msg::PlanIdParameters});
 
-std::unique_ptr<Core::Addon> CreateDisablePlanExecutor() {
-  return MakeExecutorOf<TogglePlanCommand<Wanted::Disabled>>(
-      {.Name = "DisablePlanExecutor",
-       .Words = {"disable", "plan"},
-       .Description = Msg::DisablePlanDescription,
-       .Parameters = Msg::PlanIdParameters});
-}
+constexpr ExecutorEntry DisablePlanExecutor =
+    ExecutorOf<TogglePlanCommand<Wanted::Disabled>>({.Name = "DisablePlanExecutor",
+                                                     .Words = {"disable", "plan"},
+                                                     .Description = Msg::DisablePlanDescription,
+                                                     .Parameters = Msg::PlanIdParameters});
 
 }  // namespace CommandLine

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateDiskRestoreExecutor();
-std::unique_ptr<Core::Addon> CreateEntireVmsRestoreExecutor();
-std::unique_ptr<Core::Addon> CreateFileRestoreExecutor();
-std::unique_ptr<Core::Addon> CreateLvmRestoreExecutor();
-std::unique_ptr<Core::Addon> CreateMbrRestoreExecutor();
-std::unique_ptr<Core::Addon> CreateSmartDiskRestoreExecutor();
-std::unique_ptr<Core::Addon> CreateVmRestoreExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry DiskRestoreExecutor;
+extern const ExecutorEntry EntireVmsRestoreExecutor;
+extern const ExecutorEntry FileRestoreExecutor;
+extern const ExecutorEntry LvmRestoreExecutor;
+extern const ExecutorEntry MbrRestoreExecutor;
+extern const ExecutorEntry SmartDiskRestoreExecutor;
+extern const ExecutorEntry VmRestoreExecutor;
 
 }  // namespace CommandLine

@@ -53,49 +53,31 @@ std::vector<std::u16string> ReadCommandFile(ExecutionContext& context, Read read
   }
 }
 
-class RunBatchExecutor final : public KLT5CommonExecutor {
-public:
-  RunBatchExecutor()
-    : KLT5CommonExecutor(
-          {.Name = "KLT5RunBatchExecutor", .Words = {"run", "batch"}, .Hidden = true}) {}
-
-private:
-  void Execute(ExecutionContext& context) const override {
-    const NestingLevel level;
-    const std::vector<std::u16string> lines = ReadCommandFile(context, ReadArgumentLines);
-    const auto errors = context.GetViewFactory().CreateErrorOutputView();
-    for (const std::u16string& line : lines) {
-      const Error result = RunCommandText(line, context);
-      // Going on would run the rest of the file once more at each level.
-      if (result.GetCode() == Code::CommandFilesTooDeep)
-        throw result;
-      ReportIfFailed(result, *errors);
-    }
+void RunBatch(ExecutionContext& context) {
+  const NestingLevel level;
+  const std::vector<std::u16string> lines = ReadCommandFile(context, ReadArgumentLines);
+  const auto errors = context.GetViewFactory().CreateErrorOutputView();
+  for (const std::u16string& line : lines) {
+    const Error result = RunCommandText(line, context);
+    // Going on would run the rest of the file once more at each level.
+    if (result.GetCode() == Code::CommandFilesTooDeep)
+      throw result;
+    ReportIfFailed(result, *errors);
   }
-};
+}
 
-class RunFromXmlExecutor final : public KLT5CommonExecutor {
-public:
-  RunFromXmlExecutor()
-    : KLT5CommonExecutor(
-          {.Name = "XmlConsoleExecutor", .Words = {"run", "from_xml"}, .Hidden = true}) {}
-
-private:
-  void Execute(ExecutionContext& context) const override {
-    const NestingLevel level;
-    const std::vector<std::u16string> tokens = ReadCommandFile(context, LoadXmlFileArguments);
-    RunCommandLine(tokens, context).ThrowIfFailed();
-  }
-};
+void RunFromXml(ExecutionContext& context) {
+  const NestingLevel level;
+  const std::vector<std::u16string> tokens = ReadCommandFile(context, LoadXmlFileArguments);
+  RunCommandLine(tokens, context).ThrowIfFailed();
+}
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateRunBatchExecutor() {
-  return std::make_unique<RunBatchExecutor>();
-}
+constexpr ExecutorEntry RunBatchExecutor = MakeExecutorEntry(
+    {.Name = "KLT5RunBatchExecutor", .Words = {"run", "batch"}, .Hidden = true}, RunBatch);
 
-std::unique_ptr<Core::Addon> CreateRunFromXmlExecutor() {
-  return std::make_unique<RunFromXmlExecutor>();
-}
+constexpr ExecutorEntry RunFromXmlExecutor = MakeExecutorEntry(
+    {.Name = "XmlConsoleExecutor", .Words = {"run", "from_xml"}, .Hidden = true}, RunFromXml);
 
 }  // namespace CommandLine

@@ -15,35 +15,27 @@ bool IsExitWord(std::u16string_view line) {
   return Utils::EqualsIgnoreCase(line, u"quit") || Utils::EqualsIgnoreCase(line, u"exit");
 }
 
-class ConsoleExecutor final : public KLT5CommonExecutor {
-public:
-  ConsoleExecutor()
-    : KLT5CommonExecutor({.Name = "KLT5ConsoleExecutor", .Words = {"console"}, .Hidden = true}) {}
+void RunConsole(ExecutionContext& context) {
+  ViewFactory& views = context.GetViewFactory();
+  const auto errors = views.CreateErrorOutputView();
+  const auto input = views.CreateLineInput();
+  const auto output = views.CreateTextView();
+  const auto history = GetHistory(context.GetStateStore(), HistoryKey);
 
-private:
-  void Execute(ExecutionContext& context) const override {
-    ViewFactory& views = context.GetViewFactory();
-    const auto errors = views.CreateErrorOutputView();
-    const auto input = views.CreateLineInput();
-    const auto output = views.CreateTextView();
-    const auto history = GetHistory(context.GetStateStore(), HistoryKey);
-
-    while (true) {
-      output->Write(Prompt);
-      const std::optional<std::u16string> line = input->ReadLine();
-      if (line && history)
-        history->Append(*line);
-      if (!line || IsExitWord(*line))
-        return;
-      ReportIfFailed(RunCommandText(*line, context), *errors);
-    }
+  while (true) {
+    output->Write(Prompt);
+    const std::optional<std::u16string> line = input->ReadLine();
+    if (line && history)
+      history->Append(*line);
+    if (!line || IsExitWord(*line))
+      return;
+    ReportIfFailed(RunCommandText(*line, context), *errors);
   }
-};
+}
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateConsoleExecutor() {
-  return std::make_unique<ConsoleExecutor>();
-}
+constexpr ExecutorEntry ConsoleExecutor = MakeExecutorEntry(
+    {.Name = "KLT5ConsoleExecutor", .Words = {"console"}, .Hidden = true}, RunConsole);
 
 }  // namespace CommandLine

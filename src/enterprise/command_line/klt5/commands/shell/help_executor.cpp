@@ -33,18 +33,31 @@ struct HelpContext {
   SwitchOption Full{"full"};
 };
 
-/// Those of our command set whose names begin with the fragment, in the host's order. Each name is
-/// joined once: a list of all commands asks for every one of them.
+/// Calls `visit(executor, name)` for each command of our command set, in the host's order. The
+/// name is written into one buffer, which the next overwrites: a list of all commands asks for
+/// every one of them.
+template <typename Visit>
+void ForEachCommand(ExecutionContext& context, Visit visit) {
+  std::u16string name;
+  for (const CommandExecutor* executor : context.GetExecutors()) {
+    const CommandWords words = executor->GetWords();
+    if (words.Set != ProductCommandSet)
+      continue;
+    name.clear();
+    AppendWords(name, words);
+    visit(*executor, name);
+  }
+}
+
+/// Those whose names begin with the fragment, in the host's order. Only these keep their names: a
+/// fragment matches few commands, and the exact one is told from longer ones, such as "delete
+/// tape" from "delete tape_pool", by its whole name.
 Commands FindCommands(ExecutionContext& context, std::u16string_view fragment) {
   Commands found;
-  for (const CommandExecutor* executor : context.GetExecutors()) {
-    const Por::Unit& syntax = executor->GetSyntaxUnit();
-    if (GetCommandSet(syntax) != ProductCommandSet)
-      continue;
-    std::u16string name = JoinArrayValues(syntax.At(CommandTree::Name));
+  ForEachCommand(context, [&](const CommandExecutor& executor, const std::u16string& name) {
     if (name.starts_with(fragment))
-      found.push_back({executor, std::move(name)});
-  }
+      found.push_back({&executor, name});
+  });
   return found;
 }
 
@@ -57,19 +70,6 @@ void AppendCommandSummaries(const Commands& commands, bool showHidden, std::u16s
     if (showHidden || !command.Executor->IsHidden())
       AppendLine(text, command.Name);
   }
-}
-
-std::u16string MakeCommandList(ExecutionContext& context, bool showHidden) {
-  std::u16string text;
-  for (const Common::MessageId line :
-       {Msg::LegalNotice, Msg::ToolTitle, Msg::ToolUsage, Msg::AllCommandsHeading})
-    AppendLine(text, Messages::GetText(line));
-
-  Commands commands = FindCommands(context, {});
-  std::erase_if(commands,
-                [](const NamedCommand& command) { return command.Executor->IsHelpCommand(); });
-  AppendCommandSummaries(commands, showHidden, text);
-  return text;
 }
 
 std::u16string MakeCommandHelp(const CommandExecutor& executor) {
@@ -98,31 +98,35 @@ std::u16string MakeSpecificHelp(const HelpContext& help, ExecutionContext& conte
   return text;
 }
 
-class HelpExecutor final : public KLT5CommonExecutor {
-public:
-  HelpExecutor()
-    : KLT5CommonExecutor({.Name = "KLT5HelpExecutor",
-                          .Words = {"help"},
-                          .Description = Msg::HelpDescription,
-                          .Parameters = Msg::HelpParameters}) {}
+std::u16string MakeCommandList(ExecutionContext& context, bool showHidden) {
+  std::u16string text;
+  for (const Common::MessageId line :
+       {Msg::LegalNotice, Msg::ToolTitle, Msg::ToolUsage, Msg::AllCommandsHeading})
+    AppendLine(text, Messages::GetText(line));
 
-  bool IsHelpCommand() const override { return true; }
+  ForEachCommand(context, [&](const CommandExecutor& executor, const std::u16string& name) {
+    if (!executor.IsHelpCommand() && (showHidden || !executor.IsHidden()))
+      AppendLine(text, name);
+  });
+  return text;
+}
 
-private:
-  void Execute(ExecutionContext& context) const override {
-    const HelpContext help(context.GetOptions());
-    const auto out = context.GetViewFactory().CreateTextView();
-    // Written at once: a view writes through to the terminal each time, and a list has a hundred
-    // lines.
-    out->Write(help.Command.IsGiven() ? MakeSpecificHelp(help, context)
-                                      : MakeCommandList(context, help.Full.IsEnabled()));
-  }
-};
+void RunHelp(ExecutionContext& context) {
+  const HelpContext help(context.GetOptions());
+  const auto out = context.GetViewFactory().CreateTextView();
+  // Written at once: a view writes through to the terminal each time, and a list has a hundred
+  // lines.
+  out->Write(help.Command.IsGiven() ? MakeSpecificHelp(help, context)
+                                    : MakeCommandList(context, help.Full.IsEnabled()));
+}
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateHelpExecutor() {
-  return std::make_unique<HelpExecutor>();
-}
+constexpr ExecutorEntry HelpExecutor = MakeExecutorEntry({.Name = "KLT5HelpExecutor",
+                                                          .Words = {"help"},
+                                                          .Description = Msg::HelpDescription,
+                                                          .Parameters = Msg::HelpParameters,
+                                                          .IsHelp = true},
+                                                         RunHelp);
 
 }  // namespace CommandLine

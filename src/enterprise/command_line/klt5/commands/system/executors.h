@@ -1,10 +1,10 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateGetLogExecutor();
-std::unique_ptr<Core::Addon> CreateSysInfoExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry GetLogExecutor;
+extern const ExecutorEntry SysInfoExecutor;
 
 }  // namespace CommandLine

@@ -71,11 +71,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateGetLogExecutor() {
-  return MakeExecutorOf<GetLogCommand>({.Name = "GetLogExecutor",
-                                        .Words = {"get", "log"},
-                                        .Description = Msg::GetLogDescription,
-                                        .Parameters = Msg::GetLogParameters});
-}
+constexpr ExecutorEntry GetLogExecutor =
+    ExecutorOf<GetLogCommand>({.Name = "GetLogExecutor",
+                               .Words = {"get", "log"},
+                               .Description = Msg::GetLogDescription,
+                               .Parameters = Msg::GetLogParameters});
 
 }  // namespace CommandLine

@@ -79,11 +79,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateSysInfoExecutor() {
-  return MakeExecutorOf<SysInfoCommand>({.Name = "SysInfoExecutor",
-                                         .Words = {"sysinfo"},
-                                         .Description = Msg::SysInfoDescription,
-                                         .Parameters = Msg::SysInfoParameters});
-}
+constexpr ExecutorEntry SysInfoExecutor =
+    ExecutorOf<SysInfoCommand>({.Name = "SysInfoExecutor",
+                                .Words = {"sysinfo"},
+                                .Description = Msg::SysInfoDescription,
+                                .Parameters = Msg::SysInfoParameters});
 
 }  // namespace CommandLine

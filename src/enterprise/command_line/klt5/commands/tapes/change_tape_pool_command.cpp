@@ -36,11 +36,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateChangeTapePoolExecutor() {
-  return MakeExecutorOf<ChangeTapePoolCommand>({.Name = "ChangeTapePoolExecutor",
-                                                .Words = {"change", "tape_pool"},
-                                                .Description = Msg::ChangeTapePoolDescription,
-                                                .Parameters = Msg::ChangeTapePoolParameters});
-}
+constexpr ExecutorEntry ChangeTapePoolExecutor =
+    ExecutorOf<ChangeTapePoolCommand>({.Name = "ChangeTapePoolExecutor",
+                                       .Words = {"change", "tape_pool"},
+                                       .Description = Msg::ChangeTapePoolDescription,
+                                       .Parameters = Msg::ChangeTapePoolParameters});
 
 }  // namespace CommandLine

@@ -69,11 +69,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateCreateTapePoolExecutor() {
-  return MakeExecutorOf<CreateTapePoolCommand>({.Name = "CreateTapePoolExecutor",
-                                                .Words = {"create", "tape_pool"},
-                                                .Description = Msg::CreateTapePoolDescription,
-                                                .Parameters = Msg::CreateTapePoolParameters});
-}
+constexpr ExecutorEntry CreateTapePoolExecutor =
+    ExecutorOf<CreateTapePoolCommand>({.Name = "CreateTapePoolExecutor",
+                                       .Words = {"create", "tape_pool"},
+                                       .Description = Msg::CreateTapePoolDescription,
+                                       .Parameters = Msg::CreateTapePoolParameters});
 
 }  // namespace CommandLine

@@ -33,11 +33,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteTapeExecutor() {
-  return MakeExecutorOf<DeleteTapeCommand>({.Name = "DeleteTapeExecutor",
-                                            .Words = {"delete", "tape"},
-                                            .Description = Msg::DeleteTapeDescription,
-                                            .Parameters = Msg::DeleteTapeParameters});
-}
+constexpr ExecutorEntry DeleteTapeExecutor =
+    ExecutorOf<DeleteTapeCommand>({.Name = "DeleteTapeExecutor",
+                                   .Words = {"delete", "tape"},
+                                   .Description = Msg::DeleteTapeDescription,
+                                   .Parameters = Msg::DeleteTapeParameters});
 
 }  // namespace CommandLine

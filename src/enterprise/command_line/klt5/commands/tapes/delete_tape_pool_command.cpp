@@ -34,11 +34,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteTapePoolExecutor() {
-  return MakeExecutorOf<DeleteTapePoolCommand>({.Name = "DeleteTapePoolExecutor",
-                                                .Words = {"delete", "tape_pool"},
-                                                .Description = Msg::DeleteTapePoolDescription,
-                                                .Parameters = Msg::DeleteTapePoolParameters});
-}
+constexpr ExecutorEntry DeleteTapePoolExecutor =
+    ExecutorOf<DeleteTapePoolCommand>({.Name = "DeleteTapePoolExecutor",
+                                       .Words = {"delete", "tape_pool"},
+                                       .Description = Msg::DeleteTapePoolDescription,
+                                       .Parameters = Msg::DeleteTapePoolParameters});
 
 }  // namespace CommandLine

@@ -28,11 +28,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDetectTapeLibraryExecutor() {
-  return MakeExecutorOf<DetectTapeLibraryCommand>({.Name = "DetectTapeLibraryExecutor",
-                                                   .Words = {"detect", "tape_library"},
-                                                   .Description = Msg::DetectTapeLibraryDescription,
-                                                   .Parameters = Msg::DetectTapeLibraryParameters});
-}
+constexpr ExecutorEntry DetectTapeLibraryExecutor =
+    ExecutorOf<DetectTapeLibraryCommand>({.Name = "DetectTapeLibraryExecutor",
+                                          .Words = {"detect", "tape_library"},
+                                          .Description = Msg::DetectTapeLibraryDescription,
+                                          .Parameters = Msg::DetectTapeLibraryParameters});
 
 }  // namespace CommandLine

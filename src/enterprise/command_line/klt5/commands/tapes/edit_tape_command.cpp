@@ -47,11 +47,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateEditTapeExecutor() {
-  return MakeExecutorOf<EditTapeCommand>({.Name = "EditTapeExecutor",
-                                          .Words = {"edit", "tape"},
-                                          .Description = Msg::EditTapeDescription,
-                                          .Parameters = Msg::EditTapeParameters});
-}
+constexpr ExecutorEntry EditTapeExecutor =
+    ExecutorOf<EditTapeCommand>({.Name = "EditTapeExecutor",
+                                 .Words = {"edit", "tape"},
+                                 .Description = Msg::EditTapeDescription,
+                                 .Parameters = Msg::EditTapeParameters});
 
 }  // namespace CommandLine

@@ -90,11 +90,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateEditTapePoolExecutor() {
-  return MakeExecutorOf<EditTapePoolCommand>({.Name = "EditTapePoolExecutor",
-                                              .Words = {"edit", "tape_pool"},
-                                              .Description = Msg::EditTapePoolDescription,
-                                              .Parameters = Msg::EditTapePoolParameters});
-}
+constexpr ExecutorEntry EditTapePoolExecutor =
+    ExecutorOf<EditTapePoolCommand>({.Name = "EditTapePoolExecutor",
+                                     .Words = {"edit", "tape_pool"},
+                                     .Description = Msg::EditTapePoolDescription,
+                                     .Parameters = Msg::EditTapePoolParameters});
 
 }  // namespace CommandLine

@@ -35,11 +35,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateEjectTapeExecutor() {
-  return MakeExecutorOf<EjectTapeCommand>({.Name = "EjectTapeExecutor",
-                                           .Words = {"eject", "tape"},
-                                           .Description = Msg::EjectTapeDescription,
-                                           .Parameters = Msg::EjectTapeParameters});
-}
+constexpr ExecutorEntry EjectTapeExecutor =
+    ExecutorOf<EjectTapeCommand>({.Name = "EjectTapeExecutor",
+                                  .Words = {"eject", "tape"},
+                                  .Description = Msg::EjectTapeDescription,
+                                  .Parameters = Msg::EjectTapeParameters});
 
 }  // namespace CommandLine

@@ -1,24 +1,24 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateListTapesExecutor();
-std::unique_ptr<Core::Addon> CreateListTapePoolsExecutor();
-std::unique_ptr<Core::Addon> CreateListTapeDrivesExecutor();
-std::unique_ptr<Core::Addon> CreateListTapeLibrariesExecutor();
-std::unique_ptr<Core::Addon> CreateListTapeSlotsExecutor();
-std::unique_ptr<Core::Addon> CreateCreateTapePoolExecutor();
-std::unique_ptr<Core::Addon> CreateDeleteTapePoolExecutor();
-std::unique_ptr<Core::Addon> CreateChangeTapePoolExecutor();
-std::unique_ptr<Core::Addon> CreateEditTapePoolExecutor();
-std::unique_ptr<Core::Addon> CreateDeleteTapeExecutor();
-std::unique_ptr<Core::Addon> CreateEditTapeExecutor();
-std::unique_ptr<Core::Addon> CreateEjectTapeExecutor();
-std::unique_ptr<Core::Addon> CreateMoveTapeExecutor();
-std::unique_ptr<Core::Addon> CreateInventoryTapeExecutor();
-std::unique_ptr<Core::Addon> CreateRescanTapeExecutor();
-std::unique_ptr<Core::Addon> CreateDetectTapeLibraryExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry ListTapesExecutor;
+extern const ExecutorEntry ListTapePoolsExecutor;
+extern const ExecutorEntry ListTapeDrivesExecutor;
+extern const ExecutorEntry ListTapeLibrariesExecutor;
+extern const ExecutorEntry ListTapeSlotsExecutor;
+extern const ExecutorEntry CreateTapePoolExecutor;
+extern const ExecutorEntry DeleteTapePoolExecutor;
+extern const ExecutorEntry ChangeTapePoolExecutor;
+extern const ExecutorEntry EditTapePoolExecutor;
+extern const ExecutorEntry DeleteTapeExecutor;
+extern const ExecutorEntry EditTapeExecutor;
+extern const ExecutorEntry EjectTapeExecutor;
+extern const ExecutorEntry MoveTapeExecutor;
+extern const ExecutorEntry InventoryTapeExecutor;
+extern const ExecutorEntry RescanTapeExecutor;
+extern const ExecutorEntry DetectTapeLibraryExecutor;
 
 }  // namespace CommandLine

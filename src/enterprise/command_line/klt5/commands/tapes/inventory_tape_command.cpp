@@ -59,11 +59,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateInventoryTapeExecutor() {
-  return MakeExecutorOf<InventoryTapeCommand>({.Name = "InventoryTapeExecutor",
-                                               .Words = {"inventory", "tape"},
-                                               .Description = Msg::InventoryTapeDescription,
-                                               .Parameters = Msg::InventoryTapeParameters});
-}
+constexpr ExecutorEntry InventoryTapeExecutor =
+    ExecutorOf<InventoryTapeCommand>({.Name = "InventoryTapeExecutor",
+                                      .Words = {"inventory", "tape"},
+                                      .Description = Msg::InventoryTapeDescription,
+                                      .Parameters = Msg::InventoryTapeParameters});
 
 }  // namespace CommandLine

@@ -73,11 +73,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListTapeDrivesExecutor() {
-  return MakeExecutorOf<ListTapeDrivesCommand>({.Name = "ListTapeDrivesExecutor",
-                                                .Words = {"list", "tape_drives"},
-                                                .Description = Msg::ListTapeDrivesDescription,
-                                                .Parameters = Msg::ListTapeDrivesParameters});
-}
+constexpr ExecutorEntry ListTapeDrivesExecutor =
+    ExecutorOf<ListTapeDrivesCommand>({.Name = "ListTapeDrivesExecutor",
+                                       .Words = {"list", "tape_drives"},
+                                       .Description = Msg::ListTapeDrivesDescription,
+                                       .Parameters = Msg::ListTapeDrivesParameters});
 
 }  // namespace CommandLine

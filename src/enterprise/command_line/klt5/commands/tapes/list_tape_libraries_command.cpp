@@ -95,11 +95,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListTapeLibrariesExecutor() {
-  return MakeExecutorOf<ListTapeLibrariesCommand>({.Name = "ListTapeLibrariesExecutor",
-                                                   .Words = {"list", "tape_libraries"},
-                                                   .Description = Msg::ListTapeLibrariesDescription,
-                                                   .Parameters = Msg::ListTapeLibrariesParameters});
-}
+constexpr ExecutorEntry ListTapeLibrariesExecutor =
+    ExecutorOf<ListTapeLibrariesCommand>({.Name = "ListTapeLibrariesExecutor",
+                                          .Words = {"list", "tape_libraries"},
+                                          .Description = Msg::ListTapeLibrariesDescription,
+                                          .Parameters = Msg::ListTapeLibrariesParameters});
 
 }  // namespace CommandLine

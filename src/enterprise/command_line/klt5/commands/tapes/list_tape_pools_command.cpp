@@ -59,11 +59,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListTapePoolsExecutor() {
-  return MakeExecutorOf<ListTapePoolsCommand>({.Name = "ListTapePoolsExecutor",
-                                               .Words = {"list", "tape_pools"},
-                                               .Description = Msg::ListTapePoolsDescription,
-                                               .Parameters = Msg::ListTapePoolsParameters});
-}
+constexpr ExecutorEntry ListTapePoolsExecutor =
+    ExecutorOf<ListTapePoolsCommand>({.Name = "ListTapePoolsExecutor",
+                                      .Words = {"list", "tape_pools"},
+                                      .Description = Msg::ListTapePoolsDescription,
+                                      .Parameters = Msg::ListTapePoolsParameters});
 
 }  // namespace CommandLine

@@ -84,11 +84,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListTapeSlotsExecutor() {
-  return MakeExecutorOf<ListTapeSlotsCommand>({.Name = "ListTapeSlotsExecutor",
-                                               .Words = {"list", "tape_slots"},
-                                               .Description = Msg::ListTapeSlotsDescription,
-                                               .Parameters = Msg::ListTapeSlotsParameters});
-}
+constexpr ExecutorEntry ListTapeSlotsExecutor =
+    ExecutorOf<ListTapeSlotsCommand>({.Name = "ListTapeSlotsExecutor",
+                                      .Words = {"list", "tape_slots"},
+                                      .Description = Msg::ListTapeSlotsDescription,
+                                      .Parameters = Msg::ListTapeSlotsParameters});
 
 }  // namespace CommandLine

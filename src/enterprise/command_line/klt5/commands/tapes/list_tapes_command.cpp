@@ -69,11 +69,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListTapesExecutor() {
-  return MakeExecutorOf<ListTapesCommand>({.Name = "ListTapesExecutor",
-                                           .Words = {"list", "tapes"},
-                                           .Description = Msg::ListTapesDescription,
-                                           .Parameters = Msg::ListTapesParameters});
-}
+constexpr ExecutorEntry ListTapesExecutor =
+    ExecutorOf<ListTapesCommand>({.Name = "ListTapesExecutor",
+                                  .Words = {"list", "tapes"},
+                                  .Description = Msg::ListTapesDescription,
+                                  .Parameters = Msg::ListTapesParameters});
 
 }  // namespace CommandLine

@@ -34,11 +34,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateMoveTapeExecutor() {
-  return MakeExecutorOf<MoveTapeCommand>({.Name = "MoveTapeExecutor",
-                                          .Words = {"move", "tape"},
-                                          .Description = Msg::MoveTapeDescription,
-                                          .Parameters = Msg::MoveTapeParameters});
-}
+constexpr ExecutorEntry MoveTapeExecutor =
+    ExecutorOf<MoveTapeCommand>({.Name = "MoveTapeExecutor",
+                                 .Words = {"move", "tape"},
+                                 .Description = Msg::MoveTapeDescription,
+                                 .Parameters = Msg::MoveTapeParameters});
 
 }  // namespace CommandLine

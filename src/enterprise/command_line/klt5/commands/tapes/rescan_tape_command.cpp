@@ -49,11 +49,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateRescanTapeExecutor() {
-  return MakeExecutorOf<RescanTapeCommand>({.Name = "RescanTapeExecutor",
-                                            .Words = {"rescan", "tape"},
-                                            .Description = Msg::RescanTapeDescription,
-                                            .Parameters = Msg::RescanTapeParameters});
-}
+constexpr ExecutorEntry RescanTapeExecutor =
+    ExecutorOf<RescanTapeCommand>({.Name = "RescanTapeExecutor",
+                                   .Words = {"rescan", "tape"},
+                                   .Description = Msg::RescanTapeDescription,
+                                   .Parameters = Msg::RescanTapeParameters});
 
 }  // namespace CommandLine

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateListTasksExecutor();
-std::unique_ptr<Core::Addon> CreateRunTaskExecutor();
-std::unique_ptr<Core::Addon> CreateStopTaskExecutor();
-std::unique_ptr<Core::Addon> CreateDeleteTaskExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry ListTasksExecutor;
+extern const ExecutorEntry RunTaskExecutor;
+extern const ExecutorEntry StopTaskExecutor;
+extern const ExecutorEntry DeleteTaskExecutor;
 
 }  // namespace CommandLine

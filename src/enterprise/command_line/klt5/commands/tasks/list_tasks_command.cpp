@@ -72,11 +72,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListTasksExecutor() {
-  return MakeExecutorOf<ListTasksCommand>({.Name = "ListTasksExecutor",
-                                           .Words = {"list", "tasks"},
-                                           .Description = Msg::ListTasksDescription,
-                                           .Parameters = Msg::ListTasksParameters});
-}
+constexpr ExecutorEntry ListTasksExecutor =
+    ExecutorOf<ListTasksCommand>({.Name = "ListTasksExecutor",
+                                  .Words = {"list", "tasks"},
+                                  .Description = Msg::ListTasksDescription,
+                                  .Parameters = Msg::ListTasksParameters});
 
 }  // namespace CommandLine

@@ -50,25 +50,22 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateRunTaskExecutor() {
-  return MakeExecutorOf<RunTaskCommand>({.Name = "RunTaskExecutor",
-                                         .Words = {"run", "task"},
-                                         .Description = Msg::RunTaskDescription,
-                                         .Parameters = Msg::TaskIdParameters});
-}
+constexpr ExecutorEntry RunTaskExecutor =
+    ExecutorOf<RunTaskCommand>({.Name = "RunTaskExecutor",
+                                .Words = {"run", "task"},
+                                .Description = Msg::RunTaskDescription,
+                                .Parameters = Msg::TaskIdParameters});
 
-std::unique_ptr<Core::Addon> CreateStopTaskExecutor() {
-  return MakeExecutorOf<StopTaskCommand>({.Name = "StopTaskExecutor",
-                                          .Words = {"stop", "task"},
-                                          .Description = Msg::StopTaskDescription,
-                                          .Parameters = Msg::TaskIdParameters});
-}
+constexpr ExecutorEntry StopTaskExecutor =
+    ExecutorOf<StopTaskCommand>({.Name = "StopTaskExecutor",
+                                 .Words = {"stop", "task"},
+                                 .Description = Msg::StopTaskDescription,
+                                 .Parameters = Msg::TaskIdParameters});
 
-std::unique_ptr<Core::Addon> CreateDeleteTaskExecutor() {
-  return MakeExecutorOf<DeleteTaskCommand>({.Name = "DeleteTaskExecutor",
-                                            .Words = {"delete", "task"},
-                                            .Description = Msg::DeleteTaskDescription,
-                                            .Parameters = Msg::TaskIdParameters});
-}
+constexpr ExecutorEntry DeleteTaskExecutor =
+    ExecutorOf<DeleteTaskCommand>({.Name = "DeleteTaskExecutor",
+                                   .Words = {"delete", "task"},
+                                   .Description = Msg::DeleteTaskDescription,
+                                   .Parameters = Msg::TaskIdParameters});
 
 }  // namespace CommandLine

@@ -49,11 +49,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateAttachVaultExecutor() {
-  return MakeExecutorOf<AttachVaultCommand>({.Name = "AttachVaultExecutor",
-                                             .Words = {"attach", "vault"},
-                                             .Description = Msg::AttachVaultDescription,
-                                             .Parameters = Msg::AttachVaultParameters});
-}
+constexpr ExecutorEntry AttachVaultExecutor =
+    ExecutorOf<AttachVaultCommand>({.Name = "AttachVaultExecutor",
+                                    .Words = {"attach", "vault"},
+                                    .Description = Msg::AttachVaultDescription,
+                                    .Parameters = Msg::AttachVaultParameters});
 
 }  // namespace CommandLine

@@ -40,12 +40,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateCompactVaultExecutor() {
-  return MakeExecutorOf<CompactVaultCommand>({.Name = "CompactVaultExecutor",
-                                              .Words = {"compact", "vault"},
-                                              .Description = Msg::CompactVaultDescription,
-                                              .Parameters = Msg::CompactVaultParameters,
-                                              .Hidden = true});
-}
+constexpr ExecutorEntry CompactVaultExecutor =
+    ExecutorOf<CompactVaultCommand>({.Name = "CompactVaultExecutor",
+                                     .Words = {"compact", "vault"},
+                                     .Description = Msg::CompactVaultDescription,
+                                     .Parameters = Msg::CompactVaultParameters,
+                                     .Hidden = true});
 
 }  // namespace CommandLine

@@ -92,11 +92,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateCreateVaultExecutor() {
-  return MakeExecutorOf<CreateVaultCommand>({.Name = "CreateVaultExecutor",
-                                             .Words = {"create", "vault"},
-                                             .Description = Msg::CreateVaultDescription,
-                                             .Parameters = Msg::CreateVaultParameters});
-}
+constexpr ExecutorEntry CreateVaultExecutor =
+    ExecutorOf<CreateVaultCommand>({.Name = "CreateVaultExecutor",
+                                    .Words = {"create", "vault"},
+                                    .Description = Msg::CreateVaultDescription,
+                                    .Parameters = Msg::CreateVaultParameters});
 
 }  // namespace CommandLine

@@ -57,11 +57,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteVaultExecutor() {
-  return MakeExecutorOf<DeleteVaultCommand>({.Name = "DeleteVaultExecutor",
-                                             .Words = {"delete", "vault"},
-                                             .Description = Msg::DeleteVaultDescription,
-                                             .Parameters = Msg::DeleteVaultParameters});
-}
+constexpr ExecutorEntry DeleteVaultExecutor =
+    ExecutorOf<DeleteVaultCommand>({.Name = "DeleteVaultExecutor",
+                                    .Words = {"delete", "vault"},
+                                    .Description = Msg::DeleteVaultDescription,
+                                    .Parameters = Msg::DeleteVaultParameters});
 
 }  // namespace CommandLine

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateAttachVaultExecutor();
-std::unique_ptr<Core::Addon> CreateCompactVaultExecutor();
-std::unique_ptr<Core::Addon> CreateCreateVaultExecutor();
-std::unique_ptr<Core::Addon> CreateDeleteVaultExecutor();
-std::unique_ptr<Core::Addon> CreateListVaultsExecutor();
-std::unique_ptr<Core::Addon> CreateReindexVaultExecutor();
-std::unique_ptr<Core::Addon> CreateRepackExecutor();
-std::unique_ptr<Core::Addon> CreateStopRepackExecutor();
-std::unique_ptr<Core::Addon> CreateValidateArchiveExecutor();
-std::unique_ptr<Core::Addon> CreateValidateBackupExecutor();
-std::unique_ptr<Core::Addon> CreateValidateVaultExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry AttachVaultExecutor;
+extern const ExecutorEntry CompactVaultExecutor;
+extern const ExecutorEntry CreateVaultExecutor;
+extern const ExecutorEntry DeleteVaultExecutor;
+extern const ExecutorEntry ListVaultsExecutor;
+extern const ExecutorEntry ReindexVaultExecutor;
+extern const ExecutorEntry RepackExecutor;
+extern const ExecutorEntry StopRepackExecutor;
+extern const ExecutorEntry ValidateArchiveExecutor;
+extern const ExecutorEntry ValidateBackupExecutor;
+extern const ExecutorEntry ValidateVaultExecutor;
 
 }  // namespace CommandLine

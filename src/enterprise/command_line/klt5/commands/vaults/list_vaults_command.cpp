@@ -165,11 +165,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListVaultsExecutor() {
-  return MakeExecutorOf<ListVaultsCommand>({.Name = "ListVaultsExecutor",
-                                            .Words = {"list", "vaults"},
-                                            .Description = Msg::ListVaultsDescription,
-                                            .Parameters = Msg::ListVaultsParameters});
-}
+constexpr ExecutorEntry ListVaultsExecutor =
+    ExecutorOf<ListVaultsCommand>({.Name = "ListVaultsExecutor",
+                                   .Words = {"list", "vaults"},
+                                   .Description = Msg::ListVaultsDescription,
+                                   .Parameters = Msg::ListVaultsParameters});
 
 }  // namespace CommandLine

@@ -40,11 +40,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateReindexVaultExecutor() {
-  return MakeExecutorOf<ReindexVaultCommand>({.Name = "ReindexVaultExecutor",
-                                              .Words = {"reindex", "vault"},
-                                              .Description = Msg::ReindexVaultDescription,
-                                              .Parameters = Msg::ReindexVaultParameters});
-}
+constexpr ExecutorEntry ReindexVaultExecutor =
+    ExecutorOf<ReindexVaultCommand>({.Name = "ReindexVaultExecutor",
+                                     .Words = {"reindex", "vault"},
+                                     .Description = Msg::ReindexVaultDescription,
+                                     .Parameters = Msg::ReindexVaultParameters});
 
 }  // namespace CommandLine

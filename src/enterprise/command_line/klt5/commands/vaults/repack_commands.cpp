@@ -44,18 +44,16 @@ using StopRepackCommand =
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateRepackExecutor() {
-  return MakeExecutorOf<RepackCommand>({.Name = "RepackExecutor",
-                                        .Words = {"repack"},
-                                        .Description = Msg::RepackDescription,
-                                        .Parameters = Msg::RepackParameters});
-}
+constexpr ExecutorEntry RepackExecutor =
+    ExecutorOf<RepackCommand>({.Name = "RepackExecutor",
+                               .Words = {"repack"},
+                               .Description = Msg::RepackDescription,
+                               .Parameters = Msg::RepackParameters});
 
-std::unique_ptr<Core::Addon> CreateStopRepackExecutor() {
-  return MakeExecutorOf<StopRepackCommand>({.Name = "StopRepackExecutor",
-                                            .Words = {"stop_repack"},
-                                            .Description = Msg::StopRepackDescription,
-                                            .Parameters = Msg::StopRepackParameters});
-}
+constexpr ExecutorEntry StopRepackExecutor =
+    ExecutorOf<StopRepackCommand>({.Name = "StopRepackExecutor",
+                                   .Words = {"stop_repack"},
+                                   .Description = Msg::StopRepackDescription,
+                                   .Parameters = Msg::StopRepackParameters});
 
 }  // namespace CommandLine

@@ -200,25 +200,22 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateValidateArchiveExecutor() {
-  return MakeExecutorOf<ValidateArchiveCommand>({.Name = "ValidateArchiveExecutor",
-                                                 .Words = {"validate", "archive"},
-                                                 .Description = Msg::ValidateArchiveDescription,
-                                                 .Parameters = Msg::ValidateArchiveParameters});
-}
+constexpr ExecutorEntry ValidateArchiveExecutor =
+    ExecutorOf<ValidateArchiveCommand>({.Name = "ValidateArchiveExecutor",
+                                        .Words = {"validate", "archive"},
+                                        .Description = Msg::ValidateArchiveDescription,
+                                        .Parameters = Msg::ValidateArchiveParameters});
 
-std::unique_ptr<Core::Addon> CreateValidateBackupExecutor() {
-  return MakeExecutorOf<ValidateBackupCommand>({.Name = "ValidateBackupExecutor",
-                                                .Words = {"validate", "backup"},
-                                                .Description = Msg::ValidateBackupDescription,
-                                                .Parameters = Msg::ValidateBackupParameters});
-}
+constexpr ExecutorEntry ValidateBackupExecutor =
+    ExecutorOf<ValidateBackupCommand>({.Name = "ValidateBackupExecutor",
+                                       .Words = {"validate", "backup"},
+                                       .Description = Msg::ValidateBackupDescription,
+                                       .Parameters = Msg::ValidateBackupParameters});
 
-std::unique_ptr<Core::Addon> CreateValidateVaultExecutor() {
-  return MakeExecutorOf<ValidateVaultCommand>({.Name = "ValidateVaultExecutor",
-                                               .Words = {"validate", "vault"},
-                                               .Description = Msg::ValidateVaultDescription,
-                                               .Parameters = Msg::ValidateVaultParameters});
-}
+constexpr ExecutorEntry ValidateVaultExecutor =
+    ExecutorOf<ValidateVaultCommand>({.Name = "ValidateVaultExecutor",
+                                      .Words = {"validate", "vault"},
+                                      .Description = Msg::ValidateVaultDescription,
+                                      .Parameters = Msg::ValidateVaultParameters});
 
 }  // namespace CommandLine

@@ -37,13 +37,12 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteRhevVMExecutor() {
-  // "Commands": the name that the host has always known it by.
-  return MakeExecutorOf<DeleteRhevVMCommand>({.Name = "DeleteRhevVMCommandsExecutor",
-                                              .Words = {"delete", "export_domain_vm"},
-                                              .Description = Msg::DeleteExportDomainVmDescription,
-                                              .Parameters = Msg::DeleteExportDomainVmParameters,
-                                              .Hidden = true});
-}
+// "Commands": the name that the host has always known it by.
+constexpr ExecutorEntry DeleteRhevVMExecutor =
+    ExecutorOf<DeleteRhevVMCommand>({.Name = "DeleteRhevVMCommandsExecutor",
+                                     .Words = {"delete", "export_domain_vm"},
+                                     .Description = Msg::DeleteExportDomainVmDescription,
+                                     .Parameters = Msg::DeleteExportDomainVmParameters,
+                                     .Hidden = true});
 
 }  // namespace CommandLine

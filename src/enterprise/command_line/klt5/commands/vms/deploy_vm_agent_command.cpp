@@ -185,11 +185,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeployVMAgentExecutor() {
-  return MakeExecutorOf<DeployVMAgentCommand>({.Name = "DeployVMAgentExecutor",
-                                               .Words = {"deploy", "vm_agent"},
-                                               .Description = Msg::DeployVmAgentDescription,
-                                               .Parameters = Msg::DeployVmAgentParameters});
-}
+constexpr ExecutorEntry DeployVMAgentExecutor =
+    ExecutorOf<DeployVMAgentCommand>({.Name = "DeployVMAgentExecutor",
+                                      .Words = {"deploy", "vm_agent"},
+                                      .Description = Msg::DeployVmAgentDescription,
+                                      .Parameters = Msg::DeployVmAgentParameters});
 
 }  // namespace CommandLine

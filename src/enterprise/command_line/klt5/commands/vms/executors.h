@@ -1,25 +1,25 @@
 #pragma once
 
-#include "enterprise/core/addons/addon.h"
-
 namespace CommandLine {
 
-std::unique_ptr<Core::Addon> CreateDeleteRhevVMExecutor();
-std::unique_ptr<Core::Addon> CreateDeleteVmExecutor();
-std::unique_ptr<Core::Addon> CreateDeployVMAgentExecutor();
-std::unique_ptr<Core::Addon> CreateFailoverVMExecutor();
-std::unique_ptr<Core::Addon> CreateFallbackVMExecutor();
-std::unique_ptr<Core::Addon> CreateFinalizeVmExecutor();
+struct ExecutorEntry;
+
+extern const ExecutorEntry DeleteRhevVMExecutor;
+extern const ExecutorEntry DeleteVmExecutor;
+extern const ExecutorEntry DeployVMAgentExecutor;
+extern const ExecutorEntry FailoverVMExecutor;
+extern const ExecutorEntry FallbackVMExecutor;
+extern const ExecutorEntry FinalizeVmExecutor;
 /// The same command under the one word "finalize_vm_recovery", left out of the help.
-std::unique_ptr<Core::Addon> CreateFinalizeVmHiddenExecutor();
-std::unique_ptr<Core::Addon> CreateImportRhevVMExecutor();
-std::unique_ptr<Core::Addon> CreateListRhevVMExecutor();
-std::unique_ptr<Core::Addon> CreateListReplicasExecutor();
-std::unique_ptr<Core::Addon> CreateListVmServersExecutor();
-std::unique_ptr<Core::Addon> CreateListVmsExecutor();
-std::unique_ptr<Core::Addon> CreateMountVmExecutor();
-std::unique_ptr<Core::Addon> CreateReplicateVMExecutor();
-std::unique_ptr<Core::Addon> CreateSaveVmChangesExecutor();
-std::unique_ptr<Core::Addon> CreateUmountVmExecutor();
+extern const ExecutorEntry FinalizeVmHiddenExecutor;
+extern const ExecutorEntry ImportRhevVMExecutor;
+extern const ExecutorEntry ListRhevVMExecutor;
+extern const ExecutorEntry ListReplicasExecutor;
+extern const ExecutorEntry ListVmServersExecutor;
+extern const ExecutorEntry ListVmsExecutor;
+extern const ExecutorEntry MountVmExecutor;
+extern const ExecutorEntry ReplicateVMExecutor;
+extern const ExecutorEntry SaveVmChangesExecutor;
+extern const ExecutorEntry UmountVmExecutor;
 
 }  // namespace CommandLine

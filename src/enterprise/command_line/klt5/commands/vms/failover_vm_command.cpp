@@ -64,11 +64,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateFailoverVMExecutor() {
-  return MakeExecutorOf<FailoverVMCommand>({.Name = "FailoverVMExecutor",
-                                            .Words = {"failover", "vm"},
-                                            .Description = Msg::FailoverVmDescription,
-                                            .Parameters = Msg::FailoverVmParameters});
-}
+constexpr ExecutorEntry FailoverVMExecutor =
+    ExecutorOf<FailoverVMCommand>({.Name = "FailoverVMExecutor",
+                                   .Words = {"failover", "vm"},
+                                   .Description = Msg::FailoverVmDescription,
+                                   .Parameters = Msg::FailoverVmParameters});
 
 }  // namespace CommandLine

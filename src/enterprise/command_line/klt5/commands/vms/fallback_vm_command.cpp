@@ -88,11 +88,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateFallbackVMExecutor() {
-  return MakeExecutorOf<FallbackVMCommand>({.Name = "FallbackVMExecutor",
-                                            .Words = {"fallback", "vm"},
-                                            .Description = Msg::FallbackVmDescription,
-                                            .Parameters = Msg::FallbackVmParameters});
-}
+constexpr ExecutorEntry FallbackVMExecutor =
+    ExecutorOf<FallbackVMCommand>({.Name = "FallbackVMExecutor",
+                                   .Words = {"fallback", "vm"},
+                                   .Description = Msg::FallbackVmDescription,
+                                   .Parameters = Msg::FallbackVmParameters});
 
 }  // namespace CommandLine

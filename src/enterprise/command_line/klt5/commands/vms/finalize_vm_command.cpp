@@ -55,7 +55,7 @@ public:
   }
 };
 
-ExecutorInfo FinalizeVmInfo(std::array<std::string_view, 3> words, bool hidden) {
+constexpr ExecutorInfo FinalizeVmInfo(std::array<std::string_view, 3> words, bool hidden) {
   return {.Name = "FinalizeVmExecutor",
           .Words = words,
           .Description = Msg::FinalizeVmDescription,
@@ -65,12 +65,10 @@ ExecutorInfo FinalizeVmInfo(std::array<std::string_view, 3> words, bool hidden) 
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateFinalizeVmExecutor() {
-  return MakeExecutorOf<FinalizeVmCommand>(FinalizeVmInfo({"finalize", "vm_recovery"}, false));
-}
+constexpr ExecutorEntry FinalizeVmExecutor =
+    ExecutorOf<FinalizeVmCommand>(FinalizeVmInfo({"finalize", "vm_recovery"}, false));
 
-std::unique_ptr<Core::Addon> CreateFinalizeVmHiddenExecutor() {
-  return MakeExecutorOf<FinalizeVmCommand>(FinalizeVmInfo({"finalize_vm_recovery"}, true));
-}
+constexpr ExecutorEntry FinalizeVmHiddenExecutor =
+    ExecutorOf<FinalizeVmCommand>(FinalizeVmInfo({"finalize_vm_recovery"}, true));
 
 }  // namespace CommandLine

@@ -66,12 +66,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateImportRhevVMExecutor() {
-  return MakeExecutorOf<ImportRhevVMCommand>({.Name = "ImportRhevVMCommandExecutor",
-                                              .Words = {"import", "export_domain_vm"},
-                                              .Description = Msg::ImportExportDomainVmDescription,
-                                              .Parameters = Msg::ImportExportDomainVmParameters,
-                                              .Hidden = true});
-}
+constexpr ExecutorEntry ImportRhevVMExecutor =
+    ExecutorOf<ImportRhevVMCommand>({.Name = "ImportRhevVMCommandExecutor",
+                                     .Words = {"import", "export_domain_vm"},
+                                     .Description = Msg::ImportExportDomainVmDescription,
+                                     .Parameters = Msg::ImportExportDomainVmParameters,
+                                     .Hidden = true});
 
 }  // namespace CommandLine

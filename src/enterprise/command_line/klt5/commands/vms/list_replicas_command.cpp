@@ -58,11 +58,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListReplicasExecutor() {
-  return MakeExecutorOf<ListReplicasCommand>({.Name = "ListReplicasExecutor",
-                                              .Words = {"list", "replicas"},
-                                              .Description = Msg::ListReplicasDescription,
-                                              .Parameters = Msg::ListReplicasParameters});
-}
+constexpr ExecutorEntry ListReplicasExecutor =
+    ExecutorOf<ListReplicasCommand>({.Name = "ListReplicasExecutor",
+                                     .Words = {"list", "replicas"},
+                                     .Description = Msg::ListReplicasDescription,
+                                     .Parameters = Msg::ListReplicasParameters});
 
 }  // namespace CommandLine

@@ -65,12 +65,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListRhevVMExecutor() {
-  return MakeExecutorOf<ListRhevVMCommand>({.Name = "ListRhevVMCommandExecutor",
-                                            .Words = {"list", "export_domain_vms"},
-                                            .Description = Msg::ListExportDomainVmsDescription,
-                                            .Parameters = Msg::ListExportDomainVmsParameters,
-                                            .Hidden = true});
-}
+constexpr ExecutorEntry ListRhevVMExecutor =
+    ExecutorOf<ListRhevVMCommand>({.Name = "ListRhevVMCommandExecutor",
+                                   .Words = {"list", "export_domain_vms"},
+                                   .Description = Msg::ListExportDomainVmsDescription,
+                                   .Parameters = Msg::ListExportDomainVmsParameters,
+                                   .Hidden = true});
 
 }  // namespace CommandLine

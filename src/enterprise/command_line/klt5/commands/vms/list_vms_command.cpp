@@ -84,11 +84,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListVmsExecutor() {
-  return MakeExecutorOf<ListVmsCommand>({.Name = "ListVmsExecutor",
-                                         .Words = {"list", "vms"},
-                                         .Description = Msg::ListVmsDescription,
-                                         .Parameters = Msg::ListVmsParameters});
-}
+constexpr ExecutorEntry ListVmsExecutor =
+    ExecutorOf<ListVmsCommand>({.Name = "ListVmsExecutor",
+                                .Words = {"list", "vms"},
+                                .Description = Msg::ListVmsDescription,
+                                .Parameters = Msg::ListVmsParameters});
 
 }  // namespace CommandLine

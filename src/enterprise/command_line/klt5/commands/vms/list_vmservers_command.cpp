@@ -77,11 +77,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateListVmServersExecutor() {
-  return MakeExecutorOf<ListVmServersCommand>({.Name = "ListVmServersExecutor",
-                                               .Words = {"list", "vmservers"},
-                                               .Description = Msg::ListVmServersDescription,
-                                               .Parameters = Msg::ListVmServersParameters});
-}
+constexpr ExecutorEntry ListVmServersExecutor =
+    ExecutorOf<ListVmServersCommand>({.Name = "ListVmServersExecutor",
+                                      .Words = {"list", "vmservers"},
+                                      .Description = Msg::ListVmServersDescription,
+                                      .Parameters = Msg::ListVmServersParameters});
 
 }  // namespace CommandLine

@@ -102,11 +102,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateMountVmExecutor() {
-  return MakeExecutorOf<MountVmCommand>({.Name = "MountVmExecutor",
-                                         .Words = {"mount", "vm"},
-                                         .Description = Msg::MountVmDescription,
-                                         .Parameters = Msg::MountVmParameters});
-}
+constexpr ExecutorEntry MountVmExecutor =
+    ExecutorOf<MountVmCommand>({.Name = "MountVmExecutor",
+                                .Words = {"mount", "vm"},
+                                .Description = Msg::MountVmDescription,
+                                .Parameters = Msg::MountVmParameters});
 
 }  // namespace CommandLine

@@ -86,11 +86,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateReplicateVMExecutor() {
-  return MakeExecutorOf<ReplicateVMCommand>({.Name = "ReplicateVMExecutor",
-                                             .Words = {"replicate", "vm"},
-                                             .Description = Msg::ReplicateVmDescription,
-                                             .Parameters = Msg::ReplicateVmParameters});
-}
+constexpr ExecutorEntry ReplicateVMExecutor =
+    ExecutorOf<ReplicateVMCommand>({.Name = "ReplicateVMExecutor",
+                                    .Words = {"replicate", "vm"},
+                                    .Description = Msg::ReplicateVmDescription,
+                                    .Parameters = Msg::ReplicateVmParameters});
 
 }  // namespace CommandLine

@@ -62,26 +62,23 @@ using UmountVmCommand = SingleVmCommand<RunVmFromImage::DeleteVMRequest, UmountV
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDeleteVmExecutor() {
-  return MakeExecutorOf<DeleteVmCommand>({.Name = "DeleteVMExecutor",
-                                          .Words = {"delete", "vm"},
-                                          .Description = Msg::DeleteVmDescription,
-                                          .Parameters = Msg::DeleteVmParameters});
-}
+constexpr ExecutorEntry DeleteVmExecutor =
+    ExecutorOf<DeleteVmCommand>({.Name = "DeleteVMExecutor",
+                                 .Words = {"delete", "vm"},
+                                 .Description = Msg::DeleteVmDescription,
+                                 .Parameters = Msg::DeleteVmParameters});
 
-std::unique_ptr<Core::Addon> CreateSaveVmChangesExecutor() {
-  return MakeExecutorOf<SaveVmChangesCommand>({.Name = "SaveVmChangesExecutor",
-                                               .Words = {"save", "vm_changes"},
-                                               .Description = Msg::SaveVmChangesDescription,
-                                               .Parameters = Msg::SaveVmChangesParameters,
-                                               .Hidden = true});
-}
+constexpr ExecutorEntry SaveVmChangesExecutor =
+    ExecutorOf<SaveVmChangesCommand>({.Name = "SaveVmChangesExecutor",
+                                      .Words = {"save", "vm_changes"},
+                                      .Description = Msg::SaveVmChangesDescription,
+                                      .Parameters = Msg::SaveVmChangesParameters,
+                                      .Hidden = true});
 
-std::unique_ptr<Core::Addon> CreateUmountVmExecutor() {
-  return MakeExecutorOf<UmountVmCommand>({.Name = "UmountVmExecutor",
-                                          .Words = {"umount", "vm"},
-                                          .Description = Msg::UmountVmDescription,
-                                          .Parameters = Msg::UmountVmParameters});
-}
+constexpr ExecutorEntry UmountVmExecutor =
+    ExecutorOf<UmountVmCommand>({.Name = "UmountVmExecutor",
+                                 .Words = {"umount", "vm"},
+                                 .Description = Msg::UmountVmDescription,
+                                 .Parameters = Msg::UmountVmParameters});
 
 }  // namespace CommandLine

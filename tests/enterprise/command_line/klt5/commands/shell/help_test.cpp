@@ -10,10 +10,12 @@
 namespace CommandLine {
 namespace {
 
-struct IdleExecutor final : KLT5CommonExecutor {
-  using KLT5CommonExecutor::KLT5CommonExecutor;
-  void Execute(ExecutionContext&) const override {}
-};
+void Idle(ExecutionContext&) {}
+
+constexpr ExecutorEntry Longer =
+    MakeExecutorEntry({.Name = "Longer", .Words = {"delete", "tape_pool"}}, Idle);
+constexpr ExecutorEntry Exact =
+    MakeExecutorEntry({.Name = "Exact", .Words = {"delete", "tape"}}, Idle);
 
 struct Addons final : Core::AddonSource {
   std::vector<Core::Addon*> GetAddons() const override { return All; }
@@ -22,11 +24,11 @@ struct Addons final : Core::AddonSource {
 
 TEST(Help, FindsTheExactCommandBehindALongerOne) {
   KLT5OptionsParserFactory options;
-  IdleExecutor longer({.Name = "Longer", .Words = {"delete", "tape_pool"}});
-  IdleExecutor exact({.Name = "Exact", .Words = {"delete", "tape"}});
-  const auto help = CreateHelpExecutor();
+  KLT5CommonExecutor longer(Longer);
+  KLT5CommonExecutor exact(Exact);
+  KLT5CommonExecutor help(HelpExecutor);
   Addons addons;
-  addons.All = {&options, &longer, &exact, help.get()};
+  addons.All = {&options, &longer, &exact, &help};
 
   testing::internal::CaptureStdout();
   Host::Console console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);

@@ -87,11 +87,10 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateCloneDiskExecutor() {
-  return MakeExecutorOf<CloneDiskCommand>({.Name = "CloneExecutor",
-                                           .Words = {"clone", "disk"},
-                                           .Description = Msg::CloneDiskDescription,
-                                           .Parameters = Msg::CloneDiskParameters});
-}
+constexpr ExecutorEntry CloneDiskExecutor =
+    ExecutorOf<CloneDiskCommand>({.Name = "CloneExecutor",
+                                  .Words = {"clone", "disk"},
+                                  .Description = Msg::CloneDiskDescription,
+                                  .Parameters = Msg::CloneDiskParameters});
 
 }  // namespace CommandLine

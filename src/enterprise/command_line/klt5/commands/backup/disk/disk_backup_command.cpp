@@ -67,11 +67,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateDiskBackupExecutor() {
-  return MakeExecutorOf<DiskBackupCommand>({.Name = "DiskBackupExecutor",
-                                            .Words = {"backup", "disk"},
-                                            .Description = Msg::DiskBackupDescription,
-                                            .Parameters = Msg::DiskBackupParameters});
-}
+constexpr ExecutorEntry DiskBackupExecutor =
+    ExecutorOf<DiskBackupCommand>({.Name = "DiskBackupExecutor",
+                                   .Words = {"backup", "disk"},
+                                   .Description = Msg::DiskBackupDescription,
+                                   .Parameters = Msg::DiskBackupParameters});
 
 }  // namespace CommandLine

@@ -26,11 +26,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateFileBackupExecutor() {
-  return MakeExecutorOf<FileBackupCommand>({.Name = "FileBackupExecutor",
-                                            .Words = {"backup", "file"},
-                                            .Description = Msg::FileBackupDescription,
-                                            .Parameters = Msg::FileBackupParameters});
-}
+constexpr ExecutorEntry FileBackupExecutor =
+    ExecutorOf<FileBackupCommand>({.Name = "FileBackupExecutor",
+                                   .Words = {"backup", "file"},
+                                   .Description = Msg::FileBackupDescription,
+                                   .Parameters = Msg::FileBackupParameters});
 
 }  // namespace CommandLine

@@ -77,11 +77,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateEsxiConfigBackupExecutor() {
-  return MakeExecutorOf<EsxiConfigBackupCommand>({.Name = "EsxiConfigBackupExecutor",
-                                                  .Words = {"backup", "esxi_config"},
-                                                  .Description = Msg::EsxiConfigBackupDescription,
-                                                  .Parameters = Msg::EsxiConfigBackupParameters});
-}
+constexpr ExecutorEntry EsxiConfigBackupExecutor =
+    ExecutorOf<EsxiConfigBackupCommand>({.Name = "EsxiConfigBackupExecutor",
+                                         .Words = {"backup", "esxi_config"},
+                                         .Description = Msg::EsxiConfigBackupDescription,
+                                         .Parameters = Msg::EsxiConfigBackupParameters});
 
 }  // namespace CommandLine

@@ -59,11 +59,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Core::Addon> CreateVMBackupExecutor() {
-  return MakeExecutorOf<VMBackupCommand>({.Name = "VMBackupExecutor",
-                                          .Words = {"backup", "vm"},
-                                          .Description = Msg::VMBackupDescription,
-                                          .Parameters = Msg::VMBackupParameters});
-}
+constexpr ExecutorEntry VMBackupExecutor =
+    ExecutorOf<VMBackupCommand>({.Name = "VMBackupExecutor",
+                                 .Words = {"backup", "vm"},
+                                 .Description = Msg::VMBackupDescription,
+                                 .Parameters = Msg::VMBackupParameters});
 
 }  // namespace CommandLine

@@ -33,10 +33,8 @@ private:
 }  // namespace
 }  // namespace CommandLine::RestoreCommand
 
-std::unique_ptr<Core::Addon> CommandLine::CreateDiskRestoreExecutor() {
-  return MakeExecutorOf<RestoreCommand::DiskRestoreCommand>(
-      {.Name = "DiskRestoreExecutor",
-       .Words = {"recover", "disk"},
-       .Description = Msg::DiskRestoreDescription,
-       .Parameters = Msg::DiskRestoreParameters});
-}
+constexpr CommandLine::ExecutorEntry CommandLine::DiskRestoreExecutor =
+    ExecutorOf<RestoreCommand::DiskRestoreCommand>({.Name = "DiskRestoreExecutor",
+                                                    .Words = {"recover", "disk"},
+                                                    .Description = Msg::DiskRestoreDescription,
+                                                    .Parameters = Msg::DiskRestoreParameters});

@@ -72,10 +72,8 @@ private:
 }  // namespace
 }  // namespace CommandLine::RestoreCommand
 
-std::unique_ptr<Core::Addon> CommandLine::CreateMbrRestoreExecutor() {
-  return MakeExecutorOf<RestoreCommand::MbrRestoreCommand>(
-      {.Name = "MBRRestoreExecutor",
-       .Words = {"recover", "mbr"},
-       .Description = Msg::MbrRestoreDescription,
-       .Parameters = Msg::MbrRestoreParameters});
-}
+constexpr CommandLine::ExecutorEntry CommandLine::MbrRestoreExecutor =
+    ExecutorOf<RestoreCommand::MbrRestoreCommand>({.Name = "MBRRestoreExecutor",
+                                                   .Words = {"recover", "mbr"},
+                                                   .Description = Msg::MbrRestoreDescription,
+                                                   .Parameters = Msg::MbrRestoreParameters});

@@ -120,10 +120,8 @@ private:
 }  // namespace
 }  // namespace CommandLine::RestoreCommand
 
-std::unique_ptr<Core::Addon> CommandLine::CreateFileRestoreExecutor() {
-  return MakeExecutorOf<RestoreCommand::FileRestoreCommand>(
-      {.Name = "FileRestoreExecutor",
-       .Words = {"recover", "file"},
-       .Description = Msg::FileRestoreDescription,
-       .Parameters = Msg::FileRestoreParameters});
-}
+constexpr CommandLine::ExecutorEntry CommandLine::FileRestoreExecutor =
+    ExecutorOf<RestoreCommand::FileRestoreCommand>({.Name = "FileRestoreExecutor",
+                                                    .Words = {"recover", "file"},
+                                                    .Description = Msg::FileRestoreDescription,
+                                                    .Parameters = Msg::FileRestoreParameters});

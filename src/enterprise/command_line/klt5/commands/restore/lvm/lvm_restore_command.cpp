@@ -36,10 +36,8 @@ public:
 }  // namespace
 }  // namespace CommandLine::RestoreCommand
 
-std::unique_ptr<Core::Addon> CommandLine::CreateLvmRestoreExecutor() {
-  return MakeExecutorOf<RestoreCommand::LvmRestoreCommand>(
-      {.Name = "LvmRestoreExecutor",
-       .Words = {"recover", "lvm_structure"},
-       .Description = Msg::LvmRestoreDescription,
-       .Parameters = Msg::LvmRestoreParameters});
-}
+constexpr CommandLine::ExecutorEntry CommandLine::LvmRestoreExecutor =
+    ExecutorOf<RestoreCommand::LvmRestoreCommand>({.Name = "LvmRestoreExecutor",
+                                                   .Words = {"recover", "lvm_structure"},
+                                                   .Description = Msg::LvmRestoreDescription,
+                                                   .Parameters = Msg::LvmRestoreParameters});

@@ -35,11 +35,10 @@ private:
 }  // namespace
 }  // namespace CommandLine::RestoreCommand
 
-std::unique_ptr<Core::Addon> CommandLine::CreateSmartDiskRestoreExecutor() {
-  return MakeExecutorOf<RestoreCommand::SmartDiskRestoreCommand>(
-      {.Name = "SmartDiskRestoreExecutor",
-       .Words = {"recover", "smart_disk"},
-       .Description = Msg::SmartDiskRestoreDescription,
-       .Parameters = Msg::SmartDiskRestoreParameters,
-       .Hidden = true});
-}
+constexpr CommandLine::ExecutorEntry CommandLine::SmartDiskRestoreExecutor =
+    ExecutorOf<RestoreCommand::SmartDiskRestoreCommand>(
+        {.Name = "SmartDiskRestoreExecutor",
+         .Words = {"recover", "smart_disk"},
+         .Description = Msg::SmartDiskRestoreDescription,
+         .Parameters = Msg::SmartDiskRestoreParameters,
+         .Hidden = true});

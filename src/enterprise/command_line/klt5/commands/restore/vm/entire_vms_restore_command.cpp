@@ -162,10 +162,9 @@ public:
 }  // namespace
 }  // namespace CommandLine::RestoreCommand
 
-std::unique_ptr<Core::Addon> CommandLine::CreateEntireVmsRestoreExecutor() {
-  return MakeExecutorOf<RestoreCommand::EntireVmsRestoreCommand>(
-      {.Name = "RestoreEntireVmsExecutor",
-       .Words = {"recover", "vms"},
-       .Description = Msg::EntireVmsRestoreDescription,
-       .Parameters = Msg::EntireVmsRestoreParameters});
-}
+constexpr CommandLine::ExecutorEntry CommandLine::EntireVmsRestoreExecutor =
+    ExecutorOf<RestoreCommand::EntireVmsRestoreCommand>(
+        {.Name = "RestoreEntireVmsExecutor",
+         .Words = {"recover", "vms"},
+         .Description = Msg::EntireVmsRestoreDescription,
+         .Parameters = Msg::EntireVmsRestoreParameters});

@@ -99,9 +99,8 @@ private:
 }  // namespace
 }  // namespace CommandLine::RestoreCommand
 
-std::unique_ptr<Core::Addon> CommandLine::CreateVmRestoreExecutor() {
-  return MakeExecutorOf<RestoreCommand::VMRestoreCommand>({.Name = "VMRestoreExecutor",
-                                                           .Words = {"recover", "vm"},
-                                                           .Description = Msg::VmRestoreDescription,
-                                                           .Parameters = Msg::VmRestoreParameters});
-}
+constexpr CommandLine::ExecutorEntry CommandLine::VmRestoreExecutor =
+    ExecutorOf<RestoreCommand::VMRestoreCommand>({.Name = "VMRestoreExecutor",
+                                                  .Words = {"recover", "vm"},
+                                                  .Description = Msg::VmRestoreDescription,
+                                                  .Parameters = Msg::VmRestoreParameters});
