@@ -67,8 +67,8 @@ std::string FindCommandSet() {
 }
 
 /// Whether the arguments name a host that is reached over TLS, as "--host=name" does for every name
-/// but localhost. Only a guess, made before the command set can read them: other spellings of the
-/// option, and a batch file's lines, are missed.
+/// but localhost. Only a guess, made before the command set can read them: other spellings, such as
+/// "--host name", and the lines of a batch file are missed.
 bool NamesRemoteHost(std::span<char* const> arguments) {
   constexpr std::string_view option = "--host=";
   for (const std::string_view argument : arguments) {

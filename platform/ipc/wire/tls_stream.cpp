@@ -137,16 +137,25 @@ void MakeOpening(SSL_CTX* context, Opening& opening) {
   ERR_clear_error();
 }
 
-/// A new thread may be queued on the processor of the thread that starts it, and wait there until
-/// that one yields it, which can be after all the work that it was to do alongside. So it is kept
-/// off that processor.
-void KeepOffThisProcessor(std::thread& thread) {
-  cpu_set_t allowed;
+/// A new thread is queued on the processor of the thread that starts it. There it either runs
+/// first, or waits until that one yields, which can be after all the work that it was to do
+/// alongside. So both keep it off that processor, whichever of them runs first.
+template <typename Work>
+std::thread StartAside(Work work) {
+  cpu_set_t elsewhere;
   const int here = sched_getcpu();
-  if (here < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
-    return;
-  CPU_CLR(here, &allowed);
-  pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+  const bool aside = here >= 0 && sched_getaffinity(0, sizeof elsewhere, &elsewhere) == 0 &&
+                     CPU_ISSET(here, &elsewhere) && CPU_COUNT(&elsewhere) > 1;
+  if (aside)
+    CPU_CLR(here, &elsewhere);
+  std::thread thread([aside, elsewhere, work = std::move(work)]() mutable {
+    if (aside)
+      sched_setaffinity(0, sizeof elsewhere, &elsewhere);
+    work();
+  });
+  if (aside)
+    pthread_setaffinity_np(thread.native_handle(), sizeof elsewhere, &elsewhere);
+  return thread;
 }
 
 /// The process's one context, made when it is first needed or ahead of that, and a client made
@@ -168,8 +177,7 @@ public:
     const std::lock_guard lock(Mutex);
     if (Maker.joinable() || Made.Session || Made.ContextFailure)
       return;
-    Maker = std::thread([this, context = Context.get()] { MakeOpening(context, Made); });
-    KeepOffThisProcessor(Maker);
+    Maker = StartAside([this, context = Context.get()] { MakeOpening(context, Made); });
   }
 
   /// Drops the client that no stream took.

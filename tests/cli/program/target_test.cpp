@@ -72,9 +72,9 @@ TEST_F(Target, OverTlsFailsOnlyWhenItIsReachedAndAsItAlwaysDid) {
               FailedWith(0x1510050, "colour"));
   const RunResult failed = Halvcmd(Eject + "--host=" + host, launch);
   EXPECT_THAT(failed, FailedWith(0xB90207, "The encrypted connection has failed: no protocols"));
-  // The program does not see this spelling before the command set reads it, so that work is done
-  // only when the connection is made.
-  const RunResult unforeseen = Halvcmd(Eject + "--HOST=" + host, launch);
+  // The program does not look for this spelling before the command set reads it, so that work is
+  // done only when the connection is made, as it always was.
+  const RunResult unforeseen = Halvcmd(Eject + "--host " + host, launch);
   EXPECT_EQ(unforeseen.Status, failed.Status);
   EXPECT_EQ(unforeseen.Err, failed.Err);
   EXPECT_THAT(Service.GetHellos(), IsEmpty());
