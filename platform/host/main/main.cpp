@@ -4,11 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/common/characters.h"
 #include "core/common/module_path.h"
 #include "core/file/native_name.h"
 #include "enterprise/command_line/utils/parse_command.h"
@@ -18,6 +21,8 @@
 #include "platform/host/runner/addon_collection.h"
 #include "platform/host/runner/outcome_of.h"
 #include "platform/host/runner/runner.h"
+#include "platform/ipc/connection/endpoint.h"
+#include "platform/ipc/wire/tls_stream.h"
 #include "platform/logging/bind.h"
 #include "platform/logging/logger.h"
 
@@ -61,7 +66,24 @@ std::string FindCommandSet() {
   return path;
 }
 
+/// Whether the arguments name a host that is reached over TLS, as "--host=name" does for every name
+/// but localhost. Only a guess, made before the command set can read them: other spellings, such as
+/// "--host name", and the lines of a batch file are missed.
+bool NamesRemoteHost(std::span<char* const> arguments) {
+  constexpr std::string_view option = "--host=";
+  for (const std::string_view argument : arguments) {
+    if (argument.size() >= option.size() &&
+        Common::ToAsciiLowerText(argument.substr(0, option.size())) == option)
+      return !Ipc::IsLocalHost(argument.substr(option.size()));
+  }
+  return false;
+}
+
 Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
+  // Its first flight is made while the command set loads and reads the arguments.
+  std::optional<Ipc::TlsHeadStart> tls;
+  if (NamesRemoteHost(arguments))
+    tls.emplace();
   const Common::TraceLevel traceLevel = Logging_GetRequestedLevel();
   const Logging::Initialize logging(traceLevel);
   const Async::ThreadedService asyncService;

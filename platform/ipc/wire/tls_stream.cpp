@@ -1,9 +1,15 @@
 #include "platform/ipc/wire/tls_stream.h"
 
 #include <cerrno>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 
 #include "core/common/immortal.h"
@@ -81,9 +87,142 @@ Owned<SSL_CTX> CreateContext() {
   return context;
 }
 
+/// What the first handshake as a client needs before it meets its peer, made ahead of it.
+struct Opening {
+  /// Null when the context was there before.
+  Owned<SSL_CTX> Context{nullptr, SSL_CTX_free};
+  std::exception_ptr ContextFailure;
+  /// A client that shows no identity, and has written its first flight.
+  Owned<SSL> Session{nullptr, SSL_free};
+  std::string FirstFlight;
+  std::exception_ptr SessionFailure;
+};
+
+/// Has the client write its first flight into memory, where the socket takes it from.
+void WriteFirstFlight(SSL_CTX* context, Opening& opening) {
+  opening.Session.reset(SSL_new(context));
+  Check(opening.Session != nullptr);
+  SSL* session = opening.Session.get();
+  SSL_set_bio(session, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+  Check(SSL_get_rbio(session) && SSL_get_wbio(session));
+  SSL_set_connect_state(session);
+  ERR_clear_error();
+  const int result = SSL_do_handshake(session);
+  // Nothing can have come in, so a client that has not failed waits for it.
+  if (SSL_get_error(session, result) != SSL_ERROR_WANT_READ)
+    throw TlsError();
+  char* flight = nullptr;
+  const long size = BIO_get_mem_data(SSL_get_wbio(session), &flight);
+  Check(size > 0);
+  opening.FirstFlight.assign(flight, static_cast<std::size_t>(size));
+}
+
+/// Makes the context, unless `context` is given, and then a client's first flight.
+void MakeOpening(SSL_CTX* context, Opening& opening) {
+  if (!context) {
+    try {
+      opening.Context = CreateContext();
+      context = opening.Context.get();
+    } catch (...) {
+      opening.ContextFailure = std::current_exception();
+      return;
+    }
+  }
+  try {
+    WriteFirstFlight(context, opening);
+  } catch (...) {
+    opening.Session.reset();
+    opening.SessionFailure = std::current_exception();
+  }
+  ERR_clear_error();
+}
+
+/// A new thread is queued on the processor of the thread that starts it. There it either runs
+/// first, or waits until that one yields, which can be after all the work that it was to do
+/// alongside. So both keep it off that processor, whichever of them runs first.
+template <typename Work>
+std::thread StartAside(Work work) {
+  cpu_set_t elsewhere;
+  const int here = sched_getcpu();
+  const bool aside = here >= 0 && sched_getaffinity(0, sizeof elsewhere, &elsewhere) == 0 &&
+                     CPU_ISSET(here, &elsewhere) && CPU_COUNT(&elsewhere) > 1;
+  if (aside)
+    CPU_CLR(here, &elsewhere);
+  std::thread thread([aside, elsewhere, work = std::move(work)]() mutable {
+    if (aside)
+      sched_setaffinity(0, sizeof elsewhere, &elsewhere);
+    work();
+  });
+  if (aside)
+    pthread_setaffinity_np(thread.native_handle(), sizeof elsewhere, &elsewhere);
+  return thread;
+}
+
+/// The process's one context, made when it is first needed or ahead of that, and a client made
+/// ahead with it.
+class Contexts {
+public:
+  SSL_CTX* Get() {
+    const std::lock_guard lock(Mutex);
+    Wait();
+    if (!Context) {
+      if (Made.ContextFailure)
+        std::rethrow_exception(std::exchange(Made.ContextFailure, nullptr));
+      Context = CreateContext();
+    }
+    return Context.get();
+  }
+
+  void BeginAhead() {
+    const std::lock_guard lock(Mutex);
+    if (Maker.joinable() || Made.Session || Made.ContextFailure)
+      return;
+    Maker = StartAside([this, context = Context.get()] { MakeOpening(context, Made); });
+  }
+
+  /// Drops the client that no stream took.
+  void EndAhead() {
+    const std::lock_guard lock(Mutex);
+    Wait();
+    Made.Session.reset();
+    Made.FirstFlight.clear();
+    Made.SessionFailure = nullptr;
+  }
+
+  /// Null when none was made ahead, or another stream took it.
+  Owned<SSL> TakeClient(std::string& firstFlight) {
+    // The context first, so that its failure comes first, as it would have.
+    Get();
+    const std::lock_guard lock(Mutex);
+    Wait();
+    if (Made.SessionFailure)
+      std::rethrow_exception(std::exchange(Made.SessionFailure, nullptr));
+    firstFlight = std::move(Made.FirstFlight);
+    return std::move(Made.Session);
+  }
+
+private:
+  /// Until the maker is done, which it is before anything that it writes is read.
+  void Wait() {
+    if (Maker.joinable())
+      Maker.join();
+    if (Made.Context)
+      Context = std::move(Made.Context);
+  }
+
+  std::mutex Mutex;
+  std::thread Maker;
+  Owned<SSL_CTX> Context{nullptr, SSL_CTX_free};
+  Opening Made;
+};
+
+Contexts& GetContexts() {
+  static Common::Immortal<Contexts> contexts;
+  return *contexts;
+}
+
 SSL* CreateSession() {
-  static Common::Immortal<Owned<SSL_CTX>> context(CreateContext());
-  SSL* session = SSL_new(context->get());
+  SSL* session = SSL_new(GetContexts().Get());
   Check(session != nullptr);
   return session;
 }
@@ -104,15 +243,33 @@ void KeepTlsUsableAtExit() {
 
 TlsStream::TlsStream(Common::Descriptor socket, Role role,
                      const Network::CertificateObject* identity, Deadline deadline)
-  : Socket(std::move(socket)), Session(CreateSession(), SSL_free) {
-  Attach(Session.get(), Socket);
-  if (identity)
-    Present(Session.get(), *identity);
-  if (role == Role::Client)
-    SSL_set_connect_state(Session.get());
-  else
-    SSL_set_accept_state(Session.get());
+  : Socket(std::move(socket)), Session(nullptr, SSL_free) {
+  std::string firstFlight;
+  if (role == Role::Client && !identity)
+    Session = GetContexts().TakeClient(firstFlight);
+  if (Session) {
+    SendAll(firstFlight, deadline);
+    Attach(Session.get(), Socket);
+  } else {
+    Session.reset(CreateSession());
+    Attach(Session.get(), Socket);
+    if (identity)
+      Present(Session.get(), *identity);
+    if (role == Role::Client)
+      SSL_set_connect_state(Session.get());
+    else
+      SSL_set_accept_state(Session.get());
+  }
   ShakeHands(deadline);
+}
+
+TlsHeadStart::TlsHeadStart() {
+  KeepTlsUsableAtExit();
+  GetContexts().BeginAhead();
+}
+
+TlsHeadStart::~TlsHeadStart() {
+  GetContexts().EndAhead();
 }
 
 TlsStream::~TlsStream() {
@@ -142,6 +299,17 @@ Stream::Transfer TlsStream::Write(ByteView bytes) {
   std::size_t count = 0;
   const int result = SSL_write_ex(Session.get(), bytes.data(), bytes.size(), &count);
   return result > 0 ? Transfer{.Count = count} : Explain(result);
+}
+
+void TlsStream::SendAll(std::string_view bytes, Deadline deadline) {
+  while (!bytes.empty()) {
+    const Transfer sent = Socket.Write(AsBytes(bytes));
+    if (sent.IsEndOfStream())
+      throw Error(Code::ClosedByPeer, Msg::IpcClosedByPeer);
+    bytes.remove_prefix(sent.Count);
+    if (sent.WaitFor && !WaitUntilReady(GetDescriptor(), sent.WaitFor, deadline))
+      throw ConnectTimedOut();
+  }
 }
 
 void TlsStream::ShakeHands(Deadline deadline) {

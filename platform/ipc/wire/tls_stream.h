@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "core/network/ssl/certificate_object.h"
 #include "platform/ipc/wire/deadline.h"
@@ -14,6 +15,20 @@ namespace Ipc {
 /// Call this before making a static object whose threads may use TLS until it is destroyed. Else
 /// OpenSSL, if it is first used later, shuts down at exit while they still run.
 void KeepTlsUsableAtExit();
+
+/// While one lives, what the first handshake as a client needs before it meets its peer is made on
+/// a thread of its own: OpenSSL's settings, and the client's first flight, with its key share. The
+/// first client stream that shows no identity takes them up, and with them what making them threw:
+/// a failure is seen only by a stream that needed that work, and as the stream would have seen it.
+/// Later streams, and a stream that shows an identity, make their own first flight.
+class TlsHeadStart {
+public:
+  TlsHeadStart();
+  TlsHeadStart(const TlsHeadStart&) = delete;
+  TlsHeadStart& operator=(const TlsHeadStart&) = delete;
+  /// Waits for that thread, and drops what no stream took.
+  ~TlsHeadStart();
+};
 
 /// TLS 1.2 or later over a socket.
 ///
@@ -43,6 +58,7 @@ public:
   int GetDescriptor() const override { return Socket.GetDescriptor(); }
 
 private:
+  void SendAll(std::string_view bytes, Deadline deadline);
   void ShakeHands(Deadline deadline);
   Transfer Explain(int result);
 

@@ -58,6 +58,29 @@ TEST_F(Target, KeepsItsCertificateWhicheverWayItsAddressIsWritten) {
   EXPECT_THAT(Work.GetMessages(), SizeIs(1));
 }
 
+TEST_F(Target, OverTlsFailsOnlyWhenItIsReachedAndAsItAlwaysDid) {
+  // OpenSSL's settings leave no version that a client may speak: it cannot write its first flight.
+  const std::string settings = Folder.Write("openssl.cnf",
+                                            "openssl_conf = init\n"
+                                            "[init]\nssl_conf = ssl\n"
+                                            "[ssl]\nsystem_default = tls\n"
+                                            "[tls]\nMaxProtocol = TLSv1.1\n");
+  const Launch launch{.Environment = {{"OPENSSL_CONF", settings}}};
+  const std::string host = "127.0.0.1:" + std::to_string(Service.ListenOnTls());
+
+  EXPECT_THAT(Halvcmd(Eject + "--colour=red --host=" + host, launch),
+              FailedWith(0x1510050, "colour"));
+  const RunResult failed = Halvcmd(Eject + "--host=" + host, launch);
+  EXPECT_THAT(failed, FailedWith(0xB90207, "The encrypted connection has failed: no protocols"));
+  // The program does not look for this spelling before the command set reads it, so that work is
+  // done only when the connection is made, as it always was.
+  const RunResult unforeseen = Halvcmd(Eject + "--host " + host, launch);
+  EXPECT_EQ(unforeseen.Status, failed.Status);
+  EXPECT_EQ(unforeseen.Err, failed.Err);
+  EXPECT_THAT(Service.GetHellos(), IsEmpty());
+  EXPECT_THAT(Halvcmd(Eject + "--host=" + host), Succeeded());
+}
+
 TEST_F(Target, IsNamedInUtf8) {
   // Cut to its low byte, U+0131 would be the '1' of the service's own address. The slash stops
   // the name before it is looked up.
