@@ -34,8 +34,8 @@ constexpr std::u16string_view WideWord = u"wide-cell";
 template <typename Method, typename Handler>
 void Prepare(Fake::FakeService& service, const Method& method, const Binding::RequestPtr& sample,
              Handler fill) {
-  std::string reply = Testing::MakeStub(method, fill).Serve(sample->WriteRequestPacket());
-  service.HandlePackets(method, [reply = std::move(reply)](Fake::Call&) { return reply; });
+  const Fake::Reply reply = Testing::MakeStub(method, fill).Serve(sample->WriteRequestPacket());
+  service.HandlePackets(method, [reply](Fake::Call&) { return reply; });
 }
 
 LocationManagement::Location MakeVault(std::uint32_t number) {
@@ -239,12 +239,12 @@ void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
   std::list<Common::Guid> ids;
   for (std::uint32_t number = 1; number <= count; ++number)
     ids.push_back(Fake::NumberedGuid(number));
-  const std::string idReply =
+  const Fake::Reply idReply =
       Testing::MakeStub(GetInstancesOfType, [&](const auto&, const auto&, auto& result) {
         result = ids;
       }).Serve(MakeGetInstancesOfTypeRequest(4, {}, ids)->WriteRequestPacket());
 
-  auto pages = std::make_shared<std::vector<std::string>>();
+  auto pages = std::make_shared<std::vector<Fake::Reply>>();
   std::list<InstanceManagement::Instance> none;
   for (std::uint32_t first = 1; first <= count; first += MachinesPerPage) {
     pages->push_back(Testing::MakeStub(GetList, [&](const auto&, auto& result) {
@@ -270,11 +270,13 @@ void ServeFolder(Fake::FakeService& service, std::uint32_t count) {
   const std::u16string archiveUri = u"/srv/vault#arl:/vault/machine/docs";
   const std::u16string backupUri = archiveUri + u"/B1";
 
-  std::map<std::string, std::string, std::less<>> replies;
-  replies[std::string(DMS::VaultItemType)] = PrepareView({Por::Share(
-      MakeItem({archiveUri, DMS::ArchiveItemType}, u"docs", Composite{{"Type", FileArchive}}))});
-  replies[std::string(DMS::ArchiveItemType)] = PrepareView({Por::Share(
-      MakeItem(DMS::MakeSliceItemKey(backupUri), u"B1", Composite{{"SliceUri", backupUri}}))});
+  std::map<std::string, Fake::Reply, std::less<>> replies;
+  replies.emplace(DMS::VaultItemType,
+                  PrepareView({Por::Share(MakeItem({archiveUri, DMS::ArchiveItemType}, u"docs",
+                                                   Composite{{"Type", FileArchive}}))}));
+  replies.emplace(DMS::ArchiveItemType,
+                  PrepareView({Por::Share(MakeItem(DMS::MakeSliceItemKey(backupUri), u"B1",
+                                                   Composite{{"SliceUri", backupUri}}))}));
   std::vector<Por::SharedUnit> files;
   for (std::uint32_t number = 1; number <= count; ++number) {
     const std::u16string path = u"/srv/file-" + ToDecimalText(number);
@@ -285,7 +287,7 @@ void ServeFolder(Fake::FakeService& service, std::uint32_t count) {
                            {"Size", std::uint64_t{number} * 4096},
                            {"Time", std::int64_t{1'700'000'000} + number}})));
   }
-  replies[std::string(DMS::DirItemType)] = PrepareView(std::move(files));
+  replies.emplace(DMS::DirItemType, PrepareView(std::move(files)));
 
   // Each view is that of the children of one item, told by the item's type.
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
