@@ -34,8 +34,8 @@ constexpr std::u16string_view WideWord = u"wide-cell";
 template <typename Method, typename Handler>
 void Prepare(Fake::FakeService& service, const Method& method, const Binding::RequestPtr& sample,
              Handler fill) {
-  const Fake::Reply reply = Testing::MakeStub(method, fill).Serve(sample->WriteRequestPacket());
-  service.HandlePackets(method, [reply](Fake::Call&) { return reply; });
+  Fake::Reply reply = Testing::MakeStub(method, fill).Serve(sample->WriteRequestPacket());
+  service.HandlePackets(method, [reply = std::move(reply)](Fake::Call&) { return reply; });
 }
 
 LocationManagement::Location MakeVault(std::uint32_t number) {
@@ -245,7 +245,7 @@ void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
   std::list<Common::Guid> ids;
   for (std::uint32_t number = 1; number <= count; ++number)
     ids.push_back(Fake::NumberedGuid(number));
-  const Fake::Reply idReply =
+  Fake::Reply idReply =
       Testing::MakeStub(GetInstancesOfType, [&](const auto&, const auto&, auto& result) {
         result = ids;
       }).Serve(MakeGetInstancesOfTypeRequest(4, {}, ids)->WriteRequestPacket());
@@ -261,7 +261,7 @@ void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
   }
   auto next = std::make_shared<std::atomic<std::size_t>>(0);
   service.SetVersions(GetList.Descriptor.ComponentId, {.Current = 7, .Lowest = 1});
-  service.HandlePackets(GetInstancesOfType, [idReply, next](Fake::Call&) {
+  service.HandlePackets(GetInstancesOfType, [idReply = std::move(idReply), next](Fake::Call&) {
     *next = 0;
     return idReply;
   });
