@@ -34,7 +34,7 @@ constexpr std::u16string_view WideWord = u"wide-cell";
 template <typename Method, typename Handler>
 void Prepare(Fake::FakeService& service, const Method& method, const Binding::RequestPtr& sample,
              Handler fill) {
-  std::string reply = Testing::MakeStub(method, fill).Serve(sample->WriteRequestPacket());
+  Fake::Reply reply = Testing::MakeStub(method, fill).Serve(sample->WriteRequestPacket());
   service.HandlePackets(method, [reply = std::move(reply)](Fake::Call&) { return reply; });
 }
 
@@ -96,7 +96,7 @@ Por::Unit MakeItem(const Gtob::Gxt::ItemKey& key, const std::u16string& name,
 }
 
 /// The reply to a static view of these rows.
-std::string PrepareView(std::vector<Por::SharedUnit> rows) {
+Fake::Reply PrepareView(std::vector<Por::SharedUnit> rows) {
   using namespace Dml::ViewManagement::ViewManager;
   std::vector<Por::SharedUnit> none;
   return Testing::MakeStub(OpenStaticView, [&](const auto&, auto& result) { result = rows; })
@@ -159,42 +159,45 @@ void PrepareActivities(Fake::FakeService& service, std::uint32_t count) {
 void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
-  auto slots = std::make_shared<Dml::Snapshot>();
-  auto tapes = std::make_shared<std::map<std::u16string, Por::SharedUnit>>();
+  Dml::Snapshot slots;
+  auto tapes = std::make_shared<std::map<std::u16string, Fake::Reply>>();
   for (std::uint32_t number = 1; number <= count; ++number) {
     const std::u16string digits = ToDecimalText(number);
     const std::u16string tape = u"TAPE-" + digits;
-    slots->push_back(Por::Share(MakeTapeObject(u"Slot", {{"ID", u"SLOT-" + digits},
-                                                         {"DisplayName", u"slot-" + digits},
-                                                         {"Type", 0u},
-                                                         {"MediaID", tape},
-                                                         {"LibraryID", u"LIBRARY-1"}})));
-    (*tapes)[tape] = Por::Share(MakeTapeObject(
-        u"Media", {{"ID", tape}, {"Barcode", u"BC" + digits}, {"Label", u"tape " + digits}}));
+    slots.push_back(Por::Share(MakeTapeObject(u"Slot", {{"ID", u"SLOT-" + digits},
+                                                        {"DisplayName", u"slot-" + digits},
+                                                        {"Type", 0u},
+                                                        {"MediaID", tape},
+                                                        {"LibraryID", u"LIBRARY-1"}})));
+    tapes->emplace(
+        tape, PrepareView({Por::Share(MakeTapeObject(
+                  u"Media",
+                  {{"ID", tape}, {"Barcode", u"BC" + digits}, {"Label", u"tape " + digits}}))}));
   }
   // The service finds a tape by its ID; everything else is the slots.
-  service.Handle(OpenStaticView, [slots, tapes](const Dml::ViewSpec& spec, Dml::Snapshot& rows) {
+  service.HandlePackets(OpenStaticView, [slots = PrepareView(std::move(slots)),
+                                         none = PrepareView({}), tapes](Fake::Call& call) {
+    const auto [spec, rows] = Fake::Decode(OpenStaticView, call.Message);
     const auto* id = spec.Pattern ? spec.Pattern->Find("ID") : nullptr;
-    if (!id) {
-      rows = *slots;
-    } else if (const auto tape = tapes->find(id->As<std::u16string>()); tape != tapes->end()) {
-      rows = {tape->second};
-    }
+    if (!id)
+      return slots;
+    const auto tape = tapes->find(id->As<std::u16string>());
+    return tape == tapes->end() ? none : tape->second;
   });
 }
 
 void ServePlans(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
-  auto tasks = std::make_shared<Dml::Snapshot>();
-  auto plans = std::make_shared<Dml::Snapshot>();
-  auto planById = std::make_shared<std::map<Common::Guid, Por::SharedUnit>>();
-  auto protectionByPlan = std::make_shared<std::map<Common::Guid, Por::SharedUnit>>();
+  Dml::Snapshot tasks;
+  Dml::Snapshot plans;
+  auto planById = std::make_shared<std::map<Common::Guid, Fake::Reply>>();
+  auto protectionByPlan = std::make_shared<std::map<Common::Guid, Fake::Reply>>();
   for (std::uint32_t number = 1; number <= count; ++number) {
     const std::u16string digits = ToDecimalText(number);
     const Common::Guid plan = Fake::Activities::IdOf(number);
     const std::int64_t start = 1'700'000'000 + std::int64_t{number} * 600;
-    tasks->push_back(Por::Share(MakeRow(
+    tasks.push_back(Por::Share(MakeRow(
         u"TaskManagement::DeployedTask",
         {{"TaskObject",
           Composite{
@@ -207,31 +210,34 @@ void ServePlans(Fake::FakeService& service, std::uint32_t count) {
     const auto planRow =
         Por::Share(MakeRow(u"Gtob::Dto::ProtectionPlan",
                            {{"ID", plan}, {"Name", u"plan-" + digits}, {"Enabled", 1u}}));
-    plans->push_back(planRow);
-    (*planById)[plan] = planRow;
-    (*protectionByPlan)[plan] = Por::Share(
-        MakeRow(u"Gtob::Dto::Protection", {{"PlanID", plan},
-                                           {"Status", 10u},
-                                           {"LastStartTime", start},
-                                           {"NextStartTime", Composite{{"Time", start + 86400}}},
-                                           {"Owner", u"backup"}}));
+    plans.push_back(planRow);
+    planById->emplace(plan, PrepareView({planRow}));
+    protectionByPlan->emplace(
+        plan, PrepareView({Por::Share(MakeRow(
+                  u"Gtob::Dto::Protection", {{"PlanID", plan},
+                                             {"Status", 10u},
+                                             {"LastStartTime", start},
+                                             {"NextStartTime", Composite{{"Time", start + 86400}}},
+                                             {"Owner", u"backup"}}))}));
   }
   // A plan or a protection is asked for by its plan's id; the rest are whole lists.
-  service.Handle(OpenStaticView, [=](const Dml::ViewSpec& spec, Dml::Snapshot& rows) {
-    const Por::Unit& pattern = *spec.Pattern;
-    const auto pick = [&](const auto& byPlan, const Por::Unit& key) {
-      if (const auto found = byPlan->find(key.As<Common::Guid>()); found != byPlan->end())
-        rows = {found->second};
-    };
-    if (const auto* id = pattern.Find("PlanID"))
-      pick(protectionByPlan, *id);
-    else if (const auto* plan = pattern.Find("ID"))
-      pick(planById, *plan);
-    else if (pattern.HasTraitWithValue(Por::TraitName::Is, u"TaskManagement::DeployedTask"))
-      rows = *tasks;
-    else
-      rows = *plans;
-  });
+  service.HandlePackets(
+      OpenStaticView, [tasks = PrepareView(std::move(tasks)), plans = PrepareView(std::move(plans)),
+                       none = PrepareView({}), planById, protectionByPlan](Fake::Call& call) {
+        const auto [spec, rows] = Fake::Decode(OpenStaticView, call.Message);
+        const Por::Unit& pattern = *spec.Pattern;
+        const auto pick = [&](const auto& byPlan, const Por::Unit& key) {
+          const auto found = byPlan->find(key.As<Common::Guid>());
+          return found == byPlan->end() ? none : found->second;
+        };
+        if (const auto* id = pattern.Find("PlanID"))
+          return pick(protectionByPlan, *id);
+        if (const auto* plan = pattern.Find("ID"))
+          return pick(planById, *plan);
+        if (pattern.HasTraitWithValue(Por::TraitName::Is, u"TaskManagement::DeployedTask"))
+          return tasks;
+        return plans;
+      });
 }
 
 void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
@@ -239,12 +245,12 @@ void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
   std::list<Common::Guid> ids;
   for (std::uint32_t number = 1; number <= count; ++number)
     ids.push_back(Fake::NumberedGuid(number));
-  const std::string idReply =
+  Fake::Reply idReply =
       Testing::MakeStub(GetInstancesOfType, [&](const auto&, const auto&, auto& result) {
         result = ids;
       }).Serve(MakeGetInstancesOfTypeRequest(4, {}, ids)->WriteRequestPacket());
 
-  auto pages = std::make_shared<std::vector<std::string>>();
+  auto pages = std::make_shared<std::vector<Fake::Reply>>();
   std::list<InstanceManagement::Instance> none;
   for (std::uint32_t first = 1; first <= count; first += MachinesPerPage) {
     pages->push_back(Testing::MakeStub(GetList, [&](const auto&, auto& result) {
@@ -255,7 +261,7 @@ void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
   }
   auto next = std::make_shared<std::atomic<std::size_t>>(0);
   service.SetVersions(GetList.Descriptor.ComponentId, {.Current = 7, .Lowest = 1});
-  service.HandlePackets(GetInstancesOfType, [idReply, next](Fake::Call&) {
+  service.HandlePackets(GetInstancesOfType, [idReply = std::move(idReply), next](Fake::Call&) {
     *next = 0;
     return idReply;
   });
@@ -270,11 +276,13 @@ void ServeFolder(Fake::FakeService& service, std::uint32_t count) {
   const std::u16string archiveUri = u"/srv/vault#arl:/vault/machine/docs";
   const std::u16string backupUri = archiveUri + u"/B1";
 
-  std::map<std::string, std::string, std::less<>> replies;
-  replies[std::string(DMS::VaultItemType)] = PrepareView({Por::Share(
-      MakeItem({archiveUri, DMS::ArchiveItemType}, u"docs", Composite{{"Type", FileArchive}}))});
-  replies[std::string(DMS::ArchiveItemType)] = PrepareView({Por::Share(
-      MakeItem(DMS::MakeSliceItemKey(backupUri), u"B1", Composite{{"SliceUri", backupUri}}))});
+  std::map<std::string, Fake::Reply, std::less<>> replies;
+  replies.emplace(DMS::VaultItemType,
+                  PrepareView({Por::Share(MakeItem({archiveUri, DMS::ArchiveItemType}, u"docs",
+                                                   Composite{{"Type", FileArchive}}))}));
+  replies.emplace(DMS::ArchiveItemType,
+                  PrepareView({Por::Share(MakeItem(DMS::MakeSliceItemKey(backupUri), u"B1",
+                                                   Composite{{"SliceUri", backupUri}}))}));
   std::vector<Por::SharedUnit> files;
   for (std::uint32_t number = 1; number <= count; ++number) {
     const std::u16string path = u"/srv/file-" + ToDecimalText(number);
@@ -285,7 +293,7 @@ void ServeFolder(Fake::FakeService& service, std::uint32_t count) {
                            {"Size", std::uint64_t{number} * 4096},
                            {"Time", std::int64_t{1'700'000'000} + number}})));
   }
-  replies[std::string(DMS::DirItemType)] = PrepareView(std::move(files));
+  replies.emplace(DMS::DirItemType, PrepareView(std::move(files)));
 
   // Each view is that of the children of one item, told by the item's type.
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});

@@ -95,6 +95,28 @@ TEST_P(Connections, GiveEachCallerItsOwnAnswerWhileAnotherCallWaits) {
   EXPECT_EQ(ReplyOf(held), "held");
 }
 
+TEST_P(Connections, SendAReplyMadeOnceWholeToEveryCallAtTheSameTime) {
+  // Several times what the service gives its link at once, and not a multiple of it.
+  std::string packet(300'001, '\0');
+  for (std::size_t i = 0; i < packet.size(); ++i)
+    packet[i] = static_cast<char>(i % 251);
+  Service.HandlePackets(Slow, [prepared = Fake::Reply(packet)](Fake::Call&) { return prepared; });
+  Service.Hold(Slow);
+  const auto first = OpenConnection(Options);
+  const auto second = OpenConnection(Options);
+
+  std::vector<std::shared_ptr<PendingCall>> calls;
+  for (int i = 0; i < 3; ++i) {
+    calls.push_back(Begin(*first, Slow));
+    calls.push_back(Begin(*second, Slow));
+  }
+  Service.AwaitCalls(Slow, calls.size());
+  Service.Release(Slow);
+
+  for (const auto& call : calls)
+    EXPECT_TRUE(ReplyOf(call) == packet);
+}
+
 TEST_P(Connections, JoinALargeReplyButRefuseToSendALargeCall) {
   const std::string large = std::string(MaxPayloadSize, 'x') + "end";
   // NOLINTNEXTLINE(performance-no-automatic-move): a copy for each reply, which moving would empty.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "tests/support/fake_service/server/authority.h"
 #include "tests/support/fake_service/server/call.h"
@@ -24,7 +23,7 @@ public:
   virtual void OnCall(const Call& call) = 0;
 
   /// Gives the reply packet. Each call has a thread of its own for this.
-  virtual std::string Answer(Call& call) = 0;
+  virtual Reply Answer(Call& call) = 0;
 
   /// Gives the answer to a REST request, on a thread of its own.
   virtual Ipc::RestResponse AnswerRest(RestCall& call) = 0;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
+#include <utility>
 
 #include "platform/ipc/wire/messages.h"
 #include "platform/ipc/wire/rest.h"
@@ -27,6 +30,19 @@ struct Call {
   std::optional<Fault> Misbehave;
 
   void WaitUntilCanceled() const;
+};
+
+/// The packet that answers a call. Copies share its bytes, which nothing changes, so that a handler
+/// can give every call the same reply, made once, without copying it.
+class Reply {
+public:
+  Reply(std::string packet) : Packet(std::make_shared<const std::string>(std::move(packet))) {}
+  Reply(const char* packet) : Reply(std::string(packet)) {}
+
+  Ipc::ByteView GetBytes() const { return Ipc::AsBytes(*Packet); }
+
+private:
+  std::shared_ptr<const std::string> Packet;
 };
 
 /// A request to a REST path, as its handler sees it.

@@ -160,7 +160,7 @@ void PacketService::OnCall(const Call& call) {
   Changed.notify_all();
 }
 
-std::string PacketService::Answer(Call& call) {
+Reply PacketService::Answer(Call& call) {
   const MethodKey method = MethodOf(call.Message);
   std::unique_lock lock(Mutex);
   const Behaviour& behaviour = Methods[method];

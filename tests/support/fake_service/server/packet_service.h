@@ -21,8 +21,9 @@ namespace Fake {
 /// threads of their own, at the same time as each other; what they use must outlive Stop.
 class PacketService : private Backend {
 public:
-  /// Gives the reply packet, or throws the Common::Error that the call fails with.
-  using PacketHandler = std::function<std::string(Call& call)>;
+  /// Gives the reply packet, or throws the Common::Error that the call fails with. A Reply that the
+  /// handler keeps and returns each time goes to every call without being copied.
+  using PacketHandler = std::function<Reply(Call& call)>;
   /// Gives the answer to a REST request, or throws the Common::Error that it fails with.
   using RestHandler = std::function<Ipc::RestResponse(RestCall& call)>;
   /// Gives the versions of a component, or throws the Common::Error that the query fails with.
@@ -100,7 +101,7 @@ private:
   void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) override;
   Ipc::VersionRange GetVersions(std::uint32_t componentId) override;
   void OnCall(const Call& call) override;
-  std::string Answer(Call& call) override;
+  Reply Answer(Call& call) override;
   Ipc::RestResponse AnswerRest(RestCall& call) override;
   std::optional<Fault> NextFault() override;
 

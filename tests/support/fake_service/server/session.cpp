@@ -1,11 +1,13 @@
 #include "tests/support/fake_service/server/session.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "core/common/event.h"
 #include "core/common/trace.h"
 #include "platform/ipc/wire/errors.h"
+#include "platform/ipc/wire/payload.h"
 #include "tests/support/fake_service/server/error_codes.h"
 
 namespace Fake {
@@ -17,6 +19,11 @@ using Ipc::FrameType;
 
 /// How long a client gets to read our last words.
 constexpr std::chrono::seconds LingerTime{5};
+
+/// The link keeps its own copy of what it is given until it has written it. A larger frame is given
+/// to it in parts of this size, which the allocator has at hand again once they are written, so
+/// that its first bytes leave before the rest has been copied.
+constexpr std::size_t LinkPartSize = 64 << 10;
 
 }  // namespace
 
@@ -128,7 +135,7 @@ Call Session::StartCall(CallId id, Ipc::CallMessage message) {
 
 void Session::AnswerCall(CallId id, Call& call) {
   Error failure;
-  std::string reply;
+  std::optional<Reply> reply;
   try {
     reply = Owner.Answer(call);
   } catch (const Error& error) {
@@ -140,7 +147,7 @@ void Session::AnswerCall(CallId id, Call& call) {
   if (failure)
     Send(FrameType::Failure, id, Ipc::EncodeFailure(failure), call.Misbehave);
   else
-    SendReply(id, Ipc::AsBytes(reply), call.Misbehave);
+    SendReply(id, reply->GetBytes(), call.Misbehave);
 }
 
 void Session::StartRest(CallId id, Ipc::RestMessage message) {
@@ -178,13 +185,31 @@ void Session::Send(FrameType type, CallId id, Ipc::ByteView payload, std::option
   if (!fault && type != FrameType::Pong)
     fault = Owner.NextFault();
   if (!fault)
-    return Link->Send(Ipc::EncodeFrame(type, id, payload));
+    return SendFrame(type, id, payload);
   Link->Send(Spoil(*fault, type, id, payload));
   if (fault == Fault::Garble)
     return;
   Current = fault == Fault::Freeze ? State::Frozen : State::Closing;
   // A frame sent from a handler's thread may not have woken the reading one.
   Link->Wake();
+}
+
+/// With the mutex held, so that no other frame comes between the parts.
+void Session::SendFrame(FrameType type, CallId id, Ipc::ByteView payload) {
+  // EncodeFrame also refuses a payload that is too large.
+  if (payload.size() + Ipc::FrameHeaderSize <= LinkPartSize || payload.size() > Ipc::MaxPayloadSize)
+    return Link->Send(Ipc::EncodeFrame(type, id, payload));
+  std::size_t done = LinkPartSize - Ipc::FrameHeaderSize;
+  Link->Send(Ipc::PayloadWriter()
+                 .Number(static_cast<std::uint32_t>(payload.size()))
+                 .Number(static_cast<std::uint8_t>(type))
+                 .Number(id)
+                 .Rest(payload.first(done))
+                 .Take());
+  for (; done < payload.size(); done += LinkPartSize) {
+    const Ipc::ByteView part = payload.subspan(done, std::min(LinkPartSize, payload.size() - done));
+    Link->Send(Ipc::Bytes(part.begin(), part.end()));
+  }
 }
 
 /// Forgets a call, and gives the means to cancel it.

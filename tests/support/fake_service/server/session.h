@@ -38,6 +38,7 @@ private:
   void SendReply(Ipc::CallId id, Ipc::ByteView reply, std::optional<Fault> fault);
   void Send(Ipc::FrameType type, Ipc::CallId id, Ipc::ByteView payload = {},
             std::optional<Fault> fault = {});
+  void SendFrame(Ipc::FrameType type, Ipc::CallId id, Ipc::ByteView payload);
   std::stop_source TakeCall(Ipc::CallId id);
   void Close();
 
