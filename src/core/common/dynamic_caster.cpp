@@ -2,14 +2,14 @@
 
 namespace Common {
 
-void* DynamicCasterImpl::CastTo(std::string_view typeName) {
-  const auto found = Interfaces.find(typeName);
-  return found != Interfaces.end() ? found->second : nullptr;
+void* InterfaceMap::Find(std::string_view typeName) const {
+  const auto found = Entries.find(typeName);
+  return found != Entries.end() ? found->second : nullptr;
 }
 
-void DynamicCasterImpl::RegisterInterface(std::string_view typeName, void* face) {
+void InterfaceMap::Register(std::string_view typeName, void* face) {
   if (face)
-    Interfaces.insert_or_assign(std::string(typeName), face);
+    Entries.insert_or_assign(std::string(typeName), face);
 }
 
 }  // namespace Common
