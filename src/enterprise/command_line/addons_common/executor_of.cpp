@@ -12,4 +12,8 @@ void RunCommand(const RequestExecutor& command, ExecutionContext& context) {
   DispatchRequest(command, context, reporter);
 }
 
+void ExecutorOf::Execute(ExecutionContext& context) const {
+  Run(context);
+}
+
 }  // namespace CommandLine
