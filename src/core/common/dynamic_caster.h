@@ -37,8 +37,9 @@ private:
 };
 
 /// The caster of an object whose constructors register its interfaces. `Face` is DynamicCaster or
-/// an interface that derives from it, as a plain base: no class has two casters. It points into
-/// itself, so it cannot be copied.
+/// an interface that derives from it. It is a plain base, not a virtual one, so the object's other
+/// interfaces must not derive from DynamicCaster too. It points into itself, so it cannot be
+/// copied.
 template <typename Face = DynamicCaster>
 class DynamicCasterOf : public Face {
   static_assert(std::is_base_of_v<DynamicCaster, Face>);
