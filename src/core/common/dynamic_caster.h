@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <map>
-#include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace Common {
 
@@ -24,16 +23,18 @@ public:
   }
 };
 
-/// The interfaces of one object by name, each already cast to its own type.
+/// The interfaces of one object by name, each already cast to its own type. An object has one or
+/// two, so they are looked through in turn.
 class InterfaceMap {
 public:
   /// Null when there is no such entry.
   void* Find(std::string_view typeName) const;
-  /// Adds or replaces an entry; a null `face` is ignored.
-  void Register(std::string_view typeName, void* face);
+  /// Adds or replaces an entry; a null `face` is ignored. The name is kept, not copied: it is the
+  /// name of a type, which lasts as long as the module that holds the type.
+  void Register(const char* typeName, void* face);
 
 private:
-  std::map<std::string, void*, std::less<>> Entries;
+  std::vector<std::pair<std::string_view, void*>> Entries;
 };
 
 /// The caster of an object whose constructors register its interfaces. `Face` is DynamicCaster or
@@ -53,9 +54,7 @@ public:
   void* CastTo(std::string_view typeName) final { return Interfaces.Find(typeName); }
 
 protected:
-  void RegisterInterface(std::string_view typeName, void* face) {
-    Interfaces.Register(typeName, face);
-  }
+  void RegisterInterface(const char* typeName, void* face) { Interfaces.Register(typeName, face); }
 
   /// Registers this object as a `T`, if it is one. Under construction, the object is only what
   /// has been built of it so far, so the class that is a `T` is the one to register it.
