@@ -75,8 +75,20 @@ install(TARGETS halvane_runtime klt5cli LIBRARY DESTINATION lib/halvane)
 # and counts them (DT_RELACOUNT), and the loader then runs through them in a tight loop; mold 1.10
 # counts none, so each is taken like a relocation against a symbol, at 0.4 M instructions more
 # for each start. The tests and tools may keep the quicker linker.
+set(start_link_options "")
 if(MOLD_PROGRAM)
-  foreach(binary halvane_runtime klt5cli halvcmd)
-    target_link_options(${binary} PRIVATE -fuse-ld=bfd)
-  endforeach()
+  list(APPEND start_link_options -fuse-ld=bfd)
 endif()
+# Packed, they take a bitmap word for each run of up to 63 pointers (DT_RELR) instead of 24 bytes
+# each, so the loader reads fewer pages. The linker makes the binaries need a C library that reads
+# them, so it is only used where the linker and the C library at hand both have it.
+include(CheckLinkerFlag)
+set(CMAKE_REQUIRED_LINK_OPTIONS ${start_link_options} LINKER:--fatal-warnings)
+check_linker_flag(CXX LINKER:-z,pack-relative-relocs HALVANE_PACK_RELATIVE_RELOCS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(HALVANE_PACK_RELATIVE_RELOCS)
+  list(APPEND start_link_options LINKER:-z,pack-relative-relocs)
+endif()
+foreach(binary halvane_runtime klt5cli halvcmd)
+  target_link_options(${binary} PRIVATE ${start_link_options})
+endforeach()

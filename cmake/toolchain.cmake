@@ -60,6 +60,9 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_compile_options(-fstack-protector-strong -fstack-clash-protection)
   # What nothing calls is left out, which the runtime's short list of exports makes the most of.
   add_link_options(LINKER:-z,relro,-z,now,--as-needed,--gc-sections)
+  # Each function and variable in a section of its own, so that the linker drops them one by one,
+  # not only whole files: what is left at start is then on fewer pages.
+  add_compile_options(-ffunction-sections -fdata-sections)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # When optimising, g++ 12 raises these falsely inside std::string and std::optional.
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <map>
-#include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace Common {
 
@@ -23,28 +23,51 @@ public:
   }
 };
 
-/// A caster whose constructor lists its interfaces. It points into itself, so it cannot be copied.
-class DynamicCasterImpl : public virtual DynamicCaster {
+/// The interfaces of one object by name, each already cast to its own type. An object has one or
+/// two, so they are looked through in turn.
+class InterfaceMap {
 public:
-  DynamicCasterImpl() = default;
-  DynamicCasterImpl(const DynamicCasterImpl&) = delete;
-  DynamicCasterImpl& operator=(const DynamicCasterImpl&) = delete;
+  /// Null when there is no such entry.
+  void* Find(std::string_view typeName) const;
+  /// Adds or replaces an entry; a null `face` is ignored. The name is kept, not copied: it is the
+  /// name of a type, which lasts as long as the module that holds the type.
+  void Register(const char* typeName, void* face);
+
+private:
+  std::vector<std::pair<std::string_view, void*>> Entries;
+};
+
+/// The caster of an object whose constructors register its interfaces. `Face` is DynamicCaster or
+/// an interface that derives from it. It is a plain base, not a virtual one, so the object's other
+/// interfaces must not derive from DynamicCaster too. It points into itself, so it cannot be
+/// copied.
+template <typename Face = DynamicCaster>
+class DynamicCasterOf : public Face {
+  static_assert(std::is_base_of_v<DynamicCaster, Face>);
+
+public:
+  DynamicCasterOf() = default;
+  DynamicCasterOf(const DynamicCasterOf&) = delete;
+  DynamicCasterOf& operator=(const DynamicCasterOf&) = delete;
 
   using DynamicCaster::CastTo;
-  void* CastTo(std::string_view typeName) override;
+  void* CastTo(std::string_view typeName) final { return Interfaces.Find(typeName); }
 
 protected:
-  /// Adds or replaces an entry; a null `face` is ignored.
-  void RegisterInterface(std::string_view typeName, void* face);
+  void RegisterInterface(const char* typeName, void* face) { Interfaces.Register(typeName, face); }
 
-  /// Registers this object as a `T`, if it is one.
+  /// Registers this object as a `T`, if it is one. Under construction, the object is only what
+  /// has been built of it so far, so the class that is a `T` is the one to register it.
   template <typename T>
   void RegisterInterface() {
     RegisterInterface(typeid(T*).name(), dynamic_cast<T*>(this));
   }
 
 private:
-  std::map<std::string, void*, std::less<>> Interfaces;
+  InterfaceMap Interfaces;
 };
+
+/// The caster of an object that offers nothing else through a base of its own.
+using DynamicCasterImpl = DynamicCasterOf<>;
 
 }  // namespace Common

@@ -108,15 +108,26 @@ TEST(SafeCloseDeathTest, ADoubleCloseAbortsUnlessAllowed) {
 
 }  // namespace
 
-struct Face : virtual DynamicCaster {};
+struct Face : DynamicCaster {};
+struct Side {
+  virtual ~Side() = default;
+  int Data = 2;
+};
 
-TEST(DynamicCaster, FindsAnInterfaceByItsMangledPointerName) {
-  struct Object final : DynamicCasterImpl, Face {
-    Object() { RegisterInterface<Face>(); }
+TEST(DynamicCaster, FindsEachInterfaceByItsMangledPointerName) {
+  struct Object final : DynamicCasterOf<Face>, Side {
+    Object() {
+      RegisterInterface<Face>();
+      RegisterInterface<Side>();
+    }
   } object;
   DynamicCaster& caster = object;
 
   EXPECT_EQ(caster.CastTo("PN6Common4FaceE"), static_cast<Face*>(&object));
+  // The second base lies after the first, so its pointer is not the object's.
+  ASSERT_NE(static_cast<void*>(static_cast<Side*>(&object)), static_cast<void*>(&object));
+  EXPECT_EQ(caster.CastTo<Side>(), static_cast<Side*>(&object));
+  EXPECT_EQ(caster.CastTo<Side>()->Data, 2);
   EXPECT_EQ(caster.CastTo<Event>(), nullptr);
 }
 

@@ -16,7 +16,7 @@ struct AddonAttachInfo {
 };
 
 /// An object that a library hands to the host. `CastTo` tells what it can do.
-class Addon : public virtual Common::DynamicCaster {
+class Addon : public Common::DynamicCaster {
 public:
   /// Not unique: two add-ons may share a name.
   virtual std::string GetName() const = 0;
@@ -25,7 +25,7 @@ public:
 };
 
 /// The base of our add-ons. Attaching one hands the host's settings to the whole library.
-class AddonImpl : public Addon, public Common::DynamicCasterImpl {
+class AddonImpl : public Common::DynamicCasterOf<Addon> {
 public:
   AddonImpl(std::string_view name, std::uint32_t id) : Name(name), Id(id) {}
 

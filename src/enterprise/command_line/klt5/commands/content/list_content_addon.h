@@ -77,7 +77,7 @@ protected:
 };
 
 /// An add-on of ours, which the host finds by the interface ListContentAddon.
-class ListContentAddonBase : public Core::AddonImpl, public virtual ListContentAddon {
+class ListContentAddonBase : public Core::AddonImpl, public ListContentAddon {
 public:
   /// Every list-content add-on has the id 1.
   explicit ListContentAddonBase(std::string_view name);
