@@ -125,14 +125,42 @@ private:
 }  // namespace
 
 struct NumberFormat::Icu {
-  icu::NumberFormat* GetFormat() const { return Current->Format.get(); }
+  icu::NumberFormat* GetFormat() { return GetCurrent().Format.get(); }
 
-  /// The one in use: the original, or one of the copies.
+  /// The one in use, made if it has yet to be: the original, or one of the copies.
+  Notation& GetCurrent() {
+    if (PendingFractionDigits) {
+      const int digits = *std::exchange(PendingFractionDigits, std::nullopt);
+      Notation& copy = ByFractionDigits[digits];
+      if (!copy.Format) {
+        // The same as changing the original would make: a locale's numbers need no fraction
+        // digits, so no earlier maximum has left a minimum behind.
+        copy.Format.reset(Original.Format->clone());
+        SAFE_ASSERT(copy.Format != nullptr);
+        if (copy.Format)
+          copy.Format->setMaximumFractionDigits(digits);
+      }
+      Current = copy.Format ? &copy : &Original;
+    }
+    return *Current;
+  }
+
+  /// The separator of whole numbers of the one in use, which is the original's when that writes
+  /// them as AppendWhole does: without a fraction or a minimum of fraction digits, a maximum
+  /// changes nothing in a whole number, so the copy is neither made nor checked for them.
+  std::optional<char16_t> GetWholeNumberSeparator() {
+    if (const auto separator = Original.GetWholeNumberSeparator())
+      return separator;
+    return GetCurrent().GetWholeNumberSeparator();
+  }
+
   Notation* Current = nullptr;
+  /// The maximum last asked for, whose copy the next number that needs ICU selects.
+  std::optional<int> PendingFractionDigits;
   Notation Original;
   /// ICU builds a format again whenever a setting changes, which costs as much as formatting some
   /// dozens of numbers, and a table of sizes changes the fraction digits from one cell to the next.
-  /// So each count of fraction digits has a copy of its own, made when it is first asked for.
+  /// So each count of fraction digits has a copy of its own, made when a number first needs it.
   std::map<int, Notation> ByFractionDigits;
 };
 
@@ -157,7 +185,7 @@ void NumberFormat::AppendDouble(std::u16string& out, double value) const {
   // written here, as the format has been seen to write it.
   if (value >= 0 && value < static_cast<double>(FirstLongWhole) && !std::signbit(value) &&
       value == std::floor(value)) {
-    if (const auto separator = Impl->Current->GetWholeNumberSeparator())
+    if (const auto separator = Impl->GetWholeNumberSeparator())
       return AppendWhole(out, static_cast<std::uint64_t>(value), *separator);
   }
   out += FormatWith(Impl->GetFormat(), value);
@@ -189,18 +217,8 @@ std::optional<ParsedNumber> NumberFormat::Parse(std::u16string_view text) const 
 }
 
 void NumberFormat::SetMaximumFractionDigits(int digits) {
-  if (!Impl->Original.Format)
-    return;
-  Notation& copy = Impl->ByFractionDigits[digits];
-  if (!copy.Format) {
-    // The same as changing the original would make: a locale's numbers need no fraction digits, so
-    // no earlier maximum has left a minimum behind.
-    copy.Format.reset(Impl->Original.Format->clone());
-    SAFE_ASSERT(copy.Format != nullptr);
-    if (copy.Format)
-      copy.Format->setMaximumFractionDigits(digits);
-  }
-  Impl->Current = copy.Format ? &copy : &Impl->Original;
+  if (Impl->Original.Format)
+    Impl->PendingFractionDigits = digits;
 }
 
 std::optional<std::u16string> FormatWithDecimalPattern(std::u16string_view pattern, double value) {
