@@ -25,12 +25,16 @@ bool Fill(Bytes& target, std::size_t size, ByteView& input) {
 }  // namespace
 
 Bytes EncodeFrame(FrameType type, CallId call, ByteView payload) {
-  CheckPayloadSize(payload.size());
+  return EncodeFrameStart(type, call, payload.size(), payload);
+}
+
+Bytes EncodeFrameStart(FrameType type, CallId call, std::size_t payloadSize, ByteView first) {
+  CheckPayloadSize(payloadSize);
   return PayloadWriter()
-      .Number(static_cast<std::uint32_t>(payload.size()))
+      .Number(static_cast<std::uint32_t>(payloadSize))
       .Number(static_cast<std::uint8_t>(type))
       .Number(call)
-      .Rest(payload)
+      .Rest(first)
       .Take();
 }
 

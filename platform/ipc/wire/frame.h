@@ -48,6 +48,10 @@ struct Frame {
 /// The bytes of one frame. Throws Code::FrameTooLarge.
 Bytes EncodeFrame(FrameType type, CallId call, ByteView payload = {});
 
+/// The header of a frame whose payload has `payloadSize` bytes, followed by `first`, the payload's
+/// first bytes; the rest of the payload is to follow it. Throws Code::FrameTooLarge.
+Bytes EncodeFrameStart(FrameType type, CallId call, std::size_t payloadSize, ByteView first);
+
 /// Cuts a byte stream into frames, however the bytes are divided among the calls.
 class FrameDecoder {
 public:

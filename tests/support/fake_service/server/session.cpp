@@ -7,7 +7,7 @@
 #include "core/common/event.h"
 #include "core/common/trace.h"
 #include "platform/ipc/wire/errors.h"
-#include "platform/ipc/wire/payload.h"
+#include "platform/ipc/wire/frame.h"
 #include "tests/support/fake_service/server/error_codes.h"
 
 namespace Fake {
@@ -200,12 +200,7 @@ void Session::SendFrame(FrameType type, CallId id, Ipc::ByteView payload) {
   if (payload.size() + Ipc::FrameHeaderSize <= LinkPartSize || payload.size() > Ipc::MaxPayloadSize)
     return Link->Send(Ipc::EncodeFrame(type, id, payload));
   std::size_t done = LinkPartSize - Ipc::FrameHeaderSize;
-  Link->Send(Ipc::PayloadWriter()
-                 .Number(static_cast<std::uint32_t>(payload.size()))
-                 .Number(static_cast<std::uint8_t>(type))
-                 .Number(id)
-                 .Rest(payload.first(done))
-                 .Take());
+  Link->Send(Ipc::EncodeFrameStart(type, id, payload.size(), payload.first(done)));
   for (; done < payload.size(); done += LinkPartSize) {
     const Ipc::ByteView part = payload.subspan(done, std::min(LinkPartSize, payload.size() - done));
     Link->Send(Ipc::Bytes(part.begin(), part.end()));
