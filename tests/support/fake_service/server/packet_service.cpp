@@ -21,7 +21,7 @@ std::string Describe(MethodKey method) {
 
 }  // namespace
 
-PacketService::PacketService() : Listener(std::make_unique<Server>(static_cast<Backend&>(*this))) {}
+PacketService::PacketService() : Listener(std::make_unique<Server>(ServerSide)) {}
 
 void PacketService::ServeOnly(std::uint32_t serviceId) {
   const std::lock_guard lock(Mutex);

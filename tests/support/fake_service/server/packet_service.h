@@ -19,7 +19,7 @@ namespace Fake {
 ///
 /// Everything may be called from any thread at any time, also from a handler. Handlers run on
 /// threads of their own, at the same time as each other; what they use must outlive Stop.
-class PacketService : private Backend {
+class PacketService {
 public:
   /// Gives the reply packet, or throws the Common::Error that the call fails with. A Reply that the
   /// handler keeps and returns each time goes to every call without being copied.
@@ -47,7 +47,7 @@ public:
   void RequireLogon(std::u16string userName, std::u16string password);
   void TrustTicketsOf(const Authority& issuer);
   /// The key and certificate of its handshakes, with which it also signs its tickets.
-  Authority GetAuthority() override;
+  Authority GetAuthority();
   void ChangeCertificate();
 
   // What it answers. A call or a version query that has no answer fails with Code::NoHandler.
@@ -98,12 +98,35 @@ private:
     std::size_t Calls = 0;
   };
 
-  void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) override;
-  Ipc::VersionRange GetVersions(std::uint32_t componentId) override;
-  void OnCall(const Call& call) override;
-  Reply Answer(Call& call) override;
-  Ipc::RestResponse AnswerRest(RestCall& call) override;
-  std::optional<Fault> NextFault() override;
+  /// What the server's threads call: an object of its own, whose table of virtual functions stays
+  /// as it is while a class derived from the service is destroyed and the server is not yet
+  /// stopped.
+  class Handlers final : public Backend {
+  public:
+    explicit Handlers(PacketService& owner) : Owner(owner) {}
+
+    Authority GetAuthority() override { return Owner.GetAuthority(); }
+    void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) override {
+      Owner.Admit(hello, certificate);
+    }
+    Ipc::VersionRange GetVersions(std::uint32_t componentId) override {
+      return Owner.GetVersions(componentId);
+    }
+    void OnCall(const Call& call) override { Owner.OnCall(call); }
+    Reply Answer(Call& call) override { return Owner.Answer(call); }
+    Ipc::RestResponse AnswerRest(RestCall& call) override { return Owner.AnswerRest(call); }
+    std::optional<Fault> NextFault() override { return Owner.NextFault(); }
+
+  private:
+    PacketService& Owner;
+  };
+
+  void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate);
+  Ipc::VersionRange GetVersions(std::uint32_t componentId);
+  void OnCall(const Call& call);
+  Reply Answer(Call& call);
+  Ipc::RestResponse AnswerRest(RestCall& call);
+  std::optional<Fault> NextFault();
 
   std::mutex Mutex;
   std::condition_variable_any Changed;
@@ -125,6 +148,7 @@ private:
   std::vector<Ipc::CallMessage> Messages;
   std::vector<RestCall> RestCalls;
 
+  Handlers ServerSide{*this};
   std::unique_ptr<Server> Listener;
 };
 

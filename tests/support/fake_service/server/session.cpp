@@ -42,14 +42,16 @@ void Session::Run(const std::stop_token& stop) {
   } catch (const Error& error) {
     Common::TraceError(Common::TraceLevel::Debug, error);
   }
-  if (call)
-    AnswerCall(call->first, call->second);
-  else
-    Close();
+  if (!call)
+    return Close();
+  // Only now that Serve's stop callback is gone: the next reader may close the link, which the
+  // callback wakes.
+  Workers.Post([self = shared_from_this(), stop] { self->Run(stop); });
+  AnswerCall(call->first, call->second);
 }
 
-/// Gives a call when it has handed the reading on to another thread, for this one to answer: so
-/// that the answer waits for no thread to wake, and a handler may take as long as it likes.
+/// Gives a call, for this thread to answer while another one reads on: so that the answer waits
+/// for no thread to wake, and a handler may take as long as it likes.
 std::optional<std::pair<CallId, Call>> Session::Serve(const std::stop_token& stop) {
   Common::Event stopped;
   const std::stop_callback onStop(stop, [&] {
@@ -65,7 +67,6 @@ std::optional<std::pair<CallId, Call>> Session::Serve(const std::stop_token& sto
     } else if (frame->Type == FrameType::Call) {
       std::pair<CallId, Call> call{frame->Call,
                                    StartCall(frame->Call, Ipc::DecodeCall(frame->Payload))};
-      Workers.Post([self = shared_from_this(), stop] { self->Run(stop); });
       return call;
     } else {
       Dispatch(*frame);
