@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include <openssl/decoder.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <pthread.h>
@@ -26,6 +27,8 @@ template <typename T>
 using Owned = std::unique_ptr<T, void (*)(T*)>;
 
 Error TlsError() {
+  // Another thread may still be loading the texts of errors: the reason waits for them.
+  OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
   const char* reason = ERR_reason_error_string(ERR_peek_last_error());
   ERR_clear_error();
   return Error(Code::TlsFailed,
@@ -117,8 +120,20 @@ void WriteFirstFlight(SSL_CTX* context, Opening& opening) {
   opening.FirstFlight.assign(flight, static_cast<std::size_t>(size));
 }
 
+/// OpenSSL makes its readers of keys when it first reads one, as a client does with the certificate
+/// in its peer's answer to the first flight.
+void PrepareKeyReaders() {
+  EVP_PKEY* key = nullptr;
+  OSSL_DECODER_CTX_free(OSSL_DECODER_CTX_new_for_pkey(&key, "DER", "SubjectPublicKeyInfo", nullptr,
+                                                      EVP_PKEY_PUBLIC_KEY, nullptr, nullptr));
+  ERR_clear_error();
+}
+
 /// Makes the context, unless `context` is given, and then a client's first flight.
 void MakeOpening(SSL_CTX* context, Opening& opening) {
+  // The settings first: what a context would load before them is loaded meanwhile by the thread
+  // that started this one.
+  OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
   if (!context) {
     try {
       opening.Context = CreateContext();
@@ -249,6 +264,8 @@ TlsStream::TlsStream(Common::Descriptor socket, Role role,
     Session = GetContexts().TakeClient(firstFlight);
   if (Session) {
     SendAll(firstFlight, deadline);
+    // While the peer answers it, in the process's first handshake.
+    PrepareKeyReaders();
     Attach(Session.get(), Socket);
   } else {
     Session.reset(CreateSession());
@@ -266,6 +283,11 @@ TlsStream::TlsStream(Common::Descriptor socket, Role role,
 TlsHeadStart::TlsHeadStart() {
   KeepTlsUsableAtExit();
   GetContexts().BeginAhead();
+  // While the maker reads the settings, the part of OpenSSL's start that does not depend on them:
+  // the texts of its errors and the names of its ciphers and digests.
+  OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_ADD_ALL_CIPHERS |
+                          OPENSSL_INIT_ADD_ALL_DIGESTS,
+                      nullptr);
 }
 
 TlsHeadStart::~TlsHeadStart() {
