@@ -25,6 +25,7 @@
 #include "platform/ipc/wire/tls_stream.h"
 #include "platform/logging/bind.h"
 #include "platform/logging/logger.h"
+#include "text_format/number_format.h"
 
 namespace Host {
 namespace {
@@ -80,10 +81,12 @@ bool NamesRemoteHost(std::span<char* const> arguments) {
 }
 
 Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
-  // Its first flight is made while the command set loads and reads the arguments.
+  // Its first flight is made while the command set loads and reads the arguments. Then, while the
+  // command waits for the service's answer to it, that thread loads the locale's number format,
+  // which the first number that most commands write would otherwise wait for.
   std::optional<Ipc::TlsHeadStart> tls;
   if (NamesRemoteHost(arguments))
-    tls.emplace();
+    tls.emplace([] { const TextFormat::NumberFormat loaded; });
   const Common::TraceLevel traceLevel = Logging_GetRequestedLevel();
   const Logging::Initialize logging(traceLevel);
   const Async::ThreadedService asyncService;

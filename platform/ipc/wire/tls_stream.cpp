@@ -1,7 +1,9 @@
 #include "platform/ipc/wire/tls_stream.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -178,8 +180,8 @@ std::thread StartAside(Work work) {
 class Contexts {
 public:
   SSL_CTX* Get() {
-    const std::lock_guard lock(Mutex);
-    Wait();
+    std::unique_lock lock(Mutex);
+    Wait(lock);
     if (!Context) {
       if (Made.ContextFailure)
         std::rethrow_exception(std::exchange(Made.ContextFailure, nullptr));
@@ -188,17 +190,31 @@ public:
     return Context.get();
   }
 
-  void BeginAhead() {
+  void BeginAhead(std::function<void()> then) {
     const std::lock_guard lock(Mutex);
-    if (Maker.joinable() || Made.Session || Made.ContextFailure)
+    if (Making || Made.Session || Made.ContextFailure)
       return;
-    Maker = StartAside([this, context = Context.get()] { MakeOpening(context, Made); });
+    Making = true;
+    // Left to itself: nothing waits for what follows the opening, and the opening is waited for
+    // through Ready.
+    StartAside([this, context = Context.get(), then = std::move(then)] {
+      Opening made;
+      MakeOpening(context, made);
+      {
+        const std::lock_guard done(Mutex);
+        Made = std::move(made);
+        Making = false;
+      }
+      Ready.notify_all();
+      if (then)
+        then();
+    }).detach();
   }
 
   /// Drops the client that no stream took.
   void EndAhead() {
-    const std::lock_guard lock(Mutex);
-    Wait();
+    std::unique_lock lock(Mutex);
+    Wait(lock);
     Made.Session.reset();
     Made.FirstFlight.clear();
     Made.SessionFailure = nullptr;
@@ -208,8 +224,8 @@ public:
   Owned<SSL> TakeClient(std::string& firstFlight) {
     // The context first, so that its failure comes first, as it would have.
     Get();
-    const std::lock_guard lock(Mutex);
-    Wait();
+    std::unique_lock lock(Mutex);
+    Wait(lock);
     if (Made.SessionFailure)
       std::rethrow_exception(std::exchange(Made.SessionFailure, nullptr));
     firstFlight = std::move(Made.FirstFlight);
@@ -217,16 +233,16 @@ public:
   }
 
 private:
-  /// Until the maker is done, which it is before anything that it writes is read.
-  void Wait() {
-    if (Maker.joinable())
-      Maker.join();
+  /// Until the maker has made the opening, which it hands over whole.
+  void Wait(std::unique_lock<std::mutex>& lock) {
+    Ready.wait(lock, [this] { return !Making; });
     if (Made.Context)
       Context = std::move(Made.Context);
   }
 
   std::mutex Mutex;
-  std::thread Maker;
+  std::condition_variable Ready;
+  bool Making = false;
   Owned<SSL_CTX> Context{nullptr, SSL_CTX_free};
   Opening Made;
 };
@@ -280,9 +296,9 @@ TlsStream::TlsStream(Common::Descriptor socket, Role role,
   ShakeHands(deadline);
 }
 
-TlsHeadStart::TlsHeadStart() {
+TlsHeadStart::TlsHeadStart(std::function<void()> then) {
   KeepTlsUsableAtExit();
-  GetContexts().BeginAhead();
+  GetContexts().BeginAhead(std::move(then));
   // While the maker reads the settings, the part of OpenSSL's start that does not depend on them:
   // the texts of its errors and the names of its ciphers and digests.
   OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_ADD_ALL_CIPHERS |

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -23,10 +24,12 @@ void KeepTlsUsableAtExit();
 /// Later streams, and a stream that shows an identity, make their own first flight.
 class TlsHeadStart {
 public:
-  TlsHeadStart();
+  /// `then` runs on that thread once the first flight is made, while the stream that takes it
+  /// waits for its peer; nothing waits for it to end.
+  explicit TlsHeadStart(std::function<void()> then = {});
   TlsHeadStart(const TlsHeadStart&) = delete;
   TlsHeadStart& operator=(const TlsHeadStart&) = delete;
-  /// Waits for that thread, and drops what no stream took.
+  /// Waits for that thread to have made the first flight, and drops what no stream took.
   ~TlsHeadStart();
 };
 

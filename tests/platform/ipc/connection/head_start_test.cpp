@@ -1,5 +1,8 @@
 // The part of a first handshake that is done before a connection asks for it.
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -55,6 +58,28 @@ TEST_F(HeadStart, IsNotTakenByAConnectionThatShowsATicket) {
   EXPECT_EQ(hellos[0].Identity, Hello::Proof::Ticket);
   EXPECT_EQ(hellos[1].Identity, Hello::Proof::Logon);
   EXPECT_EQ(hellos[2].Identity, Hello::Proof::Ticket);
+}
+
+TEST_F(HeadStart, RunsWhatFollowsOnItsOwnThreadWhileTheStreamGoesOn) {
+  struct Shared {
+    std::promise<void> Connected;
+    std::promise<std::pair<std::thread::id, bool>> Ran;
+  };
+  const auto shared = std::make_shared<Shared>();
+  std::future<std::pair<std::thread::id, bool>> ran = shared->Ran.get_future();
+  {
+    const TlsHeadStart start([shared, connected = shared->Connected.get_future().share()] {
+      // A stream that waited for this would connect only once the wait has timed out.
+      const bool inTime = connected.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      shared->Ran.set_value({std::this_thread::get_id(), inTime});
+    });
+    EXPECT_TRUE(OpenConnection(Options));
+    shared->Connected.set_value();
+  }
+  const auto [thread, inTime] = ran.get();
+  EXPECT_TRUE(inTime);
+  EXPECT_NE(thread, std::this_thread::get_id());
+  EXPECT_THAT(Service.GetHellos(), SizeIs(1));
 }
 
 }  // namespace
