@@ -244,9 +244,10 @@ TEST_F(ListActivities, ListsPastTheLimitOfAView) {
 }
 
 TEST_F(ListActivities, EndsAsToldWhileItsRowsArePrinted) {
-  Model.AddAll(Array(5000, Activity({{"Name", u"a"}})));
-  // Its output is read no further than the first row, so that it waits to print the rest, with
-  // more of the reply read and the rest of it on its way.
+  // 220 KB of rows, more than a pipe and one read of it hold. Its output is read no further than
+  // the first row, so that it waits to print the rest, with more of the reply read and the rest
+  // of it on its way, however quickly it reads.
+  Model.AddAll(Array(20000, Activity({{"Name", u"a"}})));
   for (const int signal : {SIGINT, SIGTERM}) {
     auto process = Start("list activities --output=raw");
     process.AwaitOutput("a\t");
