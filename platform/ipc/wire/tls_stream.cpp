@@ -123,7 +123,8 @@ void WriteFirstFlight(SSL_CTX* context, Opening& opening) {
 }
 
 /// OpenSSL makes its readers of keys when it first reads one, as a client does with the certificate
-/// in its peer's answer to the first flight.
+/// in its peer's answer to the first flight. Failing here only leaves that work to the reading,
+/// which reports its own failures.
 void PrepareKeyReaders() {
   EVP_PKEY* key = nullptr;
   OSSL_DECODER_CTX_free(OSSL_DECODER_CTX_new_for_pkey(&key, "DER", "SubjectPublicKeyInfo", nullptr,
@@ -134,7 +135,8 @@ void PrepareKeyReaders() {
 /// Makes the context, unless `context` is given, and then a client's first flight.
 void MakeOpening(SSL_CTX* context, Opening& opening) {
   // The settings first: what a context would load before them is loaded meanwhile by the thread
-  // that started this one.
+  // that started this one. A failure is the context's to report: OpenSSL gives its own start the
+  // same result.
   OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
   if (!context) {
     try {
@@ -300,7 +302,8 @@ TlsHeadStart::TlsHeadStart(std::function<void()> then) {
   KeepTlsUsableAtExit();
   GetContexts().BeginAhead(std::move(then));
   // While the maker reads the settings, the part of OpenSSL's start that does not depend on them:
-  // the texts of its errors and the names of its ciphers and digests.
+  // the texts of its errors and the names of its ciphers and digests. As above, a failure is
+  // reported by the context that needs them.
   OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_ADD_ALL_CIPHERS |
                           OPENSSL_INIT_ADD_ALL_DIGESTS,
                       nullptr);
