@@ -211,6 +211,24 @@ std::size_t ValueEnd(std::string_view text, std::size_t at) {
 
 /// Whether the text has a slash outside its strings: a comment, or an error for the reader to
 /// name.
+/// The writer takes a line that ends with a blank for one that is already indented, and so would
+/// write what follows a comment on its line into the comment. The blanks that end a comment on the
+/// line of its value are dropped instead.
+void TrimLineComments(Json::Value& value) {
+  if (value.hasComment(Json::commentAfterOnSameLine)) {
+    std::string comment = value.getComment(Json::commentAfterOnSameLine);
+    const std::size_t end = comment.find_last_not_of(" \t");
+    if (end + 1 != comment.size()) {
+      comment.erase(end + 1);
+      value.setComment(comment, Json::commentAfterOnSameLine);
+    }
+  }
+  if (value.isObject() || value.isArray()) {
+    for (Json::Value& member : value)
+      TrimLineComments(member);
+  }
+}
+
 bool HasSlash(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] == '"')
@@ -371,7 +389,9 @@ std::string ReindentJson(std::string_view body, std::size_t pieceBytes) {
   // A comment belongs to the value before or after it, as only the reader can tell.
   if (body.size() - start <= pieceBytes || HasSlash(body)) {
     StrictReader reader;
-    return Json::StyledWriter().write(reader.Read(body, 0));
+    Json::Value plan = reader.Read(body, 0);
+    TrimLineComments(plan);
+    return Json::StyledWriter().write(plan);
   }
   const std::size_t end = ValueEnd(body, start);
   if (SkipBlanks(body, end) != body.size())

@@ -91,5 +91,21 @@ TEST(ReindentJson, KeepsCommentsAndCutsTheBodyAtItsFirstNul) {
     EXPECT_EQ(ReindentJson(body, pieceBytes), expected);
 }
 
+TEST(ReindentJson, EndsALineAtEachCommentOnTheLineOfItsValue) {
+  // A comment that ends with blanks had the writer write the rest of the plan into it.
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"a\":55 // one  \n}", "{\n   \"a\" : 55 // one\n}\n"},
+      {"{\"a\":[1, // one \t \n2], \"b\":0}",
+       "{\n   \"a\" : [\n      1, // one\n      2\n   ],\n   \"b\" : 0\n}\n"},
+      {"{\"a\":{\"b\":true // one \n}}", "{\n   \"a\" : {\n      \"b\" : true // one\n   }\n}\n"},
+      {"[1 //  \n]", "[\n   1 //\n]\n"},
+  };
+  for (const auto& [body, expected] : cases) {
+    const std::string plan = ReindentJson(body, 1 << 20);
+    EXPECT_EQ(plan, expected) << body;
+    EXPECT_EQ(ReindentJson(plan, 1 << 20), plan) << body;
+  }
+}
+
 }  // namespace
 }  // namespace CommandLine
