@@ -281,6 +281,15 @@ TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
                         });
        },
        0x151200F, "Failed to find unallocated space on disk d2."},
+      // Two sources into one target: the second would overwrite the first.
+      {"--volume=C,1-2 --target_volume=C:,1-1",
+       {},
+       0x1510019,
+       "Parameter 'target_volume' names one space more than once: 'C:' and '1-1'."},
+      {"--disk=1,2 --target_disk=2,disk-2",
+       {},
+       0x1510019,
+       "Parameter 'target_disk' names one disk more than once: '2' and 'disk-2'."},
       {"--disk=1 --target_disk=2 --nt_signature=Auto",
        {},
        0x151004B,

@@ -52,6 +52,19 @@ void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
   ids.push_back(found.front()->ID);
 }
 
+/// Two sources recovered into one target: the second would overwrite the first. The target that
+/// was appended last is compared with those found before it.
+void RefuseTargetFoundTwice(const Ids& targets, const TextListOption& option,
+                            Common::MessageId text) {
+  const std::vector<std::u16string>& patterns = option.Value();
+  const std::size_t last = targets.size() - 1;
+  for (std::size_t i = 0; i < last; ++i) {
+    if (targets[i] == targets[last])
+      throw Error(Code::InvalidArgument,
+                  Format(text, option.GetName(), patterns[i], patterns[last]));
+  }
+}
+
 class Resolution {
 public:
   Resolution(RemoteAccess& target, const DiskViewPtr& view, const SmartDiskRestoreOptions& options,
@@ -84,6 +97,7 @@ public:
                                                                         sources[i], spaces);
                                      }),
                      patterns[i], targets);
+        RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::TargetSpaceNamedTwice);
       }
     } else if (Options.TargetDisks.IsGiven()) {
       Ids& targets = Found.TargetDisks.emplace();
@@ -109,8 +123,10 @@ public:
     if (patterns.size() != sources.size())
       throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
     Ids& targets = Found.TargetDisks.emplace();
-    for (std::size_t i = 0; i < patterns.size(); ++i)
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
       AppendTarget(FindTargetDisk(patterns[i], sources[i]), patterns[i], targets);
+      RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::TargetDiskMatchedTwice);
+    }
   }
 
 private:
