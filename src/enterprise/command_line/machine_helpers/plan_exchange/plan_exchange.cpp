@@ -229,6 +229,25 @@ void TrimLineComments(Json::Value& value) {
   }
 }
 
+/// The reader takes a comment that the end of the text cuts short, such as "/*/", for a closed
+/// one; the plan written from it would not read again.
+void RequireClosedComments(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '"') {
+      at = StringEnd(text, at) - 1;
+    } else if (text.substr(at, 2) == "/*") {
+      at = text.find("*/", at + 2);
+      if (at == std::string_view::npos)
+        RefuseSyntax();
+      ++at;
+    } else if (text.substr(at, 2) == "//") {
+      at = text.find_first_of("\r\n", at + 2);
+      if (at == std::string_view::npos)
+        return;
+    }
+  }
+}
+
 bool HasSlash(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] == '"')
@@ -388,6 +407,7 @@ std::string ReindentJson(std::string_view body, std::size_t pieceBytes) {
   const std::size_t start = SkipBlanks(body, 0);
   // A comment belongs to the value before or after it, as only the reader can tell.
   if (body.size() - start <= pieceBytes || HasSlash(body)) {
+    RequireClosedComments(body);
     StrictReader reader;
     Json::Value plan = reader.Read(body, 0);
     TrimLineComments(plan);

@@ -67,6 +67,10 @@ TEST(ReindentJson, RefusesWhatItCouldNotWriteAsItWas) {
       {"[1e400]", "'1e400' is not a number."},
       {"123456789012345678901234567890", "The number 123456789012345678901234567890"},
       {"", ""},
+      // Comments that the end of the plan cuts short.
+      {"true/*//", "Syntax error"},
+      {"[1]/*/", "Syntax error"},
+      {"[1 /* open", ""},
   };
   for (const auto& [body, text] : cases) {
     for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{1} << 20}) {
@@ -99,6 +103,9 @@ TEST(ReindentJson, EndsALineAtEachCommentOnTheLineOfItsValue) {
        "{\n   \"a\" : [\n      1, // one\n      2\n   ],\n   \"b\" : 0\n}\n"},
       {"{\"a\":{\"b\":true // one \n}}", "{\n   \"a\" : {\n      \"b\" : true // one\n   }\n}\n"},
       {"[1 //  \n]", "[\n   1 //\n]\n"},
+      // A quote within a comment begins no string.
+      {"[1] /* \" */", "[ 1 ] /* \" */\n"},
+      {"{\"a\":1 // \"\n}", "{\n   \"a\" : 1 // \"\n}\n"},
   };
   for (const auto& [body, expected] : cases) {
     const std::string plan = ReindentJson(body, 1 << 20);
