@@ -128,41 +128,6 @@ void CheckNumbers(const Json::Value& value, std::string_view text) {
   }
 }
 
-/// Reads JSON strictly: no key twice, nothing after the value, no single quotes, no special
-/// numbers and no trailing commas. Comments are taken, and the writer keeps them.
-class StrictReader {
-public:
-  /// One value, nested in `depth` others.
-  Json::Value Read(std::string_view text, int depth) {
-    std::unique_ptr<Json::CharReader>& reader = ReadersByDepth[depth];
-    if (!reader) {
-      Json::CharReaderBuilder builder;
-      Json::CharReaderBuilder::strictMode(&builder.settings_);
-      builder["allowComments"] = true;
-      builder["collectComments"] = true;
-      builder["strictRoot"] = false;
-      builder["stackLimit"] = std::max(1, StackLimit - depth);
-      reader.reset(builder.newCharReader());
-    }
-    Json::Value value;
-    std::string errors;
-    bool parsed = false;
-    try {
-      parsed = reader->parse(text.data(), text.data() + text.size(), &value, &errors);
-    } catch (const std::exception& tooDeep) {
-      Refuse(tooDeep.what());
-    }
-    if (!parsed)
-      Refuse(errors);
-    CheckNumbers(value, text);
-    return value;
-  }
-
-private:
-  std::vector<std::unique_ptr<Json::CharReader>> ReadersByDepth =
-      std::vector<std::unique_ptr<Json::CharReader>>(StackLimit + 1);
-};
-
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -182,6 +147,84 @@ std::size_t StringEnd(std::string_view text, std::size_t at) {
   }
   RefuseSyntax();
 }
+
+/// What the reader takes although it is not JSON, and would write so that it reads otherwise or
+/// not at all: a comment that the end of the text cuts short, such as "/*/", which it takes for
+/// closed, and a comma before the end of an object whose last name is empty.
+void RefuseWhatTheReaderMisreads(std::string_view text) {
+  bool afterComma = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    switch (text[at]) {
+      case '"':
+        at = StringEnd(text, at) - 1;
+        afterComma = false;
+        break;
+      case '/':
+        // A slash that begins no comment is the reader's to refuse.
+        if (text.substr(at, 2) == "/*") {
+          at = text.find("*/", at + 2);
+          if (at == std::string_view::npos)
+            RefuseSyntax();
+          ++at;
+        } else if (text.substr(at, 2) == "//") {
+          at = text.find_first_of("\r\n", at + 2);
+          if (at == std::string_view::npos)
+            return;
+        }
+        break;
+      case ',':
+        afterComma = true;
+        break;
+      case '}':
+      case ']':
+        if (afterComma)
+          RefuseSyntax();
+        break;
+      default:
+        if (!IsBlank(text[at]))
+          afterComma = false;
+        break;
+    }
+  }
+}
+
+/// Reads JSON strictly: no key twice, nothing after the value, no single quotes, no special
+/// numbers and no trailing commas. Comments are taken, and the writer keeps them.
+class StrictReader {
+public:
+  /// One value, nested in `depth` others.
+  Json::Value Read(std::string_view text, int depth) {
+    std::unique_ptr<Json::CharReader>& reader = ReadersByDepth[depth];
+    if (!reader) {
+      Json::CharReaderBuilder builder;
+      Json::CharReaderBuilder::strictMode(&builder.settings_);
+      builder["allowComments"] = true;
+      builder["collectComments"] = true;
+      builder["strictRoot"] = false;
+      builder["stackLimit"] = std::max(1, StackLimit - depth);
+      reader.reset(builder.newCharReader());
+    }
+    // Only a comment or an empty name lets the reader go wrong.
+    if (text.find('/') != std::string_view::npos || text.find("\"\"") != std::string_view::npos)
+      RefuseWhatTheReaderMisreads(text);
+    Json::Value value;
+    std::string errors;
+    bool parsed = false;
+    try {
+      parsed = reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+    } catch (const std::exception& tooDeep) {
+      Refuse(tooDeep.what());
+    }
+    if (!parsed)
+      Refuse(errors);
+    CheckNumbers(value, text);
+    return value;
+  }
+
+private:
+  std::vector<std::unique_ptr<Json::CharReader>> ReadersByDepth =
+      std::vector<std::unique_ptr<Json::CharReader>>(StackLimit + 1);
+};
 
 /// Where the value that begins at `at` ends. The reader checks what lies within.
 std::size_t ValueEnd(std::string_view text, std::size_t at) {
@@ -226,25 +269,6 @@ void TrimLineComments(Json::Value& value) {
   if (value.isObject() || value.isArray()) {
     for (Json::Value& member : value)
       TrimLineComments(member);
-  }
-}
-
-/// The reader takes a comment that the end of the text cuts short, such as "/*/", for a closed
-/// one; the plan written from it would not read again.
-void RequireClosedComments(std::string_view text) {
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '"') {
-      at = StringEnd(text, at) - 1;
-    } else if (text.substr(at, 2) == "/*") {
-      at = text.find("*/", at + 2);
-      if (at == std::string_view::npos)
-        RefuseSyntax();
-      ++at;
-    } else if (text.substr(at, 2) == "//") {
-      at = text.find_first_of("\r\n", at + 2);
-      if (at == std::string_view::npos)
-        return;
-    }
   }
 }
 
@@ -407,7 +431,6 @@ std::string ReindentJson(std::string_view body, std::size_t pieceBytes) {
   const std::size_t start = SkipBlanks(body, 0);
   // A comment belongs to the value before or after it, as only the reader can tell.
   if (body.size() - start <= pieceBytes || HasSlash(body)) {
-    RequireClosedComments(body);
     StrictReader reader;
     Json::Value plan = reader.Read(body, 0);
     TrimLineComments(plan);

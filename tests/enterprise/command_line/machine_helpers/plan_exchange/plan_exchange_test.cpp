@@ -71,6 +71,9 @@ TEST(ReindentJson, RefusesWhatItCouldNotWriteAsItWas) {
       {"true/*//", "Syntax error"},
       {"[1]/*/", "Syntax error"},
       {"[1 /* open", ""},
+      // A comma before the end of an object whose last name is empty, which the reader takes.
+      {"{\"\":5,}", "Syntax error"},
+      {"{\"a\":{\"\":[] , /* c */\n}}", "Syntax error"},
   };
   for (const auto& [body, text] : cases) {
     for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{1} << 20}) {
