@@ -98,5 +98,16 @@ TEST_F(Consolidate, RefusesAnIdThatIsNotWholeAndAMissingArchive) {
   EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());
 }
 
+TEST_F(Consolidate, RefusesATargetThatIsNoAbsolutePathBeforeAskingAnything) {
+  for (const std::string target : {"", " ", "copies", "../copies", "./", "~/copies"}) {
+    const std::string line = "consolidate backup --loc=/srv/vault --arc=docs '--target=" + target +
+                             "' --target_arc=copy";
+    EXPECT_THAT(Halvcmd(line), FailedWith(0x151201F, "of parameter 'target' is not absolute."))
+        << line;
+  }
+  EXPECT_TRUE(Service.GetMessages().empty());
+  EXPECT_TRUE(Work.GetMessages().empty());
+}
+
 }  // namespace
 }  // namespace Testing

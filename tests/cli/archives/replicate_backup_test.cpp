@@ -92,5 +92,15 @@ TEST_F(Replicate, RefusesWhatNamesNoArchive) {
   EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());
 }
 
+TEST_F(Replicate, RefusesATargetThatIsNoAbsolutePathBeforeAskingAnything) {
+  for (const std::string target : {" ", "copies", "../copies", "./", "~/copies"}) {
+    const std::string line = Line + "'--target=" + target + "'";
+    EXPECT_THAT(Halvcmd(line), FailedWith(0x151201F, "of parameter 'target' is not absolute."))
+        << line;
+  }
+  EXPECT_TRUE(Service.GetMessages().empty());
+  EXPECT_TRUE(Work.GetMessages().empty());
+}
+
 }  // namespace
 }  // namespace Testing

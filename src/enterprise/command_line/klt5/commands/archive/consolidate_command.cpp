@@ -6,6 +6,7 @@
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/options/archive_option.h"
+#include "enterprise/command_line/options/location_option.h"
 #include "enterprise/command_line/options/value_options.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
@@ -24,6 +25,8 @@ constexpr Common::Guid ConsolidateCommandId =
 struct ConsolidateOptions {
   explicit ConsolidateOptions(OptionSource& source) : Source(source) {
     Consume(source, Source, Backups, Target);
+    // The consolidated archive would go to a folder of the service's choosing.
+    RequireAbsolutePath(Target.GetOwnLocationOption());
     // "--backup=" names no backup to keep, which must not read as keeping the newest alone.
     if (Backups.IsGiven() && Backups.Value().empty())
       ConvertOptionValueToStrictGuid(u"");

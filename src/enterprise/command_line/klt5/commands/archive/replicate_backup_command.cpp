@@ -3,6 +3,7 @@
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/machine_helpers/protection_configuration.h"
 #include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/options/location_option.h"
 #include "enterprise/command_line/options/speed_option.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
@@ -25,6 +26,8 @@ struct ReplicateBackupOptions {
     Consume(source, Source, Backups, Target, Full, CacheFiles, HddSpeed, NetworkSpeed);
     ValidateArchiveOption(Source);
     ValidateTargetArchiveOption(Target);
+    // The copies would go to a folder of the service's choosing.
+    RequireAbsolutePath(Target.GetOwnLocationOption());
   }
 
   CommonArchiveOption Source;
