@@ -458,10 +458,11 @@ bool TextLexer::SkipIgnoredMarkup() {
   return Skip("!DOCTYPE") && At(Whitespace) && SkipThrough(">", '[');
 }
 
-/// True at the end of the input as well, which is then the next token.
+/// False where the input ends before the terminator: markup cut short is refused, after the root
+/// too.
 bool TextLexer::SkipThrough(std::string_view terminator, char forbidden) {
-  for (; !AtEnd() && !Skip(terminator); ++Position) {
-    if (IsControl(Document[Position]) || Document[Position] == forbidden) {
+  for (; !Skip(terminator); ++Position) {
+    if (AtEnd() || IsControl(Document[Position]) || Document[Position] == forbidden) {
       TokenStart = Position;
       return false;
     }

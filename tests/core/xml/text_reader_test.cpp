@@ -107,6 +107,10 @@ TEST(TextReader, TellsWhereADocumentGoesWrong) {
       {"<a>x\0</a>"sv, 1, 5},
       {"<a><![CDATA[\x01]]></a>", 1, 13},
       {"<!-- \x01 --><a/>", 1, 6},
+      // Markup that the end of the document cuts short.
+      {"<a/><!-- end -", 1, 15},
+      {"<a/>\n<?pi ?", 2, 7},
+      {"<a/><!DOCTYPE a", 1, 16},
       {"<!DOCTYPE a [<!ENTITY e 'x'>]><a/>", 1, 13},
       {"<a>&e;</a>", 1, 4},
       {"<a>&#;</a>", 1, 4},
