@@ -373,6 +373,7 @@ Token TextLexer::ReadStartTag() {
     return YieldText(Position);
   }
   ReadName();
+  InProlog = false;
   State = Condition::Tag;
   PendingSpace = Space::Suppressed;
   return Token::StartTag;
@@ -455,7 +456,7 @@ bool TextLexer::SkipIgnoredMarkup() {
   if (Skip("?"))
     return SkipThrough("?>");
   // An internal subset could declare entities, and we have none.
-  return Skip("!DOCTYPE") && At(Whitespace) && SkipThrough(">", '[');
+  return InProlog && Skip("!DOCTYPE") && At(Whitespace) && SkipThrough(">", '[');
 }
 
 /// False where the input ends before the terminator: markup cut short is refused, after the root

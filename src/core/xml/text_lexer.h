@@ -112,6 +112,8 @@ private:
   Space PendingSpace = Space::Suppressed;
   char Quote = '"';
   bool Preserving = false;
+  /// Until the root's start tag: only there may the document's type be declared.
+  bool InProlog = true;
 
   // A Text token is an optional space followed by either the lexeme or the character.
   bool LeadingSpace = false;

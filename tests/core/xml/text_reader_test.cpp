@@ -110,7 +110,10 @@ TEST(TextReader, TellsWhereADocumentGoesWrong) {
       // Markup that the end of the document cuts short.
       {"<a/><!-- end -", 1, 15},
       {"<a/>\n<?pi ?", 2, 7},
-      {"<a/><!DOCTYPE a", 1, 16},
+      {"<!DOCTYPE a", 1, 12},
+      // A document's type is declared before its root only.
+      {"<a/><!DOCTYPE a>", 1, 5},
+      {"<a> <!DOCTYPE a></a>", 1, 5},
       {"<!DOCTYPE a [<!ENTITY e 'x'>]><a/>", 1, 13},
       {"<a>&e;</a>", 1, 4},
       {"<a>&#;</a>", 1, 4},
