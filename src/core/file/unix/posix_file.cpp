@@ -45,7 +45,8 @@ std::unique_ptr<posix_file> posix_file::Open(const std::string& path, int flags,
     IgnoreFileSizeSignal();
 
   const bool locksWhole = locking == file_locking::WholeFile;
-  // Opened for writing alone, a FIFO would wait for its reader: with none, it fails (ENXIO).
+  // Opened for writing alone, a FIFO would wait for its reader: with none, it fails (ENXIO). Opened
+  // at once for reading, it does not wait for its writer.
   const bool waitsForNothing = atOnce || (flags & O_ACCMODE) == O_WRONLY;
   const int descriptor = LinuxExOpen(
       path.c_str(), (locksWhole ? flags & ~O_TRUNC : flags) | (waitsForNothing ? O_NONBLOCK : 0),

@@ -20,8 +20,8 @@ namespace CommandLine {
 ///
 /// An activity is followed to its end: its questions are answered, Ctrl-C asks the service to stop
 /// one that the call has started, and success is returned only if the service says that it
-/// succeeded. With --async the
-/// activity's id is printed instead, and the call returns once the service has taken the work on.
+/// succeeded. With --async the activity's id is printed instead, and the call returns once the
+/// service has taken the work on.
 /// Ctrl-C ends the program, by an exception that is no Common::Error and must not be caught.
 class RequestTarget {
 public:
