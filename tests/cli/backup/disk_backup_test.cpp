@@ -463,6 +463,31 @@ TEST_F(BackupToZone, SaysThatTheZoneStaysGrownWhenTheBackupFails) {
   EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 80 * MiB);
 }
 
+TEST_F(BackupDisk, SaysThatItMadeTheBackupsThatItCannotDescribe) {
+  const auto archive =
+      AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"daily"}});
+  const auto refused = AddSlice(Tree, archive, u"B1");
+  Tree.Refuse(refused, Common::Error(0x40014, u"The archive is busy."));
+  // A backup that the service lists nowhere: the look-up finds nothing, and fails not.
+  const std::u16string unlisted = u"/vault#arl:/vault/machine/daily/B2";
+  DMS::BackupOperationResult result;
+  result.SetOperationResult({{u"key", {.Uri = refused.GetLocalID()}}, {u"key", {.Uri = unlisted}}});
+  Work.OnEach([reply = result.CloneUnit()](Fake::Activity& activity) { activity.Succeed(reply); });
+
+  const auto run = Halvcmd(BackUp + "--log=log --log_format=unstructured");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+  const std::string made = "Error 0x1512012: Backup '/vault#arl:/vault/machine/daily/";
+  const std::string unread = "' has been created, but its details could not be read.\n";
+  EXPECT_THAT(run.Err, HasSubstr(made + "B1" + unread));
+  EXPECT_THAT(run.Err, HasSubstr("| error 0x40014: The archive is busy.\n"));
+  EXPECT_THAT(run.Err, HasSubstr(made + "B2" + unread));
+  EXPECT_THAT(run.Err, HasSubstr("| error 0x1512014: Failed to resolve item "
+                                 "'/vault#arl:/vault/machine/daily/B2'.\n"));
+  EXPECT_LT(run.Err.find(made + "B1"), run.Err.find(made + "B2"));
+  EXPECT_THAT(Folder.Read("log"), HasSubstr("B1' has been created, but its details could not"));
+}
+
 TEST_F(BackupDisk, ShowsNoPasswordAnywhere) {
   const auto run = Halvcmd(
       "backup disk --volume=C --hsz_behavior=adjust_size --loc=smb://nas/share "
