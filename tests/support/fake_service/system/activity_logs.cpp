@@ -12,6 +12,8 @@ using namespace LogViewManagement;
 
 class ActivityLogs::State {
 public:
+  using Guard = std::function<void(const RowSelection&)>;
+
   void Add(LogRow row) {
     const std::lock_guard lock(Mutex);
     ByJob[row.JobID].push_back(Rows.size());
@@ -23,7 +25,15 @@ public:
     Failures[startOffset] = std::move(failure);
   }
 
+  void SetGuard(Guard guard) {
+    const std::lock_guard lock(Mutex);
+    Refuser = std::move(guard);
+  }
+
   void GetLogs(const RowSelection& selection, std::uint32_t& total, std::list<LogRow>& page) {
+    // Called without the lock, as it may ask others.
+    if (const Guard guard = GetGuard())
+      guard(selection);
     const std::lock_guard lock(Mutex);
     if (const auto failure = Failures.find(selection.StartOffset); failure != Failures.end())
       throw failure->second;
@@ -47,7 +57,13 @@ public:
   }
 
 private:
+  Guard GetGuard() {
+    const std::lock_guard lock(Mutex);
+    return Refuser;
+  }
+
   std::mutex Mutex;
+  Guard Refuser;
   std::vector<LogRow> Rows;
   std::map<Common::Guid, std::vector<std::size_t>> ByJob;
   std::map<std::uint32_t, Common::Error> Failures;
@@ -59,6 +75,10 @@ ActivityLogs::ActivityLogs(FakeService& service) : Shared(std::make_shared<State
 
 void ActivityLogs::Add(LogRow row) {
   Shared->Add(std::move(row));
+}
+
+void ActivityLogs::SetGuard(std::function<void(const RowSelection&)> guard) {
+  Shared->SetGuard(std::move(guard));
 }
 
 void ActivityLogs::FailPage(std::uint32_t startOffset, Common::Error failure) {

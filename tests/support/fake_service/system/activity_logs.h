@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "interfaces/log_view.h"
@@ -25,6 +26,8 @@ public:
   void Add(LogViewManagement::LogRow row);
   /// The request for the page that starts here fails, and no other.
   void FailPage(std::uint32_t startOffset, Common::Error failure);
+  /// Runs before each GetLogs is answered, and refuses it by throwing.
+  void SetGuard(std::function<void(const LogViewManagement::RowSelection&)> guard);
 
 private:
   class State;
