@@ -28,23 +28,30 @@ TEST(FindSameObject, TakesOneCandidateThatNamesTheObjectOrNone) {
   } cases[] = {
       {"an empty strid names nothing", u"", {u"", u"b"}, {{u"b", 1}}, std::nullopt, 0},
       {"nor does an empty candidate", u"a", {u"", u"a"}, {}, 1, 0},
-      {"another text that resolves alike", u"a", {u"b", u"c"}, {{u"a", 1}, {u"b", 2}, {u"c", 1}},
-       1, 1},
-      {"a strid that does not resolve names only itself", u"a", {u"b"}, {{u"b", 1}}, std::nullopt,
+      {"another text that resolves alike",
+       u"a",
+       {u"b", u"c"},
+       {{u"a", 1}, {u"b", 2}, {u"c", 1}},
+       1,
+       1},
+      {"a strid that does not resolve names only itself",
+       u"a",
+       {u"b"},
+       {{u"b", 1}},
+       std::nullopt,
        1},
       {"nor does a candidate that does not", u"a", {u"b", u"a"}, {{u"a", 1}}, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     LayoutFixture layout{{{.Strid = u"disk-1", .Size = 100 * MiB}}};
-    layout.Service.Handle(DiskManager::ResolveStrids,
-                          [&](const std::shared_ptr<View>&, std::list<Object>& objects) {
-                            for (Object& object : objects) {
-                              if (const auto id = c.Resolved.find(object.Strid);
-                                  id != c.Resolved.end())
-                                object.ID = id->second;
-                            }
-                          });
+    layout.Service.Handle(
+        DiskManager::ResolveStrids, [&](const std::shared_ptr<View>&, std::list<Object>& objects) {
+          for (Object& object : objects) {
+            if (const auto id = c.Resolved.find(object.Strid); id != c.Resolved.end())
+              object.ID = id->second;
+          }
+        });
     const TargetStridHelper helper(layout.DiskManager, layout.View);
     EXPECT_EQ(FindSameObject(helper, c.Strid, c.Candidates), c.Found);
     EXPECT_EQ(layout.Service.GetCalls(DiskManager::ResolveStrids).size(), c.Questions);
