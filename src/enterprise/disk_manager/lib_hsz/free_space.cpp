@@ -39,20 +39,12 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
                          std::uint64_t shift, std::optional<std::uint64_t> growth) {
   const TargetStridHelper helper(diskManager, view);
   const auto& spaces = FindGroup(helper, groupStrid)->Spaces;
-  std::vector<std::size_t> places;
-  Strids volumes;
-  for (std::size_t s = 0; s < spaces.size(); ++s) {
-    if (spaces[s] && HasVolume(*spaces[s])) {
-      places.push_back(s);
-      volumes.push_back(GetVolumeStrid(*spaces[s]));
-    }
-  }
-  const auto named = FindSameObject(helper, volume, volumes);
+  const auto named = FindVolumeSpace(helper, spaces, volume);
   if (!named) {
     SAFE_ASSERT(!"a volume to move is gone from the layout");
     return;
   }
-  const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(places[*named]);
+  const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
   // An offset counts from the start of the unallocated space just before the volume.
   if (found != spaces.begin() && *(found - 1) && IsUnallocatedSpace(**(found - 1)))
     shift += (*(found - 1))->Size;

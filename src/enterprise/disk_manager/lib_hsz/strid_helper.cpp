@@ -67,6 +67,15 @@ std::optional<std::size_t> FindSameObject(const TargetStridHelper& helper,
   return matches.empty() ? std::nullopt : std::optional(matches.front());
 }
 
+std::optional<std::size_t> FindVolumeSpace(const TargetStridHelper& helper,
+                                           std::span<const std::shared_ptr<Space>> spaces,
+                                           const std::u16string& strid) {
+  std::vector<std::u16string> volumes;
+  for (const auto& space : spaces)
+    volumes.push_back(space ? GetVolumeStrid(*space) : std::u16string());
+  return FindSameObject(helper, strid, volumes);
+}
+
 std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,
                                            const std::vector<std::uint32_t>& ids) {
   std::list<Object> objects;

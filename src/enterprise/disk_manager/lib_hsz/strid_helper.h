@@ -52,6 +52,11 @@ std::optional<std::size_t> FindSameObject(const TargetStridHelper& helper,
                                           const std::u16string& strid,
                                           std::span<const std::u16string> candidates);
 
+/// The index among `spaces` of the one whose volume the strid names, as FindSameObject finds it.
+std::optional<std::size_t> FindVolumeSpace(const TargetStridHelper& helper,
+                                           std::span<const std::shared_ptr<Space>> spaces,
+                                           const std::u16string& strid);
+
 /// The strids of the disks or volumes numbered `ids` in the current view, in one GenerateStrids.
 /// An answer of another length, or without a strid, throws Code::MalformedAnswer.
 std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,

@@ -110,10 +110,7 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
     return 0;
   }
   const auto& spaces = GetGroup(helper, group)->Spaces;
-  Strids strids;
-  for (const auto& space : spaces)
-    strids.push_back(space ? GetVolumeStrid(*space) : std::u16string());
-  const auto named = FindSameObject(helper, volume, strids);
+  const auto named = FindVolumeSpace(helper, spaces, volume);
   const auto met = named ? spaces.begin() + static_cast<std::ptrdiff_t>(*named) : spaces.end();
   if (met == spaces.end()) {
     SAFE_ASSERT(!"the volume to shrink is gone");
