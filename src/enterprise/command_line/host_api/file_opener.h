@@ -24,7 +24,7 @@ public:
   virtual void RequireReachable(std::u16string_view location) const = 0;
   virtual std::unique_ptr<i_file> OpenForReading(std::u16string_view location,
                                                  const Common::Credentials& credentials) = 0;
-  /// Creates the file, or empties it.
+  /// Creates the file, or empties it. A new file can be read by its owner alone.
   virtual std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
                                                  const Common::Credentials& credentials) = 0;
   /// Writes the whole content where a link at the location leads: `write` fills a new file beside
