@@ -34,8 +34,13 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "create vault --name=v --path=ftp://al:hunter2@nas --password=hunter2",
       "list archives --loc=ftp://al:hunter2@nas/vault",
       "list vaults --host=ftp://al:hunter2@nas --credentials=al,hunter2",
-      // A host with its logon, and a password whose option is mistyped.
+      // Hosts with their logons, and a password whose option is mistyped.
       "list vaults --host=al:hunter2@127.0.0.1:1",
+      "list vaults --host=al@corp:hunter2@127.0.0.1:1",
+      "list vaults --host=j+doe:hunter2@127.0.0.1:1",
+      "list vaults --host=CORP/al:hunter2@127.0.0.1:1",
+      "list vaults --host=al:/hunter2@127.0.0.1:1",
+      "list vaults --output=raw '--host=al:a hunter2@127.0.0.1:1'",
       "add machine --service=hms --machine_address=admin:hunter2@127.0.0.1:1 --credentials=al,x",
       Backup + "--loc=/vault --pasword=hunter2",
       "list vaults --pasword hunter2",
