@@ -1,5 +1,8 @@
 // However a password is given, it is in nothing that the program shows, traces or logs.
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/cli/resilience/stocked_service.h"
 
 namespace Testing {
@@ -65,6 +68,25 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   EXPECT_THAT(everything, HasSubstr("ProtectionPlanData"));
   EXPECT_THAT(everything, HasSubstr("ftp://al:*@nas/vault"));
   EXPECT_THAT(everything, HasSubstr("<status>failed"));
+}
+
+TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
+  StockedService stocked(Folder);
+  stocked.Service.Hold(Tol::MessageProcessor::Process);
+  Process process = Start(
+      "backup file --include=/etc --loc=/vault --credentials=al,hunter2 "
+      "--arc=docs --password hunter2 --backup_comment=ftp://al:hunter2@nas",
+      stocked.Reach());
+  stocked.Service.AwaitCalls(Tol::MessageProcessor::Process);
+
+  std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
+  std::string shown(std::istreambuf_iterator<char>(list), {});
+  stocked.Service.Release(Tol::MessageProcessor::Process);
+  std::ranges::replace(shown, '\0', ' ');
+  EXPECT_THAT(shown, testing::EndsWith(" backup file --include=/etc --loc=/vault "
+                                       "--credentials=********** --arc=docs --password ******* "
+                                       "--backup_comment=ftp://al:*******@nas "));
+  EXPECT_THAT(process.Wait(), Succeeded());
 }
 
 }  // namespace
