@@ -1,5 +1,6 @@
 #include "tools/sample_service/sample_managed_machines.h"
 
+#include <algorithm>
 #include <ctime>
 #include <span>
 
