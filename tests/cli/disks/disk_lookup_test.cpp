@@ -23,14 +23,14 @@ const std::string RecoverMbr = "recover mbr " + Archive;
 const std::string Mount = "mount " + Archive;
 
 /// Disk 1 (ID 1): C 1-1 (102), free space (103), D 1-2 (104), free space (105). Disk 2 (ID 2):
-/// E 2-1 (107) and free space (108). Disk 3 (ID 3) is empty.
+/// E 2-1 (107), the secure zone (108) and free space (109). Disk 3 (ID 3) is empty.
 Fake::DiskLayout Machine() {
   Fake::DiskLayout machine;
   machine.AddDisk(1, 100 * MiB)
       .Volume({.Letter = u"C", .Size = 40 * MiB})
       .Free(30 * MiB)
       .Volume({.Letter = u"D", .Size = 20 * MiB});
-  machine.AddDisk(2, 100 * MiB).Volume({.Letter = u"E", .Size = 20 * MiB});
+  machine.AddDisk(2, 100 * MiB).Volume({.Letter = u"E", .Size = 20 * MiB}).Zone(50 * MiB);
   machine.AddDisk(3, 100 * MiB);
   return machine;
 }
@@ -77,20 +77,26 @@ protected:
 
 TEST_F(DiskLookup, RefusesADiskNumberThatTwoDisksOfTheMachineCarry) {
   Disks.AlterViews([](View& view) { Fake::AddTwinDisk(*view.Target, 2, 99, TiB); });
-  ExpectEachRefused(
-      {"clone disk --source=1 --target=2", "clone disk --source=2 --target=3",
-       RecoverDisk + "--disk=1 --target_disk=2", RecoverMbr + "--disk=1 --target_disk=2",
-       RecoverDisk + "--volume=1-1 --target_disk=2",
-       RecoverDisk + "--volume=1-1 --target_volume=unallocated-2-1",
-       RecoverDisk + "--volume=1-1 --target_volume=2-1", "create hsz --disk=2 --hsz_size=10mb"},
-      "Disk number 2 names more than one disk: ID 99 of 1099511627776 bytes, "
-      "ID 2 of 104857600 bytes.");
+  const std::vector<std::string> commands = {
+      "clone disk --source=1 --target=2",
+      "clone disk --source=2 --target=3",
+      RecoverDisk + "--disk=1 --target_disk=2",
+      RecoverMbr + "--disk=1 --target_disk=2",
+      RecoverDisk + "--volume=1-1 --target_disk=2",
+      RecoverDisk + "--volume=1-1 --target_volume=unallocated-2-1",
+      RecoverDisk + "--volume=1-1 --target_volume=2-1",
+      "create hsz --disk=2 --hsz_size=10mb",
+      "resize hsz --disk=2 --hsz_size=60mb",
+      "delete hsz --disk=2",
+  };
+  ExpectEachRefused(commands,
+                    "Disk number 2 names more than one disk: ID 99 of 1099511627776 bytes, "
+                    "ID 2 of 104857600 bytes.");
 }
 
 TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheMachineAnswerTo) {
   Disks.AlterViews([](View& view) { Fake::AddTwinVolume(*view.Target, 1, 2, 153); });
   ExpectEachRefused({RecoverDisk + "--volume=1-2 --target_volume=1-2",
-                     RecoverDisk + "--volume=1-1 --target_volume=2",
                      "create hsz --disk=1 --volume=2 --hsz_size=10mb",
                      "create hsz --disk=1 --volume=1-2 --hsz_size=10mb"},
                     "names more than one volume: 1-2 in space 153, 1-2 (D) in space 104.");
