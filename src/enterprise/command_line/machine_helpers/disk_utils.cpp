@@ -270,6 +270,19 @@ SpacePtr FindSameSpace(const Computer& now, const Computer& before, const Space&
   });
 }
 
+SpacePtr FindOneVolume(
+    const Computer& computer,
+    const std::function<bool(const DiskManagement::Volume&, const Space&)>& matches,
+    std::u16string_view named, GroupPtr* group) {
+  const std::vector<Match> found = FindAll(computer, [&](const Space& space) {
+    return space.SpaceVolume && matches(*space.SpaceVolume, space);
+  });
+  SpacePtr space = OneOf(computer, found, named);
+  if (space && group)
+    *group = found.front().Group;
+  return space;
+}
+
 std::uint32_t GetVolumeNumber(const SpacePtr& space) {
   if (!space || !space->SpaceVolume)
     throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,13 @@ SpacePtr FindSpaceByLetter(const DiskManagement::Computer& computer, std::uint32
                            char16_t letter);
 /// On any disk. The zero GUID names no volume.
 SpacePtr FindVolumeByGuid(const DiskManagement::Computer& computer, const Common::Guid& guid);
+
+/// The one space whose volume `matches`, with its group when `group` is given; null when there is
+/// none. Two or more throw Code::InvalidArgument, which quotes `named` and lists them.
+SpacePtr FindOneVolume(
+    const DiskManagement::Computer& computer,
+    const std::function<bool(const DiskManagement::Volume&, const DiskManagement::Space&)>& matches,
+    std::u16string_view named, GroupPtr* group = nullptr);
 
 /// Throws Code::VolumeNotFound for a null space or free space.
 std::uint32_t GetVolumeNumber(const SpacePtr& space);
