@@ -71,8 +71,10 @@ std::uint32_t HszOptions::FindDiskWithHSZ(const std::shared_ptr<DiskManagement::
 }
 
 void HszOptions::RequireZoneOnDisk(const std::shared_ptr<DiskManagement::View>& view) const {
-  if (Disk.IsGiven() && DiskManagement::GetHszZoneTarget(view) &&
-      FindZoneDisk(view) != Disk.Value())
+  if (!Disk.IsGiven() || !DiskManagement::GetHszZoneTarget(view))
+    return;
+  // Looked up as every command looks up a disk: a number that two disks carry is refused.
+  if (!FindDisk(GetTarget(view), Disk.Value()) || FindZoneDisk(view) != Disk.Value())
     throw Error(Code::HszNotOnDisk, Format(Msg::HszNotOnDisk, Disk.Value()));
 }
 
@@ -108,6 +110,7 @@ TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVari
         TypedVolumeNumbers all =
             CollectVolumeNumbers(CollectDiskVolumes(items, diskNumber), items, diskNumber);
         all.ArePositions = true;
+        all.AreAll = true;
         return all;
       }
       default:
@@ -151,6 +154,9 @@ std::vector<std::uint32_t> HszOptions::ResolveTarget(
     const auto space = FindSpaceByVolumeNumber(computer, GetDiskID(computer, diskNumber), recorded);
     if (!space)
       throw MakeInvalidVolumeNumberError(text);
+    // The zone gives room to, and takes it from, the volumes around it, never itself.
+    if (typed.AreAll && DiskManagement::IsHszSpace(*space))
+      continue;
     ids.push_back(space->ID);
   }
   return ids;
