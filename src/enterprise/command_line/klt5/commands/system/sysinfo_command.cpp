@@ -38,8 +38,6 @@ Por::Blob CollectReport(RemoteAccess& target) {
   SysinfoFileType type = SysinfoFileType::TYPE_ZIP;
   Por::Blob report;
   Call(target, SysinfoManagement::SysinfoManager::MakeCollectSysinfoRequest(type, report));
-  if (report.size() > MaxSystemReportSize)
-    ThrowReportTooLarge();
   return report;
 }
 

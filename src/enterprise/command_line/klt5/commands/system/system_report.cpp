@@ -18,6 +18,11 @@ constexpr std::u16string_view DownloadType = u"FileManagement::DownloadSysInfo";
 constexpr std::uint32_t ChunkSize = 256 * 1024;
 constexpr std::uint32_t ZipFormat = 2;
 
+[[noreturn]] void ThrowReportTooLarge(std::uint64_t limit) {
+  constexpr int BytesToMiB = 20;
+  throw Error(Code::ReportTooLarge, Format(Msg::SysInfoReportTooLarge, limit >> BytesToMiB));
+}
+
 /// Writes the pieces in the order in which they come; they carry no number of their own. After a
 /// piece that it could not take it takes no more.
 class ChunkWriter final : public Dml::NullSubscriptionReader {
@@ -81,11 +86,6 @@ Dml::ViewSpec MakeDownloadSpec() {
 }
 
 }  // namespace
-
-void ThrowReportTooLarge(std::uint64_t limit) {
-  constexpr int BytesToMiB = 20;
-  throw Error(Code::ReportTooLarge, Format(Msg::SysInfoReportTooLarge, limit >> BytesToMiB));
-}
 
 void DownloadSysInfoOverDml(Dml::PostOffice& office, o_file& file, std::uint64_t limit) {
   std::unique_ptr<Dml::Subscription> download;

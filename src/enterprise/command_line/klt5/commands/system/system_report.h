@@ -7,12 +7,10 @@
 
 namespace CommandLine {
 
-/// The largest system report that is saved: no machine's comes near it, and a service that sends
-/// without end is stopped there. It is also the most that one reply may hold.
+/// The largest system report that is downloaded: no machine's comes near it, and a service that
+/// sends without end is stopped there. A report collected in one call is bounded alike, as no reply
+/// may hold more.
 inline constexpr std::uint64_t MaxSystemReportSize = std::uint64_t{1} << 30;
-
-/// Throws the error that refuses a report larger than `limit` bytes.
-[[noreturn]] void ThrowReportTooLarge(std::uint64_t limit = MaxSystemReportSize);
 
 /// Has the service put together the system report of its machine as a zip file, and downloads it
 /// in pieces of 256 KiB, writing each into `file` as it comes, so that only the pieces of one read
