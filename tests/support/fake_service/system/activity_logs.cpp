@@ -30,6 +30,11 @@ public:
     Refuser = std::move(guard);
   }
 
+  void MakeEndless(Endless log) {
+    const std::lock_guard lock(Mutex);
+    EndlessLog = log;
+  }
+
   void GetLogs(const RowSelection& selection, std::uint32_t& total, std::list<LogRow>& page) {
     // Called without the lock, as it may ask others.
     if (const Guard guard = GetGuard())
@@ -37,6 +42,8 @@ public:
     const std::lock_guard lock(Mutex);
     if (const auto failure = Failures.find(selection.StartOffset); failure != Failures.end())
       throw failure->second;
+    if (EndlessLog)
+      return GetEndlessPage(selection, total, page);
     // A log of many rows is read a page at a time: the rows of one job are found at once.
     std::vector<std::size_t> all;
     const std::vector<std::size_t>* selected = &all;
@@ -62,8 +69,19 @@ private:
     return Refuser;
   }
 
+  void GetEndlessPage(const RowSelection& selection, std::uint32_t& total,
+                      std::list<LogRow>& page) const {
+    const std::uint32_t first = EndlessLog->RepeatsPages ? 0 : selection.StartOffset;
+    total = EndlessLog->Count.value_or(selection.StartOffset + 2 * selection.Limit);
+    page.clear();
+    for (std::uint32_t number = first; number < first + selection.Limit; ++number)
+      page.push_back(
+          {.Code = number, .Time = 60, .JobID = selection.Filter.JobID.value_or(Common::Guid())});
+  }
+
   std::mutex Mutex;
   Guard Refuser;
+  std::optional<Endless> EndlessLog;
   std::vector<LogRow> Rows;
   std::map<Common::Guid, std::vector<std::size_t>> ByJob;
   std::map<std::uint32_t, Common::Error> Failures;
@@ -79,6 +97,10 @@ void ActivityLogs::Add(LogRow row) {
 
 void ActivityLogs::SetGuard(std::function<void(const RowSelection&)> guard) {
   Shared->SetGuard(std::move(guard));
+}
+
+void ActivityLogs::MakeEndless(Endless log) {
+  Shared->MakeEndless(log);
 }
 
 void ActivityLogs::FailPage(std::uint32_t startOffset, Common::Error failure) {
