@@ -176,6 +176,9 @@ Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int6
                        std::uint32_t type, const Text& password, std::map<std::string, Text> meta) {
   const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
+  // A backup makes the folder that it goes to, but not the secure zone.
+  if (vaultUri == ZoneName && !AllVaults.contains(vaultUri))
+    throw NotFound(u"secure zone on the machine");
   Vault& vault = AddVaultLocked(vaultUri);
   auto archive = std::ranges::find_if(AllArchives, [&](const auto& entry) {
     return entry.second.Vault == vaultUri && entry.second.Info.Settings.Name == archiveName;

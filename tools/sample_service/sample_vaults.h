@@ -43,7 +43,8 @@ public:
 
   /// Adds the vault and the archive too, if they are new: an archive of that type, which only the
   /// password opens. The first backup of an archive is a full one. Returns the backup's URI;
-  /// throws WrongPasswordCode when the archive is there and the password does not open it.
+  /// throws WrongPasswordCode when the archive is there and the password does not open it, and
+  /// NotFoundCode for the secure zone when the machine has none.
   std::u16string AddBackup(const std::u16string& vaultUri, const std::u16string& archiveName,
                            std::int64_t time, std::uint32_t type = FileArchive,
                            const std::u16string& password = {},
