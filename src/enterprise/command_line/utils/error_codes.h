@@ -80,6 +80,12 @@ inline constexpr Common::ErrorCode MachineNameAmbiguous = 0x1512048;
 inline constexpr Common::ErrorCode OtherMachine = 0x1512049;
 inline constexpr Common::ErrorCode FailedOnMachine = 0x151204A;
 
+// Logs and system reports.
+/// The log service gave a page that does not move the log on.
+inline constexpr Common::ErrorCode LogNotAdvancing = 0x1512050;
+inline constexpr Common::ErrorCode LogTooLong = 0x1512051;
+inline constexpr Common::ErrorCode ReportTooLarge = 0x1512052;
+
 // Virtual machines.
 inline constexpr Common::ErrorCode InstanceWithoutAttribute = 0x1512029;
 
