@@ -138,6 +138,16 @@ TEST_F(Addresses, RunNothingIfOneMatchesNoMachine) {
   EXPECT_THAT(EjectAt("node"), FailedWith(0x1512028, "'node'"));  // It is no managed machine.
   EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
+
+  // A name matches in any letter case, another address only as the server writes it.
+  RegisterMachines(Service, {{.ID = Beta.Id,
+                              .Info = {.Name = u"Beta", .ResidentialAddresses = {u"Beta.lan"}},
+                              .MachineAddress = Beta.Address}});
+  EXPECT_THAT(EjectAt("beta.lan"), FailedWith(0x1512028, "'beta.lan'"));
+  EXPECT_THAT(EjectAt("BETA.LAN"), FailedWith(0x1512028, "'BETA.LAN'"));
+  EXPECT_THAT(Beta.Work.GetMessages(), IsEmpty());
+  EXPECT_THAT(EjectAt("Beta.lan,bETA"), Succeeded());
+  EXPECT_THAT(Beta.Work.GetMessages(), SizeIs(1));
 }
 
 TEST_F(Addresses, AfterTheFirstMeanNothingToACommandForOneMachine) {

@@ -64,8 +64,9 @@ public:
 
   // How it goes wrong.
 
-  /// Calls of the method wait, before their handler runs, until Release or until they are canceled.
-  void Hold(MethodKey method);
+  /// Calls of the method wait, before their handler runs, until Release or until they are canceled:
+  /// all but the next `passing` of them.
+  void Hold(MethodKey method, std::size_t passing = 0);
   void Release(MethodKey method);
   /// Commits the fault in place of every answer to the method.
   void Misbehave(MethodKey method, Fault fault);
@@ -95,6 +96,7 @@ private:
     std::shared_ptr<const PacketHandler> Handler;
     std::optional<Fault> Misbehave;
     bool Held = false;
+    std::size_t Passing = 0;
     std::size_t Calls = 0;
   };
 
