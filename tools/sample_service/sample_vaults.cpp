@@ -276,18 +276,14 @@ Text Vaults::FindArchive(const Text& vaultName, const Text& name) const {
   throw NotFound(u"archive " + name + u" in " + vaultUri);
 }
 
-bool Vaults::HasArchive(const Text& vaultName, const Text& name) const {
+void Vaults::CheckNewArchive(const Text& vaultName, const Text& name) const {
   const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
-  return std::ranges::any_of(AllArchives, [&](const auto& entry) {
-    return entry.second.Vault == vaultUri && entry.second.Info.Settings.Name == name;
-  });
-}
-
-void Vaults::CheckNewArchive(const Text& vaultName, const Text& name) const {
-  if (HasArchive(vaultName, name))
-    throw Error(RefusedCode, u"The archive " + name + u" is there already in " +
-                                 Canonical(vaultName) + u": the copy makes a new archive.");
+  if (std::ranges::any_of(AllArchives, [&](const auto& entry) {
+        return entry.second.Vault == vaultUri && entry.second.Info.Settings.Name == name;
+      }))
+    throw Error(RefusedCode, u"The archive " + name + u" is there already in " + vaultUri +
+                                 u": the copy makes a new archive.");
 }
 
 Text Vaults::CanonicalName(const Text& vaultUri) {

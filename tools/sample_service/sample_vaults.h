@@ -64,8 +64,6 @@ public:
   /// The URI of the archive of that name in the vault; throws NotFoundCode when there is none.
   std::u16string FindArchive(const std::u16string& vaultUri, const std::u16string& name) const;
   bool IsArchive(const std::u16string& uri) const;
-  /// Whether the vault holds an archive of that name.
-  bool HasArchive(const std::u16string& vaultUri, const std::u16string& name) const;
   /// Throws RefusedCode when the vault holds an archive of that name: what makes a new archive
   /// does not write into one that is there.
   void CheckNewArchive(const std::u16string& vaultUri, const std::u16string& name) const;
