@@ -51,7 +51,7 @@ inline constexpr Common::ErrorCode BackupNotFound = 0x1510020;
 inline constexpr Common::ErrorCode CannotListArchives = 0x1510028;
 inline constexpr Common::ErrorCode ArchiveNotFound = 0x1510065;
 /// A name that several archives of one vault answer to.
-inline constexpr Common::ErrorCode ArchiveNameAmbiguous = 0x1512050;
+inline constexpr Common::ErrorCode ArchiveNameAmbiguous = 0x1512053;
 inline constexpr Common::ErrorCode CannotListBackups = 0x151002E;
 inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
 inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;
