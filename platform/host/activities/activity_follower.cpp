@@ -36,7 +36,7 @@ void ActivityFollower::Follow(Dml::PostOffice& office, const InterruptGuard& int
         return Finish(row);
       Report(row);
     }
-    StopIfInterrupted(interrupts, Service, Activity);
+    EndIfInterrupted(interrupts, Service, Activity, Interrupt);
     if (!rows.empty())
       Send(Questions.Update(rows.back().OpenQuestion));
 
@@ -78,11 +78,13 @@ void ActivityFollower::Send(const std::optional<Questioner::Answer>& answer) {
     throw MakeActivityLostError(Activity, failure);
 }
 
-void StopIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& service,
-                       const Common::Guid& activity) {
+void EndIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& service,
+                      const Common::Guid& activity, OnInterrupt onInterrupt) {
   const int signal = interrupts.TakeInterrupt();
   if (signal == 0)
     return;
+  if (onInterrupt == OnInterrupt::LeaveRunning)
+    throw Interrupted{Error(Code::Interrupted, Format(Msg::ActivityLeftRunning, activity)), signal};
   const Error failure = Control(service, activity, {Tol::StopAction});
   const auto text = failure ? Msg::ActivityNotStopped : Msg::ActivityStopRequested;
   throw Interrupted{Error(Code::Interrupted, Format(text, activity)).SetNested(failure), signal};

@@ -8,19 +8,29 @@
 
 namespace Host {
 
+/// What an interrupt does to the activity that a command follows.
+enum class OnInterrupt {
+  /// The command has started it: the service is asked to stop it.
+  Stop,
+  /// It was there before the command, which may not end it: only the following ends.
+  LeaveRunning,
+};
+
 /// Stays with one activity until it ends, asleep while nothing happens.
 class ActivityFollower {
 public:
   ActivityFollower(Binding::AccessPoint& service, const Common::Guid& activity,
-                   CommandLine::JobExecutionHandler& handler, Console& console, AnswerPolicy policy)
+                   OnInterrupt onInterrupt, CommandLine::JobExecutionHandler& handler,
+                   Console& console, AnswerPolicy policy)
     : Service(service),
       Activity(activity),
+      Interrupt(onInterrupt),
       Handler(handler),
       Questions(console, std::move(policy), activity) {}
 
   /// Returns only if the service says that the activity succeeded, and throws Common::Error
-  /// otherwise. After an interrupt (InterruptSignals) it asks the service to stop the activity, and
-  /// throws Interrupted.
+  /// otherwise. After an interrupt (InterruptSignals) it throws Interrupted, once it has done to
+  /// the activity what `onInterrupt` says.
   void Follow(Dml::PostOffice& office, const InterruptGuard& interrupts);
 
 private:
@@ -30,6 +40,7 @@ private:
 
   Binding::AccessPoint& Service;
   const Common::Guid Activity;
+  const OnInterrupt Interrupt;
   CommandLine::JobExecutionHandler& Handler;
   Questioner Questions;
 
@@ -39,8 +50,9 @@ private:
   std::u16string Message;
 };
 
-/// If an interrupt signal has come, asks the service to stop the activity and throws Interrupted.
-void StopIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& service,
-                       const Common::Guid& activity);
+/// If an interrupt signal has come, throws Interrupted, and first asks the service to stop the
+/// activity if `onInterrupt` says so.
+void EndIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& service,
+                      const Common::Guid& activity, OnInterrupt onInterrupt);
 
 }  // namespace Host

@@ -122,6 +122,14 @@ std::unique_ptr<i_file> LocalFileOpener::OpenForReading(std::u16string_view loca
       location, [&](rio_dir& folder) { return folder.OpenFile(location, file_locking::Ranges); });
 }
 
+std::unique_ptr<i_file> LocalFileOpener::OpenWithoutWaiting(std::u16string_view location,
+                                                            const Common::Credentials&) {
+  RequireLocalPath(location);
+  return OpenLocalFile(location, [&](rio_dir& folder) {
+    return folder.OpenFileAtOnce(location, file_locking::Ranges);
+  });
+}
+
 void LocalFileOpener::RequireReachable(std::u16string_view location) const {
   RequireLocalPath(location);
 }

@@ -11,6 +11,8 @@ public:
   void RequireReachable(std::u16string_view location) const override;
   std::unique_ptr<i_file> OpenForReading(std::u16string_view location,
                                          const Common::Credentials& credentials) override;
+  std::unique_ptr<i_file> OpenWithoutWaiting(std::u16string_view location,
+                                             const Common::Credentials& credentials) override;
   std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
                                          const Common::Credentials& credentials) override;
   using FileOpener::ReplaceFile;

@@ -25,12 +25,14 @@ Error ServiceRequestTarget::ExecuteJob(std::unique_ptr<Binding::Job> job, Handle
 
 Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& message,
                                                   Handler& handler) {
-  return RunActivity([&] { return StartCommand(Service, message); }, Waiting::UnlessAsync, handler);
+  return RunActivity([&] { return StartCommand(Service, message); }, Waiting::UnlessAsync,
+                     OnInterrupt::Stop, handler);
 }
 
 Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
                                                       Handler& handler) {
-  return RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always, handler);
+  return RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
+                     OnInterrupt::Stop, handler);
 }
 
 Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow,
@@ -48,24 +50,26 @@ Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow
   // Not a part of the start, so that Ctrl-C during this wait keeps the task from running at all.
   const std::set<Guid> earlier = ReadRuns(Service, task);
   return RunActivity([&] { return StartTask(Service, task, earlier, std::move(runNow)); }, waiting,
-                     handler);
+                     OnInterrupt::Stop, handler);
 } catch (const Error& error) {
   return error;
 }
 
+/// The activity is somebody else's, or one that an earlier command left running: an interrupt ends
+/// the wait alone.
 Error ServiceRequestTarget::WaitForObject(const Guid& activity, Handler& handler) {
-  return RunActivity([&] { return activity; }, Waiting::Always, handler);
+  return RunActivity([&] { return activity; }, Waiting::Always, OnInterrupt::LeaveRunning, handler);
 }
 
 Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Waiting waiting,
-                                        Handler& handler) try {
+                                        OnInterrupt onInterrupt, Handler& handler) try {
   // All that can fail beforehand does so before any work has begun, and while Ctrl-C is harmless.
   Binding::AccessPoint& accessPoint = *Service.GetAccessPoint();
   Dml::PostOffice& office = Service.GetPostOffice();
 
   const InterruptGuard interrupts;
   const Guid activity = start();
-  StopIfInterrupted(interrupts, accessPoint, activity);
+  EndIfInterrupted(interrupts, accessPoint, activity, onInterrupt);
 
   if (waiting == Waiting::UnlessAsync && Environment.IsAsync()) {
     Screen.Print(Common::GuidToText(activity) + u'\n');
@@ -73,7 +77,8 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
     return Screen.CheckOutput();
   }
   const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
-  ActivityFollower(accessPoint, activity, handler, Screen, policy).Follow(office, interrupts);
+  ActivityFollower(accessPoint, activity, onInterrupt, handler, Screen, policy)
+      .Follow(office, interrupts);
   return {};
 } catch (const Error& error) {
   return error;

@@ -4,13 +4,15 @@
 
 #include "enterprise/command_line/host_api/environment_options.h"
 #include "enterprise/command_line/host_api/request_target.h"
+#include "platform/host/activities/activity_follower.h"
 #include "platform/host/console/console.h"
 #include "platform/host/remote/service_connection.h"
 
 namespace Host {
 
 /// Ctrl-C, SIGTERM or SIGHUP during an activity leaves these operations as the exception
-/// Interrupted.
+/// Interrupted. The service is asked to stop the activity first, unless the operation only waits
+/// for one that was started before.
 class ServiceRequestTarget final : public CommandLine::RequestTarget {
 public:
   using Handler = CommandLine::JobExecutionHandler;
@@ -39,7 +41,7 @@ private:
                         Waiting waiting, Handler& handler);
   /// `start` gives the id of the activity.
   Common::Error RunActivity(const std::function<Common::Guid()>& start, Waiting waiting,
-                            Handler& handler);
+                            OnInterrupt onInterrupt, Handler& handler);
 
   ServiceConnection& Service;
   const CommandLine::EnvironmentOptions& Environment;

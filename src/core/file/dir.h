@@ -54,6 +54,11 @@ public:
 
   virtual std::unique_ptr<ri_file> OpenFile(entry_ref entry, file_locking locking) = 0;
 
+  /// The same, but the opening waits for nothing, as it would for the writer of a FIFO or for a
+  /// device: for a caller that looks at what it has opened (GetEntryTypeRequest) before it reads.
+  /// Reads wait as usual; a FIFO that nobody writes to reads as empty.
+  virtual std::unique_ptr<ri_file> OpenFileAtOnce(entry_ref entry, file_locking locking) = 0;
+
   /// Does not look whether the directory exists: that shows when the result is used.
   std::unique_ptr<i_dir> OpenDir(entry_ref entry) { return OpenInputDir(entry); }
 

@@ -19,6 +19,9 @@ inline constexpr std::u16string_view Name = u"Name";
 inline constexpr std::u16string_view HostName = u"VMHostName";
 inline constexpr std::u16string_view State = u"State";
 inline constexpr std::u16string_view OperatingSystem = u"OperatingSystem";
+/// The path of its configuration, and the address that a recovery into it goes to.
+inline constexpr std::u16string_view Path = u"Path";
+inline constexpr std::u16string_view Uri = u"Uri";
 /// The server that runs the machine, as the id of its instance.
 inline constexpr std::u16string_view Server = u"Server";
 /// Of a replica: the machine that it was made from, and when it was last replicated (seconds
@@ -55,6 +58,8 @@ public:
   std::optional<std::u16string_view> OperatingSystem() const {
     return Read(InstanceParameter::OperatingSystem);
   }
+  std::optional<std::u16string_view> Path() const { return Read(InstanceParameter::Path); }
+  std::optional<std::u16string_view> Uri() const { return Read(InstanceParameter::Uri); }
   std::optional<std::u16string_view> Server() const { return Read(InstanceParameter::Server); }
   std::optional<std::u16string_view> ReplicationTime() const {
     return Read(InstanceParameter::ReplicationTime);

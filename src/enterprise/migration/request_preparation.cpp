@@ -2,8 +2,6 @@
 
 #include <limits>
 
-#include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/utils/request_options.h"
 #include "enterprise/common/ipc/access/access_point.h"
 #include "enterprise/migration/restore_error_codes.h"
 #include "messages/migration_restore.h"
@@ -13,9 +11,6 @@ namespace MigrationManagement {
 using Common::Error;
 
 namespace {
-
-constexpr std::u16string_view VirtualMachineProtocol = u"vm";
-constexpr std::string_view VirtualMachinesProjection = "gct::vms";
 
 enum MeasureUnit : std::uint32_t { Sectors = 1, Bytes, Kilobytes, Megabytes, Gigabytes };
 
@@ -66,22 +61,6 @@ std::uint64_t SizeToBytes(const DiskSize& size, std::uint64_t sectorSize) {
     default:
       throw Error(Code::InvalidSize);
   }
-}
-
-Error ResolveVirtualMachine(const std::u16string& name, RemoteAccess& target,
-                            std::vector<Gtob::Gxt::Item>& found) {
-  Error failure;
-  try {
-    CommandLine::RequestOptions context(target);
-    context.SetTreeProjection(VirtualMachinesProjection);
-    failure = target.GetItemProvider().ResolveItems(
-        {name}, VirtualMachineProtocol, context.GetUnit(), Gtob::Gxt::ItemCollector(found));
-  } catch (const Error& thrown) {
-    failure = thrown;
-  }
-  if (failure)
-    return Error(Code::VmResolutionFailed, Msg::VmResolutionFailed).SetNested(failure);
-  return {};
 }
 
 }  // namespace MigrationManagement

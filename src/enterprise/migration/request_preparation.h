@@ -34,10 +34,4 @@ void RunRequest(Binding::RequestPtr request, RemoteAccess& target);
 /// beyond 64 bits, are Code::InvalidSize.
 std::uint64_t SizeToBytes(const DiskSize& size, std::uint64_t sectorSize);
 
-/// Appends the virtual machines that answer to the name or id, as the target's tree of virtual
-/// machines shows them, in the target's browsing session. Finding none is success; any failure is
-/// Code::VmResolutionFailed around it.
-[[nodiscard]] Common::Error ResolveVirtualMachine(const std::u16string& name, RemoteAccess& target,
-                                                  std::vector<Gtob::Gxt::Item>& found);
-
 }  // namespace MigrationManagement

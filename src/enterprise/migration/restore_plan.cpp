@@ -172,18 +172,13 @@ Common::Error PrepareConvertArchiveJob(const MigrationRestorePlan& plan,
 
 void CreatePlaceholderVm(VmTargetOptions& options, VMConfiguration& configuration,
                          RemoteAccess& target) {
-  const VmRestoreOptions& given = options.GetOptions();
-  if (!GetVmConfigPath(given))
+  if (!GetVmConfigPath(options.GetOptions()))
     return;
-  if (!options.IsRestoreToNewVm(target)) {
-    std::vector<Gtob::Gxt::Item> found;
-    if (HasVmId(given))
-      ResolveVirtualMachine(GetVmIdText(given), target, found).ThrowIfFailed();
-    if (const std::u16string name = GetVmNameText(given); !name.empty())
-      ResolveVirtualMachine(name, target, found).ThrowIfFailed();
-    if (!found.empty())
-      return;
-  }
+  // The machine that the options named by its id needs none; one named by its configuration is
+  // made, or found, by the migration service, whose answer names it.
+  const TargetVm& found = options.GetTargetVm(target);
+  if (!found.NewVm && found.Machine && !found.FromConfiguration)
+    return;
   RunRequest(MigrationManager::MakeCreateDummyVMRequest(configuration), target);
 }
 

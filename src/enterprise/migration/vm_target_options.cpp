@@ -6,10 +6,12 @@
 #include "core/common/guid.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/inventory.h"
 #include "enterprise/migration/lookup_errors.h"
 #include "enterprise/migration/platform_tables.h"
 #include "enterprise/migration/restore_error_codes.h"
+#include "enterprise/migration/vm_lookup.h"
 #include "messages/migration_restore.h"
 #include "messages/vm_lookups.h"
 
@@ -21,7 +23,6 @@ using InstanceManagement::Instance;
 namespace {
 
 using CommandLine::InstanceType::VirtualCluster;
-using CommandLine::InstanceType::VirtualMachine;
 using CommandLine::InstanceType::VirtualServer;
 
 constexpr std::uint32_t IncrementalWithSnapshot = 1;
@@ -39,27 +40,30 @@ std::optional<Common::Guid> ServerId(const VmRestoreOptions& options) {
   return options.GetVMServerID();
 }
 
-/// Every instance that the predicate accepts, in the service's order.
-template <typename Match>
-std::list<Instance> FindAll(RemoteAccess& target, Match match) {
-  std::list<Instance> found = ListInstances(target);
-  found.remove_if([&](const Instance& instance) { return !match(instance); });
-  return found;
+/// The one server or cluster of the path, or else of the id, among the instances; nothing when
+/// neither is given. A server that is not there is an error, rather than one without a host or a
+/// version.
+std::optional<Instance> NamedServerAmong(const std::list<Instance>& instances,
+                                         const std::optional<std::u16string>& path,
+                                         const std::optional<Common::Guid>& id) {
+  if (!path && !id)
+    return std::nullopt;
+  std::list<Instance> found;
+  for (const Instance& instance : instances) {
+    if ((instance.Type == VirtualServer || instance.Type == VirtualCluster) &&
+        (path ? instance.FullPath == *path : instance.ID == *id))
+      found.push_back(instance);
+  }
+  return CommandLine::TheOneFound(std::move(found), Msg::VirtualServerWord,
+                                  path ? *path : Common::GuidToText(*id));
 }
 
-/// The one server or cluster of the path, or else of the id; nothing when neither is given. A
-/// server that is not there is an error, rather than one without a host or a version.
 std::optional<Instance> FindNamedServer(RemoteAccess& target,
                                         const std::optional<std::u16string>& path,
                                         const std::optional<Common::Guid>& id) {
   if (!path && !id)
     return std::nullopt;
-  std::list<Instance> found = FindAll(target, [&](const Instance& instance) {
-    return (instance.Type == VirtualServer || instance.Type == VirtualCluster) &&
-           (path ? instance.FullPath == *path : instance.ID == *id);
-  });
-  return CommandLine::TheOneFound(std::move(found), Msg::VirtualServerWord,
-                                  path ? *path : Common::GuidToText(*id));
+  return NamedServerAmong(ListInstances(target), path, id);
 }
 
 /// A parameter of the server named, or of the first server of the type; `missing` when neither
@@ -74,13 +78,14 @@ std::u16string GetServerParameter(RemoteAccess& target, const std::optional<std:
   return GetInstanceParameter(FindServerByVmType(target, vmType, VirtualServer), name);
 }
 
-/// The text by which the options name an existing machine.
-std::u16string NamedMachine(const VmRestoreOptions& options) {
+/// The one text by which the options name an existing machine: the id, or else the
+/// configuration path, or else the name.
+CommandLine::VmNaming NamedMachine(const VmRestoreOptions& options) {
   if (options.HasVMID())
-    return options.GetVMID();
+    return {.Id = options.GetVMID()};
   if (options.HasVMConfig())
-    return options.GetVMConfig();
-  return GetVmNameText(options);
+    return {.Config = options.GetVMConfig()};
+  return {.Name = GetVmNameText(options)};
 }
 
 }  // namespace
@@ -144,51 +149,53 @@ std::uint16_t DetermineTargetVmType(const VmRestoreOptions& options, RemoteAcces
 }
 
 TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target) {
-  if (options.HasVMID()) {
-    const std::u16string text = options.GetVMID();
-    const Common::Guid id = CommandLine::Utils::ToGuid(text);
-    // The id of a default instance, which no machine has.
-    if (id == Common::Guid())
-      throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, text);
-    std::list<Instance> found = FindAll(target, [&](const Instance& instance) {
-      return instance.Type == VirtualMachine && instance.ID == id;
-    });
-    return {.NewVm = false,
-            .Machine = CommandLine::TheOneFound(std::move(found), Msg::VirtualMachineWord, text)};
+  if (!options.HasVMID() && !options.HasVMConfig()) {
+    if (options.HasVMType())
+      return {};
+    if (!options.HasVMName())
+      throw Error(Code::VmNameMissing, Msg::VmNameMissing);
   }
-  if (options.HasVMConfig()) {
+  const CommandLine::VmNaming naming = NamedMachine(options);
+  // The id of a default instance, which no machine has.
+  if (naming.Id && CommandLine::Utils::ToGuid(*naming.Id) == Common::Guid())
+    throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, *naming.Id);
+
+  // The server named, and the machines, from one reading of the inventory. A machine that another
+  // server runs is not the one meant, whose name is then that of a new machine on this server. A
+  // cluster narrows nothing: the inventory does not say which of its servers runs a machine.
+  const std::list<Instance> instances = ListInstances(target);
+  const std::optional<Instance> server =
+      NamedServerAmong(instances, ServerPath(options), ServerId(options));
+  std::optional<Common::Guid> runningOn;
+  if (server && server->Type == VirtualServer)
+    runningOn = server->ID;
+  std::list<Instance> found = CommandLine::FindVmInstances(instances, naming, runningOn);
+
+  if (naming.Id)
+    return {.NewVm = false,
+            .Machine = CommandLine::TheOneVm(
+                std::move(found), naming,
+                CommandLine::NotResolvedError(Msg::VirtualMachineWord, *naming.Id))};
+  if (naming.Config) {
     // A configuration that no machine has yet is made into one by the migration service.
-    const std::u16string path = options.GetVMConfig();
-    std::list<Instance> found = FindAll(target, [&](const Instance& instance) {
-      return GetInstanceParameter(instance, u"Path") == path;
-    });
     if (found.empty())
       return {.NewVm = false, .Machine = std::nullopt, .FromConfiguration = true};
     return {.NewVm = false,
-            .Machine = CommandLine::TheOneFound(std::move(found), Msg::VirtualMachineWord, path),
+            .Machine = CommandLine::TheOneVm(std::move(found), naming, Error()),
             .FromConfiguration = true};
   }
-  if (options.HasVMType())
+  if (found.empty())
     return {};
-  if (!options.HasVMName())
-    throw Error(Code::VmNameMissing, Msg::VmNameMissing);
-  const std::u16string name = options.GetVMName();
-  std::list<Instance> named = FindAll(target, [&](const Instance& instance) {
-    return instance.Type == VirtualMachine && GetInstanceParameter(instance, u"Name") == name;
-  });
-  if (named.empty())
-    return {};
-  if (named.size() > 1)
+  if (found.size() > 1)
     throw Error(Code::VmNameAmbiguous, Msg::VmNameAmbiguous)
-        .SetNested(
-            CommandLine::AmbiguousError(Msg::VirtualMachineWord, name, CommandLine::IdsOf(named)));
-  return {.NewVm = false, .Machine = std::move(named.front())};
+        .SetNested(CommandLine::SeveralVmsError(CommandLine::IdsOf(found), naming));
+  return {.NewVm = false, .Machine = std::move(found.front())};
 }
 
 std::u16string GetTargetVmUri(const TargetVm& machine) {
   if (!machine.Machine)
     return {};
-  std::u16string uri = GetInstanceParameter(*machine.Machine, u"Uri");
+  std::u16string uri = GetInstanceParameter(*machine.Machine, CommandLine::InstanceParameter::Uri);
   if (uri.empty() && !machine.FromConfiguration)
     throw Error(CommandLine::Code::InvalidArgument,
                 Common::Format(Msg::VmWithoutUri, machine.Machine->FullPath,
@@ -245,7 +252,7 @@ void FillVmConfiguration(VmTargetOptions& holder, VMConfiguration& configuration
 void RequireTargetUri(const VmRestoreOptions& options, const VMRestoreParameters& parameters) {
   if ((parameters.Flags & RestoreFlags::ExistingVm) == RestoreFlags::ExistingVm &&
       parameters.VM.TargetUri.empty())
-    throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, NamedMachine(options));
+    throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, NamedMachine(options).Text());
 }
 
 void FillVmRestoreParameters(VmTargetOptions& options, VMRestoreParameters& parameters,

@@ -70,10 +70,12 @@ std::optional<std::uint16_t> GetTargetVmType(const VmRestoreOptions& options, Re
 /// The same, or else the type of the backed-up machine.
 std::uint16_t DetermineTargetVmType(const VmRestoreOptions& options, RemoteAccess& target,
                                     const VMInfo& backup);
-/// The machine to recover into. By id: the machine of that id, which must be there. By
-/// configuration path: the one machine of that path, if any. Otherwise one of a type is new, and
-/// one named only by its name is new unless a machine has that name. Code::VmNameMissing when
-/// there is nothing to go by, and Code::VmNameAmbiguous when several machines have the name.
+/// The machine to recover into, looked up once in the instances (see vm_lookup.h). By id: the
+/// machine of that id, which must be there. By configuration path: the one machine of that path,
+/// if any. Otherwise one of a type is new, and one named only by its name is new unless a machine
+/// has that name. A server named narrows the lookup to the machines that it may run.
+/// Code::VmNameMissing when there is nothing to go by, and Code::VmNameAmbiguous when several
+/// machines have the name.
 TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target);
 /// The address of the machine found, which it must have unless the migration service is to give
 /// it; empty for none.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/utils/credential_values.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/request_options.h"
@@ -11,6 +10,7 @@
 #include "enterprise/command_line/utils/value_text.h"
 #include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/lookup_errors.h"
+#include "enterprise/migration/vm_lookup.h"
 #include "messages/parameters.h"
 #include "messages/vm_lookups.h"
 #include "messages/vm_replication.h"
@@ -20,7 +20,6 @@ namespace {
 
 using Common::Error;
 
-constexpr std::u16string_view VirtualMachineProtocol = u"vm";
 constexpr std::string_view VirtualMachinesProjection = "gct::vms";
 
 Error ItemNotResolvedError(std::u16string_view name, Error cause = {},
@@ -55,30 +54,11 @@ Common::Guid ResolveVmOption(RemoteAccess& target, const VMOption& option) {
       throw NotResolvedError(Msg::VirtualMachineWord, *id);
     return machine;
   }
-  if (const auto& config = option.GetVmConfig())
-    return Utils::ToGuid(ResolveVmID(target, *config, VmText::ConfigurationPath));
-  return Utils::ToGuid(ResolveVmID(target, option.GetVmName().value_or(u""), VmText::Name));
-}
-
-std::u16string ResolveVmID(RemoteAccess& target, const std::u16string& text, VmText kind) {
-  std::vector<std::u16string> ids;
-  target.GetItemProvider()
-      .ResolveEveryItem(text, VirtualMachineProtocol, MakeVmsTreeContext(target),
-                        [&](const Gtob::Gxt::Item& item) {
-                          // A path is a name that the tree shows, and never an id.
-                          if (kind == VmText::ConfigurationPath && item.DisplayedName != text)
-                            return false;
-                          std::u16string id = item.ID.GetLocalID();
-                          if (std::ranges::find(ids, id) == ids.end())
-                            ids.push_back(std::move(id));
-                          return false;
-                        })
-      .ThrowIfFailed();
-  if (ids.empty())
-    throw ItemNotResolvedError(text, Error(Code::ItemNotResolved));
-  if (ids.size() > 1)
-    throw AmbiguousError(Msg::VirtualMachineWord, text, ids);
-  return std::move(ids.front());
+  const VmNaming naming = VmNaming::Of(option);
+  const Gtob::Gxt::Item machine =
+      TheOneVm(FindVmItems(target, naming), naming,
+               ItemNotResolvedError(naming.Text(), Error(Code::ItemNotResolved)));
+  return Utils::ToGuid(machine.ID.GetLocalID());
 }
 
 Instance ResolveVMByID(InstanceBrowser& browser, const Common::Guid& id) {

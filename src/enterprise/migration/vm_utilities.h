@@ -21,19 +21,9 @@ Por::SharedUnit MakeVmsTreeContext(const RemoteAccess& target);
 
 /// The machine of "--vmid", "--vmname" or "--vmconfig". An id is taken as it stands, and must be
 /// a GUID (Code::InvalidGuid) other than the zero GUID (Code::InvalidArgument); a name or a path
-/// is resolved as an item.
+/// is looked up in the tree of virtual machines (see vm_lookup.h). None: Code::ItemNotResolved;
+/// several: Code::InvalidArgument, listing their ids.
 Common::Guid ResolveVmOption(RemoteAccess& target, const VMOption& option);
-
-/// What a text that names a machine is compared with.
-enum class VmText {
-  /// Its name or its id.
-  Name,
-  /// The name that the tree shows for it, which is the path of its configuration.
-  ConfigurationPath,
-};
-/// The local id of the one item of the tree of virtual machines that answers to the text. None:
-/// Code::ItemNotResolved; several: Code::InvalidArgument, listing their ids.
-std::u16string ResolveVmID(RemoteAccess& target, const std::u16string& text, VmText kind);
 
 /// Any instance, by id. None: Code::InvalidArgument, as for a virtual machine.
 Instance ResolveVMByID(InstanceBrowser& browser, const Common::Guid& id);

@@ -1,5 +1,7 @@
 // An activity that one command leaves running, as later commands see it.
 
+#include <csignal>
+
 #include "tests/cli/support/cli_test.h"
 
 namespace Testing {
@@ -53,6 +55,24 @@ TEST_F(LeftRunning, FailsItsWaiterWhenItIsStopped) {
   EXPECT_EQ(controls[0].Operation.Action, 1u);
   EXPECT_FALSE(controls[0].Operation.Solution);
   EXPECT_TRUE(controls[0].TargetMachine.IsNull());
+}
+
+TEST_F(LeftRunning, GoesOnWhenItsWaiterIsInterrupted) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    auto waiting = Start("wait object --progress=on --id=" + Id);
+    waiting.AwaitOutput("has started");
+    waiting.Signal(signal);
+
+    const auto run = waiting.Wait();
+    EXPECT_EQ(run.Status, 128 + signal);
+    EXPECT_THAT(run.Err, HasSubstr("Interrupted. Activity " + Id + " has been left running."));
+  }
+  EXPECT_THAT(Work.GetControls(), IsEmpty());
+  EXPECT_THAT(List("running"), HasSubstr(Id));
+
+  auto waiting = Start("wait object --id=" + Id);
+  Work.AwaitFollowed().Succeed();
+  EXPECT_THAT(waiting.Wait(), Succeeded());
 }
 
 using ActivityId = CliTest;

@@ -386,10 +386,10 @@ TEST_F(BackupToZone, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
                 IsEmpty());
   }
   // C uses 30 MiB, and the zone 50: the free space in front of it is enough. The backup writes
-  // nothing, and so no volume gave room, the zone shrinks to the 50 MiB that it holds, and what
-  // it frees goes to the last volume in front of it.
+  // nothing, and so no volume gave room: the zone shrinks to the 50 MiB that it holds, and what it
+  // frees is free again.
   EXPECT_THAT(ListSizes(tasks[0]), ElementsAre(60u, 20u, 80u));
-  EXPECT_THAT(ListSizes(tasks[1]), ElementsAre(60u, 20u + 30u, 50u));
+  EXPECT_THAT(ListSizes(tasks[1]), ElementsAre(60u, 20u, 50u));
   const auto runs = Service.GetCalls(TaskManagement::TaskManager::RunNow);
   EXPECT_EQ(runs, (std::vector{std::tuple(tasks[0].ID, false), std::tuple(tasks[1].ID, false)}));
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-1"));
@@ -426,7 +426,58 @@ TEST_F(BackupToZone, ShrinksTheZoneAfterwardsEvenWhenItHadRoom) {
               ElementsAre("GetView", "Process", "GetView", "Deploy", "RunNow"));
   ASSERT_THAT(Work.GetTasks(), SizeIs(1));
   EXPECT_EQ(Work.GetTasks()[0].Name, u"Decrease Halvane Secure Zone task (halvcmd)");
-  EXPECT_THAT(ListSizes(Work.GetTasks()[0]), ElementsAre(60u, 30u, 50u));
+  EXPECT_THAT(ListSizes(Work.GetTasks()[0]), ElementsAre(60u, 20u, 50u));
+}
+
+TEST_F(BackupToZone, GivesBackWhatEachVolumeGaveAndNoMore) {
+  // D uses 100 MiB. On disk 2, C (30 of its 60 MiB used), 30 MiB free, an empty zone of 50 and,
+  // but in the second case, H behind it: the zone grows to 100 over the 30 free and 20 of C.
+  const auto makeMachine = [](std::uint64_t c, std::uint64_t free, std::uint64_t zone, bool h) {
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 200 * MiB).Volume({.Letter = u"D", .Size = 150 * MiB, .Free = 50 * MiB});
+    Fake::DiskLayout::Group disk = machine.AddDisk(2, 250 * MiB);
+    disk.Volume({.Letter = u"C", .Size = c * MiB, .Free = (c - 30) * MiB})
+        .Free(free * MiB)
+        .Volume({.FileSystem = u"FS_FAT32",
+                 .Label = u"HALVANE SZ",
+                 .Size = zone * MiB,
+                 .Free = zone * MiB});
+    if (h)
+      disk.Volume({.Letter = u"H", .Size = 20 * MiB, .Free = 10 * MiB});
+    return machine;
+  };
+  /// Where each volume of disk 2 begins, and its size, in MiB.
+  using Placed = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  const auto place = [](const TaskManagement::Task& task) {
+    const auto [view] = Fake::Decode(DiskManager::Perform, task.Script.get());
+    Placed placed;
+    for (const auto& space : view->Target->Groups.at(1)->Spaces) {
+      if (space->SpaceVolume)
+        placed.emplace_back(space->SubDisks.at(0)->Start / MiB, space->Size / MiB);
+    }
+    return placed;
+  };
+  for (const bool h : {true, false}) {
+    SCOPED_TRACE(h ? "H behind the zone" : "the zone last on its disk");
+    Disks.SetMachine(makeMachine(60, 30, 50, h));
+    Work.On(BackupCommandId, [this, grown = makeMachine(40, 0, 100, h)](Fake::Activity& run) {
+      Disks.SetMachine(grown);
+      run.Succeed();
+    });
+    const std::size_t before = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd(ToZone + "--volume=D --hsz_behavior=adjust_size"), Succeeded());
+    const auto tasks = Work.GetTasks();
+    ASSERT_THAT(tasks, SizeIs(before + 2));
+    Placed grown{{1, 40}, {41, 100}};
+    // C gets its 20 MiB back, the 30 that were free are free again, and H stays where it is.
+    Placed shrunk{{1, 60}, {91, 50}};
+    if (h) {
+      grown.emplace_back(141, 20);
+      shrunk.emplace_back(141, 20);
+    }
+    EXPECT_EQ(place(tasks[before]), grown);
+    EXPECT_EQ(place(tasks[before + 1]), shrunk);
+  }
 }
 
 TEST_F(BackupToZone, NeverShrinksAnEmptyZoneBelowTheLeastSizeOfAZone) {
@@ -461,6 +512,31 @@ TEST_F(BackupToZone, SaysThatTheZoneStaysGrownWhenTheBackupFails) {
   EXPECT_THAT(run, FailedWith(0x40004, "The archive is locked."));
   ASSERT_THAT(Work.GetTasks(), SizeIs(1));
   EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 80 * MiB);
+}
+
+TEST_F(BackupDisk, SaysThatItMadeTheBackupsThatItCannotDescribe) {
+  const auto archive =
+      AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"daily"}});
+  const auto refused = AddSlice(Tree, archive, u"B1");
+  Tree.Refuse(refused, Common::Error(0x40014, u"The archive is busy."));
+  // A backup that the service lists nowhere: the look-up finds nothing, and fails not.
+  const std::u16string unlisted = u"/vault#arl:/vault/machine/daily/B2";
+  DMS::BackupOperationResult result;
+  result.SetOperationResult({{u"key", {.Uri = refused.GetLocalID()}}, {u"key", {.Uri = unlisted}}});
+  Work.OnEach([reply = result.CloneUnit()](Fake::Activity& activity) { activity.Succeed(reply); });
+
+  const auto run = Halvcmd(BackUp + "--log=log --log_format=unstructured");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+  const std::string made = "Error 0x1512012: Backup '/vault#arl:/vault/machine/daily/";
+  const std::string unread = "' has been created, but its details could not be read.\n";
+  EXPECT_THAT(run.Err, HasSubstr(made + "B1" + unread));
+  EXPECT_THAT(run.Err, HasSubstr("| error 0x40014: The archive is busy.\n"));
+  EXPECT_THAT(run.Err, HasSubstr(made + "B2" + unread));
+  EXPECT_THAT(run.Err, HasSubstr("| error 0x1512014: Failed to resolve item "
+                                 "'/vault#arl:/vault/machine/daily/B2'.\n"));
+  EXPECT_LT(run.Err.find(made + "B1"), run.Err.find(made + "B2"));
+  EXPECT_THAT(Folder.Read("log"), HasSubstr("B1' has been created, but its details could not"));
 }
 
 TEST_F(BackupDisk, ShowsNoPasswordAnywhere) {

@@ -186,13 +186,17 @@ TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
   Report({AddBackup(u"B1", {.Kind = 9}), hidden.GetLocalID(), AddBackup(u"B3")});
 
   const auto run = Halvcmd(BackUpEtc + "--log=log");
-  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Status, 0);
   EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B1\ntype: not_availible\ndate: \ncomment: \n"
                                 "Created backup: B3\ntype: full\ndate: \ncomment: \n"));
-  // The unknown kind closes its element like any other, before the next backup's.
+  EXPECT_THAT(run.Err, HasSubstr("Error 0x1512012: Backup '/vault#arl:/vault/machine/daily/B2' "
+                                 "has been created, but its details could not be read.\n"));
+  // The unknown kind closes its element like any other, before what comes next.
   EXPECT_THAT(Folder.Read("log"), HasSubstr("<guid>B1</guid>\r\n    <type>not_availible</type>\r\n"
                                             "    <date></date>\r\n    <comments></comments>\r\n"
-                                            "  </backup>\r\n  <backup>\r\n    <guid>B3</guid>"));
+                                            "  </backup>\r\n  <message><![CDATA[Error 0x1512012: "
+                                            "Backup '/vault#arl:/vault/machine/daily/B2'"));
+  EXPECT_THAT(Folder.Read("log"), HasSubstr("</message>\r\n  <backup>\r\n    <guid>B3</guid>"));
 
   Work.OnEach([](Fake::Activity& activity) { activity.Succeed(Por::Composite()); });
   EXPECT_THAT(Halvcmd(BackUpEtc), Succeeded());

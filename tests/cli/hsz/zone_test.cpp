@@ -204,7 +204,12 @@ TEST_F(CreateZone, RefusesASizeThatTheDiskCannotGiveAndChangesNothing) {
               FailedWith(0x95271C,
                          "The requested size of Secure Zone, 188743680 bytes, is larger than the "
                          "136314880 bytes that its disk can give it."));
-  EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView"));
+  // Without a volume to give room, the 100 MiB at the end are all there is.
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=101mb"),
+              FailedWith(0x95271B,
+                         "The requested size of Secure Zone, 105906176 bytes, is larger than the "
+                         "104857600 bytes of unallocated space on the specified disk."));
+  EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView", "GetView"));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 
   ASSERT_THAT(Halvcmd("create hsz --disk=1 --volume=1 --hsz_size=130mb"), Succeeded());
@@ -343,6 +348,7 @@ TEST_F(ExistingZone, RefusesVolumesAndDisksThatNameNothingBeforePlanning) {
       // The zone is on disk 2.
       {"delete hsz --disk=1", "Halvane Secure Zone is not on disk 1."},
       {"resize hsz --disk=1 --volume=1 --hsz_size=40mb", "Halvane Secure Zone is not on disk 1."},
+      {"resize hsz --disk=1", "Halvane Secure Zone is not on disk 1."},
   };
   for (const auto& [command, text] : cases) {
     const auto run = Halvcmd(command);
@@ -400,10 +406,118 @@ TEST_F(ExistingZone, DeleteSharesTheZoneAmongTheNamedVolumes) {
   EXPECT_EQ(std::get<0>(Service.GetCalls(TaskManagement::TaskManager::RunNow).at(0)), tasks[0].ID);
 }
 
+TEST_F(ExistingZone, DeleteGivesTheZoneToAllTheOtherVolumesOfItsDisk) {
+  ASSERT_THAT(Halvcmd("delete hsz --volume=all"), Succeeded());
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(Work.GetTasks().at(0)), 1),
+              ElementsAre(30 * MiB, 30 * MiB, 30 * MiB));
+}
+
 TEST_F(ExistingZone, DeleteRefusesToGiveTheZoneToItself) {
   EXPECT_THAT(Halvcmd("delete hsz --volume=1,2-4"),
               FailedWith(0x952716, "this volume contains the Secure Zone itself"));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+/// Answers of a disk manager that cannot be right, and what each must make of a command: it fails
+/// with the code and the text, says nothing of an assertion, and plans nothing.
+class MalformedAnswers : public Zone {
+protected:
+  void ExpectEachRefused(const std::string& command) {
+    using Objects = std::list<Object>;
+    const std::size_t tasks = Work.GetTasks().size();
+    const auto noList = [](const Binding::MethodDescription& method) {
+      const std::string reply = method.Descriptor.ReplyElement();
+      return [reply](Fake::Call&) {
+        return "<XML_SERIALIZER><" + reply + "><result>AQ==</result></" + reply +
+               "></XML_SERIALIZER>";
+      };
+    };
+    const struct {
+      const char* Name;
+      std::function<void()> Answer;
+      Common::ErrorCode Code;
+      const char* Text;
+    } cases[] = {
+        // One disk manager that contradicts itself takes every object for every other.
+        {"one ID for all",
+         [&] {
+           Service.Handle(DiskManager::ResolveStrids, [](const ViewPtr&, Objects& objects) {
+             for (Object& object : objects)
+               object.ID = 7;
+           });
+         },
+         0x95271F,
+         "Disk Manager finds the object 'disk-2' in more than one place: 'disk-1', 'disk-2'."},
+        {"ResolveStrids of another length",
+         [&] {
+           Service.Handle(DiskManager::ResolveStrids,
+                          [](const ViewPtr&, Objects& objects) { objects.push_back({}); });
+         },
+         0x95271E,
+         "Disk Manager answered ResolveStrids with 3 objects for the 2 that it was asked about."},
+        {"ResolveStrids without its list",
+         [&] {
+           Service.HandlePackets(DiskManager::ResolveStrids, noList(DiskManager::ResolveStrids));
+         },
+         0xB90401, "The reply of the service cannot be read."},
+        // From here on GenerateStrids fails before anything is resolved.
+        {"GenerateStrids without its list",
+         [&] {
+           Service.HandlePackets(DiskManager::GenerateStrids, noList(DiskManager::GenerateStrids));
+         },
+         0xB90401, "The reply of the service cannot be read."},
+        {"GenerateStrids without strids",
+         [&] {
+           Service.Handle(DiskManager::GenerateStrids, [](const ViewPtr&, Objects& objects) {
+             for (Object& object : objects)
+               object.Strid.clear();
+           });
+         },
+         0x95271E, "Disk Manager answered GenerateStrids without an identifier for object 2."},
+        {"GenerateStrids of another length",
+         [&] {
+           Service.Handle(DiskManager::GenerateStrids,
+                          [](const ViewPtr&, Objects& objects) { objects.clear(); });
+         },
+         0x95271E,
+         "Disk Manager answered GenerateStrids with 0 objects for the 1 that it was asked about."},
+    };
+    for (const auto& [name, answer, code, text] : cases) {
+      SCOPED_TRACE(name);
+      answer();
+      const auto run = Halvcmd(command);
+      EXPECT_THAT(run, FailedWith(code, text));
+      EXPECT_THAT(run.Err, Not(HasSubstr("ssert")));
+    }
+    EXPECT_THAT(Work.GetTasks(), SizeIs(tasks));
+  }
+
+  using ViewPtr = std::shared_ptr<View>;
+};
+
+TEST_F(MalformedAnswers, PutTheZoneOnTheDiskNamedOrNowhere) {
+  // Disks 1 and 2, each in a group of its own, both with room for the zone.
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 200 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB, .Free = 20 * MiB});
+  machine.AddDisk(2, 200 * MiB).Volume({.Letter = u"E", .Size = 50 * MiB, .Free = 20 * MiB});
+  SetMachine(machine);
+  ASSERT_THAT(Halvcmd("create hsz --disk=2 --hsz_size=60mb"), Succeeded());
+  // 104 is disk 2's group, 105 E, and 106 the free space behind it.
+  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::Apply).at(0)).TargetSpaceId, 106u);
+
+  ExpectEachRefused("create hsz --disk=2 --hsz_size=60mb");
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), SizeIs(1));
+}
+
+TEST_F(MalformedAnswers, GiveTheRoomOfADeletedZoneToNone) {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  machine.AddDisk(2, 200 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Free(50 * MiB)
+      .Zone(30 * MiB);
+  SetMachine(machine);
+  ExpectEachRefused("delete hsz --volume=1");
 }
 
 TEST_F(Zone, AMachineWithoutAZoneHasNoneToResizeOrDelete) {

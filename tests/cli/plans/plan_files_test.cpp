@@ -280,6 +280,13 @@ TEST_F(PlanFiles, ImportFailsAndSendsNothingForAFileItCannotReadWhole) {
   std::filesystem::create_directory(Folder / "plans");
   EXPECT_THAT(Halvcmd("import plan --loc=plans"),
               FailedWith(0x151201F, "'plans' is not a regular file."));
+  // Nor is a pipe, which is not waited for: nobody may ever write to it.
+  ASSERT_EQ(mkfifo((Folder / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink("pipe", Folder / "to-pipe");
+  for (const std::string location : {"pipe", "to-pipe"}) {
+    EXPECT_THAT(Halvcmd("import plan --loc=" + location),
+                FailedWith(0x151201F, "'" + location + "' is not a regular file."));
+  }
   EXPECT_THAT(Service.GetRestCalls(), IsEmpty());
 
   Folder.Write("plan.json", "{}");

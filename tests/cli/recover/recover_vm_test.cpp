@@ -447,6 +447,49 @@ TEST_F(RecoverVm, RecoversIntoTheVeryMachineThatItFoundByItsName) {
   EXPECT_EQ(made.Flags & 0x6u, 0u);
 }
 
+TEST_F(RecoverVm, LooksForTheMachineOnlyOnTheServerNamed) {
+  // The one "web", on esx1.
+  Vms.Replace({.ID = MachineId,
+               .Type = 4,
+               .FullPath = u"web",
+               .Parameters = {{u"Name", u"web"},
+                              {u"Uri", Text(MachineUri)},
+                              {u"Server", u"5E000000-0000-0000-0000-000000000001"}}});
+  Vms.Add({.ID = Fake::NumberedGuid(2),
+           .Type = 5,
+           .FullPath = u"esx2",
+           .Parameters = {{u"Type", u"vmwesx"}, {u"VSHost", u"host-2"}, {u"Version", u"7.0.0"}}});
+
+  // There it is a new machine, of that name.
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx2"), Succeeded());
+  const VMRestoreParameters made = SentRestore(Service);
+  EXPECT_EQ(made.VM.Name, u"web");
+  EXPECT_EQ(made.VM.Host, u"host-2");
+  EXPECT_EQ(made.VM.TargetUri, u"");
+  EXPECT_EQ(made.Flags & 0x6u, 0u);
+
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx1"), Succeeded());
+  const VMRestoreParameters over = std::get<0>(Service.GetCalls(Migration::Restore).back());
+  EXPECT_EQ(over.VM.TargetUri, MachineUri);
+  EXPECT_EQ(over.VM.Host, u"host-1");
+  EXPECT_EQ(over.Flags & 0x6u, 0x6u);
+
+  // A machine named by its id is never a new one.
+  EXPECT_THAT(Halvcmd(Recover + "--vmid=7A000000-0000-0000-0000-000000000002 "
+                                "--vmserver_id=5E6C1A00-7D2B-4C8E-9F30-000000000002"),
+              FailedWith(0x1510019,
+                         "Failed to resolve virtual machine "
+                         "'7A000000-0000-0000-0000-000000000002'."));
+  // Nor is one that cannot be placed.
+  Vms.Replace(
+      {.ID = MachineId,
+       .Type = 4,
+       .FullPath = u"web",
+       .Parameters = {{u"Name", u"web"}, {u"Uri", Text(MachineUri)}, {u"Server", u"esx1"}}});
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx2"), FailedWith(0x1510055));
+  EXPECT_THAT(Service.GetCalls(Migration::Restore), SizeIs(2));
+}
+
 TEST_F(RecoverVm, SendsNoRestoreForAMachineOrServerThatIsNotThere) {
   Vms.Add({.ID = Fake::NumberedGuid(5),
            .Type = 4,
@@ -535,6 +578,19 @@ TEST_F(RecoverVm, DescribesTheDisksOfTheNewMachineAsTheyWereTyped) {
   }
   EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=VMware --service=hms"),
               FailedWith(0x1512002, "Incorrect virtual machine type."));
+  // U+0161, whose low byte is an "a", would make this "active".
+  for (const char* where : {"", " --service=hms"}) {
+    EXPECT_THAT(Halvcmd(Recover +
+                        "--vmname=new --vmtype=vmware --volume=1-1 --target_disk=2 "
+                        "--type=\xC5\xA1"
+                        "ctive" +
+                        where),
+                FailedWith(0x151201F,
+                           "Value '\xC5\xA1"
+                           "ctive' is invalid."))
+        << where;
+  }
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
   EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmserver_id=5E000000-0000 --service=hms"),
               FailedWith(0x1510055));
 }

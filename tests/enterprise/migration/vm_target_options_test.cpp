@@ -179,7 +179,7 @@ private:
   }
 };
 
-TEST(RequestPreparation, WrapsARefusalOfTheConnectionOrOfTheItems) {
+TEST(RequestPreparation, WrapsARefusalOfTheConnection) {
   RefusingTarget target;
   std::unique_ptr<Binding::Job> job;
   std::list<Common::Guid> ids;
@@ -191,12 +191,6 @@ TEST(RequestPreparation, WrapsARefusalOfTheConnectionOrOfTheItems) {
   EXPECT_FALSE(job);
   EXPECT_ERROR(Code::RemoteRequestFailed,
                RunRequest(InstanceManagement::InstanceManager::MakeGetIDsRequest(ids), target));
-
-  std::vector<Gtob::Gxt::Item> found;
-  const Common::Error unresolved = ResolveVirtualMachine(u"web", target, found);
-  EXPECT_EQ(unresolved.GetCode(), Code::VmResolutionFailed);
-  EXPECT_EQ(unresolved.GetText(), u"Failed to resolve a virtual machine.");
-  EXPECT_EQ(unresolved.GetNested().GetCode(), RefusingTarget::Refusal);
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ std::unique_ptr<ri_file> posix_dir::OpenFile(entry_ref entry, file_locking locki
   return Open(entry, O_RDONLY, locking);
 }
 
+std::unique_ptr<ri_file> posix_dir::OpenFileAtOnce(entry_ref entry, file_locking locking) {
+  return Open(entry, O_RDONLY, locking, 0, /*atOnce=*/true);
+}
+
 std::unique_ptr<ro_file> posix_dir::OpenFileForWrite(entry_ref entry, file_locking locking) {
   return Open(entry, O_WRONLY, locking);
 }
@@ -140,12 +144,12 @@ std::optional<std::string> posix_dir::GetPath(entry_ref entry, Common::ErrorCode
 }
 
 std::unique_ptr<rio_file> posix_dir::Open(entry_ref entry, int flags, file_locking locking,
-                                          std::uint32_t mode) {
+                                          std::uint32_t mode, bool atOnce) {
   const auto path = GetPath(entry);
   if (!path)
     return nullptr;
   Common::Error error;
-  auto file = posix_file::Open(*path, flags, locking, mode, error);
+  auto file = posix_file::Open(*path, flags, locking, mode, error, atOnce);
   SetError(std::move(error));
   return file;
 }

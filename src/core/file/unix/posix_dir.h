@@ -20,6 +20,7 @@ public:
   explicit posix_dir(std::string path) : Path(std::move(path)) {}
 
   std::unique_ptr<ri_file> OpenFile(entry_ref entry, file_locking locking) override;
+  std::unique_ptr<ri_file> OpenFileAtOnce(entry_ref entry, file_locking locking) override;
   std::unique_ptr<ro_file> OpenFileForWrite(entry_ref entry, file_locking locking) override;
   std::unique_ptr<rio_file> OpenFileReadWrite(entry_ref entry, file_locking locking) override;
   std::unique_ptr<rio_file> Create(std::u16string_view name, file_locking locking,
@@ -67,7 +68,7 @@ public:
 
 private:
   std::unique_ptr<rio_file> Open(entry_ref entry, int flags, file_locking locking,
-                                 std::uint32_t mode = 0);
+                                 std::uint32_t mode = 0, bool atOnce = false);
   /// `flags` are added to O_RDWR and O_CREAT.
   std::unique_ptr<rio_file> CreateWith(std::u16string_view name, int flags, file_locking locking,
                                        std::optional<access_rights> rights);

@@ -39,21 +39,23 @@ posix_file::~posix_file() {
 
 std::unique_ptr<posix_file> posix_file::Open(const std::string& path, int flags,
                                              file_locking locking, std::uint32_t mode,
-                                             Common::Error& error) {
+                                             Common::Error& error, bool atOnce) {
   const bool writes = (flags & O_ACCMODE) != O_RDONLY;
   if (writes)
     IgnoreFileSizeSignal();
 
   const bool locksWhole = locking == file_locking::WholeFile;
-  // Opened for writing alone, a FIFO would wait for its reader: with none, it fails (ENXIO).
-  const bool writesOnly = (flags & O_ACCMODE) == O_WRONLY;
+  // Opened for writing alone, a FIFO would wait for its reader: with none, it fails (ENXIO). Opened
+  // at once for reading, it does not wait for its writer.
+  const bool waitsForNothing = atOnce || (flags & O_ACCMODE) == O_WRONLY;
   const int descriptor = LinuxExOpen(
-      path.c_str(), (locksWhole ? flags & ~O_TRUNC : flags) | (writesOnly ? O_NONBLOCK : 0), mode);
+      path.c_str(), (locksWhole ? flags & ~O_TRUNC : flags) | (waitsForNothing ? O_NONBLOCK : 0),
+      mode);
   if (descriptor < 0) {
     error = MakePosixError(Code::OpenFailed, {path});
     return nullptr;
   }
-  if (writesOnly && !(flags & O_NONBLOCK) &&
+  if (waitsForNothing && !(flags & O_NONBLOCK) &&
       fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
     error = MakePosixError(Code::OpenFailed, {path});
     LinuxExClose(descriptor);

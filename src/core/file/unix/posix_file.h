@@ -15,9 +15,11 @@ public:
   ~posix_file() override;
 
   /// Opens a native path with the flags and mode of open(2). Null, with `error` set, on failure.
-  /// When the whole file is to be locked, it is truncated only after the lock is held.
+  /// When the whole file is to be locked, it is truncated only after the lock is held. `atOnce`
+  /// opens as O_NONBLOCK does, and then has the file wait as usual, unless `flags` hold it.
   static std::unique_ptr<posix_file> Open(const std::string& path, int flags, file_locking locking,
-                                          std::uint32_t mode, Common::Error& error);
+                                          std::uint32_t mode, Common::Error& error,
+                                          bool atOnce = false);
 
   void LockShared(std::uint64_t start, std::uint64_t length, bool wait) override;
   void LockExclusive(std::uint64_t start, std::uint64_t length, bool wait) override;

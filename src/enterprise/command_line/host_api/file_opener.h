@@ -24,6 +24,11 @@ public:
   virtual void RequireReachable(std::u16string_view location) const = 0;
   virtual std::unique_ptr<i_file> OpenForReading(std::u16string_view location,
                                                  const Common::Credentials& credentials) = 0;
+  /// The same, for a caller that takes some kinds of file alone and looks at what it has opened
+  /// (FileSystem::GetEntryTypeRequest) before it reads: the opening waits for nothing, as it would
+  /// for the writer of a pipe.
+  virtual std::unique_ptr<i_file> OpenWithoutWaiting(std::u16string_view location,
+                                                     const Common::Credentials& credentials) = 0;
   /// Creates the file, or empties it.
   virtual std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
                                                  const Common::Credentials& credentials) = 0;

@@ -19,8 +19,9 @@ namespace CommandLine {
 /// is the service's, the connection's or the handler's. Nothing is ever sent twice.
 ///
 /// An activity is followed to its end: its questions are answered, Ctrl-C asks the service to stop
-/// it, and success is returned only if the service says that it succeeded. With --async the
-/// activity's id is printed instead, and the call returns once the service has taken the work on.
+/// one that the call has started, and success is returned only if the service says that it
+/// succeeded. With --async the activity's id is printed instead, and the call returns once the
+/// service has taken the work on.
 /// Ctrl-C ends the program, by an exception that is no Common::Error and must not be caught.
 class RequestTarget {
 public:
@@ -52,7 +53,7 @@ public:
                                                          JobExecutionHandler& handler) = 0;
 
   /// Follows an activity that was started before, even with --async. One that the service does not
-  /// know is a failure.
+  /// know is a failure. Ctrl-C ends the wait alone: the activity goes on.
   [[nodiscard]] virtual Common::Error WaitForObject(const Common::Guid& activity,
                                                     JobExecutionHandler& handler) = 0;
 

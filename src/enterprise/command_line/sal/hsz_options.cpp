@@ -108,6 +108,7 @@ TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVari
         TypedVolumeNumbers all =
             CollectVolumeNumbers(CollectDiskVolumes(items, diskNumber), items, diskNumber);
         all.ArePositions = true;
+        all.AreAll = true;
         return all;
       }
       default:
@@ -151,6 +152,9 @@ std::vector<std::uint32_t> HszOptions::ResolveTarget(
     const auto space = FindSpaceByVolumeNumber(computer, GetDiskID(computer, diskNumber), recorded);
     if (!space)
       throw MakeInvalidVolumeNumberError(text);
+    // The zone gives room to, and takes it from, the volumes around it, never itself.
+    if (typed.AreAll && DiskManagement::IsHszSpace(*space))
+      continue;
     ids.push_back(space->ID);
   }
   return ids;

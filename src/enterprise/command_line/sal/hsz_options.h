@@ -27,6 +27,8 @@ struct TypedVolumeNumbers {
   std::vector<TypedVolumeNumber> Numbers;
   /// They count the volumes of the disk from 1, as "all" does, rather than name their numbers.
   bool ArePositions = false;
+  /// They are "all" the disk's volumes, of which the zone is none.
+  bool AreAll = false;
 };
 
 /// The options that every secure-zone command takes, and what they name on the machine's disks:
@@ -38,6 +40,7 @@ public:
   /// Throws Code::HszDiskNotGiven without "--disk".
   void Validate() const;
   bool IsVolumeOptionMissing() const { return !Volume.IsGiven(); }
+  bool IsDiskGiven() const { return Disk.IsGiven(); }
   /// Whether the reboot that the change needs is left for later.
   bool IsOptionGivenAndEnabled() const { return Later.IsEnabled(); }
   /// Turns on what the user turned on, and leaves the rest as it is.
@@ -63,10 +66,10 @@ public:
   /// Those of "--volume", on the disk of the operation; none without it.
   TypedVolumeNumbers GetVolumeNumbers(ItemProvider& items,
                                       const std::shared_ptr<DiskManagement::View>& view) const;
-  /// The IDs of the volumes named by "--volume", in its order; a number that no volume of the disk
-  /// carries throws Code::InvalidVolumeNumber. Without "--volume" and with `unallocated`, the IDs
-  /// of the unallocated spaces of the disk's group. Throws the planner's Code::BadView for a view
-  /// without a target.
+  /// The IDs of the volumes named by "--volume", in its order, where "all" leaves out the zone; a
+  /// number that no volume of the disk carries throws Code::InvalidVolumeNumber. Without "--volume"
+  /// and with `unallocated`, the IDs of the unallocated spaces of the disk's group. Throws the
+  /// planner's Code::BadView for a view without a target.
   std::vector<std::uint32_t> ResolveTarget(ItemProvider& items,
                                            const std::shared_ptr<DiskManagement::View>& view,
                                            bool unallocated) const;

@@ -20,5 +20,9 @@ inline constexpr Common::ErrorCode ZoneTooLarge = 0x95271B;
 inline constexpr Common::ErrorCode SizeUnavailable = 0x95271C;
 /// Smaller than what the zone holds.
 inline constexpr Common::ErrorCode SizeBelowData = 0x95271D;
+/// The disk manager answered what cannot be so: a list of another length, a strid left empty.
+inline constexpr Common::ErrorCode MalformedAnswer = 0x95271E;
+/// The disk manager takes two disks or volumes of one view for one object.
+inline constexpr Common::ErrorCode SameObject = 0x95271F;
 
 }  // namespace DiskManagement::Code

@@ -11,13 +11,18 @@
 namespace DiskManagement {
 namespace {
 
-/// A volume of the zone's disk, other than the zone.
+/// A volume of the zone's disk in front of the zone.
 struct FreedSpaceEntry {
   std::u16string Strid;
   bool Receives = false;
-  /// The first of the receivers that names it.
-  std::size_t Receiver = 0;
   std::uint64_t Bytes = 0;
+};
+
+/// The volumes of the group, and the entry that each receiver names; none for a receiver that
+/// names no volume there.
+struct Entries {
+  std::vector<FreedSpaceEntry> Volumes;
+  std::vector<std::optional<std::size_t>> OfReceiver;
 };
 
 std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper,
@@ -34,13 +39,12 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
                          std::uint64_t shift, std::optional<std::uint64_t> growth) {
   const TargetStridHelper helper(diskManager, view);
   const auto& spaces = FindGroup(helper, groupStrid)->Spaces;
-  const auto found = std::ranges::find_if(spaces, [&](const auto& space) {
-    return space && HasVolume(*space) && AreSameObjects(helper, GetVolumeStrid(*space), volume);
-  });
-  if (found == spaces.end()) {
+  const auto named = FindVolumeSpace(helper, spaces, volume);
+  if (!named) {
     SAFE_ASSERT(!"a volume to move is gone from the layout");
     return;
   }
+  const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
   // An offset counts from the start of the unallocated space just before the volume.
   if (found != spaces.begin() && *(found - 1) && IsUnallocatedSpace(**(found - 1)))
     shift += (*(found - 1))->Size;
@@ -53,22 +57,25 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
   diskManager.Apply(view, context).ThrowIfFailed();
 }
 
-/// The volumes of the group, but the zone, in their order.
-std::vector<FreedSpaceEntry> CollectEntries(const DiskManager_Proxy& diskManager,
-                                            std::shared_ptr<View>& view,
-                                            const std::u16string& groupStrid,
-                                            const Strids& receivers) {
-  std::vector<FreedSpaceEntry> entries;
+/// The volumes of the group in their order, up to the zone where it is there: the zone keeps its
+/// end, so what it frees lies in front of it, and the volumes behind it stay where they are.
+Entries CollectEntries(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                       const std::u16string& groupStrid, const Strids& receivers) {
+  Entries entries;
   const TargetStridHelper helper(diskManager, view);
   for (const auto& space : FindGroup(helper, groupStrid)->Spaces) {
-    if (!space || !HasVolume(*space) || IsHszSpace(*space))
-      continue;
-    const std::u16string strid = GetVolumeStrid(*space);
-    const auto receiver = std::ranges::find_if(
-        receivers, [&](const auto& name) { return AreSameObjects(helper, strid, name); });
-    entries.push_back({.Strid = strid,
-                       .Receives = receiver != receivers.end(),
-                       .Receiver = static_cast<std::size_t>(receiver - receivers.begin())});
+    if (space && IsHszSpace(*space))
+      break;
+    if (space && HasVolume(*space))
+      entries.Volumes.push_back({.Strid = GetVolumeStrid(*space)});
+  }
+  Strids volumes;
+  for (const FreedSpaceEntry& entry : entries.Volumes)
+    volumes.push_back(entry.Strid);
+  for (const std::u16string& receiver : receivers) {
+    entries.OfReceiver.push_back(FindSameObject(helper, receiver, volumes));
+    if (entries.OfReceiver.back())
+      entries.Volumes[*entries.OfReceiver.back()].Receives = true;
   }
   return entries;
 }
@@ -98,7 +105,8 @@ void ShiftAndGrow(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                           const std::u16string& groupStrid, const Strids& receivers,
                           std::uint64_t freed) {
-  std::vector<FreedSpaceEntry> entries = CollectEntries(diskManager, view, groupStrid, receivers);
+  std::vector<FreedSpaceEntry> entries =
+      CollectEntries(diskManager, view, groupStrid, receivers).Volumes;
   const auto receiving =
       static_cast<std::uint64_t>(std::ranges::count(entries, true, &FreedSpaceEntry::Receives));
   if (receiving == 0) {
@@ -115,10 +123,12 @@ void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>&
   Strids receivers;
   for (const VolumeGrowth& growth : growths)
     receivers.push_back(growth.Strid);
-  std::vector<FreedSpaceEntry> entries = CollectEntries(diskManager, view, groupStrid, receivers);
-  for (FreedSpaceEntry& entry : entries)
-    entry.Bytes = entry.Receives ? growths[entry.Receiver].Bytes : 0;
-  ShiftAndGrow(diskManager, view, groupStrid, entries);
+  Entries entries = CollectEntries(diskManager, view, groupStrid, receivers);
+  for (std::size_t i = 0; i < growths.size(); ++i) {
+    if (const auto entry = entries.OfReceiver[i])
+      entries.Volumes[*entry].Bytes += growths[i].Bytes;
+  }
+  ShiftAndGrow(diskManager, view, groupStrid, entries.Volumes);
 }
 
 }  // namespace DiskManagement

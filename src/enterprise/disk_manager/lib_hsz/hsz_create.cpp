@@ -107,7 +107,8 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   if (onDisk.Shrinkable.empty()) {
     // A disk that has just got its tables is all unallocated: what it lacks is what they took.
     if (style != PartitionStyle::Gpt || size > onDisk.Unallocated + GptAllowance)
-      throw Common::Error(Code::ZoneTooLarge, Msg::HszSizeTooLarge);
+      throw Common::Error(Code::ZoneTooLarge,
+                          Format(Msg::HszSizeTooLarge, size, onDisk.Unallocated));
     size = onDisk.Unallocated;
   } else if (const std::uint64_t available = onDisk.Unallocated + onDisk.Givable;
              size > available) {

@@ -26,7 +26,9 @@ inline constexpr std::uint64_t MinimumHszSize = 50ULL << 20;
 /// of that disk towards its start and shrinking the selected ones where the unallocated space falls
 /// short. Blank disks of that disk get a partition table first: GPT where `isUefiBootAvailable`
 /// says that this machine boots by UEFI, else MBR. It is asked only when there are blank disks.
-/// A disk that has just got GPT may give the zone up to 128 MiB and 33 KiB less than asked.
+/// A disk that has just got GPT may give the zone up to 128 MiB and 33 KiB less than asked. Where
+/// no volume is selected, a size larger than the disk's unallocated space is Code::ZoneTooLarge,
+/// and one larger than what the selected volumes add to it Code::SizeUnavailable.
 Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size,
                                  const std::u16string& password,
@@ -40,9 +42,9 @@ Common::Error PrepareHSZIncrease(const DiskManager_Proxy& diskManager, std::shar
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size);
 
 /// Shrinks the zone to `size`, keeping its end, and shares what it frees among the volumes named
-/// by `receivers`. A zone already that small keeps its size; IDs that name the zone, or no volume
-/// of its disk, are passed over. A size below the minimum is Code::ZoneTooSmall, and one below
-/// what the zone holds Code::SizeBelowData.
+/// by `receivers`. A zone already that small keeps its size; IDs that name no volume in front of
+/// the zone, on its disk, are passed over, and the volumes behind it are never moved. A size below
+/// the minimum is Code::ZoneTooSmall, and one below what the zone holds Code::SizeBelowData.
 Common::Error PrepareHSZDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                                  const std::vector<std::uint32_t>& receivers, std::uint64_t size);
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 
 #include "core/common/format.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
@@ -111,8 +112,8 @@ std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, std::sha
   return freed;
 }
 
-/// The strids of the volumes of the zone's disk among `ids`, but the zone's; the others are passed
-/// over.
+/// The strids of the volumes in front of the zone among `ids`; the others are passed over. The zone
+/// keeps its end, so that what it frees lies in front of it.
 Strids FindReceivers(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                      const std::vector<std::uint32_t>& ids) {
   const TargetStridHelper helper(diskManager, view);
@@ -120,11 +121,13 @@ Strids FindReceivers(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
   std::size_t at = 0;
   if (!FindHszSpaceInView(view, group, at))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
-  const std::uint32_t zoneId = GetSpace(TargetHelper(view), group, at)->ID;
+  const auto inFront = std::span(GetGroup(helper, group)->Spaces).first(at);
   Strids receivers;
   for (const std::uint32_t id : ids) {
-    if (std::u16string strid; id != zoneId && GetSpaceVolumeStrid(helper, group, id, strid))
-      receivers.push_back(std::move(strid));
+    const auto space = std::ranges::find_if(
+        inFront, [id](const auto& candidate) { return candidate && candidate->ID == id; });
+    if (space != inFront.end() && HasVolume(**space))
+      receivers.push_back(GetVolumeStrid(**space));
   }
   return receivers;
 }

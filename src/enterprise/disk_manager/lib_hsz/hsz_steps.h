@@ -49,7 +49,8 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
                      const Strids& shrinkable, std::uint64_t required);
 
 /// Grows each of `receivers` by an equal share of `freed` bytes, moving the volumes behind them
-/// towards the end of the disk. The remainder of the division stays unallocated.
+/// towards the end of the disk. The remainder of the division stays unallocated. Where the zone is
+/// still there, only the volumes in front of it take part: those behind it are never moved.
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                           const std::u16string& groupStrid, const Strids& receivers,
                           std::uint64_t freed);

@@ -101,10 +101,7 @@ Common::Error CollectUninitializedDisks(std::list<Object>& disks,
   for (const auto& disk : group.Disks) {
     if (!disk || disk->BaseSchema != PartitionStyle::None)
       continue;
-    auto strid = GenerateStrid(helper, disk->ID);
-    if (!strid)
-      return {};
-    disks.push_back({.Strid = std::move(*strid), .ID = disk->ID});
+    disks.push_back({.Strid = GenerateStrid(helper, disk->ID), .ID = disk->ID});
   }
   return {};
 } catch (const Common::Error& failure) {

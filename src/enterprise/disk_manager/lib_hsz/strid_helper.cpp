@@ -1,34 +1,103 @@
 #include "enterprise/disk_manager/lib_hsz/strid_helper.h"
 
+#include <algorithm>
 #include <list>
 
-#include "core/common/safe_assert.h"
+#include "core/common/format.h"
+#include "enterprise/disk_manager/lib_hsz/error_codes.h"
+#include "messages/disk_hsz.h"
 
 namespace DiskManagement {
+namespace {
 
-bool AreSameObjects(const TargetStridHelper& helper, const std::u16string& a,
-                    const std::u16string& b) {
-  if (a == b)
-    return true;
-  if (a.empty() || b.empty())
-    return false;
-  std::list<Object> objects{{.Strid = a}, {.Strid = b}};
-  helper.GetDiskManager().ResolveStrids(helper.GetView(), objects).ThrowIfFailed();
-  if (objects.size() != 2) {
-    SAFE_ASSERT(objects.size() == 2 && "the disk manager changed the list of strids");
-    return false;
-  }
-  return objects.front().ID && objects.back().ID && *objects.front().ID == *objects.back().ID;
+[[noreturn]] void ThrowOtherLength(std::u16string_view method, std::size_t answered,
+                                   std::size_t asked) {
+  throw Common::Error(Code::MalformedAnswer,
+                      Format(Msg::HszAnswerOfOtherLength, method, answered, asked));
 }
 
-std::optional<std::u16string> GenerateStrid(const TargetStridHelper& helper, std::uint32_t id) {
-  std::list<Object> objects{{.ID = id}};
-  helper.GetDiskManager().GenerateStrids(helper.GetView(), objects).ThrowIfFailed();
-  if (objects.size() != 1) {
-    SAFE_ASSERT(objects.size() == 1 && "the disk manager changed the list of objects");
+/// The IDs that the disk manager gives the strids, in their order; none for a strid that it does
+/// not resolve.
+std::vector<std::optional<std::uint32_t>> ResolveStrids(const TargetStridHelper& helper,
+                                                        const std::vector<std::u16string>& strids) {
+  std::list<Object> objects;
+  for (const std::u16string& strid : strids)
+    objects.push_back({.Strid = strid});
+  helper.GetDiskManager().ResolveStrids(helper.GetView(), objects).ThrowIfFailed();
+  if (objects.size() != strids.size())
+    ThrowOtherLength(u"ResolveStrids", objects.size(), strids.size());
+  std::vector<std::optional<std::uint32_t>> ids;
+  for (const Object& object : objects)
+    ids.push_back(object.ID);
+  return ids;
+}
+
+}  // namespace
+
+std::optional<std::size_t> FindSameObject(const TargetStridHelper& helper,
+                                          const std::u16string& strid,
+                                          std::span<const std::u16string> candidates) {
+  if (strid.empty())
     return std::nullopt;
+  std::vector<std::size_t> matches;
+  std::vector<std::size_t> asked;
+  std::vector<std::u16string> strids{strid};
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (candidates[i] == strid) {
+      matches.push_back(i);
+    } else if (!candidates[i].empty()) {
+      asked.push_back(i);
+      strids.push_back(candidates[i]);
+    }
   }
-  return objects.front().Strid;
+  if (!asked.empty()) {
+    const auto ids = ResolveStrids(helper, strids);
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+      if (ids.front() && ids[k + 1] == ids.front())
+        matches.push_back(asked[k]);
+    }
+  }
+  if (matches.size() > 1) {
+    std::ranges::sort(matches);
+    std::u16string listed;
+    for (const std::size_t match : matches)
+      listed += (listed.empty() ? u"'" : u", '") + candidates[match] + u"'";
+    throw Common::Error(Code::SameObject, Format(Msg::HszSameObject, strid, listed));
+  }
+  return matches.empty() ? std::nullopt : std::optional(matches.front());
+}
+
+std::optional<std::size_t> FindVolumeSpace(const TargetStridHelper& helper,
+                                           std::span<const std::shared_ptr<Space>> spaces,
+                                           const std::u16string& strid) {
+  std::vector<std::u16string> volumes;
+  for (const auto& space : spaces)
+    volumes.push_back(space ? GetVolumeStrid(*space) : std::u16string());
+  return FindSameObject(helper, strid, volumes);
+}
+
+std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,
+                                           const std::vector<std::uint32_t>& ids) {
+  std::list<Object> objects;
+  for (const std::uint32_t id : ids)
+    objects.push_back({.ID = id});
+  helper.GetDiskManager().GenerateStrids(helper.GetView(), objects).ThrowIfFailed();
+  if (objects.size() != ids.size())
+    ThrowOtherLength(u"GenerateStrids", objects.size(), ids.size());
+  std::vector<std::u16string> strids;
+  auto id = ids.begin();
+  for (Object& object : objects) {
+    // A strid that is not there would name nothing, and the planner would follow nothing.
+    if (object.Strid.empty())
+      throw Common::Error(Code::MalformedAnswer, Format(Msg::HszAnswerWithoutStrid, *id));
+    strids.push_back(std::move(object.Strid));
+    ++id;
+  }
+  return strids;
+}
+
+std::u16string GenerateStrid(const TargetStridHelper& helper, std::uint32_t id) {
+  return std::move(GenerateStrids(helper, {id}).front());
 }
 
 bool FindSpaceByVolumeStrid(const TargetStridHelper& helper, const std::u16string& strid,
@@ -36,38 +105,47 @@ bool FindSpaceByVolumeStrid(const TargetStridHelper& helper, const std::u16strin
   const auto& computer = helper.GetSearchedComputer();
   if (!computer || strid.empty())
     return false;
+  std::vector<std::pair<std::size_t, std::size_t>> places;
+  std::vector<std::u16string> volumes;
   for (std::size_t g = 0; g < computer->Groups.size(); ++g) {
     if (!computer->Groups[g])
       continue;
     const auto& spaces = computer->Groups[g]->Spaces;
     for (std::size_t s = 0; s < spaces.size(); ++s) {
-      if (spaces[s] && spaces[s]->SpaceVolume &&
-          AreSameObjects(helper, spaces[s]->SpaceVolume->Strid, strid)) {
-        group = g;
-        space = s;
-        return true;
+      if (spaces[s] && spaces[s]->SpaceVolume) {
+        places.emplace_back(g, s);
+        volumes.push_back(spaces[s]->SpaceVolume->Strid);
       }
     }
   }
-  return false;
+  const auto found = FindSameObject(helper, strid, volumes);
+  if (!found)
+    return false;
+  std::tie(group, space) = places[*found];
+  return true;
 }
 
 bool FindGroupIndexByDiskStrid(const TargetStridHelper& helper, const std::u16string& groupStrid,
                                std::size_t& group) {
   const auto& computer = helper.GetSearchedComputer();
-  if (!computer)
+  if (!computer || groupStrid.empty())
     return false;
+  std::vector<std::size_t> groups;
+  std::vector<std::uint32_t> firstDisks;
   for (std::size_t g = 0; g < computer->Groups.size(); ++g) {
     const auto& candidate = computer->Groups[g];
     if (!candidate || candidate->Disks.empty() || !candidate->Disks.front())
       continue;
-    const auto strid = GenerateStrid(helper, candidate->Disks.front()->ID);
-    if (strid && AreSameObjects(helper, *strid, groupStrid)) {
-      group = g;
-      return true;
-    }
+    groups.push_back(g);
+    firstDisks.push_back(candidate->Disks.front()->ID);
   }
-  return false;
+  if (groups.empty())
+    return false;
+  const auto found = FindSameObject(helper, groupStrid, GenerateStrids(helper, firstDisks));
+  if (!found)
+    return false;
+  group = groups[*found];
+  return true;
 }
 
 std::shared_ptr<DiskGroup> FindGroupByDiskStrid(const TargetStridHelper& helper,
@@ -80,10 +158,7 @@ bool GetGroupDiskStrid(const TargetStridHelper& helper, std::size_t group, std::
   const auto found = GetGroup(helper, group);
   if (!found || found->Disks.empty() || !found->Disks.front())
     return false;
-  auto generated = GenerateStrid(helper, found->Disks.front()->ID);
-  if (!generated)
-    return false;
-  strid = std::move(*generated);
+  strid = GenerateStrid(helper, found->Disks.front()->ID);
   return true;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
 #include "interfaces/disk.h"
@@ -15,7 +17,8 @@
 // strid of its first disk: its group strid.
 //
 // A failed ResolveStrids or GenerateStrids throws the disk manager's error: a search that could
-// not ask is no search that found nothing.
+// not ask is no search that found nothing. So does an answer that cannot be right: a list of
+// another length, a strid left empty, two objects of the view that it takes for one.
 
 namespace DiskManagement {
 
@@ -40,15 +43,27 @@ private:
   const DiskManager_Proxy& Manager;
 };
 
-/// Equal texts name one object, and an empty text names none; the disk manager is asked only about
-/// two different texts. A text that it cannot resolve names nothing.
-bool AreSameObjects(const TargetStridHelper& helper, const std::u16string& a,
-                    const std::u16string& b);
+/// The one of `candidates` that names the object that `strid` names, by its index: a candidate of
+/// the same text does, and one that the disk manager resolves to the same ID. An empty text names
+/// nothing, and a text that the disk manager does not resolve names only itself. All candidates of
+/// other texts are asked about in one ResolveStrids. None where no candidate names it; two that do
+/// throw Code::SameObject, which lists them.
+std::optional<std::size_t> FindSameObject(const TargetStridHelper& helper,
+                                          const std::u16string& strid,
+                                          std::span<const std::u16string> candidates);
 
-/// The strid of the disk or volume numbered `id` in the current view. None when the disk manager
-/// answers with a list of another length.
-std::optional<std::u16string> GenerateStrid(const TargetStridHelper& helper, std::uint32_t id);
+/// The index among `spaces` of the one whose volume the strid names, as FindSameObject finds it.
+std::optional<std::size_t> FindVolumeSpace(const TargetStridHelper& helper,
+                                           std::span<const std::shared_ptr<Space>> spaces,
+                                           const std::u16string& strid);
 
+/// The strids of the disks or volumes numbered `ids` in the current view, in one GenerateStrids.
+/// An answer of another length, or without a strid, throws Code::MalformedAnswer.
+std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,
+                                           const std::vector<std::uint32_t>& ids);
+std::u16string GenerateStrid(const TargetStridHelper& helper, std::uint32_t id);
+
+/// The space whose volume the strid names, over all groups.
 bool FindSpaceByVolumeStrid(const TargetStridHelper& helper, const std::u16string& strid,
                             std::size_t& group, std::size_t& space);
 /// A group without disks is never found.

@@ -27,8 +27,7 @@ struct ShrinkEntry {
 };
 
 bool IsNamedBy(const TargetStridHelper& helper, const std::u16string& strid, const Strids& names) {
-  return std::ranges::any_of(names,
-                             [&](const auto& name) { return AreSameObjects(helper, strid, name); });
+  return FindSameObject(helper, strid, names).has_value();
 }
 
 std::optional<ShrinkEntry> MakeShrinkEntry(const Space& space) {
@@ -111,9 +110,8 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
     return 0;
   }
   const auto& spaces = GetGroup(helper, group)->Spaces;
-  const auto met = std::ranges::find_if(spaces, [&](const auto& space) {
-    return space && AreSameObjects(helper, GetVolumeStrid(*space), volume);
-  });
+  const auto named = FindVolumeSpace(helper, spaces, volume);
+  const auto met = named ? spaces.begin() + static_cast<std::ptrdiff_t>(*named) : spaces.end();
   if (met == spaces.end()) {
     SAFE_ASSERT(!"the volume to shrink is gone");
     return 0;

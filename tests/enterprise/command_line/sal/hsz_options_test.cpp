@@ -71,10 +71,11 @@ TEST_F(HszTarget, NamesTheVolumesOfTheDisk) {
       {"--disk=1 --volume=2", {103}},
       {"--disk=2 --volume=2-5,1", {202, 201}},
       {"--disk=2 --volume=2 --oss_numbers=false", {202}},
-      // "all" takes every volume by its place, whatever the numbers are and whatever is around it.
-      {"--disk=2 --volume=all", {201, 202, 204}},
-      {"--disk=2 --volume=7,all,9", {201, 202, 204}},
-      {"--disk=2 --volume=all --oss_numbers=true", {201, 202, 204}},
+      // "all" takes every volume by its place, whatever the numbers are and whatever is around it,
+      // but for the zone itself.
+      {"--disk=2 --volume=all", {201, 202}},
+      {"--disk=2 --volume=7,all,9", {201, 202}},
+      {"--disk=2 --volume=all --oss_numbers=true", {201, 202}},
       // Without "--disk", the disk of the zone.
       {"--volume=5", {202}},
       {"--disk=1", {102}},

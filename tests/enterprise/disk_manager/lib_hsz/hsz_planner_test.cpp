@@ -175,8 +175,9 @@ TEST_F(Creation, RefusesBeforeChangingAnything) {
       {{Layout.FreeIdAt(0, 300)},
        400 * MiB,
        Code::ZoneTooLarge,
-       u"The requested size of Secure Zone is larger than the unallocated space of the specified "
-       u"disk. Specify volumes of this disk to take free space from or specify another disk."},
+       u"The requested size of Secure Zone, 419430400 bytes, is larger than the 314572800 bytes of "
+       u"unallocated space on the specified disk. Specify volumes of this disk to take free space "
+       u"from or specify another disk."},
   };
   for (const Case& c : cases) {
     const Common::Error failure = Plan(c.Selected, c.Size);
@@ -198,8 +199,8 @@ TEST_F(Creation, ReturnsTheErrorOfAStridThatCannotBeResolved) {
   Layout.Service.Fail(DiskManager::ResolveStrids, Common::Error(Unavailable, u"Busy."));
   const Common::Error failure = Plan(Ids({u"C"}), 250 * MiB);
   EXPECT_EQ(failure.GetCode(), Unavailable) << failure;
-  // D is looked for by strid after C has moved.
-  EXPECT_THAT(Layout.GetPlan(), ElementsAre(Change(u"C", 0, Kept)));
+  // The disk of the zone is looked for among both disks before anything moves.
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
 }
 
 class Increase : public Planner {

@@ -28,6 +28,9 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     const std::unique_ptr<Sal::Hsz> zone = Sal::CreateHsz(target);
+    // A disk that does not hold the zone is refused also where the zone is only shown.
+    if (!IsSizeGiven() && Options.IsDiskGiven())
+      Options.RequireZoneOnDisk(Sal::GetHszView(target));
     if (IsSizeGiven()) {
       const std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
       Options.RequireZoneOnDisk(view);

@@ -6,10 +6,10 @@
 #include "enterprise/command_line/listing/disk_printer.h"
 #include "enterprise/command_line/machine_helpers/disk_print_settings.h"
 #include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/utils/request_options.h"
 #include "enterprise/command_line/utils/size.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/managers/gtob/catalog/machine_items.h"
+#include "enterprise/migration/vm_lookup.h"
 #include "messages/columns.h"
 #include "messages/disk_listing.h"
 
@@ -21,8 +21,6 @@ using Gtob::Gxt::Item;
 using Gtob::Gxt::ItemKey;
 
 constexpr Common::ErrorCode VirtualMachineNotFoundCode = 0x151201C;
-constexpr std::u16string_view VirtualMachineProtocol = u"vm";
-constexpr std::string_view VirtualMachinesProjection = "gct::vms";
 constexpr std::string_view DisksProjection = "gct::disks_and_vm";
 
 struct KnownColumn {
@@ -57,14 +55,14 @@ struct ListDisksOptions {
     }
   }
 
-  /// Those given, in the order vmid, vmname, vmconfig.
-  std::vector<std::u16string> GetVirtualMachines() const {
-    std::vector<std::u16string> names;
-    for (const TextOption* option : {&VmId, &VmName, &VmConfig}) {
-      if (!option->ValueOr({}).empty())
-        names.push_back(option->Value());
-    }
-    return names;
+  /// The machine, by those of vmid, vmname and vmconfig that are given and not empty.
+  VmNaming GetVirtualMachine() const {
+    const auto given = [](const TextOption& option) -> std::optional<std::u16string> {
+      if (option.ValueOr({}).empty())
+        return std::nullopt;
+      return option.Value();
+    };
+    return {.Id = given(VmId), .Name = given(VmName), .Config = given(VmConfig)};
   }
 
   TextOption VmId{"vmid"};
@@ -97,8 +95,8 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     ItemProvider& items = target.GetItemProvider();
     RootContainer root;
-    if (const auto names = Options.GetVirtualMachines(); !names.empty())
-      FindVirtualMachine(target, names, root);
+    if (const VmNaming machine = Options.GetVirtualMachine(); !machine.Text().empty())
+      FindVirtualMachine(target, machine, root);
     else
       FindLocalDisks(items, root);
 
@@ -120,30 +118,19 @@ public:
   }
 
 private:
-  /// The first virtual machine that answers to any of the names.
-  static void FindVirtualMachine(RemoteAccess& target, const std::vector<std::u16string>& names,
+  /// The one virtual machine that answers to the texts.
+  static void FindVirtualMachine(RemoteAccess& target, const VmNaming& machine,
                                  RootContainer& root) {
-    std::size_t count = 0;
     const auto notFound = [&] {
-      return Error(VirtualMachineNotFoundCode,
-                   Format(Msg::VirtualMachineNotFound, Utils::Join(names)));
+      return Error(VirtualMachineNotFoundCode, Format(Msg::VirtualMachineNotFound, machine.Text()));
     };
-    Common::Error failure;
+    std::vector<Item> found;
     try {
-      RequestOptions context(target);
-      context.SetTreeProjection(VirtualMachinesProjection);
-      failure = target.GetItemProvider().ResolveItems(names, VirtualMachineProtocol,
-                                                      context.GetUnit(), [&](const Item& item) {
-                                                        ++count;
-                                                        return root.Consume(item);
-                                                      });
+      found = FindVmItems(target, machine);
     } catch (const Error& thrown) {
-      failure = thrown;
+      throw notFound().SetNested(thrown);
     }
-    if (failure)
-      throw notFound().SetNested(failure);
-    if (count == 0)
-      throw notFound();
+    root.Consume(TheOneVm(std::move(found), machine, notFound()));
   }
 
   /// The machine's own disks, or else whatever the root of its tree holds.

@@ -31,7 +31,8 @@ struct ImportPlanOptions {
   CommonLocationOption Location{"loc"};
 };
 
-/// A device, a pipe or a folder tells no size that can be trusted, or none at all.
+/// A device, a pipe or a folder tells no size that can be trusted, or none at all. What is opened
+/// is looked at, rather than the path beforehand, which may lead elsewhere by then.
 void RequireRegularFile(i_file& file, std::u16string_view location) {
   FileSystem::GetEntryTypeRequest kind;
   file.IOCTL(kind);
@@ -74,7 +75,8 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     const std::u16string location = Options.Location.GetUri();
-    const std::unique_ptr<i_file> file = Context.GetFileOpener().OpenForReading(
+    // Not opened so as to wait: a pipe would hold the command until somebody wrote to it.
+    const std::unique_ptr<i_file> file = Context.GetFileOpener().OpenWithoutWaiting(
         location, Options.Location.GetCredentials().value_or(Common::Credentials()));
     RequireRegularFile(*file, location);
     // The name is the path as it was typed; the service reads the type from the content.

@@ -5,6 +5,7 @@
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/vm_utilities.h"
 #include "messages/vm_replication.h"
 
@@ -30,11 +31,11 @@ struct FailoverVMOptions {
 /// The network of that name on the server that runs the replica.
 Instance GetVMNetworkInstance(InstanceBrowser& browser, const Instance& replica,
                               const std::u16string& network) {
-  const auto server = replica.Parameters.find(u"Server");
-  if (server == replica.Parameters.end())
+  const std::optional<std::u16string_view> server = VirtualMachineView(replica).Server();
+  if (!server)
     throw Common::Error(Code::InvalidArgument,
                         Format(Msg::NotAReplica, Utils::GuidToText(replica.ID)));
-  return ResolveVMNetwork(browser, network, Utils::ToGuid(server->second));
+  return ResolveVMNetwork(browser, network, Utils::ToGuid(*server));
 }
 
 class FailoverVMCommand final : public CommandWith<FailoverVMOptions> {

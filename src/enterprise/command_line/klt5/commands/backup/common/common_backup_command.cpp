@@ -1,7 +1,6 @@
 #include "enterprise/command_line/klt5/commands/backup/common/common_backup_command.h"
 
 #include "core/common/format.h"
-#include "core/common/trace.h"
 #include "core/common/uri/uri_utility.h"
 #include "core/file/file_error.h"
 #include "enterprise/command_line/addons_common/command_message.h"
@@ -88,18 +87,24 @@ Por::SharedUnit CommonBackupCommand::CreateArguments(const ProtectionPlan& plan)
 
 void CommonBackupCommand::PrintCreatedBackup(RemoteAccess& target,
                                              const std::u16string& uri) const {
+  bool printed = false;
   const Common::Error failure = target.GetItemProvider().ResolveItem(
       DMS::MakeSliceItemKey(uri), CommonOptions.MakeArchiveAccessUnit(), [&](Gtob::Gxt::Item item) {
         Printer.PrintBackup(BackupInformation(std::move(item)));
+        printed = true;
         return false;
       });
-  // The backup has been made, whether or not it can be described.
-  if (failure) {
-    TraceError(Common::TraceLevel::Warning,
-               Common::Error(Code::PathItemNotResolved,
-                             Format(Msg::PathItemNotResolved, MaskArgument(uri)))
-                   .SetNested(failure));
-  }
+  if (printed && !failure)
+    return;
+  // The backup has been made, so the command succeeds; but a script that reads the backup's id
+  // from the output is told why there is none.
+  const std::u16string masked = MaskArgument(uri);
+  const Common::Error cause =
+      failure ? failure
+              : Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, masked));
+  Printer.PrintError(
+      Common::Error(Code::PathItemNotResolved, Format(Msg::BackupNotDescribed, masked))
+          .SetNested(cause));
 }
 
 }  // namespace CommandLine::BackupCommand

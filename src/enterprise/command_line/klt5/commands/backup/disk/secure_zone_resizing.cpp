@@ -146,16 +146,8 @@ void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
     shares.push_back({giver->ID, std::min(bytes, left)});
     left -= shares.back().Bytes;
   }
-  // What the zone had free before it grew goes where it went before: to the last volume in front.
-  const std::vector<std::shared_ptr<Space>> inFront = ListVolumesInFront(*GetZoneGroup(view));
-  if (left > 0 && !inFront.empty()) {
-    const std::uint32_t last = inFront.back()->ID;
-    const auto given = std::ranges::find(shares, last, &HszShare::SpaceId);
-    if (given != shares.end())
-      given->Bytes += left;
-    else
-      shares.push_back({last, left});
-  }
+  // What was free before the zone took it is free again: a volume gets back what it gave, and
+  // nothing more.
   PrepareHSZGiveBack(diskManager, view, shares, size).ThrowIfFailed();
   RequireDiskView(view);
   RunPerformTask(target, view, {}, MakeDecreaseHszTask, TaskWaiting::Always, handler);

@@ -33,8 +33,9 @@ ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& 
                           JobExecutionHandler& handler);
 
 /// Shrinks the zone to what it holds, but never below the least size of a zone. The volumes that
-/// gave room to `growth` get it back first, each up to what it gave, and the last volume in front
-/// of the zone what is left. A zone that would free nothing is left as it is.
+/// gave room to `growth` get it back, each up to what it gave; what is left stays unallocated, as
+/// it was before the zone took it, and no other volume is moved or grown. A zone that would free
+/// nothing is left as it is.
 void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth, JobExecutionHandler& handler);
 
 }  // namespace CommandLine::BackupCommand

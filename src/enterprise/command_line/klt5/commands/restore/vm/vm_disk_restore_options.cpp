@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/common/number_text.h"
 #include "enterprise/command_line/klt5/commands/restore/common/migration_records.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
@@ -16,7 +18,11 @@ constexpr std::uint16_t ThickDisk = 0;
 constexpr std::uint16_t ThinDisk = 1;
 
 /// 1 active, 2 primary, 3 logical; 0 for any other text, which leaves the kind to the service.
+/// The kind is a text of bytes: one with a character beyond them is refused, rather than cut
+/// down to one that may be a word.
 std::uint32_t ParseVolumeType(std::u16string_view type) {
+  if (std::ranges::any_of(type, [](char16_t unit) { return unit > 0xFF; }))
+    throw MakeInvalidValueError(type);
   constexpr std::pair<std::u16string_view, std::uint32_t> Kinds[] = {
       {u"active", 1}, {u"primary", 2}, {u"logical", 3}};
   for (const auto& [word, kind] : Kinds) {
@@ -74,12 +80,8 @@ void DiskRestoreOptionSet::BuildDiskRestoreOptions(
     record.SetFAT16To32(Fat16To32.Value());
   if (Ext2To3.IsGiven())
     record.SetExt2To3(Ext2To3.Value());
-  if (PartitionType.IsGiven()) {
-    std::u16string narrowed;
-    for (const char16_t unit : PartitionType.Value())
-      narrowed.push_back(unit & 0xFF);
-    record.SetVolumeType(ParseVolumeType(narrowed));
-  }
+  if (PartitionType.IsGiven())
+    record.SetVolumeType(ParseVolumeType(PartitionType.Value()));
   if (PreserveMbrSwitch.IsGiven())
     record.SetPreserveMBR(PreserveMbrSwitch.Value());
   if (DriverPath.GetLocation())

@@ -1,0 +1,151 @@
+#include "enterprise/migration/vm_lookup.h"
+
+#include <algorithm>
+
+#include "core/common/guid.h"
+#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/migration/instance_parameters.h"
+#include "enterprise/migration/lookup_errors.h"
+#include "enterprise/migration/vm_utilities.h"
+#include "messages/vm_lookups.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr std::u16string_view VirtualMachineProtocol = u"vm";
+
+/// The GUID of a text that is one; nothing for any other, and for the zero GUID, which no machine
+/// has.
+std::optional<Common::Guid> MachineGuid(std::u16string_view text) {
+  const std::optional<Common::Guid> guid = Common::GuidFromString(text);
+  if (!guid || guid->IsNull())
+    return std::nullopt;
+  return guid;
+}
+
+bool Given(const std::optional<std::u16string>& text) {
+  return text && !text->empty();
+}
+
+std::vector<std::u16string> IdsOf(const std::vector<Gtob::Gxt::Item>& items) {
+  std::vector<std::u16string> ids;
+  for (const Gtob::Gxt::Item& item : items)
+    ids.push_back(item.ID.GetLocalID());
+  return ids;
+}
+
+template <typename Found>
+auto TheOne(Found found, const VmNaming& naming, Common::Error missing,
+            std::vector<std::u16string> ids) {
+  if (found.empty())
+    throw missing;
+  if (found.size() > 1)
+    throw SeveralVmsError(ids, naming);
+  return std::move(found.front());
+}
+
+}  // namespace
+
+VmNaming VmNaming::Of(const VMOption& option) {
+  return {.Id = option.GetVmId(), .Name = option.GetVmName(), .Config = option.GetVmConfig()};
+}
+
+std::u16string VmNaming::Text() const {
+  std::vector<std::u16string> texts;
+  for (const auto* text : {&Id, &Name, &Config}) {
+    if (*text)
+      texts.push_back(**text);
+  }
+  return Utils::Join(texts);
+}
+
+VmEntry DescribeVm(const Gtob::Gxt::Item& item) {
+  return {.Id = item.ID.GetLocalID(),
+          .Name = item.DisplayedName,
+          .ConfigurationPath = item.DisplayedName,
+          .Server = std::nullopt};
+}
+
+VmEntry DescribeVm(const Instance& instance) {
+  const VirtualMachineView machine(instance);
+  const auto text = [](std::optional<std::u16string_view> value) {
+    return std::u16string(value.value_or(u""));
+  };
+  VmEntry entry{.Id = Common::GuidToText(instance.ID),
+                .Name = text(machine.Name()),
+                .ConfigurationPath = text(machine.Path()),
+                .Server = std::nullopt};
+  if (const std::optional<std::u16string_view> server = machine.Server())
+    entry.Server = std::u16string(*server);
+  return entry;
+}
+
+bool Answers(const VmEntry& machine, const VmNaming& naming) {
+  if (Given(naming.Id)) {
+    const std::optional<Common::Guid> id = MachineGuid(*naming.Id);
+    if (id && MachineGuid(machine.Id) == id)
+      return true;
+  }
+  if (Given(naming.Name) && (machine.Name == *naming.Name || machine.Id == *naming.Name))
+    return true;
+  return Given(naming.Config) && machine.ConfigurationPath == *naming.Config;
+}
+
+std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& naming) {
+  std::vector<Gtob::Gxt::Item> found;
+  const Por::SharedUnit context = MakeVmsTreeContext(target);
+  for (const auto* text : {&naming.Id, &naming.Name, &naming.Config}) {
+    if (!Given(*text))
+      continue;
+    // The tree finds more than the rule takes, as a name in another letter case where the
+    // service lets it: each is held to the rule.
+    target.GetItemProvider()
+        .ResolveEveryItem(**text, VirtualMachineProtocol, context,
+                          [&](Gtob::Gxt::Item&& item) {
+                            const bool known = std::ranges::any_of(found, [&](const auto& held) {
+                              return held.ID.GetLocalID() == item.ID.GetLocalID();
+                            });
+                            if (!known && Answers(DescribeVm(item), naming))
+                              found.push_back(std::move(item));
+                            return false;
+                          })
+        .ThrowIfFailed();
+  }
+  return found;
+}
+
+std::list<Instance> FindVmInstances(const std::list<Instance>& instances, const VmNaming& naming,
+                                    const std::optional<Common::Guid>& server) {
+  std::list<Instance> found;
+  for (const Instance& instance : instances) {
+    if (instance.Type != InstanceType::VirtualMachine)
+      continue;
+    const VmEntry machine = DescribeVm(instance);
+    if (!Answers(machine, naming))
+      continue;
+    if (server && machine.Server && Utils::ToGuid(*machine.Server) != *server)
+      continue;
+    found.push_back(instance);
+  }
+  return found;
+}
+
+Common::Error SeveralVmsError(const std::vector<std::u16string>& ids, const VmNaming& naming,
+                              Common::ErrorLocation where) {
+  return AmbiguousError(Msg::VirtualMachineWord, naming.Text(), ids, where);
+}
+
+Gtob::Gxt::Item TheOneVm(std::vector<Gtob::Gxt::Item> found, const VmNaming& naming,
+                         Common::Error missing) {
+  std::vector<std::u16string> ids = IdsOf(found);
+  return TheOne(std::move(found), naming, std::move(missing), std::move(ids));
+}
+
+Instance TheOneVm(std::list<Instance> found, const VmNaming& naming, Common::Error missing) {
+  std::vector<std::u16string> ids = IdsOf(found);
+  return TheOne(std::move(found), naming, std::move(missing), std::move(ids));
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/common/error.h"
+#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_line/options/vm_options.h"
+#include "enterprise/managers/gtob/gxt/items/item.h"
+#include "enterprise/migration/instance_browser.h"
+
+// The one lookup of a virtual machine that the user names by "--vmid", "--vmname" or
+// "--vmconfig", for every command that acts on one. A command reads one inventory, once: the tree
+// of items or the list of instances. The same rule then tells which of its machines answer:
+//   - an id, to the machine of that GUID;
+//   - a name, to the machine of exactly that name, letter case included, and to the machine whose
+//     id is written exactly so;
+//   - a configuration path, to the machine of exactly that path, and never to an id.
+// An empty text answers to none. Where a server is named, a machine that the inventory places on
+// another server does not answer; one that it places nowhere still does. What answers is the
+// machine acted on: one, or else an error that names what was asked (none) or lists the ids of
+// all that answered (several).
+
+namespace CommandLine {
+
+/// What the user typed for the machine. Each text is one that was given.
+struct VmNaming {
+  std::optional<std::u16string> Id;
+  std::optional<std::u16string> Name;
+  std::optional<std::u16string> Config;
+
+  static VmNaming Of(const VMOption& option);
+  /// The texts, in the order id, name, configuration, joined by ", ".
+  std::u16string Text() const;
+};
+
+/// A machine as an inventory shows it. The tree shows a machine by one name, which is both its
+/// name and its configuration path; an instance has them as its parameters "Name" and "Path".
+struct VmEntry {
+  /// As the inventory writes it.
+  std::u16string Id;
+  std::u16string Name;
+  std::u16string ConfigurationPath;
+  /// The id of the server that runs it, when the inventory says.
+  std::optional<std::u16string> Server;
+};
+
+VmEntry DescribeVm(const Gtob::Gxt::Item& item);
+VmEntry DescribeVm(const Instance& instance);
+
+/// Whether the machine answers to any text of the naming.
+bool Answers(const VmEntry& machine, const VmNaming& naming);
+
+/// The machines of the tree of virtual machines that answer, each once, in the tree's order. The
+/// tree is asked once for each text; its failure is thrown.
+std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& naming);
+/// The virtual machines among the instances that answer, in their order; with a server, less
+/// those that another server runs. A "Server" that is no GUID throws Code::InvalidGuid.
+std::list<Instance> FindVmInstances(const std::list<Instance>& instances, const VmNaming& naming,
+                                    const std::optional<Common::Guid>& server = std::nullopt);
+
+/// Code::InvalidArgument: the text names several machines, whose ids it lists in their order.
+Common::Error SeveralVmsError(const std::vector<std::u16string>& ids, const VmNaming& naming,
+                              Common::ErrorLocation where = Common::ErrorLocation::Here());
+
+/// The one machine found. None throws `missing`; several, SeveralVmsError.
+Gtob::Gxt::Item TheOneVm(std::vector<Gtob::Gxt::Item> found, const VmNaming& naming,
+                         Common::Error missing);
+Instance TheOneVm(std::list<Instance> found, const VmNaming& naming, Common::Error missing);
+
+}  // namespace CommandLine
