@@ -102,14 +102,15 @@ std::unique_ptr<o_file> OpenPipe(std::u16string_view location) {
   throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, location)).SetNested(cause);
 }
 
-/// Creates a file that is not there, and never through a link that appears meanwhile.
+/// Creates a file that is not there, for its owner alone, and never through a link that appears
+/// meanwhile.
 std::unique_ptr<o_file> OpenForWritingAt(std::u16string_view location, const Entry& entry) {
   if (entry.IsFifo)
     return OpenPipe(location);
   return OpenLocalFile(location, [&](rio_dir& folder) -> std::unique_ptr<o_file> {
     if (entry.Exists)
       return folder.Create(location, file_locking::Ranges);
-    return folder.CreateNew(location, file_locking::Ranges);
+    return folder.CreateNew(location, file_locking::Ranges, OwnerOnly);
   });
 }
 

@@ -14,10 +14,13 @@
 #include "core/common/characters.h"
 #include "core/common/module_path.h"
 #include "core/file/native_name.h"
+#include "enterprise/command_line/utils/known_option_names.h"
 #include "enterprise/command_line/utils/parse_command.h"
+#include "enterprise/command_line/utils/secret_arguments.h"
 #include "messages/core.h"
 #include "platform/async/threaded_service.h"
 #include "platform/host/activities/interrupt.h"
+#include "platform/host/main/argument_memory.h"
 #include "platform/host/runner/addon_collection.h"
 #include "platform/host/runner/outcome_of.h"
 #include "platform/host/runner/runner.h"
@@ -87,6 +90,14 @@ Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
   std::optional<Ipc::TlsHeadStart> tls;
   if (NamesRemoteHost(arguments))
     tls.emplace([] { const TextFormat::NumberFormat loaded; });
+  std::vector<std::u16string> tokens;
+  for (const char* argument : arguments)
+    tokens.push_back(FromNativeName(argument));
+  // What the process list shows any user: first the values of the options that are secrets by
+  // their names, and once the command is known, those of the options that it does not take, which
+  // may be mistyped passwords.
+  OverwriteSecrets(arguments, CommandLine::MaskEachArgument(tokens));
+
   const Common::TraceLevel traceLevel = Logging_GetRequestedLevel();
   const Logging::Initialize logging(traceLevel);
   const Async::ThreadedService asyncService;
@@ -94,10 +105,10 @@ Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
   AddonCollection addons(traceLevel);
   addons.LoadLibrary(FindCommandSet());
 
-  std::vector<std::u16string> tokens;
-  for (const char* argument : arguments)
-    tokens.push_back(FromNativeName(argument));
-  return Runner(addons, console).Run(CommandLine::ParseCommand(tokens, addons));
+  const Por::Unit command = CommandLine::ParseCommand(tokens, addons);
+  const CommandLine::KnownOptionNames known(command, addons);
+  OverwriteSecrets(arguments, CommandLine::MaskEachArgument(tokens, std::cref(known)));
+  return Runner(addons, console).Run(command);
 }
 
 int RunAndReport(std::span<char* const> arguments) {

@@ -43,8 +43,7 @@ Endpoint Endpoint::Parse(std::string_view host) {
   const auto parts = Common::SplitHost(host);
   const std::uint16_t port = ParsePort(parts.Port.value_or(GetSetting("HALVANE_PORT", UsualPort)));
   if (!IsName(parts.Name) || port == 0)
-    throw Error(Code::InvalidHost,
-                TextFormat::FormatMessage(Msg::IpcInvalidHost, Common::Utf8ToUtf16(host)));
+    throw Error(Code::InvalidHost, TextFormat::FormatMessage(Msg::IpcInvalidHost, ShownHost(host)));
   return {.Name = Common::ToAsciiLowerText(parts.Name), .Port = port};
 }
 

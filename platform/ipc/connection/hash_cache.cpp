@@ -1,9 +1,12 @@
 #include "platform/ipc/connection/hash_cache.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/sha.h>
 
 #include "core/common/configuration_folders.h"
@@ -30,24 +33,61 @@ std::string HashOf(ByteView certificate) {
   return Common::BytesToHex(digest, Common::LetterCase::Lower);
 }
 
+/// The prefix by which IPv6 carries an IPv4 address, in the text that an older version of this
+/// cache gave the pins of such an address.
+constexpr std::string_view MappedPrefix = "::ffff:";
+
+/// One pin file of an endpoint.
+struct Pin {
+  std::u16string Name;
+  /// Read, and renewed, where it exists; never made anew. Older versions kept the pins of an
+  /// IPv4 address reached through IPv6 under the mapped form.
+  bool IsFormer = false;
+};
+
 std::optional<std::string> Load(rio_dir& cache, const std::u16string& name) {
   try {
     const std::string content = FileSystem::ReadWholeFile(cache, name);
     return content.substr(0, content.find('\n'));
   } catch (const Error& error) {
-    if (error.Find(FileSystem::Code::NotFound))
-      return std::nullopt;
-    throw;
+    if (!error.Find(FileSystem::Code::NotFound))
+      throw;
   }
+  // Taken for no pin, a link that leads nowhere would be replaced by a new one, as a first contact.
+  const auto entry = cache.GetIterator(name);
+  if (entry && entry->GetType() == entry_type::SymbolicLink)
+    throw Error(FileSystem::Code::ReadFailed, FormatMessage(Msg::IpcPinLinkToNothing, name));
+  return std::nullopt;
+}
+
+/// The address as the pins are keyed: an IPv4 address that IPv6 carries is that IPv4 address, so
+/// that "[::ffff:127.0.0.1]" is no first contact with a pinned "127.0.0.1".
+std::string CanonicalAddress(const std::string& address) {
+  in6_addr mapped{};
+  if (inet_pton(AF_INET6, address.c_str(), &mapped) != 1 || !IN6_IS_ADDR_V4MAPPED(&mapped))
+    return address;
+  in_addr carried{};
+  std::memcpy(&carried, &mapped.s6_addr[12], sizeof carried);
+  std::array<char, INET_ADDRSTRLEN> digits{};
+  inet_ntop(AF_INET, &carried, digits.data(), digits.size());
+  return digits.data();
+}
+
+bool IsIpv4Address(const std::string& address) {
+  in_addr parsed{};
+  return inet_pton(AF_INET, address.c_str(), &parsed) == 1;
 }
 
 /// The files that hold the endpoint's pins.
-std::vector<std::u16string> GetPinNames(const Endpoint& endpoint, const std::string& address) {
+std::vector<Pin> GetPins(const Endpoint& endpoint, const std::string& address) {
   const std::string port = '_' + std::to_string(endpoint.Port);
-  std::vector<std::u16string> names{Utf8ToUtf16(address + port)};
-  if (endpoint.Name != address && !IsAddress(endpoint.Name))
-    names.push_back(Utf8ToUtf16(endpoint.Name + port));
-  return names;
+  const std::string canonical = CanonicalAddress(address);
+  std::vector<Pin> pins{{Utf8ToUtf16(canonical + port)}};
+  if (IsIpv4Address(canonical))
+    pins.push_back({Utf8ToUtf16(std::string(MappedPrefix) + canonical + port), true});
+  if (endpoint.Name != address && endpoint.Name != canonical && !IsAddress(endpoint.Name))
+    pins.push_back({Utf8ToUtf16(endpoint.Name + port)});
+  return pins;
 }
 
 std::u16string GetCacheFolder() {
@@ -58,17 +98,17 @@ std::u16string GetCacheFolder() {
 }
 
 /// Whether `hash` is the remembered one, after remembering it where that is allowed.
-bool Remember(const std::vector<std::u16string>& names, const std::string& hash, bool renew) {
+bool Remember(const std::vector<Pin>& pins, const std::string& hash, bool renew) {
   const std::u16string folder = GetCacheFolder();
   try {
     const std::unique_ptr<rio_dir> cache = FileSystem::OpenDirectory(folder);
     std::vector<const std::u16string*> unpinned;
-    for (const std::u16string& name : names) {
-      const std::optional<std::string> known = Load(*cache, name);
+    for (const Pin& pin : pins) {
+      const std::optional<std::string> known = Load(*cache, pin.Name);
       if (known && known != hash && !renew)
         return false;
-      if (known != hash)
-        unpinned.push_back(&name);
+      if (known != hash && (known || !pin.IsFormer))
+        unpinned.push_back(&pin.Name);
     }
     if (unpinned.empty())
       return true;
@@ -87,7 +127,7 @@ bool Remember(const std::vector<std::u16string>& names, const std::string& hash,
 void CheckHashCache(const Endpoint& endpoint, const std::string& address, ByteView certificate,
                     bool renew) {
   const std::string hash = HashOf(certificate);
-  if (!Remember(GetPinNames(endpoint, address), hash, renew)) {
+  if (!Remember(GetPins(endpoint, address), hash, renew)) {
     throw Error(
         Code::CertificateChanged,
         FormatMessage(Msg::IpcCertificateChanged, Utf8ToUtf16(endpoint.Name), Utf8ToUtf16(hash)));
@@ -99,8 +139,8 @@ bool IsOtherCertificateRemembered(const Endpoint& endpoint, ByteView certificate
   const std::u16string folder = GetCacheFolder();
   try {
     const std::unique_ptr<rio_dir> cache = FileSystem::OpenDirectory(folder);
-    for (const std::u16string& name : GetPinNames(endpoint, endpoint.Name)) {
-      const std::optional<std::string> known = Load(*cache, name);
+    for (const Pin& pin : GetPins(endpoint, endpoint.Name)) {
+      const std::optional<std::string> known = Load(*cache, pin.Name);
       if (known && known != hash)
         return true;
     }

@@ -1,5 +1,6 @@
 #include "platform/ipc/wire/errors.h"
 
+#include "core/common/address_password.h"
 #include "core/common/number_text.h"
 #include "messages/ipc.h"
 #include "text_format/message_format.h"
@@ -8,8 +9,12 @@ namespace Ipc {
 
 using Common::ErrorLocation;
 
+std::u16string ShownHost(std::string_view host) {
+  return Common::MaskHostLogon(Common::Utf8ToUtf16(host));
+}
+
 Error ConnectFailed(std::string_view host, ErrorLocation where) {
-  const auto text = TextFormat::FormatMessage(Msg::IpcConnectFailed, Common::Utf8ToUtf16(host));
+  const auto text = TextFormat::FormatMessage(Msg::IpcConnectFailed, ShownHost(host));
   return Error(Code::ConnectFailed, text, where);
 }
 

@@ -35,6 +35,9 @@ inline constexpr Common::ErrorCode TimedOut = 0xB90302;
 inline constexpr Common::ErrorCode NoRequest = 0xB90303;
 }  // namespace Code
 
+/// The host as errors show it, without a logon typed in front of it.
+std::u16string ShownHost(std::string_view host);
+
 Error ConnectFailed(std::string_view host,
                     Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error SocketError(int errnoValue, Common::ErrorLocation where = Common::ErrorLocation::Here());

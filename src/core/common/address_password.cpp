@@ -1,35 +1,46 @@
 #include "core/common/address_password.h"
 
+#include <algorithm>
+
 namespace Common {
 namespace {
 
 constexpr auto NotFound = std::u16string_view::npos;
 
-/// What may stand in a user name: "al", "j.doe", "CORP\\al".
-bool IsUserNameUnit(char16_t unit) {
-  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-         (unit >= u'0' && unit <= u'9') || unit == u'.' || unit == u'_' || unit == u'-' ||
-         unit == u'\\';
+/// What may open an address that a longer text quotes: "'al:pw@nas'".
+constexpr std::u16string_view Openers = u"'\"(<[";
+
+bool IsAsciiLetter(char16_t unit) {
+  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
-/// What may come right before an address in a longer text: "--host=", "'", a blank.
-bool IsAddressStart(std::u16string_view text, std::size_t position) {
-  return position == 0 || std::u16string_view(u" \t'\"=(<[,").find(text[position - 1]) != NotFound;
+bool IsAsciiDigit(char16_t unit) {
+  return unit >= u'0' && unit <= u'9';
 }
 
-/// The colon of "user:password@host", with no scheme before it; NotFound if there is none. A
-/// drive, as in "C:\\f@x", is no user.
-std::size_t FindHostPasswordColon(std::u16string_view text, std::size_t end) {
-  for (std::size_t colon = text.find(u':'); colon < end; colon = text.find(u':', colon + 1)) {
-    std::size_t user = colon;
-    while (user > 0 && IsUserNameUnit(text[user - 1]))
-      --user;
-    const char16_t next = text[colon + 1];
-    const bool isDrive = colon - user == 1 && next == u'\\';
-    if (user < colon && IsAddressStart(text, user) && next != u'/' && !isDrive)
-      return colon;
-  }
-  return NotFound;
+/// A name, an address or a bracketed IPv6 address.
+bool IsHostStart(char16_t unit) {
+  return IsAsciiLetter(unit) || IsAsciiDigit(unit) || unit == u'[' || unit >= 0x80;
+}
+
+/// Where the user part of a host typed with its logon would begin: after the quotes that open the
+/// text, and after the "=" of "--host=" when that comes before any colon.
+std::size_t FindUserStart(std::u16string_view text, std::size_t end) {
+  const std::size_t start = std::min(text.find_first_not_of(Openers), end);
+  const std::size_t equals = text.substr(0, end).find(u'=', start);
+  return equals < text.find(u':', start) ? equals + 1 : start;
+}
+
+/// Whether `user`, which stands before an '@' and `host`, is a logon such as "al:pw", "CORP/al:pw"
+/// or "al@corp:pw". A logon holds a colon; a path such as "/srv/a:b" or "C:\\d" is none.
+bool IsLogon(std::u16string_view user, std::u16string_view host) {
+  if (user.find(u':') == NotFound || host.empty() || !IsHostStart(host.front()))
+    return false;
+  if (user.front() == u'/' || user.front() == u'\\')
+    return false;
+  const bool isDrive = user.size() >= 3 && IsAsciiLetter(user[0]) && user[1] == u':' &&
+                       (user[2] == u'\\' || user[2] == u'/');
+  return !isDrive;
 }
 
 }  // namespace
@@ -41,17 +52,32 @@ std::u16string MaskAddressPassword(std::u16string_view text) {
   const std::size_t end = text.rfind(u'@');
   if (end == NotFound)
     return masked;
+  bool isUrl = false;
   for (std::size_t scheme = text.find(SchemeEnd); scheme < end;
        scheme = text.find(SchemeEnd, scheme + 1)) {
     const std::size_t user = scheme + SchemeEnd.size();
-    const std::size_t userEnd = text.find_first_of(u":/", text[user] == u'/' ? user + 1 : user);
+    const bool hasBothSlashes = text[user] == u'/';
+    isUrl = isUrl || hasBothSlashes;
+    const std::size_t userEnd = text.find_first_of(u":/", hasBothSlashes ? user + 1 : user);
     if (userEnd < end && text[userEnd] == u':')
       return masked.replace(userEnd + 1, end - userEnd - 1, u"*");
   }
-  // A host typed with its logon, as "--host=al:pw@nas" may be.
-  if (const std::size_t colon = FindHostPasswordColon(text, end); colon != NotFound)
-    return masked.replace(colon + 1, end - colon - 1, u"*");
-  return masked;
+  // The '@' of a URL without a password is in its path, or ends its user name.
+  if (isUrl)
+    return masked;
+  // A host typed with its logon, as "--host=al:pw@nas" may be. There is no telling where a user
+  // name that may hold '@', '/' or ':' ends, so the whole of it goes.
+  const std::size_t user = FindUserStart(text, end);
+  if (!IsLogon(text.substr(user, end - user), text.substr(end + 1)))
+    return masked;
+  return masked.replace(user, end - user, u"*");
+}
+
+std::u16string MaskHostLogon(std::u16string_view host) {
+  const std::size_t end = host.rfind(u'@');
+  if (end == NotFound)
+    return std::u16string(host);
+  return u'*' + std::u16string(host.substr(end));
 }
 
 std::u16string MaskQuotedAddresses(std::u16string_view prose) {

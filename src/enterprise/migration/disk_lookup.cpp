@@ -43,28 +43,25 @@ bool Matches(const DiskManagement::Volume& found, const VolumeVariant& volume) {
   }
 }
 
-/// The ID of the group of the last volume that matches; 0 when none does.
-std::uint32_t FindGroupOfLastMatch(const Computer& computer, const VolumeVariant& volume) {
-  std::uint32_t groupId = 0;
-  for (const GroupPtr& group : computer.Groups) {
-    for (const SpacePtr& space : group ? group->Spaces : std::vector<SpacePtr>{}) {
-      if (space && space->SpaceVolume && Matches(*space->SpaceVolume, volume))
-        groupId = group->ID;
-    }
-  }
-  return groupId;
+/// The group of the one volume that matches; null when none does. Volumes of two disks, or two of
+/// one, that match throw, as the disk commands refuse them.
+GroupPtr FindGroupOfMatch(const Computer& computer, const VolumeVariant& volume) {
+  GroupPtr group;
+  CommandLine::FindOneVolume(
+      computer,
+      [&](const DiskManagement::Volume& found, const Space&) { return Matches(found, volume); },
+      VolumeText(volume), &group);
+  return group;
 }
 
 SpacePtr FindSpaceByLetter(const Computer& computer, std::uint32_t diskId,
                            const VolumeVariant& volume) {
-  for (const GroupPtr& group : computer.Groups) {
-    for (const SpacePtr& space : group ? group->Spaces : std::vector<SpacePtr>{}) {
-      if (space && space->SpaceVolume && HasPieceOn(*space, diskId) &&
-          Matches(*space->SpaceVolume, volume))
-        return space;
-    }
-  }
-  return nullptr;
+  return CommandLine::FindOneVolume(
+      computer,
+      [&](const DiskManagement::Volume& found, const Space& space) {
+        return HasPieceOn(space, diskId) && Matches(found, volume);
+      },
+      VolumeText(volume));
 }
 
 std::u16string DiskNumbersText(const std::optional<std::vector<std::uint32_t>>& disks) {
@@ -195,9 +192,11 @@ std::pair<std::uint32_t, std::uint32_t> GetDiskVolumePair(
   if (disks && !disks->empty()) {
     diskNumber = disks->back();
   } else {
-    const std::uint32_t groupId = FindGroupOfLastMatch(computer, volume);
-    const auto disk = std::ranges::find_if(
-        computer.Disks, [&](const DiskPtr& one) { return one && one->GroupID == groupId; });
+    const GroupPtr group = FindGroupOfMatch(computer, volume);
+    const auto disk = !group ? computer.Disks.end()
+                             : std::ranges::find_if(computer.Disks, [&](const DiskPtr& one) {
+                                 return one && one->GroupID == group->ID;
+                               });
     if (disk == computer.Disks.end())
       throw Error(Code::NoDiskForVolume, Format(Msg::NoDiskForVolume, VolumeText(volume)));
     diskNumber = static_cast<std::uint32_t>((*disk)->NtNumber);

@@ -11,9 +11,9 @@
 #include "types/migration_restore.h"
 
 // Finds what a recovery into a virtual machine names in the disk manager's description of a
-// machine or of a backup, with this library's own failures. The walks are those of disk_utils.h:
-// groups, spaces and disks in the record's order, the first hit winning. The Find functions answer
-// null; the others throw a Common::Error.
+// machine or of a backup, with this library's own failures. The lookups are those of disk_utils.h:
+// a disk or a volume that two answer to is refused, listing them. The Find functions answer null;
+// the others throw a Common::Error.
 
 namespace MigrationManagement {
 
@@ -69,8 +69,9 @@ SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t d
 SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& volume);
 
 /// The disk number and volume number of a volume named by letter, number, GUID or both numbers.
-/// The disk is the last of `disks`, or else the first disk of the group of the last matching
-/// volume (Code::NoDiskForVolume when there is none); Code::CannotDefineVolume for another kind.
+/// The disk is the last of `disks`, or else the first disk of the group of the one matching
+/// volume (Code::NoDiskForVolume when there is none, and CommandLine's Code::InvalidArgument when
+/// there are several); Code::CannotDefineVolume for another kind.
 std::pair<std::uint32_t, std::uint32_t> GetDiskVolumePair(
     const Computer& computer, const VolumeVariant& volume,
     const std::optional<std::vector<std::uint32_t>>& disks);

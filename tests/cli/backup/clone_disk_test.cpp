@@ -19,11 +19,13 @@ using Properties = std::map<std::string, std::u16string>;
 
 constexpr const char* RebootProperty = "{94ECBE7E-EE59-41da-B23C-500E6E8830F7}";
 
-/// Disk 5 comes first, and has the ID 1; disk 3 has the ID 2.
+/// Disk 5 comes first, and has the ID 1; disk 3 has the ID 2; disk 7, one byte smaller than disk
+/// 5, the ID 3.
 Fake::DiskLayout MakeMachine() {
   Fake::DiskLayout machine;
   machine.AddDisk(5, 200 * MiB).Volume({.Letter = u"D", .Size = 50 * MiB});
   machine.AddDisk(3, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
+  machine.AddDisk(7, 200 * MiB - 1);
   return machine;
 }
 
@@ -105,10 +107,12 @@ TEST_F(CloneDisk, RefusesWhatItCannotCloneBeforeAnythingIsPlanned) {
       {"--source=3 --target=3", 0x1510019, "Disk 3 cannot be cloned onto itself."},
       {"--source=5 --target=3", 0x1510019,
        "Target disk 3 (104857600 bytes) is smaller than source disk 5 (209715200 bytes)."},
+      {"--source=5 --target=7", 0x1510019,
+       "Target disk 7 (209715199 bytes) is smaller than source disk 5 (209715200 bytes)."},
   };
   for (const auto& [options, code, text] : cases)
     EXPECT_THAT(Halvcmd("clone disk " + options), FailedWith(code, text)) << options;
-  EXPECT_THAT(Service.GetMessages(DiskManager::GetView), SizeIs(4));
+  EXPECT_THAT(Service.GetMessages(DiskManager::GetView), SizeIs(5));
   EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }

@@ -86,6 +86,9 @@ TEST_F(MountTest, TakesModeScopeNumberingAndTheNewestBackupFromItsOptions) {
         {.Mode = 1, .Scope = 1, .DeviceStrid = u"vol-1-5"}}},
       {"--backup=B1 --volume=1-1 --ro --for_all_users=false", {{.DeviceStrid = u"vol-1-1"}}},
       {"--backup=B1 --volume=1-2 --oss_numbers=false", {{.DeviceStrid = u"vol-1-5"}}},
+      // Below the root, whatever the way there: sent as typed.
+      {"--backup=B1 --volume=1-1 --mount_point=/../mnt/./data/..",
+       {{.MountPoint = u"/../mnt/./data/..", .DeviceStrid = u"vol-1-1"}}},
   };
   std::size_t runs = 0;
   for (const Case& test : cases) {
@@ -123,6 +126,14 @@ TEST_F(MountTest, RefusesAPlaceThatIsNoDriveLetterOrAbsoluteMountPointBeforeAski
       {"--mount_point=./data", "The path './data' of parameter 'mount_point' is not absolute."},
       {"--mount_point=/", "Value '/' is invalid for parameter 'mount_point'."},
       {"--mount_point=//", "Value '//' is invalid for parameter 'mount_point'."},
+      // The root, once "." and ".." are taken out.
+      {"--mount_point=/.", "Value '/.' is invalid for parameter 'mount_point'."},
+      {"--mount_point=/./", "Value '/./' is invalid for parameter 'mount_point'."},
+      {"--mount_point=/..", "Value '/..' is invalid for parameter 'mount_point'."},
+      {"--mount_point=/mnt/..", "Value '/mnt/..' is invalid for parameter 'mount_point'."},
+      {"--mount_point=/mnt/../", "Value '/mnt/../' is invalid for parameter 'mount_point'."},
+      {"--mount_point=/../mnt/./..",
+       "Value '/../mnt/./..' is invalid for parameter 'mount_point'."},
   };
   for (const auto& [place, text] : cases) {
     const std::string line = Mount + "--volume=1-1,2-1 " + place;

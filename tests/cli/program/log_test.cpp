@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/pipe_reader.h"
 
@@ -7,6 +9,7 @@ namespace Testing {
 namespace {
 
 using Common::Error;
+using Permissions = std::filesystem::perms;
 
 using Log = CliTest;
 
@@ -46,6 +49,21 @@ TEST_F(Log, ThatCannotBeWrittenFailsTheCommandBeforeItsWork) {
   EXPECT_THAT(Halvcmd(eject + "ftp+tls://host/log"), FailedWith(0x1520013, "'ftp+tls:'"));
 
   EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+TEST_F(Log, ANewOneIsForItsOwnerAloneAndAnOldOneKeepsItsPermissions) {
+  const mode_t usual = umask(0);
+  const auto run = Halvcmd("eject tape --tape=T7 --log=log");
+  umask(usual);
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(std::filesystem::status(Folder / "log").permissions(),
+            Permissions::owner_read | Permissions::owner_write);
+
+  std::filesystem::permissions(Folder / "log", Permissions::group_read,
+                               std::filesystem::perm_options::add);
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=log"), Succeeded());
+  EXPECT_EQ(std::filesystem::status(Folder / "log").permissions(),
+            Permissions::owner_read | Permissions::owner_write | Permissions::group_read);
 }
 
 TEST_F(Log, GoesIntoAPipeAsItIsReadAndNeverIntoNowhere) {

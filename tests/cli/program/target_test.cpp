@@ -50,7 +50,9 @@ TEST_F(Target, KeepsItsCertificateWhicheverWayItsAddressIsWritten) {
   const std::string port = std::to_string(Service.ListenOnTls());
   EXPECT_THAT(Halvcmd(Eject + "--host=127.0.0.1:" + port), Succeeded());
   Service.ChangeCertificate();
-  for (const std::string host : {"127.1", "2130706433", "localhost", "LocalHost"}) {
+  for (const std::string host :
+       {"127.1", "2130706433", "localhost", "LocalHost", "[::ffff:127.0.0.1]", "[::ffff:7f00:1]",
+        "[0:0:0:0:0:ffff:127.0.0.1]"}) {
     EXPECT_THAT(Halvcmd(Eject + "--host=" + host + ":" + port),
                 FailedWith(0xB90106, "someone may be posing"))
         << host;

@@ -1,5 +1,8 @@
 // However a password is given, it is in nothing that the program shows, traces or logs.
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/cli/resilience/stocked_service.h"
 
 namespace Testing {
@@ -34,8 +37,13 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "create vault --name=v --path=ftp://al:hunter2@nas --password=hunter2",
       "list archives --loc=ftp://al:hunter2@nas/vault",
       "list vaults --host=ftp://al:hunter2@nas --credentials=al,hunter2",
-      // A host with its logon, and a password whose option is mistyped.
+      // Hosts with their logons, and a password whose option is mistyped.
       "list vaults --host=al:hunter2@127.0.0.1:1",
+      "list vaults --host=al@corp:hunter2@127.0.0.1:1",
+      "list vaults --host=j+doe:hunter2@127.0.0.1:1",
+      "list vaults --host=CORP/al:hunter2@127.0.0.1:1",
+      "list vaults --host=al:/hunter2@127.0.0.1:1",
+      "list vaults --output=raw '--host=al:a hunter2@127.0.0.1:1'",
       "add machine --service=hms --machine_address=admin:hunter2@127.0.0.1:1 --credentials=al,x",
       Backup + "--loc=/vault --pasword=hunter2",
       "list vaults --pasword hunter2",
@@ -60,6 +68,25 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   EXPECT_THAT(everything, HasSubstr("ProtectionPlanData"));
   EXPECT_THAT(everything, HasSubstr("ftp://al:*@nas/vault"));
   EXPECT_THAT(everything, HasSubstr("<status>failed"));
+}
+
+TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
+  StockedService stocked(Folder);
+  stocked.Service.Hold(Tol::MessageProcessor::Process);
+  Process process = Start(
+      "backup file --include=/etc --loc=/vault --credentials=al,hunter2 "
+      "--arc=docs --password hunter2 --backup_comment=ftp://al:hunter2@nas",
+      stocked.Reach());
+  stocked.Service.AwaitCalls(Tol::MessageProcessor::Process);
+
+  std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
+  std::string shown(std::istreambuf_iterator<char>(list), {});
+  stocked.Service.Release(Tol::MessageProcessor::Process);
+  std::ranges::replace(shown, '\0', ' ');
+  EXPECT_THAT(shown, testing::EndsWith(" backup file --include=/etc --loc=/vault "
+                                       "--credentials=********** --arc=docs --password ******* "
+                                       "--backup_comment=ftp://al:*******@nas "));
+  EXPECT_THAT(process.Wait(), Succeeded());
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ public:
 
   RunResult Wait();
 
+  pid_t GetId() const { return Id; }
+
 private:
   /// False when both outputs have ended.
   bool ReadOutput();

@@ -113,8 +113,12 @@ TEST(DiskLookup, TellsTheDiskAndNumberOfAVolume) {
 
   EXPECT_EQ(GetDiskVolumePair(machine, Numbered(2), disks), Pair(7, 2));
   EXPECT_EQ(GetDiskVolumePair(machine, Letter('D'), std::nullopt), Pair(1, 2));
-  // Both groups have a C: the one walked last decides the disk.
-  EXPECT_EQ(GetDiskVolumePair(machine, Letter('C'), std::nullopt), Pair(2, 7));
+  // Both groups have a C: which one was meant, nothing tells.
+  EXPECT_EQ(FailureOf([&] { GetDiskVolumePair(machine, Letter('C'), std::nullopt); }),
+            (Failure{0x1510019,
+                     u"'C' names more than one volume: 1-1 (C) in space 102, 2-7 (C) "
+                     u"in space 108."}));
+  EXPECT_EQ(GetDiskVolumePair(machine, Letter('C'), std::vector<std::uint32_t>{1}), Pair(1, 1));
   EXPECT_EQ(GetDiskVolumePair(machine, Letter('E'), std::vector<std::uint32_t>{}), Pair(2, 1));
 
   EXPECT_EQ(

@@ -29,7 +29,7 @@ public:
   /// for the writer of a pipe.
   virtual std::unique_ptr<i_file> OpenWithoutWaiting(std::u16string_view location,
                                                      const Common::Credentials& credentials) = 0;
-  /// Creates the file, or empties it.
+  /// Creates the file, or empties it. A new file can be read by its owner alone.
   virtual std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
                                                  const Common::Credentials& credentials) = 0;
   /// Writes the whole content where a link at the location leads: `write` fills a new file beside

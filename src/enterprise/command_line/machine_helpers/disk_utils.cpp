@@ -52,6 +52,58 @@ std::uint32_t FirstSectorSizeOf(const DiskManagement::DiskGroup& group) {
   return 0;
 }
 
+struct Match {
+  GroupPtr Group;
+  SpacePtr Space;
+};
+
+/// Every space for which `matches(space)` holds, with its group, in the walk's order.
+template <typename Predicate>
+std::vector<Match> FindAll(const Computer& computer, Predicate matches) {
+  std::vector<Match> found;
+  for (const GroupPtr& group : computer.Groups) {
+    if (!group)
+      continue;
+    for (const SpacePtr& space : group->Spaces) {
+      if (space && matches(*space))
+        found.push_back({group, space});
+    }
+  }
+  return found;
+}
+
+/// "2-1 (E) in space 106": where a volume is, as `list disks` names it, and the service's ID.
+std::u16string DescribeVolume(const Computer& computer, const Space& space) {
+  const DiskManagement::Volume& volume = *space.SpaceVolume;
+  const auto& piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front();
+  const DiskPtr disk = piece ? FindDiskByID(computer, piece->DiskID) : nullptr;
+  std::u16string name = Utils::UIntToText(volume.Number);
+  if (disk)
+    name = Utils::UIntToText(disk->NtNumber) + u'-' + name;
+  if (!volume.Letter.empty())
+    name += u" (" + volume.Letter + u')';
+  return Format(Msg::VolumeDescription, name, space.ID);
+}
+
+/// The one space that was found for what the user named; null when none was. Two or more are
+/// refused, each of them listed, for the action would meet one that the user may not have meant.
+SpacePtr OneOf(const Computer& computer, const std::vector<Match>& found,
+               std::u16string_view named) {
+  if (found.size() <= 1)
+    return found.empty() ? nullptr : found.front().Space;
+  std::vector<std::u16string> volumes;
+  for (const Match& match : found)
+    volumes.push_back(DescribeVolume(computer, *match.Space));
+  throw Error(Code::InvalidArgument, Format(Msg::VolumeAmbiguous, named, Utils::Join(volumes)));
+}
+
+/// "1-2", or "2" for a disk that the layout does not list.
+std::u16string PairText(const Computer& computer, std::uint32_t diskId, std::uint32_t number) {
+  const DiskPtr disk = FindDiskByID(computer, diskId);
+  const std::u16string volume = Utils::UIntToText(number);
+  return disk ? Utils::UIntToText(disk->NtNumber) + u'-' + volume : volume;
+}
+
 }  // namespace
 
 bool HasPieceOn(const Space& space, std::uint32_t diskId) {
@@ -60,9 +112,15 @@ bool HasPieceOn(const Space& space, std::uint32_t diskId) {
 }
 
 DiskPtr FindDisk(const Computer& computer, std::uint32_t number) {
-  const auto disk = std::ranges::find_if(
-      computer.Disks, [&](const DiskPtr& one) { return one && one->NtNumber == number; });
-  return disk == computer.Disks.end() ? nullptr : *disk;
+  std::vector<DiskPtr> found;
+  std::ranges::copy_if(computer.Disks, std::back_inserter(found),
+                       [&](const DiskPtr& one) { return one && one->NtNumber == number; });
+  if (found.size() <= 1)
+    return found.empty() ? nullptr : found.front();
+  std::vector<std::u16string> disks;
+  for (const DiskPtr& disk : found)
+    disks.push_back(Format(Msg::DiskDescription, disk->ID, disk->Size));
+  throw Error(Code::InvalidArgument, Format(Msg::DiskNumberAmbiguous, number, Utils::Join(disks)));
 }
 
 DiskPtr FindDiskByID(const Computer& computer, std::uint32_t diskId) {
@@ -74,7 +132,8 @@ DiskPtr FindDiskByID(const Computer& computer, std::uint32_t diskId) {
 DiskPtr GetDisk(const Computer& computer, std::uint32_t number) {
   if (DiskPtr disk = FindDisk(computer, number))
     return disk;
-  throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
+  throw Error(Code::DiskNotFound, Msg::DiskIdNotFound)
+      .SetNested(Error(Code::DiskNotFound, Format(Msg::NoDiskOfNumber, number)));
 }
 
 std::uint32_t GetDiskID(const Computer& computer, std::uint32_t number) {
@@ -121,36 +180,77 @@ bool AreAllDisksFullyCopied(const DiskGroups& groups) {
 
 SpacePtr FindSpaceByVolumeNumber(const Computer& computer, std::uint32_t diskId,
                                  std::uint32_t number) {
-  return FindFirst(computer, [&](const auto&, const Space& space) {
-    return LiesOn(space, diskId) && space.SpaceVolume->Number == number;
-  });
+  return OneOf(computer,
+               FindAll(computer,
+                       [&](const Space& space) {
+                         return LiesOn(space, diskId) && space.SpaceVolume->Number == number;
+                       }),
+               PairText(computer, diskId, number));
+}
+
+SpacePtr GetSpaceByVolumeNumber(const Computer& computer, std::uint32_t diskId,
+                                std::uint32_t number) {
+  if (SpacePtr space = FindSpaceByVolumeNumber(computer, diskId, number))
+    return space;
+  throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
+      .SetNested(Error(Code::VolumeNotFound,
+                       Format(Msg::NoVolumeNamed, PairText(computer, diskId, number))));
 }
 
 SpacePtr FindSpaceByIndex(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
-  std::uint32_t count = 0;
-  return FindFirst(computer, [&](const auto&, const Space& space) {
-    return LiesOn(space, diskId) && ++count == index;
-  });
+  const std::vector<Match> volumes =
+      FindAll(computer, [&](const Space& space) { return LiesOn(space, diskId); });
+  // A disk that shows two volumes of one number shows one that is not there, and then the places
+  // of those after it are not where the user counted them.
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    for (std::size_t j = i + 1; j < volumes.size(); ++j) {
+      const std::uint32_t number = volumes[i].Space->SpaceVolume->Number;
+      if (volumes[j].Space->SpaceVolume->Number != number)
+        continue;
+      const DiskPtr disk = FindDiskByID(computer, diskId);
+      const std::vector<std::u16string> both = {DescribeVolume(computer, *volumes[i].Space),
+                                                DescribeVolume(computer, *volumes[j].Space)};
+      throw Error(Code::InvalidArgument,
+                  Format(Msg::DiskVolumesAmbiguous, disk ? disk->NtNumber : diskId, number,
+                         Utils::Join(both)));
+    }
+  }
+  return index >= 1 && index <= volumes.size() ? volumes[index - 1].Space : nullptr;
 }
 
 SpacePtr FindSpaceByLetter(const Computer& computer, std::uint32_t diskId, char16_t letter) {
-  return FindFirst(computer, [&](const auto&, const Space& space) {
-    return LiesOn(space, diskId) && space.SpaceVolume->Letter.find(letter) != std::u16string::npos;
-  });
+  return OneOf(computer,
+               FindAll(computer,
+                       [&](const Space& space) {
+                         return LiesOn(space, diskId) &&
+                                space.SpaceVolume->Letter.find(letter) != std::u16string::npos;
+                       }),
+               std::u16string(1, letter));
 }
 
 SpacePtr FindVolumeByGuid(const Computer& computer, const Common::Guid& guid) {
-  return FindFirst(computer, [&](const auto&, const Space& space) {
-    return space.SpaceVolume && space.SpaceVolume->VolumeGuid == guid;
-  });
+  // Volumes without a GUID carry the zero one, which names none of them.
+  if (guid.IsNull())
+    return nullptr;
+  return OneOf(computer,
+               FindAll(computer,
+                       [&](const Space& space) {
+                         return space.SpaceVolume && space.SpaceVolume->VolumeGuid == guid;
+                       }),
+               Common::GuidToText(guid));
 }
 
 SpacePtr FindSameSpace(const Computer& now, const Computer& before, const Space& space) {
   if (space.SpaceVolume) {
     const std::u16string& strid = space.SpaceVolume->Strid;
-    return strid.empty() ? nullptr : FindFirst(now, [&](const auto&, const Space& candidate) {
-      return candidate.SpaceVolume && candidate.SpaceVolume->Strid == strid;
-    });
+    if (strid.empty())
+      return nullptr;
+    return OneOf(now,
+                 FindAll(now,
+                         [&](const Space& candidate) {
+                           return candidate.SpaceVolume && candidate.SpaceVolume->Strid == strid;
+                         }),
+                 strid);
   }
   // Disk IDs are the view's numbers too; the strid is what stays.
   const auto diskStrid = [](const Computer& computer, std::uint32_t diskId) {
@@ -168,6 +268,19 @@ SpacePtr FindSameSpace(const Computer& now, const Computer& before, const Space&
     return !candidate.SpaceVolume && !candidate.SubDisks.empty() &&
            std::ranges::all_of(candidate.SubDisks, liesWithin);
   });
+}
+
+SpacePtr FindOneVolume(
+    const Computer& computer,
+    const std::function<bool(const DiskManagement::Volume&, const Space&)>& matches,
+    std::u16string_view named, GroupPtr* group) {
+  const std::vector<Match> found = FindAll(computer, [&](const Space& space) {
+    return space.SpaceVolume && matches(*space.SpaceVolume, space);
+  });
+  SpacePtr space = OneOf(computer, found, named);
+  if (space && group)
+    *group = found.front().Group;
+  return space;
 }
 
 std::uint32_t GetVolumeNumber(const SpacePtr& space) {
@@ -233,7 +346,7 @@ bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& sp
     case VOLUME_OPTION_TYPE_LETTER:
       return volume.Letter.size() == 1 && volume.Letter.front() == specification.Letter;
     case VOLUME_OPTION_TYPE_GUID:
-      return volume.VolumeGuid == specification.Guid;
+      return !specification.Guid.IsNull() && volume.VolumeGuid == specification.Guid;
     default:
       return false;
   }
@@ -255,15 +368,16 @@ DiskVolumePair GetDiskVolumePair(const Computer& computer, const VolumeVariant& 
   if (diskNumbers && !diskNumbers->empty()) {
     pair.DiskNumber = diskNumbers->back();
   } else {
-    std::uint32_t groupId = 0;
-    // The last match decides.
-    FindFirst(computer, [&](const DiskManagement::DiskGroup& group, const Space& space) {
-      if (space.SpaceVolume && MatchesVolume(*space.SpaceVolume, specification))
-        groupId = group.ID;
-      return false;
+    // The one volume that matches decides; two, on one disk or on two, leave it open.
+    const std::vector<Match> matches = FindAll(computer, [&](const Space& space) {
+      return space.SpaceVolume && MatchesVolume(*space.SpaceVolume, specification);
     });
-    const auto disk = std::ranges::find_if(
-        computer.Disks, [&](const DiskPtr& one) { return one && one->GroupID == groupId; });
+    OneOf(computer, matches, VolumeVariantToText(specification));
+    const auto disk = matches.empty()
+                          ? computer.Disks.end()
+                          : std::ranges::find_if(computer.Disks, [&](const DiskPtr& one) {
+                              return one && one->GroupID == matches.front().Group->ID;
+                            });
     if (disk == computer.Disks.end())
       throw Error(Code::NoDiskForVolume,
                   Format(Msg::NoDiskForVolume, VolumeVariantToText(specification)));
@@ -331,7 +445,9 @@ std::u16string GetVolumeMountStrid(RemoteAccess& target, const BackupAccess& bac
                                                 specification.NumberOnDisk)
                              : GetSpace(source, specification);
   if (!space || !space->SpaceVolume)
-    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
+        .SetNested(Error(Code::VolumeNotFound,
+                         Format(Msg::NoVolumeNamed, VolumeVariantToText(specification))));
   return space->MountStrid;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +18,14 @@
 // pair or an alias) in the disk manager's description of a machine or of a backup.
 //
 // A disk number is the `NtNumber` that users type; a disk ID is the disk manager's `ID`. Walks go
-// over groups, spaces and disks in the record's order, and the first hit wins. A space lies on a
-// disk when it has a volume and a piece on that disk; a space without a volume is free space.
-// The Find functions answer null; the others throw a Common::Error.
+// over groups, spaces and disks in the record's order. A space lies on a disk when it has a volume
+// and a piece on that disk; a space without a volume is free space.
+//
+// What the user names is found once, and only when one thing answers to it: where two disks carry
+// the number, or two volumes the number, letter, GUID or strid asked for, the lookup throws
+// Code::InvalidArgument and lists them, so that no command acts on one that the user may not
+// have meant. The Find functions answer null for what is not there; the others throw a
+// Common::Error that names it.
 
 namespace CommandLine {
 
@@ -30,10 +36,11 @@ using DiskGroups = std::vector<GroupPtr>;
 
 // Disks.
 
-/// The first disk of the number, or of the ID; null when there is none.
+/// The disk of the number; null when there is none.
 DiskPtr FindDisk(const DiskManagement::Computer& computer, std::uint32_t number);
+/// The first disk of the ID; null when there is none.
 DiskPtr FindDiskByID(const DiskManagement::Computer& computer, std::uint32_t diskId);
-/// Throws Code::DiskNotFound when no disk has the number.
+/// Throws Code::DiskNotFound, over an error that names the number, when no disk has it.
 DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
 std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
 /// The first group with a space, free ones too, on the disk.
@@ -53,14 +60,26 @@ bool HasPieceOn(const DiskManagement::Space& space, std::uint32_t diskId);
 
 SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
                                  std::uint32_t number);
-/// The index-th space on the disk, from 1, counted over the groups.
+/// Throws Code::VolumeNotFound, over an error that names the disk and the number, when the disk
+/// has no volume of the number.
+SpacePtr GetSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                                std::uint32_t number);
+/// The index-th volume on the disk, from 1, counted over the groups. A disk on which two volumes
+/// carry one number is not counted: that throws, with the two.
 SpacePtr FindSpaceByIndex(const DiskManagement::Computer& computer, std::uint32_t diskId,
                           std::uint32_t index);
-/// The first space on the disk whose letter holds the character.
+/// The space on the disk whose letter holds the character.
 SpacePtr FindSpaceByLetter(const DiskManagement::Computer& computer, std::uint32_t diskId,
                            char16_t letter);
-/// On any disk.
+/// On any disk. The zero GUID names no volume.
 SpacePtr FindVolumeByGuid(const DiskManagement::Computer& computer, const Common::Guid& guid);
+
+/// The one space whose volume `matches`, with its group when `group` is given; null when there is
+/// none. Two or more throw Code::InvalidArgument, which quotes `named` and lists them.
+SpacePtr FindOneVolume(
+    const DiskManagement::Computer& computer,
+    const std::function<bool(const DiskManagement::Volume&, const DiskManagement::Space&)>& matches,
+    std::u16string_view named, GroupPtr* group = nullptr);
 
 /// Throws Code::VolumeNotFound for a null space or free space.
 std::uint32_t GetVolumeNumber(const SpacePtr& space);
@@ -78,8 +97,9 @@ SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::u
                                 std::optional<Utils::Size>& start);
 
 /// The space of `now` that was `space` in `before`, an earlier layout of the same view, whose IDs
-/// may since name other spaces: the volume of the same strid, or else the first free space that
-/// lies within the pieces of `space`, on disks of the same strids. Null when it is gone, or taken.
+/// may since name other spaces: the volume of the same strid (two of it throw), or else the first
+/// free space that lies within the pieces of `space`, on disks of the same strids. Null when it is
+/// gone, or taken.
 SpacePtr FindSameSpace(const DiskManagement::Computer& now, const DiskManagement::Computer& before,
                        const DiskManagement::Space& space);
 
@@ -102,8 +122,10 @@ struct DiskVolumePair {
 };
 
 /// The disk is the last of `diskNumbers`, if there are any, or else the one whose group holds
-/// the last matching volume. Not for aliases. Throws Code::NoDiskForVolume when no disk is found,
-/// and Code::CannotDefineVolume for a form that names no volume.
+/// the one matching volume: a number, letter or GUID that volumes of two disks, or two volumes of
+/// one, answer to throws Code::InvalidArgument with them. Not for aliases. Throws
+/// Code::NoDiskForVolume when no disk is found, and Code::CannotDefineVolume for a form that names
+/// no volume.
 DiskVolumePair GetDiskVolumePair(const DiskManagement::Computer& computer,
                                  const VolumeVariant& specification,
                                  const std::optional<std::vector<std::uint32_t>>& diskNumbers);

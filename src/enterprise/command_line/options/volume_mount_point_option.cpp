@@ -1,5 +1,7 @@
 #include "enterprise/command_line/options/volume_mount_point_option.h"
 
+#include <algorithm>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "messages/options.h"
@@ -14,6 +16,22 @@ bool IsDriveLetter(std::u16string_view letter) {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
   };
   return (letter.size() == 1 || (letter.size() == 2 && letter[1] == u':')) && isLetter(letter[0]);
+}
+
+/// Whether the absolute path comes to the root once "." and ".." are taken out, as the system
+/// reads them: ".." goes up a level, and at the root stays there.
+bool NamesTheRoot(std::u16string_view path) {
+  std::size_t depth = 0;
+  while (!path.empty()) {
+    const std::size_t end = std::min(path.find(u'/'), path.size());
+    const std::u16string_view name = path.substr(0, end);
+    if (name == u"..")
+      depth -= depth > 0 ? 1 : 0;
+    else if (!name.empty() && name != u".")
+      ++depth;
+    path.remove_prefix(std::min(end + 1, path.size()));
+  }
+  return depth == 0;
 }
 
 }  // namespace
@@ -40,7 +58,7 @@ void VolumeMountPointOption::Validate() const {
   for (const std::u16string& path : Paths.ValueOr({})) {
     if (!path.empty() && !path.starts_with(u'/'))
       throw Error(Code::InvalidValue, Format(Msg::PathNotAbsolute, path, Paths.GetName()));
-    if (!path.empty() && path.find_first_not_of(u'/') == path.npos)
+    if (!path.empty() && NamesTheRoot(path))
       throw Error(Code::InvalidValue, Format(Msg::ValueInvalidForParameter, path, Paths.GetName()));
   }
 }

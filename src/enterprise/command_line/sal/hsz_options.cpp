@@ -71,8 +71,10 @@ std::uint32_t HszOptions::FindDiskWithHSZ(const std::shared_ptr<DiskManagement::
 }
 
 void HszOptions::RequireZoneOnDisk(const std::shared_ptr<DiskManagement::View>& view) const {
-  if (Disk.IsGiven() && DiskManagement::GetHszZoneTarget(view) &&
-      FindZoneDisk(view) != Disk.Value())
+  if (!Disk.IsGiven() || !DiskManagement::GetHszZoneTarget(view))
+    return;
+  // Looked up as every command looks up a disk: a number that two disks carry is refused.
+  if (!FindDisk(GetTarget(view), Disk.Value()) || FindZoneDisk(view) != Disk.Value())
     throw Error(Code::HszNotOnDisk, Format(Msg::HszNotOnDisk, Disk.Value()));
 }
 

@@ -68,6 +68,21 @@ std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTak
   return std::u16string(argument.Title).append(Mask);
 }
 
+std::vector<std::u16string> MaskTokens(std::span<const std::u16string> tokens,
+                                       const OptionNameCheck& isTaken, bool keepEmptySecrets) {
+  std::vector<std::u16string> masked;
+  SecretTracker secrets(isTaken);
+  for (const std::u16string& token : tokens) {
+    if (!secrets.IsSecretValue(token))
+      masked.push_back(MaskToken(token, isTaken));
+    else if (!token.empty())
+      masked.emplace_back(Mask);
+    else if (keepEmptySecrets)
+      masked.emplace_back();
+  }
+  return masked;
+}
+
 }  // namespace
 
 bool IsSecretOptionName(std::u16string_view name) {
@@ -94,17 +109,14 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
   return InSecret && !isOption;
 }
 
+std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
+                                             const OptionNameCheck& isTaken) {
+  return MaskTokens(tokens, isTaken, /*keepEmptySecrets=*/true);
+}
+
 std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens,
                                           const OptionNameCheck& isTaken) {
-  std::vector<std::u16string> masked;
-  SecretTracker secrets(isTaken);
-  for (const std::u16string& token : tokens) {
-    if (!secrets.IsSecretValue(token))
-      masked.push_back(MaskToken(token, isTaken));
-    else if (!token.empty())
-      masked.emplace_back(Mask);
-  }
-  return masked;
+  return MaskTokens(tokens, isTaken, /*keepEmptySecrets=*/false);
 }
 
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,

@@ -39,6 +39,11 @@ private:
 };
 
 /// Each argument without its secret, also where one follows its option as an argument of its own.
+/// One for each argument: a secret that was empty stays empty.
+std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
+                                             const OptionNameCheck& isTaken = {});
+
+/// The same, without the empty secrets.
 std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens,
                                           const OptionNameCheck& isTaken = {});
 

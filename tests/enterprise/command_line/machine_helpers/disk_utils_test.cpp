@@ -1,11 +1,14 @@
 #include "enterprise/command_line/machine_helpers/disk_utils.h"
 
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "enterprise/command_line/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
 
 namespace CommandLine {
 namespace {
@@ -178,8 +181,6 @@ TEST_F(DiskUtils, TellsTheDiskAndNumberOfAVolume) {
   EXPECT_EQ(pair(u"3", std::vector<std::uint32_t>{2, 1}), (Pair{1, 3}));
   EXPECT_EQ(ErrorOf([&] { pair(u"D", std::vector<std::uint32_t>{1}); }).GetCode(),
             Code::VolumeNotFound);
-  // Number 2 is on disk 1 and in the dynamic group, which comes later.
-  EXPECT_EQ(pair(u"2"), (Pair{3, 2}));
 
   EXPECT_EQ(
       FailureOf([&] { pair(u"9"); }),
@@ -192,6 +193,81 @@ TEST_F(DiskUtils, TellsTheDiskAndNumberOfAVolume) {
                     u"volumes 'unsupported'."));
   EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(u"1-2"))), 104u);
   EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(u"1-3"))), 0u);
+}
+
+TEST_F(DiskUtils, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
+  struct Case {
+    std::string Name;
+    std::function<void(Computer&)> Change;
+    std::function<void(const Computer&)> Lookup;
+    Failure Expected;
+  };
+  const auto twinOfData = [](Computer& layout) { Fake::AddTwinVolume(layout, 1, 2, 150); };
+  const auto variant = [](std::u16string_view text) { return MakeVolumeVariant(text); };
+  const auto ambiguous = [](std::u16string text) { return Failure(Code::InvalidArgument, text); };
+  const Case cases[] = {
+      {"a disk number that two disks carry",
+       [](Computer& layout) { Fake::AddTwinDisk(layout, 2, 99, 1024); },
+       [](const Computer& layout) { GetDiskID(layout, 2); },
+       ambiguous(u"Disk number 2 names more than one disk: ID 99 of 1024 bytes, ID 2 of "
+                 u"52428800 bytes.")},
+      {"a disk number that no disk carries",
+       {},
+       [](const Computer& layout) { GetDisk(layout, 7); },
+       Failure(Code::DiskNotFound, u"Failed to find disk ID by the disk's number.")},
+      {"a pair that two volumes of the disk answer to", twinOfData,
+       [&](const Computer& layout) { GetSpace(layout, variant(u"1-2")); },
+       ambiguous(u"'1-2' names more than one volume: 1-2 in space 150, 1-2 in space 104.")},
+      {"a place on a disk that shows a volume twice", twinOfData,
+       [](const Computer& layout) { FindSpaceByIndex(layout, 1, 1); },
+       ambiguous(u"The volumes of disk 1 cannot be counted: more than one of them has the number "
+                 u"2 (1-2 in space 150, 1-2 in space 104).")},
+      {"a number that volumes of two disks carry",
+       {},
+       [&](const Computer& layout) { GetSpace(layout, variant(u"2")); },
+       ambiguous(u"'2' names more than one volume: 1-2 in space 104, 3-2 (F) in space 110.")},
+      {"a letter that two volumes have",
+       [](Computer& layout) {
+         Fake::AddTwinVolume(layout, 2, 9, 150);
+         layout.Groups.at(1)->Spaces.at(0)->SpaceVolume->Letter = u"C";
+       },
+       [&](const Computer& layout) { GetSpace(layout, variant(u"C")); },
+       ambiguous(u"'C' names more than one volume: 1-1 (C) in space 102, 2-9 (C) in space 150.")},
+      {"a GUID that two volumes have",
+       [](Computer& layout) {
+         Fake::AddTwinVolume(layout, 2, 9, 150);
+         layout.Groups.at(1)->Spaces.at(0)->SpaceVolume->VolumeGuid = DataGuid;
+       },
+       [&](const Computer& layout) {
+         GetSpace(layout, variant(u"{0D0D0D0D-1111-2222-3333-444444444444}"));
+       },
+       ambiguous(u"'0D0D0D0D-1111-2222-3333-444444444444' names more than one volume: 1-2 in "
+                 u"space 104, 2-9 in space 150.")},
+      {"the zero GUID, which the volumes without one carry",
+       {},
+       [&](const Computer& layout) {
+         GetSpace(layout, variant(u"{00000000-0000-0000-0000-000000000000}"));
+       },
+       Failure(Code::NoDiskForVolume,
+               u"Failed to get a disk for a volume with parameters "
+               u"'00000000-0000-0000-0000-000000000000'.")},
+      {"a strid that two volumes have",
+       [](Computer& layout) {
+         Fake::AddTwinVolume(layout, 2, 9, 150);
+         layout.Groups.at(1)->Spaces.at(0)->SpaceVolume->Strid = u"vol-1-1";
+       },
+       [](const Computer& layout) {
+         FindSameSpace(layout, layout, *layout.Groups.at(0)->Spaces.at(0));
+       },
+       ambiguous(u"'vol-1-1' names more than one volume: 1-1 (C) in space 102, 2-9 in space "
+                 u"150.")},
+  };
+  for (const Case& each : cases) {
+    Computer layout = MakeLayout().Build();
+    if (each.Change)
+      each.Change(layout);
+    EXPECT_EQ(FailureOf([&] { each.Lookup(layout); }), each.Expected) << each.Name;
+  }
 }
 
 }  // namespace

@@ -29,9 +29,12 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
       {u"/c /password:pw password=pw", "/c /password* password=*"},
       {u"c --loc=ftp://u:p/w@d@h/a", "c --loc=ftp://u:*@h/a"},
       {u"c --loc=ftp://u@h:21/a ftp://h/a:b@c", "c --loc=ftp://u@h:21/a ftp://h/a:b@c"},
-      // A host with its logon; a drive is no user.
-      {u"c --host=CORP\\al:p:w@d@nas:7 al:pw@nas", "c --host=CORP\\al:*@nas:7 al:*@nas"},
-      {u"c --loc=C:\\d@x --at=10:30", "c --loc=C:\\d@x --at=10:30"},
+      // A host with its logon, whatever the user name holds; a drive or a path is no user.
+      {u"c --host=CORP\\al:p:w@d@nas:7 al:pw@nas", "c --host=*@nas:7 *@nas"},
+      {u"c --host=al@corp:pw@127.0.0.1:1 j+doe:pw@h CORP/al:pw@[::1] al:/pw@h",
+       "c --host=*@127.0.0.1:1 *@h *@[::1] *@h"},
+      {u"c --loc=C:\\d@x C:/d@x /srv/a:b@c --at=10:30 al@h",
+       "c --loc=C:\\d@x C:/d@x /srv/a:b@c --at=10:30 al@h"},
   };
   for (const auto& [line, shown] : cases)
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line))), shown);

@@ -101,7 +101,7 @@ TEST_F(Views, ARawCellIsEscapedAndThenMadePrintable) {
       {u"smb://someone:secret@server/share", "smb://someone:*@server/share"},
       // An '@' in a block of eight units, and in the last units, which overlap the block before.
       {u"someone@server.example", "someone@server.example"},
-      {u"--host=al:pw@nas", "--host=al:*@nas"},
+      {u"--host=al:pw@nas", "--host=*@nas"},
       {u"ftp://al:pw@nas", "ftp://al:*@nas"},
       {u"a\\tb and a\tb", "a\\\\tb and a\\tb"},
       {u"a path of eight or more units\\with a backslash",

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gmock/gmock.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,6 +65,38 @@ TEST_F(Trust, ADamagedOrUnusableCacheIsNotAFirstContact) {
   const Testing::ScopedVariable fileAsHome("HOME", Home.Write("file", ""));
   EXPECT_EQ(Connect().GetCode(), Code::HashCacheFailed);
   EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+TEST_F(Trust, APinThatIsNoFileIsNotAFirstContact) {
+  const std::string pin = Home / (".config/Halvane/hash_cache/127.0.0.1_" + Port);
+  std::filesystem::create_directories(Home / ".config/Halvane/hash_cache");
+  std::filesystem::create_symlink(Home / "nowhere", pin);
+  EXPECT_EQ(Connect().GetCode(), Code::HashCacheFailed);
+  EXPECT_TRUE(std::filesystem::is_symlink(pin));
+  EXPECT_FALSE(std::filesystem::exists(Home / "nowhere"));
+
+  std::filesystem::remove(pin);
+  std::filesystem::create_directory(pin);
+  EXPECT_EQ(Connect().GetCode(), Code::HashCacheFailed);
+  EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+TEST_F(Trust, AnIpv4AddressIsPinnedAsSuchAndItsFormerIpv6PinStillCounts) {
+  const std::string cache = ".config/Halvane/hash_cache/";
+  Options.Host = "[::ffff:127.0.0.1]:" + Port;
+  EXPECT_FALSE(Connect());
+  EXPECT_THAT(Home.Read(cache + "127.0.0.1_" + Port), testing::MatchesRegex("[0-9a-f]{64}\n"));
+  EXPECT_FALSE(std::filesystem::exists(Home / (cache + "::ffff:127.0.0.1_" + Port)));
+
+  // As an older version kept it, for the same address reached through IPv6.
+  Home.Write(cache + "::ffff:127.0.0.1_" + Port, std::string(64, '0') + '\n');
+  Options.Host = "127.0.0.1:" + Port;
+  EXPECT_EQ(Connect().GetCode(), Code::CertificateChanged);
+  Options.RenewHashCache = true;
+  EXPECT_FALSE(Connect());
+  Options.RenewHashCache = false;
+  EXPECT_FALSE(Connect());
+  EXPECT_EQ(Home.Read(cache + "::ffff:127.0.0.1_" + Port), Home.Read(cache + "127.0.0.1_" + Port));
 }
 
 TEST_F(Trust, TheCallerSeesTheCertificateAndMayRefuseItBeforeTheLogon) {

@@ -149,6 +149,11 @@ public:
     Renumbering = 0;
   }
 
+  void AlterViews(std::function<void(View&)> change) {
+    const std::scoped_lock lock(Mutex);
+    Alteration = std::move(change);
+  }
+
   std::optional<DiskLayout> FindTarget(std::uint32_t id) {
     const std::scoped_lock lock(Mutex);
     const auto found = Views.find(id);
@@ -357,7 +362,7 @@ private:
     view = MakeView(view->ID, open);
   }
 
-  static ViewPtr MakeView(std::uint32_t id, const OpenView& open) {
+  ViewPtr MakeView(std::uint32_t id, const OpenView& open) const {
     auto view = std::make_shared<View>();
     view->ID = id;
     view->Script = open.Script;
@@ -369,6 +374,8 @@ private:
       view->LoginCredentials = open.SourceIdentifier.LoginCredentials;
     }
     view->TargetIdentifier = open.TargetIdentifier;
+    if (Alteration)
+      Alteration(*view);
     return view;
   }
 
@@ -380,6 +387,7 @@ private:
   std::uint32_t LastView = 0;
   /// What a change adds to the first ID of the target's groups and spaces.
   std::uint32_t Renumbering = Step;
+  std::function<void(View&)> Alteration;
 };
 
 DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
@@ -467,6 +475,10 @@ void DiskManager::ReuseIds() {
   Shared->ReuseIds();
 }
 
+void DiskManager::AlterViews(std::function<void(View&)> change) {
+  Shared->AlterViews(std::move(change));
+}
+
 std::shared_ptr<View> DiskManager::FindView(std::uint32_t id) const {
   return Shared->Find(id);
 }
@@ -492,6 +504,49 @@ void ResolveStridsInSource(FakeService& service) {
                      }
                    }
                  });
+}
+
+}  // namespace Fake
+
+namespace Fake {
+
+void AddTwinDisk(Computer& computer, std::uint32_t number, std::uint32_t id, std::uint64_t size) {
+  auto twin = std::make_shared<Disk>();
+  twin->ID = id;
+  twin->NtNumber = number;
+  twin->Size = size;
+  twin->SectorSize = 512;
+  twin->GroupID = id;
+  twin->Strid = u"twin-" + Decimal(id);
+  computer.Disks.insert(computer.Disks.begin(), std::move(twin));
+}
+
+void AddTwinVolume(Computer& computer, std::uint32_t diskNumber, std::uint32_t number,
+                   std::uint32_t spaceId) {
+  const Disk* disk = FindDisk(computer, Decimal(diskNumber));
+  if (!disk)
+    throw Error(DiskLayout::NotFoundCode, u"No disk has the number " + Decimal(diskNumber) + u".");
+  for (const auto& group : computer.Groups) {
+    auto& spaces = group->Spaces;
+    const auto onDisk = [&](const std::shared_ptr<Space>& space) {
+      return !space->SubDisks.empty() && space->SubDisks[0]->DiskID == disk->ID;
+    };
+    if (std::ranges::none_of(spaces, onDisk))
+      continue;
+    auto twin = std::make_shared<Space>();
+    twin->ID = spaceId;
+    twin->SubDisks = {std::make_shared<SubDisk>(SubDisk{.DiskID = disk->ID})};
+    twin->SpaceVolume = std::make_shared<Volume>();
+    twin->SpaceVolume->Number = number;
+    twin->SpaceVolume->Strid = u"twin-" + Decimal(spaceId);
+    twin->MountStrid = twin->SpaceVolume->Strid;
+    const auto real = std::ranges::find_if(spaces, [&](const std::shared_ptr<Space>& space) {
+      return onDisk(space) && space->SpaceVolume && space->SpaceVolume->Number == number;
+    });
+    spaces.insert(real == spaces.end() ? spaces.begin() : real, std::move(twin));
+    return;
+  }
+  throw Error(DiskLayout::NotFoundCode, u"Disk " + Decimal(diskNumber) + u" has no group.");
 }
 
 }  // namespace Fake

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,10 @@ public:
   /// may: an ID kept from before a change then names whichever space has it now.
   void ReuseIds();
 
+  /// Changes each view that the service hands out, its target and its source, before it goes:
+  /// a disk manager whose answers contradict its own layout. What it plans stays with the layout.
+  void AlterViews(std::function<void(DiskManagement::View&)> change);
+
   /// The view as the service holds it now; null when there is none of the ID.
   std::shared_ptr<DiskManagement::View> FindView(std::uint32_t id) const;
   /// The target's layout with the changes that the view has planned; none without the view.
@@ -79,6 +84,15 @@ private:
   ItemTree Tree;
   std::shared_ptr<State> Shared;
 };
+
+/// Puts before the disks of the computer one more of the number, with another ID, of the size
+/// and without volumes: a twin of the disk that has the number, if one does.
+void AddTwinDisk(DiskManagement::Computer& computer, std::uint32_t number, std::uint32_t id,
+                 std::uint64_t size);
+/// Puts a volume of the number, in a space of the ID, on the disk of the number: in its group,
+/// right before the volume that has that number, or first. Its strid is "twin-<ID>".
+void AddTwinVolume(DiskManagement::Computer& computer, std::uint32_t diskNumber,
+                   std::uint32_t number, std::uint32_t spaceId);
 
 /// Makes ResolveStrids of the service find the disks and volumes of the view's source, which a
 /// backup's layout sets, in place of those of its target.

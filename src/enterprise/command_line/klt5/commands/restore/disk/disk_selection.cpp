@@ -220,10 +220,7 @@ void GetVolumeMapping(const DiskRestoreOptionSet& options, const Computer& sourc
 }
 
 std::uint32_t GetSpaceID(const Computer& layout, std::uint32_t diskId, std::uint32_t volumeNumber) {
-  const SpacePtr space = FindSpaceByVolumeNumber(layout, diskId, volumeNumber);
-  if (!space)
-    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
-  return space->ID;
+  return GetSpaceByVolumeNumber(layout, diskId, volumeNumber)->ID;
 }
 
 ObjectList ListSourceObjects(const DiskRestoreOptionSet& options, const Computer& source) {

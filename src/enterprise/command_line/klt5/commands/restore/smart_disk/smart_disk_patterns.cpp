@@ -101,8 +101,10 @@ public:
       }
     } else if (Options.TargetDisks.IsGiven()) {
       Ids& targets = Found.TargetDisks.emplace();
-      for (const std::u16string& pattern : Options.TargetDisks.Value())
+      for (const std::u16string& pattern : Options.TargetDisks.Value()) {
         AppendTarget(FindTargetDisk(pattern, /*sourceDiskId=*/0), pattern, targets);
+        RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::TargetDiskMatchedTwice);
+      }
     }
   }
 
