@@ -43,7 +43,7 @@ ALONE = re.compile(r"^(" + GUID + r")$", re.MULTILINE)
 END_OF_CALLS = "."
 # Reads of a view's changes: a client asks again as often as the changes come in pieces, which
 # depends on timing, so the record leaves them out.
-TIMED_CALLS = re.compile(r"^ViewManager\.(AcquireUpdates|ReadSubscription) ")
+TIMED_CALLS = re.compile(r"^(\w+: )?ViewManager\.(AcquireUpdates|ReadSubscription) ")
 
 
 class Failure(Exception):
@@ -304,6 +304,9 @@ number depends on timing, and the values that a run makes up: a GUID value in a 
 in a `ForceQueue`, is `<guid>`, and the HOME of the commands is `~`. A secret is `***`. The sample
 service answers as [wire.md](wire.md) says, with made-up data; a line that fails shows the calls up
 to its failure. A command line that gives the same calls as one above it is shown once.
+
+With `--address`, the calls that reached the managed machines follow those of the management
+server, each after the name of its machine, as in `alpha: LocationManager.GetLocationsUri (154.1)`.
 """
 
 

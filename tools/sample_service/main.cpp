@@ -1,6 +1,8 @@
 // A stand-in for the managed machine service, for scripts/demo. It serves made-up data on a Unix
-// socket until it gets SIGTERM. On SIGUSR1 it writes to standard output a line for each call that
-// has come since the last SIGUSR1, and then a line that holds only a full stop.
+// socket until it gets SIGTERM; as a management server it also serves two machines that it
+// manages, each over TLS on a port of 127.0.0.1 that it takes. On SIGUSR1 it writes to standard
+// output a line for each call that has come since the last SIGUSR1, and then a line that holds
+// only a full stop.
 
 #include <csignal>
 #include <cstdio>

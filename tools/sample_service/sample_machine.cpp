@@ -191,6 +191,9 @@ std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
   for (std::size_t i = std::min(CallsTaken, messages.size()); i < messages.size(); ++i)
     lines.push_back(DescribeCall(messages[i], home));
   CallsTaken = messages.size();
+  // Those of the managed machines that --address reached come after those that found them.
+  for (std::string& line : Server.TakeCalls(home))
+    lines.push_back(std::move(line));
   return lines;
 }
 

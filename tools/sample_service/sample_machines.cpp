@@ -1,5 +1,6 @@
 #include "tools/sample_service/sample_machines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -62,10 +63,19 @@ std::optional<std::uint16_t> GetOwnPort() {
   return port;
 }
 
+/// Whether a group with these criteria takes in the machine.
+bool Meets(const Machine& machine, const std::list<InstanceManagement::ConditionNode>& criteria) {
+  if (machine.Info.Role != MachineRole::ROLE_MMS)
+    return false;
+  return std::ranges::any_of(criteria, [&](const InstanceManagement::ConditionNode& condition) {
+    return condition.ParameterName == u"OperatingSystem" && machine.Info.OS.Name == condition.Value;
+  });
+}
+
 }  // namespace
 
 ManagementServer::ManagementServer(Fake::FakeService& service, const VirtualMachines& machines)
-  : Vms(machines) {
+  : Vms(machines), Managed(service.GetAuthority()) {
   // Machines are added and storage nodes attached by their addresses, over TLS: with a port of
   // its own, this service is also the machine that "localhost" names.
   if (const auto port = GetOwnPort())
@@ -77,6 +87,8 @@ ManagementServer::ManagementServer(Fake::FakeService& service, const VirtualMach
                         .MachineAddress = address,
                         .LastConnectionTime = std::time(nullptr)});
   }
+  for (Machine& machine : Managed.Describe())
+    Machines.push_back(std::move(machine));
   Groups = {
       {.ID = AllMachines, .Name = u"All machines", .Subgroups = {WebServers, LinuxServers}},
       {.ID = VirtualGroup, .Name = u"All virtual machines"},
@@ -91,12 +103,14 @@ ManagementServer::ManagementServer(Fake::FakeService& service, const VirtualMach
        .Name = u"Linux servers",
        .Description = u"by operating system",
        .Condition = {RunsLinux},
-       .DynamicMembers = {StartingMachines[0].Id},
        .ParentID = AllMachines},
   };
+  Group& byOs = FindGroup(LinuxServers);
   for (const auto& machine : Machines) {
     if (machine.Info.Role == MachineRole::ROLE_MMS)
-      Groups.front().Members.push_back(machine.ID);
+      FindGroup(AllMachines).Members.push_back(machine.ID);
+    if (Meets(machine, byOs.Condition))
+      byOs.DynamicMembers.push_back(machine.ID);
   }
   ServeMachines(service);
   ServeGroups(service);
@@ -192,15 +206,9 @@ void ManagementServer::ServeGroups(Fake::FakeService& service) {
     }
     group.ID = Common::CreateGuid();
     group.ParentID = parent;
-    // A group with criteria takes in the managed machines that meet them.
     for (const Machine& machine : Machines) {
-      if (machine.Info.Role != MachineRole::ROLE_MMS)
-        continue;
-      for (const auto& condition : group.Condition) {
-        if (condition.ParameterName == u"OperatingSystem" &&
-            machine.Info.OS.Name == condition.Value)
-          group.DynamicMembers.push_back(machine.ID);
-      }
+      if (Meets(machine, group.Condition))
+        group.DynamicMembers.push_back(machine.ID);
     }
     above.Subgroups.push_back(group.ID);
     Groups.push_back(group);

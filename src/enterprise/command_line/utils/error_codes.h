@@ -82,6 +82,12 @@ inline constexpr Common::ErrorCode AddressNeedsServer = 0x151204B;
 /// The management server refused a machine after the two were made to trust each other.
 inline constexpr Common::ErrorCode MachineNotAdded = 0x151204C;
 
+// Logs and system reports.
+/// The log service gave a page that does not move the log on.
+inline constexpr Common::ErrorCode LogNotAdvancing = 0x1512050;
+inline constexpr Common::ErrorCode LogTooLong = 0x1512051;
+inline constexpr Common::ErrorCode ReportTooLarge = 0x1512052;
+
 // Virtual machines.
 inline constexpr Common::ErrorCode InstanceWithoutAttribute = 0x1512029;
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_service/server/authority.h"
+#include "types/machine.h"
+
+namespace Sample {
+
+/// The machines "alpha" and "beta", which the management server manages and a client reaches with
+/// --address. Each has vaults and activities of its own, and listens over TLS on 127.0.0.1, on a
+/// port that it takes when it starts. Each runs only the managed machine's service, and admits
+/// those who hold a ticket that the management server has signed, or who log on as root with the
+/// password "secret". They serve what is read, and refuse the commands that would change them.
+/// Safe on any thread.
+class ManagedMachines {
+public:
+  /// `server` signs the tickets that they take.
+  explicit ManagedMachines(const Fake::Authority& server);
+  ~ManagedMachines();
+
+  /// As the management server registers them, at the address where each listens.
+  std::vector<MachineManagement::Machine> Describe() const;
+  /// A line for each call that has come to one of them since the last time, as DescribeCall
+  /// writes it, after the machine's name: "alpha: LocationManager.GetLocationsUri (154.1)".
+  std::vector<std::string> TakeCalls(const std::u16string& home);
+
+private:
+  class Machine;
+
+  std::vector<std::unique_ptr<Machine>> All;
+};
+
+}  // namespace Sample
