@@ -94,7 +94,7 @@ TEST_F(ArchiveLookup, RefusesANameThatTwoArchivesAnswerToAndListsThem) {
     const std::string command = WithArchive(line, "settings");
     EXPECT_THAT(
         Halvcmd(command),
-        FailedWith(0x1512050, "More than one archive in '" + vault +
+        FailedWith(0x1512053, "More than one archive in '" + vault +
                                   "' is named 'settings': " + vault + "#arl:/vault/old/settings, " +
                                   vault + "#arl:/vault/machine/settings. Nothing was done."))
         << command;

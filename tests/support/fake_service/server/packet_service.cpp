@@ -48,6 +48,11 @@ void PacketService::ChangeCertificate() {
   OwnAuthority.reset();
 }
 
+void PacketService::ChangeCertificate(const Authority& identity) {
+  const std::lock_guard lock(Mutex);
+  OwnAuthority = identity;
+}
+
 void PacketService::HandlePackets(MethodKey method, PacketHandler handler) {
   const std::lock_guard lock(Mutex);
   Methods[method].Handler = std::make_shared<const PacketHandler>(std::move(handler));

@@ -49,6 +49,8 @@ public:
   /// The key and certificate of its handshakes, with which it also signs its tickets.
   Authority GetAuthority();
   void ChangeCertificate();
+  /// Shows that key and certificate from now on, as a second address of one machine would.
+  void ChangeCertificate(const Authority& identity);
 
   // What it answers. A call or a version query that has no answer fails with Code::NoHandler.
 
