@@ -79,12 +79,11 @@ TEST_F(DeployVmAgent, SendsOneApplianceMadeOfEveryOption) {
                            "'--vmnetwork=VM Network' --vmname=agent1 --vmdrs=true --vmha=FALSE "
                            "--vmnic=VMXNET3 --mac_address=00:50:56:8c:00:00 "
                            "--ip_address=10.0.0.10 --subnet_mask=255.255.255.0 --gateway=10.0.0.1 "
-                           "--dns=10.0.0.2,10.0.0.3 --dns_suffix=example.com --wins=10.0.0.4 "
-                           "--address=alpha");
+                           "--dns=10.0.0.2,10.0.0.3 --dns_suffix=example.com --wins=10.0.0.4");
 
   EXPECT_THAT(run, Succeeded());
   EXPECT_THAT(run.Out, testing::MatchesRegex("\nTotal time: [0-9:]+\n"));
-  // A given host needs no look-up, and --address sends it to no machine of the server's.
+  // A given host needs no look-up.
   EXPECT_THAT(Service.GetCalls(VMwareManager::GetVCenters), IsEmpty());
   EXPECT_THAT(Service.GetCalls(VMwareManager::GetComputeResources), IsEmpty());
   EXPECT_THAT(Service.GetCalls(MachineManagement::CentralizedMachineManager::GetMachineList),
@@ -236,6 +235,14 @@ TEST_F(DeployVmAgent, FailsWithoutAServerOrAHostToDeployTo) {
   Service.Succeed(VMwareManager::GetVCenters);
   EXPECT_THAT(Halvcmd(Deploy + "--vmhost=esx1.lab"),
               FailedWith(0x1512010, "Parameter 'vsphere_address' is not defined."));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+// The server deploys the appliance itself: a machine that --address names would be ignored.
+TEST_F(DeployVmAgent, RefusesAnAddressAndSendsNothing) {
+  EXPECT_THAT(Halvcmd(ToHost + "--address=alpha"), FailedWith(0x1510050));
+  EXPECT_THAT(Service.GetCalls(MachineManagement::CentralizedMachineManager::GetMachineList),
+              IsEmpty());
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 

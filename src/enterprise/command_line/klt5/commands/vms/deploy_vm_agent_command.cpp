@@ -121,13 +121,13 @@ struct DeployVMAgentOptions {
   std::optional<std::uint32_t> NicType;
 };
 
-class DeployVMAgentCommand final : public CommandWith<DeployVMAgentOptions> {
+/// The management server deploys the appliance itself: there is no machine of its for --address to
+/// name, and one named would be ignored, so the option is refused as one that the command does not
+/// know.
+class DeployVMAgentCommand final
+  : public CommandWith<DeployVMAgentOptions, TargetOnlyRequestExecutor> {
 public:
   using CommandWith::CommandWith;
-
-  /// The management server deploys the appliance itself, so --address is taken and names no
-  /// machine to run on.
-  MachineNames GetTargetMachines() const override { return std::nullopt; }
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     AddApplianceParameters parameters;
