@@ -92,14 +92,28 @@ void Machine::ServeArchiveCommands() {
   });
   On(ExportPlanId, u"Exporting", [this](const Por::Unit& argument) {
     const auto plan = DeserializeFromUnit<DMS::ExportPlan>(argument);
+    const auto archiveOf = [this](const Text& source) {
+      return Storage.IsArchive(source) ? source : Storage.GetBackup(source).ArchiveUri;
+    };
+    const auto targetNameOf = [&](const Text& archive) {
+      return plan.TargetArchiveSettings.Name.empty() ? Storage.GetArchive(archive).Settings.Name
+                                                     : plan.TargetArchiveSettings.Name;
+    };
+    // Each source goes into an archive of its own that the export makes, or none goes anywhere.
+    Texts targets;
+    for (const Text& source : plan.Sources) {
+      const Text archive = archiveOf(source);
+      Storage.CheckPassword(archive, plan.SourceArchivePassword);
+      const Text name = targetNameOf(archive);
+      if (std::ranges::find(targets, name) == targets.end())
+        Storage.CheckNewArchive(plan.TargetLocationUri, name);
+      targets.push_back(name);
+    }
     DMS::ExportOperationResult result;
     for (const Text& source : plan.Sources) {
       const bool isArchive = Storage.IsArchive(source);
-      const Text archive = isArchive ? source : Storage.GetBackup(source).ArchiveUri;
-      Storage.CheckPassword(archive, plan.SourceArchivePassword);
-      const Text name = plan.TargetArchiveSettings.Name.empty()
-                            ? Storage.GetArchive(archive).Settings.Name
-                            : plan.TargetArchiveSettings.Name;
+      const Text archive = archiveOf(source);
+      const Text name = targetNameOf(archive);
       Texts copied;
       if (isArchive) {
         for (const Vaults::Backup& backup : Storage.GetBackups(archive))
@@ -114,7 +128,11 @@ void Machine::ServeArchiveCommands() {
   });
   On(ExportVaultId, u"Exporting a vault", [this](const Por::Unit& argument) {
     const DMS::ExportVault::Request request(argument);
-    for (const Text& archive : Storage.GetArchives(request.GetSourceLocationUri())) {
+    const Texts archives = Storage.GetArchives(request.GetSourceLocationUri());
+    for (const Text& archive : archives)
+      Storage.CheckNewArchive(request.GetTargetLocationUri(),
+                              Storage.GetArchive(archive).Settings.Name);
+    for (const Text& archive : archives) {
       const Text name = Storage.GetArchive(archive).Settings.Name;
       for (const Vaults::Backup& backup : Storage.GetBackups(archive))
         CopyBackup(backup.Uri, request.GetTargetLocationUri(), name);
@@ -123,6 +141,11 @@ void Machine::ServeArchiveCommands() {
   });
   On(ReplicateId, u"Replicating backups", [this](const Por::Unit& argument) {
     const DMS::ReplicateBackup::Request request(argument);
+    if (Vaults::CanonicalName(request.GetTargetLocationUri()) ==
+        Vaults::CanonicalName(request.GetSourceLocationUri()))
+      throw Common::Error(Vaults::RefusedCode,
+                          u"The backups are in " + request.GetSourceLocationUri() +
+                              u" already: a replica goes to another location.");
     const Text archive =
         Storage.FindArchive(request.GetSourceLocationUri(), request.GetSourceArchiveName());
     Storage.CheckPassword(archive, request.GetArchivePassword());

@@ -1,6 +1,7 @@
 #include "tools/sample_service/sample_content.h"
 
 #include <algorithm>
+#include <map>
 
 #include "enterprise/managers/dms/item_keys.h"
 #include "tests/support/fake_service/disks/slice_disks.h"
@@ -10,6 +11,8 @@ namespace Sample {
 namespace {
 
 constexpr std::int64_t Hour = 60 * 60;
+constexpr std::u16string_view TopFolder = u"/";
+constexpr std::u16string_view RootLabel = u"root";
 
 constexpr struct {
   std::u16string_view Path;
@@ -42,7 +45,7 @@ Fake::DiskLayout MakeDisks() {
                .Size = 512 * MiB,
                .DevicePath = u"/dev/sda1"})
       .Volume({.FileSystem = u"FS_EXT4",
-               .Label = u"root",
+               .Label = std::u16string(RootLabel),
                .Size = 40 * GiB,
                .DevicePath = u"/dev/sda2"});
   disks.AddDisk(2, 128 * GiB, {.Interface = u"SATA"})
@@ -52,9 +55,52 @@ Fake::DiskLayout MakeDisks() {
   return disks;
 }
 
+bool HasZone(const Fake::DiskLayout& disks) {
+  for (const auto& group : disks.Build().Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->DisplayName == Fake::DiskLayout::ZoneLabel)
+        return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::u16string> FoldersOn(const Fake::DiskLayout& disks) {
+  for (const auto& group : disks.Build().Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->DisplayName == RootLabel)
+        return {u"/etc", u"/home", u"/var"};
+    }
+  }
+  return {};
+}
+
 void AddBackedUpFiles(Fake::ItemTree& tree, const std::u16string& backupUri,
                       const std::vector<std::u16string>& folders, std::int64_t time) {
+  struct Summary {
+    std::uint64_t Size = 0;
+    std::int64_t Time = 0;
+  };
+  // By path, so that a folder comes before those inside it.
+  std::map<std::u16string, Summary> summaries{{std::u16string(TopFolder), {}}};
+  for (const std::u16string& folder : folders) {
+    for (std::u16string path = folder; path.size() > 1; path.resize(path.rfind(u'/')))
+      summaries.try_emplace(path);
+  }
+  for (const auto& [path, size, hoursBefore] : Files) {
+    if (!std::ranges::any_of(folders, [&](const auto& folder) { return IsIn(path, folder); }))
+      continue;
+    for (auto& [folder, summary] : summaries) {
+      if (folder == TopFolder || IsIn(path, folder)) {
+        summary.Size += size;
+        summary.Time = std::max(summary.Time, time - hoursBefore * Hour);
+      }
+    }
+  }
+
   const Fake::ItemTree::Key backup = DMS::MakeSliceItemKey(backupUri);
+  for (const auto& [folder, summary] : summaries)
+    Fake::AddSliceFolder(tree, backup, folder, summary.Size, summary.Time);
   Fake::AddSliceTopFolder(tree, backup);
   for (const auto& [path, size, hoursBefore] : Files) {
     for (const std::u16string& folder : folders) {
@@ -62,6 +108,22 @@ void AddBackedUpFiles(Fake::ItemTree& tree, const std::u16string& backupUri,
         Fake::AddSliceFile(tree, backup, path, size, time - hoursBefore * Hour);
     }
   }
+}
+
+bool HoldsPath(const std::vector<std::u16string>& folders, std::u16string_view path) {
+  if (path == TopFolder)
+    return true;
+  for (const std::u16string& folder : folders) {
+    if (path == folder || IsIn(folder, path))
+      return true;
+    if (!IsIn(path, folder))
+      continue;
+    for (const auto& file : Files) {
+      if (file.Path == path || IsIn(file.Path, path))
+        return true;
+    }
+  }
+  return false;
 }
 
 std::vector<std::u16string> ListBackedUpFiles(const std::vector<std::u16string>& folders) {

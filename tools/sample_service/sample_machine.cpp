@@ -57,6 +57,13 @@ Por::Unit MakeBackupResult(const Text& backupUri) {
   return result.CloneUnit();
 }
 
+/// The folders whose files the backup holds.
+Texts FoldersOf(const Machine::Content& content) {
+  if (content.Type == Vaults::FileArchive)
+    return content.Folders;
+  return FoldersOn(content.Disks ? *content.Disks : MakeDisks());
+}
+
 /// The view whose plan a task carries out on the machine's own disks, if it is one.
 std::optional<std::uint32_t> FindChangeOfMachine(const TaskManagement::Task& task) {
   try {
@@ -110,12 +117,11 @@ Text Machine::AddBackup(const Text& vault, const Text& archive, std::int64_t tim
       Storage.AddBackup(vault, archive, time, content.Type, content.Password, content.Meta);
   const Fake::ItemTree::Key key = DMS::MakeSliceItemKey(backup);
   if (isDisk) {
-    const Fake::DiskLayout disks = MakeDisks();
+    const Fake::DiskLayout disks = content.Disks ? *content.Disks : MakeDisks();
     Fake::AddSliceDisks(Tree, key, disks.Build());
     Disks.AddBackup(backup, disks, Storage.GetPassword(Storage.GetBackup(backup).ArchiveUri));
   }
-  AddBackedUpFiles(Tree, backup, isDisk ? Texts{u"/etc", u"/home", u"/var"} : content.Folders,
-                   time);
+  AddBackedUpFiles(Tree, backup, FoldersOf(content), time);
   const std::lock_guard lock(Mutex);
   Contents[backup] = content;
   return backup;
@@ -134,10 +140,10 @@ Text Machine::CopyBackup(const Text& backupUri, const Text& vault, const Text& a
 }
 
 void Machine::ServeDisks() {
-  Disks.SetMachine(MakeDisks());
-  // The disk manager plans a recovery in the view that it keeps; these only accept it as it is.
+  SetDisks(MakeDisks());
+  // The disk manager plans a recovery in the view that it keeps; this only accepts it as it is.
   Service.Succeed(DiskManagement::DiskManager::SetRestoreBackupOptions);
-  Service.Succeed(DiskManagement::DiskManager::CopyDisk);
+  Disks.ServeCopyDisk(Service);
 
   using namespace RestoreRaidsManagement;
   Service.Handle(
@@ -157,22 +163,46 @@ void Machine::ServeDisks() {
   Service.Succeed(ProfileVault::AddTempAccount);
 }
 
+void Machine::SetDisks(const Fake::DiskLayout& layout) {
+  Disks.SetMachine(layout);
+  {
+    const std::lock_guard lock(Mutex);
+    MachineDisks = layout;
+  }
+  Storage.ShowZone(HasZone(layout));
+}
+
 void Machine::ServeFiles() {
   for (const std::u16string_view folder : Folders)
     Fake::AddFile(Tree, folder);
   Service.Succeed(FileManagement::FileManager::GetFileInfo);
 
-  // Every backup holds whatever is asked of it.
+  // A path that the backup does not hold finds nothing.
   Service.Handle(ArchiveManagement::ArchiveManager::ResolveFileItems,
-                 [](const Text&, const Text&, const AccessManagement::Logon&, const Texts& paths,
-                    std::vector<Texts>& found) {
+                 [this](const Text& backup, const Text&, const AccessManagement::Logon&,
+                        const Texts& paths, std::vector<Texts>& found) {
+                   Texts folders;
+                   {
+                     const std::lock_guard lock(Mutex);
+                     const auto content = Contents.find(backup);
+                     if (content == Contents.end())
+                       throw Common::Error(Vaults::NotFoundCode,
+                                           u"There is no backup " + backup + u".");
+                     folders = FoldersOf(content->second);
+                   }
                    for (const Text& path : paths)
-                     found.push_back({path});
+                     found.push_back(HoldsPath(folders, path) ? Texts{path} : Texts{});
                  });
 }
 
 void Machine::ServeSystem() {
   Reports.ServeDownload(MakeSystemReport());
+  Logs.SetGuard([this](const LogViewManagement::RowSelection& selection) {
+    const std::optional<Common::Guid>& activity = selection.Filter.JobID;
+    if (activity && !Jobs.Has(*activity))
+      throw Common::Error(Vaults::NotFoundCode,
+                          u"There is no activity " + Common::GuidToText(*activity) + u".");
+  });
   Service.Handle(HsrmManagement::HsrmManager::GetState,
                  [this](std::uint32_t& state) { state = HsrmState.load(); });
   On(ActivateHsrmId, u"Activating the startup recovery manager", [this](const Por::Unit&) {
@@ -234,7 +264,7 @@ void Machine::ServeWork() {
           [this, view](const Por::Unit&) {
             // The disks become what the task's view had planned for them.
             if (const auto layout = view ? Disks.FindPlannedLayout(*view) : std::nullopt)
-              Disks.SetMachine(*layout);
+              SetDisks(*layout);
             return Por::Unit();
           },
           {});
@@ -280,6 +310,13 @@ Fake::Activity Machine::BackUp(const Por::Unit& request) {
   Content content{.Type = isDisk ? Vaults::DiskArchive : Vaults::FileArchive,
                   .Folders = isDisk ? Texts{} : job.Sources,
                   .Password = protection.UsePassword ? protection.PasswordUrl.Password : Text()};
+  if (isDisk) {
+    // The disks and volumes named, as they are when the backup is asked for.
+    const std::lock_guard lock(Mutex);
+    content.Disks = MachineDisks.Select(job.Sources);
+    if (content.Disks->Build().Disks.empty())
+      content.Disks = MachineDisks;
+  }
   const auto& stage = plan.Route.Stages.front();
   return Start(
       job,

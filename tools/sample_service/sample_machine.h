@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -35,6 +36,8 @@ public:
     std::u16string Password = {};
     /// What the backup tells of itself, such as the machine that a backup of a machine holds.
     std::map<std::string, std::u16string> Meta = {};
+    /// The disks of a disk backup; without, those that the machine had at first.
+    std::optional<Fake::DiskLayout> Disks = {};
   };
 
   explicit Machine(const std::string& socketPath);
@@ -61,6 +64,8 @@ private:
   /// An activity of the past, with its log.
   void AddPast(const Job& job, std::int64_t time);
   void ServeDisks();
+  /// The machine's disks become these. Its secure zone is a vault for as long as it is there.
+  void SetDisks(const Fake::DiskLayout& layout);
   void ServeFiles();
   void ServeWork();
   void ServeArchiveCommands();
@@ -87,6 +92,8 @@ private:
   std::mutex Mutex;
   /// By backup URI.
   std::map<std::u16string, Content> Contents;
+  /// What the disk manager shows.
+  Fake::DiskLayout MachineDisks;
   /// Filled before the service listens, and only read afterwards.
   std::map<Common::Guid, std::pair<std::u16string, Effect>> Commands;
   /// The commands of plans, tapes and virtual machines, which give activities of their own.

@@ -108,7 +108,11 @@ void Vaults::ServeLocations(Fake::FakeService& service) {
                  [this](const LocationSettings& settings, const auto&, Text& uri) {
                    if (uri.empty())
                      uri = settings.StorageUri;
-                   AddVault(uri);
+                   const Text vaultUri = Canonical(uri);
+                   const std::lock_guard lock(Mutex);
+                   if (AllVaults.contains(vaultUri))
+                     throw Error(RefusedCode, u"There is a vault at " + vaultUri + u" already.");
+                   AddVaultLocked(vaultUri).Name = settings.Name;
                  });
   service.Handle(LocationManager::GetLocationsUri,
                  [this](const LocationFilter& filter, Texts& uris) {
@@ -121,12 +125,17 @@ void Vaults::ServeLocations(Fake::FakeService& service) {
                        uris.push_back(uri);
                    }
                  });
-  service.Handle(LocationManager::GetLocations,
-                 [](const Texts& uris, const auto&, std::vector<Location>& vaults) {
-                   for (const Text& uri : uris)
-                     vaults.push_back({.LocationUri = uri,
-                                       .Settings = {.Name = LastElement(uri), .StorageUri = uri}});
-                 });
+  service.Handle(LocationManager::GetLocations, [this](const Texts& uris, const auto&,
+                                                       std::vector<Location>& vaults) {
+    const std::lock_guard lock(Mutex);
+    for (const Text& uri : uris) {
+      const auto vault = AllVaults.find(Canonical(uri));
+      const bool named = vault != AllVaults.end() && !vault->second.Name.empty();
+      vaults.push_back(
+          {.LocationUri = uri,
+           .Settings = {.Name = named ? vault->second.Name : LastElement(uri), .StorageUri = uri}});
+    }
+  });
   service.Handle(
       LocationManager::GetLocationStats,
       [this](const Text& uri, const auto&, LocationStats& stats) { stats = Summarize(uri); });
@@ -136,6 +145,21 @@ void Vaults::AddVault(const Text& vaultName) {
   const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
   AddVaultLocked(vaultUri);
+}
+
+void Vaults::ShowZone(bool present) {
+  const Text zone(ZoneName);
+  if (present) {
+    AddVault(zone);
+    return;
+  }
+  bool there = false;
+  {
+    const std::lock_guard lock(Mutex);
+    there = AllVaults.contains(zone);
+  }
+  if (there)
+    DeleteVault(zone);
 }
 
 Vaults::Vault& Vaults::AddVaultLocked(const Text& uri) {
@@ -152,6 +176,9 @@ Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int6
                        std::uint32_t type, const Text& password, std::map<std::string, Text> meta) {
   const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
+  // A backup makes the folder that it goes to, but not the secure zone.
+  if (vaultUri == ZoneName && !AllVaults.contains(vaultUri))
+    throw NotFound(u"secure zone on the machine");
   Vault& vault = AddVaultLocked(vaultUri);
   auto archive = std::ranges::find_if(AllArchives, [&](const auto& entry) {
     return entry.second.Vault == vaultUri && entry.second.Info.Settings.Name == archiveName;
@@ -247,6 +274,20 @@ Text Vaults::FindArchive(const Text& vaultName, const Text& name) const {
       return uri;
   }
   throw NotFound(u"archive " + name + u" in " + vaultUri);
+}
+
+void Vaults::CheckNewArchive(const Text& vaultName, const Text& name) const {
+  const Text vaultUri = Canonical(vaultName);
+  const std::lock_guard lock(Mutex);
+  if (std::ranges::any_of(AllArchives, [&](const auto& entry) {
+        return entry.second.Vault == vaultUri && entry.second.Info.Settings.Name == name;
+      }))
+    throw Error(RefusedCode, u"The archive " + name + u" is there already in " + vaultUri +
+                                 u": the copy makes a new archive.");
+}
+
+Text Vaults::CanonicalName(const Text& vaultUri) {
+  return Canonical(vaultUri);
 }
 
 bool Vaults::IsArchive(const Text& uri) const {

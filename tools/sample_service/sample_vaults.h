@@ -24,6 +24,7 @@ class Vaults {
 public:
   static constexpr Common::ErrorCode NotFoundCode = 0x40011;
   static constexpr Common::ErrorCode WrongPasswordCode = 0x40014;
+  static constexpr Common::ErrorCode RefusedCode = 0x40013;
 
   static constexpr std::uint32_t FileArchive = 1;
   /// Also the archives of virtual machines, whose backups are their disks.
@@ -42,12 +43,16 @@ public:
 
   /// Adds the vault and the archive too, if they are new: an archive of that type, which only the
   /// password opens. The first backup of an archive is a full one. Returns the backup's URI;
-  /// throws WrongPasswordCode when the archive is there and the password does not open it.
+  /// throws WrongPasswordCode when the archive is there and the password does not open it, and
+  /// NotFoundCode for the secure zone when the machine has none.
   std::u16string AddBackup(const std::u16string& vaultUri, const std::u16string& archiveName,
                            std::int64_t time, std::uint32_t type = FileArchive,
                            const std::u16string& password = {},
                            std::map<std::string, std::u16string> meta = {});
   void AddVault(const std::u16string& vaultUri);
+  /// The secure zone is a vault, empty at first, while the machine has one; without the zone, its
+  /// vault and what that held are gone.
+  void ShowZone(bool present);
 
   /// Throws NotFoundCode when there is no such backup or archive.
   Backup GetBackup(const std::u16string& uri) const;
@@ -59,6 +64,11 @@ public:
   /// The URI of the archive of that name in the vault; throws NotFoundCode when there is none.
   std::u16string FindArchive(const std::u16string& vaultUri, const std::u16string& name) const;
   bool IsArchive(const std::u16string& uri) const;
+  /// Throws RefusedCode when the vault holds an archive of that name: what makes a new archive
+  /// does not write into one that is there.
+  void CheckNewArchive(const std::u16string& vaultUri, const std::u16string& name) const;
+  /// The name by which the vault is kept, which some commands write in another way.
+  static std::u16string CanonicalName(const std::u16string& vaultUri);
   std::u16string GetPassword(const std::u16string& archiveUri) const;
   /// Throws WrongPasswordCode unless the password opens the archive.
   void CheckPassword(const std::u16string& archiveUri, const std::u16string& password) const;
@@ -92,6 +102,8 @@ private:
   struct Vault {
     /// The item of each name of the vault.
     std::vector<Fake::ItemTree::Key> Keys;
+    /// As it was created; one that a backup made is named after its folder.
+    std::u16string Name = {};
   };
 
   void Serve(Fake::FakeService& service);

@@ -51,7 +51,18 @@ Fake::Activity Work::Acknowledge() {
   Fake::Activity activity = Activities.Add();
   activity.Change([](Por::Unit& row) { row.Set("Details.Specific", u"System"); });
   activity.Succeed();
+  Remember(activity);
   return activity;
+}
+
+bool Work::Has(const Common::Guid& activity) const {
+  const std::lock_guard lock(Mutex);
+  return Made.contains(activity);
+}
+
+void Work::Remember(const Fake::Activity& activity) {
+  const std::lock_guard lock(Mutex);
+  Made.insert(activity.GetId());
 }
 
 std::optional<TaskManagement::Task> Work::FindTask(const Common::Guid& id) const {
@@ -73,6 +84,7 @@ Fake::Activity Work::Add(const Job& job) {
     row.Set("Details.MachineName", MachineName);
     row.Set("Details.Sources", sources);
   });
+  Remember(activity);
   return activity;
 }
 

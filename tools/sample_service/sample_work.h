@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -34,14 +35,18 @@ public:
   Fake::Activity Start(const Job& job, Finisher finish = {});
   /// One that succeeds at once, and is not listed.
   Fake::Activity Acknowledge();
+  /// Whether an activity of that id has been made.
+  bool Has(const Common::Guid& activity) const;
   /// The task of that id, as it was deployed.
   std::optional<TaskManagement::Task> FindTask(const Common::Guid& id) const;
 
 private:
   Fake::Activity Add(const Job& job);
+  void Remember(const Fake::Activity& activity);
 
   Fake::Activities Activities;
-  std::mutex Mutex;
+  mutable std::mutex Mutex;
+  std::set<Common::Guid> Made;
   std::vector<std::jthread> Workers;
 };
 

@@ -387,6 +387,67 @@ void DiskLayout::ConvertDisk(std::uint32_t diskId, Text scheme) {
   disk.Spec.Scheme = std::move(scheme);
 }
 
+std::size_t DiskLayout::BasicGroupOf(std::uint32_t diskId) const {
+  if (diskId == 0 || diskId > Disks.size())
+    throw Error(NotFoundCode, u"There is no disk with the ID " + Decimal(diskId) + u".");
+  const std::uint32_t number = Disks[diskId - 1].Number;
+  for (std::size_t g = 0; g < Groups.size(); ++g) {
+    if (Groups[g].Disks == std::vector{number} && !IsDynamic(Groups[g].Scheme))
+      return g;
+  }
+  throw Error(InvalidChangeCode, u"Disk " + Decimal(number) + u" is not a basic disk.");
+}
+
+void DiskLayout::CopyDisk(std::uint32_t diskId, const DiskLayout& source,
+                          std::uint32_t sourceDiskId) {
+  // Copied first, as the source may be this very layout.
+  const GroupModel from = source.Groups[source.BasicGroupOf(sourceDiskId)];
+  const std::size_t target = BasicGroupOf(diskId);
+  GroupModel& to = Groups[target];
+  Disk& disk = Disks[diskId - 1];
+  std::uint64_t end = FirstStart;
+  for (const Region& region : from.Volumes)
+    end = std::max(end, region.Pieces.at(0).Start + region.Pieces.at(0).Size);
+  if (end > disk.Size)
+    throw Error(InvalidChangeCode,
+                u"The volumes of the source do not fit on disk " + Decimal(disk.Number) + u".");
+  to.Scheme = from.Scheme;
+  disk.Spec.Scheme = from.Scheme;
+  disk.Next = end;
+  to.Volumes.clear();
+  for (Region region : from.Volumes) {
+    region.Pieces.at(0).DiskID = disk.Number;
+    // The copies are volumes of this disk, found as such.
+    region.Volume.Strid.clear();
+    region.Volume.DevicePath.clear();
+    AddRegion(target, std::move(region.Volume), std::move(region.Pieces));
+  }
+}
+
+DiskLayout DiskLayout::Select(const std::vector<Text>& strids) const {
+  const auto named = [&](const Text& strid) { return std::ranges::count(strids, strid) > 0; };
+  DiskLayout selected;
+  for (const GroupModel& group : Groups) {
+    GroupModel kept = group;
+    const bool whole =
+        std::ranges::any_of(
+            group.Disks,
+            [&](std::uint32_t number) { return named(FindDiskOrNull(number)->Spec.Strid); }) ||
+        (IsDynamic(group.Scheme) && std::ranges::any_of(group.Volumes, [&](const Region& region) {
+           return named(region.Volume.Strid);
+         }));
+    if (!whole)
+      std::erase_if(kept.Volumes,
+                    [&](const Region& region) { return !named(region.Volume.Strid); });
+    if (!whole && kept.Volumes.empty())
+      continue;
+    for (const std::uint32_t number : group.Disks)
+      selected.Disks.push_back(*FindDiskOrNull(number));
+    selected.Groups.push_back(std::move(kept));
+  }
+  return selected;
+}
+
 VolumeSpec DiskLayout::GetVolume(std::uint32_t base, std::uint32_t spaceId) const {
   const Walk walk = Locate(base, spaceId);
   if (walk.IsFree)

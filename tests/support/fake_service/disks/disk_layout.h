@@ -112,6 +112,13 @@ public:
                      std::optional<std::uint64_t> size);
   void DeleteVolume(std::uint32_t base, std::uint32_t spaceId);
   void ConvertDisk(std::uint32_t diskId, std::u16string scheme);
+  /// Makes the basic disk of that ID hold what the basic disk of `sourceDiskId` in `source` holds:
+  /// its scheme and its volumes, at the same places. What the target held is gone.
+  void CopyDisk(std::uint32_t diskId, const DiskLayout& source, std::uint32_t sourceDiskId);
+
+  /// Only the disks whose strids are named, whole, and the disks of the volumes named, with only
+  /// those volumes. A dynamic group is kept whole when any of its disks or volumes is named.
+  DiskLayout Select(const std::vector<std::u16string>& strids) const;
 
   /// The ID in Build(base) of the volume at that position.
   std::uint32_t IdOf(std::uint32_t base, Position position) const;
@@ -144,6 +151,9 @@ private:
   struct Walk;
 
   Disk& FindDisk(std::uint32_t number);
+  /// The index of the group that holds only the disk of that ID; throws when it is not a basic
+  /// disk.
+  std::size_t BasicGroupOf(std::uint32_t diskId) const;
   const Disk* FindDiskOrNull(std::uint32_t number) const;
   std::uint32_t DiskIdOf(std::uint32_t number) const;
   void AddRegion(std::size_t group, VolumeSpec volume, std::vector<DiskManagement::SubDisk> pieces);

@@ -207,6 +207,17 @@ public:
     });
   }
 
+  void CopyDisk(ViewPtr& view, std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
+                const CopyDiskOptions& options) {
+    Change(view, [&](OpenView& open) {
+      if (!options.MBROnly)
+        open.Target.CopyDisk(targetDiskId, open.Source ? *open.Source : open.Target, sourceDiskId);
+      open.Planned.push_back({u"CopyDisk", {targetDiskId}, nullptr});
+      return "CopyDisk " + std::to_string(sourceDiskId) + " " + std::to_string(targetDiskId) +
+             (options.MBROnly ? " mbr" : "");
+    });
+  }
+
   void Delete(ViewPtr& view, std::uint32_t id) {
     Change(view, [&](OpenView& open) {
       open.Target.DeleteVolume(open.Base, id);
@@ -469,6 +480,10 @@ void DiskManager::ShowVirtualMachine(const ItemTree::Key& machine, const DiskLay
 
 void DiskManager::AddBackup(const Text& sliceUri, DiskLayout layout, const Text& password) {
   Shared->AddBackup(sliceUri, {std::move(layout), password});
+}
+
+void DiskManager::ServeCopyDisk(FakeService& service) {
+  service.Handle(DiskManagement::DiskManager::CopyDisk, std::bind_front(&State::CopyDisk, Shared));
 }
 
 void DiskManager::ReuseIds() {

@@ -65,6 +65,11 @@ public:
   void AddBackup(const std::u16string& sliceUri, DiskLayout layout,
                  const std::u16string& password = {});
 
+  /// Has CopyDisk plan the copy in the view too, as the disk manager of a machine does: the target
+  /// disk takes the scheme and the volumes of the source disk, which is the view's source's, or
+  /// the target's own in a view without a source. A copy of the MBR alone changes no volume.
+  void ServeCopyDisk(FakeService& service);
+
   /// Numbers the target's groups and spaces from 101 after every change too, as a disk manager
   /// may: an ID kept from before a change then names whichever space has it now.
   void ReuseIds();

@@ -75,8 +75,9 @@ ItemKey AddSlice(ItemTree& tree, const ItemKey& archive, std::u16string_view id,
   return tree.Add(archive, DMS::MakeSliceItemKey(slice.SliceUri), id, SerializeToUnit(slice));
 }
 
-ItemKey AddSliceFolder(ItemTree& tree, const ItemKey& slice, std::u16string_view path) {
-  return AddToSlice(tree, slice, path, DMS::DirItemType, 0, 0);
+ItemKey AddSliceFolder(ItemTree& tree, const ItemKey& slice, std::u16string_view path,
+                       std::uint64_t size, std::int64_t time) {
+  return AddToSlice(tree, slice, path, DMS::DirItemType, size, time);
 }
 
 ItemKey AddSliceFile(ItemTree& tree, const ItemKey& slice, std::u16string_view path,

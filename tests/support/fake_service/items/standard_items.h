@@ -28,8 +28,10 @@ ItemTree::Key AddSlice(ItemTree& tree, const ItemTree::Key& archive, std::u16str
                        ArchiveManagement::SliceInfo slice = {});
 
 /// Inside a backup, with the folders above it. The path begins with "/" and does not end with one,
-/// unless it is the top folder itself.
-ItemTree::Key AddSliceFolder(ItemTree& tree, const ItemTree::Key& slice, std::u16string_view path);
+/// unless it is the top folder itself. A folder's size and time are what its row shows; one that is
+/// there already keeps its own, so a caller that wants them on the folders above adds those first.
+ItemTree::Key AddSliceFolder(ItemTree& tree, const ItemTree::Key& slice, std::u16string_view path,
+                             std::uint64_t size = 0, std::int64_t time = 0);
 ItemTree::Key AddSliceFile(ItemTree& tree, const ItemTree::Key& slice, std::u16string_view path,
                            std::uint64_t size, std::int64_t time);
 

@@ -37,6 +37,12 @@ public:
 
   void Mount(const ArchiveDeviceList& archive) {
     const std::lock_guard lock(Mutex);
+    for (const MountDevice& device : archive.Devices) {
+      const auto taken = [&](const auto& there) { return there.MountPoint == device.MountPoint; };
+      if (!device.MountPoint.empty() && std::ranges::any_of(Devices, taken))
+        throw Common::Error(BusyCode,
+                            u"Something is mounted at '" + device.MountPoint + u"' already.");
+    }
     ++MountCount;
     for (const MountDevice& device : archive.Devices) {
       const auto number = static_cast<std::uint32_t>(NextDevice++);

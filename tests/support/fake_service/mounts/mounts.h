@@ -18,9 +18,10 @@ namespace Fake {
 ///
 /// Each device of a MountArchive is mounted where it asks, as the device "/dev/nbd<n>" (n from 0)
 /// with the strid as its label, the file system "ext4", the process 4000 + n and the number of
-/// the MountArchive, from 1, as its backup. Unmount takes the devices of the mount points off and
-/// fails for one that nothing is mounted at, taking none off. Safe on any thread; copies share one
-/// state, and the service keeps one of its own.
+/// the MountArchive, from 1, as its backup; a MountArchive that asks for a mount point in use
+/// (one that is not empty) fails, mounting none. Unmount takes the devices of the mount points off
+/// and fails for one that nothing is mounted at, taking none off. Safe on any thread; copies share
+/// one state, and the service keeps one of its own.
 class Mounts {
 public:
   /// The types of operating system that the list of mounts tells apart.
@@ -28,6 +29,7 @@ public:
   static constexpr std::uint32_t Windows = 4;
 
   static constexpr Common::ErrorCode NotMountedCode = 0x40016;
+  static constexpr Common::ErrorCode BusyCode = 0x40018;
 
   explicit Mounts(FakeService& service, std::uint32_t osType = Linux);
 

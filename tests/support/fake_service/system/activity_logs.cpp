@@ -12,6 +12,8 @@ using namespace LogViewManagement;
 
 class ActivityLogs::State {
 public:
+  using Guard = std::function<void(const RowSelection&)>;
+
   void Add(LogRow row) {
     const std::lock_guard lock(Mutex);
     ByJob[row.JobID].push_back(Rows.size());
@@ -23,12 +25,20 @@ public:
     Failures[startOffset] = std::move(failure);
   }
 
+  void SetGuard(Guard guard) {
+    const std::lock_guard lock(Mutex);
+    Refuser = std::move(guard);
+  }
+
   void MakeEndless(Endless log) {
     const std::lock_guard lock(Mutex);
     EndlessLog = log;
   }
 
   void GetLogs(const RowSelection& selection, std::uint32_t& total, std::list<LogRow>& page) {
+    // Called without the lock, as it may ask others.
+    if (const Guard guard = GetGuard())
+      guard(selection);
     const std::lock_guard lock(Mutex);
     if (const auto failure = Failures.find(selection.StartOffset); failure != Failures.end())
       throw failure->second;
@@ -54,6 +64,11 @@ public:
   }
 
 private:
+  Guard GetGuard() {
+    const std::lock_guard lock(Mutex);
+    return Refuser;
+  }
+
   void GetEndlessPage(const RowSelection& selection, std::uint32_t& total,
                       std::list<LogRow>& page) const {
     const std::uint32_t first = EndlessLog->RepeatsPages ? 0 : selection.StartOffset;
@@ -65,6 +80,7 @@ private:
   }
 
   std::mutex Mutex;
+  Guard Refuser;
   std::optional<Endless> EndlessLog;
   std::vector<LogRow> Rows;
   std::map<Common::Guid, std::vector<std::size_t>> ByJob;
@@ -77,6 +93,10 @@ ActivityLogs::ActivityLogs(FakeService& service) : Shared(std::make_shared<State
 
 void ActivityLogs::Add(LogRow row) {
   Shared->Add(std::move(row));
+}
+
+void ActivityLogs::SetGuard(std::function<void(const RowSelection&)> guard) {
+  Shared->SetGuard(std::move(guard));
 }
 
 void ActivityLogs::MakeEndless(Endless log) {

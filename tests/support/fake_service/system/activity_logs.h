@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,8 @@ public:
   void MakeEndless(Endless log);
   /// The request for the page that starts here fails, and no other.
   void FailPage(std::uint32_t startOffset, Common::Error failure);
+  /// Runs before each GetLogs is answered, and refuses it by throwing.
+  void SetGuard(std::function<void(const LogViewManagement::RowSelection&)> guard);
 
 private:
   class State;
