@@ -43,7 +43,7 @@ constexpr std::string_view Kept = "the help text is kept as it stands";
 constexpr std::string_view Machines =
     "every command that may run on several machines takes it; this help text leaves it out";
 constexpr std::string_view FirstMachine =
-    "a command that runs on one machine takes the first of them; this help text leaves it out";
+    "a command that runs on one machine takes one of them; this help text leaves it out";
 
 constexpr std::string_view RhevManager =
     "the RHEV commands take the --rhevm of a host, with its switch, which changes nothing";
@@ -168,7 +168,6 @@ const Exception TakenButNotNamed[] = {
     {"umount vm", "address", Machines},
     {"finalize vm_recovery", "address", Machines},
     {"finalize_vm_recovery", "address", Machines},
-    {"deploy vm_agent", "address", "the management server deploys the agent; no machine runs it"},
     {"deploy vm_agent", "vmdrs vmha", Kept},
     {"list export_domain_vms", "address", FirstMachine},
     {"import export_domain_vm", "address", FirstMachine},
