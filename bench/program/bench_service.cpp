@@ -13,6 +13,7 @@
 #include "core/common/text_conversion.h"
 #include "tests/support/fake_service/activities/activities.h"
 #include "tests/support/fake_service/system/activity_logs.h"
+#include "tests/support/fake_service/system/system_reports.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ constexpr char Usage[] =
     "       bench_service plan <socket> <bytes>\n"
     "         Serves a managed machine's plan of at least so many bytes. Prints the number of its\n"
     "         protections and its size in bytes.\n"
+    "       bench_service report <socket> <MiB>\n"
+    "         Serves a system report of so many MiB as a download, in lines of 1 KiB that each\n"
+    "         begin with \"line-\".\n"
     "       bench_service idle <socket> <seconds>\n"
     "         Prints the id of an activity that ends after being followed for so long, and then\n"
     "         the time of its end, in nanoseconds since 1970.\n";
@@ -99,6 +103,22 @@ void ServeActivityLog(const char* socket, std::uint32_t rowCount) {
   AwaitEndOfInput();
 }
 
+void ServeSystemReport(const char* socket, std::uint32_t mebibytes) {
+  constexpr std::size_t LineSize = 1024;
+  const std::string line = "line-" + std::string(LineSize - 6, 'z') + '\n';
+  const std::size_t size = std::size_t{mebibytes} << 20;
+  std::string report;
+  report.reserve(size);
+  while (report.size() < size)
+    report += line;
+  Fake::FakeService service;
+  Fake::SystemReports reports(service, Fake::DataModel(service));
+  reports.ServeDownload(std::move(report));
+  service.ListenOnSocket(socket);
+  Tell("listening");
+  AwaitEndOfInput();
+}
+
 void ServeIdleActivity(const char* socket, std::chrono::seconds duration) {
   Fake::FakeService service;
   Fake::Activities work(service, Fake::DataModel(service));
@@ -133,6 +153,8 @@ int main(int argc, char** argv) try {
     ServeManagedPlan(argv[2], std::stoul(argv[3]));
   } else if (mode == "logs") {
     ServeActivityLog(argv[2], std::stoul(argv[3]));
+  } else if (mode == "report") {
+    ServeSystemReport(argv[2], std::stoul(argv[3]));
   } else if (mode == "idle") {
     ServeIdleActivity(argv[2], std::chrono::seconds(std::stoul(argv[3])));
   } else {

@@ -40,6 +40,10 @@ SMALL_PLAN_BYTES = 1000
 PLAN_ID = "AC000000-0000-0000-0000-0000000000A1"
 # How each protection of the plan begins in the file.
 PROTECTION = re.compile(rb'"protection-')
+# System reports for sysinfo, in MiB, each of lines of 1 KiB that begin so.
+REPORT_MIB = 256
+SMALL_REPORT_MIB = 1
+REPORT_LINE = re.compile(rb"^line-", re.MULTILINE)
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 # Each work is timed in pairs with the floor, the two in turn: at least so many pairs, and more
@@ -236,6 +240,28 @@ def plan_rows(plan, small, size):
              f"{plan.mb:.1f}"]]
 
 
+def measure_report_download(programs, folder):
+    """Gives the peaks of saving the large report and the small one, each downloaded."""
+    works = {}
+    for name, mebibytes in (("report", REPORT_MIB), ("small report", SMALL_REPORT_MIB)):
+        socket = folder / name.replace(" ", "_")
+        with serve(programs, "report", socket, mebibytes) as told:
+            next(told)
+            file = folder / f"{socket.name}.zip"
+            work = Work(["env", f"HALVANE_SOCKET={socket}", str(programs / "halvcmd"), "sysinfo",
+                         f"--loc={file}"], mebibytes * 1024, output=file, pattern=REPORT_LINE)
+            measure_memory(work, folder)
+            file.unlink()
+            works[name] = work
+    return works["report"], works["small report"]
+
+
+def report_rows(report, small):
+    return [[f"sysinfo, a downloaded report of {REPORT_MIB} MiB", "",
+             against(report.mb - small.mb, 20, f"MB more than {SMALL_REPORT_MIB} MiB"), "", "",
+             f"{report.mb:.1f}"]]
+
+
 HEADER = ["Work", "Time / limit", "Peak memory / limit", "ms", "CPU ms", "MB"]
 
 
@@ -315,12 +341,15 @@ def main(programs, only):
         # Nothing reads or writes the user's own settings.
         os.environ.update(HOME=name, HALVANE_CONFIG_DIR=name, HALVANE_SOCKET=str(folder / "small"),
                           HALVANE_OBSCURER_KEY=secrets.token_hex(8))
-        if only == "export_plan":
+        if only in ("export_plan", "sysinfo"):
             table = [HEADER]
         else:
             table = make_table(measure_lists(programs, folder),
                                *measure_following(programs, folder))
-        table += plan_rows(*measure_plan_export(programs, folder))
+        if only != "sysinfo":
+            table += plan_rows(*measure_plan_export(programs, folder))
+        if only != "export_plan":
+            table += report_rows(*measure_report_download(programs, folder))
     loads.append(load())
     print_table(table)
     print(f"\nLoad {loads[0]:.2f} before and {loads[1]:.2f} after, on {os.cpu_count()} cores.")
@@ -329,5 +358,5 @@ def main(programs, only):
 
 
 if __name__ == "__main__":
-    # "export_plan" measures that row alone.
+    # "export_plan" and "sysinfo" measure that row alone.
     main(Path(sys.argv[1]).resolve(), sys.argv[2] if len(sys.argv) > 2 else None)

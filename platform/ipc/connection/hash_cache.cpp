@@ -90,13 +90,16 @@ std::vector<Pin> GetPins(const Endpoint& endpoint, const std::string& address) {
   return pins;
 }
 
-/// Whether `hash` is the remembered one, after remembering it where that is allowed.
-bool Remember(const std::vector<Pin>& pins, const std::string& hash, bool renew) {
+std::u16string GetCacheFolder() {
   const std::string settings = Common::GetUserConfigurationFolder();
   if (settings.empty())
     throw Error(Code::HashCacheFailed, Msg::IpcNoHomeFolder);
+  return Utf8ToUtf16(settings + "/hash_cache");
+}
 
-  const std::u16string folder = Utf8ToUtf16(settings + "/hash_cache");
+/// Whether `hash` is the remembered one, after remembering it where that is allowed.
+bool Remember(const std::vector<Pin>& pins, const std::string& hash, bool renew) {
+  const std::u16string folder = GetCacheFolder();
   try {
     const std::unique_ptr<rio_dir> cache = FileSystem::OpenDirectory(folder);
     std::vector<const std::u16string*> unpinned;
@@ -128,6 +131,23 @@ void CheckHashCache(const Endpoint& endpoint, const std::string& address, ByteVi
     throw Error(
         Code::CertificateChanged,
         FormatMessage(Msg::IpcCertificateChanged, Utf8ToUtf16(endpoint.Name), Utf8ToUtf16(hash)));
+  }
+}
+
+bool IsOtherCertificateRemembered(const Endpoint& endpoint, ByteView certificate) {
+  const std::string hash = HashOf(certificate);
+  const std::u16string folder = GetCacheFolder();
+  try {
+    const std::unique_ptr<rio_dir> cache = FileSystem::OpenDirectory(folder);
+    for (const Pin& pin : GetPins(endpoint, endpoint.Name)) {
+      const std::optional<std::string> known = Load(*cache, pin.Name);
+      if (known && known != hash)
+        return true;
+    }
+    return false;
+  } catch (const Error& cause) {
+    throw Error(Code::HashCacheFailed, FormatMessage(Msg::IpcHashCacheFailed, folder))
+        .SetNested(cause);
   }
 }
 

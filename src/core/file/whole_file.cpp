@@ -7,6 +7,7 @@
 
 #include "core/file/file_error.h"
 #include "core/file/native_name.h"
+#include "core/file/unix/removed_on_signal.h"
 
 namespace FileSystem {
 namespace {
@@ -57,6 +58,15 @@ void WriteSuccessor(rio_dir& dir, std::u16string_view name, const ContentWriter&
   file->ThrowIfFailed();
 }
 
+/// Where the system finds the entry, for a directory that has a path.
+std::string PathOf(const rio_dir& dir, std::u16string_view name) {
+  const bool isAbsolute = name.starts_with(u'/');
+  const std::u16string folder = isAbsolute ? std::u16string() : dir.GetDirectoryPath();
+  if (!isAbsolute && folder.empty())
+    return {};
+  return ToNativeName(folder + std::u16string(name)).value_or(std::string());
+}
+
 }  // namespace
 
 std::string ReadToEnd(i_file& file) {
@@ -91,6 +101,8 @@ void ReplaceFile(rio_dir& dir, std::u16string_view name, const ContentWriter& wr
                  const ReplaceOptions& options) {
   const std::u16string temporary =
       options.TemporaryName.empty() ? UniqueTemporaryName(name) : options.TemporaryName;
+  // Whatever ends the process meanwhile, short of SIGKILL, takes the new file with it.
+  const RemovedOnSignal removal(PathOf(dir, temporary));
   try {
     WriteSuccessor(dir, temporary, write, OwnershipOf(dir, name), options.Rights);
     dir.Rename(temporary, name);

@@ -31,7 +31,8 @@ struct ReplaceOptions {
 
 /// Creates or replaces a file so that a reader, or a crash, sees either all of the old content or
 /// all of the new: a temporary file beside it is written, flushed and renamed. The owner is kept
-/// where the process may do so. A failure leaves the old file and removes the temporary one.
+/// where the process may do so. A failure leaves the old file and removes the temporary one, and so
+/// does a signal that ends the process meanwhile (all but SIGKILL; see RemovedOnSignal).
 void ReplaceFile(rio_dir& dir, std::u16string_view name, std::string_view content,
                  const ReplaceOptions& options = {});
 

@@ -56,7 +56,7 @@ TEST_F(ChangePassword, FailsWithTheErrorOfItsResponse) {
   Work.On(ChangePasswordId, [](Fake::Activity& activity) { activity.Fail(0x40016); });
   EXPECT_THAT(Halvcmd("change archive password --loc=/srv/vault --arc=docs"), FailedWith(0x40016));
   EXPECT_THAT(Halvcmd("change archive password --loc=/srv/vault --arc=hr"),
-              FailedWith(Fake::Archives::NotFoundCode));
+              FailedWith(0x1510065, "There is no archive 'hr' in '/srv/vault'."));
   EXPECT_THAT(Halvcmd("change archive password --loc=/srv/vault"), FailedWith(0x151002A));
 }
 

@@ -81,7 +81,7 @@ TEST_F(Consolidate, RefusesToKeepWhatIsNoBackupOfTheArchive) {
         << backups;
   }
   EXPECT_THAT(Halvcmd("consolidate backup --loc=/srv/vault --arc=hr --backup=" + std::string(A)),
-              FailedWith(Fake::Archives::NotFoundCode));
+              FailedWith(0x1510065, "There is no archive 'hr' in '/srv/vault'."));
   EXPECT_EQ(CountConsolidations(), 1u);
 }
 

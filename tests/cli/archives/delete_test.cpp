@@ -164,7 +164,7 @@ TEST_F(Delete, AnArchiveWithoutItsPasswordAndInPlaceOfTheTotalTime) {
   EXPECT_LT(log.find("<deleted_archive_name>docs<"), log.find("<location>/srv/vault<")) << log;
 
   EXPECT_THAT(Halvcmd("delete archive --loc=/srv/vault --arc=hr"),
-              FailedWith(Fake::Archives::NotFoundCode));
+              FailedWith(0x1510065, "There is no archive 'hr' in '/srv/vault'."));
   EXPECT_THAT(Halvcmd("delete archive --loc=/srv/vault"), FailedWith(0x151002A, "'arc'"));
 }
 

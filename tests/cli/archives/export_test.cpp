@@ -202,7 +202,7 @@ TEST_F(Export, RefusesBeforeSendingAnything) {
       {"export archive --target=/srv/copies --arc=docs", 0x1512010},
       {"export archive --loc=/srv/vault --arc=docs2", 0x151202D},
       {"export backup --loc=/srv/vault --arc=docs --target_arc=copy7", 0x151202D},
-      {"export archive --loc=/srv/vault --arc=nothing --target_arc=copy", 0x40011},
+      {"export archive --loc=/srv/vault --arc=nothing --target_arc=copy", 0x1510065},
       {"export archive --loc=/srv/vault --arc=docs --cataloging=quick", 0x151201F},
       {"export backup --loc=/srv/vault --target_arc=copy", 0xAC0001},
       {"export backup --loc=/srv/vault --arc=docs --password=key --target_arc=c --backup=b1",

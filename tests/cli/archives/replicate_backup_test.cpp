@@ -76,8 +76,11 @@ TEST_F(Replicate, AllBackupsThatTheArchiveHas) {
   EXPECT_THAT(Halvcmd(Line + "--backup=all,B9"), Succeeded());
   EXPECT_EQ(LastRequest().GetSourceSliceKeys(), (Texts{u"B1", u"B2"}));
 
-  EXPECT_THAT(Halvcmd("replicate backup --loc=/srv/vault --arc=hr --backup=all"), Succeeded());
-  EXPECT_EQ(LastRequest().GetSourceSliceKeys(), Texts{});
+  // An archive that is not there has no backups to send.
+  const std::size_t sent = Work.GetMessages().size();
+  EXPECT_THAT(Halvcmd("replicate backup --loc=/srv/vault --arc=hr --backup=all"),
+              FailedWith(0x1510065, "There is no archive 'hr' in '/srv/vault'."));
+  EXPECT_EQ(Work.GetMessages().size(), sent + 1);  // The archive's reindexing.
 }
 
 TEST_F(Replicate, RefusesWhatNamesNoArchive) {

@@ -138,7 +138,7 @@ TEST_F(CloneDisk, FailsWithTheDiskManagerOrTheTask) {
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
-TEST_F(CloneDisk, RunsOnTheFirstAddressedMachineOnly) {
+TEST_F(CloneDisk, RunsOnOneAddressedMachineOnly) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
   RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
@@ -149,8 +149,9 @@ TEST_F(CloneDisk, RunsOnTheFirstAddressedMachineOnly) {
   alpha.Service.Succeed(DiskManager::CopyDisk);
   alpha.Service.Succeed(DiskManager::SetRestoreBackupOptions);
 
-  ASSERT_THAT(Halvcmd("clone disk --source=3 --target=5 --service=hms --address=alpha,beta"),
-              Succeeded());
+  const std::string clone = "clone disk --source=3 --target=5 --service=hms --address=alpha";
+  EXPECT_THAT(Halvcmd(clone + ",beta"), FailedWith(0x1510019, "takes one"));
+  ASSERT_THAT(Halvcmd(clone), Succeeded());
   EXPECT_THAT(alpha.Work.GetTasks(), SizeIs(1));
   EXPECT_THAT(beta.Service.GetMessages(), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());

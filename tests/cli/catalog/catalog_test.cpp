@@ -312,14 +312,15 @@ TEST_F(Catalog, FailsWhenTheActivityDoes) {
   EXPECT_THAT(Work.GetMessages(), SizeIs(5));
 }
 
-TEST_F(Catalog, RunsOnTheFirstMachineAlone) {
+TEST_F(Catalog, RunsOnOneMachineAlone) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
   RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
                              {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
   for (const std::string line : {"catalog vault --rebuild", "catalog delete vault"}) {
-    EXPECT_THAT(Halvcmd(line + " --loc=/srv/vault --service=hms --address=alpha,beta"), Succeeded())
-        << line;
+    const std::string onServer = line + " --loc=/srv/vault --service=hms --address=alpha";
+    EXPECT_THAT(Halvcmd(onServer + ",beta"), FailedWith(0x1510019, "takes one")) << line;
+    EXPECT_THAT(Halvcmd(onServer), Succeeded()) << line;
   }
   EXPECT_THAT(alpha.Work.GetMessages(), SizeIs(2));
   EXPECT_THAT(beta.Work.GetMessages(), IsEmpty());

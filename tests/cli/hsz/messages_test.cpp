@@ -181,9 +181,9 @@ TEST_F(DeleteZoneFiles, SparesALoneBackupAndSucceeds) {
   EXPECT_THAT(GetDeletions(), IsEmpty());
 }
 
-TEST_F(DeleteZoneFiles, SucceedsWithoutDeletingWhenTheZoneHasNoSuchArchive) {
+TEST_F(DeleteZoneFiles, FailsWithoutDeletingWhenTheZoneHasNoSuchArchive) {
   const auto run = Halvcmd("delete hsz_files --arc=photos");
-  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run, FailedWith(0x1510028, "There is no archive 'photos' in 'velt:/hsz'."));
   EXPECT_THAT(GetDeletions(), IsEmpty());
 }
 

@@ -209,6 +209,27 @@ TEST_F(AddMachine, SaysThatTheServerKeepsTrustingTheMachineWhenTheMachineRefuses
   EXPECT_THAT(Service.GetCalls(CentralizedMachineManager::AddMachine), IsEmpty());
 }
 
+TEST_F(AddMachine, SaysThatTheTrustStaysWhenTheServerThenRefusesTheMachine) {
+  const std::string trust = "The management server and '127.0.0.1:" + MachinePort +
+                            "' trust each other from now on, and keep doing so; ";
+  const struct {
+    std::function<void()> Refuse;
+    std::string Text;
+  } cases[] = {
+      {[&] { Service.Fail(CentralizedMachineManager::AddMachine, Common::Error(0x4001A)); },
+       trust + "the server has not added '127.0.0.1:" + MachinePort + "'."},
+      {[&] { Service.Misbehave(CentralizedMachineManager::AddMachine, Fake::Fault::Drop); },
+       trust + "whether the server has added '127.0.0.1:" + MachinePort +
+           "' is not known: the answer was lost."},
+  };
+  for (const auto& [refuse, text] : cases) {
+    refuse();
+    EXPECT_THAT(Halvcmd(Line("add machine", Machine)), FailedWith(0x151204C, text));
+  }
+  EXPECT_THAT(Service.GetCalls(SecurityManager::AddTrustedCertificate), testing::SizeIs(2));
+  EXPECT_THAT(Machine.GetCalls(SecurityManager::AddTrustedService), testing::SizeIs(2));
+}
+
 TEST_F(AddMachine, HoldsTheMachineToItsCertificateUnlessToldToRenewIt) {
   ASSERT_THAT(Halvcmd(Line("add machine", Machine)), Succeeded());
   Machine.ChangeCertificate();

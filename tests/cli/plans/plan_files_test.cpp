@@ -164,6 +164,7 @@ TEST_F(PlanFiles, ExportRefusesAManagedMachinesPlanThatTheLayoutWouldChange) {
       {R"({"a":1,"a":2})", "Duplicate key: 'a'"},
       {R"({"a":1} {"b":2})", "Extra non-whitespace after JSON value."},
       {"{\"a\":\"\xFF\"}", "It is not UTF-8 text."},
+      {"{\"s\":\"\xED\xA0\x80\"}", "It is not UTF-8 text."},
       {"[18446744073709551617]", "The number 18446744073709551617 cannot be written"},
   };
   Folder.Write("plan.json", "old");

@@ -138,10 +138,34 @@ TEST_F(Addresses, RunNothingIfOneMatchesNoMachine) {
   EXPECT_THAT(EjectAt("node"), FailedWith(0x1512028, "'node'"));  // It is no managed machine.
   EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
+
+  // A name matches in any letter case, another address only as the server writes it.
+  RegisterMachines(Service, {{.ID = Beta.Id,
+                              .Info = {.Name = u"Beta", .ResidentialAddresses = {u"Beta.lan"}},
+                              .MachineAddress = Beta.Address}});
+  EXPECT_THAT(EjectAt("beta.lan"), FailedWith(0x1512028, "'beta.lan'"));
+  EXPECT_THAT(EjectAt("BETA.LAN"), FailedWith(0x1512028, "'BETA.LAN'"));
+  EXPECT_THAT(Beta.Work.GetMessages(), IsEmpty());
+  EXPECT_THAT(EjectAt("Beta.lan,bETA"), Succeeded());
+  EXPECT_THAT(Beta.Work.GetMessages(), SizeIs(1));
 }
 
-TEST_F(Addresses, AfterTheFirstMeanNothingToACommandForOneMachine) {
-  EXPECT_THAT(Halvcmd("list activities --service=hms --address=" + Both), Succeeded());
+TEST_F(Addresses, NameOneMachineForACommandThatRunsOnce) {
+  for (const std::string command :
+       {"list activities", "delete archive --loc=/v --arc=a", "consolidate backup --loc=/v --arc=a",
+        "clone disk --source=1 --target=2", "mount --loc=/v --arc=a --mount_point=/m",
+        "umount --mount_point=/m", "change archive password --loc=/v --arc=a",
+        "stop activity --id=1"}) {
+    EXPECT_THAT(Halvcmd(command + " --service=hms --address=" + Both),
+                FailedWith(0x1510019,
+                           "The command runs on one machine: parameter 'address' takes "
+                           "one."))
+        << command;
+  }
+  EXPECT_THAT(Service.GetHellos(), IsEmpty());
+
+  EXPECT_THAT(Halvcmd("list activities --service=hms --address=" + Common::Narrow(Beta.Address)),
+              Succeeded());
   EXPECT_THAT(Beta.Service.GetHellos(), SizeIs(1));
   EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
 }
@@ -167,6 +191,23 @@ TEST_F(Addresses, ThatTheServerDoesNotGiveMustLeadToTheMachineItself) {
   EXPECT_THAT(run, FailedWith(0x1510007, "Cannot tell whether the service at '" +
                                              Common::Narrow(mute.Address) + "' is 'db'"));
   EXPECT_THAT(run.Err, testing::HasSubstr("The command has failed on 'db' (127.0.0.1:1)."));
+  // Each address tried is named, with why it was not taken.
+  const auto at = [&](const ManagedMachine& machine) {
+    const std::string address = Common::Narrow(machine.Address);
+    return "'" + address + "' (The service at '" + address + "' ";
+  };
+  EXPECT_THAT(run.Err, testing::HasSubstr("Failed to connect to Halvane Managed Machine Service. "
+                                          "'db' (127.0.0.1:1) was tried at: '127.0.0.1:1' "
+                                          "(Connection refused); " +
+                                          at(Alpha) + "is machine " +
+                                          Common::Narrow(Common::GuidToText(Alpha.Id)) + ", not"));
+  EXPECT_THAT(run.Err, testing::HasSubstr("; 'db' (The host name cannot be resolved"));
+  EXPECT_THAT(run.Err, testing::HasSubstr("; " + at(stranger) + other));
+  EXPECT_THAT(
+      run.Err,
+      testing::HasSubstr("; '" + Common::Narrow(mute.Address) +
+                         "' (Cannot tell whether the service at '" + Common::Narrow(mute.Address) +
+                         "' is 'db' (127.0.0.1:1), which the management server has registered.)."));
   for (ManagedMachine* machine : {&Alpha, &stranger, &mute}) {
     EXPECT_THAT(machine->Service.GetCalls(MachineManager::GetMachineID), SizeIs(1));
     EXPECT_THAT(machine->Work.GetMessages(), IsEmpty());
@@ -205,6 +246,36 @@ TEST_F(Addresses, EndAtACertificateThatIsNotTheOnePinned) {
   }
   EXPECT_THAT(twin.Service.GetHellos(), IsEmpty());
   EXPECT_THAT(Alpha.Work.GetMessages(), SizeIs(1));
+}
+
+TEST_F(Addresses, HoldAMachineToTheCertificateRememberedAtItsOtherAddresses) {
+  // Two more services answer with the machine's id: one shows its certificate, the other its own.
+  ManagedMachine same{Service};
+  ManagedMachine twin{Service};
+  same.Service.ChangeCertificate(Alpha.Service.GetAuthority());
+  for (ManagedMachine* machine : {&same, &twin})
+    machine->Service.Handle(MachineManager::GetMachineID, [&](Common::Guid& id) { id = Alpha.Id; });
+  const auto registerAt = [&](const ManagedMachine& other) {
+    RegisterMachines(Service, {{.ID = Alpha.Id,
+                                .Info = {.Name = u"alpha", .ResidentialAddresses = {other.Address}},
+                                .MachineAddress = Alpha.Address}});
+  };
+  registerAt(same);
+  EXPECT_THAT(EjectAt("alpha"), Succeeded());
+  Alpha.Service.Stop();
+
+  EXPECT_THAT(EjectAt("alpha"), Succeeded());
+  EXPECT_THAT(same.Work.GetMessages(), SizeIs(1));
+
+  registerAt(twin);
+  const std::string alpha = Common::Narrow(Alpha.Address);
+  const auto run = EjectAt("alpha");
+  EXPECT_THAT(run, FailedWith(0xB90106, "The certificate of '" + Common::Narrow(twin.Address) +
+                                            "' is not the one that is remembered for 'alpha' (" +
+                                            alpha + ") at '" + alpha +
+                                            "', so someone may be posing as that machine."));
+  EXPECT_THAT(run.Err, testing::HasSubstr("The command has failed on 'alpha' (" + alpha + ")."));
+  EXPECT_THAT(twin.Work.GetMessages(), IsEmpty());
 }
 
 TEST_F(Addresses, ThatNameSeveralMachinesAreRefused) {
@@ -258,9 +329,20 @@ TEST_F(Addresses, ThatFailSayWhereTheCommandRanAndWhereNot) {
   EXPECT_THAT(gamma.Service.GetHellos(), IsEmpty());
 }
 
-TEST_F(Addresses, AreIgnoredOffAManagementServer) {
-  EXPECT_THAT(Halvcmd(Eject + "--address=gamma"), Succeeded());
-  EXPECT_THAT(Work.GetMessages(), SizeIs(1));
+TEST_F(Addresses, AreRefusedOffAManagementServer) {
+  // A user who names a machine never means the one that the target is.
+  for (const std::string service : {"", " --service=mms", " --service=hsn"}) {
+    for (const std::string& command : {Eject, std::string("list activities ")}) {
+      EXPECT_THAT(Halvcmd(command + "--address=alpha" + service),
+                  FailedWith(0x151204B,
+                             "Parameter 'address' names machines that a management "
+                             "server has registered, and so needs one as the target: "
+                             "--service=hms."))
+          << command << service;
+    }
+  }
+  EXPECT_THAT(Service.GetHellos(), IsEmpty());
+  EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
 }
 
 }  // namespace

@@ -45,9 +45,10 @@ TEST_F(Surroundings, CtrlCAtThePromptEndsTheConsoleAlsoAfterAnActivity) {
 TEST_F(Surroundings, CtrlCBeforeATaskRunsKeepsItFromRunning) {
   const auto& lookForEarlierRuns = Dml::ViewManagement::ViewManager::OpenStaticView;
   StockedService stocked(Folder);
-  stocked.Service.Hold(lookForEarlierRuns);
+  // The first view finds the archive.
+  stocked.Service.Hold(lookForEarlierRuns, 1);
   auto process = Start(Recover, stocked.Reach());
-  stocked.Service.AwaitCalls(lookForEarlierRuns);
+  stocked.Service.AwaitCalls(lookForEarlierRuns, 2);
   ASSERT_EQ(stocked.Work.GetTasks().size(), 1u);
 
   process.Signal(SIGINT);

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "interfaces/log_view.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/system/activity_logs.h"
@@ -108,6 +110,30 @@ TEST_F(GetLogTest, APageThatFailsLeavesTheOldFile) {
   EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("Failed to write")));
   EXPECT_EQ(run.Out, "ID: ac000000-0000-0000-0000-0000000000a1\nLog file: activity.xml\n");
   EXPECT_EQ(Folder.Read("activity.xml"), "the old log");
+}
+
+TEST_F(GetLogTest, StopsAServiceThatAnswersEveryPageInFull) {
+  using Endless = Fake::ActivityLogs::Endless;
+  // Each of these services would answer for ever.
+  const std::tuple<Endless, Common::ErrorCode, std::string> cases[] = {
+      {{.RepeatsPages = true, .Count = 40},
+       0x1512050,
+       "a full page of rows from row 65 on, though it counts 40 rows in the log"},
+      {{.Count = 64}, 0x1512050, "from row 65 on, though it counts 64 rows"},
+      {{.Count = 10'000'001},
+       0x1512051,
+       "counts 10000001 rows in the log of the activity, more than the 10000000 that get log "
+       "copies"},
+  };
+  for (const auto& [log, code, text] : cases) {
+    Logs.MakeEndless(log);
+    Folder.Write("activity.xml", "the old log");
+    const auto run = Halvcmd(GetLog, InUtc);
+    EXPECT_THAT(run, FailedWith(code, text)) << text;
+    EXPECT_EQ(Folder.Read("activity.xml"), "the old log");
+    // The log, and the service's socket.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 2) << text;
+  }
 }
 
 TEST_F(GetLogTest, RefusesItsOptionsBeforeTheFileIsOpened) {

@@ -1,6 +1,7 @@
 // Where "get log" and "sysinfo" put what they fetch: into a new file that takes the place of the
 // old one whole, for its owner alone; into a pipe as it is read; never into nowhere.
 
+#include <csignal>
 #include <filesystem>
 
 #include <sys/resource.h>
@@ -123,6 +124,46 @@ TEST_F(ReportFiles, CreatesNoFileThroughALink) {
     EXPECT_THAT(Halvcmd(line), Succeeded()) << line;
     EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link"));
     EXPECT_NE(Folder.Read("elsewhere"), "old") << line;
+  }
+}
+
+/// Both commands, against a service whose log and report never end: each writes until it is
+/// stopped.
+class EndlessReports : public CliTest {
+protected:
+  EndlessReports() {
+    Logs.MakeEndless({});
+    Reports.ServeEndlessDownload();
+  }
+
+  /// Waits until something besides the old file and the service's socket is in the folder.
+  void AwaitNewFile() const {
+    for (int attempt = 0; attempt < 6000; ++attempt) {
+      if (std::distance(std::filesystem::directory_iterator(Folder.Path()), {}) > 2)
+        return;
+      usleep(10'000);
+    }
+    FAIL() << "No new file has come.";
+  }
+
+  Fake::ActivityLogs Logs{Service};
+  Fake::SystemReports Reports{Service, Model};
+};
+
+TEST_F(EndlessReports, ASignalMidwayLeavesTheOldFileAndNothingElse) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const std::string_view line :
+         {"get log --id=AC000000-0000-0000-0000-0000000000A1 --loc=report",
+          "sysinfo --loc=report"}) {
+      Folder.Write("report", "the old one");
+      Process process = Start(line);
+      AwaitNewFile();
+      process.Signal(signal);
+      EXPECT_EQ(process.Wait().Status, -signal) << line;
+      EXPECT_EQ(Folder.Read("report"), "the old one") << line;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 2)
+          << line << ", " << signal;
+    }
   }
 }
 

@@ -111,13 +111,17 @@ TEST_F(StorageNode, RepacksNothingInDoubt) {
   });
 }
 
-TEST_F(StorageNode, RunsOnTheFirstMachineAlone) {
+TEST_F(StorageNode, RunsOnOneMachineAlone) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
   RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
                              {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
-  for (const std::string line : {"compact vault --name=V", "repack", "stop_repack"})
-    EXPECT_THAT(Halvcmd(line + " --service=hms --address=alpha,beta"), Succeeded()) << line;
+  for (const std::string line : {"compact vault --name=V", "repack", "stop_repack"}) {
+    EXPECT_THAT(Halvcmd(line + " --service=hms --address=alpha,beta"),
+                FailedWith(0x1510019, "takes one"))
+        << line;
+    EXPECT_THAT(Halvcmd(line + " --service=hms --address=alpha"), Succeeded()) << line;
+  }
   EXPECT_EQ(alpha.Work.GetMessages().size(), 3u);
   EXPECT_THAT(beta.Work.GetMessages(), IsEmpty());
   EXPECT_THAT(Work.GetMessages(), IsEmpty());

@@ -208,7 +208,7 @@ TEST_F(ExportDomainVms, AreDeletedWithAnArgumentOfTheseBytes) {
       "OgA6AEQAZQBsAGUAdABlAEUAeABwAG8AcgB0AGUAZABNAGEAYwBoAGkAbgBlAFIAZQBxAHUAZQBzAHQARUU=");
 }
 
-TEST_F(ExportDomainVms, AreHandledByTheFirstMachineOfAServer) {
+TEST_F(ExportDomainVms, AreHandledByOneMachineOfAServer) {
   ManagedMachine alpha{Service};
   ManagedMachine beta{Service};
   RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
@@ -216,12 +216,17 @@ TEST_F(ExportDomainVms, AreHandledByTheFirstMachineOfAServer) {
   RhevExportDomain onAlpha{alpha.Work};
   onAlpha.Add({u"web01", u"7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71", u"daily"});
 
-  const auto run =
-      Halvcmd("list export_domain_vms --output=raw --service=hms --address=alpha,beta");
+  for (const std::string line :
+       {"list export_domain_vms", "import export_domain_vm", "delete export_domain_vm"}) {
+    EXPECT_THAT(Halvcmd(line + " --service=hms --address=alpha,beta"),
+                FailedWith(0x1510019, "takes one"))
+        << line;
+  }
+  const auto run = Halvcmd("list export_domain_vms --output=raw --service=hms --address=alpha");
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(Listed(run), "web01\tdaily\t7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71\n");
-  EXPECT_THAT(Halvcmd("import export_domain_vm --service=hms --address=alpha,beta"), Succeeded());
-  EXPECT_THAT(Halvcmd("delete export_domain_vm --service=hms --address=beta,alpha"), Succeeded());
+  EXPECT_THAT(Halvcmd("import export_domain_vm --service=hms --address=alpha"), Succeeded());
+  EXPECT_THAT(Halvcmd("delete export_domain_vm --service=hms --address=beta"), Succeeded());
 
   EXPECT_THAT(alpha.Work.GetMessages(), SizeIs(2));
   EXPECT_THAT(beta.Work.GetMessages(), SizeIs(1));

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 
 #include <sys/resource.h>
@@ -73,6 +74,36 @@ TEST_F(WholeFiles, AFailedReplacementLeavesOnlyTheOldFile) {
   }));
   EXPECT_EQ(Folder.Read("f"), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+}
+
+/// How a child process ends that replaces "f" and is sent `signal` midway, with `disposition`.
+int EndOfReplacementSentASignal(rio_dir& dir, int signal, void (*disposition)(int)) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(signal, disposition);
+    ReplaceFile(dir, u"f", [&](o_file& file) {
+      file.WriteChecked("the new one, in part");
+      kill(getpid(), signal);
+    });
+    _exit(0);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(WholeFiles, ASignalThatEndsTheProcessMidwayTakesTheNewFileWithIt) {
+  Folder.Write("f", "old");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const int status = EndOfReplacementSentASignal(*Dir, signal, SIG_DFL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+    EXPECT_EQ(Folder.Read("f"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1) << signal;
+  }
+  // A signal that the process ignores, as a shell has its background jobs ignore Ctrl-C, stays
+  // ignored.
+  EXPECT_EQ(EndOfReplacementSentASignal(*Dir, SIGINT, SIG_IGN), 0);
+  EXPECT_EQ(Folder.Read("f"), "the new one, in part");
 }
 
 TEST(FilePath, TellsTheLastElement) {

@@ -11,8 +11,11 @@
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/common/ipc/client/connect.h"
 #include "enterprise/managers/security/acquire_service_access.h"
+#include "enterprise/managers/security/handshake_certificate.h"
 #include "interfaces/machine.h"
 #include "messages/addons_common.h"
+#include "platform/ipc/connection/endpoint.h"
+#include "platform/ipc/connection/hash_cache.h"
 #include "platform/ipc/wire/errors.h"
 
 namespace CommandLine {
@@ -87,9 +90,9 @@ std::vector<std::u16string> GetCandidateAddresses(const Machine& machine) {
   return distinct;
 }
 
-/// Any service that holds the server's tickets would take this one, so at an address that the
-/// server does not give for the machine, the machine must first say that it is the one meant.
-void ProveMachine(const Machine& machine, const std::u16string& address, RemoteAccess& target) {
+/// The id of the machine whose service answers at `address`.
+Common::Guid GetMachineId(const Machine& machine, const std::u16string& address,
+                          RemoteAccess& target) {
   Common::Guid id;
   if (const Error failure =
           ExecuteRequest(MachineManagement::MachineManager::MakeGetMachineIDRequest(id), target)) {
@@ -97,46 +100,119 @@ void ProveMachine(const Machine& machine, const std::u16string& address, RemoteA
                 Common::Format(Msg::MachineNotProven, address, DescribeMachine(machine)))
         .SetNested(failure);
   }
-  if (id != machine.ID) {
+  return id;
+}
+
+/// Why an address was not taken, in a few words: the failure's own text where it is about the
+/// machine, else the deepest one, which says what went wrong rather than where.
+std::u16string Explain(const Error& failure) {
+  if (const Error other = failure.Find(Code::OtherMachine))
+    return std::u16string(other.GetText());
+  std::u16string reason;
+  for (Error link = failure; link; link = link.GetNested()) {
+    if (!link.GetText().empty())
+      reason = link.GetText();
+  }
+  return reason;
+}
+
+/// The machine's search, one address after another.
+class MachineSearch {
+public:
+  MachineSearch(const Machine& machine, ExecutionContext& context)
+    : Target(machine), Context(context), Candidates(GetCandidateAddresses(machine)) {}
+
+  /// A target on the first address of the machine that answers as that machine, with a ticket from
+  /// the server. A certificate that is not the one pinned for the address, or at a fallback address
+  /// one that differs from what is known for the machine elsewhere, ends the search.
+  std::unique_ptr<RemoteAccess> Connect() {
+    // --renew_hash_cache is for the host that --host names, and renews no pin of the machines.
+    AcquireAccessToService(Binding::ServiceId::ManagedMachine,
+                           Context.GetRemoteAccess().GetAccessPoint(), Parameters)
+        .ThrowIfFailed();
+
+    Error lastFailure;
+    for (const std::u16string& address : Candidates) {
+      try {
+        return ConnectAt(address);
+      } catch (const Error& failure) {
+        if (failure.Find(Ipc::Code::CertificateChanged))
+          throw;
+        lastFailure = failure;
+        Tried += (Tried.empty() ? u"" : u"; ") +
+                 Common::Format(Msg::AddressNotTaken, address, Explain(failure));
+        Common::TraceError(Common::TraceLevel::Warning, failure);
+      }
+    }
+    throw Error(Code::MachineUnreachable,
+                Common::Format(Msg::MachineUnreachable) +
+                    Common::Format(Msg::MachineAddressesTried, DescribeMachine(Target), Tried))
+        .SetNested(lastFailure);
+  }
+
+private:
+  std::unique_ptr<RemoteAccess> ConnectAt(const std::u16string& address) {
+    const bool registered = address == Target.MachineAddress;
+    if (!registered && Target.ID.IsNull())
+      throw Error(Code::OtherMachine,
+                  Common::Format(Msg::MachineWithoutId, DescribeMachine(Target)));
+    Parameters.Host = Common::Utf16ToUtf8(address);
+    const auto shown = std::make_shared<SecurityManagement::HandshakeCertificate>();
+    Error failure;
+    std::shared_ptr<Binding::AccessPoint> connection =
+        Binding::ConnectSecurely(Parameters, shown, &failure);
+    failure.ThrowIfFailed();
+    std::unique_ptr<RemoteAccess> target = Context.CreateRemoteAccess(std::move(connection));
+    if (!registered) {
+      ProveMachine(address, *target);
+      RequireKnownCertificate(address, shown->Get());
+    }
+    return target;
+  }
+
+  /// Any service that holds the server's tickets would take this one, so at an address that the
+  /// server does not give for the machine, the machine must first say that it is the one meant.
+  void ProveMachine(const std::u16string& address, RemoteAccess& target) {
+    const Common::Guid id = GetMachineId(Target, address, target);
+    if (id == Target.ID)
+      return;
+    OtherMachines.push_back(address);
     throw Error(Code::OtherMachine,
                 Common::Format(Msg::MachineAtOtherAddress, address, Common::GuidToText(id),
-                               DescribeMachine(machine), Common::GuidToText(machine.ID)));
+                               DescribeMachine(Target), Common::GuidToText(Target.ID)));
   }
-}
 
-/// A target on the first address of the machine that answers as that machine, with a ticket from
-/// the server. A certificate that is not the one pinned for an address ends the search.
-std::unique_ptr<RemoteAccess> Connect(const Machine& machine, ExecutionContext& context) {
-  // --renew_hash_cache is for the host that --host names, and renews no pin of the machines.
-  Binding::ConnectionParameters parameters;
-  AcquireAccessToService(Binding::ServiceId::ManagedMachine,
-                         context.GetRemoteAccess().GetAccessPoint(), parameters)
-      .ThrowIfFailed();
-
-  Error lastFailure;
-  for (const std::u16string& address : GetCandidateAddresses(machine)) {
-    const bool registered = address == machine.MachineAddress;
-    try {
-      if (!registered && machine.ID.IsNull())
-        throw Error(Code::OtherMachine,
-                    Common::Format(Msg::MachineWithoutId, DescribeMachine(machine)));
-      parameters.Host = Common::Utf16ToUtf8(address);
-      std::shared_ptr<Binding::AccessPoint> connection =
-          Binding::ConnectSecurely(parameters, {}, &lastFailure);
-      lastFailure.ThrowIfFailed();
-      std::unique_ptr<RemoteAccess> target = context.CreateRemoteAccess(std::move(connection));
-      if (!registered)
-        ProveMachine(machine, address, *target);
-      return target;
-    } catch (const Error& failure) {
-      if (failure.Find(Ipc::Code::CertificateChanged))
-        throw;
-      lastFailure = failure;
-      Common::TraceError(Common::TraceLevel::Warning, failure);
+  /// The service at `address` has given the machine's id. Where another of the machine's
+  /// addresses remembers a certificate for it, this one must be that certificate: else a service
+  /// that knows the id could stand in for the machine wherever its own address is down. An address
+  /// that has shown itself another machine's keeps that machine's certificate.
+  void RequireKnownCertificate(const std::u16string& address, const Network::Bytes& shown) const {
+    for (const std::u16string& other : Candidates) {
+      if (other == address || std::ranges::count(OtherMachines, other) > 0)
+        continue;
+      std::optional<Ipc::Endpoint> endpoint;
+      try {
+        endpoint = Ipc::Endpoint::Parse(Common::Utf16ToUtf8(other));
+      } catch (const Error&) {
+        continue;  // No host could have been reached there, and so none remembered.
+      }
+      if (Ipc::IsOtherCertificateRemembered(*endpoint, shown)) {
+        throw Error(Ipc::Code::CertificateChanged,
+                    Common::Format(Msg::MachineCertificateChanged, address, DescribeMachine(Target),
+                                   other));
+      }
     }
   }
-  throw Error(Code::MachineUnreachable, Msg::MachineUnreachable).SetNested(lastFailure);
-}
+
+  const Machine& Target;
+  ExecutionContext& Context;
+  const std::vector<std::u16string> Candidates;
+  Binding::ConnectionParameters Parameters;
+  /// The addresses where another machine answered.
+  std::vector<std::u16string> OtherMachines;
+  /// Each address tried, with why it was not taken.
+  std::u16string Tried;
+};
 
 /// Names the machine on which the command failed, those on which it ran, and those it never
 /// reached.
@@ -167,7 +243,7 @@ void DispatchRequest(const RequestExecutor& command, ExecutionContext& context,
   const Machines machines = SelectMachines(target, *names);
   for (std::size_t index = 0; index < machines.size(); ++index) {
     try {
-      command.Run(*Connect(machines[index], context), handler);
+      command.Run(*MachineSearch(machines[index], context).Connect(), handler);
     } catch (const Error& failure) {
       throw MakeFailedOnMachineError(machines, index).SetNested(failure);
     }

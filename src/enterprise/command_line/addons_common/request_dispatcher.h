@@ -10,9 +10,12 @@ namespace CommandLine {
 /// fails before anything has run.
 ///
 /// A machine is reached at its registered address, else at the first of its other names and
-/// addresses where the service that answers has the machine's registered id. A certificate that is
-/// not the one pinned for an address ends the search for that machine. The first failure ends it
-/// all, and is thrown under an error that names the machine, those done and those not reached.
+/// addresses where the service that answers has the machine's registered id and shows the
+/// certificate remembered for the machine at its other addresses, where one is. A certificate that
+/// is not the one pinned for an address, or one that differs from the machine's, ends the search
+/// for that machine; a search that reaches nothing names each address tried and why it was not
+/// taken. The first failure ends it all, and is thrown under an error that names the machine,
+/// those done and those not reached.
 void DispatchRequest(const RequestExecutor& command, ExecutionContext& context,
                      JobExecutionHandler& handler);
 

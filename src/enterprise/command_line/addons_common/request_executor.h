@@ -47,12 +47,11 @@ public:
   MachineNames GetTargetMachines() const final { return std::nullopt; }
 };
 
-/// A command that runs on every machine that --address names.
+/// A command that runs on every machine that --address names. The names are those of a
+/// management server's machines: without one as the target, --address is refused.
 class RequestExecutorBase : public ContextualRequestExecutor {
 public:
-  explicit RequestExecutorBase(ExecutionContext& context) : ContextualRequestExecutor(context) {
-    Consume(context.GetOptions(), Address);
-  }
+  explicit RequestExecutorBase(ExecutionContext& context);
 
   MachineNames GetTargetMachines() const override { return Address.Optional(); }
 
@@ -60,17 +59,10 @@ private:
   TextListOption Address{"address"};
 };
 
-/// A command that takes only the first name of --address.
+/// A command that runs once: --address may name one machine, and more are refused.
 class SingleRequestExecutor : public RequestExecutorBase {
 public:
-  using RequestExecutorBase::RequestExecutorBase;
-
-  MachineNames GetTargetMachines() const final {
-    MachineNames names = RequestExecutorBase::GetTargetMachines();
-    if (names && names->size() > 1)
-      names->resize(1);
-    return names;
-  }
+  explicit SingleRequestExecutor(ExecutionContext& context);
 };
 
 /// A command whose options are an `OptionSet`, which its constructor reads from an OptionSource.

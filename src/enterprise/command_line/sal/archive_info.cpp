@@ -7,6 +7,7 @@
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/trace_utils.h"
+#include "enterprise/common/dml/access_token.h"
 #include "enterprise/common/ipc/access/unanswered.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "enterprise/managers/dms/reindex_archive.h"
@@ -18,6 +19,7 @@ namespace CommandLine {
 namespace {
 
 using namespace ArchiveManagement;
+using AccessManagement::Logon;
 using Common::Error;
 
 constexpr std::uint32_t ReindexAccessMode = 1;
@@ -55,20 +57,31 @@ Tol::CommandMessage MakeReindexMessage(const ArchiveAddress& archive) {
   return message;
 }
 
-std::vector<SliceInfo> RequestSlices(RemoteAccess& target, const ArchiveAddress& archive) {
-  const std::u16string archiveUri = RequestArchiveUri(target, archive);
+std::vector<SliceInfo> RequestSlices(RemoteAccess& target, const std::u16string& archiveUri,
+                                     const std::u16string& password, const Logon& credentials) {
   const SliceFilter filter{.IncludeMarkedAsDeleted = true};
   std::vector<std::u16string> uris;
-  Call(target, ArchiveManager::MakeGetSlicesUriRequest(archiveUri, archive.Password,
-                                                       archive.Credentials, filter, uris));
+  Call(target,
+       ArchiveManager::MakeGetSlicesUriRequest(archiveUri, password, credentials, filter, uris));
   if (uris.empty())
     return {};
 
   const GetSlicesInfoOptions options{.IncludeAdditionalInformation = false};
   std::vector<SliceInfo> slices;
-  Call(target, ArchiveManager::MakeGetSlicesInfoRequest(uris, archive.Password, archive.Credentials,
-                                                        options, slices));
+  Call(target,
+       ArchiveManager::MakeGetSlicesInfoRequest(uris, password, credentials, options, slices));
   return slices;
+}
+
+/// The archives' URIs, for an error that lists them, without the passwords that they may hold.
+std::u16string ListUris(const std::vector<Gtob::Gxt::Item>& archives) {
+  std::u16string list;
+  for (const Gtob::Gxt::Item& archive : archives) {
+    if (!list.empty())
+      list += u", ";
+    list += Common::MaskAddressPassword(archive.ID.GetLocalID());
+  }
+  return list;
 }
 
 }  // namespace
@@ -83,19 +96,59 @@ ArchiveInfo RequestArchiveInfo(RemoteAccess& target, const std::u16string& archi
   return std::move(archives.front());
 }
 
+Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& archive,
+                                const Por::SharedUnit& context) {
+  std::vector<Gtob::Gxt::Item> found;
+  // An empty name is no archive's, whatever a service would answer to it.
+  if (archive.Name.empty())
+    throw MakeArchiveListError({}, archive.Name, archive.LocationUri);
+  const Error failure = target.GetItemProvider().FindChildrenByName(
+      DMS::MakeVaultItemKey(archive.LocationUri), archive.Name, context,
+      [&found](Gtob::Gxt::Item item) {
+        found.push_back(std::move(item));
+        return false;
+      });
+  if (failure || found.empty())
+    throw MakeArchiveListError(failure, archive.Name, archive.LocationUri);
+  if (found.size() > 1) {
+    throw Error(Code::ArchiveNameAmbiguous,
+                Common::Format(Msg::ArchiveNameAmbiguous, archive.Name,
+                               Common::MaskAddressPassword(archive.LocationUri), ListUris(found)));
+  }
+  return std::move(found.front());
+}
+
+Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& archive,
+                                Reindexing reindexing, const Por::SharedUnit& context) {
+  if (reindexing == Reindexing::First) {
+    if (const Error failure = ReindexArchive(target, archive))
+      throw MakeArchiveListError(failure, archive.Name, archive.LocationUri);
+  }
+  return FindArchiveItem(target, archive, context);
+}
+
 std::u16string RequestArchiveUri(RemoteAccess& target, const ArchiveAddress& archive) {
-  ArchiveInfo found;
-  Call(target, ArchiveManager::MakeFindArchiveRequest(archive.LocationUri, archive.Name,
-                                                      archive.Credentials, found));
-  return RequireUri(found.ArchiveUri);
+  Por::Unit context = Por::Composite();
+  if (archive.Credentials != Logon{})
+    Dml::Client::SetAccessToken(context, archive.Credentials);
+  return RequireUri(
+      FindArchiveItem(target, archive, Por::Share(std::move(context))).ID.GetLocalID());
 }
 
 std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target, const ArchiveAddress& archive,
                                                 Reindexing reindexing) {
   if (reindexing == Reindexing::First)
     ReindexArchive(target, archive).ThrowIfFailed();
+  return GetArchiveSliceUris(target, RequestArchiveUri(target, archive), archive.Password,
+                             archive.Credentials);
+}
 
-  std::vector<SliceInfo> slices = RequestSlices(target, archive);
+std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target,
+                                                const std::u16string& archiveUri,
+                                                const std::u16string& password,
+                                                const Logon& credentials) {
+  std::vector<SliceInfo> slices =
+      RequestSlices(target, RequireUri(archiveUri), password, credentials);
   std::ranges::stable_sort(slices, {}, &SliceInfo::CreationTime);
   std::vector<std::u16string> uris;
   uris.reserve(slices.size());
@@ -112,16 +165,6 @@ Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive) {
   const Error result =
       target.GetRequestTarget().ExecutePreparatoryMessage(MakeReindexMessage(archive), silent);
   return result.Find(HarmlessReindexFailure) ? Error() : result;
-}
-
-Error ListArchiveItems(RemoteAccess& target, const ArchiveAddress& archive, Reindexing reindexing,
-                       const Por::SharedUnit& context, const Gtob::Gxt::ItemConsumer& consumer) {
-  if (reindexing == Reindexing::First) {
-    if (const Error failure = ReindexArchive(target, archive))
-      return failure;
-  }
-  return target.GetItemProvider().FindChildrenByName(DMS::MakeVaultItemKey(archive.LocationUri),
-                                                     archive.Name, context, consumer);
 }
 
 Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view name,

@@ -11,6 +11,9 @@
 // What a target's archive service knows about one archive. Unless a function returns an Error, it
 // throws the service's failure unchanged, and Code::NoArchiveInformation for an answer that names
 // no archive or backup: no empty URI ever reaches a caller.
+//
+// An archive named by the user is found by FindArchiveItem, and only there: a name that no archive
+// of the vault answers to, or several, is refused before anything else is asked or sent.
 
 namespace CommandLine {
 
@@ -31,22 +34,34 @@ ArchiveManagement::ArchiveInfo RequestArchiveInfo(RemoteAccess& target,
                                                   const std::u16string& archiveUri,
                                                   const AccessManagement::Logon& credentials);
 
-/// The URI under which the service knows the archive. It needs no password.
+/// The one archive that the vault lists under the name, read in `context` (see
+/// MakeArchiveAccessOptions; it may be null). None, or a failure of the service, throws the error
+/// of MakeArchiveListError; several throw Code::ArchiveNameAmbiguous, which lists their URIs.
+Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& archive,
+                                const Por::SharedUnit& context);
+
+/// The same after the archive's index is rebuilt, if asked: a failure to rebuild it is thrown as
+/// MakeArchiveListError's.
+Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& archive,
+                                Reindexing reindexing, const Por::SharedUnit& context);
+
+/// The URI of the archive that FindArchiveItem finds with the location's logon. It needs no
+/// password.
 std::u16string RequestArchiveUri(RemoteAccess& target, const ArchiveAddress& archive);
 
 /// The URIs of the archive's backups, oldest first, those marked as deleted included.
 std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target, const ArchiveAddress& archive,
                                                 Reindexing reindexing);
 
+/// The same for an archive that the service has named by its URI, with no index rebuilt.
+std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target,
+                                                const std::u16string& archiveUri,
+                                                const std::u16string& password,
+                                                const AccessManagement::Logon& credentials);
+
 /// Rebuilds the archive's index and waits for that, even with --async. There is nothing to do, and
 /// so no failure, for a managed vault and for a location to which the target has no access.
 [[nodiscard]] Common::Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive);
-
-/// Hands over the vault's items that have the archive's name; see ItemProvider. Only `context`
-/// tells the service the logon and the password for that (see MakeArchiveAccessOptions).
-[[nodiscard]] Common::Error ListArchiveItems(RemoteAccess& target, const ArchiveAddress& archive,
-                                             Reindexing reindexing, const Por::SharedUnit& context,
-                                             const Gtob::Gxt::ItemConsumer& consumer);
 
 /// The failure to find an archive in its vault: Code::CannotListArchives, around the service's
 /// failure or, when the service found nothing, around Code::ArchiveNotFound, which names the

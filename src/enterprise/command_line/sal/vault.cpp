@@ -20,16 +20,8 @@ Vault::Vault(RemoteAccess& target, std::u16string uri, AccessManagement::Logon c
 
 Archive Vault::GetArchive(const std::u16string& name, const std::u16string& password) const {
   const Por::SharedUnit query = MakeQuery(password);
-  std::optional<Gtob::Gxt::ItemKey> key;
-  const auto keepFirst = [&](const Gtob::Gxt::Item& item) {
-    key = item.ID;
-    return true;
-  };
-  const Common::Error failure = Target.GetItemProvider().FindChildrenByName(
-      DMS::MakeVaultItemKey(Uri), name, query, keepFirst);
-  if (failure || !key)
-    throw MakeArchiveListError(failure, name, Uri);
-  return {Target, std::move(*key), query};
+  Gtob::Gxt::Item found = FindArchiveItem(Target, {Uri, Credentials, name, password}, query);
+  return {Target, std::move(found.ID), query};
 }
 
 void Vault::Reindex(const std::u16string& archivePassword) const {

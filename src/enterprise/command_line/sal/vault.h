@@ -18,8 +18,8 @@ public:
   Vault(CommandLine::RemoteAccess& target, std::u16string uri, AccessManagement::Logon credentials,
         bool includeDeletedImmutable = false);
 
-  /// The first archive of that name. Throws Code::CannotListArchives when there is none, and with
-  /// the cause nested when the service fails.
+  /// The archive of that name, found as CommandLine::FindArchiveItem finds it: none, or several,
+  /// are thrown.
   Archive GetArchive(const std::u16string& name, const std::u16string& password) const;
 
   /// Rebuilds the index of the whole vault.

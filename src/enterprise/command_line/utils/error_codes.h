@@ -50,6 +50,8 @@ inline constexpr Common::ErrorCode NoBackups = 0x151001B;
 inline constexpr Common::ErrorCode BackupNotFound = 0x1510020;
 inline constexpr Common::ErrorCode CannotListArchives = 0x1510028;
 inline constexpr Common::ErrorCode ArchiveNotFound = 0x1510065;
+/// A name that several archives of one vault answer to.
+inline constexpr Common::ErrorCode ArchiveNameAmbiguous = 0x1512053;
 inline constexpr Common::ErrorCode CannotListBackups = 0x151002E;
 inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
 inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;
@@ -77,6 +79,16 @@ inline constexpr Common::ErrorCode StorageNodeRequired = 0x151202B;
 inline constexpr Common::ErrorCode MachineNameAmbiguous = 0x1512048;
 inline constexpr Common::ErrorCode OtherMachine = 0x1512049;
 inline constexpr Common::ErrorCode FailedOnMachine = 0x151204A;
+/// --address, where the target is no management server.
+inline constexpr Common::ErrorCode AddressNeedsServer = 0x151204B;
+/// The management server refused a machine after the two were made to trust each other.
+inline constexpr Common::ErrorCode MachineNotAdded = 0x151204C;
+
+// Logs and system reports.
+/// The log service gave a page that does not move the log on.
+inline constexpr Common::ErrorCode LogNotAdvancing = 0x1512050;
+inline constexpr Common::ErrorCode LogTooLong = 0x1512051;
+inline constexpr Common::ErrorCode ReportTooLarge = 0x1512052;
 
 // Virtual machines.
 inline constexpr Common::ErrorCode InstanceWithoutAttribute = 0x1512029;

@@ -1,6 +1,7 @@
 #include "enterprise/command_line/sal/archive_resolution.h"
 
 #include "enterprise/command_line/sal/vault.h"
+#include "enterprise/managers/dms/item_keys.h"
 #include "interfaces/location.h"
 #include "tests/support/errors.h"
 #include "tests/support/served_target/served_target.h"
@@ -47,7 +48,10 @@ TEST_F(ArchiveResolution, OrdersTheBackupsByTimeAndPicksTheNewestOrTheNamedOne) 
   EXPECT_THAT(ResolveArchiveSlices(Target, Option), ElementsAre(oldest, middle, newest));
   EXPECT_EQ(Work.GetMessages().size(), 1u);
 
-  EXPECT_EQ(std::get<Logon>(Service.GetCalls(ArchiveManager::FindArchive).at(0)), Ann);
+  // The vault's list needs its logon, but not the archive's password.
+  const Por::Unit listing = Tree.GetQueries().at(0).Context;
+  EXPECT_EQ(listing.Get<Text>("AccessToken.UserName"), u"ann");
+  EXPECT_EQ(listing.Find("ArchivePassword"), nullptr);
   const auto uris = Service.GetCalls(ArchiveManager::GetSlicesUri).at(0);
   EXPECT_EQ(std::get<Logon>(uris), Ann);
   EXPECT_EQ(std::get<SliceFilter>(uris), SliceFilter{.IncludeMarkedAsDeleted = true});
@@ -72,8 +76,8 @@ TEST_F(ArchiveResolution, NeverHandsOutAnEmptyUri) {
       [](auto&, auto&, auto&, auto&, std::vector<SliceInfo>& infos) { infos.resize(1); });
   EXPECT_ERROR(0x1510057, Resolve(u""));
 
-  Service.Succeed(ArchiveManager::FindArchive);
-  EXPECT_ERROR(0x1510057, FindArchiveUri(Target, Option));
+  Tree.Add(DMS::MakeVaultItemKey(u"/blank"), {u"", DMS::ArchiveItemType}, u"docs");
+  EXPECT_ERROR(0x1510057, RequestArchiveUri(Target, {.LocationUri = u"/blank", .Name = u"docs"}));
 }
 
 TEST_F(ArchiveResolution, LooksForTheArchiveWhereTheServiceSaysTheLocationIs) {
@@ -96,20 +100,20 @@ TEST_F(ArchiveResolution, DescribesAnArchiveOrSaysThatItCannot) {
   EXPECT_ERROR(0x1510057, RequestArchiveInfo(Target, Docs.GetLocalID(), Ann));
 }
 
-TEST_F(ArchiveResolution, ListsTheArchivesItemUnlessTheReindexFails) {
+TEST_F(ArchiveResolution, FindsTheArchivesItemUnlessTheReindexFails) {
   Archives.Add(u"/srv", {.Settings = {.Name = u"other"}});
   Work.FailEach(Common::Error(0x40001));
-  std::vector<Gtob::Gxt::Item> items;
-  const auto list = [&](Reindexing reindexing) {
-    return ListArchiveItems(Target, GetArchiveAddress(Target, Option), reindexing,
-                            MakeArchiveAccessOptions(Option), ItemCollector(items));
+  const auto find = [&](Reindexing reindexing) {
+    return FindArchiveItem(Target, GetArchiveAddress(Target, Option), reindexing,
+                           MakeArchiveAccessOptions(Option));
   };
 
-  EXPECT_EQ(list(Reindexing::First).GetCode(), 0x40001u);
-  EXPECT_THAT(items, IsEmpty());
+  const Common::Error failure = Testing::ErrorOf([&] { find(Reindexing::First); });
+  EXPECT_EQ(failure.GetCode(), 0x1510028u);
+  EXPECT_EQ(failure.GetNested().GetCode(), 0x40001u);
+  EXPECT_THAT(Tree.GetQueries(), IsEmpty());
 
-  EXPECT_FALSE(list(Reindexing::Skip));
-  EXPECT_THAT(items, ElementsAre(testing::Field(&Gtob::Gxt::Item::ID, Docs)));
+  EXPECT_EQ(find(Reindexing::Skip).ID, Docs);
   const Por::Unit context = Tree.GetQueries().back().Context;
   EXPECT_EQ(context.Get<Text>("AccessToken.Password"), u"pw");
   EXPECT_EQ(context.Get<Text>("ArchivePassword"), u"key");

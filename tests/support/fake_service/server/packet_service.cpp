@@ -48,6 +48,11 @@ void PacketService::ChangeCertificate() {
   OwnAuthority.reset();
 }
 
+void PacketService::ChangeCertificate(const Authority& identity) {
+  const std::lock_guard lock(Mutex);
+  OwnAuthority = identity;
+}
+
 void PacketService::HandlePackets(MethodKey method, PacketHandler handler) {
   const std::lock_guard lock(Mutex);
   Methods[method].Handler = std::make_shared<const PacketHandler>(std::move(handler));
@@ -79,9 +84,10 @@ void PacketService::OfferVersions(std::uint32_t componentId, Ipc::VersionRange v
   Versions.try_emplace(componentId, versions);
 }
 
-void PacketService::Hold(MethodKey method) {
+void PacketService::Hold(MethodKey method, std::size_t passing) {
   const std::lock_guard lock(Mutex);
   Methods[method].Held = true;
+  Methods[method].Passing = passing;
 }
 
 void PacketService::Release(MethodKey method) {
@@ -163,8 +169,11 @@ void PacketService::OnCall(const Call& call) {
 Reply PacketService::Answer(Call& call) {
   const MethodKey method = MethodOf(call.Message);
   std::unique_lock lock(Mutex);
-  const Behaviour& behaviour = Methods[method];
-  Changed.wait(lock, call.Canceled, [&] { return !behaviour.Held; });
+  Behaviour& behaviour = Methods[method];
+  if (behaviour.Held && behaviour.Passing > 0)
+    --behaviour.Passing;
+  else
+    Changed.wait(lock, call.Canceled, [&] { return !behaviour.Held; });
   call.Misbehave = behaviour.Misbehave;
   const std::shared_ptr<const PacketHandler> handler =
       behaviour.Handler ? behaviour.Handler : OthersHandler;

@@ -49,6 +49,8 @@ public:
   /// The key and certificate of its handshakes, with which it also signs its tickets.
   Authority GetAuthority();
   void ChangeCertificate();
+  /// Shows that key and certificate from now on, as a second address of one machine would.
+  void ChangeCertificate(const Authority& identity);
 
   // What it answers. A call or a version query that has no answer fails with Code::NoHandler.
 
@@ -64,8 +66,9 @@ public:
 
   // How it goes wrong.
 
-  /// Calls of the method wait, before their handler runs, until Release or until they are canceled.
-  void Hold(MethodKey method);
+  /// Calls of the method wait, before their handler runs, until Release or until they are canceled:
+  /// all but the next `passing` of them.
+  void Hold(MethodKey method, std::size_t passing = 0);
   void Release(MethodKey method);
   /// Commits the fault in place of every answer to the method.
   void Misbehave(MethodKey method, Fault fault);
@@ -95,6 +98,7 @@ private:
     std::shared_ptr<const PacketHandler> Handler;
     std::optional<Fault> Misbehave;
     bool Held = false;
+    std::size_t Passing = 0;
     std::size_t Calls = 0;
   };
 

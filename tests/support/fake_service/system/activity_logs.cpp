@@ -23,10 +23,17 @@ public:
     Failures[startOffset] = std::move(failure);
   }
 
+  void MakeEndless(Endless log) {
+    const std::lock_guard lock(Mutex);
+    EndlessLog = log;
+  }
+
   void GetLogs(const RowSelection& selection, std::uint32_t& total, std::list<LogRow>& page) {
     const std::lock_guard lock(Mutex);
     if (const auto failure = Failures.find(selection.StartOffset); failure != Failures.end())
       throw failure->second;
+    if (EndlessLog)
+      return GetEndlessPage(selection, total, page);
     // A log of many rows is read a page at a time: the rows of one job are found at once.
     std::vector<std::size_t> all;
     const std::vector<std::size_t>* selected = &all;
@@ -47,7 +54,18 @@ public:
   }
 
 private:
+  void GetEndlessPage(const RowSelection& selection, std::uint32_t& total,
+                      std::list<LogRow>& page) const {
+    const std::uint32_t first = EndlessLog->RepeatsPages ? 0 : selection.StartOffset;
+    total = EndlessLog->Count.value_or(selection.StartOffset + 2 * selection.Limit);
+    page.clear();
+    for (std::uint32_t number = first; number < first + selection.Limit; ++number)
+      page.push_back(
+          {.Code = number, .Time = 60, .JobID = selection.Filter.JobID.value_or(Common::Guid())});
+  }
+
   std::mutex Mutex;
+  std::optional<Endless> EndlessLog;
   std::vector<LogRow> Rows;
   std::map<Common::Guid, std::vector<std::size_t>> ByJob;
   std::map<std::uint32_t, Common::Error> Failures;
@@ -59,6 +77,10 @@ ActivityLogs::ActivityLogs(FakeService& service) : Shared(std::make_shared<State
 
 void ActivityLogs::Add(LogRow row) {
   Shared->Add(std::move(row));
+}
+
+void ActivityLogs::MakeEndless(Endless log) {
+  Shared->MakeEndless(log);
 }
 
 void ActivityLogs::FailPage(std::uint32_t startOffset, Common::Error failure) {

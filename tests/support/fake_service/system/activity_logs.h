@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "interfaces/log_view.h"
 #include "tests/support/fake_service/fake_service.h"
@@ -23,6 +24,15 @@ public:
   explicit ActivityLogs(FakeService& service);
 
   void Add(LogViewManagement::LogRow row);
+
+  /// A log that never ends, in place of the rows added: each page comes full, whatever its offset.
+  struct Endless {
+    /// Each page holds the same rows, else rows of its own, whose Code is their number from 0.
+    bool RepeatsPages = false;
+    /// The count of rows that each answer gives: this, else always a page more than it has given.
+    std::optional<std::uint32_t> Count;
+  };
+  void MakeEndless(Endless log);
   /// The request for the page that starts here fails, and no other.
   void FailPage(std::uint32_t startOffset, Common::Error failure);
 

@@ -40,21 +40,37 @@ void SystemReports::ServeDownload(std::string report, Common::Error failure) {
                   .SetNested(Common::Error(FileSystem::Code::EndOfFile,
                                            u"The end of the file has been reached."));
   }
-  Model.Answer([report = std::move(report),
-                failure](const Dml::ViewSpec& spec) -> std::optional<DataModel::Script> {
-    if (!IsDownload(spec))
-      return std::nullopt;
-    const FilesDownload::StreamSessionRequestView request(spec.Options.get());
-    const std::size_t size =
-        std::max<std::uint32_t>(request.Parameters().ChunkSize().value_or(0), 1);
-    DataModel::Script script{.End = failure};
-    for (std::size_t start = 0; start < report.size(); start += size) {
-      script.Updates.push_back(
-          {.Type = Dml::UpdateType::Added,
-           .Key = Por::Share(MakeChunk(std::string_view(report).substr(start, size)))});
-    }
-    return script;
+  const auto shared = std::make_shared<const std::string>(std::move(report));
+  Serve([shared, failure](std::size_t chunkSize) -> DataModel::Script {
+    // One chunk a read, so that a large report is never held whole in a reply.
+    return {.End = failure,
+            .More = [shared, chunkSize, start = std::size_t{0}]() mutable -> Dml::ViewUpdates {
+              if (start >= shared->size())
+                return {};
+              const std::string_view chunk = std::string_view(*shared).substr(start, chunkSize);
+              start += chunk.size();
+              return {{.Type = Dml::UpdateType::Added, .Key = Por::Share(MakeChunk(chunk))}};
+            }};
   });
+}
+
+void SystemReports::ServeEndlessDownload() {
+  Serve([](std::size_t chunkSize) -> DataModel::Script {
+    const auto chunk = Por::Share(MakeChunk(std::string(chunkSize, 'z')));
+    return {.More = [chunk]() -> Dml::ViewUpdates {
+      return {{.Type = Dml::UpdateType::Added, .Key = chunk}};
+    }};
+  });
+}
+
+void SystemReports::Serve(std::function<DataModel::Script(std::size_t chunkSize)> script) {
+  Model.Answer(
+      [script = std::move(script)](const Dml::ViewSpec& spec) -> std::optional<DataModel::Script> {
+        if (!IsDownload(spec))
+          return std::nullopt;
+        const FilesDownload::StreamSessionRequestView request(spec.Options.get());
+        return script(std::max<std::uint32_t>(request.Parameters().ChunkSize().value_or(0), 1));
+      });
 }
 
 std::vector<Dml::ViewSpec> SystemReports::GetDownloads() const {

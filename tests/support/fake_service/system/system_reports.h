@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,8 @@ namespace Fake {
 ///
 /// A download is a dynamic view of the type "FileManagement::DownloadSysInfo": it adds one
 /// "Chunk" after the other, of the size that its StreamSessionRequest asks for (the last one
-/// shorter), and then fails with the end of the file nested in an error of its own; a download
-/// told to fail ends with that failure instead. Safe on any thread.
+/// shorter), one at each read, and then fails with the end of the file nested in an error of its
+/// own; a download told to fail ends with that failure instead. Safe on any thread.
 class SystemReports {
 public:
   /// It fails what the download view ends with.
@@ -29,11 +30,15 @@ public:
   void ServeCollected(std::string report);
   /// Breaks off after the chunks of `report`, with `failure` unless it is success.
   void ServeDownload(std::string report, Common::Error failure = {});
+  /// A download that never ends: chunks of the size asked for, of 'z', one at each read.
+  void ServeEndlessDownload();
 
   /// The requests of the downloads that were opened, oldest first.
   std::vector<Dml::ViewSpec> GetDownloads() const;
 
 private:
+  void Serve(std::function<DataModel::Script(std::size_t chunkSize)> script);
+
   FakeService& Service;
   DataModel Model;
 };

@@ -56,7 +56,9 @@ struct DataModel::State {
       const Id view = Views.Open(spec, subscriber);
       for (const ViewUpdate& update : computed.Content.Updates)
         Views.Post(view, update);
-      if (computed.Content.End)
+      if (computed.Content.More)
+        Views.Continue(view, std::move(computed.Content.More), computed.Content.End);
+      else if (computed.Content.End)
         Views.Fail(view, computed.Content.End);
       return view;
     });

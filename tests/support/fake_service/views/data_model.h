@@ -35,6 +35,10 @@ public:
     /// For a dynamic view: its changes, and then the failure that ends it, if any.
     Dml::ViewUpdates Updates;
     Common::Error End;
+    /// For a dynamic view: asked for the next changes whenever its reader has taken all, so that
+    /// a long view is never held whole, and one may go on for ever. The failure comes once it has
+    /// nothing more. Called under the model's lock.
+    std::function<Dml::ViewUpdates()> More;
   };
 
   using Provider = std::function<Por::Array(const Dml::ViewSpec&)>;

@@ -1,5 +1,6 @@
 #include "tests/support/fake_service/views/open_views.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "tests/support/fake_service/server/error_codes.h"
@@ -89,13 +90,39 @@ void OpenViews::FailAll(const Error& failure) {
     Fail(id, failure);
 }
 
+void OpenViews::Continue(Id view, std::function<Dml::ViewUpdates()> more, Error end) {
+  View& target = Find(Views, view);
+  target.More = std::move(more);
+  target.End = std::move(end);
+}
+
 bool OpenViews::IsReadable(Id reader) const {
   const auto queue = Queues.find(reader);
-  return queue == Queues.end() || !queue->second.Updates.empty() || queue->second.Failure;
+  if (queue == Queues.end() || !queue->second.Updates.empty() || queue->second.Failure)
+    return true;
+  return std::ranges::any_of(
+      Views, [&](const auto& view) { return view.second.Reader == reader && view.second.More; });
+}
+
+void OpenViews::Refill(Id reader) {
+  for (auto& [id, view] : Views) {
+    if (view.Reader != reader || !view.More)
+      continue;
+    Dml::ViewUpdates updates = view.More();
+    if (updates.empty()) {
+      view.More = nullptr;
+      if (view.End)
+        Fail(id, view.End);
+    }
+    for (Dml::ViewManagement::ViewUpdate& update : updates)
+      Post(id, std::move(update));
+  }
 }
 
 Dml::ViewUpdates OpenViews::Take(Id reader) {
   Queue& queue = Find(Queues, reader);
+  if (queue.Updates.empty())
+    Refill(reader);
   if (queue.Updates.empty())
     queue.Failure.ThrowIfFailed();
   return std::exchange(queue.Updates, {});

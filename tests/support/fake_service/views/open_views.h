@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -28,6 +29,8 @@ public:
   /// The view fails after the updates that it has got so far.
   void Fail(Id view, const Common::Error& failure);
   void FailAll(const Common::Error& failure);
+  /// The view gets what `more` gives whenever its reader has taken all, and then `end`.
+  void Continue(Id view, std::function<Dml::ViewUpdates()> more, Common::Error end);
 
   /// For a subscriber, or a view that is read by itself: whether Take has something to say.
   bool IsReadable(Id reader) const;
@@ -39,6 +42,8 @@ private:
     /// Whose queue gets the updates: the subscriber's, or the view's own.
     Id Reader;
     bool Failed = false;
+    std::function<Dml::ViewUpdates()> More;
+    Common::Error End;
   };
   struct Queue {
     Dml::ViewUpdates Updates;
@@ -46,6 +51,8 @@ private:
   };
 
   void Announce(Id channel, Por::Name event, Por::Unit value = {});
+  /// Asks the views of the reader that go on for their next changes.
+  void Refill(Id reader);
 
   Id LastId = 0;
   std::map<Id, View> Views;

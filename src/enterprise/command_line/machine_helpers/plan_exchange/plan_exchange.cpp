@@ -412,6 +412,21 @@ private:
   StrictReader Reader;
 };
 
+/// Whether well-formed text holds a half of a surrogate pair in its three-byte form (lead byte
+/// 0xED, then 0xA0 or more). The converters keep such halves, so that UTF-16 text comes back as it
+/// was, but in a plan it is no character at all, and the reader would write it as U+FFFD.
+bool HoldsSurrogate(std::string_view text) {
+  constexpr char SurrogateLead = '\xED';
+  constexpr unsigned char FirstSurrogateContinuation = 0xA0;
+  for (std::size_t at = text.find(SurrogateLead);
+       at != std::string_view::npos && at + 1 < text.size();
+       at = text.find(SurrogateLead, at + 1)) {
+    if (static_cast<unsigned char>(text[at + 1]) >= FirstSurrogateContinuation)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Binding::RestResponse RequireSuccess(Binding::RestResponse response) {
@@ -424,7 +439,7 @@ Binding::RestResponse RequireSuccess(Binding::RestResponse response) {
 
 std::string ReindentJson(std::string_view body, std::size_t pieceBytes) {
   body = body.substr(0, body.find('\0'));
-  if (!Common::IsUtf8(body))
+  if (!Common::IsUtf8(body) || HoldsSurrogate(body))
     Refuse(Msg::PlanNotUtf8);
 
   std::string out;

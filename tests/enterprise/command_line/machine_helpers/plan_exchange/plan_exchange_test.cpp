@@ -62,6 +62,10 @@ TEST(ReindentJson, RefusesWhatItCouldNotWriteAsItWas) {
       {R"([NaN])", ""},
       {"[\"\xC3\"]", "It is not UTF-8 text."},
       {"{\"\xC0\xAF\":1}", "It is not UTF-8 text."},
+      // Halves of surrogate pairs, alone and as a pair, in their three-byte forms.
+      {"{\"s\":\"\xED\xA0\x80\"}", "It is not UTF-8 text."},
+      {"[\"a\xED\xBF\xBF\"]", "It is not UTF-8 text."},
+      {"[\"\xED\xA0\xBD\xED\xB8\x80\"]", "It is not UTF-8 text."},
       {"[18446744073709551617]", "The number 18446744073709551617 cannot be written"},
       {"[1,{\"a\":[0.1]}]", "The number 0.1 cannot be written"},
       {"[1e400]", "'1e400' is not a number."},

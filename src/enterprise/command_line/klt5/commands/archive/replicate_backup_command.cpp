@@ -59,17 +59,9 @@ std::vector<std::u16string> ListBackupIds(RemoteAccess& target, const ArchiveOpt
     ids.push_back(id.empty() ? uri : std::move(id));
     return false;
   };
-  // Only the first archive of that name is listed.
-  const auto listArchive = [&](const Gtob::Gxt::Item& found) {
-    if (const Common::Error failure = items.BrowseChildren(found.ID, context, collectBackup)) {
-      throw Common::Error(Code::CannotListBackups, Msg::CannotListBackups).SetNested(failure);
-    }
-    return true;
-  };
-  if (const Common::Error failure =
-          ListArchiveItems(target, address, Reindexing::First, context, listArchive)) {
-    throw Common::Error(Code::CannotListArchives, Msg::CannotListArchives).SetNested(failure);
-  }
+  const Gtob::Gxt::Item found = FindArchiveItem(target, address, Reindexing::First, context);
+  if (const Common::Error failure = items.BrowseChildren(found.ID, context, collectBackup))
+    throw Common::Error(Code::CannotListBackups, Msg::CannotListBackups).SetNested(failure);
   return ids;
 }
 

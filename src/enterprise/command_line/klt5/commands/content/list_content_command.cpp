@@ -21,7 +21,6 @@ using Common::Error;
 using Gtob::Gxt::Item;
 
 /// Shows one backup of the archive that `--loc` and `--arc` name, through every add-on that can.
-/// Of several archives of that name, it shows the first that an add-on takes.
 class ListContentCommand final : public CommandWith<ContentOptions, SingleRequestExecutor> {
 public:
   explicit ListContentCommand(ExecutionContext& context)
@@ -33,19 +32,14 @@ public:
     const Por::SharedUnit context = MakeArchiveAccessOptions(Options.Archive);
     const Reindexing reindexing =
         Options.Recreate.IsEnabled() ? Reindexing::First : Reindexing::Skip;
-    bool found = false;
     const ArchiveAddress address = GetArchiveAddress(target, Options.Archive);
-    const Error failure = ListArchiveItems(target, address, reindexing, context, [&](Item archive) {
-      found = true;
-      return ShowArchive(target, ArchiveInformation(std::move(archive)), context);
-    });
-    if (failure || !found)
-      throw MakeArchiveListError(failure, address.Name, address.LocationUri);
+    ShowArchive(target, ArchiveInformation(FindArchiveItem(target, address, reindexing, context)),
+                context);
   }
 
 private:
-  /// False when no add-on shows the archive.
-  bool ShowArchive(RemoteAccess& target, const ArchiveInformation& archive,
+  /// Shows nothing but the archive's type when no add-on shows the archive.
+  void ShowArchive(RemoteAccess& target, const ArchiveInformation& archive,
                    const Por::SharedUnit& context) const {
     const std::u16string type = archive.GetTypeText();
     WriteField(GetOutputWriter(), "type", type);
@@ -60,7 +54,7 @@ private:
         printers.push_back(std::move(printer));
     }
     if (printers.empty())
-      return false;
+      return;
 
     const std::u16string backup = FindBackup(target, archive.GetKey(), context);
     for (const auto& printer : printers) {
@@ -70,7 +64,6 @@ private:
         throw Error(Code::CannotGetBackupContent, Msg::CannotGetBackupContent).SetNested(failure);
       }
     }
-    return true;
   }
 
   /// The URI of the backup that --backup names, in exactly this letter case, or of the one that

@@ -72,21 +72,13 @@ public:
     const ArchiveAddress address = GetArchiveAddress(target, Options.Archive);
     const Por::SharedUnit context = MakeArchiveAccessOptions(Options.Archive);
 
-    std::optional<Gtob::Gxt::ItemKey> archive;
-    const Common::Error listed =
-        ListArchiveItems(target, address, Reindexing::First, context, [&](Gtob::Gxt::Item item) {
-          archive = std::move(item.ID);
-          return true;
-        });
-    if (listed)
-      throw Common::Error(Code::CannotListArchives, Msg::CannotListArchives).SetNested(listed);
-    if (!archive)
-      return;
+    const Gtob::Gxt::ItemKey archive =
+        FindArchiveItem(target, address, Reindexing::First, context).ID;
 
     std::size_t count = 0;
     std::optional<Candidate> newest;
-    const Common::Error browsed = target.GetItemProvider().BrowseChildren(
-        *archive, context, [&](const Gtob::Gxt::Item& item) {
+    const Common::Error browsed =
+        target.GetItemProvider().BrowseChildren(archive, context, [&](const Gtob::Gxt::Item& item) {
           const Sal::SliceInfo info = Sal::CreateSliceInfo(item);
           ++count;
           // Of backups made at the same time, the one delivered last counts as the newer.

@@ -1,10 +1,14 @@
+#include "core/common/address_password.h"
+#include "core/common/format.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/host_api/environment_options.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
 #include "enterprise/command_line/options/credentials_option.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/common/ipc/access/unanswered.h"
 #include "enterprise/common/ipc/client/connect.h"
 #include "enterprise/managers/security/establish_trust.h"
 #include "interfaces/machine.h"
@@ -57,7 +61,14 @@ public:
                                          .UserPassword = logon.Password,
                                          .Role = Role};
     Machine added;
-    Call(target, CentralizedMachineManager::MakeAddMachineRequest(credentials, added));
+    if (const Common::Error refusal = ExecuteRequest(
+            CentralizedMachineManager::MakeAddMachineRequest(credentials, added), target)) {
+      // The trust stays whatever the server answers, and so the error says so.
+      const auto text =
+          Binding::IsUnanswered(refusal) ? Msg::MachineMaybeAdded : Msg::MachineNotAdded;
+      throw Common::Error(Code::MachineNotAdded, Format(text, Common::MaskAddressPassword(address)))
+          .SetNested(refusal);
+    }
   }
 
 private:

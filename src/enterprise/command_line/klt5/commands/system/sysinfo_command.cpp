@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/host_api/file_opener.h"
@@ -31,18 +33,19 @@ bool CollectsInOneCall(RemoteAccess& target) {
   }
 }
 
+/// The report that the service puts together in one call, which the reply holds whole.
 Por::Blob CollectReport(RemoteAccess& target) {
-  if (!CollectsInOneCall(target))
-    return DownloadSysInfoOverDml(target.GetPostOffice());
   SysinfoFileType type = SysinfoFileType::TYPE_ZIP;
   Por::Blob report;
   Call(target, SysinfoManagement::SysinfoManager::MakeCollectSysinfoRequest(type, report));
   return report;
 }
 
-/// Saves the system report of the machine, as the zip file that its service makes. The report is
-/// held whole and then replaces the file whole, so that a failure leaves the old file; each machine
-/// would need a file of its own, and so it takes one.
+/// Saves the system report of the machine, as the zip file that its service makes. A report that
+/// is collected in one call is held whole, and then written; a downloaded one is written as it
+/// comes. Either goes into a new file that replaces the old one once the whole report is there, so
+/// that a failure leaves the old file; each machine would need a file of its own, and so it takes
+/// one.
 class SysInfoCommand final : public RequestExecutorBase {
 public:
   explicit SysInfoCommand(ExecutionContext& context)
@@ -56,14 +59,18 @@ public:
   }
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    const Por::Blob report = CollectReport(target);
-    const std::string_view content(reinterpret_cast<const char*>(report.data()), report.size());
+    std::optional<Por::Blob> collected;
+    if (CollectsInOneCall(target))
+      collected = CollectReport(target);
     bool opened = false;
     try {
       Context.GetFileOpener().ReplaceFile(
           File.GetUri(), File.GetCredentials().value_or(Common::Credentials()), [&](o_file& file) {
             opened = true;
-            file.WriteChecked(content);
+            if (collected)
+              file.WriteChecked(collected->data(), collected->size());
+            else
+              DownloadSysInfoOverDml(target.GetPostOffice(), file);
           });
     } catch (const Error& cause) {
       if (opened)

@@ -1,6 +1,8 @@
 #include "enterprise/command_line/klt5/commands/system/system_report.h"
 
+#include "core/common/format.h"
 #include "core/file/file_error.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/common/async/synchronizer.h"
 #include "enterprise/common/dml/errors.h"
 #include "enterprise/common/por/constraints.h"
@@ -16,30 +18,52 @@ constexpr std::u16string_view DownloadType = u"FileManagement::DownloadSysInfo";
 constexpr std::uint32_t ChunkSize = 256 * 1024;
 constexpr std::uint32_t ZipFormat = 2;
 
-/// Puts the pieces together in the order in which they come; they carry no number of their own.
-class ChunkCollector final : public Dml::NullSubscriptionReader {
+[[noreturn]] void ThrowReportTooLarge(std::uint64_t limit) {
+  constexpr int BytesToMiB = 20;
+  throw Error(Code::ReportTooLarge, Format(Msg::SysInfoReportTooLarge, limit >> BytesToMiB));
+}
+
+/// Writes the pieces in the order in which they come; they carry no number of their own. After a
+/// piece that it could not take it takes no more.
+class ChunkWriter final : public Dml::NullSubscriptionReader {
 public:
-  explicit ChunkCollector(Por::Blob& report) : Report(report) {}
+  ChunkWriter(o_file& file, std::uint64_t limit) : File(file), Limit(limit) {}
 
   void OnAdded(const Por::Unit& item) override { Append(item); }
   void OnChanged(const Por::Unit&, const Por::Unit& item) override { Append(item); }
 
-  /// A piece that could not be read, after which the report is incomplete.
-  const Error& GetFailure() const { return Failure; }
+  /// Whether the download must end: a piece could not be read or written, or the report has
+  /// grown too large.
+  bool HasStopped() const { return Unreadable || TooLarge || File.Failed(); }
+  void ThrowFailure() const {
+    if (Unreadable)
+      throw Error(Dml::Code::UnreadableItem, Msg::SysInfoChunkUnreadable);
+    if (TooLarge)
+      ThrowReportTooLarge(Limit);
+  }
 
 private:
   void Append(const Por::Unit& item) {
+    if (HasStopped())
+      return;
     const Por::Blob* chunk = FilesDownload::StreamChunkView(item).Chunk();
     if (!chunk) {
-      if (!Failure)
-        Failure = Error(Dml::Code::UnreadableItem, Msg::SysInfoChunkUnreadable);
+      Unreadable = true;
       return;
     }
-    Report.insert(Report.end(), chunk->begin(), chunk->end());
+    if (chunk->size() > Limit - Size) {
+      TooLarge = true;
+      return;
+    }
+    Size += chunk->size();
+    File.WriteChecked(chunk->data(), chunk->size());
   }
 
-  Por::Blob& Report;
-  Error Failure;
+  o_file& File;
+  const std::uint64_t Limit;
+  std::uint64_t Size = 0;
+  bool Unreadable = false;
+  bool TooLarge = false;
 };
 
 bool HasReachedTheEnd(const Error& failure) {
@@ -63,7 +87,7 @@ Dml::ViewSpec MakeDownloadSpec() {
 
 }  // namespace
 
-Por::Blob DownloadSysInfoOverDml(Dml::PostOffice& office) {
+void DownloadSysInfoOverDml(Dml::PostOffice& office, o_file& file, std::uint64_t limit) {
   std::unique_ptr<Dml::Subscription> download;
   Error failure = Async::Synchronizer().Run([&](Async::ActionHandler& handler) {
     return office.OpenDynamicView(Core::EntryPoint::Here(), MakeDownloadSpec(),
@@ -71,16 +95,14 @@ Por::Blob DownloadSysInfoOverDml(Dml::PostOffice& office) {
   });
   failure.ThrowIfFailed();
 
-  Por::Blob report;
-  ChunkCollector collector(report);
+  ChunkWriter writer(file, limit);
   do {
     failure = Async::Synchronizer().Run(
-        [&](Async::ActionHandler& handler) { return download->Read(collector, handler); });
-  } while (!failure);
-  if (!HasReachedTheEnd(failure))
+        [&](Async::ActionHandler& handler) { return download->Read(writer, handler); });
+  } while (!failure && !writer.HasStopped());
+  writer.ThrowFailure();
+  if (failure && !HasReachedTheEnd(failure))
     throw failure;
-  collector.GetFailure().ThrowIfFailed();
-  return report;
 }
 
 }  // namespace CommandLine

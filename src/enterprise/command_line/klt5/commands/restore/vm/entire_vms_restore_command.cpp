@@ -63,8 +63,8 @@ std::vector<std::u16string> ListBackups(RemoteAccess& target, const std::u16stri
                    archiveUris, credentials, archives));
   std::vector<std::u16string> backups;
   for (const ArchiveManagement::ArchiveInfo& archive : archives) {
-    const std::vector<std::u16string> found = GetArchiveSliceUris(
-        target, {location, credentials, archive.Settings.Name, u""}, Reindexing::Skip);
+    const std::vector<std::u16string> found =
+        GetArchiveSliceUris(target, archive.ArchiveUri, u"", credentials);
     backups.insert(backups.end(), found.begin(), found.end());
   }
   return backups;
