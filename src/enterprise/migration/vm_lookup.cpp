@@ -25,6 +25,13 @@ std::optional<Common::Guid> MachineGuid(std::u16string_view text) {
   return guid;
 }
 
+/// A server or a cluster, which the word for a machine may find too (a service lets it, so that a
+/// server's own configuration can be backed up): never a machine. Other types are left to the
+/// rule, as the client does not know every type that a service gives its machines.
+bool IsHost(const Gtob::Gxt::ItemKey& key) {
+  return key.GetItemType() == "mms::vm::server" || key.GetItemType() == "mms::vm::cluster";
+}
+
 bool Given(const std::optional<std::u16string>& text) {
   return text && !text->empty();
 }
@@ -104,8 +111,10 @@ std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& n
     target.GetItemProvider()
         .ResolveEveryItem(**text, VirtualMachineProtocol, context,
                           [&](Gtob::Gxt::Item&& item) {
+                            if (IsHost(item.ID))
+                              return false;
                             const bool known = std::ranges::any_of(found, [&](const auto& held) {
-                              return held.ID.GetLocalID() == item.ID.GetLocalID();
+                              return Gtob::Gxt::IsSameItem(held.ID, item.ID);
                             });
                             if (!known && Answers(DescribeVm(item), naming))
                               found.push_back(std::move(item));

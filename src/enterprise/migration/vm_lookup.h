@@ -18,7 +18,9 @@
 //   - a name, to the machine of exactly that name, letter case included, and to the machine whose
 //     id is written exactly so;
 //   - a configuration path, to the machine of exactly that path, and never to an id.
-// An empty text answers to none. Where a server is named, a machine that the inventory places on
+// An empty text answers to none. A server or a cluster is no machine, though the tree may give it
+// for the word that finds machines; an item that the tree shows in two places, of one type and one
+// local id, counts once. Where a server is named, a machine that the inventory places on
 // another server does not answer; one that it places nowhere still does. What answers is the
 // machine acted on: one, or else an error that names what was asked (none) or lists the ids of
 // all that answered (several).
@@ -53,8 +55,8 @@ VmEntry DescribeVm(const Instance& instance);
 /// Whether the machine answers to any text of the naming.
 bool Answers(const VmEntry& machine, const VmNaming& naming);
 
-/// The machines of the tree of virtual machines that answer, each once, in the tree's order. The
-/// tree is asked once for each text; its failure is thrown.
+/// The machines of the tree of virtual machines that answer, each once, in the tree's order, less
+/// its servers and clusters. The tree is asked once for each text; its failure is thrown.
 std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& naming);
 /// The virtual machines among the instances that answer, in their order; with a server, less
 /// those that another server runs. A "Server" that is no GUID throws Code::InvalidGuid.

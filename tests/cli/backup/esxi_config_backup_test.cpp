@@ -100,6 +100,27 @@ TEST_F(BackupEsxiConfig, FailsForAServerThatIsNotFoundBeforeSendingAnything) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+TEST_F(BackupEsxiConfig, TakesOnlyTheItemOfTheServersIdAndRefusesTwo) {
+  // A machine that bears the server's id as its name answers to the same text.
+  Fake::AddVirtualMachine(Tree, u"7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71", Esx);
+  ASSERT_THAT(Halvcmd(BackUp + "--vmserver_name=esx1.lab"), Succeeded());
+  const auto plan = GetPlan(Work);
+  ASSERT_THAT(GetIncluded(plan), ElementsAre(Esx));
+  EXPECT_EQ(plan.Target.Inclusions[0].Key.GetItemType(), "mms::vm::server");
+
+  // An item of another type with the server's id: neither is taken.
+  Fake::DeclareNamed(Tree, "mms::vm::cluster", u"vm");
+  Tree.Add(Fake::HostsAndClusters(), {Esx, "mms::vm::cluster"}, u"esx1.lab",
+           Por::Composite{{"AlternativeNames", Por::Array{Esx}}});
+  const std::size_t sent = Work.GetMessages().size();
+  const auto run = Halvcmd(BackUp + "--vmserver_id=" + Common::Utf16ToUtf8(Esx));
+  EXPECT_THAT(run,
+              FailedWith(0x1512014, "Failed to resolve item '" + Common::Utf16ToUtf8(Esx) + "'."));
+  EXPECT_THAT(run.Err, HasSubstr("names more than one virtual server: mms::vm::cluster, "
+                                 "mms::vm::server."));
+  EXPECT_EQ(Work.GetMessages().size(), sent);
+}
+
 TEST_F(BackupEsxiConfig, ShowsProgressAndTheBackupButNoPassword) {
   const auto archive =
       AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"config"}});

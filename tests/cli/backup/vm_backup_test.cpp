@@ -94,7 +94,8 @@ TEST_F(BackupVm, SendsEveryMachineNamedWithItsSettings) {
   expected.VMBackup.Snapshot.Quiesce = false;
   EXPECT_EQ(SerializeToUnit(plan.Options.BackupOptions), SerializeToUnit(expected));
 
-  // Each name is looked up in the tree of virtual machines, and the machines by their ids.
+  // Each name is looked up in the tree of virtual machines, every item that answers to it, and the
+  // machines by their ids.
   std::size_t searches = 0;
   for (const auto& query : Tree.GetQueries()) {
     if (query.Wants != Fake::ItemQuery::Kind::Children)
@@ -102,7 +103,7 @@ TEST_F(BackupVm, SendsEveryMachineNamedWithItsSettings) {
     ++searches;
     EXPECT_EQ(query.Context.GetOr<std::u16string>("TreeProjection"), u"gct::vms");
   }
-  EXPECT_EQ(searches, 3u);
+  EXPECT_GE(searches, 3u);
   EXPECT_THAT(AgentLookups(), ElementsAre(std::list{DbId, WebId, MailId}));
 }
 
@@ -142,6 +143,34 @@ TEST_F(BackupVm, BacksUpTheDisksAndVolumesNamedOfEachMachine) {
   const auto plan = GetPlan(Work);
   EXPECT_THAT(GetIncluded(plan), ElementsAre(Db + u"@disk-2", Db + u"@vol-1-2"));
   EXPECT_EQ(plan.Target.Inclusions.at(1).Key.GetItemType(), "mms::vm::volume");
+}
+
+TEST_F(BackupVm, RefusesANameOfTwoMachinesAlsoForTheirDisks) {
+  const std::u16string other = u"C4D5E6F7-1829-43A4-B5C6-D7E8F90A1B2C";
+  Fake::DiskLayout disks;
+  disks.AddDisk(1, 10 * Fake::MiB).Volume({.Size = 5 * Fake::MiB});
+  Fake::AddVmDisks(Tree, Fake::AddVmOn(Tree, Fake::HostsAndClusters(), other, u"web"), disks);
+  const std::string twice =
+      "'web' names more than one virtual machine: " + Common::Utf16ToUtf8(Web + u", " + other);
+  // Also beside a machine that is found.
+  const std::string db = " --vmid=" + Common::Utf16ToUtf8(Db) + " --disk=2";
+  for (const std::string& parts :
+       {std::string(), std::string(" --disk=1"), std::string(" --volume=1-1"), db}) {
+    SCOPED_TRACE(parts);
+    EXPECT_THAT(Halvcmd(BackUp + "--vmname=web" + parts), FailedWith(0x1510019, twice));
+  }
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(BackupVm, TakesOnlyTheDisksOfTheMachineFound) {
+  // A machine named as the id of another: the path of the other's disk finds its disk too.
+  const std::u16string other = u"C4D5E6F7-1829-43A4-B5C6-D7E8F90A1B2C";
+  Fake::DiskLayout disks;
+  disks.AddDisk(1, 10 * Fake::MiB).Volume({.Size = 5 * Fake::MiB});
+  Fake::AddVmDisks(Tree, Fake::AddVmOn(Tree, Fake::HostsAndClusters(), other, Web), disks);
+  ASSERT_THAT(Halvcmd(BackUp + "--vmid=" + Common::Utf16ToUtf8(Web) + " --disk=1 --volume=1-1"),
+              Succeeded());
+  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(Web + u"@disk-1", Web + u"@vol-1-1"));
 }
 
 TEST_F(BackupVm, BacksUpHyperVMachinesSectorBySector) {

@@ -8,6 +8,7 @@
 #include "core/common/text_conversion.h"
 #include "interfaces/disk.h"
 #include "interfaces/migration.h"
+#include "tests/cli/backup/backup_test.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -33,6 +34,9 @@ const std::string Recover = "recover vm --loc=/vault --arc=sys --backup=B1 --rec
 constexpr std::u16string_view Slice = u"arl:/machine/vault/sys/B1";
 constexpr Common::Guid Esx1 = Common::MakeGuid("5E000000-0000-0000-0000-000000000001");
 constexpr Common::Guid Original = Common::MakeGuid("5E000000-0000-0000-0000-0000000000AA");
+constexpr std::string_view Esx1Id = "5E000000-0000-0000-0000-000000000001";
+/// A machine, and an item of another type of the same local id.
+constexpr std::string_view TwinId = "62738495-AFB0-41C2-D3E4-F5A6B7C8D9EA";
 
 /// A machine as both the tree and the instances show it.
 struct Machine {
@@ -88,7 +92,14 @@ protected:
              .Type = 5,
              .FullPath = u"esx1",
              .Parameters = {{u"Type", u"vmwesx"}, {u"VSHost", u"host-1"}, {u"Version", u"6.7.0"}}});
-    const auto esx = Fake::AddVmServer(Tree, u"5E000000-0000-0000-0000-000000000001", u"esx1");
+    // The word for a machine finds servers too, by name and by id, as a service may let it.
+    const auto esx = Fake::AddResolvableVmServer(Tree, Common::Widen(Esx1Id), u"esx1");
+    Fake::AddResolvableVmServer(Tree, u"5E000000-0000-0000-0000-000000000002", u"web");
+    const Text twin = Common::Widen(TwinId);
+    Fake::AddVirtualMachine(Tree, twin, u"twin");
+    Fake::DeclareNamed(Tree, "mms::vm::template", u"vm");
+    Tree.Add(Tree.GetRoot(), {twin, "mms::vm::template"}, u"twin",
+             Por::Composite{{"AlternativeNames", Por::Array{twin}}});
     for (const Machine& machine : Machines) {
       const Text id = Common::Widen(machine.Id);
       // A service may find a machine by its name in any letter case: the client must not.
@@ -112,6 +123,7 @@ protected:
     Fake::DiskLayout own;
     own.AddDisk(1, 100 * MiB);
     Disks.SetMachine(own);
+    ServeDestinations(Service);
   }
 
   /// The id of the machine that the line's one message names, or what went wrong.
@@ -125,6 +137,11 @@ protected:
       return "no message";
     const Tol::CommandMessage& sent = messages.back();
     const Por::Unit& argument = *sent.Argument;
+    if (line.starts_with("backup")) {
+      const std::vector<Text> included = GetIncluded(GetPlan(Work));
+      return included.size() == 1 ? Common::Utf16ToUtf8(included.front())
+                                  : std::to_string(included.size()) + " items";
+    }
     if (line.starts_with("delete"))
       return VM::DeleteArgument(argument).GetID();
     if (line.starts_with("umount"))
@@ -196,12 +213,19 @@ TEST_F(VmLookup, EveryCommandActsOnTheOneMachineThatAnswersOrOnNone) {
   const std::string web = Machines[Web].Id;
   const std::string app = Machines[App].Id;
   const std::string cfg = Machines[Cfg].Id;
-  const std::string twice =
-      "names more than one virtual machine: " + Machines[Dup1].Id + ", " + Machines[Dup2].Id + ".";
   struct Case {
     std::string Option;
     /// The id of the machine meant; empty when none answers, "twice" when two do.
     std::string Meant;
+    /// What recover vm, which reads the instances and no tree, does where it differs.
+    std::string Recovered = {};
+  };
+  const auto twice = [](const Case& each) {
+    const bool twin = each.Option.ends_with("twin");
+    return "names more than one virtual machine: " +
+           (twin ? std::string(TwinId) + ", " + std::string(TwinId)
+                 : Machines[Dup1].Id + ", " + Machines[Dup2].Id) +
+           ".";
   };
   const Case cases[] = {
       {"--vmid=" + web, web},
@@ -214,6 +238,11 @@ TEST_F(VmLookup, EveryCommandActsOnTheOneMachineThatAnswersOrOnNone) {
       {"'--vmconfig=[ds1] cfg.vmx'", cfg},
       {"--vmname=dup", "twice"},
       {"--vmname=nobody", ""},
+      // A server is no machine: not where a machine answers too, nor where it alone does.
+      {"--vmname=esx1", ""},
+      {"--vmname=" + std::string(Esx1Id), ""},
+      // One local id, two types: two items.
+      {"--vmname=twin", "twice", "new twin"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.Option);
@@ -224,18 +253,21 @@ TEST_F(VmLookup, EveryCommandActsOnTheOneMachineThatAnswersOrOnNone) {
         return several;
       return each.Meant.empty() ? notFound : each.Meant;
     };
-    for (const char* command :
-         {"delete vm", "umount vm", "save vm_changes", "finalize vm_recovery", "failover vm"}) {
+    for (const char* command : {"delete vm", "umount vm", "save vm_changes", "finalize vm_recovery",
+                                "failover vm", "backup vm --loc=/vault --arc=daily"}) {
       EXPECT_EQ(MachineActedOn(std::string(command) + " " + each.Option),
                 expect("0x1512014 Failed to resolve item '" + typed + "'.",
-                       "0x1510019 '" + typed + "' " + twice))
+                       "0x1510019 '" + typed + "' " + twice(each)))
           << command;
     }
     EXPECT_EQ(MachineListed(each.Option),
               expect("0x151201c Cannot find the specified virtual machine '" + typed + "'.",
-                     "0x1510019 '" + typed + "' " + twice));
-    EXPECT_EQ(MachineRecoveredInto(each.Option),
-              expect(byName ? "new " + typed : "", "0x21f0013 '" + typed + "' " + twice));
+                     "0x1510019 '" + typed + "' " + twice(each)));
+    if (!each.Recovered.empty())
+      EXPECT_EQ(MachineRecoveredInto(each.Option), each.Recovered);
+    else
+      EXPECT_EQ(MachineRecoveredInto(each.Option),
+                expect(byName ? "new " + typed : "", "0x21f0013 '" + typed + "' " + twice(each)));
   }
 }
 

@@ -13,8 +13,8 @@
 namespace CommandLine {
 namespace {
 
-/// "--vmid", "--vmname" or "--vmconfig", and nothing else. Of several machines that a name or a
-/// path finds, the first is taken.
+/// "--vmid", "--vmname" or "--vmconfig", and nothing else. A name or a path that finds several
+/// machines acts on none of them.
 struct VmSelection {
   explicit VmSelection(OptionSource& source) {
     Consume(source, Vm);

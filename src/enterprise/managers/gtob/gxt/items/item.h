@@ -29,6 +29,12 @@ struct Item {
   }
 };
 
+/// Whether two keys name one item: of one type and one local id, whatever tags each carries, as the
+/// tree gives an item that it shows in two places.
+inline bool IsSameItem(const ItemKey& one, const ItemKey& other) {
+  return one.GetItemType() == other.GetItemType() && one.GetLocalID() == other.GetLocalID();
+}
+
 /// Asking a service for this key yields the root of its tree, whose own key is another. With a
 /// projection tag it yields the root of that projection.
 inline ItemKey VirtualRootKey() {

@@ -1,4 +1,8 @@
+#include <algorithm>
+
 #include "core/common/format.h"
+#include "core/common/guid.h"
+#include "core/common/text_conversion.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/backup/common/common_backup_command.h"
@@ -9,15 +13,48 @@
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
+#include "enterprise/migration/lookup_errors.h"
 #include "enterprise/migration/vm_utilities.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
 #include "messages/vm_backup_commands.h"
+#include "messages/vm_lookups.h"
 
 namespace CommandLine {
 namespace {
 
 using namespace BackupCommand;
+
+/// The one item of the tree that is the server: the word for a machine finds it by its id, and may
+/// find more (a machine that bears the id as its name), of which only an item whose own id is the
+/// server's counts, once however often the tree shows it. None, or two such items of different
+/// types, fail for the server's id; two list their types.
+Gtob::Gxt::Item FindServerItem(RemoteAccess& target, const Common::Guid& server) {
+  const std::u16string id = Common::GuidToText(server);
+  std::vector<Gtob::Gxt::Item> found;
+  target.GetItemProvider()
+      .ResolveEveryItem(id, VmProtocol, MakeVmsTreeContext(target),
+                        [&](Gtob::Gxt::Item&& item) {
+                          const Gtob::Gxt::ItemKey& key = item.ID;
+                          const bool known = std::ranges::any_of(found, [&](const auto& held) {
+                            return Gtob::Gxt::IsSameItem(held.ID, key);
+                          });
+                          if (!known && Common::GuidFromString(key.GetLocalID()) == server)
+                            found.push_back(std::move(item));
+                          return false;
+                        })
+      .ThrowIfFailed();
+  if (found.size() == 1)
+    return std::move(found.front());
+  Common::Error error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, id));
+  if (!found.empty()) {
+    std::vector<std::u16string> types;
+    for (const Gtob::Gxt::Item& item : found)
+      types.push_back(Common::Widen(item.ID.GetItemType()));
+    error.SetNested(AmbiguousError(Msg::VirtualServerWord, id, types));
+  }
+  throw error;
+}
 
 /// The server whose configuration is backed up, with the logon for it.
 struct EsxiConfigBackupOptions {
@@ -40,15 +77,9 @@ struct EsxiConfigBackupOptions {
   /// The server as the one item of the tree of virtual machines that its id finds. The logon goes
   /// with the item, given or not.
   Gtob::Dto::ProtectionSet CreateSource(RemoteAccess& target) const {
-    const std::u16string id =
-        Common::GuidToText(ResolveVMServer(*CreateInstanceBrowser(target), Server, {}).ID);
+    const Common::Guid server = ResolveVMServer(*CreateInstanceBrowser(target), Server, {}).ID;
     Gtob::Dto::ProtectionSet source;
-    target.GetItemProvider()
-        .ResolveItems({id}, VmProtocol, MakeVmsTreeContext(target),
-                      Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr))
-        .ThrowIfFailed();
-    if (source.Inclusions.size() != 1)
-      throw Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, id));
+    Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr)(FindServerItem(target, server));
     const auto [userName, password] = Server.GetCredentials().value_or(Common::Credentials{});
     source.Inclusions.front().Options = Por::Share(
         Dml::Client::CreateRequestWithAccessToken(Por::Composite(), {userName, password}));

@@ -1,5 +1,8 @@
 #include "enterprise/command_line/klt5/commands/backup/vm/vm_backup_options.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/backup/common/application_options.h"
@@ -8,9 +11,12 @@
 #include "enterprise/command_line/machine_helpers/item_protocols.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
+#include "enterprise/migration/lookup_errors.h"
+#include "enterprise/migration/vm_lookup.h"
 #include "enterprise/migration/vm_utilities.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
+#include "messages/vm_lookups.h"
 
 namespace CommandLine::BackupCommand {
 namespace {
@@ -29,16 +35,37 @@ std::uint32_t ParseCbtMode(const TextOption& option) {
                       Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
 }
 
-/// "<machine>/<part>" for every machine, and within it every part.
-std::vector<std::u16string> QualifyByMachine(const std::vector<std::u16string>& machines,
-                                             const std::vector<std::u16string>& parts) {
-  std::vector<std::u16string> names;
-  names.reserve(machines.size() * parts.size());
-  for (const std::u16string& machine : machines) {
-    for (const std::u16string& part : parts)
-      names.push_back(machine + u'/' + part);
+/// The one disk or volume of the machine that `part` names, looked for below that machine alone:
+/// the path starts at the machine's own id, and of what the tree gives only the items of this
+/// machine count, whose local ids are its id, "@" and their own. None: nothing; several: refused.
+std::optional<Gtob::Gxt::Item> FindPart(RemoteAccess& target, const Por::SharedUnit& context,
+                                        const Gtob::Gxt::Item& machine, std::u16string_view typed,
+                                        std::u16string_view part, std::u16string_view protocol,
+                                        Common::MessageId kind) {
+  const std::u16string& id = machine.ID.GetLocalID();
+  const std::u16string prefix = id + u'@';
+  std::vector<Gtob::Gxt::Item> found;
+  target.GetItemProvider()
+      .ResolveEveryItem(id + u'/' + std::u16string(part), protocol, context,
+                        [&](Gtob::Gxt::Item&& item) {
+                          const Gtob::Gxt::ItemKey& key = item.ID;
+                          const bool known = std::ranges::any_of(found, [&](const auto& held) {
+                            return Gtob::Gxt::IsSameItem(held.ID, key);
+                          });
+                          if (!known && key.GetLocalID().starts_with(prefix))
+                            found.push_back(std::move(item));
+                          return false;
+                        })
+      .ThrowIfFailed();
+  if (found.empty())
+    return std::nullopt;
+  if (found.size() > 1) {
+    std::vector<std::u16string> ids;
+    for (const Gtob::Gxt::Item& item : found)
+      ids.push_back(item.ID.GetLocalID());
+    throw AmbiguousError(kind, std::u16string(typed) + u'/' + std::u16string(part), ids);
   }
-  return names;
+  return std::move(found.front());
 }
 
 }  // namespace
@@ -74,37 +101,65 @@ void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) co
   SnapshotQuiesce.CopyTo(snapshot.Quiesce);
 }
 
-std::vector<std::u16string> VMBackupOptions::GetMachines() const {
-  std::vector<std::u16string> machines;
-  for (const TextListOption* option : {&VmIds, &VmNames, &VmConfigs}) {
-    const auto& values = option->ValueOr({});
-    machines.insert(machines.end(), values.begin(), values.end());
-  }
+std::vector<VmNaming> VMBackupOptions::GetMachines() const {
+  std::vector<VmNaming> machines;
+  for (const std::u16string& id : VmIds.ValueOr({}))
+    machines.push_back({.Id = id});
+  for (const std::u16string& name : VmNames.ValueOr({}))
+    machines.push_back({.Name = name});
+  for (const std::u16string& config : VmConfigs.ValueOr({}))
+    machines.push_back({.Config = config});
   return machines;
 }
 
 Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
                                                        const BackupPrinter& printer) const {
-  const std::vector<std::u16string> machines = GetMachines();
   const Por::SharedUnit context = MakeVmsTreeContext(target);
+  // Each machine is looked up once, and every part of it is looked for below the machine found.
+  std::vector<std::u16string> typed;
+  std::vector<std::optional<Gtob::Gxt::Item>> machines;
+  for (const VmNaming& naming : GetMachines()) {
+    typed.push_back(naming.Text());
+    std::vector<Gtob::Gxt::Item> found = FindVmItems(target, naming);
+    if (found.empty())
+      machines.emplace_back();
+    else
+      machines.emplace_back(TheOneVm(std::move(found), naming, Common::Error()));
+  }
+
   Gtob::Dto::ProtectionSet source;
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
   std::vector<std::u16string> unresolved;
-  const auto resolve = [&](const std::vector<std::u16string>& names, std::u16string_view type) {
-    target.GetItemProvider()
-        .ResolvePaths(names, type, context, include, unresolved)
-        .ThrowIfFailed();
+  const auto includeParts = [&](const std::vector<std::u16string>& parts,
+                                std::u16string_view protocol, Common::MessageId kind) {
+    for (std::size_t each = 0; each < machines.size(); ++each) {
+      for (const std::u16string& part : parts) {
+        std::optional<Gtob::Gxt::Item> found;
+        if (machines[each])
+          found = FindPart(target, context, *machines[each], typed[each], part, protocol, kind);
+        if (found)
+          include(std::move(*found));
+        else
+          unresolved.push_back(typed[each] + u'/' + part);
+      }
+    }
   };
 
   const auto& disks = Source.GetDisks();
   const auto& volumes = Source.GetVolumes();
   if (disks)
-    resolve(QualifyByMachine(machines, *disks), VmDiskProtocol);
+    includeParts(*disks, VmDiskProtocol, Msg::DiskWord);
   if (volumes)
-    resolve(QualifyByMachine(machines, *volumes), VmVolumeProtocol);
-  if (!disks && !volumes)
-    resolve(machines, VmProtocol);
-  CheckResolvedSource(source, machines, unresolved, printer);
+    includeParts(*volumes, VmVolumeProtocol, Msg::VolumeWord);
+  if (!disks && !volumes) {
+    for (std::size_t each = 0; each < machines.size(); ++each) {
+      if (machines[each])
+        include(Gtob::Gxt::Item(*machines[each]));
+      else
+        unresolved.push_back(typed[each]);
+    }
+  }
+  CheckResolvedSource(source, typed, unresolved, printer);
   return source;
 }
 

@@ -10,6 +10,7 @@
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/options/disk_backup_source_option.h"
 #include "enterprise/command_line/options/retry_option.h"
+#include "enterprise/migration/vm_lookup.h"
 #include "types/backup_plan.h"
 
 namespace CommandLine::BackupCommand {
@@ -26,13 +27,15 @@ public:
   void ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const;
 
   /// The items of the machines that were named, or of their disks and volumes, in the order of
-  /// the options. Each name that finds nothing is a warning on `printer`, unless nothing is found
-  /// at all: then Code::ItemNotResolved is thrown, naming the machines.
+  /// the options. Each machine is found by the one lookup of a virtual machine (vm_lookup.h), and
+  /// its disks and volumes below it; a text that finds two machines, or a part that finds two
+  /// items, throws before anything else. Each name that finds nothing is a warning on `printer`,
+  /// unless nothing is found at all: then Code::ItemNotResolved is thrown, naming the machines.
   Gtob::Dto::ProtectionSet CreateSource(RemoteAccess& target, const BackupPrinter& printer) const;
 
 private:
   /// Every machine that the user named, ids first, then names, then configuration paths.
-  std::vector<std::u16string> GetMachines() const;
+  std::vector<VmNaming> GetMachines() const;
 
   TextListOption VmIds{"vmid"};
   TextListOption VmNames{"vmname"};
