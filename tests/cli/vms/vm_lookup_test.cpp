@@ -6,15 +6,18 @@
 #include <gmock/gmock.h>
 
 #include "core/common/text_conversion.h"
+#include "enterprise/common/schema/unit_conversion.h"
 #include "interfaces/disk.h"
+#include "interfaces/file.h"
+#include "interfaces/location.h"
 #include "interfaces/migration.h"
-#include "tests/cli/backup/backup_test.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/fake_service/items/standard_items.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
 #include "tests/support/fake_service/vms/vm_items.h"
+#include "types/backup_plan.h"
 #include "types/migration_restore.h"
 #include "types/replication.h"
 #include "types/run_vm.h"
@@ -123,7 +126,19 @@ protected:
     Fake::DiskLayout own;
     own.AddDisk(1, 100 * MiB);
     Disks.SetMachine(own);
-    ServeDestinations(Service);
+    // Every vault is there for a backup, with its folder.
+    Service.Succeed(LocationManagement::LocationManager::FindLocation);
+    Service.Succeed(FileManagement::FileManager::GetFileInfo);
+  }
+
+  /// The local ids of what the plan of the last message backs up.
+  std::vector<Text> IncludedInLastPlan() const {
+    const auto plan = Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(
+        Work.GetMessages().back().Argument->At("ProtectionPlanData"));
+    std::vector<Text> ids;
+    for (const auto& source : plan.Target.Inclusions)
+      ids.push_back(source.Key.GetLocalID());
+    return ids;
   }
 
   /// The id of the machine that the line's one message names, or what went wrong.
@@ -138,7 +153,7 @@ protected:
     const Tol::CommandMessage& sent = messages.back();
     const Por::Unit& argument = *sent.Argument;
     if (line.starts_with("backup")) {
-      const std::vector<Text> included = GetIncluded(GetPlan(Work));
+      const std::vector<Text> included = IncludedInLastPlan();
       return included.size() == 1 ? Common::Utf16ToUtf8(included.front())
                                   : std::to_string(included.size()) + " items";
     }
