@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/common/characters.h"
+
 namespace Common {
 namespace {
 
@@ -9,14 +11,6 @@ constexpr auto NotFound = std::u16string_view::npos;
 
 /// What may open an address that a longer text quotes: "'al:pw@nas'".
 constexpr std::u16string_view Openers = u"'\"(<[";
-
-bool IsAsciiLetter(char16_t unit) {
-  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
-}
-
-bool IsAsciiDigit(char16_t unit) {
-  return unit >= u'0' && unit <= u'9';
-}
 
 /// A name, an address or a bracketed IPv6 address.
 bool IsHostStart(char16_t unit) {
