@@ -4,6 +4,7 @@
 
 #include "core/common/guid.h"
 #include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_line/machine_helpers/item_protocols.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/value_text.h"
 #include "enterprise/migration/instance_parameters.h"
@@ -13,8 +14,6 @@
 
 namespace CommandLine {
 namespace {
-
-constexpr std::u16string_view VirtualMachineProtocol = u"vm";
 
 /// The GUID of a text that is one; nothing for any other, and for the zero GUID, which no machine
 /// has.
@@ -100,6 +99,23 @@ bool Answers(const VmEntry& machine, const VmNaming& naming) {
   return Given(naming.Config) && machine.ConfigurationPath == *naming.Config;
 }
 
+void CollectDistinctItems(RemoteAccess& target, std::u16string_view text,
+                          std::u16string_view protocol, const Por::SharedUnit& context,
+                          const std::function<bool(const Gtob::Gxt::Item&)>& keep,
+                          std::vector<Gtob::Gxt::Item>& found) {
+  target.GetItemProvider()
+      .ResolveEveryItem(text, protocol, context,
+                        [&](Gtob::Gxt::Item&& item) {
+                          const bool known = std::ranges::any_of(found, [&](const auto& held) {
+                            return Gtob::Gxt::IsSameItem(held.ID, item.ID);
+                          });
+                          if (!known && keep(item))
+                            found.push_back(std::move(item));
+                          return false;
+                        })
+      .ThrowIfFailed();
+}
+
 std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& naming) {
   std::vector<Gtob::Gxt::Item> found;
   const Por::SharedUnit context = MakeVmsTreeContext(target);
@@ -108,19 +124,12 @@ std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& n
       continue;
     // The tree finds more than the rule takes, as a name in another letter case where the
     // service lets it: each is held to the rule.
-    target.GetItemProvider()
-        .ResolveEveryItem(**text, VirtualMachineProtocol, context,
-                          [&](Gtob::Gxt::Item&& item) {
-                            if (IsHost(item.ID))
-                              return false;
-                            const bool known = std::ranges::any_of(found, [&](const auto& held) {
-                              return Gtob::Gxt::IsSameItem(held.ID, item.ID);
-                            });
-                            if (!known && Answers(DescribeVm(item), naming))
-                              found.push_back(std::move(item));
-                            return false;
-                          })
-        .ThrowIfFailed();
+    CollectDistinctItems(
+        target, **text, VmProtocol, context,
+        [&](const Gtob::Gxt::Item& item) {
+          return !IsHost(item.ID) && Answers(DescribeVm(item), naming);
+        },
+        found);
   }
   return found;
 }

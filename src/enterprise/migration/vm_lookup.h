@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -54,6 +55,13 @@ VmEntry DescribeVm(const Instance& instance);
 
 /// Whether the machine answers to any text of the naming.
 bool Answers(const VmEntry& machine, const VmNaming& naming);
+
+/// Adds to `found` each item that the tree gives for `text` and that `keep` takes, once however
+/// often the tree shows it (by type and local id). The tree's failure is thrown.
+void CollectDistinctItems(RemoteAccess& target, std::u16string_view text,
+                          std::u16string_view protocol, const Por::SharedUnit& context,
+                          const std::function<bool(const Gtob::Gxt::Item&)>& keep,
+                          std::vector<Gtob::Gxt::Item>& found);
 
 /// The machines of the tree of virtual machines that answer, each once, in the tree's order, less
 /// its servers and clusters. The tree is asked once for each text; its failure is thrown.

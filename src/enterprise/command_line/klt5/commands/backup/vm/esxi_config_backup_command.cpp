@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "core/common/format.h"
 #include "core/common/guid.h"
 #include "core/common/text_conversion.h"
@@ -14,6 +12,7 @@
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "enterprise/migration/lookup_errors.h"
+#include "enterprise/migration/vm_lookup.h"
 #include "enterprise/migration/vm_utilities.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
@@ -32,18 +31,12 @@ using namespace BackupCommand;
 Gtob::Gxt::Item FindServerItem(RemoteAccess& target, const Common::Guid& server) {
   const std::u16string id = Common::GuidToText(server);
   std::vector<Gtob::Gxt::Item> found;
-  target.GetItemProvider()
-      .ResolveEveryItem(id, VmProtocol, MakeVmsTreeContext(target),
-                        [&](Gtob::Gxt::Item&& item) {
-                          const Gtob::Gxt::ItemKey& key = item.ID;
-                          const bool known = std::ranges::any_of(found, [&](const auto& held) {
-                            return Gtob::Gxt::IsSameItem(held.ID, key);
-                          });
-                          if (!known && Common::GuidFromString(key.GetLocalID()) == server)
-                            found.push_back(std::move(item));
-                          return false;
-                        })
-      .ThrowIfFailed();
+  CollectDistinctItems(
+      target, id, VmProtocol, MakeVmsTreeContext(target),
+      [&](const Gtob::Gxt::Item& item) {
+        return Common::GuidFromString(item.ID.GetLocalID()) == server;
+      },
+      found);
   if (found.size() == 1)
     return std::move(found.front());
   Common::Error error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, id));

@@ -1,6 +1,5 @@
 #include "enterprise/command_line/klt5/commands/backup/vm/vm_backup_options.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "core/common/format.h"
@@ -45,18 +44,9 @@ std::optional<Gtob::Gxt::Item> FindPart(RemoteAccess& target, const Por::SharedU
   const std::u16string& id = machine.ID.GetLocalID();
   const std::u16string prefix = id + u'@';
   std::vector<Gtob::Gxt::Item> found;
-  target.GetItemProvider()
-      .ResolveEveryItem(id + u'/' + std::u16string(part), protocol, context,
-                        [&](Gtob::Gxt::Item&& item) {
-                          const Gtob::Gxt::ItemKey& key = item.ID;
-                          const bool known = std::ranges::any_of(found, [&](const auto& held) {
-                            return Gtob::Gxt::IsSameItem(held.ID, key);
-                          });
-                          if (!known && key.GetLocalID().starts_with(prefix))
-                            found.push_back(std::move(item));
-                          return false;
-                        })
-      .ThrowIfFailed();
+  CollectDistinctItems(
+      target, id + u'/' + std::u16string(part), protocol, context,
+      [&](const Gtob::Gxt::Item& item) { return item.ID.GetLocalID().starts_with(prefix); }, found);
   if (found.empty())
     return std::nullopt;
   if (found.size() > 1) {
