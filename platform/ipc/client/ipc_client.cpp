@@ -15,14 +15,20 @@ using Binding::ConnectionParameters;
 
 ConnectOptions MakeOptions(std::uint32_t serviceId, const ConnectionParameters& parameters,
                            AccessPoint::StatusHandler* handler) {
-  ConnectOptions options{
-      .Host = parameters.Host, .ServiceId = serviceId, .RenewHashCache = parameters.RenewHashCache};
+  ConnectOptions options{.Host = parameters.Host,
+                         .ServiceId = serviceId,
+                         .RenewHashCache = parameters.RenewHashCache,
+                         .PinOnlyOnceProven = parameters.PinOnlyOnceProven};
   if (parameters.Limit != 0)
     options.TimeLimit = std::chrono::milliseconds(parameters.Limit);
   if (auto* check = handler ? handler->GetCertificateCheck() : nullptr) {
     const Network::ConnectionInfo peer{Common::Utf8ToUtf16(parameters.Host), serviceId};
-    options.CheckCertificate = [check, peer](const Bytes& certificate) {
-      if (!check->CheckCertificate(Network::CreateCertificateObject(certificate), peer))
+    options.CheckCertificate = [check, peer, deferred = parameters.PinOnlyOnceProven](
+                                   const Bytes& certificate, const NewPins& unpinned) {
+      Network::ConnectionInfo shown = peer;
+      if (deferred)
+        shown.RememberCertificate = [unpinned] { unpinned.Remember(); };
+      if (!check->CheckCertificate(Network::CreateCertificateObject(certificate), shown))
         throw Error(Code::CertificateRejected, Msg::IpcCertificateRejected);
     };
   }

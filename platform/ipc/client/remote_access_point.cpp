@@ -16,9 +16,9 @@ constinit std::atomic<std::uint32_t> ConnectionCount = 0;
 /// Connects, and keeps the certificate that the service shows.
 std::unique_ptr<Connection> Open(const ConnectOptions& given, Bytes& shown) {
   ConnectOptions options = given;
-  options.CheckCertificate = [&given, &shown](const Bytes& certificate) {
+  options.CheckCertificate = [&given, &shown](const Bytes& certificate, const NewPins& unpinned) {
     if (given.CheckCertificate)
-      given.CheckCertificate(certificate);
+      given.CheckCertificate(certificate, unpinned);
     shown = certificate;
   };
   return OpenConnection(options);
@@ -70,10 +70,10 @@ Binding::RestResponse RemoteAccessPoint::SendRest(std::string_view method,
 std::unique_ptr<Binding::AccessPoint> RemoteAccessPoint::ConnectAlongside() {
   Link->GetFailure().ThrowIfFailed();
   ConnectOptions options = Options;
-  // The hash cache has been settled by this connection, and the certificate is held to be the one
-  // that it was shown.
+  // The hash cache has been consulted by this connection (a new pin is its caller's to keep), and
+  // the certificate is held to be the one that it was shown.
   options.RenewHashCache = false;
-  options.CheckCertificate = [shown = Certificate](const Bytes& certificate) {
+  options.CheckCertificate = [shown = Certificate](const Bytes& certificate, const NewPins&) {
     if (certificate != shown)
       throw Error(Code::CertificateRejected, Msg::IpcCertificateRejected);
   };

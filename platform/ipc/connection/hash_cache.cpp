@@ -15,6 +15,7 @@
 #include "core/file/create_dir.h"
 #include "core/file/file_error.h"
 #include "core/file/file_system.h"
+#include "core/file/io_request.h"
 #include "core/file/whole_file.h"
 #include "messages/ipc.h"
 #include "platform/ipc/connection/dial.h"
@@ -45,19 +46,35 @@ struct Pin {
   bool IsFormer = false;
 };
 
+/// The hash that a pin holds, or none where there is no pin. What is opened is looked at again
+/// before it is read, as the name may lead elsewhere by then; and it is opened without waiting, as
+/// a pipe would wait for a writer.
 std::optional<std::string> Load(rio_dir& cache, const std::u16string& name) {
-  try {
-    const std::string content = FileSystem::ReadWholeFile(cache, name);
-    return content.substr(0, content.find('\n'));
-  } catch (const Error& error) {
-    if (!error.Find(FileSystem::Code::NotFound))
-      throw;
-  }
-  // Taken for no pin, a link that leads nowhere would be replaced by a new one, as a first contact.
   const auto entry = cache.GetIterator(name);
-  if (entry && entry->GetType() == entry_type::SymbolicLink)
-    throw Error(FileSystem::Code::ReadFailed, FormatMessage(Msg::IpcPinLinkToNothing, name));
-  return std::nullopt;
+  if (!entry) {
+    if (cache.GetError().GetCode() != FileSystem::Code::NotFound)
+      cache.ThrowIfFailed();
+    cache.ClearError();
+    return std::nullopt;
+  }
+  // Taken for no pin, a link that leads nowhere would be replaced by a new one, as a first
+  // contact; one that leads to another host's pin would hold this host to that one's certificate.
+  if (entry->GetType() == entry_type::SymbolicLink)
+    throw Error(FileSystem::Code::ReadFailed, FormatMessage(Msg::IpcPinLink, name));
+  const auto NotOwnFile = [&] {
+    return Error(FileSystem::Code::ReadFailed, FormatMessage(Msg::IpcPinNotOwnFile, name));
+  };
+  if (entry->GetType() != entry_type::Regular || entry->GetLinkCount() != 1)
+    throw NotOwnFile();
+  const auto file = cache.OpenFileAtOnce(name, file_locking::Ranges);
+  cache.ThrowIfFailed();
+  FileSystem::GetEntryTypeRequest kind;
+  file->IOCTL(kind);
+  file->ThrowIfFailed();
+  if (kind.Type != entry_type::Regular)
+    throw NotOwnFile();
+  const std::string content = FileSystem::ReadToEnd(*file);
+  return content.substr(0, content.find('\n'));
 }
 
 /// The address as the pins are keyed: an IPv4 address that IPv6 carries is that IPv4 address, so
@@ -97,41 +114,55 @@ std::u16string GetCacheFolder() {
   return Utf8ToUtf16(settings + "/hash_cache");
 }
 
-/// Whether `hash` is the remembered one, after remembering it where that is allowed.
-bool Remember(const std::vector<Pin>& pins, const std::string& hash, bool renew) {
-  const std::u16string folder = GetCacheFolder();
-  try {
-    const std::unique_ptr<rio_dir> cache = FileSystem::OpenDirectory(folder);
-    std::vector<const std::u16string*> unpinned;
-    for (const Pin& pin : pins) {
-      const std::optional<std::string> known = Load(*cache, pin.Name);
-      if (known && known != hash && !renew)
-        return false;
-      if (known != hash && (known || !pin.IsFormer))
-        unpinned.push_back(&pin.Name);
-    }
-    if (unpinned.empty())
-      return true;
-    CreateDirRecursive(*cache).ThrowIfFailed();
-    for (const std::u16string* name : unpinned)
-      FileSystem::ReplaceFile(*cache, *name, hash + '\n');
-    return true;
-  } catch (const Error& cause) {
-    throw Error(Code::HashCacheFailed, FormatMessage(Msg::IpcHashCacheFailed, folder))
-        .SetNested(cause);
-  }
+Error CacheFailed(const std::u16string& folder, const Error& cause) {
+  return Error(Code::HashCacheFailed, FormatMessage(Msg::IpcHashCacheFailed, folder))
+      .SetNested(cause);
 }
 
 }  // namespace
 
+void NewPins::Remember() const {
+  if (Names.empty())
+    return;
+  const std::u16string folder = GetCacheFolder();
+  try {
+    const std::unique_ptr<rio_dir> cache = FileSystem::OpenDirectory(folder);
+    CreateDirRecursive(*cache).ThrowIfFailed();
+    for (const std::u16string& name : Names)
+      FileSystem::ReplaceFile(*cache, name, Hash + '\n');
+  } catch (const Error& cause) {
+    throw CacheFailed(folder, cause);
+  }
+}
+
+NewPins CheckPins(const Endpoint& endpoint, const std::string& address, ByteView certificate,
+                  bool renew) {
+  NewPins unpinned;
+  unpinned.Hash = HashOf(certificate);
+  const std::u16string folder = GetCacheFolder();
+  bool changed = false;
+  try {
+    const std::unique_ptr<rio_dir> cache = FileSystem::OpenDirectory(folder);
+    for (const Pin& pin : GetPins(endpoint, address)) {
+      const std::optional<std::string> known = Load(*cache, pin.Name);
+      changed = changed || (known && known != unpinned.Hash);
+      if (known != unpinned.Hash && (known || !pin.IsFormer))
+        unpinned.Names.push_back(pin.Name);
+    }
+  } catch (const Error& cause) {
+    throw CacheFailed(folder, cause);
+  }
+  if (changed && !renew) {
+    throw Error(Code::CertificateChanged,
+                FormatMessage(Msg::IpcCertificateChanged, Utf8ToUtf16(endpoint.Name),
+                              Utf8ToUtf16(unpinned.Hash)));
+  }
+  return unpinned;
+}
+
 void CheckHashCache(const Endpoint& endpoint, const std::string& address, ByteView certificate,
                     bool renew) {
-  const std::string hash = HashOf(certificate);
-  if (!Remember(GetPins(endpoint, address), hash, renew)) {
-    throw Error(
-        Code::CertificateChanged,
-        FormatMessage(Msg::IpcCertificateChanged, Utf8ToUtf16(endpoint.Name), Utf8ToUtf16(hash)));
-  }
+  CheckPins(endpoint, address, certificate, renew).Remember();
 }
 
 bool IsOtherCertificateRemembered(const Endpoint& endpoint, ByteView certificate) {
@@ -146,8 +177,7 @@ bool IsOtherCertificateRemembered(const Endpoint& endpoint, ByteView certificate
     }
     return false;
   } catch (const Error& cause) {
-    throw Error(Code::HashCacheFailed, FormatMessage(Msg::IpcHashCacheFailed, folder))
-        .SetNested(cause);
+    throw CacheFailed(folder, cause);
   }
 }
 

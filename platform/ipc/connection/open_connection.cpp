@@ -1,5 +1,7 @@
 #include "platform/ipc/connection/open_connection.h"
 
+#include <utility>
+
 #include "core/common/text_conversion.h"
 #include "platform/ipc/connection/certificate_strength.h"
 #include "platform/ipc/connection/dial.h"
@@ -27,10 +29,12 @@ std::unique_ptr<Stream> OpenTrustedStream(const ConnectOptions& options, Deadlin
   // Judged as the handshake has read it, rather than read once more from its bytes.
   RequireStrongCertificate(endpoint.Name, *shown);
   const Bytes certificate = stream->GetPeerCertificate();
-  CheckHashCache(endpoint, address, certificate, options.RenewHashCache);
+  NewPins unpinned = CheckPins(endpoint, address, certificate, options.RenewHashCache);
+  if (!options.PinOnlyOnceProven)
+    std::exchange(unpinned, {}).Remember();
   if (options.CheckCertificate) {
     const Clock::duration left = deadline - Clock::now();
-    options.CheckCertificate(certificate);
+    options.CheckCertificate(certificate, unpinned);
     deadline = Clock::now() + left;
   }
   return stream;

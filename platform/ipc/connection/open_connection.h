@@ -6,6 +6,7 @@
 
 #include "core/network/ssl/certificate_object.h"
 #include "platform/ipc/connection/connection.h"
+#include "platform/ipc/connection/hash_cache.h"
 
 namespace Ipc {
 
@@ -20,10 +21,14 @@ struct ConnectOptions {
   std::shared_ptr<const Network::CertificateObject> Ticket;
 
   bool RenewHashCache = false;
+  /// Leaves a certificate that is new to the hash cache unremembered: CheckCertificate is handed
+  /// the pins that are to hold it, for the caller to remember once it has proven whom it reached.
+  /// A certificate other than one remembered is refused all the same.
+  bool PinOnlyOnceProven = false;
   /// Sees the DER form of a certificate that the hash cache has passed, on the connecting thread
-  /// and before the logon is sent. It may throw to refuse it. Its time does not count towards the
-  /// limit.
-  std::function<void(const Bytes& certificate)> CheckCertificate;
+  /// and before the logon is sent, with the pins that are still to hold it (none unless
+  /// PinOnlyOnceProven). It may throw to refuse it. Its time does not count towards the limit.
+  std::function<void(const Bytes& certificate, const NewPins& unpinned)> CheckCertificate;
 
   std::chrono::milliseconds TimeLimit = std::chrono::seconds(20);
   KeepAliveTimes KeepAlive;

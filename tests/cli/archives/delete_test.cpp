@@ -171,8 +171,9 @@ TEST_F(Delete, AnArchiveWithoutItsPasswordAndInPlaceOfTheTotalTime) {
 class DeleteOnMachines : public CliTest {
 protected:
   DeleteOnMachines() {
-    RegisterMachines(Service, {{.Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
-                               {.Info = {.Name = u"Beta"}, .MachineAddress = Beta.Address}});
+    RegisterMachines(Service,
+                     {{.ID = Alpha.Id, .Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
+                      {.ID = Beta.Id, .Info = {.Name = u"Beta"}, .MachineAddress = Beta.Address}});
   }
 
   ManagedMachine Alpha{Service};

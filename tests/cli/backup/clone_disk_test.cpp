@@ -141,8 +141,9 @@ TEST_F(CloneDisk, FailsWithTheDiskManagerOrTheTask) {
 TEST_F(CloneDisk, RunsOnOneAddressedMachineOnly) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
-  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
-                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                    {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
   Fake::ItemTree alphaTree(alpha.Model);
   Fake::DiskManager alphaDisks(alpha.Service, alphaTree, alpha.Model);
   alphaDisks.SetMachine(MakeMachine());

@@ -212,8 +212,9 @@ TEST_F(BackupFile, FailsWithTheErrorOfItsActivity) {
 TEST_F(BackupFile, StartsEachMachineFromTheOptions) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
-  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
-                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                    {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
   Fake::ItemTree alphaTree(alpha.Model);
   Fake::ItemTree betaTree(beta.Model);
   AddFile(alphaTree, u"/a");

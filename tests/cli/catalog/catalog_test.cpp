@@ -315,8 +315,9 @@ TEST_F(Catalog, FailsWhenTheActivityDoes) {
 TEST_F(Catalog, RunsOnOneMachineAlone) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
-  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
-                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                    {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
   for (const std::string line : {"catalog vault --rebuild", "catalog delete vault"}) {
     const std::string onServer = line + " --loc=/srv/vault --service=hms --address=alpha";
     EXPECT_THAT(Halvcmd(onServer + ",beta"), FailedWith(0x1510019, "takes one")) << line;

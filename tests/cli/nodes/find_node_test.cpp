@@ -133,8 +133,9 @@ TEST_F(FindNode, RefusesANodeATestAndAnUnknownProjection) {
 class FindNodeOnMachines : public CliTest {
 protected:
   FindNodeOnMachines() {
-    RegisterMachines(Service, {{.Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
-                               {.Info = {.Name = u"Beta"}, .MachineAddress = Beta.Address}});
+    RegisterMachines(Service,
+                     {{.ID = Alpha.Id, .Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
+                      {.ID = Beta.Id, .Info = {.Name = u"Beta"}, .MachineAddress = Beta.Address}});
     AddItems(AtAlpha);
   }
 

@@ -222,7 +222,8 @@ TEST_F(PlanFiles, ExportGoesOverTlsAndToAMachineOfTheServer) {
   EXPECT_EQ(Service.GetRestCalls().at(0).Caller.ServiceId, 35u);
 
   ManagedMachine alpha(Service);
-  RegisterMachines(Service, {{.Info = {.Name = u"Alpha"}, .MachineAddress = alpha.Address}});
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"Alpha"}, .MachineAddress = alpha.Address}});
   alpha.Service.HandleRest(ManagedPath, [](Fake::RestCall&) { return Answer(200, "{}"); });
   EXPECT_THAT(Halvcmd(Export + " --service=hms --address=alpha"), Succeeded());
   EXPECT_EQ(Folder.Read("plan.json"), "{}\n");

@@ -1,5 +1,11 @@
 // Which service of which machine a command runs on.
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+
 #include "core/common/text_conversion.h"
 #include "interfaces/machine.h"
 #include "tests/cli/support/cli_test.h"
@@ -218,11 +224,164 @@ TEST_F(Addresses, ThatTheServerDoesNotGiveMustLeadToTheMachineItself) {
   EXPECT_THAT(trace, testing::Contains(testing::HasSubstr(other)));
 }
 
-TEST_F(Addresses, OfAMachineWithoutAnIdAreOnlyItsOwn) {
-  RegisterMachines(Service, {{.Info = {.Name = u"beta", .ResidentialAddresses = {Beta.Address}},
-                              .MachineAddress = u"127.0.0.1:1"}});
-  EXPECT_THAT(EjectAt("beta"), FailedWith(0x1510007, "registered no id for 'beta'"));
+TEST_F(Addresses, OfAMachineWithoutAnIdAreNone) {
+  RegisterMachines(Service,
+                   {{.ID = Alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = Alpha.Address},
+                    {.Info = {.Name = u"beta", .ResidentialAddresses = {Alpha.Address}},
+                     .MachineAddress = Beta.Address}});
+  EXPECT_THAT(EjectAt("alpha,beta"),
+              FailedWith(0x1512049, "registered no id for 'beta' (" + Common::Narrow(Beta.Address) +
+                                        "), so no service can be proven to be that machine."));
+  EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
   EXPECT_THAT(Beta.Service.GetHellos(), IsEmpty());
+}
+
+/// The pin that a contact with the machine keeps, in the program's home.
+std::string PinOf(const ManagedMachine& machine) {
+  std::string name = Common::Narrow(machine.Address);
+  std::ranges::replace(name, ':', '_');
+  return ".config/Halvane/hash_cache/" + name;
+}
+
+/// What the pin is: nothing, a pipe, a link, or a file and what it holds.
+std::string PinState(const TemporaryFolder& home, const ManagedMachine& machine) {
+  const std::string pin = home / PinOf(machine);
+  switch (std::filesystem::symlink_status(pin).type()) {
+    case std::filesystem::file_type::not_found:
+      return "none";
+    case std::filesystem::file_type::regular:
+      return home.Read(PinOf(machine));
+    default:
+      return "other";
+  }
+}
+
+struct Contradiction {
+  std::string Case;
+  /// What the server registers, beside the machine alpha at its own address.
+  std::function<std::list<MachineManagement::Machine>(const ManagedMachine& alpha,
+                                                      const ManagedMachine& beta)>
+      Registered;
+  std::vector<std::pair<std::string, std::string>> LinesAndTexts;
+  Common::ErrorCode Code;
+  /// Plants a pin before the lines run.
+  std::function<void(const TemporaryFolder& home, const ManagedMachine& alpha,
+                     const ManagedMachine& beta)>
+      Pin = {};
+};
+
+TEST_F(Addresses, ThatContradictThemselvesAreRefusedBeforeAnythingRuns) {
+  using MachineManagement::MachineRole;
+  const std::string alpha = Common::Narrow(Alpha.Address);
+  const std::string beta = Common::Narrow(Beta.Address);
+  const std::string alphaId = Common::Narrow(Common::GuidToText(Alpha.Id));
+  const std::string betaId = Common::Narrow(Common::GuidToText(Beta.Id));
+  const auto dispatched = [](const std::string& text) {
+    return std::vector<std::pair<std::string, std::string>>{
+        {Eject + "--service=hms --address=alpha", text},
+        {"list vaults --service=hms --address=alpha", text}};
+  };
+  const std::string attach = "attach vault --service=hms --path=/v --hsn=";
+  const Common::Guid node = Common::CreateGuid();
+  const Common::Guid twin = Common::CreateGuid();
+
+  const Contradiction cases[] = {
+      {"The server registers alpha where beta answers",
+       [](auto& alpha, auto& beta) {
+         return std::list<MachineManagement::Machine>{
+             {.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = beta.Address}};
+       },
+       dispatched("The service at '" + beta + "' is machine " + betaId + ", not 'alpha' (" + beta +
+                  "), which the management server has registered as " + alphaId + "."),
+       0x1510007},
+      {"An impostor answers at another address of alpha",
+       [](auto& alpha, auto& beta) {
+         return std::list<MachineManagement::Machine>{
+             {.ID = alpha.Id,
+              .Info = {.Name = u"alpha", .ResidentialAddresses = {beta.Address}},
+              .MachineAddress = u"127.0.0.1:1"}};
+       },
+       dispatched("The service at '" + beta + "' is machine " + betaId +
+                  ", not 'alpha' (127.0.0.1:1)"),
+       0x1510007},
+      {"Alpha's pin is a pipe",
+       [](auto& alpha, auto&) {
+         return std::list<MachineManagement::Machine>{
+             {.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address}};
+       },
+       dispatched("'" + PinOf(Alpha).substr(PinOf(Alpha).rfind('/') + 1) +
+                  "' is not a file of its own"),
+       0xB90108,
+       [](auto& home, auto& alpha, auto&) {
+         std::filesystem::create_directories(home / ".config/Halvane/hash_cache");
+         ASSERT_EQ(mkfifo((home / PinOf(alpha)).c_str(), 0600), 0);
+       }},
+      {"Alpha's pin is a link to beta's",
+       [](auto& alpha, auto&) {
+         return std::list<MachineManagement::Machine>{
+             {.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address}};
+       },
+       dispatched("'" + PinOf(Alpha).substr(PinOf(Alpha).rfind('/') + 1) + "' is a link"), 0xB90108,
+       [](auto& home, auto& alpha, auto& beta) {
+         home.Write(PinOf(beta), std::string(64, '0') + '\n');
+         std::filesystem::create_symlink(home / PinOf(beta), home / PinOf(alpha));
+       }},
+      {"Two storage nodes match in different letter case",
+       [&](auto& alpha, auto& beta) {
+         return std::list<MachineManagement::Machine>{
+             {.ID = node,
+              .Info = {.Name = u"node", .Role = MachineRole::ROLE_SS},
+              .MachineAddress = alpha.Address},
+             {.ID = Common::CreateGuid(),
+              .Info = {.Name = u"Node"},
+              .MachineAddress = beta.Address},
+             {.ID = twin,
+              .Info = {.OriginalName = u"NODE", .Role = MachineRole::ROLE_SS},
+              .MachineAddress = beta.Address}};
+       },
+       {{attach + "nOdE",
+         "'nOdE' names more than one machine: 'node' (" + alpha + "), 'NODE' (" + beta + ")."}},
+       0x1512048},
+      {"No machine of its kind matches",
+       [&](auto& alpha, auto& beta) {
+         return std::list<MachineManagement::Machine>{
+             {.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+             {.ID = node,
+              .Info = {.Name = u"beta", .Role = MachineRole::ROLE_SS},
+              .MachineAddress = beta.Address}};
+       },
+       {{attach + "alpha", "Cannot find machine 'alpha'."},
+        {attach + "gamma", "Cannot find machine 'gamma'."},
+        {Eject + "--service=hms --address=beta", "Cannot find machine 'beta'."}},
+       0x1512028},
+  };
+
+  for (const Contradiction& row : cases) {
+    SCOPED_TRACE(row.Case);
+    std::filesystem::remove_all(Folder / ".config/Halvane/hash_cache");
+    RegisterMachines(Service, row.Registered(Alpha, Beta));
+    if (row.Pin)
+      row.Pin(Folder, Alpha, Beta);
+    const auto pins = [&] { return std::pair(PinState(Folder, Alpha), PinState(Folder, Beta)); };
+    const auto planted = pins();
+    for (const auto& [line, text] : row.LinesAndTexts)
+      EXPECT_THAT(Halvcmd(line), FailedWith(row.Code, text)) << line;
+
+    EXPECT_THAT(Work.GetMessages(), IsEmpty());
+    for (ManagedMachine* machine : {&Alpha, &Beta}) {
+      // Asked who it is, and nothing else.
+      EXPECT_EQ(machine->Service.GetMessages().size(),
+                machine->Service.GetCalls(MachineManager::GetMachineID).size());
+    }
+    EXPECT_EQ(pins(), planted) << "no certificate is remembered";
+  }
+
+  // What the impostor showed was not kept: when the machine itself answers there, it is taken.
+  RegisterMachines(Service, cases[1].Registered(Alpha, Beta));
+  Beta.Service.Handle(MachineManager::GetMachineID, [&](Common::Guid& id) { id = Alpha.Id; });
+  EXPECT_THAT(EjectAt("alpha"), Succeeded());
+  EXPECT_THAT(Beta.Work.GetMessages(), SizeIs(1));
+  EXPECT_THAT(Folder.Read(PinOf(Beta)), testing::MatchesRegex("[0-9a-f]{64}\n"));
 }
 
 TEST_F(Addresses, EndAtACertificateThatIsNotTheOnePinned) {

@@ -417,8 +417,9 @@ TEST_F(RecoverDisk, StartsEachMachineFromTheOffsetAsTyped) {
   ManagedMachine beta(Service);
   ServeDisks(alpha.Service, alpha.Model);
   ServeDisks(beta.Service, beta.Model);
-  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
-                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                    {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
 
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=1 --start=45mb --service=hms "
                                 "--address=alpha,beta"),

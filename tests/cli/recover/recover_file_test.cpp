@@ -346,8 +346,9 @@ TEST_F(RecoverFile, StartsEachMachineFromTheOptions) {
   ManagedMachine beta(Service);
   ServeArchive(alpha.Service, Fake::ItemTree(alpha.Model), u"alpha:");
   ServeArchive(beta.Service, Fake::ItemTree(beta.Model), u"beta:");
-  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
-                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                    {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
   const std::string onBoth = Recover + "--exclude=*.tmp --address=alpha,beta" + OnServer;
 
   ASSERT_THAT(Halvcmd(onBoth + " --file=/etc"), Succeeded());

@@ -279,7 +279,8 @@ TEST_F(TapeLists, ReadTheTapesOfSlotsOverAConnectionLoggedOnAsTheFirst) {
 
   ManagedMachine machine(Service);
   stock(machine.Model);
-  RegisterMachines(Service, {{.Info = {.Name = u"Alpha"}, .MachineAddress = machine.Address}});
+  RegisterMachines(
+      Service, {{.ID = machine.Id, .Info = {.Name = u"Alpha"}, .MachineAddress = machine.Address}});
   EXPECT_EQ(Raw("list tape_slots --service=hms --address=alpha"), slots);
   EXPECT_THAT(machine.Service.GetHellos(),
               AllOf(SizeIs(2), Each(Field(&Hello::Identity, Hello::Proof::Ticket))));

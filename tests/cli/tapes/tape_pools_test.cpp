@@ -211,8 +211,9 @@ TEST_F(TapePools, EditStopsAtTheFirstFailure) {
 TEST_F(TapePools, NameTheirPoolOnEachMachineApart) {
   ManagedMachine alpha{Service};
   ManagedMachine beta{Service};
-  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
-                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                    {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
   alpha.Model.Add(PoolRow(u"PA", u"daily"));
   beta.Model.Add(PoolRow(u"PB", u"daily"));
 

@@ -18,6 +18,7 @@ protected:
     Service.Succeed(CentralizedMachineManager::GetMachineIDList);
     Service.Handle(CentralizedMachineManager::GetMachineList, [](const auto&, auto& machines) {
       machines = {{.Info = {.Name = u"node", .Role = MachineRole::ROLE_MMS}},
+                  {.ID = NodeId, .Info = {.Name = u"node", .Role = MachineRole::ROLE_SS}},
                   {.ID = NodeId, .Info = {.Name = u"node", .Role = MachineRole::ROLE_SS}}};
     });
   }
@@ -26,11 +27,18 @@ protected:
 TEST_F(AttachVault, SendsTheVaultToTheStorageNodeOfThatName) {
   const std::string key = Common::Utf16ToUtf8(Serialization::Obscure(u"s3cret"));
 
-  EXPECT_THAT(Halvcmd("attach vault --service=hms --hsn=NODE --path=/v --credentials=ann,pw "
-                      "--db_path=/db --dedup_db_path=/dedup --catalog_db_path=/catalog "
-                      "--password=" +
-                      key + ",encrypted"),
-              Succeeded());
+  const auto run = Halvcmd(
+      "attach vault --service=hms --hsn=NODE --path=/v --credentials=ann,pw "
+      "--db_path=/db --dedup_db_path=/dedup --catalog_db_path=/catalog "
+      "--password=" +
+      key + ",encrypted");
+  EXPECT_THAT(run, Succeeded());
+  // The machines are all looked at, and the search is told as one that stops at the node found.
+  EXPECT_THAT(run.Out,
+              testing::StartsWith("Searching 'NODE' role='2' in machines (size=3)\n"
+                                  "Matching role='0', address='', name='node', originalname=''\n"
+                                  "Matching role='2', address='', name='node', originalname=''\n"
+                                  "OK\n"));
 
   const Tol::CommandMessage message = Work.GetMessages().at(0);
   EXPECT_EQ(Common::GuidToString(message.Command), "F531D7DE-FB21-4240-9A9D-C0EA6866BF25");
@@ -48,7 +56,9 @@ TEST_F(AttachVault, NeedsAPathAndAKnownStorageNode) {
   EXPECT_THAT(Halvcmd("attach vault --hsn=other --path=/v"),
               FailedWith(0x1512028, "Cannot find machine 'other'."));
   // The node has an empty address, which the absent name must not match.
-  EXPECT_THAT(Halvcmd("attach vault --path=/v"), FailedWith(0x1512028));
+  const auto absent = Halvcmd("attach vault --path=/v");
+  EXPECT_THAT(absent, FailedWith(0x1512028));
+  EXPECT_THAT(absent.Out, testing::EndsWith("originalname=''\nNot found.\n"));
   EXPECT_TRUE(Work.GetMessages().empty());
 }
 

@@ -114,8 +114,9 @@ TEST_F(StorageNode, RepacksNothingInDoubt) {
 TEST_F(StorageNode, RunsOnOneMachineAlone) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
-  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
-                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                    {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
   for (const std::string line : {"compact vault --name=V", "repack", "stop_repack"}) {
     EXPECT_THAT(Halvcmd(line + " --service=hms --address=alpha,beta"),
                 FailedWith(0x1510019, "takes one"))

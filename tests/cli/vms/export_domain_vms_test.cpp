@@ -211,8 +211,9 @@ TEST_F(ExportDomainVms, AreDeletedWithAnArgumentOfTheseBytes) {
 TEST_F(ExportDomainVms, AreHandledByOneMachineOfAServer) {
   ManagedMachine alpha{Service};
   ManagedMachine beta{Service};
-  RegisterMachines(Service, {{.Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
-                             {.Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
+                    {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
   RhevExportDomain onAlpha{alpha.Work};
   onAlpha.Add({u"web01", u"7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71", u"daily"});
 

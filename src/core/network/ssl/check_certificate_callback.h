@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/network/ssl/certificate_object.h"
@@ -11,6 +12,9 @@ namespace Network {
 struct ConnectionInfo {
   std::u16string Address;
   std::uint32_t ServiceId = 0;
+  /// Where the connection has left a certificate that it meets for the first time unremembered,
+  /// remembers it as the host's; else empty. It may throw.
+  std::function<void()> RememberCertificate;
 };
 
 /// Sees a service's certificate after the handshake, before anything is sent to that service.

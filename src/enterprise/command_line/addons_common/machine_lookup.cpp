@@ -1,5 +1,8 @@
 #include "enterprise/command_line/addons_common/machine_lookup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
@@ -24,7 +27,33 @@ bool IsCalled(const Machine& machine, std::u16string_view name) {
   // A machine need not have all three, and an empty name must not select those that lack one.
   return !name.empty() && (Utils::EqualsIgnoreCase(name, machine.MachineAddress) ||
                            Utils::EqualsIgnoreCase(name, machine.Info.Name) ||
-                           Utils::EqualsIgnoreCase(name, machine.Info.OriginalName));
+                           Utils::EqualsIgnoreCase(name, machine.Info.OriginalName) ||
+                           std::ranges::count(machine.Info.ResidentialAddresses, name) > 0);
+}
+
+bool IsSameMachine(const Machine& one, const Machine& other) {
+  return !one.ID.IsNull() && one.ID == other.ID;
+}
+
+const Machine& FindTheMachine(const std::list<Machine>& registered, std::u16string_view name,
+                              MachineRole role) {
+  std::vector<Machine> found;
+  const Machine* first = nullptr;
+  for (const Machine& machine : registered) {
+    if (machine.Info.Role != role || !IsCalled(machine, name))
+      continue;
+    if (std::ranges::any_of(found, [&](const Machine& in) { return IsSameMachine(in, machine); }))
+      continue;
+    if (!first)
+      first = &machine;
+    found.push_back(machine);
+  }
+  if (!first)
+    throw MakeMachineNotFoundError(name);
+  if (found.size() > 1)
+    throw Common::Error(Code::MachineNameAmbiguous,
+                        Format(Msg::MachineNameAmbiguous, name, DescribeMachines(found)));
+  return *first;
 }
 
 std::u16string DescribeMachine(const Machine& machine) {
@@ -37,23 +66,40 @@ std::u16string DescribeMachine(const Machine& machine) {
   return u"'" + name + u"' (" + machine.MachineAddress + u")";
 }
 
+std::u16string DescribeMachines(std::span<const Machine> machines) {
+  std::u16string text;
+  for (const Machine& machine : machines)
+    text += (text.empty() ? u"" : u", ") + DescribeMachine(machine);
+  return text;
+}
+
 Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name, MachineRole role,
                          TextView& out) {
   const std::list<Machine> machines = GetRegisteredMachines(server);
   out.Write(Common::Format(u"Searching '{0}' role='{1}' in machines (size={2})\n", name,
                            static_cast<int>(role), machines.size()));
+  // The machines are all looked at before the search is told, so that twins are refused; the
+  // lines are those of a search that stops at the one found.
+  const Machine* found = nullptr;
+  Common::Error refusal;
+  try {
+    found = &FindTheMachine(machines, name, role);
+  } catch (const Common::Error& failure) {
+    refusal = failure;
+  }
   for (const Machine& machine : machines) {
     out.Write(
         Common::Format(u"Matching role='{0}', address='{1}', name='{2}', originalname='{3}'\n",
                        static_cast<int>(machine.Info.Role), machine.MachineAddress,
                        machine.Info.Name, machine.Info.OriginalName));
-    if (machine.Info.Role == role && IsCalled(machine, name)) {
+    if (&machine == found) {
       out.Write(u"OK\n");
       return machine.ID;
     }
   }
-  out.Write(u"Not found.\n");
-  throw MakeMachineNotFoundError(name);
+  if (refusal.GetCode() == Code::MachineNotFound)
+    out.Write(u"Not found.\n");
+  throw refusal;
 }
 
 Common::Error MakeMachineNotFoundError(std::u16string_view name, Common::ErrorLocation where) {

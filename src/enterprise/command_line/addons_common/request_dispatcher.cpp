@@ -25,55 +25,30 @@ using Common::Error;
 using MachineManagement::Machine;
 using Machines = std::vector<Machine>;
 
-bool IsTarget(const Machine& machine, const std::u16string& name) {
-  if (machine.Info.Role != MachineManagement::MachineRole::ROLE_MMS || name.empty())
-    return false;
-  return IsCalled(machine, name) || std::ranges::count(machine.Info.ResidentialAddresses, name) > 0;
-}
-
-/// Records that the server lists under one id are one machine. A record without an id is a machine
-/// of its own.
-bool IsSameMachine(const Machine& one, const Machine& other) {
-  return !one.ID.IsNull() && one.ID == other.ID;
-}
-
 bool Contains(const Machines& machines, const Machine& machine) {
   return std::ranges::any_of(machines,
                              [&](const Machine& in) { return IsSameMachine(in, machine); });
 }
 
-std::u16string DescribeMachines(auto&& machines) {
-  std::u16string text;
-  for (const Machine& machine : machines)
-    text += (text.empty() ? u"" : u", ") + DescribeMachine(machine);
-  return text;
-}
-
 /// The machines that the names stand for, in the server's order, each once. Each name must stand
-/// for one machine.
+/// for one machine, and each machine have an id by which the service that answers for it can be
+/// proven to be that machine.
 Machines SelectMachines(RemoteAccess& server, const std::vector<std::u16string>& names) {
   if (names.empty())
     throw MakeMachineNotFoundError({});
   const std::list<Machine> registered = GetRegisteredMachines(server);
-  for (const std::u16string& name : names) {
-    Machines found;
-    for (const Machine& machine : registered) {
-      if (IsTarget(machine, name) && !Contains(found, machine))
-        found.push_back(machine);
-    }
-    if (found.empty())
-      throw MakeMachineNotFoundError(name);
-    if (found.size() > 1)
-      throw Error(Code::MachineNameAmbiguous,
-                  Common::Format(Msg::MachineNameAmbiguous, name, DescribeMachines(found)));
-  }
+  std::vector<const Machine*> named;
+  for (const std::u16string& name : names)
+    named.push_back(&FindTheMachine(registered, name, MachineManagement::MachineRole::ROLE_MMS));
 
   Machines selected;
   for (const Machine& machine : registered) {
-    const bool named =
-        std::ranges::any_of(names, [&](auto& name) { return IsTarget(machine, name); });
-    if (named && !Contains(selected, machine))
-      selected.push_back(machine);
+    if (std::ranges::count(named, &machine) == 0 || Contains(selected, machine))
+      continue;
+    if (machine.ID.IsNull())
+      throw Error(Code::OtherMachine,
+                  Common::Format(Msg::MachineWithoutId, DescribeMachine(machine)));
+    selected.push_back(machine);
   }
   return selected;
 }
@@ -122,9 +97,10 @@ public:
   MachineSearch(const Machine& machine, ExecutionContext& context)
     : Target(machine), Context(context), Candidates(GetCandidateAddresses(machine)) {}
 
-  /// A target on the first address of the machine that answers as that machine, with a ticket from
-  /// the server. A certificate that is not the one pinned for the address, or at a fallback address
-  /// one that differs from what is known for the machine elsewhere, ends the search.
+  /// A target on the first address of the machine where the service gives the machine's id, with a
+  /// ticket from the server. A certificate that is not the one pinned for the address, at a
+  /// fallback address one that differs from what is known for the machine elsewhere, or a pin that
+  /// cannot be read, ends the search.
   std::unique_ptr<RemoteAccess> Connect() {
     // --renew_hash_cache is for the host that --host names, and renews no pin of the machines.
     AcquireAccessToService(Binding::ServiceId::ManagedMachine,
@@ -136,7 +112,7 @@ public:
       try {
         return ConnectAt(address);
       } catch (const Error& failure) {
-        if (failure.Find(Ipc::Code::CertificateChanged))
+        if (failure.Find(Ipc::Code::CertificateChanged) || failure.Find(Ipc::Code::HashCacheFailed))
           throw;
         lastFailure = failure;
         Tried += (Tried.empty() ? u"" : u"; ") +
@@ -152,10 +128,6 @@ public:
 
 private:
   std::unique_ptr<RemoteAccess> ConnectAt(const std::u16string& address) {
-    const bool registered = address == Target.MachineAddress;
-    if (!registered && Target.ID.IsNull())
-      throw Error(Code::OtherMachine,
-                  Common::Format(Msg::MachineWithoutId, DescribeMachine(Target)));
     Parameters.Host = Common::Utf16ToUtf8(address);
     const auto shown = std::make_shared<SecurityManagement::HandshakeCertificate>();
     Error failure;
@@ -163,15 +135,16 @@ private:
         Binding::ConnectSecurely(Parameters, shown, &failure);
     failure.ThrowIfFailed();
     std::unique_ptr<RemoteAccess> target = Context.CreateRemoteAccess(std::move(connection));
-    if (!registered) {
-      ProveMachine(address, *target);
+    ProveMachine(address, *target);
+    if (address != Target.MachineAddress)
       RequireKnownCertificate(address, shown->Get());
-    }
+    shown->Remember();
     return target;
   }
 
-  /// Any service that holds the server's tickets would take this one, so at an address that the
-  /// server does not give for the machine, the machine must first say that it is the one meant.
+  /// Any service that holds the server's tickets would take this one, and the server may have the
+  /// address of another machine, so at every address the machine must first say that it is the
+  /// one meant. Until then its certificate is remembered nowhere.
   void ProveMachine(const std::u16string& address, RemoteAccess& target) {
     const Common::Guid id = GetMachineId(Target, address, target);
     if (id == Target.ID)
@@ -207,7 +180,8 @@ private:
   const Machine& Target;
   ExecutionContext& Context;
   const std::vector<std::u16string> Candidates;
-  Binding::ConnectionParameters Parameters;
+  /// A certificate is remembered for an address only once the machine is proven there.
+  Binding::ConnectionParameters Parameters{.PinOnlyOnceProven = true};
   /// The addresses where another machine answered.
   std::vector<std::u16string> OtherMachines;
   /// Each address tried, with why it was not taken.

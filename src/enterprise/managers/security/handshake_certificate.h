@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/network/ssl/check_certificate_callback.h"
 #include "core/network/ssl/handles.h"
 #include "enterprise/common/ipc/access/access_point.h"
@@ -17,11 +19,17 @@ public:
   /// The DER form; empty when none was shown. Once the connection is made, which it waits for.
   const Network::Bytes& Get() const { return Shown; }
 
+  /// Remembers the certificate shown as the host's, where the connection left that to its caller
+  /// (Binding::ConnectionParameters::PinOnlyOnceProven); else does nothing. Throws when the hash
+  /// cannot be kept.
+  void Remember() const;
+
 private:
   bool CheckCertificate(const Network::CertificateObject& certificate,
                         const Network::ConnectionInfo& connection) override;
 
   Network::Bytes Shown;
+  std::function<void()> RememberShown;
 };
 
 }  // namespace SecurityManagement

@@ -1,7 +1,10 @@
+#include <array>
 #include <filesystem>
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ipc/connection/open_connection.h"
@@ -67,7 +70,7 @@ TEST_F(Trust, ADamagedOrUnusableCacheIsNotAFirstContact) {
   EXPECT_TRUE(Service.GetHellos().empty());
 }
 
-TEST_F(Trust, APinThatIsNoFileIsNotAFirstContact) {
+TEST_F(Trust, APinThatIsNoFileOfItsOwnIsNotAFirstContact) {
   const std::string pin = Home / (".config/Halvane/hash_cache/127.0.0.1_" + Port);
   std::filesystem::create_directories(Home / ".config/Halvane/hash_cache");
   std::filesystem::create_symlink(Home / "nowhere", pin);
@@ -75,10 +78,24 @@ TEST_F(Trust, APinThatIsNoFileIsNotAFirstContact) {
   EXPECT_TRUE(std::filesystem::is_symlink(pin));
   EXPECT_FALSE(std::filesystem::exists(Home / "nowhere"));
 
+  // Another host's pin, which holds this certificate: taking it would hold one to the other's.
   std::filesystem::remove(pin);
-  std::filesystem::create_directory(pin);
-  EXPECT_EQ(Connect().GetCode(), Code::HashCacheFailed);
-  EXPECT_TRUE(Service.GetHellos().empty());
+  Options.Host = "localhost:" + Port;
+  EXPECT_FALSE(Connect());
+  const std::string other = Home / (".config/Halvane/hash_cache/localhost_" + Port);
+  Options.Host = "127.0.0.1:" + Port;
+  const std::array<std::function<void()>, 4> plants = {
+      [&] { std::filesystem::create_symlink(other, pin); },
+      [&] { std::filesystem::create_hard_link(other, pin); },
+      [&] { std::filesystem::create_directory(pin); },
+      [&] { ASSERT_EQ(mkfifo(pin.c_str(), 0600), 0); },  // a reader would wait for its writer
+  };
+  for (const auto& plant : plants) {
+    std::filesystem::remove(pin);
+    plant();
+    EXPECT_EQ(Connect().GetCode(), Code::HashCacheFailed);
+  }
+  EXPECT_EQ(Service.GetHellos().size(), 1u);
 }
 
 TEST_F(Trust, AnIpv4AddressIsPinnedAsSuchAndItsFormerIpv6PinStillCounts) {
@@ -101,7 +118,7 @@ TEST_F(Trust, AnIpv4AddressIsPinnedAsSuchAndItsFormerIpv6PinStillCounts) {
 
 TEST_F(Trust, TheCallerSeesTheCertificateAndMayRefuseItBeforeTheLogon) {
   Bytes seen;
-  Options.CheckCertificate = [&](const Bytes& certificate) {
+  Options.CheckCertificate = [&](const Bytes& certificate, const NewPins&) {
     seen = certificate;
     throw Error(0x1234);
   };

@@ -28,6 +28,12 @@ struct ConnectionParameters {
 
   /// Accept and remember the host's certificate even if it is not the one seen before.
   bool RenewHashCache = false;
+
+  /// Remember a certificate seen for the first time only when the caller says so: the status
+  /// handler's certificate check is handed how (Network::ConnectionInfo::RememberCertificate), for
+  /// when the caller has proven whom it has reached. One that differs from the one remembered is
+  /// refused all the same.
+  bool PinOnlyOnceProven = false;
 };
 
 }  // namespace Binding
