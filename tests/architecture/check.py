@@ -7,7 +7,12 @@ compiles it, or else to the target of the innermost folder that holds it. An inc
 when the includer's target links the included file's target, itself or through others as CMake
 does. Besides, a component may use only its own layer and those above it in the table of the
 document, the host uses nothing of the command set, and a command is included only by the list of
-all of them.
+all of them. An include that names no file in quotes or angle brackets is refused, since it cannot
+be followed.
+
+Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
+and no number is declared twice below src/ and platform/, in whatever namespace: the codes of all
+components share one space, which scripts read.
 """
 
 import argparse
@@ -16,12 +21,20 @@ import sys
 from dataclasses import dataclass, field
 from pathlib import Path, PurePosixPath
 
-# Both forms: a header of ours written with angle brackets builds as well, and is held to the same
-# rules. An angle include that names no file of ours is a system header.
-INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"(?P<quoted>[^"]+)"|<(?P<angled>[^>]+)>)', re.MULTILINE)
-NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+([\w:]+)\s*\{")
-NAMESPACE_CLOSE = re.compile(r"^\s*\}\s*//\s*namespace")
-ERROR_CODE = re.compile(r"^\s*inline\s+constexpr\s+(?:Common::)?ErrorCode\s+(\w+)\s*=\s*(0x[0-9A-Fa-f]+|\d+)\s*;")
+# Any line that includes: what follows must be a name in quotes or angle brackets. A header of
+# ours written with angle brackets builds as well, and is held to the same rules; an angle include
+# that names no file of ours is a system header.
+INCLUDE = re.compile(r"^[ \t]*#[ \t]*include(?:_next)?\b[ \t]*(?P<rest>.*)$", re.MULTILINE)
+INCLUDED = re.compile(r'(?:"(?P<quoted>[^"]+)"|<(?P<angled>[^>]+)>)\s*(?://.*|/\*.*)?')
+# A constant of the type of codes, in any form that compiles; a long one may be broken after "=".
+# One whose value holds no number names a code declared elsewhere.
+CODE = re.compile(
+    r"^[ \t]*(?P<specifiers>(?:(?:static|inline|constexpr|const)\s+)+)(?:::)?(?:Common::)?"
+    r"ErrorCode\s+(?P<name>\w+)\s*(?P<array>\[[^\]]*\])?\s*=?\s*"
+    r"(?P<value>\{[^{};]*\}|[^{};()]+?)\s*;",
+    re.MULTILINE,
+)
+NUMBER = re.compile(r"\b(?:0[xX][0-9A-Fa-f']+|0[bB][01']+|\d[\d']*)[uUlL]*\b")
 GENERATED_DOMAIN = re.compile(r"^(types|interfaces)/([^/]+)\.h$")
 SOURCE_SUFFIXES = (".cpp", ".h")
 SCANNED = ("src", "platform", "tests", "tools", "bench")
@@ -186,26 +199,44 @@ def find_cycles(targets):
     return cycles
 
 
-def find_repeated_codes(sources):
-    """An error code is one name in its namespace: a second name for it is a fault."""
+def line_of(text, position):
+    return text.count("\n", 0, position) + 1
+
+
+def number(literal):
+    """The value of a C++ integer literal."""
+    digits = literal.replace("'", "").rstrip("uUlL")
+    return int(digits, 8) if re.fullmatch(r"0[0-7]+", digits) else int(digits, 0)
+
+
+def check_codes(sources):
+    """Each code is declared once, in a header, in the one form that this check reads."""
     faults, first = [], {}
     for path, text in sorted(sources.items()):
-        if not path.startswith(LAYERED) or not path.endswith(".h"):
+        if not path.startswith(LAYERED):
             continue
-        namespaces = []
-        for number, line in enumerate(text.splitlines(), 1):
-            if opened := NAMESPACE_OPEN.match(line):
-                namespaces.append(opened[1])
-            elif NAMESPACE_CLOSE.match(line) and namespaces:
-                namespaces.pop()
-            elif code := ERROR_CODE.match(line):
-                key = ("::".join(namespaces), int(code[2], 0))
-                name, where = first.setdefault(key, (code[1], f"{path}:{number}"))
-                if name != code[1]:
-                    faults.append(
-                        f"{path}:{number}: {key[0]}::{code[1]} is {code[2]}, which {where} names "
-                        f"{name}"
-                    )
+        for declared in CODE.finditer(text):
+            literals = NUMBER.findall(declared["value"])
+            if not literals:
+                continue
+            name = declared["name"]
+            where = f"{path}:{line_of(text, declared.start())}"
+            plain = (
+                declared["specifiers"].split() == ["inline", "constexpr"]
+                and not declared["array"]
+                and NUMBER.fullmatch(declared["value"].strip())
+            )
+            if path.endswith(".cpp"):
+                faults.append(f"{where}: {name} is a code: declare it in its component's header")
+            elif not plain:
+                faults.append(
+                    f"{where}: {name} is a code: write it inline constexpr ErrorCode {name} = "
+                    "<number>;"
+                )
+            for literal in literals:
+                other, place = first.setdefault(number(literal), (name, where))
+                if place != where:
+                    faults.append(f"{where}: {name} is {literal}, which {place} declares as {other}")
     return faults
 
 
@@ -245,12 +276,13 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
         if not users:
             faults.append(f"{path}: belongs to no target")
             continue
-        for number, included, angled in (
-            (text.count("\n", 0, match.start()) + 1, match["quoted"] or match["angled"],
-             match["angled"] is not None)
-            for match in INCLUDE.finditer(text)
-        ):
-            where = f"{path}:{number}"
+        for match in INCLUDE.finditer(text):
+            where = f"{path}:{line_of(text, match.start())}"
+            read = INCLUDED.fullmatch(match["rest"].rstrip())
+            if not read:
+                faults.append(f"{where}: cannot read the include {match['rest'].strip()!r}")
+                continue
+            included, angled = read["quoted"] or read["angled"], read["angled"] is not None
             found = tree.resolve(included)
             if found is None:
                 if not angled:
@@ -283,7 +315,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
                     faults.append(
                         f'{where}: "{included}" is a command, which only {command_list} includes'
                     )
-    return faults + find_repeated_codes(sources)
+    return faults + check_codes(sources)
 
 
 def main(arguments):

@@ -85,11 +85,12 @@ class ArchitectureTest(unittest.TestCase):
     def test_a_sound_tree_has_no_faults(self):
         self.assertEqual(run(), [])
         self.assertEqual(run(sources={"src/cli/options/option.h": "#include <vector>\n"}), [])
-        # The same number in two namespaces is two codes.
+        # A code in its header, and a source that gives it another name of its own.
         codes = {
-            f"src/cli/options/{name}.h": f"namespace {name}::Code {{\n"
-            "inline constexpr Common::ErrorCode Lost = 0x2E;\n}\n"
-            for name in ("a", "b")
+            "src/cli/options/codes.h": "namespace Cli::Code {\n"
+            "inline constexpr Common::ErrorCode Lost = 0x2E;\n}\n",
+            "src/cli/options/option.cpp": '#include "cli/options/codes.h"  // Lost\n'
+            "constexpr Common::ErrorCode Gone = Cli::Code::Lost;\n",
         }
         self.assertEqual(run(sources=codes), [])
 
@@ -135,7 +136,22 @@ class ArchitectureTest(unittest.TestCase):
                 'src/cli/commands/vaults/list.cpp:2: "platform/host/x.h" is of host, which the '
                 "USES of vaults does not name",
             ),
-            # One code with two names in one namespace, here split over two headers.
+            # Includes that do not read as usual: without a blank, and through a macro.
+            (
+                {},
+                {
+                    "src/cli/commands/vaults/list.cpp": '#include"platform/host/x.h"\n',
+                    "platform/host/x.h": "",
+                },
+                'src/cli/commands/vaults/list.cpp:1: "platform/host/x.h" is of host, which the '
+                "USES of vaults does not name",
+            ),
+            (
+                {},
+                {"src/cli/x.cpp": "#define HOST <platform/host/x.h>\n#  include HOST\n"},
+                "src/cli/x.cpp:2: cannot read the include 'HOST'",
+            ),
+            # One code with two names, here split over two headers.
             (
                 {},
                 {
@@ -145,8 +161,37 @@ class ArchitectureTest(unittest.TestCase):
                     "src/cli/options/more_codes.h": "namespace Cli::Code {\n"
                     "inline constexpr Common::ErrorCode CannotList = 0x2E;\n}  // namespace Cli::Code\n",
                 },
-                "src/cli/options/more_codes.h:2: Cli::Code::CannotList is 0x2E, which "
-                "src/cli/options/codes.h:3 names NoList",
+                "src/cli/options/more_codes.h:2: CannotList is 0x2E, which "
+                "src/cli/options/codes.h:3 declares as NoList",
+            ),
+            # The same in the namespaces of two components, one written without inline and broken
+            # after its "=": all codes share one space.
+            (
+                {},
+                {
+                    "src/core/common/error.h": "namespace Common {\n"
+                    "inline constexpr ErrorCode LogTooLong = 0x1512050;\n}\n",
+                    "src/core/common/uri/uri.h": "namespace Uri::Code {\n\n"
+                    "constexpr Common::ErrorCode NoPath =\n    0x1512050;\n}\n",
+                },
+                "src/core/common/uri/uri.h:3: NoPath is 0x1512050, which "
+                "src/core/common/error.h:2 declares as LogTooLong",
+            ),
+            # A code in another form than the one that the comparison reads, or out of a header.
+            (
+                {},
+                {"src/cli/options/codes.h": "static constexpr Common::ErrorCode Lost = 0x2E;\n"},
+                "src/cli/options/codes.h:1: Lost is a code: write it inline constexpr ErrorCode "
+                "Lost = <number>;",
+            ),
+            (
+                {},
+                {
+                    "src/cli/options/option.cpp": "namespace {\n"
+                    "constexpr Common::ErrorCode Lost[] = {0x2E, 0x2F};\n}  // namespace\n"
+                },
+                "src/cli/options/option.cpp:2: Lost is a code: declare it in its component's "
+                "header",
             ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/cli/x.cpp": '#include "no/such.h"\n'}, 'src/cli/x.cpp:1: "no/such.h" is '

@@ -16,6 +16,10 @@ using ErrorCode = std::uint32_t;
 
 inline constexpr ErrorCode PosixErrorCode = 0xFFF1;
 inline constexpr ErrorCode OutOfMemoryCode = 0xFFF2;
+/// A failed assertion, as the trace records it.
+inline constexpr ErrorCode AssertionCode = 27;
+/// A set of tokens that holds the empty one.
+inline constexpr ErrorCode EmptyTokenCode = 0xE60001;
 
 /// A named value that an error carries beside its text.
 struct ErrorProperty {

@@ -31,7 +31,6 @@ constexpr std::pair<std::string_view, Action> ActionWords[] = {
     {"msgbox", MessageBox}, {"abort", Abort}, {"stack", Stack},
 };
 
-constexpr ErrorCode AssertionCode = 27;
 constexpr std::size_t MaxSettingLength = 127;
 constexpr std::size_t MessageSize = 540;
 constexpr unsigned MaxFrames = 32;

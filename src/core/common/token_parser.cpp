@@ -8,13 +8,11 @@
 namespace Core {
 namespace {
 
-constexpr Common::ErrorCode EmptyTokenCode = 0xE60001;
-
 using Tokens = std::set<std::u16string>;
 
 void EnsureThereIsNoEmptyToken(const Tokens& tokens) {
   if (tokens.contains({}))
-    throw Common::Error(EmptyTokenCode, Msg::EmptyToken);
+    throw Common::Error(Common::EmptyTokenCode, Msg::EmptyToken);
 }
 
 /// The longest token that `text` starts with, or the empty text.

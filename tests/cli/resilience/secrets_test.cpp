@@ -89,5 +89,19 @@ TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
   EXPECT_THAT(process.Wait(), Succeeded());
 }
 
+/// What the command takes is known only once the line is parsed: a mistyped name is hidden then.
+TEST_F(Secrets, OfAMistypedOptionAreOverwrittenInTheProcessListOnceTheCommandIsKnown) {
+  // The console waits at its prompt with the options of its line, which it does not read.
+  Process process = Start("console --pasword=hunter2 --pasword hunter2", {.Terminal = true});
+  process.AwaitOutput("#");
+
+  std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
+  std::string shown(std::istreambuf_iterator<char>(list), {});
+  process.Type("\x04");
+  std::ranges::replace(shown, '\0', ' ');
+  EXPECT_THAT(shown, testing::EndsWith(" console --pasword=******* --pasword ******* "));
+  EXPECT_THAT(process.Wait(), Succeeded());
+}
+
 }  // namespace
 }  // namespace Testing

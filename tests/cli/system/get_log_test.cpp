@@ -136,6 +136,20 @@ TEST_F(GetLogTest, StopsAServiceThatAnswersEveryPageInFull) {
   }
 }
 
+TEST_F(GetLogTest, CopiesALogOfAsManyRowsAsItTakesAndNoMore) {
+  for (int row = 0; row < 33; ++row)
+    Logs.Add({.Code = 7, .Time = 60, .JobID = Activity});
+  Logs.CountRowsAs(10'000'000);
+  EXPECT_THAT(Halvcmd(GetLog, InUtc), Succeeded());
+  EXPECT_EQ(Folder.Read("activity.xml"), DocumentOfRows(33));
+
+  Logs.CountRowsAs(10'000'001);
+  EXPECT_THAT(Halvcmd(GetLog, InUtc),
+              FailedWith(0x1512051,
+                         "counts 10000001 rows in the log of the activity, more than "
+                         "the 10000000 that get log copies"));
+}
+
 TEST_F(GetLogTest, RefusesItsOptionsBeforeTheFileIsOpened) {
   Folder.Write("activity.xml", "kept");
   const std::pair<std::string, std::string> refused[] = {

@@ -4,6 +4,7 @@
 
 #include "core/common/address_password.h"
 #include "core/common/format.h"
+#include "core/file/file_error.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/command_line/utils/trace_utils.h"
@@ -26,7 +27,7 @@ constexpr std::uint32_t ReindexAccessMode = 1;
 /// A storage node keeps the indexes of its vaults by itself.
 constexpr std::u16string_view ManagedVaultScheme = u"bsp";
 /// A failure to reindex that does not keep the archive from being used.
-constexpr Common::ErrorCode HarmlessReindexFailure = 0x4000E;
+constexpr Common::ErrorCode HarmlessReindexFailure = FileSystem::Code::NotSupported;
 
 /// An answer that cannot be read leaves its fields empty, and must not pass for a URI.
 std::u16string RequireUri(const std::u16string& uri) {

@@ -18,6 +18,8 @@ inline constexpr Common::ErrorCode MalformedXmlFile = 0x1510045;
 inline constexpr Common::ErrorCode StrayValue = 0x151004E;
 inline constexpr Common::ErrorCode CommandFilesTooDeep = 0x1510064;
 inline constexpr Common::ErrorCode TracedTree = 0x1513001;
+/// A command that is listed but not carried out.
+inline constexpr Common::ErrorCode Unavailable = 0xFFFFFFFF;
 
 // Options and their values.
 inline constexpr Common::ErrorCode InvalidDiskNumber = 0x1510016;
@@ -44,6 +46,8 @@ inline constexpr Common::ErrorCode InvalidValue = 0x151201F;
 inline constexpr Common::ErrorCode InvalidParameter = 0x1512020;
 inline constexpr Common::ErrorCode ValueCountsDiffer = 0x151202A;
 inline constexpr Common::ErrorCode InvalidArchiveName = 0x151202D;
+/// The value of an option that was not given, read all the same.
+inline constexpr Common::ErrorCode NullOptional = 0xAC0001;
 
 // Archives and backups.
 inline constexpr Common::ErrorCode NoBackups = 0x151001B;
@@ -56,6 +60,8 @@ inline constexpr Common::ErrorCode CannotListBackups = 0x151002E;
 inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
 inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;
 inline constexpr Common::ErrorCode BackupsNotValidated = 0x1512040;
+/// A location that holds no "arl:/", which only the trace tells.
+inline constexpr Common::ErrorCode LocationWithoutArchiveSegment = 0x151;
 
 // Backing up.
 inline constexpr Common::ErrorCode InvalidSnapshotMode = 0x1510031;
@@ -92,5 +98,6 @@ inline constexpr Common::ErrorCode ReportTooLarge = 0x1512052;
 
 // Virtual machines.
 inline constexpr Common::ErrorCode InstanceWithoutAttribute = 0x1512029;
+inline constexpr Common::ErrorCode VirtualMachineNotFound = 0x151201C;
 
 }  // namespace CommandLine::Code

@@ -35,6 +35,11 @@ public:
     EndlessLog = log;
   }
 
+  void CountRowsAs(std::uint32_t count) {
+    const std::lock_guard lock(Mutex);
+    Count = count;
+  }
+
   void GetLogs(const RowSelection& selection, std::uint32_t& total, std::list<LogRow>& page) {
     // Called without the lock, as it may ask others.
     if (const Guard guard = GetGuard())
@@ -55,7 +60,7 @@ public:
       std::iota(all.begin(), all.end(), 0);
     }
     const std::size_t count = selected->size();
-    total = static_cast<std::uint32_t>(count);
+    total = Count.value_or(static_cast<std::uint32_t>(count));
     page.clear();
     const std::size_t first = std::min<std::size_t>(selection.StartOffset, count);
     const std::size_t last = std::min<std::size_t>(first + selection.Limit, count);
@@ -82,6 +87,7 @@ private:
   std::mutex Mutex;
   Guard Refuser;
   std::optional<Endless> EndlessLog;
+  std::optional<std::uint32_t> Count;
   std::vector<LogRow> Rows;
   std::map<Common::Guid, std::vector<std::size_t>> ByJob;
   std::map<std::uint32_t, Common::Error> Failures;
@@ -101,6 +107,10 @@ void ActivityLogs::SetGuard(std::function<void(const RowSelection&)> guard) {
 
 void ActivityLogs::MakeEndless(Endless log) {
   Shared->MakeEndless(log);
+}
+
+void ActivityLogs::CountRowsAs(std::uint32_t count) {
+  Shared->CountRowsAs(count);
 }
 
 void ActivityLogs::FailPage(std::uint32_t startOffset, Common::Error failure) {

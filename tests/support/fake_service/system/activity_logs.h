@@ -34,6 +34,8 @@ public:
     std::optional<std::uint32_t> Count;
   };
   void MakeEndless(Endless log);
+  /// Each answer gives this count of rows, whatever the rows added.
+  void CountRowsAs(std::uint32_t count);
   /// The request for the page that starts here fails, and no other.
   void FailPage(std::uint32_t startOffset, Common::Error failure);
   /// Runs before each GetLogs is answered, and refuses it by throwing.

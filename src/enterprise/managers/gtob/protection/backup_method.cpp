@@ -3,15 +3,13 @@
 #include "core/common/format.h"
 #include "core/common/trace.h"
 #include "enterprise/common/schema/unit_conversion.h"
+#include "enterprise/managers/gtob/protection/error_codes.h"
 #include "messages/protection.h"
 #include "types/backup_plan.h"
 
 namespace Gtob {
 
 namespace {
-
-constexpr Common::ErrorCode InvalidMethod = 1;
-constexpr Common::ErrorCode InvalidArguments = 0x1330008;
 
 constexpr std::uint32_t FullBackup = 0;
 constexpr std::uint32_t LastType = 4;
@@ -28,7 +26,7 @@ BackupMethodKind ReadKind(const Por::Unit& planData) {
     return {kind.Type, kind.DataType};
   }
   Common::TraceError(Common::TraceLevel::Warning,
-                     Common::Error(InvalidArguments, Format(Msg::InvalidBackUpNowArguments)));
+                     Common::Error(Code::InvalidArguments, Format(Msg::InvalidBackUpNowArguments)));
   return {FullBackup, dataType};
 }
 
@@ -36,7 +34,8 @@ BackupMethodKind ReadKind(const Por::Unit& planData) {
 
 BackupMethod BackupMethod::FromKind(const BackupMethodKind& kind) {
   if (kind.Type > LastType || kind.DataType > LastDataType)
-    throw Common::Error(InvalidMethod, Format(Msg::InvalidBackupMethod, kind.Type, kind.DataType));
+    throw Common::Error(Code::InvalidMethod,
+                        Format(Msg::InvalidBackupMethod, kind.Type, kind.DataType));
   return BackupMethod(kind);
 }
 

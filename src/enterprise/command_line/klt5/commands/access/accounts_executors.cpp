@@ -1,11 +1,10 @@
 #include "enterprise/command_line/addons_common/klt5_common_executor.h"
 #include "enterprise/command_line/klt5/commands/access/executors.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "messages/access_commands.h"
 
 namespace CommandLine {
 namespace {
-
-constexpr Common::ErrorCode UnavailableCode = 0xFFFFFFFF;
 
 constexpr std::string_view ListFailure = "ListAccessAccountsExecutor::Run";
 constexpr std::string_view AddFailure = "TODO: AddAccessAccountExecutor::Run";
@@ -14,7 +13,7 @@ constexpr std::string_view DeleteFailure = "TODO: DeleteAccessAccountExecutor::R
 /// Fails whatever its options are.
 template <const std::string_view& Failure>
 void Execute(ExecutionContext&) {
-  throw Common::Error(UnavailableCode, Failure);
+  throw Common::Error(Code::Unavailable, Failure);
 }
 
 }  // namespace

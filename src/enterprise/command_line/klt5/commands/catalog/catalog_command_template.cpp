@@ -6,6 +6,7 @@
 #include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_line/utils/auto_name.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/managers/dms/query_properties.h"
 #include "messages/catalog_commands.h"
 #include "types/indexing.h"
@@ -21,9 +22,6 @@ constexpr Common::Guid DeleteCatalogCommandId =
 
 /// The catalog service of the machine that does the work, the same for every item.
 constexpr std::u16string_view CatalogServiceUri = u"http://127.0.0.1:9200";
-
-/// Of a location that holds no "arl:/", only the trace tells.
-constexpr Common::ErrorCode LocationWithoutArchiveSegment = 0x151;
 
 /// Joins a vault and the URI of an archive in it.
 constexpr std::u16string_view LocatorSeparator = u"#";
@@ -58,7 +56,7 @@ std::u16string CatalogCommandTemplate::MakeLocationTag(RemoteAccess& target) con
       ParseArchiveLocationUri(GetLocationOption().GetUri(&target));
   if (!segment) {
     Common::TraceError(Common::TraceLevel::Error,
-                       Common::Error(LocationWithoutArchiveSegment, Msg::LocationNotParsed));
+                       Common::Error(Code::LocationWithoutArchiveSegment, Msg::LocationNotParsed));
     return {};
   }
   return Common::Utf8ToUtf16(Utils::MakeAutoName(*segment, LocationTagNumber));

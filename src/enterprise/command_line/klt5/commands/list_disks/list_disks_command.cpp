@@ -6,6 +6,7 @@
 #include "enterprise/command_line/listing/disk_printer.h"
 #include "enterprise/command_line/machine_helpers/disk_print_settings.h"
 #include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/size.h"
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/managers/gtob/catalog/machine_items.h"
@@ -20,7 +21,6 @@ using Common::Error;
 using Gtob::Gxt::Item;
 using Gtob::Gxt::ItemKey;
 
-constexpr Common::ErrorCode VirtualMachineNotFoundCode = 0x151201C;
 constexpr std::string_view DisksProjection = "gct::disks_and_vm";
 
 struct KnownColumn {
@@ -122,7 +122,8 @@ private:
   static void FindVirtualMachine(RemoteAccess& target, const VmNaming& machine,
                                  RootContainer& root) {
     const auto notFound = [&] {
-      return Error(VirtualMachineNotFoundCode, Format(Msg::VirtualMachineNotFound, machine.Text()));
+      return Error(Code::VirtualMachineNotFound,
+                   Format(Msg::VirtualMachineNotFound, machine.Text()));
     };
     std::vector<Item> found;
     try {

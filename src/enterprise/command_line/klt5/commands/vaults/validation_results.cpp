@@ -5,6 +5,8 @@
 #include "core/common/error_text.h"
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
+#include "core/file/file_error.h"
+#include "enterprise/command_line/klt5/commands/vaults/validation_error_codes.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "messages/vault_commands.h"
 
@@ -15,10 +17,7 @@ using DMS::ValidateBackup::ValidateBackupResponse;
 
 namespace {
 
-// The faults that the validation service reports by these codes.
-constexpr Common::ErrorCode WrongPasswordCodes[] = {0x4002F, 0x4001F4};
-constexpr Common::ErrorCode CorruptedDataCode = 0x15E0021;
-constexpr Common::ErrorCode CorruptedCode = 0x4000D;
+constexpr Common::ErrorCode WrongPasswordCodes[] = {Code::WrongPassword, Code::PasswordRefused};
 
 /// A backup whose result holds no error validated: the field may be missing, unset or Nil.
 bool HasChecksumError(const BackupValidationResult& result) {
@@ -46,9 +45,9 @@ std::u16string FormatValidationStatus(const BackupValidationResult& result) {
   // A password fault reads as such even when the data look corrupted too.
   if (std::ranges::any_of(WrongPasswordCodes, [&](auto code) { return bool(error.Find(code)); }))
     return std::u16string(Messages::GetText(Msg::BackupInvalidPassword));
-  if (error.Find(CorruptedDataCode))
+  if (error.Find(Code::CorruptedData))
     return std::u16string(Messages::GetText(Msg::BackupCorruptedData));
-  if (error.Find(CorruptedCode))
+  if (error.Find(FileSystem::Code::Corrupted))
     return std::u16string(Messages::GetText(Msg::BackupCorrupted));
   return Common::FormatErrorText(error);
 }

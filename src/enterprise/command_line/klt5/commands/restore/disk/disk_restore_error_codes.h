@@ -14,4 +14,7 @@ inline constexpr Common::ErrorCode MbrCountsDiffer = 0x1510062;
 inline constexpr Common::ErrorCode NoUnallocatedSpace = 0x151200F;
 inline constexpr Common::ErrorCode InvalidBootMode = 0x1512039;
 
+/// The disk manager's: it refuses to copy a disk whose volumes would have to change their size.
+inline constexpr Common::ErrorCode VolumesNeedResizing = 0x950210;
+
 }  // namespace CommandLine::Code

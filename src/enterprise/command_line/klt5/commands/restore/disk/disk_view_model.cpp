@@ -28,9 +28,6 @@ using ObjectList = std::list<DiskManagement::Object>;
 constexpr std::uint32_t PlanPartition = 2;
 constexpr std::uint32_t OpenSource = 3;
 
-/// The disk manager refuses to copy a disk whose volumes would have to change their size.
-constexpr Common::ErrorCode VolumesNeedResizing = 0x950210;
-
 /// The first volume that the disk manager has placed.
 std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoints) {
   if (checkpoints.empty())
@@ -157,7 +154,7 @@ void DiskViewModel::MapDisk(std::uint32_t sourceDiskId, std::uint32_t targetDisk
   try {
     CopyDisk(sourceDiskId, targetDiskId, options);
   } catch (const Error& refusal) {
-    if (!options.DisableVolumesResize || !refusal.Find(VolumesNeedResizing))
+    if (!options.DisableVolumesResize || !refusal.Find(Code::VolumesNeedResizing))
       throw;
     options.DisableVolumesResize = false;
     CopyDisk(sourceDiskId, targetDiskId, options);
