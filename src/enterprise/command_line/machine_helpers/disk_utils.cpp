@@ -476,7 +476,13 @@ SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specific
   const std::u16string& alias = specification.Text;
   SpacePtr space;
   if (Utils::ToLower(alias).starts_with(DynPrefix)) {
-    const std::uint64_t index = Utils::ConvertToNumber(std::u16string_view(alias).substr(3));
+    std::uint64_t index = 0;
+    try {
+      index = Utils::ConvertToNumber(std::u16string_view(alias).substr(DynPrefix.size()));
+    } catch (const Error& notANumber) {
+      // Keeps the conversion's code, and says which volume was asked for.
+      throw Error(notANumber.GetCode(), Format(Msg::SpaceForVolumeNotFound, alias));
+    }
     const std::vector<SpacePtr> spaces = CollectDynamicSpaces(computer.Groups);
     if (index >= 1 && index <= spaces.size())
       space = spaces[index - 1];

@@ -150,9 +150,11 @@ TEST_F(DiskUtils, ResolvesAliasesOfDynamicSpacesInAnyCase) {
                                      Case{u"Unallocated-Dyn", 111}, Case{u"unallocated-dyn", 111}})
     EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(alias))), space);
 
-  for (const std::u16string_view alias : {u"Dyn", u"DynX"})
-    EXPECT_EQ(ErrorOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }).GetCode(),
-              Code::InvalidArgument);
+  for (const std::u16string_view alias : {u"Dyn", u"DynX"}) {
+    EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }),
+              Failure(Code::InvalidArgument,
+                      u"Failed to find space for volume '" + std::u16string(alias) + u"'."));
+  }
   for (const std::u16string_view alias : {u"Dyn0", u"Dyn5", u"Data"}) {
     EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }),
               Failure(Code::SpaceNotFound,
