@@ -11,9 +11,11 @@
 #include "types/migration_restore.h"
 
 // Finds what a recovery into a virtual machine names in the disk manager's description of a
-// machine or of a backup, with this library's own failures. The lookups are those of disk_utils.h:
-// a disk or a volume that two answer to is refused, listing them. The Find functions answer null;
-// the others throw a Common::Error.
+// machine or of a backup. The rules are those of disk_utils.h, the one lookup of disks and volumes
+// that every command uses: a disk or a volume that two answer to is refused, listing them, and the
+// volume found is the one that the recovery gets. Only the failures of a miss are this library's
+// own, over the failure that names what was asked. The Find functions answer null; the others
+// throw a Common::Error.
 
 namespace MigrationManagement {
 
@@ -39,12 +41,13 @@ struct OffsetRequest {
   DiskSize Offset;
 };
 
-/// The first group of a dynamic scheme.
-GroupPtr FindDynamicDiskGroup(const std::vector<GroupPtr>& groups);
-bool HasDynamicDiskGroup(const std::vector<GroupPtr>& groups);
-bool SourceHasDynamicDiskGroup(const DiskManagement::View& view);
+/// The volume as the disk lookup reads it.
+CommandLine::VolumeVariant AsLookupVolume(const VolumeVariant& volume);
 
-/// The first space with a volume of that ID.
+/// Whether the view's source has spaces in dynamic groups.
+bool SourceHasDynamicSpaces(const DiskManagement::View& view);
+
+/// The space with a volume of that ID; two of it throw CommandLine's Code::InvalidArgument.
 SpacePtr FindSpaceByID(const Computer& computer, std::uint32_t spaceId);
 
 /// Code::DiskNotFound when no disk has the ID or the number.
@@ -56,25 +59,29 @@ std::uint32_t GetDiskID(const Computer& computer, std::uint32_t number);
 /// none.
 std::uint32_t GetSectorSize(const Computer& computer);
 
-/// The first free space on the disk that the offset falls strictly inside, counted in the sector
-/// size of its group's first disk; without an offset, the first free space on the disk. On a hit
-/// the offset becomes bytes from the start of that space. An offset at a space's very first byte
-/// finds nothing.
+/// The first free space on the disk that holds the offset (its first byte too), counted in the
+/// sector size of its group's first disk; without an offset, the first free space on the disk. On
+/// a hit the offset becomes bytes from the start of that space.
 SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t diskId,
                                        OffsetRequest& offset);
 
-/// "Dyn<n>", in any letter case, is the n-th space of the first dynamic group, free or not, from 1;
-/// "Unallocated-Dyn" is its first free space. Code::SpaceNotFound for anything else, and for a
-/// number that does not read or that no space has.
+/// "Dyn<n>", in any letter case, is the n-th space of the dynamic groups, free or not, from 1;
+/// "Unallocated-Dyn" is their first free space. Code::SpaceNotFound for anything else, and for a
+/// number that no space has; CommandLine's Code::InvalidArgument for one that does not read.
 SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& volume);
 
 /// The disk number and volume number of a volume named by letter, number, GUID or both numbers.
-/// The disk is the last of `disks`, or else the first disk of the group of the one matching
-/// volume (Code::NoDiskForVolume when there is none, and CommandLine's Code::InvalidArgument when
-/// there are several); Code::CannotDefineVolume for another kind.
+/// The disk is the last of `disks`, or else the one that the one matching volume lies on
+/// (Code::NoDiskForVolume when there is none, and CommandLine's Code::InvalidArgument when there
+/// are several); Code::CannotDefineVolume for another kind.
 std::pair<std::uint32_t, std::uint32_t> GetDiskVolumePair(
     const Computer& computer, const VolumeVariant& volume,
     const std::optional<std::vector<std::uint32_t>>& disks);
+
+/// The very space of the volume named by letter, number, GUID or both numbers, found as
+/// GetDiskVolumePair finds it; Code::VolumeNotFound when its disk has no such volume.
+SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& volume,
+                        const std::optional<std::vector<std::uint32_t>>& disks);
 
 /// Code::VolumeNotFound for no space, or free space.
 std::uint32_t GetVolumeNumber(const SpacePtr& space);

@@ -25,6 +25,7 @@ constexpr std::uint32_t BootByBios = 1;
 constexpr std::uint32_t FtpActiveMode = 1;
 constexpr std::uint32_t FtpCommandPort = 21;
 constexpr std::uint32_t NormalPriority = 3;
+constexpr std::string_view TargetVolumeOption = "target_volume";
 
 /// Reading a list that is not there would make it.
 template <typename Getter>
@@ -70,12 +71,25 @@ SpacePtr GetSourceSpace(const DiskRestoreOptionsWrapper& wrapper, const Computer
                         const VolumeVariant& volume) {
   if (volume.GetOptionType() == AliasKind)
     return GetSpaceByAlias(source, volume);
-  const auto [disk, number] = GetSourceDiskVolumePair(wrapper, source, volume);
-  const SpacePtr space =
-      CommandLine::FindSpaceByVolumeNumber(source, GetDiskID(source, disk), number);
-  if (!space)
-    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
-  return space;
+  return GetNamedVolume(source, AdjustVolume(wrapper, source, volume),
+                        SourceDisks(wrapper.Options));
+}
+
+/// The target space of a volume: by alias, as free space of a disk, or by disk and volume number.
+std::uint32_t GetTargetSpaceID(const DiskRestoreOptionsWrapper& wrapper, const Computer& target,
+                               const VolumeVariant& volume) {
+  if (volume.GetOptionType() == AliasKind)
+    return GetSpaceByAlias(target, volume)->ID;
+  if (volume.GetOptionType() == UnallocatedKind) {
+    const auto [disk, position] = volume.GetDiskVolumeNumber();
+    const std::uint32_t diskId = GetDiskID(target, disk);
+    const SpacePtr free = CommandLine::FindUnallocatedSpace(target, diskId, position);
+    if (!free)
+      throw Error(Code::NoUnallocatedSpace, Format(Msg::NoUnallocatedSpaceOnDisk, diskId));
+    return free->ID;
+  }
+  return GetNamedVolume(target, AdjustVolume(wrapper, target, volume), TargetDisks(wrapper.Options))
+      ->ID;
 }
 
 Object MakeDiskObject(const DiskManagement::Disk& disk) {
@@ -104,7 +118,7 @@ void AppendBootDisks(const Computer& source, std::list<Object>& objects) {
 
 std::list<Object> GetDefaultObjects(const Computer& source) {
   std::list<Object> objects;
-  if (!HasDynamicDiskGroup(source.Groups)) {
+  if (!CommandLine::HasDynamicSpaces(source.Groups)) {
     for (const GroupPtr& group : source.Groups) {
       for (const DiskPtr& disk : group ? group->Disks : std::vector<DiskPtr>{}) {
         if (disk)
@@ -143,7 +157,7 @@ DiskRestoreOptionsWrapper::DiskRestoreOptionsWrapper(DiskRestoreOptions options)
 bool IsVolumeMode(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view) {
   if (wrapper.Options.HasVolumes())
     return true;
-  return !wrapper.Options.HasDisks() && SourceHasDynamicDiskGroup(view);
+  return !wrapper.Options.HasDisks() && SourceHasDynamicSpaces(view);
 }
 
 bool HasTargets(const DiskRestoreOptionsWrapper& wrapper) {
@@ -239,32 +253,6 @@ VolumeVariant AdjustVolume(const DiskRestoreOptionsWrapper& wrapper, const Compu
   return adjusted;
 }
 
-std::pair<std::uint32_t, std::uint32_t> GetSourceDiskVolumePair(
-    const DiskRestoreOptionsWrapper& wrapper, const Computer& computer,
-    const VolumeVariant& volume) {
-  return GetDiskVolumePair(computer, AdjustVolume(wrapper, computer, volume),
-                           SourceDisks(wrapper.Options));
-}
-
-std::pair<std::uint32_t, std::uint32_t> GetTargetDiskVolumePair(
-    const DiskRestoreOptionsWrapper& wrapper, const Computer& computer,
-    const VolumeVariant& volume) {
-  return GetDiskVolumePair(computer, AdjustVolume(wrapper, computer, volume),
-                           TargetDisks(wrapper.Options));
-}
-
-std::uint32_t GetSpaceID(const Computer& computer, std::uint32_t diskId,
-                         std::uint32_t volumeNumber) {
-  const SpacePtr space = CommandLine::FindSpaceByVolumeNumber(computer, diskId, volumeNumber);
-  if (!space)
-    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
-  return space->ID;
-}
-
-std::uint32_t GetSpaceIDByAlias(const Computer& computer, const VolumeVariant& volume) {
-  return GetSpaceByAlias(computer, volume)->ID;
-}
-
 std::list<Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,
                                    const DiskManagement::View& view) {
   const Computer& source = SourceOf(view);
@@ -315,25 +303,17 @@ void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Vi
     return;
   }
 
+  // Two volumes put into one space are refused, as the disk commands refuse them.
+  std::vector<CommandLine::SpacePair> mapped;
+  std::vector<CommandLine::VolumeVariant> named;
   for (std::size_t i = 0; i < sources->size() && i < targets->size(); ++i) {
     const std::uint32_t from = GetSourceSpace(wrapper, source, (*sources)[i])->ID;
-    const VolumeVariant& to = (*targets)[i];
-    std::uint32_t into = 0;
-    if (to.GetOptionType() == AliasKind) {
-      into = GetSpaceIDByAlias(target, to);
-    } else if (to.GetOptionType() == UnallocatedKind) {
-      const auto [disk, position] = to.GetDiskVolumeNumber();
-      const std::uint32_t diskId = GetDiskID(target, disk);
-      const SpacePtr free = CommandLine::FindUnallocatedSpace(target, diskId, position);
-      if (!free)
-        throw Error(Code::NoUnallocatedSpace, Format(Msg::NoUnallocatedSpaceOnDisk, diskId));
-      into = free->ID;
-    } else {
-      const auto [disk, number] = GetTargetDiskVolumePair(wrapper, target, to);
-      into = GetSpaceID(target, GetDiskID(target, disk), number);
-    }
-    pairs.emplace_back(from, into);
+    mapped.push_back({from, GetTargetSpaceID(wrapper, target, (*targets)[i])});
+    named.push_back(AsLookupVolume((*targets)[i]));
+    CommandLine::RequireOwnTargetSpace(mapped, 0, named, TargetVolumeOption);
   }
+  for (const CommandLine::SpacePair& pair : mapped)
+    pairs.emplace_back(pair.Source, pair.Target);
 }
 
 SourceOptions GetSourceOptions(const CommonRestoreOptions& options) {

@@ -61,18 +61,6 @@ bool FillDriverStorages(const DiskRestoreOptionsWrapper& wrapper,
 /// volume number: Code::InvalidVolumeNumber when the disk has no such volume.
 VolumeVariant AdjustVolume(const DiskRestoreOptionsWrapper& wrapper,
                            const DiskManagement::Computer& computer, const VolumeVariant& volume);
-std::pair<std::uint32_t, std::uint32_t> GetSourceDiskVolumePair(
-    const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Computer& computer,
-    const VolumeVariant& volume);
-std::pair<std::uint32_t, std::uint32_t> GetTargetDiskVolumePair(
-    const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Computer& computer,
-    const VolumeVariant& volume);
-
-/// The space of the volume of that number on the disk; Code::VolumeNotFound when there is none.
-std::uint32_t GetSpaceID(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                         std::uint32_t volumeNumber);
-std::uint32_t GetSpaceIDByAlias(const DiskManagement::Computer& computer,
-                                const VolumeVariant& volume);
 
 /// What the disk manager is to recover from the view's source: the disks and volumes named, or
 /// else every disk, or, with dynamic groups, every volume and the disk that each system boots from.

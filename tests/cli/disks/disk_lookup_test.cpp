@@ -2,18 +2,22 @@
 // the action will meet, and acts on it only when nothing else answers to the same name.
 
 #include "interfaces/disk.h"
+#include "interfaces/migration.h"
 #include "interfaces/mount.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/fake_service/vms/virtual_infrastructure.h"
 
 namespace Testing {
 namespace {
 
 using namespace DiskManagement;
 using Fake::MiB;
+using MountManagement::MountManager::MountArchive;
 using testing::IsEmpty;
 using Text = std::u16string;
+namespace Migration = MigrationManagement::MigrationManager;
 
 constexpr std::uint64_t TiB = 1024 * 1024 * MiB;
 const std::string Archive =
@@ -21,6 +25,12 @@ const std::string Archive =
 const std::string RecoverDisk = "recover disk " + Archive;
 const std::string RecoverMbr = "recover mbr " + Archive;
 const std::string Mount = "mount " + Archive;
+/// Into the machine that the backup was made of, which the disk manager describes as this one.
+const std::string RecoverVm =
+    "recover vm " + Archive + "--vmid=7A000000-0000-0000-0000-000000000002 ";
+
+constexpr Common::Guid GuidOfG = Common::MakeGuid("6B29FC40-CA47-1067-B31D-00DD010662DA");
+const std::string G = "--volume=6B29FC40-CA47-1067-B31D-00DD010662DA ";
 
 /// Disk 1 (ID 1): C 1-1 (102), free space (103), D 1-2 (104), free space (105). Disk 2 (ID 2):
 /// E 2-1 (107), the secure zone (108) and free space (109). Disk 3 (ID 3) is empty.
@@ -35,12 +45,16 @@ Fake::DiskLayout Machine() {
   return machine;
 }
 
-/// Disk 1 with C 1-1 (10002) and Data 1-2 (10003).
+/// Disk 1 (group 10001) with C 1-1 (10002) and Data 1-2 (10003), and free space (10004). Disk 2
+/// (group 10005) with G 2-1 (10006), whose GUID is GuidOfG. The dynamic disks 3 and 4 (group 10008)
+/// with H (10009, "dyn-1") on disk 4 alone.
 Fake::DiskLayout Backup() {
   Fake::DiskLayout backup;
   backup.AddDisk(1, 80 * MiB)
       .Volume({.Letter = u"C", .Size = 30 * MiB})
       .Volume({.Label = u"Data", .Size = 20 * MiB});
+  backup.AddDisk(2, 40 * MiB).Volume({.Letter = u"G", .Size = 20 * MiB, .Guid = GuidOfG});
+  backup.AddDynamicGroup({3, 4}).Volume({.Letter = u"H"}, {{4, 10 * MiB}});
   return backup;
 }
 
@@ -50,12 +64,49 @@ protected:
     const auto sys = Archives.Add(
         u"/vault", {.ArchiveUri = u"arl:/machine/vault/sys", .Settings = {.Name = u"sys"}},
         u"arc-s3cret");
-    Archives.AddBackup(sys, u"B1", {.CreationTime = 1000});
+    Archives.AddBackup(sys, u"B1",
+                       {.CreationTime = 1000, .MetaInformation = {{"vm", u"<vm>web</vm>"}}});
     Disks.SetMachine(Machine());
     Disks.AddBackup(u"arl:/machine/vault/sys/B1", Backup(), u"arc-s3cret");
     Service.Succeed(DiskManager::CopyDisk);
     Service.Succeed(DiskManager::SetRestoreBackupOptions);
-    Service.Succeed(MountManagement::MountManager::MountArchive);
+    Service.Succeed(DiskManager::SetSourceSelection);
+    Service.Succeed(DiskManager::ApplyDrivers);
+    Service.Succeed(MountArchive);
+
+    Vms.Add({.ID = Common::MakeGuid("5E000000-0000-0000-0000-000000000001"),
+             .Type = 5,
+             .FullPath = u"esx1",
+             .Parameters = {{u"Type", u"vmwesx"}, {u"VSHost", u"host-1"}, {u"Version", u"6.7.0"}}});
+    Vms.Add({.ID = Common::MakeGuid("7A000000-0000-0000-0000-000000000002"),
+             .Type = 4,
+             .FullPath = u"web",
+             .Parameters = {{u"Name", u"web"}, {u"Uri", u"vm://esx1/web"}}});
+    Service.Handle(Migration::GetVMInfoFromMeta, [](const Text&,
+                                                    MigrationManagement::VMInfo& info) {
+      info = {.Type = u"vmwesx", .Name = u"web", .ProcessorsCount = 2, .MemorySize = 4096 * MiB};
+    });
+    Service.Succeed(Migration::Restore);
+  }
+
+  /// The source spaces that were planned into the target, in order.
+  std::vector<std::uint32_t> AppliedSources() {
+    std::vector<std::uint32_t> sources;
+    for (const auto& [view, context] : Service.GetCalls(DiskManager::Apply)) {
+      if (context.TargetSpaceId)
+        sources.push_back(context.SourceSpaceId.value_or(0));
+    }
+    return sources;
+  }
+
+  /// The strids of the volumes of the last MountArchive.
+  std::vector<Text> MountedStrids() {
+    const auto calls = Service.GetCalls(MountArchive);
+    std::vector<Text> strids;
+    for (const auto& device : calls.empty() ? std::vector<MountManagement::MountDevice>()
+                                            : std::get<0>(calls.back()).Devices)
+      strids.push_back(device.DeviceStrid);
+    return strids;
   }
 
   /// Runs each command, which must fail with the text, and checks that nothing was planned,
@@ -66,13 +117,15 @@ protected:
     for (const auto& [view, context] : Service.GetCalls(DiskManager::Apply))
       EXPECT_FALSE(context.TargetSpaceId) << context.Code;
     EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
-    EXPECT_THAT(Service.GetMessages(MountManagement::MountManager::MountArchive), IsEmpty());
+    EXPECT_THAT(Service.GetMessages(MountArchive), IsEmpty());
+    EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
     EXPECT_THAT(Work.GetTasks(), IsEmpty());
   }
 
   Fake::ItemTree Tree{Model};
   Fake::Archives Archives{Service, Tree};
   Fake::DiskManager Disks{Service, Tree, Model};
+  Fake::VirtualInfrastructure Vms{Service};
 };
 
 TEST_F(DiskLookup, RefusesADiskNumberThatTwoDisksOfTheMachineCarry) {
@@ -85,6 +138,8 @@ TEST_F(DiskLookup, RefusesADiskNumberThatTwoDisksOfTheMachineCarry) {
       RecoverDisk + "--volume=1-1 --target_disk=2",
       RecoverDisk + "--volume=1-1 --target_volume=unallocated-2-1",
       RecoverDisk + "--volume=1-1 --target_volume=2-1",
+      RecoverVm + "--disk=1 --target_disk=2",
+      RecoverVm + "--volume=1-1 --target_volume=2-1",
       "create hsz --disk=2 --hsz_size=10mb",
       "resize hsz --disk=2 --hsz_size=60mb",
       "delete hsz --disk=2",
@@ -97,6 +152,7 @@ TEST_F(DiskLookup, RefusesADiskNumberThatTwoDisksOfTheMachineCarry) {
 TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheMachineAnswerTo) {
   Disks.AlterViews([](View& view) { Fake::AddTwinVolume(*view.Target, 1, 2, 153); });
   ExpectEachRefused({RecoverDisk + "--volume=1-2 --target_volume=1-2",
+                     RecoverVm + "--volume=1-2 --target_volume=1-2",
                      "create hsz --disk=1 --volume=2 --hsz_size=10mb",
                      "create hsz --disk=1 --volume=1-2 --hsz_size=10mb"},
                     "names more than one volume: 1-2 in space 153, 1-2 (D) in space 104.");
@@ -112,9 +168,10 @@ TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheBackupAnswerTo) {
     if (view.Source)
       Fake::AddTwinVolume(*view.Source, 1, 2, 10053);
   });
-  ExpectEachRefused({Mount + "--volume=1-2 --mount_point=/mnt/system",
-                     RecoverDisk + "--volume=1-2 --target_disk=3"},
-                    "'1-2' names more than one volume: 1-2 in space 10053, 1-2 in space 10003.");
+  ExpectEachRefused(
+      {Mount + "--volume=1-2 --mount_point=/mnt/system",
+       RecoverDisk + "--volume=1-2 --target_disk=3", RecoverVm + "--volume=1-2 --target_disk=3"},
+      "'1-2' names more than one volume: 1-2 in space 10053, 1-2 in space 10003.");
   ExpectEachRefused({Mount + "--volume=1-2 --mount_point=/mnt/system --oss_numbers=false",
                      RecoverDisk + "--volume=1-1 --target_disk=3 --oss_numbers=false"},
                     "The volumes of disk 1 cannot be counted");
@@ -123,7 +180,8 @@ TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheBackupAnswerTo) {
 TEST_F(DiskLookup, RefusesAVolumeNumberThatVolumesOfTwoDisksCarry) {
   // Volume 1 is C on disk 1 and E on disk 2; the letters and pairs name one of them each.
   ExpectEachRefused({RecoverDisk + "--volume=1-2 --target_volume=1",
-                     RecoverDisk + "--volume=1-1,1-2 --target_volume=1-1,1"},
+                     RecoverDisk + "--volume=1-1,1-2 --target_volume=1-1,1",
+                     RecoverVm + "--volume=1-2 --target_volume=1"},
                     "'1' names more than one volume: 1-1 (C) in space 102, 2-1 (E) in space 107.");
   ASSERT_THAT(Halvcmd(RecoverDisk + "--volume=1-1,1-2 --target_volume=C,E"), Succeeded());
   const auto applied = Service.GetCalls(DiskManager::Apply);
@@ -140,6 +198,12 @@ TEST_F(DiskLookup, NamesWhatItDidNotFind) {
       {RecoverDisk + "--volume=1-1 --target_volume=2-7", "No volume is '2-7'."},
       {RecoverDisk + "--volume=1-4 --target_disk=3", "No volume is '1-4'."},
       {Mount + "--volume=1-4", "No volume is '1-4'."},
+      {RecoverVm + "--volume=1-4 --target_disk=3", "No volume is '1-4'."},
+      // Volumes without a GUID carry the zero one, which names none of them.
+      {Mount + "--volume={00000000-0000-0000-0000-000000000000}",
+       "Failed to get a disk for a volume with parameters '00000000-0000-0000-0000-000000000000'."},
+      {RecoverDisk + "--volume=00000000-0000-0000-0000-000000000000 --target_disk=3",
+       "Failed to get a disk for a volume with parameters '00000000-0000-0000-0000-000000000000'."},
   };
   for (const auto& [command, text] : cases) {
     const auto run = Halvcmd(command);
@@ -147,7 +211,100 @@ TEST_F(DiskLookup, NamesWhatItDidNotFind) {
     EXPECT_THAT(run.Err, testing::HasSubstr(text)) << command;
   }
   EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(MountArchive), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(DiskLookup, RefusesADiskWhoseIdAnotherDiskCarries) {
+  // The disk manager is sent IDs: the ID of disk 1, which disk 2 carries too, names either.
+  Disks.AlterViews([](View& view) { view.Target->Disks.at(1)->ID = 1; });
+  ExpectEachRefused(
+      {"clone disk --source=1 --target=2", "clone disk --source=2 --target=3",
+       RecoverDisk + "--disk=1 --target_disk=2", RecoverMbr + "--disk=1 --target_disk=2",
+       RecoverDisk + "--volume=1-1 --target_disk=2", RecoverVm + "--disk=1 --target_disk=2",
+       "create hsz --disk=2 --hsz_size=10mb"},
+      "Disk ID 1 names more than one disk: disk 1 of 104857600 bytes, disk 2 of "
+      "104857600 bytes.");
+}
+
+TEST_F(DiskLookup, RefusesADiskWhoseIdAnotherDiskOfTheBackupCarries) {
+  Disks.AlterViews([](View& view) {
+    if (view.Source)
+      view.Source->Disks.at(1)->ID = 1;
+  });
+  ExpectEachRefused(
+      {RecoverDisk + "--disk=1 --target_disk=3", RecoverMbr + "--disk=1 --target_disk=3",
+       Mount + "--volume=1-2 --mount_point=/mnt/data", RecoverVm + "--disk=2 --target_disk=3"},
+      "Disk ID 1 names more than one disk: disk 1 of 83886080 bytes, disk 2 of "
+      "41943040 bytes.");
+}
+
+TEST_F(DiskLookup, ActsOnTheVeryVolumeThatItFoundByGuidOrLetter) {
+  // Disk 1 claims the group of disk 2, on which G lies; its own volume 1 is the boot volume.
+  Disks.AlterViews([](View& view) {
+    if (view.Source)
+      view.Source->Disks.at(0)->GroupID = 10005;
+  });
+  const std::pair<std::string, std::uint32_t> recoveries[] = {
+      {RecoverDisk + G + "--target_volume=2-1", 10006},
+      {RecoverDisk + "--volume=G --target_disk=3", 10006},
+      {RecoverVm + G + "--target_volume=2-1", 10006},
+      // H lies on the second disk of its group alone, which has no volume of H's number.
+      {RecoverDisk + "--volume=H --target_disk=3", 10009},
+      {RecoverVm + "--volume=H --target_disk=3", 10009},
+  };
+  for (const auto& [command, source] : recoveries) {
+    const std::size_t before = AppliedSources().size();
+    ASSERT_THAT(Halvcmd(command), Succeeded()) << command;
+    const std::vector<std::uint32_t> applied = AppliedSources();
+    EXPECT_EQ(std::vector(applied.begin() + before, applied.end()), std::vector{source}) << command;
+  }
+
+  const std::pair<std::string, Text> mounts[] = {
+      {Mount + G + "--mount_point=/mnt/g", u"vol-2-1"},
+      {Mount + "--volume=H --mount_point=/mnt/h", u"dyn-1"},
+  };
+  for (const auto& [command, strid] : mounts) {
+    ASSERT_THAT(Halvcmd(command), Succeeded()) << command;
+    EXPECT_EQ(MountedStrids(), std::vector<Text>{strid}) << command;
+  }
+}
+
+TEST_F(DiskLookup, SeesAGuidThatTheServiceWritesInBraces) {
+  // Data carries G's GUID too, which the service writes in braces the first time.
+  Disks.AlterViews([](View& view) {
+    if (view.Source)
+      view.Source->Groups.at(0)->Spaces.at(1)->SpaceVolume->VolumeGuid = GuidOfG;
+  });
+  const auto braced = [](std::string packet) {
+    const std::string bare = "6B29FC40-CA47-1067-B31D-00DD010662DA";
+    if (const auto at = packet.find(bare); at != std::string::npos)
+      packet.replace(at, bare.size(), '{' + bare + '}');
+    return packet;
+  };
+  for (const auto& method : {DiskManager::GetView.Descriptor, DiskManager::SetSource.Descriptor,
+                             DiskManager::Apply.Descriptor})
+    Service.RewriteReplies({method.ComponentId, method.MethodId}, braced);
+  ExpectEachRefused({Mount + G + "--mount_point=/mnt/g", RecoverDisk + G + "--target_disk=3",
+                     RecoverVm + G + "--target_disk=3"},
+                    "'6B29FC40-CA47-1067-B31D-00DD010662DA' names more than one volume: 1-2 in "
+                    "space 10003, 2-1 (G) in space 10006.");
+}
+
+TEST_F(DiskLookup, RefusesTwoVolumesIntoOneSpaceOfTheVirtualMachine) {
+  const std::pair<std::string, std::string> targets[] = {
+      {"1-1,1-1", "'1-1' and '1-1'."},
+      {"C,C", "'C' and 'C'."},
+      {"unallocated-2-1,unallocated-2-1", "'unallocated-2-1' and 'unallocated-2-1'."},
+  };
+  for (const auto& [target, named] : targets) {
+    EXPECT_THAT(
+        Halvcmd(RecoverVm + "--volume=1-1,1-2 --target_volume=" + target),
+        FailedWith(0x1510019, "Parameter 'target_volume' names one space more than once: " + named))
+        << target;
+  }
+  EXPECT_THAT(AppliedSources(), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 
 }  // namespace

@@ -50,19 +50,29 @@ VolumeVariant Numbered(std::uint32_t number) {
   return volume;
 }
 
-TEST(DiskLookup, NamesSpacesOfTheFirstDynamicGroupByAlias) {
-  const DiskManagement::Computer machine = MakeMachine();
+TEST(DiskLookup, NamesSpacesOfTheDynamicGroupsByAliasAsTheDiskCommandsDo) {
+  DiskLayout layout;
+  layout.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
+  layout.AddDynamicGroup({2, 3})
+      .Volume({.Letter = u"E"}, {{2, 10 * MiB}, {3, 10 * MiB}})
+      .Volume({.Number = 7, .Letter = u"C"}, {{2, 5 * MiB}});
+  layout.AddDynamicGroup({4}, u"PS_LVM").Volume({.Number = 1, .Letter = u"F"}, {{4, 10 * MiB}});
+  // Group 104: E 105, C 106, free space 107 and 108; group 109: F 110 and free space 111.
+  const DiskManagement::Computer machine = layout.Build();
   const std::pair<std::u16string, std::uint32_t> found[] = {
-      {u"DYN2", 108}, {u"dyn2", 108}, {u"Dyn1", 107}, {u"Dyn3", 109}, {u"UNALLOCATED-DYN", 109}};
+      {u"DYN2", 106}, {u"dyn2", 106}, {u"Dyn1", 105},
+      {u"Dyn3", 107}, {u"Dyn5", 110}, {u"UNALLOCATED-DYN", 107}};
   for (const auto& [alias, space] : found)
     EXPECT_EQ(GetSpaceByAlias(machine, Alias(alias))->ID, space)
         << std::string(alias.begin(), alias.end());
 
   // The number of the last used to be cut to 32 bits, and named the first space.
-  for (const std::u16string alias : {u"dyn0", u"dynX", u"Dyn5", u"Dyn4294967297", u"Dyn-1", u"C"}) {
+  for (const std::u16string alias : {u"dyn0", u"Dyn7", u"Dyn4294967297", u"C"}) {
     EXPECT_EQ(FailureOf([&] { GetSpaceByAlias(machine, Alias(alias)); }),
               (Failure{Code::SpaceNotFound, u"Failed to find space for volume '" + alias + u"'."}));
   }
+  for (const std::u16string alias : {u"dynX", u"Dyn-1"})
+    EXPECT_EQ(FailureOf([&] { GetSpaceByAlias(machine, Alias(alias)); }).Code, 0x1510019u);
 
   DiskLayout basic;
   basic.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
@@ -72,7 +82,7 @@ TEST(DiskLookup, NamesSpacesOfTheFirstDynamicGroupByAlias) {
   EXPECT_ERROR(Code::SpaceNotFound, GetSpaceByAlias(full.Build(), Alias(u"Unallocated-Dyn")));
 }
 
-TEST(DiskLookup, FindsTheFreeSpaceThatAnOffsetFallsStrictlyInside) {
+TEST(DiskLookup, FindsTheFreeSpaceThatHoldsAnOffset) {
   const DiskManagement::Computer machine = MakeMachine();
   const auto offsetOf = [](std::uint64_t value, std::uint32_t unit) {
     OffsetRequest request{.Absent = false};
@@ -86,9 +96,12 @@ TEST(DiskLookup, FindsTheFreeSpaceThatAnOffsetFallsStrictlyInside) {
   EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, absent)->ID, 103u);
   EXPECT_TRUE(absent.Absent);
 
-  OffsetRequest atStart = offsetOf(GapStart, 2);
-  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, atStart), nullptr);
-  EXPECT_EQ(atStart.Offset.GetValue(), GapStart);
+  // Its first byte is where listings show the free space, and where the disk commands find it.
+  OffsetRequest atStart = offsetOf(GapStart, 3);
+  atStart.Offset.SetValue(GapStart / 1024);
+  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, atStart)->ID, 103u);
+  EXPECT_EQ(atStart.Offset.GetValue(), 0u);
+  EXPECT_EQ(atStart.Offset.GetMeasureUnit(), 2u);
 
   OffsetRequest inside = offsetOf(GapStart + 1, 2);
   EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, inside)->ID, 103u);

@@ -52,31 +52,40 @@ std::uint32_t FirstSectorSizeOf(const DiskManagement::DiskGroup& group) {
   return 0;
 }
 
-struct Match {
-  GroupPtr Group;
-  SpacePtr Space;
-};
-
-/// Every space for which `matches(space)` holds, with its group, in the walk's order.
+/// Every space for which `matches(space)` holds, in the walk's order.
 template <typename Predicate>
-std::vector<Match> FindAll(const Computer& computer, Predicate matches) {
-  std::vector<Match> found;
+std::vector<SpacePtr> FindAll(const Computer& computer, Predicate matches) {
+  std::vector<SpacePtr> found;
   for (const GroupPtr& group : computer.Groups) {
     if (!group)
       continue;
     for (const SpacePtr& space : group->Spaces) {
       if (space && matches(*space))
-        found.push_back({group, space});
+        found.push_back(space);
     }
   }
   return found;
+}
+
+/// Every disk of the ID; more than one is a layout that contradicts itself.
+std::vector<DiskPtr> DisksOfId(const Computer& computer, std::uint32_t diskId) {
+  std::vector<DiskPtr> found;
+  std::ranges::copy_if(computer.Disks, std::back_inserter(found),
+                       [&](const DiskPtr& one) { return one && one->ID == diskId; });
+  return found;
+}
+
+/// For messages, which must not throw: the first disk of the ID.
+DiskPtr FirstDiskOfId(const Computer& computer, std::uint32_t diskId) {
+  const std::vector<DiskPtr> found = DisksOfId(computer, diskId);
+  return found.empty() ? nullptr : found.front();
 }
 
 /// "2-1 (E) in space 106": where a volume is, as `list disks` names it, and the service's ID.
 std::u16string DescribeVolume(const Computer& computer, const Space& space) {
   const DiskManagement::Volume& volume = *space.SpaceVolume;
   const auto& piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front();
-  const DiskPtr disk = piece ? FindDiskByID(computer, piece->DiskID) : nullptr;
+  const DiskPtr disk = piece ? FirstDiskOfId(computer, piece->DiskID) : nullptr;
   std::u16string name = Utils::UIntToText(volume.Number);
   if (disk)
     name = Utils::UIntToText(disk->NtNumber) + u'-' + name;
@@ -87,19 +96,31 @@ std::u16string DescribeVolume(const Computer& computer, const Space& space) {
 
 /// The one space that was found for what the user named; null when none was. Two or more are
 /// refused, each of them listed, for the action would meet one that the user may not have meant.
-SpacePtr OneOf(const Computer& computer, const std::vector<Match>& found,
+SpacePtr OneOf(const Computer& computer, const std::vector<SpacePtr>& found,
                std::u16string_view named) {
   if (found.size() <= 1)
-    return found.empty() ? nullptr : found.front().Space;
+    return found.empty() ? nullptr : found.front();
   std::vector<std::u16string> volumes;
-  for (const Match& match : found)
-    volumes.push_back(DescribeVolume(computer, *match.Space));
+  for (const SpacePtr& space : found)
+    volumes.push_back(DescribeVolume(computer, *space));
   throw Error(Code::InvalidArgument, Format(Msg::VolumeAmbiguous, named, Utils::Join(volumes)));
+}
+
+/// The one disk of the ID, or none. Two are refused: the disk manager would be sent an ID that
+/// leads to either, whichever the user named.
+DiskPtr OneDiskOfId(const Computer& computer, std::uint32_t diskId) {
+  const std::vector<DiskPtr> found = DisksOfId(computer, diskId);
+  if (found.size() <= 1)
+    return found.empty() ? nullptr : found.front();
+  std::vector<std::u16string> disks;
+  for (const DiskPtr& disk : found)
+    disks.push_back(Format(Msg::DiskOfNumberDescription, disk->NtNumber, disk->Size));
+  throw Error(Code::InvalidArgument, Format(Msg::DiskIdAmbiguous, diskId, Utils::Join(disks)));
 }
 
 /// "1-2", or "2" for a disk that the layout does not list.
 std::u16string PairText(const Computer& computer, std::uint32_t diskId, std::uint32_t number) {
-  const DiskPtr disk = FindDiskByID(computer, diskId);
+  const DiskPtr disk = FirstDiskOfId(computer, diskId);
   const std::u16string volume = Utils::UIntToText(number);
   return disk ? Utils::UIntToText(disk->NtNumber) + u'-' + volume : volume;
 }
@@ -115,8 +136,13 @@ DiskPtr FindDisk(const Computer& computer, std::uint32_t number) {
   std::vector<DiskPtr> found;
   std::ranges::copy_if(computer.Disks, std::back_inserter(found),
                        [&](const DiskPtr& one) { return one && one->NtNumber == number; });
-  if (found.size() <= 1)
-    return found.empty() ? nullptr : found.front();
+  if (found.size() == 1) {
+    // The ID is what the disk manager is sent, and it must lead back to this disk.
+    OneDiskOfId(computer, found.front()->ID);
+    return found.front();
+  }
+  if (found.empty())
+    return nullptr;
   std::vector<std::u16string> disks;
   for (const DiskPtr& disk : found)
     disks.push_back(Format(Msg::DiskDescription, disk->ID, disk->Size));
@@ -124,9 +150,7 @@ DiskPtr FindDisk(const Computer& computer, std::uint32_t number) {
 }
 
 DiskPtr FindDiskByID(const Computer& computer, std::uint32_t diskId) {
-  const auto disk = std::ranges::find_if(
-      computer.Disks, [&](const DiskPtr& one) { return one && one->ID == diskId; });
-  return disk == computer.Disks.end() ? nullptr : *disk;
+  return OneDiskOfId(computer, diskId);
 }
 
 DiskPtr GetDisk(const Computer& computer, std::uint32_t number) {
@@ -198,24 +222,24 @@ SpacePtr GetSpaceByVolumeNumber(const Computer& computer, std::uint32_t diskId,
 }
 
 SpacePtr FindSpaceByIndex(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
-  const std::vector<Match> volumes =
+  const std::vector<SpacePtr> volumes =
       FindAll(computer, [&](const Space& space) { return LiesOn(space, diskId); });
   // A disk that shows two volumes of one number shows one that is not there, and then the places
   // of those after it are not where the user counted them.
   for (std::size_t i = 0; i < volumes.size(); ++i) {
     for (std::size_t j = i + 1; j < volumes.size(); ++j) {
-      const std::uint32_t number = volumes[i].Space->SpaceVolume->Number;
-      if (volumes[j].Space->SpaceVolume->Number != number)
+      const std::uint32_t number = volumes[i]->SpaceVolume->Number;
+      if (volumes[j]->SpaceVolume->Number != number)
         continue;
       const DiskPtr disk = FindDiskByID(computer, diskId);
-      const std::vector<std::u16string> both = {DescribeVolume(computer, *volumes[i].Space),
-                                                DescribeVolume(computer, *volumes[j].Space)};
+      const std::vector<std::u16string> both = {DescribeVolume(computer, *volumes[i]),
+                                                DescribeVolume(computer, *volumes[j])};
       throw Error(Code::InvalidArgument,
                   Format(Msg::DiskVolumesAmbiguous, disk ? disk->NtNumber : diskId, number,
                          Utils::Join(both)));
     }
   }
-  return index >= 1 && index <= volumes.size() ? volumes[index - 1].Space : nullptr;
+  return index >= 1 && index <= volumes.size() ? volumes[index - 1] : nullptr;
 }
 
 SpacePtr FindSpaceByLetter(const Computer& computer, std::uint32_t diskId, char16_t letter) {
@@ -273,14 +297,13 @@ SpacePtr FindSameSpace(const Computer& now, const Computer& before, const Space&
 SpacePtr FindOneVolume(
     const Computer& computer,
     const std::function<bool(const DiskManagement::Volume&, const Space&)>& matches,
-    std::u16string_view named, GroupPtr* group) {
-  const std::vector<Match> found = FindAll(computer, [&](const Space& space) {
-    return space.SpaceVolume && matches(*space.SpaceVolume, space);
-  });
-  SpacePtr space = OneOf(computer, found, named);
-  if (space && group)
-    *group = found.front().Group;
-  return space;
+    std::u16string_view named) {
+  return OneOf(computer,
+               FindAll(computer,
+                       [&](const Space& space) {
+                         return space.SpaceVolume && matches(*space.SpaceVolume, space);
+                       }),
+               named);
 }
 
 std::uint32_t GetVolumeNumber(const SpacePtr& space) {
@@ -357,6 +380,49 @@ bool IsDynAlias(const VolumeVariant& specification) {
          Utils::EqualsIgnoreCase(specification.Text, DynPrefix);
 }
 
+namespace {
+
+/// The one volume that a number, letter or GUID names, on the disk of the ID when it is given.
+SpacePtr FindMatchingVolume(const Computer& computer, const VolumeVariant& specification,
+                            std::optional<std::uint32_t> diskId) {
+  return FindOneVolume(
+      computer,
+      [&](const DiskManagement::Volume& volume, const Space& space) {
+        return MatchesVolume(volume, specification) && (!diskId || HasPieceOn(space, *diskId));
+      },
+      VolumeVariantToText(specification));
+}
+
+[[noreturn]] void ThrowNoDiskForVolume(const VolumeVariant& specification) {
+  throw Error(Code::NoDiskForVolume,
+              Format(Msg::NoDiskForVolume, VolumeVariantToText(specification)));
+}
+
+[[noreturn]] void ThrowCannotDefineVolume(
+    const VolumeVariant& specification,
+    const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  std::vector<std::u16string> disks;
+  for (const std::uint32_t number : diskNumbers.value_or(std::vector<std::uint32_t>{}))
+    disks.push_back(Utils::UIntToText(number));
+  throw Error(Code::CannotDefineVolume, Format(Msg::DiskVolumeUndefined, Utils::Join(disks),
+                                               VolumeVariantToText(specification)));
+}
+
+bool NamesOneVolume(const VolumeVariant& specification) {
+  return specification.OptionType == VOLUME_OPTION_TYPE_NUMBER ||
+         specification.OptionType == VOLUME_OPTION_TYPE_LETTER ||
+         specification.OptionType == VOLUME_OPTION_TYPE_GUID;
+}
+
+/// The one volume that answers on any disk; none is the error of a volume without a disk.
+SpacePtr GetMatchingVolume(const Computer& computer, const VolumeVariant& specification) {
+  if (SpacePtr space = FindMatchingVolume(computer, specification, std::nullopt))
+    return space;
+  ThrowNoDiskForVolume(specification);
+}
+
+}  // namespace
+
 DiskVolumePair GetDiskVolumePair(const Computer& computer, const VolumeVariant& specification,
                                  const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
   SAFE_ASSERT(specification.OptionType != VOLUME_OPTION_TYPE_ALIAS &&
@@ -364,45 +430,45 @@ DiskVolumePair GetDiskVolumePair(const Computer& computer, const VolumeVariant& 
   if (specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME)
     return {specification.DiskNumber, specification.NumberOnDisk};
 
-  DiskVolumePair pair;
   if (diskNumbers && !diskNumbers->empty()) {
-    pair.DiskNumber = diskNumbers->back();
-  } else {
-    // The one volume that matches decides; two, on one disk or on two, leave it open.
-    const std::vector<Match> matches = FindAll(computer, [&](const Space& space) {
-      return space.SpaceVolume && MatchesVolume(*space.SpaceVolume, specification);
-    });
-    OneOf(computer, matches, VolumeVariantToText(specification));
-    const auto disk = matches.empty()
-                          ? computer.Disks.end()
-                          : std::ranges::find_if(computer.Disks, [&](const DiskPtr& one) {
-                              return one && one->GroupID == matches.front().Group->ID;
-                            });
-    if (disk == computer.Disks.end())
-      throw Error(Code::NoDiskForVolume,
-                  Format(Msg::NoDiskForVolume, VolumeVariantToText(specification)));
-    pair.DiskNumber = static_cast<std::uint32_t>((*disk)->NtNumber);
+    const std::uint32_t disk = diskNumbers->back();
+    if (specification.OptionType == VOLUME_OPTION_TYPE_NUMBER)
+      return {disk, specification.Number};
+    if (!NamesOneVolume(specification))
+      ThrowCannotDefineVolume(specification, diskNumbers);
+    return {disk, GetVolumeNumber(
+                      FindMatchingVolume(computer, specification, GetDiskID(computer, disk)))};
   }
+  // The disk is the one that the volume found lies on: its group's disks may say otherwise, and
+  // the volume of the same number on their first disk is another.
+  const SpacePtr space = GetMatchingVolume(computer, specification);
+  const auto& piece = space->SubDisks.empty() ? nullptr : space->SubDisks.front();
+  const DiskPtr disk = piece ? FindDiskByID(computer, piece->DiskID) : nullptr;
+  if (!disk)
+    ThrowNoDiskForVolume(specification);
+  return {static_cast<std::uint32_t>(disk->NtNumber), space->SpaceVolume->Number};
+}
 
-  switch (specification.OptionType) {
-    case VOLUME_OPTION_TYPE_NUMBER:
-      pair.VolumeNumber = specification.Number;
-      break;
-    case VOLUME_OPTION_TYPE_LETTER:
-      pair.VolumeNumber = GetVolumeNumberByLetter(computer, pair.DiskNumber, specification.Letter);
-      break;
-    case VOLUME_OPTION_TYPE_GUID:
-      pair.VolumeNumber = GetVolumeNumber(computer, specification.Guid);
-      break;
-    default: {
-      std::vector<std::u16string> disks;
-      for (const std::uint32_t number : diskNumbers.value_or(std::vector<std::uint32_t>{}))
-        disks.push_back(Utils::UIntToText(number));
-      throw Error(Code::CannotDefineVolume, Format(Msg::DiskVolumeUndefined, Utils::Join(disks),
-                                                   VolumeVariantToText(specification)));
-    }
+SpacePtr FindNamedVolume(const Computer& computer, const VolumeVariant& specification,
+                         const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  if (specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME)
+    return FindSpaceByVolumeNumber(computer, GetDiskID(computer, specification.DiskNumber),
+                                   specification.NumberOnDisk);
+  if (diskNumbers && !diskNumbers->empty()) {
+    if (!NamesOneVolume(specification))
+      ThrowCannotDefineVolume(specification, diskNumbers);
+    return FindMatchingVolume(computer, specification, GetDiskID(computer, diskNumbers->back()));
   }
-  return pair;
+  return GetMatchingVolume(computer, specification);
+}
+
+SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& specification,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  if (SpacePtr space = FindNamedVolume(computer, specification, diskNumbers))
+    return space;
+  throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
+      .SetNested(Error(Code::VolumeNotFound,
+                       Format(Msg::NoVolumeNamed, VolumeVariantToText(specification))));
 }
 
 SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specification) {
@@ -410,7 +476,13 @@ SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specific
   const std::u16string& alias = specification.Text;
   SpacePtr space;
   if (Utils::ToLower(alias).starts_with(DynPrefix)) {
-    const std::uint64_t index = Utils::ConvertToNumber(std::u16string_view(alias).substr(3));
+    std::uint64_t index = 0;
+    try {
+      index = Utils::ConvertToNumber(std::u16string_view(alias).substr(DynPrefix.size()));
+    } catch (const Error& notANumber) {
+      // Keeps the conversion's code, and says which volume was asked for.
+      throw Error(notANumber.GetCode(), Format(Msg::SpaceForVolumeNotFound, alias));
+    }
     const std::vector<SpacePtr> spaces = CollectDynamicSpaces(computer.Groups);
     if (index >= 1 && index <= spaces.size())
       space = spaces[index - 1];
@@ -430,8 +502,27 @@ SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specific
 SpacePtr GetSpace(const Computer& computer, const VolumeVariant& specification) {
   if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
     return GetSpaceByAlias(computer, specification);
-  const DiskVolumePair pair = GetDiskVolumePair(computer, specification, std::nullopt);
-  return FindSpaceByVolumeNumber(computer, GetDiskID(computer, pair.DiskNumber), pair.VolumeNumber);
+  return FindNamedVolume(computer, specification, std::nullopt);
+}
+
+std::u16string TargetVolumeText(const VolumeVariant& specification) {
+  if (specification.OptionType != VOLUME_OPTION_TYPE_UNALLOCATED)
+    return VolumeVariantToText(specification);
+  return u"unallocated-" + Utils::UIntToText(specification.DiskNumber) + u'-' +
+         Utils::UIntToText(specification.NumberOnDisk);
+}
+
+void RequireOwnTargetSpace(const std::vector<SpacePair>& pairs, std::size_t first,
+                           const std::vector<VolumeVariant>& targets, std::string_view option) {
+  if (pairs.size() <= first)
+    return;
+  const std::size_t last = pairs.size() - 1 - first;
+  for (std::size_t i = 0; i < last; ++i) {
+    if (pairs[first + i].Target == pairs.back().Target)
+      throw Error(Code::InvalidArgument,
+                  Format(Msg::TargetSpaceNamedTwice, option, TargetVolumeText(targets.at(i)),
+                         TargetVolumeText(targets.at(last))));
+  }
 }
 
 std::u16string GetVolumeMountStrid(RemoteAccess& target, const BackupAccess& backup,

@@ -24,8 +24,10 @@
 // What the user names is found once, and only when one thing answers to it: where two disks carry
 // the number, or two volumes the number, letter, GUID or strid asked for, the lookup throws
 // Code::InvalidArgument and lists them, so that no command acts on one that the user may not
-// have meant. The Find functions answer null for what is not there; the others throw a
-// Common::Error that names it.
+// have meant. What is found is what the action gets: a disk found by its number is refused when
+// another disk carries its ID, which is what the disk manager is sent, and a volume found by its
+// letter or GUID is that volume, wherever its group's disks say they are. The Find functions
+// answer null for what is not there; the others throw a Common::Error that names it.
 
 namespace CommandLine {
 
@@ -36,9 +38,10 @@ using DiskGroups = std::vector<GroupPtr>;
 
 // Disks.
 
-/// The disk of the number; null when there is none.
+/// The disk of the number; null when there is none. Throws Code::InvalidArgument when another disk
+/// carries the number, or the ID of the one found.
 DiskPtr FindDisk(const DiskManagement::Computer& computer, std::uint32_t number);
-/// The first disk of the ID; null when there is none.
+/// The disk of the ID; null when there is none. Two disks of the ID throw Code::InvalidArgument.
 DiskPtr FindDiskByID(const DiskManagement::Computer& computer, std::uint32_t diskId);
 /// Throws Code::DiskNotFound, over an error that names the number, when no disk has it.
 DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
@@ -74,12 +77,12 @@ SpacePtr FindSpaceByLetter(const DiskManagement::Computer& computer, std::uint32
 /// On any disk. The zero GUID names no volume.
 SpacePtr FindVolumeByGuid(const DiskManagement::Computer& computer, const Common::Guid& guid);
 
-/// The one space whose volume `matches`, with its group when `group` is given; null when there is
-/// none. Two or more throw Code::InvalidArgument, which quotes `named` and lists them.
+/// The one space whose volume `matches`; null when there is none. Two or more throw
+/// Code::InvalidArgument, which quotes `named` and lists them.
 SpacePtr FindOneVolume(
     const DiskManagement::Computer& computer,
     const std::function<bool(const DiskManagement::Volume&, const DiskManagement::Space&)>& matches,
-    std::u16string_view named, GroupPtr* group = nullptr);
+    std::u16string_view named);
 
 /// Throws Code::VolumeNotFound for a null space or free space.
 std::uint32_t GetVolumeNumber(const SpacePtr& space);
@@ -121,22 +124,51 @@ struct DiskVolumePair {
   bool operator==(const DiskVolumePair&) const = default;
 };
 
-/// The disk is the last of `diskNumbers`, if there are any, or else the one whose group holds
-/// the one matching volume: a number, letter or GUID that volumes of two disks, or two volumes of
-/// one, answer to throws Code::InvalidArgument with them. Not for aliases. Throws
-/// Code::NoDiskForVolume when no disk is found, and Code::CannotDefineVolume for a form that names
-/// no volume.
+/// The disk is the last of `diskNumbers`, if there are any, or else the one that the one matching
+/// volume lies on (the first of its pieces): a number, letter or GUID that volumes of two disks,
+/// or two volumes of one, answer to throws Code::InvalidArgument with them. Not for aliases.
+/// Throws Code::NoDiskForVolume when no disk is found, and Code::CannotDefineVolume for a form
+/// that names no volume.
 DiskVolumePair GetDiskVolumePair(const DiskManagement::Computer& computer,
                                  const VolumeVariant& specification,
                                  const std::optional<std::vector<std::uint32_t>>& diskNumbers);
 
-/// "Dyn<n>" is the n-th dynamic space, from 1; "Unallocated-Dyn" the first free one of them.
+/// The space of the volume that a pair, number, letter or GUID names: a pair by the volume's own
+/// number on its disk; the others by the one volume that answers, on the last of `diskNumbers`
+/// when there are any, else on any disk. Null when that disk has no such volume. Throws as
+/// GetDiskVolumePair does when no volume anywhere answers, or for another form.
+SpacePtr FindNamedVolume(const DiskManagement::Computer& computer,
+                         const VolumeVariant& specification,
+                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+/// The same, but Code::VolumeNotFound, over an error that names it, for a volume that is not there.
+SpacePtr GetNamedVolume(const DiskManagement::Computer& computer,
+                        const VolumeVariant& specification,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+
+/// "Dyn<n>" is the n-th space of all the dynamic groups, free ones too, counted from 1 over the
+/// groups in order; "Unallocated-Dyn" the first free one of them.
 /// Throws Code::InvalidArgument for "Dyn" without a number, and Code::SpaceNotFound when there is
 /// no such space.
 SpacePtr GetSpaceByAlias(const DiskManagement::Computer& computer,
                          const VolumeVariant& specification);
 /// The space of any form; null when the disk has no such volume.
 SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
+
+/// A source space and the target space that it goes to.
+struct SpacePair {
+  std::uint32_t Source = 0;
+  std::uint32_t Target = 0;
+
+  bool operator==(const SpacePair&) const = default;
+};
+
+/// A volume as the user typed it for --target_volume, free space too ("unallocated-2-1").
+std::u16string TargetVolumeText(const VolumeVariant& specification);
+/// Refuses, with Code::InvalidArgument that quotes the option and both names, a target space that
+/// the last pair shares with an earlier one from `first` on: the second volume recovered there
+/// would overwrite the first. `targets[i]` names the target of `pairs[first + i]`.
+void RequireOwnTargetSpace(const std::vector<SpacePair>& pairs, std::size_t first,
+                           const std::vector<VolumeVariant>& targets, std::string_view option);
 
 struct BackupAccess {
   std::u16string SliceUri;

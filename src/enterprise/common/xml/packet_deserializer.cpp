@@ -60,7 +60,11 @@ void Convert(const ElementValue& text, double& target) {
 }
 
 void Convert(const ElementValue& text, Common::Guid& target) {
-  target = Common::GuidFromString(text.Narrow).value_or(target);
+  // Services write a GUID bare or in braces; either is the same GUID.
+  std::string_view guid = text.Narrow;
+  if (guid.size() > 2 && guid.front() == '{' && guid.back() == '}')
+    guid = guid.substr(1, guid.size() - 2);
+  target = Common::GuidFromString(guid).value_or(target);
 }
 
 void Convert(const ElementValue& text, std::u16string& target) {

@@ -150,9 +150,11 @@ TEST_F(DiskUtils, ResolvesAliasesOfDynamicSpacesInAnyCase) {
                                      Case{u"Unallocated-Dyn", 111}, Case{u"unallocated-dyn", 111}})
     EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(alias))), space);
 
-  for (const std::u16string_view alias : {u"Dyn", u"DynX"})
-    EXPECT_EQ(ErrorOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }).GetCode(),
-              Code::InvalidArgument);
+  for (const std::u16string_view alias : {u"Dyn", u"DynX"}) {
+    EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }),
+              Failure(Code::InvalidArgument,
+                      u"Failed to find space for volume '" + std::u16string(alias) + u"'."));
+  }
   for (const std::u16string_view alias : {u"Dyn0", u"Dyn5", u"Data"}) {
     EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }),
               Failure(Code::SpaceNotFound,
@@ -195,6 +197,27 @@ TEST_F(DiskUtils, TellsTheDiskAndNumberOfAVolume) {
   EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(u"1-3"))), 0u);
 }
 
+TEST_F(DiskUtils, GivesTheVeryVolumeFoundByItsLetterOrGuidWhereverItsGroupSaysItsDisksAre) {
+  const auto found = [](const Computer& layout, std::u16string_view text) {
+    return std::pair(IdOf(GetSpace(layout, MakeVolumeVariant(text))),
+                     GetDiskVolumePair(layout, MakeVolumeVariant(text), std::nullopt));
+  };
+  // F lies on the second disk of its dynamic group only, which has no volume 2 of its own.
+  Computer dynamic = MakeLayout().Build();
+  dynamic.Groups.at(2)->Spaces.at(1)->SubDisks.at(0)->DiskID = 4;
+  EXPECT_EQ(found(dynamic, u"F"), std::pair(110u, (DiskVolumePair{4, 2})));
+  EXPECT_EQ(IdOf(GetSpace(dynamic, MakeVolumeVariant(u"4-2"))), 110u);
+
+  // Disk 1 says that it is in the group of disk 2, whose D has Data's GUID and the number 1.
+  Computer claimed = MakeLayout().Build();
+  claimed.Disks.at(0)->GroupID = claimed.Groups.at(1)->ID;
+  claimed.Groups.at(1)->Spaces.at(0)->SpaceVolume->VolumeGuid = DataGuid;
+  claimed.Groups.at(0)->Spaces.at(2)->SpaceVolume->VolumeGuid = {};
+  EXPECT_EQ(found(claimed, u"{0D0D0D0D-1111-2222-3333-444444444444}"),
+            std::pair(107u, (DiskVolumePair{2, 1})));
+  EXPECT_EQ(found(claimed, u"D"), std::pair(107u, (DiskVolumePair{2, 1})));
+}
+
 TEST_F(DiskUtils, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
   struct Case {
     std::string Name;
@@ -210,6 +233,15 @@ TEST_F(DiskUtils, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
        [](Computer& layout) { Fake::AddTwinDisk(layout, 2, 99, 1024); },
        [](const Computer& layout) { GetDiskID(layout, 2); },
        ambiguous(u"Disk number 2 names more than one disk: ID 99 of 1024 bytes, ID 2 of "
+                 u"52428800 bytes.")},
+      {"a disk whose ID another disk carries", [](Computer& layout) { layout.Disks.at(1)->ID = 1; },
+       [](const Computer& layout) { GetDiskID(layout, 1); },
+       ambiguous(u"Disk ID 1 names more than one disk: disk 1 of 104857600 bytes, disk 2 of "
+                 u"52428800 bytes.")},
+      {"the disk of a volume, whose ID another disk carries",
+       [](Computer& layout) { layout.Disks.at(0)->ID = 2; },
+       [&](const Computer& layout) { GetDiskVolumePair(layout, variant(u"D"), std::nullopt); },
+       ambiguous(u"Disk ID 2 names more than one disk: disk 1 of 104857600 bytes, disk 2 of "
                  u"52428800 bytes.")},
       {"a disk number that no disk carries",
        {},

@@ -53,10 +53,13 @@ TEST(PacketDeserializer, ReadsNumbersLeniently) {
   EXPECT_EQ(ValueOf<double>(std::string(70, '0') + "2.5"), 2.5);
 }
 
-TEST(PacketDeserializer, KeepsAGuidWhoseTextDoesNotMatch) {
+TEST(PacketDeserializer, ReadsAGuidBareOrInBracesAndKeepsOneWhoseTextDoesNotMatch) {
   constexpr Common::Guid id = Common::MakeGuid("316E1DFB-0850-4BF9-91EB-6B80D368C870");
   EXPECT_EQ(ValueOf<Common::Guid>("316e1dfb-0850-4bf9-91eb-6b80d368c870"), id);
+  EXPECT_EQ(ValueOf<Common::Guid>("{316E1DFB-0850-4BF9-91EB-6B80D368C870}"), id);
   EXPECT_EQ(ValueOf<Common::Guid>("none", id), id);
+  EXPECT_EQ(ValueOf<Common::Guid>("{}", id), id);
+  EXPECT_EQ(ValueOf<Common::Guid>("{316E1DFB-0850-4BF9-91EB-6B80D368C870", id), id);
 }
 
 TEST(PacketDeserializer, TakesOnlyTheTextBeforeTheFirstChild) {

@@ -101,6 +101,13 @@ void PacketService::Misbehave(MethodKey method, Fault fault) {
   Methods[method].Misbehave = fault;
 }
 
+void PacketService::RewriteReplies(MethodKey method,
+                                   std::function<std::string(std::string)> rewrite) {
+  const std::lock_guard lock(Mutex);
+  Methods[method].Rewrite =
+      std::make_shared<const std::function<std::string(std::string)>>(std::move(rewrite));
+}
+
 void PacketService::MisbehaveAtFrame(std::size_t index, Fault fault) {
   const std::lock_guard lock(Mutex);
   FrameFaults[index] = fault;
@@ -177,10 +184,14 @@ Reply PacketService::Answer(Call& call) {
   call.Misbehave = behaviour.Misbehave;
   const std::shared_ptr<const PacketHandler> handler =
       behaviour.Handler ? behaviour.Handler : OthersHandler;
+  const auto rewrite = behaviour.Rewrite;
   lock.unlock();
   if (!handler)
     throw Error(Code::NoHandler, "This service does not answer " + Describe(method) + '.');
-  return (*handler)(call);
+  Reply reply = (*handler)(call);
+  if (!rewrite)
+    return reply;
+  return Reply((*rewrite)(std::string(Ipc::AsText(reply.GetBytes()))));
 }
 
 Ipc::RestResponse PacketService::AnswerRest(RestCall& call) {

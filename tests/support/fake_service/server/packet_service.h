@@ -1,9 +1,11 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "tests/support/fake_service/server/authority.h"
@@ -72,6 +74,9 @@ public:
   void Release(MethodKey method);
   /// Commits the fault in place of every answer to the method.
   void Misbehave(MethodKey method, Fault fault);
+  /// Sends each reply packet of the method as `rewrite` makes it from the handler's, as a service
+  /// that writes some values in forms of its own does.
+  void RewriteReplies(MethodKey method, std::function<std::string(std::string)> rewrite);
   /// Commits the fault in place of one frame. All frames but Pongs count, from 0, over all
   /// connections.
   void MisbehaveAtFrame(std::size_t index, Fault fault);
@@ -96,6 +101,7 @@ protected:
 private:
   struct Behaviour {
     std::shared_ptr<const PacketHandler> Handler;
+    std::shared_ptr<const std::function<std::string(std::string)>> Rewrite;
     std::optional<Fault> Misbehave;
     bool Held = false;
     std::size_t Passing = 0;

@@ -9,6 +9,7 @@
 
 #include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/command_line/klt5/commands/restore/common/boot_mode.h"
+#include "enterprise/command_line/machine_helpers/disk_utils.h"
 #include "types/disk.h"
 
 namespace CommandLine {
@@ -19,13 +20,7 @@ namespace CommandLine::RestoreCommand {
 
 class CommonRestoreOptionSet;
 
-/// A source space and the target space that it goes to.
-struct SpacePair {
-  std::uint32_t Source = 0;
-  std::uint32_t Target = 0;
-
-  bool operator==(const SpacePair&) const = default;
-};
+using CommandLine::SpacePair;
 
 /// What plans each mapping in the disk manager's view. The facade says what goes where, and this
 /// sends it.

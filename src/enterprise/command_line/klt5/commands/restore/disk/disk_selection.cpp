@@ -39,21 +39,17 @@ VolumeVariant AdjustVolume(const DiskRestoreOptionSet& options, const Computer& 
   return adjusted;
 }
 
-DiskVolumePair GetVolumeNumber(const DiskRestoreOptionSet& options, const Computer& layout,
-                               const VolumeVariant& specification, const DWordListOption& disks) {
-  return GetDiskVolumePair(layout, AdjustVolume(options, layout, specification), disks.Optional());
-}
-
-std::uint32_t GetSpaceIdOfPair(const Computer& layout, const DiskVolumePair& pair) {
-  return GetSpaceID(layout, GetDiskID(layout, pair.DiskNumber), pair.VolumeNumber);
+/// The very volume that the user names, on whichever disk of its group it lies.
+SpacePtr GetVolumeSpace(const DiskRestoreOptionSet& options, const Computer& layout,
+                        const VolumeVariant& specification, const DWordListOption& disks) {
+  return GetNamedVolume(layout, AdjustVolume(options, layout, specification), disks.Optional());
 }
 
 std::uint32_t GetSourceSpaceId(const DiskRestoreOptionSet& options, const Computer& source,
                                const VolumeVariant& specification) {
   if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
     return GetSpaceByAlias(source, specification)->ID;
-  return GetSpaceIdOfPair(source,
-                          GetVolumeNumber(options, source, specification, options.GetDisks()));
+  return GetVolumeSpace(options, source, specification, options.GetDisks())->ID;
 }
 
 [[noreturn]] void ThrowNoUnallocatedSpace(std::uint32_t diskId) {
@@ -74,17 +70,8 @@ std::uint32_t GetTargetSpaceId(const DiskRestoreOptionSet& options, const Comput
       return space->ID;
     }
     default:
-      return GetSpaceIdOfPair(
-          target, GetVolumeNumber(options, target, specification, options.GetTargetDisks()));
+      return GetVolumeSpace(options, target, specification, options.GetTargetDisks())->ID;
   }
-}
-
-/// As the user typed it.
-std::u16string TargetText(const VolumeVariant& specification) {
-  if (specification.OptionType != VOLUME_OPTION_TYPE_UNALLOCATED)
-    return VolumeVariantToText(specification);
-  return u"unallocated-" + Utils::UIntToText(specification.DiskNumber) + u'-' +
-         Utils::UIntToText(specification.NumberOnDisk);
 }
 
 Object GetSpaceObject(const SpacePtr& space) {
@@ -154,12 +141,9 @@ void ListSelectedVolumeObjects(const DiskRestoreOptionSet& options, const Comput
       ListVolumeObjects(CollectDynamicSpaces(source.Groups), objects);
     else if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
       objects.push_back(GetSpaceObject(GetSpace(source, specification)));
-    else {
-      const DiskVolumePair pair =
-          GetVolumeNumber(options, source, specification, options.GetDisks());
-      objects.push_back(GetSpaceObject(
-          FindSpaceByVolumeNumber(source, GetDiskID(source, pair.DiskNumber), pair.VolumeNumber)));
-    }
+    else
+      objects.push_back(
+          GetSpaceObject(GetVolumeSpace(options, source, specification, options.GetDisks())));
   }
 }
 
@@ -197,15 +181,8 @@ void GetVolumeMapping(const DiskRestoreOptionSet& options, const Computer& sourc
     const std::size_t first = pairs.size();
     for (std::size_t i = 0; i < volumes.size() && i < targets.size(); ++i) {
       const std::uint32_t sourceSpace = GetSourceSpaceId(options, source, volumes[i]);
-      const std::uint32_t targetSpace = GetTargetSpaceId(options, target, targets[i]);
-      // Two volumes put into one space: the second would overwrite the first.
-      for (std::size_t j = 0; j < i; ++j) {
-        if (pairs[first + j].Target == targetSpace)
-          throw Error(Code::InvalidArgument,
-                      Format(Msg::TargetSpaceNamedTwice, options.GetTargetVolumes().GetName(),
-                             TargetText(targets[j]), TargetText(targets[i])));
-      }
-      pairs.push_back({sourceSpace, targetSpace});
+      pairs.push_back({sourceSpace, GetTargetSpaceId(options, target, targets[i])});
+      RequireOwnTargetSpace(pairs, first, targets, options.GetTargetVolumes().GetName());
     }
     return;
   }
@@ -217,10 +194,6 @@ void GetVolumeMapping(const DiskRestoreOptionSet& options, const Computer& sourc
     ThrowNoUnallocatedSpace(diskId);
   for (const VolumeVariant& volume : volumes)
     pairs.push_back({GetSourceSpaceId(options, source, volume), space->ID});
-}
-
-std::uint32_t GetSpaceID(const Computer& layout, std::uint32_t diskId, std::uint32_t volumeNumber) {
-  return GetSpaceByVolumeNumber(layout, diskId, volumeNumber)->ID;
 }
 
 ObjectList ListSourceObjects(const DiskRestoreOptionSet& options, const Computer& source) {

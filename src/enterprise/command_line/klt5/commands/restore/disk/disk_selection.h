@@ -33,10 +33,6 @@ void GetVolumeMapping(const DiskRestoreOptionSet& options, const DiskManagement:
                       const DiskManagement::Computer& target, std::optional<Utils::Size>& start,
                       std::vector<RestoreCommand::SpacePair>& pairs);
 
-/// The ID of the space whose volume has this number on this disk.
-std::uint32_t GetSpaceID(const DiskManagement::Computer& layout, std::uint32_t diskId,
-                         std::uint32_t volumeNumber);
-
 /// What the service is to map when the user did not say where: the disks, or their volumes when a
 /// disk was not fully backed up, or the volumes that were named, and the disks of --mbr_disk.
 std::list<DiskManagement::Object> ListSourceObjects(const DiskRestoreOptionSet& options,
