@@ -1,8 +1,10 @@
 // Creating, resizing and deleting the secure zone: what the disk manager is asked to plan, and the
 // task that carries the plan out.
 
+#include "core/common/number_text.h"
 #include "core/grub_parser/uefi_bootvars/boot_entries.h"
 #include "enterprise/common/ipc/script/request_script.h"
+#include "enterprise/managers/gtob/catalog/machine_items.h"
 #include "interfaces/disk.h"
 #include "interfaces/profile_vault.h"
 #include "interfaces/task.h"
@@ -70,6 +72,14 @@ std::vector<std::uint64_t> ListVolumeSizes(const View& view, std::size_t group) 
       sizes.push_back(space->Size);
   }
   return sizes;
+}
+
+/// Puts before the disks in the item tree another of the number, with one volume.
+void AddTwinDiskItem(Fake::ItemTree& tree, std::uint64_t number) {
+  const auto twin = tree.Add(
+      GctCatalogItemProvider::LocalDisksKey(), {u"twin-disk", GctCatalogItemProvider::DiskItemType},
+      u"Disk " + Common::ToDecimalText(number), Por::Composite{{"DiskNumber", number}});
+  tree.Add(twin, {u"twin-volume", GctCatalogItemProvider::VolumeItemType}, u"NTFS (T:)");
 }
 
 class Zone : public CliTest {
@@ -196,6 +206,17 @@ TEST_F(CreateZone, ShrinksTheNamedVolumesWhereTheFreeSpaceFallsShort) {
     applied.emplace_back(context.Code, context.Offset, context.Size);
   EXPECT_THAT(applied, ElementsAre(Applied(2u, 0, 40 * MiB), Applied(2u, 0, std::nullopt),
                                    Applied(1u, 0, 120 * MiB)));
+}
+
+TEST_F(CreateZone, TakesRoomFromAllTheVolumesOfTheDiskThatItPlansOn) {
+  // The tree shows another disk 1, with one volume, before the real one.
+  AddTwinDiskItem(Tree, 1);
+  SetMachine(Machine);
+  // The 100 MiB at the end and what C and D have free make 150: C gives all its 30 MiB free,
+  // and D, after it, the 10 that are still lacking.
+  ASSERT_THAT(Halvcmd("create hsz --disk=1 --volume=all --hsz_size=140mb"), Succeeded());
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(Work.GetTasks().at(0)), 0),
+              ElementsAre(30 * MiB, 29 * MiB, 140 * MiB));
 }
 
 TEST_F(CreateZone, RefusesASizeThatTheDiskCannotGiveAndChangesNothing) {
@@ -345,6 +366,12 @@ TEST_F(ExistingZone, RefusesVolumesAndDisksThatNameNothingBeforePlanning) {
       {"delete hsz --volume=9", "Invalid volume number: 9."},
       {"delete hsz --volume=1,{0D2A5F6E-1111-2222-3333-444455556666}",
        "is invalid for parameter 'volume'."},
+      // "all" is every volume of the disk: nothing more can be named beside it.
+      {"delete hsz --volume=all,9", "Value 'all' of parameter 'volume' takes no other value."},
+      {"resize hsz --hsz_size=40mb --volume=1,all",
+       "Value 'all' of parameter 'volume' takes no other value."},
+      {"create hsz --disk=1 --volume=all,all --hsz_size=40mb",
+       "Value 'all' of parameter 'volume' takes no other value."},
       // The zone is on disk 2.
       {"delete hsz --disk=1", "Halvane Secure Zone is not on disk 1."},
       {"resize hsz --disk=1 --volume=1 --hsz_size=40mb", "Halvane Secure Zone is not on disk 1."},
@@ -407,6 +434,9 @@ TEST_F(ExistingZone, DeleteSharesTheZoneAmongTheNamedVolumes) {
 }
 
 TEST_F(ExistingZone, DeleteGivesTheZoneToAllTheOtherVolumesOfItsDisk) {
+  // "all" is counted in the layout that is planned, not in a tree that shows another disk 2.
+  AddTwinDiskItem(Tree, 2);
+  SetMachine(Machine);
   ASSERT_THAT(Halvcmd("delete hsz --volume=all"), Succeeded());
   EXPECT_THAT(ListVolumeSizes(*GetPlannedView(Work.GetTasks().at(0)), 1),
               ElementsAre(30 * MiB, 30 * MiB, 30 * MiB));
