@@ -156,6 +156,18 @@ TEST_F(Creation, ANewGptDiskMayGiveTheZoneLessThanAsked) {
   EXPECT_THAT(mbr.GetPlan(), ElementsAre(Planned{"convert", u"disk-3", Kept, Kept}));
 }
 
+TEST_F(Creation, TakesAllThatAVolumeTooSmallToKeepAReserveHasFree) {
+  // In bytes: A 0-3, empty | B 3 to 60 MiB + 3, 10 MiB used | free to 100 MiB.
+  LayoutFixture tiny{{{.Strid = u"disk-1",
+                       .Size = 100 * MiB,
+                       .Volumes = {{u"A", 0, 3, 0}, {u"B", 3, 60 * MiB, 10 * MiB}}}}};
+  ASSERT_FALSE(PrepareHSZCreation(tiny.DiskManager, tiny.View, IdsIn(tiny, {u"A", u"B"}), 60 * MiB,
+                                  u"", [] { return false; }));
+  // A gives what it has free, and the zone takes all the room that the volumes gathered.
+  EXPECT_GE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB);
+  EXPECT_LE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB + 3);
+}
+
 TEST_F(Creation, RefusesBeforeChangingAnything) {
   struct Case {
     std::vector<std::uint32_t> Selected;
@@ -394,7 +406,8 @@ TEST_F(Decrease, GivesEachVolumeItsOwnShare) {
 TEST_F(Decrease, ReturnsTheErrorOfAStridThatCannotBeResolved) {
   Layout.Service.Fail(DiskManager::ResolveStrids, Common::Error(Unavailable, u"Busy."));
   EXPECT_EQ(Shrink(Ids({u"E", u"F"}), 100).GetCode(), Unavailable);
-  EXPECT_THAT(Layout.GetPlan(), ElementsAre(Change(u"zone", 300, 100)));
+  // The zone's disk is looked for among both disks before the zone shrinks.
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
 
   LayoutFixture none{{BasicDisk()}};
   EXPECT_EQ(PrepareHSZDecrease(none.DiskManager, none.View, {}, MiB).GetCode(), Code::NoZone);
@@ -441,6 +454,15 @@ TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {
   EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound);
   EXPECT_EQ(failure.GetText(), u"Failed to locate the required volumes.");
   EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+
+  // A volume without a strid could not be found to receive the room once the zone is gone.
+  LayoutFixture nameless{
+      {{.Strid = u"disk-1",
+        .Size = 1000 * MiB,
+        .Volumes = {{u"", 0, 300 * MiB, 100 * MiB}, Zone(700 * MiB, 300 * MiB)}}}};
+  failure = PrepareHSZDelete(nameless.DiskManager, nameless.View, {nameless.IdOf(u"")});
+  EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound) << failure;
+  EXPECT_THAT(nameless.GetPlan(), IsEmpty());
 
   auto withoutTarget = std::make_shared<View>();
   failure = PrepareHSZDelete(Layout.DiskManager, withoutTarget, {});
