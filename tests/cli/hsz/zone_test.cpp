@@ -266,24 +266,29 @@ TEST_F(CreateZone, KeepsThePasswordWhenTheTaskFails) {
               ElementsAre("GetView", "Apply", "AddAccountToProfile", "Deploy", "RunNow"));
 }
 
-/// Disk 2 holds E, F, G and a zone of 30 MiB of which 10 are free.
+/// Disk 1 holds C, full, of 50 MiB; disk 2 E, F and G, each with 10 of its 20 MiB free, 50 MiB of
+/// free space, and a zone of these sizes in MiB.
+Fake::DiskLayout MakeZoneMachine(std::uint64_t zone, std::uint64_t zoneFree) {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  machine.AddDisk(2, 200 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Volume({.Letter = u"F", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Volume({.Letter = u"G", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Free(50 * MiB)
+      .Volume({.FileSystem = u"FS_FAT32",
+               .Label = u"HALVANE SZ",
+               .Size = zone * MiB,
+               .Free = zoneFree * MiB});
+  return machine;
+}
+
+/// The zone is of 30 MiB, of which 10 are free.
 class ExistingZone : public Zone {
 protected:
-  ExistingZone() {
-    Machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
-    Machine.AddDisk(2, 200 * MiB)
-        .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
-        .Volume({.Letter = u"F", .Size = 20 * MiB, .Free = 10 * MiB})
-        .Volume({.Letter = u"G", .Size = 20 * MiB, .Free = 10 * MiB})
-        .Free(50 * MiB)
-        .Volume({.FileSystem = u"FS_FAT32",
-                 .Label = u"HALVANE SZ",
-                 .Size = 30 * MiB,
-                 .Free = 10 * MiB});
-    SetMachine(Machine);
-  }
+  ExistingZone() { SetMachine(Machine); }
 
-  Fake::DiskLayout Machine;
+  Fake::DiskLayout Machine = MakeZoneMachine(30, 10);
 };
 
 TEST_F(ExistingZone, ResizeAloneShowsTheZoneInTheUnitAsked) {
@@ -626,34 +631,16 @@ TEST_F(WrongAnswers, PutTheZoneOnTheDiskNamedOrNowhere) {
   ExpectEachRefused("create hsz --disk=2 --hsz_size=60mb");
 }
 
-/// Disk 1 has C, which uses 150 MiB; disk 2 E, F and G, each with 10 of its 20 MiB free, 50 MiB
-/// of free space and a zone of 100 MiB that holds 20.
-class WrongAnswersAboutAZone : public WrongAnswers {
-protected:
-  WrongAnswersAboutAZone() {
-    Service.Succeed(LocationManagement::LocationManager::FindLocation);
-    Service.Succeed(FileManagement::FileManager::GetFileInfo);
-    Fake::DiskLayout machine;
-    machine.AddDisk(1, 200 * MiB).Volume({.Letter = u"C", .Size = 150 * MiB});
-    machine.AddDisk(2, 300 * MiB)
-        .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
-        .Volume({.Letter = u"F", .Size = 20 * MiB, .Free = 10 * MiB})
-        .Volume({.Letter = u"G", .Size = 20 * MiB, .Free = 10 * MiB})
-        .Free(50 * MiB)
-        .Volume({.FileSystem = u"FS_FAT32",
-                 .Label = u"HALVANE SZ",
-                 .Size = 100 * MiB,
-                 .Free = 80 * MiB});
-    SetMachine(machine);
-  }
-};
-
-TEST_F(WrongAnswersAboutAZone, GrowShrinkOrDeleteNoZone) {
+TEST_F(WrongAnswers, LeaveAZoneAsItIs) {
+  Service.Succeed(LocationManagement::LocationManager::FindLocation);
+  Service.Succeed(FileManagement::FileManager::GetFileInfo);
+  // A zone of 60 MiB that holds 40.
+  SetMachine(MakeZoneMachine(60, 20));
   const char* commands[] = {
-      "resize hsz --hsz_size=120mb --volume=1",
-      "resize hsz --hsz_size=60mb --volume=1",
+      "resize hsz --hsz_size=100mb --volume=1",
+      "resize hsz --hsz_size=50mb --volume=1",
       "delete hsz --volume=1",
-      // C does not fit into what the zone has free: the zone is to grow for the backup.
+      // The 50 MiB of C do not fit into what the zone has free: it is to grow for the backup.
       "backup disk --loc=velt:/hsz --arc=daily --volume=C --hsz_behavior=adjust_size",
   };
   for (const char* command : commands) {
