@@ -135,6 +135,29 @@ TEST_F(Creation, MovesTheVolumesAndShrinksTheSelectedOnesWhereTheSpaceFallsShort
   }
 }
 
+TEST_F(Creation, RefusesADiskManagerThatTakesTheDiskForAnotherOnceTheVolumesHaveMoved) {
+  LayoutFixture layout{
+      {BasicDisk(),
+       {.Strid = u"disk-2",
+        .Size = 1000 * MiB,
+        .Volumes = {{u"E", 0, 300 * MiB, 100 * MiB}, {u"F", 400 * MiB, 400 * MiB, 200 * MiB}}}}};
+  // Once E and F have moved, it names the disks of a list the other way round.
+  layout.Service.Handle(DiskManager::GenerateStrids,
+                        [&](const std::shared_ptr<View>&, std::list<Object>& objects) {
+                          for (Object& object : objects)
+                            object.Strid = layout.GetDisks().at(*object.ID - 1).Strid;
+                          if (layout.GetPlan().size() == 2 && objects.size() == 2)
+                            std::swap(objects.front().Strid, objects.back().Strid);
+                        });
+  const Common::Error failure = PrepareHSZCreation(
+      layout.DiskManager, layout.View, {layout.IdOf(u"E")}, 250 * MiB, u"", [] { return false; });
+  EXPECT_EQ(failure.GetCode(), Code::Contradiction) << failure;
+  EXPECT_EQ(failure.GetText(),
+            u"Disk Manager names disk 2 'disk-2', and then takes 'disk-2' for disk 1.");
+  // Disk 1 has room at its end, where the zone would have gone.
+  EXPECT_THAT(layout.GetPlan(), ElementsAre(Change(u"E", 0, Kept), Change(u"F", 0, Kept)));
+}
+
 TEST_F(Creation, GivesBlankDisksATableByTheFirmware) {
   const std::uint32_t blank = Layout.FreeIdAt(1, 0);
   ASSERT_FALSE(Plan({blank}, 200 * MiB, true));
