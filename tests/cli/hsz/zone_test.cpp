@@ -1,9 +1,13 @@
 // Creating, resizing and deleting the secure zone: what the disk manager is asked to plan, and the
 // task that carries the plan out.
 
+#include "core/common/number_text.h"
 #include "core/grub_parser/uefi_bootvars/boot_entries.h"
 #include "enterprise/common/ipc/script/request_script.h"
+#include "enterprise/managers/gtob/catalog/machine_items.h"
 #include "interfaces/disk.h"
+#include "interfaces/file.h"
+#include "interfaces/location.h"
 #include "interfaces/profile_vault.h"
 #include "interfaces/task.h"
 #include "tests/cli/support/cli_test.h"
@@ -70,6 +74,14 @@ std::vector<std::uint64_t> ListVolumeSizes(const View& view, std::size_t group) 
       sizes.push_back(space->Size);
   }
   return sizes;
+}
+
+/// Puts before the disks in the item tree another of the number, with one volume.
+void AddTwinDiskItem(Fake::ItemTree& tree, std::uint64_t number) {
+  const auto twin = tree.Add(
+      GctCatalogItemProvider::LocalDisksKey(), {u"twin-disk", GctCatalogItemProvider::DiskItemType},
+      u"Disk " + Common::ToDecimalText(number), Por::Composite{{"DiskNumber", number}});
+  tree.Add(twin, {u"twin-volume", GctCatalogItemProvider::VolumeItemType}, u"NTFS (T:)");
 }
 
 class Zone : public CliTest {
@@ -198,6 +210,17 @@ TEST_F(CreateZone, ShrinksTheNamedVolumesWhereTheFreeSpaceFallsShort) {
                                    Applied(1u, 0, 120 * MiB)));
 }
 
+TEST_F(CreateZone, TakesRoomFromAllTheVolumesOfTheDiskThatItPlansOn) {
+  // The tree shows another disk 1, with one volume, before the real one.
+  AddTwinDiskItem(Tree, 1);
+  SetMachine(Machine);
+  // The 100 MiB at the end and what C and D have free make 150: C gives all its 30 MiB free,
+  // and D, after it, the 10 that are still lacking.
+  ASSERT_THAT(Halvcmd("create hsz --disk=1 --volume=all --hsz_size=140mb"), Succeeded());
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(Work.GetTasks().at(0)), 0),
+              ElementsAre(30 * MiB, 29 * MiB, 140 * MiB));
+}
+
 TEST_F(CreateZone, RefusesASizeThatTheDiskCannotGiveAndChangesNothing) {
   // The 100 MiB at the end and the 30 that C has free make 130.
   EXPECT_THAT(Halvcmd("create hsz --disk=1 --volume=1 --hsz_size=180mb --password=pw"),
@@ -243,24 +266,29 @@ TEST_F(CreateZone, KeepsThePasswordWhenTheTaskFails) {
               ElementsAre("GetView", "Apply", "AddAccountToProfile", "Deploy", "RunNow"));
 }
 
-/// Disk 2 holds E, F, G and a zone of 30 MiB of which 10 are free.
+/// Disk 1 holds C, full, of 50 MiB; disk 2 E, F and G, each with 10 of its 20 MiB free, 50 MiB of
+/// free space, and a zone of these sizes in MiB.
+Fake::DiskLayout MakeZoneMachine(std::uint64_t zone, std::uint64_t zoneFree) {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  machine.AddDisk(2, 200 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Volume({.Letter = u"F", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Volume({.Letter = u"G", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Free(50 * MiB)
+      .Volume({.FileSystem = u"FS_FAT32",
+               .Label = u"HALVANE SZ",
+               .Size = zone * MiB,
+               .Free = zoneFree * MiB});
+  return machine;
+}
+
+/// The zone is of 30 MiB, of which 10 are free.
 class ExistingZone : public Zone {
 protected:
-  ExistingZone() {
-    Machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
-    Machine.AddDisk(2, 200 * MiB)
-        .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
-        .Volume({.Letter = u"F", .Size = 20 * MiB, .Free = 10 * MiB})
-        .Volume({.Letter = u"G", .Size = 20 * MiB, .Free = 10 * MiB})
-        .Free(50 * MiB)
-        .Volume({.FileSystem = u"FS_FAT32",
-                 .Label = u"HALVANE SZ",
-                 .Size = 30 * MiB,
-                 .Free = 10 * MiB});
-    SetMachine(Machine);
-  }
+  ExistingZone() { SetMachine(Machine); }
 
-  Fake::DiskLayout Machine;
+  Fake::DiskLayout Machine = MakeZoneMachine(30, 10);
 };
 
 TEST_F(ExistingZone, ResizeAloneShowsTheZoneInTheUnitAsked) {
@@ -345,6 +373,12 @@ TEST_F(ExistingZone, RefusesVolumesAndDisksThatNameNothingBeforePlanning) {
       {"delete hsz --volume=9", "Invalid volume number: 9."},
       {"delete hsz --volume=1,{0D2A5F6E-1111-2222-3333-444455556666}",
        "is invalid for parameter 'volume'."},
+      // "all" is every volume of the disk: nothing more can be named beside it.
+      {"delete hsz --volume=all,9", "Value 'all' of parameter 'volume' takes no other value."},
+      {"resize hsz --hsz_size=40mb --volume=1,all",
+       "Value 'all' of parameter 'volume' takes no other value."},
+      {"create hsz --disk=1 --volume=all,all --hsz_size=40mb",
+       "Value 'all' of parameter 'volume' takes no other value."},
       // The zone is on disk 2.
       {"delete hsz --disk=1", "Halvane Secure Zone is not on disk 1."},
       {"resize hsz --disk=1 --volume=1 --hsz_size=40mb", "Halvane Secure Zone is not on disk 1."},
@@ -407,6 +441,9 @@ TEST_F(ExistingZone, DeleteSharesTheZoneAmongTheNamedVolumes) {
 }
 
 TEST_F(ExistingZone, DeleteGivesTheZoneToAllTheOtherVolumesOfItsDisk) {
+  // "all" is counted in the layout that is planned, not in a tree that shows another disk 2.
+  AddTwinDiskItem(Tree, 2);
+  SetMachine(Machine);
   ASSERT_THAT(Halvcmd("delete hsz --volume=all"), Succeeded());
   EXPECT_THAT(ListVolumeSizes(*GetPlannedView(Work.GetTasks().at(0)), 1),
               ElementsAre(30 * MiB, 30 * MiB, 30 * MiB));
@@ -418,13 +455,72 @@ TEST_F(ExistingZone, DeleteRefusesToGiveTheZoneToItself) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
-/// Answers of a disk manager that cannot be right, and what each must make of a command: it fails
-/// with the code and the text, says nothing of an assertion, and plans nothing.
-class MalformedAnswers : public Zone {
+/// The strid of the disk or volume of the ID in the view, as an honest disk manager gives it.
+std::u16string StridIn(const View& view, std::uint32_t id) {
+  for (const auto& disk : view.Target->Disks) {
+    if (disk->ID == id)
+      return disk->Strid;
+  }
+  for (const auto& group : view.Target->Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->ID == id && space->SpaceVolume)
+        return space->SpaceVolume->Strid;
+    }
+  }
+  return {};
+}
+
+/// The ID of the disk or volume of the strid in the view; none for a strid that names nothing.
+std::optional<std::uint32_t> IdIn(const View& view, const std::u16string& strid) {
+  for (const auto& disk : view.Target->Disks) {
+    if (disk->Strid == strid)
+      return disk->ID;
+  }
+  for (const auto& group : view.Target->Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        return space->ID;
+    }
+  }
+  return std::nullopt;
+}
+
+/// Answers of a disk manager that cannot be right, a list that is not the one asked for or two
+/// answers that contradict each other, and what each must make of a command: it fails with the
+/// code and the text before anything is planned, and says nothing of an assertion.
+class WrongAnswers : public Zone {
 protected:
+  using Objects = std::list<Object>;
+  using ViewPtr = std::shared_ptr<View>;
+  /// What the disk manager makes of the objects of a GenerateStrids or a ResolveStrids.
+  using Answer = std::function<void(const View&, Objects&)>;
+
+  static void GiveStrids(const View& view, Objects& objects) {
+    for (Object& object : objects)
+      object.Strid = StridIn(view, object.ID.value_or(0));
+  }
+
+  static void GiveIds(const View& view, Objects& objects) {
+    for (Object& object : objects)
+      object.ID = IdIn(view, object.Strid);
+  }
+
+  void AnswerWith(Answer generate, Answer resolve) {
+    Service.Handle(DiskManager::GenerateStrids,
+                   [generate](const ViewPtr& view, Objects& objects) { generate(*view, objects); });
+    Service.Handle(DiskManager::ResolveStrids,
+                   [resolve](const ViewPtr& view, Objects& objects) { resolve(*view, objects); });
+  }
+
+  /// What the zone's disk and volumes, and a backup, have been sent so far.
+  std::vector<std::size_t> CountChanges() {
+    return {Service.GetCalls(DiskManager::Apply).size(),
+            Service.GetCalls(DiskManager::Delete).size(),
+            Service.GetCalls(DiskManager::ConvertDisk).size(), Work.GetTasks().size(),
+            Work.GetMessages().size()};
+  }
+
   void ExpectEachRefused(const std::string& command) {
-    using Objects = std::list<Object>;
-    const std::size_t tasks = Work.GetTasks().size();
     const auto noList = [](const Binding::MethodDescription& method) {
       const std::string reply = method.Descriptor.ReplyElement();
       return [reply](Fake::Call&) {
@@ -434,14 +530,14 @@ protected:
     };
     const struct {
       const char* Name;
-      std::function<void()> Answer;
+      std::function<void()> Serve;
       Common::ErrorCode Code;
       const char* Text;
     } cases[] = {
         // One disk manager that contradicts itself takes every object for every other.
         {"one ID for all",
          [&] {
-           Service.Handle(DiskManager::ResolveStrids, [](const ViewPtr&, Objects& objects) {
+           AnswerWith(GiveStrids, [](const View&, Objects& objects) {
              for (Object& object : objects)
                object.ID = 7;
            });
@@ -450,52 +546,79 @@ protected:
          "Disk Manager finds the object 'disk-2' in more than one place: 'disk-1', 'disk-2'."},
         {"ResolveStrids of another length",
          [&] {
-           Service.Handle(DiskManager::ResolveStrids,
-                          [](const ViewPtr&, Objects& objects) { objects.push_back({}); });
+           AnswerWith(GiveStrids, [](const View& view, Objects& objects) {
+             GiveIds(view, objects);
+             objects.push_back({});
+           });
          },
          0x95271E,
          "Disk Manager answered ResolveStrids with 3 objects for the 2 that it was asked about."},
         {"ResolveStrids without its list",
          [&] {
+           AnswerWith(GiveStrids, GiveIds);
            Service.HandlePackets(DiskManager::ResolveStrids, noList(DiskManager::ResolveStrids));
          },
          0xB90401, "The reply of the service cannot be read."},
-        // From here on GenerateStrids fails before anything is resolved.
         {"GenerateStrids without its list",
          [&] {
+           AnswerWith(GiveStrids, GiveIds);
            Service.HandlePackets(DiskManager::GenerateStrids, noList(DiskManager::GenerateStrids));
          },
          0xB90401, "The reply of the service cannot be read."},
         {"GenerateStrids without strids",
-         [&] {
-           Service.Handle(DiskManager::GenerateStrids, [](const ViewPtr&, Objects& objects) {
-             for (Object& object : objects)
-               object.Strid.clear();
-           });
-         },
-         0x95271E, "Disk Manager answered GenerateStrids without an identifier for object 2."},
+         [&] { AnswerWith([](const View&, Objects&) {}, GiveIds); }, 0x95271E,
+         "Disk Manager answered GenerateStrids without an identifier for object 2."},
         {"GenerateStrids of another length",
-         [&] {
-           Service.Handle(DiskManager::GenerateStrids,
-                          [](const ViewPtr&, Objects& objects) { objects.clear(); });
-         },
+         [&] { AnswerWith([](const View&, Objects& objects) { objects.clear(); }, GiveIds); },
          0x95271E,
          "Disk Manager answered GenerateStrids with 0 objects for the 1 that it was asked about."},
+        // It names the objects of each question after the disks of the view in their order, so
+        // that disk 2, asked about alone, is "disk-1".
+        {"GenerateStrids names disk 2 after disk 1",
+         [&] {
+           AnswerWith(
+               [](const View& view, Objects& objects) {
+                 auto disk = view.Target->Disks.begin();
+                 for (Object& object : objects)
+                   object.Strid = (*disk++)->Strid;
+               },
+               GiveIds);
+         },
+         0x952720, "Disk Manager names disk 2 'disk-1', and then takes 'disk-1' for disk 1."},
+        // Disk 2, asked about alone, has another name, which ResolveStrids takes for disk 1.
+        {"ResolveStrids leads disk 2 to disk 1",
+         [&] {
+           AnswerWith(
+               [](const View& view, Objects& objects) {
+                 GiveStrids(view, objects);
+                 if (objects.size() == 1 && objects.front().ID == 2u)
+                   objects.front().Strid = u"sdb";
+               },
+               [](const View& view, Objects& objects) {
+                 GiveIds(view, objects);
+                 for (Object& object : objects) {
+                   if (object.Strid == u"sdb")
+                     object.ID = 1;
+                 }
+               });
+         },
+         0x952720, "Disk Manager names disk 2 'sdb', and then takes 'sdb' for disk 1."},
     };
-    for (const auto& [name, answer, code, text] : cases) {
+    const std::vector<std::size_t> before = CountChanges();
+    for (const auto& [name, serve, code, text] : cases) {
       SCOPED_TRACE(name);
-      answer();
+      serve();
       const auto run = Halvcmd(command);
       EXPECT_THAT(run, FailedWith(code, text));
+      // Neither an assertion nor a stack trace, whose frames name the libraries.
       EXPECT_THAT(run.Err, Not(HasSubstr("ssert")));
+      EXPECT_THAT(run.Err, Not(HasSubstr(".so")));
     }
-    EXPECT_THAT(Work.GetTasks(), SizeIs(tasks));
+    EXPECT_EQ(CountChanges(), before);
   }
-
-  using ViewPtr = std::shared_ptr<View>;
 };
 
-TEST_F(MalformedAnswers, PutTheZoneOnTheDiskNamedOrNowhere) {
+TEST_F(WrongAnswers, PutTheZoneOnTheDiskNamedOrNowhere) {
   // Disks 1 and 2, each in a group of its own, both with room for the zone.
   Fake::DiskLayout machine;
   machine.AddDisk(1, 200 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB, .Free = 20 * MiB});
@@ -506,18 +629,26 @@ TEST_F(MalformedAnswers, PutTheZoneOnTheDiskNamedOrNowhere) {
   EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::Apply).at(0)).TargetSpaceId, 106u);
 
   ExpectEachRefused("create hsz --disk=2 --hsz_size=60mb");
-  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), SizeIs(1));
 }
 
-TEST_F(MalformedAnswers, GiveTheRoomOfADeletedZoneToNone) {
-  Fake::DiskLayout machine;
-  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
-  machine.AddDisk(2, 200 * MiB)
-      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
-      .Free(50 * MiB)
-      .Zone(30 * MiB);
-  SetMachine(machine);
-  ExpectEachRefused("delete hsz --volume=1");
+TEST_F(WrongAnswers, LeaveAZoneAsItIs) {
+  Service.Succeed(LocationManagement::LocationManager::FindLocation);
+  Service.Succeed(FileManagement::FileManager::GetFileInfo);
+  // A zone of 60 MiB that holds 40.
+  SetMachine(MakeZoneMachine(60, 20));
+  const char* commands[] = {
+      "resize hsz --hsz_size=100mb --volume=1",
+      "resize hsz --hsz_size=50mb --volume=1",
+      "delete hsz --volume=1",
+      // The 50 MiB of C do not fit into what the zone has free: it is to grow for the backup.
+      "backup disk --loc=velt:/hsz --arc=daily --volume=C --hsz_behavior=adjust_size",
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    AnswerWith(GiveStrids, GiveIds);
+    ASSERT_THAT(Halvcmd(command), Succeeded());
+    ExpectEachRefused(command);
+  }
 }
 
 TEST_F(Zone, AMachineWithoutAZoneHasNoneToResizeOrDelete) {

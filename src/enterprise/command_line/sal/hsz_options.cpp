@@ -4,7 +4,6 @@
 #include "core/common/number_text.h"
 #include "enterprise/command_line/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_line/machine_helpers/disk_utils.h"
-#include "enterprise/command_line/sal/disk_volumes.h"
 #include "enterprise/command_line/sal/hsz_error_codes.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
@@ -92,9 +91,13 @@ std::uint32_t HszOptions::GetVolumeNumber(const DiskManagement::Computer& comput
 }
 
 TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVariant>& volumes,
-                                                    ItemProvider& items, std::uint32_t diskNumber) {
+                                                    const DiskManagement::Computer& computer,
+                                                    std::uint32_t diskNumber) {
   TypedVolumeNumbers typed;
   for (const VolumeVariant& volume : volumes) {
+    // Beside every volume, another would be dropped without a word, or named twice.
+    if (volume.OptionType == VOLUME_OPTION_TYPE_ALL && volumes.size() > 1)
+      throw Error(Code::InvalidParameterValue, Msg::HszAllWithOthers);
     switch (volume.OptionType) {
       case VOLUME_OPTION_TYPE_NUMBER:
         typed.Numbers.push_back({volume.Number, DescribeVolume(volume)});
@@ -106,12 +109,13 @@ TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVari
         typed.Numbers.push_back({volume.NumberOnDisk, DescribeVolume(volume)});
         break;
       case VOLUME_OPTION_TYPE_ALL: {
-        // Every volume of the disk, by its place on it, whatever was named besides.
-        TypedVolumeNumbers all =
-            CollectVolumeNumbers(CollectDiskVolumes(items, diskNumber), items, diskNumber);
-        all.ArePositions = true;
-        all.AreAll = true;
-        return all;
+        // Every volume of the disk, by its place on it, in the layout that is planned.
+        const std::uint32_t diskId = GetDiskID(computer, diskNumber);
+        typed.ArePositions = true;
+        typed.AreAll = true;
+        for (std::uint32_t place = 1; FindSpaceByIndex(computer, diskId, place); ++place)
+          typed.Numbers.push_back({place, Common::ToDecimalText(place)});
+        return typed;
       }
       default:
         // Passed over, it would leave the zone to take room from, or give it to, fewer volumes
@@ -124,15 +128,14 @@ TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVari
 }
 
 TypedVolumeNumbers HszOptions::GetVolumeNumbers(
-    ItemProvider& items, const std::shared_ptr<DiskManagement::View>& view) const {
+    const std::shared_ptr<DiskManagement::View>& view) const {
   if (!Volume.IsGiven())
     return {};
-  return CollectVolumeNumbers(Volume.Value(), items, FindDiskWithHSZ(view));
+  return CollectVolumeNumbers(Volume.Value(), GetTarget(view), FindDiskWithHSZ(view));
 }
 
 std::vector<std::uint32_t> HszOptions::ResolveTarget(
-    ItemProvider& items, const std::shared_ptr<DiskManagement::View>& view,
-    bool unallocated) const {
+    const std::shared_ptr<DiskManagement::View>& view, bool unallocated) const {
   const DiskManagement::Computer& computer = GetTarget(view);
   const std::uint32_t diskNumber = FindDiskWithHSZ(view);
   std::vector<std::uint32_t> ids;
@@ -147,7 +150,7 @@ std::vector<std::uint32_t> HszOptions::ResolveTarget(
     return ids;
   }
 
-  const TypedVolumeNumbers typed = GetVolumeNumbers(items, view);
+  const TypedVolumeNumbers typed = GetVolumeNumbers(view);
   const bool byPosition = typed.ArePositions || !OssNumbers.IsEnabled();
   for (const auto& [number, text] : typed.Numbers) {
     const std::uint32_t recorded = GetVolumeNumber(computer, diskNumber, number, byPosition);

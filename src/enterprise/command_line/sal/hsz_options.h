@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/host_api/option_source.h"
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/options/credentials_option.h"
@@ -58,20 +57,20 @@ public:
   static std::uint32_t GetVolumeNumber(const DiskManagement::Computer& computer,
                                        std::uint32_t diskNumber, std::uint32_t typed,
                                        bool isPosition);
-  /// The numbers of plain volume numbers and of pairs on the disk, or those of "all" the disk's
-  /// volumes. A pair for another disk throws Code::InvalidVolumeNumber, and a letter, a GUID or a
-  /// name, which these commands do not take, Code::InvalidParameterValue.
+  /// The numbers of plain volume numbers and of pairs on the disk, or the places of "all" the
+  /// volumes that the computer shows on it. A pair for another disk throws
+  /// Code::InvalidVolumeNumber; a letter, a GUID or a name, which these commands do not take, and
+  /// "all" beside anything, Code::InvalidParameterValue.
   static TypedVolumeNumbers CollectVolumeNumbers(const std::vector<VolumeVariant>& volumes,
-                                                 ItemProvider& items, std::uint32_t diskNumber);
-  /// Those of "--volume", on the disk of the operation; none without it.
-  TypedVolumeNumbers GetVolumeNumbers(ItemProvider& items,
-                                      const std::shared_ptr<DiskManagement::View>& view) const;
+                                                 const DiskManagement::Computer& computer,
+                                                 std::uint32_t diskNumber);
+  /// Those of "--volume", on the disk of the operation in the view; none without it.
+  TypedVolumeNumbers GetVolumeNumbers(const std::shared_ptr<DiskManagement::View>& view) const;
   /// The IDs of the volumes named by "--volume", in its order, where "all" leaves out the zone; a
   /// number that no volume of the disk carries throws Code::InvalidVolumeNumber. Without "--volume"
   /// and with `unallocated`, the IDs of the unallocated spaces of the disk's group. Throws the
   /// planner's Code::BadView for a view without a target.
-  std::vector<std::uint32_t> ResolveTarget(ItemProvider& items,
-                                           const std::shared_ptr<DiskManagement::View>& view,
+  std::vector<std::uint32_t> ResolveTarget(const std::shared_ptr<DiskManagement::View>& view,
                                            bool unallocated) const;
 
 private:

@@ -24,5 +24,7 @@ inline constexpr Common::ErrorCode SizeBelowData = 0x95271D;
 inline constexpr Common::ErrorCode MalformedAnswer = 0x95271E;
 /// The disk manager takes two disks or volumes of one view for one object.
 inline constexpr Common::ErrorCode SameObject = 0x95271F;
+/// The disk manager gives a disk an identifier that it then takes for another disk, or for none.
+inline constexpr Common::ErrorCode Contradiction = 0x952720;
 
 }  // namespace DiskManagement::Code

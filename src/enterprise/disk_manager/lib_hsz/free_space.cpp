@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/common/safe_assert.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_steps.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_support.h"
@@ -18,11 +17,10 @@ struct FreedSpaceEntry {
   std::uint64_t Bytes = 0;
 };
 
-/// The volumes of the group, and the entry that each receiver names; none for a receiver that
-/// names no volume there.
+/// The volumes of the group, and the entry that each receiver names.
 struct Entries {
   std::vector<FreedSpaceEntry> Volumes;
-  std::vector<std::optional<std::size_t>> OfReceiver;
+  std::vector<std::size_t> OfReceiver;
 };
 
 std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper,
@@ -39,11 +37,10 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
                          std::uint64_t shift, std::optional<std::uint64_t> growth) {
   const TargetStridHelper helper(diskManager, view);
   const auto& spaces = FindGroup(helper, groupStrid)->Spaces;
+  // Passed over, the volume would be left where those in front of it grow into it.
   const auto named = FindVolumeSpace(helper, spaces, volume);
-  if (!named) {
-    SAFE_ASSERT(!"a volume to move is gone from the layout");
-    return;
-  }
+  if (!named)
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
   // An offset counts from the start of the unallocated space just before the volume.
   if (found != spaces.begin() && *(found - 1) && IsUnallocatedSpace(**(found - 1)))
@@ -72,10 +69,14 @@ Entries CollectEntries(const DiskManager_Proxy& diskManager, std::shared_ptr<Vie
   Strids volumes;
   for (const FreedSpaceEntry& entry : entries.Volumes)
     volumes.push_back(entry.Strid);
+  // A volume named to receive the room that the disk manager no longer shows there would leave the
+  // room to the others, or to none.
   for (const std::u16string& receiver : receivers) {
-    entries.OfReceiver.push_back(FindSameObject(helper, receiver, volumes));
-    if (entries.OfReceiver.back())
-      entries.Volumes[*entries.OfReceiver.back()].Receives = true;
+    const auto entry = FindSameObject(helper, receiver, volumes);
+    if (!entry)
+      throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+    entries.OfReceiver.push_back(*entry);
+    entries.Volumes[*entry].Receives = true;
   }
   return entries;
 }
@@ -109,10 +110,8 @@ void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<
       CollectEntries(diskManager, view, groupStrid, receivers).Volumes;
   const auto receiving =
       static_cast<std::uint64_t>(std::ranges::count(entries, true, &FreedSpaceEntry::Receives));
-  if (receiving == 0) {
-    SAFE_ASSERT(receivers.empty() && "none of the volumes to grow is on the disk");
+  if (receiving == 0)
     return;
-  }
   for (FreedSpaceEntry& entry : entries)
     entry.Bytes = entry.Receives ? freed / receiving : 0;
   ShiftAndGrow(diskManager, view, groupStrid, entries);
@@ -124,10 +123,8 @@ void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>&
   for (const VolumeGrowth& growth : growths)
     receivers.push_back(growth.Strid);
   Entries entries = CollectEntries(diskManager, view, groupStrid, receivers);
-  for (std::size_t i = 0; i < growths.size(); ++i) {
-    if (const auto entry = entries.OfReceiver[i])
-      entries.Volumes[*entry].Bytes += growths[i].Bytes;
-  }
+  for (std::size_t i = 0; i < growths.size(); ++i)
+    entries.Volumes[entries.OfReceiver[i]].Bytes += growths[i].Bytes;
   ShiftAndGrow(diskManager, view, groupStrid, entries.Volumes);
 }
 

@@ -22,15 +22,21 @@ struct ZonePartition {
   std::u16string Password;
 };
 
-/// Makes the zone at the end of the group's last space, which must be unallocated.
+/// Makes the zone at the end of the group's last space, which must be unallocated. The group is
+/// that of the disk of the number: its strid, found again after the volumes have moved, must still
+/// lead there.
 void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& diskManager,
                          std::shared_ptr<View>& view, const std::u16string& groupStrid,
-                         std::uint64_t size) {
+                         std::uint64_t diskNumber, std::uint64_t size) {
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
   if (!FindGroupIndexByDiskStrid(helper, groupStrid, group))
     throw Common::Error(Code::BadGroupId, Msg::HszBadGroupId);
-  const auto& spaces = GetGroup(helper, group)->Spaces;
+  const auto found = GetGroup(helper, group);
+  if (const std::uint64_t led = found->Disks.front()->NtNumber; led != diskNumber)
+    throw Common::Error(Code::Contradiction,
+                        Format(Msg::HszStridLeadsElsewhere, diskNumber, groupStrid, led));
+  const auto& spaces = found->Spaces;
   if (spaces.empty() || !spaces.back())
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
   const Space& last = *spaces.back();
@@ -69,6 +75,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   if (!FindGroupIndexOfSpace(helper, selected.front(), group) ||
       !GetGroupDiskStrid(helper, group, groupStrid))
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  const std::uint64_t diskNumber = GetGroup(helper, group)->Disks.front()->NtNumber;
 
   std::list<Object> blankDisks;
   CollectUninitializedDisks(blankDisks, diskManager, view, *GetGroup(helper, group))
@@ -93,7 +100,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const ZonePartition ofSize{.UseWholeFreeSpace = false, .Password = password};
   if (spaces.back() && IsUnallocatedSpace(*spaces.back()) &&
       GetVolumeFreeSize(*spaces.back(), true) >= size) {
-    CreateZonePartition(ofSize, diskManager, view, groupStrid, size);
+    CreateZonePartition(ofSize, diskManager, view, groupStrid, diskNumber, size);
     return;
   }
 
@@ -101,7 +108,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 
   if (onDisk.Unallocated >= size) {
     DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes, {}, size);
-    CreateZonePartition(ofSize, diskManager, view, groupStrid, size);
+    CreateZonePartition(ofSize, diskManager, view, groupStrid, diskNumber, size);
     return;
   }
   if (onDisk.Shrinkable.empty()) {
@@ -117,7 +124,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   }
   DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes, onDisk.Shrinkable, size);
   CreateZonePartition({.UseWholeFreeSpace = true, .Password = password}, diskManager, view,
-                      groupStrid, size);
+                      groupStrid, diskNumber, size);
 }
 
 }  // namespace

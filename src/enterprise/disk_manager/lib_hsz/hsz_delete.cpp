@@ -26,6 +26,10 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     std::u16string strid;
     if (!GetSpaceVolumeStrid(helper, group, id, strid))
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+    // The room goes to the volumes that this strid finds once the zone is gone: one that it finds
+    // none of now would have the zone deleted for nothing.
+    if (!FindVolumeSpace(helper, GetGroup(helper, group)->Spaces, strid))
+      throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
     growing.push_back(std::move(strid));
   }
 

@@ -36,7 +36,8 @@ std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve);
 /// The new size of `volume` when `required` bytes are to be gathered from the unallocated space
 /// from `volume` onwards, up to the zone, and from the volumes of `shrinkable` there, spreading the
 /// shortfall so that the volumes keep the same share of their free space where their reserves
-/// allow. 0 where no size is to be set.
+/// allow. 0 where no size is to be set. A group or a volume that the disk manager no longer shows
+/// is Code::BadGroupId or Code::VolumesNotFound.
 std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
                                       std::shared_ptr<View>& view, const std::u16string& groupStrid,
                                       const std::u16string& volume, const Strids& shrinkable,
@@ -50,7 +51,9 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
 
 /// Grows each of `receivers` by an equal share of `freed` bytes, moving the volumes behind them
 /// towards the end of the disk. The remainder of the division stays unallocated. Where the zone is
-/// still there, only the volumes in front of it take part: those behind it are never moved.
+/// still there, only the volumes in front of it take part: those behind it are never moved. A
+/// receiver that is not among them, and a volume to move that is gone, are
+/// Code::VolumesNotFound.
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                           const std::u16string& groupStrid, const Strids& receivers,
                           std::uint64_t freed);

@@ -158,7 +158,19 @@ bool GetGroupDiskStrid(const TargetStridHelper& helper, std::size_t group, std::
   const auto found = GetGroup(helper, group);
   if (!found || found->Disks.empty() || !found->Disks.front())
     return false;
-  strid = GenerateStrid(helper, found->Disks.front()->ID);
+  const Disk& disk = *found->Disks.front();
+  strid = GenerateStrid(helper, disk.ID);
+  // Every later step finds the group again by this strid: where the disk manager would lead it to
+  // another disk, the plan would change that one.
+  std::size_t led = 0;
+  if (!FindGroupIndexByDiskStrid(helper, strid, led))
+    throw Common::Error(Code::Contradiction,
+                        Format(Msg::HszStridLeadsNowhere, disk.NtNumber, strid));
+  if (led != group) {
+    const DiskGroup& other = *helper.GetSearchedComputer()->Groups[led];
+    throw Common::Error(Code::Contradiction, Format(Msg::HszStridLeadsElsewhere, disk.NtNumber,
+                                                    strid, other.Disks.front()->NtNumber));
+  }
   return true;
 }
 

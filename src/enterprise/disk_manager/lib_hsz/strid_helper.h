@@ -18,7 +18,8 @@
 //
 // A failed ResolveStrids or GenerateStrids throws the disk manager's error: a search that could
 // not ask is no search that found nothing. So does an answer that cannot be right: a list of
-// another length, a strid left empty, two objects of the view that it takes for one.
+// another length, a strid left empty, two objects of the view that it takes for one, a group strid
+// that leads to another group.
 
 namespace DiskManagement {
 
@@ -71,7 +72,9 @@ bool FindGroupIndexByDiskStrid(const TargetStridHelper& helper, const std::u16st
                                std::size_t& group);
 std::shared_ptr<DiskGroup> FindGroupByDiskStrid(const TargetStridHelper& helper,
                                                 const std::u16string& groupStrid);
-/// False when the group does not exist or has no disk.
+/// The group strid of the group: the strid of its first disk, which must lead back to the group.
+/// A disk manager that takes it for another disk, or for none, throws Code::Contradiction, naming
+/// both answers. False when the group does not exist or has no disk.
 bool GetGroupDiskStrid(const TargetStridHelper& helper, std::size_t group, std::u16string& strid);
 /// False when the group has no space numbered `id`, or the space has no volume.
 bool GetSpaceVolumeStrid(const TargetStridHelper& helper, std::size_t group, std::uint32_t id,

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "core/common/safe_assert.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_steps.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_support.h"
@@ -40,8 +39,8 @@ std::optional<ShrinkEntry> MakeShrinkEntry(const Space& space) {
                     .Used = used,
                     .Free = space.Size - used,
                     .FreeBeforeBorder = space.Size - border};
+  // A volume of a few bytes keeps no reserve: its ratio is 0, and it gives all it has free.
   entry.Ratio = static_cast<double>(border - used) / static_cast<double>(entry.Free);
-  SAFE_ASSERT(entry.FreeBeforeBorder < entry.Free && "a shrinkable volume keeps no reserve");
   return entry;
 }
 
@@ -70,9 +69,9 @@ GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
                                  const std::vector<std::uint32_t>& selected) {
   GroupVolumes group;
   for (const auto& space : spaces) {
-    SAFE_ASSERT(space && "the disk manager sent an empty space");
+    // A hole in the layout is room that nobody can tell: nothing is planned around it.
     if (!space)
-      continue;
+      throw Common::Error(Code::BadView, Msg::HszBadView);
     if (IsUnallocatedSpace(*space)) {
       group.Unallocated += space->Size;
       continue;
@@ -105,17 +104,13 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
                                       std::uint64_t required) {
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
-  if (!FindGroupIndexByDiskStrid(helper, groupStrid, group)) {
-    SAFE_ASSERT(!"the group of the volumes is gone");
-    return 0;
-  }
+  if (!FindGroupIndexByDiskStrid(helper, groupStrid, group))
+    throw Common::Error(Code::BadGroupId, Msg::HszBadGroupId);
   const auto& spaces = GetGroup(helper, group)->Spaces;
   const auto named = FindVolumeSpace(helper, spaces, volume);
-  const auto met = named ? spaces.begin() + static_cast<std::ptrdiff_t>(*named) : spaces.end();
-  if (met == spaces.end()) {
-    SAFE_ASSERT(!"the volume to shrink is gone");
-    return 0;
-  }
+  if (!named)
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  const auto met = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
   const Space& target = **met;
   if (target.Size == GetMinimumVolumeSize(target, false))
     return target.Size;
@@ -141,10 +136,9 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
   }
   if (unallocated >= required)
     return target.Size;
-  if (entries.empty()) {
-    SAFE_ASSERT(!"no selected volume has free space");
-    return 0;
-  }
+  // The volume itself has free space, and is selected: it is an entry.
+  if (entries.empty())
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
 
   const std::u16string first = entries.front().Strid;
   const auto byRatio = [](const ShrinkEntry& a, const ShrinkEntry& b) { return a.Ratio > b.Ratio; };

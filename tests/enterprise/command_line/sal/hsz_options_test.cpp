@@ -1,8 +1,8 @@
 #include "enterprise/command_line/sal/hsz_options.h"
 
 #include "enterprise/command_line/utils/error_codes.h"
+#include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
-#include "tests/support/served_target/served_target.h"
 
 namespace CommandLine {
 namespace {
@@ -43,20 +43,12 @@ std::shared_ptr<View> MakeLayout() {
   return std::make_shared<View>(View{.Target = computer});
 }
 
-class HszTarget : public Testing::ServedTarget {
+class HszTarget : public testing::Test {
 protected:
-  HszTarget() {
-    const auto disks = Tree.Add(Tree.GetRoot(), {u"disks", "mms::disk::disks_root"}, u"Disks");
-    const auto disk = Tree.Add(disks, {u"sdb", "mms::disk::disk"}, u"sdb",
-                               Por::Composite{{"DiskNumber", std::uint64_t{2}}});
-    for (const auto* name : {u"sdb1", u"sdb5", u"sdb6"})
-      Tree.Add(disk, {name, "mms::disk::volume"}, name);
-  }
-
   std::vector<std::uint32_t> Resolve(std::string_view line, bool unallocated = true) {
     Testing::GivenOptions given(line);
     const HszOptions options(given);
-    return options.ResolveTarget(Target.GetItemProvider(), Layout, unallocated);
+    return options.ResolveTarget(Layout, unallocated);
   }
 
   std::shared_ptr<View> Layout = MakeLayout();
@@ -71,11 +63,11 @@ TEST_F(HszTarget, NamesTheVolumesOfTheDisk) {
       {"--disk=1 --volume=2", {103}},
       {"--disk=2 --volume=2-5,1", {202, 201}},
       {"--disk=2 --volume=2 --oss_numbers=false", {202}},
-      // "all" takes every volume by its place, whatever the numbers are and whatever is around it,
-      // but for the zone itself.
+      // "all" takes every volume of the layout by its place, whatever the numbers are, but for
+      // the zone itself.
       {"--disk=2 --volume=all", {201, 202}},
-      {"--disk=2 --volume=7,all,9", {201, 202}},
       {"--disk=2 --volume=all --oss_numbers=true", {201, 202}},
+      {"--disk=1 --volume=all", {101, 103}},
       // Without "--disk", the disk of the zone.
       {"--volume=5", {202}},
       {"--disk=1", {102}},
@@ -103,6 +95,11 @@ TEST_F(HszTarget, RefusesWhatNamesNoVolumeOfTheDisk) {
       // These commands take numbers only.
       {"--disk=2 --volume=1,C", 0x151201E, u"Value 'C' is invalid for parameter 'volume'."},
       {"--disk=2 --volume=Data", 0x151201E, u"Value 'Data' is invalid for parameter 'volume'."},
+      // "all" is every volume: beside it, another would be dropped or named twice.
+      {"--disk=2 --volume=7,all,9", 0x151201E,
+       u"Value 'all' of parameter 'volume' takes no other value."},
+      {"--disk=2 --volume=all,all", 0x151201E,
+       u"Value 'all' of parameter 'volume' takes no other value."},
       {"--disk=3", 0x1510021, u"Failed to find disk ID by the disk's number."},
   };
   for (const Case& c : cases) {

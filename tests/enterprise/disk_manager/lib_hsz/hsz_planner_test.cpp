@@ -135,6 +135,29 @@ TEST_F(Creation, MovesTheVolumesAndShrinksTheSelectedOnesWhereTheSpaceFallsShort
   }
 }
 
+TEST_F(Creation, RefusesADiskManagerThatTakesTheDiskForAnotherOnceTheVolumesHaveMoved) {
+  LayoutFixture layout{
+      {BasicDisk(),
+       {.Strid = u"disk-2",
+        .Size = 1000 * MiB,
+        .Volumes = {{u"E", 0, 300 * MiB, 100 * MiB}, {u"F", 400 * MiB, 400 * MiB, 200 * MiB}}}}};
+  // Once E and F have moved, it names the disks of a list the other way round.
+  layout.Service.Handle(DiskManager::GenerateStrids,
+                        [&](const std::shared_ptr<View>&, std::list<Object>& objects) {
+                          for (Object& object : objects)
+                            object.Strid = layout.GetDisks().at(*object.ID - 1).Strid;
+                          if (layout.GetPlan().size() == 2 && objects.size() == 2)
+                            std::swap(objects.front().Strid, objects.back().Strid);
+                        });
+  const Common::Error failure = PrepareHSZCreation(
+      layout.DiskManager, layout.View, {layout.IdOf(u"E")}, 250 * MiB, u"", [] { return false; });
+  EXPECT_EQ(failure.GetCode(), Code::Contradiction) << failure;
+  EXPECT_EQ(failure.GetText(),
+            u"Disk Manager names disk 2 'disk-2', and then takes 'disk-2' for disk 1.");
+  // Disk 1 has room at its end, where the zone would have gone.
+  EXPECT_THAT(layout.GetPlan(), ElementsAre(Change(u"E", 0, Kept), Change(u"F", 0, Kept)));
+}
+
 TEST_F(Creation, GivesBlankDisksATableByTheFirmware) {
   const std::uint32_t blank = Layout.FreeIdAt(1, 0);
   ASSERT_FALSE(Plan({blank}, 200 * MiB, true));
@@ -154,6 +177,18 @@ TEST_F(Creation, ANewGptDiskMayGiveTheZoneLessThanAsked) {
                                                    1100 * MiB, u"", [] { return false; });
   EXPECT_EQ(failure.GetCode(), Code::ZoneTooLarge) << failure;
   EXPECT_THAT(mbr.GetPlan(), ElementsAre(Planned{"convert", u"disk-3", Kept, Kept}));
+}
+
+TEST_F(Creation, TakesAllThatAVolumeTooSmallToKeepAReserveHasFree) {
+  // In bytes: A 0-3, empty | B 3 to 60 MiB + 3, 10 MiB used | free to 100 MiB.
+  LayoutFixture tiny{{{.Strid = u"disk-1",
+                       .Size = 100 * MiB,
+                       .Volumes = {{u"A", 0, 3, 0}, {u"B", 3, 60 * MiB, 10 * MiB}}}}};
+  ASSERT_FALSE(PrepareHSZCreation(tiny.DiskManager, tiny.View, IdsIn(tiny, {u"A", u"B"}), 60 * MiB,
+                                  u"", [] { return false; }));
+  // A gives what it has free, and the zone takes all the room that the volumes gathered.
+  EXPECT_GE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB);
+  EXPECT_LE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB + 3);
 }
 
 TEST_F(Creation, RefusesBeforeChangingAnything) {
@@ -394,7 +429,8 @@ TEST_F(Decrease, GivesEachVolumeItsOwnShare) {
 TEST_F(Decrease, ReturnsTheErrorOfAStridThatCannotBeResolved) {
   Layout.Service.Fail(DiskManager::ResolveStrids, Common::Error(Unavailable, u"Busy."));
   EXPECT_EQ(Shrink(Ids({u"E", u"F"}), 100).GetCode(), Unavailable);
-  EXPECT_THAT(Layout.GetPlan(), ElementsAre(Change(u"zone", 300, 100)));
+  // The zone's disk is looked for among both disks before the zone shrinks.
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
 
   LayoutFixture none{{BasicDisk()}};
   EXPECT_EQ(PrepareHSZDecrease(none.DiskManager, none.View, {}, MiB).GetCode(), Code::NoZone);
@@ -441,6 +477,15 @@ TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {
   EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound);
   EXPECT_EQ(failure.GetText(), u"Failed to locate the required volumes.");
   EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+
+  // A volume without a strid could not be found to receive the room once the zone is gone.
+  LayoutFixture nameless{
+      {{.Strid = u"disk-1",
+        .Size = 1000 * MiB,
+        .Volumes = {{u"", 0, 300 * MiB, 100 * MiB}, Zone(700 * MiB, 300 * MiB)}}}};
+  failure = PrepareHSZDelete(nameless.DiskManager, nameless.View, {nameless.IdOf(u"")});
+  EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound) << failure;
+  EXPECT_THAT(nameless.GetPlan(), IsEmpty());
 
   auto withoutTarget = std::make_shared<View>();
   failure = PrepareHSZDelete(Layout.DiskManager, withoutTarget, {});

@@ -1,9 +1,11 @@
 #include "enterprise/disk_manager/lib_hsz/strid_helper.h"
 
+#include <functional>
 #include <map>
 
 #include <gmock/gmock.h>
 
+#include "core/common/number_text.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "tests/enterprise/disk_manager/lib_hsz/layout_fixture.h"
 #include "tests/support/errors.h"
@@ -76,6 +78,69 @@ TEST(FindSameObject, RefusesTwoCandidatesThatResolveAlike) {
   failure = ErrorOf([&] { FindSameObject(helper, u"a", twice); });
   EXPECT_EQ(failure.GetCode(), Code::SameObject) << failure;
   EXPECT_EQ(layout.Service.GetCalls(DiskManager::ResolveStrids).size(), 1u);
+}
+
+TEST(GetGroupDiskStrid, HoldsTheStridOfTheFirstDiskToTheGroupThatItLeadsTo) {
+  using Objects = std::list<Object>;
+  const struct {
+    const char* Name;
+    /// What GenerateStrids answers for the disks of these IDs.
+    std::function<void(Objects&)> Generate;
+    std::u16string_view Text;
+  } cases[] = {
+      {"each disk by its own name", [](Objects&) {}, u""},
+      {"a list named after the disks in their order",
+       [](Objects& objects) {
+         std::size_t place = 0;
+         for (Object& object : objects)
+           object.Strid = u"disk-" + Common::ToDecimalText(++place);
+       },
+       u"Disk Manager names disk 2 'disk-1', and then takes 'disk-1' for disk 1."},
+      {"disk 2 alone by a name that resolves to disk 1",
+       [](Objects& objects) {
+         if (objects.size() == 1)
+           objects.front().Strid = u"disk-1-alias";
+       },
+       u"Disk Manager names disk 2 'disk-1-alias', and then takes 'disk-1-alias' for disk 1."},
+      {"disk 2 alone by a name that resolves to nothing",
+       [](Objects& objects) {
+         if (objects.size() == 1)
+           objects.front().Strid = u"lost";
+       },
+       u"Disk Manager names disk 2 'lost', and then finds no disk of 'lost'."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutFixture layout{
+        {{.Strid = u"disk-1", .Size = 100 * MiB}, {.Strid = u"disk-2", .Size = 100 * MiB}}};
+    // The disk manager names each disk as it would, and then as the case has it; it takes
+    // "disk-1-alias" for disk 1.
+    layout.Service.Handle(
+        DiskManager::GenerateStrids, [&](const std::shared_ptr<View>&, Objects& objects) {
+          for (Object& object : objects)
+            object.Strid = u"disk-" + Common::ToDecimalText(object.ID.value_or(0));
+          c.Generate(objects);
+        });
+    layout.Service.Handle(DiskManager::ResolveStrids,
+                          [](const std::shared_ptr<View>&, Objects& objects) {
+                            for (Object& object : objects) {
+                              if (object.Strid == u"disk-1" || object.Strid == u"disk-1-alias")
+                                object.ID = 1;
+                              else if (object.Strid == u"disk-2")
+                                object.ID = 2;
+                            }
+                          });
+    const TargetStridHelper helper(layout.DiskManager, layout.View);
+    std::u16string strid;
+    if (c.Text.empty()) {
+      ASSERT_TRUE(GetGroupDiskStrid(helper, 1, strid));
+      EXPECT_EQ(strid, u"disk-2");
+      continue;
+    }
+    const Common::Error failure = ErrorOf([&] { GetGroupDiskStrid(helper, 1, strid); });
+    EXPECT_EQ(failure.GetCode(), Code::Contradiction) << failure;
+    EXPECT_EQ(failure.GetText(), c.Text);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "core/file/file_path.h"
 #include "core/grub_parser/uefi_bootvars/boot_entries.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
-#include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/hsz/common_hsz.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/options/hsz_location.h"
@@ -39,8 +38,7 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
-    const std::vector<std::uint32_t> ids =
-        Options.ResolveTarget(target.GetItemProvider(), view, true);
+    const std::vector<std::uint32_t> ids = Options.ResolveTarget(view, true);
     const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
     const std::unique_ptr<SizeCalculator> calculator = CreateSizeCalculator(view, ids);
     const std::u16string password = Options.GetPassword();

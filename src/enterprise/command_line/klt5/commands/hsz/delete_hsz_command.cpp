@@ -1,5 +1,4 @@
 #include "enterprise/command_line/addons_common/executor_of.h"
-#include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/hsz/common_hsz.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/sal/hsz.h"
@@ -19,8 +18,7 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
     Options.RequireZoneOnDisk(view);
-    const std::vector<std::uint32_t> ids =
-        Options.ResolveTarget(target.GetItemProvider(), view, false);
+    const std::vector<std::uint32_t> ids = Options.ResolveTarget(view, false);
     const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
     DiskManagement::PrepareHSZDelete(diskManager, view, ids).ThrowIfFailed();
     Sal::RunHszTask(target, view, GetOperationSettings(), MakeDeleteHszTask,

@@ -1,6 +1,5 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
-#include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/host_api/view_factory.h"
 #include "enterprise/command_line/klt5/commands/hsz/common_hsz.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
@@ -34,8 +33,7 @@ public:
     if (IsSizeGiven()) {
       const std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
       Options.RequireZoneOnDisk(view);
-      const std::vector<std::uint32_t> ids =
-          Options.ResolveTarget(target.GetItemProvider(), view, true);
+      const std::vector<std::uint32_t> ids = Options.ResolveTarget(view, true);
       const std::uint64_t size = CreateSizeCalculator(view, ids)->Calculate();
       zone->Resize(size, ids, view, GetOperationSettings(), Options.IsOptionGivenAndEnabled(),
                    handler);

@@ -4,16 +4,13 @@
 #include <ranges>
 #include <set>
 
-#include "core/common/safe_assert.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/perform_task.h"
 #include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_line/sal/hsz_task.h"
-#include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_support.h"
 #include "enterprise/disk_manager/lib_hsz/strid_helper.h"
-#include "messages/ipc.h"
 
 namespace CommandLine::BackupCommand {
 namespace {
@@ -49,16 +46,13 @@ std::uint64_t EstimateBackupSize(const Computer& machine, const std::set<std::u1
   return total;
 }
 
+/// The group in which the zone was found, taken where it was found: by its ID, another group or a
+/// space of the same number could answer.
 std::shared_ptr<DiskGroup> GetZoneGroup(const std::shared_ptr<View>& view) {
-  std::uint32_t groupId = 0;
-  std::uint32_t zoneId = 0;
-  GetHszIdsInView(view, groupId, zoneId);
-  std::shared_ptr<DiskGroup> group = FindGroupOfObject(TargetHelper(view), groupId);
-  // The zone was found in this very view, so its group is there.
-  SAFE_ASSERT(group);
-  if (!group)
-    throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
-  return group;
+  std::size_t group = 0;
+  std::size_t zone = 0;
+  FindHszSpaceInView(view, group, zone);
+  return GetGroup(TargetHelper(view), group);
 }
 
 /// The volumes of the zone's disk in front of the zone, in their order.
