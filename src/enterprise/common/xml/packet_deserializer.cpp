@@ -60,11 +60,7 @@ void Convert(const ElementValue& text, double& target) {
 }
 
 void Convert(const ElementValue& text, Common::Guid& target) {
-  // Services write a GUID bare or in braces; either is the same GUID.
-  std::string_view guid = text.Narrow;
-  if (guid.size() > 2 && guid.front() == '{' && guid.back() == '}')
-    guid = guid.substr(1, guid.size() - 2);
-  target = Common::GuidFromString(guid).value_or(target);
+  target = ReadPacketGuid(text.Narrow, target);
 }
 
 void Convert(const ElementValue& text, std::u16string& target) {
@@ -257,6 +253,13 @@ private:
 };
 
 }  // namespace
+
+Common::Guid ReadPacketGuid(std::string_view text, const Common::Guid& otherwise) {
+  // Services write a GUID bare or in braces; either is the same GUID.
+  if (text.size() > 2 && text.front() == '{' && text.back() == '}')
+    text = text.substr(1, text.size() - 2);
+  return Common::GuidFromString(text).value_or(otherwise);
+}
 
 std::unique_ptr<Deserializer> CreateXMLPacketDeserializer(std::string_view packet,
                                                           std::uint64_t version) {

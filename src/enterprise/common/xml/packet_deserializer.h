@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/common/guid.h"
 #include "enterprise/serialize/deserializer.h"
 
 namespace Serialization {
@@ -20,6 +21,10 @@ std::unique_ptr<Deserializer> CreateXMLPacketDeserializer(std::string_view packe
 /// The same for a packet whose bytes outlive the reader, which reads them where they lie.
 std::unique_ptr<Deserializer> CreateBorrowingXMLPacketDeserializer(std::string_view packet,
                                                                    std::uint64_t version = 0);
+
+/// The GUID that a packet writes as `text`, bare or in one pair of braces; `otherwise` for a text
+/// that is no GUID. Every reader of packets takes a GUID so.
+Common::Guid ReadPacketGuid(std::string_view text, const Common::Guid& otherwise);
 
 /// Reads many small packets, one after the other, in the same memory.
 class RepeatedPacketDeserializer {

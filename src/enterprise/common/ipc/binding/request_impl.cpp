@@ -419,7 +419,7 @@ private:
         if (ids && IsPlainId(text)) {
           list.Add(target, [&text](void* item) {
             auto& id = *static_cast<Common::Guid*>(item);
-            id = Common::GuidFromString(text).value_or(id);
+            id = Serialization::ReadPacketGuid(text, id);
             return true;
           });
           continue;
