@@ -124,6 +124,8 @@ private:
     const auto notFound = [&] {
       return Error(VirtualMachineNotFoundCode, Format(Msg::VirtualMachineNotFound, machine.Text()));
     };
+    // An id that is no GUID is refused as such, not as a machine that is not there.
+    RequireGuidId(machine);
     std::vector<Item> found;
     try {
       found = FindVmItems(target, machine);
