@@ -256,16 +256,17 @@ void FillVmConfiguration(VmTargetOptions& holder, VMConfiguration& configuration
     configuration.Network.NetworkAdapters.push_back(
         {.Type = 0, .NetworkName = options.GetVMNetwork(), .Connected = true});
   }
-  configuration.Host =
-      GetServerParameter(target, ServerPath(options), ServerId(options), configuration.Type,
-                         u"VSHost", Error(Code::HostNotFound, Msg::HostNotFound));
-  const TargetVm& existing = holder.GetTargetVm(target);
   // A server named has narrowed the machines to its own already.
   const bool serverNamed = ServerPath(options) || ServerId(options);
-  if (const std::optional<Instance> own =
-          serverNamed ? std::nullopt : ServerOfMachine(target, existing))
-    configuration.Host = GetInstanceParameter(*own, u"VSHost");
-  configuration.TargetUri = GetTargetVmUri(existing);
+  const bool machineNamed = options.HasVMID() || options.HasVMConfig() || options.HasVMName();
+  std::optional<Instance> own;
+  if (!serverNamed && machineNamed)
+    own = ServerOfMachine(target, holder.GetTargetVm(target));
+  configuration.Host =
+      own ? GetInstanceParameter(*own, u"VSHost")
+          : GetServerParameter(target, ServerPath(options), ServerId(options), configuration.Type,
+                               u"VSHost", Error(Code::HostNotFound, Msg::HostNotFound));
+  configuration.TargetUri = GetTargetVmUri(holder.GetTargetVm(target));
 }
 
 void RequireTargetUri(const VmRestoreOptions& options, const VMRestoreParameters& parameters) {
