@@ -116,7 +116,13 @@ void CollectDistinctItems(RemoteAccess& target, std::u16string_view text,
       .ThrowIfFailed();
 }
 
+void RequireGuidId(const VmNaming& naming) {
+  if (Given(naming.Id))
+    Utils::ToGuid(*naming.Id);
+}
+
 std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& naming) {
+  RequireGuidId(naming);
   std::vector<Gtob::Gxt::Item> found;
   const Por::SharedUnit context = MakeVmsTreeContext(target);
   for (const auto* text : {&naming.Id, &naming.Name, &naming.Config}) {

@@ -63,8 +63,13 @@ void CollectDistinctItems(RemoteAccess& target, std::u16string_view text,
                           const std::function<bool(const Gtob::Gxt::Item&)>& keep,
                           std::vector<Gtob::Gxt::Item>& found);
 
+/// Throws Code::InvalidGuid for an id that is no GUID, as every command that reads "--vmid" does
+/// before it asks anything: a GUID in braces, or one mistyped, names no machine and no new one.
+void RequireGuidId(const VmNaming& naming);
+
 /// The machines of the tree of virtual machines that answer, each once, in the tree's order, less
-/// its servers and clusters. The tree is asked once for each text; its failure is thrown.
+/// its servers and clusters. The tree is asked once for each text; its failure is thrown. An id
+/// that is no GUID is refused first, as RequireGuidId does.
 std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& naming);
 /// The virtual machines among the instances that answer, in their order; with a server, less
 /// those that another server runs. A "Server" that is no GUID throws Code::InvalidGuid.

@@ -78,6 +78,19 @@ std::u16string GetServerParameter(RemoteAccess& target, const std::optional<std:
   return GetInstanceParameter(FindServerByVmType(target, vmType, VirtualServer), name);
 }
 
+/// The server that runs the existing machine recovered into, where the inventory says which: its
+/// host is the machine's, whatever server of the machine's type is listed first. A server that the
+/// inventory does not show is an error.
+std::optional<Instance> ServerOfMachine(RemoteAccess& target, const TargetVm& machine) {
+  if (!machine.Machine)
+    return std::nullopt;
+  const std::u16string server =
+      GetInstanceParameter(*machine.Machine, CommandLine::InstanceParameter::Server);
+  if (server.empty())
+    return std::nullopt;
+  return NamedServerAmong(ListInstances(target), std::nullopt, CommandLine::Utils::ToGuid(server));
+}
+
 /// The one text by which the options name an existing machine: the id, or else the
 /// configuration path, or else the name.
 CommandLine::VmNaming NamedMachine(const VmRestoreOptions& options) {
@@ -243,9 +256,16 @@ void FillVmConfiguration(VmTargetOptions& holder, VMConfiguration& configuration
     configuration.Network.NetworkAdapters.push_back(
         {.Type = 0, .NetworkName = options.GetVMNetwork(), .Connected = true});
   }
+  // A server named has narrowed the machines to its own already.
+  const bool serverNamed = ServerPath(options) || ServerId(options);
+  const bool machineNamed = options.HasVMID() || options.HasVMConfig() || options.HasVMName();
+  std::optional<Instance> own;
+  if (!serverNamed && machineNamed)
+    own = ServerOfMachine(target, holder.GetTargetVm(target));
   configuration.Host =
-      GetServerParameter(target, ServerPath(options), ServerId(options), configuration.Type,
-                         u"VSHost", Error(Code::HostNotFound, Msg::HostNotFound));
+      own ? GetInstanceParameter(*own, u"VSHost")
+          : GetServerParameter(target, ServerPath(options), ServerId(options), configuration.Type,
+                               u"VSHost", Error(Code::HostNotFound, Msg::HostNotFound));
   configuration.TargetUri = GetTargetVmUri(holder.GetTargetVm(target));
 }
 

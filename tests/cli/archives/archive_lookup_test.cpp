@@ -1,6 +1,10 @@
 // Every command that takes an archive by its name finds it in one way: the one archive of that name
 // that the vault lists, or none at all.
 
+#include <functional>
+
+#include "enterprise/managers/dms/item_keys.h"
+#include "interfaces/archive.h"
 #include "interfaces/profile_vault.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
@@ -12,30 +16,32 @@ using testing::IsEmpty;
 
 const std::string ReindexCommand = "DCEA4CED-01A8-4D40-8EBA-D7EEEF96764C";
 
-/// What each command needs besides the archive, which comes first.
-const std::string Lines[] = {
-    "list backups ",
-    "list content ",
-    "export archive {} --target=/srv/copies --target_arc=copy",
-    "export backup {} --backup=B1 --target=/srv/copies --target_arc=copy",
-    "replicate backup {} --target=/srv/copies --backup=all",
-    "consolidate backup {} --backup=6E0F7B43-5A17-4C8E-9D59-0F1E2A3B4C5D",
-    "convert full {} --backup=B1",
-    "change archive password {} --new_password=hunter2",
-    "delete backup {} --backup=B1",
-    "delete archive ",
-    "mount {} --volume=1-1 --mount_point=/mnt/settings",
-    "mount vm {} --backup=B1",
-    "validate archive ",
-    "validate backup ",
-    "recover file {} --target=/tmp/recovered",
-    "recover mbr {} --disk=1 --target_disk=1",
-    "recover lvm_structure ",
-    "recover vm {} --vmname=web",
-    "catalog archive ",
-    "catalog backup {} --backup=B1",
-    "catalog delete archive ",
-    "delete hsz_files ",
+/// What each command needs besides the archive, which comes first; and whether it reads the
+/// archive's backups from the archive service's list of them.
+const std::pair<std::string, bool> Lines[] = {
+    {"list backups ", false},
+    {"list content ", false},
+    {"export archive {} --target=/srv/copies --target_arc=copy", false},
+    {"export backup {} --backup=B1 --target=/srv/copies --target_arc=copy", true},
+    {"replicate backup {} --target=/srv/copies --backup=all", false},
+    {"consolidate backup {} --backup=6E0F7B43-5A17-4C8E-9D59-0F1E2A3B4C5D", true},
+    {"convert full {} --backup=B1", true},
+    {"change archive password {} --new_password=hunter2", false},
+    // The list tells whether B1 is the archive's last backup, and so whether the archive goes.
+    {"delete backup {} --backup=B1", true},
+    {"delete archive ", false},
+    {"mount {} --volume=1-1 --mount_point=/mnt/settings", true},
+    {"mount vm {} --backup=B1", true},
+    {"validate archive ", false},
+    {"validate backup ", true},
+    {"recover file {} --target=/tmp/recovered", true},
+    {"recover mbr {} --disk=1 --target_disk=1", true},
+    {"recover lvm_structure ", true},
+    {"recover vm {} --vmname=web", true},
+    {"catalog archive ", false},
+    {"catalog backup {} --backup=B1", false},
+    {"catalog delete archive ", false},
+    {"delete hsz_files ", false},
 };
 
 /// The line with `--arc=<name>` and the options of its place.
@@ -54,42 +60,60 @@ std::string VaultOf(const std::string& line) {
   return line.starts_with("delete hsz_files") ? "velt:/hsz" : "/srv/vault";
 }
 
-/// Two archives named "settings" in the vault and two in the secure zone, each pair listed with the
-/// one that has no backups first; the password of all is "pw".
-class ArchiveLookup : public CliTest {
-protected:
-  ArchiveLookup() {
-    for (const std::u16string vault : {u"/srv/vault", u"velt:/hsz"}) {
-      for (const std::u16string machine : {u"old", u"machine"}) {
-        const auto settings =
-            Archives.Add(vault,
-                         {.ArchiveUri = vault + u"#arl:/vault/" + machine + u"/settings",
-                          .Settings = {.Name = u"settings"}},
-                         u"pw");
-        if (machine == u"machine") {
-          Archives.AddBackup(settings, u"B1", {.CreationTime = 1700000000});
-          Archives.AddBackup(settings, u"B2", {.CreationTime = 1700003600});
-        }
+const std::u16string Vaults[] = {u"/srv/vault", u"velt:/hsz"};
+
+/// The archives that the commands look for; the password of all is "pw".
+class ArchiveCommands : public CliTest {
+public:
+  /// An archive of that name in each vault, of that machine, with the backups B1 and B2 if asked.
+  void AddToEachVault(std::u16string_view machine, std::u16string_view name, bool withBackups) {
+    for (const std::u16string& vault : Vaults) {
+      const std::u16string uri =
+          vault + u"#arl:/vault/" + std::u16string(machine) + u"/" + std::u16string(name);
+      const auto archive = Archives.Add(
+          vault, {.ArchiveUri = uri, .Settings = {.Name = std::u16string(name)}}, u"pw");
+      if (withBackups) {
+        Archives.AddBackup(archive, u"B1", {.CreationTime = 1700000000});
+        Archives.AddBackup(archive, u"B2", {.CreationTime = 1700003600});
       }
     }
   }
 
-  /// The messages other than those that reindex the archive.
-  std::vector<Tol::CommandMessage> GetActions() const {
-    std::vector<Tol::CommandMessage> actions;
-    for (const Tol::CommandMessage& message : Work.GetMessages()) {
-      if (Common::GuidToString(message.Command) != ReindexCommand)
-        actions.push_back(message);
-    }
-    return actions;
+  /// The one archive of each vault is of that name, and the vault gives it for any name asked.
+  void AnswerEveryNameWith(std::u16string_view name) {
+    AddToEachVault(u"machine", name, true);
+    for (const std::u16string& vault : Vaults)
+      Tree.IgnorePathElements(DMS::MakeVaultItemKey(vault));
+  }
+
+  Fake::FakeService& GetService() { return Service; }
+
+protected:
+  /// That the line changed nothing: no message other than those that reindex the archive, and no
+  /// password lent.
+  void ExpectNothingDone(const std::string& line) {
+    for (const Tol::CommandMessage& message : Work.GetMessages())
+      EXPECT_EQ(Common::GuidToString(message.Command), ReindexCommand) << line;
+    EXPECT_THAT(Service.GetCalls(AccessManagement::ProfileVault::AddTempAccount), IsEmpty())
+        << line;
   }
 
   Fake::ItemTree Tree{Model};
   Fake::Archives Archives{Service, Tree};
 };
 
+/// Two archives named "settings" in the vault and two in the secure zone, each pair listed with the
+/// one that has no backups first.
+class ArchiveLookup : public ArchiveCommands {
+protected:
+  ArchiveLookup() {
+    AddToEachVault(u"old", u"settings", false);
+    AddToEachVault(u"machine", u"settings", true);
+  }
+};
+
 TEST_F(ArchiveLookup, RefusesANameThatTwoArchivesAnswerToAndListsThem) {
-  for (const std::string& line : Lines) {
+  for (const auto& [line, readsBackups] : Lines) {
     const std::string vault = VaultOf(line);
     const std::string command = WithArchive(line, "settings");
     EXPECT_THAT(
@@ -98,21 +122,105 @@ TEST_F(ArchiveLookup, RefusesANameThatTwoArchivesAnswerToAndListsThem) {
                                   "' is named 'settings': " + vault + "#arl:/vault/old/settings, " +
                                   vault + "#arl:/vault/machine/settings. Nothing was done."))
         << command;
+    ExpectNothingDone(command);
   }
-  EXPECT_THAT(GetActions(), IsEmpty());
-  EXPECT_THAT(Service.GetCalls(AccessManagement::ProfileVault::AddTempAccount), IsEmpty());
 }
 
 TEST_F(ArchiveLookup, RefusesANameThatNoArchiveAnswersToAndNamesIt) {
-  for (const std::string& line : Lines) {
+  for (const auto& [line, readsBackups] : Lines) {
     const std::string command = WithArchive(line, "setting");
     EXPECT_THAT(Halvcmd(command),
                 FailedWith(0x1510065, "There is no archive 'setting' in '" + VaultOf(line) + "'."))
         << command;
+    ExpectNothingDone(command);
   }
-  EXPECT_THAT(GetActions(), IsEmpty());
-  EXPECT_THAT(Service.GetCalls(AccessManagement::ProfileVault::AddTempAccount), IsEmpty());
 }
+
+/// A service that contradicts itself about the archive "settings" of both vaults: its answer for
+/// the vault and its description of each line's place.
+struct Contradiction {
+  std::string Name;
+  std::function<void(ArchiveCommands&)> Serve;
+  /// Only the lines that read the list of the archive's backups meet it.
+  bool InBackupList;
+  std::function<std::string(const std::string& vault)> Refusal;
+};
+
+void PrintTo(const Contradiction& contradiction, std::ostream* out) {
+  *out << contradiction.Name;
+}
+
+/// Describes the backups asked about, less the last, or with the last in place of another
+/// archive's.
+void DescribeOtherBackups(ArchiveCommands& test, bool leaveOut) {
+  test.GetService().Handle(ArchiveManagement::ArchiveManager::GetSlicesInfo,
+                           [leaveOut](const std::vector<std::u16string>& uris, auto&, auto&, auto&,
+                                      std::vector<ArchiveManagement::SliceInfo>& infos) {
+                             for (const std::u16string& uri : uris)
+                               infos.push_back({.SliceUri = uri});
+                             if (leaveOut)
+                               infos.pop_back();
+                             else
+                               infos.back().SliceUri =
+                                   u"/srv/vault#arl:/vault/machine/documents/B2";
+                           });
+}
+
+const Contradiction Contradictions[] = {
+    {"AnArchiveOfAnotherName",
+     [](ArchiveCommands& test) { test.AnswerEveryNameWith(u"documents"); }, false,
+     [](const std::string& vault) {
+       return "Asked for the archive 'settings' in '" + vault +
+              "', the service answered with the archive 'documents' (" + vault +
+              "#arl:/vault/machine/documents). Nothing was done.";
+     }},
+    {"ItsNameInAnotherLetterCase",
+     [](ArchiveCommands& test) { test.AnswerEveryNameWith(u"Settings"); }, false,
+     [](const std::string& vault) {
+       return "the service answered with the archive 'Settings' (" + vault +
+              "#arl:/vault/machine/Settings).";
+     }},
+    {"ABackupListedAndNotDescribed",
+     [](ArchiveCommands& test) {
+       test.AddToEachVault(u"machine", u"settings", true);
+       DescribeOtherBackups(test, true);
+     },
+     true,
+     [](const std::string&) {
+       return "The service lists the backups of '/srv/vault#arl:/vault/machine/settings' as "
+              "/srv/vault#arl:/vault/machine/settings/B1, "
+              "/srv/vault#arl:/vault/machine/settings/B2, "
+              "and describes /srv/vault#arl:/vault/machine/settings/B1. Nothing was done.";
+     }},
+    {"ABackupOfAnotherArchiveDescribed",
+     [](ArchiveCommands& test) {
+       test.AddToEachVault(u"machine", u"settings", true);
+       DescribeOtherBackups(test, false);
+     },
+     true,
+     [](const std::string&) {
+       return "and describes /srv/vault#arl:/vault/machine/documents/B2, "
+              "/srv/vault#arl:/vault/machine/settings/B1. Nothing was done.";
+     }},
+};
+
+class ContradictingService : public ArchiveCommands,
+                             public testing::WithParamInterface<Contradiction> {};
+
+TEST_P(ContradictingService, IsRefusedBeforeAnythingIsDone) {
+  GetParam().Serve(*this);
+  for (const auto& [line, readsBackups] : Lines) {
+    if (GetParam().InBackupList && !readsBackups)
+      continue;
+    const std::string command = WithArchive(line, "settings");
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x151205C, GetParam().Refusal(VaultOf(line))))
+        << command;
+    ExpectNothingDone(command);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ArchiveLookup, ContradictingService, testing::ValuesIn(Contradictions),
+                         [](const auto& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace Testing

@@ -1,5 +1,6 @@
 #include "core/common/text_conversion.h"
 #include "enterprise/common/schema/unit_conversion.h"
+#include "interfaces/location.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "tests/support/fake_service/archives/archives.h"
@@ -109,6 +110,21 @@ TEST_F(Delete, TheArchiveWhenEveryBackupIsNamed) {
   EXPECT_THAT(only, Succeeded());
   EXPECT_THAT(only.Out, testing::HasSubstr("Location: /srv/vault\nDeleted archive: docs\n"));
   EXPECT_EQ(LastMessage(Work).Command, DeleteArchivesId);
+}
+
+TEST_F(Delete, TheArchiveWhoseBackupsItCountedAndNoOtherOfItsName) {
+  Stock({u"B1"});
+  // Where the service says that the vault is, another archive "docs" keeps a second backup.
+  const auto elsewhere = Here->Archives.Add(u"/mnt/real", {.Settings = {.Name = u"docs"}}, u"key");
+  Here->Archives.AddBackup(elsewhere, u"B1");
+  Here->Archives.AddBackup(elsewhere, u"B2");
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [](auto&, auto&, bool, LocationManagement::Location& found) {
+                   found.LocationUri = u"/mnt/real";
+                 });
+
+  EXPECT_THAT(Halvcmd(DeleteBackup + "--backup=B1"), Succeeded());
+  EXPECT_EQ(GetDeletedArchives(LastMessage(Work)), Texts{Docs});
 }
 
 TEST_F(Delete, NothingForAWrongOrMissingBackup) {

@@ -1,5 +1,6 @@
 #include "core/common/text_conversion.h"
 #include "enterprise/common/por/dump.h"
+#include "enterprise/managers/dms/item_keys.h"
 #include "interfaces/configuration.h"
 #include "interfaces/file_backup.h"
 #include "tests/cli/support/cli_test.h"
@@ -294,6 +295,31 @@ TEST_F(RecoverFile, RefusesWhatItCannotDoAsAsked) {
   for (const std::string& road : {std::string(), OnServer}) {
     EXPECT_THAT(Halvcmd(Recover + "--overwrite=Always" + road), FailedWith(0x1510019, "'Always'"));
     EXPECT_THAT(Halvcmd(Recover + "--backup=B3" + road), FailedWith(0x1510020));
+  }
+  ExpectNoRecovery();
+}
+
+TEST_F(RecoverFile, RecoversFromNoArchiveThatIsNotTheOneOfItsName) {
+  Fake::Archives archives(Service, Tree);
+  const auto twin = archives.Add(
+      u"/vault", {.ArchiveUri = u"arl:/other/vault/docs", .Settings = {.Name = u"docs"}},
+      u"arc-s3cret");
+  archives.AddBackup(twin, u"B1", {.CreationTime = 3000});
+  for (const std::string& road : {std::string(), OnServer}) {
+    EXPECT_THAT(Halvcmd(Recover + "--backup=B1" + road),
+                FailedWith(0x1512053,
+                           "More than one archive in '/vault' is named 'docs': "
+                           "arl:/machine/vault/docs, arl:/other/vault/docs."));
+  }
+  // A vault that gives its archives for any name.
+  Tree.IgnorePathElements(DMS::MakeVaultItemKey(u"/vault"));
+  std::string other = Recover;
+  other.replace(other.find("--arc=docs"), 10, "--arc=papers");
+  for (const std::string& road : {std::string(), OnServer}) {
+    EXPECT_THAT(Halvcmd(other + "--backup=B1" + road),
+                FailedWith(0x151205C,
+                           "Asked for the archive 'papers' in '/vault', the service "
+                           "answered with the archive 'docs' (arl:/machine/vault/docs)."));
   }
   ExpectNoRecovery();
 }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/common/text_conversion.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "interfaces/archive.h"
 #include "interfaces/configuration.h"
@@ -445,6 +446,38 @@ TEST_F(RecoverVm, RecoversIntoTheVeryMachineThatItFoundByItsName) {
   EXPECT_EQ(made.VM.Name, u"web");
   EXPECT_EQ(made.VM.TargetUri, u"");
   EXPECT_EQ(made.Flags & 0x6u, 0u);
+}
+
+TEST_F(RecoverVm, IntoAnExistingMachineSendsTheHostOfItsOwnServer) {
+  // The first server of the type is esx2; "web" is on esx1, listed after it.
+  Vms.Replace({.ID = ServerId,
+               .Type = 5,
+               .FullPath = u"esx2",
+               .Parameters = {{u"Type", u"vmwesx"}, {u"VSHost", u"host-2"}}});
+  Vms.Add({.ID = Fake::NumberedGuid(8),
+           .Type = 5,
+           .FullPath = u"esx1",
+           .Parameters = {{u"Type", u"vmwesx"}, {u"VSHost", u"host-1"}}});
+  const auto placeWeb = [&](const Text& server) {
+    Vms.Replace(
+        {.ID = MachineId,
+         .Type = 4,
+         .FullPath = u"web",
+         .Parameters = {{u"Name", u"web"}, {u"Uri", Text(MachineUri)}, {u"Server", server}}});
+  };
+  placeWeb(Common::Widen(Common::GuidToString(Fake::NumberedGuid(8))));
+
+  ASSERT_THAT(Halvcmd(Recover + "--vmname=web"), Succeeded());
+  const VMRestoreParameters sent = SentRestore(Service);
+  EXPECT_EQ(sent.VM.TargetUri, MachineUri);
+  EXPECT_EQ(sent.VM.Host, u"host-1");
+
+  // A server that the inventory does not show has no host to send.
+  const std::size_t before = Service.GetCalls(Migration::Restore).size();
+  placeWeb(u"5E000000-0000-0000-0000-0000000000FF");
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=web"),
+              FailedWith(0x1510019, "5E000000-0000-0000-0000-0000000000FF"));
+  EXPECT_THAT(Service.GetCalls(Migration::Restore), testing::SizeIs(before));
 }
 
 TEST_F(RecoverVm, LooksForTheMachineOnlyOnTheServerNamed) {

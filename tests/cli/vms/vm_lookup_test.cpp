@@ -286,5 +286,21 @@ TEST_F(VmLookup, EveryCommandActsOnTheOneMachineThatAnswersOrOnNone) {
   }
 }
 
+TEST_F(VmLookup, EveryCommandRefusesAnIdThatIsNoGuidBeforeAnythingIsSent) {
+  const std::string web = Machines[Web].Id;
+  for (const std::string& id : {"{" + web + "}", web.substr(1)}) {
+    for (const std::string& command : std::vector<std::string>{
+             "delete vm", "umount vm", "save vm_changes", "finalize vm_recovery", "failover vm",
+             "backup vm --loc=/vault --arc=daily", "list disks", Recover}) {
+      const std::string line = command + " --vmid=" + id;
+      EXPECT_THAT(Halvcmd(line),
+                  FailedWith(0x1510055, "Failed to convert string '" + id + "' to GUID."))
+          << line;
+    }
+  }
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+  EXPECT_THAT(Service.GetCalls(Migration::Restore), IsEmpty());
+}
+
 }  // namespace
 }  // namespace Testing

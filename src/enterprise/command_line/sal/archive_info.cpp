@@ -58,6 +58,37 @@ Tol::CommandMessage MakeReindexMessage(const ArchiveAddress& archive) {
   return message;
 }
 
+/// The URIs, for an error that lists them, without the passwords that they may hold.
+template <typename Each, typename Uri>
+std::u16string ListUris(const std::vector<Each>& all, Uri uriOf) {
+  std::u16string list;
+  for (const Each& each : all) {
+    if (!list.empty())
+      list += u", ";
+    list += Common::MaskAddressPassword(uriOf(each));
+  }
+  return list;
+}
+
+/// The description of each listed backup, and of no other: a backup that the description leaves
+/// out would pass for one that the archive does not hold (so that deleting "all the others" would
+/// delete it too), and one that it adds is not the archive's.
+void RequireListedBackups(const std::u16string& archiveUri, std::vector<std::u16string> listed,
+                          const std::vector<SliceInfo>& described) {
+  std::vector<std::u16string> uris;
+  for (const SliceInfo& slice : described)
+    uris.push_back(RequireUri(slice.SliceUri));
+  std::ranges::sort(listed);
+  std::ranges::sort(uris);
+  if (listed == uris)
+    return;
+  const auto same = [](const std::u16string& uri) { return uri; };
+  throw Error(
+      Code::ArchiveAnswerContradicted,
+      Common::Format(Msg::BackupsDescribedOtherwise, Common::MaskAddressPassword(archiveUri),
+                     ListUris(listed, same), ListUris(uris, same)));
+}
+
 std::vector<SliceInfo> RequestSlices(RemoteAccess& target, const std::u16string& archiveUri,
                                      const std::u16string& password, const Logon& credentials) {
   const SliceFilter filter{.IncludeMarkedAsDeleted = true};
@@ -71,18 +102,23 @@ std::vector<SliceInfo> RequestSlices(RemoteAccess& target, const std::u16string&
   std::vector<SliceInfo> slices;
   Call(target,
        ArchiveManager::MakeGetSlicesInfoRequest(uris, password, credentials, options, slices));
+  RequireListedBackups(archiveUri, std::move(uris), slices);
   return slices;
 }
 
-/// The archives' URIs, for an error that lists them, without the passwords that they may hold.
-std::u16string ListUris(const std::vector<Gtob::Gxt::Item>& archives) {
-  std::u16string list;
-  for (const Gtob::Gxt::Item& archive : archives) {
-    if (!list.empty())
-      list += u", ";
-    list += Common::MaskAddressPassword(archive.ID.GetLocalID());
-  }
-  return list;
+std::u16string UriOf(const Gtob::Gxt::Item& archive) {
+  return archive.ID.GetLocalID();
+}
+
+/// A child given for the name is held to the name, as the vault's children are found by it: one
+/// of another name is no answer, and a service that gives it is not believed about the others.
+void RequireName(const Gtob::Gxt::Item& child, const ArchiveAddress& archive) {
+  if (child.PathElement == archive.Name)
+    return;
+  throw Error(Code::ArchiveAnswerContradicted,
+              Common::Format(Msg::ArchiveOfAnotherName, archive.Name,
+                             Common::MaskAddressPassword(archive.LocationUri), child.PathElement,
+                             Common::MaskAddressPassword(UriOf(child))));
 }
 
 }  // namespace
@@ -111,10 +147,13 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
       });
   if (failure || found.empty())
     throw MakeArchiveListError(failure, archive.Name, archive.LocationUri);
+  for (const Gtob::Gxt::Item& child : found)
+    RequireName(child, archive);
   if (found.size() > 1) {
-    throw Error(Code::ArchiveNameAmbiguous,
-                Common::Format(Msg::ArchiveNameAmbiguous, archive.Name,
-                               Common::MaskAddressPassword(archive.LocationUri), ListUris(found)));
+    throw Error(
+        Code::ArchiveNameAmbiguous,
+        Common::Format(Msg::ArchiveNameAmbiguous, archive.Name,
+                       Common::MaskAddressPassword(archive.LocationUri), ListUris(found, UriOf)));
   }
   return std::move(found.front());
 }

@@ -36,7 +36,9 @@ ArchiveManagement::ArchiveInfo RequestArchiveInfo(RemoteAccess& target,
 
 /// The one archive that the vault lists under the name, read in `context` (see
 /// MakeArchiveAccessOptions; it may be null). None, or a failure of the service, throws the error
-/// of MakeArchiveListError; several throw Code::ArchiveNameAmbiguous, which lists their URIs.
+/// of MakeArchiveListError; several throw Code::ArchiveNameAmbiguous, which lists their URIs. An
+/// archive of another name, letter case included, given for the name throws
+/// Code::ArchiveAnswerContradicted, which names both.
 Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& archive,
                                 const Por::SharedUnit& context);
 
@@ -49,7 +51,9 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
 /// password.
 std::u16string RequestArchiveUri(RemoteAccess& target, const ArchiveAddress& archive);
 
-/// The URIs of the archive's backups, oldest first, those marked as deleted included.
+/// The URIs of the archive's backups, oldest first, those marked as deleted included. A service
+/// whose descriptions of the backups are not those of the backups that it lists throws
+/// Code::ArchiveAnswerContradicted.
 std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target, const ArchiveAddress& archive,
                                                 Reindexing reindexing);
 

@@ -37,7 +37,16 @@ std::u16string FindArchiveUri(RemoteAccess& target, const ArchiveOption& archive
 
 std::vector<std::u16string> ResolveArchiveSlices(RemoteAccess& target,
                                                  const ArchiveOption& archive) {
-  return GetArchiveSliceUris(target, GetArchiveAddress(target, archive), Reindexing::First);
+  return ResolveArchiveBackups(target, archive).Backups;
+}
+
+ArchiveBackups ResolveArchiveBackups(RemoteAccess& target, const ArchiveOption& archive) {
+  const ArchiveAddress address = GetArchiveAddress(target, archive);
+  ReindexArchive(target, address).ThrowIfFailed();
+  std::u16string uri = RequestArchiveUri(target, address);
+  std::vector<std::u16string> backups =
+      GetArchiveSliceUris(target, uri, address.Password, address.Credentials);
+  return {.ArchiveUri = std::move(uri), .Backups = std::move(backups)};
 }
 
 std::u16string ResolveBackupUri(RemoteAccess& target, const ArchiveOption& archive,

@@ -22,9 +22,18 @@ Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive);
 /// Has the target connect to the location, and looks for the archive there.
 std::u16string FindArchiveUri(RemoteAccess& target, const ArchiveOption& archive);
 
+/// An archive found by its name, and its backups.
+struct ArchiveBackups {
+  std::u16string ArchiveUri;
+  /// Oldest first.
+  std::vector<std::u16string> Backups;
+};
+
 /// Reindexes the archive, and gives the URIs of its backups, oldest first.
 std::vector<std::u16string> ResolveArchiveSlices(RemoteAccess& target,
                                                  const ArchiveOption& archive);
+/// The same with the archive's URI, for an action on the archive whose backups they are.
+ArchiveBackups ResolveArchiveBackups(RemoteAccess& target, const ArchiveOption& archive);
 
 /// The URI of the backup with this id, or of the newest for an empty id; see GetSliceURIBySliceID.
 std::u16string ResolveBackupUri(RemoteAccess& target, const ArchiveOption& archive,

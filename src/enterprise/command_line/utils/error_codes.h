@@ -56,6 +56,8 @@ inline constexpr Common::ErrorCode CannotListArchives = 0x1510028;
 inline constexpr Common::ErrorCode ArchiveNotFound = 0x1510065;
 /// A name that several archives of one vault answer to.
 inline constexpr Common::ErrorCode ArchiveNameAmbiguous = 0x1512053;
+/// An answer of the archive service that another of its answers, or the question, contradicts.
+inline constexpr Common::ErrorCode ArchiveAnswerContradicted = 0x151205C;
 inline constexpr Common::ErrorCode CannotListBackups = 0x151002E;
 inline constexpr Common::ErrorCode NoArchiveInformation = 0x1510057;
 inline constexpr Common::ErrorCode UnknownBackupKind = 0x151005C;

@@ -21,6 +21,7 @@ struct Node {
   std::vector<const Node*> Children;
   ItemTree::Guard Guard;
   ItemTree::Filter Filter;
+  bool IgnoresPathElements = false;
 };
 
 struct Type {
@@ -51,7 +52,8 @@ Por::Unit ToRow(std::string_view id, const Type& type) {
 }
 
 bool IsShown(const Node& parent, const Item& child, const ItemQuery& query) {
-  return (!query.PathElement || *query.PathElement == child.PathElement) &&
+  return (!query.PathElement || parent.IgnoresPathElements ||
+          *query.PathElement == child.PathElement) &&
          (!parent.Filter || parent.Filter(child, query.Context));
 }
 
@@ -166,6 +168,11 @@ void ItemTree::Refuse(const Key& key, const Common::Error& error) {
 void ItemTree::SetFilter(const Key& parent, Filter filter) {
   const std::lock_guard lock(Shared->Mutex);
   Shared->At(parent).Filter = std::move(filter);
+}
+
+void ItemTree::IgnorePathElements(const Key& parent) {
+  const std::lock_guard lock(Shared->Mutex);
+  Shared->At(parent).IgnoresPathElements = true;
 }
 
 std::vector<ItemQuery> ItemTree::GetQueries() const {

@@ -53,6 +53,9 @@ public:
   /// A guard that always throws the error.
   void Refuse(const Key& key, const Common::Error& error);
   void SetFilter(const Key& parent, Filter filter);
+  /// Its children are shown to a query of any one path element, as by a service that does not
+  /// keep to the name asked.
+  void IgnorePathElements(const Key& parent);
 
   /// Those that have come, refused ones too, oldest first.
   std::vector<ItemQuery> GetQueries() const;

@@ -6,7 +6,12 @@
 namespace CommandLine {
 
 DMS::DeleteArchivesPlan MakeDeleteArchivesPlan(RemoteAccess& target, const ArchiveOption& archive) {
-  return {.ArchivesUri = {FindArchiveUri(target, archive)},
+  return MakeDeleteArchivesPlan(FindArchiveUri(target, archive), archive);
+}
+
+DMS::DeleteArchivesPlan MakeDeleteArchivesPlan(std::u16string archiveUri,
+                                               const ArchiveOption& archive) {
+  return {.ArchivesUri = {std::move(archiveUri)},
           .LocationCredentials = archive.GetLocationOption().GetLogon()};
 }
 

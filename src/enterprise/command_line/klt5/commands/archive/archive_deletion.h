@@ -20,6 +20,9 @@ inline constexpr Common::Guid DeleteArchivesCommandId =
 
 /// The archive as the target knows it. Throws when it is not found.
 DMS::DeleteArchivesPlan MakeDeleteArchivesPlan(RemoteAccess& target, const ArchiveOption& archive);
+/// The archive of that URI, which was found before.
+DMS::DeleteArchivesPlan MakeDeleteArchivesPlan(std::u16string archiveUri,
+                                               const ArchiveOption& archive);
 
 /// The location as it may be shown: without the password that an address may carry.
 std::u16string GetShownLocation(RemoteAccess& target, const ArchiveOption& archive);

@@ -86,7 +86,10 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    const std::vector<std::u16string> all = ResolveArchiveSlices(target, Options.Archive);
+    // The archive deleted with its last backups is the one whose backups were counted, not one
+    // looked up again.
+    const ArchiveBackups found = ResolveArchiveBackups(target, Options.Archive);
+    const std::vector<std::u16string>& all = found.Backups;
     std::vector<std::u16string> ids = Options.Backups.Value();
     if (ids.empty())
       ids.emplace_back();  // the newest
@@ -104,8 +107,8 @@ public:
                                     Options.Archive.GetArchiveName().value(),
                                     GetShownLocation(target, Options.Archive), allChosen);
     if (allChosen) {
-      Send(target, DeleteArchivesCommandId, MakeDeleteArchivesPlan(target, Options.Archive),
-           reporter);
+      Send(target, DeleteArchivesCommandId,
+           MakeDeleteArchivesPlan(found.ArchiveUri, Options.Archive), reporter);
       return;
     }
     DMS::DeleteSlicesCommand::Argument argument;

@@ -125,6 +125,8 @@ private:
       return Error(Code::VirtualMachineNotFound,
                    Format(Msg::VirtualMachineNotFound, machine.Text()));
     };
+    // An id that is no GUID is refused as such, not as a machine that is not there.
+    RequireGuidId(machine);
     std::vector<Item> found;
     try {
       found = FindVmItems(target, machine);
