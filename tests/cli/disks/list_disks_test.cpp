@@ -156,8 +156,10 @@ TEST_F(ListDisks, ListsAVirtualMachineThatItsNameFinds) {
     return query.Context.GetOr<std::u16string>("TreeProjection") == u"gct::vms";
   }));
 
-  EXPECT_THAT(List("--vmid=nothing --vmname=none"),
-              FailedWith(0x151201C, "Cannot find the specified virtual machine 'nothing, none'."));
+  EXPECT_THAT(List("--vmid=4A4A4A4A-0000-0000-0000-0000000000FF --vmname=none"),
+              FailedWith(0x151201C,
+                         "Cannot find the specified virtual machine "
+                         "'4A4A4A4A-0000-0000-0000-0000000000FF, none'."));
 
   Tree.Refuse(Tree.GetRoot(), Common::Error(0x40003, u"The tree is locked."));
   const auto refused = List("--vmname=web");
