@@ -89,7 +89,7 @@ TEST_F(Consolidate, RefusesAnIdThatIsNotWholeAndAMissingArchive) {
   for (const std::string& backup :
        {std::string(A) + ",6E0F7B43", std::string(A) + ",x", std::string()}) {
     EXPECT_THAT(Halvcmd("consolidate backup --loc=/srv/vault --arc=docs --backup=" + backup),
-                FailedWith(0x151201F))
+                FailedWith(backup.empty() ? 0x1510042 : 0x151201F))
         << backup;
   }
   EXPECT_THAT(Halvcmd("consolidate backup --loc=/srv/vault"), FailedWith(0xAC0001));
@@ -102,7 +102,9 @@ TEST_F(Consolidate, RefusesATargetThatIsNoAbsolutePathBeforeAskingAnything) {
   for (const std::string target : {"", " ", "copies", "../copies", "./", "~/copies"}) {
     const std::string line = "consolidate backup --loc=/srv/vault --arc=docs '--target=" + target +
                              "' --target_arc=copy";
-    EXPECT_THAT(Halvcmd(line), FailedWith(0x151201F, "of parameter 'target' is not absolute."))
+    EXPECT_THAT(Halvcmd(line),
+                target.empty() ? FailedWith(0x1510042, "Value of parameter 'target' is empty.")
+                               : FailedWith(0x151201F, "of parameter 'target' is not absolute."))
         << line;
   }
   EXPECT_TRUE(Service.GetMessages().empty());

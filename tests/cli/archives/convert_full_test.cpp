@@ -47,14 +47,15 @@ TEST_F(ConvertFull, TellsWhichBackupBeforeConvertingIt) {
   const std::string log = Folder.Read("log");
   EXPECT_LT(log.find("<backup_id>B1<"), log.find("<backup_date>01.02.2024 00:00:00<")) << log;
 
-  // The newest, and it may be named by an empty id too.
-  for (const std::string option : std::initializer_list<const char*>{"", "--backup="}) {
-    const auto newest =
-        Halvcmd("convert full --loc=/srv/vault --arc=docs --password=key " + option);
-    EXPECT_THAT(newest.Out,
-                testing::StartsWith("Converting to full backup B2 01.02.2024 01:00:00\n"));
-    EXPECT_EQ(LastPlan().Targets, std::vector<Text>{u"/srv/vault#arl:/vault/machine/docs/B2"});
-  }
+  // Without an id, the newest; an empty id names none.
+  const auto newest = Halvcmd("convert full --loc=/srv/vault --arc=docs --password=key");
+  EXPECT_THAT(newest.Out,
+              testing::StartsWith("Converting to full backup B2 01.02.2024 01:00:00\n"));
+  EXPECT_EQ(LastPlan().Targets, std::vector<Text>{u"/srv/vault#arl:/vault/machine/docs/B2"});
+  const std::size_t sent = Work.GetMessages().size();
+  EXPECT_THAT(Halvcmd("convert full --loc=/srv/vault --arc=docs --password=key --backup="),
+              FailedWith(0x1510042, "Value of parameter 'backup' is empty."));
+  EXPECT_EQ(Work.GetMessages().size(), sent);
 }
 
 TEST_F(ConvertFull, SendsItsPlanWithObscuredPasswords) {
@@ -84,8 +85,8 @@ TEST_F(ConvertFull, SendsNothingForAnUnknownBackup) {
   const std::pair<std::string, Common::ErrorCode> cases[] = {
       {"--loc=/srv/vault --arc=docs --password=key --backup=b1", 0x1510020},
       {"--loc=/srv/vault --arc=docs --password=wrong", Fake::Archives::WrongPasswordCode},
-      {"--loc=/srv/vault --arc= --backup=B1", 0x151002A},
-      {"--loc= --arc=docs --backup=B1", 0x1510027},
+      {"--loc=/srv/vault --arc= --backup=B1", 0x1510042},
+      {"--loc= --arc=docs --backup=B1", 0x1510042},
   };
   for (const auto& [options, code] : cases)
     EXPECT_THAT(Halvcmd("convert full " + options), FailedWith(code)) << options;

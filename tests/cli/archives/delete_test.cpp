@@ -77,9 +77,11 @@ TEST_F(Delete, ChosenBackupsAfterTheActivityHasSucceeded) {
   EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.UserName"), u"ann");
   EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.Password"), u"pw");
 
-  // An empty id is the newest.
-  EXPECT_THAT(Halvcmd(DeleteBackup + "--backup="), Succeeded());
-  EXPECT_EQ(GetSlices(LastMessage(Work)), Texts{Docs + u"/B3"});
+  // An empty id names no backup: not the newest either.
+  const std::size_t sent = Work.GetMessages().size();
+  EXPECT_THAT(Halvcmd(DeleteBackup + "--backup="),
+              FailedWith(0x1510042, "Value of parameter 'backup' is empty."));
+  EXPECT_EQ(Work.GetMessages().size(), sent);
 
   const std::string log = Folder.Read("log");
   const auto first = log.find("<deleted_backup_id>/srv/vault#arl:/vault/machine/docs/B3<");
@@ -103,10 +105,10 @@ TEST_F(Delete, TheArchiveWhenEveryBackupIsNamed) {
   EXPECT_EQ(GetDeletedArchives(message), Texts{Docs});
   EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.Password"), u"pw");
 
-  // The newest of an archive of one backup is every backup.
+  // The only backup of an archive is every backup.
   Here.reset();
   Stock({u"B1"});
-  const auto only = Halvcmd(DeleteBackup + "--backup=");
+  const auto only = Halvcmd(DeleteBackup + "--backup=B1");
   EXPECT_THAT(only, Succeeded());
   EXPECT_THAT(only.Out, testing::HasSubstr("Location: /srv/vault\nDeleted archive: docs\n"));
   EXPECT_EQ(LastMessage(Work).Command, DeleteArchivesId);
@@ -142,7 +144,7 @@ TEST_F(Delete, NothingForAWrongOrMissingBackup) {
 
   Here.reset();
   Stock({});
-  EXPECT_THAT(Halvcmd(DeleteBackup + "--backup="), FailedWith(0x151001B));
+  EXPECT_THAT(Halvcmd(DeleteBackup + "--backup=B1"), FailedWith(0x151001B));
   for (const auto& message : Work.GetMessages())
     EXPECT_NE(message.Command, DeleteSlicesId);
   for (const auto& message : Work.GetMessages())

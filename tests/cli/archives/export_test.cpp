@@ -223,7 +223,11 @@ TEST_F(Export, RefusesATargetThatIsNoAbsolutePathBeforeAskingAnything) {
       const std::string line = command +
                                " --loc=/srv/vault --arc=docs --password=key '--target=" + target +
                                "' --target_arc=copy";
-      EXPECT_THAT(Halvcmd(line), FailedWith(0x151201F, "of parameter 'target' is not absolute."))
+      // The blank, split as a shell would, gives no value either.
+      const bool empty = target.empty() || target == "' '";
+      EXPECT_THAT(Halvcmd(line),
+                  empty ? FailedWith(0x1510042, "Value of parameter 'target' is empty.")
+                        : FailedWith(0x151201F, "of parameter 'target' is not absolute."))
           << line;
     }
   }

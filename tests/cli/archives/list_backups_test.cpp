@@ -147,7 +147,8 @@ TEST_F(ListBackups, FailsWhenTheArchiveOrABackupCannotBeRead) {
 TEST_F(ListBackups, RefusesBadOptionsBeforeItConnects) {
   EXPECT_THAT(Halvcmd("list backups"), FailedWith(0x151002A, "Parameter 'arc' is not defined."));
   EXPECT_THAT(Halvcmd("list backups --arc=docs --loc=/srv/vault"), FailedWith(0x151002A));
-  EXPECT_THAT(Halvcmd("list backups --loc= --arc=docs"), FailedWith(0x1510027, "'loc'"));
+  EXPECT_THAT(Halvcmd("list backups --loc= --arc=docs"),
+              FailedWith(0x1510042, "Value of parameter 'loc' is empty."));
   for (const std::string dates : {"31.02.2024", "ALL", "01.02.2024,all"}) {
     EXPECT_THAT(List("--filter_date=" + dates),
                 FailedWith(0x151004F, "Invalid date format. The format must be 'DD.MM.YYYY'."));

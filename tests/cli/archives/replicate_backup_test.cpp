@@ -86,8 +86,8 @@ TEST_F(Replicate, AllBackupsThatTheArchiveHas) {
 TEST_F(Replicate, RefusesWhatNamesNoArchive) {
   const std::pair<std::string, Common::ErrorCode> cases[] = {
       {"replicate backup --loc=/srv/vault", 0x151002A},
-      {"replicate backup --loc= --arc=docs", 0x1510027},
-      {"replicate backup --loc=/srv/vault --arc=docs --target=", 0x1510027},
+      {"replicate backup --loc= --arc=docs", 0x1510042},
+      {"replicate backup --loc=/srv/vault --arc=docs --target=", 0x1510042},
       {"replicate backup --loc=/srv/vault --arc=docs --full=yes", 0x1512020},
   };
   for (const auto& [line, code] : cases)

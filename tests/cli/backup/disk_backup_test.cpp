@@ -262,7 +262,7 @@ TEST_F(BackupDisk, FailsWhenNoneOfTheNamedItemsIsThere) {
 
 TEST_F(BackupDisk, LeavesTheZoneAloneUnlessTheBackupGoesThereAndAsksForIt) {
   for (const std::string options :
-       {"--volume=C", "--volume=C --hsz_behavior=Adjust_Size", "--volume=C --hsz_behavior=",
+       {"--volume=C", "--volume=C --hsz_behavior=Adjust_Size",
         // A backup to another place would take room from the volumes for nothing.
         "--volume=C --hsz_behavior=adjust_size"}) {
     const std::size_t before = Service.GetMessages().size();
@@ -270,6 +270,10 @@ TEST_F(BackupDisk, LeavesTheZoneAloneUnlessTheBackupGoesThereAndAsksForIt) {
     EXPECT_THAT(ListZoneAndBackupCalls(Service, before), ElementsAre("GetView", "Process"))
         << options;
   }
+  const std::size_t before = Service.GetMessages().size();
+  EXPECT_THAT(Halvcmd(BackUp + "--volume=C --hsz_behavior="),
+              FailedWith(0x1510042, "Value of parameter 'hsz_behavior' is empty."));
+  EXPECT_EQ(Service.GetMessages().size(), before);
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 

@@ -80,9 +80,10 @@ const std::vector<Setting> EveryOption{
 };
 
 const std::vector<Setting> OtherValues{
-    {"--encryption=aes128 --password=",
+    {"--encryption=aes128 --password=pw",
      [](auto& c) {
        c.ArchiveProtection = {true, 1};
+       c.ArchiveProtection.PasswordUrl = {u"", u"pw"};
      }},
     {"--split=8796093022207", [](auto& c) { c.ArchiveSplitting.SplitSize = 0x7FFFFFFFFFF00000; }},
     {"--tape_full_empty", [](auto& c) { c.Additional.MediaSelectionRule = 129; }},
@@ -210,10 +211,11 @@ TEST_F(BackupSettings, BadOptionsAreRefusedBeforeAnythingIsSent) {
     std::string_view Text;
   } cases[] = {
       {"backup file", 0x1512003, "Both parameters ('--loc' and '--arc') are required."},
-      {"backup file --loc= --arc=a", 0x1512010, "Parameter 'loc' is either not defined or has"},
+      {"backup file --loc= --arc=a", 0x1510042, "Value of parameter 'loc' is empty."},
       {"backup file --arc=a --loc=/v", 0x1512010, "Parameter 'arc' is either not defined or has"},
       {"backup file --loc=/v --arc=a", 0x1510038, "Parameter 'include' is not provided."},
-      {"backup file --loc=/v --arc=a --include", 0x1510038, "'include'"},
+      {"backup file --loc=/v --arc=a --include", 0x1510042,
+       "Value of parameter 'include' is empty."},
       {BackUpEtc + "--loc=/second --arc=copy2.lmb", 0x151202D, "cannot end with a digit"},
       {BackUpEtc + "--encryption=none", 0x1512010, "Parameter 'password' is not defined."},
       {BackUpEtc + "--backuptype=log", 0x151201F, "Value 'log' is invalid."},

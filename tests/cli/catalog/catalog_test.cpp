@@ -247,8 +247,8 @@ TEST_F(Catalog, RefusesOptionsInDoubtAndSendsNothing) {
   ExpectRefused({
       {"catalog archive", 0x151002A, "Parameter 'arc' is not defined."},
       {"catalog archive --loc=/srv/vault", 0x151002A, "'arc'"},
-      {"catalog archive --loc=/srv/vault --arc=", 0x151002A, "'arc'"},
-      {"catalog archive --loc= --arc=docs", 0x1510027, "Parameter 'loc' is not defined."},
+      {"catalog archive --loc=/srv/vault --arc=", 0x1510042, "Value of parameter 'arc' is empty."},
+      {"catalog archive --loc= --arc=docs", 0x1510042, "Value of parameter 'loc' is empty."},
       {"catalog archive --loc=/srv/vault --arc=docs --rebuild=yes", 0x151201F, "'yes'"},
       {"catalog archive --loc=/srv/vault --arc=docs --password=pw", 0x1510050, "'password'"},
       {"catalog archive --loc=/srv/vault --arc=docs --backup=B1", 0x1510050, "'backup'"},
@@ -260,7 +260,8 @@ TEST_F(Catalog, RefusesOptionsInDoubtAndSendsNothing) {
       {"catalog vault --rebuild=1", 0x151201F, "'1'"},
       {"catalog vault --loc=/srv/vault --arc=docs", 0x1510050, "'arc'"},
       {"catalog delete archive", 0x151002A, "'arc'"},
-      {"catalog delete archive --loc=/srv/vault --arc=", 0x151002A, "'arc'"},
+      {"catalog delete archive --loc=/srv/vault --arc=", 0x1510042,
+       "Value of parameter 'arc' is empty."},
       {"catalog delete archive --loc=/srv/vault --arc=docs --rebuild", 0x1510050, "'rebuild'"},
       {"catalog delete vault", 0x1510027, "Parameter 'loc' is not defined."},
       {"catalog delete vault --loc=/srv/vault --rebuild", 0x1510050, "'rebuild'"},
@@ -277,7 +278,8 @@ TEST_F(Catalog, SendsNothingForAnArchiveOrBackupThatIsNotThere) {
       {"catalog backup --loc=/srv/vault --arc=none --backup=B1", 0x1510028, ""},
       // Without --backup there is no backup to catalog: not the newest, nor any other.
       {"catalog backup --loc=/srv/vault --arc=docs", 0x1510020, ""},
-      {"catalog backup --loc=/srv/vault --arc=docs --backup=", 0x1510020, ""},
+      {"catalog backup --loc=/srv/vault --arc=docs --backup=", 0x1510042,
+       "Value of parameter 'backup' is empty."},
       {"catalog backup --loc=/srv/vault --arc=docs --backup=b1", 0x1510020, ""},
   });
 }

@@ -247,8 +247,8 @@ TEST_F(ListContent, ShowsTheNamedBackupOrTheLastOnce) {
   EXPECT_EQ(List("--arc=docs --content_path=/").Out, "type: file\n/odd\tfile\t1 bytes\t\n");
   EXPECT_EQ(List("--arc=docs --content_path=/ --backup=B1").Out,
             "type: file\n/B1\tfile\t1 bytes\t\n");
-  EXPECT_EQ(List("--arc=docs --content_path=/ --backup=").Out,
-            "type: file\n/odd\tfile\t1 bytes\t\n");
+  EXPECT_THAT(List("--arc=docs --content_path=/ --backup="),
+              FailedWith(0x1510042, "Value of parameter 'backup' is empty."));
   EXPECT_THAT(List("--arc=docs --backup=b1"),
               FailedWith(0x1510020, "Failed to find backup URI by the backup's ID."));
 
@@ -298,7 +298,8 @@ TEST_F(ListContent, OpensTheArchiveWithItsSecretsAfterReindexingIt) {
 TEST_F(ListContent, RefusesBadOptionsBeforeItConnects) {
   EXPECT_THAT(Halvcmd("list content --loc=/srv/vault"),
               FailedWith(0x151002A, "Parameter 'arc' is not defined."));
-  EXPECT_THAT(Halvcmd("list content --loc= --arc=docs"), FailedWith(0x1510027, "'loc'"));
+  EXPECT_THAT(Halvcmd("list content --loc= --arc=docs"),
+              FailedWith(0x1510042, "Value of parameter 'loc' is empty."));
   EXPECT_THAT(List("--arc=docs --content_type=FILE"),
               FailedWith(0x151201F,
                          "Value 'FILE' is invalid. Valid values are 'disk, volume, file, "

@@ -51,7 +51,7 @@ TEST_F(ZoneMessages, ActivationSendsOneClickRecoveryOnlyWhenItIsOn) {
               Succeeded());
   ASSERT_THAT(Halvcmd("activate hsrm --ocr=off --arc=docs --recovery_password=Boot-pw7"),
               Succeeded());
-  ASSERT_THAT(Halvcmd("activate hsrm --ocr --arc="), Succeeded());
+  ASSERT_THAT(Halvcmd("activate hsrm --ocr"), Succeeded());
 
   const auto messages = GetMessagesOf(Work, "1447AF1C-21EC-41E4-B7F6-086EA5C3C77D");
   ASSERT_THAT(messages, SizeIs(3));

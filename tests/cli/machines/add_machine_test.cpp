@@ -129,8 +129,8 @@ TEST_F(AddMachine, StopsAtTheFirstStepThatFails) {
   } cases[] = {
       {" --service=hms --credentials=admin,machine-pw", 0x1512010,
        "Parameter 'machine_address' is not defined."},
-      {" --service=hms --machine_address= --credentials=admin,machine-pw", 0x1512010,
-       "Parameter 'machine_address' is not defined."},
+      {" --service=hms --machine_address= --credentials=admin,machine-pw", 0x1510042,
+       "Value of parameter 'machine_address' is empty."},
       {address + " --credentials=admin,wrong", 0xB90101},
       // Each character counts: no other host gets the logon.
       {" --service=hms --machine_address=127.0.0.ı:" + MachinePort +

@@ -78,14 +78,14 @@ TEST_F(CreateMachineGroup, RefusesWhatItCannotSendBeforeSendingAnything) {
     std::string_view Text;
   } cases[] = {
       {"", 0x1512010, "Parameter 'name' is not defined."},
-      {"--name=", 0x1512010, "Parameter 'name' is not defined."},
+      {"--name=", 0x1510042, "Value of parameter 'name' is empty."},
       {"--name=a --parent_id=9d8cd6cc-812c", 0x1512020, "Parameter 'parent_id' is invalid."},
       {"--name=a --parent_id={9d8cd6cc-812c-4719-920b-65182440b9f2}", 0x1510055, ""},
       {"--name=a --criterion=cpu,x86", 0x151201F,
        "Value 'cpu' is invalid. Valid values are 'os, ou, ip'."},
       {"--name=a -c=os,Linux --criterion=cpu", 0x151201F, "Value 'cpu' is invalid."},
       {"--name=a -c=os,Linux --criterion=ip", 0x1510038, "Parameter 'criterion' is not provided."},
-      {"--name=a --criterion=", 0x1510038, "Parameter 'criterion' is not provided."},
+      {"--name=a --criterion=", 0x1510042, "Value of parameter 'criterion' is empty."},
   };
   for (const auto& [options, code, text] : cases) {
     SCOPED_TRACE(options);

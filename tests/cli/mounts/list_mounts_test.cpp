@@ -155,9 +155,9 @@ TEST_F(ListMountsOfLinux, UnmountsOneLetterOrMountPointAsTyped) {
 TEST_F(ListMountsOfLinux, RefusesOptionsBeforeSendingAndReportsTheServicesRefusal) {
   const std::pair<std::string, Common::ErrorCode> refused[] = {
       {"umount --letter=E --mount_point=/mnt", 0x1510019},
-      {"umount --letter= --mount_point=", 0x1510019},
-      {"umount --letter=", 0x1510038},
-      {"umount --mount_point=", 0x1510038},
+      {"umount --letter= --mount_point=", 0x1510042},
+      {"umount --letter=", 0x1510042},
+      {"umount --mount_point=", 0x1510042},
       {"list mounts --letter=E", 0x1510050},
   };
   for (const auto& [line, code] : refused)

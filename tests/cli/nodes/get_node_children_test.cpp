@@ -76,7 +76,7 @@ TEST_F(GetNodeChildren, RefusesOptionsThatDoNotNameOneNodeBeforeAsking) {
       {"--loc=/srv/vault", 0x1510044, "Parameters 'loc, tree_type=resources' are incompatible."},
       {"--tree_type=catalog", 0x1510038, "Parameter 'loc' is not provided."},
       {"--node_id=abc:", 0x151201E, "Value 'abc:' is invalid for parameter 'node_id'."},
-      {"--node_id=", 0x151201E, "Value '' is invalid for parameter 'node_id'."},
+      {"--node_id=", 0x1510042, "Value of parameter 'node_id' is empty."},
       {"--node_id=ZA==", 0x151201E, "Value 'ZA==' is invalid for parameter 'node_id'."},
       {"--vault_id=0F1E2D3C-4B5A-4968-8776-655443322110", 0x1510050, "vault_id"},
   };

@@ -597,10 +597,10 @@ TEST_F(RecoverDisk, RefusesASelectionThatDoesNotHoldTogetherAndSendsNothing) {
       {"--volume=1-1 --target_volume=2-1 --start=10mb", 0x1510019,
        exclusive("target_volume", "start")},
       // An empty list would recover nothing, and succeed.
-      {"--disk= --target_disk=2", 0x1512010, "Parameter 'disk' is not defined."},
-      {"--volume=", 0x1512010, "Parameter 'volume' is not defined."},
-      {"--mbr_disk= --volume=1-1", 0x1512010, "Parameter 'mbr_disk' is not defined."},
-      {"--volume=1-1 --target_disk=", 0x1512010, "Parameter 'target_disk' is not defined."},
+      {"--disk= --target_disk=2", 0x1510042, "Value of parameter 'disk' is empty."},
+      {"--volume=", 0x1510042, "Value of parameter 'volume' is empty."},
+      {"--mbr_disk= --volume=1-1", 0x1510042, "Value of parameter 'mbr_disk' is empty."},
+      {"--volume=1-1 --target_disk=", 0x1510042, "Value of parameter 'target_disk' is empty."},
       {"--disk=1 --target_disk=2 --recovery_mode=fastest", 0x1512020,
        "Value 'fastest' is invalid. Valid values are 'auto, full, incremental, "
        "incremental_with_snapshot'."},

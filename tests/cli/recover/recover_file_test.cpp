@@ -325,13 +325,15 @@ TEST_F(RecoverFile, RecoversFromNoArchiveThatIsNotTheOneOfItsName) {
 }
 
 TEST_F(RecoverFile, WritesOnlyToAnAbsolutePathOrAnAddress) {
-  for (const std::string target : {"restore", "./r", "../r", "C:r", "", "~/r"}) {
+  for (const std::string target : {"restore", "./r", "../r", "C:r", "~/r"}) {
     for (const std::string& road : {std::string(), OnServer}) {
       EXPECT_THAT(Halvcmd(Recover + "--target=" + target + road),
                   FailedWith(0x151201F,
                              "The path '" + target + "' of parameter 'target' is not absolute."));
     }
   }
+  EXPECT_THAT(Halvcmd(Recover + "--target="),
+              FailedWith(0x1510042, "Value of parameter 'target' is empty."));
   EXPECT_THAT(Service.GetMessages(), IsEmpty());
 
   for (const std::string target : {"/srv/r", "C:\\r", "\\\\nas\\r", "smb://nas/r"}) {

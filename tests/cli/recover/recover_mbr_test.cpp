@@ -87,9 +87,9 @@ TEST_F(RecoverMbr, RefusesWhatDoesNotHoldTogetherAndSendsNothing) {
       {"--disk=1 --volume=1-1", 0x1510019,
        "Parameters 'volume' and 'disk' are mutually exclusive."},
       // An empty list would copy nothing, and succeed.
-      {"--disk= --target_disk=2", 0x1512010, "Parameter 'disk' is not defined."},
-      {"--disk=1 --target_disk=", 0x1512010, "Parameter 'target_disk' is not defined."},
-      {"--mbr_disk= --volume=1-1", 0x1512010, "Parameter 'mbr_disk' is not defined."},
+      {"--disk= --target_disk=2", 0x1510042, "Value of parameter 'disk' is empty."},
+      {"--disk=1 --target_disk=", 0x1510042, "Value of parameter 'target_disk' is empty."},
+      {"--mbr_disk= --volume=1-1", 0x1510042, "Value of parameter 'mbr_disk' is empty."},
       {"--disk=1 --target_disk=2 --retry_count=3", 0x1512010,
        "Parameter 'retry_delay' is not defined."},
       {"--disk=1 --target_disk=2 --recovery_mode=fastest", 0x1512020,

@@ -100,7 +100,8 @@ TEST_F(SysInfo, FailsToOpenAFileInAFolderThatIsNotThere) {
 TEST_F(SysInfo, RefusesItsOptionsAndASecondMachineBeforeCollectingAnything) {
   Reports.ServeCollected(MakeReport());
   EXPECT_THAT(Halvcmd("sysinfo"), FailedWith(0x1510027, "Parameter 'loc' is not defined."));
-  EXPECT_THAT(Halvcmd("sysinfo --loc="), FailedWith(0x1510027));
+  EXPECT_THAT(Halvcmd("sysinfo --loc="),
+              FailedWith(0x1510042, "Value of parameter 'loc' is empty."));
   EXPECT_THAT(Halvcmd("sysinfo --loc=report.zip --service=hms --address=web-1,web-2"),
               FailedWith(0x1510019, "takes one machine"));
   EXPECT_THAT(Halvcmd("sysinfo --loc=report.zip --id=1"), FailedWith(0x1510050));

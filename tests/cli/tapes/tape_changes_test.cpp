@@ -46,15 +46,17 @@ TEST_F(TapeChanges, EditKeepsTheDescriptionWhenTheLabelFails) {
 TEST_F(TapeChanges, RefuseMissingValuesBeforeAnythingIsSent) {
   const std::pair<std::string, std::string> cases[] = {
       {"edit tape --label=L", "tape"},
-      {"edit tape --tape= --label=L", "tape"},
       {"edit tape --tape=T1 --label= --description=", "label"},
       {"move tape --slot=S1", "tape"},
       {"move tape --tape=T1", "slot"},
-      {"delete tape --tape=", "tape"},
   };
   for (const auto& [command, option] : cases) {
     EXPECT_THAT(Halvcmd(command),
                 FailedWith(0x1512010, "Parameter '" + option + "' is not defined."))
+        << command;
+  }
+  for (const std::string command : {"edit tape --tape= --label=L", "delete tape --tape="}) {
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x1510042, "Value of parameter 'tape' is empty."))
         << command;
   }
   EXPECT_THAT(Halvcmd("move tape --tape=T1 --slot=S1 --pool=P"), FailedWith(0x1510050));

@@ -59,8 +59,9 @@ TEST_F(TapeDevices, InventorySendsThePlanOfItsMode) {
 TEST_F(TapeDevices, RescanSendsItsPlanWithThePasswordRevealed) {
   EXPECT_THAT(Halvcmd("rescan tape --tapes=T1,T2 --loc=/srv/tapes --recreate_meta_cache"),
               Succeeded());
-  EXPECT_THAT(Halvcmd("rescan tape --tapes=T1 --loc= --password=hunter2 --recreate_meta_cache=off"),
-              Succeeded());
+  EXPECT_THAT(
+      Halvcmd("rescan tape --tapes=T1 --loc=/mnt --password=hunter2 --recreate_meta_cache=off"),
+      Succeeded());
   const std::string obscured = Common::Utf16ToUtf8(Serialization::Obscure(u"s3cret"));
   EXPECT_THAT(Halvcmd("rescan tape --tapes=T3 --loc=/srv --password=" + obscured + ",encrypted"),
               Succeeded());
@@ -77,7 +78,7 @@ TEST_F(TapeDevices, RescanSendsItsPlanWithThePasswordRevealed) {
   };
   EXPECT_THAT(SentMessages(Work),
               ElementsAre(rescan(TextVector({u"T1", u"T2"}), u"/srv/tapes", u"", true),
-                          rescan(TextVector({u"T1"}), u"", u"hunter2", false),
+                          rescan(TextVector({u"T1"}), u"/mnt", u"hunter2", false),
                           rescan(TextVector({u"T3"}), u"/srv", u"s3cret", false)));
   // The dumps hide it.
   std::vector<std::u16string> passwords;
@@ -114,8 +115,10 @@ TEST_F(TapeDevices, RefuseWrongOptionsBeforeAnythingIsSent) {
               FailedWith(0x1512033,
                          "Slots cannot be specified for fast inventory. Use full "
                          "inventory mode (--mode=full)."));
-  EXPECT_THAT(Halvcmd("inventory tape --mode=fast --slots="), FailedWith(0x1512033));
-  EXPECT_THAT(Halvcmd("inventory tape --mode="), FailedWith(0x151201F, "Value '' is invalid."));
+  EXPECT_THAT(Halvcmd("inventory tape --mode=fast --slots="),
+              FailedWith(0x1510042, "Value of parameter 'slots' is empty."));
+  EXPECT_THAT(Halvcmd("inventory tape --mode="),
+              FailedWith(0x1510042, "Value of parameter 'mode' is empty."));
   EXPECT_THAT(Halvcmd("inventory tape --mode=quick"),
               FailedWith(0x151201F, "Value 'quick' is invalid."));
   EXPECT_THAT(Halvcmd("inventory tape --assign2free=yes"),

@@ -114,14 +114,15 @@ TEST_F(TapePools, RefuseWrongSettingsBeforeAnythingIsSent) {
           << command << option;
   }
   EXPECT_THAT(Halvcmd("create tape_pool --name= --tapes=T1"),
-              FailedWith(0x1512010, "Parameter 'name' is not defined."));
+              FailedWith(0x1510042, "Value of parameter 'name' is empty."));
   EXPECT_THAT(Halvcmd("change tape_pool --pool=P"),
               FailedWith(0x1512010, "Parameter 'tapes' is not defined."));
   EXPECT_THAT(Halvcmd("change tape_pool --tapes=T1 --pool="),
-              FailedWith(0x1512010, "Parameter 'pool' is not defined."));
+              FailedWith(0x1510042, "Value of parameter 'pool' is empty."));
   for (const std::string command : {"delete tape_pool", "edit tape_pool"}) {
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x1512010, "Parameter 'id' is not defined."));
     EXPECT_THAT(Halvcmd(command + " --name= --id="),
-                FailedWith(0x1512010, "Parameter 'id' is not defined."));
+                FailedWith(0x1510042, "Value of parameter 'name' is empty."));
     EXPECT_THAT(Halvcmd(command + " --name=a --id=P1"),
                 FailedWith(0x1510056, "Parameters 'id' and 'name' are mutually exclusive."));
   }
@@ -170,9 +171,8 @@ TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
                            {"PoolIDForFullMedia", u"P4"}})
                 .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
 
-  EXPECT_THAT(
-      Halvcmd("edit tape_pool --name=daily --backups=5,P5 --full= --new_name=weekly --tapes=T1"),
-      Succeeded());
+  EXPECT_THAT(Halvcmd("edit tape_pool --name=daily --backups=5,P5 --new_name=weekly --tapes=T1"),
+              Succeeded());
   EXPECT_THAT(Halvcmd("edit tape_pool --id=P1 --rewrites=3,P6 --full=P7 --replenishable=false"),
               Succeeded());
 

@@ -55,10 +55,11 @@ TEST_F(CreateVault, SendsEveryOptionAndTheRevealedKey) {
 TEST_F(CreateVault, SendsNothingWhenItsOptionsOrItsTargetAreWrong) {
   const std::tuple<std::string, Common::ErrorCode, const char*> cases[] = {
       {"", 0x1512010, "Parameter 'name' is not defined."},
-      {"--name=v --path=", 0x1512010, "Parameter 'path' is not defined."},
+      {"--name=v --path=", 0x1510042, "Value of parameter 'path' is empty."},
       {"--name=v --path=/v --encryption=aes256", 0x1512010, "Parameter 'password' is not defined."},
       {"--name=v --path=/v --db_path=/db", 0x1510019, "'db_path' requires parameter 'hsn'"},
-      {"--name=v --path=/v --dedup --hsn=", 0x1510019, "'dedup' requires parameter 'hsn'"},
+      {"--name=v --path=/v --dedup", 0x1510019, "'dedup' requires parameter 'hsn'"},
+      {"--name=v --path=/v --dedup --hsn=", 0x1510042, "Value of parameter 'hsn' is empty."},
       {"--name=v --path=/v --account=ann", 0x1510050, "'account'"},
       {"--name=v --path=/v --hsn=node", 0x1510019, "cannot create a centralized vault"},
       {"--name=v --path=/v --service=hms", 0x1510019, "cannot keep a personal vault"},

@@ -47,10 +47,10 @@ TEST_F(StorageNode, CompactsTheNamedVaultAndShrinksOnlyWhenAsked) {
       *SentBy("compact vault --name=V --shrink_dedup_db", CompactId).Argument);
   EXPECT_TRUE(shrunk.GetShrinkIndexDB());
 
-  // An empty name is the service's to judge.
-  EXPECT_EQ(LocationCompactingRequest(*SentBy("compact vault --name=", CompactId).Argument)
-                .GetLocationName(),
-            u"");
+  // An empty name names no vault, and nothing is sent.
+  EXPECT_THAT(Halvcmd("compact vault --name="),
+              FailedWith(0x1510042, "Value of parameter 'name' is empty."));
+  EXPECT_EQ(Work.GetMessages().size(), 2u);
 }
 
 TEST_F(StorageNode, CompactsNothingInDoubt) {
@@ -83,7 +83,7 @@ TEST_F(StorageNode, ReindexesTheVaultByTheNameAsGiven) {
 TEST_F(StorageNode, ReindexesNothingInDoubt) {
   ExpectRefused({
       {"reindex vault --service=hsn", 0x1510019, "Parameter 'name' is not provided."},
-      {"reindex vault --service=hsn --name=", 0x1510019, "Parameter 'name' is not provided."},
+      {"reindex vault --service=hsn --name=", 0x1510042, "Value of parameter 'name' is empty."},
       {"reindex vault --service=hsn --name=V --shrink_dedup_db", 0x1510050, "shrink_dedup_db"},
   });
 }
@@ -104,8 +104,8 @@ TEST_F(StorageNode, RepacksAndStopsOneVaultOrTheWholeNode) {
 
 TEST_F(StorageNode, RepacksNothingInDoubt) {
   ExpectRefused({
-      {"repack --name=", 0x1512010, "Parameter 'name' is not defined."},
-      {"stop_repack --name=", 0x1512010, "Parameter 'name' is not defined."},
+      {"repack --name=", 0x1510042, "Value of parameter 'name' is empty."},
+      {"stop_repack --name=", 0x1510042, "Value of parameter 'name' is empty."},
       {"repack --name=V --shrink_dedup_db", 0x1510050, "shrink_dedup_db"},
       {"stop_repack --loc=/srv", 0x1510050, "'loc'"},
   });

@@ -116,7 +116,7 @@ TEST_F(Validate, RefusesOptionsInDoubtAndShowsNothing) {
   const std::tuple<std::string, Common::ErrorCode, std::string> cases[] = {
       {"validate archive --loc=/srv/vault --arc=.lmb", 0x151002A, "'arc'"},
       {"validate archive --loc=/srv/vault", 0x151002A, "'arc'"},
-      {"validate archive --loc= --arc=docs", 0x1510027, "'loc'"},
+      {"validate archive --loc= --arc=docs", 0x1510042, "Value of parameter 'loc' is empty."},
       {"validate vault --colour=red", 0x1510027, "Parameter 'loc' is not defined."},
       {Vault + "--colour=red", 0x1510050, "colour"},
       {Vault + "--process_priority=urgent", 0x1512020, "process_priority"},

@@ -164,7 +164,7 @@ TEST_F(MountVm, RefusesWhatItCannotFindExactlyAndSendsNothing) {
   const std::string archive = "mount vm --loc=/srv/vault --arc=web --password=key ";
   const std::tuple<std::string, Common::ErrorCode, std::string> cases[] = {
       {"mount vm", 0x151002A, "Parameter 'arc' is not defined."},
-      {"mount vm --loc= --arc=web", 0x1510027, "Parameter 'loc' is not defined."},
+      {"mount vm --loc= --arc=web", 0x1510042, "Value of parameter 'loc' is empty."},
       {archive + "--vmname=web --backup=B1", 0x1510019,
        "Parameters 'vmname' and 'backup' are mutually exclusive."},
       {archive + "--vmname=WEB", 0x1510019, "Cannot find the specified virtual machine 'WEB'."},

@@ -101,8 +101,8 @@ class FallbackVmArgument : public ReplicationTest {};
 
 TEST_F(FallbackVmArgument, FillsAPlaceThatIsOnlyPartlyGiven) {
   const std::string replica = std::string("fallback vm --vmid=") + ReplicaId;
-  // A name given empty still chooses a place of the user's, named after the original machine.
-  for (const char* given : {" --vmstorage=ds1", " --target_name="}) {
+  // A place of the user's, named after the original machine.
+  for (const char* given : {" --vmstorage=ds1"}) {
     const auto request = RequestOf(SentBy(replica + given));
     EXPECT_FALSE(request.GetOriginalLocation()) << given;
     const auto action = ActionOf(request);

@@ -159,18 +159,16 @@ TEST_F(DeployVmAgent, SendsItsArgumentInTheseBytes) {
 }
 
 TEST_F(DeployVmAgent, LeavesOutWhatIsNotGiven) {
-  EXPECT_THAT(Halvcmd(ToHost + "--vmnic= --subnet_mask=255.0.0.0 --gateway=10.0.0.1 "
+  EXPECT_THAT(Halvcmd(ToHost + "--subnet_mask=255.0.0.0 --gateway=10.0.0.1 "
                                "--dns=10.0.0.2 --dns_suffix=lab --wins=10.0.0.4"),
               Succeeded());
   EXPECT_EQ(OnlyAppliance(), Expected({.Host = u"esx9.lab", .ComputeResource = u"esx9.lab"}));
 }
 
 TEST_F(DeployVmAgent, TakesAnAddressAloneAsTheNetworkSettings) {
-  EXPECT_THAT(Halvcmd(ToHost + "--ip_address=10.0.0.10 --vmname= --vmstorage="), Succeeded());
+  EXPECT_THAT(Halvcmd(ToHost + "--ip_address=10.0.0.10"), Succeeded());
   EXPECT_EQ(OnlyAppliance(),
             Expected({.Host = u"esx9.lab",
-                      .Storage = u"",
-                      .Name = u"",
                       .ComputeResource = u"esx9.lab",
                       .NetworkSettings = NetworkInterfaceSettings{.IP = "10.0.0.10"}}));
 }
@@ -193,7 +191,7 @@ TEST_F(DeployVmAgent, NumbersTheNetworkCard) {
 }
 
 TEST_F(DeployVmAgent, TakesTheFirstRegisteredServerAndItsFirstHost) {
-  EXPECT_THAT(Halvcmd(Deploy + "--vsphere_address= --credentials=admin,pw1"), Succeeded());
+  EXPECT_THAT(Halvcmd(Deploy + "--credentials=admin,pw1"), Succeeded());
 
   EXPECT_THAT(Service.GetCalls(VMwareManager::GetVCenters), SizeIs(1));
   const auto managed = Service.GetCalls(VMwareManager::GetManagedResources);

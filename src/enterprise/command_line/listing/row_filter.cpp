@@ -12,7 +12,7 @@ RowFilters::RowFilters(OptionSource& source, std::span<const RowFilter> filters)
   std::deque<TextListOption> options;  // They cannot move.
   std::vector<OptionConsumer*> consumers;
   for (const RowFilter& filter : filters)
-    consumers.push_back(&options.emplace_back(filter.Option));
+    consumers.push_back(&options.emplace_back(filter.Option, IfEmpty::Keep));
   source.ConsumeBy(consumers);
 
   // A filter that passes every row is not kept, so that a row is not compared with it.

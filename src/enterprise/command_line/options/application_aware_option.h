@@ -24,7 +24,7 @@ public:
 
 private:
   /// Its text means nothing.
-  TextOption Opening{"application_aware"};
+  TextOption Opening{"application_aware", IfEmpty::Keep};
   SwitchOption IgnoreErrors{"ignore_app_errors"};
   CredentialsOption Credentials;
   Utf8ListOption Applications{"applications"};

@@ -28,8 +28,8 @@ struct BackupAttributesOption final : UnorderedCompositeOption {
   BackupAttributesOption();
 
   // These are for the command to read.
-  TextOption ArchiveComment{"archive_comment"};
-  TextOption BackupComment{"backup_comment"};
+  TextOption ArchiveComment{"archive_comment", IfEmpty::Keep};
+  TextOption BackupComment{"backup_comment", IfEmpty::Keep};
   KeywordOption<BackupKindKeywords> BackupKind{"backuptype"};
   SwitchOption Cleanup{"cleanup"};
   SwitchOption UseRegistryDefaults{"use_registry_defaults"};

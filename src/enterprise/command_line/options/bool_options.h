@@ -17,10 +17,12 @@ bool EnsureEmptyValue(std::u16string_view text);
 /// "full" or "true"; "fast" or "false".
 bool ConvertOptionValueToCataloging(std::u16string_view text);
 
+/// Written without a value, it is what its words make of no text: most take it as yes.
 template <bool (*Convert)(std::u16string_view), bool Default = false>
 class YesNoOption : public ValueOption<bool, Convert> {
 public:
-  using ValueOption<bool, Convert>::ValueOption;
+  explicit YesNoOption(std::string_view name, std::string_view alias = {})
+    : ValueOption<bool, Convert>(name, alias, IfEmpty::Keep) {}
 
   /// Ask this rather than IsGiven: "--name=off" is given too.
   bool IsEnabled() const { return this->ValueOr(Default); }

@@ -12,6 +12,8 @@ bool OptionConsumerBase::Consume(const CommandOption& option) {
   const auto matches = [&](const OptionName& own) { return option.Matches(own.Name, own.Alias); };
   if (Consumed || std::ranges::none_of(Names, matches))
     return false;
+  if (Empty == IfEmpty::Refuse && option.GetValues().empty())
+    throw Common::Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetSpelling()));
   try {
     Consumed = DoConsume(option);
     return Consumed;

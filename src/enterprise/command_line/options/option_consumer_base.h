@@ -13,16 +13,33 @@ struct OptionName {
   std::string_view Alias = {};
 };
 
+/// What an option written without a value means. "--name=", "--name=," and "--name ''" give it
+/// none, and so does a file of parameters or an XML file that leaves its value empty.
+enum class IfEmpty {
+  /// Nothing: the option is refused before anything is sent. An empty variable in a script must
+  /// not come to name the newest backup, every file, no password or no place. What an option
+  /// names, or sends to a service, is of this kind, and so is every option that does not say
+  /// otherwise.
+  Refuse,
+  /// What the option says that it means: a switch is on, a filter or a projection lets
+  /// everything through, a description, a label or an exclusion is blank.
+  Keep,
+};
+
 /// A consumer that takes one occurrence of its option. It leaves a second one untaken, for
 /// CheckUnusedOptions to refuse.
 class OptionConsumerBase : public OptionConsumer {
 public:
-  explicit OptionConsumerBase(std::string_view name, std::string_view alias = {})
-    : Names{{name, alias}} {}
+  explicit OptionConsumerBase(std::string_view name, std::string_view alias = {},
+                              IfEmpty empty = IfEmpty::Refuse)
+    : Names{{name, alias}}, Empty(empty) {}
+  OptionConsumerBase(std::string_view name, IfEmpty empty) : OptionConsumerBase(name, {}, empty) {}
   /// For an option that goes by several names; see MakeNameList.
-  explicit OptionConsumerBase(std::vector<OptionName> names) : Names(std::move(names)) {}
+  explicit OptionConsumerBase(std::vector<OptionName> names, IfEmpty empty = IfEmpty::Refuse)
+    : Names(std::move(names)), Empty(empty) {}
 
-  /// A bad value is thrown as Code::InvalidParameter, with the reason nested.
+  /// An option of the kind IfEmpty::Refuse written without a value is thrown as Code::EmptyValue,
+  /// naming it. A bad value is thrown as Code::InvalidParameter, with the reason nested.
   bool Consume(const CommandOption& option) final;
 
   /// Its first name, for messages.
@@ -34,6 +51,7 @@ private:
   virtual bool DoConsume(const CommandOption& option) = 0;
 
   const std::vector<OptionName> Names;
+  const IfEmpty Empty;
   bool Consumed = false;
 };
 

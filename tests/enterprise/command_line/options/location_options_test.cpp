@@ -44,7 +44,7 @@ TEST(LocationOption, TakesTheSecureZonesOnlyCredentialAsItsPassword) {
   };
   for (const char* zone : {"velt:/hsz", "velt:hsz"})
     EXPECT_EQ(logonFor(zone), (Logon{u"", u"word"})) << zone;
-  for (const char* other : {"velt:/hsz/", "velt:/HSZ", "/hsz", "ftp://%zz", ""})
+  for (const char* other : {"velt:/hsz/", "velt:/HSZ", "/hsz", "ftp://%zz"})
     EXPECT_EQ(logonFor(other), (Logon{u"word", u""})) << other;
 }
 
@@ -105,7 +105,7 @@ TEST(ArchiveOption, NeedsALocationAndThenAName) {
   EXPECT_ERROR(0x1510050, check("--arc=a --loc=/srv"));
   EXPECT_ERROR(0x151002A, check(""));
   EXPECT_ERROR(0x151002A, check("--loc=/srv --arc=.lmb"));
-  EXPECT_ERROR(0x1510027, check("--loc= --arc=a"));
+  EXPECT_ERROR(0x1510042, check("--loc= --arc=a"));
   EXPECT_ERROR(0x151202D, check("--loc=/srv --arc=a7.lmb"));
 }
 
@@ -139,7 +139,7 @@ TEST(ArchiveOption, ATargetFallsBackOnItsSource) {
 TEST(StagingOption, MakesAStageOfEachLocation) {
   StagingOption staging;
   TextOption other("other");
-  Read("--loc=/a --arc=one.lmb --loc=smb://h/b --credentials=ann,pw --arc=two --other", staging,
+  Read("--loc=/a --arc=one.lmb --loc=smb://h/b --credentials=ann,pw --arc=two --other=x", staging,
        other);
   const std::list<Gtob::Dto::Stage> expected = {{.LocationUri = u"/a",
                                                  .ArchiveName = u"one",

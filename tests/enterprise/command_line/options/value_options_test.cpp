@@ -5,6 +5,7 @@
 #include "enterprise/command_line/options/credentials_option.h"
 #include "enterprise/command_line/options/filter_options.h"
 #include "enterprise/command_line/options/hsz_size_option.h"
+#include "enterprise/command_line/options/location_option.h"
 #include "enterprise/command_line/options/overwrite_option.h"
 #include "enterprise/command_line/options/priority_option.h"
 #include "enterprise/command_line/options/speed_option.h"
@@ -66,6 +67,44 @@ TEST(YesNoOptions, TwoAreOnUnlessTurnedOff) {
   EXPECT_FALSE(numbers.IsEnabled() || meta.IsEnabled());
 }
 
+/// What an option of this kind, named "x", makes of `line`: its failure, or "kept" and what it
+/// holds.
+template <typename Option>
+std::string ReadingOf(std::string_view line) {
+  Option option("x");
+  std::string failure = FailureOf([&] { Read(line, option); });
+  return failure.empty() ? "kept " + ::testing::PrintToString(option.Value()) : failure;
+}
+
+TEST(EmptyValues, NameNothingSoEveryKindButTheKeptOnesRefusesThem) {
+  const std::string refused = "0x1510042 Value of parameter 'x' is empty.";
+  // As the command line, a file of parameters and an XML file write no value.
+  for (const char* line : {"--x=", "--x=,", "--x \"\"", "--x"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(ReadingOf<TextOption>(line), refused);
+    EXPECT_EQ(ReadingOf<TextListOption>(line), refused);
+    // Once read as the all-zero GUID, which a service may take for "any".
+    EXPECT_EQ(ReadingOf<GuidOption>(line), refused);
+    EXPECT_EQ(ReadingOf<StrictGuidListOption>(line), refused);
+    EXPECT_EQ(ReadingOf<DWordOption>(line), refused);
+    EXPECT_EQ(ReadingOf<SizeOption>(line), refused);
+    EXPECT_EQ(ReadingOf<CompressionOption>(line), refused);
+    EXPECT_EQ(ReadingOf<PasswordOption>(line), refused);
+    EXPECT_EQ(ReadingOf<CredentialsOption>(line), refused);
+
+    EXPECT_EQ(ReadingOf<SwitchOption>(line), "kept true");
+    EXPECT_EQ(ReadingOf<BoolOption>(line), "kept true");
+    EXPECT_EQ(ReadingOf<FlagOption>(line), "kept true");
+    TextListOption filter("x", IfEmpty::Keep);
+    Read(line, filter);
+    EXPECT_THAT(filter.Value(), testing::IsEmpty());
+  }
+  // Of a group, each member is held to its own kind.
+  CommonLocationOption location("loc");
+  EXPECT_EQ(FailureOf([&] { Read("--loc=/srv --credentials=", location); }),
+            "0x1510042 Value of parameter 'credentials' is empty.");
+}
+
 TEST(ValueOptions, ABadElementGivesThreeErrorsAndLeavesTheOptionUnset) {
   DWordListOption disks("disk", "d");
   const Common::Error error = ErrorOf([&] { Read("-d=1,x", disks); });
@@ -88,7 +127,7 @@ TEST(ValueOptions, AreTakenOnceUnderEitherName) {
 TEST(ValueOptions, NumbersAndSizesNeverWrap) {
   EXPECT_THAT(ValueOf<DWordListOption>("0x1F,1Fh,4294967295"), ElementsAre(31, 31, 4294967295));
   EXPECT_EQ(ValueOf<QWordOption>("4294967297"), 4294967297u);
-  ExpectRefused<DWordOption>({"", "-1", "4294967297"});
+  ExpectRefused<DWordOption>({"-1", "4294967297"});
   ExpectRefused<QWordOption>({"18446744073709551616"});
   // 2^64 bytes, however written, is one beyond the largest size; 2^64 - 2^11 is the largest
   // below it that a double holds.
@@ -106,7 +145,7 @@ TEST(ValueOptions, OnlyTheStrictGuidOptionRefusesAMalformedText) {
   EXPECT_EQ(ValueOf<StrictGuidOption>(text), Id);
 
   EXPECT_TRUE(ValueOf<GuidOption>('{' + text + '}').IsNull());
-  ExpectRefused<StrictGuidOption>({"", "nightly", '{' + text + '}', text + '0', text.substr(1)});
+  ExpectRefused<StrictGuidOption>({"nightly", '{' + text + '}', text + '0', text.substr(1)});
 }
 
 TEST(KeywordOptions, GiveTheNumbersThatServicesTake) {
@@ -131,7 +170,7 @@ TEST(KeywordOptions, GiveTheNumbersThatServicesTake) {
 }
 
 TEST(KeywordOptions, RefuseOtherWords) {
-  ExpectRefused<CompressionOption>({"", "maximum"});
+  ExpectRefused<CompressionOption>({"maximum"});
   EXPECT_EQ(FailureOf([] { ValueOf<PriorityOption>("idle"); }),
             "0x1512020 Parameter 'x' is invalid. "
             "0x151201F Value 'idle' is invalid. Valid values are 'low, normal, high'.");
@@ -143,7 +182,7 @@ TEST(SpeedOption, IsAPercentageOrKilobytes) {
   EXPECT_EQ(ValueOf<SpeedOption>("50"), (Speed{0, 50}));
   EXPECT_EQ(ValueOf<SpeedOption>("50.9P"), (Speed{0, 50}));
   EXPECT_EQ(ValueOf<SpeedOption>("4294967295KB"), (Speed{1, 4294967295}));
-  ExpectRefused<SpeedOption>({"", "p", "kb", "5pp", "p50", "5mb", "-1", "4294967296kb", "NaN"});
+  ExpectRefused<SpeedOption>({"p", "kb", "5pp", "p50", "5mb", "-1", "4294967296kb", "NaN"});
 }
 
 TEST(HszSizeOption, IsASizeOrAllFreeSpace) {
@@ -179,7 +218,7 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
 
 TEST(FilterOptions, MatchNamesInAnyCaseOrEverything) {
   const auto matchesIdle = [](std::string_view line) {
-    TextListOption option("state");
+    TextListOption option("state", IfEmpty::Keep);
     Read(line, option);
     return IsFilterMatch(ParseFilterValues(option), u"Idle");
   };
@@ -190,7 +229,7 @@ TEST(FilterOptions, MatchNamesInAnyCaseOrEverything) {
 
 TEST(FilterOptions, DatesMustExist) {
   const auto check = [](std::string_view line) {
-    TextListOption option("date");
+    TextListOption option("date", IfEmpty::Keep);
     Read(line, option);
     ValidateDateOption(option);
   };

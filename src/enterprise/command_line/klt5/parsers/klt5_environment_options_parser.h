@@ -30,7 +30,7 @@ private:
   TextOption Service{"service"};
   LogOption Log;
   LogFormatOption LogForm;
-  TextOption Output{"output"};
+  TextOption Output{"output", IfEmpty::Keep};
   SwitchOption Progress{"progress"};
   SwitchOption Async{"async"};
   SwitchOption SilentMode{"silent_mode"};

@@ -25,7 +25,9 @@ TEST(EnvironmentOptions, DefaultToTheLocalMachine) {
   EXPECT_FALSE(options->IsProgressEnabled() || options->IsSilentMode() || options->IsAsync() ||
                options->IsRebootRequested() || options->GetConnectionSettings().RenewHashCache);
 
-  EXPECT_EQ(Parse("--host=")->GetConnectionSettings().Host, u"");
+  // An empty value names no machine, and is not read as localhost either.
+  EXPECT_ERROR(0x1510042, Parse("--host="));
+  EXPECT_ERROR(0x1510042, Parse("--log="));
 }
 
 TEST(EnvironmentOptions, CredentialsBelongToTheOptionBeforeThem) {
@@ -46,9 +48,10 @@ TEST(EnvironmentOptions, CredentialsBelongToTheOptionBeforeThem) {
 TEST(EnvironmentOptions, ReadTheirWords) {
   EXPECT_EQ(Parse("--service=HMS")->GetServiceKind(), ServiceKind::ManagementServer);
   EXPECT_EQ(Parse("--service=hsn")->GetServiceKind(), ServiceKind::StorageNode);
-  EXPECT_EQ(Parse("--service=")->GetServiceKind(), ServiceKind::Unknown);
+  EXPECT_ERROR(0x1510042, Parse("--service="));
   EXPECT_EQ(Parse("--output=RAW")->GetOutputFormat(), OutputFormat::Raw);
   EXPECT_EQ(Parse("--output=json")->GetOutputFormat(), OutputFormat::Formatted);
+  EXPECT_EQ(Parse("--output=")->GetOutputFormat(), OutputFormat::Formatted);
   EXPECT_EQ(Parse("--force=no --force_yes")->GetForceAnswer(), u"yes");
   EXPECT_EQ(Parse("--force=no --force_yes=off")->GetForceAnswer(), u"no");
   EXPECT_TRUE(Parse("--progress")->IsProgressEnabled());

@@ -38,7 +38,7 @@ constexpr QueryFilter Filters[] = {
 
 struct ListActivitiesOptions {
   explicit ListActivitiesOptions(OptionSource& source) {
-    TextListOption resource{"filter_resource"};
+    TextListOption resource{"filter_resource", IfEmpty::Keep};
     FlagOption utc{"utc"};
     Consume(source, resource, utc);
     Resources = ParseFilterValues(resource);

@@ -30,8 +30,8 @@ struct ListBackupsOptions {
   }
 
   CommonArchiveOption Archive;
-  TextListOption Types{"filter_type"};
-  TextListOption Dates{"filter_date"};
+  TextListOption Types{"filter_type", IfEmpty::Keep};
+  TextListOption Dates{"filter_date", IfEmpty::Keep};
   RecreateArchiveMetaOption Recreate;
   FlagOption Utc{"utc"};
   SwitchOption ShowDeleted{"show_deleted"};

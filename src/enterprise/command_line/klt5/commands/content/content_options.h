@@ -24,7 +24,7 @@ struct ContentOptions {
 
   CommonArchiveOption Archive;
   TextOption Backup{"backup"};
-  TextOption ContentPath{"content_path"};
+  TextOption ContentPath{"content_path", IfEmpty::Keep};
   TextOption ContentType{"content_type"};
   RecreateArchiveMetaOption Recreate;
 };

@@ -72,7 +72,7 @@ struct ListDisksOptions {
   TextOption StartUnit{"start_measure"};
   OssNumbersOption OssNumbers;
   BoolOption FullVolumes{"full_volumes"};
-  TextListOption Keys{"columns"};
+  TextListOption Keys{"columns", IfEmpty::Keep};
   DiskPrintSettings Settings;
 };
 

@@ -76,7 +76,7 @@ std::list<InstanceManagement::ConditionNode> MakeConditions(
 
 struct CreateMachineGroupOptions {
   explicit CreateMachineGroupOptions(OptionSource& source) {
-    TextOption description{"description"};
+    TextOption description{"description", IfEmpty::Keep};
     CriteriaOption criteria;
     Consume(source, Name, Parent, description, criteria);
     RequireNonEmpty(Name);

@@ -45,8 +45,8 @@ std::string ReadProjection(const TextOption& option) {
 
 struct FindNodeOptions : NodesOptions {
   explicit FindNodeOptions(OptionSource& source) : NodesOptions(source) {
-    TextOption projection{"projection"};
-    TextOption test{"test"};
+    TextOption projection{"projection", IfEmpty::Keep};
+    TextOption test{"test", IfEmpty::Keep};
     Consume(source, projection, Names, test);
     Projection = ReadProjection(projection);
     // It searches from the vault or the whole catalog, never from a node.
@@ -58,7 +58,7 @@ struct FindNodeOptions : NodesOptions {
 
   std::string Projection;
   /// Each is searched for in turn.
-  TextListOption Names{"name"};
+  TextListOption Names{"name", IfEmpty::Keep};
 };
 
 class FindNodeCommand final : public CommandWith<FindNodeOptions> {

@@ -24,8 +24,8 @@ enum class TreeType { Resources, Catalog };
 
 struct GetNodeChildrenOptions : NodesOptions {
   explicit GetNodeChildrenOptions(OptionSource& source) : NodesOptions(source) {
-    TextOption tree{"tree_type"};
-    TextOption projection{"projection"};
+    TextOption tree{"tree_type", IfEmpty::Keep};
+    TextOption projection{"projection", IfEmpty::Keep};
     Consume(source, tree, projection);
     Projection = projection.ValueOr({});
     Tree = ReadTreeType(tree);

@@ -111,9 +111,9 @@ std::u16string ProtectionStatusToStatusText(std::uint32_t status) {
 }
 
 Por::Unit MakeProtectionPattern(OptionSource& source) {
-  TextListOption users{"filter_user"};
-  TextListOption states{"filter_state"};
-  TextListOption statuses{"filter_status"};
+  TextListOption users{"filter_user", IfEmpty::Keep};
+  TextListOption states{"filter_state", IfEmpty::Keep};
+  TextListOption statuses{"filter_status", IfEmpty::Keep};
   Consume(source, users, states, statuses);
 
   Por::Unit pattern = Por::MakePattern(Protection::TypeName());

@@ -31,7 +31,7 @@ struct CreateTapePoolOptions {
   TextListOption Backups{"backups"};
   TextOption Full{"full"};
   ReplenishableOption Replenishable;
-  TextListOption Tapes{"tapes"};
+  TextListOption Tapes{"tapes", IfEmpty::Keep};
   CreatePoolPlan Plan;
 };
 

@@ -23,8 +23,8 @@ struct EditTapeOptions {
   }
 
   TextOption Tape{"tape"};
-  TextOption Label{"label"};
-  TextOption Description{"description"};
+  TextOption Label{"label", IfEmpty::Keep};
+  TextOption Description{"description", IfEmpty::Keep};
 };
 
 /// The label first: when the service refuses it, the description stays as it was.

@@ -26,12 +26,12 @@ struct EditTapePoolOptions {
   }
 
   PoolChoice Pool;
-  TextOption NewName{"new_name"};
+  TextOption NewName{"new_name", IfEmpty::Keep};
   TextListOption Rewrites{"rewrites"};
   TextListOption Backups{"backups"};
   TextOption Full{"full"};
   ReplenishableOption Replenishable;
-  TextListOption Tapes{"tapes"};
+  TextListOption Tapes{"tapes", IfEmpty::Keep};
   std::optional<MediaMovingRule> RewriteRule;
   std::optional<MediaMovingRule> BackupRule;
 };
@@ -69,15 +69,14 @@ public:
 
     SetPoolSettingsPlan settings{.PoolID = poolId, .Settings = ReadPoolSettings(target, poolId)};
     Options.Replenishable.CopyTo(settings.Settings.Replenishable);
-    // An empty value counts as none, as for every option of this command.
-    if (const std::u16string full = Options.Full.ValueOr({}); !full.empty())
-      settings.Settings.MediaRules.PoolIDForFullMedia = full;
+    Options.Full.CopyTo(settings.Settings.MediaRules.PoolIDForFullMedia);
     if (Options.RewriteRule)
       settings.Settings.MediaRules.MoveAfterRewrite = *Options.RewriteRule;
     if (Options.BackupRule)
       settings.Settings.MediaRules.MoveAfterBackup = *Options.BackupRule;
     Send(target, SetTapePoolSettingsCommandId, settings, handler);
 
+    // An empty new name, or an empty list of tapes, changes nothing.
     if (const std::u16string name = Options.NewName.ValueOr({}); !name.empty())
       Send(target, RenameTapePoolCommandId, RenamePoolPlan{.PoolID = poolId, .NewName = name},
            handler);

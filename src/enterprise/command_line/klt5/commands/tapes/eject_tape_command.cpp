@@ -18,7 +18,7 @@ struct EjectTapeOptions {
   }
 
   TextOption Tape{"tape"};
-  TextOption Description{"description"};
+  TextOption Description{"description", IfEmpty::Keep};
 };
 
 class EjectTapeCommand final : public CommandWith<EjectTapeOptions> {

@@ -25,10 +25,10 @@ std::optional<RemovableStorageManagement::MediaMovingRule> ReadPoolRule(
 bool ConvertReplenishable(std::u16string_view text);
 
 struct ReplenishableOption final : ValueOption<bool, ConvertReplenishable> {
-  ReplenishableOption() : ValueOption("replenishable") {}
+  ReplenishableOption() : ValueOption("replenishable", IfEmpty::Keep) {}
 };
 
-/// "--id=GUID" or "--name=NAME": the pool that a command changes. An empty value counts as none.
+/// "--id=GUID" or "--name=NAME": the pool that a command changes.
 struct PoolChoice {
   /// Throws Code::MissingParameter for neither, and Code::ExclusiveIdAndName for both.
   void Validate() const;

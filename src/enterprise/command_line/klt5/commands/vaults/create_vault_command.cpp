@@ -42,7 +42,7 @@ struct CreateVaultOptions {
   }
 
   TextOption Name{"name"};
-  TextOption Comments{"comments"};
+  TextOption Comments{"comments", IfEmpty::Keep};
   TextOption StorageNode{"hsn"};
   CommonLocationOption Path;
   TextOption DatabasePath{"db_path"};

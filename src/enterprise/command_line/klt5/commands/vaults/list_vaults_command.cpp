@@ -48,7 +48,7 @@ CentralizedCriteria ReadTypeFilter(const TextOption& option) {
 
 struct ListVaultsOptions {
   explicit ListVaultsOptions(OptionSource& source) {
-    TextOption type{"filter_type"};
+    TextOption type{"filter_type", IfEmpty::Keep};
     Consume(source, type, Managed, Unmanaged, Dedup);
     Type = ReadTypeFilter(type);
   }

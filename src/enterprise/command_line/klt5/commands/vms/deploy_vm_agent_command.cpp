@@ -35,7 +35,7 @@ std::uint32_t GetNicType(std::u16string_view keyword) {
   return ConvertKeyword<NicTypes>(keyword);
 }
 
-using TrueFalseOption = ValueOption<bool, ConvertOptionTrueFalseValueToBool>;
+using TrueFalseOption = YesNoOption<ConvertOptionTrueFalseValueToBool>;
 
 std::string ToUtf8(const TextOption& option) {
   return Common::Utf16ToUtf8(option.ValueOr({}));

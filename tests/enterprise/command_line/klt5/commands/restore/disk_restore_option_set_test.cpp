@@ -24,13 +24,18 @@ std::string TextOf(const Common::Error& error) {
   return Common::Utf16ToUtf8(error.GetText());
 }
 
-TEST(DiskRestoreOptionSet, RefusesAnEmptyListOfDisksOrVolumes) {
-  for (const char* name :
-       {"disk", "volume", "mbr_disk", "target_disk", "target_volume", "target_mbr_disk"}) {
-    Testing::GivenOptions given("--" + std::string(name) + "=");
-    const Common::Error error = Testing::ErrorOf([&] { DiskRestoreOptionSet{given}; });
-    EXPECT_EQ(error.GetCode(), 0x1512010u) << name;
-    EXPECT_EQ(TextOf(error), "Parameter '" + std::string(name) + "' is not defined.");
+/// The error of a set of options that is refused.
+Common::Error RefusalOf(std::string_view options) {
+  Testing::GivenOptions given(options);
+  return Testing::ErrorOf([&] { DiskRestoreOptionSet{given}; });
+}
+
+TEST(DiskRestoreOptionSet, RefusesAnEmptyValue) {
+  for (const char* name : {"disk", "volume", "mbr_disk", "target_disk", "target_volume",
+                           "target_mbr_disk", "nt_signature", "boot_mode", "recovery_mode"}) {
+    const Common::Error error = RefusalOf("--" + std::string(name) + "=");
+    EXPECT_EQ(error.GetCode(), 0x1510042u) << name;
+    EXPECT_EQ(TextOf(error), "Value of parameter '" + std::string(name) + "' is empty.");
   }
 }
 
@@ -68,7 +73,6 @@ TEST(DiskRestoreOptionSet, WritesTheNewVolumesPlacementSizeAndType) {
 TEST(DiskRestoreOptionSet, ReadsTheSignatureModeByItsExactWords) {
   const std::pair<const char*, NtSignatureMode> accepted[] = {
       {"", NtSignatureMode::NT_SIGNATURE_AUTO},
-      {"--nt_signature=", NtSignatureMode::NT_SIGNATURE_NEW},
       {"--nt_signature=new", NtSignatureMode::NT_SIGNATURE_NEW},
       {"--nt_signature=existing", NtSignatureMode::NT_SIGNATURE_LITE},
       {"--nt_signature=backup", NtSignatureMode::NT_SIGNATURE_COPY},
@@ -88,8 +92,9 @@ TEST(DiskRestoreOptionSet, ReadsTheSignatureModeByItsExactWords) {
 
 TEST(DiskRestoreOptionSet, ReadsTheBootModeByItsExactWords) {
   const std::pair<const char*, BootMode> accepted[] = {
-      {"--boot_mode=", BootMode::Target},       {"--boot_mode=target", BootMode::Target},
-      {"--boot_mode=backup", BootMode::Backup}, {"--boot_mode=bios", BootMode::Bios},
+      {"--boot_mode=target", BootMode::Target},
+      {"--boot_mode=backup", BootMode::Backup},
+      {"--boot_mode=bios", BootMode::Bios},
       {"--boot_mode=uefi", BootMode::Uefi},
   };
   for (const auto& [options, mode] : accepted)
@@ -114,14 +119,9 @@ TEST(DiskRestoreOptionSet, ReadsTheRecoveryModeInAnyCase) {
   EXPECT_FALSE(Given("--recovery_mode=auto").Options.UseIncrementalRollback());
   EXPECT_TRUE(Given("--recovery_mode=incremental").Options.UseIncrementalRollback());
 
-  for (const char* value : {"incremental_with_snapshots", ""}) {
-    Testing::GivenOptions given("--recovery_mode=" + std::string(value));
-    const Common::Error error = Testing::ErrorOf([&] { DiskRestoreOptionSet{given}; });
-    EXPECT_EQ(error.Find(0x151201F).GetText(),
-              Common::Utf8ToUtf16("Value '" + std::string(value) +
-                                  "' is invalid. Valid values are 'auto, full, incremental, "
-                                  "incremental_with_snapshot'."));
-  }
+  EXPECT_EQ(RefusalOf("--recovery_mode=incremental_with_snapshots").Find(0x151201F).GetText(),
+            u"Value 'incremental_with_snapshots' is invalid. Valid values are 'auto, full, "
+            u"incremental, incremental_with_snapshot'.");
 }
 
 TEST(DiskRestoreOptionSet, GivesTheDriverLocationsPathFirst) {

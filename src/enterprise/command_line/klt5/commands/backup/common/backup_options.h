@@ -38,8 +38,8 @@ private:
 
   StagingOption Staging;
   BackupAttributesOption Attributes;
-  TextListOption ExcludeMask{"exclude_mask"};
-  TextListOption ExcludeNames{"exclude_names"};
+  TextListOption ExcludeMask{"exclude_mask", IfEmpty::Keep};
+  TextListOption ExcludeNames{"exclude_names", IfEmpty::Keep};
   SwitchOption ExcludeSystem{"exclude_system"};
   SwitchOption ExcludeHidden{"exclude_hidden"};
   SwitchOption RebootAfter{"reboot_after"};

@@ -190,7 +190,6 @@ NtSignatureMode ParseNtSignatureOption(const TextOption& option) {
   if (!option.IsGiven())
     return NtSignatureMode::NT_SIGNATURE_AUTO;
   constexpr std::pair<std::u16string_view, NtSignatureMode> Keywords[] = {
-      {u"", NtSignatureMode::NT_SIGNATURE_NEW},
       {u"new", NtSignatureMode::NT_SIGNATURE_NEW},
       {u"existing", NtSignatureMode::NT_SIGNATURE_LITE},
       {u"backup", NtSignatureMode::NT_SIGNATURE_COPY},
@@ -209,8 +208,6 @@ BootMode ParseBootModeOption(const TextOption& option) {
   if (!option.IsGiven())
     return GetDefaultRestoreBootMode();
   const std::u16string& text = option.Value();
-  if (text.empty())
-    return BootMode::Target;
   if (const auto mode = FindBootModeKeyword(text))
     return *mode;
   throw Error(Code::InvalidBootMode, Format(Msg::ValueInvalidForParameter, text, option.GetName()));

@@ -54,7 +54,7 @@ public:
   bool FillVolumeContext(DiskManagement::Context& context, const std::optional<Utils::Size>& start,
                          std::uint64_t sectorSize) const;
 
-  /// Without --nt_signature, whichever fits; without a value, a new one. A text that is no keyword
+  /// Without --nt_signature, whichever fits. A text that is no keyword
   /// is Code::InvalidValueForParameter.
   DiskManagement::NtSignatureMode ParseNTSignature() const;
   /// Without --boot_mode, GetDefaultRestoreBootMode. A text that is no keyword is
@@ -103,11 +103,11 @@ private:
 
 /// The keywords of the disk recovery options, compared exactly. Each is read anew on each call.
 ///
-/// --nt_signature: without it, whichever fits; the empty text is a new signature. Another text is
-/// Code::InvalidValueForParameter, quoted as typed.
+/// --nt_signature: without it, whichever fits. Another text is Code::InvalidValueForParameter,
+/// quoted as typed.
 DiskManagement::NtSignatureMode ParseNtSignatureOption(const TextOption& option);
-/// --boot_mode: without it, GetDefaultRestoreBootMode; the empty text is the target's. Another
-/// text is Code::InvalidBootMode, quoted as typed.
+/// --boot_mode: without it, GetDefaultRestoreBootMode. Another text is Code::InvalidBootMode,
+/// quoted as typed.
 BootMode ParseBootModeOption(const TextOption& option);
 /// --type: "active", "primary" or "logical" set the context's partition type. Any other text
 /// leaves the type to the service, and gives false.

@@ -32,7 +32,7 @@ private:
   bool RecoversWholeBackup() const { return Files.ValueOr({}).empty(); }
 
   TextListOption Files{"file"};
-  TextListOption Exclude{"exclude"};
+  TextListOption Exclude{"exclude", IfEmpty::Keep};
   CommonLocationOption Destination{"target"};
   VMOption VirtualMachine;
   TextOption Overwrite{"overwrite"};
