@@ -205,7 +205,7 @@ void Machine::ServeVaultCommands() {
       id.SetBackupID(IdOf(backup.Uri));
       result.SetID(id);
       result.SetArchiveName(name);
-      result.SetMachineName(Text(MachineName));
+      result.SetMachineName(Name);
       result.SetCreationTime(backup.Info.CreationTime);
       if (failure)
         result.SetChecksumValidationError(failure);

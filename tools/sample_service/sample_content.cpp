@@ -87,8 +87,19 @@ void AddBackedUpFiles(Fake::ItemTree& tree, const std::u16string& backupUri,
     for (std::u16string path = folder; path.size() > 1; path.resize(path.rfind(u'/')))
       summaries.try_emplace(path);
   }
+  const auto isBackedUp = [&](std::u16string_view path) {
+    return std::ranges::any_of(folders, [&](const auto& folder) { return IsIn(path, folder); });
+  };
+  // The folders inside those backed up that hold a file, down to the file's own.
+  for (const auto& file : Files) {
+    if (!isBackedUp(file.Path))
+      continue;
+    std::u16string path(file.Path);
+    for (path.resize(path.rfind(u'/')); path.size() > 1; path.resize(path.rfind(u'/')))
+      summaries.try_emplace(path);
+  }
   for (const auto& [path, size, hoursBefore] : Files) {
-    if (!std::ranges::any_of(folders, [&](const auto& folder) { return IsIn(path, folder); }))
+    if (!isBackedUp(path))
       continue;
     for (auto& [folder, summary] : summaries) {
       if (folder == TopFolder || IsIn(path, folder)) {

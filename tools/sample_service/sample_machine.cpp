@@ -8,11 +8,14 @@
 #include "interfaces/archive.h"
 #include "interfaces/file.h"
 #include "interfaces/hsrm.h"
+#include "interfaces/machine.h"
 #include "interfaces/profile_vault.h"
 #include "interfaces/restore_raids.h"
+#include "interfaces/security_manager.h"
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
 #include "tools/sample_service/sample_content.h"
+#include "tools/sample_service/sample_names.h"
 #include "tools/sample_service/sample_record.h"
 #include "tools/sample_service/sample_refusal.h"
 #include "tools/sample_service/sample_system.h"
@@ -30,17 +33,14 @@ constexpr std::u16string_view BackingUp = u"Backing up files";
 constexpr std::u16string_view BackingUpDisks = u"Backing up disks";
 constexpr std::u16string_view RunningTask = u"Running a task";
 constexpr Por::Name PlanField = "ProtectionPlanData";
+/// The kind of backup that a backup's request asks for, among the fields of its plan.
+constexpr std::string_view KindField = "BackupMethod";
 constexpr std::string_view DiskItemType = "mms::disk::";
 
 constexpr std::u16string_view Folders[] = {
     u"/etc", u"/home", u"/home/alice", u"/home/alice/documents", u"/srv", u"/var", u"/var/www"};
 
-constexpr struct {
-  const char16_t* Vault;
-  const char16_t* Archive;
-  const char16_t* Source;
-  int DaysAgo;
-} History[] = {
+constexpr PastBackup History[] = {
     {u"/mnt/offsite", u"website", u"/var/www", 7}, {u"/srv/backups", u"documents", u"/home", 3},
     {u"/srv/backups", u"settings", u"/etc", 3},    {u"/srv/backups", u"documents", u"/home", 2},
     {u"/srv/backups", u"documents", u"/home", 1},
@@ -50,6 +50,10 @@ constexpr Common::Guid ActivateHsrmId = Common::MakeGuid("1447AF1C-21EC-41E4-B7F
 constexpr Common::Guid DeactivateHsrmId = Common::MakeGuid("36909A3F-2549-49A5-9D63-C2F7EB4D3743");
 constexpr std::uint32_t HsrmDeactivated = 1;
 constexpr std::uint32_t HsrmActivated = 2;
+
+// Who may log on to a machine that a server manages, without a ticket.
+constexpr char16_t ManagedUserName[] = u"root";
+constexpr char16_t ManagedPassword[] = u"secret";
 
 Por::Unit MakeBackupResult(const Text& backupUri) {
   DMS::BackupOperationResult result;
@@ -78,43 +82,70 @@ std::optional<std::uint32_t> FindChangeOfMachine(const TaskManagement::Task& tas
 
 }  // namespace
 
-Machine::Machine(const std::string& socketPath) {
-  RefuseOthers(Service);
+Machine::Machine(const std::string& socketPath) : Name(MachineName) {
   AddHistory();
+  Serve();
+  Server = std::make_unique<ManagementServer>(Service, Vms);
+  Service.ListenOnSocket(socketPath);
+}
+
+Machine::Machine(const ManagedIdentity& identity, const Fake::Authority& server)
+  : Name(identity.Name) {
+  Service.ServeOnly(Binding::ServiceId::ManagedMachine);
+  Service.RequireLogon(ManagedUserName, ManagedPassword);
+  Service.TrustTicketsOf(server);
+  AddFileHistory(identity.Backups);
+  Serve();
+
+  using namespace SecurityManagement;
+  Service.Handle(MachineManagement::MachineManager::GetMachineID,
+                 [id = identity.Id](Common::Guid& own) { own = id; });
+  // What a registration asks of the machine. It trusts its one server from the start.
+  Service.Handle(SecurityManager::GetServerCertificate, [this](Ipc::Bytes& certificate) {
+    certificate = Service.GetAuthority().GetCertificate();
+  });
+  Service.Succeed(SecurityManager::AddTrustedService);
+  Port = Service.ListenOnTls();
+}
+
+void Machine::Serve() {
+  RefuseOthers(Service);
   ServeDisks();
   ServeFiles();
   ServeArchiveCommands();
   ServeVaultCommands();
   ServeSystem();
   ServeWork();
-  Service.ListenOnSocket(socketPath);
 }
 
 void Machine::AddHistory() {
   const std::int64_t diskTime = std::time(nullptr) - 4 * Day;
   AddBackup(u"/srv/backups", u"system", diskTime, {.Type = Vaults::DiskArchive});
   AddPast({Text(BackingUpDisks), {u"Disk 1", u"Disk 2"}}, diskTime);
+  AddFileHistory(History);
+  VmHistory.AddHistory();
+}
 
-  for (const auto& [vault, archive, source, daysAgo] : History) {
+void Machine::AddFileHistory(std::span<const PastBackup> backups) {
+  for (const auto& [vault, archive, source, daysAgo] : backups) {
     const std::int64_t time = std::time(nullptr) - daysAgo * Day;
     const Text backup = AddBackup(vault, archive, time, {.Folders = {source}});
     Index.AddBackup(backup, time, ListBackedUpFiles({source}));
     AddPast({Text(BackingUp), {source}}, time);
   }
-  VmHistory.AddHistory();
 }
 
 void Machine::AddPast(const Job& job, std::int64_t time) {
   const Common::Guid activity = Jobs.AddPast(job, time);
-  AddLogRow(Logs, activity, job.Name + u": started.", false, time);
-  AddLogRow(Logs, activity, job.Name + u": succeeded.", false, time + SecondsOfPastJob);
+  AddLogRow(Logs, Name, activity, job.Name + u": started.", false, time);
+  AddLogRow(Logs, Name, activity, job.Name + u": succeeded.", false, time + SecondsOfPastJob);
 }
 
 Text Machine::AddBackup(const Text& vault, const Text& archive, std::int64_t time,
                         const Content& content) {
   const bool isDisk = content.Type != Vaults::FileArchive;
-  const Text backup =
-      Storage.AddBackup(vault, archive, time, content.Type, content.Password, content.Meta);
+  const Text backup = Storage.AddBackup(vault, archive, time, content.Type, content.Password,
+                                        content.Meta, content.Kind);
   const Fake::ItemTree::Key key = DMS::MakeSliceItemKey(backup);
   if (isDisk) {
     const Fake::DiskLayout disks = content.Disks ? *content.Disks : MakeDisks();
@@ -196,7 +227,7 @@ void Machine::ServeFiles() {
 }
 
 void Machine::ServeSystem() {
-  Reports.ServeDownload(MakeSystemReport());
+  Reports.ServeDownload(MakeSystemReport(Name));
   Logs.SetGuard([this](const LogViewManagement::RowSelection& selection) {
     const std::optional<Common::Guid>& activity = selection.Filter.JobID;
     if (activity && !Jobs.Has(*activity))
@@ -222,8 +253,10 @@ std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
     lines.push_back(DescribeCall(messages[i], home));
   CallsTaken = messages.size();
   // Those of the managed machines that --address reached come after those that found them.
-  for (std::string& line : Server.TakeCalls(home))
-    lines.push_back(std::move(line));
+  if (Server) {
+    for (std::string& line : Server->TakeCalls(home))
+      lines.push_back(std::move(line));
+  }
   return lines;
 }
 
@@ -278,23 +311,24 @@ Fake::Activity Machine::Start(const Job& job, Effect effect, Por::Unit argument)
                        argument = std::move(argument)] {
         try {
           Por::Unit response = effect(argument);
-          AddLogRow(Logs, *activity, name + u": succeeded.");
+          AddLogRow(Logs, Name, *activity, name + u": succeeded.");
           return response;
         } catch (const Common::Error& error) {
-          AddLogRow(Logs, *activity, name + u": failed. " + Text(error.GetText()), true);
+          AddLogRow(Logs, Name, *activity, name + u": failed. " + Text(error.GetText()), true);
           throw;
         }
       });
   *activity = started.GetId();
-  AddLogRow(Logs, *activity, job.Name + u": started.");
+  AddLogRow(Logs, Name, *activity, job.Name + u": started.");
   return started;
 }
 
 Fake::Activity Machine::BackUp(const Por::Unit& request) {
-  const auto plan =
-      Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(request.At(PlanField));
+  const Por::Unit& data = request.At(PlanField);
+  const auto plan = Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(data);
+  const auto kind = data.GetOr<std::uint32_t>(KindField, Vaults::IncrementalBackup);
   if (VmBackups::Holds(plan))
-    return VmHistory.BackUp(plan);
+    return VmHistory.BackUp(plan, kind);
   if (plan.Route.Stages.empty())
     throw Common::Error(Vaults::NotFoundCode, u"The plan names no vault.");
 
@@ -309,7 +343,8 @@ Fake::Activity Machine::BackUp(const Por::Unit& request) {
   const auto& protection = plan.Options.BackupOptions.ArchiveProtection;
   Content content{.Type = isDisk ? Vaults::DiskArchive : Vaults::FileArchive,
                   .Folders = isDisk ? Texts{} : job.Sources,
-                  .Password = protection.UsePassword ? protection.PasswordUrl.Password : Text()};
+                  .Password = protection.UsePassword ? protection.PasswordUrl.Password : Text(),
+                  .Kind = kind};
   if (isDisk) {
     // The disks and volumes named, as they are when the backup is asked for.
     const std::lock_guard lock(Mutex);

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -22,8 +24,25 @@
 
 namespace Sample {
 
-/// A machine with two disks, a few folders, two vaults and a week of backups, which is served for
-/// as long as it lives. What commands add to it is kept in memory only.
+/// A backup of a folder that a machine made so many days ago.
+struct PastBackup {
+  const char16_t* Vault;
+  const char16_t* Archive;
+  const char16_t* Source;
+  int DaysAgo;
+};
+
+/// A machine that a management server manages, and what it did before.
+struct ManagedIdentity {
+  Common::Guid Id;
+  std::u16string_view Name;
+  /// Each with the activity that made it.
+  std::span<const PastBackup> Backups;
+};
+
+/// A machine with two disks, a few folders, vaults and backups, which is served for as long as it
+/// lives. What commands add to it is kept in memory only. Each machine serves all that the one
+/// behind the socket serves, but the management server's part.
 class Machine {
 public:
   /// What a backup holds.
@@ -38,10 +57,21 @@ public:
     std::map<std::string, std::u16string> Meta = {};
     /// The disks of a disk backup; without, those that the machine had at first.
     std::optional<Fake::DiskLayout> Disks = {};
+    /// The kind of backup asked for, as Vaults names them.
+    std::uint32_t Kind = Vaults::IncrementalBackup;
   };
 
+  /// This machine, on the socket, with a week of backups. It is also the management server of
+  /// alpha and beta, which it serves while it lives.
   explicit Machine(const std::string& socketPath);
+  /// A machine that `server` manages, over TLS on a port of 127.0.0.1 that it takes. It runs only
+  /// the managed machine's service, and admits those who hold a ticket that `server` has signed,
+  /// or who log on as root with the password "secret".
+  Machine(const ManagedIdentity& identity, const Fake::Authority& server);
   ~Machine() { Service.Stop(); }
+
+  /// Where a machine that a server manages listens.
+  std::uint16_t GetPort() const { return Port; }
 
   /// Adds a backup, and the vault and archive if they are new, that holds `content`: the files of
   /// its folders, or else the machine's disks and a few of their files. Returns its URI. Throws
@@ -60,7 +90,12 @@ private:
   /// It gives the activity's response, or throws the error that the activity fails with.
   using Effect = std::function<Por::Unit(const Por::Unit& argument)>;
 
+  /// What this machine serves, whoever it is.
+  void Serve();
+  /// The disk backup, file backups and backup of a virtual machine of the machine behind the
+  /// socket.
   void AddHistory();
+  void AddFileHistory(std::span<const PastBackup> backups);
   /// An activity of the past, with its log.
   void AddPast(const Job& job, std::int64_t time);
   void ServeDisks();
@@ -79,10 +114,11 @@ private:
   std::u16string CopyBackup(const std::u16string& backupUri, const std::u16string& vault,
                             const std::u16string& archive);
 
+  const std::u16string Name;
   Fake::FakeService Service;
   Fake::DataModel Model{Service};
   Fake::ItemTree Tree{Model};
-  Vaults Storage{Service, Tree};
+  Vaults Storage{Service, Tree, Name};
   Fake::DiskManager Disks{Service, Tree, Model};
   Fake::Mounts Mounted{Service};
   Fake::ActivityLogs Logs{Service};
@@ -102,12 +138,15 @@ private:
   Plans Planning{Service, Model, Handlers, Jobs};
   TapeLibrary Library{Model, Handlers, Jobs};
   VirtualMachines Vms{Service, Tree, Handlers, Jobs};
-  ManagementServer Server{Service, Vms};
   VmBackups VmHistory{*this, Service, Disks, Vms, Handlers, Jobs};
+  /// Only on the machine behind the socket.
+  std::unique_ptr<ManagementServer> Server;
+  /// That of a machine that a server manages.
+  std::uint16_t Port = 0;
   /// The calls that TakeCalls has described.
   std::size_t CallsTaken = 0;
   /// Last, because its threads use the others.
-  Work Jobs{Service, Model};
+  Work Jobs{Service, Model, Name};
 };
 
 }  // namespace Sample

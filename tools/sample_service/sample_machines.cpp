@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "core/common/text_conversion.h"
 #include "interfaces/group.h"
 #include "interfaces/machine.h"
 #include "interfaces/security_manager.h"
@@ -63,6 +65,20 @@ std::optional<std::uint16_t> GetOwnPort() {
   return port;
 }
 
+/// A port that another program holds fails the start with the port's number, which the socket's
+/// error does not tell.
+void ListenOnOwnPort(Fake::FakeService& service, std::uint16_t port) {
+  try {
+    service.ListenOnTls(port);
+  } catch (const Common::Error& error) {
+    const std::u16string number = Common::Widen(std::to_string(port));
+    throw Common::Error(RefusedCode, u"Cannot listen on port " + number +
+                                         u" of HALVANE_PORT: choose another port, or stop the "
+                                         u"program that holds this one.")
+        .SetNested(error);
+  }
+}
+
 /// Whether a group with these criteria takes in the machine.
 bool Meets(const Machine& machine, const std::list<InstanceManagement::ConditionNode>& criteria) {
   if (machine.Info.Role != MachineRole::ROLE_MMS)
@@ -79,7 +95,7 @@ ManagementServer::ManagementServer(Fake::FakeService& service, const VirtualMach
   // Machines are added and storage nodes attached by their addresses, over TLS: with a port of
   // its own, this service is also the machine that "localhost" names.
   if (const auto port = GetOwnPort())
-    service.ListenOnTls(*port);
+    ListenOnOwnPort(service, *port);
   for (const auto& [id, name, address, system, role] : StartingMachines) {
     Machines.push_back({.ID = id,
                         .Info = {.Name = name, .OS = {.Name = system}, .Role = role},
@@ -117,8 +133,10 @@ ManagementServer::ManagementServer(Fake::FakeService& service, const VirtualMach
 }
 
 void ManagementServer::ServeMachines(Fake::FakeService& service) {
-  // Each side of a registration trusts the other.
+  // Each side of a registration trusts the other. This machine, once added, takes the tickets
+  // that its own server signs, as alpha and beta do.
   Fake::ServeTickets(service);
+  service.TrustTicketsOf(service.GetAuthority());
   service.Handle(MachineManager::GetMachineID, [](Common::Guid& id) { id = ThisMachine; });
   service.Succeed(SecurityManagement::SecurityManager::AddTrustedService);
   service.Succeed(SecurityManagement::SecurityManager::AddTrustedCertificate);
@@ -145,8 +163,13 @@ void ManagementServer::ServeMachines(Fake::FakeService& service) {
                  [this](const MachineCredentials& credentials, Machine& machine) {
                    if (credentials.MachineAddress.empty())
                      throw Common::Error(RefusedCode, u"The request names no machine.");
+                   // The client reached the machine at that address before it asked: the one
+                   // machine that it can reach by an address of its own is this one, registered
+                   // as a managed machine by the id that it gives there. A storage node is a
+                   // service of its own.
+                   const bool managed = credentials.Role == MachineRole::ROLE_MMS;
                    machine = {
-                       .ID = Common::CreateGuid(),
+                       .ID = managed ? ThisMachine : Common::CreateGuid(),
                        .Info = {.Name = credentials.MachineAddress, .Role = credentials.Role},
                        .Status = Online,
                        .MachineAddress = credentials.MachineAddress,
@@ -158,7 +181,8 @@ void ManagementServer::ServeMachines(Fake::FakeService& service) {
 void ManagementServer::Register(Machine machine) {
   const std::lock_guard lock(Mutex);
   for (const Machine& known : Machines) {
-    if (known.MachineAddress == machine.MachineAddress && known.Info.Role == machine.Info.Role)
+    const bool same = known.MachineAddress == machine.MachineAddress || known.ID == machine.ID;
+    if (same && known.Info.Role == machine.Info.Role)
       throw Common::Error(
           RefusedCode, u"The machine at '" + machine.MachineAddress + u"' is registered already.");
   }

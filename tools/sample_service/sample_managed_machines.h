@@ -10,11 +10,9 @@
 namespace Sample {
 
 /// The machines "alpha" and "beta", which the management server manages and a client reaches with
-/// --address. Each has vaults and activities of its own, and listens over TLS on 127.0.0.1, on a
-/// port that it takes when it starts. Each runs only the managed machine's service, and admits
-/// those who hold a ticket that the management server has signed, or who log on as root with the
-/// password "secret". They serve what is read, and refuse the commands that would change them.
-/// Safe on any thread.
+/// --address. Each is a machine like the one behind the socket, with vaults and activities of its
+/// own, and listens over TLS on 127.0.0.1, on a port that it takes when it starts. Safe on any
+/// thread.
 class ManagedMachines {
 public:
   /// `server` signs the tickets that they take.
@@ -28,9 +26,10 @@ public:
   std::vector<std::string> TakeCalls(const std::u16string& home);
 
 private:
-  class Machine;
+  /// A Sample::Machine, named apart from the records of machines.
+  class Member;
 
-  std::vector<std::unique_ptr<Machine>> All;
+  std::vector<std::unique_ptr<Member>> All;
 };
 
 }  // namespace Sample

@@ -131,8 +131,10 @@ void Plans::ShowPlan(const Plan& plan) {
                        {"Status", plan.Status},
                        {"LastStartTime", plan.LastStart},
                        {"Owner", OwnerName}};
+  // A plan that has never run, as one just imported, runs first within a day from now.
+  const std::int64_t since = plan.LastStart != 0 ? plan.LastStart : std::time(nullptr);
   if (plan.Enabled)
-    protection.Set("NextStartTime", Composite{{"Time", plan.LastStart + Day}});
+    protection.Set("NextStartTime", Composite{{"Time", since + Day}});
   Model.Change(plan.ProtectionRow,
                Unit(std::move(protection)).AddTrait("Is", u"Gtob::Dto::Protection"));
 }
@@ -210,17 +212,20 @@ Ipc::RestResponse Plans::Import(const Fake::RestCall& call) {
       !file.isObject() || !file["name"].isString() || file["name"].asString().empty())
     return Answer(HttpBadRequest, "The file holds no backup plan.");
 
+  const Json::Value& enabled = file["enabled"];
+  if (!enabled.isNull() && !enabled.isBool())
+    return Answer(HttpBadRequest, "The plan's \"enabled\" is neither true nor false.");
   const Text name = Common::Utf8ToUtf16(file["name"].asString());
   const std::lock_guard lock(Mutex);
   for (const auto& [id, plan] : All) {
     if (plan.Name == name)
       return Answer(HttpConflict, "A backup plan of this name exists already.");
   }
-  // An imported plan is a new one, with an id of its own, and waits until it is enabled.
+  // An imported plan is a new one, with an id of its own, enabled or not as its file says.
   Plan plan{.Id = Common::CreateGuid(),
             .Name = name,
             .Source = Common::Utf8ToUtf16(file.get("source", "/").asString()),
-            .Enabled = false};
+            .Enabled = enabled.isNull() || enabled.asBool()};
   const Common::Guid id = plan.Id;
   AddPlan(std::move(plan));
   AddTask({.Id = Common::CreateGuid(), .Name = name, .Plan = id});

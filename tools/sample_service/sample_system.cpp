@@ -3,14 +3,14 @@
 #include <array>
 #include <ctime>
 
-#include "tools/sample_service/sample_names.h"
+#include "core/common/text_conversion.h"
 
 namespace Sample {
 namespace {
 
 constexpr std::string_view ReportName = "sysinfo.txt";
-constexpr std::string_view Report =
-    "Machine: fileserver\n"
+/// What follows the machine's name.
+constexpr std::string_view ReportOfMachine =
     "Operating system: Linux 6.1, x86_64\n"
     "Disks: 2 (64 GiB, 128 GiB)\n"
     "This report is made up by the sample service.\n";
@@ -36,7 +36,7 @@ void Put(std::string& out, std::uint32_t value, int bytes) {
 }
 
 /// The fields that the local header and the central directory share, from "version needed".
-void PutEntry(std::string& out, std::uint32_t crc) {
+void PutEntry(std::string& out, std::uint32_t crc, std::uint32_t size) {
   constexpr std::uint32_t Version = 10;
   Put(out, Version, 2);
   Put(out, 0, 2);     // flags
@@ -44,25 +44,28 @@ void PutEntry(std::string& out, std::uint32_t crc) {
   Put(out, 0, 2);     // time
   Put(out, 0x21, 2);  // 1 January 1980
   Put(out, crc, 4);
-  Put(out, static_cast<std::uint32_t>(Report.size()), 4);
-  Put(out, static_cast<std::uint32_t>(Report.size()), 4);
+  Put(out, size, 4);
+  Put(out, size, 4);
   Put(out, static_cast<std::uint32_t>(ReportName.size()), 2);
   Put(out, 0, 2);  // extra field
 }
 
 }  // namespace
 
-std::string MakeSystemReport() {
-  const std::uint32_t crc = Crc32(Report);
+std::string MakeSystemReport(std::u16string_view machine) {
+  const std::string report =
+      "Machine: " + Common::Utf16ToUtf8(machine) + '\n' + std::string(ReportOfMachine);
+  const std::uint32_t crc = Crc32(report);
+  const auto size = static_cast<std::uint32_t>(report.size());
   std::string zip;
   Put(zip, 0x04034B50, 4);
-  PutEntry(zip, crc);
-  zip.append(ReportName).append(Report);
+  PutEntry(zip, crc, size);
+  zip.append(ReportName).append(report);
 
   const auto directory = static_cast<std::uint32_t>(zip.size());
   Put(zip, 0x02014B50, 4);
   Put(zip, 10, 2);  // made by
-  PutEntry(zip, crc);
+  PutEntry(zip, crc, size);
   Put(zip, 0, 2);  // comment
   Put(zip, 0, 2);  // disk
   Put(zip, 0, 2);  // internal attributes
@@ -82,9 +85,9 @@ std::string MakeSystemReport() {
   return zip;
 }
 
-void AddLogRow(Fake::ActivityLogs& logs, const Common::Guid& activity, std::u16string message,
-               bool isError, std::optional<std::int64_t> time) {
-  logs.Add({.MachineName = MachineName,
+void AddLogRow(Fake::ActivityLogs& logs, std::u16string_view machine, const Common::Guid& activity,
+               std::u16string message, bool isError, std::optional<std::int64_t> time) {
+  logs.Add({.MachineName = std::u16string(machine),
             .Code = isError ? FailedCode : StartedCode,
             .Severity = isError ? ErrorSeverity : InformationSeverity,
             .Message = std::move(message),

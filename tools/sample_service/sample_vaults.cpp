@@ -24,6 +24,7 @@ constexpr std::uint64_t Gigabyte = 1 << 30;
 constexpr std::uint64_t VaultCapacity = 2000 * Gigabyte;
 constexpr std::uint64_t FullBackupSize = 48 * Gigabyte;
 constexpr std::uint64_t IncrementalBackupSize = 2 * Gigabyte;
+constexpr std::uint64_t DifferentialBackupSize = 5 * Gigabyte;
 constexpr std::uint64_t CompressionFactor = 2;
 
 Text LastElement(const Text& path) {
@@ -47,7 +48,14 @@ Error NotFound(const Text& what) {
 }
 
 std::uint64_t SizeOf(std::uint32_t kind) {
-  return kind == Vaults::FullBackup ? FullBackupSize : IncrementalBackupSize;
+  switch (kind) {
+    case Vaults::FullBackup:
+      return FullBackupSize;
+    case Vaults::DifferentialBackup:
+      return DifferentialBackupSize;
+    default:
+      return IncrementalBackupSize;
+  }
 }
 
 }  // namespace
@@ -56,7 +64,8 @@ Text BackupIdOf(const Text& backupUri) {
   return LastElement(backupUri);
 }
 
-Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree) : Tree(std::move(tree)) {
+Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree, Text machineName)
+  : Tree(std::move(tree)), MachineName(std::move(machineName)) {
   Serve(service);
   ServeLocations(service);
 }
@@ -173,7 +182,8 @@ Vaults::Vault& Vaults::AddVaultLocked(const Text& uri) {
 }
 
 Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int64_t time,
-                       std::uint32_t type, const Text& password, std::map<std::string, Text> meta) {
+                       std::uint32_t type, const Text& password, std::map<std::string, Text> meta,
+                       std::uint32_t asked) {
   const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
   // A backup makes the folder that it goes to, but not the secure zone.
@@ -203,7 +213,7 @@ Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int6
   Archive& owner = archive->second;
   owner.Secret->Check(password);
   const bool isFirst = BackupsOfLocked(owner.Info.ArchiveUri).empty();
-  const std::uint32_t kind = isFirst ? FullBackup : IncrementalBackup;
+  const std::uint32_t kind = isFirst ? FullBackup : asked;
   const Text id = Common::GuidToText(Common::Guid{NextBackupId++});
   Backup backup{.ArchiveUri = owner.Info.ArchiveUri,
                 .Info = {.Kind = kind, .CreationTime = time, .Size = SizeOf(kind)}};

@@ -30,8 +30,10 @@ public:
   /// Also the archives of virtual machines, whose backups are their disks.
   static constexpr std::uint32_t DiskArchive = 2;
 
+  // The kinds of backup, as a backup's request names them and its record keeps them.
   static constexpr std::uint32_t FullBackup = 0;
   static constexpr std::uint32_t IncrementalBackup = 1;
+  static constexpr std::uint32_t DifferentialBackup = 2;
 
   struct Backup {
     std::u16string Uri;
@@ -39,16 +41,19 @@ public:
     ArchiveManagement::SliceInfo Info;
   };
 
-  Vaults(Fake::FakeService& service, Fake::ItemTree tree);
+  /// Those of the machine of that name, which its archives hold.
+  Vaults(Fake::FakeService& service, Fake::ItemTree tree, std::u16string machineName);
 
   /// Adds the vault and the archive too, if they are new: an archive of that type, which only the
-  /// password opens. The first backup of an archive is a full one. Returns the backup's URI;
-  /// throws WrongPasswordCode when the archive is there and the password does not open it, and
-  /// NotFoundCode for the secure zone when the machine has none.
+  /// password opens. The backup is of the kind asked for, but the first of an archive is a full
+  /// one, as nothing came before it. Returns the backup's URI; throws WrongPasswordCode when the
+  /// archive is there and the password does not open it, and NotFoundCode for the secure zone when
+  /// the machine has none.
   std::u16string AddBackup(const std::u16string& vaultUri, const std::u16string& archiveName,
                            std::int64_t time, std::uint32_t type = FileArchive,
                            const std::u16string& password = {},
-                           std::map<std::string, std::u16string> meta = {});
+                           std::map<std::string, std::u16string> meta = {},
+                           std::uint32_t kind = IncrementalBackup);
   void AddVault(const std::u16string& vaultUri);
   /// The secure zone is a vault, empty at first, while the machine has one; without the zone, its
   /// vault and what that held are gone.
@@ -115,6 +120,7 @@ private:
   void ShowBackupLocked(const Backup& backup);
 
   Fake::ItemTree Tree;
+  const std::u16string MachineName;
   mutable std::mutex Mutex;
   /// By URI.
   std::map<std::u16string, Vault> AllVaults;

@@ -80,16 +80,17 @@ void VmBackups::AddHistory() {
 }
 
 Text VmBackups::Store(const Text& vault, const Text& archive, const Text& machine,
-                      std::int64_t time) {
-  const Text uri = Owner.AddBackup(
-      vault, archive, time,
-      {.Type = Vaults::DiskArchive, .Meta = {{std::string(MachineMetadata), Describe(machine)}}});
+                      std::int64_t time, std::uint32_t kind) {
+  const Text uri = Owner.AddBackup(vault, archive, time,
+                                   {.Type = Vaults::DiskArchive,
+                                    .Meta = {{std::string(MachineMetadata), Describe(machine)}},
+                                    .Kind = kind});
   const std::lock_guard lock(Mutex);
   Backups.insert_or_assign(uri, machine);
   return uri;
 }
 
-Fake::Activity VmBackups::BackUp(const Gtob::Dto::ProtectionPlan& plan) {
+Fake::Activity VmBackups::BackUp(const Gtob::Dto::ProtectionPlan& plan, std::uint32_t kind) {
   if (plan.Route.Stages.empty())
     throw Common::Error(NotFoundCode, u"The plan names no vault.");
   // A machine is named by its id, a server by its id too; the backup keeps the name.
@@ -101,14 +102,14 @@ Fake::Activity VmBackups::BackUp(const Gtob::Dto::ProtectionPlan& plan) {
   if (names.size() != 1)
     throw Common::Error(RefusedCode, u"The sample service backs up one machine at a time.");
   const auto& stage = plan.Route.Stages.front();
-  return Jobs.Start(
-      {.Name = u"Backing up virtual machines", .Sources = names},
-      [this, vault = stage.LocationUri, archive = stage.ArchiveName, machine = names.front()] {
-        const Text uri = Store(vault, archive, machine, std::time(nullptr));
-        DMS::BackupOperationResult result;
-        result.SetOperationResult({{uri, {.Uri = uri}}});
-        return result.CloneUnit();
-      });
+  return Jobs.Start({.Name = u"Backing up virtual machines", .Sources = names},
+                    [this, vault = stage.LocationUri, archive = stage.ArchiveName,
+                     machine = names.front(), kind] {
+                      const Text uri = Store(vault, archive, machine, std::time(nullptr), kind);
+                      DMS::BackupOperationResult result;
+                      result.SetOperationResult({{uri, {.Uri = uri}}});
+                      return result.CloneUnit();
+                    });
 }
 
 Text VmBackups::FindMachine(const Text& backupUri) {

@@ -6,6 +6,7 @@
 
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tools/sample_service/sample_commands.h"
+#include "tools/sample_service/sample_vaults.h"
 #include "tools/sample_service/sample_vms.h"
 #include "tools/sample_service/sample_work.h"
 #include "types/backup_plan.h"
@@ -29,12 +30,14 @@ public:
 
   /// A backup of "web01" made some days before, in "/srv/backups".
   void AddHistory();
-  Fake::Activity BackUp(const Gtob::Dto::ProtectionPlan& plan);
+  /// A backup of the kind asked for, as Vaults names the kinds.
+  Fake::Activity BackUp(const Gtob::Dto::ProtectionPlan& plan, std::uint32_t kind);
 
 private:
   /// Adds the backup to the vault, and gives its URI.
   std::u16string Store(const std::u16string& vault, const std::u16string& archive,
-                       const std::u16string& machine, std::int64_t time);
+                       const std::u16string& machine, std::int64_t time,
+                       std::uint32_t kind = Vaults::IncrementalBackup);
   std::u16string FindMachine(const std::u16string& backupUri);
   void ServeRecovery(Fake::FakeService& service);
   void Serve(MessageHandlers& commands);

@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "tools/sample_service/sample_names.h"
-
 namespace Sample {
 namespace {
 

@@ -27,7 +27,9 @@ public:
   /// Gives the response of a job that has not been stopped.
   using Finisher = std::function<Por::Unit()>;
 
-  Work(Fake::FakeService& service, Fake::DataModel model) : Activities(service, std::move(model)) {}
+  /// The activities are those of the machine of that name.
+  Work(Fake::FakeService& service, Fake::DataModel model, std::u16string machineName)
+    : Activities(service, std::move(model)), MachineName(std::move(machineName)) {}
 
   /// One that succeeded long ago. Returns its id.
   Common::Guid AddPast(const Job& job, std::int64_t startTime);
@@ -45,6 +47,7 @@ private:
   void Remember(const Fake::Activity& activity);
 
   Fake::Activities Activities;
+  const std::u16string MachineName;
   mutable std::mutex Mutex;
   std::set<Common::Guid> Made;
   std::vector<std::jthread> Workers;

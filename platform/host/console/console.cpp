@@ -57,6 +57,10 @@ void Console::PrintError(const Common::Error& error) {
   PrintNotice(Common::FormatErrorText(error) + u'\n');
 }
 
+void Console::PrintWarning(const Common::Error& error) {
+  PrintNotice(Common::FormatWarningText(error) + u'\n');
+}
+
 void Console::DrawStatusLine(std::u16string_view text) {
   WriteErrors('\r' + Encode(text));
   OnStatusLine = true;

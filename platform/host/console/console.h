@@ -40,6 +40,8 @@ public:
   void PrintNotice(std::u16string_view text);
   /// The whole chain.
   void PrintError(const Common::Error& error);
+  /// The whole chain, headed as a warning.
+  void PrintWarning(const Common::Error& error);
 
   /// Whether a person can be asked something, and answer.
   bool IsInteractive() const { return In.IsTerminal() && Err.IsTerminal(); }

@@ -9,6 +9,26 @@ namespace Host {
 using Common::Error;
 using Common::Guid;
 
+namespace {
+
+/// With --async the output of a command is the id of the activity that it leaves running, alone:
+/// the end of a step that it waited for on the way is not reported.
+class StepHandler final : public CommandLine::JobExecutionHandlerDecoratorBase {
+public:
+  StepHandler(CommandLine::JobExecutionHandler& inner, bool async)
+    : JobExecutionHandlerDecoratorBase(inner), Async(async) {}
+
+  void OnCompleted() override {
+    if (!Async)
+      JobExecutionHandlerDecoratorBase::OnCompleted();
+  }
+
+private:
+  const bool Async;
+};
+
+}  // namespace
+
 Error ServiceRequestTarget::Execute(Binding::RequestPtr request, Handler& handler) try {
   return ExecuteJob(Service.GetAccessPoint()->CreateJob(std::move(request)), handler);
 } catch (const Error& error) {
@@ -31,8 +51,9 @@ Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& mes
 
 Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
                                                       Handler& handler) {
+  StepHandler step(handler, Environment.IsAsync());
   return RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
-                     OnInterrupt::Stop, handler);
+                     OnInterrupt::Stop, step);
 }
 
 Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow,
@@ -42,7 +63,8 @@ Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow
 
 Error ServiceRequestTarget::RunPreparatoryTask(const Guid& task, Binding::RequestPtr runNow,
                                                Handler& handler) {
-  return RunTask(task, std::move(runNow), Waiting::Always, handler);
+  StepHandler step(handler, Environment.IsAsync());
+  return RunTask(task, std::move(runNow), Waiting::Always, step);
 }
 
 Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow, Waiting waiting,

@@ -22,8 +22,22 @@ public:
   }
 
   void Report(const Common::Error& error) override { Screen.PrintError(error); }
+  void Warn(const Common::Error& error) override { Screen.PrintWarning(error); }
 
   std::optional<std::u16string> ReadLine() override { return Screen.GetInput().ReadLine(); }
+
+private:
+  Console& Screen;
+};
+
+/// Written at once, between the lines of progress, as errors are.
+class NoticeView final : public TextView {
+public:
+  explicit NoticeView(Console& console) : Screen(console) {}
+
+  void Write(std::u16string_view text) override {
+    Screen.PrintNotice(Common::MaskQuotedAddresses(text));
+  }
 
 private:
   Console& Screen;
@@ -33,6 +47,10 @@ private:
 
 std::unique_ptr<TextView> ConsoleViewFactory::CreateTextView() {
   return std::make_unique<PlainView>(Screen);
+}
+
+std::unique_ptr<TextView> ConsoleViewFactory::CreateNoticeView() {
+  return std::make_unique<NoticeView>(Screen);
 }
 
 std::unique_ptr<TablePrinter> ConsoleViewFactory::CreateTablePrinter(TableLayout layout) {

@@ -18,6 +18,7 @@ public:
     : Screen(console), Settings(settings) {}
 
   std::unique_ptr<CommandLine::TextView> CreateTextView() override;
+  std::unique_ptr<CommandLine::TextView> CreateNoticeView() override;
   std::unique_ptr<CommandLine::TablePrinter> CreateTablePrinter(
       CommandLine::TableLayout layout) override;
   std::unique_ptr<CommandLine::JobView> CreateJobView() override;

@@ -57,16 +57,24 @@ void AppendRecord(std::u16string& out, MessageId label, const Error& error) {
     AppendField(out, Widen(property.Name), PropertyText(property.Value));
 }
 
-}  // namespace
-
-std::u16string FormatErrorText(const Error& error) {
+std::u16string FormatChain(const Error& error, MessageId heading) {
   if (!error)
     return Messages::GetText(Msg::Success);
   std::u16string text;
-  AppendRecord(text, Msg::ErrorLabel, error);
+  AppendRecord(text, heading, error);
   for (Error cause = error.GetNested(); cause; cause = cause.GetNested())
     AppendRecord(text.append(u"\n").append(Continuation), Msg::ErrorCauseLabel, cause);
   return text;
+}
+
+}  // namespace
+
+std::u16string FormatErrorText(const Error& error) {
+  return FormatChain(error, Msg::ErrorLabel);
+}
+
+std::u16string FormatWarningText(const Error& error) {
+  return FormatChain(error, Msg::WarningLabel);
 }
 
 }  // namespace Common

@@ -11,4 +11,8 @@ namespace Common {
 /// The password of any address that it quotes is masked.
 std::u16string FormatErrorText(const Error& error);
 
+/// The same, headed "Warning" where the other says "Error": for a failure after which the work
+/// went on, and may have succeeded.
+std::u16string FormatWarningText(const Error& error);
+
 }  // namespace Common

@@ -417,10 +417,9 @@ TEST_F(BackupToZone, WaitsForTheZoneEvenWithAsyncAndLeavesItGrown) {
   EXPECT_EQ(GetZoneSize(Work.GetTasks()[0]), 95 * MiB);
   EXPECT_THAT(ListZoneAndBackupCalls(Service),
               ElementsAre("GetView", "GetView", "Deploy", "RunNow", "GetView", "Process"));
-  // The zone's activity has been followed to its end; only the backup's is left to the user.
-  EXPECT_THAT(run.Out, HasSubstr("Total time: "));
-  EXPECT_THAT(run.Out, EndsWith("\nAC000000-0000-0000-0000-000000000002\n"));
-  EXPECT_THAT(run.Out, Not(HasSubstr("AC000000-0000-0000-0000-000000000001")));
+  // The zone's activity has been followed to its end; the backup's is left to the user, and its id
+  // is all that the command prints.
+  EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000002\n");
 }
 
 TEST_F(BackupToZone, ShrinksTheZoneAfterwardsEvenWhenItHadRoom) {
@@ -532,7 +531,7 @@ TEST_F(BackupDisk, SaysThatItMadeTheBackupsThatItCannotDescribe) {
   const auto run = Halvcmd(BackUp + "--log=log --log_format=unstructured");
   EXPECT_EQ(run.Status, 0);
   EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
-  const std::string made = "Error 0x1512012: Backup '/vault#arl:/vault/machine/daily/";
+  const std::string made = "Warning 0x1512012: Backup '/vault#arl:/vault/machine/daily/";
   const std::string unread = "' has been created, but its details could not be read.\n";
   EXPECT_THAT(run.Err, HasSubstr(made + "B1" + unread));
   EXPECT_THAT(run.Err, HasSubstr("| error 0x40014: The archive is busy.\n"));

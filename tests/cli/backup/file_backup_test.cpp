@@ -96,7 +96,7 @@ TEST_F(BackupFile, WarnsOfAPathThatNamesNothingAndFailsIfAllDo) {
 
   const auto run = Halvcmd(backUp + "/a,/etc");
   EXPECT_EQ(run.Status, 0);
-  EXPECT_THAT(run.Err, HasSubstr("Failed to resolve item '/a'."));
+  EXPECT_THAT(run.Err, HasSubstr("Warning 0x1512014: Failed to resolve item '/a'.\n"));
   EXPECT_THAT(Folder.Read("log"), testing::ContainsRegex("<message>.*Failed to resolve item"));
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"/etc"));
 }
@@ -189,12 +189,12 @@ TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B1\ntype: not_availible\ndate: \ncomment: \n"
                                 "Created backup: B3\ntype: full\ndate: \ncomment: \n"));
-  EXPECT_THAT(run.Err, HasSubstr("Error 0x1512012: Backup '/vault#arl:/vault/machine/daily/B2' "
+  EXPECT_THAT(run.Err, HasSubstr("Warning 0x1512012: Backup '/vault#arl:/vault/machine/daily/B2' "
                                  "has been created, but its details could not be read.\n"));
   // The unknown kind closes its element like any other, before what comes next.
   EXPECT_THAT(Folder.Read("log"), HasSubstr("<guid>B1</guid>\r\n    <type>not_availible</type>\r\n"
                                             "    <date></date>\r\n    <comments></comments>\r\n"
-                                            "  </backup>\r\n  <message><![CDATA[Error 0x1512012: "
+                                            "  </backup>\r\n  <message><![CDATA[Warning 0x1512012: "
                                             "Backup '/vault#arl:/vault/machine/daily/B2'"));
   EXPECT_THAT(Folder.Read("log"), HasSubstr("</message>\r\n  <backup>\r\n    <guid>B3</guid>"));
 

@@ -194,7 +194,7 @@ TEST_F(BackupVm, BacksUpHyperVMachinesSectorBySector) {
 TEST_F(BackupVm, WarnsOfEachNameThatFindsNothingAndFailsIfAllDo) {
   const auto run = Halvcmd(BackUp + "--log=log --vmname=lost,web,gone");
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_THAT(run.Err, HasSubstr("Failed to resolve item 'lost'."));
+  EXPECT_THAT(run.Err, HasSubstr("Warning 0x1512014: Failed to resolve item 'lost'.\n"));
   EXPECT_THAT(run.Err, HasSubstr("Failed to resolve item 'gone'."));
   EXPECT_THAT(Folder.Read("log"), HasSubstr("Failed to resolve item 'gone'."));
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(Web));

@@ -61,6 +61,16 @@ TEST_F(PlanChanges, ToggleOnlyAPlanThatIsNotAsWanted) {
   }
 }
 
+TEST_F(PlanChanges, ToggleWithAsyncPrintsTheIdAloneAndNotAStateToCome) {
+  Model.Add(Plan(Nightly, u"Nightly", Unit(1u)));
+  Work.NeverEnd();
+  const auto run = Halvcmd("disable plan --async --id=" + Id);
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000001\n");
+  // Nothing is sent for a plan that is as wanted, and that it is so is true at once.
+  EXPECT_EQ(Halvcmd("enable plan --async --id=" + Id).Out, "Backup plan 'Nightly' is enabled.\n");
+}
+
 TEST_F(PlanChanges, ToggleSendsThePlansIdAsAnOptional) {
   Model.Add(Plan(Activities::IdOf(0xA2), u"Weekly", Unit(0u)));
   // The first plan with the id decides; the second would not need the toggle.

@@ -43,6 +43,19 @@ TEST_F(TapeChanges, EditKeepsTheDescriptionWhenTheLabelFails) {
   EXPECT_EQ(SentMessages(Work).size(), 1u);
 }
 
+TEST_F(TapeChanges, EditWithAsyncWaitsForTheLabelAndPrintsTheLastIdAlone) {
+  const auto run = Halvcmd("edit tape --tape=T1 --label=Monday --description=week --async");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000002\n");
+  EXPECT_EQ(Work.GetMessages().size(), 2u);
+
+  // The label is followed to its end there too: when it fails, the description stays.
+  Work.On(LabelId, [](Fake::Activity& activity) { activity.Fail(Error(0x40013, u"Read-only.")); });
+  EXPECT_THAT(Halvcmd("edit tape --tape=T2 --label=Monday --description=week --async"),
+              FailedWith(0x40013, "Read-only."));
+  EXPECT_EQ(Work.GetMessages().size(), 3u);
+}
+
 TEST_F(TapeChanges, RefuseMissingValuesBeforeAnythingIsSent) {
   const std::pair<std::string, std::string> cases[] = {
       {"edit tape --label=L", "tape"},

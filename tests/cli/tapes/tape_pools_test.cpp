@@ -11,6 +11,7 @@ using Common::MakeGuid;
 using Por::Composite;
 using Por::Unit;
 using testing::IsEmpty;
+using testing::SizeIs;
 
 constexpr Common::Guid CreateId = MakeGuid("88587913-0B5B-4e84-AB6D-B0F6A96F5822");
 constexpr Common::Guid MoveId = MakeGuid("0AE17B52-62C0-4847-8B8C-87594DB2D672");
@@ -194,6 +195,31 @@ TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
                           .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
   EXPECT_THAT(PoolReads(),
               testing::ElementsAre(Message({}, byName), Message({}, byId), Message({}, byId)));
+}
+
+TEST_F(TapePools, WithAsyncWaitForAllButTheLastStepAndPrintItsIdAlone) {
+  Model.Add(Unit(Composite{{"ID", u"P1"}, {"DisplayName", u"daily"}})
+                .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
+  Work.On(CreateId, [](Fake::Activity& activity) {
+    activity.Succeed(Composite{{"PoolID", u"NEW"}});
+  });
+  const struct {
+    std::string Line;
+    std::string LastId;
+  } cases[] = {
+      {"edit tape_pool --id=P1 --new_name=weekly --tapes=T1 --async", "3"},
+      {"create tape_pool --name=weekly --tapes=T1 --async", "5"},
+  };
+  for (const auto& [line, last] : cases) {
+    const auto run = Halvcmd(line);
+    EXPECT_THAT(run, Succeeded()) << line;
+    EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-00000000000" + last + "\n") << line;
+  }
+  EXPECT_THAT(Sent(), SizeIs(5));
+  // The tapes went into the pool that the creation named.
+  EXPECT_EQ(Sent().back(),
+            Message(MoveId, Plan(u"MoveMediaToPoolPlan",
+                                 {{"MediaIDs", TextVector({u"T1"})}, {"PoolID", u"NEW"}})));
 }
 
 TEST_F(TapePools, EditStopsAtTheFirstFailure) {

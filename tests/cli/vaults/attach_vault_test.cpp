@@ -51,6 +51,14 @@ TEST_F(AttachVault, SendsTheVaultToTheStorageNodeOfThatName) {
   EXPECT_EQ(request.GetOptions(), (AttachLocationOptions{true, true, u"/dedup", u"/catalog", u""}));
 }
 
+TEST_F(AttachVault, WithAsyncPrintsTheIdAloneAndTheSearchBesideIt) {
+  Work.NeverEnd();
+  const auto run = Halvcmd("attach vault --service=hms --hsn=node --path=/v --async");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000001\n");
+  EXPECT_THAT(run.Err, testing::HasSubstr("Searching 'node' role='2' in machines (size=2)\n"));
+}
+
 TEST_F(AttachVault, NeedsAPathAndAKnownStorageNode) {
   EXPECT_THAT(Halvcmd("attach vault --hsn=node"), FailedWith(0x1512010, "'path'"));
   EXPECT_THAT(Halvcmd("attach vault --hsn=other --path=/v"),

@@ -310,5 +310,15 @@ TEST_F(ValidateWithPassword, BackupValidatesTheNamedBackupOrTheLast) {
   EXPECT_EQ(CountValidations(), sent);
 }
 
+TEST_F(Validate, WithAsyncPrintsTheIdAloneAndNoTable) {
+  Work.NeverEnd();
+  for (const std::string& line : {Archive, Vault}) {
+    const auto run = Halvcmd(line + "--async");
+    EXPECT_THAT(run, Succeeded()) << line;
+    EXPECT_THAT(run.Out, testing::MatchesRegex("AC000000-0000-0000-0000-00000000000[12]\n"))
+        << line;
+  }
+}
+
 }  // namespace
 }  // namespace Testing

@@ -26,4 +26,19 @@ void Send(RemoteAccess& target, const Tol::CommandMessage& message, JobExecution
   target.GetRequestTarget().ExecuteCommandMessage(message, handler).ThrowIfFailed();
 }
 
+void SendStep(RemoteAccess& target, const Tol::CommandMessage& message,
+              JobExecutionHandler& handler) {
+  target.GetRequestTarget().ExecutePreparatoryMessage(message, handler).ThrowIfFailed();
+}
+
+void SendInTurn(RemoteAccess& target, const std::vector<Tol::CommandMessage>& messages,
+                JobExecutionHandler& handler) {
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (i + 1 < messages.size())
+      SendStep(target, messages[i], handler);
+    else
+      Send(target, messages[i], handler);
+  }
+}
+
 }  // namespace CommandLine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/common/por/base_object.h"
@@ -40,5 +41,15 @@ void Send(RemoteAccess& target, const Common::Guid& commandId, const Argument& a
           JobExecutionHandler& handler) {
   Send(target, MakeCommandMessage(commandId, argument), handler);
 }
+
+/// The same for a step that must have ended before the command goes on, even with --async: only
+/// the command's last message is left running, so that the id of its activity is all that prints.
+void SendStep(RemoteAccess& target, const Tol::CommandMessage& message,
+              JobExecutionHandler& handler);
+
+/// Sends the messages in their order, each once the one before has succeeded; a failure ends the
+/// command there. With --async the last alone is left running.
+void SendInTurn(RemoteAccess& target, const std::vector<Tol::CommandMessage>& messages,
+                JobExecutionHandler& handler);
 
 }  // namespace CommandLine

@@ -1,10 +1,16 @@
 #include "enterprise/command_line/addons_common/request_executor.h"
 
 #include "core/common/format.h"
+#include "enterprise/command_line/host_api/environment_options.h"
+#include "enterprise/command_line/host_api/option_source.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "messages/addons_common.h"
 
 namespace CommandLine {
+
+bool ContextualRequestExecutor::IsAsync() const {
+  return Context.GetOptions().GetEnvironmentOptions().IsAsync();
+}
 
 RequestExecutorBase::RequestExecutorBase(ExecutionContext& context)
   : ContextualRequestExecutor(context) {

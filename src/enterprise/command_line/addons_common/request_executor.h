@@ -34,6 +34,9 @@ public:
 protected:
   ViewFactory& GetViewFactory() const { return Context.GetViewFactory(); }
   OutputWriter& GetOutputWriter() const { return Context.GetOutputWriter(); }
+  /// With --async the command's activity is only started, and its id is all that goes to standard
+  /// output: what the command would print of its result has not happened yet.
+  bool IsAsync() const;
 
   ExecutionContext& Context;
 };

@@ -25,8 +25,8 @@ public:
   virtual void OnMessage(std::u16string_view text) = 0;
   /// What the work produced, if anything; it comes before OnCompleted.
   virtual void OnResponse(const Por::Unit& response) = 0;
-  /// The work is done, and succeeded. It does not come after a failure, nor for an activity that
-  /// --async leaves running.
+  /// The work is done, and succeeded. It does not come after a failure, nor with --async: neither
+  /// for the activity that it leaves running nor for a step that the command waited for.
   virtual void OnCompleted() = 0;
 };
 

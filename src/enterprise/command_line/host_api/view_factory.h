@@ -66,6 +66,8 @@ class ErrorOutputView {
 public:
   virtual ~ErrorOutputView() = default;
   virtual void Report(const Common::Error& error) = 0;
+  /// The same chain, headed as a warning: for what the command's success does not depend on.
+  virtual void Warn(const Common::Error& error) = 0;
 };
 
 class LineInput {
@@ -78,6 +80,8 @@ public:
 class ViewFactory {
 public:
   virtual std::unique_ptr<TextView> CreateTextView() = 0;
+  /// Text that is not a result, on standard error, such as the steps of a search.
+  virtual std::unique_ptr<TextView> CreateNoticeView() = 0;
   virtual std::unique_ptr<TablePrinter> CreateTablePrinter(TableLayout layout) = 0;
   virtual std::unique_ptr<JobView> CreateJobView() = 0;
   virtual std::unique_ptr<StatusView> CreateStatusView() = 0;

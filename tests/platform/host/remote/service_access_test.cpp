@@ -141,7 +141,8 @@ TEST_F(Remote, AsyncLeavesAMessageRunningButNotAPreparatoryOne) {
   EXPECT_FALSE(Requests.ExecuteCommandMessage({}, Handler));
   EXPECT_FALSE(RunTask());
 
-  EXPECT_THAT(Handler.Events, ElementsAre("started 1", "progress 100", "response 42", "completed"));
+  // The step is followed to its end, which is not reported: the ids alone go to the output.
+  EXPECT_THAT(Handler.Events, ElementsAre("started 1", "progress 100", "response 42"));
   EXPECT_EQ(Folder.Read("out"),
             "AC000000-0000-0000-0000-000000000002\nAC000000-0000-0000-0000-000000000003\n");
 }

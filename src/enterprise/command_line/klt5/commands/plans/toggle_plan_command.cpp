@@ -84,8 +84,12 @@ public:
     WriteField(GetOutputWriter(), "plan_name", plan->Name);
 
     const bool enable = State == Wanted::Enabled;
-    if (plan->Enabled != enable)
+    if (plan->Enabled != enable) {
       Send(target, TogglePlanCommandId, MakeToggleArgument(id), handler);
+      // With --async the plan changes once its activity has run: that is not yet to be told.
+      if (IsAsync())
+        return;
+    }
     GetViewFactory().CreateTextView()->Write(
         Format(enable ? Msg::PlanEnabled : Msg::PlanDisabled, plan->Name) + u'\n');
   }

@@ -53,11 +53,15 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    NewPoolHandler created(handler);
-    Send(target, CreateTapePoolCommandId, Options.Plan, created);
     const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({});
-    if (tapes.empty())
+    NewPoolHandler created(handler);
+    const Tol::CommandMessage creation = MakeCommandMessage(CreateTapePoolCommandId, Options.Plan);
+    if (tapes.empty()) {
+      Send(target, creation, created);
       return;
+    }
+    // The tapes go into the pool once the pool is there, and its ID known: even with --async.
+    SendStep(target, creation, created);
     // Moving them into pool "" would take them out of every pool.
     if (created.PoolId.empty())
       throw Common::Error(Async::Code::InvalidResult,

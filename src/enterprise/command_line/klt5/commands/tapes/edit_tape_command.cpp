@@ -35,13 +35,17 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     using namespace RemovableStorageManagement;
     const std::u16string& tape = Options.Tape.Value();
-    if (const std::u16string label = Options.Label.ValueOr({}); !label.empty())
-      Send(target, SetTapeLabelCommandId, SetMediaLabelPlan{.MediaID = tape, .Label = label},
-           handler);
-    if (const std::u16string description = Options.Description.ValueOr({}); !description.empty()) {
-      Send(target, SetTapeDescriptionCommandId,
-           SetMediaDescriptionPlan{.MediaID = tape, .Description = description}, handler);
+    std::vector<Tol::CommandMessage> changes;
+    if (const std::u16string label = Options.Label.ValueOr({}); !label.empty()) {
+      changes.push_back(MakeCommandMessage(SetTapeLabelCommandId,
+                                           SetMediaLabelPlan{.MediaID = tape, .Label = label}));
     }
+    if (const std::u16string description = Options.Description.ValueOr({}); !description.empty()) {
+      changes.push_back(
+          MakeCommandMessage(SetTapeDescriptionCommandId,
+                             SetMediaDescriptionPlan{.MediaID = tape, .Description = description}));
+    }
+    SendInTurn(target, changes, handler);
   }
 };
 

@@ -74,16 +74,18 @@ public:
       settings.Settings.MediaRules.MoveAfterRewrite = *Options.RewriteRule;
     if (Options.BackupRule)
       settings.Settings.MediaRules.MoveAfterBackup = *Options.BackupRule;
-    Send(target, SetTapePoolSettingsCommandId, settings, handler);
-
+    std::vector<Tol::CommandMessage> changes{
+        MakeCommandMessage(SetTapePoolSettingsCommandId, settings)};
     // An empty new name, or an empty list of tapes, changes nothing.
-    if (const std::u16string name = Options.NewName.ValueOr({}); !name.empty())
-      Send(target, RenameTapePoolCommandId, RenamePoolPlan{.PoolID = poolId, .NewName = name},
-           handler);
-    if (const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({}); !tapes.empty()) {
-      Send(target, MoveTapesToPoolCommandId,
-           MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = poolId}, handler);
+    if (const std::u16string name = Options.NewName.ValueOr({}); !name.empty()) {
+      changes.push_back(MakeCommandMessage(RenameTapePoolCommandId,
+                                           RenamePoolPlan{.PoolID = poolId, .NewName = name}));
     }
+    if (const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({}); !tapes.empty()) {
+      changes.push_back(MakeCommandMessage(
+          MoveTapesToPoolCommandId, MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = poolId}));
+    }
+    SendInTurn(target, changes, handler);
   }
 };
 

@@ -32,9 +32,11 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     LocationManagement::AttachLocationRequest request;
-    request.SetMachineID(FindMachine(target, Options.StorageNode.ValueOr({}),
-                                     MachineManagement::MachineRole::ROLE_SS,
-                                     *GetViewFactory().CreateTextView()));
+    // With --async the activity's id is the one result; the search is told beside it.
+    ViewFactory& views = GetViewFactory();
+    request.SetMachineID(FindMachine(
+        target, Options.StorageNode.ValueOr({}), MachineManagement::MachineRole::ROLE_SS,
+        *(IsAsync() ? views.CreateNoticeView() : views.CreateTextView())));
     request.SetStorageUri(Options.Path.GetUri());
     request.SetDatabaseUri(Options.DatabasePath.ValueOr({}));
     request.SetStorageCredentials(Options.Path.GetLogon());

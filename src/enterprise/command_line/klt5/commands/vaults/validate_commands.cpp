@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <span>
 
 #include "core/common/module_path.h"
 #include "core/file/file_path.h"
@@ -101,15 +102,23 @@ DMS::PrepareValidationArgument MakeArgument(RemoteAccess& target, const Location
   return argument;
 }
 
-/// Sends the validation and prints a row for each backup that it checked.
+/// Sends the validation and prints a row for each backup that it checked; nothing without a table,
+/// as with --async.
 void ValidateAndPrint(RemoteAccess& target, const DMS::PrepareValidationArgument& argument,
-                      const ValidationPace& pace, JobExecutionHandler& handler, TablePrinter& table,
+                      const ValidationPace& pace, JobExecutionHandler& handler, TablePrinter* table,
                       bool withArchive) {
   Tol::CommandMessage message = MakeCommandMessage(ValidateArchivesCommandId, argument);
   SetPriority(message, pace.Priority.Optional());
   ValidationResponseHandler results(handler);
   Send(target, message, results);
-  PrintValidationResults(table, results.GetResponse(), withArchive);
+  if (table)
+    PrintValidationResults(*table, results.GetResponse(), withArchive);
+}
+
+/// The table of the rows, or none with --async: the rows come only once the validation has ended.
+std::unique_ptr<TablePrinter> OpenRowsTable(ViewFactory& views, std::span<const Column> columns,
+                                            bool async) {
+  return async ? nullptr : OpenTable(views, u"backup", columns);
 }
 
 /// Lends the archive's password to the validation, through a temporary account of this session.
@@ -138,7 +147,7 @@ public:
   /// The table is opened first, so that it is there, empty, even when an option is refused.
   explicit ValidateArchiveCommand(ExecutionContext& context)
     : SingleRequestExecutor(context),
-      Table(OpenTable(GetViewFactory(), u"backup", ArchiveColumns)),
+      Table(OpenRowsTable(GetViewFactory(), ArchiveColumns, IsAsync())),
       Options(context.GetOptions()) {}
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
@@ -151,7 +160,7 @@ public:
     argument.SetArchiveName(Required(Options.Archive.GetArchiveName()));
     if (password)
       argument.SetArchivePassword(*password);
-    ValidateAndPrint(target, argument, Options.Pace, handler, *Table, false);
+    ValidateAndPrint(target, argument, Options.Pace, handler, Table.get(), false);
   }
 
 private:
@@ -163,13 +172,13 @@ class ValidateVaultCommand final : public SingleRequestExecutor {
 public:
   explicit ValidateVaultCommand(ExecutionContext& context)
     : SingleRequestExecutor(context),
-      Table(OpenTable(GetViewFactory(), u"backup", VaultColumns)),
+      Table(OpenRowsTable(GetViewFactory(), VaultColumns, IsAsync())),
       Options(context.GetOptions()) {}
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     const DMS::PrepareValidationArgument argument =
         MakeArgument(target, Options.Location, Options.Pace, Options.AutoRepair);
-    ValidateAndPrint(target, argument, Options.Pace, handler, *Table, true);
+    ValidateAndPrint(target, argument, Options.Pace, handler, Table.get(), true);
   }
 
 private:

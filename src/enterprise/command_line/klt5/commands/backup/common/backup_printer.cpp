@@ -39,9 +39,9 @@ void BackupPrinter::PrintBackup(const BackupInformation& backup) const {
       Format(Msg::CreatedBackupDate, date) + Format(Msg::CreatedBackupComment, comment));
 }
 
-void BackupPrinter::PrintError(const Common::Error& error) const {
-  Views.CreateErrorOutputView()->Report(error);
-  WriteMessage(Log, Common::FormatErrorText(error));
+void BackupPrinter::PrintWarning(const Common::Error& error) const {
+  Views.CreateErrorOutputView()->Warn(error);
+  WriteMessage(Log, Common::FormatWarningText(error));
 }
 
 }  // namespace CommandLine

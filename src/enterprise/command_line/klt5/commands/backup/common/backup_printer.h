@@ -13,8 +13,8 @@ public:
   BackupPrinter(OutputWriter& log, ViewFactory& views) : Log(log), Views(views) {}
 
   void PrintBackup(const BackupInformation& backup) const;
-  /// For a failure that does not end the command.
-  void PrintError(const Common::Error& error) const;
+  /// For a failure that does not end the command, which succeeds in spite of it.
+  void PrintWarning(const Common::Error& error) const;
 
 private:
   OutputWriter& Log;

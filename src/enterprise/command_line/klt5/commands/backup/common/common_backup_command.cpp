@@ -102,7 +102,7 @@ void CommonBackupCommand::PrintCreatedBackup(RemoteAccess& target,
   const Common::Error cause =
       failure ? failure
               : Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, masked));
-  Printer.PrintError(
+  Printer.PrintWarning(
       Common::Error(Code::PathItemNotResolved, Format(Msg::BackupNotDescribed, masked))
           .SetNested(cause));
 }

@@ -26,7 +26,7 @@ void CheckResolvedSource(const Gtob::Dto::ProtectionSet& source,
   if (source.Inclusions.empty())
     throw MakeUnresolvedError(typed);
   for (const std::u16string& name : unresolved)
-    printer.PrintError(MakeUnresolvedError({name}));
+    printer.PrintWarning(MakeUnresolvedError({name}));
 }
 
 }  // namespace CommandLine::BackupCommand
