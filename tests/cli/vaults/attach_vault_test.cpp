@@ -56,7 +56,7 @@ TEST_F(AttachVault, WithAsyncPrintsTheIdAloneAndTheSearchBesideIt) {
   const auto run = Halvcmd("attach vault --service=hms --hsn=node --path=/v --async");
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000001\n");
-  EXPECT_THAT(run.Err, testing::HasSubstr("Searching 'node' role='2' in machines (size=2)\n"));
+  EXPECT_THAT(run.Err, testing::HasSubstr("Searching 'node' role='2' in machines (size=3)\n"));
 }
 
 TEST_F(AttachVault, NeedsAPathAndAKnownStorageNode) {
