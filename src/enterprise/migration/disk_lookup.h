@@ -70,21 +70,13 @@ SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t d
 /// number that no space has; CommandLine's Code::InvalidArgument for one that does not read.
 SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& volume);
 
-/// The disk number and volume number of a volume named by letter, number, GUID or both numbers.
-/// The disk is the last of `disks`, or else the one that the one matching volume lies on
-/// (Code::NoDiskForVolume when there is none, and CommandLine's Code::InvalidArgument when there
-/// are several); Code::CannotDefineVolume for another kind.
-std::pair<std::uint32_t, std::uint32_t> GetDiskVolumePair(
-    const Computer& computer, const VolumeVariant& volume,
-    const std::optional<std::vector<std::uint32_t>>& disks);
-
-/// The very space of the volume named by letter, number, GUID or both numbers, found as
-/// GetDiskVolumePair finds it; Code::VolumeNotFound when its disk has no such volume.
+/// The very space of the volume named by letter, number, GUID or both numbers. It is looked for on
+/// the last of `disks`, or else on every disk: Code::NoDiskForVolume when no volume answers there,
+/// and CommandLine's Code::InvalidArgument when several do; Code::DiskNotFound for a disk that is
+/// not there, Code::VolumeNotFound when the disk has no such volume, and
+/// Code::CannotDefineVolume for another kind.
 SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& volume,
                         const std::optional<std::vector<std::uint32_t>>& disks);
-
-/// Code::VolumeNotFound for no space, or free space.
-std::uint32_t GetVolumeNumber(const SpacePtr& space);
 
 /// The volume as a message quotes it.
 std::u16string VolumeText(const VolumeVariant& volume);

@@ -215,15 +215,6 @@ SpacePtr FindSpaceByVolumeNumber(const Computer& computer, std::uint32_t diskId,
                      PairText(computer, diskId, number));
 }
 
-SpacePtr GetSpaceByVolumeNumber(const Computer& computer, std::uint32_t diskId,
-                                std::uint32_t number) {
-  if (SpacePtr space = FindSpaceByVolumeNumber(computer, diskId, number))
-    return space;
-  throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
-      .SetNested(Error(Code::VolumeNotFound,
-                       Format(Msg::NoVolumeNamed, PairText(computer, diskId, number))));
-}
-
 SpacePtr FindSpaceByIndex(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
   const std::vector<SpacePtr> volumes =
       FindAll(computer, [&](const Space& space) { return LiesOn(space, diskId); });
@@ -243,28 +234,6 @@ SpacePtr FindSpaceByIndex(const Computer& computer, std::uint32_t diskId, std::u
     }
   }
   return index >= 1 && index <= volumes.size() ? volumes[index - 1] : nullptr;
-}
-
-SpacePtr FindSpaceByLetter(const Computer& computer, std::uint32_t diskId, char16_t letter) {
-  return OneVolumeOf(computer,
-                     FindAll(computer,
-                             [&](const Space& space) {
-                               return LiesOn(space, diskId) && space.SpaceVolume->Letter.find(
-                                                                   letter) != std::u16string::npos;
-                             }),
-                     std::u16string(1, letter));
-}
-
-SpacePtr FindVolumeByGuid(const Computer& computer, const Common::Guid& guid) {
-  // Volumes without a GUID carry the zero one, which names none of them.
-  if (guid.IsNull())
-    return nullptr;
-  return OneVolumeOf(computer,
-                     FindAll(computer,
-                             [&](const Space& space) {
-                               return space.SpaceVolume && space.SpaceVolume->VolumeGuid == guid;
-                             }),
-                     Common::GuidToText(guid));
 }
 
 SpacePtr FindSameSpace(const Computer& now, const Computer& before, const Space& space) {
@@ -308,21 +277,6 @@ SpacePtr FindOneVolume(
                                return space.SpaceVolume && matches(*space.SpaceVolume, space);
                              }),
                      named);
-}
-
-std::uint32_t GetVolumeNumber(const SpacePtr& space) {
-  if (!space || !space->SpaceVolume)
-    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
-  return space->SpaceVolume->Number;
-}
-
-std::uint32_t GetVolumeNumber(const Computer& computer, const Common::Guid& guid) {
-  return GetVolumeNumber(FindVolumeByGuid(computer, guid));
-}
-
-std::uint32_t GetVolumeNumberByLetter(const Computer& computer, std::uint32_t diskNumber,
-                                      char16_t letter) {
-  return GetVolumeNumber(FindSpaceByLetter(computer, GetDiskID(computer, diskNumber), letter));
 }
 
 SpacePtr FindUnallocatedSpace(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
@@ -426,32 +380,6 @@ SpacePtr GetMatchingVolume(const Computer& computer, const VolumeVariant& specif
 }
 
 }  // namespace
-
-DiskVolumePair GetDiskVolumePair(const Computer& computer, const VolumeVariant& specification,
-                                 const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
-  SAFE_ASSERT(specification.OptionType != VOLUME_OPTION_TYPE_ALIAS &&
-              "Invalid use! For alias type use GetSpaceByAlias");
-  if (specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME)
-    return {specification.DiskNumber, specification.NumberOnDisk};
-
-  if (diskNumbers && !diskNumbers->empty()) {
-    const std::uint32_t disk = diskNumbers->back();
-    if (specification.OptionType == VOLUME_OPTION_TYPE_NUMBER)
-      return {disk, specification.Number};
-    if (!NamesOneVolume(specification))
-      ThrowCannotDefineVolume(specification, diskNumbers);
-    return {disk, GetVolumeNumber(
-                      FindMatchingVolume(computer, specification, GetDiskID(computer, disk)))};
-  }
-  // The disk is the one that the volume found lies on: its group's disks may say otherwise, and
-  // the volume of the same number on their first disk is another.
-  const SpacePtr space = GetMatchingVolume(computer, specification);
-  const auto& piece = space->SubDisks.empty() ? nullptr : space->SubDisks.front();
-  const DiskPtr disk = piece ? FindDiskByID(computer, piece->DiskID) : nullptr;
-  if (!disk)
-    ThrowNoDiskForVolume(specification);
-  return {static_cast<std::uint32_t>(disk->NtNumber), space->SpaceVolume->Number};
-}
 
 SpacePtr FindNamedVolume(const Computer& computer, const VolumeVariant& specification,
                          const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
