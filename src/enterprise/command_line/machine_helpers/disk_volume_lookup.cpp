@@ -1,4 +1,4 @@
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/value_text.h"
 #include "interfaces/disk.h"
-#include "messages/disk_utils.h"
+#include "messages/disk_volume_lookup.h"
 #include "types/disk/partition_style.h"
 
 namespace CommandLine {

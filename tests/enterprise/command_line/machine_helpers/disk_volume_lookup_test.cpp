@@ -1,4 +1,4 @@
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 
 #include <functional>
 
@@ -53,12 +53,12 @@ std::pair<Common::ErrorCode, std::u16string> FailureOf(Action&& action) {
 
 using Failure = std::pair<Common::ErrorCode, std::u16string>;
 
-class DiskUtils : public testing::Test {
+class DiskVolumeLookup : public testing::Test {
 protected:
   Computer Machine = MakeLayout().Build();
 };
 
-TEST_F(DiskUtils, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
+TEST_F(DiskVolumeLookup, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
   EXPECT_EQ(GetDiskID(Machine, 2), 2u);
   EXPECT_EQ(GetSectorSize(Machine, 2), 4096u);
   EXPECT_EQ(GetSectorSize(Machine, 1), 512u);
@@ -69,7 +69,7 @@ TEST_F(DiskUtils, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
             Failure(Code::DiskNotFound, u"Failed to find disk ID by the disk's number."));
 }
 
-TEST_F(DiskUtils, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther) {
+TEST_F(DiskVolumeLookup, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther) {
   const Computer empty;
   EXPECT_EQ(GetDefaultSectorSize(empty), 512u);
   EXPECT_EQ(ErrorOf([&] { GetSectorSize(empty, 1); }).GetCode(), Code::DiskNotFound);
@@ -80,7 +80,7 @@ TEST_F(DiskUtils, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther) {
             Failure(Code::NoSectorSize, u"Failed to obtain sector size value."));
 }
 
-TEST_F(DiskUtils, FindsSpacesOfADiskByNumberAndPosition) {
+TEST_F(DiskVolumeLookup, FindsSpacesOfADiskByNumberAndPosition) {
   EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Machine, 1, 2)), 104u);
   EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Machine, 2, 2)), 0u);
   EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 1, 2)), 104u);
@@ -88,7 +88,7 @@ TEST_F(DiskUtils, FindsSpacesOfADiskByNumberAndPosition) {
   EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 1, 3)), 0u);
 }
 
-TEST_F(DiskUtils, FindsFreeSpaceByIndexAndByAnOffsetInside) {
+TEST_F(DiskVolumeLookup, FindsFreeSpaceByIndexAndByAnOffsetInside) {
   EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 2)), 105u);
   EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 0)), 0u);
 
@@ -119,7 +119,7 @@ TEST_F(DiskUtils, FindsFreeSpaceByIndexAndByAnOffsetInside) {
   }
 }
 
-TEST_F(DiskUtils, CollectsTheSpacesOfDynamicGroupsWithTheFreeOnes) {
+TEST_F(DiskVolumeLookup, CollectsTheSpacesOfDynamicGroupsWithTheFreeOnes) {
   std::vector<std::uint32_t> ids;
   for (const SpacePtr& space : CollectDynamicSpaces(Machine.Groups))
     ids.push_back(space->ID);
@@ -128,14 +128,14 @@ TEST_F(DiskUtils, CollectsTheSpacesOfDynamicGroupsWithTheFreeOnes) {
   EXPECT_FALSE(HasDynamicSpaces({Machine.Groups.at(0)}));
 }
 
-TEST_F(DiskUtils, AreAllDisksFullyCopiedUnlessOneIsNot) {
+TEST_F(DiskVolumeLookup, AreAllDisksFullyCopiedUnlessOneIsNot) {
   EXPECT_TRUE(AreAllDisksFullyCopied({}));
   EXPECT_TRUE(AreAllDisksFullyCopied(Machine.Groups));
   Machine.Groups.at(2)->Disks.at(1)->IsFullyCopied = false;
   EXPECT_FALSE(AreAllDisksFullyCopied(Machine.Groups));
 }
 
-TEST_F(DiskUtils, ResolvesAliasesOfDynamicSpacesInAnyCase) {
+TEST_F(DiskVolumeLookup, ResolvesAliasesOfDynamicSpacesInAnyCase) {
   struct Case {
     std::u16string_view Alias;
     std::uint32_t Space;
@@ -163,7 +163,7 @@ TEST_F(DiskUtils, ResolvesAliasesOfDynamicSpacesInAnyCase) {
   EXPECT_FALSE(IsDynAlias(MakeVolumeVariant(u"Dyn1")));
 }
 
-TEST_F(DiskUtils, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
+TEST_F(DiskVolumeLookup, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
   const auto space = [&](std::u16string_view text,
                          std::optional<std::vector<std::uint32_t>> disks = std::nullopt) {
     return IdOf(FindNamedVolume(Machine, MakeVolumeVariant(text), disks));
@@ -194,7 +194,7 @@ TEST_F(DiskUtils, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
   EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(u"1-3"))), 0u);
 }
 
-TEST_F(DiskUtils, GivesTheVeryVolumeFoundByItsLetterOrGuidWhereverItsGroupSaysItsDisksAre) {
+TEST_F(DiskVolumeLookup, GivesTheVeryVolumeFoundByItsLetterOrGuidWhereverItsGroupSaysItsDisksAre) {
   const auto found = [](const Computer& layout, std::u16string_view text) {
     return IdOf(GetSpace(layout, MakeVolumeVariant(text)));
   };
@@ -213,7 +213,7 @@ TEST_F(DiskUtils, GivesTheVeryVolumeFoundByItsLetterOrGuidWhereverItsGroupSaysIt
   EXPECT_EQ(found(claimed, u"D"), 107u);
 }
 
-TEST_F(DiskUtils, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
+TEST_F(DiskVolumeLookup, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
   struct Case {
     std::string Name;
     std::function<void(Computer&)> Change;

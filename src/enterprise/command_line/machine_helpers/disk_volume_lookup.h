@@ -14,8 +14,9 @@
 #include "types/credentials/logon.h"
 #include "types/disk.h"
 
-// Finds what the user names (disks by number, volumes by number, letter, GUID, a disk-and-volume
-// pair or an alias) in the disk manager's description of a machine or of a backup.
+// The one lookup of disks and volumes, for every command that names them: finds what the user
+// names (disks by number, volumes by number, letter, GUID, a disk-and-volume pair or an alias) in
+// the disk manager's description of a machine or of a backup.
 //
 // A disk number is the `NtNumber` that users type; a disk ID is the disk manager's `ID`. Walks go
 // over groups, spaces and disks in the record's order. A space lies on a disk when it has a volume

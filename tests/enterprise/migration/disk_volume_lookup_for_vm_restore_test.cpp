@@ -1,4 +1,4 @@
-#include "enterprise/migration/disk_lookup.h"
+#include "enterprise/migration/disk_volume_lookup_for_vm_restore.h"
 
 #include <gmock/gmock.h>
 
@@ -50,7 +50,7 @@ VolumeVariant Numbered(std::uint32_t number) {
   return volume;
 }
 
-TEST(DiskLookup, NamesSpacesOfTheDynamicGroupsByAliasAsTheDiskCommandsDo) {
+TEST(DiskVolumeLookupForVmRestore, NamesSpacesOfTheDynamicGroupsByAliasAsTheDiskCommandsDo) {
   DiskLayout layout;
   layout.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
   layout.AddDynamicGroup({2, 3})
@@ -82,7 +82,7 @@ TEST(DiskLookup, NamesSpacesOfTheDynamicGroupsByAliasAsTheDiskCommandsDo) {
   EXPECT_ERROR(Code::SpaceNotFound, GetSpaceByAlias(full.Build(), Alias(u"Unallocated-Dyn")));
 }
 
-TEST(DiskLookup, FindsTheFreeSpaceThatHoldsAnOffset) {
+TEST(DiskVolumeLookupForVmRestore, FindsTheFreeSpaceThatHoldsAnOffset) {
   const DiskManagement::Computer machine = MakeMachine();
   const auto offsetOf = [](std::uint64_t value, std::uint32_t unit) {
     OffsetRequest request{.Absent = false};
@@ -119,7 +119,7 @@ TEST(DiskLookup, FindsTheFreeSpaceThatHoldsAnOffset) {
   EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, beyond), nullptr);
 }
 
-TEST(DiskLookup, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
+TEST(DiskVolumeLookupForVmRestore, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
   const DiskManagement::Computer machine = MakeMachine();
   const auto spaceOf = [&](const VolumeVariant& volume,
                            std::optional<std::vector<std::uint32_t>> disks) {
@@ -153,7 +153,7 @@ TEST(DiskLookup, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
                      u"parameters 'unsupported'."}));
 }
 
-TEST(DiskLookup, FailsForMissingDisksButFallsBackToTheUsualSectorSize) {
+TEST(DiskVolumeLookupForVmRestore, FailsForMissingDisksButFallsBackToTheUsualSectorSize) {
   const DiskManagement::Computer empty;
   EXPECT_EQ(GetSectorSize(empty), 512u);
   EXPECT_EQ(FailureOf([&] { GetDisk(empty, 1); }),

@@ -1,4 +1,4 @@
-#include "enterprise/migration/disk_lookup.h"
+#include "enterprise/migration/disk_volume_lookup_for_vm_restore.h"
 
 #include "core/common/format.h"
 #include "enterprise/command_line/machine_helpers/disk_error_codes.h"

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "types/disk.h"
 #include "types/migration_restore.h"
 
-// Finds what a recovery into a virtual machine names in the disk manager's description of a
-// machine or of a backup. The rules are those of disk_utils.h, the one lookup of disks and volumes
-// that every command uses: a disk or a volume that two answer to is refused, listing them, and the
-// volume found is the one that the recovery gets. Only the failures of a miss are this library's
-// own, over the failure that names what was asked. The Find functions answer null; the others
-// throw a Common::Error.
+// The disk and volume lookup (machine_helpers/disk_volume_lookup.h), in the terms of a recovery
+// into a virtual machine: its records of volumes and offsets, and its own codes and texts for a
+// miss. It finds nothing by a rule of its own: the lookup that every command uses decides, so a
+// disk or a volume that two answer to is refused, listing them, and the volume found is the one
+// that the recovery gets. A miss is this layer's failure, over the lookup's failure that names
+// what was asked. The Find functions answer null; the others throw a Common::Error.
 
 namespace MigrationManagement {
 
