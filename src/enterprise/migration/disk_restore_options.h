@@ -8,7 +8,7 @@
 
 #include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/command_line/utils/operation_settings.h"
-#include "enterprise/migration/disk_lookup.h"
+#include "enterprise/migration/disk_volume_lookup_for_vm_restore.h"
 #include "types/disk.h"
 #include "types/migration_restore.h"
 #include "types/vm_configuration.h"

@@ -35,19 +35,6 @@ std::list<Instance> ListInstances(CommandLine::RemoteAccess& target) {
   return instances;
 }
 
-Instance FindInstanceByPath(CommandLine::RemoteAccess& target, std::u16string_view path,
-                            std::uint32_t kind) {
-  return FindFirst(target, [&](const Instance& instance) {
-    return instance.Type == kind && instance.FullPath == path;
-  });
-}
-
-Instance FindInstanceById(CommandLine::RemoteAccess& target, const Common::Guid& id,
-                          std::uint32_t kind) {
-  return FindFirst(
-      target, [&](const Instance& instance) { return instance.Type == kind && instance.ID == id; });
-}
-
 Instance FindServerByVmType(CommandLine::RemoteAccess& target, std::uint16_t vmType,
                             std::uint32_t kind) {
   return FindFirst(target, [&](const Instance& instance) {

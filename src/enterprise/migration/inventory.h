@@ -22,11 +22,6 @@ namespace InstanceKind = CommandLine::InstanceType;
 /// Every instance, in the service's order.
 std::list<Instance> ListInstances(CommandLine::RemoteAccess& target);
 
-/// The first of the kind whose name is exactly the path, letter case included.
-Instance FindInstanceByPath(CommandLine::RemoteAccess& target, std::u16string_view path,
-                            std::uint32_t kind);
-Instance FindInstanceById(CommandLine::RemoteAccess& target, const Common::Guid& id,
-                          std::uint32_t kind);
 /// The first of the kind whose parameter "Type" names a platform of that machine type. One
 /// without the parameter counts as CommandLine::UnknownVmType.
 Instance FindServerByVmType(CommandLine::RemoteAccess& target, std::uint16_t vmType,

@@ -27,13 +27,18 @@ std::vector<std::u16string> IdsOf(const std::list<Instance>& instances) {
   return ids;
 }
 
+std::vector<std::u16string> IdsOf(const std::vector<Gtob::Gxt::Item>& items) {
+  std::vector<std::u16string> ids;
+  for (const Gtob::Gxt::Item& item : items)
+    ids.push_back(item.ID.GetLocalID());
+  return ids;
+}
+
 Instance TheOneFound(std::list<Instance> found, Common::MessageId kind, std::u16string_view name,
                      Common::ErrorLocation where) {
   if (found.empty())
     throw NotResolvedError(kind, name, where);
-  if (found.size() > 1)
-    throw AmbiguousError(kind, name, IdsOf(found), where);
-  return std::move(found.front());
+  return TheOne(std::move(found), Error(), kind, name, where);
 }
 
 }  // namespace CommandLine

@@ -6,6 +6,7 @@
 
 #include "core/common/error.h"
 #include "core/common/messages.h"
+#include "enterprise/managers/gtob/gxt/items/item.h"
 #include "enterprise/migration/instance_browser.h"
 
 // What a lookup of something that the user named says when it finds nothing, or more than one.
@@ -21,10 +22,24 @@ Common::Error AmbiguousError(Common::MessageId kind, std::u16string_view name,
                              const std::vector<std::u16string>& ids,
                              Common::ErrorLocation where = Common::ErrorLocation::Here());
 
-/// The ids of the instances, in their order.
+/// The ids of what was found, in their order: an instance's GUID, an item's local id.
 std::vector<std::u16string> IdsOf(const std::list<Instance>& instances);
+std::vector<std::u16string> IdsOf(const std::vector<Gtob::Gxt::Item>& items);
 
-/// The one instance that was found for the name; none or several throw the errors above.
+/// The one instance or item that was found for the name, a `kind`. None throws `missing`, and
+/// several the AmbiguousError that lists their ids.
+template <typename Found>
+typename Found::value_type TheOne(Found found, Common::Error missing, Common::MessageId kind,
+                                  std::u16string_view name,
+                                  Common::ErrorLocation where = Common::ErrorLocation::Here()) {
+  if (found.empty())
+    throw missing;
+  if (found.size() > 1)
+    throw AmbiguousError(kind, name, IdsOf(found), where);
+  return std::move(found.front());
+}
+
+/// The same, where none throws the NotResolvedError that names what was asked.
 Instance TheOneFound(std::list<Instance> found, Common::MessageId kind, std::u16string_view name,
                      Common::ErrorLocation where = Common::ErrorLocation::Here());
 

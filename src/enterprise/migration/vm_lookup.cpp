@@ -35,23 +35,6 @@ bool Given(const std::optional<std::u16string>& text) {
   return text && !text->empty();
 }
 
-std::vector<std::u16string> IdsOf(const std::vector<Gtob::Gxt::Item>& items) {
-  std::vector<std::u16string> ids;
-  for (const Gtob::Gxt::Item& item : items)
-    ids.push_back(item.ID.GetLocalID());
-  return ids;
-}
-
-template <typename Found>
-auto TheOne(Found found, const VmNaming& naming, Common::Error missing,
-            std::vector<std::u16string> ids) {
-  if (found.empty())
-    throw missing;
-  if (found.size() > 1)
-    throw SeveralVmsError(ids, naming);
-  return std::move(found.front());
-}
-
 }  // namespace
 
 VmNaming VmNaming::Of(const VMOption& option) {
@@ -163,13 +146,11 @@ Common::Error SeveralVmsError(const std::vector<std::u16string>& ids, const VmNa
 
 Gtob::Gxt::Item TheOneVm(std::vector<Gtob::Gxt::Item> found, const VmNaming& naming,
                          Common::Error missing) {
-  std::vector<std::u16string> ids = IdsOf(found);
-  return TheOne(std::move(found), naming, std::move(missing), std::move(ids));
+  return TheOne(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Text());
 }
 
 Instance TheOneVm(std::list<Instance> found, const VmNaming& naming, Common::Error missing) {
-  std::vector<std::u16string> ids = IdsOf(found);
-  return TheOne(std::move(found), naming, std::move(missing), std::move(ids));
+  return TheOne(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Text());
 }
 
 }  // namespace CommandLine

@@ -109,10 +109,6 @@ const TargetVm& VmTargetOptions::GetTargetVm(RemoteAccess& target) {
   return *Decided;
 }
 
-std::u16string GetVmIdText(const VmRestoreOptions& options) {
-  return options.HasVMID() ? options.GetVMID() : std::u16string();
-}
-
 std::u16string GetVmNameText(const VmRestoreOptions& options) {
   return options.HasVMName() ? options.GetVMName() : std::u16string();
 }
@@ -121,10 +117,6 @@ std::optional<std::u16string> GetVmConfigPath(const VmRestoreOptions& options) {
   if (!options.HasVMConfig())
     return std::nullopt;
   return options.GetVMConfig();
-}
-
-bool HasVmId(const VmRestoreOptions& options) {
-  return options.HasVMID();
 }
 
 bool IsIncrementalWithSnapshot(const VmRestoreOptions& options) {
@@ -214,10 +206,6 @@ std::u16string GetTargetVmUri(const TargetVm& machine) {
                 Common::Format(Msg::VmWithoutUri, machine.Machine->FullPath,
                                Common::GuidToText(machine.Machine->ID)));
   return uri;
-}
-
-bool DetermineRestoreToNewVM(const VmRestoreOptions& options, RemoteAccess& target) {
-  return FindTargetVm(options, target).NewVm;
 }
 
 bool IsTargetVirtualCluster(RemoteAccess& target, const std::optional<std::u16string>& serverPath,

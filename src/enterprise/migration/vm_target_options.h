@@ -58,10 +58,8 @@ inline constexpr std::uint32_t VirtualCluster = 0x8;
 inline constexpr std::uint32_t IncrementalRollback = 0x10;
 }  // namespace RestoreFlags
 
-std::u16string GetVmIdText(const VmRestoreOptions& options);
 std::u16string GetVmNameText(const VmRestoreOptions& options);
 std::optional<std::u16string> GetVmConfigPath(const VmRestoreOptions& options);
-bool HasVmId(const VmRestoreOptions& options);
 bool IsIncrementalWithSnapshot(const VmRestoreOptions& options);
 std::optional<AccessManagement::Logon> GetVmStorageCredentials(const VmRestoreOptions& options);
 
@@ -80,7 +78,6 @@ TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target);
 /// The address of the machine found, which it must have unless the migration service is to give
 /// it; empty for none.
 std::u16string GetTargetVmUri(const TargetVm& machine);
-bool DetermineRestoreToNewVM(const VmRestoreOptions& options, RemoteAccess& target);
 bool IsTargetVirtualCluster(RemoteAccess& target, const std::optional<std::u16string>& serverPath,
                             const std::optional<Common::Guid>& serverId, std::uint16_t vmType);
 

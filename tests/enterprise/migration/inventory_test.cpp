@@ -32,24 +32,17 @@ protected:
   Fake::VirtualInfrastructure Vms{Service};
 };
 
-TEST_F(Inventory, FindsTheFirstOfAKindExactlyOrTheDefaultInstance) {
+TEST_F(Inventory, FindsTheFirstServerOfAMachineTypeOrTheDefaultInstance) {
   EXPECT_THAT(ListInstances(Target), SizeIs(4));
-  EXPECT_EQ(FindInstanceByPath(Target, u"esx", InstanceKind::VirtualServer).ID, NumberedGuid(1));
-  EXPECT_EQ(FindInstanceByPath(Target, u"esx", InstanceKind::VirtualCluster).ID, NumberedGuid(3));
-  EXPECT_EQ(FindInstanceByPath(Target, u"ESX", InstanceKind::VirtualServer), Instance{});
-  EXPECT_EQ(FindInstanceById(Target, NumberedGuid(3), InstanceKind::VirtualServer), Instance{});
-  EXPECT_EQ(FindInstanceById(Target, NumberedGuid(2), InstanceKind::VirtualServer).FullPath,
-            u"esx");
-
   EXPECT_EQ(FindServerByVmType(Target, 5, InstanceKind::VirtualServer).ID, NumberedGuid(2));
   // A server that names no platform is of the unknown type.
   EXPECT_EQ(FindServerByVmType(Target, 23, InstanceKind::VirtualServer).ID, NumberedGuid(4));
   EXPECT_EQ(FindServerByVmType(Target, 7, InstanceKind::VirtualServer), Instance{});
   // Every lookup lists the instances anew.
-  EXPECT_THAT(Service.GetCalls(InstanceManagement::InstanceManager::GetIDs), SizeIs(9));
+  EXPECT_THAT(Service.GetCalls(InstanceManagement::InstanceManager::GetIDs), SizeIs(4));
 
   Service.Fail(InstanceManagement::InstanceManager::GetList, 0x40011);
-  EXPECT_ERROR(0x40011, FindInstanceByPath(Target, u"esx", InstanceKind::VirtualServer));
+  EXPECT_ERROR(0x40011, FindServerByVmType(Target, 5, InstanceKind::VirtualServer));
 }
 
 TEST_F(Inventory, ReadsTheMachineOfABackupFromItsFirstBackupOnly) {

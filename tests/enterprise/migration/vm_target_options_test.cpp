@@ -50,17 +50,20 @@ TEST_F(VmTargetOptionsTest, DecidesOnceWhetherTheMachineIsNew) {
   EXPECT_FALSE(existing.IsRestoreToNewVm(Target));
   EXPECT_EQ(Listings(), asked);
 
+  const auto isNew = [&](const VmRestoreOptions& options) {
+    return VmTargetOptions(options).IsRestoreToNewVm(Target);
+  };
   VmRestoreOptions other;
   other.SetVMName(u"db");
-  EXPECT_TRUE(DetermineRestoreToNewVM(other, Target));
+  EXPECT_TRUE(isNew(other));
   other.SetVMConfig(u"[ds1] db/db.vmx");
   other.SetVMType(1);
-  EXPECT_FALSE(DetermineRestoreToNewVM(other, Target));
+  EXPECT_FALSE(isNew(other));
   VmRestoreOptions typed;
   typed.SetVMType(1);
-  EXPECT_TRUE(DetermineRestoreToNewVM(typed, Target));
+  EXPECT_TRUE(isNew(typed));
 
-  EXPECT_EQ(FailureOf([&] { DetermineRestoreToNewVM(VmRestoreOptions(), Target); }),
+  EXPECT_EQ(FailureOf([&] { isNew(VmRestoreOptions()); }),
             (Failure{Code::VmNameMissing, u"The virtual machine name is not specified."}));
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "enterprise/command_line/machine_helpers/disk_error_codes.h"
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
-#include "messages/disk_utils.h"
+#include "messages/disk_volume_lookup.h"
 
 namespace CommandLine {
 namespace {

@@ -12,7 +12,7 @@
 #include "enterprise/disk_manager/lib_hsz/hsz_support.h"
 #include "interfaces/disk.h"
 #include "messages/disk_hsz.h"
-#include "messages/disk_utils.h"
+#include "messages/disk_volume_lookup.h"
 #include "messages/hsz_commands.h"
 #include "messages/hsz_options.h"
 

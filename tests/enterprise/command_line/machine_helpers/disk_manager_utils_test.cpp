@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "enterprise/command_line/machine_helpers/disk_error_codes.h"
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "interfaces/disk.h"

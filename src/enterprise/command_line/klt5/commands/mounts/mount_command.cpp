@@ -1,7 +1,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/mounts/executors.h"
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_line/options/archive_option.h"
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/options/volume_mount_point_option.h"

@@ -6,7 +6,7 @@
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_line/options/bool_options.h"
 #include "enterprise/command_line/options/value_options.h"
 #include "enterprise/command_line/utils/error_codes.h"
@@ -15,7 +15,7 @@
 #include "enterprise/common/ipc/script/request_script.h"
 #include "interfaces/disk.h"
 #include "messages/backup_commands.h"
-#include "messages/disk_utils.h"
+#include "messages/disk_volume_lookup.h"
 
 namespace CommandLine {
 namespace {

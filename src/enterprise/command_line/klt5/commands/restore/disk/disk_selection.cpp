@@ -3,10 +3,10 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
 #include "enterprise/command_line/machine_helpers/disk_error_codes.h"
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "enterprise/command_line/utils/value_text.h"
-#include "messages/disk_utils.h"
+#include "messages/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine {

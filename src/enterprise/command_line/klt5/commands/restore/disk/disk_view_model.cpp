@@ -5,12 +5,12 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
 #include "enterprise/command_line/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_line/machine_helpers/protection_configuration.h"
 #include "enterprise/command_line/utils/execute_request.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
 #include "interfaces/disk.h"
-#include "messages/disk_utils.h"
+#include "messages/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_options_facade.h"
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_line/utils/operation_settings.h"
 
 namespace CommandLine::RestoreCommand {

@@ -4,7 +4,7 @@
 #include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_line/utils/error_codes.h"
 #include "messages/backup_commands.h"
-#include "messages/disk_utils.h"
+#include "messages/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {

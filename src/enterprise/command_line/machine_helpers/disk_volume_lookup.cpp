@@ -1,4 +1,4 @@
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "enterprise/command_line/utils/string_utils.h"
 #include "enterprise/command_line/utils/value_text.h"
 #include "interfaces/disk.h"
-#include "messages/disk_utils.h"
+#include "messages/disk_volume_lookup.h"
 #include "types/disk/partition_style.h"
 
 namespace CommandLine {
@@ -94,28 +94,34 @@ std::u16string DescribeVolume(const Computer& computer, const Space& space) {
   return Format(Msg::VolumeDescription, name, space.ID);
 }
 
-/// The one space that was found for what the user named; null when none was. Two or more are
-/// refused, each of them listed, for the action would meet one that the user may not have meant.
-SpacePtr OneOf(const Computer& computer, const std::vector<SpacePtr>& found,
-               std::u16string_view named) {
+/// The one disk or space that was found for what the user named; null when none was. Two or more
+/// are refused, each of them listed as `describe` has it, in the text `ambiguous` of what was
+/// named and that list: the action would meet one that the user may not have meant.
+template <typename Item, typename Named, typename Describe>
+std::shared_ptr<Item> OneOf(const std::vector<std::shared_ptr<Item>>& found,
+                            Common::MessageId ambiguous, const Named& named, Describe describe) {
   if (found.size() <= 1)
     return found.empty() ? nullptr : found.front();
-  std::vector<std::u16string> volumes;
-  for (const SpacePtr& space : found)
-    volumes.push_back(DescribeVolume(computer, *space));
-  throw Error(Code::InvalidArgument, Format(Msg::VolumeAmbiguous, named, Utils::Join(volumes)));
+  std::vector<std::u16string> listed;
+  for (const std::shared_ptr<Item>& each : found)
+    listed.push_back(describe(*each));
+  throw Error(Code::InvalidArgument, Format(ambiguous, named, Utils::Join(listed)));
+}
+
+/// Spaces, each listed as `list disks` names it.
+SpacePtr OneVolumeOf(const Computer& computer, const std::vector<SpacePtr>& found,
+                     std::u16string_view named) {
+  return OneOf(found, Msg::VolumeAmbiguous, named,
+               [&](const Space& space) { return DescribeVolume(computer, space); });
 }
 
 /// The one disk of the ID, or none. Two are refused: the disk manager would be sent an ID that
 /// leads to either, whichever the user named.
 DiskPtr OneDiskOfId(const Computer& computer, std::uint32_t diskId) {
-  const std::vector<DiskPtr> found = DisksOfId(computer, diskId);
-  if (found.size() <= 1)
-    return found.empty() ? nullptr : found.front();
-  std::vector<std::u16string> disks;
-  for (const DiskPtr& disk : found)
-    disks.push_back(Format(Msg::DiskOfNumberDescription, disk->NtNumber, disk->Size));
-  throw Error(Code::InvalidArgument, Format(Msg::DiskIdAmbiguous, diskId, Utils::Join(disks)));
+  return OneOf(DisksOfId(computer, diskId), Msg::DiskIdAmbiguous, diskId,
+               [](const DiskManagement::Disk& disk) {
+                 return Format(Msg::DiskOfNumberDescription, disk.NtNumber, disk.Size);
+               });
 }
 
 /// "1-2", or "2" for a disk that the layout does not list.
@@ -136,17 +142,14 @@ DiskPtr FindDisk(const Computer& computer, std::uint32_t number) {
   std::vector<DiskPtr> found;
   std::ranges::copy_if(computer.Disks, std::back_inserter(found),
                        [&](const DiskPtr& one) { return one && one->NtNumber == number; });
-  if (found.size() == 1) {
-    // The ID is what the disk manager is sent, and it must lead back to this disk.
-    OneDiskOfId(computer, found.front()->ID);
-    return found.front();
-  }
-  if (found.empty())
-    return nullptr;
-  std::vector<std::u16string> disks;
-  for (const DiskPtr& disk : found)
-    disks.push_back(Format(Msg::DiskDescription, disk->ID, disk->Size));
-  throw Error(Code::InvalidArgument, Format(Msg::DiskNumberAmbiguous, number, Utils::Join(disks)));
+  const DiskPtr disk =
+      OneOf(found, Msg::DiskNumberAmbiguous, number, [](const DiskManagement::Disk& each) {
+        return Format(Msg::DiskDescription, each.ID, each.Size);
+      });
+  // The ID is what the disk manager is sent, and it must lead back to this disk.
+  if (disk)
+    OneDiskOfId(computer, disk->ID);
+  return disk;
 }
 
 DiskPtr FindDiskByID(const Computer& computer, std::uint32_t diskId) {
@@ -204,21 +207,12 @@ bool AreAllDisksFullyCopied(const DiskGroups& groups) {
 
 SpacePtr FindSpaceByVolumeNumber(const Computer& computer, std::uint32_t diskId,
                                  std::uint32_t number) {
-  return OneOf(computer,
-               FindAll(computer,
-                       [&](const Space& space) {
-                         return LiesOn(space, diskId) && space.SpaceVolume->Number == number;
-                       }),
-               PairText(computer, diskId, number));
-}
-
-SpacePtr GetSpaceByVolumeNumber(const Computer& computer, std::uint32_t diskId,
-                                std::uint32_t number) {
-  if (SpacePtr space = FindSpaceByVolumeNumber(computer, diskId, number))
-    return space;
-  throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
-      .SetNested(Error(Code::VolumeNotFound,
-                       Format(Msg::NoVolumeNamed, PairText(computer, diskId, number))));
+  return OneVolumeOf(computer,
+                     FindAll(computer,
+                             [&](const Space& space) {
+                               return LiesOn(space, diskId) && space.SpaceVolume->Number == number;
+                             }),
+                     PairText(computer, diskId, number));
 }
 
 SpacePtr FindSpaceByIndex(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
@@ -242,39 +236,18 @@ SpacePtr FindSpaceByIndex(const Computer& computer, std::uint32_t diskId, std::u
   return index >= 1 && index <= volumes.size() ? volumes[index - 1] : nullptr;
 }
 
-SpacePtr FindSpaceByLetter(const Computer& computer, std::uint32_t diskId, char16_t letter) {
-  return OneOf(computer,
-               FindAll(computer,
-                       [&](const Space& space) {
-                         return LiesOn(space, diskId) &&
-                                space.SpaceVolume->Letter.find(letter) != std::u16string::npos;
-                       }),
-               std::u16string(1, letter));
-}
-
-SpacePtr FindVolumeByGuid(const Computer& computer, const Common::Guid& guid) {
-  // Volumes without a GUID carry the zero one, which names none of them.
-  if (guid.IsNull())
-    return nullptr;
-  return OneOf(computer,
-               FindAll(computer,
-                       [&](const Space& space) {
-                         return space.SpaceVolume && space.SpaceVolume->VolumeGuid == guid;
-                       }),
-               Common::GuidToText(guid));
-}
-
 SpacePtr FindSameSpace(const Computer& now, const Computer& before, const Space& space) {
   if (space.SpaceVolume) {
     const std::u16string& strid = space.SpaceVolume->Strid;
     if (strid.empty())
       return nullptr;
-    return OneOf(now,
-                 FindAll(now,
-                         [&](const Space& candidate) {
-                           return candidate.SpaceVolume && candidate.SpaceVolume->Strid == strid;
-                         }),
-                 strid);
+    return OneVolumeOf(now,
+                       FindAll(now,
+                               [&](const Space& candidate) {
+                                 return candidate.SpaceVolume &&
+                                        candidate.SpaceVolume->Strid == strid;
+                               }),
+                       strid);
   }
   // Disk IDs are the view's numbers too; the strid is what stays.
   const auto diskStrid = [](const Computer& computer, std::uint32_t diskId) {
@@ -298,27 +271,12 @@ SpacePtr FindOneVolume(
     const Computer& computer,
     const std::function<bool(const DiskManagement::Volume&, const Space&)>& matches,
     std::u16string_view named) {
-  return OneOf(computer,
-               FindAll(computer,
-                       [&](const Space& space) {
-                         return space.SpaceVolume && matches(*space.SpaceVolume, space);
-                       }),
-               named);
-}
-
-std::uint32_t GetVolumeNumber(const SpacePtr& space) {
-  if (!space || !space->SpaceVolume)
-    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
-  return space->SpaceVolume->Number;
-}
-
-std::uint32_t GetVolumeNumber(const Computer& computer, const Common::Guid& guid) {
-  return GetVolumeNumber(FindVolumeByGuid(computer, guid));
-}
-
-std::uint32_t GetVolumeNumberByLetter(const Computer& computer, std::uint32_t diskNumber,
-                                      char16_t letter) {
-  return GetVolumeNumber(FindSpaceByLetter(computer, GetDiskID(computer, diskNumber), letter));
+  return OneVolumeOf(computer,
+                     FindAll(computer,
+                             [&](const Space& space) {
+                               return space.SpaceVolume && matches(*space.SpaceVolume, space);
+                             }),
+                     named);
 }
 
 SpacePtr FindUnallocatedSpace(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
@@ -422,32 +380,6 @@ SpacePtr GetMatchingVolume(const Computer& computer, const VolumeVariant& specif
 }
 
 }  // namespace
-
-DiskVolumePair GetDiskVolumePair(const Computer& computer, const VolumeVariant& specification,
-                                 const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
-  SAFE_ASSERT(specification.OptionType != VOLUME_OPTION_TYPE_ALIAS &&
-              "Invalid use! For alias type use GetSpaceByAlias");
-  if (specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME)
-    return {specification.DiskNumber, specification.NumberOnDisk};
-
-  if (diskNumbers && !diskNumbers->empty()) {
-    const std::uint32_t disk = diskNumbers->back();
-    if (specification.OptionType == VOLUME_OPTION_TYPE_NUMBER)
-      return {disk, specification.Number};
-    if (!NamesOneVolume(specification))
-      ThrowCannotDefineVolume(specification, diskNumbers);
-    return {disk, GetVolumeNumber(
-                      FindMatchingVolume(computer, specification, GetDiskID(computer, disk)))};
-  }
-  // The disk is the one that the volume found lies on: its group's disks may say otherwise, and
-  // the volume of the same number on their first disk is another.
-  const SpacePtr space = GetMatchingVolume(computer, specification);
-  const auto& piece = space->SubDisks.empty() ? nullptr : space->SubDisks.front();
-  const DiskPtr disk = piece ? FindDiskByID(computer, piece->DiskID) : nullptr;
-  if (!disk)
-    ThrowNoDiskForVolume(specification);
-  return {static_cast<std::uint32_t>(disk->NtNumber), space->SpaceVolume->Number};
-}
 
 SpacePtr FindNamedVolume(const Computer& computer, const VolumeVariant& specification,
                          const std::optional<std::vector<std::uint32_t>>& diskNumbers) {

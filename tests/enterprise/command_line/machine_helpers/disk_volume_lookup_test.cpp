@@ -1,4 +1,4 @@
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 
 #include <functional>
 
@@ -53,12 +53,12 @@ std::pair<Common::ErrorCode, std::u16string> FailureOf(Action&& action) {
 
 using Failure = std::pair<Common::ErrorCode, std::u16string>;
 
-class DiskUtils : public testing::Test {
+class DiskVolumeLookup : public testing::Test {
 protected:
   Computer Machine = MakeLayout().Build();
 };
 
-TEST_F(DiskUtils, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
+TEST_F(DiskVolumeLookup, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
   EXPECT_EQ(GetDiskID(Machine, 2), 2u);
   EXPECT_EQ(GetSectorSize(Machine, 2), 4096u);
   EXPECT_EQ(GetSectorSize(Machine, 1), 512u);
@@ -69,7 +69,7 @@ TEST_F(DiskUtils, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
             Failure(Code::DiskNotFound, u"Failed to find disk ID by the disk's number."));
 }
 
-TEST_F(DiskUtils, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther) {
+TEST_F(DiskVolumeLookup, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther) {
   const Computer empty;
   EXPECT_EQ(GetDefaultSectorSize(empty), 512u);
   EXPECT_EQ(ErrorOf([&] { GetSectorSize(empty, 1); }).GetCode(), Code::DiskNotFound);
@@ -80,21 +80,15 @@ TEST_F(DiskUtils, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther) {
             Failure(Code::NoSectorSize, u"Failed to obtain sector size value."));
 }
 
-TEST_F(DiskUtils, FindsSpacesOfADiskByNumberPositionLetterAndGuid) {
+TEST_F(DiskVolumeLookup, FindsSpacesOfADiskByNumberAndPosition) {
   EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Machine, 1, 2)), 104u);
   EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Machine, 2, 2)), 0u);
   EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 1, 2)), 104u);
   EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 3, 2)), 110u);
   EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 1, 3)), 0u);
-  EXPECT_EQ(IdOf(FindSpaceByLetter(Machine, 4, u'E')), 109u);
-  EXPECT_EQ(IdOf(FindSpaceByLetter(Machine, 1, u'D')), 0u);
-  EXPECT_EQ(GetVolumeNumber(Machine, DataGuid), 2u);
-  EXPECT_EQ(GetVolumeNumberByLetter(Machine, 2, u'D'), 1u);
-  EXPECT_EQ(FailureOf([&] { GetVolumeNumber(FindUnallocatedSpace(Machine, 1, 1)); }),
-            Failure(Code::VolumeNotFound, u"Failed to find volume ID by the volume's number."));
 }
 
-TEST_F(DiskUtils, FindsFreeSpaceByIndexAndByAnOffsetInside) {
+TEST_F(DiskVolumeLookup, FindsFreeSpaceByIndexAndByAnOffsetInside) {
   EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 2)), 105u);
   EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 0)), 0u);
 
@@ -125,7 +119,7 @@ TEST_F(DiskUtils, FindsFreeSpaceByIndexAndByAnOffsetInside) {
   }
 }
 
-TEST_F(DiskUtils, CollectsTheSpacesOfDynamicGroupsWithTheFreeOnes) {
+TEST_F(DiskVolumeLookup, CollectsTheSpacesOfDynamicGroupsWithTheFreeOnes) {
   std::vector<std::uint32_t> ids;
   for (const SpacePtr& space : CollectDynamicSpaces(Machine.Groups))
     ids.push_back(space->ID);
@@ -134,14 +128,14 @@ TEST_F(DiskUtils, CollectsTheSpacesOfDynamicGroupsWithTheFreeOnes) {
   EXPECT_FALSE(HasDynamicSpaces({Machine.Groups.at(0)}));
 }
 
-TEST_F(DiskUtils, AreAllDisksFullyCopiedUnlessOneIsNot) {
+TEST_F(DiskVolumeLookup, AreAllDisksFullyCopiedUnlessOneIsNot) {
   EXPECT_TRUE(AreAllDisksFullyCopied({}));
   EXPECT_TRUE(AreAllDisksFullyCopied(Machine.Groups));
   Machine.Groups.at(2)->Disks.at(1)->IsFullyCopied = false;
   EXPECT_FALSE(AreAllDisksFullyCopied(Machine.Groups));
 }
 
-TEST_F(DiskUtils, ResolvesAliasesOfDynamicSpacesInAnyCase) {
+TEST_F(DiskVolumeLookup, ResolvesAliasesOfDynamicSpacesInAnyCase) {
   struct Case {
     std::u16string_view Alias;
     std::uint32_t Space;
@@ -169,26 +163,29 @@ TEST_F(DiskUtils, ResolvesAliasesOfDynamicSpacesInAnyCase) {
   EXPECT_FALSE(IsDynAlias(MakeVolumeVariant(u"Dyn1")));
 }
 
-TEST_F(DiskUtils, TellsTheDiskAndNumberOfAVolume) {
-  using Pair = DiskVolumePair;
-  const auto pair = [&](std::u16string_view text,
-                        std::optional<std::vector<std::uint32_t>> disks = std::nullopt) {
-    return GetDiskVolumePair(Machine, MakeVolumeVariant(text), disks);
+TEST_F(DiskVolumeLookup, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
+  const auto space = [&](std::u16string_view text,
+                         std::optional<std::vector<std::uint32_t>> disks = std::nullopt) {
+    return IdOf(FindNamedVolume(Machine, MakeVolumeVariant(text), disks));
   };
-  EXPECT_EQ(pair(u"2-7"), (Pair{2, 7}));
-  EXPECT_EQ(pair(u"D"), (Pair{2, 1}));
-  EXPECT_EQ(pair(u"E"), (Pair{3, 1}));
-  EXPECT_EQ(pair(u"{0D0D0D0D-1111-2222-3333-444444444444}"), (Pair{1, 2}));
-  // The list decides the disk, even where the letter is on another.
-  EXPECT_EQ(pair(u"3", std::vector<std::uint32_t>{2, 1}), (Pair{1, 3}));
-  EXPECT_EQ(ErrorOf([&] { pair(u"D", std::vector<std::uint32_t>{1}); }).GetCode(),
-            Code::VolumeNotFound);
+  EXPECT_EQ(space(u"D"), 107u);
+  EXPECT_EQ(space(u"E"), 109u);
+  EXPECT_EQ(space(u"{0D0D0D0D-1111-2222-3333-444444444444}"), 104u);
+  // The list decides the disk, on which the number names one volume, though it names two on the
+  // machine; a letter is found on any disk of its group.
+  EXPECT_EQ(space(u"2", std::vector<std::uint32_t>{2, 1}), 104u);
+  EXPECT_EQ(space(u"E", std::vector<std::uint32_t>{4}), 109u);
+  EXPECT_EQ(space(u"D", std::vector<std::uint32_t>{1}), 0u);
+  EXPECT_EQ(FailureOf([&] {
+              GetNamedVolume(Machine, MakeVolumeVariant(u"D"), std::vector<std::uint32_t>{1});
+            }),
+            Failure(Code::VolumeNotFound, u"Failed to find volume ID by the volume's number."));
 
   EXPECT_EQ(
-      FailureOf([&] { pair(u"9"); }),
+      FailureOf([&] { space(u"9"); }),
       Failure(Code::NoDiskForVolume, u"Failed to get a disk for a volume with parameters '9'."));
   EXPECT_EQ(FailureOf([&] {
-              pair(u"all", std::vector<std::uint32_t>{1, 2});
+              space(u"all", std::vector<std::uint32_t>{1, 2});
             }),
             Failure(Code::CannotDefineVolume,
                     u"Failed to define the disk and volume from parameters: disks '1, 2' and "
@@ -197,28 +194,26 @@ TEST_F(DiskUtils, TellsTheDiskAndNumberOfAVolume) {
   EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(u"1-3"))), 0u);
 }
 
-TEST_F(DiskUtils, GivesTheVeryVolumeFoundByItsLetterOrGuidWhereverItsGroupSaysItsDisksAre) {
+TEST_F(DiskVolumeLookup, GivesTheVeryVolumeFoundByItsLetterOrGuidWhereverItsGroupSaysItsDisksAre) {
   const auto found = [](const Computer& layout, std::u16string_view text) {
-    return std::pair(IdOf(GetSpace(layout, MakeVolumeVariant(text))),
-                     GetDiskVolumePair(layout, MakeVolumeVariant(text), std::nullopt));
+    return IdOf(GetSpace(layout, MakeVolumeVariant(text)));
   };
   // F lies on the second disk of its dynamic group only, which has no volume 2 of its own.
   Computer dynamic = MakeLayout().Build();
   dynamic.Groups.at(2)->Spaces.at(1)->SubDisks.at(0)->DiskID = 4;
-  EXPECT_EQ(found(dynamic, u"F"), std::pair(110u, (DiskVolumePair{4, 2})));
-  EXPECT_EQ(IdOf(GetSpace(dynamic, MakeVolumeVariant(u"4-2"))), 110u);
+  EXPECT_EQ(found(dynamic, u"F"), 110u);
+  EXPECT_EQ(found(dynamic, u"4-2"), 110u);
 
   // Disk 1 says that it is in the group of disk 2, whose D has Data's GUID and the number 1.
   Computer claimed = MakeLayout().Build();
   claimed.Disks.at(0)->GroupID = claimed.Groups.at(1)->ID;
   claimed.Groups.at(1)->Spaces.at(0)->SpaceVolume->VolumeGuid = DataGuid;
   claimed.Groups.at(0)->Spaces.at(2)->SpaceVolume->VolumeGuid = {};
-  EXPECT_EQ(found(claimed, u"{0D0D0D0D-1111-2222-3333-444444444444}"),
-            std::pair(107u, (DiskVolumePair{2, 1})));
-  EXPECT_EQ(found(claimed, u"D"), std::pair(107u, (DiskVolumePair{2, 1})));
+  EXPECT_EQ(found(claimed, u"{0D0D0D0D-1111-2222-3333-444444444444}"), 107u);
+  EXPECT_EQ(found(claimed, u"D"), 107u);
 }
 
-TEST_F(DiskUtils, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
+TEST_F(DiskVolumeLookup, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
   struct Case {
     std::string Name;
     std::function<void(Computer&)> Change;
@@ -238,9 +233,8 @@ TEST_F(DiskUtils, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
        [](const Computer& layout) { GetDiskID(layout, 1); },
        ambiguous(u"Disk ID 1 names more than one disk: disk 1 of 104857600 bytes, disk 2 of "
                  u"52428800 bytes.")},
-      {"the disk of a volume, whose ID another disk carries",
-       [](Computer& layout) { layout.Disks.at(0)->ID = 2; },
-       [&](const Computer& layout) { GetDiskVolumePair(layout, variant(u"D"), std::nullopt); },
+      {"a disk ID that another disk carries", [](Computer& layout) { layout.Disks.at(0)->ID = 2; },
+       [](const Computer& layout) { FindDiskByID(layout, 2); },
        ambiguous(u"Disk ID 2 names more than one disk: disk 1 of 104857600 bytes, disk 2 of "
                  u"52428800 bytes.")},
       {"a disk number that no disk carries",

@@ -14,8 +14,9 @@
 #include "types/credentials/logon.h"
 #include "types/disk.h"
 
-// Finds what the user names (disks by number, volumes by number, letter, GUID, a disk-and-volume
-// pair or an alias) in the disk manager's description of a machine or of a backup.
+// The one lookup of disks and volumes, for every command that names them: finds what the user
+// names (disks by number, volumes by number, letter, GUID, a disk-and-volume pair or an alias) in
+// the disk manager's description of a machine or of a backup.
 //
 // A disk number is the `NtNumber` that users type; a disk ID is the disk manager's `ID`. Walks go
 // over groups, spaces and disks in the record's order. A space lies on a disk when it has a volume
@@ -63,19 +64,10 @@ bool HasPieceOn(const DiskManagement::Space& space, std::uint32_t diskId);
 
 SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
                                  std::uint32_t number);
-/// Throws Code::VolumeNotFound, over an error that names the disk and the number, when the disk
-/// has no volume of the number.
-SpacePtr GetSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                                std::uint32_t number);
 /// The index-th volume on the disk, from 1, counted over the groups. A disk on which two volumes
 /// carry one number is not counted: that throws, with the two.
 SpacePtr FindSpaceByIndex(const DiskManagement::Computer& computer, std::uint32_t diskId,
                           std::uint32_t index);
-/// The space on the disk whose letter holds the character.
-SpacePtr FindSpaceByLetter(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                           char16_t letter);
-/// On any disk. The zero GUID names no volume.
-SpacePtr FindVolumeByGuid(const DiskManagement::Computer& computer, const Common::Guid& guid);
 
 /// The one space whose volume `matches`; null when there is none. Two or more throw
 /// Code::InvalidArgument, which quotes `named` and lists them.
@@ -83,12 +75,6 @@ SpacePtr FindOneVolume(
     const DiskManagement::Computer& computer,
     const std::function<bool(const DiskManagement::Volume&, const DiskManagement::Space&)>& matches,
     std::u16string_view named);
-
-/// Throws Code::VolumeNotFound for a null space or free space.
-std::uint32_t GetVolumeNumber(const SpacePtr& space);
-std::uint32_t GetVolumeNumber(const DiskManagement::Computer& computer, const Common::Guid& guid);
-std::uint32_t GetVolumeNumberByLetter(const DiskManagement::Computer& computer,
-                                      std::uint32_t diskNumber, char16_t letter);
 
 /// The index-th free space with a piece on the disk, from 1.
 SpacePtr FindUnallocatedSpace(const DiskManagement::Computer& computer, std::uint32_t diskId,
@@ -112,31 +98,19 @@ bool HasDynamicSpaces(const DiskGroups& groups);
 
 // What the user typed.
 
-/// By number, by a letter of one character, or by GUID; false for any other form.
+/// By number, by a letter of one character, or by GUID; false for any other form. The zero GUID
+/// names no volume.
 bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& specification);
 /// The alias "Dyn", in any case.
 bool IsDynAlias(const VolumeVariant& specification);
 
-struct DiskVolumePair {
-  std::uint32_t DiskNumber = 0;
-  std::uint32_t VolumeNumber = 0;
-
-  bool operator==(const DiskVolumePair&) const = default;
-};
-
-/// The disk is the last of `diskNumbers`, if there are any, or else the one that the one matching
-/// volume lies on (the first of its pieces): a number, letter or GUID that volumes of two disks,
-/// or two volumes of one, answer to throws Code::InvalidArgument with them. Not for aliases.
-/// Throws Code::NoDiskForVolume when no disk is found, and Code::CannotDefineVolume for a form
-/// that names no volume.
-DiskVolumePair GetDiskVolumePair(const DiskManagement::Computer& computer,
-                                 const VolumeVariant& specification,
-                                 const std::optional<std::vector<std::uint32_t>>& diskNumbers);
-
 /// The space of the volume that a pair, number, letter or GUID names: a pair by the volume's own
 /// number on its disk; the others by the one volume that answers, on the last of `diskNumbers`
-/// when there are any, else on any disk. Null when that disk has no such volume. Throws as
-/// GetDiskVolumePair does when no volume anywhere answers, or for another form.
+/// when there are any, else on any disk, wherever its group's disks say they are. Null when that
+/// disk has no such volume. A number, letter or GUID that volumes of two disks, or two volumes of
+/// one, answer to throws Code::InvalidArgument with them; Code::NoDiskForVolume when no volume
+/// anywhere answers, and Code::CannotDefineVolume for a form that names no one volume. Not for
+/// aliases.
 SpacePtr FindNamedVolume(const DiskManagement::Computer& computer,
                          const VolumeVariant& specification,
                          const std::optional<std::vector<std::uint32_t>>& diskNumbers);

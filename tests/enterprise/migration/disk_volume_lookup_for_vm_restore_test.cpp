@@ -1,4 +1,4 @@
-#include "enterprise/migration/disk_lookup.h"
+#include "enterprise/migration/disk_volume_lookup_for_vm_restore.h"
 
 #include <gmock/gmock.h>
 
@@ -50,7 +50,7 @@ VolumeVariant Numbered(std::uint32_t number) {
   return volume;
 }
 
-TEST(DiskLookup, NamesSpacesOfTheDynamicGroupsByAliasAsTheDiskCommandsDo) {
+TEST(DiskVolumeLookupForVmRestore, NamesSpacesOfTheDynamicGroupsByAliasAsTheDiskCommandsDo) {
   DiskLayout layout;
   layout.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
   layout.AddDynamicGroup({2, 3})
@@ -82,7 +82,7 @@ TEST(DiskLookup, NamesSpacesOfTheDynamicGroupsByAliasAsTheDiskCommandsDo) {
   EXPECT_ERROR(Code::SpaceNotFound, GetSpaceByAlias(full.Build(), Alias(u"Unallocated-Dyn")));
 }
 
-TEST(DiskLookup, FindsTheFreeSpaceThatHoldsAnOffset) {
+TEST(DiskVolumeLookupForVmRestore, FindsTheFreeSpaceThatHoldsAnOffset) {
   const DiskManagement::Computer machine = MakeMachine();
   const auto offsetOf = [](std::uint64_t value, std::uint32_t unit) {
     OffsetRequest request{.Absent = false};
@@ -119,38 +119,41 @@ TEST(DiskLookup, FindsTheFreeSpaceThatHoldsAnOffset) {
   EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, beyond), nullptr);
 }
 
-TEST(DiskLookup, TellsTheDiskAndNumberOfAVolume) {
+TEST(DiskVolumeLookupForVmRestore, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
   const DiskManagement::Computer machine = MakeMachine();
-  using Pair = std::pair<std::uint32_t, std::uint32_t>;
-  const std::vector<std::uint32_t> disks = {3, 5, 7};
+  const auto spaceOf = [&](const VolumeVariant& volume,
+                           std::optional<std::vector<std::uint32_t>> disks) {
+    return GetNamedVolume(machine, volume, disks)->ID;
+  };
 
-  EXPECT_EQ(GetDiskVolumePair(machine, Numbered(2), disks), Pair(7, 2));
-  EXPECT_EQ(GetDiskVolumePair(machine, Letter('D'), std::nullopt), Pair(1, 2));
+  EXPECT_EQ(spaceOf(Numbered(2), std::vector<std::uint32_t>{3, 1}), 104u);
+  EXPECT_EQ(spaceOf(Letter('D'), std::nullopt), 104u);
   // Both groups have a C: which one was meant, nothing tells.
-  EXPECT_EQ(FailureOf([&] { GetDiskVolumePair(machine, Letter('C'), std::nullopt); }),
+  EXPECT_EQ(FailureOf([&] { GetNamedVolume(machine, Letter('C'), std::nullopt); }),
             (Failure{0x1510019,
                      u"'C' names more than one volume: 1-1 (C) in space 102, 2-7 (C) "
                      u"in space 108."}));
-  EXPECT_EQ(GetDiskVolumePair(machine, Letter('C'), std::vector<std::uint32_t>{1}), Pair(1, 1));
-  EXPECT_EQ(GetDiskVolumePair(machine, Letter('E'), std::vector<std::uint32_t>{}), Pair(2, 1));
+  EXPECT_EQ(spaceOf(Letter('C'), std::vector<std::uint32_t>{1}), 102u);
+  EXPECT_EQ(spaceOf(Letter('E'), std::vector<std::uint32_t>{}), 107u);
+  // E lies on both disks of its group: the second finds it too.
+  EXPECT_EQ(spaceOf(Letter('E'), std::vector<std::uint32_t>{3}), 107u);
 
   EXPECT_EQ(
-      FailureOf([&] { GetDiskVolumePair(machine, Letter('Z'), std::nullopt); }),
+      FailureOf([&] { GetNamedVolume(machine, Letter('Z'), std::nullopt); }),
       (Failure{Code::NoDiskForVolume, u"Failed to get a disk for a volume with parameters 'Z'."}));
-  EXPECT_EQ(
-      FailureOf([&] { GetDiskVolumePair(machine, Letter('E'), std::vector<std::uint32_t>{1}); }),
-      (Failure{Code::VolumeNotFound, u"Failed to find the volume ID by its number."}));
+  EXPECT_EQ(FailureOf([&] { GetNamedVolume(machine, Letter('E'), std::vector<std::uint32_t>{1}); }),
+            (Failure{Code::VolumeNotFound, u"Failed to find the volume ID by its number."}));
   VolumeVariant all;
   all.SetOptionType(6);
   EXPECT_EQ(FailureOf([&] {
-              GetDiskVolumePair(machine, all, std::vector<std::uint32_t>{3, 5});
+              GetNamedVolume(machine, all, std::vector<std::uint32_t>{3, 5});
             }),
             (Failure{Code::CannotDefineVolume,
                      u"Failed to define a disk and a volume from disk parameters '3, 5' and volume "
                      u"parameters 'unsupported'."}));
 }
 
-TEST(DiskLookup, FailsForMissingDisksButFallsBackToTheUsualSectorSize) {
+TEST(DiskVolumeLookupForVmRestore, FailsForMissingDisksButFallsBackToTheUsualSectorSize) {
   const DiskManagement::Computer empty;
   EXPECT_EQ(GetSectorSize(empty), 512u);
   EXPECT_EQ(FailureOf([&] { GetDisk(empty, 1); }),

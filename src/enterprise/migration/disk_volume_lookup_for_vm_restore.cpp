@@ -1,4 +1,4 @@
-#include "enterprise/migration/disk_lookup.h"
+#include "enterprise/migration/disk_volume_lookup_for_vm_restore.h"
 
 #include "core/common/format.h"
 #include "enterprise/command_line/machine_helpers/disk_error_codes.h"
@@ -143,26 +143,11 @@ SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& volume) 
                     &volume);
 }
 
-std::pair<std::uint32_t, std::uint32_t> GetDiskVolumePair(
-    const Computer& computer, const VolumeVariant& volume,
-    const std::optional<std::vector<std::uint32_t>>& disks) {
-  const CommandLine::DiskVolumePair pair = InOwnTerms(
-      [&] { return CommandLine::GetDiskVolumePair(computer, AsLookupVolume(volume), disks); },
-      &volume, disks);
-  return {pair.DiskNumber, pair.VolumeNumber};
-}
-
 SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& volume,
                         const std::optional<std::vector<std::uint32_t>>& disks) {
   return InOwnTerms(
       [&] { return CommandLine::GetNamedVolume(computer, AsLookupVolume(volume), disks); }, &volume,
       disks);
-}
-
-std::uint32_t GetVolumeNumber(const SpacePtr& space) {
-  if (!space || !space->SpaceVolume)
-    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
-  return space->SpaceVolume->Number;
 }
 
 std::u16string VolumeText(const VolumeVariant& volume) {

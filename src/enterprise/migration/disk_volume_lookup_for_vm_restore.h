@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/machine_helpers/disk_utils.h"
+#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "types/disk.h"
 #include "types/migration_restore.h"
 
-// Finds what a recovery into a virtual machine names in the disk manager's description of a
-// machine or of a backup. The rules are those of disk_utils.h, the one lookup of disks and volumes
-// that every command uses: a disk or a volume that two answer to is refused, listing them, and the
-// volume found is the one that the recovery gets. Only the failures of a miss are this library's
-// own, over the failure that names what was asked. The Find functions answer null; the others
-// throw a Common::Error.
+// The disk and volume lookup (machine_helpers/disk_volume_lookup.h), in the terms of a recovery
+// into a virtual machine: its records of volumes and offsets, and its own codes and texts for a
+// miss. It finds nothing by a rule of its own: the lookup that every command uses decides, so a
+// disk or a volume that two answer to is refused, listing them, and the volume found is the one
+// that the recovery gets. A miss is this layer's failure, over the lookup's failure that names
+// what was asked. The Find functions answer null; the others throw a Common::Error.
 
 namespace MigrationManagement {
 
@@ -70,21 +70,13 @@ SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t d
 /// number that no space has; CommandLine's Code::InvalidArgument for one that does not read.
 SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& volume);
 
-/// The disk number and volume number of a volume named by letter, number, GUID or both numbers.
-/// The disk is the last of `disks`, or else the one that the one matching volume lies on
-/// (Code::NoDiskForVolume when there is none, and CommandLine's Code::InvalidArgument when there
-/// are several); Code::CannotDefineVolume for another kind.
-std::pair<std::uint32_t, std::uint32_t> GetDiskVolumePair(
-    const Computer& computer, const VolumeVariant& volume,
-    const std::optional<std::vector<std::uint32_t>>& disks);
-
-/// The very space of the volume named by letter, number, GUID or both numbers, found as
-/// GetDiskVolumePair finds it; Code::VolumeNotFound when its disk has no such volume.
+/// The very space of the volume named by letter, number, GUID or both numbers. It is looked for on
+/// the last of `disks`, or else on every disk: Code::NoDiskForVolume when no volume answers there,
+/// and CommandLine's Code::InvalidArgument when several do; Code::DiskNotFound for a disk that is
+/// not there, Code::VolumeNotFound when the disk has no such volume, and
+/// Code::CannotDefineVolume for another kind.
 SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& volume,
                         const std::optional<std::vector<std::uint32_t>>& disks);
-
-/// Code::VolumeNotFound for no space, or free space.
-std::uint32_t GetVolumeNumber(const SpacePtr& space);
 
 /// The volume as a message quotes it.
 std::u16string VolumeText(const VolumeVariant& volume);
