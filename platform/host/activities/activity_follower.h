@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/job_execution_handler.h"
+#include "enterprise/command_support/host_api/job_execution_handler.h"
 #include "enterprise/common/dml/post_office.h"
 #include "enterprise/common/ipc/access/access_point.h"
 #include "platform/host/activities/interrupt.h"

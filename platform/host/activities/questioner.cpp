@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "messages/host.h"
 #include "platform/host/error_codes.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/common/error_text.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/utils/console_text.h"
+#include "enterprise/command_support/utils/console_text.h"
 #include "messages/host.h"
 #include "platform/host/error_codes.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "core/common/error.h"
-#include "enterprise/command_line/host_api/environment_options.h"
-#include "enterprise/command_line/host_api/file_opener.h"
-#include "enterprise/command_line/host_api/output_writer.h"
+#include "enterprise/command_support/host_api/environment_options.h"
+#include "enterprise/command_support/host_api/file_opener.h"
+#include "enterprise/command_support/host_api/output_writer.h"
 
 namespace Host {
 

@@ -13,7 +13,7 @@
 #include "core/file/file_system.h"
 #include "core/file/native_name.h"
 #include "core/file/whole_file.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "messages/command_utils.h"
 #include "messages/host.h"
 #include "platform/host/error_codes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/file_opener.h"
+#include "enterprise/command_support/host_api/file_opener.h"
 
 namespace Host {
 

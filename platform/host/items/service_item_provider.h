@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "enterprise/command_line/host_api/item_provider.h"
+#include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/managers/gtob/gxt/sources/source_resolver.h"
 
 namespace Host {

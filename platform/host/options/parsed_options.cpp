@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "enterprise/command_line/utils/command_tree.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/utils/command_tree.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/common/por/array_utils.h"
 
 namespace CommandLine {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "enterprise/command_line/host_api/option_source.h"
+#include "enterprise/command_support/host_api/option_source.h"
 
 namespace Por {
 class Unit;

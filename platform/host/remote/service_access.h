@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "platform/host/items/service_item_provider.h"
 #include "platform/host/remote/service_request_target.h"
 

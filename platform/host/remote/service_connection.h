@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "enterprise/command_line/host_api/environment_options.h"
+#include "enterprise/command_support/host_api/environment_options.h"
 #include "enterprise/common/dml/post_office.h"
 #include "enterprise/common/ipc/access/access_point.h"
 #include "enterprise/common/ipc/access/connection_parameters.h"

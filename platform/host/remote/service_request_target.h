@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "enterprise/command_line/host_api/environment_options.h"
-#include "enterprise/command_line/host_api/request_target.h"
+#include "enterprise/command_support/host_api/environment_options.h"
+#include "enterprise/command_support/host_api/request_target.h"
 #include "platform/host/activities/activity_follower.h"
 #include "platform/host/console/console.h"
 #include "platform/host/remote/service_connection.h"

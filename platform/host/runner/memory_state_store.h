@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "enterprise/command_line/host_api/state_store.h"
+#include "enterprise/command_support/host_api/state_store.h"
 
 namespace Host {
 

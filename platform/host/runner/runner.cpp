@@ -2,10 +2,10 @@
 
 #include <tuple>
 
-#include "enterprise/command_line/host_api/command_executor.h"
-#include "enterprise/command_line/host_api/options_parser_factory.h"
-#include "enterprise/command_line/utils/command_tree.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/host_api/command_executor.h"
+#include "enterprise/command_support/host_api/options_parser_factory.h"
+#include "enterprise/command_support/utils/command_tree.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/core/addons/addon.h"
 #include "messages/command_utils.h"
 #include "platform/host/activities/interrupt.h"

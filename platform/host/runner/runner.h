@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "enterprise/command_line/host_api/execution_context.h"
+#include "enterprise/command_support/host_api/execution_context.h"
 #include "enterprise/common/por/unit.h"
 #include "platform/host/console/console.h"
 #include "platform/host/files/local_file_opener.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/environment_options.h"
-#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_support/host_api/environment_options.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 #include "platform/host/console/console.h"
 
 namespace Host {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 #include "platform/host/console/console.h"
 
 namespace Host {

@@ -10,7 +10,7 @@
 
 #include "core/common/characters.h"
 #include "core/common/display_width.h"
-#include "enterprise/command_line/utils/console_text.h"
+#include "enterprise/command_support/utils/console_text.h"
 #include "platform/host/console/console.h"
 
 namespace Host {

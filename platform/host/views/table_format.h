@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 
 namespace Host {
 

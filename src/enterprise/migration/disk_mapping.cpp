@@ -1,6 +1,6 @@
 #include "enterprise/migration/disk_mapping.h"
 
-#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
+#include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"
 #include "interfaces/disk.h"

@@ -1,8 +1,8 @@
 #include "enterprise/migration/disk_restore_options.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/machine_helpers/protection_configuration.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/machine_helpers/protection_configuration.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"
 #include "messages/migration_restore.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/utils/operation_settings.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/utils/operation_settings.h"
 #include "enterprise/migration/disk_volume_lookup_for_vm_restore.h"
 #include "types/disk.h"
 #include "types/migration_restore.h"

@@ -1,9 +1,9 @@
 #include "enterprise/migration/disk_volume_lookup_for_vm_restore.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
-#include "enterprise/command_line/utils/string_utils.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/machine_helpers/disk_error_codes.h"
+#include "enterprise/command_support/utils/string_utils.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"
 #include "messages/migration_restore.h"

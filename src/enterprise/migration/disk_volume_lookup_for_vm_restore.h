@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
+#include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
 #include "types/disk.h"
 #include "types/migration_restore.h"
 

@@ -12,9 +12,9 @@
 
 #include "core/common/event.h"
 #include "core/common/format.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/execute_request.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/common/ipc/access/access_point.h"
 #include "enterprise/common/ipc/access/job.h"
 #include "enterprise/common/ipc/binding/request.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "types/instance.h"
 
 // The objects of a virtual infrastructure (machines, servers, resource pools, networks) as the

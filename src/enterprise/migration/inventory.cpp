@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/platform_tables.h"
 #include "interfaces/archive.h"

@@ -1,8 +1,8 @@
 #include "enterprise/migration/lookup_errors.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "messages/vm_lookups.h"
 
 namespace CommandLine {

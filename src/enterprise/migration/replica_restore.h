@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/value_options.h"
 #include "enterprise/migration/replication_target.h"
 
 // The request that recovers a machine from its replica, from the options of the command that

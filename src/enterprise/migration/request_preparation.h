@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/common/ipc/access/job.h"
 #include "enterprise/common/ipc/binding/request.h"
 #include "enterprise/managers/gtob/gxt/items/item.h"

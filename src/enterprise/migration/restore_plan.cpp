@@ -1,7 +1,7 @@
 #include "enterprise/migration/restore_plan.h"
 
-#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
-#include "enterprise/command_line/machine_helpers/protection_configuration.h"
+#include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
+#include "enterprise/command_support/machine_helpers/protection_configuration.h"
 #include "enterprise/migration/inventory.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/common/guid.h"
-#include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/machine_helpers/item_protocols.h"
-#include "enterprise/command_line/utils/string_utils.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/machine_helpers/item_protocols.h"
+#include "enterprise/command_support/utils/string_utils.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/lookup_errors.h"
 #include "enterprise/migration/vm_utilities.h"

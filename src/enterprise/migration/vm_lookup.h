@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/common/error.h"
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/options/vm_options.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/options/vm_options.h"
 #include "enterprise/managers/gtob/gxt/items/item.h"
 #include "enterprise/migration/instance_browser.h"
 

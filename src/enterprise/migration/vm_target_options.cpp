@@ -4,8 +4,8 @@
 
 #include "core/common/format.h"
 #include "core/common/guid.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/inventory.h"
 #include "enterprise/migration/lookup_errors.h"

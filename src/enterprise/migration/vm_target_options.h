@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/migration/common/version.h"
 #include "interfaces/migration.h"
 #include "types/instance.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/utils/credential_values.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/request_options.h"
-#include "enterprise/command_line/utils/string_utils.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/utils/credential_values.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/request_options.h"
+#include "enterprise/command_support/utils/string_utils.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/lookup_errors.h"
 #include "enterprise/migration/vm_lookup.h"

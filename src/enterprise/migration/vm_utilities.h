@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/options/location_option.h"
-#include "enterprise/command_line/options/vm_options.h"
+#include "enterprise/command_support/options/location_option.h"
+#include "enterprise/command_support/options/vm_options.h"
 #include "enterprise/migration/instance_browser.h"
 #include "types/replication.h"
 

@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/common/ipc/access/access_point.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"

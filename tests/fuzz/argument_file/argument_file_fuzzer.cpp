@@ -4,7 +4,7 @@
 
 #include "core/file/buf_ifile.h"
 #include "enterprise/command_line/klt5/parsers/file_arguments.h"
-#include "enterprise/command_line/utils/argument_text.h"
+#include "enterprise/command_support/utils/argument_text.h"
 #include "tests/fuzz/support/target.h"
 
 using namespace CommandLine;

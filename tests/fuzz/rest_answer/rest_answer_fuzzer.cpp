@@ -1,7 +1,7 @@
 // The input is the answer to a Rest frame: a status and a body, which export plan re-indents as
 // the JSON of a managed machine's plan.
 
-#include "enterprise/command_line/machine_helpers/plan_exchange/plan_exchange.h"
+#include "enterprise/command_support/machine_helpers/plan_exchange/plan_exchange.h"
 #include "platform/ipc/wire/rest.h"
 #include "tests/fuzz/support/target.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax.h"
-#include "enterprise/command_line/utils/argument_text.h"
+#include "enterprise/command_support/utils/argument_text.h"
 
 namespace Testing {
 

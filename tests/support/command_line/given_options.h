@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "enterprise/command_line/host_api/environment_options.h"
+#include "enterprise/command_support/host_api/environment_options.h"
 #include "enterprise/common/por/unit.h"
 #include "platform/host/options/parsed_options.h"
 

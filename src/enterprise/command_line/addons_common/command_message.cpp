@@ -1,7 +1,7 @@
 #include "enterprise/command_line/addons_common/command_message.h"
 
-#include "enterprise/command_line/utils/process_priority.h"
-#include "enterprise/command_line/utils/trace_utils.h"
+#include "enterprise/command_support/utils/process_priority.h"
+#include "enterprise/command_support/utils/trace_utils.h"
 #include "enterprise/common/por/copy.h"
 
 namespace CommandLine {

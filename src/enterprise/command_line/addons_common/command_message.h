@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/common/por/base_object.h"
 #include "enterprise/common/schema/unit_conversion.h"
 #include "interfaces/message_processor.h"

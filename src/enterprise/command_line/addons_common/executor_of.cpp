@@ -2,7 +2,7 @@
 
 #include "enterprise/command_line/addons_common/job_reporter.h"
 #include "enterprise/command_line/addons_common/request_dispatcher.h"
-#include "enterprise/command_line/options/option_checks.h"
+#include "enterprise/command_support/options/option_checks.h"
 
 namespace CommandLine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "enterprise/command_line/utils/time_text.h"
+#include "enterprise/command_support/utils/time_text.h"
 #include "messages/addons_common.h"
 
 namespace CommandLine {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "enterprise/command_line/host_api/job_execution_handler.h"
-#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_support/host_api/job_execution_handler.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 
 namespace CommandLine {
 

@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "enterprise/command_line/addons_common/help_text.h"
-#include "enterprise/command_line/utils/command_tree.h"
+#include "enterprise/command_support/utils/command_tree.h"
 
 namespace CommandLine {
 namespace {

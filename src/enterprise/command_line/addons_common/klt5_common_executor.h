@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "enterprise/command_line/host_api/command_executor.h"
-#include "enterprise/command_line/host_api/execution_context.h"
+#include "enterprise/command_support/host_api/command_executor.h"
+#include "enterprise/command_support/host_api/execution_context.h"
 #include "enterprise/core/addons/addon.h"
 
 namespace CommandLine {

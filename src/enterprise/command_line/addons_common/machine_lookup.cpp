@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/execute_request.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "interfaces/machine.h"
 #include "messages/addons_common.h"
 

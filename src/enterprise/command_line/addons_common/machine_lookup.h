@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 #include "types/machine.h"
 
 // The machines that are registered on a management server, and the one lookup by which a command

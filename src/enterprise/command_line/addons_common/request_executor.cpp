@@ -1,9 +1,9 @@
 #include "enterprise/command_line/addons_common/request_executor.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/host_api/environment_options.h"
-#include "enterprise/command_line/host_api/option_source.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/host_api/environment_options.h"
+#include "enterprise/command_support/host_api/option_source.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "messages/addons_common.h"
 
 namespace CommandLine {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/execution_context.h"
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/options/trivial_option.h"
+#include "enterprise/command_support/host_api/execution_context.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/options/trivial_option.h"
 
 namespace CommandLine {
 

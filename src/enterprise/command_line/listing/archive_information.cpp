@@ -1,7 +1,7 @@
 #include "enterprise/command_line/listing/archive_information.h"
 
 #include "core/common/number_text.h"
-#include "enterprise/command_line/utils/time_text.h"
+#include "enterprise/command_support/utils/time_text.h"
 #include "enterprise/common/schema/tables.h"
 #include "enterprise/managers/dms/item_attributes.h"
 #include "types/archive.h"

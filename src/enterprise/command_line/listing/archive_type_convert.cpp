@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "enterprise/command_line/options/keyword_option.h"
+#include "enterprise/command_support/options/keyword_option.h"
 
 namespace CommandLine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "enterprise/command_line/listing/slice_kind_convert.h"
 #include "enterprise/command_line/sal/backup_uri.h"
-#include "enterprise/command_line/utils/time_text.h"
+#include "enterprise/command_support/utils/time_text.h"
 #include "types/archive.h"
 
 namespace CommandLine {

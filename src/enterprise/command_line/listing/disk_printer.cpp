@@ -7,7 +7,7 @@
 #include "core/common/safe_assert.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/listing/volume_item.h"
-#include "enterprise/command_line/machine_helpers/drive_item.h"
+#include "enterprise/command_support/machine_helpers/drive_item.h"
 #include "enterprise/common/por/errors.h"
 #include "messages/disk_listing.h"
 #include "types/disk.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/common/error.h"
-#include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/host_api/view_factory.h"
-#include "enterprise/command_line/machine_helpers/disk_print_settings.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/host_api/view_factory.h"
+#include "enterprise/command_support/machine_helpers/disk_print_settings.h"
 
 namespace CommandLine {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <span>
 
-#include "enterprise/command_line/options/trivial_option.h"
+#include "enterprise/command_support/options/trivial_option.h"
 #include "enterprise/common/por/constraints.h"
 
 // The "--filter_..." options that the service applies. A listing gives them as a table:

@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/command_line/listing/table.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/common/dml/view_spec.h"
 
 namespace CommandLine {

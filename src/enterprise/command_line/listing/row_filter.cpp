@@ -4,7 +4,7 @@
 #include <deque>
 #include <utility>
 
-#include "enterprise/command_line/options/filter_options.h"
+#include "enterprise/command_support/options/filter_options.h"
 
 namespace CommandLine {
 

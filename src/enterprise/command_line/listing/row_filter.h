@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "enterprise/command_line/host_api/option_source.h"
+#include "enterprise/command_support/host_api/option_source.h"
 
 // The "--filter_..." options that a listing applies itself, to the cells of the rows that it
 // prints, where the service offers no pattern for them (see query_filter.h for those that it does).

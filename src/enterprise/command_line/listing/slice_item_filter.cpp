@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "enterprise/command_line/listing/slice_kind_convert.h"
-#include "enterprise/command_line/options/filter_options.h"
-#include "enterprise/command_line/utils/time_text.h"
+#include "enterprise/command_support/options/filter_options.h"
+#include "enterprise/command_support/utils/time_text.h"
 
 namespace CommandLine {
 

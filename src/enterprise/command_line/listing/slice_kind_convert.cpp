@@ -1,6 +1,6 @@
 #include "enterprise/command_line/listing/slice_kind_convert.h"
 
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/utils/error_codes.h"
 
 namespace CommandLine {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/common/messages.h"
-#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 
 namespace CommandLine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "enterprise/command_line/host_api/option_source.h"
+#include "enterprise/command_support/host_api/option_source.h"
 #include "enterprise/common/por/unit.h"
 #include "types/task.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/utils/size.h"
+#include "enterprise/command_support/utils/size.h"
 #include "types/disk.h"
 
 namespace CommandLine {

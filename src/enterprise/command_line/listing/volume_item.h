@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "enterprise/command_line/machine_helpers/drive_item.h"
+#include "enterprise/command_support/machine_helpers/drive_item.h"
 
 namespace CommandLine {
 

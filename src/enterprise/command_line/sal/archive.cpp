@@ -1,8 +1,8 @@
 #include "enterprise/command_line/sal/archive.h"
 
-#include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/sal/backup_uri.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "messages/sal.h"
 

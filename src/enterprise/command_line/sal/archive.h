@@ -3,8 +3,8 @@
 #include <functional>
 #include <string_view>
 
-#include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/command_line/sal/slice_info.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 
 namespace Sal {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "types/archive.h"
 #include "types/credentials/logon.h"
 

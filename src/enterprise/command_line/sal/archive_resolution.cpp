@@ -1,8 +1,8 @@
 #include "enterprise/command_line/sal/archive_resolution.h"
 
-#include "enterprise/command_line/machine_helpers/location_lookup.h"
 #include "enterprise/command_line/sal/backup_uri.h"
-#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_support/machine_helpers/location_lookup.h"
+#include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/dms/query_properties.h"
 #include "interfaces/location.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "enterprise/command_line/options/archive_option.h"
 #include "enterprise/command_line/sal/archive_info.h"
+#include "enterprise/command_support/options/archive_option.h"
 
 // From the options that name an archive or a backup to the URIs that requests carry. Failures are
 // thrown as in archive_info.h; so is a location or a name that the option lacks.

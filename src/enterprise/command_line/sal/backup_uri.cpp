@@ -4,8 +4,8 @@
 
 #include "core/common/text_conversion.h"
 #include "core/common/uri/archive_locator.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "messages/sal.h"
 
 namespace CommandLine {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/utils/operation_settings.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/utils/operation_settings.h"
 #include "types/disk.h"
 #include "types/task.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/common/format.h"
 #include "core/common/number_text.h"
-#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
-#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_line/sal/hsz_error_codes.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/machine_helpers/disk_error_codes.h"
+#include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_support.h"

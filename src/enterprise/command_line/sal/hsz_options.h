@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/option_source.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/credentials_option.h"
-#include "enterprise/command_line/options/value_options.h"
-#include "enterprise/command_line/utils/operation_settings.h"
+#include "enterprise/command_support/host_api/option_source.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/credentials_option.h"
+#include "enterprise/command_support/options/value_options.h"
+#include "enterprise/command_support/utils/operation_settings.h"
 #include "types/disk.h"
 
 namespace CommandLine {

@@ -3,7 +3,7 @@
 #include "core/common/format.h"
 #include "core/common/trace.h"
 #include "enterprise/command_line/sal/backup_uri.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "messages/sal.h"
 #include "types/archive.h"
 

@@ -1,7 +1,7 @@
 #include "enterprise/command_line/sal/vault.h"
 
 #include "enterprise/command_line/sal/archive_info.h"
-#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "enterprise/managers/dms/query_properties.h"

@@ -7,9 +7,9 @@
 
 #include <gmock/gmock.h>
 
-#include "enterprise/command_line/host_api/command_executor.h"
-#include "enterprise/command_line/host_api/command_syntax.h"
-#include "enterprise/command_line/host_api/options_parser_factory.h"
+#include "enterprise/command_support/host_api/command_executor.h"
+#include "enterprise/command_support/host_api/command_syntax.h"
+#include "enterprise/command_support/host_api/options_parser_factory.h"
 #include "platform/host/runner/addon_collection.h"
 
 extern "C" void LoadAddons(Core::AddonRegistry* registry);

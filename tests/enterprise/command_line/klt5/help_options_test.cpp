@@ -11,10 +11,10 @@
 #include <gmock/gmock.h>
 
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/host_api/command_executor.h"
-#include "enterprise/command_line/host_api/execution_context.h"
-#include "enterprise/command_line/host_api/options_parser_factory.h"
-#include "enterprise/command_line/utils/command_tree.h"
+#include "enterprise/command_support/host_api/command_executor.h"
+#include "enterprise/command_support/host_api/execution_context.h"
+#include "enterprise/command_support/host_api/options_parser_factory.h"
+#include "enterprise/command_support/utils/command_tree.h"
 #include "enterprise/core/addons/addon.h"
 #include "platform/host/files/command_log.h"
 #include "platform/host/files/local_file_opener.h"

@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "enterprise/command_line/host_api/command_executor.h"
+#include "enterprise/command_support/host_api/command_executor.h"
 #include "platform/host/runner/addon_collection.h"
 
 extern "C" void LoadAddons(Core::AddonRegistry* registry);

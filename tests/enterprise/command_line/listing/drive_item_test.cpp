@@ -1,9 +1,9 @@
-#include "enterprise/command_line/machine_helpers/drive_item.h"
+#include "enterprise/command_support/machine_helpers/drive_item.h"
 
 #include <gmock/gmock.h>
 
 #include "enterprise/command_line/listing/volume_item.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "tests/support/errors.h"
 
 namespace CommandLine {

@@ -1,6 +1,6 @@
 #include "enterprise/command_line/sal/hsz_options.h"
 
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/utils/output_fields.h"
+#include "enterprise/command_support/utils/output_fields.h"
 #include "platform/host/files/local_file_opener.h"
 #include "tests/support/temporary_folder.h"
 

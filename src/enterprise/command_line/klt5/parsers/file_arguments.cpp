@@ -6,9 +6,9 @@
 #include "core/common/text_conversion.h"
 #include "core/file/whole_file.h"
 #include "core/xml/document.h"
-#include "enterprise/command_line/utils/argument_text.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/argument_text.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "messages/command_syntax.h"
 
 namespace CommandLine {

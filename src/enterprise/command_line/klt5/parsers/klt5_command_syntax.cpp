@@ -1,10 +1,10 @@
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax.h"
 
 #include "enterprise/command_line/klt5/parsers/command_options.h"
-#include "enterprise/command_line/utils/command_tree.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/secret_arguments.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/command_tree.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/secret_arguments.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "messages/command_syntax.h"
 
 namespace CommandLine {

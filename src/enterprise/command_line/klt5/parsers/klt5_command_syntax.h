@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/command_syntax.h"
+#include "enterprise/command_support/host_api/command_syntax.h"
 
 namespace CommandLine {
 

@@ -1,6 +1,6 @@
 #include "enterprise/command_line/klt5/parsers/klt5_environment_options_parser.h"
 
-#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/parameter_errors.h"
 
 namespace CommandLine {
 namespace {

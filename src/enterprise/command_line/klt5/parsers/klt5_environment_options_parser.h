@@ -1,9 +1,9 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/environment_options.h"
-#include "enterprise/command_line/options/host_option.h"
-#include "enterprise/command_line/options/log_options.h"
-#include "enterprise/command_line/options/retry_option.h"
+#include "enterprise/command_support/host_api/environment_options.h"
+#include "enterprise/command_support/options/host_option.h"
+#include "enterprise/command_support/options/log_options.h"
+#include "enterprise/command_support/options/retry_option.h"
 
 namespace CommandLine {
 

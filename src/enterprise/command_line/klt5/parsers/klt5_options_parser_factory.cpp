@@ -1,7 +1,7 @@
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
 
 #include "enterprise/command_line/klt5/parsers/klt5_environment_options_parser.h"
-#include "enterprise/command_line/utils/command_tree.h"
+#include "enterprise/command_support/utils/command_tree.h"
 #include "messages/command_syntax.h"
 
 namespace CommandLine {

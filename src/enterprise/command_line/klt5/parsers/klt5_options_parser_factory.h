@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/options_parser_factory.h"
+#include "enterprise/command_support/host_api/options_parser_factory.h"
 #include "enterprise/core/addons/addon.h"
 
 namespace CommandLine {

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
-#include "enterprise/command_line/host_api/command_executor.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
-#include "enterprise/command_line/utils/argument_text.h"
-#include "enterprise/command_line/utils/command_tree.h"
-#include "enterprise/command_line/utils/parse_command.h"
+#include "enterprise/command_support/host_api/command_executor.h"
+#include "enterprise/command_support/utils/argument_text.h"
+#include "enterprise/command_support/utils/command_tree.h"
+#include "enterprise/command_support/utils/parse_command.h"
 #include "enterprise/common/por/dump.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"

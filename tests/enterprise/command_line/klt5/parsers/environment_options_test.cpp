@@ -1,5 +1,5 @@
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
-#include "enterprise/command_line/options/option_checks.h"
+#include "enterprise/command_support/options/option_checks.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
 

@@ -7,8 +7,8 @@
 #include "core/common/guid_text.h"
 #include "core/common/number_text.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
-#include "enterprise/command_line/utils/string_utils.h"
-#include "enterprise/command_line/utils/time_text.h"
+#include "enterprise/command_support/utils/string_utils.h"
+#include "enterprise/command_support/utils/time_text.h"
 #include "messages/activity_commands.h"
 #include "types/activity_history.h"
 

@@ -1,6 +1,6 @@
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
 
-#include "enterprise/command_line/options/keyword_option.h"
+#include "enterprise/command_support/options/keyword_option.h"
 #include "types/activity_history/activity.h"
 
 namespace CommandLine {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/host_api/view_factory.h"
-#include "enterprise/command_line/options/archive_option.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/view_factory.h"
+#include "enterprise/command_support/options/archive_option.h"
 #include "types/archive_operations.h"
 
 // What "delete archive" and "delete backup" share: deleting a whole archive, and telling the user

@@ -1,10 +1,10 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
-#include "enterprise/command_line/host_api/view_factory.h"
 #include "enterprise/command_line/klt5/commands/archive/archive_deletion.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
-#include "enterprise/command_line/utils/output_fields.h"
+#include "enterprise/command_support/host_api/view_factory.h"
+#include "enterprise/command_support/utils/output_fields.h"
 #include "messages/archive_commands.h"
 
 namespace CommandLine {

@@ -1,8 +1,8 @@
 #include "enterprise/command_line/klt5/commands/archive/export_options.h"
 
-#include "enterprise/command_line/machine_helpers/protection_configuration.h"
 #include "enterprise/command_line/sal/archive_info.h"
-#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/command_support/machine_helpers/protection_configuration.h"
+#include "enterprise/command_support/utils/parameter_errors.h"
 
 namespace CommandLine {
 

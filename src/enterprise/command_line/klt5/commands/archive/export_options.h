@@ -1,9 +1,9 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/options/archive_option.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/speed_option.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/options/archive_option.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/speed_option.h"
 #include "types/archive_operations.h"
 
 // What "export archive" and "export backup" share: the archive to copy from, the new archive to

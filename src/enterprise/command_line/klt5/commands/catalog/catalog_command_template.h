@@ -3,8 +3,8 @@
 #include <string>
 
 #include "enterprise/command_line/addons_common/request_executor.h"
-#include "enterprise/command_line/options/location_option.h"
 #include "enterprise/command_line/sal/vault.h"
+#include "enterprise/command_support/options/location_option.h"
 #include "types/item_key/item_key.h"
 
 // The commands that have the data catalog of a machine build, rebuild or forget what it knows of a

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/parameter_errors.h"
 
 namespace CommandLine {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "enterprise/command_line/options/archive_option.h"
-#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_support/options/archive_option.h"
+#include "enterprise/command_support/options/bool_options.h"
 
 namespace CommandLine {
 

@@ -4,7 +4,7 @@
 #include "enterprise/command_line/klt5/commands/content/executors.h"
 #include "enterprise/command_line/klt5/commands/content/list_content_addon.h"
 #include "enterprise/command_line/klt5/commands/content/slice_disk_content_printer.h"
-#include "enterprise/command_line/options/bool_options.h"
+#include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "messages/content_commands.h"
 

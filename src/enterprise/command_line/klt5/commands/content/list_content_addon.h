@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/host_api/option_source.h"
-#include "enterprise/command_line/host_api/view_factory.h"
 #include "enterprise/command_line/listing/archive_information.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/host_api/option_source.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 #include "enterprise/core/addons/addon.h"
 
 // How `list content` shows what a backup holds. Each kind of content is an add-on, which the host

@@ -8,7 +8,7 @@
 #include "enterprise/command_line/klt5/commands/content/list_content_addon.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
-#include "enterprise/command_line/utils/output_fields.h"
+#include "enterprise/command_support/utils/output_fields.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "messages/archive_commands.h"
 #include "messages/content_commands.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/host_api/view_factory.h"
 #include "enterprise/command_line/klt5/commands/content/slice_drive_items.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 
 // The tables of a disk backup's disks, and of its disks with their spaces and dynamic volumes. They
 // read the items below the backup's "dms:disk_host": each "dms:disk" holds a DiskGroup, each

@@ -1,7 +1,7 @@
 #include "enterprise/command_line/klt5/commands/content/slice_drive_items.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "text_format/size_format.h"
 
 namespace CommandLine {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "enterprise/command_line/machine_helpers/drive_item.h"
+#include "enterprise/command_support/machine_helpers/drive_item.h"
 #include "types/disk.h"
 
 // The disks and spaces of a disk backup, as the cells of its listing. Each borrows its record,

@@ -1,7 +1,7 @@
 #include "core/common/messages.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
-#include "enterprise/command_line/host_api/view_factory.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 #include "interfaces/hsrm.h"
 #include "messages/hsrm_commands.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "enterprise/command_line/addons_common/request_executor.h"
-#include "enterprise/command_line/machine_helpers/size_calculator.h"
-#include "enterprise/command_line/options/hsz_size_option.h"
 #include "enterprise/command_line/sal/hsz_options.h"
+#include "enterprise/command_support/machine_helpers/size_calculator.h"
+#include "enterprise/command_support/options/hsz_size_option.h"
 
 // The commands that change the secure zone's place on its disk: they share the options that name
 // the disk, the volumes and the reboot, and those that create or resize it share the zone's size.

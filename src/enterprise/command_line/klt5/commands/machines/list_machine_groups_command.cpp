@@ -5,9 +5,9 @@
 #include "enterprise/command_line/klt5/commands/machines/built_in_groups.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
 #include "enterprise/command_line/listing/table.h"
-#include "enterprise/command_line/options/value_options.h"
-#include "enterprise/command_line/utils/execute_request.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/options/value_options.h"
+#include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "interfaces/group.h"
 #include "messages/columns.h"
 

@@ -5,7 +5,7 @@
 #include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/klt5/commands/mounts/mounted_devices.h"
 #include "enterprise/command_line/listing/table.h"
-#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_support/utils/execute_request.h"
 #include "interfaces/machine.h"
 #include "messages/mount_commands.h"
 

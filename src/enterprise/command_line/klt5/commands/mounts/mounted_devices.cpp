@@ -1,6 +1,6 @@
 #include "enterprise/command_line/klt5/commands/mounts/mounted_devices.h"
 
-#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_support/utils/execute_request.h"
 
 namespace CommandLine {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "interfaces/mount.h"
 
 namespace CommandLine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/managers/gtob/catalog/catalog_kinds.h"
 
 // The nodes of a target's catalog that the node commands start from. Each is resolved against the

@@ -3,8 +3,8 @@
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/klt5/commands/nodes/node_error_codes.h"
-#include "enterprise/command_line/options/trivial_option.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/options/trivial_option.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/common/strings/text_pair.h"
 #include "messages/parameters.h"
 

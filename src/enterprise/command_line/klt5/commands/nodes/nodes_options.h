@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/option_source.h"
-#include "enterprise/command_line/options/location_option.h"
+#include "enterprise/command_support/host_api/option_source.h"
+#include "enterprise/command_support/options/location_option.h"
 #include "types/credentials/logon.h"
 #include "types/item_key/item_key.h"
 

@@ -1,11 +1,11 @@
 #include "core/common/credentials.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
-#include "enterprise/command_line/host_api/file_opener.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
-#include "enterprise/command_line/machine_helpers/plan_exchange/plan_exchange.h"
-#include "enterprise/command_line/options/location_option.h"
-#include "enterprise/command_line/options/value_options.h"
-#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/command_support/host_api/file_opener.h"
+#include "enterprise/command_support/machine_helpers/plan_exchange/plan_exchange.h"
+#include "enterprise/command_support/options/location_option.h"
+#include "enterprise/command_support/options/value_options.h"
+#include "enterprise/command_support/utils/parameter_errors.h"
 #include "messages/plan_commands.h"
 
 namespace CommandLine {

@@ -6,9 +6,9 @@
 #include <span>
 
 #include "enterprise/command_line/listing/query_filter.h"
-#include "enterprise/command_line/options/keyword_option.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/time_text.h"
+#include "enterprise/command_support/options/keyword_option.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/time_text.h"
 #include "enterprise/common/dml/view_spec.h"
 
 namespace CommandLine {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "enterprise/command_line/host_api/option_source.h"
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/option_source.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/common/por/unit.h"
 #include "types/protection_state.h"
 

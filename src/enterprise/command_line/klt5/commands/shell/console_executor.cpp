@@ -2,8 +2,8 @@
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/history.h"
 #include "enterprise/command_line/klt5/commands/shell/report_failure.h"
-#include "enterprise/command_line/utils/parse_command.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/parse_command.h"
+#include "enterprise/command_support/utils/string_utils.h"
 
 namespace CommandLine {
 namespace {

@@ -2,12 +2,12 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/klt5_common_executor.h"
-#include "enterprise/command_line/host_api/view_factory.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/option_checks.h"
-#include "enterprise/command_line/utils/command_tree.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/host_api/view_factory.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/option_checks.h"
+#include "enterprise/command_support/utils/command_tree.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "messages/command_utils.h"
 #include "messages/shell_commands.h"
 

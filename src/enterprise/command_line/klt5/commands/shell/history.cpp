@@ -1,7 +1,7 @@
 #include "enterprise/command_line/klt5/commands/shell/history.h"
 
-#include "enterprise/command_line/utils/argument_text.h"
-#include "enterprise/command_line/utils/secret_arguments.h"
+#include "enterprise/command_support/utils/argument_text.h"
+#include "enterprise/command_support/utils/secret_arguments.h"
 
 namespace CommandLine {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "enterprise/command_line/host_api/state_store.h"
+#include "enterprise/command_support/host_api/state_store.h"
 
 namespace CommandLine {
 

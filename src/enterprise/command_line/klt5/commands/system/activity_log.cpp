@@ -3,8 +3,8 @@
 #include <list>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/execute_request.h"
 #include "interfaces/log_view.h"
 #include "messages/system_commands.h"
 

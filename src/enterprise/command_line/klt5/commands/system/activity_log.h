@@ -2,7 +2,7 @@
 
 #include "core/common/guid.h"
 #include "enterprise/command_line/event_log/log_file_writer.h"
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 
 namespace CommandLine {
 

@@ -2,7 +2,7 @@
 
 #include "core/common/format.h"
 #include "core/file/file_error.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/common/async/synchronizer.h"
 #include "enterprise/common/dml/errors.h"
 #include "enterprise/common/por/constraints.h"

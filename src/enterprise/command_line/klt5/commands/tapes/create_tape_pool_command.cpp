@@ -3,7 +3,7 @@
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
-#include "enterprise/command_line/options/option_checks.h"
+#include "enterprise/command_support/options/option_checks.h"
 #include "enterprise/common/async/error.h"
 #include "messages/tape_commands.h"
 

@@ -4,8 +4,8 @@
 #include <numeric>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/options/keyword_option.h"
-#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/command_support/options/keyword_option.h"
+#include "enterprise/command_support/utils/parameter_errors.h"
 #include "enterprise/common/dml/view_spec.h"
 #include "enterprise/common/por/constraints.h"
 #include "messages/parameters.h"

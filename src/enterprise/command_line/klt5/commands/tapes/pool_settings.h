@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/options/trivial_option.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/options/trivial_option.h"
 #include "types/removable_storage.h"
 
 // What the commands that make and edit tape pools share: the rules by which tapes leave a pool,

@@ -2,11 +2,11 @@
 #include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
-#include "enterprise/command_line/machine_helpers/location_lookup.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/location_option.h"
 #include "enterprise/command_line/sal/backup_uri.h"
-#include "enterprise/command_line/utils/secret_arguments.h"
+#include "enterprise/command_support/machine_helpers/location_lookup.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/location_option.h"
+#include "enterprise/command_support/utils/secret_arguments.h"
 #include "messages/vault_commands.h"
 
 namespace CommandLine {

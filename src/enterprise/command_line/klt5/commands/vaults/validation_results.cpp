@@ -7,7 +7,7 @@
 #include "core/common/text_conversion.h"
 #include "core/file/file_error.h"
 #include "enterprise/command_line/klt5/commands/vaults/validation_error_codes.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "messages/vault_commands.h"
 
 namespace CommandLine {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "enterprise/command_line/host_api/job_execution_handler.h"
-#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_support/host_api/job_execution_handler.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 #include "types/backup_validation.h"
 
 // What a validation found, backup by backup, as rows of a table.

@@ -3,7 +3,7 @@
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/klt5/commands/vms/rhev_manager.h"
-#include "enterprise/command_line/options/keyword_option.h"
+#include "enterprise/command_support/options/keyword_option.h"
 #include "messages/parameters.h"
 #include "messages/rhev_commands.h"
 

@@ -2,7 +2,7 @@
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/listing/report_listing.h"
 #include "enterprise/command_line/listing/row_filter.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/migration/instance_browser.h"
 #include "enterprise/migration/instance_parameters.h"
 #include "messages/columns.h"

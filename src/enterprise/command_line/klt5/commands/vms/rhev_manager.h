@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enterprise/command_line/options/host_option.h"
+#include "enterprise/command_support/options/host_option.h"
 #include "types/rhev.h"
 
 // What the commands for the machines of an RHEV export domain share. The service that runs them

@@ -4,7 +4,7 @@
 #include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
-#include "enterprise/command_line/options/vm_options.h"
+#include "enterprise/command_support/options/vm_options.h"
 #include "enterprise/migration/vm_utilities.h"
 #include "messages/vm_run_commands.h"
 #include "types/run_vm.h"

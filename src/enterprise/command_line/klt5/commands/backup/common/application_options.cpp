@@ -2,7 +2,7 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "messages/backup_commands.h"
 #include "types/protection_parameters.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "enterprise/command_line/options/application_aware_option.h"
+#include "enterprise/command_support/options/application_aware_option.h"
 #include "types/backup_plan.h"
 
 namespace CommandLine::BackupCommand {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/options/backup_attributes_option.h"
-#include "enterprise/command_line/options/staging_option.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/options/backup_attributes_option.h"
+#include "enterprise/command_support/options/staging_option.h"
 #include "enterprise/common/por/unit.h"
 
 namespace CommandLine {

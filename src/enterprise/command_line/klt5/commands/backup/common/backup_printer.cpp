@@ -4,7 +4,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/listing/backup_information.h"
 #include "enterprise/command_line/listing/slice_kind_convert.h"
-#include "enterprise/command_line/utils/output_fields.h"
+#include "enterprise/command_support/utils/output_fields.h"
 #include "messages/backup_commands.h"
 
 namespace CommandLine {

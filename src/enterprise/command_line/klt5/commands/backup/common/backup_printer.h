@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/output_writer.h"
-#include "enterprise/command_line/host_api/view_factory.h"
+#include "enterprise/command_support/host_api/output_writer.h"
+#include "enterprise/command_support/host_api/view_factory.h"
 
 namespace CommandLine {
 

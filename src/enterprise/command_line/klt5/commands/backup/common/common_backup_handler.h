@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/job_execution_handler.h"
+#include "enterprise/command_support/host_api/job_execution_handler.h"
 
 namespace CommandLine {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/common/error.h"
-#include "enterprise/command_line/host_api/execution_context.h"
-#include "enterprise/command_line/host_api/option_source.h"
+#include "enterprise/command_support/host_api/execution_context.h"
+#include "enterprise/command_support/host_api/option_source.h"
 #include "types/backup_plan.h"
 
 namespace Core {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/secret_arguments.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/secret_arguments.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "messages/parameters.h"
 
 namespace CommandLine::BackupCommand {

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/options/application_aware_option.h"
-#include "enterprise/command_line/options/archive_content_options.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/disk_backup_source_option.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/options/application_aware_option.h"
+#include "enterprise/command_support/options/archive_content_options.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/disk_backup_source_option.h"
 #include "types/backup_plan.h"
 
 namespace CommandLine::BackupCommand {

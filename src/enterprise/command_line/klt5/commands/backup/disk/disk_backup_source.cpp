@@ -3,11 +3,11 @@
 #include <set>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/host_api/item_provider.h"
-#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/string_utils.h"
-#include "enterprise/command_line/utils/volume_variant.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/string_utils.h"
+#include "enterprise/command_support/utils/volume_variant.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "messages/backup_commands.h"
 #include "messages/parameters.h"

@@ -1,6 +1,6 @@
 #include "enterprise/command_line/klt5/commands/backup/disk/perform_task.h"
 
-#include "enterprise/command_line/machine_helpers/autodeletion_task.h"
+#include "enterprise/command_support/machine_helpers/autodeletion_task.h"
 #include "interfaces/disk.h"
 
 namespace CommandLine::BackupCommand {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/utils/operation_settings.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/utils/operation_settings.h"
 #include "types/disk.h"
 #include "types/task.h"
 

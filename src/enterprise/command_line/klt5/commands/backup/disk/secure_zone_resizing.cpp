@@ -5,8 +5,8 @@
 #include <set>
 
 #include "enterprise/command_line/klt5/commands/backup/disk/perform_task.h"
-#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_line/sal/hsz_task.h"
+#include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_planner.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_support.h"

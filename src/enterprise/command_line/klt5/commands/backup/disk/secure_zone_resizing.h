@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
+#include "enterprise/command_support/host_api/remote_access.h"
 #include "types/backup_plan.h"
 
 // A machine's secure zone is resized around a backup that is to go there, so that it holds no

@@ -1,9 +1,9 @@
 #include "enterprise/command_line/klt5/commands/backup/file/file_backup_options.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/backup/common/unresolved_items.h"
-#include "enterprise/command_line/machine_helpers/item_protocols.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/machine_helpers/item_protocols.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "messages/options.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/command_line/klt5/commands/backup/common/backup_printer.h"
-#include "enterprise/command_line/options/archive_content_options.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/option_with_credentials.h"
-#include "enterprise/command_line/options/vm_options.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/options/archive_content_options.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/option_with_credentials.h"
+#include "enterprise/command_support/options/vm_options.h"
 #include "types/backup_plan.h"
 
 namespace CommandLine::BackupCommand {

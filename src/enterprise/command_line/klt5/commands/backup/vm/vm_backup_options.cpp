@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/host_api/item_provider.h"
 #include "enterprise/command_line/klt5/commands/backup/common/application_options.h"
 #include "enterprise/command_line/klt5/commands/backup/common/specific_parameters.h"
 #include "enterprise/command_line/klt5/commands/backup/common/unresolved_items.h"
-#include "enterprise/command_line/machine_helpers/item_protocols.h"
-#include "enterprise/command_line/utils/error_codes.h"
+#include "enterprise/command_support/host_api/item_provider.h"
+#include "enterprise/command_support/machine_helpers/item_protocols.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "enterprise/migration/lookup_errors.h"
 #include "enterprise/migration/vm_lookup.h"

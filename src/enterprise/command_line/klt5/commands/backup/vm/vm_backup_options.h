@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/command_line/klt5/commands/backup/common/backup_printer.h"
-#include "enterprise/command_line/options/application_aware_option.h"
-#include "enterprise/command_line/options/archive_content_options.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/disk_backup_source_option.h"
-#include "enterprise/command_line/options/retry_option.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/options/application_aware_option.h"
+#include "enterprise/command_support/options/archive_content_options.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/disk_backup_source_option.h"
+#include "enterprise/command_support/options/retry_option.h"
 #include "enterprise/migration/vm_lookup.h"
 #include "types/backup_plan.h"
 

@@ -1,7 +1,7 @@
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_option_set.h"
 
-#include "enterprise/command_line/machine_helpers/protection_configuration.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
+#include "enterprise/command_support/machine_helpers/protection_configuration.h"
 #include "types/disk.h"
 #include "types/file_backup.h"
 

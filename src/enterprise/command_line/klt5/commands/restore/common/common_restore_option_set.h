@@ -1,10 +1,10 @@
 #pragma once
 
-#include "enterprise/command_line/options/archive_option.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/priority_option.h"
-#include "enterprise/command_line/options/retry_option.h"
-#include "enterprise/command_line/utils/operation_settings.h"
+#include "enterprise/command_support/options/archive_option.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/priority_option.h"
+#include "enterprise/command_support/options/retry_option.h"
+#include "enterprise/command_support/utils/operation_settings.h"
 #include "types/configuration.h"
 
 namespace DiskManagement {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "enterprise/command_line/options/location_option.h"
-#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_support/options/location_option.h"
+#include "enterprise/command_support/options/value_options.h"
 #include "types/migration_restore.h"
 
 // The records in which the migration service takes the disk options of a recovery onto a virtual

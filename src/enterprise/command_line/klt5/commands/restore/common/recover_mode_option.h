@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enterprise/command_line/options/keyword_option.h"
+#include "enterprise/command_support/options/keyword_option.h"
 #include "types/migration_restore.h"
 
 namespace CommandLine {

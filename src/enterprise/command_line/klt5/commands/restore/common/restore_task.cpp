@@ -1,7 +1,7 @@
 #include "enterprise/command_line/klt5/commands/restore/common/restore_task.h"
 
 #include "core/common/format.h"
-#include "enterprise/command_line/machine_helpers/autodeletion_task.h"
+#include "enterprise/command_support/machine_helpers/autodeletion_task.h"
 #include "enterprise/common/ipc/script/request_script.h"
 #include "messages/restore_commands.h"
 #include "types/task.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enterprise/command_line/host_api/remote_access.h"
-#include "enterprise/command_line/utils/operation_settings.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/utils/operation_settings.h"
 
 namespace CommandLine::RestoreCommand {
 

@@ -1,8 +1,8 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/context_revisor.h"
 
-#include "enterprise/command_line/machine_helpers/context_revisor.h"
-#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
-#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_support/machine_helpers/context_revisor.h"
+#include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
+#include "enterprise/command_support/utils/execute_request.h"
 #include "interfaces/disk.h"
 
 namespace CommandLine::RestoreCommand {

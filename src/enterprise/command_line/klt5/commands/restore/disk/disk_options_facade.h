@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_line/host_api/remote_access.h"
 #include "enterprise/command_line/klt5/commands/restore/common/boot_mode.h"
-#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
 #include "types/disk.h"
 
 namespace CommandLine {

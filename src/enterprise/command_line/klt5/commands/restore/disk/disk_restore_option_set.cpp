@@ -4,7 +4,7 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
-#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/parameter_errors.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
 #include "messages/restore_commands.h"

@@ -6,9 +6,9 @@
 
 #include "enterprise/command_line/klt5/commands/restore/common/boot_mode.h"
 #include "enterprise/command_line/klt5/commands/restore/common/recover_mode_option.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/location_option.h"
-#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/location_option.h"
+#include "enterprise/command_support/options/value_options.h"
 #include "types/disk.h"
 
 namespace MigrationManagement {

@@ -2,10 +2,10 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
-#include "enterprise/command_line/machine_helpers/disk_error_codes.h"
-#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
-#include "enterprise/command_line/utils/error_codes.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/machine_helpers/disk_error_codes.h"
+#include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "messages/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_options_facade.h"
-#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
-#include "enterprise/command_line/utils/operation_settings.h"
+#include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
+#include "enterprise/command_support/utils/operation_settings.h"
 
 namespace CommandLine::RestoreCommand {
 

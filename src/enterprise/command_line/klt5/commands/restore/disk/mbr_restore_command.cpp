@@ -3,8 +3,8 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_selection.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
-#include "enterprise/command_line/machine_helpers/disk_manager_utils.h"
-#include "enterprise/command_line/utils/execute_request.h"
+#include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
+#include "enterprise/command_support/utils/execute_request.h"
 #include "interfaces/disk.h"
 #include "messages/restore_commands.h"
 

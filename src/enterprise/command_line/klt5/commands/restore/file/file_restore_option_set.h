@@ -1,7 +1,7 @@
 #pragma once
 
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_option_set.h"
-#include "enterprise/command_line/options/vm_options.h"
+#include "enterprise/command_support/options/vm_options.h"
 #include "types/file_backup.h"
 #include "types/restore.h"
 

@@ -3,7 +3,7 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_error_codes.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
 #include "enterprise/command_line/klt5/commands/restore/smart_disk/smart_disk_restore_options.h"
-#include "enterprise/command_line/machine_helpers/disk_volume_lookup.h"
+#include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {

@@ -3,7 +3,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
 #include "enterprise/command_line/klt5/commands/restore/smart_disk/smart_disk_error_codes.h"
-#include "enterprise/command_line/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/parameter_errors.h"
 #include "messages/parameters.h"
 #include "messages/restore_commands.h"
 

@@ -7,9 +7,9 @@
 
 #include "enterprise/command_line/klt5/commands/restore/common/recover_mode_option.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_options_facade.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/location_option.h"
-#include "enterprise/command_line/options/value_options.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/location_option.h"
+#include "enterprise/command_support/options/value_options.h"
 
 namespace CommandLine::RestoreCommand {
 

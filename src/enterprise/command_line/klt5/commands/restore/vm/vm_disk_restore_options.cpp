@@ -3,8 +3,8 @@
 #include "core/common/number_text.h"
 #include "enterprise/command_line/klt5/commands/restore/common/migration_records.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
-#include "enterprise/command_line/utils/parameter_errors.h"
-#include "enterprise/command_line/utils/string_utils.h"
+#include "enterprise/command_support/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "types/migration_restore.h"
 
 namespace CommandLine {

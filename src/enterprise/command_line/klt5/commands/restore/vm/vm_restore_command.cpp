@@ -4,7 +4,7 @@
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/vm/vm_restore_options.h"
-#include "enterprise/command_line/utils/string_map_unit.h"
+#include "enterprise/command_support/utils/string_map_unit.h"
 #include "enterprise/common/ipc/access/job.h"
 #include "enterprise/migration/restore_plan.h"
 #include "messages/restore_commands.h"

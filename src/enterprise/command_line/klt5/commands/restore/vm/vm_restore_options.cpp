@@ -2,7 +2,7 @@
 
 #include "enterprise/command_line/klt5/commands/restore/common/migration_records.h"
 #include "enterprise/command_line/klt5/commands/restore/vm/vm_restore_error_codes.h"
-#include "enterprise/command_line/utils/value_text.h"
+#include "enterprise/command_support/utils/value_text.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {

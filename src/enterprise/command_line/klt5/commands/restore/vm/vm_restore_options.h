@@ -1,10 +1,10 @@
 #pragma once
 
 #include "enterprise/command_line/klt5/commands/restore/common/recover_mode_option.h"
-#include "enterprise/command_line/options/bool_options.h"
-#include "enterprise/command_line/options/location_option.h"
-#include "enterprise/command_line/options/value_options.h"
-#include "enterprise/command_line/options/vm_options.h"
+#include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/options/location_option.h"
+#include "enterprise/command_support/options/value_options.h"
+#include "enterprise/command_support/options/vm_options.h"
 #include "enterprise/migration/replica_restore.h"
 #include "types/migration_restore.h"
 

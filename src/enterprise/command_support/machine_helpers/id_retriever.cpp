@@ -1,0 +1,17 @@
+#include "enterprise/command_support/machine_helpers/id_retriever.h"
+
+#include "enterprise/command_support/options/value_options.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+
+Common::Guid GetID(OptionSource& source) {
+  StrictGuidOption id{"id"};
+  Consume(source, id);
+  if (!id.IsGiven())
+    throw Common::Error(Code::MissingId, Msg::IdNotDefined);
+  return id.Value();
+}
+
+}  // namespace CommandLine

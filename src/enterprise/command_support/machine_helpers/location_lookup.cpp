@@ -1,0 +1,48 @@
+#include "enterprise/command_support/machine_helpers/location_lookup.h"
+
+#include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/common/ipc/access/unanswered.h"
+#include "interfaces/location.h"
+
+namespace CommandLine {
+
+using namespace LocationManagement;
+using AccessManagement::Logon;
+
+Location FindLocation(RemoteAccess& target, const std::u16string& uri, const Logon& credentials) {
+  constexpr bool TryToConnect = false;
+  Location location;
+  Call(target, LocationManager::MakeFindLocationRequest(uri, credentials, TryToConnect, location));
+  return location;
+}
+
+std::u16string FindLocationName(RemoteAccess& target, const std::u16string& uri,
+                                const Logon& credentials) {
+  return FindLocation(target, uri, credentials).Settings.Name;
+}
+
+Location FindOrCreateLocation(RemoteAccess& target, const std::u16string& uri,
+                              const Logon& credentials, bool tryToConnect) {
+  Location location;
+  const auto find = [&] {
+    return LocationManager::MakeFindLocationRequest(uri, credentials, tryToConnect, location);
+  };
+  const Common::Error failure = ExecuteRequest(find(), target);
+  if (!failure)
+    return location;
+  if (Binding::IsUnanswered(failure))
+    throw failure;  // the location may well exist
+
+  // Creating may fail because someone else has just done it, so the second lookup decides.
+  const CreateLocationInputParameters storage{.Uri = uri, .StorageCredentials = credentials};
+  CreateLocationOutputParameters created;
+  (void)ExecuteRequest(LocationManager::MakeCreateLocationRequest(storage, created), target);
+  Call(target, find());
+  return location;
+}
+
+std::u16string NameOrFallback(const Location& location) {
+  return location.LocationUri.empty() ? location.Settings.StorageUri : location.LocationUri;
+}
+
+}  // namespace CommandLine

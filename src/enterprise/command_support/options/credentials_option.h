@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/common/credentials.h"
+#include "enterprise/command_support/options/trivial_option.h"
+
+// Options that hold secrets. ",encrypted" after a password says that it is written obscured.
+
+namespace CommandLine {
+
+/// "--credentials=user[,password[,encrypted]]"
+class CredentialsOption final : public TrivialOption<Common::Credentials> {
+public:
+  explicit CredentialsOption(std::string_view name = "credentials") : TrivialOption(name) {}
+
+private:
+  Common::Credentials Read(const CommandOption& option) const override;
+};
+
+/// "--credentials=password[,encrypted]"
+class PasswordOnlyCredentials final : public TrivialOption<Common::Credentials> {
+public:
+  PasswordOnlyCredentials() : TrivialOption("credentials") {}
+
+private:
+  Common::Credentials Read(const CommandOption& option) const override;
+};
+
+/// "--name=password[,encrypted]"
+class PasswordOption final : public TrivialOption<std::u16string> {
+public:
+  using TrivialOption::TrivialOption;
+
+private:
+  std::u16string Read(const CommandOption& option) const override;
+};
+
+}  // namespace CommandLine

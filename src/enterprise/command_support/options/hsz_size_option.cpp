@@ -1,0 +1,15 @@
+#include "enterprise/command_support/options/hsz_size_option.h"
+
+#include "enterprise/command_support/options/value_options.h"
+#include "enterprise/command_support/utils/string_utils.h"
+
+namespace CommandLine {
+
+bool HszSizeOption::DoConsume(const CommandOption& option) {
+  const std::u16string text = option.GetValue();
+  if (!Utils::EqualsIgnoreCase(text, u"unallocated"))
+    Size = ConvertOptionValueToSize(text);
+  return true;
+}
+
+}  // namespace CommandLine

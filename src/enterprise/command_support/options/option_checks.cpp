@@ -1,0 +1,63 @@
+#include "enterprise/command_support/options/option_checks.h"
+
+#include <algorithm>
+#include <span>
+
+#include "core/common/format.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/command_support/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/string_utils.h"
+#include "messages/options.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+namespace {
+
+class UnusedOptionInformer final : public OptionConsumer {
+public:
+  bool Consume(const CommandOption& option) override {
+    if (option.IsUsed())
+      return true;
+    throw Common::Error(Code::UnexpectedParameter,
+                        Format(Msg::ParameterUnexpected, option.GetSpelling()));
+  }
+};
+
+std::u16string JoinNames(std::span<const OptionConsumerBase* const> options) {
+  std::vector<std::u16string> names;
+  for (const OptionConsumerBase* option : options)
+    names.push_back(Common::Widen(option->GetName()));
+  return Utils::Join(names);
+}
+
+}  // namespace
+
+void CheckUnusedOptions(OptionSource& source) {
+  UnusedOptionInformer informer;
+  Consume(source, informer);
+}
+
+void RequireNonEmpty(const TrivialOption<std::u16string>& option, Common::ErrorCode code,
+                     Common::ErrorLocation where) {
+  if (!option.IsGiven() || option.Value().empty())
+    throw MakeMissingParameterError(option.GetName(), code, where);
+}
+
+void AllowOneOf(std::initializer_list<const OptionConsumerBase*> alternatives) {
+  std::vector<const OptionConsumerBase*> given;
+  std::ranges::copy_if(alternatives, std::back_inserter(given), &OptionConsumerBase::IsGiven);
+  if (given.size() > 1) {
+    throw Common::Error(Code::ExclusiveParameters,
+                        Format(Msg::AlternativesExclusive, JoinNames(given)));
+  }
+}
+
+void RequireOneOf(std::initializer_list<const OptionConsumerBase*> alternatives) {
+  AllowOneOf(alternatives);
+  if (std::ranges::none_of(alternatives, &OptionConsumerBase::IsGiven)) {
+    throw Common::Error(Code::MissingArgument,
+                        Format(Msg::AlternativesNotDefined, JoinNames(alternatives)));
+  }
+}
+
+}  // namespace CommandLine

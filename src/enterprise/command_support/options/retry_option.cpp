@@ -1,0 +1,23 @@
+#include "enterprise/command_support/options/retry_option.h"
+
+#include "enterprise/command_support/utils/parameter_errors.h"
+
+namespace CommandLine {
+
+RetryOption::RetryOption(std::string_view countName, std::string_view delayName)
+  : Count(countName), Delay(delayName) {
+  Add(Count, Delay);
+}
+
+void RetryOption::Validate() const {
+  if (Count.IsGiven() && !Delay.IsGiven())
+    throw MakeMissingParameterError(Delay.GetName());
+}
+
+std::optional<RetrySettings> RetryOption::GetSettings() const {
+  if (!Delay.IsGiven())
+    return std::nullopt;
+  return RetrySettings{.Count = Count.Value(), .Delay = Delay.Value()};
+}
+
+}  // namespace CommandLine

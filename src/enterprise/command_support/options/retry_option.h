@@ -1,0 +1,31 @@
+#pragma once
+
+#include "enterprise/command_support/host_api/environment_options.h"
+#include "enterprise/command_support/options/composite_option.h"
+#include "enterprise/command_support/options/value_options.h"
+#include "enterprise/command_support/utils/time_text.h"
+
+namespace CommandLine {
+
+/// "--retry_count=3 --retry_delay=10m", in this order. A delay without a count is left untaken.
+class RetryOption final : public FirstRequiredCompositeOption {
+public:
+  explicit RetryOption(std::string_view countName = "retry_count",
+                       std::string_view delayName = "retry_delay");
+
+  /// Throws Code::MissingParameter for a count without a delay.
+  void Validate() const;
+  /// Nothing unless both were given.
+  std::optional<RetrySettings> GetSettings() const;
+
+  /// Each as given, apart from the other.
+  const std::optional<std::uint32_t>& GetCount() const { return Count.Optional(); }
+  /// In seconds.
+  const std::optional<std::uint32_t>& GetDelay() const { return Delay.Optional(); }
+
+private:
+  DWordOption Count;
+  ValueOption<std::uint32_t, Utils::ParseTimeSpanSeconds> Delay;
+};
+
+}  // namespace CommandLine

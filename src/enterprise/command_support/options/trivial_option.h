@@ -1,0 +1,85 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "enterprise/command_support/options/option_consumer_base.h"
+
+namespace CommandLine {
+
+[[noreturn]] void ThrowNullOptional();
+
+/// The value that an option or a lookup gave, or ThrowNullOptional.
+template <typename T>
+T RequireValue(std::optional<T> value) {
+  if (!value)
+    ThrowNullOptional();
+  return std::move(*value);
+}
+
+/// An option with one typed value, which is absent until the user gives it.
+template <typename T>
+class TrivialOption : public OptionConsumerBase {
+public:
+  using OptionConsumerBase::OptionConsumerBase;
+
+  const std::optional<T>& Optional() const { return Given; }
+  T ValueOr(T fallback) const { return Given.value_or(std::move(fallback)); }
+  /// Overrides a setting, if the option was given.
+  void CopyTo(T& setting) const {
+    if (Given)
+      setting = *Given;
+  }
+  /// Throws when the option was not given.
+  const T& Value() const {
+    if (!Given)
+      ThrowNullOptional();
+    return *Given;
+  }
+
+private:
+  /// Throws Common::Error for a value that it does not accept.
+  virtual T Read(const CommandOption& option) const = 0;
+
+  bool DoConsume(const CommandOption& option) final {
+    Given = Read(option);
+    return true;
+  }
+
+  std::optional<T> Given;
+};
+
+/// An option whose text `Convert` turns into its value:
+///
+///     using SizeOption = ValueOption<Utils::Size, ConvertOptionValueToSize>;
+template <typename T, T (*Convert)(std::u16string_view)>
+class ValueOption : public TrivialOption<T> {
+public:
+  using TrivialOption<T>::TrivialOption;
+
+private:
+  T Read(const CommandOption& option) const override { return Convert(option.GetValue()); }
+};
+
+/// The same for each value of a comma-separated list.
+template <typename T, T (*Convert)(std::u16string_view)>
+class ListOption final : public TrivialOption<std::vector<T>> {
+public:
+  using TrivialOption<std::vector<T>>::TrivialOption;
+
+private:
+  std::vector<T> Read(const CommandOption& option) const override {
+    std::vector<T> values;
+    for (const std::u16string& text : option.GetValues())
+      values.push_back(Convert(text));
+    return values;
+  }
+};
+
+std::u16string KeepOptionText(std::u16string_view text);
+
+using TextOption = ValueOption<std::u16string, KeepOptionText>;
+using TextListOption = ListOption<std::u16string, KeepOptionText>;
+
+}  // namespace CommandLine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/common/guid.h"
+#include "enterprise/command_support/options/trivial_option.h"
+#include "enterprise/command_support/utils/size.h"
+#include "enterprise/command_support/utils/volume_variant.h"
+
+// Options of numbers, GUIDs, sizes and volumes. A converter refuses a text as Code::InvalidValue,
+// with the parser's reason nested.
+
+namespace CommandLine {
+
+/// See Utils::ConvertToNumber.
+std::uint32_t ConvertOptionValueToDWord(std::u16string_view text);
+std::uint64_t ConvertOptionValueToQWord(std::u16string_view text);
+/// Refuses nothing: a malformed text is the all-zero GUID.
+Common::Guid ConvertOptionValueToGuid(std::u16string_view text);
+/// See Utils::ToGuid.
+Common::Guid ConvertOptionValueToStrictGuid(std::u16string_view text);
+Utils::Size ConvertOptionValueToSize(std::u16string_view text);
+VolumeVariant ConvertOptionValueToVolumeVariant(std::u16string_view text);
+std::string ConvertOptionValueToUtf8(std::u16string_view text);
+
+using DWordOption = ValueOption<std::uint32_t, ConvertOptionValueToDWord>;
+using QWordOption = ValueOption<std::uint64_t, ConvertOptionValueToQWord>;
+using GuidOption = ValueOption<Common::Guid, ConvertOptionValueToGuid>;
+/// For a command that would otherwise act on the all-zero GUID after a typing error.
+using StrictGuidOption = ValueOption<Common::Guid, ConvertOptionValueToStrictGuid>;
+using SizeOption = ValueOption<Utils::Size, ConvertOptionValueToSize>;
+using SizeMeasureUnitOption = ValueOption<Utils::SizeMeasureUnit, Utils::StringToSizeMeasureUnit>;
+
+using DWordListOption = ListOption<std::uint32_t, ConvertOptionValueToDWord>;
+using GuidListOption = ListOption<Common::Guid, ConvertOptionValueToGuid>;
+/// Each value must be a whole GUID, as StrictGuidOption takes it; an empty value is refused too.
+using StrictGuidListOption = ListOption<Common::Guid, ConvertOptionValueToStrictGuid>;
+using SizeListOption = ListOption<Utils::Size, ConvertOptionValueToSize>;
+using VolumeListOption = ListOption<VolumeVariant, ConvertOptionValueToVolumeVariant>;
+using Utf8ListOption = ListOption<std::string, ConvertOptionValueToUtf8>;
+
+}  // namespace CommandLine

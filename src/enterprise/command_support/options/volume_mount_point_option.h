@@ -1,0 +1,34 @@
+#pragma once
+
+#include "enterprise/command_support/options/composite_option.h"
+#include "enterprise/command_support/options/value_options.h"
+
+namespace CommandLine {
+
+struct VolumeMountPoint {
+  VolumeVariant Volume;
+  /// A drive letter or a path, as it was typed; empty when the volume was given none.
+  std::u16string MountPoint;
+};
+
+/// "--volume=...", with either "--letter=..." or "--mount_point=..." for the first of the volumes.
+class VolumeMountPointOption final : public UnorderedCompositeOption {
+public:
+  VolumeMountPointOption() { Add(Letters, Paths, Volumes); }
+
+  /// Throws without volumes, for both letters and paths, for more of them than volumes, for a
+  /// letter that is no drive letter ("E" or "E:"), and for a path that is not absolute or is the
+  /// root. An empty one leaves the choice to the service.
+  void Validate() const;
+  /// One for each volume, in the order written.
+  std::vector<VolumeMountPoint> GetMountPoints() const;
+
+private:
+  const TextListOption& GetPlaces() const { return Letters.IsGiven() ? Letters : Paths; }
+
+  TextListOption Letters{"letter"};
+  TextListOption Paths{"mount_point"};
+  VolumeListOption Volumes{"volume"};
+};
+
+}  // namespace CommandLine

@@ -1,0 +1,32 @@
+#include "enterprise/command_support/utils/credential_values.h"
+
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/string_utils.h"
+#include "enterprise/common/strings/obscurer.h"
+#include "messages/command_utils.h"
+
+namespace CommandLine {
+
+std::u16string ExtractPasswordOption(std::span<const std::u16string> values) {
+  if (values.empty())
+    return {};
+  if (values.size() == 1 || !Utils::EqualsIgnoreCase(values[1], u"encrypted"))
+    return values[0];
+
+  std::u16string password = Serialization::Unobscure(values[0]);
+  if (password.empty() && !values[0].empty())
+    throw Common::Error(Code::InvalidFormat, Msg::PasswordEncryptionInvalid);
+  return password;
+}
+
+Common::Credentials ExtractUserNameAndPassword(std::span<const std::u16string> values) {
+  if (values.empty())
+    return {};
+  return {values.front(), ExtractPasswordOption(values.subspan(1))};
+}
+
+Common::Credentials CopyNamedValue(const Common::Credentials& credentials) {
+  return credentials.Password.empty() ? Common::Credentials() : credentials;
+}
+
+}  // namespace CommandLine

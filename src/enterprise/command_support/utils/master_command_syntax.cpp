@@ -1,0 +1,25 @@
+#include "enterprise/command_support/utils/master_command_syntax.h"
+
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/common/por/unit.h"
+#include "enterprise/core/addons/addon.h"
+#include "messages/command_utils.h"
+
+namespace CommandLine {
+
+MasterCommandSyntax::MasterCommandSyntax(const Core::AddonSource& addons)
+  : Syntaxes(addons.GetAll<CommandSyntax>()) {}
+
+Por::Unit MasterCommandSyntax::Parse(std::span<const std::u16string> tokens) {
+  for (CommandSyntax* syntax : Syntaxes) {
+    try {
+      return syntax->Parse(tokens);
+    } catch (const Common::Error& error) {
+      if (error.GetCode() != Code::OtherCommandSet)
+        throw;
+    }
+  }
+  throw Common::Error(Code::NoSyntax, Msg::CommandSyntaxNotFound);
+}
+
+}  // namespace CommandLine

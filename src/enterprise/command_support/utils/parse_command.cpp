@@ -1,0 +1,40 @@
+#include "enterprise/command_support/utils/parse_command.h"
+
+#include "enterprise/command_support/host_api/execution_context.h"
+#include "enterprise/command_support/utils/argument_text.h"
+#include "enterprise/command_support/utils/command_tree.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/known_option_names.h"
+#include "enterprise/command_support/utils/master_command_syntax.h"
+#include "enterprise/command_support/utils/secret_arguments.h"
+#include "enterprise/command_support/utils/trace_utils.h"
+#include "messages/command_utils.h"
+
+namespace CommandLine {
+
+using Common::Error;
+
+Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::AddonSource& addons) {
+  try {
+    Por::Unit command = MasterCommandSyntax(addons).Parse(tokens);
+    // What is shown of the line, in the trace and the log, keeps back the values of unknown
+    // options, such as a mistyped password.
+    const KnownOptionNames known(command, addons);
+    if (command.Find(CommandTree::RawCommand))
+      command.Set(CommandTree::RawCommand, RenderRawCommand(tokens, std::cref(known)));
+    TracePor(Common::TraceLevel::Information, command, std::cref(known));
+    return command;
+  } catch (const Error& cause) {
+    throw Error(Code::InvalidFormat, Msg::CommandLineInvalid).SetNested(cause);
+  }
+}
+
+Error RunCommandLine(std::span<const std::u16string> tokens, ExecutionContext& context) {
+  return context.GetCommandRunner().Run(ParseCommand(tokens, context.GetAddonSource()));
+}
+
+Error RunCommandText(std::u16string_view line, ExecutionContext& context) {
+  return RunCommandLine(SplitArgumentLine(line), context);
+}
+
+}  // namespace CommandLine

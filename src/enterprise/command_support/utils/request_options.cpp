@@ -1,0 +1,23 @@
+#include "enterprise/command_support/utils/request_options.h"
+
+#include "core/common/text_conversion.h"
+#include "enterprise/common/dml/access_token.h"
+#include "enterprise/managers/gtob/gxt/items/provider_context.h"
+
+namespace CommandLine {
+
+RequestOptions::RequestOptions(const RemoteAccess& target) {
+  Gtob::Gxt::AddBrowsingSession(Options, target.GetBrowsingSessionId());
+}
+
+RequestOptions& RequestOptions::SetTreeProjection(std::string_view projection) {
+  Options.AddProperty(Gtob::Gxt::ContextProperty::TreeProjection, Common::Utf8ToUtf16(projection));
+  return *this;
+}
+
+RequestOptions& RequestOptions::SetAccessToken(const AccessManagement::Logon& token) {
+  Dml::Client::SetAccessToken(Options, token);
+  return *this;
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,21 @@
+#include "enterprise/command_support/utils/trace_utils.h"
+
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/secret_arguments.h"
+#include "enterprise/command_support/utils/value_text.h"
+#include "enterprise/common/por/dump.h"
+
+namespace CommandLine {
+
+Por::Unit MakeTraceTagUnit() {
+  return Por::Composite{{"TraceTag-F2DDF02B-8A9C-407D-856E-B9C2B5AAA044", Utils::NewGuidText()}};
+}
+
+void TracePor(Common::TraceLevel level, const Por::Unit& tree, const OptionNameCheck& isTaken) {
+  if (!Common::IsTraced(level))
+    return;
+  const std::u16string dump = Por::Util::DumpUnit(CopyWithObscuredPasswords(tree, isTaken));
+  TraceError(level, Common::Error(Code::TracedTree, dump));
+}
+
+}  // namespace CommandLine
