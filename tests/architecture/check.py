@@ -44,6 +44,17 @@ COMMANDS = "Commands"
 HOST = "Host"
 COMMAND_SET = "command_set"
 COMMAND_LIST = "src/enterprise/command_line/klt5/load_addons.cpp"
+# Folders side by side that include each other hide which of them lies below. These pairs hold
+# layers of both between them: the platform's layers interleave those of src (see the table), the
+# registry keeps its files as XML while the XML writer writes through the file objects, generated
+# records use the schema tables and are used by everything above them, and the schema tables and
+# the serializers use each other's lower parts.
+INTERLEAVED = {
+    ("platform", "src"),
+    ("src/core/file", "src/core/xml"),
+    ("src/enterprise", "src/types"),
+    ("src/enterprise/common", "src/enterprise/serialize"),
+}
 
 
 @dataclass
@@ -240,10 +251,32 @@ def check_codes(sources):
     return faults
 
 
+def check_folders(uses, interleaved=INTERLEAVED):
+    """No two folders side by side include each other, but for those known to interleave."""
+    first = {}
+    for includer, included in uses:
+        if not includer.startswith(LAYERED):
+            continue
+        mine, theirs = PurePosixPath(includer).parts[:-1], PurePosixPath(included).parts[:-1]
+        common = 0
+        while common < min(len(mine), len(theirs)) and mine[common] == theirs[common]:
+            common += 1
+        if common < len(mine) and common < len(theirs):
+            pair = ("/".join(mine[: common + 1]), "/".join(theirs[: common + 1]))
+            first.setdefault(pair, f"{includer} includes {included}")
+    faults = []
+    for (one, other), example in sorted(first.items()):
+        back = first.get((other, one))
+        if one < other and back and (one, other) not in interleaved:
+            faults.append(f"{one} and {other} include each other: {example}, and {back}")
+    return faults
+
+
 def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
     """`sources` maps each path to its text. Returns the faults, one line each."""
     tree = Tree(targets, exists)
     faults = []
+    uses = []  # (includer, included), both files of ours
     reach = {name: tree.reachable(target) for name, target in targets.items()}
 
     def layered(target):
@@ -289,6 +322,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
                     faults.append(f'{where}: "{included}" is no file of ours')
                 continue
             file, owners = found
+            uses.append((path, file))
             allowed = [
                 user
                 for user in users
@@ -315,7 +349,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
                     faults.append(
                         f'{where}: "{included}" is a command, which only {command_list} includes'
                     )
-    return faults + check_codes(sources)
+    return faults + check_folders(uses) + check_codes(sources)
 
 
 def main(arguments):

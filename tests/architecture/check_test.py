@@ -1,6 +1,6 @@
 import unittest
 
-from check import Target, check, read_layers, read_map
+from check import Target, check, check_folders, read_layers, read_map
 
 DOCUMENT = """
 ## Layers
@@ -200,6 +200,35 @@ class ArchitectureTest(unittest.TestCase):
         for links, sources, fault in cases:
             with self.subTest(fault=fault):
                 self.assertIn(fault, run(links, sources))
+
+    def test_two_folders_side_by_side_include_each_other_only_where_known(self):
+        # The options use host_api, and host_api a lower component in the options' folder: the
+        # targets keep their layers, but the folders hide which lies below.
+        tree = {name: Target(t.name, t.folder, t.binary, list(t.links)) for name, t in SOUND.items()}
+        tree["option_base"] = Target("option_base", "src/cli/options/base", "runtime", ["core"])
+        tree["host_api"].links = ["core", "option_base"]
+        tree["options"].links = ["uri", "host_api"]
+        files = dict(
+            SOURCES,
+            **{
+                "src/cli/options/base/name.h": "",
+                "src/cli/host_api/access.h": '#include "cli/options/base/name.h"\n',
+                "src/cli/options/option.cpp": '#include "cli/host_api/access.h"\n',
+            },
+        )
+        fault = (
+            "src/cli/host_api and src/cli/options include each other: src/cli/host_api/access.h "
+            "includes src/cli/options/base/name.h, and src/cli/options/option.cpp includes "
+            "src/cli/host_api/access.h"
+        )
+        found = check(tree, LAYERS, files, lambda path: path in files, "src/cli/load_addons.cpp")
+        self.assertEqual(found, [fault])
+        known = check_folders(
+            [("src/cli/host_api/access.h", "src/cli/options/base/name.h"),
+             ("src/cli/options/option.cpp", "src/cli/host_api/access.h")],
+            {("src/cli/host_api", "src/cli/options")},
+        )
+        self.assertEqual(known, [])
 
     def test_the_map_is_read_below_the_root_without_repeats(self):
         root = "/r"
