@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "enterprise/common/schema/unit_conversion.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "interfaces/archive.h"
 #include "interfaces/profile_vault.h"
@@ -221,6 +222,31 @@ TEST_P(ContradictingService, IsRefusedBeforeAnythingIsDone) {
 
 INSTANTIATE_TEST_SUITE_P(ArchiveLookup, ContradictingService, testing::ValuesIn(Contradictions),
                          [](const auto& info) { return info.param.Name; });
+
+/// The commands that act on backups that they find in the archive's listing take each backup from
+/// its key; a service whose description of one names another backup is not believed about either.
+TEST_F(ArchiveCommands, RefuseABackupThatTheServiceDescribesAsAnother) {
+  for (const std::u16string& vault : Vaults) {
+    const std::u16string uri = vault + u"#arl:/vault/machine/settings";
+    const auto archive =
+        Archives.Add(vault, {.ArchiveUri = uri, .Settings = {.Name = u"settings"}}, u"pw");
+    Archives.AddBackup(archive, u"B1", {.CreationTime = 1700000000});
+    // The newest backup is B2, which says that it is B1.
+    Tree.Add(archive, DMS::MakeSliceItemKey(uri + u"/B2"), u"B2",
+             Por::Serialization::SerializeToUnit(ArchiveManagement::SliceInfo{
+                 .SliceUri = uri + u"/B1", .CreationTime = 1700003600}));
+  }
+  for (const std::string line :
+       {"delete hsz_files ", "replicate backup {} --target=/srv/copies --backup=all"}) {
+    const std::string command = WithArchive(line, "settings");
+    const std::string archive = VaultOf(line) + "#arl:/vault/machine/settings";
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x151205C, "The service lists the backup " + archive +
+                                                            "/B2 and describes it as " + archive +
+                                                            "/B1. Nothing was done."))
+        << command;
+    ExpectNothingDone(command);
+  }
+}
 
 }  // namespace
 }  // namespace Testing

@@ -1,9 +1,11 @@
 #include "enterprise/command_line/sal/slice_info.h"
 
+#include "core/common/address_password.h"
 #include "core/common/format.h"
 #include "core/common/trace.h"
 #include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/managers/dms/item_keys.h"
 #include "messages/sal.h"
 #include "types/archive.h"
 
@@ -35,6 +37,17 @@ SliceInfo CreateSliceInfo(const Item& item) {
       .IsImmutable = slice.IsSliceDeleted().value_or(false) || slice.IsImmutable().value_or(false),
       .Size = slice.Size().value_or(0),
       .Description = std::u16string(slice.Description().value_or(u""))};
+}
+
+std::u16string GetBackupUri(const Item& item) {
+  std::u16string uri = DMS::GetSliceUri(item.ID);
+  const std::optional<std::u16string_view> described =
+      ArchiveSliceRowView(item.Attributes.get()).SliceUri();
+  if (described && *described != uri)
+    throw Common::Error(Code::ArchiveAnswerContradicted,
+                        Format(Msg::BackupOfAnotherUri, Common::MaskAddressPassword(uri),
+                               Common::MaskAddressPassword(*described)));
+  return uri;
 }
 
 }  // namespace Sal

@@ -27,4 +27,10 @@ struct SliceInfo {
 /// one that is not a number at all is thrown.
 SliceInfo CreateSliceInfo(const Gtob::Gxt::Item& slice);
 
+/// The URI of the backup that the item is, which is its key's. An item of another type throws
+/// Gxt::Code::UnsupportedItemType; one that a service describes with the URI of another backup
+/// throws Code::ArchiveAnswerContradicted, which names both: an action takes its backup from one
+/// of them and would report it by the other.
+std::u16string GetBackupUri(const Gtob::Gxt::Item& slice);
+
 }  // namespace Sal

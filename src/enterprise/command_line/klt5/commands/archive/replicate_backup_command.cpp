@@ -3,6 +3,7 @@
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
+#include "enterprise/command_line/sal/slice_info.h"
 #include "enterprise/command_support/machine_helpers/protection_configuration.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/options/location_option.h"
@@ -54,7 +55,7 @@ std::vector<std::u16string> ListBackupIds(RemoteAccess& target, const ArchiveOpt
 
   std::vector<std::u16string> ids;
   const auto collectBackup = [&ids](const Gtob::Gxt::Item& backup) {
-    const auto uri = backup.FindAttribute<std::u16string>("SliceUri").value_or(u"");
+    std::u16string uri = Sal::GetBackupUri(backup);
     std::u16string id = GetBackupLocatorComponent(uri);
     ids.push_back(id.empty() ? uri : std::move(id));
     return false;

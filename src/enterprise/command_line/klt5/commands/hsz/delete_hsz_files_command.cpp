@@ -6,6 +6,7 @@
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/sal/archive_info.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
+#include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_line/sal/hsz_error_codes.h"
 #include "enterprise/command_line/sal/slice_info.h"
 #include "enterprise/command_support/host_api/item_provider.h"
@@ -13,7 +14,6 @@
 #include "enterprise/command_support/options/archive_option.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/output_fields.h"
-#include "enterprise/managers/dms/item_keys.h"
 #include "messages/hsz_commands.h"
 #include "messages/sal.h"
 #include "types/archive_operations.h"
@@ -80,11 +80,13 @@ public:
     const Common::Error browsed =
         target.GetItemProvider().BrowseChildren(archive, context, [&](const Gtob::Gxt::Item& item) {
           const Sal::SliceInfo info = Sal::CreateSliceInfo(item);
+          // The backup deleted and the one reported are the same, read from one URI.
+          std::u16string uri = Sal::GetBackupUri(item);
           ++count;
           // Of backups made at the same time, the one delivered last counts as the newer.
           if (!newest || info.CreationTime >= newest->CreationTime)
-            newest = Candidate{.Id = info.SliceId,
-                               .SliceUri = DMS::GetSliceUri(item.ID),
+            newest = Candidate{.Id = GetBackupLocatorComponent(uri),
+                               .SliceUri = std::move(uri),
                                .CreationTime = info.CreationTime};
           return false;
         });
