@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "core/common/address_password.h"
+#include "core/common/format.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/platform_tables.h"
 #include "interfaces/archive.h"
 #include "interfaces/instance.h"
 #include "interfaces/migration.h"
+#include "messages/migration_restore.h"
 
 namespace MigrationManagement {
 namespace {
@@ -22,6 +27,20 @@ Instance FindFirst(CommandLine::RemoteAccess& target, Match match) {
   const std::list<Instance> instances = ListInstances(target);
   const auto found = std::find_if(instances.begin(), instances.end(), match);
   return found == instances.end() ? Instance{} : *found;
+}
+
+/// The one description asked for: a machine described by another backup, or by two, would be
+/// taken for the one in this backup.
+void RequireDescriptionOf(std::u16string_view backupUri,
+                          const std::vector<ArchiveManagement::SliceInfo>& described) {
+  if (described.size() == 1 && described.front().SliceUri == backupUri)
+    return;
+  std::vector<std::u16string> uris;
+  for (const ArchiveManagement::SliceInfo& backup : described)
+    uris.push_back(Common::MaskAddressPassword(backup.SliceUri));
+  throw Common::Error(CommandLine::Code::ArchiveAnswerContradicted,
+                      Format(Msg::BackupDescribedOtherwise, Common::MaskAddressPassword(backupUri),
+                             CommandLine::Utils::Join(uris)));
 }
 
 }  // namespace
@@ -57,7 +76,7 @@ VMInfo GetVmInfoFromBackup(CommandLine::RemoteAccess& target, std::u16string_vie
                    {.IncludeAdditionalInformation = true}, backups));
   if (backups.empty())
     return {};
-  // Only the first backup is described; those after it are not looked at.
+  RequireDescriptionOf(backupUri, backups);
   const auto& metadata = backups.front().MetaInformation;
   const auto description = metadata.find(std::string(MachineMetadataKey));
   if (description == metadata.end())

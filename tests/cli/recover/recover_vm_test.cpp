@@ -374,6 +374,26 @@ TEST_F(RecoverVm, FailsWhereWhatTheOptionsNameIsNotThere) {
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 
+TEST_F(RecoverVm, RefusesTheDescriptionOfAnotherBackupThanTheOneRecovered) {
+  Service.Handle(ArchiveManagement::ArchiveManager::GetSlicesInfo,
+                 [](const std::vector<Text>& uris, auto&, auto&,
+                    const ArchiveManagement::GetSlicesInfoOptions& options,
+                    std::vector<ArchiveManagement::SliceInfo>& infos) {
+                   for (const Text& uri : uris) {
+                     const bool describing = options.IncludeAdditionalInformation;
+                     infos.push_back({.SliceUri = describing ? u"arl:/machine/vault/sys/B2" : uri,
+                                      .CreationTime = 1000,
+                                      .MetaInformation = {{"vm", u"<vm>db</vm>"}}});
+                   }
+                 });
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmserver_name=esx1"),
+              FailedWith(0x151205C,
+                         "Asked to describe the backup arl:/machine/vault/sys/B1, the service "
+                         "described arl:/machine/vault/sys/B2. Nothing was done."));
+  EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
 TEST_F(RecoverVm, FailsWhenTheDiskManagerMapsLessThanItWasGiven) {
   Service.Handle(Disks::AutomapDisks,
                  [](ViewPtr&, const std::list<Object>&, const DisksAutomapOptions&,

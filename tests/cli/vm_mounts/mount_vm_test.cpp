@@ -196,6 +196,35 @@ TEST_F(MountVm, RefusesWhatItCannotFindExactlyAndSendsNothing) {
   EXPECT_THAT(Halvcmd(archive), FailedWith(0x40011, "The host has no room."));
 }
 
+TEST_F(MountVm, RefusesAServiceThatDescribesAnotherBackupThanTheOneAsked) {
+  using ArchiveManagement::SliceInfo;
+  const std::string web = Common::Utf16ToUtf8(Web);
+  // Asked for the machine in a backup of "db", the service describes a backup of "web" in its
+  // place, or in front of it. Its listings of the backups are true.
+  const std::pair<bool, std::string> answers[] = {{false, web + "/B3"},
+                                                  {true, web + "/B3, " + web + "/B1"}};
+  for (const auto& [withAsked, described] : answers) {
+    Service.Handle(
+        ArchiveManagement::ArchiveManager::GetSlicesInfo,
+        [withAsked](const std::vector<std::u16string>& uris, auto&, auto&,
+                    const ArchiveManagement::GetSlicesInfoOptions& options,
+                    std::vector<SliceInfo>& infos) {
+          if (options.IncludeAdditionalInformation)
+            infos.push_back({.SliceUri = Web + u"/B3", .MetaInformation = {{"vm", u"<vm web>"}}});
+          if (!options.IncludeAdditionalInformation || withAsked) {
+            for (const std::u16string& uri : uris)
+              infos.push_back({.SliceUri = uri, .MetaInformation = {{"vm", u"<vm db>"}}});
+          }
+        });
+    EXPECT_THAT(Halvcmd("mount vm --loc=/srv/vault --arc=web --password=key --vmname=web"),
+                FailedWith(0x151205C, "Asked to describe the backup " + web +
+                                          "/B1, the service described " + described +
+                                          ". Nothing was done."))
+        << described;
+  }
+  EXPECT_THAT(MessagesOf(MountVmId), IsEmpty());
+}
+
 TEST_F(MountVm, SendsItsRequestInTheseBytes) {
   EXPECT_THAT(Halvcmd("mount vm --loc=/srv/vault --credentials=ann,pw --arc=web --password=key "
                       "--backup=B3 --vmserver_name=esx1 --vmstorage=datastore1 "
