@@ -14,6 +14,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/common/ipc/access/access_point.h"
 #include "enterprise/common/ipc/access/job.h"
@@ -281,14 +282,27 @@ void InstanceBrowser::GetInstancesByID(const std::list<Common::Guid>& ids,
 bool InstanceBrowser::FindInstance(const Common::Guid& id, Instance& found) {
   std::list<Instance> reply;
   GetInstancesByID({id}, reply);
-  // A reply that holds another instance is no answer for this id.
-  for (Instance& instance : reply) {
-    if (instance.ID == id) {
-      found = std::move(instance);
-      return true;
-    }
+  // A reply that holds another instance is no answer for this id; one that holds two of it
+  // leaves the service's choice between them unknown, and neither is taken.
+  std::list<Instance> answers;
+  for (auto instance = reply.begin(); instance != reply.end();) {
+    const auto next = std::next(instance);
+    if (instance->ID == id)
+      answers.splice(answers.end(), reply, instance);
+    instance = next;
   }
-  return false;
+  if (answers.empty())
+    return false;
+  if (answers.size() > 1) {
+    std::vector<std::u16string> paths;
+    for (const Instance& answer : answers)
+      paths.push_back(u"'" + answer.FullPath + u"'");
+    throw Common::Error(
+        Code::InstanceAnswerContradicted,
+        Format(Msg::InstanceGivenMoreThanOnce, Common::GuidToText(id), Utils::Join(paths)));
+  }
+  found = std::move(answers.front());
+  return true;
 }
 
 void InstanceBrowser::GetInstances(const InstanceQuery& query, std::list<Instance>& found) {

@@ -73,7 +73,8 @@ public:
   /// Cancels the pages that are still on their way, and waits for its threads to end.
   virtual ~InstanceBrowser();
 
-  /// False for an id that the service does not know; then `found` is left as it was.
+  /// False for an id that the service does not know; then `found` is left as it was. A reply
+  /// that holds two instances of the id throws Code::InstanceAnswerContradicted, naming both.
   bool FindInstance(const Common::Guid& id, Instance& found);
   /// All that pass the query, with two requests.
   void GetInstances(const InstanceQuery& query, std::list<Instance>& found);

@@ -53,6 +53,27 @@ TEST_P(FailoverVm, LooksUpOnlyTheReplicaForAnIdAlone) {
   EXPECT_FALSE(request.GetBehavior().HasNetworkName());
 }
 
+TEST_P(FailoverVm, RefusesAServiceThatAnswersTheReplicasIdWithTwoMachines) {
+  // The replica, and after it another machine that the service gives the same id.
+  const auto answerTwice = [](const std::list<Common::Guid>& ids, auto& result) {
+    for (const Common::Guid& id : ids) {
+      result.push_back(
+          {.ID = id,
+           .Type = 4,
+           .FullPath = u"web01-replica",
+           .Parameters = {{u"SourceMachine", u"7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71"}}});
+      result.push_back({.ID = id, .Type = 4, .FullPath = u"db"});
+    }
+  };
+  Service.Handle(InstanceManagement::InstanceManager::GetList, answerTwice);
+  Service.Handle(InstanceManagement::CentralizedInstanceManager::GetInstanceList, answerTwice);
+  EXPECT_THAT(Halvcmd(std::string("failover vm --vmid=") + ReplicaId + GetParam()),
+              FailedWith(0x1512061, std::string("The service answers the id ") + ReplicaId +
+                                        " with more than one instance: 'web01-replica', 'db'. "
+                                        "Nothing was done."));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, FailoverVm, testing::ValuesIn(Roads));
 
 class FailoverVmArgument : public ReplicationTest {};

@@ -101,5 +101,7 @@ inline constexpr Common::ErrorCode ReportTooLarge = 0x1512052;
 // Virtual machines.
 inline constexpr Common::ErrorCode InstanceWithoutAttribute = 0x1512029;
 inline constexpr Common::ErrorCode VirtualMachineNotFound = 0x151201C;
+/// An instance service that answers one id with more than one instance.
+inline constexpr Common::ErrorCode InstanceAnswerContradicted = 0x1512061;
 
 }  // namespace CommandLine::Code
