@@ -1,5 +1,7 @@
 #include "enterprise/migration/disk_restore_options.h"
 
+#include <algorithm>
+
 #include "core/common/format.h"
 #include "enterprise/command_support/machine_helpers/protection_configuration.h"
 #include "enterprise/command_support/utils/value_text.h"
@@ -314,6 +316,27 @@ void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Vi
   }
   for (const CommandLine::SpacePair& pair : mapped)
     pairs.emplace_back(pair.Source, pair.Target);
+}
+
+void CheckSourcesAndTargetNames(const DiskRestoreOptionsWrapper& wrapper,
+                                const DiskManagement::View& view) {
+  GetSourceObjects(wrapper, view);
+  const VolumeList targets = TargetVolumes(wrapper.Options);
+  if (!targets)
+    return;
+  // Whatever the target's layout, two equal texts name one space: each stands in for its space
+  // by the place where it was first written.
+  std::vector<CommandLine::SpacePair> pairs;
+  std::vector<CommandLine::VolumeVariant> named;
+  std::vector<std::u16string> texts;
+  for (const VolumeVariant& volume : *targets) {
+    named.push_back(AsLookupVolume(volume));
+    std::u16string text = CommandLine::TargetVolumeText(named.back());
+    const auto first = static_cast<std::uint32_t>(std::ranges::find(texts, text) - texts.begin());
+    pairs.push_back({.Source = 0, .Target = first});
+    texts.push_back(std::move(text));
+    CommandLine::RequireOwnTargetSpace(pairs, 0, named, TargetVolumeOption);
+  }
 }
 
 SourceOptions GetSourceOptions(const CommonRestoreOptions& options) {

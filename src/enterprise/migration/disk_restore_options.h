@@ -76,6 +76,13 @@ void GetTargetDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManage
 void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
                     std::vector<VolumePair>& pairs);
 
+/// Refuses, as the mapping would, what the backup's layout and the options tell without the
+/// target's: a source disk or volume that the view's source does not hold exactly once, and a
+/// target volume written twice. For a machine that is made for the recovery, this is all that can
+/// be refused before it exists.
+void CheckSourcesAndTargetNames(const DiskRestoreOptionsWrapper& wrapper,
+                                const DiskManagement::View& view);
+
 SourceOptions GetSourceOptions(const CommonRestoreOptions& options);
 /// Writes the reboot, the priority, and the FTP mode when it is active.
 void FillRestoreBackupOptions(const CommonRestoreOptions& options,

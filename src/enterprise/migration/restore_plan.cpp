@@ -198,6 +198,9 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
     parameters.VM = BuildVmConfiguration(*view->Source, vmType, host, backup);
     ApplyVMDisks(plan.DiskOptions, parameters.VM.Disks);
     FillVmRestoreParameters(plan.VmOptions, parameters, target);
+    // The machine may be made next, and left behind by a refusal of its mapping: what can be
+    // refused without its layout is refused first.
+    CheckSourcesAndTargetNames(plan.DiskOptions, *view);
     CreatePlaceholderVm(plan.VmOptions, parameters.VM, target);
     // Into an existing machine, a Restore that names none would go wherever the service chose.
     RequireTargetUri(plan.VmOptions.GetOptions(), parameters);

@@ -394,6 +394,28 @@ TEST_F(RecoverVm, RefusesTheDescriptionOfAnotherBackupThanTheOneRecovered) {
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 
+TEST_F(RecoverVm, RefusesWhatItCanWithoutTheNewMachinesDisksBeforeMakingIt) {
+  // A configuration that no machine has: the migration service would make the machine.
+  const std::string New = "'--vmconfig=[ds1] new/new.vmx' --vmstorage=/vms ";
+  const std::tuple<std::string, Common::ErrorCode, std::string> cases[] = {
+      {"--volume=1-9 --target_volume=1-1", 0x21F0009,
+       "Failed to find the volume ID by its number."},
+      {"--volume=Dyn --target_volume=1-1", 0x1510019, "Dyn"},
+      // Volume 1 of disk 1, and of disk 2.
+      {"--volume=1 --target_volume=1-1", 0x1510019, "'1' names more than one volume"},
+      {"--disk=9 --target_disk=2", 0x21F0007, "Failed to find the disk ID by its number."},
+      {"--volume=1-1,2-1 --target_volume=unallocated-2-1,unallocated-2-1", 0x1510019,
+       "Parameter 'target_volume' names one space more than once: 'unallocated-2-1' and "
+       "'unallocated-2-1'."},
+  };
+  for (const auto& [options, code, text] : cases) {
+    SCOPED_TRACE(options);
+    EXPECT_THAT(Halvcmd(Recover + New + options), FailedWith(code, text));
+  }
+  EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
 TEST_F(RecoverVm, FailsWhenTheDiskManagerMapsLessThanItWasGiven) {
   Service.Handle(Disks::AutomapDisks,
                  [](ViewPtr&, const std::list<Object>&, const DisksAutomapOptions&,
