@@ -651,6 +651,70 @@ TEST_F(WrongAnswers, LeaveAZoneAsItIs) {
   }
 }
 
+/// The sizes of the spaces of the view, to tell when a plan has changed it.
+std::vector<std::uint64_t> SpaceSizes(const View& view) {
+  std::vector<std::uint64_t> sizes;
+  for (const auto& group : view.Target->Groups) {
+    for (const auto& space : group->Spaces)
+      sizes.push_back(space->Size);
+  }
+  return sizes;
+}
+
+TEST_F(WrongAnswers, NameBothAnswersWhenTheyChangeOnceTheZoneIsPlanned) {
+  // Honest until the plan has changed the view; then it names the two disks otherwise.
+  const auto answerOnceChanged =
+      [this](std::function<std::u16string(const std::u16string&)> rename) {
+        auto first = std::make_shared<std::optional<std::vector<std::uint64_t>>>();
+        AnswerWith(
+            [first, rename](const View& view, Objects& objects) {
+              if (!*first)
+                *first = SpaceSizes(view);
+              GiveStrids(view, objects);
+              if (**first == SpaceSizes(view))
+                return;
+              for (Object& object : objects)
+                object.Strid = rename(object.Strid);
+            },
+            GiveIds);
+      };
+  const struct {
+    const char* Name;
+    std::function<std::u16string(const std::u16string&)> Rename;
+    const char* Text;
+  } answers[] = {
+      {"the disks' names swapped",
+       [](const std::u16string& strid) {
+         return strid == u"disk-1" ? u"disk-2" : strid == u"disk-2" ? u"disk-1" : strid;
+       },
+       "Disk Manager names disk 2 'disk-2', and then takes 'disk-2' for disk 1."},
+      {"new names for the disks",
+       [](const std::u16string& strid) {
+         return strid.starts_with(u"disk-") ? u"sd" + strid.substr(5) : strid;
+       },
+       "Disk Manager names disk 2 'disk-2', and then finds no disk of 'disk-2'."},
+  };
+  // The zone on disk 2, behind E, F and G, of so many MiB; it holds 20. Growing it to 100 moves
+  // the volumes.
+  const std::pair<std::uint64_t, const char*> commands[] = {
+      {30, "resize hsz --hsz_size=100mb --volume=2-1,2-2,2-3"},
+      {60, "resize hsz --hsz_size=50mb --volume=2-1"},
+      {60, "delete hsz --volume=2-1"},
+  };
+  for (const auto& [zone, command] : commands) {
+    for (const auto& [name, rename, text] : answers) {
+      SCOPED_TRACE(std::string(command) + ", " + name);
+      SetMachine(MakeZoneMachine(zone, zone - 20));
+      answerOnceChanged(rename);
+      const auto run = Halvcmd(command);
+      EXPECT_THAT(run, FailedWith(0x952720, text));
+      EXPECT_THAT(run.Err, Not(HasSubstr("ssert")));
+    }
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  EXPECT_THAT(Service.GetCalls(ProfileVault::DeleteAccountsFromProfileBySpec), IsEmpty());
+}
+
 TEST_F(Zone, AMachineWithoutAZoneHasNoneToResizeOrDelete) {
   Fake::DiskLayout machine;
   machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});

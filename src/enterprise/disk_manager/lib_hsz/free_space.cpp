@@ -23,20 +23,16 @@ struct Entries {
   std::vector<std::size_t> OfReceiver;
 };
 
-std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper,
-                                     const std::u16string& groupStrid) {
-  auto group = FindGroupByDiskStrid(helper, groupStrid);
-  if (!group)
-    throw Common::Error(Code::BadGroupId, Msg::HszBadGroupId);
-  return group;
+std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper, const GroupName& groupName) {
+  return GetGroup(helper, FindNamedGroup(helper, groupName));
 }
 
 /// Moves the volume towards the end of the disk by `shift`, and grows it by `growth` if it has one.
 void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                         const std::u16string& groupStrid, const std::u16string& volume,
+                         const GroupName& groupName, const std::u16string& volume,
                          std::uint64_t shift, std::optional<std::uint64_t> growth) {
   const TargetStridHelper helper(diskManager, view);
-  const auto& spaces = FindGroup(helper, groupStrid)->Spaces;
+  const auto& spaces = FindGroup(helper, groupName)->Spaces;
   // Passed over, the volume would be left where those in front of it grow into it.
   const auto named = FindVolumeSpace(helper, spaces, volume);
   if (!named)
@@ -57,10 +53,10 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
 /// The volumes of the group in their order, up to the zone where it is there: the zone keeps its
 /// end, so what it frees lies in front of it, and the volumes behind it stay where they are.
 Entries CollectEntries(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                       const std::u16string& groupStrid, const Strids& receivers) {
+                       const GroupName& groupName, const Strids& receivers) {
   Entries entries;
   const TargetStridHelper helper(diskManager, view);
-  for (const auto& space : FindGroup(helper, groupStrid)->Spaces) {
+  for (const auto& space : FindGroup(helper, groupName)->Spaces) {
     if (space && IsHszSpace(*space))
       break;
     if (space && HasVolume(*space))
@@ -84,7 +80,7 @@ Entries CollectEntries(const DiskManager_Proxy& diskManager, std::shared_ptr<Vie
 /// From the last volume to the first that receives: each moves by what the receivers in front of
 /// it grow, and a receiver grows by its bytes.
 void ShiftAndGrow(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                  const std::u16string& groupStrid, const std::vector<FreedSpaceEntry>& entries) {
+                  const GroupName& groupName, const std::vector<FreedSpaceEntry>& entries) {
   std::size_t remaining = 0;
   std::uint64_t ahead = 0;
   for (const FreedSpaceEntry& entry : entries) {
@@ -96,7 +92,7 @@ void ShiftAndGrow(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
       --remaining;
       ahead -= entry->Bytes;
     }
-    ShiftRightAndResize(diskManager, view, groupStrid, entry->Strid, ahead,
+    ShiftRightAndResize(diskManager, view, groupName, entry->Strid, ahead,
                         entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
   }
 }
@@ -104,28 +100,28 @@ void ShiftAndGrow(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 }  // namespace
 
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                          const std::u16string& groupStrid, const Strids& receivers,
+                          const GroupName& groupName, const Strids& receivers,
                           std::uint64_t freed) {
   std::vector<FreedSpaceEntry> entries =
-      CollectEntries(diskManager, view, groupStrid, receivers).Volumes;
+      CollectEntries(diskManager, view, groupName, receivers).Volumes;
   const auto receiving =
       static_cast<std::uint64_t>(std::ranges::count(entries, true, &FreedSpaceEntry::Receives));
   if (receiving == 0)
     return;
   for (FreedSpaceEntry& entry : entries)
     entry.Bytes = entry.Receives ? freed / receiving : 0;
-  ShiftAndGrow(diskManager, view, groupStrid, entries);
+  ShiftAndGrow(diskManager, view, groupName, entries);
 }
 
 void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                    const std::u16string& groupStrid, const std::vector<VolumeGrowth>& growths) {
+                    const GroupName& groupName, const std::vector<VolumeGrowth>& growths) {
   Strids receivers;
   for (const VolumeGrowth& growth : growths)
     receivers.push_back(growth.Strid);
-  Entries entries = CollectEntries(diskManager, view, groupStrid, receivers);
+  Entries entries = CollectEntries(diskManager, view, groupName, receivers);
   for (std::size_t i = 0; i < growths.size(); ++i)
     entries.Volumes[entries.OfReceiver[i]].Bytes += growths[i].Bytes;
-  ShiftAndGrow(diskManager, view, groupStrid, entries.Volumes);
+  ShiftAndGrow(diskManager, view, groupName, entries.Volumes);
 }
 
 }  // namespace DiskManagement

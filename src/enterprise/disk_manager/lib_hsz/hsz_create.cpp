@@ -23,20 +23,12 @@ struct ZonePartition {
 };
 
 /// Makes the zone at the end of the group's last space, which must be unallocated. The group is
-/// that of the disk of the number: its strid, found again after the volumes have moved, must still
-/// lead there.
+/// found again after the volumes have moved, and must still be that of the disk the plan began on.
 void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& diskManager,
-                         std::shared_ptr<View>& view, const std::u16string& groupStrid,
-                         std::uint64_t diskNumber, std::uint64_t size) {
+                         std::shared_ptr<View>& view, const GroupName& groupName,
+                         std::uint64_t size) {
   const TargetStridHelper helper(diskManager, view);
-  std::size_t group = 0;
-  if (!FindGroupIndexByDiskStrid(helper, groupStrid, group))
-    throw Common::Error(Code::BadGroupId, Msg::HszBadGroupId);
-  const auto found = GetGroup(helper, group);
-  if (const std::uint64_t led = found->Disks.front()->NtNumber; led != diskNumber)
-    throw Common::Error(Code::Contradiction,
-                        Format(Msg::HszStridLeadsElsewhere, diskNumber, groupStrid, led));
-  const auto& spaces = found->Spaces;
+  const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
   if (spaces.empty() || !spaces.back())
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
   const Space& last = *spaces.back();
@@ -71,11 +63,10 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 
   TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
-  std::u16string groupStrid;
+  GroupName groupName;
   if (!FindGroupIndexOfSpace(helper, selected.front(), group) ||
-      !GetGroupDiskStrid(helper, group, groupStrid))
+      !GetGroupName(helper, group, groupName))
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-  const std::uint64_t diskNumber = GetGroup(helper, group)->Disks.front()->NtNumber;
 
   std::list<Object> blankDisks;
   CollectUninitializedDisks(blankDisks, diskManager, view, *GetGroup(helper, group))
@@ -100,15 +91,15 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const ZonePartition ofSize{.UseWholeFreeSpace = false, .Password = password};
   if (spaces.back() && IsUnallocatedSpace(*spaces.back()) &&
       GetVolumeFreeSize(*spaces.back(), true) >= size) {
-    CreateZonePartition(ofSize, diskManager, view, groupStrid, diskNumber, size);
+    CreateZonePartition(ofSize, diskManager, view, groupName, size);
     return;
   }
 
   const GroupVolumes onDisk = CollectGroupVolumes(spaces, selected);
 
   if (onDisk.Unallocated >= size) {
-    DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes, {}, size);
-    CreateZonePartition(ofSize, diskManager, view, groupStrid, diskNumber, size);
+    DoVolumesResize(diskManager, view, groupName, onDisk.Volumes, {}, size);
+    CreateZonePartition(ofSize, diskManager, view, groupName, size);
     return;
   }
   if (onDisk.Shrinkable.empty()) {
@@ -122,9 +113,9 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     // The volumes would give all they have free, and the zone would still be smaller than asked.
     throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
   }
-  DoVolumesResize(diskManager, view, groupStrid, onDisk.Volumes, onDisk.Shrinkable, size);
+  DoVolumesResize(diskManager, view, groupName, onDisk.Volumes, onDisk.Shrinkable, size);
   CreateZonePartition({.UseWholeFreeSpace = true, .Password = password}, diskManager, view,
-                      groupStrid, diskNumber, size);
+                      groupName, size);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
   std::size_t at = 0;
-  std::u16string groupStrid;
-  if (!FindHszSpaceInView(view, group, at) || !GetGroupDiskStrid(helper, group, groupStrid))
+  GroupName groupName;
+  if (!FindHszSpaceInView(view, group, at) || !GetGroupName(helper, group, groupName))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
   const auto zone = GetSpace(TargetHelper(view), group, at);
 
@@ -35,7 +35,7 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 
   const std::uint64_t freed = zone->Size;
   diskManager.Delete(view, zone->ID).ThrowIfFailed();
-  AllocateNewFreeSpace(diskManager, view, groupStrid, growing, freed);
+  AllocateNewFreeSpace(diskManager, view, groupName, growing, freed);
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
-  std::u16string groupStrid;
+  GroupName groupName;
   if (!FindGroupIndexOfSpace(helper, selected.front(), group) ||
-      !GetGroupDiskStrid(helper, group, groupStrid))
+      !GetGroupName(helper, group, groupName))
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   std::size_t zoneGroup = 0;
   std::size_t at = 0;
@@ -81,19 +81,19 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 
   // What the unallocated space lacks, the selected volumes give.
   const bool shortOfSpace = inFront.Unallocated < need;
-  DoVolumesResize(diskManager, view, groupStrid, inFront.Volumes,
+  DoVolumesResize(diskManager, view, groupName, inFront.Volumes,
                   shortOfSpace ? inFront.Shrinkable : Strids{}, need);
   GrowZonePartition(shortOfSpace, diskManager, view, size);
 }
 
-/// Shrinks the zone to `size`, keeping its end, and returns what it frees and the strid of its
+/// Shrinks the zone to `size`, keeping its end, and returns what it frees and the name of its
 /// group. The zone is never planned below its minimum, nor below what it holds.
 std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                                  std::uint64_t size, std::u16string& groupStrid) {
+                                  std::uint64_t size, GroupName& groupName) {
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
   std::size_t at = 0;
-  if (!FindHszSpaceInView(view, group, at) || !GetGroupDiskStrid(helper, group, groupStrid))
+  if (!FindHszSpaceInView(view, group, at) || !GetGroupName(helper, group, groupName))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
   if (size < MinimumHszSize)
     throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
@@ -136,9 +136,9 @@ void PlanDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
                   const std::vector<std::uint32_t>& receivers, std::uint64_t size) {
   // The zone gives its room to none but the volumes of its disk, of which it is none.
   const Strids growing = FindReceivers(diskManager, view, receivers);
-  std::u16string groupStrid;
-  const std::uint64_t freed = ShrinkZonePartition(diskManager, view, size, groupStrid);
-  AllocateNewFreeSpace(diskManager, view, groupStrid, growing, freed);
+  GroupName groupName;
+  const std::uint64_t freed = ShrinkZonePartition(diskManager, view, size, groupName);
+  AllocateNewFreeSpace(diskManager, view, groupName, growing, freed);
 }
 
 void PlanGiveBack(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
@@ -155,10 +155,10 @@ void PlanGiveBack(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     growths.push_back({strids[i], shares[i].Bytes});
     given += shares[i].Bytes;
   }
-  std::u16string groupStrid;
-  if (given > ShrinkZonePartition(diskManager, view, size, groupStrid))
+  GroupName groupName;
+  if (given > ShrinkZonePartition(diskManager, view, size, groupName))
     throw Common::Error(Code::BadParameters, Msg::HszBadParameters);
-  GiveFreedSpace(diskManager, view, groupStrid, growths);
+  GiveFreedSpace(diskManager, view, groupName, growths);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "enterprise/disk_manager/lib_hsz/strid_helper.h"
 #include "interfaces/disk.h"
 
-// The steps that the planners share. Volumes are named by strid, a group by its group strid. Each
-// step throws the first failure, its own or the disk manager's.
+// The steps that the planners share. Volumes are named by strid, a group by its GroupName, which
+// each step holds to the disk that the plan began on. Each step throws the first failure, its own
+// or the disk manager's.
 
 namespace DiskManagement {
 
@@ -36,18 +38,18 @@ std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve);
 /// The new size of `volume` when `required` bytes are to be gathered from the unallocated space
 /// from `volume` onwards, up to the zone, and from the volumes of `shrinkable` there, spreading the
 /// shortfall so that the volumes keep the same share of their free space where their reserves
-/// allow. 0 where no size is to be set. A group or a volume that the disk manager no longer shows
-/// is Code::BadGroupId or Code::VolumesNotFound.
+/// allow. 0 where no size is to be set. A volume that the disk manager no longer shows is
+/// Code::VolumesNotFound.
 std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
-                                      std::shared_ptr<View>& view, const std::u16string& groupStrid,
+                                      std::shared_ptr<View>& view, const GroupName& groupName,
                                       const std::u16string& volume, const Strids& shrinkable,
                                       std::uint64_t required);
 
 /// Moves each of `volumes`, up to the zone, to the start of the unallocated space before it, and
 /// shrinks those of `shrinkable` so that `required` bytes of unallocated space gather behind them.
 void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                     const std::u16string& groupStrid, const Strids& volumes,
-                     const Strids& shrinkable, std::uint64_t required);
+                     const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
+                     std::uint64_t required);
 
 /// Grows each of `receivers` by an equal share of `freed` bytes, moving the volumes behind them
 /// towards the end of the disk. The remainder of the division stays unallocated. Where the zone is
@@ -55,8 +57,7 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
 /// receiver that is not among them, and a volume to move that is gone, are
 /// Code::VolumesNotFound.
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                          const std::u16string& groupStrid, const Strids& receivers,
-                          std::uint64_t freed);
+                          const GroupName& groupName, const Strids& receivers, std::uint64_t freed);
 
 /// So many bytes for the volume of the strid.
 struct VolumeGrowth {
@@ -67,6 +68,6 @@ struct VolumeGrowth {
 /// Grows each volume by its bytes, as AllocateNewFreeSpace does with equal shares. What they do not
 /// take of the unallocated space stays so.
 void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                    const std::u16string& groupStrid, const std::vector<VolumeGrowth>& growths);
+                    const GroupName& groupName, const std::vector<VolumeGrowth>& growths);
 
 }  // namespace DiskManagement

@@ -148,12 +148,6 @@ bool FindGroupIndexByDiskStrid(const TargetStridHelper& helper, const std::u16st
   return true;
 }
 
-std::shared_ptr<DiskGroup> FindGroupByDiskStrid(const TargetStridHelper& helper,
-                                                const std::u16string& groupStrid) {
-  std::size_t group = 0;
-  return FindGroupIndexByDiskStrid(helper, groupStrid, group) ? GetGroup(helper, group) : nullptr;
-}
-
 bool GetGroupDiskStrid(const TargetStridHelper& helper, std::size_t group, std::u16string& strid) {
   const auto found = GetGroup(helper, group);
   if (!found || found->Disks.empty() || !found->Disks.front())
@@ -172,6 +166,25 @@ bool GetGroupDiskStrid(const TargetStridHelper& helper, std::size_t group, std::
                                                     strid, other.Disks.front()->NtNumber));
   }
   return true;
+}
+
+bool GetGroupName(const TargetStridHelper& helper, std::size_t group, GroupName& name) {
+  if (!GetGroupDiskStrid(helper, group, name.Strid))
+    return false;
+  name.DiskNumber = GetGroup(helper, group)->Disks.front()->NtNumber;
+  return true;
+}
+
+std::size_t FindNamedGroup(const TargetStridHelper& helper, const GroupName& name) {
+  std::size_t group = 0;
+  if (!FindGroupIndexByDiskStrid(helper, name.Strid, group))
+    throw Common::Error(Code::Contradiction,
+                        Format(Msg::HszStridLeadsNowhere, name.DiskNumber, name.Strid));
+  if (const std::uint64_t led = GetGroup(helper, group)->Disks.front()->NtNumber;
+      led != name.DiskNumber)
+    throw Common::Error(Code::Contradiction,
+                        Format(Msg::HszStridLeadsElsewhere, name.DiskNumber, name.Strid, led));
+  return group;
 }
 
 bool GetSpaceVolumeStrid(const TargetStridHelper& helper, std::size_t group, std::uint32_t id,

@@ -70,12 +70,23 @@ bool FindSpaceByVolumeStrid(const TargetStridHelper& helper, const std::u16strin
 /// A group without disks is never found.
 bool FindGroupIndexByDiskStrid(const TargetStridHelper& helper, const std::u16string& groupStrid,
                                std::size_t& group);
-std::shared_ptr<DiskGroup> FindGroupByDiskStrid(const TargetStridHelper& helper,
-                                                const std::u16string& groupStrid);
 /// The group strid of the group: the strid of its first disk, which must lead back to the group.
 /// A disk manager that takes it for another disk, or for none, throws Code::Contradiction, naming
 /// both answers. False when the group does not exist or has no disk.
 bool GetGroupDiskStrid(const TargetStridHelper& helper, std::size_t group, std::u16string& strid);
+/// A group as a plan names it from one step to the next: by the strid of its first disk, which
+/// must still lead to that disk, of that number.
+struct GroupName {
+  std::u16string Strid;
+  std::uint64_t DiskNumber = 0;
+};
+
+/// GetGroupDiskStrid, with the number of the group's first disk.
+bool GetGroupName(const TargetStridHelper& helper, std::size_t group, GroupName& name);
+/// The index of the group that the name leads to in the current view. A disk manager that leads it
+/// to no group, or to a group of another first disk, throws Code::Contradiction naming both of its
+/// answers: the plan would go on with another disk's volumes, or with none.
+std::size_t FindNamedGroup(const TargetStridHelper& helper, const GroupName& name);
 /// False when the group has no space numbered `id`, or the space has no volume.
 bool GetSpaceVolumeStrid(const TargetStridHelper& helper, std::size_t group, std::uint32_t id,
                          std::u16string& strid);

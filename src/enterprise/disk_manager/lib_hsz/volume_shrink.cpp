@@ -99,14 +99,11 @@ std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve) {
 }
 
 std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
-                                      std::shared_ptr<View>& view, const std::u16string& groupStrid,
+                                      std::shared_ptr<View>& view, const GroupName& groupName,
                                       const std::u16string& volume, const Strids& shrinkable,
                                       std::uint64_t required) {
   const TargetStridHelper helper(diskManager, view);
-  std::size_t group = 0;
-  if (!FindGroupIndexByDiskStrid(helper, groupStrid, group))
-    throw Common::Error(Code::BadGroupId, Msg::HszBadGroupId);
-  const auto& spaces = GetGroup(helper, group)->Spaces;
+  const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
   const auto named = FindVolumeSpace(helper, spaces, volume);
   if (!named)
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
@@ -154,14 +151,12 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
 }
 
 void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                     const std::u16string& groupStrid, const Strids& volumes,
-                     const Strids& shrinkable, std::uint64_t required) {
+                     const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
+                     std::uint64_t required) {
   for (const std::u16string& volume : volumes) {
     // Each move may renumber the spaces, so every volume is looked up in the layout of its turn.
     const TargetStridHelper helper(diskManager, view);
-    std::size_t group = 0;
-    if (!FindGroupIndexByDiskStrid(helper, groupStrid, group))
-      throw Common::Error(Code::BadGroupId, Msg::HszBadGroupId);
+    const std::size_t group = FindNamedGroup(helper, groupName);
     std::size_t foundGroup = 0;
     std::size_t foundSpace = 0;
     if (!FindSpaceByVolumeStrid(helper, volume, foundGroup, foundSpace) || foundGroup != group)
@@ -175,7 +170,7 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
     Context context{.Offset = 0, .TargetSpaceId = space->ID, .Code = 2};
     if (std::ranges::find(shrinkable, volume) != shrinkable.end()) {
       if (const std::uint64_t size =
-              ComputeShrunkVolumeSize(diskManager, view, groupStrid, volume, shrinkable, required))
+              ComputeShrunkVolumeSize(diskManager, view, groupName, volume, shrinkable, required))
         context.Size = size;
     }
     diskManager.Apply(view, context).ThrowIfFailed();
