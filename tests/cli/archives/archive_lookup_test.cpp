@@ -248,5 +248,41 @@ TEST_F(ArchiveCommands, RefuseABackupThatTheServiceDescribesAsAnother) {
   }
 }
 
+/// catalog backup takes the one backup of the archive's listing that has the id: not the first of
+/// two, nor one of a listing that describes a backup as another.
+TEST_F(ArchiveCommands, CatalogBackupRefusesAnIdThatTheListingDoesNotGiveOnce) {
+  const std::u16string uri = u"/srv/vault#arl:/vault/machine/settings";
+  const std::u16string old = u"/srv/vault#arl:/vault/old/settings";
+  const struct {
+    std::u16string Key, Described;
+    std::string Error;
+  } cases[] = {
+      // Listed first, a backup of another archive that has the same id.
+      {old + u"/B1", old + u"/B1",
+       "More than one backup of the archive answers to the ID 'B1': "
+       "/srv/vault#arl:/vault/old/settings/B1, /srv/vault#arl:/vault/machine/settings/B1. "
+       "Nothing was done."},
+      // A backup B2 that says that it is B1.
+      {uri + u"/B2", uri + u"/B1",
+       "The service lists the backup /srv/vault#arl:/vault/machine/settings/B2 and describes it "
+       "as /srv/vault#arl:/vault/machine/settings/B1. Nothing was done."},
+  };
+  for (const auto& [key, described, error] : cases) {
+    Fake::ItemTree tree{Model};
+    Fake::Archives archives{Service, tree};
+    // The catalog takes no archive password.
+    const auto archive =
+        archives.Add(u"/srv/vault", {.ArchiveUri = uri, .Settings = {.Name = u"settings"}}, u"");
+    tree.Add(archive, DMS::MakeSliceItemKey(key), u"B1",
+             Por::Serialization::SerializeToUnit(
+                 ArchiveManagement::SliceInfo{.SliceUri = described, .CreationTime = 1}));
+    archives.AddBackup(archive, u"B1", {.CreationTime = 1700000000});
+
+    const std::string command = "catalog backup --loc=/srv/vault --arc=settings --backup=B1";
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x151205C, error)) << error;
+    ExpectNothingDone(command);
+  }
+}
+
 }  // namespace
 }  // namespace Testing

@@ -1,6 +1,11 @@
 #include "enterprise/command_line/sal/archive.h"
 
+#include <vector>
+
+#include "core/common/address_password.h"
+#include "core/common/format.h"
 #include "enterprise/command_line/sal/backup_uri.h"
+#include "enterprise/command_line/sal/slice_info.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/managers/dms/item_keys.h"
@@ -12,15 +17,22 @@ using namespace CommandLine;
 using Gtob::Gxt::Item;
 
 Slice Archive::GetSlice(std::u16string_view id) const {
-  std::optional<Item> found;
+  std::vector<Item> found;
+  std::u16string uris;
   Browse([&](Item item) {
-    if (GetBackupLocatorComponent(DMS::GetSliceUri(item.ID)) == id)
-      found = std::move(item);
-    return found.has_value();
+    const std::u16string uri = GetBackupUri(item);
+    if (GetBackupLocatorComponent(uri) == id) {
+      uris += (uris.empty() ? u"" : u", ") + Common::MaskAddressPassword(uri);
+      found.push_back(std::move(item));
+    }
+    return false;
   });
-  if (!found)
+  if (found.empty())
     throw Common::Error(Code::BackupNotFound, Msg::BackupIdNotFound);
-  return Slice(std::move(*found));
+  if (found.size() > 1)
+    throw Common::Error(Code::ArchiveAnswerContradicted,
+                        Common::Format(Msg::BackupIdAmbiguous, id, uris));
+  return Slice(std::move(found.front()));
 }
 
 void Archive::GetSlices(const std::function<void(const SliceInfo&)>& consume) const {

@@ -30,7 +30,8 @@ public:
 
   const Gtob::Gxt::ItemKey& GetKey() const { return Key; }
 
-  /// The first backup with the id, in exactly this letter case. Throws Code::BackupNotFound.
+  /// The one backup with the id, in exactly this letter case. Throws Code::BackupNotFound for none,
+  /// and Code::ArchiveAnswerContradicted for two, or for one that the service describes as another.
   Slice GetSlice(std::u16string_view id) const;
 
   /// Hands over every backup, in the service's order.
