@@ -8,6 +8,7 @@
 #include "enterprise/command_line/sal/slice_info.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "messages/sal.h"
 
@@ -18,11 +19,11 @@ using Gtob::Gxt::Item;
 
 Slice Archive::GetSlice(std::u16string_view id) const {
   std::vector<Item> found;
-  std::u16string uris;
+  std::vector<std::u16string> uris;
   Browse([&](Item item) {
     const std::u16string uri = GetBackupUri(item);
     if (GetBackupLocatorComponent(uri) == id) {
-      uris += (uris.empty() ? u"" : u", ") + Common::MaskAddressPassword(uri);
+      uris.push_back(Common::MaskAddressPassword(uri));
       found.push_back(std::move(item));
     }
     return false;
@@ -31,7 +32,7 @@ Slice Archive::GetSlice(std::u16string_view id) const {
     throw Common::Error(Code::BackupNotFound, Msg::BackupIdNotFound);
   if (found.size() > 1)
     throw Common::Error(Code::ArchiveAnswerContradicted,
-                        Common::Format(Msg::BackupIdAmbiguous, id, uris));
+                        Common::Format(Msg::BackupIdAmbiguous, id, Utils::Join(uris)));
   return Slice(std::move(found.front()));
 }
 
