@@ -10,6 +10,10 @@ document, the host uses nothing of the command set, and a command is included on
 all of them. An include that names no file in quotes or angle brackets is refused, since it cannot
 be followed.
 
+A service's report is read only through the readers of the listing component
+(`listing/report_reading.cpp`), which hold every row of a read for a key to that key: a call of
+ReadReport anywhere else below src/ and platform/ is refused.
+
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
 and no number is declared twice below src/ and platform/, in whatever namespace: the codes of all
 components share one space, which scripts read.
@@ -44,6 +48,9 @@ COMMANDS = "Commands"
 HOST = "Host"
 COMMAND_SET = "command_set"
 COMMAND_LIST = "src/enterprise/command_line/klt5/load_addons.cpp"
+# The one file that calls ReadReport, and a call of it, however it is reached.
+REPORT_READER = "src/enterprise/command_line/listing/report_reading.cpp"
+REPORT_READ = re.compile(r"(?:\.|->)\s*ReadReport\s*\(")
 # Folders side by side that include each other hide which of them lies below. These pairs hold
 # layers of both between them: the platform's layers interleave those of src (see the table), the
 # registry keeps its files as XML while the XML writer writes through the file objects, generated
@@ -251,6 +258,20 @@ def check_codes(sources):
     return faults
 
 
+def check_report_reads(sources, reader=REPORT_READER):
+    """A report is read through the one reader, which holds the rows of a read for a key to it."""
+    faults = []
+    for path, text in sorted(sources.items()):
+        if not path.startswith(LAYERED) or path == reader:
+            continue
+        for call in REPORT_READ.finditer(text):
+            faults.append(
+                f"{path}:{line_of(text, call.start())}: reads a report past {reader}, whose "
+                "readers hold the rows of a key to it"
+            )
+    return faults
+
+
 def check_folders(uses, interleaved=INTERLEAVED):
     """No two folders side by side include each other, but for those known to interleave."""
     first = {}
@@ -349,7 +370,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
                     faults.append(
                         f'{where}: "{included}" is a command, which only {command_list} includes'
                     )
-    return faults + check_folders(uses) + check_codes(sources)
+    return faults + check_folders(uses) + check_codes(sources) + check_report_reads(sources)
 
 
 def main(arguments):

@@ -193,6 +193,17 @@ class ArchitectureTest(unittest.TestCase):
                 "src/cli/options/option.cpp:2: Lost is a code: declare it in its component's "
                 "header",
             ),
+            # A report read past the one reader, in any layout of the call.
+            (
+                {},
+                {
+                    "src/cli/commands/vaults/list.cpp": "void Read(Access& target) {\n"
+                    "  target.GetReportAccess()\n      .ReadReport(spec, take);\n}\n"
+                },
+                "src/cli/commands/vaults/list.cpp:3: reads a report past "
+                "src/enterprise/command_line/listing/report_reading.cpp, whose readers hold the "
+                "rows of a key to it",
+            ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/cli/x.cpp": '#include "no/such.h"\n'}, 'src/cli/x.cpp:1: "no/such.h" is '
              "no file of ours"),

@@ -7,6 +7,7 @@
 #include "enterprise/command_line/klt5/commands/nodes/node_item.h"
 #include "enterprise/command_line/klt5/commands/nodes/nodes_options.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_line/sal/archive_info.h"
 #include "enterprise/command_support/machine_helpers/location_lookup.h"
 #include "enterprise/command_support/machine_helpers/restore_path.h"
@@ -90,10 +91,10 @@ public:
       table->AddRow(
           MakeRow(target, nodes, GctCatalogItemProvider::Plain::SlicesQueryResultView(row)));
     };
-    target.GetReportAccess()
-        .ReadReport(GctCatalogItemProvider::MakeSlicesQuery(target.GetBrowsingSessionId(), nodes),
-                    print)
-        .ThrowIfFailed();
+    // A backup's row does not say which item it holds: there is no key to hold it to.
+    ReadEveryRow(target,
+                 GctCatalogItemProvider::MakeSlicesQuery(target.GetBrowsingSessionId(), nodes),
+                 print);
   }
 
 private:
@@ -117,9 +118,8 @@ private:
     const std::u16string archive = RequestArchiveInfo(target, file, credentials).Settings.Name;
 
     ItemInBackup item;
-    target.GetReportAccess()
-        .ReadReport(MakeItemsQuery(nodes, file), [&](const Por::Unit& row) { item.Read(row); })
-        .ThrowIfFailed();
+    ReadEveryRow(target, MakeItemsQuery(nodes, file),
+                 [&](const Por::Unit& row) { item.Read(row); });
     const std::u16string path =
         item.MakePath(file, Options.Password.ValueOr({}), credentials)->GetPath(target);
 
