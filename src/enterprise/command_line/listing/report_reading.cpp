@@ -11,34 +11,36 @@ namespace {
 
 using Common::Error;
 
-/// The errors of OneAnswer, in the words of the key.
-struct RowErrors {
-  const KeyedRead::Asked& Key;
-  const RowNaming* Naming;
+Error Contradicted(const KeyedRead::Asked& key, const std::u16string& asked, const Por::Unit& row) {
+  return Error(Code::ReportAnswerContradicted,
+               Common::Format(Msg::RowOfAnotherKey, key.Item, key.Name, asked,
+                              key.KeyOf(row).value_or(u"")));
+}
 
-  Error Missing(const std::u16string& asked) const {
-    if (Naming && Naming->Missing)
-      return Naming->Missing(asked);
-    return Error(Code::RowNotFound, Common::Format(Msg::RowNotFound, Key.Item, Key.Name, asked));
-  }
-
-  Error Contradicted(const std::u16string& asked, const Por::Unit& row) const {
-    return Error(Code::ReportAnswerContradicted,
-                 Common::Format(Msg::RowOfAnotherKey, Key.Item, Key.Name, asked,
-                                Key.KeyOf(row).value_or(u"")));
-  }
-
-  Error Ambiguous(const std::u16string& asked, const std::vector<Por::Unit>& rows) const {
-    std::vector<std::u16string> described;
-    for (const Por::Unit& row : rows)
-      described.push_back(Naming->Describe(row));
-    const std::u16string listed = Utils::Join(described);
-    if (Naming->Ambiguous)
-      return Naming->Ambiguous(asked, listed);
-    return Error(Code::ReportAnswerContradicted,
-                 Common::Format(Msg::RowsOfOneKey, Key.Item, Key.Name, asked, listed));
-  }
-};
+/// The errors of OneAnswer, in the words of the key and as `naming` asks.
+auto MakeErrors(const KeyedRead::Asked& key, const RowNaming& naming) {
+  return AnswerErrors{
+      .Missing =
+          [&](const std::u16string& asked) {
+            if (naming.Missing)
+              return naming.Missing(asked);
+            return Error(Code::RowNotFound,
+                         Common::Format(Msg::RowNotFound, key.Item, key.Name, asked));
+          },
+      .Ambiguous =
+          [&](const std::u16string& asked, const std::vector<Por::Unit>& rows) {
+            std::vector<std::u16string> described;
+            for (const Por::Unit& row : rows)
+              described.push_back(naming.Describe(row));
+            const std::u16string listed = Utils::Join(described);
+            if (naming.Ambiguous)
+              return naming.Ambiguous(asked, listed);
+            return Error(Code::ReportAnswerContradicted,
+                         Common::Format(Msg::RowsOfOneKey, key.Item, key.Name, asked, listed));
+          },
+      .Contradicted = [&](const std::u16string& asked,
+                          const Por::Unit& row) { return Contradicted(key, asked, row); }};
+}
 
 }  // namespace
 
@@ -51,14 +53,13 @@ namespace KeyedRead {
 
 std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                               Common::ErrorLocation caller) {
-  const RowErrors errors{.Key = asked, .Naming = nullptr};
   std::vector<Por::Unit> rows;
   // The first row of another key ends the report: nothing after it is believed.
   ReadEveryRow(
       target, report,
       [&](const Por::Unit& row) {
         if (asked.KeyOf(row) != asked.Value)
-          throw errors.Contradicted(asked.Value, row);
+          throw Contradicted(asked, asked.Value, row);
         rows.push_back(row);
       },
       caller);
@@ -67,18 +68,15 @@ std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report,
 
 Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                 const RowNaming& naming, Common::ErrorLocation caller) {
-  return OneAnswer(RowsOf(target, report, asked, caller), asked.Value, asked.KeyOf,
-                   RowErrors{.Key = asked, .Naming = &naming});
+  // Each row is held to the key as it comes.
+  return TheOne(RowsOf(target, report, asked, caller), asked.Value, MakeErrors(asked, naming));
 }
 
 std::optional<Por::Unit> RowIfAny(RemoteAccess& target, const Dml::ViewSpec& report,
                                   const Asked& asked, const RowNaming& naming,
                                   Common::ErrorLocation caller) {
-  std::vector<Por::Unit> rows = RowsOf(target, report, asked, caller);
-  if (rows.empty())
-    return std::nullopt;
-  return OneAnswer(std::move(rows), asked.Value, asked.KeyOf,
-                   RowErrors{.Key = asked, .Naming = &naming});
+  return AtMostOne(RowsOf(target, report, asked, caller), asked.Value,
+                   MakeErrors(asked, naming).Ambiguous);
 }
 
 Por::Unit FoundRowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
@@ -91,8 +89,7 @@ Por::Unit FoundRowOf(RemoteAccess& target, const Dml::ViewSpec& report, const As
           rows.push_back(row);
       },
       caller);
-  return OneAnswer(std::move(rows), asked.Value, asked.KeyOf,
-                   RowErrors{.Key = asked, .Naming = &naming});
+  return TheOne(std::move(rows), asked.Value, MakeErrors(asked, naming));
 }
 
 }  // namespace KeyedRead
