@@ -12,9 +12,8 @@ namespace {
 using Common::Error;
 
 Error Contradicted(const KeyedRead::Asked& key, const std::u16string& asked, const Por::Unit& row) {
-  return Error(Code::ReportAnswerContradicted,
-               Common::Format(Msg::RowOfAnotherKey, key.Item, key.Name, asked,
-                              key.KeyOf(row).value_or(u"")));
+  return Error(Code::AnswerContradicted, Common::Format(Msg::RowOfAnotherKey, key.Item, key.Name,
+                                                        asked, key.KeyOf(row).value_or(u"")));
 }
 
 /// The errors of OneAnswer, in the words of the key and as `naming` asks.
@@ -35,7 +34,7 @@ auto MakeErrors(const KeyedRead::Asked& key, const RowNaming& naming) {
             const std::u16string listed = Utils::Join(described);
             if (naming.Ambiguous)
               return naming.Ambiguous(asked, listed);
-            return Error(Code::ReportAnswerContradicted,
+            return Error(Code::AnswerContradicted,
                          Common::Format(Msg::RowsOfOneKey, key.Item, key.Name, asked, listed));
           },
       .Contradicted = [&](const std::u16string& asked,

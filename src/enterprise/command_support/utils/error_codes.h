@@ -80,9 +80,9 @@ inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
 // Reports read for a key.
 /// A key that no row of the report has.
 inline constexpr Common::ErrorCode RowNotFound = 0x1512070;
-/// A report that answers a key with a row of another key, or with several rows where one item was
+/// A service that answers a key with an item of another key, or with several items where one was
 /// asked for.
-inline constexpr Common::ErrorCode ReportAnswerContradicted = 0x1512071;
+inline constexpr Common::ErrorCode AnswerContradicted = 0x1512071;
 
 // Tapes.
 inline constexpr Common::ErrorCode SlotsNeedFullInventory = 0x1512033;

@@ -43,7 +43,7 @@ struct PlanInformation {
 
 /// Reads the plan's protections that `protections` selects. Where several tell a field, the last
 /// one wins. Throws the failure of that report, so that no plan goes missing from a listing that
-/// succeeds, and a protection of another plan (Code::ReportAnswerContradicted).
+/// succeeds, and a protection of another plan (Code::AnswerContradicted).
 PlanInformation BuildPlanInformation(const Gtob::Dto::Plain::ManagedPlanRowView& plan,
                                      const Por::Unit& protections, RemoteAccess& target, bool utc);
 

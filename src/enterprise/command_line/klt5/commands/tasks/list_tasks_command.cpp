@@ -48,7 +48,7 @@ std::u16string ReadPlanName(RemoteAccess& target, const Common::Guid& plan) {
                      RowNaming{.Describe = PlanNameOf});
     return row ? PlanNameOf(*row) : std::u16string();
   } catch (const Common::Error& error) {
-    if (error.GetCode() == Code::ReportAnswerContradicted)
+    if (error.GetCode() == Code::AnswerContradicted)
       throw;
     return {};
   }
