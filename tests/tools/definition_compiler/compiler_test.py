@@ -103,7 +103,7 @@ NOT_BY_KEY = {
     "LocationManager.GetLocations": "a listing of the paths that the service has just listed; its "
                                     "rows act on nothing",
     "LocationManager.GetLocationStats": "statistics carry no key",
-    "FileManager.GetFileInfo": "asks whether a path is there; the item found names a child",
+    "FileManager.GetFileInfo": "asks only whether a path is there: its answer is never read",
     "FileManager.CreateDirectory": "creates",
     "GroupManager.Create": "creates",
     "MigrationManager.GetVMInfoFromMeta": "reads a configuration, which is no key",
