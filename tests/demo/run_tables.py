@@ -15,8 +15,9 @@ fails when the file does not hold the table of them that it writes; --write-call
 With --contradict, each table runs instead against a sample service whose answers contradict
 themselves in that way (see the sample service), once for each way given. Then a line fails when
 its command ends with 0 after a request that changes something while an answer contradicted
-itself, and when it is refused, after such an answer, without naming both keys of one (the one
-answered and the one instead), unless it fails as the table expects it to. The expected texts
+itself, and when it is refused, after an answer by key that contradicted what was asked, without
+naming both keys of one (the one answered and the one instead), unless it fails as the table
+expects it to. The expected texts
 serve only to take the values of later lines; a line that needs a value that none gave is told,
 and not run.
 """
@@ -50,11 +51,13 @@ ALONE = re.compile(r"^(" + GUID + r")$", re.MULTILINE)
 # The sample service ends its account of the calls with this line.
 END_OF_CALLS = "."
 # What a service that contradicts itself tells of each item that it rewrote, among its calls.
-CONTRADICTED = re.compile(r"^(?:\w+: )?contradicted: (.*?): (.*) -> (.*)$")
+# "asked" when the request held a key of the item, so that a refusal must name both items.
+CONTRADICTED = re.compile(r"^(?:\w+: )?contradicted(, asked)?: (.*?): (.*) -> (.*)$")
 CONTRADICTIONS = ("twins", "other-keys", "other-items")
 # Calls that change something, by the interface and method that the record names. Every command
 # message starts an activity; the disk manager's other calls only edit the plan that it holds for
-# the client, until Perform or a task carries it out.
+# the client, until Perform or a task carries it out. A vault's reindexing, which a listing asks
+# for first, only brings the service's knowledge of it up to date.
 CHANGING_CALLS = {
     "MessageProcessor.Process",
     "MessageProcessor.Control",
@@ -65,7 +68,7 @@ CHANGING_CALLS = {
 READING_INTERFACES = {"ViewManager", "DiskManager"}
 CHANGING_VERBS = re.compile(
     r"^(Add|Apply|Attach|Cancel|Change|Create|Delete|Deploy|Detach|Edit|Eject|Mount|Move|Perform"
-    r"|Register|Reindex|Remove|Rename|Reset|Restore|Run|Set|Start|Stop|Unmount|Update|Write)"
+    r"|Register|Remove|Rename|Reset|Restore|Run|Set|Start|Stop|Unmount|Update|Write)"
 )
 CALL_NAME = re.compile(r"^(?:\w+: )?(\w+)\.(\w+) \(")
 
@@ -325,7 +328,9 @@ def error_place(output):
 
 def judge_contradicted(line, run, output, calls, values):
     """What is wrong with how a command met a service that contradicts itself, if anything."""
-    notes = [found.groups() for found in map(CONTRADICTED.match, calls) if found]
+    found = [note.groups() for note in map(CONTRADICTED.match, calls) if note]
+    notes = [(source, told, instead) for _, source, told, instead in found]
+    asked = [(told, instead) for by_key, _, told, instead in found if by_key]
     if not notes:
         return None
     # The changes, and the sources of the contradicting answers that came before the first.
@@ -333,28 +338,41 @@ def judge_contradicted(line, run, output, calls, values):
     before = []
     for call in calls:
         note = CONTRADICTED.match(call)
-        if note and not changes and note.group(1) not in before:
-            before.append(note.group(1))
+        if note and not changes and note.group(2) not in before:
+            before.append(note.group(2))
         elif not note and is_changing(call):
             changes.append(CALL_NAME.match(call).expand(r"\1.\2"))
     changed = ", ".join(sorted(set(changes)))
     acted = f"; sent {changed} after answers of {', '.join(before)}" if changes and before else ""
+    sources = ", ".join(before or sorted({source for source, _, _ in notes}))
     if run.returncode == 0:
         if not changes:
             return None
-        return f"ended with 0 after {changed}{acted}; {describe_notes(notes)}"
+        return (
+            f"ended with 0 after {changed}{acted}; {describe_notes(notes)}",
+            f"ended with 0 after {changed}, having read contradicting answers of {sources}",
+        )
     expected = substitute(line.expected, values, line.where) if line.status != 0 else ""
     if expected.startswith("@") or expected.startswith("!"):
         expected = ""
     if run.returncode == line.status and (not expected or pattern_of(expected).search(output)):
         return None
-    if any(names_both(output, told, instead) for _, told, instead in notes):
+    # Of a list that held no key asked, a refusal can tell no more than that the item is missing.
+    if not asked or any(names_both(output, told, instead) for told, instead in asked):
         return None
     error = next((text for text in output.splitlines() if text.startswith("Error ")), "")
+    place = error_place(output)
     return (
         f"refused with {run.returncode} without naming both of a pair ({error[:120]}, from "
-        f"{error_place(output)}){acted}; {describe_notes(notes)}"
+        f"{place}){acted}; {describe_notes(notes)}; asked by key: {describe_asked(asked)}",
+        f"refused without naming both answers, from {place}"
+        + (f", having sent {changed}" if acted else ""),
     )
+
+
+def describe_asked(asked):
+    more = f", {len(asked) - 1} more" if len(asked) > 1 else ""
+    return f"{asked[0][0]} -> {asked[0][1]}{more}"
 
 
 def describe_notes(notes):
@@ -374,12 +392,15 @@ def run_contradicted_table(halvcmd, program, table, files, contradiction):
     service = Service(program, files, contradiction)
     values = {"home": str(service.home)}
     found = []
+    # A service that contradicted nothing would test nothing.
+    contradicted = False
     try:
         for line in read_table(table):
             try:
                 arguments = [substitute(word, values, line.where) for word in line.arguments]
             except Failure as failure:
-                found.append((line, f"not run: {str(failure).split(': ', 1)[1]}", ""))
+                reason = f"not run: {str(failure).split(': ', 1)[1]}"
+                found.append((line, reason, "", "not run"))
                 continue
             stdin = subprocess.DEVNULL
             if len(arguments) >= 2 and arguments[-2] == "<":
@@ -402,19 +423,20 @@ def run_contradicted_table(halvcmd, program, table, files, contradiction):
             if service.process.poll() is not None:
                 raise Failure(f"{line.where}: the sample service has ended")
             calls = service.take_calls()
+            contradicted |= any(map(CONTRADICTED.match, calls))
             if run is None:
-                found.append((line, f"ran longer than {TIME_LIMIT} s", ""))
+                found.append((line, f"ran longer than {TIME_LIMIT} s", "", "too long"))
                 continue
             output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
             problem = judge_contradicted(line, run, output, calls, values)
             if TEST_PLACE.search(output):
-                problem = "its output names a place of the tests"
+                problem = ("its output names a place of the tests",) * 2
             if problem:
-                found.append((line, problem, output))
+                found.append((line, problem[0], output, problem[1]))
             take_values(line, output, values, service)
     finally:
         service.stop()
-    return found
+    return found, contradicted
 
 
 def take_values(line, output, values, service):
@@ -454,13 +476,18 @@ def run_contradicted(options, tables):
                 options.halvcmd, options.service, table, options.folder / "files", how
             )
         except Failure as failure:
-            return [(None, str(failure), "")]
+            return [(None, str(failure), "", "the table failed")], True
 
+    commands = list_commands(options.halvcmd)
     failed = 0
     unrun = 0
+    groups = {}
+    contradicting = set()
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-        for (how, table), found in zip(runs, pool.map(run, runs)):
-            for line, problem, output in found:
+        for (how, table), (found, contradicted) in zip(runs, pool.map(run, runs)):
+            if contradicted:
+                contradicting.add(how)
+            for line, problem, output, group in found:
                 where = line.where if line else table.name
                 command = f" `halvcmd {line.command}`" if line else ""
                 if problem.startswith("not run"):
@@ -470,10 +497,20 @@ def run_contradicted(options, tables):
                 print(f"{how}: {where}:{command}: {problem}")
                 for shown in output.strip().splitlines()[:4]:
                     print(f"    {shown}")
+                name = command_of(line.arguments, commands) if line else table.name
+                groups.setdefault((how, group), {}).setdefault(name, []).append(where)
             if not found:
                 print(f"{how}: {table.name}: passed")
+    print("\nBy the way of contradicting, what went wrong, and the command:")
+    for (how, group), named in sorted(groups.items()):
+        print(f"{how}: {group}:")
+        for name, places in sorted(named.items()):
+            print(f"    {name}: {' '.join(places)}")
+    idle = [how for how in options.contradict if how not in contradicting]
+    for how in idle:
+        print(f"{how}: the service contradicted no answer of any table")
     print(f"Under contradicting answers: {failed} lines failed, {unrun} were not run.")
-    return 1 if failed else 0
+    return 1 if failed or idle else 0
 
 
 def list_commands(halvcmd):

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "enterprise/common/schema/unit_conversion.h"
 #include "enterprise/managers/dms/item_keys.h"
@@ -254,15 +255,14 @@ std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
   auto note = notes.begin();
   const auto tellUpTo = [&](std::size_t calls) {
     for (; note != notes.end() && note->Calls <= calls; ++note)
-      lines.push_back("contradicted: " + note->Text);
+      lines.push_back((note->Asked ? "contradicted, asked: " : "contradicted: ") + note->Text);
   };
   for (std::size_t i = std::min(CallsTaken, messages.size()); i < messages.size(); ++i) {
     tellUpTo(i);
     lines.push_back(DescribeCall(messages[i], home));
   }
   tellUpTo(messages.size());
-  for (; note != notes.end(); ++note)
-    lines.push_back("contradicted: " + note->Text);
+  tellUpTo(std::numeric_limits<std::size_t>::max());
   CallsTaken = messages.size();
   // Those of the managed machines that --address reached come after those that found them.
   if (Server) {

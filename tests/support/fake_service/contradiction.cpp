@@ -81,14 +81,36 @@ std::string KeyText(const Unit& value) {
   });
 }
 
-/// All its keys, in the order of its properties, as a note tells them.
-std::string KeysOf(const Unit& item) {
-  std::string keys;
+/// All its keys, in the order of its properties.
+std::vector<std::string> KeysOf(const Unit& item) {
+  std::vector<std::string> keys;
   for (const auto& [name, value] : item.As<Por::Composite>()) {
     if (IsKey(name, value))
-      keys += (keys.empty() ? "" : " | ") + KeyText(value);
+      keys.push_back(KeyText(value));
   }
   return keys;
+}
+
+std::string Join(const std::vector<std::string>& keys) {
+  std::string joined;
+  for (const std::string& key : keys)
+    joined += (joined.empty() ? "" : " | ") + key;
+  return joined;
+}
+
+/// Every value that could be a key, at any depth, also in traits, as a key's text.
+void CollectValues(const Unit& unit, std::set<std::string>& values) {
+  if (IsKeyValue(unit))
+    values.insert(KeyText(unit));
+  for (const Por::Trait& trait : unit.GetTraits())
+    CollectValues(trait.Value, values);
+  if (const auto* array = unit.AsIf<Por::Array>()) {
+    for (const Unit& element : *array)
+      CollectValues(element, values);
+  } else if (const auto* composite = unit.AsIf<Por::Composite>()) {
+    for (const Por::Property& property : *composite)
+      CollectValues(property.Value, values);
+  }
 }
 
 /// The key that tells the item from the others of its kind.
@@ -201,9 +223,13 @@ Contradiction Contradicter::Get() const {
   return How;
 }
 
-bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source) {
+bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por::Unit& asked) {
   const std::lock_guard lock(Mutex);
+  if (How == Contradiction::None)
+    return false;
   Source = source;
+  Asked.clear();
+  CollectValues(asked, Asked);
   switch (How) {
     case Contradiction::None:
       return false;
@@ -228,8 +254,12 @@ std::vector<Contradicter::Note> Contradicter::TakeNotes() {
   return std::exchange(Notes, {});
 }
 
-void Contradicter::Tell(const std::string& told, const std::string& instead) {
-  Notes.push_back({CountCalls ? CountCalls() : 0, Source + ": " + told + " -> " + instead});
+void Contradicter::Tell(const std::vector<std::string>& told,
+                        const std::vector<std::string>& instead) {
+  const bool asked =
+      std::ranges::any_of(told, [&](const std::string& key) { return Asked.contains(key); });
+  Notes.push_back(
+      {CountCalls ? CountCalls() : 0, Source + ": " + Join(told) + " -> " + Join(instead), asked});
 }
 
 bool Contradicter::MakeTwins(Por::Unit& unit) {
@@ -255,7 +285,7 @@ bool Contradicter::MakeTwins(Por::Unit& unit) {
 bool Contradicter::ChangeKeys(Por::Unit& unit) {
   bool changed = false;
   const bool item = IsItem(unit);
-  const std::string told = item ? KeysOf(unit) : std::string();
+  const std::vector<std::string> told = item ? KeysOf(unit) : std::vector<std::string>();
   if (auto* composite = unit.AsIf<Por::Composite>()) {
     composite->ForEach([&](Por::Name name, Unit& value) {
       if (item && IsKey(name, value))

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,10 @@ public:
   void Set(Contradiction how);
   Contradiction Get() const;
 
-  /// Rewrites a value of an answer in place, the answer of `source` (a method, or a view). Returns
+  /// Rewrites a value of an answer in place, the answer of `source` (a method, or a view) to a
+  /// request that held the values of `asked` (its arguments, or the view's pattern). Returns
   /// whether it changed anything.
-  bool Rewrite(Por::Unit& answer, std::string_view source);
+  bool Rewrite(Por::Unit& answer, std::string_view source, const Por::Unit& asked);
 
   /// Tells how many calls have come, for the notes to say when they were written.
   void SetCallCounter(std::function<std::size_t()> count);
@@ -47,13 +49,15 @@ public:
     /// So many calls had come when it was written.
     std::size_t Calls;
     std::string Text;
+    /// Whether the request held a key of the item answered, so that it was asked by that key.
+    bool Asked;
   };
 
   /// One for each item rewritten since the last time; a twin has the same keys on both sides.
   std::vector<Note> TakeNotes();
 
 private:
-  void Tell(const std::string& told, const std::string& instead);
+  void Tell(const std::vector<std::string>& told, const std::vector<std::string>& instead);
   bool MakeTwins(Por::Unit& unit);
   bool ChangeKeys(Por::Unit& unit);
   void Remember(const Por::Unit& unit);
@@ -67,6 +71,8 @@ private:
   std::function<std::size_t()> CountCalls;
   /// That of the answer being rewritten.
   std::string Source;
+  /// The values that its request held, as texts.
+  std::set<std::string> Asked;
 };
 
 }  // namespace Fake

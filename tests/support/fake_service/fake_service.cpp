@@ -34,15 +34,21 @@ void FakeService::RewriteResults(Contradicter& contradicter,
       method.Descriptor.ComponentId ==
           Dml::ViewManagement::ViewManager::OpenStaticView.Descriptor.ComponentId)
     return;
+  Por::Unit asked = Por::Array();
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const Binding::Parameter parameter = method.Parameters[i];
+    if (parameter.IsInRequest())
+      asked.As<Por::Array>().push_back(Schema::ToUnit(parameter.ValueType, arguments[i]));
+  }
+  const std::string source = std::string(method.Descriptor.InterfaceName) + '.' +
+                             std::string(method.Descriptor.MethodName);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const Binding::Parameter parameter = method.Parameters[i];
     if (parameter.Direction != Binding::Passing::Out &&
         parameter.Direction != Binding::Passing::InOut)
       continue;
     Por::Unit result = Schema::ToUnit(parameter.ValueType, arguments[i]);
-    const std::string source = std::string(method.Descriptor.InterfaceName) + '.' +
-                               std::string(method.Descriptor.MethodName);
-    if (contradicter.Rewrite(result, source))
+    if (contradicter.Rewrite(result, source, asked))
       Schema::FromUnit(parameter.ValueType, result, arguments[i]);
   }
 }

@@ -83,7 +83,7 @@ struct DataModel::State {
     const Por::Unit* type = spec.Pattern ? spec.Pattern->FindTrait(Por::TraitName::Is) : nullptr;
     if (const auto* name = type ? type->AsIf<std::u16string>() : nullptr)
       source += " of " + Common::Utf16ToUtf8(*name);
-    if (!Contradicting->Rewrite(answer, source))
+    if (!Contradicting->Rewrite(answer, source, spec.Pattern ? *spec.Pattern : Por::Unit()))
       return rows;
     rows.clear();
     for (Por::Unit& row : answer.As<Por::Array>())
