@@ -1,10 +1,10 @@
 #include <list>
 
 #include "core/common/number_text.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/machines/built_in_groups.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
 #include "enterprise/command_line/listing/table.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/value_options.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/command_support/utils/value_text.h"

@@ -2,12 +2,12 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/nodes/node_item.h"
 #include "enterprise/command_line/klt5/commands/nodes/nodes_options.h"
 #include "enterprise/command_line/listing/report_listing.h"
 #include "enterprise/command_line/sal/archive_info.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/location_lookup.h"
 #include "enterprise/command_support/machine_helpers/restore_path.h"
 #include "enterprise/command_support/options/credentials_option.h"

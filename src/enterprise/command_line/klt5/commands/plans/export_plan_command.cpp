@@ -1,6 +1,6 @@
 #include "core/common/credentials.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/file_opener.h"
 #include "enterprise/command_support/machine_helpers/plan_exchange/plan_exchange.h"
 #include "enterprise/command_support/options/location_option.h"

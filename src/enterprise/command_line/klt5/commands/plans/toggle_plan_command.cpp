@@ -3,9 +3,9 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/view_factory.h"
 #include "enterprise/command_support/machine_helpers/plan_exchange/plan_error_codes.h"
 #include "enterprise/command_support/options/value_options.h"

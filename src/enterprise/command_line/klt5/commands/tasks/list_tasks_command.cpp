@@ -1,7 +1,7 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/listing/report_listing.h"
 #include "enterprise/command_line/listing/task_information.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/common/por/constraints.h"
 #include "messages/columns.h"
 #include "messages/task_commands.h"
