@@ -98,9 +98,11 @@ std::string Join(const std::vector<std::string>& keys) {
   return joined;
 }
 
-/// Every value that could be a key, at any depth, also in traits, as a key's text.
+/// Every text, GUID or key of its own that could be a key, at any depth, also in traits, as a key's
+/// text. Numbers are left out: a request holds many, as counts, versions and flags.
 void CollectValues(const Unit& unit, std::set<std::string>& values) {
-  if (IsKeyValue(unit))
+  if (IsKeyValue(unit) &&
+      (unit.Is<std::u16string>() || unit.Is<Common::Guid>() || unit.IsComposite()))
     values.insert(KeyText(unit));
   for (const Por::Trait& trait : unit.GetTraits())
     CollectValues(trait.Value, values);

@@ -49,7 +49,8 @@ public:
     /// So many calls had come when it was written.
     std::size_t Calls;
     std::string Text;
-    /// Whether the request held a key of the item answered, so that it was asked by that key.
+    /// Whether the request held a key of the item answered (a text, a GUID or a key of its own),
+    /// so that it was asked by that key.
     bool Asked;
   };
 

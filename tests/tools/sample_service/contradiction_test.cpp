@@ -63,7 +63,9 @@ TEST(Contradiction, AnswersEveryItemUnderKeysThatNobodyAsked) {
   contradicter.Set(Contradiction::OtherKeys);
   Unit answer = Unit(Por::Array{Pool(Weekly, u"Weekly"), Composite{{"Number", 1u}}});
 
-  EXPECT_TRUE(contradicter.Rewrite(answer, "PoolManager.FindPool", Unit(u"Weekly")));
+  // A number is no key asked: requests hold many.
+  EXPECT_TRUE(
+      contradicter.Rewrite(answer, "PoolManager.FindPool", Por::Array{Unit(u"Weekly"), Unit(1u)}));
 
   const Por::Array& items = answer.As<Por::Array>();
   EXPECT_EQ(items.at(0).Get<Common::Guid>("ID"),
@@ -77,7 +79,7 @@ TEST(Contradiction, AnswersEveryItemUnderKeysThatNobodyAsked) {
                           "| Weekly -> 5A0D1B00-0000-4000-8000-0000000FFFFE | "
                           "Weekly-elsewhere",
                           "PoolManager.FindPool: 1 -> 101"));
-  // The request held the name of the first, and nothing of the second.
+  // The request held the name of the first, and of the second only its number.
   EXPECT_THAT(notes, ElementsAre(Field(&Contradicter::Note::Asked, true),
                                  Field(&Contradicter::Note::Asked, false)));
 }
