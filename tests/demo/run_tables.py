@@ -39,6 +39,7 @@ import time
 
 TIME_LIMIT = 20
 SERVICE_LIMIT = 10
+PORT_ATTEMPTS = 3
 TABLE_NAME = re.compile(r"^\d\d-[\w-]+\.txt$")
 REFERENCE = re.compile(r"\$\{(=?)(\w+)\}")
 # Any text that names a place in the project's tests, such as an error's source place.
@@ -158,19 +159,24 @@ class Service:
         )
         self.environment.pop("HALVANE_TRACE", None)
         options = [f"--contradict={contradiction}"] if contradiction else []
-        self.process = subprocess.Popen(
-            [program] + options + [self.environment["HALVANE_SOCKET"]],
-            env=self.environment,
-            stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            text=True,
-        )
-        notice = self.process.stdout.readline()
-        if "stores nothing" not in notice:
+        # The free port that was chosen may have been taken since by the service of another table.
+        for attempt in range(PORT_ATTEMPTS):
+            self.process = subprocess.Popen(
+                [program] + options + [self.environment["HALVANE_SOCKET"]],
+                env=self.environment,
+                stdin=subprocess.DEVNULL,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                text=True,
+            )
+            notice = self.process.stdout.readline()
+            if "stores nothing" in notice:
+                break
             self.process.kill()
             _, errors = self.process.communicate()
-            raise Failure(f"the sample service did not start: {notice}{errors}")
+            if "Cannot listen on port" not in errors or attempt + 1 == PORT_ATTEMPTS:
+                raise Failure(f"the sample service did not start: {notice}{errors}")
+            self.environment["HALVANE_PORT"] = str(free_port())
         # The commands need no leak check of their own: the tests of the code check it.
         options = self.environment.get("ASAN_OPTIONS", "")
         self.environment["ASAN_OPTIONS"] = options + (":" if options else "") + "detect_leaks=0"
