@@ -265,7 +265,6 @@ std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
     tellUpTo(i);
     lines.push_back(DescribeCall(messages[i], home));
   }
-  tellUpTo(messages.size());
   tellUpTo(std::numeric_limits<std::size_t>::max());
   CallsTaken = messages.size();
   // Those of the managed machines that --address reached come after those that found them.
