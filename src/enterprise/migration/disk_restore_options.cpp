@@ -28,6 +28,8 @@ constexpr std::uint32_t FtpActiveMode = 1;
 constexpr std::uint32_t FtpCommandPort = 21;
 constexpr std::uint32_t NormalPriority = 3;
 constexpr std::string_view TargetVolumeOption = "target_volume";
+/// Of a disk whose configuration gives none.
+constexpr std::uint32_t DefaultSectorSize = 512;
 
 /// Reading a list that is not there would make it.
 template <typename Getter>
@@ -337,6 +339,51 @@ void CheckSourcesAndTargetNames(const DiskRestoreOptionsWrapper& wrapper,
     texts.push_back(std::move(text));
     CommandLine::RequireOwnTargetSpace(pairs, 0, named, TargetVolumeOption);
   }
+}
+
+DiskManagement::Computer PlanNewMachineDisks(const std::vector<VMDisk>& disks) {
+  DiskManagement::Computer computer;
+  std::uint32_t nextId = 0;
+  for (const VMDisk& each : disks) {
+    const auto id = static_cast<std::uint32_t>(computer.Disks.size() + 1);
+    const auto disk = std::make_shared<DiskManagement::Disk>(DiskManagement::Disk{
+        .ID = id,
+        .Size = each.Size,
+        .SectorSize = each.SectorSize == 0 ? DefaultSectorSize : each.SectorSize,
+        .NtNumber = each.Index});
+    const auto group = std::make_shared<DiskManagement::DiskGroup>();
+    group->ID = ++nextId;
+    const auto space = std::make_shared<DiskManagement::Space>();
+    space->ID = ++nextId;
+    space->Size = each.Size;
+    space->GroupID = group->ID;
+    space->SubDisks.push_back(std::make_shared<DiskManagement::SubDisk>(
+        DiskManagement::SubDisk{.DiskID = id, .Start = 0, .Size = each.Size}));
+    disk->GroupID = group->ID;
+    group->Spaces.push_back(space);
+    group->Disks.push_back(disk);
+    computer.Groups.push_back(group);
+    computer.Disks.push_back(disk);
+  }
+  return computer;
+}
+
+void CheckTargets(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view) {
+  if (!HasTargets(wrapper))
+    return;
+  if (IsVolumeMode(wrapper, view)) {
+    // The offset that finding a free space rewrites is the recovery's, not this check's.
+    DiskRestoreOptionsWrapper copy = wrapper;
+    std::vector<VolumePair> pairs;
+    GetVolumePairs(copy, view, pairs);
+    return;
+  }
+  std::vector<std::uint32_t> sources;
+  std::vector<std::uint32_t> targets;
+  GetSourceDiskIDs(wrapper, view, sources);
+  GetTargetDiskIDs(wrapper, view, targets);
+  if (targets.size() < sources.size())
+    throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 }
 
 SourceOptions GetSourceOptions(const CommonRestoreOptions& options) {

@@ -83,6 +83,13 @@ void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Vi
 void CheckSourcesAndTargetNames(const DiskRestoreOptionsWrapper& wrapper,
                                 const DiskManagement::View& view);
 
+/// The disks of a machine that is yet to be made from the configuration's `disks`: blank, each one
+/// free space of its whole size, numbered by their indexes, with the IDs 1, 2, ...
+DiskManagement::Computer PlanNewMachineDisks(const std::vector<VMDisk>& disks);
+/// Refuses, as the mapping would, a target disk, volume or free space that the view's target does
+/// not hold, and fewer target disks than source disks. Sends nothing and changes nothing.
+void CheckTargets(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view);
+
 SourceOptions GetSourceOptions(const CommonRestoreOptions& options);
 /// Writes the reboot, the priority, and the FTP mode when it is active.
 void FillRestoreBackupOptions(const CommonRestoreOptions& options,
