@@ -26,14 +26,20 @@ Common::Error AmbiguousError(Common::MessageId kind, std::u16string_view name,
 std::vector<std::u16string> IdsOf(const std::list<Instance>& instances);
 std::vector<std::u16string> IdsOf(const std::vector<Gtob::Gxt::Item>& items);
 
-/// The one instance or item that was found for the name, a `kind`. None throws `missing`, and
-/// several the AmbiguousError that lists their ids.
+/// Code::InstanceAnswerContradicted, listing their paths, when two of the instances carry one id:
+/// which of them the id names is the service's secret.
+void RefuseTwinInstances(const std::list<Instance>& found);
+inline void RefuseTwinInstances(const std::vector<Gtob::Gxt::Item>&) {}
+
+/// The one instance or item that was found for the name, a `kind`. None throws `missing`, two
+/// instances of one id RefuseTwinInstances, and several the AmbiguousError that lists their ids.
 template <typename Found>
 typename Found::value_type TheOne(Found found, Common::Error missing, Common::MessageId kind,
                                   std::u16string_view name,
                                   Common::ErrorLocation where = Common::ErrorLocation::Here()) {
   if (found.empty())
     throw missing;
+  RefuseTwinInstances(found);
   if (found.size() > 1)
     throw AmbiguousError(kind, name, IdsOf(found), where);
   return std::move(found.front());

@@ -484,6 +484,21 @@ TEST_F(RecoverVm, FailsWhenTheMachineCannotBeToldApart) {
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 
+TEST_F(RecoverVm, RefusesAnInventoryThatHoldsTwoInstancesOfTheIdAsked) {
+  Service.Handle(InstanceManagement::InstanceManager::GetList,
+                 [](const std::list<Common::Guid>&, std::list<InstanceManagement::Instance>& all) {
+                   all = {{.ID = ServerId, .Type = 5, .FullPath = u"esx1"},
+                          {.ID = MachineId, .Type = 4, .FullPath = u"web"},
+                          {.ID = MachineId, .Type = 4, .FullPath = u"db"}};
+                 });
+  EXPECT_THAT(Halvcmd(Recover + "--vmid=7A000000-0000-0000-0000-000000000002"),
+              FailedWith(0x1512061,
+                         "The service answers the id 7A000000-0000-0000-0000-000000000002 with "
+                         "more than one instance: 'web', 'db'. Nothing was done."));
+  EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
 TEST_F(RecoverVm, RecoversIntoTheVeryMachineThatItFoundByItsName) {
   // Named "db", at the path that is the name of another.
   Vms.Add({.ID = Fake::NumberedGuid(3),
