@@ -30,6 +30,11 @@ struct DiskRestoreOptionsWrapper {
   OffsetRequest Offset;
   DiskRestoreOptions Options;
   std::uint64_t SectorSize = 0;
+  /// The volumes to recover and those to recover into, read once as the disk lookup reads them.
+  std::optional<std::vector<CommandLine::VolumeVariant>> Volumes;
+  std::optional<std::vector<CommandLine::VolumeVariant>> TargetVolumes;
+  /// Whether a disk-and-volume pair counts the places of the volumes on the disk.
+  bool ByPlace = false;
 };
 
 /// A source space, and the target space that it goes to.

@@ -448,6 +448,34 @@ SpacePtr GetSpace(const Computer& computer, const VolumeVariant& specification) 
   return FindNamedVolume(computer, specification, std::nullopt);
 }
 
+VolumeVariant PlaceVolume(const Computer& computer, const VolumeVariant& specification,
+                          bool byPlace) {
+  if (specification.OptionType != VOLUME_OPTION_TYPE_DISK_VOLUME || !byPlace)
+    return specification;
+  const SpacePtr space = FindSpaceByIndex(computer, GetDiskID(computer, specification.DiskNumber),
+                                          specification.NumberOnDisk);
+  if (!space || !space->SpaceVolume)
+    throw MakeInvalidVolumeNumberError(Utils::UIntToText(specification.NumberOnDisk));
+  VolumeVariant placed = specification;
+  placed.NumberOnDisk = space->SpaceVolume->Number;
+  return placed;
+}
+
+SpacePtr GetSourceSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
+    return GetSpaceByAlias(computer, specification);
+  return GetNamedVolume(computer, PlaceVolume(computer, specification, byPlace), diskNumbers);
+}
+
+SpacePtr GetTargetSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  if (specification.OptionType != VOLUME_OPTION_TYPE_UNALLOCATED)
+    return GetSourceSpace(computer, specification, byPlace, diskNumbers);
+  return FindUnallocatedSpace(computer, GetDiskID(computer, specification.DiskNumber),
+                              specification.NumberOnDisk);
+}
+
 std::u16string TargetVolumeText(const VolumeVariant& specification) {
   if (specification.OptionType != VOLUME_OPTION_TYPE_UNALLOCATED)
     return VolumeVariantToText(specification);

@@ -132,6 +132,26 @@ SpacePtr GetSpaceByAlias(const DiskManagement::Computer& computer,
 /// The space of any form; null when the disk has no such volume.
 SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
 
+// From a volume option to its space, the steps that every recovery takes, of a backup's volumes
+// and of a machine's.
+
+/// The volume that a disk-and-volume pair names when `byPlace`: its number is then the place of
+/// the volume on the disk, from 1, free space not counted, and the result carries the volume's own
+/// number. Code::InvalidVolumeNumber, quoting the place, when the disk has no volume there. Any
+/// other form, and any form without `byPlace`, is given back as it is.
+VolumeVariant PlaceVolume(const DiskManagement::Computer& computer,
+                          const VolumeVariant& specification, bool byPlace);
+/// The space of a volume to recover: an alias, or the volume that GetNamedVolume finds for the
+/// placed form, on the last of `diskNumbers` when there are any.
+SpacePtr GetSourceSpace(const DiskManagement::Computer& computer,
+                        const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+/// The space to recover into: the same, or for "unallocated-<disk>-<k>" the k-th free space of the
+/// disk, which is null when the disk has none there.
+SpacePtr GetTargetSpace(const DiskManagement::Computer& computer,
+                        const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+
 /// A source space and the target space that it goes to.
 struct SpacePair {
   std::uint32_t Source = 0;
