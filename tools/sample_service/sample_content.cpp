@@ -29,6 +29,12 @@ constexpr struct {
     {u"/var/www/style.css", 918, 20},
 };
 
+/// The folder that holds the path; empty for one that no folder holds.
+std::u16string ParentOf(const std::u16string& path) {
+  const std::size_t end = path.rfind(u'/');
+  return end == std::u16string::npos ? std::u16string() : path.substr(0, end);
+}
+
 bool IsIn(std::u16string_view path, std::u16string_view folder) {
   return path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == u'/';
 }
@@ -52,6 +58,15 @@ Fake::DiskLayout MakeDisks() {
       .Volume(
           {.FileSystem = u"FS_EXT4", .Label = u"srv", .Size = 96 * GiB, .DevicePath = u"/dev/sdb1"})
       .Zone(8 * GiB);
+  // Two dynamic groups, with free space between their volumes: their names count it.
+  disks.AddDynamicGroup({3, 4}).Volume(
+      {.FileSystem = u"FS_EXT4", .Label = u"data", .DevicePath = u"/dev/md0"},
+      {{3, 40 * MiB}, {4, 40 * MiB}});
+  disks.AddDynamicGroup({5})
+      .Volume({.FileSystem = u"FS_EXT4", .Label = u"logs", .DevicePath = u"/dev/md1"},
+              {{5, 30 * MiB}})
+      .Volume({.FileSystem = u"FS_XFS", .Label = u"cache", .DevicePath = u"/dev/md2"},
+              {{5, 20 * MiB}});
   return disks;
 }
 
@@ -84,7 +99,7 @@ void AddBackedUpFiles(Fake::ItemTree& tree, const std::u16string& backupUri,
   // By path, so that a folder comes before those inside it.
   std::map<std::u16string, Summary> summaries{{std::u16string(TopFolder), {}}};
   for (const std::u16string& folder : folders) {
-    for (std::u16string path = folder; path.size() > 1; path.resize(path.rfind(u'/')))
+    for (std::u16string path = folder; path.size() > 1; path = ParentOf(path))
       summaries.try_emplace(path);
   }
   const auto isBackedUp = [&](std::u16string_view path) {
@@ -94,8 +109,8 @@ void AddBackedUpFiles(Fake::ItemTree& tree, const std::u16string& backupUri,
   for (const auto& file : Files) {
     if (!isBackedUp(file.Path))
       continue;
-    std::u16string path(file.Path);
-    for (path.resize(path.rfind(u'/')); path.size() > 1; path.resize(path.rfind(u'/')))
+    for (std::u16string path = ParentOf(std::u16string(file.Path)); path.size() > 1;
+         path = ParentOf(path))
       summaries.try_emplace(path);
   }
   for (const auto& [path, size, hoursBefore] : Files) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "enterprise/common/schema/unit_conversion.h"
 #include "enterprise/managers/dms/item_keys.h"
@@ -36,6 +37,8 @@ constexpr Por::Name PlanField = "ProtectionPlanData";
 /// The kind of backup that a backup's request asks for, among the fields of its plan.
 constexpr std::string_view KindField = "BackupMethod";
 constexpr std::string_view DiskItemType = "mms::disk::";
+/// The item of the machine itself, which a backup of all its disks names.
+constexpr std::string_view MachineItemType = "mms::root";
 
 constexpr std::u16string_view Folders[] = {
     u"/etc", u"/home", u"/home/alice", u"/home/alice/documents", u"/srv", u"/var", u"/var/www"};
@@ -145,7 +148,7 @@ Text Machine::AddBackup(const Text& vault, const Text& archive, std::int64_t tim
                         const Content& content) {
   const bool isDisk = content.Type != Vaults::FileArchive;
   const Text backup = Storage.AddBackup(vault, archive, time, content.Type, content.Password,
-                                        content.Meta, content.Kind);
+                                        content.Meta, content.Kind, content.Comments);
   const Fake::ItemTree::Key key = DMS::MakeSliceItemKey(backup);
   if (isDisk) {
     const Fake::DiskLayout disks = content.Disks ? *content.Disks : MakeDisks();
@@ -167,6 +170,8 @@ Text Machine::CopyBackup(const Text& backupUri, const Text& vault, const Text& a
       content = found->second;
   }
   content.Password = Storage.GetPassword(source.ArchiveUri);
+  content.Comments = {.Backup = source.Info.Description,
+                      .Archive = Storage.GetArchive(source.ArchiveUri).Settings.Description};
   return AddBackup(vault, archive, source.Info.CreationTime, content);
 }
 
@@ -249,8 +254,18 @@ void Machine::ServeSystem() {
 std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
   const std::vector<Ipc::CallMessage> messages = Service.GetMessages();
   std::vector<std::string> lines;
-  for (std::size_t i = std::min(CallsTaken, messages.size()); i < messages.size(); ++i)
+  // Each note of a contradicting answer follows the call that it answered.
+  const auto notes = Service.GetContradicter()->TakeNotes();
+  auto note = notes.begin();
+  const auto tellUpTo = [&](std::size_t calls) {
+    for (; note != notes.end() && note->Calls <= calls; ++note)
+      lines.push_back((note->Asked ? "contradicted, asked: " : "contradicted: ") + note->Text);
+  };
+  for (std::size_t i = std::min(CallsTaken, messages.size()); i < messages.size(); ++i) {
+    tellUpTo(i);
     lines.push_back(DescribeCall(messages[i], home));
+  }
+  tellUpTo(std::numeric_limits<std::size_t>::max());
   CallsTaken = messages.size();
   // Those of the managed machines that --address reached come after those that found them.
   if (Server) {
@@ -258,6 +273,12 @@ std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
       lines.push_back(std::move(line));
   }
   return lines;
+}
+
+void Machine::Contradict(Fake::Contradiction how) {
+  Service.Contradict(how);
+  if (Server)
+    Server->Contradict(how);
 }
 
 void Machine::On(const Common::Guid& command, Text name, Effect effect) {
@@ -334,25 +355,37 @@ Fake::Activity Machine::BackUp(const Por::Unit& request) {
 
   Job job{.Name = Text(BackingUp)};
   bool isDisk = false;
+  bool isWholeMachine = false;
   for (const auto& source : plan.Target.Inclusions) {
+    if (source.Key.GetItemType() == MachineItemType) {
+      // The whole machine is all its disks, as they are when the backup is asked for.
+      if (source.Key.GetLocalID() != Common::GuidToText(Fake::DiskManager::MachineId))
+        throw Common::Error(Vaults::NotFoundCode,
+                            u"There is no machine " + source.Key.GetLocalID() + u" here.");
+      isWholeMachine = isDisk = true;
+      job.Sources.push_back(Name);
+      continue;
+    }
     job.Sources.push_back(source.Key.GetLocalID());
     isDisk = isDisk || source.Key.GetItemType().starts_with(DiskItemType);
   }
   if (isDisk)
     job.Name = BackingUpDisks;
   const auto& protection = plan.Options.BackupOptions.ArchiveProtection;
+  const auto& stage = plan.Route.Stages.front();
   Content content{.Type = isDisk ? Vaults::DiskArchive : Vaults::FileArchive,
                   .Folders = isDisk ? Texts{} : job.Sources,
                   .Password = protection.UsePassword ? protection.PasswordUrl.Password : Text(),
-                  .Kind = kind};
+                  .Kind = kind,
+                  .Comments = {.Backup = stage.SliceComments, .Archive = stage.ArchiveComments}};
   if (isDisk) {
     // The disks and volumes named, as they are when the backup is asked for.
     const std::lock_guard lock(Mutex);
-    content.Disks = MachineDisks.Select(job.Sources);
+    content.Disks = isWholeMachine ? MachineDisks : MachineDisks.Select(job.Sources);
     if (content.Disks->Build().Disks.empty())
-      content.Disks = MachineDisks;
+      throw Common::Error(Vaults::NotFoundCode,
+                          u"The machine has none of the disks and volumes that the backup names.");
   }
-  const auto& stage = plan.Route.Stages.front();
   return Start(
       job,
       [this, vault = stage.LocationUri, archive = stage.ArchiveName, content](const Por::Unit&) {

@@ -228,6 +228,9 @@ TEST_F(BackupVm, RefusesBadOptionsBeforeAskingAnything) {
       // The delay belongs to a count before it.
       {"--vmname=web --vmsnapshot_retry_delay=5", 0x1510050, "'vmsnapshot_retry_delay'"},
       {"--vmname=web --fast", 0x1510050, "'fast'"},
+      // An id in braces names no machine, whatever the vault holds.
+      {"--vmname=web --vmid={7A000000-0000-0000-0000-000000000002}", 0x1510055,
+       "Failed to convert string '{7A000000-0000-0000-0000-000000000002}' to GUID."},
   };
   for (const auto& [options, code, text] : cases)
     EXPECT_THAT(Halvcmd(BackUp + options), FailedWith(code, text)) << options;

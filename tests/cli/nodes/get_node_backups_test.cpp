@@ -1,3 +1,5 @@
+#include "interfaces/archive.h"
+#include "interfaces/location.h"
 #include "tests/cli/nodes/served_catalog.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -74,6 +76,35 @@ TEST_F(GetNodeBackups, PrintsEachBackupOfTheNodesWithTheItemAsItIsRecovered) {
   }
 }
 
+TEST_F(GetNodeBackups, NamesNoArchiveOrVaultButTheBackupsOwn) {
+  const std::string line = "get node_backups --output=raw --node_id=" + std::string(ReportId) +
+                           " --loc=/srv/vault --credentials=ann,vault-pw";
+  // The record of another archive, for the file of docs.
+  Service.Handle(
+      ArchiveManagement::ArchiveManager::GetArchivesInfo, [](auto&, auto&, auto& archives) {
+        archives = {{.ArchiveUri = u"/mnt/offsite/web.tib", .Settings = {.Name = u"web"}}};
+      });
+  const auto run = Halvcmd(line);
+  EXPECT_THAT(run, FailedWith(0xB90402,
+                              "ArchiveManager.GetArchivesInfo for '/srv/vault/docs.tib' "
+                              "with an item of '/mnt/offsite/web.tib'"));
+  EXPECT_EQ(run.Out, "");
+
+  // The vault that holds the file, and no other.
+  Service.Handle(ArchiveManagement::ArchiveManager::GetArchivesInfo,
+                 [](const auto& files, auto&, auto& archives) {
+                   archives = {{.ArchiveUri = files.at(0), .Settings = {.Name = u"docs"}}};
+                 });
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [](auto&, auto&, bool, auto& found) {
+                   found = {.LocationUri = u"/mnt/offsite", .Settings = {.Name = u"offsite"}};
+                 });
+  EXPECT_THAT(Halvcmd(line), FailedWith(0xB90402,
+                                        "LocationManager.FindLocation for "
+                                        "'/srv/vault/docs.tib' with an item of "
+                                        "'/mnt/offsite'"));
+}
+
 TEST_F(GetNodeBackups, NeedsANodeAndAVaultThatTheServiceShows) {
   const struct {
     std::string Options;
@@ -91,6 +122,26 @@ TEST_F(GetNodeBackups, NeedsANodeAndAVaultThatTheServiceShows) {
     EXPECT_THAT(run, FailedWith(code, text)) << options;
     EXPECT_EQ(run.Out, "") << options;
   }
+}
+
+TEST_F(GetNodeBackups, RefusesAnItemOfTheBackupThatIsNoneOfTheNodes) {
+  // The backup of the report answers with another file of its own.
+  Model.Answer([](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
+    const auto query = Fake::ReadItemQuery(view);
+    if (!query || !query->Context.Has("SliceURI"))
+      return std::nullopt;
+    return Fake::DataModel::Script{
+        .Rows = {Fake::ItemToRow(
+            {.ID = {u"secret", "mms::catalog::item"},
+             .Attributes = Por::Share(Attributes(u"/home/bob/secret.txt", u"dms:file"))})}};
+  });
+  const auto run = Halvcmd("get node_backups --output=raw --node_id=" + std::string(ReportId) +
+                           " --loc=/srv/vault");
+  EXPECT_THAT(run,
+              FailedWith(0x1512071, "Asked for the item whose ID is '" + std::string(ReportId) +
+                                        "', the service answered with one whose ID is "
+                                        "'c2VjcmV0:bW1zOjpjYXRhbG9nOjppdGVt'. Nothing was done."));
+  EXPECT_EQ(run.Out, "");
 }
 
 TEST_F(GetNodeBackups, NeitherShowsNorTracesNorLogsAPassword) {

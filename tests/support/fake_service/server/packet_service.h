@@ -65,6 +65,9 @@ public:
   /// Replaces the handler of a REST path. A path without one is answered with status 404 and a
   /// short text.
   void HandleRest(std::string path, RestHandler handler);
+  /// Replaces the handler of the REST paths that begin with `prefix` and have no handler of their
+  /// own, as a path that carries an id does. The longest prefix that fits answers.
+  void HandleRestBelow(std::string prefix, RestHandler handler);
 
   // How it goes wrong.
 
@@ -89,6 +92,7 @@ public:
   /// In the order they came, with a handler or without.
   std::vector<Ipc::CallMessage> GetMessages();
   std::vector<Ipc::CallMessage> GetMessages(MethodKey method);
+  std::size_t CountMessages();
   /// The REST requests, in the order they came.
   std::vector<RestCall> GetRestCalls();
   /// Waits until so many calls of the method have come; throws Code::NeverCame after a minute.
@@ -151,6 +155,7 @@ private:
   std::shared_ptr<const PacketHandler> OthersHandler;
   VersionHandler OthersVersions;
   std::map<std::string, std::shared_ptr<const RestHandler>, std::less<>> RestHandlers;
+  std::map<std::string, std::shared_ptr<const RestHandler>, std::less<>> RestPrefixHandlers;
   std::map<std::size_t, Fault> FrameFaults;
 
   std::size_t Frames = 0;
