@@ -1,6 +1,7 @@
 #include "enterprise/command_support/options/option_checks.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "core/common/format.h"
@@ -23,6 +24,22 @@ public:
   }
 };
 
+/// Takes nothing: it notes the spellings of the options taken, and the first one left.
+class OptionCensus final : public OptionConsumer {
+public:
+  bool Consume(const CommandOption& option) override {
+    const std::u16string spelling = option.GetSpelling();
+    if (option.IsUsed())
+      Taken.push_back(spelling);
+    else if (!FirstLeft)
+      FirstLeft = spelling;
+    return false;
+  }
+
+  std::vector<std::u16string> Taken;
+  std::optional<std::u16string> FirstLeft;
+};
+
 std::u16string JoinNames(std::span<const OptionConsumerBase* const> options) {
   std::vector<std::u16string> names;
   for (const OptionConsumerBase* option : options)
@@ -33,8 +50,20 @@ std::u16string JoinNames(std::span<const OptionConsumerBase* const> options) {
 }  // namespace
 
 void CheckUnusedOptions(OptionSource& source) {
+  RefuseRepeatedOptions(source);
   UnusedOptionInformer informer;
   Consume(source, informer);
+}
+
+void RefuseRepeatedOptions(OptionSource& source) {
+  OptionCensus census;
+  Consume(source, census);
+  // A star stands for an option whose name is not shown, which may be any.
+  if (census.FirstLeft && *census.FirstLeft != u"*" &&
+      std::ranges::find(census.Taken, *census.FirstLeft) != census.Taken.end()) {
+    throw Common::Error(Code::UnexpectedParameter,
+                        Format(Msg::ParameterGivenTwice, *census.FirstLeft));
+  }
 }
 
 void RequireNonEmpty(const TrivialOption<std::u16string>& option, Common::ErrorCode code,

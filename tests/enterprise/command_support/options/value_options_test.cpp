@@ -206,7 +206,8 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
   EXPECT_EQ(ValueOf<CredentialsOption>("ann," + obscured + ",ENCRYPTED"),
             (Credentials{u"ann", u"s3cret"}));
   EXPECT_EQ(ValueOf<PasswordOption>(obscured + ",encrypted"), u"s3cret");
-  EXPECT_EQ(ValueOf<PasswordOption>("plain,other"), u"plain");
+  // A password is never cut at a comma: in double quotes the comma is its own.
+  EXPECT_EQ(ValueOf<PasswordOption>("\"pl,ain\""), u"pl,ain");
   // The secure zone's password, which is all its credentials.
   PasswordOnlyCredentials zone;
   Read("--credentials=" + obscured + ",encrypted", zone);
@@ -214,6 +215,31 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
   EXPECT_EQ(FailureOf([] { ValueOf<PasswordOption>("abc,encrypted"); }),
             "0x1512020 Parameter 'x' is invalid. "
             "0x1510001 The encryption format of the password is not valid.");
+}
+
+TEST(SecretOptions, RefuseWhatWouldCutOrShiftTheSecret) {
+  const std::string cut =
+      "0x1512020 Parameter 'x' is invalid. 0x151201F A password may be "
+      "followed by nothing but ',encrypted'. Put a password that holds a "
+      "comma in double quotes, as in \"pa,ss\".";
+  const std::string empty = "0x1510042 A value in the list of parameter 'x' is empty.";
+  const struct {
+    std::string Text;
+    std::string Failure;
+  } passwords[] = {
+      {"Tr0ub4dor,&3", cut},
+      {"pw,encrypted,x", cut},
+      {",encrypted", empty},
+      {"pw,", empty},
+      {"\" \"", "0x1510042 Value of parameter 'x' is empty."},
+  };
+  for (const auto& [text, failure] : passwords)
+    EXPECT_EQ(FailureOf([&] { ValueOf<PasswordOption>(text); }), failure) << text;
+  const std::string credentials[] = {"u,p,other", "u,p,encrypted,x"};
+  for (const std::string& text : credentials)
+    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), cut) << text;
+  for (const std::string text : {",s3cret", "u,,encrypted", "u,", "\" \",pw"})
+    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), empty) << text;
 }
 
 TEST(FilterOptions, MatchNamesInAnyCaseOrEverything) {
