@@ -46,7 +46,7 @@ public:
   /// Appends the values of `text`. The text as it was written is kept beside them where they alone
   /// would not give it back: where an empty member, a '=' in front of one, or the quotes around one
   /// were dropped. What that means is for the option's consumer to say.
-  void AddValues(std::u16string_view text) {
+  void ExtractOptionValues(std::u16string_view text) {
     std::vector<std::u16string> values;
     for (std::u16string_view rest = text; !rest.empty();) {
       const std::u16string_view value = Utils::TrimLeadingAnyOf(ExtractValue(rest), ValueSeparator);
@@ -110,7 +110,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16st
     if (!Utils::StartsWithDash(*token)) {
       if (!current)
         throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized, MaskArgument(*token)));
-      current->AddValues(*token);
+      current->ExtractOptionValues(*token);
       continue;
     }
     std::optional<std::u16string_view> valueText;
@@ -118,11 +118,11 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16st
     if (!IsArgumentFileOption(option)) {
       current.emplace(options.emplace_back(std::move(option)));
       if (valueText)
-        current->AddValues(*valueText);
+        current->ExtractOptionValues(*valueText);
       continue;
     }
     if (valueText)
-      PendingOption(option).AddValues(*valueText);
+      PendingOption(option).ExtractOptionValues(*valueText);
     // What follows would be lost, and a command without it could do far more than was meant.
     if (const auto next = std::next(token); next != tokens.end()) {
       const std::u16string shown = secrets.IsSecretValue(*next) ? u"*" : MaskArgument(*next);

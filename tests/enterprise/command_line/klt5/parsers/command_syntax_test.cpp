@@ -165,13 +165,14 @@ TEST_F(ParseCommandTest, TracesTheCommandWithoutItsPasswords) {
   HelpedCommand command;
   Addons.push_back(&command);
   const Testing::TraceRecorder trace;
-  const Por::Unit parsed =
-      Parse(u"modify hsz --new_password hunter -credentials=u,hunter --loc=/srv --pasword=hunter");
+  const Por::Unit parsed = Parse(
+      u"modify hsz --new_password hunter -credentials=u,,hunter --loc=/srv --pasword==hunter");
 
-  // Nor the value of an option that the command does not take: it may be a mistyped password.
+  // Nor the value of an option that the command does not take: it may be a mistyped password. Nor
+  // the value as it was written, which the tree keeps beside the values where they differ.
   EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/srv"), Not(HasSubstr("hunter")))));
   EXPECT_EQ(parsed.Get<std::u16string>(CommandTree::RawCommand),
-            u"modify hsz --new_password* * -credentials=* --loc=/srv --pasword=*");
+            u"modify hsz --new_password* * -credentials=* --loc=/srv --pasword==*");
 }
 
 }  // namespace
