@@ -40,6 +40,19 @@ public:
   std::optional<std::u16string> FirstLeft;
 };
 
+/// Throws for the first option left if one of its name was taken. `unsure`: a name for which that
+/// need not mean that it was given twice.
+void RefuseRepeatedOption(OptionSource& source, std::u16string_view unsure = {}) {
+  OptionCensus census;
+  Consume(source, census);
+  // A star stands for an option whose name is not shown, which may be any.
+  const std::optional<std::u16string>& left = census.FirstLeft;
+  if (left && *left != u"*" && *left != unsure &&
+      std::ranges::find(census.Taken, *left) != census.Taken.end()) {
+    throw Common::Error(Code::UnexpectedParameter, Format(Msg::ParameterGivenTwice, *left));
+  }
+}
+
 std::u16string JoinNames(std::span<const OptionConsumerBase* const> options) {
   std::vector<std::u16string> names;
   for (const OptionConsumerBase* option : options)
@@ -50,20 +63,14 @@ std::u16string JoinNames(std::span<const OptionConsumerBase* const> options) {
 }  // namespace
 
 void CheckUnusedOptions(OptionSource& source) {
-  RefuseRepeatedOptions(source);
+  RefuseRepeatedOption(source);
   UnusedOptionInformer informer;
   Consume(source, informer);
 }
 
 void RefuseRepeatedOptions(OptionSource& source) {
-  OptionCensus census;
-  Consume(source, census);
-  // A star stands for an option whose name is not shown, which may be any.
-  if (census.FirstLeft && *census.FirstLeft != u"*" &&
-      std::ranges::find(census.Taken, *census.FirstLeft) != census.Taken.end()) {
-    throw Common::Error(Code::UnexpectedParameter,
-                        Format(Msg::ParameterGivenTwice, *census.FirstLeft));
-  }
+  // A "credentials" may belong to a group whose options were not yet offered.
+  RefuseRepeatedOption(source, u"credentials");
 }
 
 void RequireNonEmpty(const TrivialOption<std::u16string>& option, Common::ErrorCode code,
