@@ -39,12 +39,13 @@ public:
       return;
     if (std::ranges::any_of(Members, IsBlank))
       throw Error(Code::EmptyValue, Format(Msg::ListMemberEmpty, option.GetSpelling()));
+    if (shape == ValueShape::Places)
+      return;
     std::set<std::u16string> seen;
     for (const std::u16string& member : Members) {
-      if (shape == ValueShape::Items && !seen.insert(ItemKey(member)).second) {
+      if (!seen.insert(ItemKey(member)).second)
         throw Error(Code::InvalidArgument,
                     Format(Msg::ValueNamedTwice, option.GetSpelling(), member));
-      }
     }
   }
 
