@@ -42,6 +42,12 @@ bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken)
   return IsSecretOptionName(optionName) || (isTaken && !isTaken(optionName));
 }
 
+void MaskValues(Por::Composite& option) {
+  option.Set(CommandTree::Values, Por::Array{Mask});
+  if (option.Find(CommandTree::Written))
+    option.Set(CommandTree::Written, Por::Array{Mask});
+}
+
 void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
@@ -52,7 +58,7 @@ void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
     if (properties->Find(CommandTree::MayBeSecret))
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
     else if (properties->Find(CommandTree::Values) && HoldsSecret(GetOptionSpelling(unit), isTaken))
-      properties->Set(CommandTree::Values, Por::Array{Mask});
+      MaskValues(*properties);
     properties->ForEach(
         [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, isTaken); });
   }

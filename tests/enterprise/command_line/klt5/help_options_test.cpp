@@ -207,6 +207,7 @@ public:
   std::u16string GetSpelling() const override { return Inner.GetSpelling(); }
   std::u16string GetValue() const override { return Inner.GetValue(); }
   std::vector<std::u16string> GetValues() const override { return Inner.GetValues(); }
+  std::vector<std::u16string> GetWritten() const override { return Inner.GetWritten(); }
   bool IsUsed() const override { return Inner.IsUsed(); }
 
 private:

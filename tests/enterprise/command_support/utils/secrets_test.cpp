@@ -77,12 +77,14 @@ TEST(Secrets, AnEncryptedPasswordIsRevealed) {
       {{}, {}},
       {{u"user"}, {u"user", u""}},
       {{u"user", u"encrypted"}, {u"user", u"encrypted"}},
-      {{u"user", obscured, u"other"}, {u"user", obscured}},
       {{u"user", obscured, u"ENCRYPTED"}, {u"user", u"pw"}},
   };
   for (const auto& [values, credentials] : cases)
     EXPECT_EQ(ExtractUserNameAndPassword(values), credentials);
   EXPECT_ERROR(0x1510001, ExtractPasswordOption(Texts{u"plain!", u"encrypted"}));
+  // What follows a password is "encrypted" or nothing: a password is never cut at a comma.
+  EXPECT_ERROR(0x151201F, ExtractUserNameAndPassword(Texts{u"user", obscured, u"other"}));
+  EXPECT_ERROR(0x151201F, ExtractPasswordOption(Texts{u"pw", u"encrypted", u"x"}));
 }
 
 }  // namespace
