@@ -89,6 +89,7 @@ Error Runner::RunLogged(const Por::Unit& command) {
 Error Runner::Execute(CommandExecutor& executor, OptionSource& options, OutputWriter& log) {
   // No work is begun whose results could not be told.
   Screen.CheckOutput().ThrowIfFailed();
+  const Console::ResultsAside aside(Screen, options.GetEnvironmentOptions().IsAsync());
   Context context(*this, options, log);
   const Error outcome = executor.Run(context);
   Screen.Flush();
