@@ -1,5 +1,6 @@
 #include "platform/host/runner/runner.h"
 
+#include <csignal>
 #include <tuple>
 
 #include "enterprise/command_support/host_api/command_executor.h"
@@ -65,6 +66,17 @@ Runner::Runner(const Core::AddonSource& addons, Console& console)
 
 Error Runner::Run(const Por::Unit& command) {
   return OutcomeOf([&] { return RunLogged(command); });
+}
+
+Error Runner::RunAtPrompt(const Por::Unit& command) {
+  try {
+    return Run(command);
+  } catch (const Interrupted& interrupted) {
+    // The system and a terminal that has gone end the process by the others.
+    if (interrupted.Signal != SIGINT)
+      throw;
+    return interrupted.Report;
+  }
 }
 
 Error Runner::RunLogged(const Por::Unit& command) {
