@@ -1,13 +1,13 @@
 #include <optional>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/content/content_error_codes.h"
 #include "enterprise/command_line/klt5/commands/content/content_options.h"
 #include "enterprise/command_line/klt5/commands/content/executors.h"
 #include "enterprise/command_line/klt5/commands/content/list_content_addon.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/output_fields.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "messages/archive_commands.h"
