@@ -280,6 +280,7 @@ public:
 private:
   struct : CommandRunner {
     Common::Error Run(const Por::Unit&) override { return Common::Error(0xDEAD); }
+    Common::Error RunAtPrompt(const Por::Unit&) override { return Common::Error(0xDEAD); }
   } Runner;
 
   OptionSource& Options;
