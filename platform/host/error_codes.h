@@ -24,5 +24,7 @@ inline constexpr Common::ErrorCode ActivityNotFound = 0x1520021;
 inline constexpr Common::ErrorCode OutcomeUnknown = 0x1520022;
 inline constexpr Common::ErrorCode QuestionNotAnswered = 0x1520023;
 inline constexpr Common::ErrorCode Interrupted = 0x1520024;
+/// The service has shown another activity for the one asked, or one activity in several rows.
+inline constexpr Common::ErrorCode ActivityContradicted = 0x1520025;
 
 }  // namespace Host::Code

@@ -46,6 +46,7 @@ Dml::ViewSpec SelectActivities(Por::UnitHandle (*place)(Por::Unit& pattern),
 
 ActivityRow::ActivityRow(const ActivityView& row)
   : Id(row.ID().value_or(Common::Guid())),
+    Name(row.Name().value_or(u"")),
     Completed(row.State() == Tol::ActivityState::Completed),
     StartTime(row.Period().StartTime().value_or(0)),
     Percent(ReadPercent(row.Progress())),

@@ -26,6 +26,7 @@ struct ActivityRow {
   explicit ActivityRow(const Tol::History::Plain::ActivityView& row);
 
   Common::Guid Id;
+  std::u16string Name;
   bool Completed = false;
   /// Zero until it has started.
   std::int64_t StartTime = 0;

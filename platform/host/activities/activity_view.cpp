@@ -24,6 +24,14 @@ private:
   Dml::SubscriptionReader& Changes;
 };
 
+Error MakeTwinsError(const Common::Guid& activity, const std::vector<ActivityRow>& rows) {
+  std::u16string names;
+  for (const ActivityRow& row : rows)
+    names.append(names.empty() ? u"" : u", ").append(u"'" + row.Name + u"'");
+  return Error(Code::ActivityContradicted,
+               Format(Msg::ActivityShownTwice, activity, rows.size(), names));
+}
+
 }  // namespace
 
 ActivityView::ActivityView(Dml::PostOffice& office, const Common::Guid& activity)
@@ -36,10 +44,13 @@ ActivityView::ActivityView(Dml::PostOffice& office, const Common::Guid& activity
   });
   if (failure)
     throw MakeActivityLostError(activity, failure);
+  if (Contradiction)
+    throw MakeActivityLostError(activity, Contradiction);
   if (Items == 0)
     throw Error(Code::ActivityNotFound, Format(Msg::ActivityNotFound, activity));
-  if (!Seen)
-    throw MakeActivityLostError(activity, Error(Code::ActivityNotFound, Msg::ActivityNotShown));
+  // Twins are no two states of one activity: which of them tells how it ends is anybody's guess.
+  if (Rows.size() > 1)
+    throw MakeActivityLostError(activity, MakeTwinsError(activity, Rows));
 }
 
 ActivityView::~ActivityView() {
@@ -55,15 +66,13 @@ int ActivityView::RequestChanges() {
   std::unique_lock lock(Mutex);
   if (Reading)
     return ReadEnded.GetDescriptor();
-  if (!Rows.empty() || Failure) {
+  if (!Rows.empty() || Failure || Contradiction) {
     ReadEnded.Ring();
     return ReadEnded.GetDescriptor();
   }
 
   ReadEnded.TakeRing();
   Reading = true;
-  Items = 0;
-  Seen = false;
   lock.unlock();
   try {
     Read = Changes->Read(*this, *this);
@@ -75,6 +84,8 @@ int ActivityView::RequestChanges() {
 
 std::vector<ActivityRow> ActivityView::TakeRows() {
   const std::lock_guard lock(Mutex);
+  if (Contradiction)
+    throw MakeActivityLostError(Activity, Contradiction);
   if (Rows.empty() && Failure)
     throw MakeActivityLostError(Activity, Failure);
   return std::exchange(Rows, {});
@@ -84,9 +95,13 @@ void ActivityView::OnAdded(const Por::Unit& item) {
   ActivityRow row(item);
   const std::lock_guard lock(Mutex);
   ++Items;
-  if (row.Id != Activity)
+  if (row.Id != Activity) {
+    if (!Contradiction)
+      Contradiction = Error(Code::ActivityNotFound, Msg::ActivityNotShown)
+                          .SetNested(Error(Code::ActivityContradicted,
+                                           Format(Msg::OtherActivityShown, Activity, row.Id)));
     return;
-  Seen = true;
+  }
   Rows.push_back(std::move(row));
 }
 
@@ -97,9 +112,6 @@ void ActivityView::OnRemoved(const Por::Unit&) {
 
 void ActivityView::Completed(const Error& result) {
   const std::lock_guard lock(Mutex);
-  // A service that tells only of others would otherwise be asked again for ever.
-  if (!Failure && !result && Items != 0 && !Seen)
-    Failure = Error(Code::ActivityNotFound, Msg::ActivityNotShown);
   if (!Failure)
     Failure = result;
   Reading = false;

@@ -13,7 +13,7 @@ namespace Host {
 class ActivityView final : Dml::SubscriptionReader, Async::ActionHandler {
 public:
   /// Throws Code::ActivityNotFound if the view opens empty, and Code::OutcomeUnknown if it cannot
-  /// be opened or shows only other activities.
+  /// be opened, or if it shows another activity or this one in several rows.
   ActivityView(Dml::PostOffice& office, const Common::Guid& activity);
   ~ActivityView() override;
 
@@ -21,8 +21,9 @@ public:
   int RequestChanges();
 
   /// The states since the last call, oldest first; the first call gives at least one. When there
-  /// are none and no more can come, it throws Code::OutcomeUnknown. So it does once the service
-  /// has told of changes that all concern other activities: the view no longer shows this one.
+  /// are none and no more can come, it throws Code::OutcomeUnknown. So it does, before any state
+  /// that has come, once the service has shown a row of another activity: the view selects this
+  /// one alone, and a service that answers otherwise is believed about none of its rows.
   std::vector<ActivityRow> TakeRows();
 
 private:
@@ -39,11 +40,11 @@ private:
   std::mutex Mutex;
   bool Reading = false;
   std::vector<ActivityRow> Rows;
-  /// Of the items in the answer that is being read: how many there were, and whether this
-  /// activity was among them.
+  /// Of the items with which the view opened.
   std::size_t Items = 0;
-  bool Seen = false;
   Common::Error Failure;
+  /// Of a row that is not this activity's; it outweighs every state.
+  Common::Error Contradiction;
 };
 
 /// Code::OutcomeUnknown, which names the activity.

@@ -7,6 +7,7 @@
 #include "messages/host.h"
 #include "platform/host/activities/activity_row.h"
 #include "platform/host/error_codes.h"
+#include "types/activity_history/activity.h"
 
 namespace Host {
 
@@ -27,8 +28,15 @@ void SendWork(ServiceConnection& service, Binding::RequestPtr request) {
 
 std::set<Guid> ReadRuns(ServiceConnection& service, const Guid& task) {
   std::set<Guid> runs;
-  for (const auto& row : Dml::ReadWholeView(service.GetPostOffice(), SelectRunsOfTask(task)))
-    runs.insert(ActivityRow(*row).Id);
+  for (const auto& row : Dml::ReadWholeView(service.GetPostOffice(), SelectRunsOfTask(task))) {
+    const Tol::History::Plain::ActivityView run(*row);
+    // A run of another task would be taken for this one's.
+    const Guid runOf = run.Details().TaskId().value_or(Guid());
+    if (runOf != task)
+      throw Error(Code::ActivityContradicted,
+                  Format(Msg::RunOfOtherTask, task, run.ID().value_or(Guid()), runOf));
+    runs.insert(ActivityRow(run).Id);
+  }
   return runs;
 }
 

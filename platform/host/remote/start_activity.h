@@ -17,7 +17,8 @@ namespace Host {
 
 Common::Guid StartCommand(ServiceConnection& service, const Tol::CommandMessage& message);
 
-/// The activities of the task so far, which StartTask needs as `earlier`.
+/// The activities of the task so far, which StartTask needs as `earlier`. A row of another task
+/// fails the read, naming both tasks.
 std::set<Common::Guid> ReadRuns(ServiceConnection& service, const Common::Guid& task);
 
 Common::Guid StartTask(ServiceConnection& service, const Common::Guid& task,

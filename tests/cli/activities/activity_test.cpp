@@ -105,37 +105,74 @@ TEST_F(Following, AnEndThatWasNotSeenIsAFailureThatNamesTheActivity) {
   }
 }
 
-/// An activity's row as a service shows it, running.
+/// An activity's row as a service shows it: running, or ended with success.
 Por::SharedUnit RunningRow(const Common::Guid& id) {
-  Por::Unit row = Por::Composite{{"ID", id}, {"State", 1u}};
+  Por::Unit row = Por::Composite{{"ID", id}, {"Name", u"Ejecting"}, {"State", 1u}};
   row.AddTrait(Por::TraitName::Is, u"Tol::History::Plain::Activity");
   return Por::Share(std::move(row));
 }
+Por::SharedUnit SucceededRow(const Common::Guid& id) {
+  Por::Unit row = *RunningRow(id);
+  row.Set("State", 5u);
+  row.Set("CompletionResult", Error());
+  return Por::Share(std::move(row));
+}
 
-TEST_F(Following, AServiceThatTellsOnlyOfOtherActivitiesIsNotFollowedForEver) {
+// The view selects the one activity started. A row of another, or a second row of it, is no state
+// of it: the command fails naming what came, even where that row tells of a success.
+TEST_F(Following, ARowOfAnotherActivityOrATwinIsRefusedAndNoSuccess) {
   using Fake::DataModel;
   using View = std::function<DataModel::Script(const Common::Guid& own)>;
   const Common::Guid other = Common::MakeGuid("0BE00000-0000-0000-0000-000000000009");
+  const std::string otherText = Common::GuidToString(other);
+  struct Case {
+    View Script;
+    /// What the innermost error says; `{own}` stands for the activity started.
+    std::string Says;
+  };
   // Set here and read on the service's threads, which may still answer once the test has ended.
   struct Scripts {
-    std::map<std::string, View> Views;
+    std::map<std::string, Case> Cases;
     std::atomic<std::size_t> Number = 0;
     std::atomic<const View*> Current = nullptr;
   };
+  const std::string shown = "Asked for activity {own}, the service shows activity " + otherText;
   const auto scripts = std::make_shared<Scripts>();
-  scripts->Views = {
+  scripts->Cases = {
       {"opens with another",
-       [other](const Common::Guid&) { return DataModel::Script{.Rows = {*RunningRow(other)}}; }},
+       {[other](const Common::Guid&) { return DataModel::Script{.Rows = {*SucceededRow(other)}}; },
+        shown}},
+      {"opens with another beside it",
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{.Rows = {*SucceededRow(own), *RunningRow(other)}};
+        },
+        shown}},
       {"changes into another",
-       [other](const Common::Guid& own) {
-         return DataModel::Script{
-             .Rows = {*RunningRow(own)},
-             .Updates = {{Dml::UpdateType::Changed, RunningRow(own), RunningRow(other)}}};
-       }},
-      {"adds another", [other](const Common::Guid& own) {
-         return DataModel::Script{.Rows = {*RunningRow(own)},
-                                  .Updates = {{Dml::UpdateType::Added, RunningRow(other)}}};
-       }}};
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{
+              .Rows = {*RunningRow(own)},
+              .Updates = {{Dml::UpdateType::Changed, RunningRow(own), SucceededRow(other)}}};
+        },
+        shown}},
+      {"adds another",
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{.Rows = {*RunningRow(own)},
+                                   .Updates = {{Dml::UpdateType::Added, SucceededRow(other)}}};
+        },
+        shown}},
+      {"adds another before its end",
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{
+              .Rows = {*RunningRow(own)},
+              .Updates = {{Dml::UpdateType::Added, RunningRow(other)},
+                          {Dml::UpdateType::Changed, RunningRow(own), SucceededRow(own)}}};
+        },
+        shown}},
+      {"opens with twins",
+       {[](const Common::Guid& own) {
+          return DataModel::Script{.Rows = {*SucceededRow(own), *RunningRow(own)}};
+        },
+        "The service shows activity {own} in 2 rows: 'Ejecting', 'Ejecting'."}}};
   Work.NeverEnd();
   Model.Answer([scripts](const Dml::ViewSpec& spec) -> std::optional<DataModel::Script> {
     const View* view = scripts->Current.load();
@@ -144,13 +181,21 @@ TEST_F(Following, AServiceThatTellsOnlyOfOtherActivitiesIsNotFollowedForEver) {
     return (*view)(Fake::Activities::IdOf(scripts->Number.load()));
   });
 
-  for (const auto& [name, script] : scripts->Views) {
+  for (const auto& [name, shape] : scripts->Cases) {
     SCOPED_TRACE(name);
-    scripts->Current = &script;
+    scripts->Current = &shape.Script;
     const std::string id = Common::GuidToString(Fake::Activities::IdOf(++scripts->Number));
+    std::string says = shape.Says;
+    says.replace(says.find("{own}"), 5, id);
+
     const auto run = Halvcmd(Eject);
-    EXPECT_THAT(run, FailedWith(OutcomeUnknown, "Failed to follow activity " + id));
-    EXPECT_THAT(run, FailedWith(0x1520021, "no longer of this one"));
+    EXPECT_THAT(run, FailedWith(OutcomeUnknown,
+                                "Failed to follow activity " + id + ". It may still be running."));
+    EXPECT_THAT(run, FailedWith(0x1520025, says));
+    if (says.starts_with("Asked")) {
+      EXPECT_THAT(run, FailedWith(0x1520021, "no longer of this one"));
+    }
+    EXPECT_EQ(run.Out.find("Total time"), std::string::npos) << run.Out;
   }
 }
 

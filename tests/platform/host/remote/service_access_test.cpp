@@ -170,6 +170,25 @@ TEST_F(Remote, FollowsTheNewRunOfATaskAndNoOther) {
   EXPECT_EQ(RunTask().GetCode(), OutcomeUnknown);
 }
 
+TEST_F(Remote, ARunOfAnotherTaskIsRefusedBeforeTheTaskIsStarted) {
+  const Guid other = Common::MakeGuid("7A5C0000-0000-0000-0000-000000000009");
+  Model.Answer([other](const Dml::ViewSpec&) -> std::optional<Fake::DataModel::Script> {
+    Por::Unit row = Por::Composite{{"ID", Fake::Activities::IdOf(4)},
+                                   {"State", 5u},
+                                   {"Details", Por::Composite{{"TaskId", other}}}};
+    row.AddTrait(Por::TraitName::Is, u"Tol::History::Plain::Activity");
+    return Fake::DataModel::Script{.Rows = {std::move(row)}};
+  });
+
+  const Error outcome = RunTask();
+  EXPECT_EQ(outcome.GetCode(), 0x1520025u);
+  EXPECT_EQ(outcome.GetText(),
+            u"Asked for the runs of task 7A5C0000-0000-0000-0000-000000000001, the service shows "
+            u"activity AC000000-0000-0000-0000-000000000004 of task "
+            u"7A5C0000-0000-0000-0000-000000000009.");
+  EXPECT_THAT(Service.GetCalls(TaskManagement::TaskManager::RunNow), IsEmpty());
+}
+
 TEST_F(Remote, WaitsForAnActivityOfEitherKindOfView) {
   struct Finisher final : Recorder {
     explicit Finisher(Activity activity) : Followed(std::move(activity)) {}
