@@ -74,9 +74,9 @@ public:
   virtual ~InstanceBrowser();
 
   /// False for an id that the service does not know; then `found` is left as it was. A reply
-  /// that holds two instances of the id throws Code::InstanceAnswerContradicted, naming both.
+  /// that holds two instances of the id, or one of another id, throws as GetInstancesByID does.
   bool FindInstance(const Common::Guid& id, Instance& found);
-  /// All that pass the query, with two requests.
+  /// All of the query's type that pass it, with two requests.
   void GetInstances(const InstanceQuery& query, std::list<Instance>& found);
 
   /// Pages through the instances of the query's type: the first call of a sequence fetches every
@@ -90,6 +90,9 @@ public:
   /// takes the `pageSize` of the call that asks for it.
   const std::list<Instance>* GetNextInstances(const InstanceQuery& query, std::size_t pageSize);
 
+  /// Appends the records of the ids, in the service's order, of those that it knows. A reply that
+  /// gives an instance of an id not asked for, or two instances of one id, throws
+  /// Code::InstanceAnswerContradicted, naming both: the pages of GetNextInstances are held so too.
   void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found);
   virtual void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) = 0;
 
