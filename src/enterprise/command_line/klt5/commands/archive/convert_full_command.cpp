@@ -1,3 +1,4 @@
+#include "core/common/address_password.h"
 #include "core/common/format.h"
 #include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
@@ -5,8 +6,11 @@
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_support/host_api/view_factory.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/output_fields.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/time_text.h"
 #include "interfaces/archive.h"
 #include "messages/archive_commands.h"
@@ -27,6 +31,32 @@ struct ConvertFullOptions {
   CommonArchiveOption Archive;
   /// Empty or not given, it is the newest.
   TextOption Backup{"backup"};
+};
+
+/// A description of the backup asked about is held to it: the date shown is that of the backup
+/// converted, or none when the service describes no backup.
+struct DescriptionErrors {
+  static std::u16string UriOf(const ArchiveManagement::SliceInfo& backup) {
+    return Common::MaskAddressPassword(backup.SliceUri);
+  }
+
+  Common::Error Contradicted(const std::u16string& asked,
+                             const ArchiveManagement::SliceInfo& described) const {
+    return Common::Error(Code::ArchiveAnswerContradicted,
+                         Format(Msg::BackupDescribedAsAnother, Common::MaskAddressPassword(asked),
+                                UriOf(described)));
+  }
+  Common::Error Ambiguous(const std::u16string& asked,
+                          const std::vector<ArchiveManagement::SliceInfo>& described) const {
+    std::vector<std::u16string> uris;
+    for (const ArchiveManagement::SliceInfo& backup : described)
+      uris.push_back(UriOf(backup));
+    return Common::Error(Code::ArchiveAnswerContradicted,
+                         Format(Msg::BackupDescribedAsAnother, Common::MaskAddressPassword(asked),
+                                Utils::Join(uris)));
+  }
+  /// Never asked: no description gives no date.
+  Common::Error Missing(const std::u16string& asked) const { return Ambiguous(asked, {}); }
 };
 
 class ConvertFullCommand final : public CommandWith<ConvertFullOptions, SingleRequestExecutor> {
@@ -52,7 +82,14 @@ private:
                      {backup}, Options.Archive.GetPassword().value_or(u""),
                      Options.Archive.GetLocationOption().GetLogon(), {}, found));
     const std::u16string date =
-        found.empty() ? u"" : Utils::FormatDateTime(found.front().CreationTime);
+        found.empty() ? u""
+                      : Utils::FormatDateTime(OneAnswer(
+                                                  std::move(found), backup,
+                                                  [](const ArchiveManagement::SliceInfo& each) {
+                                                    return each.SliceUri;
+                                                  },
+                                                  DescriptionErrors())
+                                                  .CreationTime);
     std::u16string id = GetBackupLocatorComponent(backup);
     if (id.empty())
       id = backup;
