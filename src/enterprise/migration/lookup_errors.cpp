@@ -36,9 +36,7 @@ std::vector<std::u16string> IdsOf(const std::vector<Gtob::Gxt::Item>& items) {
 
 Instance TheOneFound(std::list<Instance> found, Common::MessageId kind, std::u16string_view name,
                      Common::ErrorLocation where) {
-  if (found.empty())
-    throw NotResolvedError(kind, name, where);
-  return TheOne(std::move(found), Error(), kind, name, where);
+  return TheOneOfKind(std::move(found), NotResolvedError(kind, name, where), kind, name, where);
 }
 
 }  // namespace CommandLine

@@ -6,6 +6,7 @@
 
 #include "core/common/error.h"
 #include "core/common/messages.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/managers/gtob/gxt/items/item.h"
 #include "enterprise/migration/instance_browser.h"
 
@@ -26,17 +27,25 @@ Common::Error AmbiguousError(Common::MessageId kind, std::u16string_view name,
 std::vector<std::u16string> IdsOf(const std::list<Instance>& instances);
 std::vector<std::u16string> IdsOf(const std::vector<Gtob::Gxt::Item>& items);
 
-/// The one instance or item that was found for the name, a `kind`. None throws `missing`, and
-/// several the AmbiguousError that lists their ids.
+/// How a lookup of a `kind` by `name` reports its outcomes (see one_answer.h): none throws
+/// `missing`, several the AmbiguousError that lists their ids. Both are placed at `where`.
+inline auto LookupErrors(Common::Error missing, Common::MessageId kind,
+                         Common::ErrorLocation where = Common::ErrorLocation::Here()) {
+  return AnswerErrors{
+      .Missing = [missing = std::move(missing)](std::u16string_view) { return missing; },
+      .Ambiguous =
+          [kind, where](std::u16string_view name, const auto& found) {
+            return AmbiguousError(kind, name, IdsOf(found), where);
+          }};
+}
+
+/// The one instance or item that was found for the name, a `kind`, decided by TheOne with the
+/// errors above.
 template <typename Found>
-typename Found::value_type TheOne(Found found, Common::Error missing, Common::MessageId kind,
-                                  std::u16string_view name,
-                                  Common::ErrorLocation where = Common::ErrorLocation::Here()) {
-  if (found.empty())
-    throw missing;
-  if (found.size() > 1)
-    throw AmbiguousError(kind, name, IdsOf(found), where);
-  return std::move(found.front());
+typename Found::value_type TheOneOfKind(
+    Found found, Common::Error missing, Common::MessageId kind, std::u16string_view name,
+    Common::ErrorLocation where = Common::ErrorLocation::Here()) {
+  return TheOne(std::move(found), name, LookupErrors(std::move(missing), kind, where));
 }
 
 /// The same, where none throws the NotResolvedError that names what was asked.

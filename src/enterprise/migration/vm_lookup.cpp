@@ -146,11 +146,11 @@ Common::Error SeveralVmsError(const std::vector<std::u16string>& ids, const VmNa
 
 Gtob::Gxt::Item TheOneVm(std::vector<Gtob::Gxt::Item> found, const VmNaming& naming,
                          Common::Error missing) {
-  return TheOne(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Text());
+  return TheOneOfKind(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Text());
 }
 
 Instance TheOneVm(std::list<Instance> found, const VmNaming& naming, Common::Error missing) {
-  return TheOne(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Text());
+  return TheOneOfKind(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Text());
 }
 
 }  // namespace CommandLine

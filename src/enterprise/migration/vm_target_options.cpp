@@ -189,12 +189,14 @@ TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target) {
             .Machine = CommandLine::TheOneVm(std::move(found), naming, Error()),
             .FromConfiguration = true};
   }
-  if (found.empty())
+  std::optional<Instance> machine = CommandLine::AtMostOne(
+      std::move(found), naming, [](const CommandLine::VmNaming& named, const auto& all) {
+        return Error(Code::VmNameAmbiguous, Msg::VmNameAmbiguous)
+            .SetNested(CommandLine::SeveralVmsError(CommandLine::IdsOf(all), named));
+      });
+  if (!machine)
     return {};
-  if (found.size() > 1)
-    throw Error(Code::VmNameAmbiguous, Msg::VmNameAmbiguous)
-        .SetNested(CommandLine::SeveralVmsError(CommandLine::IdsOf(found), naming));
-  return {.NewVm = false, .Machine = std::move(found.front())};
+  return {.NewVm = false, .Machine = std::move(machine)};
 }
 
 std::u16string GetTargetVmUri(const TargetVm& machine) {

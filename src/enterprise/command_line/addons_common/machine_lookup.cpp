@@ -6,6 +6,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "interfaces/machine.h"
 #include "messages/addons_common.h"
@@ -37,23 +38,26 @@ bool IsSameMachine(const Machine& one, const Machine& other) {
 
 const Machine& FindTheMachine(const std::list<Machine>& registered, std::u16string_view name,
                               MachineRole role) {
-  std::vector<Machine> found;
-  const Machine* first = nullptr;
+  std::vector<const Machine*> found;
   for (const Machine& machine : registered) {
     if (machine.Info.Role != role || !IsCalled(machine, name))
       continue;
-    if (std::ranges::any_of(found, [&](const Machine& in) { return IsSameMachine(in, machine); }))
+    if (std::ranges::any_of(found, [&](const Machine* in) { return IsSameMachine(*in, machine); }))
       continue;
-    if (!first)
-      first = &machine;
-    found.push_back(machine);
+    found.push_back(&machine);
   }
-  if (!first)
-    throw MakeMachineNotFoundError(name);
-  if (found.size() > 1)
-    throw Common::Error(Code::MachineNameAmbiguous,
-                        Format(Msg::MachineNameAmbiguous, name, DescribeMachines(found)));
-  return *first;
+  const AnswerErrors errors{
+      .Missing = [](std::u16string_view asked) { return MakeMachineNotFoundError(asked); },
+      .Ambiguous =
+          [](std::u16string_view asked, const std::vector<const Machine*>& all) {
+            std::vector<Machine> machines;
+            for (const Machine* each : all)
+              machines.push_back(*each);
+            return Common::Error(
+                Code::MachineNameAmbiguous,
+                Format(Msg::MachineNameAmbiguous, asked, DescribeMachines(machines)));
+          }};
+  return *TheOne(std::move(found), name, errors);
 }
 
 std::u16string DescribeMachine(const Machine& machine) {

@@ -8,6 +8,7 @@
 #include "enterprise/command_line/sal/slice_info.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "messages/sal.h"
@@ -19,21 +20,25 @@ using Gtob::Gxt::Item;
 
 Slice Archive::GetSlice(std::u16string_view id) const {
   std::vector<Item> found;
-  std::vector<std::u16string> uris;
   Browse([&](Item item) {
-    const std::u16string uri = GetBackupUri(item);
-    if (GetBackupLocatorComponent(uri) == id) {
-      uris.push_back(Common::MaskAddressPassword(uri));
+    if (GetBackupLocatorComponent(GetBackupUri(item)) == id)
       found.push_back(std::move(item));
-    }
     return false;
   });
-  if (found.empty())
-    throw Common::Error(Code::BackupNotFound, Msg::BackupIdNotFound);
-  if (found.size() > 1)
-    throw Common::Error(Code::ArchiveAnswerContradicted,
-                        Common::Format(Msg::BackupIdAmbiguous, id, Utils::Join(uris)));
-  return Slice(std::move(found.front()));
+  const AnswerErrors errors{
+      .Missing =
+          [](std::u16string_view) {
+            return Common::Error(Code::BackupNotFound, Msg::BackupIdNotFound);
+          },
+      .Ambiguous =
+          [](std::u16string_view asked, const std::vector<Item>& all) {
+            std::vector<std::u16string> uris;
+            for (const Item& each : all)
+              uris.push_back(Common::MaskAddressPassword(GetBackupUri(each)));
+            return Common::Error(Code::ArchiveAnswerContradicted,
+                                 Common::Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)));
+          }};
+  return Slice(TheOne(std::move(found), id, errors));
 }
 
 void Archive::GetSlices(const std::function<void(const SliceInfo&)>& consume) const {

@@ -7,6 +7,7 @@
 #include "core/file/file_error.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/trace_utils.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/common/ipc/access/unanswered.h"
@@ -110,17 +111,6 @@ std::u16string UriOf(const Gtob::Gxt::Item& archive) {
   return archive.ID.GetLocalID();
 }
 
-/// A child given for the name is held to the name, as the vault's children are found by it: one
-/// of another name is no answer, and a service that gives it is not believed about the others.
-void RequireName(const Gtob::Gxt::Item& child, const ArchiveAddress& archive) {
-  if (child.PathElement == archive.Name)
-    return;
-  throw Error(Code::ArchiveAnswerContradicted,
-              Common::Format(Msg::ArchiveOfAnotherName, archive.Name,
-                             Common::MaskAddressPassword(archive.LocationUri), child.PathElement,
-                             Common::MaskAddressPassword(UriOf(child))));
-}
-
 }  // namespace
 
 ArchiveInfo RequestArchiveInfo(RemoteAccess& target, const std::u16string& archiveUri,
@@ -145,17 +135,35 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
         found.push_back(std::move(item));
         return false;
       });
-  if (failure || found.empty())
+  if (failure)
     throw MakeArchiveListError(failure, archive.Name, archive.LocationUri);
-  for (const Gtob::Gxt::Item& child : found)
-    RequireName(child, archive);
-  if (found.size() > 1) {
-    throw Error(
-        Code::ArchiveNameAmbiguous,
-        Common::Format(Msg::ArchiveNameAmbiguous, archive.Name,
-                       Common::MaskAddressPassword(archive.LocationUri), ListUris(found, UriOf)));
-  }
-  return std::move(found.front());
+  // A child given for the name is held to the name, as the vault's children are found by it: one
+  // of another name, letter case included, is no answer, and a service that gives it is not
+  // believed about the others.
+  const AnswerErrors errors{
+      .Missing =
+          [&](const std::u16string& name) {
+            return MakeArchiveListError({}, name, archive.LocationUri);
+          },
+      .Ambiguous =
+          [&](const std::u16string& name, const std::vector<Gtob::Gxt::Item>& all) {
+            return Error(Code::ArchiveNameAmbiguous,
+                         Common::Format(Msg::ArchiveNameAmbiguous, name,
+                                        Common::MaskAddressPassword(archive.LocationUri),
+                                        ListUris(all, UriOf)));
+          },
+      .Contradicted =
+          [&](const std::u16string& name, const Gtob::Gxt::Item& child) {
+            return Error(
+                Code::ArchiveAnswerContradicted,
+                Common::Format(Msg::ArchiveOfAnotherName, name,
+                               Common::MaskAddressPassword(archive.LocationUri), child.PathElement,
+                               Common::MaskAddressPassword(UriOf(child))));
+          }};
+  return OneAnswer(
+      std::move(found), archive.Name,
+      [](const Gtob::Gxt::Item& child) -> const std::u16string& { return child.PathElement; },
+      errors);
 }
 
 Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& archive,

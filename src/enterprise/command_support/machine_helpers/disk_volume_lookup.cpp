@@ -8,6 +8,7 @@
 #include "enterprise/command_support/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "interfaces/disk.h"
@@ -98,14 +99,15 @@ std::u16string DescribeVolume(const Computer& computer, const Space& space) {
 /// are refused, each of them listed as `describe` has it, in the text `ambiguous` of what was
 /// named and that list: the action would meet one that the user may not have meant.
 template <typename Item, typename Named, typename Describe>
-std::shared_ptr<Item> OneOf(const std::vector<std::shared_ptr<Item>>& found,
-                            Common::MessageId ambiguous, const Named& named, Describe describe) {
-  if (found.size() <= 1)
-    return found.empty() ? nullptr : found.front();
-  std::vector<std::u16string> listed;
-  for (const std::shared_ptr<Item>& each : found)
-    listed.push_back(describe(*each));
-  throw Error(Code::InvalidArgument, Format(ambiguous, named, Utils::Join(listed)));
+std::shared_ptr<Item> OneOf(std::vector<std::shared_ptr<Item>> found, Common::MessageId ambiguous,
+                            const Named& named, Describe describe) {
+  const auto several = [&](const Named&, const std::vector<std::shared_ptr<Item>>& all) {
+    std::vector<std::u16string> listed;
+    for (const std::shared_ptr<Item>& each : all)
+      listed.push_back(describe(*each));
+    return Error(Code::InvalidArgument, Format(ambiguous, named, Utils::Join(listed)));
+  };
+  return AtMostOne(std::move(found), named, several).value_or(nullptr);
 }
 
 /// Spaces, each listed as `list disks` names it.

@@ -9,6 +9,7 @@
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/machine_helpers/item_protocols.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "enterprise/migration/lookup_errors.h"
@@ -37,16 +38,20 @@ Gtob::Gxt::Item FindServerItem(RemoteAccess& target, const Common::Guid& server)
         return Common::GuidFromString(item.ID.GetLocalID()) == server;
       },
       found);
-  if (found.size() == 1)
-    return std::move(found.front());
-  Common::Error error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, id));
-  if (!found.empty()) {
-    std::vector<std::u16string> types;
-    for (const Gtob::Gxt::Item& item : found)
-      types.push_back(Common::Widen(item.ID.GetItemType()));
-    error.SetNested(AmbiguousError(Msg::VirtualServerWord, id, types));
-  }
-  throw error;
+  const AnswerErrors errors{
+      .Missing =
+          [](const std::u16string& asked) {
+            return Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, asked));
+          },
+      .Ambiguous =
+          [](const std::u16string& asked, const std::vector<Gtob::Gxt::Item>& all) {
+            std::vector<std::u16string> types;
+            for (const Gtob::Gxt::Item& item : all)
+              types.push_back(Common::Widen(item.ID.GetItemType()));
+            return Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, asked))
+                .SetNested(AmbiguousError(Msg::VirtualServerWord, asked, types));
+          }};
+  return TheOne(std::move(found), id, errors);
 }
 
 /// The server whose configuration is backed up, with the logon for it.

@@ -3,6 +3,7 @@
 #include "enterprise/command_line/klt5/commands/restore/smart_disk/smart_disk_restore_options.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "messages/backup_commands.h"
 #include "messages/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
@@ -31,8 +32,12 @@ List Find(const TextListOption& option, Side side, Request&& request) {
   return found;
 }
 
+Error UnresolvedError(const std::u16string& pattern, Common::MessageId reason) {
+  return Error(Code::PatternNotResolved, Format(Msg::PatternNotResolved, pattern, reason));
+}
+
 [[noreturn]] void ThrowUnresolved(const std::u16string& pattern, Common::MessageId reason) {
-  throw Error(Code::PatternNotResolved, Format(Msg::PatternNotResolved, pattern, reason));
+  throw UnresolvedError(pattern, reason);
 }
 
 template <typename List>
@@ -46,11 +51,15 @@ void AppendSources(const List& found, const std::u16string& pattern, Ids& ids) {
 /// A target pattern must leave no doubt.
 template <typename List>
 void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
-  if (found.empty())
-    ThrowUnresolved(pattern, Msg::PatternMatchesNoTarget);
-  if (found.size() > 1)
-    ThrowUnresolved(pattern, Msg::PatternMatchesSeveralTargets);
-  ids.push_back(found.front()->ID);
+  const AnswerErrors errors{.Missing =
+                                [](const std::u16string& asked) {
+                                  return UnresolvedError(asked, Msg::PatternMatchesNoTarget);
+                                },
+                            .Ambiguous =
+                                [](const std::u16string& asked, const List&) {
+                                  return UnresolvedError(asked, Msg::PatternMatchesSeveralTargets);
+                                }};
+  ids.push_back(TheOne(found, pattern, errors)->ID);
 }
 
 /// Two sources recovered into one target: the second would overwrite the first. The target that
