@@ -33,31 +33,35 @@ struct ConvertFullOptions {
   TextOption Backup{"backup"};
 };
 
-/// A description of the backup asked about is held to it: the date shown is that of the backup
-/// converted, or none when the service describes no backup.
-struct DescriptionErrors {
-  static std::u16string UriOf(const ArchiveManagement::SliceInfo& backup) {
-    return Common::MaskAddressPassword(backup.SliceUri);
-  }
-
-  Common::Error Contradicted(const std::u16string& asked,
-                             const ArchiveManagement::SliceInfo& described) const {
-    return Common::Error(Code::ArchiveAnswerContradicted,
-                         Format(Msg::BackupDescribedAsAnother, Common::MaskAddressPassword(asked),
-                                UriOf(described)));
-  }
-  Common::Error Ambiguous(const std::u16string& asked,
-                          const std::vector<ArchiveManagement::SliceInfo>& described) const {
-    std::vector<std::u16string> uris;
-    for (const ArchiveManagement::SliceInfo& backup : described)
-      uris.push_back(UriOf(backup));
+/// The date of the backup, as the service describes it: empty when it describes none. A
+/// description of another backup, or two of this one, is refused, for the date shown must be that
+/// of the backup converted.
+std::u16string DateOf(const std::u16string& backup,
+                      std::vector<ArchiveManagement::SliceInfo> described) {
+  using ArchiveManagement::SliceInfo;
+  const auto refusal = [](const std::u16string& asked, std::vector<std::u16string> uris) {
+    for (std::u16string& uri : uris)
+      uri = Common::MaskAddressPassword(uri);
     return Common::Error(Code::ArchiveAnswerContradicted,
                          Format(Msg::BackupDescribedAsAnother, Common::MaskAddressPassword(asked),
                                 Utils::Join(uris)));
-  }
-  /// Never asked: no description gives no date.
-  Common::Error Missing(const std::u16string& asked) const { return Ambiguous(asked, {}); }
-};
+  };
+  const AnswerErrors errors{
+      .Missing = nullptr,
+      .Ambiguous =
+          [&](const std::u16string& asked, const std::vector<SliceInfo>& all) {
+            std::vector<std::u16string> uris;
+            for (const SliceInfo& each : all)
+              uris.push_back(each.SliceUri);
+            return refusal(asked, std::move(uris));
+          },
+      .Contradicted = [&](const std::u16string& asked,
+                          const SliceInfo& other) { return refusal(asked, {other.SliceUri}); }};
+  const auto uriOf = [](const SliceInfo& each) -> const std::u16string& { return each.SliceUri; };
+  RequireKeyOfEach(described, backup, uriOf, errors);
+  const std::optional<SliceInfo> one = AtMostOne(std::move(described), backup, errors.Ambiguous);
+  return one ? Utils::FormatDateTime(one->CreationTime) : u"";
+}
 
 class ConvertFullCommand final : public CommandWith<ConvertFullOptions, SingleRequestExecutor> {
 public:
@@ -81,15 +85,7 @@ private:
     Call(target, ArchiveManagement::ArchiveManager::MakeGetSlicesInfoRequest(
                      {backup}, Options.Archive.GetPassword().value_or(u""),
                      Options.Archive.GetLocationOption().GetLogon(), {}, found));
-    const std::u16string date =
-        found.empty() ? u""
-                      : Utils::FormatDateTime(OneAnswer(
-                                                  std::move(found), backup,
-                                                  [](const ArchiveManagement::SliceInfo& each) {
-                                                    return each.SliceUri;
-                                                  },
-                                                  DescriptionErrors())
-                                                  .CreationTime);
+    const std::u16string date = DateOf(backup, std::move(found));
     std::u16string id = GetBackupLocatorComponent(backup);
     if (id.empty())
       id = backup;
