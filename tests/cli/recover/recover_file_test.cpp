@@ -283,6 +283,14 @@ TEST_F(RecoverFile, FindsTheFolderInAVirtualMachine) {
 
   EXPECT_THAT(Halvcmd(Recover + "--vmname=db --target=out"),
               FailedWith(0x1512014, "Failed to resolve item 'db/out'."));
+  // A path that two kinds of item answer to names neither.
+  Fake::AddVmFile(Tree, u"web/share");
+  Fake::DeclareExpert(Tree, "mms::vm::share", u"vm_file");
+  Tree.Add(Tree.GetRoot(), {u"web/share", "mms::vm::share"}, u"web/share");
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=web --target=share"),
+              FailedWith(0x1510019,
+                         "'web/share' names more than one item: "
+                         "('web/share','mms::vm::file'), ('web/share','mms::vm::share')."));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 

@@ -8,6 +8,7 @@
 #include "enterprise/command_support/options/overwrite_option.h"
 #include "enterprise/command_support/utils/backup_paths.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/secret_arguments.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/common/dml/access_token.h"
@@ -79,16 +80,20 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
                           return false;
                         })
       .ThrowIfFailed();
-  if (items.empty())
-    throw Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, MaskArgument(name)));
-  if (items.size() > 1) {
-    std::vector<std::u16string> ids;
-    for (const Gtob::Gxt::Item& item : items)
-      ids.push_back(item.ID.GetLocalID());
-    throw Error(Code::InvalidArgument,
-                Format(Msg::PathNamesSeveralItems, MaskArgument(name), Utils::Join(ids)));
-  }
-  return items.front().ID.GetLocalID();
+  const AnswerErrors errors{
+      .Missing =
+          [](const std::u16string& asked) {
+            return Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, MaskArgument(asked)));
+          },
+      .Ambiguous =
+          [](const std::u16string& asked, const std::vector<Gtob::Gxt::Item>& all) {
+            std::vector<std::u16string> ids;
+            for (const Gtob::Gxt::Item& item : all)
+              ids.push_back(FormatItemKey(item.ID));
+            return Error(Code::InvalidArgument,
+                         Format(Msg::PathNamesSeveralItems, MaskArgument(asked), Utils::Join(ids)));
+          }};
+  return TheOne(std::move(items), name, errors).ID.GetLocalID();
 }
 
 }  // namespace
