@@ -1,3 +1,7 @@
+#include <span>
+
+#include "core/common/address_password.h"
+#include "core/common/format.h"
 #include "enterprise/command_line/addons_common/command_message.h"
 #include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
@@ -7,8 +11,11 @@
 #include "enterprise/command_support/options/location_option.h"
 #include "enterprise/command_support/options/vm_options.h"
 #include "enterprise/command_support/utils/credential_values.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/migration/inventory.h"
 #include "enterprise/migration/vm_utilities.h"
 #include "interfaces/archive.h"
@@ -51,18 +58,48 @@ struct EntireVmsRestoreOptions {
   BoolOption IgnoreErrors{"ignore_errors"};
 };
 
+/// The URIs, for a message, without the passwords that they may hold.
+std::u16string ListUris(std::vector<std::u16string> uris) {
+  for (std::u16string& uri : uris)
+    uri = Common::MaskAddressPassword(uri);
+  return Utils::Join(uris);
+}
+
 /// Every backup of every archive at the location: archives in the service's order, each one's
-/// backups oldest first.
+/// backups oldest first. The description of each archive listed is that archive's, once: the
+/// backups of an archive described in place of another are not this location's.
 std::vector<std::u16string> ListBackups(RemoteAccess& target, const std::u16string& location,
                                         const AccessManagement::Logon& credentials) {
+  using ArchiveManagement::ArchiveInfo;
   std::vector<std::u16string> archiveUris;
   Call(target, ArchiveManagement::ArchiveManager::MakeGetArchivesUriRequest(
                    location, credentials, ArchiveManagement::ArchiveFilter(), archiveUris));
-  std::vector<ArchiveManagement::ArchiveInfo> archives;
+  std::vector<ArchiveInfo> archives;
   Call(target, ArchiveManagement::ArchiveManager::MakeGetArchivesInfoRequest(
                    archiveUris, credentials, archives));
+  const auto describedOtherwise = [&](std::vector<std::u16string> described) {
+    return Error(Code::ArchiveAnswerContradicted,
+                 Common::Format(Msg::ArchivesDescribedOtherwise, ListUris(archiveUris),
+                                ListUris(std::move(described))));
+  };
+  const AnswerErrors errors{
+      .Missing = [&](const std::u16string&) { return describedOtherwise({}); },
+      .Ambiguous =
+          [&](const std::u16string&, const std::vector<ArchiveInfo>& all) {
+            std::vector<std::u16string> uris;
+            for (const ArchiveInfo& each : all)
+              uris.push_back(each.ArchiveUri);
+            return describedOtherwise(std::move(uris));
+          },
+      .Contradicted =
+          [&](const std::u16string&, const ArchiveInfo& other) {
+            return describedOtherwise({other.ArchiveUri});
+          }};
   std::vector<std::u16string> backups;
-  for (const ArchiveManagement::ArchiveInfo& archive : archives) {
+  for (const ArchiveInfo& archive : AnswerForEach(
+           archives, std::span<const std::u16string>(archiveUris),
+           [](const ArchiveInfo& each) -> const std::u16string& { return each.ArchiveUri; },
+           errors)) {
     const std::vector<std::u16string> found =
         GetArchiveSliceUris(target, archive.ArchiveUri, u"", credentials);
     backups.insert(backups.end(), found.begin(), found.end());
@@ -70,16 +107,23 @@ std::vector<std::u16string> ListBackups(RemoteAccess& target, const std::u16stri
   return backups;
 }
 
-/// The last backup whose id is exactly the one asked for.
+/// The one backup whose id is exactly the one asked for: an id that backups of two archives have
+/// names neither.
 std::u16string FindBackup(const std::u16string& id, const std::vector<std::u16string>& backups) {
-  std::u16string match;
+  std::vector<std::u16string> matches;
   for (const std::u16string& uri : backups) {
     if (!id.empty() && GetBackupLocatorComponent(uri) == id)
-      match = uri;
+      matches.push_back(uri);
   }
-  if (match.empty())
-    throw Error(Code::BackupNotFound, Msg::BackupIdNotFound);
-  return match;
+  const AnswerErrors errors{
+      .Missing =
+          [](const std::u16string&) { return Error(Code::BackupNotFound, Msg::BackupIdNotFound); },
+      .Ambiguous =
+          [](const std::u16string& asked, const std::vector<std::u16string>& all) {
+            return Error(Code::InvalidArgument,
+                         Common::Format(Msg::LocationBackupIdAmbiguous, asked, ListUris(all)));
+          }};
+  return TheOne(std::move(matches), id, errors);
 }
 
 DestinationKind GetDestinationKind(const EntireVmsRestoreOptions& options, RemoteAccess& target) {
