@@ -332,11 +332,15 @@ void InstanceBrowser::Release(std::shared_ptr<PageCall> page) {
   }
 }
 
+void RequireAnswersOf(const std::list<Common::Guid>& ids, const std::list<Instance>& records) {
+  CheckAnswers({ids.begin(), ids.end()}, records).ThrowIfFailed();
+}
+
 void InstanceBrowser::GetInstancesByID(const std::list<Common::Guid>& ids,
                                        std::list<Instance>& found) {
   std::list<Instance> reply;
   Call(Target, MakeGetInstancesRequest(ids, reply));
-  CheckAnswers({ids.begin(), ids.end()}, reply).ThrowIfFailed();
+  RequireAnswersOf(ids, reply);
   found.splice(found.end(), reply);
 }
 

@@ -66,6 +66,12 @@ std::u16string GetInstanceAttribute(const Instance& instance, std::u16string_vie
 /// The same; a missing parameter throws Code::InstanceWithoutAttribute.
 std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16string_view name);
 
+/// Throws Code::InstanceAnswerContradicted, naming both, for a reply to a request for the records
+/// of `ids` that gives an instance of an id not asked for, or two records of one id that differ (an
+/// id asked twice may come twice with one record). Every reader of instances by id holds its reply
+/// so.
+void RequireAnswersOf(const std::list<Common::Guid>& ids, const std::list<Instance>& records);
+
 /// Reads the instances of one target, for one run. Each call asks the service; a failed request
 /// throws the service's error.
 class InstanceBrowser {
