@@ -10,9 +10,15 @@ document, the host uses nothing of the command set, and a command is included on
 all of them. An include that names no file in quotes or angle brackets is refused, since it cannot
 be followed.
 
+A service's report is read only through the readers of the listing component
+(`listing/report_reading.cpp`), which hold every row of a read for a key to that key: a call of
+ReadReport anywhere else below src/ and platform/ is refused.
+
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
 and no number is declared twice below src/ and platform/, in whatever namespace: the codes of all
-components share one space, which scripts read.
+components share one space, which scripts read. A code is found in whatever form declares it: with
+its value in parentheses or braces, as `auto`, under another name of the type, in a table or in an
+enumeration over the type.
 """
 
 import argparse
@@ -26,15 +32,21 @@ from pathlib import Path, PurePosixPath
 # that names no file of ours is a system header.
 INCLUDE = re.compile(r"^[ \t]*#[ \t]*include(?:_next)?\b[ \t]*(?P<rest>.*)$", re.MULTILINE)
 INCLUDED = re.compile(r'(?:"(?P<quoted>[^"]+)"|<(?P<angled>[^>]+)>)\s*(?://.*|/\*.*)?')
-# A constant of the type of codes, in any form that compiles; a long one may be broken after "=".
-# One whose value holds no number names a code declared elsewhere.
-CODE = re.compile(
-    r"^[ \t]*(?P<specifiers>(?:(?:static|inline|constexpr|const)\s+)+)(?:::)?(?:Common::)?"
-    r"ErrorCode\s+(?P<name>\w+)\s*(?P<array>\[[^\]]*\])?\s*=?\s*"
-    r"(?P<value>\{[^{};]*\}|[^{};()]+?)\s*;",
+# The type of codes is spelled ErrorCode, with or without Common::, or by a name that the file
+# gives it; it may be an argument of a template, as in std::array<ErrorCode, 2>.
+ALIAS = re.compile(
+    r"^[ \t]*(?:using\s+(?P<using>\w+)\s*=\s*(?:typename\s+)?(?:::)?(?:Common::)?ErrorCode\s*;"
+    r"|typedef\s+(?:::)?(?:Common::)?ErrorCode\s+(?P<typedef>\w+)\s*;)",
     re.MULTILINE,
 )
+# Comments, and texts, so that no "//" inside a text reads as a comment. A quote after a digit
+# separates digits.
+COMMENT_OR_TEXT = re.compile(
+    r""""(?:\\.|[^"\\\n])*"|(?<![0-9A-Fa-f])'(?:\\.|[^'\\\n])*'|//[^\n]*|/\*.*?\*/""",
+    re.DOTALL,
+)
 NUMBER = re.compile(r"\b(?:0[xX][0-9A-Fa-f']+|0[bB][01']+|\d[\d']*)[uUlL]*\b")
+PLAIN_SPECIFIERS = ["inline", "constexpr"]
 GENERATED_DOMAIN = re.compile(r"^(types|interfaces)/([^/]+)\.h$")
 SOURCE_SUFFIXES = (".cpp", ".h")
 SCANNED = ("src", "platform", "tests", "tools", "bench")
@@ -44,6 +56,9 @@ COMMANDS = "Commands"
 HOST = "Host"
 COMMAND_SET = "command_set"
 COMMAND_LIST = "src/enterprise/command_line/klt5/load_addons.cpp"
+# The one file that calls ReadReport, and a call of it, however it is reached.
+REPORT_READER = "src/enterprise/command_line/listing/report_reading.cpp"
+REPORT_READ = re.compile(r"(?:\.|->)\s*ReadReport\s*\(")
 # Folders side by side that include each other hide which of them lies below. These pairs hold
 # layers of both between them: the platform's layers interleave those of src (see the table), the
 # registry keeps its files as XML while the XML writer writes through the file objects, generated
@@ -220,23 +235,85 @@ def number(literal):
     return int(digits, 8) if re.fullmatch(r"0[0-7]+", digits) else int(digits, 0)
 
 
+def without_comments(text):
+    """The text with its comments and the insides of its texts blanked out, lines and columns
+    kept where they were."""
+
+    def blank(match):
+        found = match.group(0)
+        if found[0] in "\"'":
+            return found[0] + " " * (len(found) - 2) + found[-1]
+        return re.sub(r"[^\n]", " ", found)
+
+    return COMMENT_OR_TEXT.sub(blank, text)
+
+
+def code_patterns(text):
+    """A constant of the type of codes, and an enumeration over it, in any form that compiles,
+    for the names that the text gives the type. A value may be written after "=", in braces or in
+    parentheses, and a long one may be broken; `auto` holds a code when its value names the type.
+    Parentheses that hold a type and a name are those of a function, not a value. A declaration
+    begins a line or follows a statement or a brace."""
+    names = ["ErrorCode"] + [
+        alias["using"] or alias["typedef"] for alias in ALIAS.finditer(text)
+    ]
+    name = "(?:" + "|".join(names) + ")"
+    spelled = (
+        rf"(?:(?:::)?(?:Common::)?{name}\b|[\w:]+<[^;{{}}=]*?\b{name}\b[^;{{}}=]*>)"
+    )
+    constant = re.compile(
+        r"(?:^|(?<=[;{}]))[ \t]*(?P<specifiers>(?:(?:static|inline|constexpr|constinit|const)\s+)*)"
+        rf"(?P<type>{spelled}(?P<east>\s+const)?|auto)\s+"
+        r"(?P<name>\w+)\s*(?P<array>(?:\[[^\]]*\]\s*)*)"
+        r"(?P<value>=[^;]*?|\{[^;]*?\}|\((?:(?!\w\s+\w)[^;(){}])*\))\s*;",
+        re.MULTILINE,
+    )
+    enumeration = re.compile(
+        rf"\benum\s+(?:class\s+|struct\s+)?(?:\w+\s*)?:\s*{spelled}\s*\{{(?P<body>[^}}]*)\}}"
+    )
+    return constant, enumeration, re.compile(rf"\b{name}\b")
+
+
+def declared_codes(text):
+    """(name, position, literals, plain) of each code that the text declares with a number."""
+    text = without_comments(text)
+    constant, enumeration, names_type = code_patterns(text)
+    for declared in constant.finditer(text):
+        value = declared["value"]
+        literals = NUMBER.findall(value)
+        if not literals:
+            continue
+        specifiers = declared["specifiers"].split()
+        if declared["type"] == "auto" and not names_type.search(value):
+            continue
+        # A variable or a member that starts at zero holds no code yet.
+        if not specifiers and not declared["east"] and all(number(n) == 0 for n in literals):
+            continue
+        plain = (
+            specifiers == PLAIN_SPECIFIERS
+            and declared["type"] != "auto"
+            and not declared["east"]
+            and not declared["array"]
+            and value.startswith("=")
+            and NUMBER.fullmatch(value[1:].strip()) is not None
+        )
+        yield declared["name"], declared.start("name"), literals, plain
+    for declared in enumeration.finditer(text):
+        body, start = declared["body"], declared.start("body")
+        for enumerator in re.finditer(r"(?P<name>\w+)\s*=\s*(?P<value>[^,]*)", body):
+            literals = NUMBER.findall(enumerator["value"])
+            if literals:
+                yield enumerator["name"], start + enumerator.start(), literals, False
+
+
 def check_codes(sources):
     """Each code is declared once, in a header, in the one form that this check reads."""
     faults, first = [], {}
     for path, text in sorted(sources.items()):
         if not path.startswith(LAYERED):
             continue
-        for declared in CODE.finditer(text):
-            literals = NUMBER.findall(declared["value"])
-            if not literals:
-                continue
-            name = declared["name"]
-            where = f"{path}:{line_of(text, declared.start())}"
-            plain = (
-                declared["specifiers"].split() == ["inline", "constexpr"]
-                and not declared["array"]
-                and NUMBER.fullmatch(declared["value"].strip())
-            )
+        for name, position, literals, plain in declared_codes(text):
+            where = f"{path}:{line_of(text, position)}"
             if path.endswith(".cpp"):
                 faults.append(f"{where}: {name} is a code: declare it in its component's header")
             elif not plain:
@@ -248,6 +325,20 @@ def check_codes(sources):
                 other, place = first.setdefault(number(literal), (name, where))
                 if place != where:
                     faults.append(f"{where}: {name} is {literal}, which {place} declares as {other}")
+    return faults
+
+
+def check_report_reads(sources, reader=REPORT_READER):
+    """A report is read through the one reader, which holds the rows of a read for a key to it."""
+    faults = []
+    for path, text in sorted(sources.items()):
+        if not path.startswith(LAYERED) or path == reader:
+            continue
+        for call in REPORT_READ.finditer(text):
+            faults.append(
+                f"{path}:{line_of(text, call.start())}: reads a report past {reader}, whose "
+                "readers hold the rows of a key to it"
+            )
     return faults
 
 
@@ -349,7 +440,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
                     faults.append(
                         f'{where}: "{included}" is a command, which only {command_list} includes'
                     )
-    return faults + check_folders(uses) + check_codes(sources)
+    return faults + check_folders(uses) + check_codes(sources) + check_report_reads(sources)
 
 
 def main(arguments):

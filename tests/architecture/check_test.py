@@ -193,6 +193,17 @@ class ArchitectureTest(unittest.TestCase):
                 "src/cli/options/option.cpp:2: Lost is a code: declare it in its component's "
                 "header",
             ),
+            # A report read past the one reader, in any layout of the call.
+            (
+                {},
+                {
+                    "src/cli/commands/vaults/list.cpp": "void Read(Access& target) {\n"
+                    "  target.GetReportAccess()\n      .ReadReport(spec, take);\n}\n"
+                },
+                "src/cli/commands/vaults/list.cpp:3: reads a report past "
+                "src/enterprise/command_line/listing/report_reading.cpp, whose readers hold the "
+                "rows of a key to it",
+            ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/cli/x.cpp": '#include "no/such.h"\n'}, 'src/cli/x.cpp:1: "no/such.h" is '
              "no file of ours"),
@@ -200,6 +211,64 @@ class ArchitectureTest(unittest.TestCase):
         for links, sources, fault in cases:
             with self.subTest(fault=fault):
                 self.assertIn(fault, run(links, sources))
+
+    def test_a_code_is_found_in_every_form_that_compiles(self):
+        # Each declares the code 0x2E, named Lost, on its second line.
+        forms = [
+            "constexpr ErrorCode Lost(0x2E);",
+            "constexpr Common::ErrorCode Lost{0x2E};",
+            "const auto Lost = ErrorCode{0x2E};",
+            "constexpr auto Lost = static_cast<Common::ErrorCode>(0x2E);",
+            "constexpr ErrorCode Lost = ErrorCode(0x2E);",
+            "ErrorCode const Lost = 0x2E;",
+            "struct Reply { Common::ErrorCode Status = 0; }; constexpr ErrorCode Lost(0x2E);",
+            "constexpr std::array<ErrorCode, 2> Lost = {0x2E, 0x2F};",
+            "enum class Codes : Common::ErrorCode { Lost = 0x2E, Next };",
+            "static constexpr std::pair<ErrorCode, MessageId> Lost[] = {\n  {0x2E, Msg::A}};",
+        ]
+        for form in forms:
+            with self.subTest(form=form):
+                source = "namespace {\n" + form + "\n}\n"
+                found = run(sources={"src/cli/options/option.cpp": source})
+                self.assertIn(
+                    "src/cli/options/option.cpp:2: Lost is a code: declare it in its component's "
+                    "header",
+                    found,
+                )
+        # The file's own name for the type, and a header that spells the code otherwise.
+        renamed = {
+            "src/cli/options/codes.h": "using Code = Common::ErrorCode;\n"
+            "constexpr Code Lost(0x2E);\n"
+        }
+        self.assertIn(
+            "src/cli/options/codes.h:2: Lost is a code: write it inline constexpr ErrorCode Lost = "
+            "<number>;",
+            run(sources=renamed),
+        )
+        # Digits split by quotes are one number, and no text.
+        split = {
+            "src/cli/options/codes.h": "inline constexpr ErrorCode Lost = 0x15'12'050;\n",
+            "src/cli/options/more_codes.h": "inline constexpr ErrorCode Gone = 0x1512050;\n",
+        }
+        self.assertEqual(
+            run(sources=split),
+            ["src/cli/options/more_codes.h:1: Gone is 0x1512050, which "
+             "src/cli/options/codes.h:1 declares as Lost"],
+        )
+        # None of these declares a code: a comment, a text, a function and its default, a start at
+        # zero, and a number of no known type.
+        others = [
+            "// constexpr ErrorCode Lost(0x2E);\n/* const auto Lost = ErrorCode{0x2E}; */",
+            'const auto text = "constexpr ErrorCode Lost(0x2E);";',
+            "inline ErrorCode Pick(int tries = 3);",
+            "constexpr ErrorCode CodeOf(std::uint32_t value) { return value | 0x100; }",
+            "void Fail(Common::ErrorCode code = Code::Lost, int tries = 3);",
+            "struct Reply { ErrorCode Status = 0; };",
+            "constexpr auto Tries = 3;",
+        ]
+        for other in others:
+            with self.subTest(other=other):
+                self.assertEqual(run(sources={"src/cli/options/option.cpp": other + "\n"}), [])
 
     def test_two_folders_side_by_side_include_each_other_only_where_known(self):
         # The options use host_api, and host_api a lower component in the options' folder: the

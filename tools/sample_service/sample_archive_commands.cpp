@@ -36,6 +36,14 @@ Common::Guid IdOf(const Text& backupUri) {
   return Common::GuidFromString(BackupIdOf(backupUri)).value_or(Common::Guid{});
 }
 
+/// Whether the key that a request gives names the backup: by its URI, or by its id in either case.
+bool Names(const Text& key, const Text& backupUri) {
+  const auto upper = [](char16_t letter) {
+    return letter >= u'a' && letter <= u'z' ? static_cast<char16_t>(letter - u'a' + u'A') : letter;
+  };
+  return key == backupUri || std::ranges::equal(key, BackupIdOf(backupUri), {}, upper, upper);
+}
+
 }  // namespace
 
 void Machine::ServeArchiveCommands() {
@@ -153,15 +161,21 @@ void Machine::ServeArchiveCommands() {
     Texts chosen = request.GetSourceSliceKeys();
     if (chosen.empty() && !backups.empty())
       chosen.push_back(backups.back().Uri);
+    // Each key names a backup of the archive, or nothing is replicated.
+    for (const Text& key : chosen) {
+      if (std::ranges::none_of(backups, [&](const auto& backup) { return Names(key, backup.Uri); }))
+        throw Common::Error(Vaults::NotFoundCode, u"There is no backup " + key +
+                                                      u" in the archive " +
+                                                      request.GetSourceArchiveName() + u".");
+    }
     const Text name = request.GetTargetArchiveName().empty() ? request.GetSourceArchiveName()
                                                              : request.GetTargetArchiveName();
     DMS::ReplicateBackup::Response response;
     Por::Array copied;
     Por::Array made;
     for (const Vaults::Backup& backup : backups) {
-      const bool isChosen = std::ranges::any_of(chosen, [&](const Text& key) {
-        return key == backup.Uri || key == BackupIdOf(backup.Uri);
-      });
+      const bool isChosen =
+          std::ranges::any_of(chosen, [&](const Text& key) { return Names(key, backup.Uri); });
       if (!isChosen)
         continue;
       copied.emplace_back(backup.Uri);

@@ -29,6 +29,12 @@ constexpr struct {
     {u"/var/www/style.css", 918, 20},
 };
 
+/// The folder that holds the path; empty for one that no folder holds.
+std::u16string ParentOf(const std::u16string& path) {
+  const std::size_t end = path.rfind(u'/');
+  return end == std::u16string::npos ? std::u16string() : path.substr(0, end);
+}
+
 bool IsIn(std::u16string_view path, std::u16string_view folder) {
   return path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == u'/';
 }
@@ -84,7 +90,7 @@ void AddBackedUpFiles(Fake::ItemTree& tree, const std::u16string& backupUri,
   // By path, so that a folder comes before those inside it.
   std::map<std::u16string, Summary> summaries{{std::u16string(TopFolder), {}}};
   for (const std::u16string& folder : folders) {
-    for (std::u16string path = folder; path.size() > 1; path.resize(path.rfind(u'/')))
+    for (std::u16string path = folder; path.size() > 1; path = ParentOf(path))
       summaries.try_emplace(path);
   }
   const auto isBackedUp = [&](std::u16string_view path) {
@@ -94,8 +100,8 @@ void AddBackedUpFiles(Fake::ItemTree& tree, const std::u16string& backupUri,
   for (const auto& file : Files) {
     if (!isBackedUp(file.Path))
       continue;
-    std::u16string path(file.Path);
-    for (path.resize(path.rfind(u'/')); path.size() > 1; path.resize(path.rfind(u'/')))
+    for (std::u16string path = ParentOf(std::u16string(file.Path)); path.size() > 1;
+         path = ParentOf(path))
       summaries.try_emplace(path);
   }
   for (const auto& [path, size, hoursBefore] : Files) {

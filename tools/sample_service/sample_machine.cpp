@@ -36,6 +36,8 @@ constexpr Por::Name PlanField = "ProtectionPlanData";
 /// The kind of backup that a backup's request asks for, among the fields of its plan.
 constexpr std::string_view KindField = "BackupMethod";
 constexpr std::string_view DiskItemType = "mms::disk::";
+/// The item of the machine itself, which a backup of all its disks names.
+constexpr std::string_view MachineItemType = "mms::root";
 
 constexpr std::u16string_view Folders[] = {
     u"/etc", u"/home", u"/home/alice", u"/home/alice/documents", u"/srv", u"/var", u"/var/www"};
@@ -145,7 +147,7 @@ Text Machine::AddBackup(const Text& vault, const Text& archive, std::int64_t tim
                         const Content& content) {
   const bool isDisk = content.Type != Vaults::FileArchive;
   const Text backup = Storage.AddBackup(vault, archive, time, content.Type, content.Password,
-                                        content.Meta, content.Kind);
+                                        content.Meta, content.Kind, content.Comments);
   const Fake::ItemTree::Key key = DMS::MakeSliceItemKey(backup);
   if (isDisk) {
     const Fake::DiskLayout disks = content.Disks ? *content.Disks : MakeDisks();
@@ -167,6 +169,8 @@ Text Machine::CopyBackup(const Text& backupUri, const Text& vault, const Text& a
       content = found->second;
   }
   content.Password = Storage.GetPassword(source.ArchiveUri);
+  content.Comments = {.Backup = source.Info.Description,
+                      .Archive = Storage.GetArchive(source.ArchiveUri).Settings.Description};
   return AddBackup(vault, archive, source.Info.CreationTime, content);
 }
 
@@ -334,25 +338,37 @@ Fake::Activity Machine::BackUp(const Por::Unit& request) {
 
   Job job{.Name = Text(BackingUp)};
   bool isDisk = false;
+  bool isWholeMachine = false;
   for (const auto& source : plan.Target.Inclusions) {
+    if (source.Key.GetItemType() == MachineItemType) {
+      // The whole machine is all its disks, as they are when the backup is asked for.
+      if (source.Key.GetLocalID() != Common::GuidToText(Fake::DiskManager::MachineId))
+        throw Common::Error(Vaults::NotFoundCode,
+                            u"There is no machine " + source.Key.GetLocalID() + u" here.");
+      isWholeMachine = isDisk = true;
+      job.Sources.push_back(Name);
+      continue;
+    }
     job.Sources.push_back(source.Key.GetLocalID());
     isDisk = isDisk || source.Key.GetItemType().starts_with(DiskItemType);
   }
   if (isDisk)
     job.Name = BackingUpDisks;
   const auto& protection = plan.Options.BackupOptions.ArchiveProtection;
+  const auto& stage = plan.Route.Stages.front();
   Content content{.Type = isDisk ? Vaults::DiskArchive : Vaults::FileArchive,
                   .Folders = isDisk ? Texts{} : job.Sources,
                   .Password = protection.UsePassword ? protection.PasswordUrl.Password : Text(),
-                  .Kind = kind};
+                  .Kind = kind,
+                  .Comments = {.Backup = stage.SliceComments, .Archive = stage.ArchiveComments}};
   if (isDisk) {
     // The disks and volumes named, as they are when the backup is asked for.
     const std::lock_guard lock(Mutex);
-    content.Disks = MachineDisks.Select(job.Sources);
+    content.Disks = isWholeMachine ? MachineDisks : MachineDisks.Select(job.Sources);
     if (content.Disks->Build().Disks.empty())
-      content.Disks = MachineDisks;
+      throw Common::Error(Vaults::NotFoundCode,
+                          u"The machine has none of the disks and volumes that the backup names.");
   }
-  const auto& stage = plan.Route.Stages.front();
   return Start(
       job,
       [this, vault = stage.LocationUri, archive = stage.ArchiveName, content](const Por::Unit&) {

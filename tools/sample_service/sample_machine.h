@@ -59,6 +59,7 @@ public:
     std::optional<Fake::DiskLayout> Disks = {};
     /// The kind of backup asked for, as Vaults names them.
     std::uint32_t Kind = Vaults::IncrementalBackup;
+    BackupComments Comments = {};
   };
 
   /// This machine, on the socket, with a week of backups. It is also the management server of

@@ -48,19 +48,30 @@ constexpr Common::ErrorCode RefusedCode = 0x40013;
 constexpr struct {
   Common::Guid Id;
   const char16_t* Name;
-  const char16_t* Source;
+  const char* Source;
+  const char* Vault;
+  const char* Schedule;
   bool Enabled;
   std::uint32_t Status;
   int DaysAgo;
   Common::Guid Task;
 } StartingPlans[] = {
-    {Common::MakeGuid("3F2A7C10-8B4E-4D21-9A6F-1C0B5E7D9A01"), u"Nightly documents", u"/home", true,
-     PlanIdle, 1, Common::MakeGuid("6B1D4E20-2C7F-4A93-8E15-7F3A9C2D4B11")},
-    {Common::MakeGuid("3F2A7C10-8B4E-4D21-9A6F-1C0B5E7D9A02"), u"Weekly system", u"/", true,
-     PlanWarning, 4, Common::MakeGuid("6B1D4E20-2C7F-4A93-8E15-7F3A9C2D4B12")},
-    {Common::MakeGuid("3F2A7C10-8B4E-4D21-9A6F-1C0B5E7D9A03"), u"Website to offsite", u"/var/www",
-     false, PlanIdle, 7, Common::MakeGuid("6B1D4E20-2C7F-4A93-8E15-7F3A9C2D4B13")},
+    {Common::MakeGuid("3F2A7C10-8B4E-4D21-9A6F-1C0B5E7D9A01"), u"Nightly documents", "/home",
+     "/srv/backups", "daily at 23:00", true, PlanIdle, 1,
+     Common::MakeGuid("6B1D4E20-2C7F-4A93-8E15-7F3A9C2D4B11")},
+    {Common::MakeGuid("3F2A7C10-8B4E-4D21-9A6F-1C0B5E7D9A02"), u"Weekly system", "/",
+     "/srv/backups", "weekly on Sunday at 02:00", true, PlanWarning, 4,
+     Common::MakeGuid("6B1D4E20-2C7F-4A93-8E15-7F3A9C2D4B12")},
+    {Common::MakeGuid("3F2A7C10-8B4E-4D21-9A6F-1C0B5E7D9A03"), u"Website to offsite", "/var/www",
+     "/mnt/offsite", "daily at 03:00", false, PlanIdle, 7,
+     Common::MakeGuid("6B1D4E20-2C7F-4A93-8E15-7F3A9C2D4B13")},
 };
+
+// The fields of a plan's file that the service keeps apart.
+constexpr const char* IdField = "id";
+constexpr const char* NameField = "name";
+constexpr const char* EnabledField = "enabled";
+constexpr const char* ScheduleField = "schedule";
 
 /// A task of its own, which no plan made.
 constexpr Common::Guid CleanupTask = Common::MakeGuid("6B1D4E20-2C7F-4A93-8E15-7F3A9C2D4B21");
@@ -82,9 +93,13 @@ Plans::Plans(Fake::FakeService& service, Fake::DataModel model, MessageHandlers&
   : Service(service), Model(std::move(model)), Jobs(jobs) {
   const std::int64_t now = std::time(nullptr);
   for (const auto& start : StartingPlans) {
+    Json::Value settings;
+    settings["source"] = start.Source;
+    settings["vault"] = start.Vault;
+    settings[ScheduleField] = start.Schedule;
     AddPlan({.Id = start.Id,
              .Name = start.Name,
-             .Source = start.Source,
+             .Settings = std::move(settings),
              .Enabled = start.Enabled,
              .Status = start.Status,
              .LastStart = now - start.DaysAgo * Day});
@@ -101,13 +116,14 @@ Plans::Plans(Fake::FakeService& service, Fake::DataModel model, MessageHandlers&
   commands.On(DeleteCommand, [this](const Por::Unit& argument) { return Delete(argument); });
   service.HandleRest(std::string(ImportPath),
                      [this](Fake::RestCall& call) { return Import(call); });
+  service.HandleRestBelow(std::string(PlanPath),
+                          [this](Fake::RestCall& call) { return Export(call); });
 }
 
 void Plans::AddPlan(Plan plan) {
   plan.Row = Model.Add(Unit(0u));
   plan.ProtectionRow = Model.Add(Unit(0u));
   ShowPlan(plan);
-  ServePlanFile(plan);
   All.emplace(plan.Id, std::move(plan));
 }
 
@@ -152,24 +168,24 @@ void Plans::ShowTask(const Task& task) {
           .AddTrait("Is", u"TaskManagement::DeployedTask"));
 }
 
-// What a managed machine gives for a plan is its configuration as JSON.
-void Plans::ServePlanFile(const Plan& plan) {
-  Json::Value file;
-  file["id"] = Common::GuidToString(plan.Id);
-  file["name"] = Common::Utf16ToUtf8(plan.Name);
-  file["enabled"] = plan.Enabled;
-  file["source"] = Common::Utf16ToUtf8(plan.Source);
-  file["vault"] = "/srv/backups";
-  file["schedule"] = "daily at 23:00";
-  const std::string body = Json::writeString(Json::StreamWriterBuilder(), file);
-  const Common::Guid id = plan.Id;
-  Service.HandleRest(std::string(PlanPath) + Common::GuidToString(id),
-                     [this, id, body](Fake::RestCall&) {
-                       const std::lock_guard lock(Mutex);
-                       if (!All.contains(id))
-                         return Answer(HttpNotFound, "There is no backup plan with this ID.");
-                       return Answer(HttpOk, body);
-                     });
+// What a managed machine gives for a plan is its configuration as JSON, as it is now.
+std::string Plans::WriteFile(const Plan& plan) {
+  Json::Value file = plan.Settings;
+  file[IdField] = Common::GuidToString(plan.Id);
+  file[NameField] = Common::Utf16ToUtf8(plan.Name);
+  file[EnabledField] = plan.Enabled;
+  return Json::writeString(Json::StreamWriterBuilder(), file);
+}
+
+Ipc::RestResponse Plans::Export(const Fake::RestCall& call) {
+  const std::string_view id = std::string_view(call.Message.Request.Path).substr(PlanPath.size());
+  const std::optional<Common::Guid> planId =
+      Common::IsGuidText(id) ? Common::GuidFromString(id) : std::nullopt;
+  const std::lock_guard lock(Mutex);
+  const auto plan = planId ? All.find(*planId) : All.end();
+  if (plan == All.end())
+    return Answer(HttpNotFound, "There is no backup plan with this ID.");
+  return Answer(HttpOk, WriteFile(plan->second));
 }
 
 Fake::Activity Plans::Toggle(const Por::Unit& argument) {
@@ -209,23 +225,28 @@ Ipc::RestResponse Plans::Import(const Fake::RestCall& call) {
   std::string problem;
   const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
   if (!reader->parse(content.data(), content.data() + content.size(), &file, &problem) ||
-      !file.isObject() || !file["name"].isString() || file["name"].asString().empty())
+      !file.isObject() || !file[NameField].isString() || file[NameField].asString().empty())
     return Answer(HttpBadRequest, "The file holds no backup plan.");
 
-  const Json::Value& enabled = file["enabled"];
+  const Json::Value& enabled = file[EnabledField];
   if (!enabled.isNull() && !enabled.isBool())
     return Answer(HttpBadRequest, "The plan's \"enabled\" is neither true nor false.");
-  const Text name = Common::Utf8ToUtf16(file["name"].asString());
+  if (const Json::Value schedule = file.get(ScheduleField, {});
+      !schedule.isNull() && !schedule.isString())
+    return Answer(HttpBadRequest, "The plan's \"schedule\" is no text.");
+  const Text name = Common::Utf8ToUtf16(file[NameField].asString());
   const std::lock_guard lock(Mutex);
   for (const auto& [id, plan] : All) {
     if (plan.Name == name)
       return Answer(HttpConflict, "A backup plan of this name exists already.");
   }
-  // An imported plan is a new one, with an id of its own, enabled or not as its file says.
-  Plan plan{.Id = Common::CreateGuid(),
-            .Name = name,
-            .Source = Common::Utf8ToUtf16(file.get("source", "/").asString()),
-            .Enabled = enabled.isNull() || enabled.asBool()};
+  // An imported plan is a new one, with an id of its own, enabled or not as its file says; the
+  // rest of the file is its settings, which its export gives back.
+  Plan plan{
+      .Id = Common::CreateGuid(), .Name = name, .Enabled = enabled.isNull() || enabled.asBool()};
+  for (const char* field : {IdField, NameField, EnabledField})
+    file.removeMember(field);
+  plan.Settings = std::move(file);
   const Common::Guid id = plan.Id;
   AddPlan(std::move(plan));
   AddTask({.Id = Common::CreateGuid(), .Name = name, .Plan = id});

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <json/value.h>
+
 #include "tests/support/fake_service/activities/activity.h"
 #include "tools/sample_service/sample_commands.h"
 #include "tools/sample_service/sample_work.h"
@@ -28,7 +30,8 @@ private:
   struct Plan {
     Common::Guid Id;
     std::u16string Name;
-    std::u16string Source;
+    /// What its file tells besides its id, name and state: what it backs up, where, and when.
+    Json::Value Settings;
     bool Enabled = true;
     std::uint32_t Status = 0;
     std::int64_t LastStart = 0;
@@ -51,7 +54,9 @@ private:
   void AddTask(Task task);
   void ShowPlan(const Plan& plan);
   void ShowTask(const Task& task);
-  void ServePlanFile(const Plan& plan);
+  /// The plan's file, as a managed machine gives it.
+  static std::string WriteFile(const Plan& plan);
+  Ipc::RestResponse Export(const Fake::RestCall& call);
   Fake::Activity Toggle(const Por::Unit& argument);
   Fake::Activity Delete(const Por::Unit& argument);
   Ipc::RestResponse Import(const Fake::RestCall& call);

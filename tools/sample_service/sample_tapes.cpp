@@ -311,6 +311,13 @@ void TapeLibrary::Serve(MessageHandlers& commands) {
       if (library.AsIf<Text>() == nullptr || library.As<Text>() != LibraryId)
         throw Common::Error(NotFoundCode, u"There is no tape library with that ID.");
     }
+    // A full inventory reads the slots named, each of which is one of the library's.
+    const std::lock_guard lock(Mutex);
+    for (const Por::Unit& slot : argument.GetOr<Por::Array>("Slots")) {
+      if (slot.AsIf<Text>() == nullptr)
+        throw Common::Error(NotFoundCode, u"A slot of the inventory is named by no text.");
+      FindSlot(slot.As<Text>());
+    }
     return Jobs.Start({.Name = u"Inventory of tapes", .Sources = {u"Library in rack 2"}});
   };
   commands.On(FastInventory, inventory);

@@ -35,12 +35,22 @@ Text LastElement(const Text& path) {
 constexpr std::u16string_view ZoneName = u"hsz";
 constexpr std::u16string_view ZoneUri = u"velt:/hsz";
 
+/// A folder is one vault however many slashes end its path.
 Text Canonical(const Text& vaultUri) {
-  return vaultUri == ZoneUri ? Text(ZoneName) : vaultUri;
+  Text uri = vaultUri;
+  while (uri.size() > 1 && uri.ends_with(u'/'))
+    uri.pop_back();
+  return uri == ZoneUri ? Text(ZoneName) : uri;
 }
 
+/// The names by which items reach the vault: a folder's path is also written with a slash at its
+/// end.
 Texts NamesOf(const Text& vaultUri) {
-  return vaultUri == ZoneName ? Texts{vaultUri, Text(ZoneUri)} : Texts{vaultUri};
+  if (vaultUri == ZoneName)
+    return {vaultUri, Text(ZoneUri)};
+  if (vaultUri.size() > 1 && vaultUri.starts_with(u'/'))
+    return {vaultUri, vaultUri + u'/'};
+  return {vaultUri};
 }
 
 Error NotFound(const Text& what) {
@@ -183,7 +193,7 @@ Vaults::Vault& Vaults::AddVaultLocked(const Text& uri) {
 
 Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int64_t time,
                        std::uint32_t type, const Text& password, std::map<std::string, Text> meta,
-                       std::uint32_t asked) {
+                       std::uint32_t asked, const BackupComments& comments) {
   const Text vaultUri = Canonical(vaultName);
   const std::lock_guard lock(Mutex);
   // A backup makes the folder that it goes to, but not the secure zone.
@@ -198,7 +208,7 @@ Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int6
                      .CreationTime = time,
                      .OwnerName = OwnerName,
                      .MachineName = MachineName,
-                     .Settings = {.Name = archiveName}};
+                     .Settings = {.Name = archiveName, .Description = comments.Archive}};
     const Fake::ItemTree::Key key = Fake::AddArchive(Tree, vault.Keys.front(), info);
     info.ArchiveUri = key.GetLocalID();
     for (std::size_t alias = 1; alias < vault.Keys.size(); ++alias)
@@ -216,7 +226,10 @@ Text Vaults::AddBackup(const Text& vaultName, const Text& archiveName, std::int6
   const std::uint32_t kind = isFirst ? FullBackup : asked;
   const Text id = Common::GuidToText(Common::Guid{NextBackupId++});
   Backup backup{.ArchiveUri = owner.Info.ArchiveUri,
-                .Info = {.Kind = kind, .CreationTime = time, .Size = SizeOf(kind)}};
+                .Info = {.Kind = kind,
+                         .CreationTime = time,
+                         .Description = comments.Backup,
+                         .Size = SizeOf(kind)}};
   backup.Uri = backup.Info.SliceUri = owner.Info.ArchiveUri + u"/" + id;
   backup.Info.MetaInformation = std::move(meta);
   owner.Info.Size += backup.Info.Size;

@@ -17,6 +17,13 @@ namespace Sample {
 /// The id of a backup, which users type, from its URI.
 std::u16string BackupIdOf(const std::u16string& backupUri);
 
+/// What the user wrote of a backup, and of its archive.
+struct BackupComments {
+  std::u16string Backup = {};
+  /// Only an archive that the backup makes takes it.
+  std::u16string Archive = {};
+};
+
 /// The vaults, their archives and backups, served alike as vaults, as archives and as items, and
 /// changed by what commands do to them. Safe on any thread; it must outlive the service's
 /// handlers. URIs are those that the items have as their local ids.
@@ -53,7 +60,8 @@ public:
                            std::int64_t time, std::uint32_t type = FileArchive,
                            const std::u16string& password = {},
                            std::map<std::string, std::u16string> meta = {},
-                           std::uint32_t kind = IncrementalBackup);
+                           std::uint32_t kind = IncrementalBackup,
+                           const BackupComments& comments = {});
   void AddVault(const std::u16string& vaultUri);
   /// The secure zone is a vault, empty at first, while the machine has one; without the zone, its
   /// vault and what that held are gone.

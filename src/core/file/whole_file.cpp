@@ -85,12 +85,6 @@ std::optional<std::string> ReadUpTo(i_file& file, std::size_t limit) {
   return content;
 }
 
-std::string ReadWholeFile(i_dir& dir, entry_ref entry) {
-  const auto file = dir.OpenFile(entry, file_locking::Ranges);
-  dir.ThrowIfFailed();
-  return ReadToEnd(*file);
-}
-
 void ReplaceFile(rio_dir& dir, std::u16string_view name, std::string_view content,
                  const ReplaceOptions& options) {
   ReplaceFile(

@@ -16,9 +16,6 @@ std::string ReadToEnd(i_file& file);
 /// The same, or nothing when there are more than `limit` bytes; it then stops reading there.
 std::optional<std::string> ReadUpTo(i_file& file, std::size_t limit);
 
-/// The content of a file. No lock is taken; a missing file has the code NotFound.
-std::string ReadWholeFile(i_dir& dir, entry_ref entry);
-
 struct ReplaceOptions {
   /// The permissions of the result, which hold from its first byte on. Without them those of the
   /// old file are kept, and a new file gets the default ones.

@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 
 #include "interfaces/group.h"
@@ -113,6 +114,49 @@ TEST_F(ListMachineGroups, RefusesAParentThatIsNoGuidBeforeAsking) {
   EXPECT_THAT(Halvcmd("list machine_groups --parent_id=Sales"),
               FailedWith(0x1512020, "Parameter 'parent_id' is invalid."));
   EXPECT_TRUE(Service.GetCalls(GroupManager::GetIDs).empty());
+}
+
+TEST_F(ListMachineGroups, RefusesRecordsOfGroupsThatWereNotAskedFor) {
+  const Group twin{.ID = Sales, .Name = u"Sales twin"};
+  const Group lab{.ID = Lab, .Name = u"Lab"};
+  const struct {
+    const char* Kind;
+    std::string Options;
+    std::function<std::list<Group>(const std::list<Common::Guid>&)> Answer;
+    std::string Refusal;
+  } cases[] = {
+      {"a twin", "",
+       [&](const std::list<Common::Guid>&) {
+         return std::list<Group>{Groups[2], twin};
+       },
+       "The server answers the machine group 5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32 with more than "
+       "one group: 'Sales' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32), 'Sales twin' "
+       "(5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32)."},
+      {"another group", "",
+       [&](const std::list<Common::Guid>&) {
+         return std::list<Group>{Groups[0], lab};
+       },
+       "Asked for the machine groups 00000000-0000-0000-0000-111111111111, "
+       "2AD66DA1-1554-45EC-BE7F-5E8E7BEBE2CA, 5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32, "
+       "316E1DFB-0850-4BF9-91EB-6B80D368C870, 00000000-0000-0000-0000-000000000000, the server "
+       "answered with the group 'Lab' (A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF) as well."},
+      {"a subgroup that the parent does not have",
+       "--parent_id=00000000-0000-0000-0000-111111111111",
+       [&](const std::list<Common::Guid>& ids) {
+         return ids.size() == 2 ? std::list<Group>{Groups[3], lab}
+                                : std::list(Groups.begin(), Groups.end());
+       },
+       "Asked for the machine groups 316E1DFB-0850-4BF9-91EB-6B80D368C870, "
+       "5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32, the server answered with the group 'Lab' "
+       "(A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF) as well."},
+  };
+  for (const auto& [kind, options, answer, refusal] : cases) {
+    Service.Handle(GroupManager::GetList, [&](const std::list<Common::Guid>& ids,
+                                              std::list<Group>& groups) { groups = answer(ids); });
+    const auto run = Halvcmd("list machine_groups --output=raw " + options);
+    EXPECT_THAT(run, FailedWith(0x1512071, refusal + " Nothing was done.")) << kind;
+    EXPECT_EQ(run.Out, "") << kind;
+  }
 }
 
 TEST_F(ListMachineGroups, PrintsNothingWhenTheServerFails) {

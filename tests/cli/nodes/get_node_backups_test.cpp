@@ -93,6 +93,26 @@ TEST_F(GetNodeBackups, NeedsANodeAndAVaultThatTheServiceShows) {
   }
 }
 
+TEST_F(GetNodeBackups, RefusesAnItemOfTheBackupThatIsNoneOfTheNodes) {
+  // The backup of the report answers with another file of its own.
+  Model.Answer([](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
+    const auto query = Fake::ReadItemQuery(view);
+    if (!query || !query->Context.Has("SliceURI"))
+      return std::nullopt;
+    return Fake::DataModel::Script{
+        .Rows = {Fake::ItemToRow(
+            {.ID = {u"secret", "mms::catalog::item"},
+             .Attributes = Por::Share(Attributes(u"/home/bob/secret.txt", u"dms:file"))})}};
+  });
+  const auto run = Halvcmd("get node_backups --output=raw --node_id=" + std::string(ReportId) +
+                           " --loc=/srv/vault");
+  EXPECT_THAT(run,
+              FailedWith(0x1512071, "Asked for the item whose ID is '" + std::string(ReportId) +
+                                        "', the service answered with one whose ID is "
+                                        "'c2VjcmV0:bW1zOjpjYXRhbG9nOjppdGVt'. Nothing was done."));
+  EXPECT_EQ(run.Out, "");
+}
+
 TEST_F(GetNodeBackups, NeitherShowsNorTracesNorLogsAPassword) {
   const std::string vault = " --loc=/srv/vault --credentials=ann,hunter2";
   const std::string lines[] = {

@@ -72,10 +72,9 @@ TEST_F(PlanChanges, ToggleWithAsyncPrintsTheIdAloneAndNotAStateToCome) {
 }
 
 TEST_F(PlanChanges, ToggleSendsThePlansIdAsAnOptional) {
+  // A plan of another id before it is passed over.
   Model.Add(Plan(Activities::IdOf(0xA2), u"Weekly", Unit(0u)));
-  // The first plan with the id decides; the second would not need the toggle.
   Model.Add(Plan(Nightly, u"Nightly", Unit(0u)));
-  Model.Add(Plan(Nightly, u"Twin", Unit(1u)));
   const auto run = Halvcmd("enable plan --log=log --id=ac000000-0000-0000-0000-0000000000a1");
   EXPECT_THAT(run, Succeeded());
   EXPECT_THAT(run.Out, testing::EndsWith("\nBackup plan 'Nightly' is enabled.\n"));

@@ -29,7 +29,7 @@ RestResponse Answer(std::uint32_t status, std::string_view body) {
 /// A managed machine's plan: members out of order, a comment, a letter outside ASCII.
 constexpr std::string_view MachinePlan =
     "{\"name\":\"N\xC3\xA4"
-    "chtlich\",\"id\":\"a1\", // kept\n\"steps\":[1,2],"
+    "chtlich\",\"id\":\"ac000000-0000-0000-0000-0000000000a1\", // kept\n\"steps\":[1,2],"
     "\"options\":{\"b\":true,\"a\":null}}";
 
 class PlanFiles : public CliTest {
@@ -78,7 +78,7 @@ TEST_F(PlanFiles, ExportLaysOutAManagedMachinesPlan) {
   EXPECT_THAT(Halvcmd(Export), Succeeded());
   EXPECT_EQ(Folder.Read("plan.json"),
             "{\n"
-            "   \"id\" : \"a1\", // kept\n"
+            "   \"id\" : \"ac000000-0000-0000-0000-0000000000a1\", // kept\n"
             "   \"name\" : \"N\\u00e4chtlich\",\n"
             "   \"options\" : {\n"
             "      \"a\" : null,\n"
@@ -156,6 +156,37 @@ TEST_F(PlanFiles, ExportFailsBeforeTheFileIsTouched) {
   EXPECT_THAT(Halvcmd(ExportTo("missing/plan.json")), FailedWith(0x1520015, "missing/plan.json"));
   EXPECT_THAT(Entries(), testing::Each(testing::Not(testing::EndsWith(".tmp"))));
   EXPECT_EQ(Folder.Read("plan.json"), "old");
+}
+
+TEST_F(PlanFiles, ExportRefusesAManagedMachinesPlanOfAnotherId) {
+  // Large enough to be laid out a piece at a time.
+  const std::string padding = ",\"notes\":\"" + std::string(100'000, 'x') + "\"}";
+  const std::string asked = "'AC000000-0000-0000-0000-0000000000A1'";
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"id":"AC000000-0000-0000-0000-0000000000A2","name":"Weekly"})",
+       "'AC000000-0000-0000-0000-0000000000A2'"},
+      {R"({"id":"AC000000-0000-0000-0000-0000000000A1x"})",
+       "'AC000000-0000-0000-0000-0000000000A1x'"},
+      {R"({"id":161})", "'161'"},
+      {R"({"id":"AC000000-0000-0000-0000-0000000000A2")" + padding,
+       "'AC000000-0000-0000-0000-0000000000A2'"},
+  };
+  Folder.Write("plan.json", "old");
+  for (const auto& [body, other] : cases) {
+    Serve(ManagedPath, Answer(200, body));
+    EXPECT_THAT(Halvcmd(Export),
+                FailedWith(0x1512071, "Asked for the backup plan whose ID is " + asked +
+                                          ", the service answered with one whose ID is " + other +
+                                          ". Nothing was done."))
+        << body.substr(0, 60);
+  }
+  EXPECT_EQ(Folder.Read("plan.json"), "old");
+  // Its own id, in braces or in the other case, in pieces or whole.
+  for (const std::string& body : {std::string(R"({"id":"{AC000000-0000-0000-0000-0000000000A1}"})"),
+                                  R"({"id":"ac000000-0000-0000-0000-0000000000a1")" + padding}) {
+    Serve(ManagedPath, Answer(200, body));
+    EXPECT_THAT(Halvcmd(Export), Succeeded()) << body.substr(0, 60);
+  }
 }
 
 TEST_F(PlanFiles, ExportRefusesAManagedMachinesPlanThatTheLayoutWouldChange) {

@@ -148,7 +148,8 @@ TEST_F(TapePools, DeleteOneByItsIdOrByItsOnlyName) {
   EXPECT_THAT(Halvcmd("delete tape_pool --name=daily"), Succeeded());
   EXPECT_THAT(
       Halvcmd("delete tape_pool --name=weekly"),
-      FailedWith(0x151201F, "Several tape pools are named 'weekly'. Use the \"--id\" option."));
+      FailedWith(0x151201F,
+                 "Several tape pools are named 'weekly': P2, P3. Use the \"--id\" option."));
   EXPECT_THAT(Halvcmd("delete tape_pool --name=monthly"),
               FailedWith(0x151201F, "No tape pool is named 'monthly'."));
 
@@ -193,8 +194,8 @@ TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
       Unit(Composite{{"ID", u"P1"}}).AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
   const Unit byName = Unit(Composite{{"DisplayName", u"daily"}})
                           .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
-  EXPECT_THAT(PoolReads(),
-              testing::ElementsAre(Message({}, byName), Message({}, byId), Message({}, byId)));
+  // The row found by the name gives the settings: the pool is read once.
+  EXPECT_THAT(PoolReads(), testing::ElementsAre(Message({}, byName), Message({}, byId)));
 }
 
 TEST_F(TapePools, WithAsyncWaitForAllButTheLastStepAndPrintItsIdAlone) {
@@ -223,6 +224,7 @@ TEST_F(TapePools, WithAsyncWaitForAllButTheLastStepAndPrintItsIdAlone) {
 }
 
 TEST_F(TapePools, EditStopsAtTheFirstFailure) {
+  Model.Add(PoolRow(u"P1", u"daily"));
   Work.On(SettingsId, [](Fake::Activity& activity) { activity.Fail(Error(0x40012, u"Locked.")); });
   EXPECT_THAT(Halvcmd("edit tape_pool --id=P1 --new_name=weekly --tapes=T1"),
               FailedWith(0x40012, "Locked."));

@@ -128,6 +128,31 @@ TEST_F(ListTasks, KeepsItsRowsWhenAPlanCannotBeRead) {
   EXPECT_THAT(run.Out, testing::EndsWith("\tAC000000-0000-0000-0000-0000000000A1\t\n"));
 }
 
+TEST_F(ListTasks, RefusesThePlanNameOfAnotherPlanOrOfTwo) {
+  Model.Add(Task(u"a", {}, Nightly));
+  const struct {
+    Array Plans;
+    std::string Refusal;
+  } cases[] = {
+      {{Plan(Weekly, u"Weekly")},
+       "Asked for the backup plan whose ID is 'AC000000-0000-0000-0000-0000000000A1', the service "
+       "answered with one whose ID is 'AC000000-0000-0000-0000-0000000000A2'."},
+      {{Plan(Nightly, u"Nightly"), Plan(Nightly, u"Twin")},
+       "More than one backup plan has the ID 'AC000000-0000-0000-0000-0000000000A1': Nightly, "
+       "Twin."},
+  };
+  for (const auto& [plans, refusal] : cases) {
+    Model.Answer([plans](const Dml::ViewSpec& spec) -> std::optional<Fake::DataModel::Script> {
+      if (spec.Pattern->HasTraitWithValue("Is", u"Gtob::Dto::ProtectionPlan"))
+        return Fake::DataModel::Script{.Rows = plans};
+      return std::nullopt;
+    });
+    const auto run = Halvcmd("list tasks --output=raw");
+    EXPECT_THAT(run, FailedWith(0x1512071, refusal + " Nothing was done."));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
 TEST_F(ListTasks, FiltersTravelInThePattern) {
   Model.Add(Task(u"i", Owned(u"ann", 1, 2), Nightly));
   Model.Add(Task(u"r", Owned(u"Ann", 4, 4), Weekly));

@@ -37,12 +37,17 @@ TEST_F(CreateDirs, FailsWhereSomethingElseIsInTheWay) {
     EXPECT_EQ(CreateDirRecursive(*Dir->OpenDir(name)).GetCode(), 0x4000Au);
 }
 
-TEST_F(WholeFiles, ReadsAllOrThrows) {
+TEST_F(WholeFiles, ReadsAllOrNothingPastTheLimit) {
+  // Over several blocks of reading.
   const std::string content(40000, 'x');
   Folder.Write("f", content);
-  EXPECT_TRUE(ReadWholeFile(*Dir, u"f") == content);
-  EXPECT_ERROR(0x40011, ReadWholeFile(*Dir, u"missing"));
-  EXPECT_ERROR(0x40001, ReadWholeFile(*Dir, u"."));
+  const auto open = [this] { return Dir->OpenFile(u"f", file_locking::Ranges); };
+  EXPECT_TRUE(ReadToEnd(*open()) == content);
+  EXPECT_TRUE(ReadUpTo(*open(), content.size()) == content);
+  EXPECT_EQ(ReadUpTo(*open(), content.size() - 1), std::nullopt);
+  EXPECT_EQ(ReadUpTo(*open(), 0), std::nullopt);
+  Folder.Write("empty", "");
+  EXPECT_EQ(ReadUpTo(*Dir->OpenFile(u"empty", file_locking::Ranges), 0), "");
 }
 
 TEST_F(WholeFiles, ReplacingKeepsThePermissionsUnlessOthersAreGiven) {

@@ -172,7 +172,9 @@ TEST_F(PosixDir, EveryNameOnTheDiskFindsItsWayBack) {
   for (const auto& [native, name] : cases) {
     Folder.Write(native, "content");
     EXPECT_EQ(Dir->GetIterator()->GetName(), name);
-    EXPECT_EQ(ReadWholeFile(*Dir, name), "content");
+    const auto file = Dir->OpenFile(name, file_locking::Ranges);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadToEnd(*file), "content");
     Dir->Remove(name);
     EXPECT_FALSE(Exists(native));
   }

@@ -1,6 +1,5 @@
 // The entry of the command set's library.
 
-#include "enterprise/command_line/addons_common/klt5_common_executor.h"
 #include "enterprise/command_line/klt5/commands/access/executors.h"
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
@@ -23,6 +22,7 @@
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax_addon.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
+#include "enterprise/command_support/addons_common/klt5_common_executor.h"
 #include "enterprise/core/addons/addon.h"
 #include "platform/logging/bind.h"
 

@@ -1,5 +1,7 @@
 #include "enterprise/command_line/listing/report_listing.h"
 
+#include "enterprise/command_line/listing/report_reading.h"
+
 namespace CommandLine {
 
 void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
@@ -14,7 +16,7 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
     if (writeRow(row, cells))
       table->AddRow(cells);
   };
-  target.GetReportAccess().ReadReport(report, print, caller).ThrowIfFailed();
+  ReadEveryRow(target, report, print, caller);
 }
 
 }  // namespace CommandLine

@@ -77,6 +77,13 @@ inline constexpr Common::ErrorCode AlwaysIncrementalUnsupported = 0x1512032;
 inline constexpr Common::ErrorCode PatternNotResolved = 0x1512034;
 inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
 
+// Reports read for a key.
+/// A key that no row of the report has.
+inline constexpr Common::ErrorCode RowNotFound = 0x1512070;
+/// A service that answers a key with an item of another key, or with several items where one was
+/// asked for.
+inline constexpr Common::ErrorCode AnswerContradicted = 0x1512071;
+
 // Tapes.
 inline constexpr Common::ErrorCode SlotsNeedFullInventory = 0x1512033;
 

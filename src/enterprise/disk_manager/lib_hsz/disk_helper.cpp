@@ -72,12 +72,6 @@ std::shared_ptr<Space> FindSpaceById(const Helper& helper, std::uint32_t id) {
   return GetSpace(helper, group, space);
 }
 
-std::shared_ptr<DiskGroup> FindGroupOfObject(const Helper& helper, std::uint32_t id) {
-  std::size_t group = 0;
-  std::size_t space = 0;
-  return FindObjectIndices(helper, id, group, space) ? GetGroup(helper, group) : nullptr;
-}
-
 bool FindGroupIndexOfSpace(const Helper& helper, std::uint32_t id, std::size_t& group) {
   std::size_t g = 0;
   std::size_t s = 0;

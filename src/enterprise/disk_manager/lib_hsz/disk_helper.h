@@ -54,8 +54,6 @@ bool FindObjectIndices(const Helper& helper, std::uint32_t id, std::size_t& grou
                        std::size_t& space);
 /// Null when `id` names a group.
 std::shared_ptr<Space> FindSpaceById(const Helper& helper, std::uint32_t id);
-/// The group numbered `id`, or the group that holds the space numbered `id`.
-std::shared_ptr<DiskGroup> FindGroupOfObject(const Helper& helper, std::uint32_t id);
 /// False when `id` names a group.
 bool FindGroupIndexOfSpace(const Helper& helper, std::uint32_t id, std::size_t& group);
 /// The place of the disk among the computer's disks, counted from 1.

@@ -60,11 +60,6 @@ bool GetHszIds(const std::shared_ptr<Computer>& computer, std::uint32_t& groupId
   return true;
 }
 
-bool GetHszIdsInView(const std::shared_ptr<View>& view, std::uint32_t& groupId,
-                     std::uint32_t& spaceId) {
-  return GetHszIds(view ? view->Target : nullptr, groupId, spaceId);
-}
-
 bool HasHsz(const std::shared_ptr<View>& view) {
   return GetHszZoneTarget(view) != nullptr;
 }

@@ -31,8 +31,6 @@ std::shared_ptr<Space> GetHszZoneTarget(const std::shared_ptr<View>& view);
 /// The IDs of the zone's group and of the zone.
 bool GetHszIds(const std::shared_ptr<Computer>& computer, std::uint32_t& groupId,
                std::uint32_t& spaceId);
-bool GetHszIdsInView(const std::shared_ptr<View>& view, std::uint32_t& groupId,
-                     std::uint32_t& spaceId);
 bool HasHsz(const std::shared_ptr<View>& view);
 
 /// The zone lives on one disk of its own: the group has one disk, and each space one piece of it.

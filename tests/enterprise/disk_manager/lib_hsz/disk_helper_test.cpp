@@ -66,8 +66,6 @@ TEST(DiskHelper, FindsGroupsBeforeTheirSpacesAndCountsDisksFromOne) {
 
   EXPECT_EQ(FindSpaceById(helper, 10), nullptr);
   EXPECT_EQ(FindSpaceById(helper, 12), view->Target->Groups[0]->Spaces[2]);
-  EXPECT_EQ(FindGroupOfObject(helper, 10), view->Target->Groups[0]);
-  EXPECT_EQ(FindGroupOfObject(helper, 21), view->Target->Groups[2]);
   EXPECT_FALSE(FindGroupIndexOfSpace(helper, 20, group));
   EXPECT_TRUE(FindGroupIndexOfSpace(helper, 21, group));
   EXPECT_EQ(group, 2u);
@@ -148,7 +146,7 @@ TEST(HszSupport, TheZoneIsTheFirstVolumeLabelledExactly) {
   EXPECT_EQ(GetHszZoneTarget(view), zone);
   std::uint32_t group = 0;
   std::uint32_t space = 0;
-  EXPECT_TRUE(GetHszIdsInView(view, group, space));
+  EXPECT_TRUE(GetHszIds(view->Target, group, space));
   EXPECT_EQ(group, 20u);
   EXPECT_EQ(space, 13u);
 

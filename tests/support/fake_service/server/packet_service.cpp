@@ -63,6 +63,11 @@ void PacketService::HandleRest(std::string path, RestHandler handler) {
   RestHandlers[std::move(path)] = std::make_shared<const RestHandler>(std::move(handler));
 }
 
+void PacketService::HandleRestBelow(std::string prefix, RestHandler handler) {
+  const std::lock_guard lock(Mutex);
+  RestPrefixHandlers[std::move(prefix)] = std::make_shared<const RestHandler>(std::move(handler));
+}
+
 std::vector<RestCall> PacketService::GetRestCalls() {
   const std::lock_guard lock(Mutex);
   return RestCalls;
@@ -197,9 +202,17 @@ Reply PacketService::Answer(Call& call) {
 Ipc::RestResponse PacketService::AnswerRest(RestCall& call) {
   std::unique_lock lock(Mutex);
   RestCalls.push_back(call);
-  const auto found = RestHandlers.find(call.Message.Request.Path);
-  const std::shared_ptr<const RestHandler> handler =
+  const std::string& path = call.Message.Request.Path;
+  const auto found = RestHandlers.find(path);
+  std::shared_ptr<const RestHandler> handler =
       found == RestHandlers.end() ? nullptr : found->second;
+  // In order of their text, a prefix comes before the longer ones that extend it.
+  if (!handler) {
+    for (const auto& [prefix, below] : RestPrefixHandlers) {
+      if (path.starts_with(prefix))
+        handler = below;
+    }
+  }
   lock.unlock();
   if (!handler) {
     constexpr std::string_view NotFound = "No such path.";

@@ -65,6 +65,9 @@ public:
   /// Replaces the handler of a REST path. A path without one is answered with status 404 and a
   /// short text.
   void HandleRest(std::string path, RestHandler handler);
+  /// Replaces the handler of the REST paths that begin with `prefix` and have no handler of their
+  /// own, as a path that carries an id does. The longest prefix that fits answers.
+  void HandleRestBelow(std::string prefix, RestHandler handler);
 
   // How it goes wrong.
 
@@ -151,6 +154,7 @@ private:
   std::shared_ptr<const PacketHandler> OthersHandler;
   VersionHandler OthersVersions;
   std::map<std::string, std::shared_ptr<const RestHandler>, std::less<>> RestHandlers;
+  std::map<std::string, std::shared_ptr<const RestHandler>, std::less<>> RestPrefixHandlers;
   std::map<std::size_t, Fault> FrameFaults;
 
   std::size_t Frames = 0;

@@ -328,9 +328,25 @@ bool IsFilledContainer(std::string_view value) {
 /// so that no tree of the whole plan is ever held. A piece is a value within the piece size, or an
 /// element of a larger container; the writer lays out each piece, and the lines of the containers
 /// around them are written here in its manner.
+/// The member of a plan that holds its id.
+constexpr std::string_view PlanIdName = "id";
+
+/// An id as the plan writes it: a text as it stands, anything else as its JSON.
+std::string IdText(const Json::Value& id) {
+  if (id.isString())
+    return id.asString();
+  std::string text = Json::FastWriter().write(id);
+  if (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  return text;
+}
+
 class PlanLayout {
 public:
   PlanLayout(std::size_t pieceBytes, std::string& out) : PieceBytes(pieceBytes), Out(out) {}
+
+  /// The value of the member "id" of the outermost object, once it has been written.
+  std::optional<std::string> Id;
 
   void Write(std::string_view value, int depth) {
     if (depth >= StackLimit)
@@ -382,6 +398,8 @@ private:
       // The writer takes a name up to its first NUL.
       Out += Json::valueToQuotedString(named[index].Name.c_str());
       Out += " : ";
+      if (depth == 0 && named[index].Name == PlanIdName)
+        Id = IdText(Reader.Read(named[index].Value, depth + 1));
       Write(named[index].Value, depth + 1);
       if (index + 1 < named.size())
         Out += ',';
@@ -438,6 +456,10 @@ Binding::RestResponse RequireSuccess(Binding::RestResponse response) {
 }
 
 std::string ReindentJson(std::string_view body, std::size_t pieceBytes) {
+  return LayOutPlan(body, pieceBytes).Text;
+}
+
+LaidOutPlan LayOutPlan(std::string_view body, std::size_t pieceBytes) {
   body = body.substr(0, body.find('\0'));
   if (!Common::IsUtf8(body) || HoldsSurrogate(body))
     Refuse(Msg::PlanNotUtf8);
@@ -449,14 +471,18 @@ std::string ReindentJson(std::string_view body, std::size_t pieceBytes) {
     StrictReader reader;
     Json::Value plan = reader.Read(body, 0);
     TrimLineComments(plan);
-    return Json::StyledWriter().write(plan);
+    LaidOutPlan laidOut{.Text = Json::StyledWriter().write(plan)};
+    if (plan.isObject() && plan.isMember(std::string(PlanIdName)))
+      laidOut.Id = IdText(plan[std::string(PlanIdName)]);
+    return laidOut;
   }
   const std::size_t end = ValueEnd(body, start);
   if (SkipBlanks(body, end) != body.size())
     Refuse(Msg::PlanTextAfterValue);
-  PlanLayout(pieceBytes, out).Write(body.substr(start, end - start), 0);
+  PlanLayout layout(pieceBytes, out);
+  layout.Write(body.substr(start, end - start), 0);
   out += '\n';
-  return out;
+  return {.Text = std::move(out), .Id = std::move(layout.Id)};
 }
 
 }  // namespace CommandLine

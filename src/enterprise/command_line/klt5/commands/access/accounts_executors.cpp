@@ -1,5 +1,5 @@
-#include "enterprise/command_line/addons_common/klt5_common_executor.h"
 #include "enterprise/command_line/klt5/commands/access/executors.h"
+#include "enterprise/command_support/addons_common/klt5_common_executor.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "messages/access_commands.h"
 

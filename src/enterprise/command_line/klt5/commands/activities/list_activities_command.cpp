@@ -1,12 +1,12 @@
 #include <algorithm>
 
 #include "core/common/strict_conversion.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_item.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/options/filter_options.h"
 #include "enterprise/command_support/utils/string_utils.h"

@@ -1,5 +1,5 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/id_retriever.h"
 #include "interfaces/message_processor.h"
 #include "messages/activity_commands.h"

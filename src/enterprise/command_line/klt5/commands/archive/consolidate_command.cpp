@@ -2,11 +2,11 @@
 
 #include "core/common/format.h"
 #include "core/common/strict_conversion.h"
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/archive_option.h"
 #include "enterprise/command_support/options/location_option.h"
 #include "enterprise/command_support/options/value_options.h"

@@ -1,8 +1,8 @@
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/klt5/commands/archive/export_options.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/archive_commands.h"
 
 namespace CommandLine {

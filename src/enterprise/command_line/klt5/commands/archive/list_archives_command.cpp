@@ -1,12 +1,12 @@
 #include <algorithm>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/listing/archive_information.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/table.h"
 #include "enterprise/command_line/sal/vault.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/environment_options.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/options/bool_options.h"

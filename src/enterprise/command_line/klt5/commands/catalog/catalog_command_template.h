@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "enterprise/command_line/addons_common/request_executor.h"
 #include "enterprise/command_line/sal/vault.h"
+#include "enterprise/command_support/addons_common/request_executor.h"
 #include "enterprise/command_support/options/location_option.h"
 #include "types/item_key/item_key.h"
 

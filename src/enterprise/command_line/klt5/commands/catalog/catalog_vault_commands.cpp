@@ -1,6 +1,6 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/catalog/catalog_command_template.h"
 #include "enterprise/command_line/klt5/commands/catalog/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
 #include "enterprise/managers/dms/item_keys.h"

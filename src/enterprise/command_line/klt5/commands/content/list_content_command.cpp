@@ -2,7 +2,6 @@
 
 #include "core/common/address_password.h"
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/content/content_error_codes.h"
 #include "enterprise/command_line/klt5/commands/content/content_options.h"
 #include "enterprise/command_line/klt5/commands/content/executors.h"
@@ -10,6 +9,7 @@
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_line/sal/slice_info.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/output_fields.h"
 #include "enterprise/command_support/utils/string_utils.h"

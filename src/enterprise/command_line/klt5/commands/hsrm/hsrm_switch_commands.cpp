@@ -2,9 +2,9 @@
 // reported by a line of its own in place of the total time.
 
 #include "core/common/messages.h"
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/view_factory.h"
 #include "enterprise/command_support/options/archive_option.h"
 #include "enterprise/command_support/options/bool_options.h"

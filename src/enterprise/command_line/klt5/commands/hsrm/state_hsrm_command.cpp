@@ -1,6 +1,6 @@
 #include "core/common/messages.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/hsrm/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/view_factory.h"
 #include "interfaces/hsrm.h"
 #include "messages/hsrm_commands.h"

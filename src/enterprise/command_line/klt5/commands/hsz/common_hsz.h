@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "enterprise/command_line/addons_common/request_executor.h"
 #include "enterprise/command_line/sal/hsz_options.h"
+#include "enterprise/command_support/addons_common/request_executor.h"
 #include "enterprise/command_support/machine_helpers/size_calculator.h"
 #include "enterprise/command_support/options/hsz_size_option.h"
 

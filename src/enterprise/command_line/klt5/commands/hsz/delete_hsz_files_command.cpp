@@ -1,14 +1,14 @@
 #include <optional>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/hsz/executors.h"
 #include "enterprise/command_line/sal/archive_info.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_line/sal/hsz_error_codes.h"
 #include "enterprise/command_line/sal/slice_info.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/host_api/view_factory.h"
 #include "enterprise/command_support/options/archive_option.h"

@@ -1,9 +1,9 @@
 #include <list>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/machines/built_in_groups.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/option_checks.h"
 #include "enterprise/command_support/options/value_options.h"
 #include "enterprise/command_support/utils/execute_request.h"

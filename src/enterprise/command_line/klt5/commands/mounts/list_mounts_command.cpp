@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "core/common/number_text.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/klt5/commands/mounts/mounted_devices.h"
 #include "enterprise/command_line/listing/table.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "interfaces/machine.h"
 #include "messages/mount_commands.h"

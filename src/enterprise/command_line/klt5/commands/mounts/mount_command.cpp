@@ -1,7 +1,7 @@
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_support/options/archive_option.h"
 #include "enterprise/command_support/options/bool_options.h"

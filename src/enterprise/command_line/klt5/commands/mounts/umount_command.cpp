@@ -1,7 +1,7 @@
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/klt5/commands/mounts/mounted_devices.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "messages/mount_commands.h"

@@ -1,11 +1,12 @@
 #include "core/common/format.h"
 #include "core/common/trace.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/nodes/node_item.h"
 #include "enterprise/command_line/klt5/commands/nodes/nodes_options.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_line/listing/table.h"
 #include "enterprise/command_line/sal/archive_info.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/location_lookup.h"
 #include "enterprise/command_support/utils/request_options.h"
 #include "enterprise/managers/gtob/catalog/catalog_search.h"
@@ -127,7 +128,7 @@ private:
     const auto print = [&](const Por::Unit& row) {
       Skipping([&] { PrintBackups(target, Gtob::Gxt::Unit2Item(row), table); });
     };
-    target.GetReportAccess().ReadReport(search.MakeQuery(), print).ThrowIfFailed();
+    ReadEveryRow(target, search.MakeQuery(), print);
   }
 
   /// A row for each backup that holds the item.
@@ -143,11 +144,10 @@ private:
                       std::u16string(slice.ItemSliceName().value_or(u""))});
       });
     };
+    // A backup's row does not say which item it holds: there is no key to hold it to.
     const ItemKey key[] = {item.ID};
-    target.GetReportAccess()
-        .ReadReport(GctCatalogItemProvider::MakeSlicesQuery(target.GetBrowsingSessionId(), key),
-                    print)
-        .ThrowIfFailed();
+    ReadEveryRow(
+        target, GctCatalogItemProvider::MakeSlicesQuery(target.GetBrowsingSessionId(), key), print);
   }
 
   template <class Work>

@@ -2,25 +2,30 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/nodes/executors.h"
 #include "enterprise/command_line/klt5/commands/nodes/node_item.h"
 #include "enterprise/command_line/klt5/commands/nodes/nodes_options.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_line/sal/archive_info.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/location_lookup.h"
 #include "enterprise/command_support/machine_helpers/restore_path.h"
 #include "enterprise/command_support/options/credentials_option.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/request_options.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/time_text.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "enterprise/managers/gtob/catalog/catalog_search.h"
+#include "enterprise/managers/gtob/gxt/common/convert.h"
 #include "enterprise/managers/gtob/gxt/common/query_patterns.h"
 #include "messages/columns.h"
 #include "messages/node_commands.h"
 #include "messages/options.h"
+#include "messages/report_reads.h"
 
 namespace CommandLine {
 namespace {
@@ -78,6 +83,20 @@ struct ItemInBackup {
   }
 };
 
+/// An item that the backup gives for the nodes must be one of them: the path of another would be
+/// shown as theirs.
+void RequireAskedNode(const Por::Unit& row, const std::vector<ItemKey>& nodes) {
+  const ItemKey id = Gtob::Gxt::Unit2Item(row).ID;
+  if (std::ranges::find(nodes, id) != nodes.end())
+    return;
+  std::vector<std::u16string> asked;
+  for (const ItemKey& node : nodes)
+    asked.push_back(NodeIdText(node));
+  throw Common::Error(Code::AnswerContradicted,
+                      Common::Format(Msg::RowOfAnotherKey, Msg::ItemWord, Msg::IdWord,
+                                     Utils::Join(asked), NodeIdText(id)));
+}
+
 class GetNodeBackupsCommand final : public CommandWith<GetNodeBackupsOptions> {
 public:
   using CommandWith::CommandWith;
@@ -90,10 +109,10 @@ public:
       table->AddRow(
           MakeRow(target, nodes, GctCatalogItemProvider::Plain::SlicesQueryResultView(row)));
     };
-    target.GetReportAccess()
-        .ReadReport(GctCatalogItemProvider::MakeSlicesQuery(target.GetBrowsingSessionId(), nodes),
-                    print)
-        .ThrowIfFailed();
+    // A backup's row does not say which item it holds: there is no key to hold it to.
+    ReadEveryRow(target,
+                 GctCatalogItemProvider::MakeSlicesQuery(target.GetBrowsingSessionId(), nodes),
+                 print);
   }
 
 private:
@@ -117,9 +136,10 @@ private:
     const std::u16string archive = RequestArchiveInfo(target, file, credentials).Settings.Name;
 
     ItemInBackup item;
-    target.GetReportAccess()
-        .ReadReport(MakeItemsQuery(nodes, file), [&](const Por::Unit& row) { item.Read(row); })
-        .ThrowIfFailed();
+    ReadEveryRow(target, MakeItemsQuery(nodes, file), [&](const Por::Unit& row) {
+      RequireAskedNode(row, nodes);
+      item.Read(row);
+    });
     const std::u16string path =
         item.MakePath(file, Options.Password.ValueOr({}), credentials)->GetPath(target);
 

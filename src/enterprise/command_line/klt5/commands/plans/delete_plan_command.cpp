@@ -1,6 +1,6 @@
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/plan_exchange/plan_error_codes.h"
 #include "enterprise/command_support/options/value_options.h"
 #include "messages/plan_commands.h"

@@ -1,12 +1,19 @@
+#include <algorithm>
+#include <cctype>
+
 #include "core/common/credentials.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
+#include "core/common/format.h"
+#include "core/common/text_conversion.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/file_opener.h"
 #include "enterprise/command_support/machine_helpers/plan_exchange/plan_exchange.h"
 #include "enterprise/command_support/options/location_option.h"
 #include "enterprise/command_support/options/value_options.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
 #include "messages/plan_commands.h"
+#include "messages/report_reads.h"
 
 namespace CommandLine {
 namespace {
@@ -30,6 +37,26 @@ struct ExportPlanOptions {
   CommonLocationOption Location{"loc"};
 };
 
+/// Whether the id that a plan writes, bare or in braces, in either case, is the one asked.
+bool IsId(std::string_view written, const Common::Guid& asked) {
+  if (written.size() == 38 && written.front() == '{' && written.back() == '}')
+    written = written.substr(1, 36);
+  const std::string id = Common::GuidToString(asked);
+  return std::ranges::equal(written, id, [](char one, char other) {
+    return std::toupper(static_cast<unsigned char>(one)) == other;
+  });
+}
+
+/// A plan that names another id than the one asked is another plan: it is not written under the
+/// name of this one. One that names none is taken as it is.
+void RequireAskedPlan(const LaidOutPlan& plan, const Common::Guid& asked) {
+  if (!plan.Id || IsId(*plan.Id, asked))
+    return;
+  throw Common::Error(Code::AnswerContradicted,
+                      Common::Format(Msg::RowOfAnotherKey, Msg::BackupPlanWord, Msg::IdWord,
+                                     Common::GuidToText(asked), Common::Utf8ToUtf16(*plan.Id)));
+}
+
 /// Writes the plan's configuration into a file. Everything is fetched and checked before the file
 /// is touched, and then it is replaced whole: a failure leaves the old one.
 class ExportPlanCommand final : public CommandWith<ExportPlanOptions, SingleRequestExecutor> {
@@ -47,8 +74,10 @@ public:
     } else {
       const Binding::RestRequest request{.Path = std::string(ManagedPlanPath) + id};
       const Binding::RestResponse response = RequireSuccess(target.SendRestRequest(request));
-      content =
-          ReindentJson({reinterpret_cast<const char*>(response.Body.data()), response.Body.size()});
+      LaidOutPlan plan =
+          LayOutPlan({reinterpret_cast<const char*>(response.Body.data()), response.Body.size()});
+      RequireAskedPlan(plan, Options.Id.Value());
+      content = std::move(plan.Text);
     }
     Context.GetFileOpener().ReplaceFile(
         Options.Location.GetUri(),

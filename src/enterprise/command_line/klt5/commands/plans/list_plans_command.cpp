@@ -1,7 +1,7 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
 #include "enterprise/command_line/klt5/commands/plans/plan_information.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "messages/columns.h"

@@ -6,10 +6,12 @@
 #include <span>
 
 #include "enterprise/command_line/listing/query_filter.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/options/keyword_option.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/time_text.h"
 #include "enterprise/common/dml/view_spec.h"
+#include "messages/report_reads.h"
 
 namespace CommandLine {
 namespace {
@@ -17,6 +19,9 @@ namespace {
 using Gtob::Dto::Protection;
 using Gtob::Dto::ProtectionView;
 using Gtob::Dto::Plain::ProtectionPlan;
+
+constexpr ReportKey<ProtectionView, Common::Guid> ProtectionsOfPlan{
+    Protection::PlanIDKey(), &ProtectionView::PlanID, Msg::ProtectionWord, Msg::PlanIdWord};
 
 /// Where a plan was made: a management server's own plans have this origin.
 constexpr std::uint32_t CentralizedOrigin = 2;
@@ -134,12 +139,6 @@ Por::Unit MakePlansQuery(bool onManagementServer) {
   return pattern;
 }
 
-Por::Unit MakeProtectionsQuery(const Por::Unit& protections, const Common::Guid& plan) {
-  Por::Unit pattern = protections;
-  pattern[Protection::PlanIDKey()] = plan;
-  return pattern;
-}
-
 PlanInformation BuildPlanInformation(const Gtob::Dto::Plain::ManagedPlanRowView& plan,
                                      const Por::Unit& protections, RemoteAccess& target, bool utc) {
   PlanInformation info{
@@ -153,23 +152,21 @@ PlanInformation BuildPlanInformation(const Gtob::Dto::Plain::ManagedPlanRowView&
   info.Guid = Common::GuidToText(*id);
 
   const auto formatTime = utc ? Utils::FormatDateTimeUtc : Utils::FormatDateTime;
-  target.GetReportAccess()
-      .ReadReport(Dml::MakeViewSpec(MakeProtectionsQuery(protections, *id)),
-                  [&](const Por::Unit& row) {
-                    const ProtectionView protection(row);
-                    info.Found = true;
-                    if (const auto status = protection.Status()) {
-                      info.State = ProtectionStatusToStateText(*status);
-                      info.Status = ProtectionStatusToStatusText(*status);
-                    }
-                    if (const auto started = protection.LastStartTime())
-                      info.LastStart = formatTime(*started);
-                    if (const auto next = protection.NextStartTime().Time())
-                      info.NextStart = formatTime(*next);
-                    if (const auto owner = protection.Owner())
-                      info.User = *owner;
-                  })
-      .ThrowIfFailed();
+  // A protection of another plan would show its state as this plan's.
+  for (const Por::Unit& row : ReadRowsOf(target, protections, ProtectionsOfPlan, *id)) {
+    const ProtectionView protection(row);
+    info.Found = true;
+    if (const auto status = protection.Status()) {
+      info.State = ProtectionStatusToStateText(*status);
+      info.Status = ProtectionStatusToStatusText(*status);
+    }
+    if (const auto started = protection.LastStartTime())
+      info.LastStart = formatTime(*started);
+    if (const auto next = protection.NextStartTime().Time())
+      info.NextStart = formatTime(*next);
+    if (const auto owner = protection.Owner())
+      info.User = *owner;
+  }
   return info;
 }
 

@@ -26,9 +26,6 @@ Por::Unit MakeProtectionPattern(OptionSource& source);
 /// The plans of the target; on a management server only those that were made there.
 Por::Unit MakePlansQuery(bool onManagementServer);
 
-/// The protections of one plan that the pattern of MakeProtectionPattern selects.
-Por::Unit MakeProtectionsQuery(const Por::Unit& protections, const Common::Guid& plan);
-
 /// The cells of a plan's row. A text is empty when nothing tells it.
 struct PlanInformation {
   std::u16string Name;
@@ -46,7 +43,7 @@ struct PlanInformation {
 
 /// Reads the plan's protections that `protections` selects. Where several tell a field, the last
 /// one wins. Throws the failure of that report, so that no plan goes missing from a listing that
-/// succeeds.
+/// succeeds, and a protection of another plan (Code::AnswerContradicted).
 PlanInformation BuildPlanInformation(const Gtob::Dto::Plain::ManagedPlanRowView& plan,
                                      const Por::Unit& protections, RemoteAccess& target, bool utc);
 

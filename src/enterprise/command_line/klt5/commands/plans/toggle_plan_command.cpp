@@ -3,9 +3,10 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/plans/executors.h"
+#include "enterprise/command_line/listing/report_reading.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/view_factory.h"
 #include "enterprise/command_support/machine_helpers/plan_exchange/plan_error_codes.h"
 #include "enterprise/command_support/options/value_options.h"
@@ -16,6 +17,7 @@
 #include "enterprise/serialize/element_names.h"
 #include "enterprise/serialize/por/structure_traits.h"
 #include "messages/plan_commands.h"
+#include "messages/report_reads.h"
 #include "types/protection_state.h"
 
 namespace CommandLine {
@@ -54,21 +56,26 @@ Por::Unit MakeToggleArgument(const Common::Guid& plan) {
       .AddTrait(Serialization::ElementName::IsNull, false);
 }
 
-/// The first plan of the target with this id; the service's report cannot select by it.
-std::optional<PlanState> FindPlan(RemoteAccess& target, const Common::Guid& id) {
-  std::optional<PlanState> found;
-  target.GetReportAccess()
-      .ReadReport(Dml::MakeViewSpec(Por::MakePattern(ProtectionPlan::TypeName())),
-                  [&](const Por::Unit& row) {
-                    const ProtectionPlanView plan(row);
-                    if (found || plan.ID().value_or(Common::Guid()) != id)
-                      return;
-                    found =
-                        PlanState{.Name = std::u16string(plan.Name().value_or(u"")),
-                                  .Enabled = plan.Enabled().value_or(EnabledValue) == EnabledValue};
-                  })
-      .ThrowIfFailed();
-  return found;
+constexpr ReportKey<ProtectionPlanView, Common::Guid> PlanById{
+    ProtectionPlan::IDKey(), &ProtectionPlanView::ID, Msg::BackupPlanWord, Msg::IdWord};
+
+/// The one plan of the target with this id; the service's report cannot select by it. Two plans
+/// of one id are refused: which of them the toggle would flip is not to be known.
+PlanState FindPlan(RemoteAccess& target, const Common::Guid& id) {
+  const RowNaming naming{.Describe =
+                             [](const Por::Unit& plan) {
+                               return std::u16string(ProtectionPlanView(plan).Name().value_or(u""));
+                             },
+                         .Missing =
+                             [](std::u16string_view) {
+                               return Common::Error(Code::PlanNotFound, Msg::PlanNameNotFound);
+                             }};
+  const Por::Unit row =
+      FindRowOf(target, Dml::MakeViewSpec(Por::MakePattern(ProtectionPlan::TypeName())), PlanById,
+                id, naming);
+  const ProtectionPlanView plan(row);
+  return PlanState{.Name = std::u16string(plan.Name().value_or(u"")),
+                   .Enabled = plan.Enabled().value_or(EnabledValue) == EnabledValue};
 }
 
 template <Wanted State>
@@ -78,20 +85,18 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     const Common::Guid id = Options.Id.Value();
-    const std::optional<PlanState> plan = FindPlan(target, id);
-    if (!plan)
-      throw Common::Error(Code::PlanNotFound, Msg::PlanNameNotFound);
-    WriteField(GetOutputWriter(), "plan_name", plan->Name);
+    const PlanState plan = FindPlan(target, id);
+    WriteField(GetOutputWriter(), "plan_name", plan.Name);
 
     const bool enable = State == Wanted::Enabled;
-    if (plan->Enabled != enable) {
+    if (plan.Enabled != enable) {
       Send(target, TogglePlanCommandId, MakeToggleArgument(id), handler);
       // With --async the plan changes once its activity has run: that is not yet to be told.
       if (IsAsync())
         return;
     }
     GetViewFactory().CreateTextView()->Write(
-        Format(enable ? Msg::PlanEnabled : Msg::PlanDisabled, plan->Name) + u'\n');
+        Format(enable ? Msg::PlanEnabled : Msg::PlanDisabled, plan.Name) + u'\n');
   }
 };
 

@@ -1,7 +1,7 @@
-#include "enterprise/command_line/addons_common/klt5_common_executor.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/commands/shell/history.h"
 #include "enterprise/command_line/klt5/commands/shell/report_failure.h"
+#include "enterprise/command_support/addons_common/klt5_common_executor.h"
 #include "enterprise/command_support/utils/parse_command.h"
 #include "enterprise/command_support/utils/string_utils.h"
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/klt5_common_executor.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
+#include "enterprise/command_support/addons_common/klt5_common_executor.h"
 #include "enterprise/command_support/host_api/view_factory.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/options/option_checks.h"

@@ -1,7 +1,7 @@
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/system/activity_log.h"
 #include "enterprise/command_line/klt5/commands/system/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/file_opener.h"
 #include "enterprise/command_support/host_api/view_factory.h"
 #include "enterprise/command_support/options/location_option.h"

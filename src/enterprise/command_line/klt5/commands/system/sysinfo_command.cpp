@@ -1,9 +1,9 @@
 #include <optional>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/system/executors.h"
 #include "enterprise/command_line/klt5/commands/system/system_report.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/file_opener.h"
 #include "enterprise/command_support/options/location_option.h"
 #include "enterprise/command_support/utils/error_codes.h"

@@ -1,7 +1,7 @@
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
 #include "messages/tape_commands.h"
 

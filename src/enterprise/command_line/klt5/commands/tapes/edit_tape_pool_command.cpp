@@ -1,9 +1,7 @@
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
-#include "enterprise/common/dml/view_spec.h"
-#include "enterprise/common/por/constraints.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/tape_commands.h"
 
 namespace CommandLine {
@@ -38,25 +36,15 @@ struct EditTapePoolOptions {
 
 /// The settings that the pool has now. The service replaces them all at once, so those that the
 /// user does not change are sent as they are; one that the pool lacks is sent empty, or as 0.
-PoolSettings ReadPoolSettings(RemoteAccess& target, const std::u16string& poolId) {
-  Por::Unit pattern = Por::MakePattern(Plain::Pool::TypeName());
-  pattern[Plain::Pool::IDKey()] = poolId;
+PoolSettings SettingsOf(const PoolView& pool) {
   PoolSettings settings;
   MediaMovingRules& rules = settings.MediaRules;
-  const auto take = [&](const Por::Unit& row) {
-    const PoolView pool(row);
-    settings.Replenishable = pool.Replenishable().value_or(settings.Replenishable);
-    rules.MoveAfterRewrite.MaxCountCondition =
-        pool.MediaRewritesCount().value_or(rules.MoveAfterRewrite.MaxCountCondition);
-    rules.MoveAfterRewrite.PoolID =
-        pool.PoolIDForRewritedMedia().value_or(rules.MoveAfterRewrite.PoolID);
-    rules.MoveAfterBackup.MaxCountCondition =
-        pool.MediaBackupsCount().value_or(rules.MoveAfterBackup.MaxCountCondition);
-    rules.MoveAfterBackup.PoolID =
-        pool.PoolIDForBackupedMedia().value_or(rules.MoveAfterBackup.PoolID);
-    rules.PoolIDForFullMedia = pool.PoolIDForFullMedia().value_or(rules.PoolIDForFullMedia);
-  };
-  target.GetReportAccess().ReadReport(Dml::MakeViewSpec(std::move(pattern)), take).ThrowIfFailed();
+  settings.Replenishable = pool.Replenishable().value_or(false);
+  rules.MoveAfterRewrite.MaxCountCondition = pool.MediaRewritesCount().value_or(0);
+  rules.MoveAfterRewrite.PoolID = pool.PoolIDForRewritedMedia().value_or(u"");
+  rules.MoveAfterBackup.MaxCountCondition = pool.MediaBackupsCount().value_or(0);
+  rules.MoveAfterBackup.PoolID = pool.PoolIDForBackupedMedia().value_or(u"");
+  rules.PoolIDForFullMedia = pool.PoolIDForFullMedia().value_or(u"");
   return settings;
 }
 
@@ -65,9 +53,13 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    const std::u16string poolId = Options.Pool.Resolve(target);
+    // The one row read, by the name or the ID given, gives both the pool and its settings: a
+    // second look by the ID that the name found could describe another pool.
+    const Por::Unit pool = Options.Pool.Read(target);
+    const PoolView view(pool);
+    const std::u16string poolId(view.ID().value_or(u""));
 
-    SetPoolSettingsPlan settings{.PoolID = poolId, .Settings = ReadPoolSettings(target, poolId)};
+    SetPoolSettingsPlan settings{.PoolID = poolId, .Settings = SettingsOf(view)};
     Options.Replenishable.CopyTo(settings.Settings.Replenishable);
     Options.Full.CopyTo(settings.Settings.MediaRules.PoolIDForFullMedia);
     if (Options.RewriteRule)

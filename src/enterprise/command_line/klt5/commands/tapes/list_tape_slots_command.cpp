@@ -1,9 +1,11 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/columns.h"
+#include "messages/report_reads.h"
 #include "messages/tape_commands.h"
 #include "types/removable_storage.h"
 
@@ -33,12 +35,11 @@ struct ListTapeSlotsOptions {
   Dml::ViewSpec Report;
 };
 
-/// The one tape with that ID; every tape for an empty one.
-Dml::ViewSpec MakeMediaByIdQuery(std::u16string_view id) {
-  Por::Unit pattern = Por::MakePattern(Media::TypeName());
-  if (!id.empty())
-    pattern[Media::IDKey()] = std::u16string(id);
-  return Dml::MakeViewSpec(std::move(pattern));
+constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
+                                                             Msg::TapeWord, Msg::IdWord};
+
+std::u16string BarcodeOf(const Por::Unit& tape) {
+  return TextCell(MediaView(tape).Barcode());
 }
 
 std::u16string SlotTypeCell(std::optional<std::uint32_t> type) {
@@ -66,16 +67,17 @@ public:
 private:
   /// An occupied slot shows its tape's barcode and label, which a report of their own tells.
   static Cells MakeRow(RemoteAccess& target, const SlotView& slot) {
+    // A tape that the report no longer has leaves both cells empty.
     std::u16string barcode, label;
     if (const auto media = slot.MediaID(); media && !media->empty()) {
-      const auto take = [&](const Por::Unit& row) {
-        const MediaView tape(row);
-        if (const auto text = tape.Barcode())
-          barcode = *text;
-        if (const auto text = tape.Label())
-          label = *text;
-      };
-      target.GetReportAccess().ReadReport(MakeMediaByIdQuery(*media), take).ThrowIfFailed();
+      const std::optional<Por::Unit> row =
+          ReadRowIfAny(target, Por::MakePattern(Media::TypeName()), TapeById,
+                       std::u16string(*media), RowNaming{.Describe = BarcodeOf});
+      if (row) {
+        const MediaView tape(*row);
+        barcode = TextCell(tape.Barcode());
+        label = TextCell(tape.Label());
+      }
     }
     return {TextCell(slot.DisplayName()), std::move(barcode),  std::move(label),
             SlotTypeCell(slot.Type()),    TextCell(slot.ID()), TextCell(slot.LibraryID())};

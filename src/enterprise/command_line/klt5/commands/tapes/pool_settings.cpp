@@ -4,11 +4,12 @@
 #include <numeric>
 
 #include "core/common/format.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/options/keyword_option.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
-#include "enterprise/common/dml/view_spec.h"
 #include "enterprise/common/por/constraints.h"
 #include "messages/parameters.h"
+#include "messages/report_reads.h"
 #include "messages/tape_commands.h"
 
 namespace CommandLine {
@@ -17,6 +18,19 @@ namespace {
 using RemovableStorageManagement::MediaMovingRule;
 using RemovableStorageManagement::Plain::Pool;
 using RemovableStorageManagement::Plain::PoolView;
+
+constexpr ReportKey<PoolView, std::u16string_view> PoolById{Pool::IDKey(), &PoolView::ID,
+                                                            Msg::TapePoolWord, Msg::IdWord};
+constexpr ReportKey<PoolView, std::u16string_view> PoolByName{
+    Pool::DisplayNameKey(), &PoolView::DisplayName, Msg::TapePoolWord, Msg::NameWord};
+
+std::u16string IdOf(const Por::Unit& pool) {
+  return std::u16string(PoolView(pool).ID().value_or(u""));
+}
+
+std::u16string NameOf(const Por::Unit& pool) {
+  return std::u16string(PoolView(pool).DisplayName().value_or(u""));
+}
 
 constexpr Keyword<bool> ReplenishableWords[] = {{u"", true}, {u"true", true}, {u"false", false}};
 
@@ -54,20 +68,29 @@ bool ConvertReplenishable(std::u16string_view text) {
   throw MakeInvalidValueError(text);
 }
 
-std::u16string FindPoolByName(RemoteAccess& target, std::u16string_view name) {
-  Por::Unit pattern = Por::MakePattern(Pool::TypeName());
-  pattern[Pool::DisplayNameKey()] = std::u16string(name);
-  std::vector<std::u16string> ids;
-  const auto take = [&](const Por::Unit& row) {
-    if (const auto id = PoolView(row).ID())
-      ids.emplace_back(*id);
-  };
-  target.GetReportAccess().ReadReport(Dml::MakeViewSpec(std::move(pattern)), take).ThrowIfFailed();
-  if (ids.empty())
-    throw Common::Error(Code::InvalidValue, Format(Msg::TapePoolNotFound, name));
-  if (ids.size() > 1)
-    throw Common::Error(Code::InvalidValue, Format(Msg::TapePoolNameAmbiguous, name));
-  return ids.front();
+Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name) {
+  const RowNaming naming{
+      .Describe = IdOf,
+      .Missing =
+          [](std::u16string_view asked) {
+            return Common::Error(Code::InvalidValue, Format(Msg::TapePoolNotFound, asked));
+          },
+      // Two pools may share a name: the user tells them apart.
+      .Ambiguous =
+          [](std::u16string_view asked, std::u16string_view listed) {
+            return Common::Error(Code::InvalidValue,
+                                 Format(Msg::TapePoolNameAmbiguous, asked, listed));
+          }};
+  Por::Unit pool = ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolByName,
+                             std::u16string(name), naming);
+  if (!PoolView(pool).ID())
+    throw Common::Error(Code::InvalidValue, Format(Msg::TapePoolWithoutId, name));
+  return pool;
+}
+
+Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id) {
+  return ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolById, std::u16string(id),
+                   RowNaming{.Describe = NameOf});
 }
 
 void PoolChoice::Validate() const {
@@ -83,7 +106,12 @@ void PoolChoice::Validate() const {
 
 std::u16string PoolChoice::Resolve(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({});
-  return id.empty() ? FindPoolByName(target, Name.Value()) : id;
+  return id.empty() ? IdOf(FindPoolByName(target, Name.Value())) : id;
+}
+
+Por::Unit PoolChoice::Read(RemoteAccess& target) const {
+  const std::u16string id = Id.ValueOr({});
+  return id.empty() ? FindPoolByName(target, Name.Value()) : ReadPool(target, id);
 }
 
 }  // namespace CommandLine

@@ -34,13 +34,21 @@ struct PoolChoice {
   void Validate() const;
   /// The ID as given, or that of the only pool of the name on the machine.
   std::u16string Resolve(RemoteAccess& target) const;
+  /// The pool's row in the machine's report, found by its name or read by its ID, held to the
+  /// one that was given (see ReadPool and FindPoolByName).
+  Por::Unit Read(RemoteAccess& target) const;
 
   TextOption Id{"id"};
   TextOption Name{"name"};
 };
 
-/// The ID of the only pool of that name on the machine. Throws Code::InvalidValue, naming the name,
-/// when there is none or there are several, and the report's failure.
-std::u16string FindPoolByName(RemoteAccess& target, std::u16string_view name);
+/// The row of the only pool of that name on the machine, which has an ID. Throws
+/// Code::InvalidValue, naming the name, when there is none or there are several (listing their
+/// IDs); Code::AnswerContradicted for a row of another name; and the report's failure.
+Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name);
+
+/// The row of the pool of that ID. Throws Code::RowNotFound for none, and
+/// Code::AnswerContradicted for several or for a row of another ID.
+Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id);
 
 }  // namespace CommandLine

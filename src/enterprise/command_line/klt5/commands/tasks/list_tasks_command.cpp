@@ -1,9 +1,12 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_line/listing/task_information.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/common/por/constraints.h"
 #include "messages/columns.h"
+#include "messages/report_reads.h"
 #include "messages/task_commands.h"
 #include "types/protection_state.h"
 #include "types/task.h"
@@ -28,20 +31,27 @@ struct ListTasksOptions {
   Por::Unit Pattern = Por::MakePattern(DeployedTask::TypeName());
 };
 
+constexpr ReportKey<ProtectionPlanView, Common::Guid> PlanById{
+    ProtectionPlan::IDKey(), &ProtectionPlanView::ID, Msg::BackupPlanWord, Msg::IdWord};
+
+std::u16string PlanNameOf(const Por::Unit& plan) {
+  return std::u16string(ProtectionPlanView(plan).Name().value_or(u""));
+}
+
 /// The name of a plan, read from the target's plans report; empty when the plan is gone or the
-/// report fails, since the row is worth printing without it.
+/// report fails, since the row is worth printing without it. A report that answers with another
+/// plan, or with two of the id, fails the listing: the name would be the wrong plan's.
 std::u16string ReadPlanName(RemoteAccess& target, const Common::Guid& plan) {
-  Por::Unit pattern = Por::MakePattern(ProtectionPlan::TypeName());
-  pattern[ProtectionPlan::IDKey()] = plan;
-  std::u16string name;
-  const Common::Error failure =
-      target.GetReportAccess().ReadReport(Dml::MakeViewSpec(pattern), [&](const Por::Unit& row) {
-        // The last one that has a name wins, should the service send several.
-        if (const auto text = ProtectionPlanView(row).Name())
-          name = *text;
-      });
-  static_cast<void>(failure);
-  return name;
+  try {
+    const std::optional<Por::Unit> row =
+        ReadRowIfAny(target, Por::MakePattern(ProtectionPlan::TypeName()), PlanById, plan,
+                     RowNaming{.Describe = PlanNameOf});
+    return row ? PlanNameOf(*row) : std::u16string();
+  } catch (const Common::Error& error) {
+    if (error.GetCode() == Code::AnswerContradicted)
+      throw;
+    return {};
+  }
 }
 
 class ListTasksCommand final : public CommandWith<ListTasksOptions, SingleRequestExecutor> {

@@ -2,8 +2,8 @@
 
 #include "messages/task_commands.h"
 
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/tasks/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/id_retriever.h"
 #include "interfaces/task.h"
 

@@ -1,7 +1,7 @@
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
-#include "enterprise/command_line/addons_common/machine_lookup.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
+#include "enterprise/command_support/addons_common/machine_lookup.h"
 #include "enterprise/command_support/options/location_option.h"
 #include "messages/vault_commands.h"
 

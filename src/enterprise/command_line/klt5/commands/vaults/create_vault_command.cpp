@@ -1,5 +1,5 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/archive_content_options.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/options/location_option.h"

@@ -1,9 +1,9 @@
 #include <deque>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
 #include "enterprise/command_line/listing/table.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/options/keyword_option.h"
 #include "enterprise/command_support/utils/execute_request.h"

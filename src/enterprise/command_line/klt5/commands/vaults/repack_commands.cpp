@@ -1,6 +1,6 @@
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vaults/executors.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
 #include "messages/vault_commands.h"
 #include "types/storage_server.h"

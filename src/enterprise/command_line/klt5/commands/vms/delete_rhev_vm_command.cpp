@@ -1,7 +1,7 @@
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/klt5/commands/vms/rhev_manager.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/rhev_commands.h"
 
 namespace CommandLine {

@@ -1,6 +1,6 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/time_text.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/migration/instance_parameters.h"

@@ -1,7 +1,7 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/listing/report_listing.h"
 #include "enterprise/command_line/listing/row_filter.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/migration/instance_browser.h"
 #include "enterprise/migration/instance_parameters.h"

@@ -1,10 +1,10 @@
 #include <cstdint>
 
 #include "core/common/number_text.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
 #include "enterprise/command_line/listing/report_listing.h"
 #include "enterprise/command_line/listing/row_filter.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/utils/request_options.h"
 #include "messages/columns.h"

@@ -1,9 +1,9 @@
 // Three commands that name one virtual machine and ask its service to act on it: delete it, keep
 // the changes of one that runs from a backup in a new backup, or stop running it from the backup.
 
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/vms/executors.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/vm_options.h"
 #include "enterprise/migration/vm_utilities.h"
 #include "messages/vm_run_commands.h"

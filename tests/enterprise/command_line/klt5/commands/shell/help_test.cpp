@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "enterprise/command_line/addons_common/klt5_common_executor.h"
 #include "enterprise/command_line/klt5/commands/shell/executors.h"
 #include "enterprise/command_line/klt5/parsers/klt5_options_parser_factory.h"
+#include "enterprise/command_support/addons_common/klt5_common_executor.h"
 #include "platform/host/runner/runner.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"

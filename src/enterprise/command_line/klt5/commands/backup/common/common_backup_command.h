@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "enterprise/command_line/addons_common/request_executor.h"
 #include "enterprise/command_line/klt5/commands/backup/common/backup_options.h"
 #include "enterprise/command_line/klt5/commands/backup/common/backup_printer.h"
+#include "enterprise/command_support/addons_common/request_executor.h"
 
 namespace CommandLine::BackupCommand {
 

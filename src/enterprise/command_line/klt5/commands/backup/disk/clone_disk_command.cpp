@@ -1,9 +1,9 @@
 #include <limits>
 
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/perform_task.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"

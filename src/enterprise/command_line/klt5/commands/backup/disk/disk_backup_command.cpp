@@ -2,13 +2,13 @@
 
 #include "core/common/format.h"
 #include "core/common/uri/uri_utility.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/backup/common/common_backup_command.h"
 #include "enterprise/command_line/klt5/commands/backup/common/options_extension.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/disk_backup_options.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/secure_zone_resizing.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/sal/hsz_error_codes.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/backup_commands.h"
 #include "messages/hsz_options.h"
 

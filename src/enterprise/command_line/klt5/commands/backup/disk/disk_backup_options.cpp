@@ -3,7 +3,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/backup/common/application_options.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/disk_backup_source.h"
-#include "enterprise/command_support/host_api/report_access.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
 #include "enterprise/common/dml/view_spec.h"
@@ -109,9 +109,7 @@ std::u16string GetMachineId(RemoteAccess& target) {
   const auto read = [&id](const Por::Unit& row) {
     id = MachineManagement::ThisMachineRowView(row).ID().value_or(Common::Guid{});
   };
-  target.GetReportAccess()
-      .ReadReport(Dml::MakeViewSpec(Por::MakePattern(MachineReportType)), read)
-      .ThrowIfFailed();
+  ReadEveryRow(target, Dml::MakeViewSpec(Por::MakePattern(MachineReportType)), read);
   return Common::GuidToText(id);
 }
 

@@ -1,7 +1,7 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/backup/common/common_backup_command.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/file/file_backup_options.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/backup_commands.h"
 
 namespace CommandLine {

@@ -1,11 +1,11 @@
 #include <algorithm>
 
 #include "core/common/guid.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/backup/common/common_backup_command.h"
 #include "enterprise/command_line/klt5/commands/backup/common/options_extension.h"
 #include "enterprise/command_line/klt5/commands/backup/executors.h"
 #include "enterprise/command_line/klt5/commands/backup/vm/vm_backup_options.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/migration/instance_browser.h"
 #include "enterprise/migration/instance_parameters.h"
 #include "messages/vm_backup_commands.h"

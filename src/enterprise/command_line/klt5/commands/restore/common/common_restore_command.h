@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enterprise/command_line/addons_common/request_executor.h"
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_option_set.h"
+#include "enterprise/command_support/addons_common/request_executor.h"
 
 namespace CommandLine::RestoreCommand {
 

@@ -1,9 +1,9 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_command.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_options_facade.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_restore_option_set.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_view_model.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {

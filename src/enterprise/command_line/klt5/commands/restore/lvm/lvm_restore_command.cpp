@@ -1,6 +1,6 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_command.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "interfaces/restore_raids.h"
 #include "messages/restore_commands.h"

@@ -1,8 +1,8 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/restore/common/common_restore_command.h"
 #include "enterprise/command_line/klt5/commands/restore/disk/disk_view_model.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/klt5/commands/restore/smart_disk/smart_disk_restore_options.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {

@@ -2,11 +2,11 @@
 
 #include "core/common/address_password.h"
 #include "core/common/format.h"
-#include "enterprise/command_line/addons_common/command_message.h"
-#include "enterprise/command_line/addons_common/executor_of.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/sal/archive_info.h"
 #include "enterprise/command_line/sal/backup_uri.h"
+#include "enterprise/command_support/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/options/location_option.h"
 #include "enterprise/command_support/options/vm_options.h"

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/addons_common/job_reporter.h"
+#include "enterprise/command_support/addons_common/job_reporter.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enterprise/command_line/addons_common/klt5_common_executor.h"
-#include "enterprise/command_line/addons_common/request_executor.h"
+#include "enterprise/command_support/addons_common/klt5_common_executor.h"
+#include "enterprise/command_support/addons_common/request_executor.h"
 
 namespace CommandLine {
 

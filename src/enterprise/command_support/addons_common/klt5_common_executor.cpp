@@ -1,9 +1,9 @@
-#include "enterprise/command_line/addons_common/klt5_common_executor.h"
+#include "enterprise/command_support/addons_common/klt5_common_executor.h"
 
 #include <algorithm>
 #include <typeinfo>
 
-#include "enterprise/command_line/addons_common/help_text.h"
+#include "enterprise/command_support/addons_common/help_text.h"
 #include "enterprise/command_support/utils/command_tree.h"
 
 namespace CommandLine {

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/addons_common/request_executor.h"
+#include "enterprise/command_support/addons_common/request_executor.h"
 
 #include "core/common/format.h"
 #include "enterprise/command_support/host_api/environment_options.h"

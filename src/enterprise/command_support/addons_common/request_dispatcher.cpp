@@ -1,4 +1,4 @@
-#include "enterprise/command_line/addons_common/request_dispatcher.h"
+#include "enterprise/command_support/addons_common/request_dispatcher.h"
 
 #include <algorithm>
 #include <span>
@@ -6,7 +6,7 @@
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
 #include "core/common/trace.h"
-#include "enterprise/command_line/addons_common/machine_lookup.h"
+#include "enterprise/command_support/addons_common/machine_lookup.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/common/ipc/client/connect.h"

@@ -1,4 +1,4 @@
-#include "enterprise/command_line/addons_common/command_message.h"
+#include "enterprise/command_support/addons_common/command_message.h"
 
 #include "enterprise/command_support/utils/process_priority.h"
 #include "enterprise/command_support/utils/trace_utils.h"

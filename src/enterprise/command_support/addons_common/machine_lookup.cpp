@@ -1,4 +1,4 @@
-#include "enterprise/command_line/addons_common/machine_lookup.h"
+#include "enterprise/command_support/addons_common/machine_lookup.h"
 
 #include <algorithm>
 #include <vector>

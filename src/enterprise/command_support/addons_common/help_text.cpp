@@ -1,4 +1,4 @@
-#include "enterprise/command_line/addons_common/help_text.h"
+#include "enterprise/command_support/addons_common/help_text.h"
 
 #include "messages/addons_common.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enterprise/command_line/addons_common/request_executor.h"
+#include "enterprise/command_support/addons_common/request_executor.h"
 
 namespace CommandLine {
 

@@ -1,7 +1,7 @@
-#include "enterprise/command_line/addons_common/executor_of.h"
+#include "enterprise/command_support/addons_common/executor_of.h"
 
-#include "enterprise/command_line/addons_common/job_reporter.h"
-#include "enterprise/command_line/addons_common/request_dispatcher.h"
+#include "enterprise/command_support/addons_common/job_reporter.h"
+#include "enterprise/command_support/addons_common/request_dispatcher.h"
 #include "enterprise/command_support/options/option_checks.h"
 
 namespace CommandLine {

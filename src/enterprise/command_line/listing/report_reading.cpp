@@ -1,0 +1,95 @@
+#include "enterprise/command_line/listing/report_reading.h"
+
+#include "core/common/format.h"
+#include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/one_answer.h"
+#include "enterprise/command_support/utils/string_utils.h"
+#include "messages/report_reads.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+Error Contradicted(const KeyedRead::Asked& key, const std::u16string& asked, const Por::Unit& row) {
+  return Error(Code::AnswerContradicted, Common::Format(Msg::RowOfAnotherKey, key.Item, key.Name,
+                                                        asked, key.KeyOf(row).value_or(u"")));
+}
+
+/// The errors of OneAnswer, in the words of the key and as `naming` asks.
+auto MakeErrors(const KeyedRead::Asked& key, const RowNaming& naming) {
+  return AnswerErrors{
+      .Missing =
+          [&](const std::u16string& asked) {
+            if (naming.Missing)
+              return naming.Missing(asked);
+            return Error(Code::RowNotFound,
+                         Common::Format(Msg::RowNotFound, key.Item, key.Name, asked));
+          },
+      .Ambiguous =
+          [&](const std::u16string& asked, const std::vector<Por::Unit>& rows) {
+            std::vector<std::u16string> described;
+            for (const Por::Unit& row : rows)
+              described.push_back(naming.Describe(row));
+            const std::u16string listed = Utils::Join(described);
+            if (naming.Ambiguous)
+              return naming.Ambiguous(asked, listed);
+            return Error(Code::AnswerContradicted,
+                         Common::Format(Msg::RowsOfOneKey, key.Item, key.Name, asked, listed));
+          },
+      .Contradicted = [&](const std::u16string& asked,
+                          const Por::Unit& row) { return Contradicted(key, asked, row); }};
+}
+
+}  // namespace
+
+void ReadEveryRow(RemoteAccess& target, const Dml::ViewSpec& report,
+                  const ReportAccess::RowReader& reader, Common::ErrorLocation caller) {
+  target.GetReportAccess().ReadReport(report, reader, caller).ThrowIfFailed();
+}
+
+namespace KeyedRead {
+
+std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
+                              Common::ErrorLocation caller) {
+  std::vector<Por::Unit> rows;
+  // The first row of another key ends the report: nothing after it is believed.
+  ReadEveryRow(
+      target, report,
+      [&](const Por::Unit& row) {
+        if (asked.KeyOf(row) != asked.Value)
+          throw Contradicted(asked, asked.Value, row);
+        rows.push_back(row);
+      },
+      caller);
+  return rows;
+}
+
+Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
+                const RowNaming& naming, Common::ErrorLocation caller) {
+  // Each row is held to the key as it comes.
+  return TheOne(RowsOf(target, report, asked, caller), asked.Value, MakeErrors(asked, naming));
+}
+
+std::optional<Por::Unit> RowIfAny(RemoteAccess& target, const Dml::ViewSpec& report,
+                                  const Asked& asked, const RowNaming& naming,
+                                  Common::ErrorLocation caller) {
+  return AtMostOne(RowsOf(target, report, asked, caller), asked.Value,
+                   MakeErrors(asked, naming).Ambiguous);
+}
+
+Por::Unit FoundRowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
+                     const RowNaming& naming, Common::ErrorLocation caller) {
+  std::vector<Por::Unit> rows;
+  ReadEveryRow(
+      target, report,
+      [&](const Por::Unit& row) {
+        if (asked.KeyOf(row) == asked.Value)
+          rows.push_back(row);
+      },
+      caller);
+  return TheOne(std::move(rows), asked.Value, MakeErrors(asked, naming));
+}
+
+}  // namespace KeyedRead
+}  // namespace CommandLine

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/common/guid.h"
+#include "core/common/messages.h"
+#include "enterprise/command_support/host_api/remote_access.h"
+#include "enterprise/common/dml/view_spec.h"
+#include "enterprise/common/por/unit.h"
+
+// The only ways in which the commands read a service's reports. A report read for a key (a
+// pattern that sets the key, or a whole report searched for one) holds every row to that key:
+// a row that carries another key is refused, naming both, and so is a key that several rows
+// answer where one was asked for. A report that asks for no key is read by ReadEveryRow.
+
+namespace CommandLine {
+
+/// Hands over every row of a report that asks for no key: a listing, a search by a name pattern,
+/// a filter. Throws the failure of the report, or of `reader`.
+void ReadEveryRow(RemoteAccess& target, const Dml::ViewSpec& report,
+                  const ReportAccess::RowReader& reader,
+                  Common::ErrorLocation caller = Common::ErrorLocation::Here());
+
+/// A field by which the rows of a report are read: the name by which a pattern sets it, the
+/// getter of the record's view that reads it back from a row, and the words by which errors name
+/// the item and the key:
+///
+///     constexpr ReportKey<PoolView, std::u16string_view> PoolByName{
+///         Pool::DisplayNameKey(), &PoolView::DisplayName, Msg::TapePoolWord, Msg::NameWord};
+template <class View, class Value>
+struct ReportKey {
+  Por::Name Field;
+  std::optional<Value> (View::*Get)() const;
+  Common::MessageId Item;
+  Common::MessageId Name;
+};
+
+/// The value that a key asks for: a text is kept as a text of its own.
+template <class Value>
+using KeyValue =
+    std::conditional_t<std::is_same_v<Value, std::u16string_view>, std::u16string, Value>;
+
+/// How the errors of a read for one row tell what they found.
+struct RowNaming {
+  /// One row among several of the key, as the error that lists them shows it.
+  std::function<std::u16string(const Por::Unit& row)> Describe;
+  /// The error of a key that no row has; by default one that names the item, the key and the
+  /// value asked.
+  std::function<Common::Error(std::u16string_view asked)> Missing = {};
+  /// The error of a key that several rows have, given them as `listed`; by default one that says
+  /// the service contradicts itself. A name that two items may rightly share says otherwise.
+  std::function<Common::Error(std::u16string_view asked, std::u16string_view listed)> Ambiguous =
+      {};
+};
+
+namespace KeyedRead {
+
+/// A key made into text for comparing and for errors: a GUID in its one form of text.
+inline std::u16string Text(std::u16string_view value) {
+  return std::u16string(value);
+}
+inline std::u16string Text(const Common::Guid& value) {
+  return Common::GuidToText(value);
+}
+
+/// What the reads below share, once the pattern is made.
+struct Asked {
+  Por::Name Field;
+  Common::MessageId Item;
+  Common::MessageId Name;
+  std::u16string Value;
+  /// The row's key, as text; nothing when the row carries none.
+  std::function<std::optional<std::u16string>(const Por::Unit& row)> KeyOf;
+};
+
+template <class View, class Value>
+Asked MakeAsked(const ReportKey<View, Value>& key, const KeyValue<Value>& value) {
+  return {.Field = key.Field,
+          .Item = key.Item,
+          .Name = key.Name,
+          .Value = Text(value),
+          .KeyOf = [get = key.Get](const Por::Unit& row) -> std::optional<std::u16string> {
+            const std::optional<Value> found = (View(row).*get)();
+            return found ? std::optional(Text(*found)) : std::nullopt;
+          }};
+}
+
+std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
+                              Common::ErrorLocation caller);
+Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
+                const RowNaming& naming, Common::ErrorLocation caller);
+std::optional<Por::Unit> RowIfAny(RemoteAccess& target, const Dml::ViewSpec& report,
+                                  const Asked& asked, const RowNaming& naming,
+                                  Common::ErrorLocation caller);
+Por::Unit FoundRowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
+                     const RowNaming& naming, Common::ErrorLocation caller);
+
+}  // namespace KeyedRead
+
+/// Every row that `pattern` selects once the key is set in it to `value`: none, one or several,
+/// each of which carries that key. A row of another key, or of none, fails the read, naming what
+/// was asked and what came.
+template <class View, class Value>
+std::vector<Por::Unit> ReadRowsOf(RemoteAccess& target, Por::Unit pattern,
+                                  const ReportKey<View, Value>& key, const KeyValue<Value>& value,
+                                  Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  pattern[key.Field] = value;
+  return KeyedRead::RowsOf(target, Dml::MakeViewSpec(std::move(pattern)),
+                           KeyedRead::MakeAsked(key, value), caller);
+}
+
+/// The one row of that key, read as ReadRowsOf reads them. None fails as `naming` says; several
+/// fail listing them all, each as `naming` describes it.
+template <class View, class Value>
+Por::Unit ReadRowOf(RemoteAccess& target, Por::Unit pattern, const ReportKey<View, Value>& key,
+                    const KeyValue<Value>& value, const RowNaming& naming,
+                    Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  pattern[key.Field] = value;
+  return KeyedRead::RowOf(target, Dml::MakeViewSpec(std::move(pattern)),
+                          KeyedRead::MakeAsked(key, value), naming, caller);
+}
+
+/// The same, for an item that may be gone: none is nothing.
+template <class View, class Value>
+std::optional<Por::Unit> ReadRowIfAny(
+    RemoteAccess& target, Por::Unit pattern, const ReportKey<View, Value>& key,
+    const KeyValue<Value>& value, const RowNaming& naming,
+    Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  pattern[key.Field] = value;
+  return KeyedRead::RowIfAny(target, Dml::MakeViewSpec(std::move(pattern)),
+                             KeyedRead::MakeAsked(key, value), naming, caller);
+}
+
+/// The one row of a report that cannot select by the key, searched whole for it: the rows of
+/// other keys are other items, and are passed over. None or several fail as for ReadRowOf.
+template <class View, class Value>
+Por::Unit FindRowOf(RemoteAccess& target, const Dml::ViewSpec& report,
+                    const ReportKey<View, Value>& key, const KeyValue<Value>& value,
+                    const RowNaming& naming,
+                    Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  return KeyedRead::FoundRowOf(target, report, KeyedRead::MakeAsked(key, value), naming, caller);
+}
+
+}  // namespace CommandLine
