@@ -1,7 +1,7 @@
 """Runs the demo's tables of command lines through halvcmd against the sample service.
 
     run_tables.py --halvcmd <program> --service <sample service> [--jobs N]
-                  [--calls <file> [--write-calls]] <folder> [tables...]
+                  [--calls <file> [--write-calls]] [--contradict <how>]... <folder> [tables...]
 
 Each file <NN>-<group>.txt of the folder is a table, run in name order against a fresh sample
 service, in a temporary HOME of its own that holds a copy of the folder's files/. The format of a
@@ -11,6 +11,15 @@ and when `help --full` lists a command that no table has a line for.
 
 With --calls, the sample service tells after each line which calls the command made, and the run
 fails when the file does not hold the table of them that it writes; --write-calls writes the file.
+
+With --contradict, each table runs instead against a sample service whose answers contradict
+themselves in that way (see the sample service), once for each way given. Then a line fails when
+its command ends with 0 after a request that changes something while an answer contradicted
+itself, and when it is refused, after an answer by key that contradicted what was asked, without
+naming both keys of one (the one answered and the one instead), unless it fails as the table
+expects it to. The expected texts
+serve only to take the values of later lines; a line that needs a value that none gave is told,
+and not run.
 """
 
 import argparse
@@ -30,6 +39,7 @@ import time
 
 TIME_LIMIT = 20
 SERVICE_LIMIT = 10
+PORT_ATTEMPTS = 3
 TABLE_NAME = re.compile(r"^\d\d-[\w-]+\.txt$")
 REFERENCE = re.compile(r"\$\{(=?)(\w+)\}")
 # Any text that names a place in the project's tests, such as an error's source place.
@@ -41,6 +51,28 @@ FILE_CHECK = re.compile(r"^@([^:]+):(.*)$")
 ALONE = re.compile(r"^(" + GUID + r")$", re.MULTILINE)
 # The sample service ends its account of the calls with this line.
 END_OF_CALLS = "."
+# What a service that contradicts itself tells of each item that it rewrote, among its calls.
+# "asked" when the request held a key of the item, so that a refusal must name both items.
+CONTRADICTED = re.compile(r"^(?:\w+: )?contradicted(, asked)?: (.*?): (.*) -> (.*)$")
+CONTRADICTIONS = ("twins", "other-keys", "other-items")
+# Calls that change something, by the interface and method that the record names. Every command
+# message starts an activity; the disk manager's other calls only edit the plan that it holds for
+# the client, until Perform or a task carries it out. A vault's reindexing, which a listing asks
+# for first, only brings the service's knowledge of it up to date.
+CHANGING_CALLS = {
+    "MessageProcessor.Process",
+    "MessageProcessor.Control",
+    "DiskManager.Perform",
+}
+# Any other method whose name begins so changes something, but those of views, which only read,
+# and those of the disk manager.
+READING_INTERFACES = {"ViewManager", "DiskManager"}
+CHANGING_VERBS = re.compile(
+    r"^(Add|Apply|Attach|Cancel|Change|Create|Delete|Deploy|Detach|Edit|Eject|Mount|Move|Perform"
+    r"|Register|Remove|Rename|Reset|Restore|Run|Set|Start|Stop|Unmount|Update|Write)"
+)
+CALL_NAME = re.compile(r"^(?:\w+: )?(\w+)\.(\w+) \(")
+
 # Reads of a view's changes: a client asks again as often as the changes come in pieces, which
 # depends on timing, so the record leaves them out.
 TIMED_CALLS = re.compile(r"^(\w+: )?ViewManager\.(AcquireUpdates|ReadSubscription) ")
@@ -107,7 +139,7 @@ def free_port():
 class Service:
     """A sample service in a folder of its own, which is also the HOME of the commands."""
 
-    def __init__(self, program, files):
+    def __init__(self, program, files, contradiction=None):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="halvcmd-demo-"))
         self.home = self.folder / "home"
         if files.is_dir():
@@ -126,19 +158,25 @@ class Service:
             HALVANE_PORT=str(free_port()),
         )
         self.environment.pop("HALVANE_TRACE", None)
-        self.process = subprocess.Popen(
-            [program, self.environment["HALVANE_SOCKET"]],
-            env=self.environment,
-            stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            text=True,
-        )
-        notice = self.process.stdout.readline()
-        if "stores nothing" not in notice:
+        options = [f"--contradict={contradiction}"] if contradiction else []
+        # The free port that was chosen may have been taken since by the service of another table.
+        for attempt in range(PORT_ATTEMPTS):
+            self.process = subprocess.Popen(
+                [program] + options + [self.environment["HALVANE_SOCKET"]],
+                env=self.environment,
+                stdin=subprocess.DEVNULL,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                text=True,
+            )
+            notice = self.process.stdout.readline()
+            if "stores nothing" in notice:
+                break
             self.process.kill()
             _, errors = self.process.communicate()
-            raise Failure(f"the sample service did not start: {notice}{errors}")
+            if "Cannot listen on port" not in errors or attempt + 1 == PORT_ATTEMPTS:
+                raise Failure(f"the sample service did not start: {notice}{errors}")
+            self.environment["HALVANE_PORT"] = str(free_port())
         # The commands need no leak check of their own: the tests of the code check it.
         options = self.environment.get("ASAN_OPTIONS", "")
         self.environment["ASAN_OPTIONS"] = options + (":" if options else "") + "detect_leaks=0"
@@ -256,6 +294,231 @@ def run_table(halvcmd, program, table, files, record=None):
     return slowest
 
 
+def is_changing(call):
+    name = CALL_NAME.match(call)
+    if not name:
+        return False
+    interface, method = name.groups()
+    if f"{interface}.{method}" in CHANGING_CALLS:
+        return True
+    return interface not in READING_INTERFACES and bool(CHANGING_VERBS.match(method))
+
+
+def names_any(text, keys):
+    """Whether the text names one of the keys, as a whole word, in any case."""
+    return any(
+        re.search(r"(?<![\w-])" + re.escape(key) + r"(?![\w-])", text)
+        for key in keys
+        if key
+    )
+
+
+def names_both(output, told, instead):
+    """Whether the output names a key of the item answered, and one of the item instead: where
+    those are longer forms of the former, the former counts only where it stands alone."""
+    told = told.lower().split(" | ")
+    instead = instead.lower().split(" | ")
+    text = output.lower()
+    if not names_any(text, instead):
+        return False
+    for key in sorted(set(instead) - set(told), key=len, reverse=True):
+        text = text.replace(key, " ")
+    return names_any(text, told)
+
+
+def error_place(output):
+    """The file and function of the first error that the output shows, if it shows one."""
+    place = re.search(r"^\| file: (\S+?)(?::\d+)?\n\| function: (\S+)$", output, re.MULTILINE)
+    return f"{place.group(1)} {place.group(2)}" if place else None
+
+
+def judge_contradicted(line, run, output, calls, values):
+    """What is wrong with how a command met a service that contradicts itself, if anything."""
+    found = [note.groups() for note in map(CONTRADICTED.match, calls) if note]
+    notes = [(source, told, instead) for _, source, told, instead in found]
+    asked = [(told, instead) for by_key, _, told, instead in found if by_key]
+    if not notes:
+        return None
+    # The changes, and the sources of the contradicting answers that came before the first.
+    changes = []
+    before = []
+    for call in calls:
+        note = CONTRADICTED.match(call)
+        if note and not changes and note.group(2) not in before:
+            before.append(note.group(2))
+        elif not note and is_changing(call):
+            changes.append(CALL_NAME.match(call).expand(r"\1.\2"))
+    changed = ", ".join(sorted(set(changes)))
+    acted = f"; sent {changed} after answers of {', '.join(before)}" if changes and before else ""
+    sources = ", ".join(before or sorted({source for source, _, _ in notes}))
+    if run.returncode == 0:
+        if not changes:
+            return None
+        return (
+            f"ended with 0 after {changed}{acted}; {describe_notes(notes)}",
+            f"ended with 0 after {changed}, having read contradicting answers of {sources}",
+        )
+    expected = substitute(line.expected, values, line.where) if line.status != 0 else ""
+    if expected.startswith("@") or expected.startswith("!"):
+        expected = ""
+    if run.returncode == line.status and (not expected or pattern_of(expected).search(output)):
+        return None
+    # Of a list that held no key asked, a refusal can tell no more than that the item is missing.
+    if not asked or any(names_both(output, told, instead) for told, instead in asked):
+        return None
+    error = next((text for text in output.splitlines() if text.startswith("Error ")), "")
+    place = error_place(output)
+    return (
+        f"refused with {run.returncode} without naming both of a pair ({error[:120]}, from "
+        f"{place}){acted}; {describe_notes(notes)}; asked by key: {describe_asked(asked)}",
+        f"refused without naming both answers, from {place}"
+        + (f", having sent {changed}" if acted else ""),
+    )
+
+
+def describe_asked(asked):
+    more = f", {len(asked) - 1} more" if len(asked) > 1 else ""
+    return f"{asked[0][0]} -> {asked[0][1]}{more}"
+
+
+def describe_notes(notes):
+    """The answers that contradicted themselves, by source, with the first keys of each."""
+    sources = {}
+    for source, told, instead in notes:
+        sources.setdefault(source, []).append(f"{told} -> {instead}")
+    shown = []
+    for source, pairs in sources.items():
+        more = f", {len(pairs) - 1} more" if len(pairs) > 1 else ""
+        shown.append(f"{source} ({pairs[0]}{more})")
+    return "contradicted: " + "; ".join(shown)
+
+
+def run_contradicted_table(halvcmd, program, table, files, contradiction):
+    """Gives (line, problem, output) for each line that fails, and for each one not run."""
+    service = Service(program, files, contradiction)
+    values = {"home": str(service.home)}
+    found = []
+    # A service that contradicted nothing would test nothing.
+    contradicted = False
+    try:
+        for line in read_table(table):
+            try:
+                arguments = [substitute(word, values, line.where) for word in line.arguments]
+            except Failure as failure:
+                reason = f"not run: {str(failure).split(': ', 1)[1]}"
+                found.append((line, reason, "", "not run"))
+                continue
+            stdin = subprocess.DEVNULL
+            if len(arguments) >= 2 and arguments[-2] == "<":
+                stdin = open(service.home / arguments[-1], "rb")
+                arguments = arguments[:-2]
+            try:
+                run = subprocess.run(
+                    [halvcmd] + arguments,
+                    cwd=service.home,
+                    env=service.environment,
+                    stdin=stdin,
+                    capture_output=True,
+                    timeout=TIME_LIMIT,
+                )
+            except subprocess.TimeoutExpired:
+                run = None
+            finally:
+                if stdin != subprocess.DEVNULL:
+                    stdin.close()
+            if service.process.poll() is not None:
+                raise Failure(f"{line.where}: the sample service has ended")
+            calls = service.take_calls()
+            contradicted |= any(map(CONTRADICTED.match, calls))
+            if run is None:
+                found.append((line, f"ran longer than {TIME_LIMIT} s", "", "too long"))
+                continue
+            output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
+            problem = judge_contradicted(line, run, output, calls, values)
+            if TEST_PLACE.search(output):
+                problem = ("its output names a place of the tests",) * 2
+            if problem:
+                found.append((line, problem[0], output, problem[1]))
+            take_values(line, output, values, service)
+    finally:
+        service.stop()
+    return found, contradicted
+
+
+def take_values(line, output, values, service):
+    """The values of ${=name} in the line's text, and the activity, as run_line takes them."""
+    try:
+        expected = substitute(line.expected, values, line.where)
+    except Failure:
+        return
+    searched = output
+    shown = FILE_CHECK.match(expected)
+    if shown:
+        expected = shown.group(2)
+        try:
+            searched = (service.home / shown.group(1)).read_bytes().decode("utf-8", "replace")
+        except OSError:
+            return
+    if expected and not expected.startswith("!"):
+        pattern = pattern_of(expected)
+        found = next(filter(None, map(pattern.search, reversed(searched.splitlines()))), None)
+        if found:
+            values.update(found.groupdict())
+    for finder in (STARTED, ALONE):
+        ids = finder.findall(output)
+        if ids:
+            values["activity"] = ids[-1]
+            break
+
+
+def run_contradicted(options, tables):
+    """Runs every table under each way of contradicting, and tells what failed."""
+    runs = [(how, table) for how in options.contradict for table in tables]
+
+    def run(entry):
+        how, table = entry
+        try:
+            return run_contradicted_table(
+                options.halvcmd, options.service, table, options.folder / "files", how
+            )
+        except Failure as failure:
+            return [(None, str(failure), "", "the table failed")], True
+
+    commands = list_commands(options.halvcmd)
+    failed = 0
+    unrun = 0
+    groups = {}
+    contradicting = set()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        for (how, table), (found, contradicted) in zip(runs, pool.map(run, runs)):
+            if contradicted:
+                contradicting.add(how)
+            for line, problem, output, group in found:
+                where = line.where if line else table.name
+                command = f" `halvcmd {line.command}`" if line else ""
+                if problem.startswith("not run"):
+                    unrun += 1
+                else:
+                    failed += 1
+                print(f"{how}: {where}:{command}: {problem}")
+                for shown in output.strip().splitlines()[:4]:
+                    print(f"    {shown}")
+                name = command_of(line.arguments, commands) if line else table.name
+                groups.setdefault((how, group), {}).setdefault(name, []).append(where)
+            if not found:
+                print(f"{how}: {table.name}: passed")
+    print("\nBy the way of contradicting, what went wrong, and the command:")
+    for (how, group), named in sorted(groups.items()):
+        print(f"{how}: {group}:")
+        for name, places in sorted(named.items()):
+            print(f"    {name}: {' '.join(places)}")
+    idle = [how for how in options.contradict if how not in contradicting]
+    for how in idle:
+        print(f"{how}: the service contradicted no answer of any table")
+    print(f"Under contradicting answers: {failed} lines failed, {unrun} were not run.")
+    return 1 if failed or idle else 0
+
+
 def list_commands(halvcmd):
     with tempfile.TemporaryDirectory(prefix="halvcmd-help-") as home:
         environment = dict(os.environ, HOME=home, LC_ALL="C.UTF-8")
@@ -359,6 +622,12 @@ def main():
     parser.add_argument("names", nargs="*", help="only these tables, and no coverage check")
     parser.add_argument("--calls", type=pathlib.Path, help="the table of calls that the run checks")
     parser.add_argument("--write-calls", action="store_true", help="write it instead")
+    parser.add_argument(
+        "--contradict",
+        action="append",
+        choices=CONTRADICTIONS,
+        help="run the tables against a service that contradicts itself so; may be repeated",
+    )
     options = parser.parse_args()
     options.halvcmd = os.path.abspath(options.halvcmd)
     options.service = os.path.abspath(options.service)
@@ -368,6 +637,10 @@ def main():
 
     if options.calls and options.names:
         parser.error("--calls needs every table")
+    if options.contradict:
+        if options.calls:
+            parser.error("--calls is for a service that keeps to what was asked")
+        return run_contradicted(options, chosen)
     records = {table: [] if options.calls else None for table in chosen}
 
     def run(table):

@@ -34,6 +34,15 @@ def check(domains, diagnostics):
             diagnostics.error(record.place, f"'{record.name}View' is the name of its view")
 
 
+def key_field(struct, path):
+    """The field that a path of names leads to from a struct, or None."""
+    field = struct.find_field(path[0])
+    if field and len(path) > 1:
+        inner = field.type.target
+        field = inner.find_field(path[1]) if isinstance(inner, Struct) and not inner.kinds else None
+    return field
+
+
 class _Checker:
     def __init__(self, diagnostics):
         self._diagnostics = diagnostics
@@ -174,6 +183,43 @@ class _Checker:
                           "only text can be secret")
             self._require(not argument.required or argument.is_result, argument,
                           "only a result can be required")
+        if method.key:
+            self._answer_key(method)
+
+    def _answer_key(self, method):
+        """An answer by key is a struct or a list of them, whose field holds a text or a GUID; the
+        key asked is one of the same type, or a list of them."""
+        key = method.key
+        asked, answer = method.argument(key.asked), method.argument(key.answer)
+        if not self._require(answer and answer.is_result, key,
+                             f"'{key.answer}' is no result of '{method.name}'"):
+            return
+        if not self._require(asked and asked.passing != "out", key,
+                             f"'{key.asked}' is no argument that '{method.name}' sends"):
+            return
+        item = answer.type.arguments[0] if answer.type.name in SEQUENCES else answer.type
+        struct = item.target
+        if not self._require(isinstance(struct, Struct) and not struct.kinds, key,
+                             f"'{key.answer}' is no struct, nor a list of them"):
+            return
+        if not self._require(len(key.fields) <= 2, key, "an item has two keys at most"):
+            return
+        types = set()
+        for path in key.fields:
+            field = key_field(struct, path)
+            named = ".".join(path)
+            if not self._require(field and field.type.name in ("text", "guid"), key,
+                                 f"'{struct.name}' has no field '{named}' of text or guid"):
+                return
+            types.add(field.type.name)
+        if not self._require(len(types) == 1, key, "the keys of an item are of one type"):
+            return
+        kind = types.pop()
+        asked_item = asked.type.arguments[0] if asked.type.name in SEQUENCES else asked.type
+        self._require(asked_item.name == kind and not asked.secret, key,
+                      f"'{key.asked}' is no {kind}, nor a list of them")
+        self._require(key.comparison != "path" or kind == "text", key,
+                      "only a text is compared as a path")
 
     def _identifier(self, node):
         self._require(node.name not in _CPP_KEYWORDS, node, f"'{node.name}' is a keyword of C++")

@@ -57,4 +57,9 @@ def emit_type_list(domains):
                 held = f"std::shared_ptr<{name}>" if isinstance(each, Family) else name
                 out.line(f'{{"{each.qualified_name}", {name}::SchemaType, WithNew<{held}>}},')
         out.line("return {std::begin(Types), std::end(Types)};")
+    with out.block("std::vector<KeyedMethod> KeyedMethods()", "}"):
+        with out.block("return"):
+            for interface in (each for domain in domains for each in domain.all(Interface)):
+                out.line(*(f"KeyedMethodOf({cpp.class_name(interface)}::{method.name}),"
+                           for method in interface.methods if method.key))
     return out.text()

@@ -14,7 +14,7 @@ _TOKEN = re.compile(
       | (?P<real>-?\d+\.\d+)
       | (?P<integer>-?(?:0x[0-9A-Fa-f]+|0|[1-9]\d*))(?![\w.])
       | "(?P<text>(?:[^"\\\n]|\\["\\nrt])*)"
-      | (?P<symbol>[{}()\[\]<>,;:=])
+      | (?P<symbol>[{}()\[\]<>,;:=.])
       | (?P<stray>\w+|.)""",
     re.VERBOSE | re.ASCII,
 )

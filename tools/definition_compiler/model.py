@@ -217,6 +217,18 @@ class Argument:
 
 
 @node
+class AnswerKey:
+    """`answers <result> by <Field> [or <Field>.<Inner>] for <argument> [as path]`: the method
+    fetches items by a key."""
+
+    place: Place
+    answer: str  # the result that holds the item, or a list of them
+    fields: list  # the item's fields that hold its keys, each a list of names: a field, its field
+    asked: str  # the argument that holds the key asked, or a list of them
+    comparison: str = "exact"  # or "path"
+
+
+@node
 class Method:
     place: Place
     doc: tuple
@@ -224,6 +236,10 @@ class Method:
     name: str
     arguments: list
     since: int
+    key: AnswerKey | None = None
+
+    def argument(self, name):
+        return next((each for each in self.arguments if each.name == name), None)
 
 
 @node

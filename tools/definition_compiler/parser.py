@@ -2,8 +2,8 @@
 
 from .diagnostics import DefinitionError
 from .lexer import TokenStream, tokenize
-from .model import (INTEGER_RANGES, Argument, Enum, Enumerator, Extern, Family, Field, Interface,
-                    Member, Method, Record, Struct, Trait, TypeRef, Value)
+from .model import (INTEGER_RANGES, AnswerKey, Argument, Enum, Enumerator, Extern, Family, Field,
+                    Interface, Member, Method, Record, Struct, Trait, TypeRef, Value)
 
 _FIELD_MODIFIERS = ("obscured", "stored", "preset", "strict", "traced", "raw")
 _ARGUMENT_MODIFIERS = ("in", "inout", "out", "echoed", "secret", "required")
@@ -131,9 +131,33 @@ class _Parser(TokenStream):
         name = self.name()
         self.expect("(")
         arguments = self.until(")", self._argument)
-        since = self.number() if self.accept("since") else 1
+        since, key = 1, None
+        while self.at("since") or self.at("answers"):
+            if self.accept("since"):
+                since = self.number()
+            else:
+                key = self._answer_key()
         return Method(place=first.place, doc=first.doc, index=index, name=name,
-                      arguments=arguments, since=since)
+                      arguments=arguments, since=since, key=key)
+
+    def _answer_key(self):
+        place = self.take().place
+        answer = self.name()
+        self.expect("by")
+        fields = [self._field_path()]
+        while self.accept("or"):
+            fields.append(self._field_path())
+        self.expect("for")
+        asked = self.name()
+        comparison = self.one_of("exact", "path") if self.accept("as") else "exact"
+        return AnswerKey(place=place, answer=answer, fields=fields, asked=asked,
+                         comparison=comparison)
+
+    def _field_path(self):
+        path = [self.name()]
+        if self.accept("."):
+            path.append(self.name())
+        return path
 
     def _argument(self):
         place = self.peek().place

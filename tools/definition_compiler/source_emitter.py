@@ -3,6 +3,7 @@
 from . import cpp_names as cpp
 from .code_writer import CodeWriter
 from .model import MAPS, SEQUENCES, Enum, Family, Interface, Record, Struct
+from .checker import key_field
 from .table_pool import TablePool
 
 _PASSING = {"plain": "In", "in": "In", "inout": "InOut", "out": "Out", "echoed": "Echoed"}
@@ -144,7 +145,30 @@ def _method(interface, method, pool):
     parameters = pool.linked(pool.table_with_text(
         "Binding::ParameterRow", [_parameter(each, pool) for each in method.arguments]))
     return (f"constinit const {cpp.method_type(method)} {interface.qualified_name}::{method.name}"
-            f"{{{{{descriptor}, {parameters}}}}};")
+            f"{{{{{descriptor}, {parameters}{_answer_key(method)}}}}};")
+
+
+def _answer_key(method):
+    """The row of a method that fetches by a key: the arguments by their places, and each key
+    field by its place in the struct's table, and in that of the struct it holds."""
+    key = method.key
+    if not key:
+        return ""
+    names = [each.name for each in method.arguments]
+    answer = method.argument(key.answer)
+    item = answer.type.arguments[0] if answer.type.name in SEQUENCES else answer.type
+    fields = []
+    for path in key.fields:
+        outer = item.target.find_field(path[0])
+        index = item.target.all_fields().index(outer)
+        inner = -1
+        if path[1:]:
+            inner = outer.type.target.all_fields().index(key_field(item.target, path))
+        fields.append(f"{{{index}, {inner}}}")
+    comparison = {"exact": "Exact", "path": "Path"}[key.comparison]
+    return (f", {{{names.index(key.asked)}, {names.index(key.answer)}, {{{', '.join(fields)}}}, "
+            f"{len(fields)}, "
+            f"Binding::KeyComparison::{comparison}}}")
 
 
 def _parameter(argument, pool):

@@ -3,10 +3,16 @@
 // manages, each over TLS on a port of 127.0.0.1 that it takes. On SIGUSR1 it writes to standard
 // output a line for each call that has come since the last SIGUSR1, and then a line that holds
 // only a full stop.
+//
+// With --contradict, its answers contradict themselves in one way, as a faulty or hostile service's
+// would: "twins" sends each item of a list twice, "other-keys" changes every key of each item
+// answered (its id, name, URI or number) to one that nobody asked, "other-items" answers in place
+// of each item another real one of its kind. The lines of the calls then tell the keys changed.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "core/common/error_text.h"
@@ -24,7 +30,7 @@ std::u16string Home() {
   return home ? Common::Utf8ToUtf16(home) : std::u16string();
 }
 
-void ServeUntilTerminated(const char* socketPath) {
+void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradiction) {
   // Blocked before the first thread starts, so that the signal waits for us.
   sigset_t termination;
   sigemptyset(&termination);
@@ -33,6 +39,7 @@ void ServeUntilTerminated(const char* socketPath) {
   pthread_sigmask(SIG_BLOCK, &termination, nullptr);
 
   Sample::Machine machine(socketPath);
+  machine.Contradict(contradiction);
   std::puts("The sample service stores nothing: its data is made up, and no file is copied.");
   std::fflush(stdout);
 
@@ -49,12 +56,22 @@ void ServeUntilTerminated(const char* socketPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("Usage: sample_service <path of the socket>\n", stderr);
+  constexpr std::string_view ContradictOption = "--contradict=";
+  std::optional<Fake::Contradiction> contradiction = Fake::Contradiction::None;
+  if (argc == 3 && std::string_view(argv[1]).starts_with(ContradictOption))
+    contradiction =
+        Fake::ParseContradiction(std::string_view(argv[1]).substr(ContradictOption.size()));
+  else if (argc != 2)
+    contradiction = std::nullopt;
+  if (!contradiction) {
+    std::fputs(
+        "Usage: sample_service [--contradict=twins|other-keys|other-items] <path of the "
+        "socket>\n",
+        stderr);
     return UsageStatus;
   }
   try {
-    ServeUntilTerminated(argv[1]);
+    ServeUntilTerminated(argv[argc - 1], *contradiction);
     return EXIT_SUCCESS;
   } catch (const Common::Error& error) {
     std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error)).c_str());

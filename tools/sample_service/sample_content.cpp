@@ -58,6 +58,15 @@ Fake::DiskLayout MakeDisks() {
       .Volume(
           {.FileSystem = u"FS_EXT4", .Label = u"srv", .Size = 96 * GiB, .DevicePath = u"/dev/sdb1"})
       .Zone(8 * GiB);
+  // Two dynamic groups, with free space between their volumes: their names count it.
+  disks.AddDynamicGroup({3, 4}).Volume(
+      {.FileSystem = u"FS_EXT4", .Label = u"data", .DevicePath = u"/dev/md0"},
+      {{3, 40 * MiB}, {4, 40 * MiB}});
+  disks.AddDynamicGroup({5})
+      .Volume({.FileSystem = u"FS_EXT4", .Label = u"logs", .DevicePath = u"/dev/md1"},
+              {{5, 30 * MiB}})
+      .Volume({.FileSystem = u"FS_XFS", .Label = u"cache", .DevicePath = u"/dev/md2"},
+              {{5, 20 * MiB}});
   return disks;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "enterprise/common/schema/unit_conversion.h"
 #include "enterprise/managers/dms/item_keys.h"
@@ -253,8 +254,18 @@ void Machine::ServeSystem() {
 std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
   const std::vector<Ipc::CallMessage> messages = Service.GetMessages();
   std::vector<std::string> lines;
-  for (std::size_t i = std::min(CallsTaken, messages.size()); i < messages.size(); ++i)
+  // Each note of a contradicting answer follows the call that it answered.
+  const auto notes = Service.GetContradicter()->TakeNotes();
+  auto note = notes.begin();
+  const auto tellUpTo = [&](std::size_t calls) {
+    for (; note != notes.end() && note->Calls <= calls; ++note)
+      lines.push_back((note->Asked ? "contradicted, asked: " : "contradicted: ") + note->Text);
+  };
+  for (std::size_t i = std::min(CallsTaken, messages.size()); i < messages.size(); ++i) {
+    tellUpTo(i);
     lines.push_back(DescribeCall(messages[i], home));
+  }
+  tellUpTo(std::numeric_limits<std::size_t>::max());
   CallsTaken = messages.size();
   // Those of the managed machines that --address reached come after those that found them.
   if (Server) {
@@ -262,6 +273,12 @@ std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
       lines.push_back(std::move(line));
   }
   return lines;
+}
+
+void Machine::Contradict(Fake::Contradiction how) {
+  Service.Contradict(how);
+  if (Server)
+    Server->Contradict(how);
 }
 
 void Machine::On(const Common::Guid& command, Text name, Effect effect) {

@@ -83,8 +83,12 @@ public:
   void AddMount(MountManagement::MountedDeviceInfo device) { Mounted.Add(std::move(device)); }
   /// Takes off what is mounted there; false when there is nothing.
   bool RemoveMount(const std::u16string& mountPoint) { return Mounted.Remove(mountPoint); }
-  /// A line for each call that has come since the last time, as DescribeCall writes it.
+  /// A line for each call that has come since the last time, as DescribeCall writes it, and then
+  /// a line "contradicted: <key answered> -> <key instead>" for each item whose answer contradicted
+  /// itself since then.
   std::vector<std::string> TakeCalls(const std::u16string& home);
+  /// From now on this machine, and those that it manages, answer so.
+  void Contradict(Fake::Contradiction how);
 
 private:
   /// What a command message does once its activity has played, given the message's argument.

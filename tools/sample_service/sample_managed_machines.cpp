@@ -55,6 +55,11 @@ std::vector<MachineManagement::Machine> ManagedMachines::Describe() const {
   return machines;
 }
 
+void ManagedMachines::Contradict(Fake::Contradiction how) {
+  for (const std::unique_ptr<Member>& machine : All)
+    machine->Contradict(how);
+}
+
 std::vector<std::string> ManagedMachines::TakeCalls(const std::u16string& home) {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < All.size(); ++i) {

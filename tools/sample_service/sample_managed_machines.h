@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_service/contradiction.h"
 #include "tests/support/fake_service/server/authority.h"
 #include "types/machine.h"
 
@@ -24,6 +25,8 @@ public:
   /// A line for each call that has come to one of them since the last time, as DescribeCall
   /// writes it, after the machine's name: "alpha: LocationManager.GetLocationsUri (154.1)".
   std::vector<std::string> TakeCalls(const std::u16string& home);
+  /// Each answers as Machine::Contradict says.
+  void Contradict(Fake::Contradiction how);
 
 private:
   /// A Sample::Machine, named apart from the records of machines.

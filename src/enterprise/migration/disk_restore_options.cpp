@@ -28,6 +28,8 @@ constexpr std::uint32_t FtpActiveMode = 1;
 constexpr std::uint32_t FtpCommandPort = 21;
 constexpr std::uint32_t NormalPriority = 3;
 constexpr std::string_view TargetVolumeOption = "target_volume";
+/// Of a disk whose configuration gives none.
+constexpr std::uint32_t DefaultSectorSize = 512;
 
 /// Reading a list that is not there would make it.
 template <typename Getter>
@@ -68,30 +70,20 @@ void TakeOverOffset(DiskRestoreOptionsWrapper& wrapper) {
   }
 }
 
-/// The source space of a volume: by alias, or by disk and volume number.
 SpacePtr GetSourceSpace(const DiskRestoreOptionsWrapper& wrapper, const Computer& source,
-                        const VolumeVariant& volume) {
-  if (volume.GetOptionType() == AliasKind)
-    return GetSpaceByAlias(source, volume);
-  return GetNamedVolume(source, AdjustVolume(wrapper, source, volume),
-                        SourceDisks(wrapper.Options));
+                        const CommandLine::VolumeVariant& volume) {
+  return MigrationManagement::GetSourceSpace(source, volume, wrapper.ByPlace,
+                                             SourceDisks(wrapper.Options));
 }
 
-/// The target space of a volume: by alias, as free space of a disk, or by disk and volume number.
 std::uint32_t GetTargetSpaceID(const DiskRestoreOptionsWrapper& wrapper, const Computer& target,
-                               const VolumeVariant& volume) {
-  if (volume.GetOptionType() == AliasKind)
-    return GetSpaceByAlias(target, volume)->ID;
-  if (volume.GetOptionType() == UnallocatedKind) {
-    const auto [disk, position] = volume.GetDiskVolumeNumber();
-    const std::uint32_t diskId = GetDiskID(target, disk);
-    const SpacePtr free = CommandLine::FindUnallocatedSpace(target, diskId, position);
-    if (!free)
-      throw Error(Code::NoUnallocatedSpace, Format(Msg::NoUnallocatedSpaceOnDisk, diskId));
-    return free->ID;
-  }
-  return GetNamedVolume(target, AdjustVolume(wrapper, target, volume), TargetDisks(wrapper.Options))
-      ->ID;
+                               const CommandLine::VolumeVariant& volume) {
+  if (const SpacePtr space = MigrationManagement::GetTargetSpace(target, volume, wrapper.ByPlace,
+                                                                 TargetDisks(wrapper.Options)))
+    return space->ID;
+  // Only a free space of a disk is looked for without throwing.
+  throw Error(Code::NoUnallocatedSpace,
+              Format(Msg::NoUnallocatedSpaceOnDisk, GetDiskID(target, volume.DiskNumber)));
 }
 
 Object MakeDiskObject(const DiskManagement::Disk& disk) {
@@ -154,6 +146,17 @@ DiskRestoreOptionsWrapper::DiskRestoreOptionsWrapper(DiskRestoreOptions options)
   // The record is the command's too: a choice that it carries must stay.
   if (!Options.HasOssNumbers())
     Options.SetOssNumbers(true);
+  ByPlace = !Options.GetOssNumbers();
+  const auto read = [](const VolumeList& volumes) {
+    std::optional<std::vector<CommandLine::VolumeVariant>> read;
+    if (volumes) {
+      read.emplace();
+      std::ranges::transform(*volumes, std::back_inserter(*read), AsLookupVolume);
+    }
+    return read;
+  };
+  Volumes = read(SourceVolumes(Options));
+  TargetVolumes = read(MigrationManagement::TargetVolumes(Options));
 }
 
 bool IsVolumeMode(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view) {
@@ -242,16 +245,11 @@ bool FillDriverStorages(const DiskRestoreOptionsWrapper& wrapper,
 
 VolumeVariant AdjustVolume(const DiskRestoreOptionsWrapper& wrapper, const Computer& computer,
                            const VolumeVariant& volume) {
-  if (volume.GetOptionType() != DiskVolumeKind || wrapper.Options.GetOssNumbers())
-    return volume;
-  const auto [disk, position] = volume.GetDiskVolumeNumber();
-  const SpacePtr space =
-      CommandLine::FindSpaceByIndex(computer, GetDiskID(computer, disk), position);
-  if (!space)
-    throw Error(Code::InvalidVolumeNumber,
-                Format(Msg::InvalidVolumeNumber, CommandLine::Utils::UIntToText(position)));
+  const CommandLine::VolumeVariant placed =
+      MigrationManagement::PlaceVolume(computer, AsLookupVolume(volume), wrapper.ByPlace);
   VolumeVariant adjusted(volume.CloneUnit());
-  adjusted.SetDiskVolumeNumber({disk, space->SpaceVolume->Number});
+  if (volume.GetOptionType() == DiskVolumeKind)
+    adjusted.SetDiskVolumeNumber({placed.DiskNumber, placed.NumberOnDisk});
   return adjusted;
 }
 
@@ -259,14 +257,14 @@ std::list<Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,
                                    const DiskManagement::View& view) {
   const Computer& source = SourceOf(view);
   const DiskList disks = SourceDisks(wrapper.Options);
-  const VolumeList volumes = SourceVolumes(wrapper.Options);
-  if (!disks && !volumes)
+  if (!disks && !wrapper.Volumes)
     return GetDefaultObjects(source);
 
   std::list<Object> objects;
   for (const std::uint32_t number : disks.value_or(std::vector<std::uint32_t>{}))
     objects.push_back(MakeDiskObject(*GetDisk(source, number)));
-  for (const VolumeVariant& volume : volumes.value_or(std::vector<VolumeVariant>{}))
+  for (const CommandLine::VolumeVariant& volume :
+       wrapper.Volumes.value_or(std::vector<CommandLine::VolumeVariant>{}))
     objects.push_back(MakeVolumeObject(*GetSourceSpace(wrapper, source, volume)));
   return objects;
 }
@@ -288,31 +286,29 @@ void GetTargetDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManage
 void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
                     std::vector<VolumePair>& pairs) {
   TakeOverOffset(wrapper);
-  const VolumeList sources = SourceVolumes(wrapper.Options);
-  if (!sources)
+  if (!wrapper.Volumes)
     return;
+  const std::vector<CommandLine::VolumeVariant>& sources = *wrapper.Volumes;
   const Computer& source = SourceOf(view);
   const Computer& target = TargetOf(view);
 
-  const VolumeList targets = TargetVolumes(wrapper.Options);
-  if (!targets) {
+  if (!wrapper.TargetVolumes) {
     const std::uint32_t diskId = GetDiskID(target, GetLastTargetDisk(wrapper.Options));
     const SpacePtr free = FindUnallocatedSpaceForOffset(target, diskId, wrapper.Offset);
     if (!free)
       throw Error(Code::NoUnallocatedSpace, Format(Msg::NoUnallocatedSpaceOnDisk, diskId));
-    for (const VolumeVariant& volume : *sources)
+    for (const CommandLine::VolumeVariant& volume : sources)
       pairs.emplace_back(GetSourceSpace(wrapper, source, volume)->ID, free->ID);
     return;
   }
 
   // Two volumes put into one space are refused, as the disk commands refuse them.
+  const std::vector<CommandLine::VolumeVariant>& targets = *wrapper.TargetVolumes;
   std::vector<CommandLine::SpacePair> mapped;
-  std::vector<CommandLine::VolumeVariant> named;
-  for (std::size_t i = 0; i < sources->size() && i < targets->size(); ++i) {
-    const std::uint32_t from = GetSourceSpace(wrapper, source, (*sources)[i])->ID;
-    mapped.push_back({from, GetTargetSpaceID(wrapper, target, (*targets)[i])});
-    named.push_back(AsLookupVolume((*targets)[i]));
-    CommandLine::RequireOwnTargetSpace(mapped, 0, named, TargetVolumeOption);
+  for (std::size_t i = 0; i < sources.size() && i < targets.size(); ++i) {
+    const std::uint32_t from = GetSourceSpace(wrapper, source, sources[i])->ID;
+    mapped.push_back({from, GetTargetSpaceID(wrapper, target, targets[i])});
+    CommandLine::RequireOwnTargetSpace(mapped, 0, targets, TargetVolumeOption);
   }
   for (const CommandLine::SpacePair& pair : mapped)
     pairs.emplace_back(pair.Source, pair.Target);
@@ -321,22 +317,64 @@ void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Vi
 void CheckSourcesAndTargetNames(const DiskRestoreOptionsWrapper& wrapper,
                                 const DiskManagement::View& view) {
   GetSourceObjects(wrapper, view);
-  const VolumeList targets = TargetVolumes(wrapper.Options);
-  if (!targets)
+  if (!wrapper.TargetVolumes)
     return;
   // Whatever the target's layout, two equal texts name one space: each stands in for its space
   // by the place where it was first written.
   std::vector<CommandLine::SpacePair> pairs;
-  std::vector<CommandLine::VolumeVariant> named;
   std::vector<std::u16string> texts;
-  for (const VolumeVariant& volume : *targets) {
-    named.push_back(AsLookupVolume(volume));
-    std::u16string text = CommandLine::TargetVolumeText(named.back());
+  for (const CommandLine::VolumeVariant& volume : *wrapper.TargetVolumes) {
+    std::u16string text = CommandLine::TargetVolumeText(volume);
     const auto first = static_cast<std::uint32_t>(std::ranges::find(texts, text) - texts.begin());
     pairs.push_back({.Source = 0, .Target = first});
     texts.push_back(std::move(text));
-    CommandLine::RequireOwnTargetSpace(pairs, 0, named, TargetVolumeOption);
+    CommandLine::RequireOwnTargetSpace(pairs, 0, *wrapper.TargetVolumes, TargetVolumeOption);
   }
+}
+
+DiskManagement::Computer PlanNewMachineDisks(const std::vector<VMDisk>& disks) {
+  DiskManagement::Computer computer;
+  std::uint32_t nextId = 0;
+  for (const VMDisk& each : disks) {
+    const auto id = static_cast<std::uint32_t>(computer.Disks.size() + 1);
+    const auto disk = std::make_shared<DiskManagement::Disk>(DiskManagement::Disk{
+        .ID = id,
+        .Size = each.Size,
+        .SectorSize = each.SectorSize == 0 ? DefaultSectorSize : each.SectorSize,
+        .NtNumber = each.Index});
+    const auto group = std::make_shared<DiskManagement::DiskGroup>();
+    group->ID = ++nextId;
+    const auto space = std::make_shared<DiskManagement::Space>();
+    space->ID = ++nextId;
+    space->Size = each.Size;
+    space->GroupID = group->ID;
+    space->SubDisks.push_back(std::make_shared<DiskManagement::SubDisk>(
+        DiskManagement::SubDisk{.DiskID = id, .Start = 0, .Size = each.Size}));
+    disk->GroupID = group->ID;
+    group->Spaces.push_back(space);
+    group->Disks.push_back(disk);
+    computer.Groups.push_back(group);
+    computer.Disks.push_back(disk);
+  }
+  return computer;
+}
+
+void CheckTargets(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view) {
+  if (!HasTargets(wrapper))
+    return;
+  if (IsVolumeMode(wrapper, view)) {
+    // The offset that finding a free space rewrites is the recovery's, not this check's.
+    DiskRestoreOptionsWrapper copy = wrapper;
+    std::vector<VolumePair> pairs;
+    GetVolumePairs(copy, view, pairs);
+    return;
+  }
+  std::vector<std::uint32_t> sources;
+  std::vector<std::uint32_t> targets;
+  GetSourceDiskIDs(wrapper, view, sources);
+  GetTargetDiskIDs(wrapper, view, targets);
+  if (targets.size() < sources.size())
+    throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 }
 
 SourceOptions GetSourceOptions(const CommonRestoreOptions& options) {

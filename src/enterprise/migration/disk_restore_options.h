@@ -30,6 +30,11 @@ struct DiskRestoreOptionsWrapper {
   OffsetRequest Offset;
   DiskRestoreOptions Options;
   std::uint64_t SectorSize = 0;
+  /// The volumes to recover and those to recover into, read once as the disk lookup reads them.
+  std::optional<std::vector<CommandLine::VolumeVariant>> Volumes;
+  std::optional<std::vector<CommandLine::VolumeVariant>> TargetVolumes;
+  /// Whether a disk-and-volume pair counts the places of the volumes on the disk.
+  bool ByPlace = false;
 };
 
 /// A source space, and the target space that it goes to.
@@ -82,6 +87,13 @@ void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Vi
 /// be refused before it exists.
 void CheckSourcesAndTargetNames(const DiskRestoreOptionsWrapper& wrapper,
                                 const DiskManagement::View& view);
+
+/// The disks of a machine that is yet to be made from the configuration's `disks`: blank, each one
+/// free space of its whole size, numbered by their indexes, with the IDs 1, 2, ...
+DiskManagement::Computer PlanNewMachineDisks(const std::vector<VMDisk>& disks);
+/// Refuses, as the mapping would, a target disk, volume or free space that the view's target does
+/// not hold, and fewer target disks than source disks. Sends nothing and changes nothing.
+void CheckTargets(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view);
 
 SourceOptions GetSourceOptions(const CommonRestoreOptions& options);
 /// Writes the reboot, the priority, and the FTP mode when it is active.

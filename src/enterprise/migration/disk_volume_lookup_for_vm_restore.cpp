@@ -2,6 +2,7 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_support/machine_helpers/disk_error_codes.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "enterprise/migration/request_preparation.h"
@@ -24,11 +25,17 @@ std::u16string DiskNumbersText(const std::optional<std::vector<std::uint32_t>>& 
 
 /// What the lookup says of a miss, in this library's codes and texts, over the lookup's own
 /// failure, which names what was asked. Any other failure stays as it is.
-Error InOwnTerms(const Error& failure, const VolumeVariant* volume,
+Error InOwnTerms(const Error& failure, const CommandLine::VolumeVariant* volume,
                  const std::optional<std::vector<std::uint32_t>>& disks = std::nullopt) {
-  const std::u16string text = volume ? VolumeText(*volume) : std::u16string();
+  const std::u16string text = volume ? CommandLine::VolumeVariantToText(*volume) : std::u16string();
   Error own;
   switch (failure.GetCode()) {
+    case Lookup::InvalidVolumeNumber:
+      // Of a place on a disk that has no volume there.
+      own = Error(Code::InvalidVolumeNumber,
+                  Format(Msg::InvalidVolumeNumber,
+                         CommandLine::Utils::UIntToText(volume ? volume->NumberOnDisk : 0)));
+      break;
     case Lookup::DiskNotFound:
       own = Error(Code::DiskNotFound, Msg::DiskIdNotFound);
       break;
@@ -55,7 +62,7 @@ Error InOwnTerms(const Error& failure, const VolumeVariant* volume,
 }
 
 template <typename Find>
-auto InOwnTerms(Find&& find, const VolumeVariant* volume = nullptr,
+auto InOwnTerms(Find&& find, const CommandLine::VolumeVariant* volume = nullptr,
                 const std::optional<std::vector<std::uint32_t>>& disks = std::nullopt) {
   try {
     return find();
@@ -139,15 +146,32 @@ SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t d
 }
 
 SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& volume) {
-  return InOwnTerms([&] { return CommandLine::GetSpaceByAlias(computer, AsLookupVolume(volume)); },
-                    &volume);
+  const CommandLine::VolumeVariant lookup = AsLookupVolume(volume);
+  return InOwnTerms([&] { return CommandLine::GetSpaceByAlias(computer, lookup); }, &lookup);
 }
 
 SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& volume,
                         const std::optional<std::vector<std::uint32_t>>& disks) {
-  return InOwnTerms(
-      [&] { return CommandLine::GetNamedVolume(computer, AsLookupVolume(volume), disks); }, &volume,
-      disks);
+  const CommandLine::VolumeVariant lookup = AsLookupVolume(volume);
+  return InOwnTerms([&] { return CommandLine::GetNamedVolume(computer, lookup, disks); }, &lookup,
+                    disks);
+}
+
+CommandLine::VolumeVariant PlaceVolume(const Computer& computer,
+                                       const CommandLine::VolumeVariant& volume, bool byPlace) {
+  return InOwnTerms([&] { return CommandLine::PlaceVolume(computer, volume, byPlace); }, &volume);
+}
+
+SpacePtr GetSourceSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
+                        bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks) {
+  return InOwnTerms([&] { return CommandLine::GetSourceSpace(computer, volume, byPlace, disks); },
+                    &volume, disks);
+}
+
+SpacePtr GetTargetSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
+                        bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks) {
+  return InOwnTerms([&] { return CommandLine::GetTargetSpace(computer, volume, byPlace, disks); },
+                    &volume, disks);
 }
 
 std::u16string VolumeText(const VolumeVariant& volume) {

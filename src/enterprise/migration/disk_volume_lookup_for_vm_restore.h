@@ -78,6 +78,18 @@ SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& volume);
 SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& volume,
                         const std::optional<std::vector<std::uint32_t>>& disks);
 
+/// The steps of the lookup from a volume option to its space (CommandLine::PlaceVolume,
+/// GetSourceSpace, GetTargetSpace), over a volume already read as the lookup reads it, with a miss
+/// in this layer's terms, and a place on a disk that has no volume there as
+/// Code::InvalidVolumeNumber.
+CommandLine::VolumeVariant PlaceVolume(const Computer& computer,
+                                       const CommandLine::VolumeVariant& volume, bool byPlace);
+SpacePtr GetSourceSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
+                        bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks);
+/// Null for a free space of a disk that the disk does not have.
+SpacePtr GetTargetSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
+                        bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks);
+
 /// The volume as a message quotes it.
 std::u16string VolumeText(const VolumeVariant& volume);
 

@@ -31,7 +31,9 @@ Instance FindServerByVmType(CommandLine::RemoteAccess& target, std::uint16_t vmT
 std::u16string GetInstanceParameter(const Instance& instance, std::u16string_view name);
 
 /// The machine that the backup holds, as its metadata describes it. Empty when the service gives no
-/// backup or the first backup has no description of a machine.
+/// backup, or the backup has no description of a machine. A service that answers with another
+/// backup than the one asked for, or with more than one, is refused with
+/// Code::ArchiveAnswerContradicted, naming the backup asked for and those answered.
 VMInfo GetVmInfoFromBackup(CommandLine::RemoteAccess& target, std::u16string_view backupUri,
                            const AccessManagement::Logon& credentials,
                            std::u16string_view archivePassword);

@@ -34,6 +34,20 @@ std::vector<std::u16string> IdsOf(const std::vector<Gtob::Gxt::Item>& items) {
   return ids;
 }
 
+void RefuseTwinInstances(const std::list<Instance>& found) {
+  for (auto first = found.begin(); first != found.end(); ++first) {
+    std::vector<std::u16string> paths;
+    for (auto each = first; each != found.end(); ++each) {
+      if (each->ID == first->ID)
+        paths.push_back(u"'" + each->FullPath + u"'");
+    }
+    if (paths.size() > 1)
+      throw Error(Code::InstanceAnswerContradicted,
+                  Format(Msg::InstanceGivenMoreThanOnce, Common::GuidToText(first->ID),
+                         Utils::Join(paths)));
+  }
+}
+
 Instance TheOneFound(std::list<Instance> found, Common::MessageId kind, std::u16string_view name,
                      Common::ErrorLocation where) {
   return TheOneOfKind(std::move(found), NotResolvedError(kind, name, where), kind, name, where);

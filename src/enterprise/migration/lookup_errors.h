@@ -27,14 +27,21 @@ Common::Error AmbiguousError(Common::MessageId kind, std::u16string_view name,
 std::vector<std::u16string> IdsOf(const std::list<Instance>& instances);
 std::vector<std::u16string> IdsOf(const std::vector<Gtob::Gxt::Item>& items);
 
+/// Code::InstanceAnswerContradicted, listing their paths, when two of the instances carry one id:
+/// which of them the id names is the service's secret.
+void RefuseTwinInstances(const std::list<Instance>& found);
+inline void RefuseTwinInstances(const std::vector<Gtob::Gxt::Item>&) {}
+
 /// How a lookup of a `kind` by `name` reports its outcomes (see one_answer.h): none throws
-/// `missing`, several the AmbiguousError that lists their ids. Both are placed at `where`.
+/// `missing`, two instances of one id RefuseTwinInstances, and several the AmbiguousError that
+/// lists their ids. Both are placed at `where`.
 inline auto LookupErrors(Common::Error missing, Common::MessageId kind,
                          Common::ErrorLocation where = Common::ErrorLocation::Here()) {
   return AnswerErrors{
       .Missing = [missing = std::move(missing)](std::u16string_view) { return missing; },
       .Ambiguous =
           [kind, where](std::u16string_view name, const auto& found) {
+            RefuseTwinInstances(found);
             return AmbiguousError(kind, name, IdsOf(found), where);
           }};
 }

@@ -1,5 +1,6 @@
 #include "enterprise/migration/restore_plan.h"
 
+#include "core/common/format.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_support/machine_helpers/protection_configuration.h"
 #include "enterprise/migration/inventory.h"
@@ -92,6 +93,16 @@ void MapVolumes(MigrationRestorePlan& plan, DiskViewPtr& view, Context& context,
     ReviseOptions(target, view, plan.DiskOptions, context.ResultPartitionId.value_or(0));
   }
 }
+
+/// Whether the migration service will make the machine: one named by a configuration that no
+/// machine has.
+bool MakesMachine(VmTargetOptions& options, RemoteAccess& target) {
+  return GetVmConfigPath(options.GetOptions()) && !options.GetTargetVm(target).Machine;
+}
+
+/// Opens the target machine's disks with the backup as source and maps the backup onto them.
+void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Context& context,
+                   VMRestoreParameters& parameters, RemoteAccess& target);
 
 Common::Error PrepareJob(const MigrationRestorePlan& plan, Binding::RequestPtr request,
                          RemoteAccess& target, std::unique_ptr<Binding::Job>& job) {
@@ -186,6 +197,7 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
   const SourceOptions source = GetSourceOptions(plan.CommonOptions);
   Context context{.Code = SourceContextCode};
   VMRestoreParameters parameters;
+  bool made = false;
   {
     const DiskViewPtr view = RequireSource(OpenSourceView(source, context, target));
     plan.DiskOptions.SectorSize = GetSectorSize(*view->Source);
@@ -198,14 +210,38 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
     parameters.VM = BuildVmConfiguration(*view->Source, vmType, host, backup);
     ApplyVMDisks(plan.DiskOptions, parameters.VM.Disks);
     FillVmRestoreParameters(plan.VmOptions, parameters, target);
-    // The machine may be made next, and left behind by a refusal of its mapping: what can be
-    // refused without its layout is refused first.
+    // The machine may be made next: what can be refused is refused first, the targets against
+    // the disks that its configuration gives it.
     CheckSourcesAndTargetNames(plan.DiskOptions, *view);
+    made = MakesMachine(plan.VmOptions, target);
+    if (made) {
+      DiskManagement::View planned;
+      planned.Source = view->Source;
+      planned.Target =
+          std::make_shared<DiskManagement::Computer>(PlanNewMachineDisks(parameters.VM.Disks));
+      CheckTargets(plan.DiskOptions, planned);
+    }
     CreatePlaceholderVm(plan.VmOptions, parameters.VM, target);
-    // Into an existing machine, a Restore that names none would go wherever the service chose.
-    RequireTargetUri(plan.VmOptions.GetOptions(), parameters);
   }
+  try {
+    MapOntoTarget(plan, source, context, parameters, target);
+  } catch (const Common::Error& refusal) {
+    if (!made)
+      throw;
+    // Nothing here removes a machine: the user is told of the one that is left.
+    throw Common::Error(refusal.GetCode(),
+                        Format(Msg::MachineLeftAfterRefusal, parameters.VM.TargetUri))
+        .SetNested(refusal);
+  }
+  return parameters;
+}
 
+namespace {
+
+void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Context& context,
+                   VMRestoreParameters& parameters, RemoteAccess& target) {
+  // Into an existing machine, a Restore that names none would go wherever the service chose.
+  RequireTargetUri(plan.VmOptions.GetOptions(), parameters);
   DiskViewPtr view =
       GetTargetView(target, MakeTargetIdentifier(plan.VmOptions.GetOptions(), parameters.VM));
   RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(view, MakeSourceIdentifier(source)),
@@ -234,7 +270,8 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
     MapVolumes(plan, view, context, target);
   }
   parameters.DMView = view;
-  return parameters;
 }
+
+}  // namespace
 
 }  // namespace MigrationManagement

@@ -54,7 +54,11 @@ ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& pla
 /// Plans the recovery: opens the backup, makes the configuration of the machine, creates the
 /// machine where it is to be made by configuration path and does not exist, opens its disks and
 /// maps the backup onto them as the options say, or has the disk manager do so. Every failure is
-/// thrown, and what was planned or created before it stays.
+/// thrown, and what was planned before it stays. Before a machine is made, the sources are held to
+/// the backup and the targets to the disks that the configuration gives the machine (blank,
+/// numbered by their indexes), so that what the options name wrongly is refused with nothing
+/// made; a refusal that still comes after it was made, from the disk manager, says that the
+/// machine is left, over the refusal, whose code it keeps.
 VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteAccess& target);
 
 /// Creates the machine when the options name it by configuration path and it is not found.

@@ -129,6 +129,23 @@ TEST_F(Delete, TheArchiveWhoseBackupsItCountedAndNoOtherOfItsName) {
   EXPECT_EQ(GetDeletedArchives(LastMessage(Work)), Texts{Docs});
 }
 
+TEST_F(Delete, NoArchiveOfAVaultThatTheServiceNamesForAnother) {
+  Stock({u"B1"});
+  Here->Archives.Add(u"/mnt/offsite", {.Settings = {.Name = u"docs"}});
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [](auto&, auto&, bool, LocationManagement::Location& found) {
+                   found.LocationUri = u"/mnt/offsite";
+                 });
+
+  const auto run = Halvcmd("delete archive --loc=/srv/vault --arc=docs");
+  EXPECT_THAT(run, FailedWith(0xB90402,
+                              "LocationManager.FindLocation for '/srv/vault' with an "
+                              "item of '/mnt/offsite', which was not asked for"));
+  EXPECT_EQ(run.Out, "");
+  for (const auto& message : Work.GetMessages())
+    EXPECT_NE(message.Command, DeleteArchivesId);
+}
+
 TEST_F(Delete, NothingForAWrongOrMissingBackup) {
   Stock({u"B1"});
   const std::pair<std::string, Common::ErrorCode> cases[] = {

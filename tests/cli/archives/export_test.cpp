@@ -217,6 +217,42 @@ TEST_F(Export, RefusesBeforeSendingAnything) {
   EXPECT_THAT(Halvcmd("export archive --loc=/srv/vault --arc=docs --target_arc=copy"), Succeeded());
 }
 
+TEST_F(Export, NothingWithTheRecordOfAnotherArchive) {
+  const Text website = u"/srv/vault#arl:/vault/machine/website";
+  const ArchiveManagement::ArchiveInfo open{.ArchiveUri = website,
+                                            .Settings = {.Name = u"website"}};
+  const ArchiveManagement::ArchiveInfo docs{.ArchiveUri = Docs, .Settings = {.Name = u"docs"}};
+  const std::string archive = "export archive --loc=/srv/vault --arc=docs --target_arc=copy";
+  const std::string backup =
+      "export backup --loc=/srv/vault --arc=docs --password=key "
+      "--target=/srv/copies --target_arc=copy --backup=B1";
+  const std::string asked = "ArchiveManager.GetArchivesInfo for '" + Common::Utf16ToUtf8(Docs);
+  const struct {
+    std::vector<ArchiveManagement::ArchiveInfo> Answer;
+    std::string Line;
+    Common::ErrorCode Code;
+    std::string Text;
+  } cases[] = {
+      {{open}, archive, 0xB90402, asked + "' with an item of '" + Common::Utf16ToUtf8(website)},
+      {{docs, open}, archive, 0xB90402, "with an item of '" + Common::Utf16ToUtf8(website)},
+      {{docs, docs}, archive, 0xB90403, asked + "' with 2 items"},
+      // A backup is answered by the archive that holds it, and by no other.
+      {{open}, backup, 0xB90402, asked + "/B1' with an item of '" + Common::Utf16ToUtf8(website)},
+      {{docs, docs}, backup, 0xB90403, asked + "/B1' with 2 items"},
+  };
+  for (const auto& [answer, line, code, text] : cases) {
+    Service.Handle(ArchiveManagement::ArchiveManager::GetArchivesInfo,
+                   [answer](auto&, auto&, auto& found) { found = answer; });
+    EXPECT_THAT(Halvcmd(line), FailedWith(code, text)) << line;
+  }
+  for (const auto& message : Work.GetMessages())
+    EXPECT_NE(message.Command, ExportPlanId);
+
+  Service.Handle(ArchiveManagement::ArchiveManager::GetArchivesInfo,
+                 [docs](auto&, auto&, auto& found) { found = {docs}; });
+  EXPECT_THAT(Halvcmd(backup), Succeeded());
+}
+
 TEST_F(Export, RefusesATargetThatIsNoAbsolutePathBeforeAskingAnything) {
   for (const std::string target : {"", "' '", "copies", "../copies", "./", "~/copies"}) {
     for (const std::string command : {"export archive", "export backup"}) {

@@ -265,9 +265,9 @@ TEST_F(BackupVm, RefusesBadOptionsBeforeAskingAnything) {
       // The delay belongs to a count before it.
       {"--vmname=web --vmsnapshot_retry_delay=5", 0x1510050, "'vmsnapshot_retry_delay'"},
       {"--vmname=web --fast", 0x1510050, "'fast'"},
-      // An id that is no GUID names no machine: also one in braces, and one beside good ones.
-      {"--vmid={7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71}", 0x1510055,
-       "Failed to convert string '{7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71}' to GUID."},
+      // An id in braces names no machine, whatever the vault holds.
+      {"--vmname=web --vmid={7A000000-0000-0000-0000-000000000002}", 0x1510055,
+       "Failed to convert string '{7A000000-0000-0000-0000-000000000002}' to GUID."},
       {"--vmname=web --vmid=7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71,web", 0x1510055,
        "Failed to convert string 'web' to GUID."},
   };

@@ -88,17 +88,17 @@ const std::string DisksAndVolumes =
     "type: disk\n"
     "Disk 1\t\t\t100 MB\tPS_MBR\tD15C0001-0000-0000-0000-00000000000A\n"
     "1-1\tSystem\tAct,Pri,Sys,Boot\t40 MB\tNTFS\t5E5E0001-0000-0000-0000-00000000000B\n"
-    "Unallocated\tUnallocated\t\t10 MB\t\t\n"
+    "Unallocated-1-1\tUnallocated\t\t10 MB\t\t\n"
     "1-5\tData\tPri,Boot\t20 MB\tNTFS\t\n"
-    "Unallocated\tUnallocated\t\t29 MB\t\t\n"
+    "Unallocated-1-2\tUnallocated\t\t29 MB\t\t\n"
     "Disk 2\t\t\t50 MB\tPS_GPT\t\n"
     "2-1\tHALVANE SZ\tPri\t10 MB\tFAT32\t\n"
-    "Unallocated\tUnallocated\t\t39 MB\t\t\n"
+    "Unallocated-2-1\tUnallocated\t\t39 MB\t\t\n"
     "Disk 3\t\t\t100 MB\tPS_DYNAMIC\t\n"
     "Disk 4\t\t\t100 MB\tPS_DYNAMIC\t\n"
     "Dyn1\t\tPri\t20 MB\tEXT4\t\n"
-    "Unallocated-Dyn\tUnallocated\t\t89 MB\t\t\n"
-    "Unallocated-Dyn\tUnallocated\t\t89 MB\t\t\n";
+    "Unallocated-Dyn1\tUnallocated\t\t89 MB\t\t\n"
+    "Unallocated-Dyn2\tUnallocated\t\t89 MB\t\t\n";
 
 TEST_F(ListContent, ShowsTheDisksOfADiskBackupWithTheirVolumesByTheSystemsNumbers) {
   AddDiskBackup();
@@ -129,19 +129,20 @@ std::string FirstCells(const std::string& rows) {
   return cells;
 }
 
-TEST_F(ListContent, NumbersVolumesInTurnCountingUnallocatedSpaceAcrossDisks) {
+TEST_F(ListContent, NumbersVolumesByTheirPlacesOnTheirDiskWhenAsked) {
   AddDiskBackup();
 
   const auto run = List("--arc=sys --oss_numbers=false");
 
   EXPECT_THAT(run, Succeeded());
+  // As the commands count them with --oss_numbers=false: the volumes of each disk apart, free
+  // spaces not counted.
   EXPECT_EQ(FirstCells(run.Out),
-            "type: disk Disk 1 1-1 Unallocated 1-3 Unallocated Disk 2 2-5 Unallocated Disk 3 "
-            "Disk 4 Dyn1 Unallocated-Dyn Unallocated-Dyn ");
+            "type: disk Disk 1 1-1 Unallocated-1-1 1-2 Unallocated-1-2 Disk 2 2-1 Unallocated-2-1 "
+            "Disk 3 Disk 4 Dyn1 Unallocated-Dyn1 Unallocated-Dyn2 ");
   // The rest of each row is as with the numbers of the system.
   std::string rest = run.Out;
-  for (const auto& [sequential, system] : {std::pair{"\n1-3\t", "\n1-5\t"}, {"\n2-5\t", "\n2-1\t"}})
-    rest.replace(rest.find(sequential), std::string_view(sequential).size(), system);
+  rest.replace(rest.find("\n1-2\t"), 5, "\n1-5\t");
   EXPECT_EQ(rest, DisksAndVolumes);
 }
 
@@ -340,7 +341,7 @@ TEST_F(ListContent, StartsEachRunInAConsoleFromTheDefaults) {
     runs.push_back(run.Out.substr(at, next - at));
   }
   ASSERT_EQ(runs.size(), 4u) << run.Out;
-  EXPECT_THAT(runs[0], testing::HasSubstr("\n2-5\tHALVANE SZ"));
+  EXPECT_THAT(runs[0], testing::HasSubstr("\n1-2\tData"));
   EXPECT_EQ(runs[1], "#" + DisksAndVolumes);
   EXPECT_THAT(runs[2], testing::HasSubstr("\t05.03.2024 14:07:09\n"));
   EXPECT_THAT(runs[3], testing::HasSubstr("\t05.03.2024 17:07:09\n"));

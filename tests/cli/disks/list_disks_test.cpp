@@ -76,9 +76,9 @@ TEST_F(ListDisks, ShowsDisksWithTheirVolumesAndFreeSpaceThenTheDynamicVolumes) {
       "Dynamic volumes:\n"
       "Dyn1                  EXT4 (E:)             Pri                   1 MB            "
       "      20 MB                 EXT4\n"
-      "Unallocated-Dyn       Unallocated                                 11 MB           "
+      "Unallocated-Dyn1      Unallocated                                 11 MB           "
       "      89 MB\n"
-      "Unallocated-Dyn       Unallocated                                 11 MB           "
+      "Unallocated-Dyn2      Unallocated                                 11 MB           "
       "      89 MB\n");
 
   // The local disks, then their node of disks, which the view of disks tags.
@@ -125,8 +125,8 @@ TEST_F(ListDisks, ShowsTheChosenColumnsInTheChosenUnits) {
             "\t204,800 sectors\tDisk 4\t\t\t\t204,800 sectors\n"
             "Dynamic volumes:\n"
             "1,024 KB\t40,960 sectors\tDyn1\tE:\t\t\t40,960 sectors\n"
-            "11,264 KB\t182,272 sectors\tUnallocated-Dyn\t\t\t\t182,272 sectors\n"
-            "11,264 KB\t182,272 sectors\tUnallocated-Dyn\t\t\t\t182,272 sectors\n");
+            "11,264 KB\t182,272 sectors\tUnallocated-Dyn1\t\t\t\t182,272 sectors\n"
+            "11,264 KB\t182,272 sectors\tUnallocated-Dyn2\t\t\t\t182,272 sectors\n");
 
   EXPECT_THAT(List("--size_measure=byte --columns=size").Out, testing::StartsWith("104,857,600"));
   for (const auto options : {"--start_measure=tb", "--size_measure=tb"}) {
@@ -195,7 +195,7 @@ TEST_F(ListDisks, ListsTheRootOfTheTreeWhenTheLocalDisksCannotBeHad) {
   EXPECT_EQ(run.Out, "Disk 7\nUnallocated-7-1\n");
 }
 
-TEST_F(ListDisks, NamesVolumesByWhatTheirItemsHoldAndPassesOverOtherItems) {
+TEST_F(ListDisks, NamesVolumesByTheirPlacesAndPassesOverOtherItems) {
   using Por::Composite;
   const auto root = GctCatalogItemProvider::LocalDisksKey();
   const auto disk = Tree.Add(root, {u"odd", "mms::disk::disk"}, u"Disk 9",
@@ -203,37 +203,23 @@ TEST_F(ListDisks, NamesVolumesByWhatTheirItemsHoldAndPassesOverOtherItems) {
   Tree.Add(disk, {u"odd-1", "mms::disk::volume"}, u"Bare");
   Tree.Add(disk, {u"odd-2", "mms::disk::folder"}, u"Other");
   Tree.Add(root, {u"odd-3", "mms::disk::folder"}, u"Other");
+  // A second root of dynamic volumes goes on counting the places of the first; the names that the
+  // items carry are not what the commands take.
   const auto dynamic = Tree.Add(root, {u"more", "mms::disk::volumes_root"}, u"More");
   Tree.Add(dynamic, {u"third", "mms::disk::volume"}, u"Third",
            Composite{{"AlternativeNames", Por::Array{u"Disk 3", 3u, u"Dyn3", u"Dyn4"}}});
-  Tree.Add(dynamic, {u"broken", "mms::disk::volume"}, u"Broken");
+  Tree.Add(dynamic, {u"free", "mms::disk::free_space"}, u"Free");
+  Tree.Add(dynamic, {u"bare", "mms::disk::volume"}, u"Bare");
 
   const auto run = List("--columns=number,flags,size");
-  EXPECT_THAT(run, FailedWith(0xFA0020));
-  EXPECT_THAT(run.Out, testing::EndsWith("Unallocated-Dyn\t\t89 MB\n"
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, testing::EndsWith("Unallocated-Dyn2\t\t89 MB\n"
                                          "Disk 9\t\t0 MB\n"
                                          "9-0\t\t0 MB\n"
                                          "Dynamic volumes:\n"
-                                         "Dyn3\t\t0 MB\n"));
-}
-
-TEST_F(ListDisks, NamesADynamicVolumeWithoutAUsableNumberDyn0AndReportsTheFlaw) {
-  const auto dynamic =
-      Tree.Add(GctCatalogItemProvider::LocalDisksKey(), {u"more", "mms::disk::volumes_root"}, u"");
-  std::u16string id = u"odd-";
-  for (const Por::Array& names :
-       {Por::Array{}, Por::Array{u"Dyn"}, Por::Array{u"Dyn99999999999"}}) {
-    id += u'x';
-    Tree.Add(dynamic, {id, "mms::disk::volume"}, u"Odd",
-             Por::Composite{{"AlternativeNames", names}});
-  }
-
-  const Launch reporting{
-      .Environment = {{"HALVANE_SAFE_ASSERT", "log"}, {"HALVANE_SAFE_ASSERT_LOGFILE", "stderr"}}};
-  const auto run = Halvcmd("list disks --output=raw --columns=number", reporting);
-  EXPECT_EQ(run.Status, 0);
-  EXPECT_THAT(run.Out, testing::EndsWith("Dynamic volumes:\nDyn0\nDyn0\nDyn0\n"));
-  EXPECT_THAT(run.Err, testing::ContainsRegex("index > 0(.|\n)*index > 0(.|\n)*index > 0"));
+                                         "Dyn4\t\t0 MB\n"
+                                         "Unallocated-Dyn3\t\t0 MB\n"
+                                         "Dyn6\t\t0 MB\n"));
 }
 
 TEST_F(ListDisks, RefusesOptionsOfOtherCommands) {

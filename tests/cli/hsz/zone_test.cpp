@@ -696,15 +696,24 @@ TEST_F(WrongAnswers, NameBothAnswersWhenTheyChangeOnceTheZoneIsPlanned) {
   };
   // The zone on disk 2, behind E, F and G, of so many MiB; it holds 20. Growing it to 100 moves
   // the volumes.
-  const std::pair<std::uint64_t, const char*> commands[] = {
-      {30, "resize hsz --hsz_size=100mb --volume=2-1,2-2,2-3"},
-      {60, "resize hsz --hsz_size=50mb --volume=2-1"},
-      {60, "delete hsz --volume=2-1"},
+  Fake::DiskLayout oneVolume;
+  oneVolume.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  oneVolume.AddDisk(2, 200 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Free(50 * MiB)
+      .Volume(
+          {.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 30 * MiB, .Free = 10 * MiB});
+  const std::pair<Fake::DiskLayout, const char*> commands[] = {
+      {MakeZoneMachine(30, 10), "resize hsz --hsz_size=100mb --volume=2-1,2-2,2-3"},
+      // E alone gives its room: it moves once, and then the zone grows.
+      {oneVolume, "resize hsz --hsz_size=85mb --volume=1"},
+      {MakeZoneMachine(60, 40), "resize hsz --hsz_size=50mb --volume=2-1"},
+      {MakeZoneMachine(60, 40), "delete hsz --volume=2-1"},
   };
-  for (const auto& [zone, command] : commands) {
+  for (const auto& [machine, command] : commands) {
     for (const auto& [name, rename, text] : answers) {
       SCOPED_TRACE(std::string(command) + ", " + name);
-      SetMachine(MakeZoneMachine(zone, zone - 20));
+      SetMachine(machine);
       answerOnceChanged(rename);
       const auto run = Halvcmd(command);
       EXPECT_THAT(run, FailedWith(0x952720, text));

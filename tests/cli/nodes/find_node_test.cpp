@@ -87,7 +87,7 @@ TEST_F(FindNode, PassesOverABackupWhoseArchiveCannotBeRead) {
   Service.Handle(ArchiveManagement::ArchiveManager::GetArchivesInfo,
                  [](const std::vector<std::u16string>& files, auto&, auto& archives) {
                    if (files.at(0) == u"/srv/vault/docs.tib")
-                     archives.push_back({.Settings = {.Name = u"docs"}});
+                     archives.push_back({.ArchiveUri = files.at(0), .Settings = {.Name = u"docs"}});
                  });
 
   const auto run = Halvcmd("find node --output=raw");

@@ -1,3 +1,5 @@
+#include "interfaces/archive.h"
+#include "interfaces/location.h"
 #include "tests/cli/nodes/served_catalog.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -72,6 +74,35 @@ TEST_F(GetNodeBackups, PrintsEachBackupOfTheNodesWithTheItemAsItIsRecovered) {
                                                             {u"v", "mms::catalog::item"}}));
     EXPECT_EQ(report.Context.Get<Text>("AccessToken.UserName"), u"ann");
   }
+}
+
+TEST_F(GetNodeBackups, NamesNoArchiveOrVaultButTheBackupsOwn) {
+  const std::string line = "get node_backups --output=raw --node_id=" + std::string(ReportId) +
+                           " --loc=/srv/vault --credentials=ann,vault-pw";
+  // The record of another archive, for the file of docs.
+  Service.Handle(
+      ArchiveManagement::ArchiveManager::GetArchivesInfo, [](auto&, auto&, auto& archives) {
+        archives = {{.ArchiveUri = u"/mnt/offsite/web.tib", .Settings = {.Name = u"web"}}};
+      });
+  const auto run = Halvcmd(line);
+  EXPECT_THAT(run, FailedWith(0xB90402,
+                              "ArchiveManager.GetArchivesInfo for '/srv/vault/docs.tib' "
+                              "with an item of '/mnt/offsite/web.tib'"));
+  EXPECT_EQ(run.Out, "");
+
+  // The vault that holds the file, and no other.
+  Service.Handle(ArchiveManagement::ArchiveManager::GetArchivesInfo,
+                 [](const auto& files, auto&, auto& archives) {
+                   archives = {{.ArchiveUri = files.at(0), .Settings = {.Name = u"docs"}}};
+                 });
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [](auto&, auto&, bool, auto& found) {
+                   found = {.LocationUri = u"/mnt/offsite", .Settings = {.Name = u"offsite"}};
+                 });
+  EXPECT_THAT(Halvcmd(line), FailedWith(0xB90402,
+                                        "LocationManager.FindLocation for "
+                                        "'/srv/vault/docs.tib' with an item of "
+                                        "'/mnt/offsite'"));
 }
 
 TEST_F(GetNodeBackups, NeedsANodeAndAVaultThatTheServiceShows) {

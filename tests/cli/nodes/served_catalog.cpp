@@ -108,7 +108,7 @@ struct ServedCatalog::State {
     for (const Text& file : files) {
       for (const Slice& slice : Slices) {
         if (slice.GetFile() == file) {
-          archives.push_back({.Settings = {.Name = slice.Info.Archive}});
+          archives.push_back({.ArchiveUri = file, .Settings = {.Name = slice.Info.Archive}});
           break;
         }
       }

@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "tests/cli/support/cli_test.h"
 
 namespace Testing {
@@ -233,6 +235,31 @@ TEST_F(ListPlans, FailsWithThePlansReport) {
   Model.Provide([](const Dml::ViewSpec&) -> Array { throw Common::Error(0x1A3); });
   EXPECT_THAT(Halvcmd("list plans"), FailedWith(0x1A3));
   EXPECT_THAT(Halvcmd("list plans --service=hms"), FailedWith(0x1A3));
+}
+
+TEST_F(ListPlans, ShowsTheIdThatNamesTheRowsPlanToTheCommands) {
+  // Two plans of one name, told apart by their ids alone.
+  Model.Add(Plan(Nightly, u"Nightly", {{"Enabled", 0u}}));
+  Model.Add(Plan(Weekly, u"Nightly", {{"Enabled", 1u}}));
+  Model.Add(Protection(Nightly, 20));
+  Model.Add(Protection(Weekly, 20));
+  const auto run = Halvcmd("list plans --output=raw", InUtc);
+  ASSERT_THAT(run, Succeeded());
+  std::vector<std::string> ids;
+  std::istringstream rows(run.Out);
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream cells(row);
+    std::string cell;
+    for (int column = 0; column <= 5; ++column)
+      std::getline(cells, cell, '\t');
+    ids.push_back(cell);
+  }
+  ASSERT_EQ(
+      ids, (std::vector<std::string>{Common::GuidToString(Nightly), Common::GuidToString(Weekly)}));
+  // The toggle is sent for the disabled one alone: each id finds its own plan.
+  for (const std::string& id : ids)
+    EXPECT_THAT(Halvcmd("enable plan --id=" + id), Succeeded()) << id;
+  ASSERT_EQ(Work.GetMessages().size(), 1u);
 }
 
 }  // namespace

@@ -407,6 +407,15 @@ TEST_F(RecoverVm, RefusesWhatItCanWithoutTheNewMachinesDisksBeforeMakingIt) {
       {"--volume=1-1,2-1 --target_volume=unallocated-2-1,unallocated-2-1", 0x1510019,
        "Parameter 'target_volume' names one space more than once: 'unallocated-2-1' and "
        "'unallocated-2-1'."},
+      // The configuration gives the new machine the two blank disks of the backup's sizes,
+      // whatever the service would show of a machine made there.
+      {"--disk=1 --target_disk=3", 0x21F0007, "Failed to find the disk ID by its number."},
+      {"--volume=1-1 --target_disk=3", 0x21F0007, "Failed to find the disk ID by its number."},
+      {"--volume=1-1 --target_volume=1-1", 0x21F0009,
+       "Failed to find the volume ID by its number."},
+      {"--volume=1-1 --target_volume=unallocated-2-2", 0x21F000B,
+       "Failed to find unallocated space on disk 2."},
+      {"--volume=1-1 --target_volume=Dyn1", 0x21F0004, "Failed to find space for volume 'Dyn1'."},
   };
   for (const auto& [options, code, text] : cases) {
     SCOPED_TRACE(options);
@@ -414,6 +423,24 @@ TEST_F(RecoverVm, RefusesWhatItCanWithoutTheNewMachinesDisksBeforeMakingIt) {
   }
   EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
+TEST_F(RecoverVm, SaysThatTheMachineItMadeIsLeftWhenRefusedAfterMakingIt) {
+  Service.Handle(Disks::AutomapDisks,
+                 [](ViewPtr&, const std::list<Object>&, const DisksAutomapOptions&,
+                    std::vector<Checkpoint>& checkpoints) { checkpoints.resize(1); });
+  const std::string New = "'--vmconfig=[ds1] new/new.vmx' --vmstorage=/vms ";
+
+  // Onto the new machine's own disks, as its configuration gives them, the targets pass.
+  ASSERT_THAT(Halvcmd(Recover + New + "--disk=1,2 --target_disk=2,1"), Succeeded());
+  const auto run = Halvcmd(Recover + New + "--disk=1");
+  EXPECT_THAT(run, FailedWith(0x21F000D,
+                              "The virtual machine vm://esx1/web was made for this recovery, "
+                              "which was then refused: the machine is left as it is, without the "
+                              "backup's data."));
+  EXPECT_THAT(run.Err, HasSubstr("Failed to map disks automatically."));
+  EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), SizeIs(2));
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), SizeIs(1));
 }
 
 TEST_F(RecoverVm, FailsWhenTheDiskManagerMapsLessThanItWasGiven) {
@@ -485,6 +512,21 @@ TEST_F(RecoverVm, RefusesAnInstanceListThatContradictsItself) {
               FailedWith(0x1512061,
                          "the service answered with the instance "
                          "5E6C1A00-7D2B-4C8E-9F30-000000000007 ('esx1'). Nothing was done."));
+  EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
+TEST_F(RecoverVm, RefusesAnInventoryThatHoldsTwoInstancesOfTheIdAsked) {
+  Service.Handle(InstanceManagement::InstanceManager::GetList,
+                 [](const std::list<Common::Guid>&, std::list<InstanceManagement::Instance>& all) {
+                   all = {{.ID = ServerId, .Type = 5, .FullPath = u"esx1"},
+                          {.ID = MachineId, .Type = 4, .FullPath = u"web"},
+                          {.ID = MachineId, .Type = 4, .FullPath = u"db"}};
+                 });
+  EXPECT_THAT(Halvcmd(Recover + "--vmid=7A000000-0000-0000-0000-000000000002"),
+              FailedWith(0x1512061,
+                         "The service answers the id 7A000000-0000-0000-0000-000000000002 with "
+                         "more than one instance: 'web', 'db'. Nothing was done."));
   EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }

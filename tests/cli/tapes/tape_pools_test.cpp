@@ -1,5 +1,7 @@
 // The commands that make, change and delete tape pools, and move tapes between them.
 
+#include <sstream>
+
 #include "tests/cli/support/managed_machine.h"
 #include "tests/cli/tapes/sent_plans.h"
 
@@ -161,6 +163,32 @@ TEST_F(TapePools, DeleteOneByItsIdOrByItsOnlyName) {
   const Unit byName = Unit(Composite{{"DisplayName", u"daily"}})
                           .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
   EXPECT_EQ(PoolReads().at(0), Message({}, byName));
+}
+
+TEST_F(TapePools, DeleteThePoolOfTheNameOrIdThatTheirListingShows) {
+  // Names that differ in letter case alone, or by a blank.
+  Model.Add(PoolRow(u"P1", u"Weekly"));
+  Model.Add(PoolRow(u"P2", u"weekly"));
+  Model.Add(PoolRow(u"P3", u"weekly "));
+  const auto listed = Halvcmd("list tape_pools --output=raw");
+  ASSERT_THAT(listed, Succeeded());
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::istringstream lines(listed.Out);
+  for (std::string line; std::getline(lines, line);)
+    rows.emplace_back(line.substr(0, line.find('\t')), line.substr(line.rfind('\t') + 1));
+  ASSERT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                      {"Weekly", "P1"}, {"weekly", "P2"}, {"weekly ", "P3"}}));
+
+  std::vector<std::string> expected;
+  for (const auto& [name, id] : rows) {
+    EXPECT_THAT(Halvcmd("delete tape_pool '--name=" + name + "'"), Succeeded()) << name;
+    EXPECT_THAT(Halvcmd("delete tape_pool --id=" + id), Succeeded()) << id;
+    const Unit removal =
+        Plan(u"RemovePoolPlan", {{"PoolID", Common::Widen(id)}, {"PoolForMedias", u""}});
+    expected.push_back(Message(RemoveId, removal));
+    expected.push_back(Message(RemoveId, removal));
+  }
+  EXPECT_EQ(Sent(), expected);
 }
 
 TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {

@@ -1,3 +1,4 @@
+#include "core/common/text_conversion.h"
 #include "interfaces/location.h"
 #include "tests/cli/support/cli_test.h"
 
@@ -27,7 +28,7 @@ private:
 };
 
 TEST_F(DeleteVault, DeletesTheArchivesTooUnlessToldToKeepThem) {
-  Serve(u"id:1");
+  Serve(u"id:1", u"/srv");
   const DeleteLocationRequest request = RequestOf("--loc=/srv --credentials=ann,pw");
 
   EXPECT_TRUE(request.GetDeleteArchives());
@@ -43,23 +44,45 @@ TEST_F(DeleteVault, DeletesTheArchivesTooUnlessToldToKeepThem) {
 
 TEST_F(DeleteVault, NamesTheVaultAsTheServiceDoes) {
   const std::u16string cases[][3] = {
-      // The location's URI, its storage's URI, and what is deleted.
-      {u"id:1", u"/storage", u"id:1"},
-      {u"", u"/storage", u"/storage"},
-      {u"x#y#arl:/abc", u"", u"arl:/abc"},
-      {u"", u"x#arl:/abc", u"arl:/abc"},
-      {u"#arl:/abc", u"", u"#arl:/abc"},
-      {u"x#bsp:/abc", u"", u"x#bsp:/abc"},
-      {u"x#", u"", u"x#"},
+      // The location's URI, its storage's URI, and what is deleted, where the storage is the one
+      // asked for.
+      {u"id:1", u"/srv", u"id:1"},
+      {u"", u"/srv", u"/srv"},
+      {u"x#y#arl:/abc", u"/srv", u"arl:/abc"},
+      {u"#arl:/abc", u"/srv", u"#arl:/abc"},
+      {u"x#bsp:/abc", u"/srv", u"x#bsp:/abc"},
+      {u"x#", u"/srv", u"x#"},
+      {u"/srv/", u"", u"/srv/"},
   };
   for (const auto& [location, storage, deleted] : cases) {
     Serve(location, storage);
     EXPECT_EQ(RequestOf("--loc=/srv").GetLocationUri(), deleted);
   }
+  Serve(u"", u"x#arl:/abc");
+  EXPECT_EQ(RequestOf("--loc=x#arl:/abc").GetLocationUri(), u"arl:/abc");
+}
+
+TEST_F(DeleteVault, DeletesNoVaultButTheOneNamed) {
+  // The service answers for /srv/backups with the record of another vault.
+  const std::u16string others[][2] = {
+      {u"/mnt/offsite", u""}, {u"/mnt/offsite", u"/mnt/offsite"},
+      {u"", u"/mnt/offsite"}, {u"/srv/Backups", u""},
+      {u"/srv", u"/srv"},     {u"/srv/backups/old", u""},
+  };
+  for (const auto& [location, storage] : others) {
+    Serve(location, storage);
+    const auto run = Halvcmd("delete vault --loc=/srv/backups");
+    const std::string named = Common::Utf16ToUtf8(location.empty() ? storage : location);
+    EXPECT_THAT(run, FailedWith(0xB90402,
+                                "LocationManager.FindLocation for '/srv/backups' with "
+                                "an item of '" +
+                                    named + "'"));
+  }
+  EXPECT_TRUE(Work.GetMessages().empty());
 }
 
 TEST_F(DeleteVault, DeletesNothingInDoubt) {
-  Serve(u"id:1");
+  Serve(u"id:1", u"/srv");
   EXPECT_THAT(Halvcmd("delete vault --keep"), FailedWith(0x1512010, "'loc'"));
   EXPECT_THAT(Halvcmd("delete vault --loc=/srv --keep=yes"), FailedWith(0x1512020, "'keep'"));
   EXPECT_THAT(Halvcmd("delete vault --loc=/srv --password=p"), FailedWith(0x1510050));
@@ -73,7 +96,7 @@ TEST_F(DeleteVault, DeletesNothingInDoubt) {
 }
 
 TEST_F(DeleteVault, FailsWhenItsActivityDoes) {
-  Serve(u"id:1");
+  Serve(u"id:1", u"/srv");
   Work.FailEach(Common::Error(0x40004));
   EXPECT_THAT(Halvcmd("delete vault --loc=/srv"), FailedWith(0x40004));
 }

@@ -302,5 +302,33 @@ TEST_F(VmLookup, EveryCommandRefusesAnIdThatIsNoGuidBeforeAnythingIsSent) {
   EXPECT_THAT(Service.GetCalls(Migration::Restore), IsEmpty());
 }
 
+TEST_F(VmLookup, WhatListVmsShowsNamesTheRowsMachine) {
+  const RunResult listed = Halvcmd("list vms --output=raw");
+  ASSERT_THAT(listed, Succeeded());
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::istringstream lines(listed.Out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t tab = line.find('\t');
+    rows.emplace_back(line.substr(0, tab),
+                      line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+  }
+  ASSERT_EQ(rows.size(), std::size(Machines));
+  for (const auto& [id, name] : rows) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(MachineActedOn("delete vm --vmid=" + id), id);
+    // The name is looked up in the tree, which must know the machine by it; one that two rows
+    // show names neither.
+    const auto machine = std::ranges::find(Machines, id, &Machine::Id);
+    if (machine->Shown != machine->Name)
+      continue;
+    const auto shown =
+        std::ranges::count_if(rows, [&](const auto& row) { return row.second == name; });
+    EXPECT_EQ(MachineActedOn("delete vm '--vmname=" + name + "'"),
+              shown == 1 ? id
+                         : "0x1510019 '" + name + "' names more than one virtual machine: " +
+                               Machines[Dup1].Id + ", " + Machines[Dup2].Id + ".");
+  }
+}
+
 }  // namespace
 }  // namespace Testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/common/format.h"
+#include "core/common/text_conversion.h"
 #include "interfaces/location.h"
 #include "tests/support/definitions/packet_text.h"
 #include "tests/support/errors.h"
@@ -71,9 +73,9 @@ TEST(LocationManager, SendsNewSettingsWithTheirDefaultsAndObscuresOnlyTheSecret)
 
 TEST(LocationManager, FindsALocationInAReplyWithMissingAndUnknownFields) {
   Location found;
-  const auto request = MakeFindLocationRequest(u"/a", Account, true, found);
+  const auto request = MakeFindLocationRequest(u"/srv/a", Account, true, found);
   EXPECT_EQ(request->WriteRequestPacket(),
-            Packet("<request_LocationManager_FindLocation><uri>/a</uri><storageCredentials>"
+            Packet("<request_LocationManager_FindLocation><uri>/srv/a</uri><storageCredentials>"
                    "<UserName>bob</UserName><Password>pw</Password></storageCredentials>"
                    "<tryToConnect>1</tryToConnect></request_LocationManager_FindLocation>"));
 
@@ -98,6 +100,63 @@ TEST(LocationManager, FindsALocationInAReplyWithMissingAndUnknownFields) {
   EXPECT_TRUE(found.Settings.IsCentralized);
   EXPECT_EQ(found.Stats.Capacity, std::nullopt);
   EXPECT_EQ(found.Stats.FreeSpace, 5'000'000'000u);
+}
+
+/// The outcome of FindLocation for `asked`, answered with a location of the two URIs.
+std::string FindAnswered(const std::u16string& asked, std::string_view locationUri,
+                         std::string_view storageUri,
+                         Binding::KeyRelation relation = Binding::KeyRelation::Same) {
+  Location found;
+  const auto request = MakeFindLocationRequest(asked, Account, false, found);
+  request->HoldItemsAs(relation);
+  const Common::Error outcome = request->ReadReplyPacket(Packet(
+      "<reply_LocationManager_FindLocation><result>AQ==</result><location><LocationUri>" +
+      std::string(locationUri) + "</LocationUri><Settings><StorageUri>" + std::string(storageUri) +
+      "</StorageUri></Settings></location>"
+      "</reply_LocationManager_FindLocation>"));
+  return outcome ? Common::Utf16ToUtf8(
+                       Common::Format(u"{0}: {1}", outcome.GetCode(), outcome.GetText()))
+                 : "found";
+}
+
+TEST(LocationManager, FindsOnlyTheLocationOfTheUriAsked) {
+  const std::string contradicted =
+      "12125186: The service has answered LocationManager.FindLocation for '/srv/backups' with "
+      "an item of ";
+  const struct {
+    std::string_view LocationUri, StorageUri;
+    std::string Expected;
+  } cases[] = {
+      {"/srv/backups", "", "found"},
+      {"/srv/backups/", "/srv/backups", "found"},
+      // A managed vault is named by its storage, and keeps a URI of its own.
+      {"bsp://node/vault", "/srv/backups", "found"},
+      {"", "/srv/backups", "found"},
+      {"/mnt/offsite", "",
+       contradicted + "'/mnt/offsite', which was not asked for: it "
+                      "contradicts itself, and nothing of its answer is taken."},
+      {"/mnt/offsite", "/mnt/offsite", contradicted + "'/mnt/offsite', '/mnt/offsite', which"},
+      {"/srv/Backups", "", contradicted + "'/srv/Backups', which"},
+      {"/srv", "/srv", contradicted + "'/srv', '/srv', which"},
+      // Nothing on record: what that means is the caller's to say.
+      {"", "", "found"},
+  };
+  for (const auto& [location, storage, expected] : cases) {
+    SCOPED_TRACE(std::string(location) + " " + std::string(storage));
+    EXPECT_EQ(FindAnswered(u"/srv/backups", location, storage).substr(0, expected.size()),
+              expected);
+  }
+}
+
+TEST(LocationManager, FindsTheLocationThatHoldsAFileOnlyWhenAskedSo) {
+  const std::u16string file = u"/srv/vault/Archive1.tib";
+  EXPECT_EQ(FindAnswered(file, "bsp://node/vault", "/srv/vault", Binding::KeyRelation::Holding),
+            "found");
+  EXPECT_EQ(FindAnswered(file, "/srv/vault/", "", Binding::KeyRelation::Holding), "found");
+  for (const std::string_view other : {"/srv/vault/Archive", "/srv/va", "/mnt/vault"})
+    EXPECT_EQ(FindAnswered(file, other, "", Binding::KeyRelation::Holding).substr(0, 8), "12125186")
+        << other;
+  EXPECT_EQ(FindAnswered(file, "/srv/vault", "").substr(0, 8), "12125186");
 }
 
 TEST(LocationManager, ReplacesTheCallersPathsOnlyOnSuccess) {

@@ -1,10 +1,13 @@
 #include "tests/support/fake_service/fake_service.h"
 
 #include "enterprise/common/ipc/script/request_script.h"
+#include "enterprise/common/schema/schema.h"
+#include "interfaces/dml_view.h"
 
 namespace Fake {
 
 FakeService::FakeService() {
+  Contradicting->SetCallCounter([this] { return CountMessages(); });
   static std::once_flag registered;
   std::call_once(registered, [] {
     Serialization::GetPolymorphRegistry()[Binding::RequestScript::ClassID] = [] {
@@ -22,6 +25,32 @@ void FakeService::Fail(const Binding::MethodDescription& method, Common::Error r
 
 void FakeService::Fail(const Binding::MethodDescription& method, Common::ErrorCode code) {
   Fail(method, Common::Error(code, "The service was told to fail."));
+}
+
+void FakeService::RewriteResults(Contradicter& contradicter,
+                                 const Binding::MethodDescription& method,
+                                 std::span<void* const> arguments) {
+  if (contradicter.Get() == Contradiction::None ||
+      method.Descriptor.ComponentId ==
+          Dml::ViewManagement::ViewManager::OpenStaticView.Descriptor.ComponentId)
+    return;
+  Por::Unit asked = Por::Array();
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const Binding::Parameter parameter = method.Parameters[i];
+    if (parameter.IsInRequest())
+      asked.As<Por::Array>().push_back(Schema::ToUnit(parameter.ValueType, arguments[i]));
+  }
+  const std::string source = std::string(method.Descriptor.InterfaceName) + '.' +
+                             std::string(method.Descriptor.MethodName);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const Binding::Parameter parameter = method.Parameters[i];
+    if (parameter.Direction != Binding::Passing::Out &&
+        parameter.Direction != Binding::Passing::InOut)
+      continue;
+    Por::Unit result = Schema::ToUnit(parameter.ValueType, arguments[i]);
+    if (contradicter.Rewrite(result, source, asked))
+      Schema::FromUnit(parameter.ValueType, result, arguments[i]);
+  }
 }
 
 /// A service speaks the version of the methods it has handlers for, unless SetVersions says more.

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+#include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
+#include "tests/support/fake_service/contradiction.h"
 #include "tests/support/fake_service/decode.h"
 #include "tests/support/fake_service/server/packet_service.h"
 #include "tests/support/stubs/stub.h"
@@ -29,12 +33,20 @@ public:
   template <typename... Arguments, typename Handler>
   void Handle(const Binding::Method<Arguments...>& method, Handler handler) {
     OfferVersion(method.Descriptor);
-    HandlePackets(method, [&method, handler = std::move(handler)](Call& call) mutable {
-      const auto typed = [&](auto&... arguments) {
+    HandlePackets(method, [&method, handler = std::move(handler),
+                           contradicter = Contradicting](Call& call) mutable {
+      const auto typed = [&](auto&... arguments) -> Common::Error {
+        Common::Error result;
         if constexpr (std::is_invocable_v<Handler&, decltype(arguments)...>)
-          return handler(arguments...);
+          result = Run(handler, arguments...);
         else
-          return handler(call, arguments...);
+          result = Run(handler, call, arguments...);
+        if (!result) {
+          const std::array<void*, sizeof...(arguments)> addresses{
+              const_cast<void*>(static_cast<const void*>(&arguments))...};
+          RewriteResults(*contradicter, method, addresses);
+        }
+        return result;
       };
       return Testing::MakeStub(method, typed).Serve(call.Message.Packet);
     });
@@ -49,6 +61,11 @@ public:
   void Fail(const Binding::MethodDescription& method, Common::Error result);
   void Fail(const Binding::MethodDescription& method, Common::ErrorCode code);
 
+  /// From now on the results of every call, of the handlers given before and after, contradict
+  /// themselves so. The rows of views are the data model's to rewrite, which asks for this.
+  void Contradict(Contradiction how) { Contradicting->Set(how); }
+  std::shared_ptr<Contradicter> GetContradicter() const { return Contradicting; }
+
   /// The calls of the method that have come, oldest first.
   template <typename... Arguments>
   std::vector<ArgumentsOf<Arguments...>> GetCalls(const Binding::Method<Arguments...>& method) {
@@ -59,7 +76,23 @@ public:
   }
 
 private:
+  template <typename Handler, typename... Arguments>
+  static Common::Error Run(Handler& handler, Arguments&... arguments) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Handler&, Arguments&...>>) {
+      handler(arguments...);
+      return {};
+    } else {
+      return handler(arguments...);
+    }
+  }
+
+  /// Rewrites the results among the arguments, one for each parameter of the method.
+  static void RewriteResults(Contradicter& contradicter, const Binding::MethodDescription& method,
+                             std::span<void* const> arguments);
+
   void OfferVersion(const Binding::RequestDescriptor& method);
+
+  std::shared_ptr<Contradicter> Contradicting = std::make_shared<Contradicter>();
 };
 
 }  // namespace Fake

@@ -8,8 +8,12 @@ import unittest
 from pathlib import Path
 
 from definition_compiler.__main__ import main
+from definition_compiler.frontend import analyse
+from definition_compiler.model import SEQUENCES, Interface, Struct
 
 INTERFACE = "interface I component 1 methods 2"
+# A method that fetches by a key: its arguments and what follows `answers`.
+KEYED = "struct S {{ text K; guid G; u32 N; }}\n" + INTERFACE + " {{\n 1: M({}) answers {};\n}}"
 
 # What follows "namespace N version 3;" on line 1, the line that is blamed, and the reason.
 BAD_DEFINITIONS = [
@@ -68,7 +72,69 @@ BAD_DEFINITIONS = [
     (INTERFACE + " { 1: M(secret bytes key); }", 2, "only text can be secret"),
     (INTERFACE + " { 1: M(required u32 a); }", 2, "only a result can be required"),
     (INTERFACE + " { 1: M(in out u32 a); }", 2, "an argument has one direction"),
+    (KEYED.format("text k, out S s", "s by K for t"), 4, "'t' is no argument that 'M' sends"),
+    (KEYED.format("text k, S s", "s by K for k"), 4, "'s' is no result of 'M'"),
+    (KEYED.format("text k, out u32 s", "s by K for k"), 4, "'s' is no struct, nor a list of them"),
+    (KEYED.format("text k, out S s", "s by N for k"), 4, "'S' has no field 'N' of text or guid"),
+    (KEYED.format("text k, out S s", "s by K or G for k"), 4, "the keys of an item are of one"),
+    (KEYED.format("text k, out S s", "s by K.L for k"), 4, "'S' has no field 'K.L' of text or"),
+    (KEYED.format("list<guid> k, out vector<S> s", "s by K for k"), 4,
+     "'k' is no text, nor a list of them"),
+    (KEYED.format("guid k, out S s", "s by G for k as path"), 4, "only a text is compared as a"),
+    (INTERFACE + " {\n 1: M(text k, out text s) answers s for k;\n}", 3, "expected 'by', found"),
 ]
+
+
+SOURCES = Path(__file__).resolve().parents[3] / "src"
+
+# The methods that send a text or GUID and answer with records, and yet fetch nothing by a key that
+# their records would carry; each with the reason. Every other such method declares `answers`.
+NOT_BY_KEY = {
+    "ArchiveManager.GetSlicesInfo": "its one reader holds the descriptions to the backups listed, "
+                                    "none missing and none added, with a code of its own",
+    "ArchiveManager.FindArchive": "no command calls it; its first caller declares its key",
+    "CentralizedInstanceManager.GetInstanceList": "the instance browser holds each answer to its "
+                                                  "id and lists the paths of twins",
+    "InstanceManager.GetList": "the same",
+    "CentralizedMachineManager.GetMachineList": "a listing of every machine, which the lookup by "
+                                                "name reads, counting a machine once however often "
+                                                "it is listed",
+    "GroupManager.GetList": "a listing of every group, read row by row",
+    "LocationManager.GetLocations": "a listing of the paths that the service has just listed; its "
+                                    "rows act on nothing",
+    "LocationManager.GetLocationStats": "statistics carry no key",
+    "FileManager.GetFileInfo": "asks only whether a path is there: its answer is never read",
+    "FileManager.CreateDirectory": "creates",
+    "GroupManager.Create": "creates",
+    "MigrationManager.GetVMInfoFromMeta": "reads a configuration, which is no key",
+    "ProbeManager.CheckUser": "checks a logon",
+    "RestoreRaidsManager.ProcessArchive": "reads a backup, and answers what it holds",
+    "VMwareManager.GetManagedResources": "lists what a server manages",
+    "VMwareManager.GetComputeResources": "lists what a server manages",
+}
+
+
+class DeclaredKeysTest(unittest.TestCase):
+    def test_every_method_that_fetches_by_a_key_declares_it(self):
+        def item(ref):
+            return ref.arguments[0] if ref.name in SEQUENCES else ref
+
+        graph = analyse(SOURCES)
+        self.assertEqual(graph.errors, [])
+        undeclared = []
+        for interface in (each for domain in graph.domains for each in domain.all(Interface)):
+            for method in interface.methods:
+                sends_key = any(not each.is_result and each.passing != "out"
+                                and item(each.type).name in ("text", "guid")
+                                for each in method.arguments)
+                answers_records = any(each.is_result and isinstance(item(each.type).target, Struct)
+                                      for each in method.arguments)
+                name = f"{interface.name}.{method.name}"
+                if sends_key and answers_records and not method.key and name not in NOT_BY_KEY:
+                    undeclared.append(name)
+                if method.key:
+                    self.assertNotIn(name, NOT_BY_KEY)
+        self.assertEqual(undeclared, [], "declare 'answers ... by ... for ...', or say why not")
 
 
 class CompilerTest(unittest.TestCase):

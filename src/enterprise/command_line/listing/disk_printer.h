@@ -4,14 +4,16 @@
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/host_api/view_factory.h"
 #include "enterprise/command_support/machine_helpers/disk_print_settings.h"
+#include "enterprise/command_support/machine_helpers/space_names.h"
 
 namespace CommandLine {
 
 /// Prints the disks of a machine's or a virtual machine's disk tree as they are delivered, each
 /// followed by its volumes and free spaces, and the dynamic volumes after the line "Dynamic
-/// volumes:". Basic volumes are named "<disk>-<number>", free spaces "<name>-<disk>-<index>",
-/// dynamic volumes by the number in their alternative name "Dyn<number>", and dynamic free spaces
-/// "<name>-Dyn". Items of other types are passed over.
+/// volumes:", each row under the name by which the commands take it back (space_names.h): a
+/// basic volume "<disk>-<n>", by the operating system's number or by its place on the disk, a free
+/// space "Unallocated-<disk>-<k>", and the spaces of the dynamic groups "Dyn<n>" and
+/// "Unallocated-Dyn<k>" by their places. Items of other types are passed over.
 ///
 ///     DiskConsumer disks(items, *table, *output, settings);
 ///     items.BrowseChildren(disksNode, context, disks.AsConsumer()).ThrowIfFailed();
@@ -37,6 +39,8 @@ private:
   TablePrinter& Table;
   TextView& Output;
   const DiskPrintSettings Settings;
+  /// The dynamic groups are counted over all of them, as the commands count them.
+  DynamicSpaceNames DynamicNames;
   Common::Error Failure;
 };
 

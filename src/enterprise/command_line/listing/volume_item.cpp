@@ -1,7 +1,5 @@
 #include "enterprise/command_line/listing/volume_item.h"
 
-#include "core/common/format.h"
-#include "core/common/text_conversion.h"
 #include "enterprise/command_support/utils/size.h"
 #include "types/disk.h"
 
@@ -14,20 +12,11 @@ DiskManagement::VolumeRowView RowOf(const Por::Unit* volume) {
 
 }  // namespace
 
-VolumeItem::VolumeItem(Gtob::Gxt::Item source, std::uint32_t diskNumber, std::uint32_t number,
-                       std::u16string_view pattern, DiskPrintSettings options,
+VolumeItem::VolumeItem(Gtob::Gxt::Item source, std::u16string name, DiskPrintSettings options,
                        std::uint64_t sectorSize)
   : DriveItemBase(std::move(source), std::move(options)),
-    DiskNumber(diskNumber),
-    Number(number),
-    Pattern(pattern),
+    Name(std::move(name)),
     SectorSize(sectorSize) {}
-
-std::u16string VolumeItem::GetNumber() const {
-  // Numbers print as signed ones, as they always have.
-  return Common::Format(Pattern, Source.DisplayedName, static_cast<std::int32_t>(DiskNumber),
-                        static_cast<std::int32_t>(Number));
-}
 
 std::u16string VolumeItem::GetFlags() const {
   std::u16string flags;

@@ -2,20 +2,19 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "enterprise/command_support/machine_helpers/drive_item.h"
 
 namespace CommandLine {
 
-/// A volume or a free space in a disk listing. Its name comes from a pattern in which {0} is the
-/// item's displayed name, {1} the disk's number and {2} the number given to the item.
+/// A volume or a free space in a disk listing, under the name that the commands take for it
+/// (space_names.h).
 class VolumeItem final : public DriveItemBase {
 public:
-  VolumeItem(Gtob::Gxt::Item source, std::uint32_t diskNumber, std::uint32_t number,
-             std::u16string_view pattern, DiskPrintSettings options, std::uint64_t sectorSize);
+  VolumeItem(Gtob::Gxt::Item source, std::u16string name, DiskPrintSettings options,
+             std::uint64_t sectorSize);
 
-  std::u16string GetNumber() const override;
+  std::u16string GetNumber() const override { return Name; }
   std::u16string GetPartition() const override { return Source.DisplayedName; }
   /// "Pri" and "Act", separated by a comma.
   std::u16string GetFlags() const override;
@@ -26,9 +25,7 @@ public:
   std::u16string GetLinuxDevice() const override;
 
 private:
-  const std::uint32_t DiskNumber;
-  const std::uint32_t Number;
-  const std::u16string Pattern;
+  const std::u16string Name;
   const std::uint64_t SectorSize;
 };
 

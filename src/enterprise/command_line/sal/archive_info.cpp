@@ -113,11 +113,14 @@ std::u16string UriOf(const Gtob::Gxt::Item& archive) {
 
 }  // namespace
 
-ArchiveInfo RequestArchiveInfo(RemoteAccess& target, const std::u16string& archiveUri,
-                               const AccessManagement::Logon& credentials) {
-  const std::vector uris{archiveUri};
+ArchiveInfo RequestArchiveInfo(RemoteAccess& target, const std::u16string& uri,
+                               const AccessManagement::Logon& credentials, ArchiveNamed named) {
+  const std::vector uris{uri};
   std::vector<ArchiveInfo> archives;
-  Call(target, ArchiveManager::MakeGetArchivesInfoRequest(uris, credentials, archives));
+  auto request = ArchiveManager::MakeGetArchivesInfoRequest(uris, credentials, archives);
+  if (named == ArchiveNamed::ByABackup)
+    request->HoldItemsAs(Binding::KeyRelation::Holding);
+  Call(target, std::move(request));
   if (archives.empty())
     throw Error(Code::NoArchiveInformation, Msg::CannotGetArchiveInformation);
   return std::move(archives.front());

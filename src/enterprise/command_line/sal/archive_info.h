@@ -29,10 +29,16 @@ struct ArchiveAddress {
 /// Whether an archive's index, which may be stale, is rebuilt before anything is looked up in it.
 enum class Reindexing { Skip, First };
 
-/// The archive's record, with its Type and its Settings.
-ArchiveManagement::ArchiveInfo RequestArchiveInfo(RemoteAccess& target,
-                                                  const std::u16string& archiveUri,
-                                                  const AccessManagement::Logon& credentials);
+/// What names the archive whose record is asked for: its own URI, or that of one of its backups.
+enum class ArchiveNamed { ByItsUri, ByABackup };
+
+/// The archive's record, with its Type and its Settings. The service's record is held to `uri`
+/// before it is read: its ArchiveUri is `uri`, or, for an archive named by a backup, a folder above
+/// it; compared as paths. A record of another archive, or two, are refused as contradictions
+/// (Binding::Code::AnswerOfAnotherKey, Binding::Code::AnswerGivenTwice), which name both.
+ArchiveManagement::ArchiveInfo RequestArchiveInfo(RemoteAccess& target, const std::u16string& uri,
+                                                  const AccessManagement::Logon& credentials,
+                                                  ArchiveNamed named);
 
 /// The one archive that the vault lists under the name, read in `context` (see
 /// MakeArchiveAccessOptions; it may be null). None, or a failure of the service, throws the error

@@ -7,6 +7,7 @@
 #include "core/common/trace.h"
 #include "enterprise/command_support/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
+#include "enterprise/command_support/machine_helpers/space_names.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/string_utils.h"
@@ -24,8 +25,11 @@ using DiskManagement::Space;
 namespace {
 
 constexpr std::uint64_t FallbackSectorSize = 512;
+// The names of space_names.h, compared without regard to letter case.
 constexpr std::u16string_view DynPrefix = u"dyn";
-constexpr std::u16string_view UnallocatedDynAlias = u"Unallocated-Dyn";
+constexpr std::u16string_view UnallocatedDynPrefix = u"unallocated-dyn";
+static_assert(DynPrefix.size() == DynamicAliasPrefix.size() &&
+              UnallocatedDynPrefix.size() == UnallocatedDynamicAlias.size());
 
 bool LiesOn(const Space& space, std::uint32_t diskId) {
   return space.SpaceVolume && HasPieceOn(space, diskId);
@@ -408,21 +412,28 @@ SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& specifica
 SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specification) {
   SAFE_ASSERT(specification.OptionType == VOLUME_OPTION_TYPE_ALIAS && "Invalid use!");
   const std::u16string& alias = specification.Text;
-  SpacePtr space;
-  if (Utils::ToLower(alias).starts_with(DynPrefix)) {
-    std::uint64_t index = 0;
+  const std::u16string lower = Utils::ToLower(alias);
+  const auto numberAfter = [&](std::size_t prefix) -> std::uint64_t {
     try {
-      index = Utils::ConvertToNumber(std::u16string_view(alias).substr(DynPrefix.size()));
+      return Utils::ConvertToNumber(std::u16string_view(alias).substr(prefix));
     } catch (const Error& notANumber) {
       // Keeps the conversion's code, and says which volume was asked for.
       throw Error(notANumber.GetCode(), Format(Msg::SpaceForVolumeNotFound, alias));
     }
-    const std::vector<SpacePtr> spaces = CollectDynamicSpaces(computer.Groups);
-    if (index >= 1 && index <= spaces.size())
-      space = spaces[index - 1];
-  } else if (Utils::EqualsIgnoreCase(alias, UnallocatedDynAlias)) {
-    for (const SpacePtr& each : CollectDynamicSpaces(computer.Groups)) {
-      if (!each->SpaceVolume) {
+  };
+  const std::vector<SpacePtr> spaces = CollectDynamicSpaces(computer.Groups);
+  SpacePtr space;
+  if (lower.starts_with(DynPrefix)) {
+    const std::uint64_t place = numberAfter(DynPrefix.size());
+    if (place >= 1 && place <= spaces.size())
+      space = spaces[place - 1];
+  } else if (lower.starts_with(UnallocatedDynPrefix)) {
+    // "Unallocated-Dyn" alone is the first of them.
+    const std::uint64_t index =
+        lower.size() == UnallocatedDynPrefix.size() ? 1 : numberAfter(UnallocatedDynPrefix.size());
+    std::uint64_t count = 0;
+    for (const SpacePtr& each : spaces) {
+      if (!each->SpaceVolume && ++count == index) {
         space = each;
         break;
       }
@@ -437,6 +448,34 @@ SpacePtr GetSpace(const Computer& computer, const VolumeVariant& specification) 
   if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
     return GetSpaceByAlias(computer, specification);
   return FindNamedVolume(computer, specification, std::nullopt);
+}
+
+VolumeVariant PlaceVolume(const Computer& computer, const VolumeVariant& specification,
+                          bool byPlace) {
+  if (specification.OptionType != VOLUME_OPTION_TYPE_DISK_VOLUME || !byPlace)
+    return specification;
+  const SpacePtr space = FindSpaceByIndex(computer, GetDiskID(computer, specification.DiskNumber),
+                                          specification.NumberOnDisk);
+  if (!space || !space->SpaceVolume)
+    throw MakeInvalidVolumeNumberError(Utils::UIntToText(specification.NumberOnDisk));
+  VolumeVariant placed = specification;
+  placed.NumberOnDisk = space->SpaceVolume->Number;
+  return placed;
+}
+
+SpacePtr GetSourceSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
+    return GetSpaceByAlias(computer, specification);
+  return GetNamedVolume(computer, PlaceVolume(computer, specification, byPlace), diskNumbers);
+}
+
+SpacePtr GetTargetSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  if (specification.OptionType != VOLUME_OPTION_TYPE_UNALLOCATED)
+    return GetSourceSpace(computer, specification, byPlace, diskNumbers);
+  return FindUnallocatedSpace(computer, GetDiskID(computer, specification.DiskNumber),
+                              specification.NumberOnDisk);
 }
 
 std::u16string TargetVolumeText(const VolumeVariant& specification) {

@@ -49,10 +49,13 @@ DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
 std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
 /// The first group with a space, free ones too, on the disk.
 GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32_t diskId);
-/// The sector size of the first disk of the disk's group. Throws Code::DiskNotFound, or
-/// Code::NoSectorSize when there is no group or it has no disks.
+/// The sector size of the first disk of the disk's group. Throws Code::DiskNotFound,
+/// Code::InvalidArgument when another disk carries the number or the ID of the one found (as
+/// FindDisk), or Code::NoSectorSize when there is no group or it has no disks.
 std::uint32_t GetSectorSize(const DiskManagement::Computer& computer, std::uint32_t number);
-/// That of the first disk, or 512 when it cannot be had.
+/// That of the first disk of the list, as GetSectorSize finds it by its number; 512 when it cannot
+/// be had, the failure traced. That includes a first disk whose number or ID another disk carries:
+/// the refusal of the twin is not passed on, and the sector size is then 512.
 std::uint64_t GetDefaultSectorSize(const DiskManagement::Computer& computer);
 /// True for no groups.
 bool AreAllDisksFullyCopied(const DiskGroups& groups);
@@ -119,14 +122,35 @@ SpacePtr GetNamedVolume(const DiskManagement::Computer& computer,
                         const VolumeVariant& specification,
                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);
 
-/// "Dyn<n>" is the n-th space of all the dynamic groups, free ones too, counted from 1 over the
-/// groups in order; "Unallocated-Dyn" the first free one of them.
-/// Throws Code::InvalidArgument for "Dyn" without a number, and Code::SpaceNotFound when there is
-/// no such space.
+/// The names of space_names.h, in any letter case, which the listings show: "Dyn<n>" is the n-th
+/// space of all the dynamic groups, free ones too, counted from 1 over the groups in order;
+/// "Unallocated-Dyn<k>" the k-th free one of them, and "Unallocated-Dyn" the first.
+/// Throws Code::InvalidArgument for "Dyn" without a number, or a number that does not read, and
+/// Code::SpaceNotFound when there is no such space.
 SpacePtr GetSpaceByAlias(const DiskManagement::Computer& computer,
                          const VolumeVariant& specification);
 /// The space of any form; null when the disk has no such volume.
 SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
+
+// From a volume option to its space, the steps that every recovery takes, of a backup's volumes
+// and of a machine's.
+
+/// The volume that a disk-and-volume pair names when `byPlace`: its number is then the place of
+/// the volume on the disk, from 1, free space not counted, and the result carries the volume's own
+/// number. Code::InvalidVolumeNumber, quoting the place, when the disk has no volume there. Any
+/// other form, and any form without `byPlace`, is given back as it is.
+VolumeVariant PlaceVolume(const DiskManagement::Computer& computer,
+                          const VolumeVariant& specification, bool byPlace);
+/// The space of a volume to recover: an alias, or the volume that GetNamedVolume finds for the
+/// placed form, on the last of `diskNumbers` when there are any.
+SpacePtr GetSourceSpace(const DiskManagement::Computer& computer,
+                        const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+/// The space to recover into: the same, or for "unallocated-<disk>-<k>" the k-th free space of the
+/// disk, which is null when the disk has none there.
+SpacePtr GetTargetSpace(const DiskManagement::Computer& computer,
+                        const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
 
 /// A source space and the target space that it goes to.
 struct SpacePair {

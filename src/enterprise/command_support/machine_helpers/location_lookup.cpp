@@ -2,6 +2,7 @@
 
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/common/ipc/access/unanswered.h"
+#include "enterprise/common/ipc/binding/answer_key.h"
 #include "interfaces/location.h"
 
 namespace CommandLine {
@@ -16,9 +17,20 @@ Location FindLocation(RemoteAccess& target, const std::u16string& uri, const Log
   return location;
 }
 
-std::u16string FindLocationName(RemoteAccess& target, const std::u16string& uri,
+Location FindLocationHolding(RemoteAccess& target, const std::u16string& file,
+                             const Logon& credentials) {
+  constexpr bool TryToConnect = false;
+  Location location;
+  auto request =
+      LocationManager::MakeFindLocationRequest(file, credentials, TryToConnect, location);
+  request->HoldItemsAs(Binding::KeyRelation::Holding);
+  Call(target, std::move(request));
+  return location;
+}
+
+std::u16string FindLocationName(RemoteAccess& target, const std::u16string& file,
                                 const Logon& credentials) {
-  return FindLocation(target, uri, credentials).Settings.Name;
+  return FindLocationHolding(target, file, credentials).Settings.Name;
 }
 
 Location FindOrCreateLocation(RemoteAccess& target, const std::u16string& uri,
@@ -30,8 +42,10 @@ Location FindOrCreateLocation(RemoteAccess& target, const std::u16string& uri,
   const Common::Error failure = ExecuteRequest(find(), target);
   if (!failure)
     return location;
-  if (Binding::IsUnanswered(failure))
-    throw failure;  // the location may well exist
+  // The location may well exist; and one that the service contradicts itself about is no
+  // location to register.
+  if (Binding::IsUnanswered(failure) || Binding::IsContradictedAnswer(failure))
+    throw failure;
 
   // Creating may fail because someone else has just done it, so the second lookup decides.
   const CreateLocationInputParameters storage{.Uri = uri, .StorageCredentials = credentials};

@@ -19,6 +19,10 @@
 // `empty`, `size`, `front` and iterators (a vector, a list). `keyOf` gives an item's key as the
 // service wrote it, and `same(itsKey, asked)` compares the two: plain equality, unless the key
 // folds letter case or separators, as a path of a file system that folds them does.
+//
+// The answer of a call that fetches by a key is held to that key before anyone reads it, as its
+// definition declares (`answers`, docs/definitions.md); what is decided here is the one item of
+// what a lookup found, with the lookup's own errors.
 
 namespace CommandLine {
 

@@ -14,14 +14,26 @@ namespace DiskManagement {
 namespace {
 
 /// Extends the zone over the unallocated space just before it: over all of it, or so far that the
-/// zone has `size` bytes and its end stays where it is.
+/// zone has `size` bytes and its end stays where it is. After volumes have moved for it, `planned`
+/// names the group that the plan began on, which the zone must still be found in.
 void GrowZonePartition(bool useWholeFreeSpace, const DiskManager_Proxy& diskManager,
-                       std::shared_ptr<View>& view, std::uint64_t size) {
+                       std::shared_ptr<View>& view, std::uint64_t size,
+                       const GroupName* planned = nullptr) {
   const TargetHelper helper(view);
   std::size_t group = 0;
   std::size_t at = 0;
   if (!FindHszSpaceInView(view, group, at))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
+  if (planned) {
+    const TargetStridHelper strids(diskManager, view);
+    if (FindNamedGroup(strids, *planned) != group) {
+      const auto& disks = GetGroup(strids, group)->Disks;
+      const std::uint64_t zoneDisk = !disks.empty() && disks.front() ? disks.front()->NtNumber : 0;
+      throw Common::Error(
+          Code::Contradiction,
+          Format(Msg::HszStridLeadsElsewhere, planned->DiskNumber, planned->Strid, zoneDisk));
+    }
+  }
   if (at == 0)
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
   const auto zone = GetSpace(helper, group, at);
@@ -83,7 +95,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const bool shortOfSpace = inFront.Unallocated < need;
   DoVolumesResize(diskManager, view, groupName, inFront.Volumes,
                   shortOfSpace ? inFront.Shrinkable : Strids{}, need);
-  GrowZonePartition(shortOfSpace, diskManager, view, size);
+  GrowZonePartition(shortOfSpace, diskManager, view, size, &groupName);
 }
 
 /// Shrinks the zone to `size`, keeping its end, and returns what it frees and the name of its

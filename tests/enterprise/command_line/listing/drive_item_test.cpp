@@ -57,8 +57,8 @@ TEST(DriveItem, ShowsADisksSizeInItsSectorsAndNoZeroGuid) {
 TEST(DriveItem, FlagsAVolumeAsPrimaryAndActive) {
   const auto flags = [](bool primary, bool active) {
     const VolumeItem volume(
-        MakeItem("mms::disk::volume", u"C", {{"IsPrimary", primary}, {"IsActive", active}}), 1, 2,
-        u"{1}-{2}", AllColumns, 512);
+        MakeItem("mms::disk::volume", u"C", {{"IsPrimary", primary}, {"IsActive", active}}), u"1-2",
+        AllColumns, 512);
     return volume.GetFlags();
   };
   EXPECT_EQ(flags(true, true), u"Pri,Act");
@@ -74,7 +74,7 @@ TEST(DriveItem, BuildsTheCellsOfTheChosenColumnsInTheirOrder) {
                 {"VolumeSize", std::uint64_t{2048}},
                 {"Letter", u"D:"},
                 {"DevicePath", u"/dev/sdb2"}}),
-      2, 3, u"{0}-{1}-{2}",
+      u"Unallocated-2-3",
       {.SizeUnit = SizeMeasureUnit::Bytes,
        .StartUnit = SizeMeasureUnit::Sectors,
        .Columns = {"size", "number", "Number", "start", "linux_device", "letter", "number"}},

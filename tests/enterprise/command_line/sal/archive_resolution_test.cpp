@@ -80,24 +80,32 @@ TEST_F(ArchiveResolution, NeverHandsOutAnEmptyUri) {
   EXPECT_ERROR(0x1510057, RequestArchiveUri(Target, {.LocationUri = u"/blank", .Name = u"docs"}));
 }
 
-TEST_F(ArchiveResolution, LooksForTheArchiveWhereTheServiceSaysTheLocationIs) {
-  const auto moved = Archives.Add(u"/mnt/real", {.Settings = {.Name = u"docs"}});
+TEST_F(ArchiveResolution, LooksForTheArchiveUnderTheUriThatTheServiceKeepsForTheLocation) {
+  const auto managed = Archives.Add(u"bsp://node/vault", {.Settings = {.Name = u"docs"}});
   Service.Handle(LocationManager::FindLocation, [](auto&, auto&, bool, Location& found) {
-    found.Settings.StorageUri = u"/mnt/real";
+    found = {.LocationUri = u"bsp://node/vault", .Settings = {.StorageUri = u"/srv"}};
   });
 
-  EXPECT_EQ(FindArchiveUri(Target, Option), moved.GetLocalID());
+  EXPECT_EQ(FindArchiveUri(Target, Option), managed.GetLocalID());
   const auto [uri, logon, tryToConnect, found] =
       Service.GetCalls(LocationManager::FindLocation).at(0);
   EXPECT_EQ(uri, u"/srv");
   EXPECT_EQ(logon, Ann);
   EXPECT_TRUE(tryToConnect);
+
+  // A location of another storage is no answer for this one.
+  Archives.Add(u"/mnt/real", {.Settings = {.Name = u"docs"}});
+  Service.Handle(LocationManager::FindLocation, [](auto&, auto&, bool, Location& found) {
+    found.Settings.StorageUri = u"/mnt/real";
+  });
+  EXPECT_ERROR(0xB90402, FindArchiveUri(Target, Option));
 }
 
 TEST_F(ArchiveResolution, DescribesAnArchiveOrSaysThatItCannot) {
-  EXPECT_EQ(RequestArchiveInfo(Target, Docs.GetLocalID(), Ann).Type, 2u);
+  EXPECT_EQ(RequestArchiveInfo(Target, Docs.GetLocalID(), Ann, ArchiveNamed::ByItsUri).Type, 2u);
   Service.Succeed(ArchiveManager::GetArchivesInfo);
-  EXPECT_ERROR(0x1510057, RequestArchiveInfo(Target, Docs.GetLocalID(), Ann));
+  EXPECT_ERROR(0x1510057,
+               RequestArchiveInfo(Target, Docs.GetLocalID(), Ann, ArchiveNamed::ByItsUri));
 }
 
 TEST_F(ArchiveResolution, FindsTheArchivesItemUnlessTheReindexFails) {

@@ -20,6 +20,13 @@ Stub Finds(bool expectedToConnect) {
   });
 }
 
+/// The record of another location, as a service that contradicts itself gives it.
+Stub FindsAnother() {
+  return MakeStub(LocationManager::FindLocation, [](auto&, auto&, bool, Location& location) {
+    location.LocationUri = u"/mnt/offsite";
+  });
+}
+
 Stub FailsToFind(Common::ErrorCode code) {
   return MakeFailingStub(LocationManager::FindLocation, Common::Error(code));
 }
@@ -41,6 +48,11 @@ TEST(FindOrCreateLocation, CreatesOnlyAfterAFailureAndLetsTheSecondLookupDecide)
   EXPECT_EQ(FindOrCreateWith({FailsToFind(0x40001), FailsToCreate(), Finds(true)}), u"offsite");
   EXPECT_ERROR(0x40003,
                FindOrCreateWith({FailsToFind(0x40001), FailsToCreate(), FailsToFind(0x40003)}));
+}
+
+TEST(FindOrCreateLocation, RegistersNothingForAServiceThatAnswersAnotherLocation) {
+  // Only the one call is served: a registration would fail for want of a stub.
+  EXPECT_ERROR(0xB90402, FindOrCreateWith({FindsAnother()}));
 }
 
 TEST(FindLocationName, AsksWithoutConnecting) {

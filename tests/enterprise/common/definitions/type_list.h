@@ -1,9 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
+#include "enterprise/common/ipc/binding/request_impl.h"
 #include "enterprise/common/schema/type.h"
 
 namespace Testing {
@@ -25,5 +29,38 @@ void WithNew(const ValueUser& use) {
 
 /// Every struct, family and record. The definition compiler writes this function.
 std::vector<DeclaredType> DeclaredTypes();
+
+/// Gets a default-constructed value for each parameter of a method, and a function that builds
+/// the method's request from them as they are then: the caller's variables for its results.
+using CallUser = std::function<void(std::span<void* const> values,
+                                    const std::function<Binding::RequestPtr()>& build)>;
+
+/// A method declared with `answers`.
+struct KeyedMethod {
+  const Binding::MethodDescription& Method;
+  void (*WithCall)(const Binding::MethodDescription& method, const CallUser& use);
+};
+
+template <typename... Arguments>
+void WithCall(const Binding::MethodDescription& method, const CallUser& use) {
+  std::tuple<std::remove_cvref_t<Arguments>...> values;
+  std::apply(
+      [&](auto&... each) {
+        const std::vector<void*> addresses{&each...};
+        use(addresses, [&] {
+          return Binding::Detail::MakeRequest(
+              static_cast<const Binding::Method<Arguments...>&>(method), each...);
+        });
+      },
+      values);
+}
+
+template <typename... Arguments>
+KeyedMethod KeyedMethodOf(const Binding::Method<Arguments...>& method) {
+  return {method, WithCall<Arguments...>};
+}
+
+/// Every method that fetches items by a key. The definition compiler writes this function too.
+std::vector<KeyedMethod> KeyedMethods();
 
 }  // namespace Testing

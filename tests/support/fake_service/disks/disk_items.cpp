@@ -115,8 +115,9 @@ private:
     const bool dynamic = DiskManagement::PartitionStyle::IsDynamic(group.Scheme);
     for (const auto& space : group.Spaces) {
       Composite attributes = SpaceAttributes(*space);
-      // The disk manager names dynamic spaces, free ones too, in the order of their groups.
-      const std::uint32_t dynNumber = dynamic ? ++DynCount : 0;
+      // The disk manager names the dynamic volumes by a count of its own, of volumes alone, which
+      // is not the place by which the commands take them: listings must not show it.
+      const std::uint32_t dynNumber = dynamic && space->SpaceVolume ? ++DynCount : 0;
       if (!space->SpaceVolume) {
         Add(parent, {parent.GetLocalID() + u"-free-" + Decimal(++FreeCount), Types.FreeSpace},
             u"Unallocated", std::move(attributes));

@@ -133,6 +133,11 @@ std::vector<Ipc::CallMessage> PacketService::GetMessages() {
   return Messages;
 }
 
+std::size_t PacketService::CountMessages() {
+  const std::lock_guard lock(Mutex);
+  return Messages.size();
+}
+
 std::vector<Ipc::CallMessage> PacketService::GetMessages(MethodKey method) {
   std::vector<Ipc::CallMessage> messages = GetMessages();
   std::erase_if(messages, [&](const auto& message) { return MethodOf(message) != method; });

@@ -92,6 +92,7 @@ public:
   /// In the order they came, with a handler or without.
   std::vector<Ipc::CallMessage> GetMessages();
   std::vector<Ipc::CallMessage> GetMessages(MethodKey method);
+  std::size_t CountMessages();
   /// The REST requests, in the order they came.
   std::vector<RestCall> GetRestCalls();
   /// Waits until so many calls of the method have come; throws Code::NeverCame after a minute.

@@ -5,6 +5,7 @@
 #include <ranges>
 #include <utility>
 
+#include "core/common/text_conversion.h"
 #include "interfaces/dml_view.h"
 #include "tests/support/fake_service/views/open_views.h"
 #include "tests/support/fake_service/views/selection.h"
@@ -46,13 +47,13 @@ struct DataModel::State {
   Snapshot Report(const ViewSpec& spec) {
     Computed computed = Compute(spec);
     const std::lock_guard lock(Mutex);
-    return Select(spec, computed);
+    return Contradict(spec, Select(spec, computed));
   }
 
   Id Open(const ViewSpec& spec, std::optional<Id> subscriber, Snapshot& snapshot) {
     Computed computed = Compute(spec);
     return Update([&] {
-      snapshot = Select(spec, computed);
+      snapshot = Contradict(spec, Select(spec, computed));
       const Id view = Views.Open(spec, subscriber);
       for (const ViewUpdate& update : computed.Content.Updates)
         Views.Post(view, update);
@@ -68,6 +69,26 @@ struct DataModel::State {
     std::unique_lock lock(Mutex);
     Changed.wait(lock, call.Canceled, [&] { return Views.IsReadable(reader); });
     return Views.Take(reader);
+  }
+
+  /// The rows as a service that contradicts itself answers them. Changes are told as they are.
+  Snapshot Contradict(const ViewSpec& spec, Snapshot rows) const {
+    if (Contradicting->Get() == Contradiction::None)
+      return rows;
+    Por::Unit answer = Por::Array();
+    for (const Por::SharedUnit& row : rows)
+      answer.As<Por::Array>().push_back(row ? *row : Por::Unit());
+    // Named by the type of the rows that it selects.
+    std::string source = "a view";
+    const Por::Unit* type = spec.Pattern ? spec.Pattern->FindTrait(Por::TraitName::Is) : nullptr;
+    if (const auto* name = type ? type->AsIf<std::u16string>() : nullptr)
+      source += " of " + Common::Utf16ToUtf8(*name);
+    if (!Contradicting->Rewrite(answer, source, spec.Pattern ? *spec.Pattern : Por::Unit()))
+      return rows;
+    rows.clear();
+    for (Por::Unit& row : answer.As<Por::Array>())
+      rows.push_back(Por::Share(std::move(row)));
+    return rows;
   }
 
   /// The functions run without the lock.
@@ -104,11 +125,13 @@ struct DataModel::State {
   std::vector<std::shared_ptr<Scripter>> Scripters;
   std::vector<ViewSpec> Specs;
   OpenViews Views;
+  std::shared_ptr<Contradicter> Contradicting;
 };
 
 DataModel::DataModel(FakeService& service, Version version) : Shared(std::make_shared<State>()) {
   using namespace ViewManager;
   const std::shared_ptr<State> state = Shared;
+  state->Contradicting = service.GetContradicter();
   service.SetVersions(OpenStaticView.Descriptor.ComponentId,
                       {.Current = static_cast<std::uint32_t>(version), .Lowest = 1});
 

@@ -6,5 +6,9 @@ namespace Binding::Code {
 
 /// Heads the outcome of a call whose reply makes no sense. The call may have been carried out.
 inline constexpr Common::ErrorCode UnreadableReply = 0xB90401;
+/// A method that fetches items by a key has answered with an item of a key that was not asked.
+inline constexpr Common::ErrorCode AnswerOfAnotherKey = 0xB90402;
+/// A method that fetches items by a key has answered one key with several items.
+inline constexpr Common::ErrorCode AnswerGivenTwice = 0xB90403;
 
 }  // namespace Binding::Code

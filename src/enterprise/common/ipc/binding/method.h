@@ -88,9 +88,53 @@ private:
   const ParameterRow& Row;
 };
 
+/// How the items that a method fetches by a key are compared with the keys asked.
+enum class KeyComparison : std::uint8_t {
+  /// Letter for letter; a GUID by its value.
+  Exact,
+  /// The URI or path of a storage: one separator (`/` or `\`) at its end means nothing, as the
+  /// same folder is named with or without it. Letter case counts, since a storage may tell
+  /// `/srv/Backups` from `/srv/backups`.
+  Path,
+};
+
+/// How the items of a method that fetches by a key are held to the key asked.
+enum class KeyRelation : std::uint8_t {
+  /// An item answers the key that it carries.
+  Same,
+  /// An item answers a key that lies within one that it carries, after a separator (`/`, `\\`,
+  /// `?` or `#`): a file asked for within the folder of the location that holds it. Only for
+  /// keys compared as paths.
+  Holding,
+};
+
+/// Where an item holds a key: a field of its own, or a field of that field, a struct.
+struct KeyField {
+  std::uint32_t Field = 0;
+  std::int32_t Inner = -1;
+};
+
+/// The key of a method that fetches items by a key, as the declaration's `answers` says. An item
+/// of the answer carries its keys in fields of its own; the request holds each item to the keys
+/// asked once the reply has been read (see Request::ReadReply).
+struct AnswerKey {
+  /// The parameter that holds the key asked, or a list of them; -1 for a method without a key.
+  std::int32_t Asked = -1;
+  /// The result that holds the item, or a list of them: a struct, whose key fields hold a text
+  /// or a GUID, of the same type as what was asked.
+  std::uint32_t Answer = 0;
+  /// An item answers a key that any of these fields matches; an empty one matches nothing.
+  KeyField Fields[2] = {};
+  std::uint32_t FieldCount = 0;
+  KeyComparison Comparison = KeyComparison::Exact;
+
+  bool IsKeyed() const { return Asked >= 0; }
+};
+
 struct MethodDescription {
   RequestDescriptor Descriptor;
   Schema::LinkedRows<ParameterRow> Parameters;
+  AnswerKey Key = {};
 };
 
 /// The constant that is generated for each method, as LocationManager::GetLocationStats.

@@ -74,6 +74,11 @@ public:
   /// to be read.
   using ItemSink = std::function<void(const Por::Unit* item)>;
 
+  /// Before the reply is read, of a method that fetches by a key. A caller that asks for what
+  /// holds a key says so; every other request holds the items to the very key asked.
+  void HoldItemsAs(KeyRelation relation) { Relation = relation; }
+  KeyRelation GetKeyRelation() const { return Relation; }
+
   /// Before the request is sent. Then the reply may be read as it arrives, with ReadReplyStream.
   void StreamLastResult(ItemSink sink) { Streamed = std::move(sink); }
   /// Before the request is sent. Then ReadReplyStream writes the items of the last result, a list,
@@ -100,6 +105,7 @@ private:
   PropertyMap Properties;
   ItemSink Streamed;
   bool Arriving = false;
+  KeyRelation Relation = KeyRelation::Same;
 };
 
 using RequestPtr = std::unique_ptr<Request>;

@@ -11,6 +11,7 @@
 #include "core/common/error_bytes.h"
 #include "core/common/guid.h"
 #include "core/common/trace.h"
+#include "enterprise/common/ipc/binding/answer_key.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/common/ipc/binding/item_relay.h"
 #include "enterprise/common/por/walking_route.h"
@@ -215,6 +216,8 @@ public:
       throw result;
     if (!result)
       DeserializeResult(in);
+    if (!result)
+      result = HoldAnswerToKeys();
     if (!result && GetItemSink())
       DeliverStreamedResult();
     return result;
@@ -227,8 +230,10 @@ public:
   /// hardly longer than the slower of the two. A reply that has all come with its first bytes is
   /// read here, as a thread would cost more than it saves.
   Common::Error ReadReplyStream(ReplySource& whole) override {
-    if (!GetItemSink() && ReadsLastResultAsItArrives())
-      return ReadStream(whole, nullptr);
+    if (!GetItemSink() && ReadsLastResultAsItArrives()) {
+      Common::Error outcome = ReadStream(whole, nullptr);
+      return outcome ? outcome : HoldAnswerToKeys();
+    }
     if (!GetItemSink())
       return Request::ReadReplyStream(whole);
     ItemReader items(Called.Parameters[StreamedParameter()], GetItemSink());
@@ -273,6 +278,15 @@ private:
       if (Called.Parameters[i].IsInReply())
         ReadArgument(in, Called.Parameters[i], Arguments[i].Target);
     }
+  }
+
+  /// The answer of a method that fetches by a key is held to the key before any caller reads it.
+  Common::Error HoldAnswerToKeys() const {
+    const AnswerKey& key = Called.Key;
+    if (!key.IsKeyed())
+      return {};
+    return HoldToKeys(Called, Arguments[static_cast<std::size_t>(key.Asked)].Value.get(),
+                      Arguments[key.Answer].Target, GetKeyRelation());
   }
 
   /// The parameter whose items go to the sink: the last of the reply, a list of units.

@@ -28,7 +28,7 @@ private:
   DMS::ExportPlan MakePlan(RemoteAccess& target) const {
     DMS::ExportPlan plan;
     plan.Sources.push_back(RequestArchiveUri(target, GetArchiveAddress(target, Options.Source)));
-    Options.ApplyToPlan(target, plan);
+    Options.ApplyToPlan(target, plan, ArchiveNamed::ByItsUri);
     return plan;
   }
 

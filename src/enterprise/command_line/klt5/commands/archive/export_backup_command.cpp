@@ -29,7 +29,7 @@ public:
       plan.Sources.push_back(
           ResolveBackupUri(target, Options.Common.Source, id, Reindexing::First));
     }
-    Options.Common.ApplyToPlan(target, plan);
+    Options.Common.ApplyToPlan(target, plan, ArchiveNamed::ByABackup);
     Send(target, ExportPlanCommandId, plan, handler);
   }
 };

@@ -15,12 +15,14 @@ ExportOptions::ExportOptions(OptionSource& source) : Source(source) {
   EnsureArchiveNameDoesntEndWithDigit(Target.GetArchiveName().value_or(u""));
 }
 
-void ExportOptions::ApplyToPlan(RemoteAccess& target, DMS::ExportPlan& plan) const {
+void ExportOptions::ApplyToPlan(RemoteAccess& target, DMS::ExportPlan& plan,
+                                ArchiveNamed sources) const {
   plan.SourceLocationCredential = Source.GetLocationOption().GetLogon();
   plan.SourceArchivePassword = Source.GetPassword().value_or(u"");
   if (!plan.Sources.empty()) {
     plan.TargetArchiveSettings =
-        RequestArchiveInfo(target, plan.Sources.front(), plan.SourceLocationCredential).Settings;
+        RequestArchiveInfo(target, plan.Sources.front(), plan.SourceLocationCredential, sources)
+            .Settings;
   }
 
   ConfigurationManagement::BackupConfiguration backup = GetProtectionConfiguration(target).Backup;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enterprise/command_line/sal/archive_info.h"
 #include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/command_support/options/archive_option.h"
 #include "enterprise/command_support/options/bool_options.h"
@@ -21,8 +22,9 @@ struct ExportOptions {
   explicit ExportOptions(OptionSource& source);
 
   /// Everything but the sources, which the command puts in first: the target archive takes the
-  /// settings of the first of them, and the copy the machine's backup settings.
-  void ApplyToPlan(RemoteAccess& target, DMS::ExportPlan& plan) const;
+  /// settings of the archive of the first of them, which are named as `sources` says, and the copy
+  /// the machine's backup settings.
+  void ApplyToPlan(RemoteAccess& target, DMS::ExportPlan& plan, ArchiveNamed sources) const;
 
   CommonArchiveOption Source;
   SourceBasedArchiveOption Target{Source, SourceBasedArchiveOption::RawName::OwnOrSource};

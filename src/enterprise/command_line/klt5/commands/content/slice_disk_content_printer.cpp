@@ -40,14 +40,14 @@ Record ReadRecord(const Item& item) {
 
 }  // namespace
 
-std::unique_ptr<DmSpaceItem> OssVolumeNumbering::CreateVolumeItem(
-    const Space& space, const DiskManagement::Disk& disk) {
-  return std::make_unique<DmSpaceItem>(space, disk.NtNumber);
+std::u16string OssVolumeNumbering::NameVolume(const Space& space, std::uint64_t diskNumber,
+                                              std::uint32_t) const {
+  return BasicVolumeName(diskNumber, space.SpaceVolume->Number);
 }
 
-std::unique_ptr<DmSpaceItem> SequentialVolumeNumbering::CreateVolumeItem(
-    const Space& space, const DiskManagement::Disk& disk) {
-  return std::make_unique<SequentialVolumeItem>(space, disk.NtNumber, ++Counter);
+std::u16string SequentialVolumeNumbering::NameVolume(const Space&, std::uint64_t diskNumber,
+                                                     std::uint32_t place) const {
+  return BasicVolumeName(diskNumber, place);
 }
 
 DiskOnlyContentPrinter::DiskOnlyContentPrinter(ViewFactory& views)
@@ -79,7 +79,7 @@ bool DiskAndVolumeContentPrinter::Consume(const Item& item) {
     PrintDisks(item);
   } else if (type == DMS::DynamicVolumeItemType) {
     const Space space = ReadRecord<Space>(item);
-    PrintRow(DmDynamicVolumeItem(space, ++DynamicVolumeCounter));
+    PrintRow(DmSpaceItem(space, DynamicNames.Next(!space.SpaceVolume)));
   } else if (type == DMS::DynamicVolumesItemType) {
     BrowseDynamicVolumes(item.ID);
   }
@@ -95,8 +95,13 @@ void DiskAndVolumeContentPrinter::PrintDisks(const Item& item) {
   const DiskGroup group = ReadRecord<DiskGroup>(item);
   for (const auto& disk : group.Disks) {
     PrintRow(DmDiskItem(*disk));
-    for (const auto& space : group.Spaces)
-      PrintRow(*Numbering.CreateVolumeItem(*space, *disk));
+    std::uint32_t volumes = 0;
+    std::uint32_t freeSpaces = 0;
+    for (const auto& space : group.Spaces) {
+      PrintRow(DmSpaceItem(*space, space->SpaceVolume
+                                       ? Numbering.NameVolume(*space, disk->NtNumber, ++volumes)
+                                       : BasicFreeSpaceName(disk->NtNumber, ++freeSpaces)));
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "enterprise/command_line/klt5/commands/content/slice_drive_items.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/host_api/view_factory.h"
+#include "enterprise/command_support/machine_helpers/space_names.h"
 
 // The tables of a disk backup's disks, and of its disks with their spaces and dynamic volumes. They
 // read the items below the backup's "dms:disk_host": each "dms:disk" holds a DiskGroup, each
@@ -23,25 +24,25 @@ public:
   VolumeNumbering& operator=(const VolumeNumbering&) = delete;
   virtual ~VolumeNumbering() = default;
 
-  virtual std::unique_ptr<DmSpaceItem> CreateVolumeItem(const DiskManagement::Space& space,
-                                                        const DiskManagement::Disk& disk) = 0;
+  /// The name of a space with a volume: "<disk>-<n>", where `place` is its place among the
+  /// volumes of the disk, from 1.
+  virtual std::u16string NameVolume(const DiskManagement::Space& space, std::uint64_t diskNumber,
+                                    std::uint32_t place) const = 0;
 };
 
 /// By the numbers of the operating system.
 class OssVolumeNumbering final : public VolumeNumbering {
 public:
-  std::unique_ptr<DmSpaceItem> CreateVolumeItem(const DiskManagement::Space& space,
-                                                const DiskManagement::Disk& disk) override;
+  std::u16string NameVolume(const DiskManagement::Space& space, std::uint64_t diskNumber,
+                            std::uint32_t place) const override;
 };
 
-/// 1, 2, ... for every space, unallocated ones too, across disks and backups.
+/// By the places of the volumes on their disk, free spaces not counted, as the commands count
+/// them with --oss_numbers=false.
 class SequentialVolumeNumbering final : public VolumeNumbering {
 public:
-  std::unique_ptr<DmSpaceItem> CreateVolumeItem(const DiskManagement::Space& space,
-                                                const DiskManagement::Disk& disk) override;
-
-private:
-  std::uint32_t Counter = 0;
+  std::u16string NameVolume(const DiskManagement::Space& space, std::uint64_t diskNumber,
+                            std::uint32_t place) const override;
 };
 
 /// One row for each disk: number, type, size, model and interface.
@@ -56,8 +57,10 @@ private:
   const std::unique_ptr<TablePrinter> Table;
 };
 
-/// A row for each disk and, after each, one for every space of its group; then the dynamic
-/// volumes, "Dyn1", "Dyn2", ... in the order in which they come, in all backups that it prints.
+/// A row for each disk and, after each, one for every space of its group; then the spaces of the
+/// dynamic groups, "Dyn<n>" or "Unallocated-Dyn<k>" by their places in the order in which they
+/// come. Each row has the name by which the commands take it back (space_names.h); a free space
+/// of a basic disk is "Unallocated-<disk>-<k>".
 /// It browses each container of dynamic volumes once: meeting one again, as in a container that
 /// holds itself, fails with Code::CannotGetBackupContent, and so does a container that cannot be
 /// browsed, with the cause nested.
@@ -79,7 +82,7 @@ private:
   const Por::SharedUnit Context;
   VolumeNumbering& Numbering;
   const std::unique_ptr<TablePrinter> Table;
-  std::uint32_t DynamicVolumeCounter = 0;
+  DynamicSpaceNames DynamicNames;
   std::vector<Gtob::Gxt::ItemKey> BrowsedContainers;
 };
 

@@ -8,10 +8,6 @@ namespace CommandLine {
 namespace {
 
 constexpr std::u16string_view DiskPattern = u"Disk {0}";
-constexpr std::u16string_view VolumePattern = u"{0}-{1}";
-constexpr std::u16string_view DynamicVolumePattern = u"Dyn{0}";
-constexpr std::u16string_view Unallocated = u"Unallocated";
-constexpr std::u16string_view UnallocatedDynamic = u"Unallocated-Dyn";
 
 /// In the unit that suits the size: "512 bytes", "1.5 GB".
 std::u16string SizeText(std::uint64_t bytes) {
@@ -32,12 +28,6 @@ std::u16string DmDiskItem::GetSize() const {
 
 std::u16string DmDiskItem::GetGuid() const {
   return Utils::GuidToText(Disk.DiskGuid);
-}
-
-std::u16string DmSpaceItem::GetNumber() const {
-  if (!Space.SpaceVolume)
-    return std::u16string(Unallocated);
-  return Common::Format(VolumePattern, DiskNumber, GetVolumeNumber());
 }
 
 std::u16string DmSpaceItem::GetFlags() const {
@@ -76,12 +66,6 @@ std::u16string DmSpaceItem::GetLetter() const {
 
 std::u16string DmSpaceItem::GetLinuxDevice() const {
   return Space.SpaceVolume ? Space.SpaceVolume->DevicePath : std::u16string();
-}
-
-std::u16string DmDynamicVolumeItem::GetNumber() const {
-  if (!Space.SpaceVolume)
-    return std::u16string(UnallocatedDynamic);
-  return Common::Format(DynamicVolumePattern, Number);
 }
 
 }  // namespace CommandLine

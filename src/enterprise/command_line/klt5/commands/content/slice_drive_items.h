@@ -32,13 +32,14 @@ private:
   const DiskManagement::Disk& Disk;
 };
 
-/// "<disk>-<volume number>", or "Unallocated"; the flags "Act", "Pri", "Sys" and "Boot".
-class DmSpaceItem : public DriveItem {
+/// A space of a backup under the name that the listing gives it; the flags "Act", "Pri", "Sys" and
+/// "Boot".
+class DmSpaceItem final : public DriveItem {
 public:
-  DmSpaceItem(const DiskManagement::Space& space, std::uint64_t diskNumber)
-    : Space(space), DiskNumber(diskNumber) {}
+  DmSpaceItem(const DiskManagement::Space& space, std::u16string name)
+    : Space(space), Name(std::move(name)) {}
 
-  std::u16string GetNumber() const override;
+  std::u16string GetNumber() const override { return Name; }
   std::u16string GetPartition() const override { return Space.DisplayName; }
   std::u16string GetFlags() const override;
   std::u16string GetStart() const override { return {}; }
@@ -50,37 +51,9 @@ public:
   std::u16string GetLetter() const override;
   std::u16string GetLinuxDevice() const override;
 
-  /// The number of the operating system. Only for a space with a volume.
-  virtual std::uint32_t GetVolumeNumber() const { return Space.SpaceVolume->Number; }
-
-protected:
+private:
   const DiskManagement::Space& Space;
-  const std::uint64_t DiskNumber;
-};
-
-/// A space numbered by its place among all spaces of the listing.
-class SequentialVolumeItem final : public DmSpaceItem {
-public:
-  SequentialVolumeItem(const DiskManagement::Space& space, std::uint64_t diskNumber,
-                       std::uint32_t number)
-    : DmSpaceItem(space, diskNumber), Number(number) {}
-
-  std::uint32_t GetVolumeNumber() const override { return Number; }
-
-private:
-  const std::uint32_t Number;
-};
-
-/// "Dyn<number>", or "Unallocated-Dyn".
-class DmDynamicVolumeItem final : public DmSpaceItem {
-public:
-  DmDynamicVolumeItem(const DiskManagement::Space& space, std::uint32_t number)
-    : DmSpaceItem(space, 0), Number(number) {}
-
-  std::u16string GetNumber() const override;
-
-private:
-  const std::uint32_t Number;
+  const std::u16string Name;
 };
 
 }  // namespace CommandLine

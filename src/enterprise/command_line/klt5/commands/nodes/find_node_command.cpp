@@ -138,8 +138,10 @@ private:
       Skipping([&] {
         const GctCatalogItemProvider::Plain::SlicesQueryResultView slice(row);
         const std::u16string file(slice.ItemSliceFile().value_or(u""));
-        const std::u16string archive = RequestArchiveInfo(target, file, credentials).Settings.Name;
-        const std::u16string location = FindLocation(target, file, credentials).Settings.StorageUri;
+        const std::u16string archive =
+            RequestArchiveInfo(target, file, credentials, ArchiveNamed::ByABackup).Settings.Name;
+        const std::u16string location =
+            FindLocationHolding(target, file, credentials).Settings.StorageUri;
         table.AddRow({item.DisplayedName, NodeIdText(item.ID), location, archive,
                       std::u16string(slice.ItemSliceName().value_or(u""))});
       });

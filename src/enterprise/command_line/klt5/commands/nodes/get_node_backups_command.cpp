@@ -133,7 +133,8 @@ private:
                 const GctCatalogItemProvider::Plain::SlicesQueryResultView& slice) const {
     const std::u16string file(slice.ItemSliceFile().value_or(u""));
     const Logon credentials = Options.Nodes.GetLogon();
-    const std::u16string archive = RequestArchiveInfo(target, file, credentials).Settings.Name;
+    const std::u16string archive =
+        RequestArchiveInfo(target, file, credentials, ArchiveNamed::ByABackup).Settings.Name;
 
     ItemInBackup item;
     ReadEveryRow(target, MakeItemsQuery(nodes, file), [&](const Por::Unit& row) {

@@ -70,9 +70,9 @@ VMBackupOptions::VMBackupOptions(OptionSource& source) {
     throw Common::Error(Code::ExclusiveParameters,
                         Format(Msg::AlternativesNotDefined, u"vmid, vmname, vmconfig"));
   }
-  // Before anything is asked, not even the vault: an id that is no GUID names no machine.
-  for (const VmNaming& machine : GetMachines())
-    RequireGuidId(machine);
+  // An id that is no GUID names no machine: it is refused before anything is asked.
+  for (const VmNaming& naming : GetMachines())
+    RequireGuidId(naming);
 }
 
 void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const {

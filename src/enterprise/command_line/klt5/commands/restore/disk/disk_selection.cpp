@@ -24,32 +24,18 @@ void AppendDiskIds(const Computer& layout, const std::vector<std::uint32_t>& num
     ids.push_back(GetDiskID(layout, number));
 }
 
-/// Without the volumes' own numbers, the volume of a disk-and-volume pair is its place on the
-/// disk, from 1, free space not counted.
-VolumeVariant AdjustVolume(const DiskRestoreOptionSet& options, const Computer& layout,
-                           const VolumeVariant& specification) {
-  if (specification.OptionType != VOLUME_OPTION_TYPE_DISK_VOLUME || options.UsesOssNumbers())
-    return specification;
-  const SpacePtr space = FindSpaceByIndex(layout, GetDiskID(layout, specification.DiskNumber),
-                                          specification.NumberOnDisk);
-  if (!space || !space->SpaceVolume)
-    throw MakeInvalidVolumeNumberError(Utils::UIntToText(specification.NumberOnDisk));
-  VolumeVariant adjusted = specification;
-  adjusted.NumberOnDisk = space->SpaceVolume->Number;
-  return adjusted;
-}
-
 /// The very volume that the user names, on whichever disk of its group it lies.
 SpacePtr GetVolumeSpace(const DiskRestoreOptionSet& options, const Computer& layout,
                         const VolumeVariant& specification, const DWordListOption& disks) {
-  return GetNamedVolume(layout, AdjustVolume(options, layout, specification), disks.Optional());
+  return GetNamedVolume(layout, PlaceVolume(layout, specification, !options.UsesOssNumbers()),
+                        disks.Optional());
 }
 
 std::uint32_t GetSourceSpaceId(const DiskRestoreOptionSet& options, const Computer& source,
                                const VolumeVariant& specification) {
-  if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
-    return GetSpaceByAlias(source, specification)->ID;
-  return GetVolumeSpace(options, source, specification, options.GetDisks())->ID;
+  return GetSourceSpace(source, specification, !options.UsesOssNumbers(),
+                        options.GetDisks().Optional())
+      ->ID;
 }
 
 [[noreturn]] void ThrowNoUnallocatedSpace(std::uint32_t diskId) {
@@ -59,19 +45,11 @@ std::uint32_t GetSourceSpaceId(const DiskRestoreOptionSet& options, const Comput
 
 std::uint32_t GetTargetSpaceId(const DiskRestoreOptionSet& options, const Computer& target,
                                const VolumeVariant& specification) {
-  switch (specification.OptionType) {
-    case VOLUME_OPTION_TYPE_ALIAS:
-      return GetSpaceByAlias(target, specification)->ID;
-    case VOLUME_OPTION_TYPE_UNALLOCATED: {
-      const std::uint32_t diskId = GetDiskID(target, specification.DiskNumber);
-      const SpacePtr space = FindUnallocatedSpace(target, diskId, specification.NumberOnDisk);
-      if (!space)
-        ThrowNoUnallocatedSpace(diskId);
-      return space->ID;
-    }
-    default:
-      return GetVolumeSpace(options, target, specification, options.GetTargetDisks())->ID;
-  }
+  if (const SpacePtr space = GetTargetSpace(target, specification, !options.UsesOssNumbers(),
+                                            options.GetTargetDisks().Optional()))
+    return space->ID;
+  // Only a free space of a disk is looked for without throwing.
+  ThrowNoUnallocatedSpace(GetDiskID(target, specification.DiskNumber));
 }
 
 Object GetSpaceObject(const SpacePtr& space) {

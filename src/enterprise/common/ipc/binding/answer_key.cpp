@@ -1,0 +1,160 @@
+#include "enterprise/common/ipc/binding/answer_key.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/common/address_password.h"
+#include "core/common/format.h"
+#include "core/common/guid.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/common/schema/container_type.h"
+#include "enterprise/common/schema/scalar_type.h"
+#include "messages/ipc.h"
+
+namespace Binding {
+namespace {
+
+/// The items of a list, or the value itself.
+std::vector<const void*> ItemsOf(const Schema::Type& type, const void* value,
+                                 const Schema::Type*& itemType) {
+  std::vector<const void*> items;
+  if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&type)) {
+    itemType = &list->Item;
+    list->ForEach(value, [&items](const void* item) { items.push_back(item); });
+  } else {
+    itemType = &type;
+    items.push_back(value);
+  }
+  return items;
+}
+
+/// A key as text: a GUID in its one form, so that texts compare as the GUIDs do. The null GUID
+/// is no key, as an empty text is none.
+std::u16string KeyText(const Schema::Type& type, const void* key) {
+  if (&type == &Schema::Scalar<std::u16string>)
+    return *static_cast<const std::u16string*>(key);
+  if (&type == &Schema::Scalar<Common::Guid>) {
+    const auto& id = *static_cast<const Common::Guid*>(key);
+    return id.IsNull() ? std::u16string() : Common::GuidToText(id);
+  }
+  throw std::logic_error("A key is a text or a GUID.");
+}
+
+const Schema::StructType& StructOf(const Schema::Type& type) {
+  const auto* found = dynamic_cast<const Schema::StructType*>(&type);
+  if (!found)
+    throw std::logic_error("An answer by key is a struct, or a list of them.");
+  return *found;
+}
+
+/// The keys that an item carries, those that are empty left out.
+std::vector<std::u16string> KeysOf(const AnswerKey& key, const Schema::StructType& item,
+                                   const void* value) {
+  std::vector<std::u16string> keys;
+  for (std::uint32_t i = 0; i < key.FieldCount; ++i) {
+    const Schema::Field outer = item.Fields[key.Fields[i].Field];
+    const void* at = outer.In(value);
+    const Schema::Type* type = &outer.ValueType;
+    if (key.Fields[i].Inner >= 0) {
+      const Schema::Field inner =
+          StructOf(outer.ValueType).Fields[static_cast<std::size_t>(key.Fields[i].Inner)];
+      at = inner.In(at);
+      type = &inner.ValueType;
+    }
+    if (std::u16string text = KeyText(*type, at); !text.empty())
+      keys.push_back(std::move(text));
+  }
+  return keys;
+}
+
+bool IsSeparator(char16_t c) {
+  return c == u'/' || c == u'\\';
+}
+
+std::u16string_view Compared(std::u16string_view key, KeyComparison comparison) {
+  if (comparison == KeyComparison::Path && key.size() > 1 && IsSeparator(key.back()))
+    key.remove_suffix(1);
+  return key;
+}
+
+/// Whether the item's key `carried` answers the key `asked`.
+bool Answers(std::u16string_view carried, std::u16string_view asked, const AnswerKey& key,
+             KeyRelation relation) {
+  carried = Compared(carried, key.Comparison);
+  asked = Compared(asked, key.Comparison);
+  if (carried == asked)
+    return true;
+  if (relation != KeyRelation::Holding || key.Comparison != KeyComparison::Path ||
+      carried.empty() || !asked.starts_with(carried))
+    return false;
+  const char16_t next = asked[carried.size()];
+  return IsSeparator(next) || next == u'?' || next == u'#' || IsSeparator(carried.back());
+}
+
+std::u16string MethodName(const RequestDescriptor& descriptor) {
+  return Common::Widen(descriptor.InterfaceName) + u'.' + Common::Widen(descriptor.MethodName);
+}
+
+std::u16string Listed(const std::vector<std::u16string>& keys) {
+  std::u16string text;
+  for (const std::u16string& key : keys)
+    text += (text.empty() ? u"'" : u", '") + Common::MaskAddressPassword(key) + u'\'';
+  return text.empty() ? u"nothing" : text;
+}
+
+}  // namespace
+
+Common::Error HoldToKeys(const MethodDescription& method, const void* asked, const void* answer,
+                         KeyRelation relation) {
+  const AnswerKey& key = method.Key;
+  if (!key.IsKeyed())
+    return {};
+  const Schema::Type* askedType = nullptr;
+  std::vector<std::u16string> keys;
+  for (const void* each :
+       ItemsOf(method.Parameters[static_cast<std::size_t>(key.Asked)].ValueType, asked, askedType))
+    keys.push_back(KeyText(*askedType, each));
+
+  const Schema::Type* itemType = nullptr;
+  const Schema::Type& answerType = method.Parameters[key.Answer].ValueType;
+  const std::vector<const void*> items = ItemsOf(answerType, answer, itemType);
+  const Schema::StructType& item = StructOf(*itemType);
+  // A single answer that carries no key at all is the service's way of saying that it found
+  // nothing; in a list, an item without a key names nothing that was asked.
+  const bool isList = &answerType != itemType;
+
+  // For each item, the keys asked that it answers.
+  std::vector<std::size_t> answers(keys.size());
+  for (const void* each : items) {
+    const std::vector<std::u16string> carried = KeysOf(key, item, each);
+    if (carried.empty() && !isList)
+      return {};
+    bool answersAny = false;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      bool answersThis = false;
+      for (const std::u16string& one : carried)
+        answersThis = answersThis || Answers(one, keys[k], key, relation);
+      answers[k] += answersThis ? 1 : 0;
+      answersAny = answersAny || answersThis;
+    }
+    if (!answersAny)
+      return Common::Error(Code::AnswerOfAnotherKey,
+                           Common::Format(Msg::IpcAnswerOfAnotherKey, MethodName(method.Descriptor),
+                                          Listed(keys), Listed(carried)));
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (answers[k] > 1)
+      return Common::Error(Code::AnswerGivenTwice,
+                           Common::Format(Msg::IpcAnswerGivenTwice, MethodName(method.Descriptor),
+                                          Listed({keys[k]}), answers[k]));
+  }
+  return {};
+}
+
+bool IsContradictedAnswer(const Common::Error& error) {
+  return error.GetCode() == Code::AnswerOfAnotherKey || error.GetCode() == Code::AnswerGivenTwice;
+}
+
+}  // namespace Binding

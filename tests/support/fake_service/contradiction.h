@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "enterprise/common/por/unit.h"
+
+namespace Fake {
+
+/// How a service that contradicts itself answers. An item is a composite that has a key: a
+/// property with the trait PrimaryKey, or one of the names that items are looked up by (an id, a
+/// name, a URI, a path, a number, a barcode), holding a text, a GUID, a number or a key of its own.
+enum class Contradiction {
+  None,
+  /// Each item in a list of an answer comes twice.
+  Twins,
+  /// Each item comes under other keys: every key of it is changed to one that nobody asked.
+  OtherKeys,
+  /// Each item is another real item of the same kind, one that the service has answered before.
+  OtherItems,
+};
+
+/// "twins", "other-keys" or "other-items"; nothing for another text.
+std::optional<Contradiction> ParseContradiction(std::string_view name);
+
+/// Rewrites the values of answers so that they contradict themselves in one way, and tells which
+/// keys it changed. Safe on any thread.
+class Contradicter {
+public:
+  void Set(Contradiction how);
+  Contradiction Get() const;
+
+  /// Rewrites a value of an answer in place, the answer of `source` (a method, or a view) to a
+  /// request that held the values of `asked` (its arguments, or the view's pattern). Returns
+  /// whether it changed anything.
+  bool Rewrite(Por::Unit& answer, std::string_view source, const Por::Unit& asked);
+
+  /// Tells how many calls have come, for the notes to say when they were written.
+  void SetCallCounter(std::function<std::size_t()> count);
+
+  /// A note is "<source>: <keys answered> -> <keys instead>", its keys split by " | ".
+  struct Note {
+    /// So many calls had come when it was written.
+    std::size_t Calls;
+    std::string Text;
+    /// Whether the request held a key of the item answered (a text, a GUID or a key of its own),
+    /// so that it was asked by that key.
+    bool Asked;
+  };
+
+  /// One for each item rewritten since the last time; a twin has the same keys on both sides.
+  std::vector<Note> TakeNotes();
+
+private:
+  void Tell(const std::vector<std::string>& told, const std::vector<std::string>& instead);
+  bool MakeTwins(Por::Unit& unit);
+  bool ChangeKeys(Por::Unit& unit);
+  void Remember(const Por::Unit& unit);
+  bool ReplaceItems(Por::Unit& unit);
+
+  mutable std::mutex Mutex;
+  Contradiction How = Contradiction::None;
+  /// The items answered so far, by kind, each key once, in the order they first came.
+  std::map<std::string, std::vector<Por::Unit>> Known;
+  std::vector<Note> Notes;
+  std::function<std::size_t()> CountCalls;
+  /// That of the answer being rewritten.
+  std::string Source;
+  /// The values that its request held, as texts.
+  std::set<std::string> Asked;
+};
+
+}  // namespace Fake

@@ -1,0 +1,114 @@
+#include "tests/support/fake_service/contradiction.h"
+
+#include <gmock/gmock.h>
+
+namespace Fake {
+namespace {
+
+using Por::Composite;
+using Por::Unit;
+using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
+
+constexpr Common::Guid Weekly = Common::MakeGuid("5A0D1B00-0000-4000-8000-0000000F0001");
+constexpr Common::Guid Daily = Common::MakeGuid("5A0D1B00-0000-4000-8000-0000000F0002");
+
+Unit Pool(const Common::Guid& id, std::u16string name) {
+  return Unit(Composite{{"ID", id}, {"Name", std::move(name)}, {"Rewrites", 4u}})
+      .AddTrait(Por::TraitName::Is, u"Sample::Pool");
+}
+
+/// A listing of two pools, and the settings that name no item.
+Unit Answer() {
+  return Composite{{"Pools", Por::Array{Pool(Weekly, u"Weekly"), Pool(Daily, u"Daily")}},
+                   {"Settings", Composite{{"Rewrites", 2u}}}};
+}
+
+std::vector<std::string> Texts(const std::vector<Contradicter::Note>& notes) {
+  std::vector<std::string> texts;
+  for (const Contradicter::Note& note : notes)
+    texts.push_back(note.Text);
+  return texts;
+}
+
+TEST(Contradiction, LeavesAnswersAloneUntilItIsChosen) {
+  Contradicter contradicter;
+  Unit answer = Answer();
+  EXPECT_FALSE(contradicter.Rewrite(answer, "PoolManager.GetPools", {}));
+  EXPECT_EQ(answer, Answer());
+  EXPECT_THAT(contradicter.TakeNotes(), IsEmpty());
+}
+
+TEST(Contradiction, SendsEachItemOfAListTwice) {
+  Contradicter contradicter;
+  contradicter.Set(Contradiction::Twins);
+  Unit answer = Answer();
+
+  EXPECT_TRUE(contradicter.Rewrite(answer, "PoolManager.GetPools", {}));
+
+  EXPECT_THAT(answer.Get<Por::Array>("Pools"),
+              ElementsAre(Pool(Weekly, u"Weekly"), Pool(Weekly, u"Weekly"), Pool(Daily, u"Daily"),
+                          Pool(Daily, u"Daily")));
+  EXPECT_EQ(answer.At("Settings"), Answer().At("Settings"));
+  EXPECT_THAT(Texts(contradicter.TakeNotes()),
+              ElementsAre("PoolManager.GetPools: 5A0D1B00-0000-4000-8000-0000000F0001 | Weekly -> "
+                          "5A0D1B00-0000-4000-8000-0000000F0001 | Weekly",
+                          "PoolManager.GetPools: 5A0D1B00-0000-4000-8000-0000000F0002 | Daily -> "
+                          "5A0D1B00-0000-4000-8000-0000000F0002 | Daily"));
+}
+
+TEST(Contradiction, AnswersEveryItemUnderKeysThatNobodyAsked) {
+  Contradicter contradicter;
+  contradicter.Set(Contradiction::OtherKeys);
+  Unit answer = Unit(Por::Array{Pool(Weekly, u"Weekly"), Composite{{"Number", 1u}}});
+
+  // A number is no key asked: requests hold many.
+  EXPECT_TRUE(
+      contradicter.Rewrite(answer, "PoolManager.FindPool", Por::Array{Unit(u"Weekly"), Unit(1u)}));
+
+  const Por::Array& items = answer.As<Por::Array>();
+  EXPECT_EQ(items.at(0).Get<Common::Guid>("ID"),
+            Common::MakeGuid("5A0D1B00-0000-4000-8000-0000000FFFFE"));
+  EXPECT_EQ(items.at(0).Get<std::u16string>("Name"), u"Weekly-elsewhere");
+  EXPECT_EQ(items.at(0).Get<std::uint32_t>("Rewrites"), 4u);
+  EXPECT_EQ(items.at(1).Get<std::uint32_t>("Number"), 101u);
+  const std::vector<Contradicter::Note> notes = contradicter.TakeNotes();
+  EXPECT_THAT(Texts(notes),
+              ElementsAre("PoolManager.FindPool: 5A0D1B00-0000-4000-8000-0000000F0001 "
+                          "| Weekly -> 5A0D1B00-0000-4000-8000-0000000FFFFE | "
+                          "Weekly-elsewhere",
+                          "PoolManager.FindPool: 1 -> 101"));
+  // The request held the name of the first, and of the second only its number.
+  EXPECT_THAT(notes, ElementsAre(Field(&Contradicter::Note::Asked, true),
+                                 Field(&Contradicter::Note::Asked, false)));
+}
+
+TEST(Contradiction, AnswersAnotherRealItemOfTheKindInPlaceOfTheOneAsked) {
+  Contradicter contradicter;
+  contradicter.Set(Contradiction::OtherItems);
+  Unit listing = Answer();
+  EXPECT_TRUE(contradicter.Rewrite(listing, "PoolManager.GetPools", {}));
+  // A listing only comes in another order.
+  EXPECT_THAT(listing.Get<Por::Array>("Pools"),
+              ElementsAre(Pool(Daily, u"Daily"), Pool(Weekly, u"Weekly")));
+  contradicter.TakeNotes();
+
+  Unit found = Pool(Weekly, u"Weekly");
+  EXPECT_TRUE(contradicter.Rewrite(found, "PoolManager.FindPool", Unit(Weekly)));
+
+  EXPECT_EQ(found, Pool(Daily, u"Daily"));
+  const std::vector<Contradicter::Note> notes = contradicter.TakeNotes();
+  EXPECT_THAT(Texts(notes),
+              ElementsAre("PoolManager.FindPool: 5A0D1B00-0000-4000-8000-0000000F0001 "
+                          "| Weekly -> 5A0D1B00-0000-4000-8000-0000000F0002 | Daily"));
+  EXPECT_TRUE(notes.at(0).Asked);
+
+  // Of a kind that it has seen only once, it knows no other.
+  Unit alone = Unit(Composite{{"Uri", u"/srv/backups"}});
+  EXPECT_FALSE(contradicter.Rewrite(alone, "LocationManager.FindLocation", {}));
+  EXPECT_EQ(alone, Unit(Composite{{"Uri", u"/srv/backups"}}));
+}
+
+}  // namespace
+}  // namespace Fake
