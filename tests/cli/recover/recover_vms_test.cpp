@@ -129,9 +129,7 @@ TEST_F(RecoverVms, RecoversNothingThatTheIdsDoNotNameAlone) {
                      change(infos);
                    });
   };
-  const std::string listed =
-      "The service lists the archives arl:/machine/vault/web, arl:/machine/vault/db, and "
-      "describes ";
+  const std::string asked = "The service has answered ArchiveManager.GetArchivesInfo for ";
   const struct {
     const char* Name;
     std::function<void(std::vector<ArchiveInfo>&)> Description;
@@ -142,9 +140,11 @@ TEST_F(RecoverVms, RecoversNothingThatTheIdsDoNotNameAlone) {
        "More than one backup in the location answers to the ID 'B1': arl:/machine/vault/web/B1, "
        "arl:/machine/vault/db/B1. Nothing was done."},
       {"another archive", [](auto& infos) { infos.back().ArchiveUri = u"arl:/machine/vault/mail"; },
-       0x151205C, listed + "arl:/machine/vault/mail. Nothing was done."},
-      {"a twin", [](auto& infos) { infos.push_back(infos.front()); }, 0x151205C,
-       listed + "arl:/machine/vault/web, arl:/machine/vault/web. Nothing was done."},
+       0xB90402,
+       asked + "'arl:/machine/vault/web', 'arl:/machine/vault/db' with an item of "
+               "'arl:/machine/vault/mail', which was not asked for"},
+      {"a twin", [](auto& infos) { infos.push_back(infos.front()); }, 0xB90403,
+       asked + "'arl:/machine/vault/web' with 2 items"},
   };
   Archives.AddBackup(Db, u"B1", {.CreationTime = 600});
   for (const auto& [name, description, code, refusal] : cases) {

@@ -1,5 +1,3 @@
-#include <span>
-
 #include "core/common/address_password.h"
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
@@ -66,40 +64,18 @@ std::u16string ListUris(std::vector<std::u16string> uris) {
 }
 
 /// Every backup of every archive at the location: archives in the service's order, each one's
-/// backups oldest first. The description of each archive listed is that archive's, once: the
-/// backups of an archive described in place of another are not this location's.
+/// backups oldest first. The call that describes the archives holds each description to an
+/// archive listed, once.
 std::vector<std::u16string> ListBackups(RemoteAccess& target, const std::u16string& location,
                                         const AccessManagement::Logon& credentials) {
-  using ArchiveManagement::ArchiveInfo;
   std::vector<std::u16string> archiveUris;
   Call(target, ArchiveManagement::ArchiveManager::MakeGetArchivesUriRequest(
                    location, credentials, ArchiveManagement::ArchiveFilter(), archiveUris));
-  std::vector<ArchiveInfo> archives;
+  std::vector<ArchiveManagement::ArchiveInfo> archives;
   Call(target, ArchiveManagement::ArchiveManager::MakeGetArchivesInfoRequest(
                    archiveUris, credentials, archives));
-  const auto describedOtherwise = [&](std::vector<std::u16string> described) {
-    return Error(Code::ArchiveAnswerContradicted,
-                 Common::Format(Msg::ArchivesDescribedOtherwise, ListUris(archiveUris),
-                                ListUris(std::move(described))));
-  };
-  const AnswerErrors errors{
-      .Missing = [&](const std::u16string&) { return describedOtherwise({}); },
-      .Ambiguous =
-          [&](const std::u16string&, const std::vector<ArchiveInfo>& all) {
-            std::vector<std::u16string> uris;
-            for (const ArchiveInfo& each : all)
-              uris.push_back(each.ArchiveUri);
-            return describedOtherwise(std::move(uris));
-          },
-      .Contradicted =
-          [&](const std::u16string&, const ArchiveInfo& other) {
-            return describedOtherwise({other.ArchiveUri});
-          }};
   std::vector<std::u16string> backups;
-  for (const ArchiveInfo& archive : AnswerForEach(
-           archives, std::span<const std::u16string>(archiveUris),
-           [](const ArchiveInfo& each) -> const std::u16string& { return each.ArchiveUri; },
-           errors)) {
+  for (const ArchiveManagement::ArchiveInfo& archive : archives) {
     const std::vector<std::u16string> found =
         GetArchiveSliceUris(target, archive.ArchiveUri, u"", credentials);
     backups.insert(backups.end(), found.begin(), found.end());
