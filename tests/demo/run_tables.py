@@ -12,6 +12,10 @@ and when `help --full` lists a command that no table has a line for.
 With --calls, the sample service tells after each line which calls the command made, and the run
 fails when the file does not hold the table of them that it writes; --write-calls writes the file.
 
+Each table then runs again, against a fresh service, with --async added to every line and the
+values of the first run: whatever a line then ends with, its standard output may hold nothing but
+the ids of activities, each alone on its line, for a script to read.
+
 With --contradict, each table runs instead against a sample service whose answers contradict
 themselves in that way (see the sample service), once for each way given. Then a line fails when
 its command ends with 0 after a request that changes something while an answer contradicted
@@ -49,6 +53,7 @@ STARTED = re.compile(r"^Activity (" + GUID + r") has started\.$", re.MULTILINE)
 # "@<file of HOME>:<text>" looks for the text in the file that the command has written.
 FILE_CHECK = re.compile(r"^@([^:]+):(.*)$")
 ALONE = re.compile(r"^(" + GUID + r")$", re.MULTILINE)
+ONLY_IDS = re.compile(r"(" + GUID + r"\n)*")
 # The sample service ends its account of the calls with this line.
 END_OF_CALLS = "."
 # What a service that contradicts itself tells of each item that it rewrote, among its calls.
@@ -209,8 +214,18 @@ class Service:
             raise Failure(f"the sample service ended with {self.process.returncode}:\n{errors}")
 
 
-def run_line(halvcmd, service, line, values):
+def with_async(arguments):
+    """The arguments with --async before the first option, so that it comes before any -f."""
+    place = next((i for i, argument in enumerate(arguments) if argument.startswith("-")), None)
+    if place is None:
+        place = len(arguments) - 2 if len(arguments) >= 2 and arguments[-2] == "<" else len(arguments)
+    return arguments[:place] + ["--async"] + arguments[place:]
+
+
+def run_line(halvcmd, service, line, values, asynchronous=False):
     arguments = [substitute(argument, values, line.where) for argument in line.arguments]
+    if asynchronous:
+        arguments = with_async(arguments)
     stdin = subprocess.DEVNULL
     if len(arguments) >= 2 and arguments[-2] == "<":
         try:
@@ -235,6 +250,14 @@ def run_line(halvcmd, service, line, values):
             stdin.close()
     output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
     elapsed = time.monotonic() - started
+    if asynchronous:
+        printed = run.stdout.decode("utf-8", errors="replace")
+        if not ONLY_IDS.fullmatch(printed) or TEST_PLACE.search(output):
+            raise Failure(
+                f"{line.where}: `halvcmd {' '.join(arguments)}`: its standard output holds more"
+                f" than ids of activities:\n{printed}"
+            )
+        return elapsed
 
     problems = []
     if run.returncode != line.status:
@@ -276,14 +299,19 @@ def run_line(halvcmd, service, line, values):
     return elapsed
 
 
-def run_table(halvcmd, program, table, files, record=None):
-    """Appends (line, calls) to `record` for each line, if it is given."""
+def run_table(halvcmd, program, table, files, record=None, seen=None):
+    """Appends (line, calls) to `record` for each line, if it is given. With `seen`, the values
+    that each line met in the first run, the lines run with --async."""
     service = Service(program, files)
     values = {"home": str(service.home)}
+    met = []
     try:
         slowest = (0.0, None)
-        for line in read_table(table):
-            elapsed = run_line(halvcmd, service, line, values)
+        for number, line in enumerate(read_table(table)):
+            met.append(dict(values))
+            if seen is not None:
+                values = dict(seen[number], home=str(service.home))
+            elapsed = run_line(halvcmd, service, line, values, asynchronous=seen is not None)
             slowest = max(slowest, (elapsed, line.where))
             if service.process.poll() is not None:
                 raise Failure(f"{line.where}: the sample service has ended")
@@ -291,7 +319,7 @@ def run_table(halvcmd, program, table, files, record=None):
                 record.append((line, service.take_calls()))
     finally:
         service.stop()
-    return slowest
+    return slowest, met
 
 
 def is_changing(call):
@@ -647,9 +675,10 @@ def main():
         started = time.monotonic()
         try:
             files = options.folder / "files"
-            slowest, where = run_table(
+            (slowest, where), met = run_table(
                 options.halvcmd, options.service, table, files, records[table]
             )
+            run_table(options.halvcmd, options.service, table, files, seen=met)
         except Failure as failure:
             return str(failure)
         return (

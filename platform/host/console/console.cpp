@@ -30,9 +30,20 @@ void Console::AppendEncoded(std::string& out, std::u16string_view text) {
 }
 
 void Console::Print(std::u16string_view text) {
+  if (Aside) {
+    PrintNotice(text);
+    return;
+  }
   if (Out.IsTerminal())
     EndStatusLine();
   Out.WriteInPlace([text](std::string& bytes) { AppendEncoded(bytes, text); });
+  EndIfPipeIsClosed();
+}
+
+void Console::PrintActivity(const Common::Guid& activity) {
+  if (Out.IsTerminal())
+    EndStatusLine();
+  Out.Write(Encode(Common::GuidToText(activity) + u'\n'));
   EndIfPipeIsClosed();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/common/error.h"
+#include "core/common/guid.h"
 #include "platform/host/console/input_stream.h"
 #include "platform/host/console/output_stream.h"
 
@@ -18,6 +21,22 @@ public:
 
   InputStream& GetInput() { return In; }
 
+  /// While it lives, and while an outer one lives, standard output holds the ids of activities,
+  /// and nothing else: the results go to standard error, as notices do. So a script that runs a
+  /// command with --async reads there the id of the activity that it leaves running, or nothing.
+  class ResultsAside {
+  public:
+    ResultsAside(Console& console, bool aside)
+      : Screen(console), Before(std::exchange(console.Aside, console.Aside || aside)) {}
+    ~ResultsAside() { Screen.Aside = Before; }
+    ResultsAside(const ResultsAside&) = delete;
+    ResultsAside& operator=(const ResultsAside&) = delete;
+
+  private:
+    Console& Screen;
+    const bool Before;
+  };
+
   // Results. A failure to write them is kept, and told by CheckOutput.
 
   void Print(std::u16string_view text);
@@ -25,11 +44,21 @@ public:
   /// what Print would write. For rows, which come in their thousands.
   template <class Writer>
   void PrintInPlace(Writer&& write) {
+    if (Aside) {
+      std::string bytes;
+      write(bytes);
+      EndStatusLine();
+      WriteErrors(bytes);
+      return;
+    }
     if (Out.IsTerminal())
       EndStatusLine();
     Out.WriteInPlace(write);
     EndIfPipeIsClosed();
   }
+  /// The id of an activity that a command leaves running, on a line of its own. It goes to
+  /// standard output even while results are aside.
+  void PrintActivity(const Common::Guid& activity);
   /// Appends to `out` the bytes that Print writes for `text`.
   static void AppendEncoded(std::string& out, std::u16string_view text);
   void Flush();
@@ -59,6 +88,7 @@ private:
   OutputStream Out;
   OutputStream Err;
   bool OnStatusLine = false;
+  bool Aside = false;
 };
 
 }  // namespace Host

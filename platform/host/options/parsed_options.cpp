@@ -31,6 +31,15 @@ public:
     return Por::GetArrayValues<std::u16string>(Written.At(CommandTree::Values));
   }
 
+  std::vector<std::u16string> GetWritten() const override {
+    if (Written.HasProperty(CommandTree::Written))
+      return Por::GetArrayValues<std::u16string>(Written.At(CommandTree::Written));
+    // No member was dropped, so the values give back what was written.
+    if (const std::u16string text = GetValue(); !text.empty())
+      return {text};
+    return {};
+  }
+
   bool IsUsed() const override { return Used; }
   void MarkUsed() { Used = true; }
 

@@ -94,7 +94,7 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
   EndIfInterrupted(interrupts, accessPoint, activity, onInterrupt);
 
   if (waiting == Waiting::UnlessAsync && Environment.IsAsync()) {
-    Screen.Print(Common::GuidToText(activity) + u'\n');
+    Screen.PrintActivity(activity);
     Screen.Flush();
     return Screen.CheckOutput();
   }

@@ -1,5 +1,6 @@
 #include "platform/host/runner/runner.h"
 
+#include <csignal>
 #include <tuple>
 
 #include "enterprise/command_support/host_api/command_executor.h"
@@ -67,6 +68,17 @@ Error Runner::Run(const Por::Unit& command) {
   return OutcomeOf([&] { return RunLogged(command); });
 }
 
+Error Runner::RunAtPrompt(const Por::Unit& command) {
+  try {
+    return Run(command);
+  } catch (const Interrupted& interrupted) {
+    // The system and a terminal that has gone end the process by the others.
+    if (interrupted.Signal != SIGINT)
+      throw;
+    return interrupted.Report;
+  }
+}
+
 Error Runner::RunLogged(const Por::Unit& command) {
   const auto text = command.GetOr<std::u16string>(CommandTree::RawCommand);
   const Workers::OperationalContext operation(text);
@@ -89,6 +101,7 @@ Error Runner::RunLogged(const Por::Unit& command) {
 Error Runner::Execute(CommandExecutor& executor, OptionSource& options, OutputWriter& log) {
   // No work is begun whose results could not be told.
   Screen.CheckOutput().ThrowIfFailed();
+  const Console::ResultsAside aside(Screen, options.GetEnvironmentOptions().IsAsync());
   Context context(*this, options, log);
   const Error outcome = executor.Run(context);
   Screen.Flush();

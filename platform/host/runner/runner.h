@@ -23,6 +23,9 @@ public:
   /// Success means that the command succeeded, and that its output and its log have been written.
   /// It throws nothing but Interrupted.
   Common::Error Run(const Por::Unit& command) override;
+  /// Returns the report of a Ctrl-C, and throws Interrupted for SIGTERM and SIGHUP, which end the
+  /// process still.
+  Common::Error RunAtPrompt(const Por::Unit& command) override;
 
 private:
   class Context;

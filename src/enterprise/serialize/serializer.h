@@ -52,8 +52,15 @@ public:
   std::uint64_t GetCategory() const { return Category; }
   void SetCategory(std::uint64_t category) { Category = category; }
 
+  /// Whether a value that the writer does not know, such as a number outside its enumeration, is
+  /// an error rather than written as it is. A request sets it: what a command sends must be what
+  /// it understands. A record that only passes through, such as a reply, is written as it is.
+  bool RefusesUnknownValues() const { return Strict; }
+  void RefuseUnknownValues() { Strict = true; }
+
 private:
   std::uint64_t Category = 0;
+  bool Strict = false;
 };
 
 }  // namespace Serialization

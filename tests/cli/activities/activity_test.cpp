@@ -261,5 +261,29 @@ TEST_F(CtrlC, EndsAWholeBatch) {
   EXPECT_EQ(Work.GetMessages().size(), 1u);
 }
 
+TEST_F(CtrlC, EndsTheCommandTypedAtTheConsoleAloneAndSIGTERMTheConsole) {
+  Work.NeverEnd();
+  auto process = Start("console", {.Terminal = true});
+  process.AwaitOutput("#");
+  process.Type(Eject + "\n");
+  Work.AwaitFollowed();
+  process.Type("\x03");
+  // The activity is stopped, as on the command line, and the prompt is back for the next line.
+  process.AwaitOutput("has been asked to stop activity " + ActivityId);
+  process.Type("eject tape --tape=T8\n");
+  Work.AwaitFollowed(2);
+  process.Signal(SIGTERM);
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 128 + SIGTERM);
+  EXPECT_THAT(run.Out, HasSubstr("Interrupted. The service has been asked to stop activity " +
+                                 ActivityId + ".\r\n"));
+  EXPECT_THAT(run.Out, HasSubstr("\r\n#eject tape --tape=T8\r\n"));
+  const auto controls = Work.GetControls();
+  ASSERT_EQ(controls.size(), 2u);
+  EXPECT_EQ(Common::GuidToString(controls[0].Subject), ActivityId);
+  EXPECT_EQ(Common::GuidToString(controls[1].Subject), "AC000000-0000-0000-0000-000000000002");
+}
+
 }  // namespace
 }  // namespace Testing

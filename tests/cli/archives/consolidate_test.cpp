@@ -46,13 +46,13 @@ protected:
 TEST_F(Consolidate, KeepsTheBackupsInTheOrderTyped) {
   EXPECT_THAT(Halvcmd(std::string("consolidate backup --loc=/srv/vault --credentials=ann,pw "
                                   "--arc=Docs.LMBX --password=key --backup=") +
-                      B + "," + A + "," + B),
+                      B + "," + A),
               Succeeded());
   const ConsolidateRequest request = LastRequest();
   EXPECT_EQ(Describe(request.GetSource()), u"/srv/vault ann pw Docs key");
   EXPECT_EQ(Describe(request.GetTarget()), u"/srv/vault ann pw Docs key");
   EXPECT_EQ(SliceIdsToKeep(request.GetSlices().CloneUnit()).GetIdentifiers(),
-            (std::vector{Common::MakeGuid(B), Common::MakeGuid(A), Common::MakeGuid(B)}));
+            (std::vector{Common::MakeGuid(B), Common::MakeGuid(A)}));
 
   EXPECT_THAT(Halvcmd("consolidate backup --loc=/srv/vault --arc=docs.tib --target=/srv/new "
                       "--target_arc=merged"),
@@ -103,8 +103,9 @@ TEST_F(Consolidate, RefusesATargetThatIsNoAbsolutePathBeforeAskingAnything) {
     const std::string line = "consolidate backup --loc=/srv/vault --arc=docs '--target=" + target +
                              "' --target_arc=copy";
     EXPECT_THAT(Halvcmd(line),
-                target.empty() ? FailedWith(0x1510042, "Value of parameter 'target' is empty.")
-                               : FailedWith(0x151201F, "of parameter 'target' is not absolute."))
+                target.find_first_not_of(' ') == target.npos
+                    ? FailedWith(0x1510042, "Value of parameter 'target' is empty.")
+                    : FailedWith(0x151201F, "of parameter 'target' is not absolute."))
         << line;
   }
   EXPECT_TRUE(Service.GetMessages().empty());

@@ -60,19 +60,18 @@ const std::string DeleteBackup =
 
 TEST_F(Delete, ChosenBackupsAfterTheActivityHasSucceeded) {
   Stock({u"B1", u"B2", u"B3"});
-  // A repeated id still leaves B1.
-  const auto run = Halvcmd(DeleteBackup + "--backup=B3,B2,B3 --log=log --log_format=structured");
+  // In the order named; B1 stays.
+  const auto run = Halvcmd(DeleteBackup + "--backup=B3,B2 --log=log --log_format=structured");
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out,
             "Deleted backup: /srv/vault#arl:/vault/machine/docs/B3\n"
             "Deleted backup: /srv/vault#arl:/vault/machine/docs/B2\n"
-            "Deleted backup: /srv/vault#arl:/vault/machine/docs/B3\n"
             "Archive: docs\nLocation: /srv/vault\n\nTotal time: " +
                 run.Out.substr(run.Out.rfind(' ') + 1));
 
   const Tol::CommandMessage message = LastMessage(Work);
   EXPECT_EQ(message.Command, DeleteSlicesId);
-  EXPECT_EQ(GetSlices(message), (Texts{Docs + u"/B3", Docs + u"/B2", Docs + u"/B3"}));
+  EXPECT_EQ(GetSlices(message), (Texts{Docs + u"/B3", Docs + u"/B2"}));
   EXPECT_EQ(message.Argument->Get<Text>("ArchivePassword"), u"key");
   EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.UserName"), u"ann");
   EXPECT_EQ(message.Argument->Get<Text>("LocationCredentials.Password"), u"pw");

@@ -192,9 +192,9 @@ TEST_F(Export, BackupsTheNewestWithoutAnId) {
   EXPECT_EQ(LastPlan().Sources, Texts{Docs + u"/B2"});
 
   EXPECT_THAT(Halvcmd("export backup --loc=/srv/vault --arc=docs --password=key "
-                      "--target=/srv/copies --target_arc=copy --backup=B2,B1,B2"),
+                      "--target=/srv/copies --target_arc=copy --backup=B2,B1"),
               Succeeded());
-  EXPECT_EQ(LastPlan().Sources, (Texts{Docs + u"/B2", Docs + u"/B1", Docs + u"/B2"}));
+  EXPECT_EQ(LastPlan().Sources, (Texts{Docs + u"/B2", Docs + u"/B1"}));
 }
 
 TEST_F(Export, RefusesBeforeSendingAnything) {

@@ -89,10 +89,12 @@ TEST_F(ListBackups, OpensTheArchiveWithItsSecretsAfterReindexingIt) {
   const std::string command =
       "list backups --output=raw --loc=/srv/vault --credentials=ann,pw --arc=hr";
 
-  // The listing needs the new index, so it must wait for it even so.
+  // The listing needs the new index, so it must wait for it even so. It leaves no activity
+  // running, so with --async standard output stays empty, and the rows go to standard error.
   const auto run = Halvcmd(command + " --password=key --async");
-  EXPECT_THAT(run, Succeeded());
-  EXPECT_EQ(run.Out, "B1\tfull\tfalse\t\t0 bytes\t\n");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "B1\tfull\tfalse\t\t0 bytes\t\n");
 
   const auto [uri, logon, mode, granted] = Service.GetCalls(CheckLocationAccess).at(0);
   EXPECT_EQ(uri + u' ' + logon.UserName + u' ' + logon.Password, u"/srv/vault ann pw");

@@ -96,11 +96,13 @@ TEST_F(Replicate, RefusesWhatNamesNoArchive) {
 }
 
 TEST_F(Replicate, RefusesATargetThatIsNoAbsolutePathBeforeAskingAnything) {
-  for (const std::string target : {" ", "copies", "../copies", "./", "~/copies"}) {
+  for (const std::string target : {"copies", "../copies", "./", "~/copies"}) {
     const std::string line = Line + "'--target=" + target + "'";
     EXPECT_THAT(Halvcmd(line), FailedWith(0x151201F, "of parameter 'target' is not absolute."))
         << line;
   }
+  EXPECT_THAT(Halvcmd(Line + "'--target= '"),
+              FailedWith(0x1510042, "Value of parameter 'target' is empty."));
   EXPECT_TRUE(Service.GetMessages().empty());
   EXPECT_TRUE(Work.GetMessages().empty());
 }

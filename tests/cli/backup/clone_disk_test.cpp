@@ -138,6 +138,22 @@ TEST_F(CloneDisk, FailsWithTheDiskManagerOrTheTask) {
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
+TEST_F(CloneDisk, RefusesAViewThatHoldsAValueItDoesNotKnowBeforeCopyingAnything) {
+  // A later disk manager may know a kind of system that this client does not.
+  Disks.AlterViews([](View& view) {
+    view.Target->OperatingSystems.push_back(std::make_shared<OperatingSystem>(
+        OperatingSystem{.Type = static_cast<OperatingSystemType>(77)}));
+  });
+  const auto run = Halvcmd("clone disk --source=3 --target=5");
+  EXPECT_THAT(run, FailedWith(0x9C0008,
+                              "Field 'Type' holds the value 77 of "
+                              "'OperatingSystemType', which this client does not know"));
+  EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("Assertion")));
+  EXPECT_THAT(Service.GetCalls(DiskManager::GetView), SizeIs(1));
+  EXPECT_THAT(Service.GetCalls(DiskManager::CopyDisk), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(CloneDisk, RunsOnOneAddressedMachineOnly) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);

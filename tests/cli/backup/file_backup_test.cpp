@@ -202,6 +202,22 @@ TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
   EXPECT_THAT(Halvcmd(BackUpEtc), Succeeded());
 }
 
+TEST_F(BackupFile, ThatCannotBeToldNamesWhatWasMadeInItsError) {
+  Report({AddBackup(u"B1"), AddBackup(u"B3")});
+  const auto run = Halvcmd(BackUpEtc, {.OutputFile = "/dev/full"});
+  EXPECT_THAT(run, FailedWith(0x1520010, "Failed to write to the standard output."));
+  EXPECT_THAT(run.Err,
+              HasSubstr("0x1512036: The backup has been created ('B1', 'B3'), but the "
+                        "command failed after it: running it again would create another."));
+  EXPECT_THAT(Work.GetMessages(), SizeIs(1));
+
+  // No backup, nothing to tell of it.
+  Work.FailEach(Error(0x40004, u"The disk is full."));
+  const auto failed = Halvcmd(BackUpEtc, {.OutputFile = "/dev/full"});
+  EXPECT_THAT(failed, FailedWith(0x40004));
+  EXPECT_THAT(failed.Err, Not(HasSubstr("0x1512036")));
+}
+
 TEST_F(BackupFile, FailsWithTheErrorOfItsActivity) {
   Work.FailEach(Error(0x40004, u"The disk is full."));
   const auto run = Halvcmd(BackUpEtc);

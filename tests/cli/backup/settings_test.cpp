@@ -85,6 +85,18 @@ const std::vector<Setting> OtherValues{
        c.ArchiveProtection = {true, 1};
        c.ArchiveProtection.PasswordUrl = {u"", u"pw"};
      }},
+    // A password keeps a comma that is in double quotes, and a command keeps all its commas.
+    {"'--password=\"pa,ss\"'",
+     [](auto& c) {
+       c.ArchiveProtection.UsePassword = true;
+       c.ArchiveProtection.PasswordUrl = {u"", u"pa,ss"};
+     }},
+    {"'--pre_cmd=logger a,,b,'",
+     [](auto& c) {
+       c.PrePostDataCommands.UseDefaultCommands = false;
+       c.PrePostDataCommands.UsePreCommands = true;
+       c.PrePostDataCommands.PreCommands.Command = u"logger a,,b,";
+     }},
     {"--split=8796093022207", [](auto& c) { c.ArchiveSplitting.SplitSize = 0x7FFFFFFFFFF00000; }},
     {"--tape_full_empty", [](auto& c) { c.Additional.MediaSelectionRule = 129; }},
     {"--tape_full_empty=off --tape_continue_empty",
@@ -124,6 +136,27 @@ TEST_F(BackupSettings, EachOptionChangesOnlyItsOwn) {
       change(expected);
       ExpectSettings(options, expected);
     }
+  }
+}
+
+TEST_F(BackupSettings, APasswordWithACommaInDoubleQuotesKeepsItThroughEveryWayIn) {
+  const std::string line = BackUpEtc + "--password=\"pa,ss\"";
+  Folder.Write("params.txt", "--password=\"pa,ss\"\n");
+  Folder.Write("batch.txt", line + "\n");
+  const RunResult runs[] = {
+      Halvcmd(BackUpEtc + "-f=params.txt"),
+      Halvcmd("run batch --loc=batch.txt"),
+      Halvcmd("console", {.Input = line + "\nexit\n"}),
+  };
+  for (const RunResult& run : runs) {
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+  }
+  ASSERT_EQ(Work.GetMessages().size(), 3u);
+  for (const auto& message : Work.GetMessages()) {
+    const auto plan = Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(
+        message.Argument->At("ProtectionPlanData"));
+    EXPECT_EQ(plan.Options.BackupOptions.ArchiveProtection.PasswordUrl.Password, u"pa,ss");
   }
 }
 

@@ -293,9 +293,9 @@ TEST_F(DiskLookup, SeesAGuidThatTheServiceWritesInBraces) {
 
 TEST_F(DiskLookup, RefusesTwoVolumesIntoOneSpaceOfTheVirtualMachine) {
   const std::pair<std::string, std::string> targets[] = {
-      {"1-1,1-1", "'1-1' and '1-1'."},
-      {"C,C", "'C' and 'C'."},
-      {"unallocated-2-1,unallocated-2-1", "'unallocated-2-1' and 'unallocated-2-1'."},
+      {"1-1,C", "'1-1' and 'C'."},
+      {"C,1-1", "'C' and '1-1'."},
+      {"unallocated-2-1,UNALLOCATED-2-1", "'unallocated-2-1' and 'unallocated-2-1'."},
   };
   for (const auto& [target, named] : targets) {
     EXPECT_THAT(

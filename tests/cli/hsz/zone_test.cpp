@@ -377,8 +377,10 @@ TEST_F(ExistingZone, RefusesVolumesAndDisksThatNameNothingBeforePlanning) {
       {"delete hsz --volume=all,9", "Value 'all' of parameter 'volume' takes no other value."},
       {"resize hsz --hsz_size=40mb --volume=1,all",
        "Value 'all' of parameter 'volume' takes no other value."},
-      {"create hsz --disk=1 --volume=all,all --hsz_size=40mb",
+      {"create hsz --disk=1 --volume=all,ALL --hsz_size=40mb",
        "Value 'all' of parameter 'volume' takes no other value."},
+      {"create hsz --disk=1 --volume=all,all --hsz_size=40mb",
+       "Parameter 'volume' names 'all' more than once."},
       // The zone is on disk 2.
       {"delete hsz --disk=1", "Halvane Secure Zone is not on disk 1."},
       {"resize hsz --disk=1 --volume=1 --hsz_size=40mb", "Halvane Secure Zone is not on disk 1."},

@@ -67,8 +67,12 @@ TEST_F(PlanChanges, ToggleWithAsyncPrintsTheIdAloneAndNotAStateToCome) {
   const auto run = Halvcmd("disable plan --async --id=" + Id);
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000001\n");
-  // Nothing is sent for a plan that is as wanted, and that it is so is true at once.
-  EXPECT_EQ(Halvcmd("enable plan --async --id=" + Id).Out, "Backup plan 'Nightly' is enabled.\n");
+  // Nothing is sent for a plan that is as wanted: no activity, and so nothing on standard output,
+  // which a script would take for an id.
+  const auto asWanted = Halvcmd("enable plan --async --id=" + Id);
+  EXPECT_EQ(asWanted.Status, 0);
+  EXPECT_EQ(asWanted.Out, "");
+  EXPECT_EQ(asWanted.Err, "Backup plan 'Nightly' is enabled.\n");
 }
 
 TEST_F(PlanChanges, ToggleSendsThePlansIdAsAnOptional) {

@@ -54,6 +54,13 @@ protected:
   }
 };
 
+TEST_F(PlanFiles, ExportWritesTheFileNamedCommasAndAll) {
+  Serve(ExportPath, Answer(200, "{}"));
+  EXPECT_THAT(Halvcmd(ExportTo("a,,b.json") + " --credentials=al,secret --service=hms"),
+              Succeeded());
+  EXPECT_EQ(Folder.Read("a,,b.json"), "{}");
+}
+
 TEST_F(PlanFiles, ExportTakesAManagementServersPlanByteForByte) {
   const std::string body = "{\"plans\":[]}\0tail\xFF"s;
   Serve(ExportPath, Answer(200, body));

@@ -121,8 +121,9 @@ TEST_F(EmptyValue, KeepsItsMeaningForSwitchesDescriptionsLabelsFiltersAndTheOutp
   for (const std::string line : {"edit tape --tape=T1 --label=Monday --description= --output=",
                                  "create tape_pool --name=spare --tapes= --replenishable="})
     EXPECT_THAT(Halvcmd(line), Succeeded()) << line;
-  // One message each: an empty description, and no tapes to move, send nothing of their own.
-  EXPECT_THAT(Work.GetMessages(), SizeIs(3));
+  // One message each, but for the blank description that edit tape sends: no tapes to move send
+  // nothing of their own.
+  EXPECT_THAT(Work.GetMessages(), SizeIs(4));
 }
 
 }  // namespace

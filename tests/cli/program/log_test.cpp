@@ -32,6 +32,18 @@ TEST_F(Log, HoldsTheCommandWithoutItsSecretsAndItsOutcome) {
             "error:\n  code: 0x40004\n  text: Jammed.\n");
 }
 
+TEST_F(Log, ShowsTheOptionsThatTheHelpLeavesOutAndHidesAMistypedPassword) {
+  // list disks takes --columns and --full_volumes, which its help does not name.
+  const auto run = Halvcmd(
+      "list disks --log=log --columns=Number --full_volumes=true --pasword=hunter2 "
+      "--credentails al,hunter2 --colour=blue");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_THAT(Folder.Read("log"),
+              testing::HasSubstr("<command>list disks --log=log --columns=Number "
+                                 "--full_volumes=true --pasword=* --credentails* * "
+                                 "--colour=blue</command>"));
+}
+
 TEST_F(Log, OfAnEarlierSuccessDoesNotSurviveAMistypedCommand) {
   EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=log"), Succeeded());
   EXPECT_THAT(Halvcmd("eject tap --tape=T7 --log=log"), FailedWith(0x1510011));

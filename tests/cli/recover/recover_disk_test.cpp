@@ -286,9 +286,11 @@ TEST_F(RecoverDisk, RefusesATargetNamedTwiceBeforeAnythingIsMapped) {
   // B2 has the disks 1, 2 and 3.
   const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
   const std::pair<std::string, std::string> disks[] = {
-      {"--disk=1,2 --target_disk=2,2", "Parameter 'target_disk' names disk 2 more than once."},
-      {"--volume=1-1 --target_volume=1-1 --mbr_disk=1,2 --target_mbr_disk=2,2",
+      {"--disk=1,2 --target_disk=2,02", "Parameter 'target_disk' names disk 2 more than once."},
+      {"--volume=1-1 --target_volume=1-1 --mbr_disk=1,2 --target_mbr_disk=2,0x2",
        "Parameter 'target_mbr_disk' names disk 2 more than once."},
+      // Written the same, a target is refused as any item named twice in a list is.
+      {"--disk=1,2 --target_disk=2,2", "Parameter 'target_disk' names '2' more than once."},
   };
   for (const auto& [options, text] : disks)
     EXPECT_THAT(Halvcmd(recover + options), FailedWith(0x1510019, text)) << options;
@@ -296,9 +298,8 @@ TEST_F(RecoverDisk, RefusesATargetNamedTwiceBeforeAnythingIsMapped) {
 
   // Which space a volume names is known from the machine's layout: C is volume 1 of disk 1.
   const std::pair<std::string, std::string> volumes[] = {
-      {"C,C", "'C' and 'C'."},
+      {"1-1,C", "'1-1' and 'C'."},
       {"C,1-1", "'C' and '1-1'."},
-      {"unallocated-2-1,unallocated-2-1", "'unallocated-2-1' and 'unallocated-2-1'."},
   };
   for (const auto& [targets, named] : volumes) {
     EXPECT_THAT(
@@ -306,7 +307,9 @@ TEST_F(RecoverDisk, RefusesATargetNamedTwiceBeforeAnythingIsMapped) {
         FailedWith(0x1510019, "Parameter 'target_volume' names one space more than once: " + named))
         << targets;
   }
-  EXPECT_EQ(AppliedContexts(Service), (Contexts{OpenSource, OpenSource, OpenSource}));
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-1,1-2 --target_volume=unallocated-2-1,unallocated-2-1"),
+              FailedWith(0x1510019, "Parameter 'target_volume' names 'unallocated-2-1' more"));
+  EXPECT_EQ(AppliedContexts(Service), (Contexts{OpenSource, OpenSource}));
   EXPECT_THAT(Service.GetMessages(CopyDisk), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }

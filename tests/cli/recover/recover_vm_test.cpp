@@ -404,7 +404,7 @@ TEST_F(RecoverVm, RefusesWhatItCanWithoutTheNewMachinesDisksBeforeMakingIt) {
       // Volume 1 of disk 1, and of disk 2.
       {"--volume=1 --target_volume=1-1", 0x1510019, "'1' names more than one volume"},
       {"--disk=9 --target_disk=2", 0x21F0007, "Failed to find the disk ID by its number."},
-      {"--volume=1-1,2-1 --target_volume=unallocated-2-1,unallocated-2-1", 0x1510019,
+      {"--volume=1-1,2-1 --target_volume=unallocated-2-1,Unallocated-2-1", 0x1510019,
        "Parameter 'target_volume' names one space more than once: 'unallocated-2-1' and "
        "'unallocated-2-1'."},
       // The configuration gives the new machine the two blank disks of the backup's sizes,

@@ -60,11 +60,11 @@ protected:
 };
 
 TEST_F(RecoverVms, SendsEachMachineBackWhereItWasWhenNoPlaceIsGiven) {
-  ASSERT_THAT(Halvcmd(Recover + "--backups=B2,B3,B2 --ignore_errors"), Succeeded());
+  ASSERT_THAT(Halvcmd(Recover + "--backups=B2,B3 --ignore_errors"), Succeeded());
   const Parameters sent = Sent();
   EXPECT_FALSE(sent.GetShouldFailOnFirstError());
   const auto machines = sent.GetVMParams();
-  ASSERT_THAT(machines, SizeIs(3));
+  ASSERT_THAT(machines, SizeIs(2));
   const RestoreEntireVmParameters expected{
       .SourceArchive = {.SliceUri = u"arl:/machine/vault/web/B2",
                         .LoginCredentials = {u"al", u"loc-s3cret"}},
@@ -73,7 +73,6 @@ TEST_F(RecoverVms, SendsEachMachineBackWhereItWasWhenNoPlaceIsGiven) {
       .NameTemplate = u"",
       .DiskAllocationType = 1};
   EXPECT_EQ(machines[0], expected);
-  EXPECT_EQ(machines[2], expected);
   EXPECT_EQ(machines[1].SourceArchive.SliceUri, u"arl:/machine/vault/db/B3");
 }
 

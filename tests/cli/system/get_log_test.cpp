@@ -108,7 +108,8 @@ TEST_F(GetLogTest, APageThatFailsLeavesTheOldFile) {
   // The service's error is the command's own, not one of writing.
   EXPECT_THAT(run, FailedWith(0x40011, "The log is busy."));
   EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("Failed to write")));
-  EXPECT_EQ(run.Out, "ID: ac000000-0000-0000-0000-0000000000a1\nLog file: activity.xml\n");
+  // The activity is told, but no file, as none was written.
+  EXPECT_EQ(run.Out, "ID: ac000000-0000-0000-0000-0000000000a1\n");
   EXPECT_EQ(Folder.Read("activity.xml"), "the old log");
 }
 
@@ -174,8 +175,9 @@ TEST_F(GetLogTest, RefusesItsOptionsBeforeTheFileIsOpened) {
 
 TEST_F(GetLogTest, FailsOnAFullDiskAndForAFileThatIsNotLocal) {
   Logs.Add({.Code = 7, .JobID = Activity});
-  EXPECT_THAT(Halvcmd("get log --id=AC000000-0000-0000-0000-0000000000A1 --loc=/dev/full"),
-              FailedWith(0x40004, "The disk is full."));
+  const auto full = Halvcmd("get log --id=AC000000-0000-0000-0000-0000000000A1 --loc=/dev/full");
+  EXPECT_THAT(full, FailedWith(0x40004, "The disk is full."));
+  EXPECT_EQ(full.Out, "ID: AC000000-0000-0000-0000-0000000000A1\n");
 
   Folder.Write("log", "");
   const auto run = Halvcmd(
@@ -183,11 +185,11 @@ TEST_F(GetLogTest, FailsOnAFullDiskAndForAFileThatIsNotLocal) {
       "--credentials=al,hunter2 --log=log --log_format=structured",
       {.Environment = {{"HALVANE_TRACE", "debug"}}});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Out,
-            "ID: AC000000-0000-0000-0000-0000000000A1\nLog file: smb://al:*@nas/log.xml\n");
+  EXPECT_EQ(run.Out, "ID: AC000000-0000-0000-0000-0000000000A1\n");
   EXPECT_THAT(run.Err, testing::HasSubstr("smb"));
   const std::string log = Folder.Read("log");
-  EXPECT_THAT(log, testing::HasSubstr("<log_file>smb://al:*@nas/log.xml</log_file>"));
+  EXPECT_THAT(log, testing::HasSubstr("<id>AC000000-0000-0000-0000-0000000000A1</id>"));
+  EXPECT_THAT(log, testing::Not(testing::HasSubstr("log_file")));
   EXPECT_THAT(run.Out + run.Err + log, testing::Not(testing::HasSubstr("hunter2")));
 }
 

@@ -59,7 +59,7 @@ TEST_F(TapeChanges, EditWithAsyncWaitsForTheLabelAndPrintsTheLastIdAlone) {
 TEST_F(TapeChanges, RefuseMissingValuesBeforeAnythingIsSent) {
   const std::pair<std::string, std::string> cases[] = {
       {"edit tape --label=L", "tape"},
-      {"edit tape --tape=T1 --label= --description=", "label"},
+      {"edit tape --tape=T1", "label"},
       {"move tape --slot=S1", "tape"},
       {"move tape --tape=T1", "slot"},
   };

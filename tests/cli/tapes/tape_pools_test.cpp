@@ -58,7 +58,7 @@ TEST_F(TapePools, CreateOneThenMoveTheTapesIntoIt) {
   Work.On(CreateId, [](Fake::Activity& activity) {
     activity.Succeed(Composite{{"PoolID", u"NEW"}});
   });
-  EXPECT_THAT(Halvcmd("create tape_pool --name=weekly --rewrites=20,P2 --backups=7,P3,extra "
+  EXPECT_THAT(Halvcmd("create tape_pool --name=weekly --rewrites=20,P2 --backups=7,P3 "
                       "--full=P4 --replenishable=TRUE --tapes=T1,T2"),
               Succeeded());
 
@@ -106,15 +106,23 @@ TEST_F(TapePools, RefuseWrongSettingsBeforeAnythingIsSent) {
       {"--backups=4294967296,P", "4294967296,P"},
       {"--backups=12x,P", "12x,P"},
       {"--rewrites=+3,P", "+3,P"},
-      {"--rewrites=5", "5"},
-      {"--rewrites=,P", "P"},
       {"--replenishable=yes", "yes"},
   };
-  for (const auto& [option, value] : cases) {
-    for (const std::string command : {"create tape_pool --name=n ", "edit tape_pool --id=P1 "})
+  // A rule is a count and a pool: no more, no fewer, and neither of them empty.
+  const std::tuple<std::string, Common::ErrorCode, std::string> shapes[] = {
+      {"--rewrites=5", 0x1512020, "Parameter 'rewrites' takes 2 values, separated by commas."},
+      {"--backups=5,P3,extra", 0x1512020,
+       "Parameter 'backups' takes 2 values, separated by commas."},
+      {"--rewrites=,P", 0x1510042, "A value in the list of parameter 'rewrites' is empty."},
+  };
+  for (const std::string command : {"create tape_pool --name=n ", "edit tape_pool --id=P1 "}) {
+    for (const auto& [option, value] : cases) {
       EXPECT_THAT(Halvcmd(command + option),
                   FailedWith(0x151201F, "Value '" + value + "' is invalid."))
           << command << option;
+    }
+    for (const auto& [option, code, text] : shapes)
+      EXPECT_THAT(Halvcmd(command + option), FailedWith(code, text)) << command << option;
   }
   EXPECT_THAT(Halvcmd("create tape_pool --name= --tapes=T1"),
               FailedWith(0x1510042, "Value of parameter 'name' is empty."));

@@ -134,6 +134,15 @@ TEST_F(ListVaults, AsksForNoStatisticsOfTheVaultsThatItFiltersOut) {
   EXPECT_EQ(Service.GetCalls(LocationManager::GetLocationStats).size(), 4u);
 }
 
+TEST_F(ListVaults, ListsAVaultOfAKindThatItDoesNotKnow) {
+  // A service of a later version may know more kinds of vaults; this one is not managed.
+  Location later = Vault(u"later");
+  later.Info.Kind = static_cast<LocationKind>(77);
+  Serve({later, ManagedVault(u"node", false)});
+  EXPECT_EQ(NamesListedBy(""), "later node ");
+  EXPECT_EQ(NamesListedBy("--filter_unmanaged"), "later ");
+}
+
 TEST_F(ListVaults, LeavesTheTypeToTheService) {
   Serve({});
   using enum CentralizedCriteria;

@@ -85,11 +85,13 @@ TEST_F(ExportDomainVms, AreListedInBothForms) {
   ExpectResource(request.GetExportStorage(), u"export1", u"{E1}");
   ExpectServer(request.GetHost(), u"rhevm.lab", {u"admin@internal", u"pw1"});
 
-  // It waits for its machines even with --async, which prints no total time: the rows alone.
+  // It waits for its machines even with --async, which prints no total time, and leaves standard
+  // output to the ids of activities, of which it starts none: the rows alone, on standard error.
   const auto raw = Halvcmd("list export_domain_vms --output=raw --async");
-  EXPECT_THAT(raw, Succeeded());
+  EXPECT_EQ(raw.Status, 0);
+  EXPECT_EQ(raw.Out, "");
   EXPECT_EQ(
-      raw.Out,
+      raw.Err,
       "web01\tdaily\t7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71\n"
       "web01\t\t0C9B8A7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D\n"
       "a-name-of-twenty-one\tthe mail server of the lab\tb3c4d5e6-0718-4293-a4b5-c6d7e8f90a1b\n");

@@ -17,7 +17,7 @@ void ApplyQueryFilters(OptionSource& source, std::span<const QueryFilter> filter
   std::deque<TextListOption> options;  // They cannot move.
   std::vector<OptionConsumer*> consumers;
   for (const QueryFilter& filter : filters)
-    consumers.push_back(&options.emplace_back(filter.Option, IfEmpty::Keep));
+    consumers.push_back(&options.emplace_back(filter.Option, Repeats::Allow));
   source.ConsumeBy(consumers);
 
   for (std::size_t i = 0; i < filters.size(); ++i) {

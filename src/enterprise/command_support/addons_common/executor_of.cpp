@@ -6,6 +6,10 @@
 
 namespace CommandLine {
 
+void RefuseRepeatedOptions(ExecutionContext& context) {
+  RefuseRepeatedOptions(context.GetOptions());
+}
+
 void RunCommand(const RequestExecutor& command, ExecutionContext& context) {
   CheckUnusedOptions(context.GetOptions());
   JobReporter reporter(context.GetViewFactory());

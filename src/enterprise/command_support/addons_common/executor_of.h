@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "enterprise/command_support/addons_common/klt5_common_executor.h"
 #include "enterprise/command_support/addons_common/request_executor.h"
 
@@ -8,9 +10,19 @@ namespace CommandLine {
 /// Refuses the options that the command left, then runs it on its machines and reports their jobs.
 void RunCommand(const RequestExecutor& command, ExecutionContext& context);
 
+/// Where the command's own checks of its options fail, an option given twice is the fault named.
+void RefuseRepeatedOptions(ExecutionContext& context);
+
 template <typename Command>
 void ExecuteCommand(ExecutionContext& context) {
-  RunCommand(Command(context), context);
+  std::optional<Command> command;
+  try {
+    command.emplace(context);
+  } catch (const Common::Error&) {
+    RefuseRepeatedOptions(context);
+    throw;
+  }
+  RunCommand(*command, context);
 }
 
 /// The entry of a `Command`, a RequestExecutor that is made from the ExecutionContext.

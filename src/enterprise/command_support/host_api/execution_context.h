@@ -30,6 +30,9 @@ class CommandRunner {
 public:
   /// Returns the command's failure without showing it.
   [[nodiscard]] virtual Common::Error Run(const Por::Unit& command) = 0;
+  /// The same for a command that a person typed at a prompt: Ctrl-C ends that command alone, as it
+  /// ends one on the command line, and comes back as its failure, so that the prompt comes back.
+  [[nodiscard]] virtual Common::Error RunAtPrompt(const Por::Unit& command) = 0;
 
 protected:
   ~CommandRunner() = default;

@@ -25,8 +25,10 @@ public:
   virtual void OnMessage(std::u16string_view text) = 0;
   /// What the work produced, if anything; it comes before OnCompleted.
   virtual void OnResponse(const Por::Unit& response) = 0;
-  /// The work is done, and succeeded. It does not come after a failure, nor with --async: neither
-  /// for the activity that it leaves running nor for a step that the command waited for.
+  /// The work is done, and succeeded. It does not come after a failure, nor with --async for an
+  /// activity, neither for the one that it leaves running nor for a step that the command waited
+  /// for. A call that is no activity, such as that of mount, is waited for and reports it even so;
+  /// with --async, what the handler prints then goes to standard error.
   virtual void OnCompleted() = 0;
 };
 

@@ -3,7 +3,8 @@
 #include "core/common/credentials.h"
 #include "enterprise/command_support/options/trivial_option.h"
 
-// Options that hold secrets. ",encrypted" after a password says that it is written obscured.
+// Options that hold secrets. ",encrypted" after a password says that it is written obscured, and
+// nothing else may follow it: a password that holds a comma is written in double quotes.
 
 namespace CommandLine {
 
@@ -13,6 +14,7 @@ public:
   explicit CredentialsOption(std::string_view name = "credentials") : TrivialOption(name) {}
 
 private:
+  ValueShape GetShape() const override { return ValueShape::Places; }
   Common::Credentials Read(const CommandOption& option) const override;
 };
 
@@ -22,6 +24,7 @@ public:
   PasswordOnlyCredentials() : TrivialOption("credentials") {}
 
 private:
+  ValueShape GetShape() const override { return ValueShape::Places; }
   Common::Credentials Read(const CommandOption& option) const override;
 };
 
@@ -31,6 +34,7 @@ public:
   using TrivialOption::TrivialOption;
 
 private:
+  ValueShape GetShape() const override { return ValueShape::Places; }
   std::u16string Read(const CommandOption& option) const override;
 };
 

@@ -1,6 +1,7 @@
 #include "enterprise/command_support/options/option_checks.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "core/common/format.h"
@@ -23,6 +24,35 @@ public:
   }
 };
 
+/// Takes nothing: it notes the spellings of the options taken, and the first one left.
+class OptionCensus final : public OptionConsumer {
+public:
+  bool Consume(const CommandOption& option) override {
+    const std::u16string spelling = option.GetSpelling();
+    if (option.IsUsed())
+      Taken.push_back(spelling);
+    else if (!FirstLeft)
+      FirstLeft = spelling;
+    return false;
+  }
+
+  std::vector<std::u16string> Taken;
+  std::optional<std::u16string> FirstLeft;
+};
+
+/// Throws for the first option left if one of its name was taken. `unsure`: a name for which that
+/// need not mean that it was given twice.
+void RefuseRepeatedOption(OptionSource& source, std::u16string_view unsure = {}) {
+  OptionCensus census;
+  Consume(source, census);
+  // A star stands for an option whose name is not shown, which may be any.
+  const std::optional<std::u16string>& left = census.FirstLeft;
+  if (left && *left != u"*" && *left != unsure &&
+      std::ranges::find(census.Taken, *left) != census.Taken.end()) {
+    throw Common::Error(Code::UnexpectedParameter, Format(Msg::ParameterGivenTwice, *left));
+  }
+}
+
 std::u16string JoinNames(std::span<const OptionConsumerBase* const> options) {
   std::vector<std::u16string> names;
   for (const OptionConsumerBase* option : options)
@@ -33,8 +63,14 @@ std::u16string JoinNames(std::span<const OptionConsumerBase* const> options) {
 }  // namespace
 
 void CheckUnusedOptions(OptionSource& source) {
+  RefuseRepeatedOption(source);
   UnusedOptionInformer informer;
   Consume(source, informer);
+}
+
+void RefuseRepeatedOptions(OptionSource& source) {
+  // A "credentials" may belong to a group whose options were not yet offered.
+  RefuseRepeatedOption(source, u"credentials");
 }
 
 void RequireNonEmpty(const TrivialOption<std::u16string>& option, Common::ErrorCode code,

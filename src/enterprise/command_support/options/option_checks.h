@@ -7,8 +7,13 @@
 
 namespace CommandLine {
 
-/// Throws Code::UnexpectedParameter for the first option that no consumer took.
+/// Throws Code::UnexpectedParameter for the first option that no consumer took, saying that it is
+/// given twice where a consumer took one of the same name.
 void CheckUnusedOptions(OptionSource& source);
+/// Only the latter: for the command whose options, one of them given twice, have failed their own
+/// checks, as a group whose second "--loc" left its "--arc" untaken does. A "credentials" is let
+/// be, as it may still await the group that it follows.
+void RefuseRepeatedOptions(OptionSource& source);
 
 /// Throws "Parameter '<name>' is not defined." unless the option was given a text.
 void RequireNonEmpty(const TrivialOption<std::u16string>& option,

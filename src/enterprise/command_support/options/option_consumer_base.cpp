@@ -1,24 +1,81 @@
 #include "enterprise/command_support/options/option_consumer_base.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/common/format.h"
+#include "core/common/guid.h"
+#include "core/common/text_conversion.h"
+#include "enterprise/command_support/options/written_values.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+/// What tells two items apart: a GUID is one item in either letter case, any other text is read as
+/// it stands.
+std::u16string ItemKey(const std::u16string& item) {
+  const auto guid = Common::GuidFromString(item);
+  return guid ? Common::Widen(Common::GuidToString(*guid)) : item;
+}
+
+/// The option as its reader is to see it, once the rules of what was written hold.
+class WrittenOption final : public CommandOption {
+public:
+  WrittenOption(const CommandOption& option, ValueShape shape, IfEmpty empty) : Option(option) {
+    const std::vector<std::u16string> written = option.GetWritten();
+    Members = SplitWrittenMembers(written);
+    if (std::ranges::all_of(Members, IsBlank)) {
+      if (empty == IfEmpty::Refuse)
+        throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetSpelling()));
+      Members.clear();  // What a kept kind means by no value.
+      return;
+    }
+    Text = JoinWrittenText(written);
+    if (shape == ValueShape::Text)
+      return;
+    if (std::ranges::any_of(Members, IsBlank))
+      throw Error(Code::EmptyValue, Format(Msg::ListMemberEmpty, option.GetSpelling()));
+    if (shape == ValueShape::Places)
+      return;
+    std::set<std::u16string> seen;
+    for (const std::u16string& member : Members) {
+      if (!seen.insert(ItemKey(member)).second)
+        throw Error(Code::InvalidArgument,
+                    Format(Msg::ValueNamedTwice, option.GetSpelling(), member));
+    }
+  }
+
+  bool Matches(std::string_view name, std::string_view alias) const override {
+    return Option.Matches(name, alias);
+  }
+  std::u16string GetSpelling() const override { return Option.GetSpelling(); }
+  std::u16string GetValue() const override { return Text; }
+  std::vector<std::u16string> GetValues() const override { return Members; }
+  std::vector<std::u16string> GetWritten() const override { return Option.GetWritten(); }
+  bool IsUsed() const override { return Option.IsUsed(); }
+
+private:
+  const CommandOption& Option;
+  std::u16string Text;
+  std::vector<std::u16string> Members;
+};
+
+}  // namespace
 
 bool OptionConsumerBase::Consume(const CommandOption& option) {
   const auto matches = [&](const OptionName& own) { return option.Matches(own.Name, own.Alias); };
   if (Consumed || std::ranges::none_of(Names, matches))
     return false;
-  if (Empty == IfEmpty::Refuse && option.GetValues().empty())
-    throw Common::Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetSpelling()));
+  const WrittenOption written(option, GetShape(), Empty);
   try {
-    Consumed = DoConsume(option);
+    Consumed = DoConsume(written);
     return Consumed;
-  } catch (const Common::Error& reason) {
-    throw Common::Error(Code::InvalidParameter, Format(Msg::ParameterInvalid, option.GetSpelling()))
+  } catch (const Error& reason) {
+    throw Error(Code::InvalidParameter, Format(Msg::ParameterInvalid, option.GetSpelling()))
         .SetNested(reason);
   }
 }

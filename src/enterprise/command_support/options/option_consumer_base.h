@@ -26,8 +26,23 @@ enum class IfEmpty {
   Keep,
 };
 
+/// How an option's value is read from what was written.
+enum class ValueShape {
+  /// One text, commas and all: a path, a name, a number, a command to run.
+  Text,
+  /// Members that each have a place, such as a user name, a password and "encrypted", or a volume
+  /// and the mount point of the same place in another list. One may repeat another.
+  Places,
+  /// Items to act on, such as backups, disks or tapes: each named once.
+  Items,
+};
+
 /// A consumer that takes one occurrence of its option. It leaves a second one untaken, for
 /// CheckUnusedOptions to refuse.
+///
+/// It hands its reader the value as it was written. A value of white space only is as empty as one
+/// not written. A list keeps its members in their places: one that is empty or blank is refused
+/// (Code::EmptyValue), never dropped, and so is an item named twice (Code::InvalidArgument).
 class OptionConsumerBase : public OptionConsumer {
 public:
   explicit OptionConsumerBase(std::string_view name, std::string_view alias = {},
@@ -47,7 +62,9 @@ public:
   bool IsGiven() const { return Consumed; }
 
 private:
-  /// Reads the value, or throws and changes nothing. False declines the option.
+  virtual ValueShape GetShape() const { return ValueShape::Text; }
+  /// Reads the value, or throws and changes nothing. False declines the option. GetValue gives the
+  /// text as written, and GetValues the members; both are empty for a kept kind written blank.
   virtual bool DoConsume(const CommandOption& option) = 0;
 
   const std::vector<OptionName> Names;

@@ -62,19 +62,43 @@ private:
   T Read(const CommandOption& option) const override { return Convert(option.GetValue()); }
 };
 
-/// The same for each value of a comma-separated list.
+/// Whether a list may name one thing twice.
+enum class Repeats {
+  /// No: it names items to act on, each once.
+  Refuse,
+  /// Yes: its members are settings in the places of another list's, as a type for each disk.
+  Allow,
+};
+
+/// The same for each value of a comma-separated list. A list that refuses an empty value names
+/// items, each once; one that keeps it, such as a filter, may repeat a value.
 template <typename T, T (*Convert)(std::u16string_view)>
 class ListOption final : public TrivialOption<std::vector<T>> {
 public:
-  using TrivialOption<std::vector<T>>::TrivialOption;
+  explicit ListOption(std::string_view name, std::string_view alias = {},
+                      IfEmpty empty = IfEmpty::Refuse)
+    : ListOption(name, alias, empty, empty == IfEmpty::Keep ? Repeats::Allow : Repeats::Refuse) {}
+  ListOption(std::string_view name, IfEmpty empty) : ListOption(name, {}, empty) {}
+  ListOption(std::string_view name, Repeats repeats)
+    : ListOption(name, {}, IfEmpty::Refuse, repeats) {}
+  ListOption(std::string_view name, IfEmpty empty, Repeats repeats)
+    : ListOption(name, {}, empty, repeats) {}
+  ListOption(std::string_view name, std::string_view alias, IfEmpty empty, Repeats repeats)
+    : TrivialOption<std::vector<T>>(name, alias, empty), Repetition(repeats) {}
 
 private:
+  ValueShape GetShape() const override {
+    return Repetition == Repeats::Refuse ? ValueShape::Items : ValueShape::Places;
+  }
+
   std::vector<T> Read(const CommandOption& option) const override {
     std::vector<T> values;
     for (const std::u16string& text : option.GetValues())
       values.push_back(Convert(text));
     return values;
   }
+
+  const Repeats Repetition;
 };
 
 std::u16string KeepOptionText(std::u16string_view text);

@@ -1,8 +1,11 @@
 #include "enterprise/command_support/options/value_options.h"
 
+#include "core/common/format.h"
 #include "core/common/text_conversion.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
 #include "enterprise/command_support/utils/value_text.h"
+#include "messages/parameters.h"
 
 namespace CommandLine {
 namespace {
@@ -45,6 +48,15 @@ VolumeVariant ConvertOptionValueToVolumeVariant(std::u16string_view text) {
 
 std::string ConvertOptionValueToUtf8(std::u16string_view text) {
   return Common::Utf16ToUtf8(text);
+}
+
+std::vector<std::u16string> FixedListOption::Read(const CommandOption& option) const {
+  std::vector<std::u16string> values = option.GetValues();
+  if (values.size() != Count) {
+    throw Common::Error(Code::InvalidValue,
+                        Format(Msg::ValueCountWrong, option.GetSpelling(), Count));
+  }
+  return values;
 }
 
 }  // namespace CommandLine

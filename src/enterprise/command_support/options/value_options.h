@@ -39,4 +39,17 @@ using SizeListOption = ListOption<Utils::Size, ConvertOptionValueToSize>;
 using VolumeListOption = ListOption<VolumeVariant, ConvertOptionValueToVolumeVariant>;
 using Utf8ListOption = ListOption<std::string, ConvertOptionValueToUtf8>;
 
+/// A list of so many texts, each with a meaning of its own: "--rewrites=NUMBER,POOL_GUID". Any
+/// other number of them is refused, naming the option, rather than read in the wrong places.
+class FixedListOption : public TrivialOption<std::vector<std::u16string>> {
+public:
+  FixedListOption(std::string_view name, std::size_t count) : TrivialOption(name), Count(count) {}
+
+private:
+  ValueShape GetShape() const override { return ValueShape::Places; }
+  std::vector<std::u16string> Read(const CommandOption& option) const override;
+
+  const std::size_t Count;
+};
+
 }  // namespace CommandLine

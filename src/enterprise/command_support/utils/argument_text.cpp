@@ -15,6 +15,23 @@ bool IsGroupingQuote(std::u16string_view text, std::size_t position) {
   return text[position] == u'"' && !IsEscaped(text, position);
 }
 
+/// The end of the double-quoted member of a list that opens at `position`, after its closing quote,
+/// if the quotes are what keeps a comma in it: `"pa,ss"` in `--password="pa,ss",encrypted`. Such a
+/// pair is left for the reader of the option's values, which would otherwise part the value at the
+/// comma. NotFound for any other quote.
+std::size_t FindQuotedMemberEnd(std::u16string_view text, std::size_t position) {
+  if (!IsGroupingQuote(text, position))
+    return NotFound;
+  const bool opensMember = position == 0 ? !text.substr(1).starts_with(u'-')
+                                         : text[position - 1] == u'=' || text[position - 1] == u',';
+  const std::size_t closing = text.find(u'"', position + 1);
+  if (!opensMember || closing == NotFound || IsEscaped(text, closing))
+    return NotFound;
+  const std::u16string_view member = text.substr(position + 1, closing - position - 1);
+  const bool endsMember = closing + 1 == text.size() || text[closing + 1] == u',';
+  return endsMember && member.find(u',') != member.npos ? closing + 1 : NotFound;
+}
+
 /// The end of the argument that begins at `position`.
 std::size_t FindArgumentEnd(std::u16string_view line, std::size_t position) {
   for (bool quoted = false; position < line.size(); ++position) {
@@ -69,10 +86,14 @@ bool Utils::HasOpenQuote(std::u16string_view text) {
 std::u16string Utils::Unquote(std::u16string_view text) {
   std::u16string plain;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u'"')
+    if (const std::size_t end = FindQuotedMemberEnd(text, i); end != NotFound) {
+      plain += text.substr(i, end - i);
+      i = end - 1;
+    } else if (text[i] != u'"') {
       plain += text[i];
-    else if (IsEscaped(text, i))
+    } else if (IsEscaped(text, i)) {
       plain.back() = u'"';
+    }
   }
   return plain;
 }

@@ -13,7 +13,9 @@ namespace Utils {
 /// Whether the number of unescaped double quotes is odd.
 bool HasOpenQuote(std::u16string_view text);
 
-/// Drops the unescaped double quotes, and the backslash of each escaped one.
+/// Drops the unescaped double quotes, and the backslash of each escaped one. A pair of quotes
+/// around a whole member of a list that holds a comma, as in `--password="pa,ss"`, stays: it is
+/// what tells the option's reader that the comma belongs to the member.
 std::u16string Unquote(std::u16string_view text);
 
 /// The unquoted arguments between the blanks of a line. A quote that is never closed reaches to the

@@ -4,14 +4,17 @@
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/common/strings/obscurer.h"
 #include "messages/command_utils.h"
+#include "messages/parameters.h"
 
 namespace CommandLine {
 
 std::u16string ExtractPasswordOption(std::span<const std::u16string> values) {
   if (values.empty())
     return {};
-  if (values.size() == 1 || !Utils::EqualsIgnoreCase(values[1], u"encrypted"))
+  if (values.size() == 1)
     return values[0];
+  if (values.size() > 2 || !Utils::EqualsIgnoreCase(values[1], u"encrypted"))
+    throw Common::Error(Code::InvalidValue, Msg::PasswordFollowedByOtherValue);
 
   std::u16string password = Serialization::Unobscure(values[0]);
   if (password.empty() && !values[0].empty())

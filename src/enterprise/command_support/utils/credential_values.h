@@ -8,7 +8,8 @@
 namespace CommandLine {
 
 /// The password of "password[,encrypted]": the first value, revealed if the second says that it is
-/// obscured. Other values are ignored. Throws Code::InvalidFormat if it cannot be revealed.
+/// obscured. Throws Code::InvalidFormat if it cannot be revealed, and Code::InvalidValue for any
+/// other second value, or a third: a password must not be cut at a comma of its own.
 std::u16string ExtractPasswordOption(std::span<const std::u16string> values);
 
 /// The same for "user[,password[,encrypted]]".

@@ -76,6 +76,8 @@ inline constexpr Common::ErrorCode BackupTypeIgnored = 0x1512031;
 inline constexpr Common::ErrorCode AlwaysIncrementalUnsupported = 0x1512032;
 inline constexpr Common::ErrorCode PatternNotResolved = 0x1512034;
 inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
+/// A backup that was made, in a command that failed afterwards.
+inline constexpr Common::ErrorCode BackupMadeNotReported = 0x1512036;
 
 // Reports read for a key.
 /// A key that no row of the report has.

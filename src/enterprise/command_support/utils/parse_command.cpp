@@ -37,4 +37,9 @@ Error RunCommandText(std::u16string_view line, ExecutionContext& context) {
   return RunCommandLine(SplitArgumentLine(line), context);
 }
 
+Error RunTypedCommandText(std::u16string_view line, ExecutionContext& context) {
+  return context.GetCommandRunner().RunAtPrompt(
+      ParseCommand(SplitArgumentLine(line), context.GetAddonSource()));
+}
+
 }  // namespace CommandLine

@@ -4,29 +4,22 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/common/safe_assert.h"
+#include "core/common/format.h"
+#include "core/common/text_conversion.h"
 #include "core/common/trace.h"
 #include "enterprise/serialize/deserializer.h"
 #include "enterprise/serialize/error_codes.h"
 #include "enterprise/serialize/serializer.h"
+#include "messages/serialization.h"
 
 namespace Schema {
 
 using namespace Serialization;
 
-namespace {
-
-void ReportUnknownValue(const Common::Error& error) {
-  Common::TraceError(Common::TraceLevel::Warning, error);
-  SAFE_ASSERT(!"Unknown value of enum!");
-}
-
-}  // namespace
-
 void EnumType::WriteContent(Serializer& out, const void* value) const {
   std::uint32_t number;
   std::memcpy(&number, value, sizeof number);
-  out.Write({Element}, ToText(number));
+  out.Write({Element}, ToText(out, number));
 }
 
 void EnumType::ReadContent(Deserializer& in, void* value) const {
@@ -36,13 +29,23 @@ void EnumType::ReadContent(Deserializer& in, void* value) const {
   std::memcpy(value, &number, sizeof number);
 }
 
-std::string EnumType::ToText(std::uint32_t number) const {
+/// A value that a peer knows and we do not, which a service of a later version may give us, is
+/// no fault of ours: it is written as its number. In a request it would be sent back as if we
+/// knew what it meant, so there it fails the request before it is sent.
+std::string EnumType::ToText(const Serializer& out, std::uint32_t number) const {
   const auto known = std::ranges::find(Values, number, &Enumerator::Number);
   if (known != Values.end())
     return std::string(known->Text());
 
   std::string digits = std::to_string(static_cast<std::int32_t>(number));
-  ReportUnknownValue(Common::Error(Code::InvalidEnumValue, "Invalid enum value: " + digits));
+  if (out.RefusesUnknownValues()) {
+    const std::string field(out.GetCurrentTag().Name);
+    throw Common::Error(Code::InvalidEnumValue,
+                        Format(Msg::UnknownEnumValue, Common::Utf8ToUtf16(field),
+                               Common::Utf8ToUtf16(digits), Common::Utf8ToUtf16(Element)));
+  }
+  Common::TraceError(Common::TraceLevel::Warning,
+                     Common::Error(Code::InvalidEnumValue, "Invalid enum value: " + digits));
   return digits;
 }
 
@@ -51,7 +54,8 @@ std::uint32_t EnumType::ToNumber(const std::string& text) const {
   if (known != Values.end())
     return known->Number;
 
-  ReportUnknownValue(Common::Error(Code::InvalidEnumValue, "SERIALIZER_ERROR_INVALID_ENUM_VALUE"));
+  Common::TraceError(Common::TraceLevel::Warning,
+                     Common::Error(Code::InvalidEnumValue, "Unknown enum value: " + text));
   char* end = nullptr;
   const long long number = std::strtoll(text.c_str(), &end, 10);
   return end == text.c_str() ? Fallback : static_cast<std::uint32_t>(number);

@@ -15,8 +15,10 @@ struct Enumerator {
   std::string_view Text() const { return WireText.Of(this); }
 };
 
-/// A 32-bit enumeration that travels as a text, in an element of its own. Neither a value nor a
-/// text outside the table is an error: it is traced, and the decimal number stands in for the name.
+/// A 32-bit enumeration that travels as a text, in an element of its own. A text outside the
+/// table is read as its number, and a value outside it is written as its decimal number, with a
+/// warning in the trace: but for a serializer that refuses unknown values, for which it is an error
+/// that names the field and the value.
 class EnumType final : public CompoundType {
 public:
   /// `fallback` is what an unknown text that is no number is read as.
@@ -32,7 +34,7 @@ public:
   const std::uint32_t Fallback;
 
 private:
-  std::string ToText(std::uint32_t number) const;
+  std::string ToText(const Serialization::Serializer& out, std::uint32_t number) const;
   std::uint32_t ToNumber(const std::string& text) const;
 };
 

@@ -207,6 +207,7 @@ public:
   std::u16string GetSpelling() const override { return Inner.GetSpelling(); }
   std::u16string GetValue() const override { return Inner.GetValue(); }
   std::vector<std::u16string> GetValues() const override { return Inner.GetValues(); }
+  std::vector<std::u16string> GetWritten() const override { return Inner.GetWritten(); }
   bool IsUsed() const override { return Inner.IsUsed(); }
 
 private:
@@ -279,6 +280,7 @@ public:
 private:
   struct : CommandRunner {
     Common::Error Run(const Por::Unit&) override { return Common::Error(0xDEAD); }
+    Common::Error RunAtPrompt(const Por::Unit&) override { return Common::Error(0xDEAD); }
   } Runner;
 
   OptionSource& Options;

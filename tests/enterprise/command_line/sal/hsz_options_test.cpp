@@ -98,7 +98,7 @@ TEST_F(HszTarget, RefusesWhatNamesNoVolumeOfTheDisk) {
       // "all" is every volume: beside it, another would be dropped or named twice.
       {"--disk=2 --volume=7,all,9", 0x151201E,
        u"Value 'all' of parameter 'volume' takes no other value."},
-      {"--disk=2 --volume=all,all", 0x151201E,
+      {"--disk=2 --volume=all,All", 0x151201E,
        u"Value 'all' of parameter 'volume' takes no other value."},
       {"--disk=3", 0x1510021, u"Failed to find disk ID by the disk's number."},
   };

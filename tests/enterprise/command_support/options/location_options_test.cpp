@@ -111,11 +111,11 @@ TEST(ArchiveOption, NeedsALocationAndThenAName) {
 
 TEST(ArchiveOption, InTheSecureZoneNeedsNoLocation) {
   HszArchiveOption archive;
-  Read("--credentials=zone,word --arc=a --password=p", archive);
+  Read("--credentials=\"zone,word\" --arc=a --password=p", archive);
   EXPECT_EQ(archive.GetLocationOption().GetUri(), u"velt:/hsz");
   EXPECT_EQ(archive.GetLocationOption().GetKind(), LocationKind::HSZ_LOCATION);
-  // The zone's password is read as any other password is: up to its first comma.
-  EXPECT_EQ(archive.GetLocationOption().GetLogon(), (Logon{u"", u"zone"}));
+  // The zone's password is read as any other password is: with its comma in double quotes.
+  EXPECT_EQ(archive.GetLocationOption().GetLogon(), (Logon{u"", u"zone,word"}));
   EXPECT_EQ(archive.GetPassword(), u"p");
 }
 

@@ -10,6 +10,7 @@
 #include "enterprise/command_support/options/priority_option.h"
 #include "enterprise/command_support/options/speed_option.h"
 #include "enterprise/command_support/options/tape_inventory_mode_option.h"
+#include "enterprise/command_support/options/written_values.h"
 #include "enterprise/common/strings/obscurer.h"
 #include "tests/enterprise/command_support/options/read_options.h"
 #include "tests/support/scoped_variable.h"
@@ -206,7 +207,8 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
   EXPECT_EQ(ValueOf<CredentialsOption>("ann," + obscured + ",ENCRYPTED"),
             (Credentials{u"ann", u"s3cret"}));
   EXPECT_EQ(ValueOf<PasswordOption>(obscured + ",encrypted"), u"s3cret");
-  EXPECT_EQ(ValueOf<PasswordOption>("plain,other"), u"plain");
+  // A password is never cut at a comma: in double quotes the comma is its own.
+  EXPECT_EQ(ValueOf<PasswordOption>("\"pl,ain\""), u"pl,ain");
   // The secure zone's password, which is all its credentials.
   PasswordOnlyCredentials zone;
   Read("--credentials=" + obscured + ",encrypted", zone);
@@ -214,6 +216,60 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
   EXPECT_EQ(FailureOf([] { ValueOf<PasswordOption>("abc,encrypted"); }),
             "0x1512020 Parameter 'x' is invalid. "
             "0x1510001 The encryption format of the password is not valid.");
+}
+
+TEST(WrittenValues, KeepEveryMemberInItsPlace) {
+  using Texts = std::vector<std::u16string>;
+  const std::pair<Texts, Texts> lists[] = {
+      {{}, {}},
+      {{u""}, {}},
+      {{u"a,,b"}, {u"a", u"", u"b"}},
+      {{u",b"}, {u"", u"b"}},
+      {{u"b,"}, {u"b", u""}},
+      {{u","}, {u"", u""}},
+      {{u"=pw"}, {u"=pw"}},
+      {{u"\"pa,ss\",encrypted"}, {u"pa,ss", u"encrypted"}},
+      {{u"a,\"b,c\""}, {u"a", u"b,c"}},
+      {{u"\"a,b\"c"}, {u"\"a", u"b\"c"}},
+      {{u"a", u"b,c"}, {u"a", u"b", u"c"}},
+  };
+  for (const auto& [written, members] : lists)
+    EXPECT_EQ(SplitWrittenMembers(written), members) << Common::Utf16ToUtf8(written.at(0));
+
+  EXPECT_EQ(JoinWrittenText(Texts{u"/srv/a,,b"}), u"/srv/a,,b");
+  EXPECT_EQ(JoinWrittenText(Texts{u"\"/srv/a,b\""}), u"/srv/a,b");
+  EXPECT_EQ(JoinWrittenText(Texts{u"\"a\",\"b\""}), u"\"a\",\"b\"");
+  EXPECT_EQ(JoinWrittenText(Texts{u"a", u"b"}), u"a,b");
+
+  for (const char16_t* blank : {u"", u" ", u"\t \u00A0", u"\u3000\u2009\n"})
+    EXPECT_TRUE(IsBlank(blank));
+  for (const char16_t* text : {u" a ", u"\u200B", u"_"})
+    EXPECT_FALSE(IsBlank(text));
+}
+
+TEST(SecretOptions, RefuseWhatWouldCutOrShiftTheSecret) {
+  const std::string cut =
+      "0x1512020 Parameter 'x' is invalid. 0x151201F A password may be "
+      "followed by nothing but ',encrypted'. Put a password that holds a "
+      "comma in double quotes, as in \"pa,ss\".";
+  const std::string empty = "0x1510042 A value in the list of parameter 'x' is empty.";
+  const struct {
+    std::string Text;
+    std::string Failure;
+  } passwords[] = {
+      {"Tr0ub4dor,&3", cut},
+      {"pw,encrypted,x", cut},
+      {",encrypted", empty},
+      {"pw,", empty},
+      {"\" \"", "0x1510042 Value of parameter 'x' is empty."},
+  };
+  for (const auto& [text, failure] : passwords)
+    EXPECT_EQ(FailureOf([&] { ValueOf<PasswordOption>(text); }), failure) << text;
+  const std::string credentials[] = {"u,p,other", "u,p,encrypted,x"};
+  for (const std::string& text : credentials)
+    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), cut) << text;
+  for (const std::string text : {",s3cret", "u,,encrypted", "u,", "\" \",pw"})
+    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), empty) << text;
 }
 
 TEST(FilterOptions, MatchNamesInAnyCaseOrEverything) {

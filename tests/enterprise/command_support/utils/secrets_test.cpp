@@ -45,6 +45,19 @@ TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
   EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(
                 Utils::SplitArguments(u"c --loc=/v --pasword=pw --pasword pw --loc /w"), isTaken)),
             "c --loc=/v --pasword=* --pasword* * --loc /w");
+  // Only a name that a slip or two away from that of a secret: the command's own options, which
+  // its help may leave out, are shown.
+  const std::pair<std::u16string_view, std::string_view> cases[] = {
+      {u"c --Passwrod=pw --pssword=pw --new_pasword=pw --passwd2=pw",
+       "c --Passwrod=* --pssword=* "
+       "--new_pasword=* --passwd2=*"},
+      {u"c --credentails=u,pw --crdentials u pw --secert=s --tokn=t --pasphrase=p",
+       "c --credentails=* --crdentials* * * --secert=* --tokn=* --pasphrase=*"},
+      {u"c --columns=a,b --full_volumes=true --backup=B1 --pwd=x --taste=x",
+       "c --columns=a,b --full_volumes=true --backup=B1 --pwd=x --taste=x"},
+  };
+  for (const auto& [line, shown] : cases)
+    EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line), isTaken)), shown);
 
   const Testing::TraceRecorder trace;
   TracePor(Common::TraceLevel::Information,
@@ -77,12 +90,14 @@ TEST(Secrets, AnEncryptedPasswordIsRevealed) {
       {{}, {}},
       {{u"user"}, {u"user", u""}},
       {{u"user", u"encrypted"}, {u"user", u"encrypted"}},
-      {{u"user", obscured, u"other"}, {u"user", obscured}},
       {{u"user", obscured, u"ENCRYPTED"}, {u"user", u"pw"}},
   };
   for (const auto& [values, credentials] : cases)
     EXPECT_EQ(ExtractUserNameAndPassword(values), credentials);
   EXPECT_ERROR(0x1510001, ExtractPasswordOption(Texts{u"plain!", u"encrypted"}));
+  // What follows a password is "encrypted" or nothing: a password is never cut at a comma.
+  EXPECT_ERROR(0x151201F, ExtractUserNameAndPassword(Texts{u"user", obscured, u"other"}));
+  EXPECT_ERROR(0x151201F, ExtractPasswordOption(Texts{u"pw", u"encrypted", u"x"}));
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ TEST(ArgumentText, SplitsAtBlanksOutsideQuotes) {
       {uR"(a=\"b c\")", {u"a=\"b", u"c\""}},
       {uR"(\\" "" C:\dir)", {u"\\\"", u"", u"C:\\dir"}},
       {uR"(a "b  c )", {u"a", u"b  c "}},
+      // Quotes that keep a comma in a member of a list stay, for the option's reader.
+      {uR"(--password="pa,ss" --c="x,y",encrypted "a,b" --d=e,"f,g")",
+       {uR"(--password="pa,ss")", uR"(--c="x,y",encrypted)", uR"("a,b")", uR"(--d=e,"f,g")"}},
+      // Not those around a whole argument, a member without a comma, or part of a member.
+      {uR"("--e=a,b" --f="a b" --g=x"a,b" --h="a,b"c --i="a\",b")",
+       {u"--e=a,b", u"--f=a b", u"--g=xa,b", u"--h=a,bc", uR"(--i=a",b)"}},
   };
   for (const auto& [line, arguments] : cases)
     EXPECT_EQ(SplitArguments(line), arguments) << Common::Utf16ToUtf8(line);

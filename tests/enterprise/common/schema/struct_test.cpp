@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "enterprise/common/schema/unit_conversion.h"
+#include "enterprise/common/xml/packet_serializer.h"
 #include "tests/support/definitions/packet_text.h"
 #include "tests/support/trace_recorder.h"
 #include "types/shapes.h"
@@ -89,8 +90,9 @@ TEST(Enumeration, KeepsEscapesAndOtherScriptsInItsTexts) {
   EXPECT_EQ(FromElements<Quoted>(Elements(Quoted::SAID)), Quoted::SAID);
 }
 
+// A value that a peer knows and we do not is no assertion of ours: it fails nothing as it is read,
+// nor as a record that passes through is written, and a test would abort at one.
 TEST(Enumeration, FallsBackToNumbersOutsideItsTable) {
-  const ScopedVariable quiet("HALVANE_SAFE_ASSERT", "off");
   const TraceRecorder trace;
 
   EXPECT_EQ(Elements(Reboot(-7)), "<Reboot>-7</Reboot>");
@@ -98,6 +100,24 @@ TEST(Enumeration, FallsBackToNumbersOutsideItsTable) {
   EXPECT_EQ(FromElements<Reboot>("<Reboot>-7 or so</Reboot>"), Reboot(-7));
   EXPECT_EQ(FromElements("<Reboot>NEEDED</Reboot>", Reboot::NEEDED), Reboot::NOT_NEEDED);
   EXPECT_EQ(FromElements<Match>("<Status>matched</Status>"), Match::Failed);
+}
+
+TEST(Enumeration, OutsideItsTableFailsARequestNamingTheFieldAndTheValue) {
+  const auto out = Serialization::CreateXMLPacketSerializer();
+  out->RefuseUnknownValues();
+  const Enums known{Level::All, Reboot::NEEDED, Match::Matched};
+  Schema::TypeOf(known).WriteContent(*out, &known);
+
+  const Enums unknown{Level::All, Reboot(9), Match::Matched};
+  try {
+    Schema::TypeOf(unknown).WriteContent(*out, &unknown);
+    ADD_FAILURE() << "written";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), 0x9C0008u);
+    EXPECT_EQ(error.GetText(),
+              u"Field 'Reboot' holds the value 9 of 'Reboot', which this client does not know: it "
+              u"is not sent back as if it were known.");
+  }
 }
 
 TEST(Holder, HasThreeForms) {

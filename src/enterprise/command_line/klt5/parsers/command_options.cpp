@@ -38,18 +38,49 @@ std::u16string_view ExtractValue(std::u16string_view& text) {
   return value;
 }
 
-void ExtractOptionValues(std::u16string_view text, Por::Unit& option) {
-  while (!text.empty()) {
-    const std::u16string_view value = Utils::TrimLeadingAnyOf(ExtractValue(text), ValueSeparator);
-    if (!value.empty())
-      ValuesOf(option).emplace_back(value);
-  }
-}
+/// An option being read, and its value texts as they were written.
+class PendingOption {
+public:
+  explicit PendingOption(Por::Unit& option) : Option(option) {}
 
-/// `mayBeSecret`: the token may be a password that happens to begin with a dash.
-Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret) {
+  /// Appends the values of `text`. The text as it was written is kept beside them where they alone
+  /// would not give it back: where an empty member, a '=' in front of one, or the quotes around one
+  /// were dropped. What that means is for the option's consumer to say.
+  void ExtractOptionValues(std::u16string_view text) {
+    std::vector<std::u16string> values;
+    for (std::u16string_view rest = text; !rest.empty();) {
+      const std::u16string_view value = Utils::TrimLeadingAnyOf(ExtractValue(rest), ValueSeparator);
+      if (!value.empty())
+        values.emplace_back(value);
+    }
+    Written.emplace_back(text);
+    if (JoinValues(values) != text)
+      IsRewritten = true;
+    for (std::u16string& value : values)
+      ValuesOf(Option).emplace_back(std::move(value));
+    if (IsRewritten)
+      Option.Set(CommandTree::Written, Por::Array(Written.begin(), Written.end()));
+  }
+
+private:
+  static std::u16string JoinValues(const std::vector<std::u16string>& values) {
+    std::u16string text;
+    for (const std::u16string& value : values)
+      text.append(text.empty() ? u"" : u",").append(value);
+    return text;
+  }
+
+  Por::Unit& Option;
+  std::vector<std::u16string> Written;
+  bool IsRewritten = false;
+};
+
+/// `mayBeSecret`: the token may be a password that happens to begin with a dash. The option's
+/// values, if any, follow its first '=': "--password==pw" is written "=pw".
+Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret,
+                        std::optional<std::u16string_view>& valueText) {
   const std::u16string_view body = Utils::TrimLeadingAnyOf(token, OptionPrefix);
-  const auto [name, valueText] = Utils::SplitNameValue(body, ValueSeparator);
+  const std::u16string name = Utils::SplitNameValue(body, ValueSeparator).Name;
   if (!Utils::IsIdentifier(name)) {
     const std::u16string shown = mayBeSecret ? u"*" : MaskArgument(body.empty() ? token : name);
     throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
@@ -59,7 +90,8 @@ Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret) {
   option.Set(CommandTree::Values, Por::Array{});
   if (mayBeSecret)
     option.Set(CommandTree::MayBeSecret, true);
-  ExtractOptionValues(valueText, option);
+  const std::size_t equals = body.find(ValueSeparator);
+  valueText = equals == body.npos ? std::nullopt : std::optional(body.substr(equals + 1));
   return option;
 }
 
@@ -71,21 +103,26 @@ bool IsArgumentFileOption(const Por::Unit& option) {
 /// returns that name.
 std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16string> tokens,
                                                       Por::Array& options) {
-  Por::Unit* current = nullptr;
+  std::optional<PendingOption> current;
   SecretTracker secrets;
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
     const bool mayBeSecret = secrets.IsSecretValue(*token);
     if (!Utils::StartsWithDash(*token)) {
       if (!current)
         throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized, MaskArgument(*token)));
-      ExtractOptionValues(*token, *current);
+      current->ExtractOptionValues(*token);
       continue;
     }
-    Por::Unit option = ExtractOption(*token, mayBeSecret);
+    std::optional<std::u16string_view> valueText;
+    Por::Unit option = ExtractOption(*token, mayBeSecret, valueText);
     if (!IsArgumentFileOption(option)) {
-      current = &options.emplace_back(std::move(option));
+      current.emplace(options.emplace_back(std::move(option)));
+      if (valueText)
+        current->ExtractOptionValues(*valueText);
       continue;
     }
+    if (valueText)
+      PendingOption(option).ExtractOptionValues(*valueText);
     // What follows would be lost, and a command without it could do far more than was meant.
     if (const auto next = std::next(token); next != tokens.end()) {
       const std::u16string shown = secrets.IsSecretValue(*next) ? u"*" : MaskArgument(*next);

@@ -12,6 +12,7 @@ void Request::SetProperty(const std::string& name, std::u16string value) {
 std::string Request::WriteRequestPacket() const {
   const auto out =
       Serialization::CreateXMLPacketSerializer(static_cast<std::uint32_t>(GetPacketFilter()));
+  out->RefuseUnknownValues();
   WriteRequest(*out);
   return out->Finish();
 }

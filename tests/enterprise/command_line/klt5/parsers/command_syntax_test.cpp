@@ -43,16 +43,27 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
 }
 
 TEST(CommandSyntax, SplitsValuesAtCommasOutsideQuotes) {
-  const std::pair<const char*, Array> cases[] = {
-      {"a,,b,", {u"a", u"b"}},
-      {"=a=b,=c", {u"a=b", u"c"}},
-      {R"(\"a,b\",c)", {u"a,b", u"c"}},
-      {R"(\"a,b)", {u"\"a", u"b"}},
-      {R"(a\"b,c\")", {u"a\"b", u"c\""}},
-      {R"(\"\",\")", {u"\""}},
+  // Where the values drop what was written, the option keeps the text as it was written, too.
+  const struct {
+    const char* Line;
+    Array Values;
+    const char16_t* Written;
+  } cases[] = {
+      {"a,,b,", {u"a", u"b"}, u"a,,b,"},
+      {"=a=b,=c", {u"a=b", u"c"}, u"=a=b,=c"},
+      {"=a", {u"a"}, u"=a"},
+      {R"("a,b",c)", {u"a,b", u"c"}, u"\"a,b\",c"},
+      {R"(\"a,b)", {u"\"a", u"b"}, nullptr},
+      {R"(a\"b,c\")", {u"a\"b", u"c\""}, nullptr},
+      {R"(\"\",\")", {u"\""}, u"\"\",\""},
+      {"a,b", {u"a", u"b"}, nullptr},
   };
-  for (const auto& [text, values] : cases)
-    EXPECT_EQ(OptionsOf(std::string("c --x=") + text), Array{Option(u"x", values)}) << text;
+  for (const auto& [text, values, written] : cases) {
+    Por::Unit expected = Option(u"x", values);
+    if (written)
+      expected.Set("Written", Array{written});
+    EXPECT_EQ(OptionsOf(std::string("c --x=") + text), Array{expected}) << text;
+  }
 }
 
 TEST(CommandSyntax, TheWordsAfterHelpAreItsTopic) {
@@ -154,13 +165,14 @@ TEST_F(ParseCommandTest, TracesTheCommandWithoutItsPasswords) {
   HelpedCommand command;
   Addons.push_back(&command);
   const Testing::TraceRecorder trace;
-  const Por::Unit parsed =
-      Parse(u"modify hsz --new_password hunter -credentials=u,hunter --loc=/srv --pasword=hunter");
+  const Por::Unit parsed = Parse(
+      u"modify hsz --new_password hunter -credentials=u,,hunter --loc=/srv --pasword==hunter");
 
-  // Nor the value of an option that the command does not take: it may be a mistyped password.
+  // Nor the value of an option that the command does not take: it may be a mistyped password. Nor
+  // the value as it was written, which the tree keeps beside the values where they differ.
   EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/srv"), Not(HasSubstr("hunter")))));
   EXPECT_EQ(parsed.Get<std::u16string>(CommandTree::RawCommand),
-            u"modify hsz --new_password* * -credentials=* --loc=/srv --pasword=*");
+            u"modify hsz --new_password* * -credentials=* --loc=/srv --pasword==*");
 }
 
 }  // namespace

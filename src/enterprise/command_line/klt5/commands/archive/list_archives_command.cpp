@@ -51,7 +51,7 @@ std::set<std::uint32_t> ReadTypeFilter(const TextListOption& option) {
 
 struct ListArchivesOptions {
   explicit ListArchivesOptions(OptionSource& source) : Location("loc", source) {
-    TextListOption types{"filter_type", IfEmpty::Keep};
+    TextListOption types{"filter_type", Repeats::Allow};
     TextListOption address{"address"};
     Consume(source, Location, Recreate, Utc, ShowDeleted, All, types, address);
     if (!Location.IsGiven())

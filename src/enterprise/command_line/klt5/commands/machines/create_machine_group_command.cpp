@@ -36,7 +36,7 @@ constexpr std::u16string_view CriterionKeywords[] = {u"os", u"ou", u"ip"};
 class CriteriaOption final : public OptionConsumer {
 public:
   bool Consume(const CommandOption& option) override {
-    TextListOption criterion{Name, "c"};
+    TextListOption criterion{Name, "c", IfEmpty::Refuse, Repeats::Allow};
     if (!criterion.Consume(option))
       return false;
     Given.push_back(criterion.Value());

@@ -116,9 +116,9 @@ std::u16string ProtectionStatusToStatusText(std::uint32_t status) {
 }
 
 Por::Unit MakeProtectionPattern(OptionSource& source) {
-  TextListOption users{"filter_user", IfEmpty::Keep};
-  TextListOption states{"filter_state", IfEmpty::Keep};
-  TextListOption statuses{"filter_status", IfEmpty::Keep};
+  TextListOption users{"filter_user", Repeats::Allow};
+  TextListOption states{"filter_state", Repeats::Allow};
+  TextListOption statuses{"filter_status", Repeats::Allow};
   Consume(source, users, states, statuses);
 
   Por::Unit pattern = Por::MakePattern(Protection::TypeName());

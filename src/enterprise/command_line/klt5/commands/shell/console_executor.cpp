@@ -29,7 +29,7 @@ void RunConsole(ExecutionContext& context) {
       history->Append(*line);
     if (!line || IsExitWord(*line))
       return;
-    ReportIfFailed(RunCommandText(*line, context), *errors);
+    ReportIfFailed(RunTypedCommandText(*line, context), *errors);
   }
 }
 

@@ -42,9 +42,10 @@ struct GetLogOptions {
   ValueOption<TypedGuid, ReadTypedGuid> Id{"id"};
 };
 
-/// Saves the log of one activity as an XML document. The activity and the file are told first,
-/// so that they are shown even when the export fails. The rows are written as they come, into a
-/// new file that replaces the old one once the last has come: a failed page leaves the old file.
+/// Saves the log of one activity as an XML document. The activity is told first, so that it is
+/// shown even when the export fails; the file only once it holds the log, so that a script is
+/// never told of a file that was not written. The rows are written as they come, into a new file
+/// that replaces the old one once the last has come: a failed page leaves the old file.
 class GetLogCommand final : public CommandWith<GetLogOptions, SingleRequestExecutor> {
 public:
   using CommandWith::CommandWith;
@@ -55,10 +56,8 @@ public:
     // The location may be an address with a password in it.
     const std::u16string shown = MaskArgument(location);
     WriteField(GetOutputWriter(), "id", id);
-    WriteField(GetOutputWriter(), "log_file", shown);
     const auto view = GetViewFactory().CreateTextView();
     view->Write(Format(Msg::GetLogActivity, id));
-    view->Write(Format(Msg::GetLogFile, shown));
 
     Context.GetFileOpener().ReplaceFile(
         location, Options.File.GetCredentials().value_or(Common::Credentials()), [&](o_file& file) {
@@ -66,6 +65,8 @@ public:
           ExportActivityLog(target, Options.Id.Value().Value, log);
           log.Finish();
         });
+    WriteField(GetOutputWriter(), "log_file", shown);
+    view->Write(Format(Msg::GetLogFile, shown));
   }
 };
 

@@ -27,11 +27,11 @@ struct CreateTapePoolOptions {
   }
 
   TextOption Name{"name"};
-  TextListOption Rewrites{"rewrites"};
-  TextListOption Backups{"backups"};
+  PoolRuleOption Rewrites{"rewrites"};
+  PoolRuleOption Backups{"backups"};
   TextOption Full{"full"};
   ReplenishableOption Replenishable;
-  TextListOption Tapes{"tapes", IfEmpty::Keep};
+  TextListOption Tapes{"tapes", IfEmpty::Keep, Repeats::Refuse};
   CreatePoolPlan Plan;
 };
 

@@ -18,7 +18,7 @@ struct EditTapeOptions {
   explicit EditTapeOptions(OptionSource& source) {
     Consume(source, Tape, Label, Description);
     RequireNonEmpty(Tape);
-    if (Label.ValueOr({}).empty() && Description.ValueOr({}).empty())
+    if (!Label.IsGiven() && !Description.IsGiven())
       throw MakeMissingParameterError(Label.GetName());
   }
 
@@ -27,7 +27,8 @@ struct EditTapeOptions {
   TextOption Description{"description", IfEmpty::Keep};
 };
 
-/// The label first: when the service refuses it, the description stays as it was.
+/// The label first: when the service refuses it, the description stays as it was. A label or a
+/// description given empty is made blank; one left out stays as it is.
 class EditTapeCommand final : public CommandWith<EditTapeOptions> {
 public:
   using CommandWith::CommandWith;
@@ -36,14 +37,14 @@ public:
     using namespace RemovableStorageManagement;
     const std::u16string& tape = Options.Tape.Value();
     std::vector<Tol::CommandMessage> changes;
-    if (const std::u16string label = Options.Label.ValueOr({}); !label.empty()) {
+    if (const auto& label = Options.Label.Optional()) {
       changes.push_back(MakeCommandMessage(SetTapeLabelCommandId,
-                                           SetMediaLabelPlan{.MediaID = tape, .Label = label}));
+                                           SetMediaLabelPlan{.MediaID = tape, .Label = *label}));
     }
-    if (const std::u16string description = Options.Description.ValueOr({}); !description.empty()) {
-      changes.push_back(
-          MakeCommandMessage(SetTapeDescriptionCommandId,
-                             SetMediaDescriptionPlan{.MediaID = tape, .Description = description}));
+    if (const auto& description = Options.Description.Optional()) {
+      changes.push_back(MakeCommandMessage(
+          SetTapeDescriptionCommandId,
+          SetMediaDescriptionPlan{.MediaID = tape, .Description = *description}));
     }
     SendInTurn(target, changes, handler);
   }

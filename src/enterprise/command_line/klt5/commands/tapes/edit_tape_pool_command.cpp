@@ -25,11 +25,11 @@ struct EditTapePoolOptions {
 
   PoolChoice Pool;
   TextOption NewName{"new_name", IfEmpty::Keep};
-  TextListOption Rewrites{"rewrites"};
-  TextListOption Backups{"backups"};
+  PoolRuleOption Rewrites{"rewrites"};
+  PoolRuleOption Backups{"backups"};
   TextOption Full{"full"};
   ReplenishableOption Replenishable;
-  TextListOption Tapes{"tapes", IfEmpty::Keep};
+  TextListOption Tapes{"tapes", IfEmpty::Keep, Repeats::Refuse};
   std::optional<MediaMovingRule> RewriteRule;
   std::optional<MediaMovingRule> BackupRule;
 };

@@ -48,17 +48,13 @@ std::optional<std::uint32_t> ReadCount(std::u16string_view text) {
 
 }  // namespace
 
-std::optional<MediaMovingRule> ReadPoolRule(const TextListOption& option) {
+std::optional<MediaMovingRule> ReadPoolRule(const PoolRuleOption& option) {
   if (!option.IsGiven())
     return std::nullopt;
   const std::vector<std::u16string>& texts = option.Value();
-  const std::optional<std::uint32_t> count = texts.size() >= 2 ? ReadCount(texts[0]) : std::nullopt;
-  if (!count) {
-    std::u16string value;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      value += (i == 0 ? u"" : u",") + texts[i];
-    throw MakeInvalidValueError(value);
-  }
+  const std::optional<std::uint32_t> count = ReadCount(texts[0]);
+  if (!count)
+    throw MakeInvalidValueError(texts[0] + u"," + texts[1]);
   return MediaMovingRule{.MaxCountCondition = *count, .PoolID = texts[1]};
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "enterprise/command_support/host_api/remote_access.h"
-#include "enterprise/command_support/options/trivial_option.h"
+#include "enterprise/command_support/options/value_options.h"
 #include "types/removable_storage.h"
 
 // What the commands that make and edit tape pools share: the rules by which tapes leave a pool,
@@ -16,10 +16,14 @@ inline constexpr Common::Guid MoveTapesToPoolCommandId =
     Common::MakeGuid("0AE17B52-62C0-4847-8B8C-87594DB2D672");
 
 /// "--rewrites=NUMBER,POOL_GUID" and "--backups=...": after NUMBER events a tape moves to the pool.
+struct PoolRuleOption final : FixedListOption {
+  explicit PoolRuleOption(std::string_view name) : FixedListOption(name, 2) {}
+};
+
 /// Nothing when the option was not given. Throws Code::InvalidValue, naming the value, unless it is
-/// an unsigned decimal number below 2^32 and a pool; texts after the pool are ignored.
+/// an unsigned decimal number below 2^32 and a pool.
 std::optional<RemovableStorageManagement::MediaMovingRule> ReadPoolRule(
-    const TextListOption& option);
+    const PoolRuleOption& option);
 
 /// "true" or "false" in any letter case; bare, or with an empty value, it is true.
 bool ConvertReplenishable(std::u16string_view text);

@@ -36,11 +36,10 @@ protected:
 };
 
 TEST_F(ApplicationOptions, NamesTheApplicationsByTheirIdsInTheOrderGiven) {
-  ASSERT_FALSE(Apply("--application_aware --applications=ad,mssql,exchange,ad"));
-  EXPECT_THAT(
-      Parameters().GetApplications(),
-      ElementsAre("017131FD-ABB7-4B39-8C5A-6F0A8EB70966", "BC3DA61F-A909-4A22-852E-81B3D92A4B94",
-                  "9127E80B-C6C3-4bbf-817D-517E4CE428FC", "017131FD-ABB7-4B39-8C5A-6F0A8EB70966"));
+  ASSERT_FALSE(Apply("--application_aware --applications=exchange,ad,mssql"));
+  EXPECT_THAT(Parameters().GetApplications(), ElementsAre("9127E80B-C6C3-4bbf-817D-517E4CE428FC",
+                                                          "017131FD-ABB7-4B39-8C5A-6F0A8EB70966",
+                                                          "BC3DA61F-A909-4A22-852E-81B3D92A4B94"));
   EXPECT_FALSE(Parameters().GetIgnoreApplicationBackupErrors());
   EXPECT_EQ(Parameters().GetBackupType(), u"gct::disks");
 }

@@ -5,10 +5,12 @@
 #include "core/file/file_error.h"
 #include "enterprise/command_line/klt5/commands/backup/common/common_backup_handler.h"
 #include "enterprise/command_line/listing/backup_information.h"
+#include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/command_support/utils/secret_arguments.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "enterprise/managers/gtob/protection/protection_requests.h"
 #include "interfaces/file.h"
@@ -71,10 +73,29 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     CompletePlan(target, plan);
 
     CommonBackupHandler result(handler);
-    Send(target, BackupCommandId, *CreateArguments(plan), result);
-    for (const std::u16string& uri : result.GetCreatedBackups())
-      PrintCreatedBackup(target, uri);
+    try {
+      Send(target, BackupCommandId, *CreateArguments(plan), result);
+      for (const std::u16string& uri : result.GetCreatedBackups())
+        PrintCreatedBackup(target, uri);
+    } catch (const Common::Error& error) {
+      ThrowIfMade(result.GetCreatedBackups(), error);
+      throw;
+    }
   });
+}
+
+/// A backup that was made and then could not be told, as when the output is a full disk, still
+/// fails the command, but a script that would try again, and make a second, learns which it was.
+void CommonBackupCommand::ThrowIfMade(std::span<const std::u16string> made,
+                                      const Common::Error& failure) {
+  if (made.empty())
+    return;
+  std::vector<std::u16string> ids;
+  for (const std::u16string& uri : made)
+    ids.push_back(u'\'' + GetBackupLocatorComponent(uri) + u'\'');
+  throw Common::Error(Code::BackupMadeNotReported,
+                      Format(Msg::BackupMadeNotReported, Utils::Join(ids)))
+      .SetNested(failure);
 }
 
 Por::SharedUnit CommonBackupCommand::CreateArguments(const ProtectionPlan& plan) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <span>
+#include <string>
 
 #include "enterprise/command_line/klt5/commands/backup/common/backup_options.h"
 #include "enterprise/command_line/klt5/commands/backup/common/backup_printer.h"
@@ -35,6 +37,8 @@ private:
 
   Por::SharedUnit CreateArguments(const Gtob::Dto::ProtectionPlan& plan) const;
   void PrintCreatedBackup(RemoteAccess& target, const std::u16string& uri) const;
+  /// Throws, with `failure` nested, an error that names the backups `made`, if there are any.
+  static void ThrowIfMade(std::span<const std::u16string> made, const Common::Error& failure);
 };
 
 }  // namespace CommandLine::BackupCommand

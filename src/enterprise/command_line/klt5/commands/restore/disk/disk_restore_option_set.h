@@ -93,10 +93,10 @@ private:
   OssNumbersOption OssNumbers;
   TextOption NtSignature{"nt_signature"};
   FlagOption UseAllSpaceFlag{"use_all_space"};
-  TextListOption VmDiskTypes{"vmdisk_type"};
-  TextListOption VmDiskProvisioning{"vmdisk_provisioning"};
-  TextListOption VmDiskStorages{"vmdisk_storage"};
-  SizeListOption VmDiskSizes{"vmdisk_size"};
+  TextListOption VmDiskTypes{"vmdisk_type", Repeats::Allow};
+  TextListOption VmDiskProvisioning{"vmdisk_provisioning", Repeats::Allow};
+  TextListOption VmDiskStorages{"vmdisk_storage", Repeats::Allow};
+  SizeListOption VmDiskSizes{"vmdisk_size", Repeats::Allow};
   RecoverModeOption RecoveryMode;
   TextOption BootModeText{"boot_mode"};
 };
