@@ -66,6 +66,12 @@ std::u16string GetInstanceAttribute(const Instance& instance, std::u16string_vie
 /// The same; a missing parameter throws Code::InstanceWithoutAttribute.
 std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16string_view name);
 
+/// Throws Code::InstanceAnswerContradicted, naming both, for a reply to a request for the records
+/// of `ids` that gives an instance of an id not asked for, or two records of one id that differ (an
+/// id asked twice may come twice with one record). Every reader of instances by id holds its reply
+/// so.
+void RequireAnswersOf(const std::list<Common::Guid>& ids, const std::list<Instance>& records);
+
 /// Reads the instances of one target, for one run. Each call asks the service; a failed request
 /// throws the service's error.
 class InstanceBrowser {
@@ -74,9 +80,9 @@ public:
   virtual ~InstanceBrowser();
 
   /// False for an id that the service does not know; then `found` is left as it was. A reply
-  /// that holds two instances of the id throws Code::InstanceAnswerContradicted, naming both.
+  /// that holds two instances of the id, or one of another id, throws as GetInstancesByID does.
   bool FindInstance(const Common::Guid& id, Instance& found);
-  /// All that pass the query, with two requests.
+  /// All of the query's type that pass it, with two requests.
   void GetInstances(const InstanceQuery& query, std::list<Instance>& found);
 
   /// Pages through the instances of the query's type: the first call of a sequence fetches every
@@ -90,6 +96,9 @@ public:
   /// takes the `pageSize` of the call that asks for it.
   const std::list<Instance>* GetNextInstances(const InstanceQuery& query, std::size_t pageSize);
 
+  /// Appends the records of the ids, in the service's order, of those that it knows. A reply that
+  /// gives an instance of an id not asked for, or two instances of one id, throws
+  /// Code::InstanceAnswerContradicted, naming both: the pages of GetNextInstances are held so too.
   void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found);
   virtual void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) = 0;
 

@@ -51,6 +51,7 @@ std::list<Instance> ListInstances(CommandLine::RemoteAccess& target) {
   Call(target, MakeGetIDsRequest(ids));
   std::list<Instance> instances;
   Call(target, MakeGetListRequest(ids, instances));
+  CommandLine::RequireAnswersOf(ids, instances);
   return instances;
 }
 

@@ -94,5 +94,45 @@ TEST_F(ConvertFull, SendsNothingForAnUnknownBackup) {
     EXPECT_NE(message.Command, ConvertToFullId);
 }
 
+/// The date shown is that of the backup converted: a service that describes another backup, or
+/// two, when asked about that one alone is refused before anything is converted.
+TEST_F(ConvertFull, ShowsTheDateOfNoBackupButTheOneConverted) {
+  const Text b1 = u"/srv/vault#arl:/vault/machine/docs/B1";
+  const Text b2 = u"/srv/vault#arl:/vault/machine/docs/B2";
+  using Infos = std::vector<ArchiveManagement::SliceInfo>;
+  const struct {
+    const char* Name;
+    Infos Description;
+    std::string Refusal;
+  } cases[] = {
+      {"another backup",
+       {{.SliceUri = b2, .CreationTime = FirstFebruary2024 + 3600}},
+       "Asked to describe the backup /srv/vault#arl:/vault/machine/docs/B1, the service described "
+       "/srv/vault#arl:/vault/machine/docs/B2. Nothing was done."},
+      {"a twin",
+       {{.SliceUri = b1, .CreationTime = FirstFebruary2024}, {.SliceUri = b1}},
+       "Asked to describe the backup /srv/vault#arl:/vault/machine/docs/B1, the service described "
+       "/srv/vault#arl:/vault/machine/docs/B1, /srv/vault#arl:/vault/machine/docs/B1. Nothing was "
+       "done."},
+  };
+  for (const auto& [name, description, refusal] : cases) {
+    // The archive's listing is described as it is; the backup alone, otherwise.
+    Service.Handle(ArchiveManagement::ArchiveManager::GetSlicesInfo,
+                   [&](const std::vector<Text>& uris, auto&, auto&, auto&, Infos& infos) {
+                     if (uris.size() == 1) {
+                       infos = description;
+                       return;
+                     }
+                     for (const Text& uri : uris)
+                       infos.push_back({.SliceUri = uri, .CreationTime = FirstFebruary2024});
+                   });
+    const auto run = Halvcmd("convert full --loc=/srv/vault --arc=docs --password=key --backup=B1");
+    EXPECT_THAT(run, FailedWith(0x151205C, refusal)) << name;
+    EXPECT_EQ(run.Out, "") << name;
+  }
+  for (const auto& message : Work.GetMessages())
+    EXPECT_NE(message.Command, ConvertToFullId);
+}
+
 }  // namespace
 }  // namespace Testing

@@ -191,6 +191,43 @@ TEST_F(BackupVm, BacksUpHyperVMachinesSectorBySector) {
   EXPECT_THAT(AgentLookups().back(), ElementsAre(Common::Guid{}));
 }
 
+/// The machine whose kind is tested is the machine named: a service that answers for web with the
+/// record of mail, or with a second record of web on Hyper-V, makes no backup of every sector.
+TEST_F(BackupVm, TestsTheKindOfNoMachineButTheOneNamed) {
+  const std::string web = Common::Utf16ToUtf8(Web);
+  const struct {
+    const char* Name;
+    std::function<std::list<Instance>(std::list<Instance>)> Answer;
+    std::string Refusal;
+  } cases[] = {
+      {"the record of another machine",
+       [](std::list<Instance>) { return std::list{Machine(MailId, u"mshyperv")}; },
+       "Asked for the instances " + web + ", the service answered with the instance " +
+           Common::Utf16ToUtf8(Mail) + " (''). Nothing was done."},
+      {"a twin of another kind",
+       [](std::list<Instance> records) {
+         records.push_back(Machine(WebId, u"mshyperv"));
+         return records;
+       },
+       "The service answers the id " + web +
+           " with more than one instance: '', ''. Nothing was "
+           "done."},
+  };
+  for (const auto& [name, answer, refusal] : cases) {
+    const auto handler = [this, answer](const std::list<Common::Guid>& ids,
+                                        std::list<Instance>& found) {
+      found = answer(Vms.RecordsOf(ids));
+    };
+    Service.Handle(InstanceManager::GetList, handler);
+    Service.Handle(CentralizedInstanceManager::GetInstanceList, handler);
+    for (const std::string road : {"", " --service=hms"}) {
+      EXPECT_THAT(Halvcmd(BackUp + "--vmname=web" + road), FailedWith(0x1512061, refusal))
+          << name << road;
+    }
+  }
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
 TEST_F(BackupVm, WarnsOfEachNameThatFindsNothingAndFailsIfAllDo) {
   const auto run = Halvcmd(BackUp + "--log=log --vmname=lost,web,gone");
   EXPECT_EQ(run.Status, 0) << run.Err;
@@ -231,6 +268,8 @@ TEST_F(BackupVm, RefusesBadOptionsBeforeAskingAnything) {
       // An id in braces names no machine, whatever the vault holds.
       {"--vmname=web --vmid={7A000000-0000-0000-0000-000000000002}", 0x1510055,
        "Failed to convert string '{7A000000-0000-0000-0000-000000000002}' to GUID."},
+      {"--vmname=web --vmid=7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71,web", 0x1510055,
+       "Failed to convert string 'web' to GUID."},
   };
   for (const auto& [options, code, text] : cases)
     EXPECT_THAT(Halvcmd(BackUp + options), FailedWith(code, text)) << options;

@@ -252,6 +252,15 @@ TEST_F(ListContent, ShowsTheNamedBackupOrTheLastOnce) {
               FailedWith(0x1510042, "Value of parameter 'backup' is empty."));
   EXPECT_THAT(List("--arc=docs --backup=b1"),
               FailedWith(0x1510020, "Failed to find backup URI by the backup's ID."));
+  // An id that two backups have names neither.
+  const Key twin =
+      Archives.AddBackup(docs, u"B1", {.SliceUri = u"/srv/copy#arl:/copy/machine/docs/B1"});
+  Fake::AddSliceFile(Tree, twin, u"/twin", 1, 0);
+  const auto both = List("--arc=docs --content_path=/ --backup=B1");
+  EXPECT_THAT(both, FailedWith(0x151205C, "answers to the ID 'B1': "));
+  EXPECT_THAT(both,
+              FailedWith(0x151205C, "/srv/copy#arl:/copy/machine/docs/B1. Nothing was done."));
+  EXPECT_EQ(both.Out, "type: file\n");
 
   AddArchive(u"empty", FileArchive);
   EXPECT_THAT(List("--arc=empty"),

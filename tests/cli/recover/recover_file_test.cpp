@@ -43,18 +43,19 @@ const std::string EveryOption =
     "--recover_security=false --original_date=off --recover_absolute_path --reboot --reboot_after "
     "--silent_mode=on --process_priority=high --retry_count=3 --retry_delay=2m ";
 
-/// The archive "docs", whose newest backup is B2. In it, a path is known as `prefix` and the path.
-void ServeArchive(Fake::FakeService& service, const Fake::ItemTree& tree, const Text& prefix) {
+/// The archive "docs", whose newest backup is B2. In it, a path is known as the path and `suffix`,
+/// one of the texts that the backup's file system reads as the same path.
+void ServeArchive(Fake::FakeService& service, const Fake::ItemTree& tree, const Text& suffix) {
   Fake::Archives archives(service, tree);
   const auto docs = archives.Add(
       u"/vault", {.ArchiveUri = u"arl:/machine/vault/docs", .Settings = {.Name = u"docs"}},
       u"arc-s3cret");
   archives.AddBackup(docs, u"B2", {.CreationTime = 2000});
   archives.AddBackup(docs, u"B1", {.CreationTime = 1000});
-  service.Handle(ResolveFileItems, [prefix](const Text&, const Text&, const Logon&,
+  service.Handle(ResolveFileItems, [suffix](const Text&, const Text&, const Logon&,
                                             const Texts& paths, std::vector<Texts>& found) {
     for (const Text& path : paths)
-      found.push_back({u"its folder", prefix + path});
+      found.push_back({u"its folder", path + suffix});
   });
 }
 
@@ -82,7 +83,7 @@ RestoreConfiguration ConfigurationOfEveryOption() {
 
 class RecoverFile : public CliTest {
 protected:
-  RecoverFile() { ServeArchive(Service, Tree, u"item:"); }
+  RecoverFile() { ServeArchive(Service, Tree, u"/"); }
 
   /// Of the last message.
   RestoreSpecification GetSpecification() const {
@@ -124,19 +125,18 @@ TEST_F(RecoverFile, DeploysATaskWithEveryOptionAndRunsIt) {
   const auto [destination, backup, params] = GetRestoreCall(Work);
   EXPECT_EQ(destination, u"/out");
   EXPECT_EQ(backup, u"arl:/machine/vault/docs/B1");
-  EXPECT_EQ(
-      params,
-      (FileRestoreParams{
-          .Password = u"arc-s3cret",
-          .WithCurrentDate = true,
-          .RestoreSecurity = false,
-          .RestoreAbsolutePaths = true,
-          .RestoreToOriginalLocation = false,
-          .Overwrite = OverwriteFiles::OVERWRITE_OLDER,
-          .PathList = {{Include, u"item:/etc"}, {Include, u"item:/home/al"}, {Exclude, u"*.tmp"}},
-          .Credentials = {u"al", u"loc-s3cret"},
-          .DestinationCredentials = {u"bo", u"out-s3cret"},
-          .FileRestoreOptions = ConfigurationOfEveryOption()}));
+  EXPECT_EQ(params,
+            (FileRestoreParams{
+                .Password = u"arc-s3cret",
+                .WithCurrentDate = true,
+                .RestoreSecurity = false,
+                .RestoreAbsolutePaths = true,
+                .RestoreToOriginalLocation = false,
+                .Overwrite = OverwriteFiles::OVERWRITE_OLDER,
+                .PathList = {{Include, u"/etc/"}, {Include, u"/home/al/"}, {Exclude, u"*.tmp"}},
+                .Credentials = {u"al", u"loc-s3cret"},
+                .DestinationCredentials = {u"bo", u"out-s3cret"},
+                .FileRestoreOptions = ConfigurationOfEveryOption()}));
 
   EXPECT_EQ(Service.GetCalls(RunNow), std::vector{std::tuple(task.ID, false)});
   EXPECT_EQ(Service.GetMessages(RunNow).at(0).Properties,
@@ -214,8 +214,8 @@ TEST_F(RecoverFile, SendsAManagementServerOneMessageWithEveryOption) {
   EXPECT_EQ(sent.GetSettings().GetConfiguration(), ConfigurationOfEveryOption());
   EXPECT_FALSE(sent.GetSettings().HasTargetCredentials());
 
-  const Texts ids{u"file=item%3a%2fetc&slice=arl%3a%2fmachine%2fvault%2fdocs%2fB1",
-                  u"file=item%3a%2fhome%2fal&slice=arl%3a%2fmachine%2fvault%2fdocs%2fB1"};
+  const Texts ids{u"file=%2fetc%2f&slice=arl%3a%2fmachine%2fvault%2fdocs%2fB1",
+                  u"file=%2fhome%2fal%2f&slice=arl%3a%2fmachine%2fvault%2fdocs%2fB1"};
   ASSERT_THAT(sent.GetUnits(), SizeIs(2));
   for (std::size_t i = 0; i < ids.size(); ++i) {
     EXPECT_EQ(sent.GetUnits()[i].GetSubject().GetLocalID(), ids[i]);
@@ -283,6 +283,14 @@ TEST_F(RecoverFile, FindsTheFolderInAVirtualMachine) {
 
   EXPECT_THAT(Halvcmd(Recover + "--vmname=db --target=out"),
               FailedWith(0x1512014, "Failed to resolve item 'db/out'."));
+  // A path that two kinds of item answer to names neither.
+  Fake::AddVmFile(Tree, u"web/share");
+  Fake::DeclareExpert(Tree, "mms::vm::share", u"vm_file");
+  Tree.Add(Tree.GetRoot(), {u"web/share", "mms::vm::share"}, u"web/share");
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=web --target=share"),
+              FailedWith(0x1510019,
+                         "'web/share' names more than one item: "
+                         "('web/share','mms::vm::file'), ('web/share','mms::vm::share')."));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
@@ -343,7 +351,7 @@ TEST_F(RecoverFile, WritesOnlyToAnAbsolutePathOrAnAddress) {
 }
 
 TEST_F(RecoverFile, RecoversNothingUnlessEveryPathIsFound) {
-  const std::vector<Texts> answers[] = {{{u"a"}}, {{u"a"}, {}}, {{u"a"}, {u"folder", u""}}};
+  const std::vector<Texts> answers[] = {{{u"/a"}}, {{u"/a"}, {}}, {{u"/a"}, {u"folder", u""}}};
   for (const auto& answer : answers) {
     Service.Handle(ResolveFileItems, [answer](const Text&, const Text&, const Logon&, const Texts&,
                                               std::vector<Texts>& found) { found = answer; });
@@ -353,6 +361,71 @@ TEST_F(RecoverFile, RecoversNothingUnlessEveryPathIsFound) {
   Service.Fail(ResolveFileItems, 0x40011);
   EXPECT_THAT(Halvcmd(Recover + "--file=/a" + OnServer), FailedWith(0x40011));
   ExpectNoRecovery();
+}
+
+/// A service that contradicts itself about what the paths name: a folder above, another item, a
+/// second answer, or another file of the machine. Nothing is recovered, and the refusal names both.
+TEST_F(RecoverFile, RecoversNothingThatThePathsDoNotName) {
+  const Text report = u"/home/alice/documents/report.odt";
+  Fake::AddVmFile(Tree, u"web/out");
+  // The machine's folder "web/out", answered with that of another machine.
+  Model.Answer([](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
+    const std::optional<Fake::ItemQuery> query = Fake::ReadItemQuery(view);
+    if (!query || query->Wants != Fake::ItemQuery::Kind::Items || query->Keys.size() != 1 ||
+        query->Keys[0].GetLocalID() != u"web/out")
+      return std::nullopt;
+    const Gtob::Gxt::Item other{
+        .ID = {u"db/out", "mms::vm::file"}, .PathElement = u"db/out", .DisplayedName = u"db/out"};
+    return Fake::DataModel::Script{.Rows = {Fake::ItemToRow(other)}};
+  });
+  const std::string asked = "Asked for the path '/home/alice/documents/report.odt' in the backup, ";
+  const struct {
+    const char* Name;
+    std::vector<Texts> Answer;
+    std::string Options;
+    Common::ErrorCode Code;
+    std::string Refusal;
+  } cases[] = {
+      {"another item",
+       {{u"/home/bob"}},
+       "",
+       0x151205C,
+       asked + "the service answered with '/home/bob'. Nothing was done."},
+      {"the folder above",
+       {{u"/home", u"/home/alice/documents"}},
+       "",
+       0x151205C,
+       asked + "the service answered with '/home/alice/documents'. Nothing was done."},
+      {"another letter case",
+       {{u"/home/alice/documents/Report.odt"}},
+       "",
+       0x151205C,
+       asked + "the service answered with '/home/alice/documents/Report.odt'. Nothing was done."},
+      {"a second answer",
+       {{report}, {u"/etc/shadow"}},
+       "",
+       0x151205C,
+       "Asked the backup for the paths '/home/alice/documents/report.odt', the service answered "
+       "'/home/alice/documents/report.odt', '/etc/shadow'. Nothing was done."},
+      {"the folder of another machine",
+       {{report}},
+       " --vmname=web --target=out",
+       0x14B002D,
+       "Asked for the item ('web/out','mms::vm::file'), the service answered with the item "
+       "('db/out','mms::vm::file'). Nothing was done."},
+  };
+  for (const auto& [name, answer, options, code, refusal] : cases) {
+    Service.Handle(ResolveFileItems, [answer](const Text&, const Text&, const Logon&, const Texts&,
+                                              std::vector<Texts>& found) { found = answer; });
+    for (const std::string& road : {std::string(), OnServer}) {
+      EXPECT_THAT(Halvcmd(Recover + "--recreate_archive_meta=no --file=" +
+                          Common::Utf16ToUtf8(report) + options + road),
+                  FailedWith(code, refusal))
+          << name << road;
+    }
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
 TEST_F(RecoverFile, FailsWithTheServicesError) {
@@ -372,16 +445,16 @@ TEST_F(RecoverFile, FailsWithTheServicesError) {
 TEST_F(RecoverFile, StartsEachMachineFromTheOptions) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
-  ServeArchive(alpha.Service, Fake::ItemTree(alpha.Model), u"alpha:");
-  ServeArchive(beta.Service, Fake::ItemTree(beta.Model), u"beta:");
+  ServeArchive(alpha.Service, Fake::ItemTree(alpha.Model), u"/");
+  ServeArchive(beta.Service, Fake::ItemTree(beta.Model), u"//");
   RegisterMachines(Service,
                    {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
                     {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});
   const std::string onBoth = Recover + "--exclude=*.tmp --address=alpha,beta" + OnServer;
 
   ASSERT_THAT(Halvcmd(onBoth + " --file=/etc"), Succeeded());
-  EXPECT_EQ(GetParams(alpha.Work).PathList, (Paths{{Include, u"alpha:/etc"}, {Exclude, u"*.tmp"}}));
-  EXPECT_EQ(GetParams(beta.Work).PathList, (Paths{{Include, u"beta:/etc"}, {Exclude, u"*.tmp"}}));
+  EXPECT_EQ(GetParams(alpha.Work).PathList, (Paths{{Include, u"/etc/"}, {Exclude, u"*.tmp"}}));
+  EXPECT_EQ(GetParams(beta.Work).PathList, (Paths{{Include, u"/etc//"}, {Exclude, u"*.tmp"}}));
 
   ASSERT_THAT(Halvcmd(onBoth), Succeeded());
   EXPECT_EQ(GetParams(beta.Work).PathList, (Paths{{Exclude, u"*.tmp"}, {Include, u"hvfs:/slice"}}));

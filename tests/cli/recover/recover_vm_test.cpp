@@ -484,6 +484,38 @@ TEST_F(RecoverVm, FailsWhenTheMachineCannotBeToldApart) {
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 
+/// The machine and the server are read as the service lists them: two records of one id, or one of
+/// an id that was not listed, are refused before anything is made.
+TEST_F(RecoverVm, RefusesAnInstanceListThatContradictsItself) {
+  const auto answer = [this](std::function<void(std::list<InstanceManagement::Instance>&)> change) {
+    Service.Handle(InstanceManagement::InstanceManager::GetList,
+                   [this, change](const std::list<Common::Guid>& ids, auto& records) {
+                     records = Vms.RecordsOf(ids);
+                     change(records);
+                   });
+  };
+  const std::string twin =
+      "The service answers the id 7A000000-0000-0000-0000-000000000002 with "
+      "more than one instance: 'web', 'web (2)'. Nothing was done.";
+  answer([](auto& records) {
+    for (auto record : records) {
+      if (record.FullPath == u"web") {
+        record.FullPath = u"web (2)";
+        records.push_back(record);
+        return;
+      }
+    }
+  });
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx1"), FailedWith(0x1512061, twin));
+  answer([](auto& records) { records.front().ID = Fake::NumberedGuid(7); });
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx1"),
+              FailedWith(0x1512061,
+                         "the service answered with the instance "
+                         "5E6C1A00-7D2B-4C8E-9F30-000000000007 ('esx1'). Nothing was done."));
+  EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
 TEST_F(RecoverVm, RefusesAnInventoryThatHoldsTwoInstancesOfTheIdAsked) {
   Service.Handle(InstanceManagement::InstanceManager::GetList,
                  [](const std::list<Common::Guid>&, std::list<InstanceManagement::Instance>& all) {

@@ -18,19 +18,13 @@ using Text = std::u16string;
 constexpr Common::Guid RecoverVmsId = Common::MakeGuid("08FF37D8-FB90-49A3-828B-B9A8CDA417B3");
 const std::string Recover = "recover vms --loc=/vault --credentials=al,loc-s3cret ";
 
-/// At /vault: the archive "web" with the backups B1 and B2, and "db" with B1.
+/// At /vault: the archive "web" with the backups B1 and B2, and "db" with B3.
 class RecoverVms : public CliTest {
 protected:
   RecoverVms() {
-    Fake::ItemTree tree(Model);
-    Fake::Archives archives(Service, tree);
-    const auto web = archives.Add(
-        u"/vault", {.ArchiveUri = u"arl:/machine/vault/web", .Settings = {.Name = u"web"}});
-    archives.AddBackup(web, u"B2", {.CreationTime = 2000});
-    archives.AddBackup(web, u"B1", {.CreationTime = 1000});
-    const auto db = archives.Add(
-        u"/vault", {.ArchiveUri = u"arl:/machine/vault/db", .Settings = {.Name = u"db"}});
-    archives.AddBackup(db, u"B1", {.CreationTime = 500});
+    Archives.AddBackup(Web, u"B2", {.CreationTime = 2000});
+    Archives.AddBackup(Web, u"B1", {.CreationTime = 1000});
+    Archives.AddBackup(Db, u"B3", {.CreationTime = 500});
     Service.Handle(ArchiveManagement::ArchiveManager::GetArchivesUri,
                    [](const Text&, const AccessManagement::Logon&,
                       const ArchiveManagement::ArchiveFilter&, std::vector<Text>& uris) {
@@ -57,10 +51,16 @@ protected:
   }
 
   Fake::VirtualInfrastructure Vms{Service};
+  Fake::ItemTree Tree{Model};
+  Fake::Archives Archives{Service, Tree};
+  const Fake::Archives::Key Web = Archives.Add(
+      u"/vault", {.ArchiveUri = u"arl:/machine/vault/web", .Settings = {.Name = u"web"}});
+  const Fake::Archives::Key Db = Archives.Add(
+      u"/vault", {.ArchiveUri = u"arl:/machine/vault/db", .Settings = {.Name = u"db"}});
 };
 
 TEST_F(RecoverVms, SendsEachMachineBackWhereItWasWhenNoPlaceIsGiven) {
-  ASSERT_THAT(Halvcmd(Recover + "--backups=B2,B1 --ignore_errors"), Succeeded());
+  ASSERT_THAT(Halvcmd(Recover + "--backups=B2,B3 --ignore_errors"), Succeeded());
   const Parameters sent = Sent();
   EXPECT_FALSE(sent.GetShouldFailOnFirstError());
   const auto machines = sent.GetVMParams();
@@ -73,8 +73,7 @@ TEST_F(RecoverVms, SendsEachMachineBackWhereItWasWhenNoPlaceIsGiven) {
       .NameTemplate = u"",
       .DiskAllocationType = 1};
   EXPECT_EQ(machines[0], expected);
-  // Of two backups with one id, the last in the list: archives in order, each oldest first.
-  EXPECT_EQ(machines[1].SourceArchive.SliceUri, u"arl:/machine/vault/db/B1");
+  EXPECT_EQ(machines[1].SourceArchive.SliceUri, u"arl:/machine/vault/db/B3");
 }
 
 TEST_F(RecoverVms, SendsThemAllToTheServerPoolAndStorageGiven) {
@@ -115,6 +114,43 @@ TEST_F(RecoverVms, TakesAnyOtherTypeAsEsxButNeedsOneForAPlace) {
   EXPECT_THAT(Halvcmd(Recover + "--backups=B1 --vmtype=esx --vmresource_pool=silver"),
               FailedWith(0x1512014, "Failed to resolve item 'silver'."));
   EXPECT_THAT(Work.GetMessages(), SizeIs(1));
+}
+
+/// A backup is taken from the one archive of the location that holds its id, as the service
+/// describes the archives that it lists.
+TEST_F(RecoverVms, RecoversNothingThatTheIdsDoNotNameAlone) {
+  using ArchiveManagement::ArchiveInfo;
+  const auto describe = [this](std::function<void(std::vector<ArchiveInfo>&)> change) {
+    Service.Handle(ArchiveManagement::ArchiveManager::GetArchivesInfo,
+                   [change](const std::vector<Text>& uris, auto&, std::vector<ArchiveInfo>& infos) {
+                     for (const Text& uri : uris)
+                       infos.push_back({.ArchiveUri = uri});
+                     change(infos);
+                   });
+  };
+  const std::string asked = "The service has answered ArchiveManager.GetArchivesInfo for ";
+  const struct {
+    const char* Name;
+    std::function<void(std::vector<ArchiveInfo>&)> Description;
+    Common::ErrorCode Code;
+    std::string Refusal;
+  } cases[] = {
+      {"a backup of two archives", [](auto&) {}, 0x1510019,
+       "More than one backup in the location answers to the ID 'B1': arl:/machine/vault/web/B1, "
+       "arl:/machine/vault/db/B1. Nothing was done."},
+      {"another archive", [](auto& infos) { infos.back().ArchiveUri = u"arl:/machine/vault/mail"; },
+       0xB90402,
+       asked + "'arl:/machine/vault/web', 'arl:/machine/vault/db' with an item of "
+               "'arl:/machine/vault/mail', which was not asked for"},
+      {"a twin", [](auto& infos) { infos.push_back(infos.front()); }, 0xB90403,
+       asked + "'arl:/machine/vault/web' with 2 items"},
+  };
+  Archives.AddBackup(Db, u"B1", {.CreationTime = 600});
+  for (const auto& [name, description, code, refusal] : cases) {
+    describe(description);
+    EXPECT_THAT(Halvcmd(Recover + "--backups=B1"), FailedWith(code, refusal)) << name;
+  }
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
 TEST_F(RecoverVms, ShowsNoPasswordAnywhere) {

@@ -24,7 +24,10 @@ public:
   using ItemKey = Gtob::Gxt::ItemKey;
   using ItemConsumer = Gtob::Gxt::ItemConsumer;
 
-  /// The item of that key. VirtualRootKey() stands for the root of the tree.
+  /// The item of that key. VirtualRootKey() stands for the root of the tree. Every other item
+  /// given is held to the key: one of another type or local id fails the call with
+  /// Gtob::Gxt::Code::ItemAnswerContradicted, naming both, and is not delivered. So is every item
+  /// that a search takes from a type that resolves by key.
   [[nodiscard]] virtual Common::Error ResolveItem(const ItemKey& key,
                                                   const Por::SharedUnit& context,
                                                   const ItemConsumer& consumer) = 0;

@@ -82,6 +82,10 @@ void VirtualInfrastructure::AddVanished(const Common::Guid& id, std::uint32_t ty
   Shared->Listed.emplace_back(id, type);
 }
 
+std::list<Instance> VirtualInfrastructure::RecordsOf(const Ids& ids) const {
+  return Shared->RecordsOf(ids);
+}
+
 Common::Guid NumberedGuid(std::uint32_t number) {
   Common::Guid guid = Common::MakeGuid("5E6C1A00-7D2B-4C8E-9F30-000000000000");
   for (int byte = 7; byte >= 4; --byte, number >>= 8)

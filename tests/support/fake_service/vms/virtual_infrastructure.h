@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 
 #include "tests/support/fake_service/fake_service.h"
@@ -28,6 +29,10 @@ public:
   void Remove(const Common::Guid& id);
   /// An id that the lists give, and whose record the service no longer has.
   void AddVanished(const Common::Guid& id, std::uint32_t type);
+
+  /// The records that the service gives for the ids, as a handler that answers otherwise reads
+  /// them.
+  std::list<InstanceManagement::Instance> RecordsOf(const std::list<Common::Guid>& ids) const;
 
 private:
   struct State;

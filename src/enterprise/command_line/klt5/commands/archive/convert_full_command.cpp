@@ -1,3 +1,4 @@
+#include "core/common/address_password.h"
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/archive/executors.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
@@ -5,8 +6,11 @@
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/host_api/view_factory.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/output_fields.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/time_text.h"
 #include "interfaces/archive.h"
 #include "messages/archive_commands.h"
@@ -28,6 +32,36 @@ struct ConvertFullOptions {
   /// Empty or not given, it is the newest.
   TextOption Backup{"backup"};
 };
+
+/// The date of the backup, as the service describes it: empty when it describes none. A
+/// description of another backup, or two of this one, is refused, for the date shown must be that
+/// of the backup converted.
+std::u16string DateOf(const std::u16string& backup,
+                      std::vector<ArchiveManagement::SliceInfo> described) {
+  using ArchiveManagement::SliceInfo;
+  const auto refusal = [](const std::u16string& asked, std::vector<std::u16string> uris) {
+    for (std::u16string& uri : uris)
+      uri = Common::MaskAddressPassword(uri);
+    return Common::Error(Code::ArchiveAnswerContradicted,
+                         Format(Msg::BackupDescribedAsAnother, Common::MaskAddressPassword(asked),
+                                Utils::Join(uris)));
+  };
+  const AnswerErrors errors{
+      .Missing = nullptr,
+      .Ambiguous =
+          [&](const std::u16string& asked, const std::vector<SliceInfo>& all) {
+            std::vector<std::u16string> uris;
+            for (const SliceInfo& each : all)
+              uris.push_back(each.SliceUri);
+            return refusal(asked, std::move(uris));
+          },
+      .Contradicted = [&](const std::u16string& asked,
+                          const SliceInfo& other) { return refusal(asked, {other.SliceUri}); }};
+  const auto uriOf = [](const SliceInfo& each) -> const std::u16string& { return each.SliceUri; };
+  RequireKeyOfEach(described, backup, uriOf, errors);
+  const std::optional<SliceInfo> one = AtMostOne(std::move(described), backup, errors.Ambiguous);
+  return one ? Utils::FormatDateTime(one->CreationTime) : u"";
+}
 
 class ConvertFullCommand final : public CommandWith<ConvertFullOptions, SingleRequestExecutor> {
 public:
@@ -51,8 +85,7 @@ private:
     Call(target, ArchiveManagement::ArchiveManager::MakeGetSlicesInfoRequest(
                      {backup}, Options.Archive.GetPassword().value_or(u""),
                      Options.Archive.GetLocationOption().GetLogon(), {}, found));
-    const std::u16string date =
-        found.empty() ? u"" : Utils::FormatDateTime(found.front().CreationTime);
+    const std::u16string date = DateOf(backup, std::move(found));
     std::u16string id = GetBackupLocatorComponent(backup);
     if (id.empty())
       id = backup;

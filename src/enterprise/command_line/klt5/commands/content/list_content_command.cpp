@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "core/common/address_password.h"
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/content/content_error_codes.h"
 #include "enterprise/command_line/klt5/commands/content/content_options.h"
@@ -7,8 +8,11 @@
 #include "enterprise/command_line/klt5/commands/content/list_content_addon.h"
 #include "enterprise/command_line/sal/archive_resolution.h"
 #include "enterprise/command_line/sal/backup_uri.h"
+#include "enterprise/command_line/sal/slice_info.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/output_fields.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "messages/archive_commands.h"
 #include "messages/content_commands.h"
@@ -66,27 +70,38 @@ private:
     }
   }
 
-  /// The URI of the backup that --backup names, in exactly this letter case, or of the one that
-  /// the service lists last.
+  /// The URI of the one backup that --backup names, in exactly this letter case, or of the one
+  /// that the service lists last. Two backups of the id name neither.
   std::u16string FindBackup(RemoteAccess& target, const Gtob::Gxt::ItemKey& archive,
                             const Por::SharedUnit& context) const {
     const std::u16string wanted = Options.GetBackup();
-    std::optional<std::u16string> chosen;
+    std::vector<std::u16string> chosen;
     const Error failure =
         target.GetItemProvider().BrowseChildren(archive, context, [&](const Item& backup) {
-          std::u16string uri = DMS::GetSliceUri(backup.ID);
-          const bool isWanted = !wanted.empty() && GetBackupLocatorComponent(uri) == wanted;
-          if (wanted.empty() || isWanted)
-            chosen = std::move(uri);
-          return isWanted;
+          std::u16string uri = Sal::GetBackupUri(backup);
+          if (wanted.empty())
+            chosen = {std::move(uri)};
+          else if (GetBackupLocatorComponent(uri) == wanted)
+            chosen.push_back(std::move(uri));
+          return false;
         });
     if (failure)
       throw Error(Code::CannotListBackups, Msg::CannotListBackups).SetNested(failure);
-    if (!chosen && wanted.empty())
-      throw Error(Code::NoBackups, Msg::NoBackupsInArchive);
-    if (!chosen)
-      throw Error(Code::BackupNotFound, Msg::BackupIdNotFound);
-    return *chosen;
+    const AnswerErrors errors{
+        .Missing =
+            [&](const std::u16string&) {
+              return wanted.empty() ? Error(Code::NoBackups, Msg::NoBackupsInArchive)
+                                    : Error(Code::BackupNotFound, Msg::BackupIdNotFound);
+            },
+        .Ambiguous =
+            [](const std::u16string& asked, const std::vector<std::u16string>& all) {
+              std::vector<std::u16string> uris;
+              for (const std::u16string& uri : all)
+                uris.push_back(Common::MaskAddressPassword(uri));
+              return Error(Code::ArchiveAnswerContradicted,
+                           Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)));
+            }};
+    return TheOne(std::move(chosen), wanted, errors);
   }
 
   const std::vector<std::unique_ptr<ContentViewStrategy>> Strategies;

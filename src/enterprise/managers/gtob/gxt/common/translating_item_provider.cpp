@@ -1,11 +1,14 @@
 #include "enterprise/managers/gtob/gxt/common/translating_item_provider.h"
 
+#include "core/common/format.h"
 #include "enterprise/common/async/one_step_job.h"
 #include "enterprise/common/dml/errors.h"
 #include "enterprise/managers/gtob/gxt/common/convert.h"
 #include "enterprise/managers/gtob/gxt/common/item_reader.h"
 #include "enterprise/managers/gtob/gxt/common/query_patterns.h"
+#include "enterprise/managers/gtob/gxt/items/error_codes.h"
 #include "enterprise/managers/gtob/gxt/items/provider_context.h"
+#include "messages/item_hierarchy.h"
 
 namespace Gtob::Gxt {
 
@@ -34,6 +37,39 @@ private:
   Common::Error Failure;
 };
 
+/// Hands over the items of a view that asks for one key, each held to that key: an item that is
+/// another is no answer, and a service that gives it is not believed about the others. The first
+/// such item fails the report and ends the deliveries; the items before it have been delivered.
+class HeldItemsJob final : public Async::OneStepJob, public Dml::WrappedReportReader {
+public:
+  HeldItemsJob(ItemKey asked, ItemConsumer consumer)
+    : Asked(std::move(asked)), Consumer(std::move(consumer)) {}
+
+private:
+  void Consume(const Por::Unit& object) override {
+    if (Stopped)
+      return;
+    TraceFailureOf([&] {
+      Item item = Unit2Item(object);
+      if (!IsSameItem(item.ID, Asked)) {
+        Failure = Common::Error(
+            Code::ItemAnswerContradicted,
+            Common::Format(Msg::ItemOfAnotherKey, FormatItemKey(Asked), FormatItemKey(item.ID)));
+        Stopped = true;
+        return;
+      }
+      Stopped = Consumer(std::move(item));
+    });
+  }
+
+  Common::Error GetSuccessResult() override { return Failure; }
+
+  const ItemKey Asked;
+  const ItemConsumer Consumer;
+  bool Stopped = false;
+  Common::Error Failure;
+};
+
 }  // namespace
 
 JobPtr TranslatingItemProvider::ReportProvidedTypes(ItemTypeProcessor processor,
@@ -50,7 +86,17 @@ JobPtr TranslatingItemProvider::ReportProvidedTypes(ItemTypeProcessor processor,
 
 JobPtr TranslatingItemProvider::ResolveItem(const ItemKey& key, const SharedUnit& context,
                                             ItemConsumer consumer, ActionHandler& handler) const {
-  return Report(ItemSpec(key), context, std::move(consumer), handler);
+  // The virtual root stands for an item of another key.
+  if (key.GetItemType() == VirtualRootKey().GetItemType())
+    return Report(ItemSpec(key), context, std::move(consumer), handler);
+  const Dml::ViewSpec view = Compose(ItemSpec(key), context);
+  const auto job = std::make_shared<HeldItemsJob>(key, std::move(consumer));
+  job->Start(
+      [&](ActionHandler& reported) {
+        return Office.OpenStaticView(Core::EntryPoint::Here(), view, job->GetReader(), reported);
+      },
+      handler);
+  return job;
 }
 
 JobPtr TranslatingItemProvider::ReportChildren(const ItemKey& parent, const SharedUnit& context,

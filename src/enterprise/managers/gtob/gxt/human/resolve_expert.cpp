@@ -49,6 +49,9 @@ private:
   }
 
   Error ProcessResult(const Error& result) override {
+    // An item of another key is no failure to resolve: it is passed on as the provider says it.
+    if (result.GetCode() == Gxt::Code::ItemAnswerContradicted)
+      return result;
     if (result) {
       return Error(Gxt::Code::ItemNotResolved,
                    Common::Format(Msg::ExpertDidNotResolve, Gxt::FormatItemKey(Key)))

@@ -1,11 +1,16 @@
 #include "enterprise/command_line/klt5/commands/restore/file/file_restore_option_set.h"
 
+#include <algorithm>
+
 #include "core/common/format.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/machine_helpers/item_protocols.h"
 #include "enterprise/command_support/options/overwrite_option.h"
+#include "enterprise/command_support/utils/backup_paths.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/secret_arguments.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/common/dml/access_token.h"
 #include "interfaces/archive.h"
 #include "messages/parameters.h"
@@ -21,24 +26,44 @@ using FileManagement::PathListItemType;
 
 constexpr std::u16string_view WholeBackupPath = u"hvfs:/slice";
 
-/// For each path the service lists the items that lead to it, which end with the item itself.
+/// For each path the service lists the items that lead to it, which end with the item itself: one
+/// list for each path, in their order. The item must be the path asked, as the backup's file system
+/// names it; the service's text of it is the one sent on. Any other answer is refused before
+/// anything is sent, naming both: a folder above the file, or another item, would be recovered in
+/// its place.
 std::vector<std::u16string> ResolveInBackup(RemoteAccess& target, const ArchiveAccess& backup,
                                             std::vector<std::u16string> paths) {
   std::vector<std::vector<std::u16string>> subPaths;
   Call(target,
        ArchiveManagement::ArchiveManager::MakeResolveFileItemsRequest(
            backup.SliceUri, backup.ArchivePassword, backup.LocationCredentials, paths, subPaths));
+  if (subPaths.size() > paths.size()) {
+    const auto quoted = [](const std::u16string& path) { return u"'" + MaskArgument(path) + u"'"; };
+    std::vector<std::u16string> asked;
+    std::vector<std::u16string> answered;
+    for (const std::u16string& path : paths)
+      asked.push_back(quoted(path));
+    for (const auto& leading : subPaths)
+      answered.push_back(quoted(leading.empty() ? u"" : leading.back()));
+    throw Error(Code::ArchiveAnswerContradicted,
+                Format(Msg::MorePathsAnswered, Utils::Join(asked), Utils::Join(answered)));
+  }
   subPaths.resize(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (subPaths[i].empty() || subPaths[i].back().empty())
       throw Error(Code::PathItemNotResolved,
                   Format(Msg::PathItemNotResolved, MaskArgument(paths[i])));
+    if (!Utils::IsSameBackupPath(paths[i], subPaths[i].back()))
+      throw Error(Code::ArchiveAnswerContradicted,
+                  Format(Msg::PathAnsweredByAnother, MaskArgument(paths[i]),
+                         MaskArgument(subPaths[i].back())));
     paths[i] = std::move(subPaths[i].back());
   }
   return paths;
 }
 
-/// The id of the item at "<virtual machine>/<path>".
+/// The id of the one item at "<virtual machine>/<path>": a path that two machines, or two folders,
+/// answer to names neither. An item that the tree shows in two places counts once.
 std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
                            const AccessManagement::Logon& logon) {
   Por::Unit context = Dml::Client::CreateRequestWithAccessToken(Por::Composite(), logon);
@@ -46,12 +71,29 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
 
   std::vector<Gtob::Gxt::Item> items;
   target.GetItemProvider()
-      .ResolveItems({name}, VmFileProtocol, Por::Share(std::move(context)),
-                    Gtob::Gxt::ItemCollector(items))
+      .ResolveEveryItem(name, VmFileProtocol, Por::Share(std::move(context)),
+                        [&items](Gtob::Gxt::Item&& item) {
+                          if (std::ranges::none_of(items, [&item](const Gtob::Gxt::Item& held) {
+                                return Gtob::Gxt::IsSameItem(held.ID, item.ID);
+                              }))
+                            items.push_back(std::move(item));
+                          return false;
+                        })
       .ThrowIfFailed();
-  if (items.empty())
-    throw Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, MaskArgument(name)));
-  return items.front().ID.GetLocalID();
+  const AnswerErrors errors{
+      .Missing =
+          [](const std::u16string& asked) {
+            return Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, MaskArgument(asked)));
+          },
+      .Ambiguous =
+          [](const std::u16string& asked, const std::vector<Gtob::Gxt::Item>& all) {
+            std::vector<std::u16string> ids;
+            for (const Gtob::Gxt::Item& item : all)
+              ids.push_back(FormatItemKey(item.ID));
+            return Error(Code::InvalidArgument,
+                         Format(Msg::PathNamesSeveralItems, MaskArgument(asked), Utils::Join(ids)));
+          }};
+  return TheOne(std::move(items), name, errors).ID.GetLocalID();
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "core/common/address_password.h"
+#include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/restore/executors.h"
 #include "enterprise/command_line/sal/archive_info.h"
 #include "enterprise/command_line/sal/backup_uri.h"
@@ -7,8 +9,11 @@
 #include "enterprise/command_support/options/location_option.h"
 #include "enterprise/command_support/options/vm_options.h"
 #include "enterprise/command_support/utils/credential_values.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/migration/inventory.h"
 #include "enterprise/migration/vm_utilities.h"
 #include "interfaces/archive.h"
@@ -51,8 +56,16 @@ struct EntireVmsRestoreOptions {
   BoolOption IgnoreErrors{"ignore_errors"};
 };
 
+/// The URIs, for a message, without the passwords that they may hold.
+std::u16string ListUris(std::vector<std::u16string> uris) {
+  for (std::u16string& uri : uris)
+    uri = Common::MaskAddressPassword(uri);
+  return Utils::Join(uris);
+}
+
 /// Every backup of every archive at the location: archives in the service's order, each one's
-/// backups oldest first.
+/// backups oldest first. The call that describes the archives holds each description to an
+/// archive listed, once.
 std::vector<std::u16string> ListBackups(RemoteAccess& target, const std::u16string& location,
                                         const AccessManagement::Logon& credentials) {
   std::vector<std::u16string> archiveUris;
@@ -70,16 +83,23 @@ std::vector<std::u16string> ListBackups(RemoteAccess& target, const std::u16stri
   return backups;
 }
 
-/// The last backup whose id is exactly the one asked for.
+/// The one backup whose id is exactly the one asked for: an id that backups of two archives have
+/// names neither.
 std::u16string FindBackup(const std::u16string& id, const std::vector<std::u16string>& backups) {
-  std::u16string match;
+  std::vector<std::u16string> matches;
   for (const std::u16string& uri : backups) {
     if (!id.empty() && GetBackupLocatorComponent(uri) == id)
-      match = uri;
+      matches.push_back(uri);
   }
-  if (match.empty())
-    throw Error(Code::BackupNotFound, Msg::BackupIdNotFound);
-  return match;
+  const AnswerErrors errors{
+      .Missing =
+          [](const std::u16string&) { return Error(Code::BackupNotFound, Msg::BackupIdNotFound); },
+      .Ambiguous =
+          [](const std::u16string& asked, const std::vector<std::u16string>& all) {
+            return Error(Code::InvalidArgument,
+                         Common::Format(Msg::LocationBackupIdAmbiguous, asked, ListUris(all)));
+          }};
+  return TheOne(std::move(matches), id, errors);
 }
 
 DestinationKind GetDestinationKind(const EntireVmsRestoreOptions& options, RemoteAccess& target) {
