@@ -315,6 +315,8 @@ TEST_F(CtrlC, EndsTheCommandTypedAtTheConsoleAloneAndSIGTERMTheConsole) {
   process.Type("\x03");
   // The activity is stopped, as on the command line, and the prompt is back for the next line.
   process.AwaitOutput("has been asked to stop activity " + ActivityId);
+  // The next line is typed at the next prompt, or the terminal's echo of it could come first.
+  process.AwaitOutput("\r\n#");
   process.Type("eject tape --tape=T8\n");
   Work.AwaitFollowed(2);
   process.Signal(SIGTERM);
