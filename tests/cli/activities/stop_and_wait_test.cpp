@@ -1,6 +1,7 @@
 // An activity that one command leaves running, as later commands see it.
 
 #include <csignal>
+#include <sstream>
 
 #include "tests/cli/support/cli_test.h"
 
@@ -55,6 +56,34 @@ TEST_F(LeftRunning, FailsItsWaiterWhenItIsStopped) {
   EXPECT_EQ(controls[0].Operation.Action, 1u);
   EXPECT_FALSE(controls[0].Operation.Solution);
   EXPECT_TRUE(controls[0].TargetMachine.IsNull());
+}
+
+TEST_F(LeftRunning, TheIdThatItsRowShowsStopsAndAwaitsIt) {
+  const auto second = Halvcmd("eject tape --tape=T8 --async");
+  ASSERT_THAT(second, Succeeded());
+  const std::string ids[] = {Id, second.Out.substr(0, second.Out.find('\n'))};
+  const auto listed = Halvcmd("list activities --output=raw --filter_state=running");
+  ASSERT_THAT(listed, Succeeded());
+  std::vector<std::string> shown;
+  std::istringstream lines(listed.Out);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t cell = 0;
+    for (int column = 0; column < 7; ++column)
+      cell = line.find('\t', cell) + 1;
+    shown.push_back(line.substr(cell, line.find('\t', cell) - cell));
+  }
+  EXPECT_THAT(shown, testing::UnorderedElementsAreArray(ids));
+
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    SCOPED_TRACE(shown[row]);
+    EXPECT_THAT(Halvcmd("stop activity --id=" + shown[row]), Succeeded());
+    const auto controls = Work.GetControls();
+    ASSERT_EQ(controls.size(), row + 1);
+    EXPECT_EQ(Common::GuidToString(controls.back().Subject), shown[row]);
+    // Stopped, not unknown: the waiter finds the same activity.
+    EXPECT_THAT(Halvcmd("wait object --id=" + shown[row]),
+                FailedWith(Fake::Activities::StoppedCode));
+  }
 }
 
 TEST_F(LeftRunning, GoesOnWhenItsWaiterIsInterrupted) {

@@ -1,6 +1,8 @@
 #include <functional>
 #include <map>
+#include <sstream>
 
+#include "core/common/text_conversion.h"
 #include "interfaces/group.h"
 #include "tests/cli/support/cli_test.h"
 
@@ -93,6 +95,42 @@ TEST_F(ListMachineGroups, ListsOnlyTheSubgroupsOfTheParent) {
             "Sales\t2\tdynamic\tby OU\t5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32\n");
   EXPECT_THAT(AskedFor(),
               testing::ElementsAre(testing::SizeIs(5), std::list<Common::Guid>{Desks, Sales}));
+}
+
+TEST_F(ListMachineGroups, TheIdOfEachRowGivenBackAsTheParentNamesItsGroup) {
+  Service.Succeed(GroupManager::Create);
+  const auto listed = Halvcmd("list machine_groups --output=raw");
+  ASSERT_THAT(listed, Succeeded());
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::istringstream lines(listed.Out);
+  for (std::string line; std::getline(lines, line);)
+    rows.emplace_back(line.substr(0, line.find('\t')), line.substr(line.rfind('\t') + 1));
+  ASSERT_EQ(rows.size(), Groups.size());
+
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const auto& [name, id] = rows[row];
+    SCOPED_TRACE(name);
+    // A group that the server gives without an id shows none, and cannot be named.
+    if (Groups[row].ID.IsNull()) {
+      EXPECT_EQ(id, "");
+      continue;
+    }
+    std::string subgroups;
+    for (const Common::Guid& subgroup : Groups[row].Subgroups) {
+      const auto group = std::ranges::find(Groups, subgroup, &Group::ID);
+      subgroups += Common::Utf16ToUtf8(group->Name) + ' ';
+    }
+    const auto children = Halvcmd("list machine_groups --output=raw --parent_id=" + id);
+    ASSERT_THAT(children, Succeeded());
+    std::string shown;
+    std::istringstream childLines(children.Out);
+    for (std::string line; std::getline(childLines, line);)
+      shown += line.substr(0, line.find('\t')) + ' ';
+    EXPECT_EQ(shown, subgroups);
+
+    ASSERT_THAT(Halvcmd("create machine_group --name=New --parent_id=" + id), Succeeded());
+    EXPECT_EQ(std::get<1>(Service.GetCalls(GroupManager::Create).back()), Groups[row].ID);
+  }
 }
 
 TEST_F(ListMachineGroups, AParentThatIsNoGroupHasNoSubgroups) {

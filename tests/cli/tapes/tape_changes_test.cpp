@@ -36,6 +36,39 @@ TEST_F(TapeChanges, EachSendsItsPlan) {
           Message(DeleteId, Plan(u"RemoveOfflineMediaPlan", {{"MediaIDs", TextVector({u"T3"})}}))));
 }
 
+TEST_F(TapeChanges, TakeTheIdThatListTapesShowsForEachTape) {
+  // Two tapes of one label, ids that differ in letter case alone, and one of a GUID.
+  const char16_t* const ids[] = {u"T1", u"t1", u"5A0D1B00-0000-4000-8000-0000000000C1"};
+  for (const char16_t* id : ids)
+    Model.Add(Record(u"Plain::Media", {{"Label", u"Monday"}, {"ID", id}}));
+  const auto listed = Halvcmd("list tapes --output=raw");
+  ASSERT_THAT(listed, Succeeded());
+  std::vector<std::string> shown;
+  std::istringstream lines(listed.Out);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t cell = 0;
+    for (int column = 0; column < 10; ++column)
+      cell = line.find('\t', cell) + 1;
+    shown.push_back(line.substr(cell, line.find('\t', cell) - cell));
+  }
+  ASSERT_EQ(shown.size(), std::size(ids));
+
+  std::vector<std::string> expected;
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    const std::string tape = "--tape=" + shown[row];
+    EXPECT_THAT(Halvcmd("edit tape " + tape + " --label=Tuesday"), Succeeded()) << tape;
+    EXPECT_THAT(Halvcmd("move tape " + tape + " --slot=S4"), Succeeded()) << tape;
+    EXPECT_THAT(Halvcmd("delete tape " + tape), Succeeded()) << tape;
+    expected.push_back(Message(
+        LabelId, Plan(u"SetMediaLabelPlan", {{"MediaID", ids[row]}, {"Label", u"Tuesday"}})));
+    expected.push_back(
+        Message(MoveId, Plan(u"MoveMediaPlan", {{"MediaID", ids[row]}, {"SlotID", u"S4"}})));
+    expected.push_back(
+        Message(DeleteId, Plan(u"RemoveOfflineMediaPlan", {{"MediaIDs", TextVector({ids[row]})}})));
+  }
+  EXPECT_EQ(SentMessages(Work), expected);
+}
+
 TEST_F(TapeChanges, EditKeepsTheDescriptionWhenTheLabelFails) {
   Work.On(LabelId, [](Fake::Activity& activity) { activity.Fail(Error(0x40013, u"Read-only.")); });
   EXPECT_THAT(Halvcmd("edit tape --tape=T1 --label=Monday --description=week"),

@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "interfaces/task.h"
 #include "tests/cli/support/cli_test.h"
 
@@ -64,6 +66,46 @@ TEST_F(TaskCommands, RefuseAMissingOrMalformedIdAndSendNothing) {
   }
   EXPECT_TRUE(NothingSent());
   EXPECT_THAT(Work.GetControls(), IsEmpty());
+}
+
+TEST_F(TaskCommands, TakeTheIdThatListTasksShowsForEachTask) {
+  // Two tasks of one name; an id of letters, which the listing writes in capitals.
+  const Guid ids[] = {
+      Fake::Activities::IdOf(0x7),
+      Fake::Activities::IdOf(0x8),
+      {0xABCDEF01, 0xABCD, 0xEF01, {0xAB, 0xCD, 0xEF, 0x01, 0xAB, 0xCD, 0xEF, 0x01}}};
+  for (const Guid& id : ids) {
+    Por::Unit task =
+        Por::Composite{{"TaskObject", Por::Composite{{"ID", id}, {"Name", u"nightly"}}}};
+    Model.Add(task.AddTrait("Is", u"TaskManagement::DeployedTask"));
+  }
+  const auto listed = Halvcmd("list tasks --output=raw");
+  ASSERT_THAT(listed, Succeeded());
+  std::vector<std::string> shown;
+  std::istringstream lines(listed.Out);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t cell = 0;
+    for (int column = 0; column < 6; ++column)
+      cell = line.find('\t', cell) + 1;
+    shown.push_back(line.substr(cell, line.find('\t', cell) - cell));
+  }
+  ASSERT_EQ(shown.size(), std::size(ids));
+
+  std::vector<std::tuple<Guid, bool>> runs;
+  std::vector<std::tuple<Guid, bool>> stops;
+  std::vector<std::tuple<Guid>> removals;
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    SCOPED_TRACE(shown[row]);
+    EXPECT_THAT(Halvcmd("run task --id=" + shown[row]), Succeeded());
+    EXPECT_THAT(Halvcmd("stop task --id=" + shown[row]), Succeeded());
+    EXPECT_THAT(Halvcmd("delete task --id=" + shown[row]), Succeeded());
+    runs.emplace_back(ids[row], true);
+    stops.emplace_back(ids[row], false);
+    removals.emplace_back(ids[row]);
+  }
+  EXPECT_EQ(Service.GetCalls(RunNow), runs);
+  EXPECT_EQ(Service.GetCalls(Stop), stops);
+  EXPECT_EQ(Service.GetCalls(Remove), removals);
 }
 
 }  // namespace

@@ -165,5 +165,39 @@ TEST_F(ListVaults, PrintsNoTableWhenTheListCannotBeRead) {
   EXPECT_EQ(run.Out, "");
 }
 
+TEST_F(ListVaults, ThePathOfEachRowGivenBackToDeleteVaultNamesItsVault) {
+  // Paths that differ in letter case alone, by a blank, or by a trailing separator.
+  const std::vector<Location> vaults = {
+      {.LocationUri = u"id:1", .Settings = {.Name = u"a", .StorageUri = u"/srv/Backups"}},
+      {.LocationUri = u"id:2", .Settings = {.Name = u"b", .StorageUri = u"/srv/backups"}},
+      {.LocationUri = u"id:3", .Settings = {.Name = u"c", .StorageUri = u"/srv/backups "}},
+      {.LocationUri = u"id:4", .Settings = {.Name = u"d", .StorageUri = u"/srv/backups/"}},
+  };
+  Serve(vaults);
+  Service.Handle(LocationManager::FindLocation,
+                 [=](const auto& uri, const auto&, bool, auto& found) {
+                   for (const Location& vault : vaults) {
+                     if (vault.Settings.StorageUri == uri)
+                       found = vault;
+                   }
+                 });
+  const auto listed = Halvcmd("list vaults --output=raw");
+  ASSERT_THAT(listed, Succeeded());
+  std::vector<std::string> paths;
+  std::istringstream rows(listed.Out);
+  for (std::string row; std::getline(rows, row);) {
+    const std::size_t path = row.find('\t', row.find('\t') + 1) + 1;
+    paths.push_back(row.substr(path, row.find('\t', path) - path));
+  }
+  ASSERT_EQ(paths.size(), vaults.size());
+
+  for (std::size_t row = 0; row < paths.size(); ++row) {
+    SCOPED_TRACE(paths[row]);
+    ASSERT_THAT(Halvcmd("delete vault '--loc=" + paths[row] + "'"), Succeeded());
+    const Tol::CommandMessage sent = Work.GetMessages().at(row);
+    EXPECT_EQ(DeleteLocationRequest(*sent.Argument).GetLocationUri(), vaults[row].LocationUri);
+  }
+}
+
 }  // namespace
 }  // namespace Testing
