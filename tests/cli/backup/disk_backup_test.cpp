@@ -185,6 +185,19 @@ TEST_F(BackupDisk, FailsWhenTheMachineCannotTellItsIdentifier) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+TEST_F(BackupDisk, BacksUpNoMachineThatTheReportDescribesTwice) {
+  // Even a second row of the same id leaves unknown which record the service means.
+  Por::Unit twin = Por::Composite{{"ID", Fake::DiskManager::MachineId}};
+  Model.Add(std::move(twin.AddTrait("Is", u"MachineManagement::ThisMachine")));
+
+  EXPECT_THAT(Halvcmd(BackUp),
+              FailedWith(0x1512071,
+                         "The service describes the machine that it runs on more than "
+                         "once, as D15C0000-AAAA-BBBB-CCCC-000000000001, "
+                         "D15C0000-AAAA-BBBB-CCCC-000000000001"));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
 TEST_F(BackupDisk, NamesTheApplicationsAndWhetherTheirErrorsCount) {
   const std::pair<std::string, bool> cases[] = {
       {"--application_aware --ignore_app_errors --applications=mssql,ad", true},

@@ -230,6 +230,38 @@ TEST_F(AddMachine, SaysThatTheTrustStaysWhenTheServerThenRefusesTheMachine) {
   EXPECT_THAT(Machine.GetCalls(SecurityManager::AddTrustedService), testing::SizeIs(2));
 }
 
+TEST_F(AddMachine, FailsWhenTheServerAnswersThatItAddedAnotherMachine) {
+  const std::string machine = "127.0.0.1:" + MachinePort;
+  const std::string node = "127.0.0.1:" + NodePort;
+  const struct {
+    std::string_view Command;
+    Fake::FakeService& Added;
+    MachineManagement::Machine Answer;
+    std::string Text;
+  } cases[] = {
+      {"add machine",
+       Machine,
+       {.ID = ServerId, .MachineAddress = u"10.0.0.9"},
+       "Asked to add '" + machine +
+           "' as a managed machine, the management server answers that it has added '10.0.0.9' "
+           "as a managed machine: it contradicts itself."},
+      {"attach storagenode",
+       Node,
+       {.ID = ServerId, .MachineAddress = Common::Widen(node)},
+       "Asked to add '" + node +
+           "' as a storage node, the management server answers that it "
+           "has added '" +
+           node + "' as a managed machine"},
+  };
+  for (const auto& [command, added, answer, text] : cases) {
+    Service.Handle(CentralizedMachineManager::AddMachine,
+                   [&](const auto&, MachineManagement::Machine& given) { given = answer; });
+    EXPECT_THAT(Halvcmd(Line(command, added)), FailedWith(0x1512071, text)) << command;
+    // The answer does not undo the trust, and the error says so.
+    EXPECT_THAT(added.GetCalls(SecurityManager::AddTrustedService), testing::SizeIs(1));
+  }
+}
+
 TEST_F(AddMachine, HoldsTheMachineToItsCertificateUnlessToldToRenewIt) {
   ASSERT_THAT(Halvcmd(Line("add machine", Machine)), Succeeded());
   Machine.ChangeCertificate();

@@ -94,6 +94,18 @@ TEST_F(CreateMachineGroup, RefusesWhatItCannotSendBeforeSendingAnything) {
   EXPECT_TRUE(Service.GetCalls(GroupManager::Create).empty());
 }
 
+TEST_F(CreateMachineGroup, FailsWhenTheServerAnswersThatItCreatedAnotherGroup) {
+  Service.Handle(GroupManager::Create, [](Group& group, const Common::Guid&) {
+    group = {.ID = Common::MakeGuid("A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF"), .Name = u"Desks"};
+  });
+
+  EXPECT_THAT(Halvcmd("create machine_group --name=Servers"),
+              FailedWith(0x1512071,
+                         "Asked to create the machine group 'Servers', the server "
+                         "answers that it has created the group 'Desks' "
+                         "(A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF)"));
+}
+
 TEST_F(CreateMachineGroup, FailsWithTheServersRefusal) {
   Service.Fail(GroupManager::Create, Common::Error(0x40011, u"The name is taken."));
 

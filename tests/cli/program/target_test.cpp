@@ -230,9 +230,7 @@ TEST_F(Addresses, OfAMachineWithoutAnIdAreNone) {
                    {{.ID = Alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = Alpha.Address},
                     {.Info = {.Name = u"beta", .ResidentialAddresses = {Alpha.Address}},
                      .MachineAddress = Beta.Address}});
-  EXPECT_THAT(EjectAt("alpha,beta"),
-              FailedWith(0x1512049, "registered no id for 'beta' (" + Common::Narrow(Beta.Address) +
-                                        "), so no service can be proven to be that machine."));
+  EXPECT_THAT(EjectAt("alpha,beta"), FailedWith(0x1512028, "Cannot find machine 'beta'."));
   EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
   EXPECT_THAT(Beta.Service.GetHellos(), IsEmpty());
 }
@@ -385,6 +383,25 @@ TEST_F(Addresses, ThatContradictThemselvesAreRefusedBeforeAnythingRuns) {
   EXPECT_THAT(Folder.Read(PinOf(Beta)), testing::MatchesRegex("[0-9a-f]{64}\n"));
 }
 
+TEST_F(Addresses, RefuseARecordOfAnIdThatWasNotAsked) {
+  // Asked for alpha's id, the server describes beta under an id of its own.
+  Service.Handle(MachineManagement::CentralizedMachineManager::GetMachineIDList,
+                 [&](const auto&, std::list<Common::Guid>& ids) { ids = {Alpha.Id}; });
+  Service.Handle(
+      MachineManagement::CentralizedMachineManager::GetMachineList,
+      [&](const auto&, std::list<MachineManagement::Machine>& machines) {
+        machines = {{.ID = Beta.Id, .Info = {.Name = u"alpha"}, .MachineAddress = Beta.Address}};
+      });
+
+  EXPECT_THAT(EjectAt("alpha"),
+              FailedWith(0xB90402, "for '" + Common::Narrow(Common::GuidToText(Alpha.Id)) +
+                                       "' with an item of '" +
+                                       Common::Narrow(Common::GuidToText(Beta.Id)) + "'"));
+  EXPECT_THAT(Alpha.Work.GetMessages(), IsEmpty());
+  EXPECT_THAT(Beta.Work.GetMessages(), IsEmpty());
+  EXPECT_THAT(Beta.Service.GetHellos(), IsEmpty());
+}
+
 TEST_F(Addresses, EndAtACertificateThatIsNotTheOnePinned) {
   // The machine also answers at a second address, where nothing has been pinned yet.
   ManagedMachine twin{Service};
@@ -446,7 +463,9 @@ TEST_F(Addresses, ThatNameSeveralMachinesAreRefused) {
                     {.ID = Beta.Id,
                      .Info = {.Name = u"db", .OriginalName = u"WEB"},
                      .MachineAddress = Beta.Address},
-                    {.Info = {.Name = Alpha.Address}, .MachineAddress = u"127.0.0.1:1"}});
+                    {.ID = Common::CreateGuid(),
+                     .Info = {.Name = Alpha.Address},
+                     .MachineAddress = u"127.0.0.1:1"}});
 
   EXPECT_THAT(EjectAt("db,web"),
               FailedWith(0x1512048, "'web' names more than one machine: 'web' (" + alpha +
@@ -460,12 +479,18 @@ TEST_F(Addresses, ThatNameSeveralMachinesAreRefused) {
   EXPECT_THAT(Beta.Service.GetHellos(), IsEmpty());
 }
 
-TEST_F(Addresses, RunOnceOnAMachineThatTheServerListsTwice) {
+TEST_F(Addresses, RunNothingOnAMachineThatTheServerListsTwice) {
+  // Two records of one id: which of them the server means is not known, even when they agree.
   const MachineManagement::Machine alpha{
       .ID = Alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = Alpha.Address};
   RegisterMachines(Service, {alpha, alpha});
-  EXPECT_THAT(EjectAt("alpha,ALPHA"), Succeeded());
-  EXPECT_THAT(Alpha.Work.GetMessages(), SizeIs(1));
+  EXPECT_THAT(EjectAt("alpha"),
+              FailedWith(0xB90403,
+                         "The service has answered "
+                         "CentralizedMachineManager.GetMachineList for '" +
+                             Common::Narrow(Common::GuidToText(Alpha.Id)) + "' with 2 items"));
+  EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
+  EXPECT_THAT(Alpha.Work.GetMessages(), IsEmpty());
 }
 
 TEST_F(Addresses, ThatFailSayWhereTheCommandRanAndWhereNot) {

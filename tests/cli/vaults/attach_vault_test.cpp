@@ -2,6 +2,7 @@
 #include "enterprise/common/strings/obscurer.h"
 #include "interfaces/machine.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/managed_machine.h"
 #include "types/location.h"
 
 namespace Testing {
@@ -15,12 +16,11 @@ constexpr auto NodeId = Common::MakeGuid("00000000-0000-0000-0000-000000000002")
 class AttachVault : public CliTest {
 protected:
   AttachVault() {
-    Service.Succeed(CentralizedMachineManager::GetMachineIDList);
-    Service.Handle(CentralizedMachineManager::GetMachineList, [](const auto&, auto& machines) {
-      machines = {{.Info = {.Name = u"node", .Role = MachineRole::ROLE_MMS}},
-                  {.ID = NodeId, .Info = {.Name = u"node", .Role = MachineRole::ROLE_SS}},
-                  {.ID = NodeId, .Info = {.Name = u"node", .Role = MachineRole::ROLE_SS}}};
-    });
+    // A managed machine of the same name is no storage node.
+    RegisterMachines(Service,
+                     {{.ID = Common::MakeGuid("00000000-0000-0000-0000-000000000001"),
+                       .Info = {.Name = u"node", .Role = MachineRole::ROLE_MMS}},
+                      {.ID = NodeId, .Info = {.Name = u"node", .Role = MachineRole::ROLE_SS}}});
   }
 };
 
@@ -35,7 +35,7 @@ TEST_F(AttachVault, SendsTheVaultToTheStorageNodeOfThatName) {
   EXPECT_THAT(run, Succeeded());
   // The machines are all looked at, and the search is told as one that stops at the node found.
   EXPECT_THAT(run.Out,
-              testing::StartsWith("Searching 'NODE' role='2' in machines (size=3)\n"
+              testing::StartsWith("Searching 'NODE' role='2' in machines (size=2)\n"
                                   "Matching role='0', address='', name='node', originalname=''\n"
                                   "Matching role='2', address='', name='node', originalname=''\n"
                                   "OK\n"));
@@ -56,7 +56,7 @@ TEST_F(AttachVault, WithAsyncPrintsTheIdAloneAndTheSearchBesideIt) {
   const auto run = Halvcmd("attach vault --service=hms --hsn=node --path=/v --async");
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000001\n");
-  EXPECT_THAT(run.Err, testing::HasSubstr("Searching 'node' role='2' in machines (size=3)\n"));
+  EXPECT_THAT(run.Err, testing::HasSubstr("Searching 'node' role='2' in machines (size=2)\n"));
 }
 
 TEST_F(AttachVault, NeedsAPathAndAKnownStorageNode) {

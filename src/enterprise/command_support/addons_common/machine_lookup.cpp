@@ -19,6 +19,9 @@ std::list<Machine> GetRegisteredMachines(RemoteAccess& server) {
   constexpr MachineFilter Registered{.ActivityStatus = 2};
   std::list<Common::Guid> ids;
   Call(server, CentralizedMachineManager::MakeGetMachineIDListRequest(Registered, ids));
+  // A machine registered without an id can be proven by no service to be that machine, and its
+  // record could answer no id asked: it is none of the machines.
+  ids.remove(Common::Guid{});
   std::list<Machine> machines;
   Call(server, CentralizedMachineManager::MakeGetMachineListRequest(ids, machines));
   return machines;

@@ -45,9 +45,6 @@ Machines SelectMachines(RemoteAccess& server, const std::vector<std::u16string>&
   for (const Machine& machine : registered) {
     if (std::ranges::count(named, &machine) == 0 || Contains(selected, machine))
       continue;
-    if (machine.ID.IsNull())
-      throw Error(Code::OtherMachine,
-                  Common::Format(Msg::MachineWithoutId, DescribeMachine(machine)));
     selected.push_back(machine);
   }
   return selected;

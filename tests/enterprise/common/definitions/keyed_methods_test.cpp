@@ -79,7 +79,9 @@ TEST(Definitions, EveryAnswerByKeyIsHeldToTheKeyAsked) {
     const Binding::Parameter asked = method.Parameters[static_cast<std::size_t>(key.Asked)];
     const Binding::Parameter answer = method.Parameters[key.Answer];
     const bool isList = dynamic_cast<const Schema::ContainerType*>(&answer.ValueType) != nullptr;
-    const bool isPath = key.Comparison == Binding::KeyComparison::Path;
+    // A GUID has one form: the slash that a path may end with is no part of it.
+    const bool slashIsSame =
+        key.Comparison == Binding::KeyComparison::Path || IsGuid(asked.ValueType);
 
     const struct {
       std::vector<Key> Answered;
@@ -87,13 +89,13 @@ TEST(Definitions, EveryAnswerByKeyIsHeldToTheKeyAsked) {
     } cases[] = {
         {{Key::Asked}, 0},
         {{Key::Other}, Binding::Code::AnswerOfAnotherKey},
-        {{Key::AskedWithSlash}, isPath ? 0 : Binding::Code::AnswerOfAnotherKey},
+        {{Key::AskedWithSlash}, slashIsSame ? 0 : Binding::Code::AnswerOfAnotherKey},
         {{Key::Asked, Key::Other}, isList ? Binding::Code::AnswerOfAnotherKey : 0},
         {{Key::Asked, Key::Asked}, isList ? Binding::Code::AnswerGivenTwice : 0},
         {{Key::Asked, Key::AskedWithSlash},
-         isList && isPath ? Binding::Code::AnswerGivenTwice
-         : isList         ? Binding::Code::AnswerOfAnotherKey
-                          : 0},
+         isList && slashIsSame ? Binding::Code::AnswerGivenTwice
+         : isList              ? Binding::Code::AnswerOfAnotherKey
+                               : 0},
     };
     for (const auto& [answered, expected] : cases) {
       SCOPED_TRACE(answered.size());

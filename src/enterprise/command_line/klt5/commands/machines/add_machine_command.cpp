@@ -8,6 +8,7 @@
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/common/ipc/access/unanswered.h"
 #include "enterprise/common/ipc/client/connect.h"
 #include "enterprise/managers/security/establish_trust.h"
@@ -69,9 +70,36 @@ public:
       throw Common::Error(Code::MachineNotAdded, Format(text, Common::MaskAddressPassword(address)))
           .SetNested(refusal);
     }
+    RequireAdded(added, address);
   }
 
 private:
+  /// The server answers with the machine that it has registered: another machine, or this one in
+  /// another role, is no success. An answer that names no machine says nothing of it. Nothing can
+  /// be undone, so the error tells what the server said.
+  static void RequireAdded(const Machine& added, const std::u16string& address) {
+    if (added.MachineAddress.empty() && added.ID.IsNull())
+      return;
+    if (Utils::EqualsIgnoreCase(added.MachineAddress, address) && added.Info.Role == Role)
+      return;
+    throw Common::Error(
+        Code::AnswerContradicted,
+        Format(Msg::MachineAddedAsAnother, Common::MaskAddressPassword(address), RoleText(Role),
+               Common::MaskAddressPassword(added.MachineAddress), RoleText(added.Info.Role)));
+  }
+
+  static std::u16string RoleText(MachineRole role) {
+    switch (role) {
+      case MachineRole::ROLE_MMS:
+        return u"a managed machine";
+      case MachineRole::ROLE_HMS:
+        return u"a management server";
+      case MachineRole::ROLE_SS:
+        return u"a storage node";
+    }
+    return Common::Format(u"role {0}", static_cast<int>(role));
+  }
+
   std::shared_ptr<Binding::AccessPoint> Connect(const std::u16string& address,
                                                 const Common::Credentials& logon,
                                                 const Binding::StatusHandlerPtr& handler) const {

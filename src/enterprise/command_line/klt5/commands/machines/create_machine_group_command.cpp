@@ -6,6 +6,7 @@
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/option_checks.h"
 #include "enterprise/command_support/options/value_options.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
 #include "enterprise/command_support/utils/string_utils.h"
@@ -109,6 +110,12 @@ public:
                 .Description = Options.Description,
                 .Condition = Options.Conditions};
     Call(target, GroupManager::MakeCreateRequest(group, Options.GetParent()));
+    // The server gives the group back as it stored it: under another name it is not the group
+    // asked for. It cannot be taken back, so the error says what came.
+    if (group.Name != Options.Name.Value())
+      throw Common::Error(Code::AnswerContradicted,
+                          Common::Format(Msg::GroupCreatedAsAnother, Options.Name.Value(),
+                                         group.Name, Common::GuidToText(group.ID)));
   }
 };
 

@@ -1,11 +1,15 @@
 #include "enterprise/command_line/klt5/commands/backup/disk/disk_backup_options.h"
 
+#include <vector>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/backup/common/application_options.h"
 #include "enterprise/command_line/klt5/commands/backup/disk/disk_backup_source.h"
 #include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/common/dml/view_spec.h"
 #include "enterprise/common/por/constraints.h"
 #include "messages/backup_commands.h"
@@ -104,13 +108,21 @@ Gtob::Dto::ProtectionSet DiskBackupOptions::CreateSource(RemoteAccess& target) c
 }
 
 std::u16string GetMachineId(RemoteAccess& target) {
-  // A machine whose report has no row, or no identifier, is the null one.
-  Common::Guid id;
-  const auto read = [&id](const Por::Unit& row) {
-    id = MachineManagement::ThisMachineRowView(row).ID().value_or(Common::Guid{});
+  // A machine whose report has no row, or no identifier, is the null one. The machine is one:
+  // a report of two rows, even of one id, tells of no machine that can be believed.
+  std::vector<Common::Guid> ids;
+  const auto read = [&ids](const Por::Unit& row) {
+    ids.push_back(MachineManagement::ThisMachineRowView(row).ID().value_or(Common::Guid{}));
   };
   ReadEveryRow(target, Dml::MakeViewSpec(Por::MakePattern(MachineReportType)), read);
-  return Common::GuidToText(id);
+  const auto several = [](std::nullptr_t, const std::vector<Common::Guid>& found) {
+    std::vector<std::u16string> listed;
+    for (const Common::Guid& each : found)
+      listed.push_back(Common::GuidToText(each));
+    return Common::Error(Code::AnswerContradicted,
+                         Common::Format(Msg::ThisMachineGivenTwice, Utils::Join(listed)));
+  };
+  return Common::GuidToText(AtMostOne(std::move(ids), nullptr, several).value_or(Common::Guid{}));
 }
 
 }  // namespace CommandLine::BackupCommand
