@@ -123,31 +123,6 @@ std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& n
   return found;
 }
 
-void AddMachinesOfTheName(RemoteAccess& target, const VmNaming& naming,
-                          std::vector<Gtob::Gxt::Item>& found) {
-  const Por::SharedUnit context = MakeVmsTreeContext(target);
-  std::vector<std::u16string> named;
-  if (Given(naming.Name)) {
-    std::list<Instance> machines;
-    CreateInstanceBrowser(target)->GetInstances({.Type = InstanceType::VirtualMachine}, machines);
-    for (const Instance& machine : FindVmInstances(machines, {.Name = naming.Name})) {
-      // One that the tree has given already is not asked for again.
-      if (std::ranges::none_of(found, [&](const Gtob::Gxt::Item& item) {
-            return MachineGuid(item.ID.GetLocalID()) == machine.ID;
-          }))
-        named.push_back(Common::GuidToText(machine.ID));
-    }
-  }
-  for (const std::u16string& id : named) {
-    CollectDistinctItems(
-        target, id, VmProtocol, context,
-        [&](const Gtob::Gxt::Item& item) {
-          return !IsHost(item.ID) && MachineGuid(item.ID.GetLocalID()) == MachineGuid(id);
-        },
-        found);
-  }
-}
-
 std::list<Instance> FindVmInstances(const std::list<Instance>& instances, const VmNaming& naming,
                                     const std::optional<Common::Guid>& server) {
   std::list<Instance> found;

@@ -71,12 +71,6 @@ void RequireGuidId(const VmNaming& naming);
 /// its servers and clusters. The tree is asked once for each text; its failure is thrown. An id
 /// that is no GUID is refused first, as RequireGuidId does.
 std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& naming);
-/// Adds to `found` the machines whose own name, as the list of machines shows it, is the name
-/// asked (or whose id is written so), each found in the tree by its id, in the list's order; one
-/// already found is not asked for again. The tree may show a machine by its configuration instead
-/// of its name, and this finds it all the same. Nothing is asked without a name.
-void AddMachinesOfTheName(RemoteAccess& target, const VmNaming& naming,
-                          std::vector<Gtob::Gxt::Item>& found);
 /// The virtual machines among the instances that answer, in their order; with a server, less
 /// those that another server runs. A "Server" that is no GUID throws Code::InvalidGuid.
 std::list<Instance> FindVmInstances(const std::list<Instance>& instances, const VmNaming& naming,

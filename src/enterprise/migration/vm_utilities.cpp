@@ -55,11 +55,9 @@ Common::Guid ResolveVmOption(RemoteAccess& target, const VMOption& option) {
     return machine;
   }
   const VmNaming naming = VmNaming::Of(option);
-  // The name that the list of machines shows finds its machine, whatever the tree shows it by.
-  std::vector<Gtob::Gxt::Item> found = FindVmItems(target, naming);
-  AddMachinesOfTheName(target, naming, found);
-  const Gtob::Gxt::Item machine = TheOneVm(
-      std::move(found), naming, ItemNotResolvedError(naming.Text(), Error(Code::ItemNotResolved)));
+  const Gtob::Gxt::Item machine =
+      TheOneVm(FindVmItems(target, naming), naming,
+               ItemNotResolvedError(naming.Text(), Error(Code::ItemNotResolved)));
   return Utils::ToGuid(machine.ID.GetLocalID());
 }
 

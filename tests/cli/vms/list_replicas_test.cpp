@@ -65,10 +65,9 @@ TEST_F(ListReplicas, RefusesWhatNamesNoOneMachine) {
   EXPECT_THAT(Halvcmd(std::string("list replicas --vmname=web01 --vmid=") + Source),
               FailedWith(0x151200D));
   EXPECT_THAT(Halvcmd("list replicas"), FailedWith(0x1510038));
-  EXPECT_TRUE(Service.GetCalls(InstanceManager::GetInstancesOfType).empty());
-  // A name is looked up among the machines as well as in the tree.
   EXPECT_THAT(Halvcmd("list replicas --vmname=Web01"),
               FailedWith(0x1512014, "Failed to resolve item 'Web01'."));
+  EXPECT_TRUE(Service.GetCalls(InstanceManager::GetInstancesOfType).empty());
 }
 
 TEST_F(ListReplicas, FailsForASourceOrATimeThatDoesNotRead) {
