@@ -145,6 +145,30 @@ TEST_F(Delete, NoArchiveOfAVaultThatTheServiceNamesForAnother) {
     EXPECT_NE(message.Command, DeleteArchivesId);
 }
 
+TEST_F(Delete, ARefusalInAVaultKnownByAnotherUriNamesBoth) {
+  Stock({u"B1"});
+  // The record answers the storage asked, and gives the vault a URI of its own, where the
+  // archive is not.
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [](auto&, auto&, bool, LocationManagement::Location& found) {
+                   found.LocationUri = u"/srv/vault-elsewhere";
+                   found.Settings.StorageUri = u"/srv/vault";
+                 });
+
+  for (const std::string line :
+       {"delete archive --loc=/srv/vault --arc=docs",
+        "change archive password --loc=/srv/vault --arc=docs --new_password=pw"}) {
+    const auto run = Halvcmd(line);
+    EXPECT_THAT(run, FailedWith(0x1510028,
+                                "The service gives '/srv/vault-elsewhere' as the "
+                                "location of '/srv/vault'."))
+        << line;
+    EXPECT_THAT(run.Err,
+                testing::HasSubstr("There is no archive 'docs' in '/srv/vault-elsewhere'"));
+  }
+  EXPECT_TRUE(Work.GetMessages().empty());
+}
+
 TEST_F(Delete, NothingForAWrongOrMissingBackup) {
   Stock({u"B1"});
   const std::pair<std::string, Common::ErrorCode> cases[] = {

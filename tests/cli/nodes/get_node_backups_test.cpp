@@ -144,6 +144,44 @@ TEST_F(GetNodeBackups, RefusesAnItemOfTheBackupThatIsNoneOfTheNodes) {
   EXPECT_EQ(run.Out, "");
 }
 
+TEST_F(GetNodeBackups, RefusesAVaultOrANodeThatTheServiceResolvesAsAnother) {
+  using Gtob::Gxt::ItemKey;
+  const struct {
+    ItemKey Asked;
+    ItemKey Answered;
+    std::string Both;
+  } cases[] = {
+      {Catalog.MachineVault,
+       {u"/mnt/offsite", "mms::catalog::vault"},
+       "'/srv/vault', the service answered with one whose ID is '/mnt/offsite'"},
+      {{u"r", "mms::catalog::item"},
+       {u"v", "mms::catalog::item"},
+       "'" + std::string(ReportId) + "', the service answered with one whose ID is '" +
+           std::string(VolumeId) + "'"},
+  };
+  const auto* now = &cases[0];
+  Model.Answer([&](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
+    const auto query = Fake::ReadItemQuery(view);
+    if (!query || query->Wants != Fake::ItemQuery::Kind::Items ||
+        query->Keys != std::vector{now->Asked})
+      return std::nullopt;
+    return Fake::DataModel::Script{.Rows = {Fake::ItemToRow({.ID = now->Answered})}};
+  });
+  for (const auto& each : cases) {
+    now = &each;
+    const std::string& both = each.Both;
+    const auto run = Halvcmd("get node_backups --output=raw --node_id=" + std::string(ReportId) +
+                             " --loc=/srv/vault");
+    EXPECT_THAT(run, FailedWith(0x1512071, "Asked for the item whose ID is " + both)) << both;
+    EXPECT_EQ(run.Out, "") << both;
+  }
+  // Not one backup was looked for.
+  for (const Dml::ViewSpec& view : Model.GetSpecs()) {
+    const auto query = Fake::ReadItemQuery(view);
+    EXPECT_FALSE(query && query->Context.Has("SliceURI"));
+  }
+}
+
 TEST_F(GetNodeBackups, NeitherShowsNorTracesNorLogsAPassword) {
   const std::string vault = " --loc=/srv/vault --credentials=ann,hunter2";
   const std::string lines[] = {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "core/common/guid.h"
@@ -330,8 +331,16 @@ bool Contradicter::ReplaceItems(Por::Unit& unit) {
       return true;
     }
   }
+  const std::size_t told = Notes.size();
+  const std::optional<Por::Array> before =
+      unit.IsArray() ? std::optional(unit.As<Por::Array>()) : std::nullopt;
   bool changed = false;
   ForEachChild(unit, [&](Unit& child) { changed |= ReplaceItems(child); });
+  // A list whose items all come back, each as it is, only in another order, says nothing that
+  // contradicts it: no reader could tell it from the list in its own order, nor should. It stays
+  // reordered, and untold.
+  if (changed && before && std::ranges::is_permutation(*before, unit.As<Por::Array>()))
+    Notes.erase(Notes.begin() + static_cast<std::ptrdiff_t>(told), Notes.end());
   return changed;
 }
 

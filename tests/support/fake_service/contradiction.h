@@ -23,6 +23,7 @@ enum class Contradiction {
   /// Each item comes under other keys: every key of it is changed to one that nobody asked.
   OtherKeys,
   /// Each item is another real item of the same kind, one that the service has answered before.
+  /// A list whose items thereby only change places is no contradiction, and is not told as one.
   OtherItems,
 };
 

@@ -89,10 +89,10 @@ TEST(Contradiction, AnswersAnotherRealItemOfTheKindInPlaceOfTheOneAsked) {
   contradicter.Set(Contradiction::OtherItems);
   Unit listing = Answer();
   EXPECT_TRUE(contradicter.Rewrite(listing, "PoolManager.GetPools", {}));
-  // A listing only comes in another order.
+  // A listing only comes in another order, which contradicts nothing and is not told.
   EXPECT_THAT(listing.Get<Por::Array>("Pools"),
               ElementsAre(Pool(Daily, u"Daily"), Pool(Weekly, u"Weekly")));
-  contradicter.TakeNotes();
+  EXPECT_THAT(contradicter.TakeNotes(), testing::IsEmpty());
 
   Unit found = Pool(Weekly, u"Weekly");
   EXPECT_TRUE(contradicter.Rewrite(found, "PoolManager.FindPool", Unit(Weekly)));

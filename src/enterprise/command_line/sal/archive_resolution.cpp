@@ -1,11 +1,14 @@
 #include "enterprise/command_line/sal/archive_resolution.h"
 
+#include "core/common/address_password.h"
+#include "core/common/format.h"
 #include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_support/machine_helpers/location_lookup.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/dms/query_properties.h"
 #include "interfaces/location.h"
+#include "messages/sal.h"
 
 namespace CommandLine {
 ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive) {
@@ -31,8 +34,20 @@ std::u16string FindArchiveUri(RemoteAccess& target, const ArchiveOption& archive
   LocationManagement::Location location;
   Call(target, LocationManagement::LocationManager::MakeFindLocationRequest(
                    address.LocationUri, address.Credentials, TryToConnect, location));
+  const std::u16string asked = std::move(address.LocationUri);
   address.LocationUri = NameOrFallback(location);
-  return RequestArchiveUri(target, address);
+  try {
+    return RequestArchiveUri(target, address);
+  } catch (const Common::Error& failure) {
+    // A location may be known by a URI other than its storage's; where the archive is not found
+    // there, the user is told both, not only the URI that nobody typed.
+    if (address.LocationUri == asked)
+      throw;
+    throw Common::Error(failure.GetCode(),
+                        Common::Format(Msg::LocationKnownAs, Common::MaskAddressPassword(asked),
+                                       Common::MaskAddressPassword(address.LocationUri)))
+        .SetNested(failure);
+  }
 }
 
 std::vector<std::u16string> ResolveArchiveSlices(RemoteAccess& target,
