@@ -153,11 +153,12 @@ TEST_F(GetNodeBackups, RefusesAVaultOrANodeThatTheServiceResolvesAsAnother) {
   } cases[] = {
       {Catalog.MachineVault,
        {u"/mnt/offsite", "mms::catalog::vault"},
-       "'/srv/vault', the service answered with one whose ID is '/mnt/offsite'"},
+       "('/srv/vault','mms::catalog::vault'), the service answered with the item "
+       "('/mnt/offsite','mms::catalog::vault')"},
       {{u"r", "mms::catalog::item"},
        {u"v", "mms::catalog::item"},
-       "'" + std::string(ReportId) + "', the service answered with one whose ID is '" +
-           std::string(VolumeId) + "'"},
+       "('r','mms::catalog::item'), the service answered with the item "
+       "('v','mms::catalog::item')"},
   };
   const auto* now = &cases[0];
   Model.Answer([&](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
@@ -172,7 +173,7 @@ TEST_F(GetNodeBackups, RefusesAVaultOrANodeThatTheServiceResolvesAsAnother) {
     const std::string& both = each.Both;
     const auto run = Halvcmd("get node_backups --output=raw --node_id=" + std::string(ReportId) +
                              " --loc=/srv/vault");
-    EXPECT_THAT(run, FailedWith(0x1512071, "Asked for the item whose ID is " + both)) << both;
+    EXPECT_THAT(run, FailedWith(0x14B002D, "Asked for the item " + both)) << both;
     EXPECT_EQ(run.Out, "") << both;
   }
   // Not one backup was looked for.

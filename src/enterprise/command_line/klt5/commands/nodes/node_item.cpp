@@ -1,12 +1,8 @@
 #include "enterprise/command_line/klt5/commands/nodes/node_item.h"
 
-#include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/nodes/node_error_codes.h"
-#include "enterprise/command_line/klt5/commands/nodes/nodes_options.h"
-#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/managers/gtob/gxt/items/error_codes.h"
 #include "messages/node_commands.h"
-#include "messages/report_reads.h"
 
 namespace CommandLine {
 
@@ -15,24 +11,10 @@ using namespace GctCatalogItemProvider;
 
 namespace {
 
-/// The item of the full key `asked`, which the service must answer with that key: an item of
-/// another in its place would be read, and shown, as the one asked. `named` writes a key as the
-/// user knows it.
-template <typename Named>
-ItemKey ResolveAskedKey(const ItemKey& asked, const Por::SharedUnit& context,
-                        ItemProvider& provider, const Named& named) {
-  ItemKey key = ResolveNodeKey(asked, context, provider);
-  if (!key.GetLocalID().empty() && !(key == asked))
-    throw Common::Error(
-        Code::AnswerContradicted,
-        Common::Format(Msg::RowOfAnotherKey, Msg::ItemWord, Msg::IdWord, named(asked), named(key)));
-  return key;
-}
-
 NodeItem MakeNodeItem(ItemKey key, const ItemKey& start, const Por::SharedUnit& context,
                       ItemProvider& provider) {
   if (!start.GetLocalID().empty())
-    key = ResolveAskedKey(start, context, provider, NodeIdText);
+    key = ResolveNodeKey(start, context, provider);
   return NodeItem(std::move(key), context, provider);
 }
 
@@ -83,8 +65,7 @@ NodeItem CreateNodeItemById(const std::u16string& vault, const ItemKey& start,
   ItemProvider& provider = target.GetItemProvider();
   ItemKey key = MakeVaultKey(GetCatalogKinds(target), vault);
   // Only to learn that the vault is there and may be read.
-  (void)ResolveAskedKey(key, context, provider,
-                        [](const ItemKey& vaultKey) { return vaultKey.GetLocalID(); });
+  (void)ResolveNodeKey(key, context, provider);
   return MakeNodeItem(std::move(key), start, context, provider);
 }
 
