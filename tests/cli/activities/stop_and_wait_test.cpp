@@ -1,7 +1,6 @@
 // An activity that one command leaves running, as later commands see it.
 
 #include <csignal>
-#include <sstream>
 
 #include "tests/cli/support/cli_test.h"
 
@@ -64,14 +63,7 @@ TEST_F(LeftRunning, TheIdThatItsRowShowsStopsAndAwaitsIt) {
   const std::string ids[] = {Id, second.Out.substr(0, second.Out.find('\n'))};
   const auto listed = Halvcmd("list activities --output=raw --filter_state=running");
   ASSERT_THAT(listed, Succeeded());
-  std::vector<std::string> shown;
-  std::istringstream lines(listed.Out);
-  for (std::string line; std::getline(lines, line);) {
-    std::size_t cell = 0;
-    for (int column = 0; column < 7; ++column)
-      cell = line.find('\t', cell) + 1;
-    shown.push_back(line.substr(cell, line.find('\t', cell) - cell));
-  }
+  const std::vector<std::string> shown = CellsOfColumn(listed.Out, 7);
   EXPECT_THAT(shown, testing::UnorderedElementsAreArray(ids));
 
   for (std::size_t row = 0; row < shown.size(); ++row) {

@@ -71,6 +71,19 @@ std::string FirstCells(std::string_view rows) {
   return cells;
 }
 
+std::vector<std::string> CellsOfColumn(std::string_view rows, std::size_t column) {
+  std::vector<std::string> cells;
+  while (!rows.empty()) {
+    const std::size_t end = std::min(rows.find('\n'), rows.size());
+    std::string_view row = rows.substr(0, end);
+    for (std::size_t skipped = 0; skipped < column; ++skipped)
+      row.remove_prefix(std::min(row.find('\t') + 1, row.size()));
+    cells.emplace_back(row.substr(0, row.find('\t')));
+    rows.remove_prefix(std::min(end + 1, rows.size()));
+  }
+  return cells;
+}
+
 testing::Matcher<const RunResult&> Succeeded() {
   return AllOf(Field("Status", &RunResult::Status, 0), Field("Err", &RunResult::Err, ""));
 }

@@ -63,4 +63,8 @@ void PrintTo(const RunResult& run, std::ostream* out);
 /// The first cell of each row of a raw listing, run together: the names that it shows.
 std::string FirstCells(std::string_view rows);
 
+/// The cell in place `column` (from 0) of each row of a raw listing, in order: what a script would
+/// cut out of it to give back to another command.
+std::vector<std::string> CellsOfColumn(std::string_view rows, std::size_t column);
+
 }  // namespace Testing

@@ -43,14 +43,7 @@ TEST_F(TapeChanges, TakeTheIdThatListTapesShowsForEachTape) {
     Model.Add(Record(u"Plain::Media", {{"Label", u"Monday"}, {"ID", id}}));
   const auto listed = Halvcmd("list tapes --output=raw");
   ASSERT_THAT(listed, Succeeded());
-  std::vector<std::string> shown;
-  std::istringstream lines(listed.Out);
-  for (std::string line; std::getline(lines, line);) {
-    std::size_t cell = 0;
-    for (int column = 0; column < 10; ++column)
-      cell = line.find('\t', cell) + 1;
-    shown.push_back(line.substr(cell, line.find('\t', cell) - cell));
-  }
+  const std::vector<std::string> shown = CellsOfColumn(listed.Out, 10);
   ASSERT_EQ(shown.size(), std::size(ids));
 
   std::vector<std::string> expected;

@@ -1,5 +1,3 @@
-#include <sstream>
-
 #include "interfaces/task.h"
 #include "tests/cli/support/cli_test.h"
 
@@ -81,14 +79,7 @@ TEST_F(TaskCommands, TakeTheIdThatListTasksShowsForEachTask) {
   }
   const auto listed = Halvcmd("list tasks --output=raw");
   ASSERT_THAT(listed, Succeeded());
-  std::vector<std::string> shown;
-  std::istringstream lines(listed.Out);
-  for (std::string line; std::getline(lines, line);) {
-    std::size_t cell = 0;
-    for (int column = 0; column < 6; ++column)
-      cell = line.find('\t', cell) + 1;
-    shown.push_back(line.substr(cell, line.find('\t', cell) - cell));
-  }
+  const std::vector<std::string> shown = CellsOfColumn(listed.Out, 6);
   ASSERT_EQ(shown.size(), std::size(ids));
 
   std::vector<std::tuple<Guid, bool>> runs;
