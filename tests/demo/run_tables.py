@@ -222,10 +222,10 @@ def with_async(arguments):
     return arguments[:place] + ["--async"] + arguments[place:]
 
 
-def run_line(halvcmd, service, line, values, asynchronous=False):
-    arguments = [substitute(argument, values, line.where) for argument in line.arguments]
-    if asynchronous:
-        arguments = with_async(arguments)
+def run_halvcmd(halvcmd, service, line, arguments):
+    """Runs halvcmd with the arguments in the service's HOME, its input from the file after a
+    final "<" if there is one. Gives the run and the arguments that halvcmd was given; raises
+    subprocess.TimeoutExpired when it runs too long."""
     stdin = subprocess.DEVNULL
     if len(arguments) >= 2 and arguments[-2] == "<":
         try:
@@ -233,7 +233,6 @@ def run_line(halvcmd, service, line, values, asynchronous=False):
         except OSError as error:
             raise Failure(f"{line.where}: {arguments[-1]}: {error.strerror}")
         arguments = arguments[:-2]
-    started = time.monotonic()
     try:
         run = subprocess.run(
             [halvcmd] + arguments,
@@ -243,11 +242,21 @@ def run_line(halvcmd, service, line, values, asynchronous=False):
             capture_output=True,
             timeout=TIME_LIMIT,
         )
-    except subprocess.TimeoutExpired:
-        raise Failure(f"{line.where}: `halvcmd {line.command}` ran longer than {TIME_LIMIT} s")
     finally:
         if stdin != subprocess.DEVNULL:
             stdin.close()
+    return run, arguments
+
+
+def run_line(halvcmd, service, line, values, asynchronous=False):
+    arguments = [substitute(argument, values, line.where) for argument in line.arguments]
+    if asynchronous:
+        arguments = with_async(arguments)
+    started = time.monotonic()
+    try:
+        run, arguments = run_halvcmd(halvcmd, service, line, arguments)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{line.where}: `halvcmd {line.command}` ran longer than {TIME_LIMIT} s")
     output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
     elapsed = time.monotonic() - started
     if asynchronous:
@@ -436,24 +445,10 @@ def run_contradicted_table(halvcmd, program, table, files, contradiction):
                 reason = f"not run: {str(failure).split(': ', 1)[1]}"
                 found.append((line, reason, "", "not run"))
                 continue
-            stdin = subprocess.DEVNULL
-            if len(arguments) >= 2 and arguments[-2] == "<":
-                stdin = open(service.home / arguments[-1], "rb")
-                arguments = arguments[:-2]
             try:
-                run = subprocess.run(
-                    [halvcmd] + arguments,
-                    cwd=service.home,
-                    env=service.environment,
-                    stdin=stdin,
-                    capture_output=True,
-                    timeout=TIME_LIMIT,
-                )
+                run, arguments = run_halvcmd(halvcmd, service, line, arguments)
             except subprocess.TimeoutExpired:
                 run = None
-            finally:
-                if stdin != subprocess.DEVNULL:
-                    stdin.close()
             if service.process.poll() is not None:
                 raise Failure(f"{line.where}: the sample service has ended")
             calls = service.take_calls()
