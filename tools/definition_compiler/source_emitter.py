@@ -37,9 +37,11 @@ def _enum(enum, pool):
     rows = [([each.wire_text], lambda text, number=each.number: f"{{std::uint32_t({number}), {text}}}")
             for each in enum.values]
     values = pool.table_with_text("Schema::Enumerator", rows)
-    fallback = next((each.number for each in enum.values if each.name == enum.fallback), 0)
+    # Without a fallback of its own, a name that the table lacks is kept as it came.
+    fallback = next((f", std::uint32_t({each.number})"
+                     for each in enum.values if each.name == enum.fallback), "")
     yield (f"constinit const Schema::EnumType {enum.qualified_name}SchemaType"
-           f'{{"{enum.element}", {values}, std::uint32_t({fallback})}};')
+           f'{{"{enum.element}", {values}{fallback}}};')
 
 
 def _fields(holder, fields, pool):

@@ -5,6 +5,7 @@
 #include "interfaces/task.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
+#include "tests/support/definitions/packet_text.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 
 namespace Testing {
@@ -138,21 +139,30 @@ TEST_F(CloneDisk, FailsWithTheDiskManagerOrTheTask) {
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
-TEST_F(CloneDisk, RefusesAViewThatHoldsAValueItDoesNotKnowBeforeCopyingAnything) {
-  // A later disk manager may know a kind of system that this client does not.
-  Disks.AlterViews([](View& view) {
-    view.Target->OperatingSystems.push_back(std::make_shared<OperatingSystem>(
-        OperatingSystem{.Type = static_cast<OperatingSystemType>(77)}));
+/// A kind of system that a later disk manager may know and this client does not, as it comes on
+/// the wire: a number, or a name.
+class CloneDiskOfAnUnknownSystem : public CloneDisk,
+                                   public testing::WithParamInterface<const char*> {};
+
+TEST_P(CloneDiskOfAnUnknownSystem, RefusesTheViewBeforeCopyingAnything) {
+  const auto type = FromElements<OperatingSystemType>(std::string("<OperatingSystemType>") +
+                                                      GetParam() + "</OperatingSystemType>");
+  Disks.AlterViews([type](View& view) {
+    view.Target->OperatingSystems.push_back(
+        std::make_shared<OperatingSystem>(OperatingSystem{.Type = type}));
   });
   const auto run = Halvcmd("clone disk --source=3 --target=5");
-  EXPECT_THAT(run, FailedWith(0x9C0008,
-                              "Field 'Type' holds the value 77 of "
-                              "'OperatingSystemType', which this client does not know"));
+  EXPECT_THAT(run, FailedWith(0x9C0008, std::string("Field 'Type' holds the value ") + GetParam() +
+                                            " of 'OperatingSystemType', which this client does "
+                                            "not know"));
   EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("Assertion")));
   EXPECT_THAT(Service.GetCalls(DiskManager::GetView), SizeIs(1));
   EXPECT_THAT(Service.GetCalls(DiskManager::CopyDisk), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(AsANumberOrAName, CloneDiskOfAnUnknownSystem,
+                         testing::Values("77", "OS_TYPE_LATER"));
 
 TEST_F(CloneDisk, RunsOnOneAddressedMachineOnly) {
   ManagedMachine alpha(Service);

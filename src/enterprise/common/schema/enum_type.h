@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,15 +16,18 @@ struct Enumerator {
   std::string_view Text() const { return WireText.Of(this); }
 };
 
-/// A 32-bit enumeration that travels as a text, in an element of its own. A text outside the
-/// table is read as its number, and a value outside it is written as its decimal number, with a
-/// warning in the trace: but for a serializer that refuses unknown values, for which it is an error
-/// that names the field and the value.
+/// A 32-bit enumeration that travels as a text, in an element of its own. A peer of a later
+/// version may know values that the table lacks; neither reading nor writing one is a fault, and
+/// each is traced as a warning. A text outside the table is read as its number when it begins with
+/// one. Any other text is read as the fallback, where the enumeration has one; where it has none,
+/// the text is kept as a name that the table lacks, under a number of its own, and is written back
+/// as it came. A serializer that refuses unknown values fails on a number or a name outside the
+/// table with an error that names the field and the value.
 class EnumType final : public CompoundType {
 public:
-  /// `fallback` is what an unknown text that is no number is read as.
+  /// `fallback` is what a text outside the table that is no number is read as, if anything.
   constexpr EnumType(std::string_view element, std::span<const Enumerator> values,
-                     std::uint32_t fallback)
+                     std::optional<std::uint32_t> fallback = std::nullopt)
     : Element(element), Values(values), Fallback(fallback) {}
 
   void WriteContent(Serialization::Serializer& out, const void* value) const override;
@@ -31,7 +35,7 @@ public:
 
   const std::string_view Element;
   const std::span<const Enumerator> Values;
-  const std::uint32_t Fallback;
+  const std::optional<std::uint32_t> Fallback;
 
 private:
   std::string ToText(const Serialization::Serializer& out, std::uint32_t number) const;

@@ -98,8 +98,67 @@ TEST(Enumeration, FallsBackToNumbersOutsideItsTable) {
   EXPECT_EQ(Elements(Reboot(-7)), "<Reboot>-7</Reboot>");
   EXPECT_THAT(trace.Lines(), ElementsAre(HasSubstr("Invalid enum value: -7")));
   EXPECT_EQ(FromElements<Reboot>("<Reboot>-7 or so</Reboot>"), Reboot(-7));
-  EXPECT_EQ(FromElements("<Reboot>NEEDED</Reboot>", Reboot::NEEDED), Reboot::NOT_NEEDED);
   EXPECT_EQ(FromElements<Match>("<Status>matched</Status>"), Match::Failed);
+}
+
+/// Writes the value as a request does, and gives the text of the error it fails with, if any.
+std::string RefusalToSend(const Enums& value) {
+  const auto out = Serialization::CreateXMLPacketSerializer();
+  out->RefuseUnknownValues();
+  try {
+    Schema::TypeOf(value).WriteContent(*out, &value);
+    return "";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), 0x9C0008u);
+    return Common::Utf16ToUtf8(error.GetText());
+  }
+}
+
+std::string EnumElements(std::string_view reboot, std::string_view match) {
+  return "<Level>0</Level><Reboot><Reboot>" + std::string(reboot) +
+         "</Reboot></Reboot><Match><Status>" + std::string(match) + "</Status></Match>";
+}
+
+// Reboot has no fallback, and Match falls back to Failed: a name that Reboot's table lacks must
+// neither pass for one of its values, nor go back to the peer as one.
+TEST(Enumeration, KeepsANameOutsideItsTableAndRefusesToSendItBack) {
+  const TraceRecorder quiet;
+  struct Case {
+    std::string_view Reboot, Match;
+    std::optional<Shapes::Reboot> Read;  // none: a value that the table does not hold
+    std::string_view WrittenReboot, WrittenMatch;
+    std::string_view Refused;
+  };
+  const Case cases[] = {
+      {"needed", "Matched", Reboot::NEEDED, "needed", "Matched", ""},
+      {"LATER", "Matched", std::nullopt, "LATER", "Matched", "holds the value LATER of 'Reboot'"},
+      {"NEEDED", "Matched", std::nullopt, "NEEDED", "Matched", "holds the value NEEDED of"},
+      {"", "Matched", std::nullopt, "", "Matched", "holds the value  of 'Reboot'"},
+      {"9", "Matched", Reboot(9), "9", "Matched", "holds the value 9 of 'Reboot'"},
+      {"needed", "later", Reboot::NEEDED, "needed", "Failed", ""},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(std::string(each.Reboot) + " " + std::string(each.Match));
+    const auto read = FromElements<Enums>(EnumElements(each.Reboot, each.Match));
+    if (each.Read) {
+      EXPECT_EQ(read.Reboot, *each.Read);
+    } else {
+      EXPECT_NE(read.Reboot, Reboot::NOT_NEEDED);
+      EXPECT_NE(read.Reboot, Reboot::NEEDED);
+    }
+    EXPECT_EQ(Elements(read), EnumElements(each.WrittenReboot, each.WrittenMatch));
+    const std::string refused = RefusalToSend(read);
+    if (each.Refused.empty())
+      EXPECT_EQ(refused, "");
+    else
+      EXPECT_THAT(refused, HasSubstr(each.Refused));
+  }
+
+  // A name read again is the same value, and two names are two values.
+  const auto later = FromElements<Reboot>("<Reboot>LATER</Reboot>");
+  EXPECT_EQ(FromElements<Reboot>("<Reboot>LATER</Reboot>"), later);
+  EXPECT_NE(FromElements<Reboot>("<Reboot>OTHER</Reboot>"), later);
+  EXPECT_EQ(Elements(FromElements<Reboot>("<Reboot>OTHER</Reboot>")), "<Reboot>OTHER</Reboot>");
 }
 
 TEST(Enumeration, OutsideItsTableFailsARequestNamingTheFieldAndTheValue) {
