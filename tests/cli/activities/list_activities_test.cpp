@@ -202,7 +202,7 @@ TEST_F(ListActivities, HoldsTheRowsAskedForByIdToThoseIds) {
   } cases[] = {
       {two, {row(u"b", 2), row(u"a", 1)}, "ba"},
       {two, {row(u"b", 2)}, "b"},
-      {one,
+      {one + ",AC000000-0000-0000-0000-000000000001",
        {row(u"a", 1), row(u"c", 3)},
        "Asked for the activity whose ID is 'AC000000-0000-0000-0000-000000000001', the service "
        "answered with one whose ID is 'AC000000-0000-0000-0000-000000000003'."},

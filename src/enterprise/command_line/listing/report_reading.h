@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
@@ -130,8 +131,11 @@ std::vector<Por::Unit> ReadRowsOfEach(
     std::span<const KeyValue<Value>> values, const RowNaming& naming,
     Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
   std::vector<std::u16string> texts;
-  for (const KeyValue<Value>& value : values)
-    texts.push_back(KeyedRead::Text(value));
+  for (const KeyValue<Value>& value : values) {
+    std::u16string text = KeyedRead::Text(value);
+    if (std::ranges::find(texts, text) == texts.end())
+      texts.push_back(std::move(text));
+  }
   return KeyedRead::RowsOfEach(target, report, KeyedRead::MakeAsked(key, KeyValue<Value>{}),
                                std::move(texts), naming, caller);
 }
