@@ -187,6 +187,50 @@ TEST_F(ListActivities, FiltersSelectAmongTheUsersOwnWork) {
     EXPECT_EQ(Names(filters), names) << filters;
 }
 
+TEST_F(ListActivities, HoldsTheRowsAskedForByIdToThoseIds) {
+  const auto row = [](const char16_t* name, std::size_t id) {
+    return Activity({{"Name", name}, {"ID", Activities::IdOf(id)}, {"State", 5u}});
+  };
+  const std::string one = "--filter_guid=ac000000-0000-0000-0000-000000000001";
+  const std::string two = one + ",AC000000-0000-0000-0000-000000000002";
+  const struct {
+    std::string Filter;
+    /// What the service answers, whatever it was asked.
+    Array Rows;
+    /// The names listed, or the refusal.
+    std::string Outcome;
+  } cases[] = {
+      {two, {row(u"b", 2), row(u"a", 1)}, "ba"},
+      {two, {row(u"b", 2)}, "b"},
+      {one + ",AC000000-0000-0000-0000-000000000001",
+       {row(u"a", 1), row(u"c", 3)},
+       "Asked for the activity whose ID is 'AC000000-0000-0000-0000-000000000001', the service "
+       "answered with one whose ID is 'AC000000-0000-0000-0000-000000000003'."},
+      {two,
+       {row(u"c", 3)},
+       "Asked for each activity whose ID is one of 'AC000000-0000-0000-0000-000000000001', "
+       "'AC000000-0000-0000-0000-000000000002', the service answered with one whose ID is "
+       "'AC000000-0000-0000-0000-000000000003'."},
+      {one, {Activity({{"Name", u"a"}})}, "the service answered with one whose ID is ''."},
+      {two,
+       {row(u"a", 1), row(u"b", 2), row(u"twin", 1)},
+       "More than one activity has the ID 'AC000000-0000-0000-0000-000000000001': 'a' "
+       "(AC000000-0000-0000-0000-000000000001), 'twin' (AC000000-0000-0000-0000-000000000001)."},
+  };
+  for (const auto& [filter, rows, outcome] : cases) {
+    SCOPED_TRACE(filter + " -> " + outcome);
+    Model.Answer([&rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
+    const auto run = Halvcmd("list activities --output=raw " + filter);
+    if (run.Status == 0) {
+      EXPECT_EQ(Names(filter), outcome);
+      continue;
+    }
+    EXPECT_THAT(run, FailedWith(0x1512071, outcome));
+    // Nothing of a contradicted answer is shown.
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
 TEST_F(ListActivities, SendsEachValueOnceAndInOrder) {
   Names("--filter_state=completed,running,completed");
 

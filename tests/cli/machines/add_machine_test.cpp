@@ -244,21 +244,28 @@ TEST_F(AddMachine, FailsWhenTheServerAnswersThatItAddedAnotherMachine) {
        {.ID = ServerId, .MachineAddress = u"10.0.0.9"},
        "Asked to add '" + machine +
            "' as a managed machine, the management server answers that it has added '10.0.0.9' "
-           "as a managed machine: it contradicts itself."},
+           "(5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32) as a managed machine: it contradicts itself."},
       {"attach storagenode",
        Node,
        {.ID = ServerId, .MachineAddress = Common::Widen(node)},
        "Asked to add '" + node +
-           "' as a storage node, the management server answers that it "
-           "has added '" +
-           node + "' as a managed machine"},
+           "' as a storage node, the management server answers that it has added '" + node +
+           "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32) as a managed machine"},
+      // Another address is another machine, in the role asked too.
+      {"attach storagenode",
+       Node,
+       {.Info = {.Role = MachineRole::ROLE_SS}, .MachineAddress = Common::Widen(node) + u"0"},
+       "Asked to add '" + node +
+           "' as a storage node, the management server answers that it has added '" + node +
+           "0' as a storage node: it contradicts itself."},
   };
   for (const auto& [command, added, answer, text] : cases) {
     Service.Handle(CentralizedMachineManager::AddMachine,
                    [&](const auto&, MachineManagement::Machine& given) { given = answer; });
+    const std::size_t trusted = added.GetCalls(SecurityManager::AddTrustedService).size();
     EXPECT_THAT(Halvcmd(Line(command, added)), FailedWith(0x1512071, text)) << command;
     // The answer does not undo the trust, and the error says so.
-    EXPECT_THAT(added.GetCalls(SecurityManager::AddTrustedService), testing::SizeIs(1));
+    EXPECT_THAT(added.GetCalls(SecurityManager::AddTrustedService), testing::SizeIs(trusted + 1));
   }
 }
 

@@ -75,13 +75,13 @@ TEST_F(ListMachineGroups, ListsEveryGroupWithOneCallForAll) {
             "All\t1\tbuilt-in\t\t00000000-0000-0000-0000-111111111111\n"
             "VMs\t2\tbuilt-in\t\t2AD66DA1-1554-45EC-BE7F-5E8E7BEBE2CA\n"
             "Sales\t2\tdynamic\tby OU\t5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32\n"
-            "Desks\t3\tstatic\tfront desks\t316E1DFB-0850-4BF9-91EB-6B80D368C870\n"
-            "Nameless\t0\tdynamic\t\t\n");
+            "Desks\t3\tstatic\tfront desks\t316E1DFB-0850-4BF9-91EB-6B80D368C870\n");
   ASSERT_EQ(Service.GetCalls(GroupManager::GetIDs).size(), 1u);
   const auto [filter, ids] = Service.GetCalls(GroupManager::GetIDs).at(0);
   EXPECT_EQ(filter, GroupFilter{});
+  // The group that the server lists without an id is none that a command could name.
   EXPECT_THAT(AskedFor(),
-              testing::ElementsAre(std::list<Common::Guid>{Root, Virtual, Sales, Desks, {}}));
+              testing::ElementsAre(std::list<Common::Guid>{Root, Virtual, Sales, Desks}));
 }
 
 TEST_F(ListMachineGroups, ListsOnlyTheSubgroupsOfTheParent) {
@@ -94,7 +94,7 @@ TEST_F(ListMachineGroups, ListsOnlyTheSubgroupsOfTheParent) {
             "Desks\t3\tstatic\tfront desks\t316E1DFB-0850-4BF9-91EB-6B80D368C870\n"
             "Sales\t2\tdynamic\tby OU\t5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32\n");
   EXPECT_THAT(AskedFor(),
-              testing::ElementsAre(testing::SizeIs(5), std::list<Common::Guid>{Desks, Sales}));
+              testing::ElementsAre(testing::SizeIs(4), std::list<Common::Guid>{Desks, Sales}));
 }
 
 TEST_F(ListMachineGroups, TheIdOfEachRowGivenBackAsTheParentNamesItsGroup) {
@@ -105,16 +105,11 @@ TEST_F(ListMachineGroups, TheIdOfEachRowGivenBackAsTheParentNamesItsGroup) {
   std::istringstream lines(listed.Out);
   for (std::string line; std::getline(lines, line);)
     rows.emplace_back(line.substr(0, line.find('\t')), line.substr(line.rfind('\t') + 1));
-  ASSERT_EQ(rows.size(), Groups.size());
+  ASSERT_EQ(rows.size(), Groups.size() - 1);
 
   for (std::size_t row = 0; row < rows.size(); ++row) {
     const auto& [name, id] = rows[row];
     SCOPED_TRACE(name);
-    // A group that the server gives without an id shows none, and cannot be named.
-    if (Groups[row].ID.IsNull()) {
-      EXPECT_EQ(id, "");
-      continue;
-    }
     std::string subgroups;
     for (const Common::Guid& subgroup : Groups[row].Subgroups) {
       const auto group = std::ranges::find(Groups, subgroup, &Group::ID);
@@ -144,7 +139,7 @@ TEST_F(ListMachineGroups, AParentThatIsNoGroupHasNoSubgroups) {
   }
   // The first names no group; the second one without subgroups, whose list is asked for all
   // the same.
-  EXPECT_THAT(AskedFor(), testing::ElementsAre(testing::SizeIs(5), testing::SizeIs(5),
+  EXPECT_THAT(AskedFor(), testing::ElementsAre(testing::SizeIs(4), testing::SizeIs(4),
                                                std::list<Common::Guid>{}));
 }
 
@@ -157,42 +152,51 @@ TEST_F(ListMachineGroups, RefusesAParentThatIsNoGuidBeforeAsking) {
 TEST_F(ListMachineGroups, RefusesRecordsOfGroupsThatWereNotAskedFor) {
   const Group twin{.ID = Sales, .Name = u"Sales twin"};
   const Group lab{.ID = Lab, .Name = u"Lab"};
+  const Group nameless{.Name = u"Nameless"};
+  const std::string all =
+      "'00000000-0000-0000-0000-111111111111', '2AD66DA1-1554-45EC-BE7F-5E8E7BEBE2CA', "
+      "'5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32', '316E1DFB-0850-4BF9-91EB-6B80D368C870'";
   const struct {
     const char* Kind;
     std::string Options;
     std::function<std::list<Group>(const std::list<Common::Guid>&)> Answer;
+    Common::ErrorCode Code;
     std::string Refusal;
   } cases[] = {
       {"a twin", "",
        [&](const std::list<Common::Guid>&) {
          return std::list<Group>{Groups[2], twin};
        },
-       "The server answers the machine group 5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32 with more than "
-       "one group: 'Sales' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32), 'Sales twin' "
-       "(5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32)."},
+       0xB90403,
+       "The service has answered GroupManager.GetList for "
+       "'5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32' with 2 items"},
       {"another group", "",
        [&](const std::list<Common::Guid>&) {
          return std::list<Group>{Groups[0], lab};
        },
-       "Asked for the machine groups 00000000-0000-0000-0000-111111111111, "
-       "2AD66DA1-1554-45EC-BE7F-5E8E7BEBE2CA, 5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32, "
-       "316E1DFB-0850-4BF9-91EB-6B80D368C870, 00000000-0000-0000-0000-000000000000, the server "
-       "answered with the group 'Lab' (A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF) as well."},
+       0xB90402,
+       "The service has answered GroupManager.GetList for " + all +
+           " with an item of 'A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF', which was not asked for"},
+      {"a group without an id", "",
+       [&](const std::list<Common::Guid>&) {
+         return std::list<Group>{Groups[0], nameless};
+       },
+       0xB90402, "for " + all + " with an item of nothing, which was not asked for"},
       {"a subgroup that the parent does not have",
        "--parent_id=00000000-0000-0000-0000-111111111111",
        [&](const std::list<Common::Guid>& ids) {
          return ids.size() == 2 ? std::list<Group>{Groups[3], lab}
-                                : std::list(Groups.begin(), Groups.end());
+                                : std::list(Groups.begin(), Groups.end() - 1);
        },
-       "Asked for the machine groups 316E1DFB-0850-4BF9-91EB-6B80D368C870, "
-       "5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32, the server answered with the group 'Lab' "
-       "(A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF) as well."},
+       0xB90402,
+       "for '316E1DFB-0850-4BF9-91EB-6B80D368C870', '5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32' with "
+       "an item of 'A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF'"},
   };
-  for (const auto& [kind, options, answer, refusal] : cases) {
+  for (const auto& [kind, options, answer, code, refusal] : cases) {
     Service.Handle(GroupManager::GetList, [&](const std::list<Common::Guid>& ids,
                                               std::list<Group>& groups) { groups = answer(ids); });
     const auto run = Halvcmd("list machine_groups --output=raw " + options);
-    EXPECT_THAT(run, FailedWith(0x1512071, refusal + " Nothing was done.")) << kind;
+    EXPECT_THAT(run, FailedWith(code, refusal)) << kind;
     EXPECT_EQ(run.Out, "") << kind;
   }
 }

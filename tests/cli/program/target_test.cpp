@@ -225,6 +225,40 @@ TEST_F(Addresses, ThatTheServerDoesNotGiveMustLeadToTheMachineItself) {
   EXPECT_THAT(trace, testing::Contains(testing::HasSubstr(other)));
 }
 
+/// An activity of the history that a service keeps, on the machine of that name.
+Por::Unit ActivityOn(const char16_t* name, const std::u16string& machine) {
+  Por::Unit row = Por::Composite{{"Name", name}, {"ID", Common::CreateGuid()}, {"State", 5u}};
+  row.Set("Details.Specific", u"Business");
+  row.Set("Details.MachineName", machine);
+  return row.AddTrait("Is", u"Tol::History::Plain::Activity");
+}
+
+TEST_F(Addresses, TheMachineThatTheServersActivitiesShowGivenBackRunsTheCommandThere) {
+  // The server's history names each machine as it knows it: by its name, in any letter case, or
+  // by an address where it answers.
+  Model.Add(ActivityOn(u"backup", u"ALPHA"));
+  Model.Add(ActivityOn(u"restore", Beta.Address));
+  Alpha.Model.Add(ActivityOn(u"on alpha", u"Alpha"));
+  Beta.Model.Add(ActivityOn(u"on beta", Beta.Address));
+  const auto listed = Halvcmd("list activities --service=hms --output=raw");
+  ASSERT_THAT(listed, Succeeded());
+  EXPECT_EQ(FirstCells(listed.Out), "backuprestore");
+  const std::vector<std::string> machines = CellsOfColumn(listed.Out, 1);
+  ASSERT_EQ(machines.size(), 2u);
+
+  const std::pair<std::string, ManagedMachine*> expected[] = {{"on alpha", &Alpha},
+                                                              {"on beta", &Beta}};
+  for (std::size_t row = 0; row < machines.size(); ++row) {
+    SCOPED_TRACE(machines[row]);
+    const auto& [shown, machine] = expected[row];
+    const auto run =
+        Halvcmd("list activities --service=hms --output=raw --address=" + machines[row]);
+    ASSERT_THAT(run, Succeeded());
+    EXPECT_EQ(FirstCells(run.Out), shown);
+    EXPECT_THAT(machine->Service.GetHellos(), SizeIs(1));
+  }
+}
+
 TEST_F(Addresses, OfAMachineWithoutAnIdAreNone) {
   RegisterMachines(Service,
                    {{.ID = Alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = Alpha.Address},

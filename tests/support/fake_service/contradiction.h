@@ -15,7 +15,8 @@ namespace Fake {
 
 /// How a service that contradicts itself answers. An item is a composite that has a key: a
 /// property with the trait PrimaryKey, or one of the names that items are looked up by (an id, a
-/// name, a URI, a path, a number, a barcode), holding a text, a GUID, a number or a key of its own.
+/// name, a URI, a path, a number, a barcode, the address of a machine), holding a text, a GUID, a
+/// number or a key of its own.
 enum class Contradiction {
   None,
   /// Each item in a list of an answer comes twice.

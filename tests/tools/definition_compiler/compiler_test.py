@@ -96,8 +96,6 @@ NOT_BY_KEY = {
     "CentralizedInstanceManager.GetInstanceList": "the instance browser holds each answer to its "
                                                   "id and lists the paths of twins",
     "InstanceManager.GetList": "the same",
-    "GroupManager.GetList": "its one reader holds the groups to the ids asked by hand, since the "
-                            "listing shows a group that the server keeps without an id",
     "LocationManager.GetLocations": "a listing of the paths that the service has just listed; its "
                                     "rows act on nothing",
     "LocationManager.GetLocationStats": "statistics carry no key",

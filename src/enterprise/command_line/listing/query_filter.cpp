@@ -12,18 +12,27 @@ namespace CommandLine {
 
 using Common::Error;
 
-void ApplyQueryFilters(OptionSource& source, std::span<const QueryFilter> filters,
-                       Por::Unit& pattern) {
+std::vector<std::vector<std::u16string>> ApplyQueryFilters(OptionSource& source,
+                                                           std::span<const QueryFilter> filters,
+                                                           Por::Unit& pattern) {
   std::deque<TextListOption> options;  // They cannot move.
   std::vector<OptionConsumer*> consumers;
   for (const QueryFilter& filter : filters)
     consumers.push_back(&options.emplace_back(filter.Option, Repeats::Allow));
   source.ConsumeBy(consumers);
 
+  std::vector<std::vector<std::u16string>> restricting;
   for (std::size_t i = 0; i < filters.size(); ++i) {
-    if (auto constraint = filters[i].MakeConstraint(options[i]))
-      pattern[filters[i].Path].MatchTraitPattern(std::move(*constraint));
+    auto constraint = filters[i].MakeConstraint(options[i]);
+    if (!constraint) {
+      restricting.emplace_back();
+      continue;
+    }
+    pattern[filters[i].Path].MatchTraitPattern(std::move(*constraint));
+    const std::span<const std::u16string> values = GetRestrictingValues(options[i]);
+    restricting.emplace_back(values.begin(), values.end());
   }
+  return restricting;
 }
 
 std::span<const std::u16string> GetRestrictingValues(const TextListOption& option) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "enterprise/command_support/options/trivial_option.h"
 #include "enterprise/common/por/constraints.h"
@@ -26,8 +28,11 @@ struct QueryFilter {
 };
 
 /// Reads the filters' options, then writes their conditions into the pattern, in the table's order.
-void ApplyQueryFilters(OptionSource& source, std::span<const QueryFilter> filters,
-                       Por::Unit& pattern);
+/// Returns, in that order too, the values by which each filter restricts the rows (none for one
+/// that lets every row pass), for a listing that holds its rows to a filter of their keys.
+std::vector<std::vector<std::u16string>> ApplyQueryFilters(OptionSource& source,
+                                                           std::span<const QueryFilter> filters,
+                                                           Por::Unit& pattern);
 
 /// The values of a filter; none if the option is absent or its first value is "all", in any letter
 /// case. Throws Code::EmptyValue for an option without values.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -17,21 +18,10 @@ using Cells = std::vector<std::u16string>;
 /// appends or assigns to them spares allocating their texts anew in each row.
 using RowWriter = std::function<bool(const Por::Unit& row, Cells& cells)>;
 
-/// Prints the rows of a service's report as a table (see OpenTable), in the service's order. Throws
-/// the failure of the report or of `writeRow`; the rows before it have been printed.
-void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-                 RemoteAccess& target, const Dml::ViewSpec& report, const RowWriter& writeRow,
-                 Common::ErrorLocation caller = Common::ErrorLocation::Here());
-
-/// The same, for a row function that reads each row through `View`, the view of its record. It
-/// either returns the cells, or nothing to leave the row out:
-/// `PrintReport<MediaView>(views, u"tape", Columns, target, report, MakeRow)`; or, for a report of
-/// many rows, it fills in the cells that it is given, as a RowWriter does.
+/// The RowWriter of a row function that reads each row through `View`, as PrintReport<View> takes.
 template <class View, class MakeRow>
-void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-                 RemoteAccess& target, const Dml::ViewSpec& report, const MakeRow& makeRow,
-                 Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
-  const RowWriter write = [&](const Por::Unit& row, Cells& cells) {
+RowWriter ViewRowWriter(const MakeRow& makeRow) {
+  return [&makeRow](const Por::Unit& row, Cells& cells) {
     if constexpr (std::is_invocable_r_v<bool, const MakeRow&, const View&, Cells&>) {
       return makeRow(View(row), cells);
     } else {
@@ -41,7 +31,34 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
       return made.has_value();
     }
   };
-  PrintReport(views, rowName, columns, target, report, write, caller);
+}
+
+/// Prints the rows of a service's report as a table (see OpenTable), in the service's order. Throws
+/// the failure of the report or of `writeRow`; the rows before it have been printed.
+void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
+                 RemoteAccess& target, const Dml::ViewSpec& report, const RowWriter& writeRow,
+                 Common::ErrorLocation caller = Common::ErrorLocation::Here());
+
+/// The same, for rows that have been read and held already, such as those of ReadRowsOfEach.
+void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
+               std::span<const Por::Unit> rows, const RowWriter& writeRow);
+
+/// The same, for a row function that reads each row through `View`, the view of its record. It
+/// either returns the cells, or nothing to leave the row out:
+/// `PrintReport<MediaView>(views, u"tape", Columns, target, report, MakeRow)`; or, for a report of
+/// many rows, it fills in the cells that it is given, as a RowWriter does.
+template <class View, class MakeRow>
+void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
+                 RemoteAccess& target, const Dml::ViewSpec& report, const MakeRow& makeRow,
+                 Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  PrintReport(views, rowName, columns, target, report, ViewRowWriter<View>(makeRow), caller);
+}
+
+/// PrintRows, for a row function as that of PrintReport<View>.
+template <class View, class MakeRow>
+void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
+               std::span<const Por::Unit> rows, const MakeRow& makeRow) {
+  PrintRows(views, rowName, columns, rows, ViewRowWriter<View>(makeRow));
 }
 
 }  // namespace CommandLine

@@ -1,5 +1,7 @@
 #include "enterprise/command_line/listing/report_reading.h"
 
+#include <stdexcept>
+
 #include "core/common/format.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/one_answer.h"
@@ -63,6 +65,31 @@ std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report,
       },
       caller);
   return rows;
+}
+
+std::vector<Por::Unit> RowsOfEach(RemoteAccess& target, const Dml::ViewSpec& report,
+                                  const Asked& key, std::vector<std::u16string> values,
+                                  const RowNaming& naming, Common::ErrorLocation caller) {
+  if (values.empty())
+    throw std::logic_error("A read for some keys asks for one at least.");
+  std::vector<Por::Unit> rows;
+  ReadEveryRow(
+      target, report, [&](const Por::Unit& row) { rows.push_back(row); }, caller);
+  auto errors = MakeErrors(key, naming);
+  const auto contradicted = [&](const std::u16string& asked, const Por::Unit& row) {
+    if (values.size() == 1)
+      return Contradicted(key, asked, row);
+    std::vector<std::u16string> quoted;
+    for (const std::u16string& value : values)
+      quoted.push_back(u"'" + value + u"'");
+    return Error(Code::AnswerContradicted,
+                 Common::Format(Msg::RowOfNoKeyAsked, key.Item, key.Name, Utils::Join(quoted),
+                                key.KeyOf(row).value_or(u"")));
+  };
+  const AnswerErrors held{
+      .Missing = errors.Missing, .Ambiguous = errors.Ambiguous, .Contradicted = contradicted};
+  const auto keyOf = [&](const Por::Unit& row) { return key.KeyOf(row).value_or(u""); };
+  return AtMostOneForEach(std::move(rows), std::span<const std::u16string>(values), keyOf, held);
 }
 
 Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,

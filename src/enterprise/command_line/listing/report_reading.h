@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -92,6 +94,9 @@ Asked MakeAsked(const ReportKey<View, Value>& key, const KeyValue<Value>& value)
 
 std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                               Common::ErrorLocation caller);
+std::vector<Por::Unit> RowsOfEach(RemoteAccess& target, const Dml::ViewSpec& report,
+                                  const Asked& key, std::vector<std::u16string> values,
+                                  const RowNaming& naming, Common::ErrorLocation caller);
 Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                 const RowNaming& naming, Common::ErrorLocation caller);
 std::optional<Por::Unit> RowIfAny(RemoteAccess& target, const Dml::ViewSpec& report,
@@ -112,6 +117,27 @@ std::vector<Por::Unit> ReadRowsOf(RemoteAccess& target, Por::Unit pattern,
   pattern[key.Field] = value;
   return KeyedRead::RowsOf(target, Dml::MakeViewSpec(std::move(pattern)),
                            KeyedRead::MakeAsked(key, value), caller);
+}
+
+/// Every row of a report whose pattern restricts the key to some `values`, as a filter of ids
+/// does: each row carries one of them, and no value is carried by two rows; a value that no row
+/// carries is no error. A row of another key, or of none, fails the read naming what was asked
+/// and what came, and twins fail listing them, each as `naming` describes it. The rows come in
+/// the report's order, once all of them have come and held. With no values, nothing is held:
+/// that is a report that asks for no key, and ReadEveryRow reads it.
+template <class View, class Value>
+std::vector<Por::Unit> ReadRowsOfEach(
+    RemoteAccess& target, const Dml::ViewSpec& report, const ReportKey<View, Value>& key,
+    std::span<const KeyValue<Value>> values, const RowNaming& naming,
+    Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  std::vector<std::u16string> texts;
+  for (const KeyValue<Value>& value : values) {
+    std::u16string text = KeyedRead::Text(value);
+    if (std::ranges::find(texts, text) == texts.end())
+      texts.push_back(std::move(text));
+  }
+  return KeyedRead::RowsOfEach(target, report, KeyedRead::MakeAsked(key, KeyValue<Value>{}),
+                               std::move(texts), naming, caller);
 }
 
 /// The one row of that key, read as ReadRowsOf reads them. None fails as `naming` says; several

@@ -76,13 +76,12 @@ typename Found::value_type OneAnswer(Found found, const Asked& asked, const KeyO
   return TheOne(std::move(found), asked, errors);
 }
 
-/// The one item for each key of `asked`, in the order asked. A key that nothing answers, or that
-/// several items answer, fails as OneAnswer does; an item whose key was not asked at all is
-/// refused as a contradiction of the first key asked, before any key is counted.
+/// Throws `errors.Contradicted(asked.front(), item)` for the first item whose key is none of
+/// `asked`. With nothing asked, every item passes.
 template <typename Item, typename Key, typename KeyOf, typename Errors,
           typename Same = std::equal_to<>>
-std::vector<Item> AnswerForEach(const std::vector<Item>& found, std::span<const Key> asked,
-                                const KeyOf& keyOf, const Errors& errors, const Same& same = {}) {
+void RequireKeyAmong(const std::vector<Item>& found, std::span<const Key> asked, const KeyOf& keyOf,
+                     const Errors& errors, const Same& same = {}) {
   const auto wasAsked = [&](const Item& each) {
     for (const Key& one : asked) {
       if (same(keyOf(each), one))
@@ -94,6 +93,37 @@ std::vector<Item> AnswerForEach(const std::vector<Item>& found, std::span<const 
     if (!asked.empty() && !wasAsked(each))
       throw errors.Contradicted(asked.front(), each);
   }
+}
+
+/// The items found for the keys of `asked`, in the order found, when each key has one at most: a
+/// key that nothing answers has none, which is no error, and one that several items answer throws
+/// `errors.Ambiguous`. An item whose key was not asked is refused as RequireKeyAmong refuses it,
+/// before any key is counted.
+template <typename Item, typename Key, typename KeyOf, typename Errors,
+          typename Same = std::equal_to<>>
+std::vector<Item> AtMostOneForEach(std::vector<Item> found, std::span<const Key> asked,
+                                   const KeyOf& keyOf, const Errors& errors,
+                                   const Same& same = {}) {
+  RequireKeyAmong(found, asked, keyOf, errors, same);
+  for (const Key& one : asked) {
+    std::vector<Item> forThis;
+    for (const Item& each : found) {
+      if (same(keyOf(each), one))
+        forThis.push_back(each);
+    }
+    AtMostOne(std::move(forThis), one, errors.Ambiguous);
+  }
+  return found;
+}
+
+/// The one item for each key of `asked`, in the order asked. A key that nothing answers, or that
+/// several items answer, fails as OneAnswer does; an item whose key was not asked at all is
+/// refused as RequireKeyAmong refuses it, before any key is counted.
+template <typename Item, typename Key, typename KeyOf, typename Errors,
+          typename Same = std::equal_to<>>
+std::vector<Item> AnswerForEach(const std::vector<Item>& found, std::span<const Key> asked,
+                                const KeyOf& keyOf, const Errors& errors, const Same& same = {}) {
+  RequireKeyAmong(found, asked, keyOf, errors, same);
   std::vector<Item> answers;
   answers.reserve(asked.size());
   for (const Key& one : asked) {

@@ -121,5 +121,26 @@ TEST(AnswerForEach, TakesOneItemForEachKeyInTheOrderAsked) {
   EXPECT_EQ(outcome({{"a", 1}, {"c", 4}}), "asked b, answered c#4");
 }
 
+TEST(AtMostOneForEach, KeepsTheItemsFoundInTheirOrderAtMostOneAKey) {
+  const std::vector<std::string> asked{"b", "a"};
+  const auto outcome = [&](std::vector<Item> found) {
+    try {
+      std::string taken;
+      for (const Item& each :
+           AtMostOneForEach(std::move(found), std::span<const std::string>(asked), KeyOf, Errors))
+        taken += "#" + std::to_string(each.Number);
+      return taken;
+    } catch (const Refusal& refusal) {
+      return refusal.What;
+    }
+  };
+  EXPECT_EQ(outcome({{"a", 1}, {"b", 2}}), "#1#2");
+  // A key that nothing answers is no error: the listing has no row of it.
+  EXPECT_EQ(outcome({{"a", 1}}), "#1");
+  EXPECT_EQ(outcome({}), "");
+  EXPECT_EQ(outcome({{"b", 2}, {"a", 1}, {"b", 3}}), "several b: b#2, b#3");
+  EXPECT_EQ(outcome({{"b", 2}, {"b", 2}, {"c", 4}}), "asked b, answered c#4");
+}
+
 }  // namespace
 }  // namespace CommandLine

@@ -1,17 +1,23 @@
 #include <algorithm>
+#include <span>
+#include <vector>
 
+#include "core/common/format.h"
+#include "core/common/guid.h"
 #include "core/common/strict_conversion.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_item.h"
 #include "enterprise/command_line/klt5/commands/activities/activity_state_convert.h"
 #include "enterprise/command_line/klt5/commands/activities/executors.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/options/filter_options.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "messages/activity_commands.h"
 #include "messages/columns.h"
+#include "messages/report_reads.h"
 #include "types/activity_history/activity.h"
 
 namespace CommandLine {
@@ -35,6 +41,16 @@ constexpr QueryFilter Filters[] = {
     {"filter_state", Activity::StateKey(), ValueIn<std::uint32_t, StringToState>},
     {"filter_guid", Activity::IDKey(), ValueIn<Common::Guid, Common::ToGuid>},
 };
+constexpr std::size_t GuidFilter = 1;
+
+constexpr ReportKey<ActivityView, Common::Guid> ActivityById{Activity::IDKey(), &ActivityView::ID,
+                                                             Msg::ActivityWord, Msg::IdWord};
+
+std::u16string DescribeActivity(const Por::Unit& row) {
+  const ActivityView activity(row);
+  return Common::Format(u"'{0}' ({1})", activity.Name().value_or(u""),
+                        Common::GuidToText(activity.ID().value_or(Common::Guid{})));
+}
 
 struct ListActivitiesOptions {
   explicit ListActivitiesOptions(OptionSource& source) {
@@ -46,7 +62,10 @@ struct ListActivitiesOptions {
     Clock = utc.IsEnabled() ? Common::TimeKind::Utc : Common::TimeKind::Local;
 
     Pattern[Activity::DetailsKey()][ActivityDetails::SpecificKey()] = Tol::BusinessActivity;
-    ApplyQueryFilters(source, Filters, Pattern);
+    // The rows of the activities asked for by id are held to those ids.
+    const auto restricting = ApplyQueryFilters(source, Filters, Pattern);
+    for (const std::u16string& id : restricting[GuidFilter])
+      Ids.push_back(Common::ToGuid(id));
   }
 
   /// The service applies the pattern; the filter of resources is ours.
@@ -57,6 +76,8 @@ struct ListActivitiesOptions {
   }
 
   Por::Unit Pattern = Por::MakePattern(Tol::ActivityType);
+  /// Those of "filter_guid"; none when it lets every activity pass.
+  std::vector<Common::Guid> Ids;
   std::vector<std::u16string> Resources;
   bool AllResources = false;
   Common::TimeKind Clock;
@@ -69,9 +90,18 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     ActivityItem item;
-    PrintReport<ActivityView>(
-        GetViewFactory(), u"activity", Columns, target, Dml::MakeViewSpec(Options.Pattern),
-        [&](const ActivityView& row, Cells& cells) { return MakeRow(row, item, cells); });
+    const auto makeRow = [&](const ActivityView& row, Cells& cells) {
+      return MakeRow(row, item, cells);
+    };
+    const Dml::ViewSpec report = Dml::MakeViewSpec(Options.Pattern);
+    if (Options.Ids.empty()) {
+      PrintReport<ActivityView>(GetViewFactory(), u"activity", Columns, target, report, makeRow);
+      return;
+    }
+    const std::vector<Por::Unit> rows =
+        ReadRowsOfEach(target, report, ActivityById, std::span<const Common::Guid>(Options.Ids),
+                       RowNaming{.Describe = DescribeActivity});
+    PrintRows<ActivityView>(GetViewFactory(), u"activity", Columns, rows, makeRow);
   }
 
 private:

@@ -1,5 +1,6 @@
 #include "core/common/address_password.h"
 #include "core/common/format.h"
+#include "core/common/guid.h"
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
@@ -74,18 +75,21 @@ public:
   }
 
 private:
-  /// The server answers with the machine that it has registered: another machine, or this one in
-  /// another role, is no success. An answer that names no machine says nothing of it. Nothing can
-  /// be undone, so the error tells what the server said.
+  /// The server answers with the machine that it has registered, by the address that it was
+  /// asked to register: another address, or this one in another role, is no success. An answer
+  /// that names no machine says nothing of it. Nothing can be undone, so the error tells what the
+  /// server said, with the id under which it holds the machine that it names.
   static void RequireAdded(const Machine& added, const std::u16string& address) {
     if (added.MachineAddress.empty() && added.ID.IsNull())
       return;
     if (Utils::EqualsIgnoreCase(added.MachineAddress, address) && added.Info.Role == Role)
       return;
-    throw Common::Error(
-        Code::AnswerContradicted,
-        Format(Msg::MachineAddedAsAnother, Common::MaskAddressPassword(address), RoleText(Role),
-               Common::MaskAddressPassword(added.MachineAddress), RoleText(added.Info.Role)));
+    std::u16string answered = u"'" + Common::MaskAddressPassword(added.MachineAddress) + u"'";
+    if (!added.ID.IsNull())
+      answered += u" (" + Common::GuidToText(added.ID) + u")";
+    throw Common::Error(Code::AnswerContradicted,
+                        Format(Msg::MachineAddedAsAnother, Common::MaskAddressPassword(address),
+                               RoleText(Role), answered, RoleText(added.Info.Role)));
   }
 
   static std::u16string RoleText(MachineRole role) {

@@ -1,25 +1,20 @@
 #include <list>
 
-#include "core/common/format.h"
 #include "core/common/number_text.h"
 #include "enterprise/command_line/klt5/commands/machines/built_in_groups.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
 #include "enterprise/command_line/listing/table.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/value_options.h"
-#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
-#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "interfaces/group.h"
 #include "messages/columns.h"
-#include "messages/machine_commands.h"
 
 namespace CommandLine {
 namespace {
 
 using namespace GroupManagement;
-using Common::Format;
 
 constexpr Column Columns[] = {
     {Msg::ColumnName, 20},        {Msg::ColumnMachines, 20}, {Msg::ColumnType, 20},
@@ -32,35 +27,14 @@ struct ListMachineGroupsOptions {
   StrictGuidOption Parent{"parent_id"};
 };
 
-std::u16string GroupText(const Group& group) {
-  return Format(u"'{0}' ({1})", group.Name, Common::GuidToText(group.ID));
-}
-
-/// The records of the groups of these ids, in the server's order. A record of an id that was not
-/// asked, or two of one id, are refused: the listing would show a group as another. A group that
-/// the server no longer has is left out.
-std::list<Group> GetGroups(RemoteAccess& target, const std::list<Common::Guid>& ids) {
+/// The records of the groups of these ids, in the server's order; a group that the server no
+/// longer has is left out. The request refuses a record of an id that was not asked, and two of
+/// one id: the listing would show a group as another. The all-zero id is none: a record that
+/// carries it could answer no id asked, and no command can name it, so it is not asked for.
+std::list<Group> GetGroups(RemoteAccess& target, std::list<Common::Guid> ids) {
+  ids.remove(Common::Guid{});
   std::list<Group> groups;
   Call(target, GroupManager::MakeGetListRequest(ids, groups));
-  for (const Group& group : groups) {
-    if (std::ranges::find(ids, group.ID) == ids.end()) {
-      std::vector<std::u16string> asked;
-      for (const Common::Guid& id : ids)
-        asked.push_back(Common::GuidToText(id));
-      throw Common::Error(
-          Code::AnswerContradicted,
-          Format(Msg::GroupNotAsked, Utils::Join(asked), group.Name, Common::GuidToText(group.ID)));
-    }
-    std::vector<std::u16string> twins;
-    for (const Group& other : groups) {
-      if (other.ID == group.ID)
-        twins.push_back(GroupText(other));
-    }
-    if (twins.size() > 1)
-      throw Common::Error(
-          Code::AnswerContradicted,
-          Format(Msg::GroupGivenMoreThanOnce, Common::GuidToText(group.ID), Utils::Join(twins)));
-  }
   return groups;
 }
 
