@@ -7,6 +7,7 @@
 #include "enterprise/command_support/machine_helpers/item_protocols.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/value_text.h"
+#include "enterprise/managers/gtob/gxt/items/resolution_properties.h"
 #include "enterprise/migration/instance_parameters.h"
 #include "enterprise/migration/lookup_errors.h"
 #include "enterprise/migration/vm_utilities.h"
@@ -54,6 +55,7 @@ VmEntry DescribeVm(const Gtob::Gxt::Item& item) {
   return {.Id = item.ID.GetLocalID(),
           .Name = item.DisplayedName,
           .ConfigurationPath = item.DisplayedName,
+          .OtherNames = Gtob::Human::GetItemAlternativeNames(item),
           .Server = std::nullopt};
 }
 
@@ -65,6 +67,7 @@ VmEntry DescribeVm(const Instance& instance) {
   VmEntry entry{.Id = Common::GuidToText(instance.ID),
                 .Name = text(machine.Name()),
                 .ConfigurationPath = text(machine.Path()),
+                .OtherNames = {},
                 .Server = std::nullopt};
   if (const std::optional<std::u16string_view> server = machine.Server())
     entry.Server = std::u16string(*server);
@@ -77,7 +80,9 @@ bool Answers(const VmEntry& machine, const VmNaming& naming) {
     if (id && MachineGuid(machine.Id) == id)
       return true;
   }
-  if (Given(naming.Name) && (machine.Name == *naming.Name || machine.Id == *naming.Name))
+  if (Given(naming.Name) &&
+      (machine.Name == *naming.Name || machine.Id == *naming.Name ||
+       std::ranges::find(machine.OtherNames, *naming.Name) != machine.OtherNames.end()))
     return true;
   return Given(naming.Config) && machine.ConfigurationPath == *naming.Config;
 }

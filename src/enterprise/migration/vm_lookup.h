@@ -17,7 +17,9 @@
 // of items or the list of instances. The same rule then tells which of its machines answer:
 //   - an id, to the machine of that GUID;
 //   - a name, to the machine of exactly that name, letter case included, and to the machine whose
-//     id is written exactly so;
+//     id is written exactly so; a machine of the tree has as names the one it is shown by and each
+//     of its alternative names, under which a service lets a user type it (a machine shown by its
+//     configuration path has there the name that the list of machines prints);
 //   - a configuration path, to the machine of exactly that path, and never to an id.
 // An empty text answers to none. A server or a cluster is no machine, though the tree may give it
 // for the word that finds machines; an item that the tree shows in two places, of one type and one
@@ -40,12 +42,15 @@ struct VmNaming {
 };
 
 /// A machine as an inventory shows it. The tree shows a machine by one name, which is both its
-/// name and its configuration path; an instance has them as its parameters "Name" and "Path".
+/// name and its configuration path, and may know it by other names too; an instance has its name
+/// and its path as its parameters "Name" and "Path".
 struct VmEntry {
   /// As the inventory writes it.
   std::u16string Id;
   std::u16string Name;
   std::u16string ConfigurationPath;
+  /// The names other than `Name` that the machine answers to: the item's alternative names.
+  std::vector<std::u16string> OtherNames;
   /// The id of the server that runs it, when the inventory says.
   std::optional<std::u16string> Server;
 };

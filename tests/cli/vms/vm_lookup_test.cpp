@@ -59,7 +59,7 @@ const Machine Machines[] = {
     {"1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5", u"app", u"app", u"[ds1] app/app.vmx", 20},
     // At the path that is the name of another.
     {"2E3F4051-6B7C-4D8E-9FA0-B1C2D3E4F5A6", u"db", u"db", u"app", 30},
-    // Shown by its configuration, as a tree shows a machine known by no other name.
+    // Shown by its configuration, and known by its name only among its alternative names.
     {"3F405162-7C8D-4E9F-A0B1-C2D3E4F5A6B7", u"[ds1] cfg.vmx", u"cfg", u"[ds1] cfg.vmx", 40},
     {"40516273-8D9E-4FA0-B1C2-D3E4F5A6B7C8", u"dup", u"dup", u"[ds1] dup/dup.vmx", 50},
     {"51627384-9EAF-40B1-C2D3-E4F5A6B7C8D9", u"dup", u"dup", u"[ds2] dup/dup.vmx", 60},
@@ -105,9 +105,12 @@ protected:
              Por::Composite{{"AlternativeNames", Por::Array{twin}}});
     for (const Machine& machine : Machines) {
       const Text id = Common::Widen(machine.Id);
-      // A service may find a machine by its name in any letter case: the client must not.
-      const auto key = Fake::AddVirtualMachine(Tree, id, machine.Shown,
-                                               Por::Composite{{"CaseSensitiveResolveFlag", false}});
+      // A service may find a machine by its name in any letter case: the client must not. One
+      // shown by another text has its name among the names that a user may type for it.
+      Por::Composite attributes{{"CaseSensitiveResolveFlag", false}};
+      if (machine.Shown != machine.Name)
+        attributes.Set("AlternativeNames", Por::Array{id, machine.Name});
+      const auto key = Fake::AddVirtualMachine(Tree, id, machine.Shown, std::move(attributes));
       Tree.Add(esx, key, machine.Shown);
       Fake::DiskLayout disks;
       disks.AddDisk(1, machine.DiskMiB * MiB);
@@ -251,6 +254,8 @@ TEST_F(VmLookup, EveryCommandActsOnTheOneMachineThatAnswersOrOnNone) {
       {"--vmname=app", app},
       {"--vmname=" + app, app},
       {"'--vmconfig=[ds1] cfg.vmx'", cfg},
+      // The name that list vms prints, which the tree has only as an alternative name.
+      {"--vmname=cfg", cfg},
       {"--vmname=dup", "twice"},
       {"--vmname=nobody", ""},
       // A server is no machine: not where a machine answers too, nor where it alone does.
@@ -316,11 +321,8 @@ TEST_F(VmLookup, WhatListVmsShowsNamesTheRowsMachine) {
   for (const auto& [id, name] : rows) {
     SCOPED_TRACE(name);
     EXPECT_EQ(MachineActedOn("delete vm --vmid=" + id), id);
-    // The name is looked up in the tree, which must know the machine by it; one that two rows
-    // show names neither.
-    const auto machine = std::ranges::find(Machines, id, &Machine::Id);
-    if (machine->Shown != machine->Name)
-      continue;
+    // Also where the tree shows the machine by another text; a name that two rows show names
+    // neither.
     const auto shown =
         std::ranges::count_if(rows, [&](const auto& row) { return row.second == name; });
     EXPECT_EQ(MachineActedOn("delete vm '--vmname=" + name + "'"),

@@ -108,7 +108,8 @@ ItemKey AddVirtualMachine(ItemTree& tree, std::u16string_view id, std::u16string
                           Unit attributes) {
   const ItemKey key(id, "mms::vm::machine");
   DeclareNamed(tree, key.GetItemType(), u"vm");
-  attributes.AddProperty("AlternativeNames", Array{id});
+  if (!attributes.HasProperty("AlternativeNames"))
+    attributes.AddProperty("AlternativeNames", Array{id});
   return tree.Add(tree.GetRoot(), key, name, std::move(attributes));
 }
 

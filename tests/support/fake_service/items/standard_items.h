@@ -46,7 +46,7 @@ ItemTree::Key AddFile(ItemTree& tree, std::u16string_view path);
 ItemTree::Key AddVmFile(ItemTree& tree, std::u16string_view path);
 
 /// An item of the type "mms::vm::machine" below the root, whose local id is `id`. With the word
-/// "vm" it answers to its name and to its id.
+/// "vm" it answers to its name and to its id, or to the "AlternativeNames" that `attributes` gives.
 ItemTree::Key AddVirtualMachine(ItemTree& tree, std::u16string_view id, std::u16string_view name,
                                 Por::Unit attributes = Por::Composite());
 
