@@ -88,7 +88,7 @@ private:
 
 /// Lets through the children of one item, each once: a second item of a key that has come is a
 /// twin, which no tree holds, and the service that gives it is not believed about the rest. Only
-/// the keys are kept, so that a folder of any size is never held whole.
+/// the keys of the children are kept, not the children.
 class OnceEach {
 public:
   explicit OnceEach(ItemKey parent) : Parent(std::move(parent)) {}
@@ -137,12 +137,14 @@ private:
   bool Stopped = false;
 };
 
+/// Opens the view for the job, which reads it, in the name of the operation at `entryPoint`.
 template <class Job>
-JobPtr OpenView(Dml::PostOffice& office, const Dml::ViewSpec& view, const std::shared_ptr<Job>& job,
+JobPtr OpenView(Dml::PostOffice& office, const Core::EntryPoint& entryPoint,
+                const Dml::ViewSpec& view, const std::shared_ptr<Job>& job,
                 ActionHandler& handler) {
   job->Start(
       [&](ActionHandler& reported) {
-        return office.OpenStaticView(Core::EntryPoint::Here(), view, job->GetReader(), reported);
+        return office.OpenStaticView(entryPoint, view, job->GetReader(), reported);
       },
       handler);
   return job;
@@ -164,14 +166,14 @@ JobPtr TranslatingItemProvider::ReportProvidedTypes(ItemTypeProcessor processor,
 
 JobPtr TranslatingItemProvider::ResolveItem(const ItemKey& key, const SharedUnit& context,
                                             ItemConsumer consumer, ActionHandler& handler) const {
-  return OpenView(Office, Compose(ItemSpec(key), context),
+  return OpenView(Office, Core::EntryPoint::Here(), Compose(ItemSpec(key), context),
                   std::make_shared<OneItemJob>(key, std::move(consumer)), handler);
 }
 
 JobPtr TranslatingItemProvider::ReportChildren(const ItemKey& parent, const SharedUnit& context,
                                                ItemConsumer consumer,
                                                ActionHandler& handler) const {
-  return OpenView(Office, Compose(ChildrenSpec(parent), context),
+  return OpenView(Office, Core::EntryPoint::Here(), Compose(ChildrenSpec(parent), context),
                   std::make_shared<ChildrenJob>(parent, std::move(consumer)), handler);
 }
 
