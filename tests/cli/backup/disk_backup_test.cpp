@@ -246,6 +246,27 @@ TEST_F(BackupDisk, EndsWithTheRefusalOfTheDiskManager) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+TEST_F(BackupDisk, RefusesADiskOrVolumeThatAPatternMatchesTwice) {
+  const auto disk = std::make_shared<Disk>(Disk{.ID = 1, .Strid = u"disk-1"});
+  Service.Handle(DiskManager::FindSourceDisksByPattern,
+                 [disk](const auto&, const auto&, auto& disks) {
+                   disks = {disk, disk};
+                 });
+  const auto space = std::make_shared<Space>(
+      Space{.ID = 7, .SpaceVolume = std::make_shared<Volume>(Volume{.Strid = u"vol-1-1"})});
+  Service.Handle(DiskManager::FindSourceSpacesByPattern,
+                 [space](const auto&, const auto&, auto& spaces) {
+                   spaces = {space, space};
+                 });
+
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"),
+              FailedWith(0x1512071,
+                         "Asked for what '1' names, the disk manager answered with the "
+                         "item 1 (disk-1) twice. Nothing was done."));
+  EXPECT_THAT(Halvcmd(BackUp + "--volume=C"), FailedWith(0x1512071, "the item 7 (vol-1-1) twice"));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
 TEST_F(BackupDisk, RefusesAViewWithoutTheMachinesDisks) {
   Service.Handle(DiskManager::GetView,
                  [](std::shared_ptr<View>& view, const auto&) { view = std::make_shared<View>(); });

@@ -2,6 +2,7 @@
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/disks/disk_items.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/fake_service/items/item_query.h"
 #include "tests/support/fake_service/items/standard_items.h"
 
 namespace Testing {
@@ -193,6 +194,19 @@ TEST_F(ListDisks, ListsTheRootOfTheTreeWhenTheLocalDisksCannotBeHad) {
   run = List("--columns=number");
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out, "Disk 7\nUnallocated-7-1\n");
+
+  // A service that contradicts itself about its disks is believed about no root either.
+  const Por::Unit twin = Fake::ItemToRow({localDisks, u"Disks", u"Disks"});
+  Model.Answer([twin](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
+    const auto query = Fake::ReadItemQuery(view);
+    if (!query || query->Wants != Fake::ItemQuery::Kind::Items)
+      return std::nullopt;
+    return Fake::DataModel::Script{.Rows = {twin, twin}};
+  });
+  EXPECT_THAT(List("--columns=number"),
+              FailedWith(0x14B002D,
+                         "Asked for the item ('local_disks','mms::disk::disks_root'), "
+                         "the service answered with 2 items"));
 }
 
 TEST_F(ListDisks, NamesVolumesByTheirPlacesAndPassesOverOtherItems) {

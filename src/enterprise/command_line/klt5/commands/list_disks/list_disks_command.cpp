@@ -10,6 +10,7 @@
 #include "enterprise/command_support/utils/size.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/managers/gtob/catalog/machine_items.h"
+#include "enterprise/managers/gtob/gxt/items/error_codes.h"
 #include "enterprise/migration/vm_lookup.h"
 #include "messages/columns.h"
 #include "messages/disk_listing.h"
@@ -136,10 +137,13 @@ private:
     root.Consume(TheOneVm(std::move(found), machine, notFound()));
   }
 
-  /// The machine's own disks, or else whatever the root of its tree holds.
+  /// The machine's own disks, or else whatever the root of its tree holds. A service that
+  /// contradicts itself about its disks is not asked about its root instead.
   static void FindLocalDisks(ItemProvider& items, RootContainer& root) {
     const auto keep = [&](const Item& item) { return root.Consume(item); };
     const Error failure = items.ResolveItem(GctCatalogItemProvider::LocalDisksKey(), nullptr, keep);
+    if (failure.GetCode() == Gtob::Gxt::Code::ItemAnswerContradicted)
+      throw failure;
     if (!failure && root.Found)
       return;
     items.ResolveItem(Gtob::Gxt::VirtualRootKey(), nullptr, keep).ThrowIfFailed();

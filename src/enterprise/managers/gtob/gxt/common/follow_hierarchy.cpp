@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "core/common/format.h"
 #include "enterprise/common/async/error.h"
 #include "enterprise/common/async/method_composition.h"
 #include "enterprise/common/async/one_step_job.h"
@@ -18,14 +19,15 @@ using Common::Error;
 
 namespace {
 
-/// Keeps the failure of its action from the job that runs it, unless that job was canceled.
+/// Keeps the failure of its action from the job that runs it, unless that job was canceled, or the
+/// service contradicted itself: then it is believed about no other item, and the walk ends.
 class TolerantJob final : public Async::OneStepJob {
 public:
   explicit TolerantJob(Error& firstFailure) : FirstFailure(firstFailure) {}
 
 private:
   Error ProcessResult(const Error& result) override {
-    if (Async::IsCanceled(result))
+    if (Async::IsCanceled(result) || result.GetCode() == Code::ItemAnswerContradicted)
       return result;
     if (!FirstFailure)
       FirstFailure = result;
@@ -45,7 +47,8 @@ public:
       Provider(hierarchy.GetProvider()),
       Context(std::move(context)),
       Router(std::move(router)),
-      Current(start) {}
+      Current(start),
+      StartsAtRoot(IsSameItem(start, hierarchy.GetRootKey())) {}
 
   Async::WorkDescription Describe() const override {
     return Async::DescribeWork(Messages::GetText(StartReceived ? Msg::FollowingHierarchy
@@ -69,8 +72,16 @@ private:
 
   Transition ProcessOtherItems() {
     if (!StartReceived)
-      return Error(Code::ItemNotResolved, Msg::ItemNotResolved);
+      return Error(Code::ItemNotResolved, Msg::ItemNotResolved).SetNested(StartMissing());
     return &FollowHierarchyJob::EnterNext;
+  }
+
+  /// The root is the one that the service itself gave: that it has no such item contradicts it.
+  Error StartMissing() const {
+    const std::u16string start = FormatItemKey(Current.GetKey());
+    if (StartsAtRoot)
+      return Error(Code::ItemAnswerContradicted, Common::Format(Msg::RootOfNoItem, start));
+    return Error(Code::ItemNotResolved, Common::Format(Msg::NoItemOfKey, start));
   }
 
   Transition EnterNext() {
@@ -110,6 +121,7 @@ private:
   const HierarchyRouter Router;
 
   ItemTrail Current;
+  const bool StartsAtRoot;
   std::vector<ItemTrail> ChildrenToEnter;
   /// The next one is the last.
   std::vector<ItemTrail> Pending;

@@ -1,5 +1,7 @@
 #include "enterprise/managers/gtob/gxt/common/hierarchy.h"
 
+#include "core/common/format.h"
+#include "core/common/one_answer.h"
 #include "enterprise/managers/gtob/gxt/common/convert.h"
 #include "enterprise/managers/gtob/gxt/common/job_result.h"
 #include "enterprise/managers/gtob/gxt/items/error_codes.h"
@@ -11,10 +13,22 @@ namespace Gtob::Gxt {
 namespace {
 
 Item GetRoot(const Dml::ViewSpec& view, Dml::PostOffice& office) {
-  const std::vector<Por::SharedUnit> objects = Dml::ReadWholeView(office, view);
-  if (objects.empty())
-    throw Common::Error(Code::RootNotResolved, Msg::RootItemNotResolved);
-  Item root = Unit2Item(*objects.back());
+  std::vector<Item> roots;
+  for (const Por::SharedUnit& object : Dml::ReadWholeView(office, view))
+    roots.push_back(Unit2Item(*object));
+  // A tree has one root: a service that answers two, even twins, is believed about neither.
+  const Common::AnswerErrors errors{
+      .Missing =
+          [](std::nullptr_t) {
+            return Common::Error(Code::RootNotResolved, Msg::RootItemNotResolved);
+          },
+      .Ambiguous =
+          [](std::nullptr_t, const std::vector<Item>& all) {
+            return Common::Error(
+                Code::ItemAnswerContradicted,
+                Common::Format(Msg::SeveralRoots, all.size(), FormatItemKeys(all)));
+          }};
+  Item root = Common::TheOne(std::move(roots), nullptr, errors);
   ThrowIfErrorItem(root);
   return root;
 }

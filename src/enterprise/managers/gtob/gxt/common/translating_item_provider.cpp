@@ -1,6 +1,11 @@
 #include "enterprise/managers/gtob/gxt/common/translating_item_provider.h"
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "core/common/format.h"
+#include "core/common/one_answer.h"
 #include "enterprise/common/async/one_step_job.h"
 #include "enterprise/common/dml/errors.h"
 #include "enterprise/managers/gtob/gxt/common/convert.h"
@@ -37,38 +42,113 @@ private:
   Common::Error Failure;
 };
 
-/// Hands over the items of a view that asks for one key, each held to that key: an item that is
-/// another is no answer, and a service that gives it is not believed about the others. The first
-/// such item fails the report and ends the deliveries; the items before it have been delivered.
-class HeldItemsJob final : public Async::OneStepJob, public Dml::WrappedReportReader {
+/// Hands over the one item of a view that asks for one key, once the view has ended, held to that
+/// key: an item that is another, and a second item, even a twin, are no answer, and a service that
+/// gives them is not believed about the others. Then nothing is delivered. The virtual root is
+/// held to no key, for it stands for an item of another.
+class OneItemJob final : public Async::OneStepJob, public Dml::WrappedReportReader {
 public:
-  HeldItemsJob(ItemKey asked, ItemConsumer consumer)
+  OneItemJob(ItemKey asked, ItemConsumer consumer)
     : Asked(std::move(asked)), Consumer(std::move(consumer)) {}
+
+private:
+  void Consume(const Por::Unit& object) override {
+    TraceFailureOf([&] { Found.push_back(Unit2Item(object)); });
+  }
+
+  Common::Error GetSuccessResult() override {
+    const Common::AnswerErrors errors{
+        .Missing = nullptr,
+        .Ambiguous =
+            [](const ItemKey& asked, const std::vector<Item>& all) {
+              return Common::Error(Code::ItemAnswerContradicted,
+                                   Common::Format(Msg::SeveralItemsOfKey, FormatItemKey(asked),
+                                                  all.size(), FormatItemKeys(all)));
+            },
+        .Contradicted =
+            [](const ItemKey& asked, const Item& other) {
+              return Common::Error(Code::ItemAnswerContradicted,
+                                   Common::Format(Msg::ItemOfAnotherKey, FormatItemKey(asked),
+                                                  FormatItemKey(other.ID)));
+            }};
+    if (Asked.GetItemType() != VirtualRootKey().GetItemType()) {
+      const auto keyOf = [](const Item& item) -> const ItemKey& { return item.ID; };
+      Common::RequireKeyOfEach(Found, Asked, keyOf, errors, IsSameItem);
+    }
+    std::optional<Item> item = Common::AtMostOne(std::move(Found), Asked, errors.Ambiguous);
+    if (item)
+      TraceFailureOf([&] { Consumer(std::move(*item)); });
+    return {};
+  }
+
+  const ItemKey Asked;
+  const ItemConsumer Consumer;
+  std::vector<Item> Found;
+};
+
+/// Lets through the children of one item, each once: a second item of a key that has come is a
+/// twin, which no tree holds, and the service that gives it is not believed about the rest. Only
+/// the keys of the children are kept, not the children.
+class OnceEach {
+public:
+  explicit OnceEach(ItemKey parent) : Parent(std::move(parent)) {}
+
+  /// False, with the failure kept, for a twin.
+  bool Admit(const Item& child) {
+    if (Seen.emplace(child.ID.GetItemType(), child.ID.GetLocalID()).second)
+      return true;
+    Failure = Common::Error(
+        Code::ItemAnswerContradicted,
+        Common::Format(Msg::ChildAnsweredTwice, FormatItemKey(Parent), FormatItemKey(child.ID)));
+    return false;
+  }
+
+  const Common::Error& GetFailure() const { return Failure; }
+
+private:
+  const ItemKey Parent;
+  std::set<std::pair<std::string, std::u16string>> Seen;
+  Common::Error Failure;
+};
+
+/// Hands over the children of an item as they come, each once (see OnceEach). A twin fails the
+/// report and ends the deliveries; the children before it have been delivered.
+class ChildrenJob final : public Async::OneStepJob, public Dml::WrappedReportReader {
+public:
+  ChildrenJob(ItemKey parent, ItemConsumer consumer)
+    : Children(std::move(parent)), Consumer(std::move(consumer)) {}
 
 private:
   void Consume(const Por::Unit& object) override {
     if (Stopped)
       return;
     TraceFailureOf([&] {
-      Item item = Unit2Item(object);
-      if (!IsSameItem(item.ID, Asked)) {
-        Failure = Common::Error(
-            Code::ItemAnswerContradicted,
-            Common::Format(Msg::ItemOfAnotherKey, FormatItemKey(Asked), FormatItemKey(item.ID)));
-        Stopped = true;
-        return;
-      }
-      Stopped = Consumer(std::move(item));
+      Item child = Unit2Item(object);
+      Stopped = !Children.Admit(child);
+      if (!Stopped)
+        Stopped = Consumer(std::move(child));
     });
   }
 
-  Common::Error GetSuccessResult() override { return Failure; }
+  Common::Error GetSuccessResult() override { return Children.GetFailure(); }
 
-  const ItemKey Asked;
+  OnceEach Children;
   const ItemConsumer Consumer;
   bool Stopped = false;
-  Common::Error Failure;
 };
+
+/// Opens the view for the job, which reads it, in the name of the operation at `entryPoint`.
+template <class Job>
+JobPtr OpenView(Dml::PostOffice& office, const Core::EntryPoint& entryPoint,
+                const Dml::ViewSpec& view, const std::shared_ptr<Job>& job,
+                ActionHandler& handler) {
+  job->Start(
+      [&](ActionHandler& reported) {
+        return office.OpenStaticView(entryPoint, view, job->GetReader(), reported);
+      },
+      handler);
+  return job;
+}
 
 }  // namespace
 
@@ -86,43 +166,38 @@ JobPtr TranslatingItemProvider::ReportProvidedTypes(ItemTypeProcessor processor,
 
 JobPtr TranslatingItemProvider::ResolveItem(const ItemKey& key, const SharedUnit& context,
                                             ItemConsumer consumer, ActionHandler& handler) const {
-  // The virtual root stands for an item of another key.
-  if (key.GetItemType() == VirtualRootKey().GetItemType())
-    return Report(ItemSpec(key), context, std::move(consumer), handler);
-  const Dml::ViewSpec view = Compose(ItemSpec(key), context);
-  const auto job = std::make_shared<HeldItemsJob>(key, std::move(consumer));
-  job->Start(
-      [&](ActionHandler& reported) {
-        return Office.OpenStaticView(Core::EntryPoint::Here(), view, job->GetReader(), reported);
-      },
-      handler);
-  return job;
+  return OpenView(Office, Core::EntryPoint::Here(), Compose(ItemSpec(key), context),
+                  std::make_shared<OneItemJob>(key, std::move(consumer)), handler);
 }
 
 JobPtr TranslatingItemProvider::ReportChildren(const ItemKey& parent, const SharedUnit& context,
                                                ItemConsumer consumer,
                                                ActionHandler& handler) const {
-  return Report(ChildrenSpec(parent), context, std::move(consumer), handler);
+  return OpenView(Office, Core::EntryPoint::Here(), Compose(ChildrenSpec(parent), context),
+                  std::make_shared<ChildrenJob>(parent, std::move(consumer)), handler);
 }
 
 Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
                                                     const SharedUnit& context,
                                                     const ItemConsumer& consumer) const {
   bool stopped = false;
-  return Office.ReadStaticView(Core::EntryPoint::Here(), Compose(ChildrenSpec(parent), context),
-                               [&](const Por::Unit& object) {
-                                 if (stopped)
-                                   return;
-                                 // Read in place, for a move of each item costs.
-                                 Item item;
-                                 bool read = false;
-                                 TraceFailureOf([&] {
-                                   Unit2Item(object, item);
-                                   read = true;
-                                 });
-                                 if (read)
-                                   stopped = consumer(std::move(item));
-                               });
+  OnceEach children(parent);
+  const Common::Error outcome =
+      Office.ReadStaticView(Core::EntryPoint::Here(), Compose(ChildrenSpec(parent), context),
+                            [&](const Por::Unit& object) {
+                              if (stopped)
+                                return;
+                              // Read in place, for a move of each item costs.
+                              Item item;
+                              bool read = false;
+                              TraceFailureOf([&] {
+                                Unit2Item(object, item);
+                                read = true;
+                              });
+                              if (read)
+                                stopped = !children.Admit(item) || consumer(std::move(item));
+                            });
+  return children.GetFailure() ? children.GetFailure() : outcome;
 }
 
 JobPtr TranslatingItemProvider::FindChild(const ItemKey& parent, std::u16string_view pathElement,

@@ -24,8 +24,13 @@ public:
   Async::JobPtr ReportProvidedTypes(ItemTypeProcessor processor,
                                     Async::ActionHandler& handler) const;
 
+  /// The one item of the key, once the whole answer has come. An item of another key (the virtual
+  /// root's excepted), and several items, fail the job with Code::ItemAnswerContradicted, naming
+  /// them, and none is delivered.
   Async::JobPtr ResolveItem(const ItemKey& key, const Por::SharedUnit& context,
                             ItemConsumer consumer, Async::ActionHandler& handler) const;
+  /// A second child of one key, a twin, fails the report with Code::ItemAnswerContradicted and
+  /// ends the deliveries; so it does in ReadChildren.
   Async::JobPtr ReportChildren(const ItemKey& parent, const Por::SharedUnit& context,
                                ItemConsumer consumer, Async::ActionHandler& handler) const;
   /// The same on the calling thread, each item while the rest of the reply is still arriving, so

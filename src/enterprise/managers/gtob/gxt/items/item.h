@@ -35,6 +35,14 @@ inline bool IsSameItem(const ItemKey& one, const ItemKey& other) {
   return one.GetItemType() == other.GetItemType() && one.GetLocalID() == other.GetLocalID();
 }
 
+/// The keys of the items as messages show them, split by ", ".
+inline std::u16string FormatItemKeys(const std::vector<Item>& items) {
+  std::u16string listed;
+  for (const Item& each : items)
+    listed += (listed.empty() ? u"" : u", ") + FormatItemKey(each.ID);
+  return listed;
+}
+
 /// Asking a service for this key yields the root of its tree, whose own key is another. With a
 /// projection tag it yields the root of that projection.
 inline ItemKey VirtualRootKey() {

@@ -1,5 +1,6 @@
 #include "enterprise/managers/gtob/gxt/common/item_text.h"
 #include "enterprise/managers/gtob/gxt/common/job_result.h"
+#include "enterprise/managers/gtob/gxt/items/error_codes.h"
 #include "enterprise/managers/gtob/gxt/items/provider_context.h"
 #include "tests/enterprise/managers/gtob/gxt/hierarchy/tree_test.h"
 
@@ -101,20 +102,94 @@ TEST_F(Provider, ASubscriptionGivesAllItemsAndThenTheirChanges) {
   EXPECT_THAT(changes.Log, ElementsAre("+c", "~new", "-a", "-b"));
 }
 
-TEST_F(Provider, AHierarchyTakesTheLastRootAndTheLastTypeOfEachName) {
-  Answer(VirtualRootSpec(), {.Rows = {ItemRow(u"first"), ItemRow(u"second")}});
+TEST_F(Provider, AnItemIsDeliveredOnlyAsTheOneItemOfItsKey) {
+  const ItemKey asked(u"a", "folder");
+  const ItemKey root = VirtualRootKey();
+  const struct {
+    ItemKey Key;
+    std::vector<Unit> Rows;
+    std::string Delivered;
+    std::u16string Refusal;
+  } cases[] = {
+      {asked, {ItemRow(u"a")}, "a", {}},
+      {asked, {}, "", {}},
+      {asked,
+       {ItemRow(u"a"), ItemRow(u"a")},
+       "",
+       u"Asked for the item ('a','folder'), the service answered with 2 items: ('a','folder'), "
+       u"('a','folder'). Nothing was done."},
+      // Another key is refused before the items are counted, whichever comes first.
+      {asked,
+       {ItemRow(u"a"), ItemRow(u"b")},
+       "",
+       u"Asked for the item ('a','folder'), the service answered with the item ('b','folder'). "
+       u"Nothing was done."},
+      {asked, {ItemRow(u"a", u"vm")}, "", u"the item ('a','vm')"},
+      // The root of the tree has a key of its own, but is one all the same.
+      {root, {ItemRow(u"top")}, "top", {}},
+      {root,
+       {ItemRow(u"top"), ItemRow(u"top")},
+       "",
+       u"with 2 items: ('top','folder'), ('top','folder')"},
+  };
+  for (const auto& [key, rows, delivered, refusal] : cases) {
+    Answer(Query::Patterns::ItemSpec(key), {.Rows = rows});
+    std::string seen;
+    const auto keep = [&](const Item& item) {
+      seen += IdOf(item.ID);
+      return false;
+    };
+    const Error outcome = RunToEnd(
+        [&](ActionHandler& handler) { return Items.ResolveItem(key, nullptr, keep, handler); });
+    const std::string name = Common::Utf16ToUtf8(refusal);
+    EXPECT_EQ(seen, delivered) << name;
+    if (refusal.empty()) {
+      EXPECT_FALSE(outcome) << outcome;
+    } else {
+      EXPECT_EQ(outcome.GetCode(), Code::ItemAnswerContradicted) << name;
+      EXPECT_NE(outcome.GetText().find(refusal), std::u16string::npos) << outcome;
+    }
+  }
+}
+
+TEST_F(Provider, AChildThatComesTwiceEndsTheListOfChildren) {
+  // One local id under two types is two items.
+  Answer(
+      Query::Patterns::ChildrenSpec(Root),
+      {.Rows = {ItemRow(u"a"), ItemRow(u"a", u"vm"), ItemRow(u"b"), ItemRow(u"a"), ItemRow(u"c")}});
+  const auto keep = [&](const Item& item) {
+    Seen.push_back(IdOf(item.ID));
+    return false;
+  };
+  const std::u16string twice =
+      u"Asked for the children of the item ('root','mms::root'), the service answered with the "
+      u"item ('a','folder') twice. Nothing was done.";
+
+  const Error reported = RunToEnd(
+      [&](ActionHandler& handler) { return Items.ReportChildren(Root, nullptr, keep, handler); });
+  EXPECT_EQ(reported.GetText(), twice);
+  EXPECT_THAT(Seen, ElementsAre("a", "a", "b"));
+
+  Seen.clear();
+  const Error read = Items.ReadChildren(Root, nullptr, keep);
+  EXPECT_EQ(read.GetCode(), Code::ItemAnswerContradicted);
+  EXPECT_EQ(read.GetText(), twice);
+  EXPECT_THAT(Seen, ElementsAre("a", "a", "b"));
+}
+
+TEST_F(Provider, AHierarchyTakesTheLastTypeOfEachName) {
   Answer(MakeItemTypeSpec(),
          {.Rows = {Composite{{"ID", u"disk"}},
                    Composite{{"ID", u"disk"}, {"ParentTypes", Array{u"host"}}}}});
 
   const Hierarchy hierarchy = Create();
-  EXPECT_EQ(hierarchy.GetRootKey(), ItemKey(u"second", "folder"));
+  EXPECT_EQ(hierarchy.GetRootKey(), Root);
   EXPECT_THAT(hierarchy.FindType("disk")->ParentTypes, ElementsAre("host"));
   EXPECT_EQ(hierarchy.FindType("Disk"), nullptr);
   EXPECT_EQ(Model.GetSpecs().at(0).Options->Get<Common::Guid>("BrowsingSession"), Session);
 }
 
-TEST_F(Provider, ThereIsNoHierarchyWithABadTypeOrWithoutAGoodRoot) {
+TEST_F(Provider, ThereIsNoHierarchyWithABadTypeOrWithoutOneGoodRoot) {
   Answer(MakeItemTypeSpec(), {.Rows = {Composite{{"ID", 7u}}, Composite{{"ID", u"disk"}}}});
   const Error badType = Testing::ErrorOf([&] { Create(); });
   EXPECT_EQ(badType.GetCode(), 0xFC0001u);
@@ -128,6 +203,17 @@ TEST_F(Provider, ThereIsNoHierarchyWithABadTypeOrWithoutAGoodRoot) {
   EXPECT_ERROR(0x14B000B, Create());
   Answer(VirtualRootSpec(), {});
   EXPECT_ERROR(0x14B0017, Create());
+
+  // A tree has one root, and twins are two.
+  for (const auto& second : {u"second", u"first"}) {
+    Answer(VirtualRootSpec(), {.Rows = {ItemRow(u"first"), ItemRow(second)}});
+    const Error twoRoots = Testing::ErrorOf([&] { Create(); });
+    EXPECT_EQ(twoRoots.GetCode(), Code::ItemAnswerContradicted);
+    EXPECT_EQ(twoRoots.GetText(),
+              u"Asked for the root of its tree, the service answered with 2 items: "
+              u"('first','folder'), ('" +
+                  std::u16string(second) + u"','folder'). Nothing was done.");
+  }
 }
 
 TEST(ItemText, IsEscapedFromTheFirstSpecialCharacterOn) {

@@ -1,6 +1,7 @@
 #include "enterprise/common/async/error.h"
 #include "enterprise/common/async/waiting_handler.h"
 #include "enterprise/managers/gtob/gxt/common/items_by_type.h"
+#include "enterprise/managers/gtob/gxt/items/error_codes.h"
 #include "interfaces/dml_view.h"
 #include "tests/enterprise/managers/gtob/gxt/hierarchy/tree_test.h"
 
@@ -54,10 +55,33 @@ TEST_F(Walk, GoesOnAfterAFailureAndEndsWithTheFirst) {
   Tree.Refuse(Add(Root, "folder", u"last"), Error(0x72));
   EXPECT_THAT(Find("vm"), ElementsAre("vm2", "vm3"));
   EXPECT_EQ(Outcome.GetCode(), 0x71u);
+}
 
+TEST_F(Walk, EndsAtOnceWhereTheServiceContradictsItself) {
+  // The root that the service gave, and then has not.
   Answer(Query::Patterns::ItemSpec(Root), {});
   EXPECT_THAT(Find("vm"), IsEmpty());
+  EXPECT_EQ(Outcome.GetCode(), 0x14B000Fu);
   EXPECT_EQ(Outcome.GetText(), u"Error has occurred while resolving a GXT item.");
+  EXPECT_EQ(Outcome.GetNested().GetCode(), Code::ItemAnswerContradicted);
+  EXPECT_EQ(Outcome.GetNested().GetText(),
+            u"The service answered with the item ('root','mms::root') as the root of its tree, and "
+            u"then with no item for that key.");
+
+  // Twin roots, and a child twice: nothing further is asked, below or beside.
+  Answer(Query::Patterns::ItemSpec(Root),
+         {.Rows = {ItemRow(u"root", u"mms::root"), ItemRow(u"root", u"mms::root")}});
+  EXPECT_THAT(Find("vm"), IsEmpty());
+  EXPECT_EQ(Outcome.GetCode(), Code::ItemAnswerContradicted);
+  EXPECT_THAT(GetListedParents(), IsEmpty());
+
+  Answer(Query::Patterns::ItemSpec(Root), {.Rows = {ItemRow(u"root", u"mms::root")}});
+  Answer(Query::Patterns::ChildrenSpec(Left), {.Rows = {ItemRow(u"inner"), ItemRow(u"inner")}});
+  EXPECT_THAT(Find("vm"), IsEmpty());
+  EXPECT_NE(Outcome.GetText().find(u"the item ('inner','folder') twice"), std::u16string::npos)
+      << Outcome;
+  // Neither "right" after "left", nor anything below "left".
+  EXPECT_THAT(GetListedParents(), ElementsAre("root"));
 }
 
 TEST_F(Walk, FailsOnACycleButNotOnAnItemWithTwoParents) {
