@@ -33,7 +33,7 @@ Error Control(Binding::AccessPoint& service, const Common::Guid& activity, Tol::
 
 }  // namespace
 
-void ActivityFollower::Follow(Dml::PostOffice& office) {
+void ActivityFollower::Follow(Dml::PostOffice& office) try {
   ActivityView view(office, Activity);
   Handler.OnStarted(Activity);
   for (;;) {
@@ -52,6 +52,10 @@ void ActivityFollower::Follow(Dml::PostOffice& office) {
     if (AwaitReadable({interrupt, view.RequestChanges(), keyboard}) == keyboard)
       Send(Questions.ReadAnswer());
   }
+} catch (const Error&) {
+  // A view that an interrupt has cut short tells nothing of the activity, which is still to stop.
+  EndIfInterrupted(Service, Activity, Interrupt);
+  throw;
 }
 
 void ActivityFollower::Report(const ActivityRow& row) {

@@ -29,9 +29,16 @@ private:
   const bool Async;
 };
 
-/// A start that an interrupt has cut short, when the service has not answered in the grace that
-/// it had, may still have begun the work that nobody can now stop.
+/// While the activity starts, the calls that an interrupt finds have their time to be answered, so
+/// that the activity that they start can be stopped. A start that the service has not answered in
+/// that time may still have begun work that nobody can now stop.
 Guid StartUnlessInterrupted(const std::function<Guid()>& start) {
+  const Workers::Interruption::Grace grace;
+  // One that came before is no reason to begin.
+  if (const int signal = Workers::Interruption::Take())
+    throw Interrupted{.Report = Error(Code::Interrupted, Msg::CommandInterrupted),
+                      .Signal = signal,
+                      .Unhandled = true};
   try {
     return start();
   } catch (const Error& failure) {
@@ -104,14 +111,6 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
   Binding::AccessPoint& accessPoint = *Service.GetAccessPoint();
   Dml::PostOffice& office = Service.GetPostOffice();
 
-  // From here on, the calls that an interrupt finds have their time to answer, so that the
-  // activity that they start can be stopped; then the interrupt ends the command.
-  const Workers::Interruption::Grace grace;
-  // One that came before is no reason to begin.
-  if (const int signal = Workers::Interruption::Take())
-    throw Interrupted{.Report = Error(Code::Interrupted, Msg::CommandInterrupted),
-                      .Signal = signal,
-                      .Unhandled = true};
   const Guid activity = StartUnlessInterrupted(start);
   EndIfInterrupted(accessPoint, activity, onInterrupt);
 

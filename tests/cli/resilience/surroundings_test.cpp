@@ -72,6 +72,7 @@ private:
 // Whatever a typed command waits for, Ctrl-C ends that command alone, as it would end it on the
 // command line, and the prompt comes back. A command after it finds the console as it was.
 TEST_F(Surroundings, CtrlCEndsTheCommandTypedAtTheConsoleWhateverItWaitsFor) {
+  using Dml::ViewManagement::ViewManager::AddInterest;
   using Dml::ViewManagement::ViewManager::OpenStaticView;
   using Tol::MessageProcessor::Process;
   SilentHost silent;
@@ -86,12 +87,16 @@ TEST_F(Surroundings, CtrlCEndsTheCommandTypedAtTheConsoleWhateverItWaitsFor) {
       {"list activities", [&] { Service.AwaitCalls(OpenStaticView); }, "may still be running"},
       {"list vaults --host=" + silent.GetAddress(), [&] { silent.AwaitClient(); },
        "Failed to connect to '127.0.0.1:"},
+      // The activity has started, and is stopped, before its view has opened.
+      {"eject tape --tape=T9", [&] { Service.AwaitCalls(AddInterest); },
+       "The service has been asked to stop activity AC000000-0000-0000-0000-000000000001."},
       // The service has a few seconds to name the activity that it may have started, so that it
       // can be stopped; it never does.
-      {Eject, [&] { Service.AwaitCalls(Process); }, "the service has not confirmed it"}};
+      {Eject, [&] { Service.AwaitCalls(Process, 2); }, "the service has not confirmed it"}};
   Service.Hold(GetLocationsUri);
   Service.Hold(OpenStaticView);
-  Service.Hold(Process);
+  Service.Hold(AddInterest);
+  Service.Hold(Process, 1);
 
   auto process = Start("console", {.Terminal = true});
   // Each line is typed at its prompt, or the terminal's echo of it could come first.
@@ -104,6 +109,7 @@ TEST_F(Surroundings, CtrlCEndsTheCommandTypedAtTheConsoleWhateverItWaitsFor) {
     process.AwaitOutput("#", number + 1);
   }
   Service.Release(Process);
+  Service.Release(AddInterest);
   process.Type("eject tape --tape=T8\n");
   process.AwaitOutput("#", cases.size() + 2);
   process.Type("quit\n");
@@ -123,10 +129,12 @@ TEST_F(Surroundings, CtrlCEndsTheCommandTypedAtTheConsoleWhateverItWaitsFor) {
     EXPECT_THAT(shown[number], Not(HasSubstr("Total time")));
   }
   EXPECT_THAT(shown[cases.size() + 1], HasSubstr("Total time"));
-  // The two ejects are all the work sent. The first one's activity was never named, so there was
-  // nothing to stop.
-  EXPECT_EQ(Work.GetMessages().size(), 2u);
-  EXPECT_THAT(Work.GetControls(), IsEmpty());
+  // The three ejects are all the work sent. Of the two cut short, the second one's activity was
+  // never named, so there was nothing to stop.
+  EXPECT_EQ(Work.GetMessages().size(), 3u);
+  const auto controls = Work.GetControls();
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(Common::GuidToString(controls[0].Subject), "AC000000-0000-0000-0000-000000000001");
 }
 
 TEST_F(Surroundings, CtrlCAtThePromptEndsTheConsoleAlsoAfterAnActivity) {
