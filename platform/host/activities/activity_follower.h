@@ -30,8 +30,7 @@ public:
 
   /// Returns only if the service says that the activity succeeded, and throws Common::Error
   /// otherwise. After an interrupt (InterruptSignals) it throws Interrupted, once it has done to
-  /// the activity what `onInterrupt` says. For a Workers::Interruption::Grace, so that its calls
-  /// are not cut short before it knows of the interrupt.
+  /// the activity what `onInterrupt` says, also when the interrupt has cut a wait of its own short.
   void Follow(Dml::PostOffice& office);
 
 private:
