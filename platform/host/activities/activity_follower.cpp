@@ -18,15 +18,22 @@ namespace {
 
 constexpr std::uint32_t Complete = 100;
 
-Error Control(Binding::AccessPoint& service, const Common::Guid& activity, Tol::Decision decision) {
+/// The process may end soon after an interrupt: the stop must not wait longer than its calls do.
+constexpr std::uint32_t StopAnswerTime =
+    std::chrono::milliseconds(Workers::Interruption::GraceTime).count();
+
+Error Control(Binding::AccessPoint& service, const Common::Guid& activity, Tol::Decision decision,
+              std::optional<std::uint32_t> timeout = std::nullopt) {
   const Tol::ControlMessage message{.Subject = activity, .Operation = std::move(decision)};
-  return Binding::Detail::RunRequestScript(service,
-                                           Tol::MessageProcessor::MakeControlRequest(message));
+  auto request = Tol::MessageProcessor::MakeControlRequest(message);
+  if (timeout)
+    return Binding::ExecuteWithTimeout(service, std::move(request), *timeout);
+  return Binding::Detail::RunRequestScript(service, std::move(request));
 }
 
 }  // namespace
 
-void ActivityFollower::Follow(Dml::PostOffice& office, const InterruptGuard& interrupts) {
+void ActivityFollower::Follow(Dml::PostOffice& office) try {
   ActivityView view(office, Activity);
   Handler.OnStarted(Activity);
   for (;;) {
@@ -36,14 +43,19 @@ void ActivityFollower::Follow(Dml::PostOffice& office, const InterruptGuard& int
         return Finish(row);
       Report(row);
     }
-    EndIfInterrupted(interrupts, Service, Activity, Interrupt);
+    EndIfInterrupted(Service, Activity, Interrupt);
     if (!rows.empty())
       Send(Questions.Update(rows.back().OpenQuestion));
 
     const int keyboard = Questions.GetDescriptor();
-    if (AwaitReadable({interrupts.GetDescriptor(), view.RequestChanges(), keyboard}) == keyboard)
+    const int interrupt = Workers::Interruption::GetDescriptor();
+    if (AwaitReadable({interrupt, view.RequestChanges(), keyboard}) == keyboard)
       Send(Questions.ReadAnswer());
   }
+} catch (const Error&) {
+  // A view that an interrupt has cut short tells nothing of the activity, which is still to stop.
+  EndIfInterrupted(Service, Activity, Interrupt);
+  throw;
 }
 
 void ActivityFollower::Report(const ActivityRow& row) {
@@ -78,14 +90,14 @@ void ActivityFollower::Send(const std::optional<Questioner::Answer>& answer) {
     throw MakeActivityLostError(Activity, failure);
 }
 
-void EndIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& service,
-                      const Common::Guid& activity, OnInterrupt onInterrupt) {
-  const int signal = interrupts.TakeInterrupt();
+void EndIfInterrupted(Binding::AccessPoint& service, const Common::Guid& activity,
+                      OnInterrupt onInterrupt) {
+  const int signal = Workers::Interruption::Take();
   if (signal == 0)
     return;
   if (onInterrupt == OnInterrupt::LeaveRunning)
     throw Interrupted{Error(Code::Interrupted, Format(Msg::ActivityLeftRunning, activity)), signal};
-  const Error failure = Control(service, activity, {Tol::StopAction});
+  const Error failure = Control(service, activity, {Tol::StopAction}, StopAnswerTime);
   const auto text = failure ? Msg::ActivityNotStopped : Msg::ActivityStopRequested;
   throw Interrupted{Error(Code::Interrupted, Format(text, activity)).SetNested(failure), signal};
 }

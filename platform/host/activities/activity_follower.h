@@ -30,8 +30,8 @@ public:
 
   /// Returns only if the service says that the activity succeeded, and throws Common::Error
   /// otherwise. After an interrupt (InterruptSignals) it throws Interrupted, once it has done to
-  /// the activity what `onInterrupt` says.
-  void Follow(Dml::PostOffice& office, const InterruptGuard& interrupts);
+  /// the activity what `onInterrupt` says, also when the interrupt has cut a wait of its own short.
+  void Follow(Dml::PostOffice& office);
 
 private:
   void Report(const ActivityRow& row);
@@ -51,8 +51,8 @@ private:
 };
 
 /// If an interrupt signal has come, throws Interrupted, and first asks the service to stop the
-/// activity if `onInterrupt` says so.
-void EndIfInterrupted(const InterruptGuard& interrupts, Binding::AccessPoint& service,
-                      const Common::Guid& activity, OnInterrupt onInterrupt);
+/// activity if `onInterrupt` says so, waiting at most the interrupt's grace for its answer.
+void EndIfInterrupted(Binding::AccessPoint& service, const Common::Guid& activity,
+                      OnInterrupt onInterrupt);
 
 }  // namespace Host

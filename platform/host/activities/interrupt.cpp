@@ -8,12 +8,17 @@
 
 #include "core/common/text_conversion.h"
 #include "messages/host.h"
-#include "platform/host/activities/bell.h"
+#include "platform/host/error_codes.h"
+#include "platform/ipc/wire/errors.h"
 
 namespace Host {
 namespace {
 
-constexpr unsigned GraceSeconds = 5;
+namespace Interruption = Workers::Interruption;
+
+/// The calls of a command end within the interrupt's grace, after which the command has this long
+/// to end before the process does.
+constexpr unsigned LastResortSeconds = 2 * Interruption::GraceTime.count();
 
 /// All that the signal handlers use. It is made before they are installed.
 struct SignalState {
@@ -22,9 +27,8 @@ struct SignalState {
     return state;
   }
 
-  Bell Pressed;
   std::string LastWords = Common::Utf16ToUtf8(Messages::GetText(Msg::InterruptNotAnswered));
-  /// The signal that rang the bell last.
+  /// The signal that came last.
   volatile std::sig_atomic_t Received = 0;
 };
 
@@ -38,10 +42,9 @@ void OnInterrupt(int signal) {
       sigaction(other, &action, nullptr);
     }
   }
-  SignalState& state = SignalState::Get();
-  state.Received = signal;
-  alarm(GraceSeconds);
-  state.Pressed.Ring();
+  SignalState::Get().Received = signal;
+  alarm(LastResortSeconds);
+  Interruption::Raise(signal);
   errno = savedErrno;
 }
 
@@ -62,6 +65,7 @@ void HandleOnce(int signal, void (*handler)(int)) {
 
 InterruptGuard::InterruptGuard() {
   SignalState::Get();
+  Interruption::GetDescriptor();
   sigaction(SIGALRM, nullptr, &OuterAlarm);
   HandleOnce(SIGALRM, OnGraceOver);
   for (std::size_t index = 0; index < std::size(InterruptSignals); ++index) {
@@ -80,13 +84,39 @@ InterruptGuard::~InterruptGuard() {
     std::raise(signal);
 }
 
+InterruptsUnguarded::InterruptsUnguarded() {
+  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index) {
+    sigaction(InterruptSignals[index], nullptr, &GuardActions[index]);
+    if (GuardActions[index].sa_handler != SIG_IGN)
+      std::signal(InterruptSignals[index], SIG_DFL);
+  }
+  if (const int signal = Interruption::Take())
+    std::raise(signal);
+}
+
+InterruptsUnguarded::~InterruptsUnguarded() {
+  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index)
+    sigaction(InterruptSignals[index], &GuardActions[index], nullptr);
+}
+
 int InterruptGuard::GetDescriptor() const {
-  return SignalState::Get().Pressed.GetDescriptor();
+  return Interruption::GetDescriptor();
 }
 
 int InterruptGuard::TakeInterrupt() const {
-  const SignalState& state = SignalState::Get();
-  return state.Pressed.TakeRing() ? state.Received : 0;
+  return Interruption::Take();
+}
+
+void InterruptGuard::EndIfInterrupted(const Common::Error& outcome) const {
+  const int signal = TakeInterrupt();
+  if (signal == 0)
+    return;
+  // Whether a service had yet to answer, so that what it was asked may still be done.
+  const bool unanswered = static_cast<bool>(outcome.Find(Ipc::Code::Interrupted));
+  Common::Error report(Code::Interrupted,
+                       unanswered ? Msg::InterruptedUnanswered : Msg::CommandInterrupted);
+  throw Interrupted{
+      .Report = outcome ? report.SetNested(outcome) : report, .Signal = signal, .Unhandled = true};
 }
 
 }  // namespace Host

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/common/error.h"
+#include "platform/workers/interruption.h"
 
 namespace Host {
 
@@ -22,12 +23,19 @@ struct Interrupted {
   Common::Error Report;
   /// One of InterruptSignals.
   int Signal;
+  /// No command has dealt with it, as one does that has the service stop its activity: once the
+  /// report is out, the signal ends the program itself, as it would end one without a handler, so
+  /// that a shell knows that it has. A command that deals with it ends the program with
+  /// StatusOfSignal.
+  bool Unhandled = false;
 };
 
-/// While it lives, the interrupt signals do not end the process at once, so that its owner can have
-/// a service stop its work first. The owner has a few seconds for that, and a second interrupt
-/// ends them. A signal that the process ignored, as a shell has its background jobs ignore Ctrl-C,
-/// stays ignored. For the command's thread.
+/// While it lives, the interrupt signals do not end the process at once, so that the command that
+/// it guards can end first, and have a service stop its work: each wait of the command's thread on
+/// a service ends at an interrupt (Workers::Interruption), unless a Grace lets it run on. Should
+/// the command not end within a few seconds even so, or a second interrupt come, the process ends.
+/// A signal that the process ignored, as a shell has its background jobs ignore Ctrl-C, stays
+/// ignored. For the command's thread; guards nest, as commands that run commands do.
 class InterruptGuard {
 public:
   InterruptGuard();
@@ -42,9 +50,27 @@ public:
   /// Interrupted.
   int TakeInterrupt() const;
 
+  /// If an interrupt has come and nobody has taken it, throws Interrupted, whatever `outcome` the
+  /// interrupted work has come to: success that the interrupt may have cut short is none.
+  void EndIfInterrupted(const Common::Error& outcome) const;
+
 private:
   struct sigaction OuterActions[std::size(InterruptSignals)] = {};
   struct sigaction OuterAlarm = {};
+  const Workers::Interruption::Watched Waits;
+};
+
+/// While it lives, the interrupt signals have their usual effect again, as outside any command,
+/// and one that has come and not been taken has it at once. For a prompt between commands.
+class InterruptsUnguarded {
+public:
+  InterruptsUnguarded();
+  InterruptsUnguarded(const InterruptsUnguarded&) = delete;
+  InterruptsUnguarded& operator=(const InterruptsUnguarded&) = delete;
+  ~InterruptsUnguarded();
+
+private:
+  struct sigaction GuardActions[std::size(InterruptSignals)] = {};
 };
 
 }  // namespace Host

@@ -121,6 +121,11 @@ int RunAndReport(std::span<char* const> arguments) {
     return EXIT_FAILURE;
   } catch (const Interrupted& interrupted) {
     console.PrintError(interrupted.Report);
+    if (interrupted.Unhandled) {
+      console.Flush();
+      std::signal(interrupted.Signal, SIG_DFL);
+      std::raise(interrupted.Signal);
+    }
     return StatusOfSignal(interrupted.Signal);
   }
 }

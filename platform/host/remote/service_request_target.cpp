@@ -1,7 +1,9 @@
 #include "platform/host/remote/service_request_target.h"
 
 #include "enterprise/common/ipc/binding/request.h"
+#include "messages/host.h"
 #include "platform/host/activities/activity_follower.h"
+#include "platform/host/error_codes.h"
 #include "platform/host/remote/start_activity.h"
 
 namespace Host {
@@ -26,6 +28,26 @@ public:
 private:
   const bool Async;
 };
+
+/// While the activity starts, the calls that an interrupt finds have their time to be answered, so
+/// that the activity that they start can be stopped. A start that the service has not answered in
+/// that time may still have begun work that nobody can now stop.
+Guid StartUnlessInterrupted(const std::function<Guid()>& start) {
+  const Workers::Interruption::Grace grace;
+  // One that came before is no reason to begin.
+  if (const int signal = Workers::Interruption::Take())
+    throw Interrupted{.Report = Error(Code::Interrupted, Msg::CommandInterrupted),
+                      .Signal = signal,
+                      .Unhandled = true};
+  try {
+    return start();
+  } catch (const Error& failure) {
+    if (const int signal = Workers::Interruption::Take())
+      throw Interrupted{Error(Code::Interrupted, Msg::InterruptedUnanswered).SetNested(failure),
+                        signal};
+    throw;
+  }
+}
 
 }  // namespace
 
@@ -85,13 +107,12 @@ Error ServiceRequestTarget::WaitForObject(const Guid& activity, Handler& handler
 
 Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Waiting waiting,
                                         OnInterrupt onInterrupt, Handler& handler) try {
-  // All that can fail beforehand does so before any work has begun, and while Ctrl-C is harmless.
+  // All that can fail beforehand does so before any work has begun.
   Binding::AccessPoint& accessPoint = *Service.GetAccessPoint();
   Dml::PostOffice& office = Service.GetPostOffice();
 
-  const InterruptGuard interrupts;
-  const Guid activity = start();
-  EndIfInterrupted(interrupts, accessPoint, activity, onInterrupt);
+  const Guid activity = StartUnlessInterrupted(start);
+  EndIfInterrupted(accessPoint, activity, onInterrupt);
 
   if (waiting == Waiting::UnlessAsync && Environment.IsAsync()) {
     Screen.PrintActivity(activity);
@@ -99,8 +120,7 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
     return Screen.CheckOutput();
   }
   const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
-  ActivityFollower(accessPoint, activity, onInterrupt, handler, Screen, policy)
-      .Follow(office, interrupts);
+  ActivityFollower(accessPoint, activity, onInterrupt, handler, Screen, policy).Follow(office);
   return {};
 } catch (const Error& error) {
   return error;

@@ -65,7 +65,10 @@ Runner::Runner(const Core::AddonSource& addons, Console& console)
   : Addons(addons), Screen(console), Commands(Addons.GetAll<CommandExecutor>()) {}
 
 Error Runner::Run(const Por::Unit& command) {
-  return OutcomeOf([&] { return RunLogged(command); });
+  const InterruptGuard interrupts;
+  const Error outcome = OutcomeOf([&] { return RunLogged(command, interrupts); });
+  interrupts.EndIfInterrupted(outcome);
+  return outcome;
 }
 
 Error Runner::RunAtPrompt(const Por::Unit& command) {
@@ -79,7 +82,7 @@ Error Runner::RunAtPrompt(const Por::Unit& command) {
   }
 }
 
-Error Runner::RunLogged(const Por::Unit& command) {
+Error Runner::RunLogged(const Por::Unit& command, const InterruptGuard& interrupts) {
   const auto text = command.GetOr<std::u16string>(CommandTree::RawCommand);
   const Workers::OperationalContext operation(text);
 
@@ -90,6 +93,7 @@ Error Runner::RunLogged(const Por::Unit& command) {
   const auto log = OpenCommandLog(environment->GetLogSettings(), Files, text);
   try {
     const Error outcome = OutcomeOf([&] { return Execute(FindExecutor(command), options, *log); });
+    interrupts.EndIfInterrupted(outcome);
     const Error logOutcome = log->Finish(outcome);
     return outcome ? outcome : logOutcome;
   } catch (const Interrupted& interrupted) {

@@ -4,6 +4,7 @@
 
 #include "enterprise/command_support/host_api/execution_context.h"
 #include "enterprise/common/por/unit.h"
+#include "platform/host/activities/interrupt.h"
 #include "platform/host/console/console.h"
 #include "platform/host/files/local_file_opener.h"
 #include "platform/host/runner/memory_state_store.h"
@@ -21,7 +22,8 @@ public:
   Runner(const Core::AddonSource& addons, Console& console);
 
   /// Success means that the command succeeded, and that its output and its log have been written.
-  /// It throws nothing but Interrupted.
+  /// It throws nothing but Interrupted, which an interrupt signal during the command brings about
+  /// wherever the command was: it ends the command, and then no more is asked of a service.
   Common::Error Run(const Por::Unit& command) override;
   /// Returns the report of a Ctrl-C, and throws Interrupted for SIGTERM and SIGHUP, which end the
   /// process still.
@@ -30,7 +32,7 @@ public:
 private:
   class Context;
 
-  Common::Error RunLogged(const Por::Unit& command);
+  Common::Error RunLogged(const Por::Unit& command, const InterruptGuard& interrupts);
   Common::Error Execute(CommandLine::CommandExecutor& executor, CommandLine::OptionSource& options,
                         CommandLine::OutputWriter& log);
   std::unique_ptr<CommandLine::EnvironmentOptions> ReadEnvironmentOptions(

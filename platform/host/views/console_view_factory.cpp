@@ -1,6 +1,7 @@
 #include "platform/host/views/console_view_factory.h"
 
 #include "core/common/address_password.h"
+#include "platform/host/activities/interrupt.h"
 #include "platform/host/views/console_table.h"
 #include "platform/host/views/progress_view.h"
 
@@ -24,7 +25,11 @@ public:
   void Report(const Common::Error& error) override { Screen.PrintError(error); }
   void Warn(const Common::Error& error) override { Screen.PrintWarning(error); }
 
-  std::optional<std::u16string> ReadLine() override { return Screen.GetInput().ReadLine(); }
+  /// A prompt is no command: there, an interrupt ends the program as it would without one.
+  std::optional<std::u16string> ReadLine() override {
+    const InterruptsUnguarded atPrompt;
+    return Screen.GetInput().ReadLine();
+  }
 
 private:
   Console& Screen;

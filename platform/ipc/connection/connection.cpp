@@ -10,6 +10,8 @@
 namespace Ipc {
 namespace {
 
+namespace Interruption = Workers::Interruption;
+
 constexpr std::uint32_t FullProgress = 100;
 
 }  // namespace
@@ -36,9 +38,17 @@ void Connection::Begin(const std::shared_ptr<PendingCall>& call, FrameType type,
     return call->PostEnd({.Failure = TooLarge(payload.size(), MaxPayloadSize)});
   if (call->HasEnded())
     return;
+  bool endsAtInterrupt = false;
+  if (Interruption::GetSignal() != 0) {
+    if (!Interruption::Grace::IsActive())
+      return call->PostEnd({.Failure = InterruptedCall()});
+    const Deadline graceOver = Clock::now() + Interruption::GraceTime;
+    endsAtInterrupt = graceOver < deadline;
+    deadline = std::min(deadline, graceOver);
+  }
   if (call->IsStreamed())
     call->SetDrainedCallback([link = Link.get()] { link->Wake(); });
-  Calls[++LastCall] = {.Call = call, .Expiry = deadline};
+  Calls[++LastCall] = {.Call = call, .Expiry = deadline, .EndsAtInterrupt = endsAtInterrupt};
   Link->Send(EncodeFrame(type, LastCall, payload));
   // The reader learns of the call by its answer, unless it must look at its clocks sooner.
   if (!NextLook || deadline < *NextLook)
@@ -98,7 +108,9 @@ Deadline Connection::CheckClocks(bool readerBehind) {
       ++entry;
       continue;
     }
-    entry->second.Call->PostEnd({.Failure = Error(Code::TimedOut, Msg::IpcTimedOut)});
+    entry->second.Call->PostEnd({.Failure = entry->second.EndsAtInterrupt
+                                                ? InterruptedCall()
+                                                : Error(Code::TimedOut, Msg::IpcTimedOut)});
     entry = Abandon(entry);
   }
   if (readerBehind) {
@@ -177,6 +189,28 @@ bool Connection::DispatchPiece(Outstanding& outstanding, const Frame& frame) {
 Connection::CallTable::iterator Connection::Abandon(CallTable::iterator entry) {
   Link->Send(EncodeFrame(FrameType::Cancel, entry->first));
   return Calls.erase(entry);
+}
+
+/// On the listeners' thread, while the interrupt stands.
+void Connection::OnInterrupt() {
+  const bool grace = Interruption::Grace::IsActive();
+  const Deadline graceOver = Interruption::GetTime() + Interruption::GraceTime;
+  const std::lock_guard lock(Mutex);
+  for (auto entry = Calls.begin(); entry != Calls.end();) {
+    Outstanding& outstanding = entry->second;
+    if (!grace) {
+      outstanding.Call->PostEnd({.Failure = InterruptedCall()});
+      entry = Abandon(entry);
+      continue;
+    }
+    if (graceOver < outstanding.Expiry) {
+      outstanding.Expiry = graceOver;
+      outstanding.EndsAtInterrupt = true;
+    }
+    ++entry;
+  }
+  // The reader looks at its clocks again.
+  Link->Wake();
 }
 
 void Connection::Break(const Error& failure) {

@@ -12,6 +12,7 @@
 #include "platform/ipc/connection/pending_call.h"
 #include "platform/ipc/connection/reply_pieces.h"
 #include "platform/ipc/wire/channel.h"
+#include "platform/workers/interruption.h"
 
 namespace Ipc {
 
@@ -20,6 +21,9 @@ namespace Ipc {
 /// A thread of its own does all reading and writing, and only ever posts to the calls' mailboxes.
 /// When the channel breaks, every waiting and every later call ends with Code::ConnectionLost;
 /// nothing is sent again. Safe on any thread.
+///
+/// An interrupt (Workers::Interruption) ends the calls in flight with Code::Interrupted, and each
+/// call begun before it is taken; a Grace gives them their time to be answered first.
 ///
 /// A streamed reply goes to its call piece by piece. While it is the only call and its reader is
 /// behind, the connection stops reading, so that the reply never piles up in memory.
@@ -50,6 +54,8 @@ private:
     ReplyPieces Reply;
     /// Of a streamed reply, whose pieces are not kept here.
     std::size_t Streamed = 0;
+    /// Its expiry is that of an interrupt's grace.
+    bool EndsAtInterrupt = false;
   };
   using CallTable = std::map<CallId, Outstanding>;
 
@@ -62,6 +68,7 @@ private:
   bool DispatchPiece(Outstanding& outstanding, const Frame& frame);
   CallTable::iterator Abandon(CallTable::iterator entry);
   void Break(const Common::Error& failure);
+  void OnInterrupt();
 
   const std::unique_ptr<Channel> Link;
   const std::u16string Host;
@@ -75,6 +82,7 @@ private:
   std::optional<Deadline> NextLook;
 
   std::atomic<bool> Closing = false;
+  const Workers::Interruption::Listener Interrupts{[this] { OnInterrupt(); }};
   std::thread Reader;
 };
 

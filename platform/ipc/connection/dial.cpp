@@ -49,8 +49,16 @@ Lookup Resolve(const Endpoint& endpoint, Deadline deadline) {
   std::packaged_task<Lookup()> task([endpoint] { return LookUp(endpoint, 0); });
   std::future<Lookup> result = task.get_future();
   std::thread resolver(std::move(task));
-  if (result.wait_until(deadline) == std::future_status::timeout) {
+  // Looked at often enough for an interrupt to end the wait too.
+  constexpr std::chrono::milliseconds glance{50};
+  for (;;) {
+    const Deadline next = std::min(deadline, Clock::now() + glance);
+    if (result.wait_until(next) != std::future_status::timeout)
+      break;
+    if (Clock::now() < deadline && !IsInterrupted())
+      continue;
     resolver.detach();
+    ThrowIfInterrupted();
     throw ConnectTimedOut();
   }
   resolver.join();
@@ -96,6 +104,7 @@ Descriptor DialLocal(const std::string& path, Deadline deadline) {
     }
     if (Clock::now() >= deadline)
       throw ConnectTimedOut();
+    ThrowIfInterrupted();
     std::this_thread::sleep_for(BacklogRetryPause);
   }
   CheckListener(socket);

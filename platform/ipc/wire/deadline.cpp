@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include "platform/ipc/wire/errors.h"
+#include "platform/workers/interruption.h"
 
 namespace Ipc {
 namespace {
@@ -17,9 +19,7 @@ int MillisecondsUntil(Deadline deadline) {
   return static_cast<int>(std::min<std::int64_t>(left, INT_MAX));
 }
 
-}  // namespace
-
-bool WaitUntilReady(std::span<pollfd> descriptors, Deadline deadline) {
+bool Poll(std::span<pollfd> descriptors, Deadline deadline) {
   do {
     const int ready = poll(descriptors.data(), descriptors.size(), MillisecondsUntil(deadline));
     if (ready > 0)
@@ -30,9 +30,34 @@ bool WaitUntilReady(std::span<pollfd> descriptors, Deadline deadline) {
   return false;
 }
 
+}  // namespace
+
+bool WaitUntilReady(std::span<pollfd> descriptors, Deadline deadline) {
+  const int interrupt = Workers::Interruption::Watched::GetWaitDescriptor();
+  if (interrupt < 0)
+    return Poll(descriptors, deadline);
+  std::vector<pollfd> watched(descriptors.begin(), descriptors.end());
+  watched.push_back({.fd = interrupt, .events = POLLIN, .revents = 0});
+  const bool ready = Poll(watched, deadline);
+  if (watched.back().revents != 0)
+    throw InterruptedCall();
+  std::ranges::copy(std::span(watched).first(descriptors.size()), descriptors.begin());
+  return ready;
+}
+
 bool WaitUntilReady(int descriptor, short events, Deadline deadline) {
   pollfd entry{.fd = descriptor, .events = events, .revents = 0};
   return WaitUntilReady({&entry, 1}, deadline);
+}
+
+bool IsInterrupted() {
+  return Workers::Interruption::Watched::GetWaitDescriptor() >= 0 &&
+         Workers::Interruption::GetSignal() != 0;
+}
+
+void ThrowIfInterrupted() {
+  if (IsInterrupted())
+    throw InterruptedCall();
 }
 
 }  // namespace Ipc

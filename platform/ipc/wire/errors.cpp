@@ -30,6 +30,10 @@ Error ConnectTimedOut(ErrorLocation where) {
   return Error(Code::TimedOut, Msg::IpcConnectTimedOut, where);
 }
 
+Error InterruptedCall(ErrorLocation where) {
+  return Error(Code::Interrupted, Msg::IpcInterrupted, where);
+}
+
 Error TooLarge(std::size_t size, std::size_t limit, ErrorLocation where) {
   const std::u16string text = TextFormat::FormatMessage(
       Msg::IpcFrameTooLarge, Common::ToDecimalText(size), Common::ToDecimalText(limit));

@@ -33,6 +33,9 @@ inline constexpr Common::ErrorCode SocketFailed = 0xB90208;
 inline constexpr Common::ErrorCode Canceled = 0xB90301;
 inline constexpr Common::ErrorCode TimedOut = 0xB90302;
 inline constexpr Common::ErrorCode NoRequest = 0xB90303;
+/// Ends the calls, and the waits of the interrupted thread, that an interrupt finds or forbids
+/// (Workers::Interruption). The call may have been carried out.
+inline constexpr Common::ErrorCode Interrupted = 0xB90304;
 }  // namespace Code
 
 /// The host as errors show it, without a logon typed in front of it.
@@ -43,6 +46,8 @@ Error ConnectFailed(std::string_view host,
 Error SocketError(int errnoValue, Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error ProtocolViolation(Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error ConnectTimedOut(Common::ErrorLocation where = Common::ErrorLocation::Here());
+/// The end of a call or of a wait that an interrupt has cut short.
+Error InterruptedCall(Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error TooLarge(std::size_t size, std::size_t limit,
                Common::ErrorLocation where = Common::ErrorLocation::Here());
 

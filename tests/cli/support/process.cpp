@@ -172,8 +172,14 @@ Process::~Process() {
   waitpid(Id, nullptr, 0);
 }
 
-void Process::AwaitOutput(std::string_view text) {
-  while (Result.Out.find(text) == std::string::npos && Result.Err.find(text) == std::string::npos) {
+void Process::AwaitOutput(std::string_view text, std::size_t times) {
+  const auto count = [text](std::string_view output) {
+    std::size_t found = 0;
+    for (auto at = output.find(text); at != output.npos; at = output.find(text, at + text.size()))
+      ++found;
+    return found;
+  };
+  while (count(Result.Out) + count(Result.Err) < times) {
     if (!ReadOutput())
       throw std::runtime_error("It ended without \"" + std::string(text) + "\":\n" + Result.Out +
                                Result.Err);

@@ -45,8 +45,8 @@ public:
   /// Kills it, if it still runs.
   ~Process();
 
-  /// Waits until the text is in either of its outputs.
-  void AwaitOutput(std::string_view text);
+  /// Waits until the text is in either of its outputs, or in them so many times together.
+  void AwaitOutput(std::string_view text, std::size_t times = 1);
   /// At its terminal. "\x03" is Ctrl-C and "\x04" the end of the input.
   void Type(std::string_view keys);
   void Signal(int signal);

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -5,6 +6,7 @@
 #include "core/common/event.h"
 #include "platform/ipc/connection/open_connection.h"
 #include "platform/ipc/wire/errors.h"
+#include "platform/workers/interruption.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/server/packet_service.h"
 #include "tests/support/scoped_variable.h"
@@ -187,6 +189,39 @@ TEST_P(Connections, TellTheServiceOfCallsGivenUpAndIgnoreTheirLateAnswers) {
   Noticed.Wait();
 
   EXPECT_EQ(ReplyOf(Begin(*connection, Echo)), "packet");
+}
+
+// An interrupt gives up the calls in flight, and every call until it is taken; while the work that
+// deals with it has its grace, calls have their time to be answered.
+TEST_P(Connections, GiveUpEveryCallAtAnInterruptUntilItIsTaken) {
+  namespace Interruption = Workers::Interruption;
+  const auto connection = OpenConnection(Options);
+  Service.HandlePackets(Slow, [&](Fake::Call& call) {
+    call.WaitUntilCanceled();
+    Noticed.Set();
+    return "late";
+  });
+  const auto inFlight = Begin(*connection, Slow);
+  Service.AwaitCalls(Slow);
+  Interruption::Raise(SIGINT);
+  EXPECT_ERROR(Code::Interrupted, ReplyOf(inFlight));
+  Noticed.Wait();
+  EXPECT_ERROR(Code::Interrupted, ReplyOf(Begin(*connection, Echo)));
+  EXPECT_EQ(Interruption::Take(), SIGINT);
+  EXPECT_EQ(ReplyOf(Begin(*connection, Echo, "taken")), "taken");
+  EXPECT_EQ(Service.GetMessages(Echo).size(), 1u);
+
+  const Interruption::Grace grace;
+  Service.Hold(Echo);
+  const auto held = Begin(*connection, Echo, "held");
+  Service.AwaitCalls(Echo, 2);
+  Interruption::Raise(SIGTERM);
+  const auto later = Begin(*connection, Echo, "later");
+  Service.AwaitCalls(Echo, 3);
+  Service.Release(Echo);
+  EXPECT_EQ(ReplyOf(held), "held");
+  EXPECT_EQ(ReplyOf(later), "later");
+  EXPECT_EQ(Interruption::Take(), SIGTERM);
 }
 
 TEST_P(Connections, FailEveryCallOnceBrokenAndSendNoneTwice) {
