@@ -16,8 +16,8 @@ using Por::Unit;
 /// The names of the properties by which items are looked up, in the order in which one of them is
 /// taken for the item's own key when none has the trait PrimaryKey.
 constexpr std::string_view KeyNames[] = {
-    "ID",   "Id",         "Guid",   "Uri",     "URI",  "LocationUri", "ArchiveUri",
-    "Path", "DiskNumber", "Number", "Barcode", "Name", "PathElement", "DisplayedName"};
+    "ID",         "Id",     "Guid",    "Uri",  "URI",         "LocationUri",   "ArchiveUri", "Path",
+    "DiskNumber", "Number", "Barcode", "Name", "PathElement", "DisplayedName", "StorageUri"};
 
 /// Within a key that is a composite of its own, as an item's key is.
 constexpr Por::Name LocalIdName = "LocalID";
