@@ -21,9 +21,13 @@ themselves in that way (see the sample service), once for each way given. Then a
 its command ends with 0 after a request that changes something while an answer contradicted
 itself, and when it is refused, after an answer by key that contradicted what was asked, without
 naming both keys of one (the one answered and the one instead), unless it fails as the table
-expects it to. The expected texts
-serve only to take the values of later lines; a line that needs a value that none gave is told,
-and not run.
+expects it to. Each table runs first against a plain service, and each line then runs with the
+values that it met there; the service then stops contradicting for a moment, to be brought to the
+data that the plain run has after the line. Where the line asked for the changes that it asked for
+in the plain run, they are taken for made; where it asked for none, as when a lookup refused, it
+runs again, and must then give what its table expects; where it asked for some or others, a fresh
+service takes every line so far as the plain run did. So every line is judged against
+contradicting answers, and meets the data that it meets in the plain run.
 """
 
 import argparse
@@ -56,6 +60,11 @@ ALONE = re.compile(r"^(" + GUID + r")$", re.MULTILINE)
 ONLY_IDS = re.compile(r"(" + GUID + r"\n)*")
 # The sample service ends its account of the calls with this line.
 END_OF_CALLS = "."
+# What the sample service answers to SIGUSR2, as it turns its contradicting off and on again.
+CONTRADICTING = {
+    False: "Answers keep to what was asked.",
+    True: "Answers contradict themselves.",
+}
 # What a service that contradicts itself tells of each item that it rewrote, among its calls.
 # "asked" when the request held a key of the item, so that a refusal must name both items.
 CONTRADICTED = re.compile(r"^(?:\w+: )?contradicted(, asked)?: (.*?): (.*) -> (.*)$")
@@ -200,6 +209,13 @@ class Service:
             if not TIMED_CALLS.match(line):
                 calls.append(line)
 
+    def contradict(self, contradicting):
+        """Has the service contradict itself from now on, or keep to what was asked."""
+        self.process.send_signal(signal.SIGUSR2)
+        told = self.process.stdout.readline().rstrip("\n")
+        if told != CONTRADICTING[contradicting]:
+            raise Failure(f"the sample service, told to switch its contradicting, said {told!r}")
+
     def stop(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
@@ -267,13 +283,28 @@ def run_line(halvcmd, service, line, values, asynchronous=False):
                 f" than ids of activities:\n{printed}"
             )
         return elapsed
+    problems, taken = expectation_problems(line, run, output, values, service)
+    if problems:
+        raise Failure(
+            f"{line.where}: `halvcmd {line.command}`: " + "; ".join(problems) + "\n" + output
+        )
+    values.update(taken)
+    return elapsed
 
+
+def expectation_problems(line, run, output, values, service):
+    """What the run of a line does not give of what its table expects, and the values that it
+    takes for later lines."""
     problems = []
+    taken = {}
     if run.returncode != line.status:
         problems.append(f"it ended with {run.returncode}, not {line.status}")
     if TEST_PLACE.search(output):
         problems.append("its output names a place of the tests")
-    expected = substitute(line.expected, values, line.where)
+    try:
+        expected = substitute(line.expected, values, line.where)
+    except Failure as failure:
+        return problems + [str(failure).split(": ", 1)[1]], taken
     searched = output
     shown = FILE_CHECK.match(expected)
     if shown:
@@ -293,19 +324,15 @@ def run_line(halvcmd, service, line, values, asynchronous=False):
         if found and absent:
             problems.append(f"a line holds {expected!r}")
         elif found:
-            values.update(found.groupdict())
+            taken.update(found.groupdict())
         elif not absent:
             problems.append(f"no line holds {expected!r}")
-    if problems:
-        raise Failure(
-            f"{line.where}: `halvcmd {line.command}`: " + "; ".join(problems) + "\n" + output
-        )
     for finder in (STARTED, ALONE):
         ids = finder.findall(output)
         if ids:
-            values["activity"] = ids[-1]
+            taken["activity"] = ids[-1]
             break
-    return elapsed
+    return problems, taken
 
 
 def run_table(halvcmd, program, table, files, record=None, seen=None):
@@ -430,21 +457,33 @@ def describe_notes(notes):
     return "contradicted: " + "; ".join(shown)
 
 
-def run_contradicted_table(halvcmd, program, table, files, contradiction):
-    """Gives (line, problem, output) for each line that fails, and for each one not run."""
+def changes_of(calls):
+    """The calls that change something, as the service told them, in the order they came."""
+    return [call for call in calls if not CONTRADICTED.match(call) and is_changing(call)]
+
+
+def run_plain(halvcmd, program, table, files):
+    """For each line of the table run against a service that keeps to what was asked: the values
+    that it met, and the changes that it asked for."""
+    record = []
+    _, met = run_table(halvcmd, program, table, files, record)
+    return [(values, changes_of(calls)) for values, (_, calls) in zip(met, record)]
+
+
+def run_contradicted_table(halvcmd, program, table, files, contradiction, plain):
+    """Gives (line, problem, output, group) for each line that fails, and whether any answer
+    contradicted itself. `plain` is what run_plain gives of the table: each line runs with the
+    values of the plain run, and then the service is brought to the data that the plain run has
+    after it, so that the next line meets what it meets there."""
+    lines = read_table(table)
     service = Service(program, files, contradiction)
-    values = {"home": str(service.home)}
     found = []
     # A service that contradicted nothing would test nothing.
     contradicted = False
     try:
-        for line in read_table(table):
-            try:
-                arguments = [substitute(word, values, line.where) for word in line.arguments]
-            except Failure as failure:
-                reason = f"not run: {str(failure).split(': ', 1)[1]}"
-                found.append((line, reason, "", "not run"))
-                continue
+        for number, (line, (met, changes)) in enumerate(zip(lines, plain)):
+            values = dict(met, home=str(service.home))
+            arguments = [substitute(word, values, line.where) for word in line.arguments]
             try:
                 run, arguments = run_halvcmd(halvcmd, service, line, arguments)
             except subprocess.TimeoutExpired:
@@ -455,74 +494,102 @@ def run_contradicted_table(halvcmd, program, table, files, contradiction):
             contradicted |= any(map(CONTRADICTED.match, calls))
             if run is None:
                 found.append((line, f"ran longer than {TIME_LIMIT} s", "", "too long"))
-                continue
-            output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
-            problem = judge_contradicted(line, run, output, calls, values)
-            if TEST_PLACE.search(output):
-                problem = ("its output names a place of the tests",) * 2
-            if problem:
-                found.append((line, problem[0], output, problem[1]))
-            take_values(line, output, values, service)
+            else:
+                output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
+                problem = judge_contradicted(line, run, output, calls, values)
+                if TEST_PLACE.search(output):
+                    problem = ("its output names a place of the tests",) * 2
+                if problem:
+                    found.append((line, problem[0], output, problem[1]))
+            asked = changes_of(calls)
+            if changes and not asked:
+                # Refused before it changed anything, as by a lookup: it makes its changes now.
+                problem = replay(halvcmd, service, line, values, changes)
+                if problem:
+                    found.append((line, *problem, "failed again without contradicting"))
+            elif asked != changes:
+                # It made some of the changes, or others: a fresh service takes every line so far
+                # as the plain run did. Changes asked for as in the plain run are taken for made.
+                service.stop()
+                service = Service(program, files, contradiction)
+                replay_table(halvcmd, service, lines[: number + 1], plain)
     finally:
         service.stop()
     return found, contradicted
 
 
-def take_values(line, output, values, service):
-    """The values of ${=name} in the line's text, and the activity, as run_line takes them."""
-    try:
-        expected = substitute(line.expected, values, line.where)
-    except Failure:
-        return
-    searched = output
-    shown = FILE_CHECK.match(expected)
-    if shown:
-        expected = shown.group(2)
+def replay_table(halvcmd, service, lines, plain):
+    """Runs the lines while the service keeps to what was asked, as the plain run did."""
+    service.contradict(False)
+    for line, (met, changes) in zip(lines, plain):
+        values = dict(met, home=str(service.home))
         try:
-            searched = (service.home / shown.group(1)).read_bytes().decode("utf-8", "replace")
-        except OSError:
-            return
-    if expected and not expected.startswith("!"):
-        pattern = pattern_of(expected)
-        found = next(filter(None, map(pattern.search, reversed(searched.splitlines()))), None)
-        if found:
-            values.update(found.groupdict())
-    for finder in (STARTED, ALONE):
-        ids = finder.findall(output)
-        if ids:
-            values["activity"] = ids[-1]
-            break
+            run_line(halvcmd, service, line, values)
+        except Failure as failure:
+            raise Failure(f"run again without contradicting: {failure}")
+        calls = service.take_calls()
+        if changes_of(calls) != changes or any(map(CONTRADICTED.match, calls)):
+            raise Failure(f"{line.where}: run again without contradicting, it made other calls")
+    service.contradict(True)
+
+
+def replay(halvcmd, service, line, values, changes):
+    """Runs the line again while the service keeps to what was asked. Gives (problem, output)
+    when it does not give what its table expects, or asks for other changes than `changes`."""
+    service.contradict(False)
+    try:
+        run_line(halvcmd, service, line, values)
+        problem = None
+    except Failure as failure:
+        told, _, output = str(failure).partition("\n")
+        problem = (told.split("`: ", 1)[-1], output)
+    finally:
+        calls = service.take_calls()
+        service.contradict(True)
+    if any(map(CONTRADICTED.match, calls)):
+        raise Failure(f"{line.where}: the sample service contradicted itself when told not to")
+    if not problem and changes_of(calls) != changes:
+        problem = ("it asked for other changes than in the plain run", "\n".join(calls))
+    if problem:
+        return (f"run again against answers that keep to what was asked: {problem[0]}", problem[1])
+    return None
 
 
 def run_contradicted(options, tables):
     """Runs every table under each way of contradicting, and tells what failed."""
     runs = [(how, table) for how in options.contradict for table in tables]
+    files = options.folder / "files"
+
+    def run_plainly(table):
+        try:
+            return run_plain(options.halvcmd, options.service, table, files)
+        except Failure as failure:
+            return failure
 
     def run(entry):
         how, table = entry
+        if isinstance(plain[table], Failure):
+            return [(None, f"without contradicting: {plain[table]}", "", "the table failed")], True
         try:
             return run_contradicted_table(
-                options.halvcmd, options.service, table, options.folder / "files", how
+                options.halvcmd, options.service, table, files, how, plain[table]
             )
         except Failure as failure:
             return [(None, str(failure), "", "the table failed")], True
 
     commands = list_commands(options.halvcmd)
     failed = 0
-    unrun = 0
     groups = {}
     contradicting = set()
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        plain = dict(zip(tables, pool.map(run_plainly, tables)))
         for (how, table), (found, contradicted) in zip(runs, pool.map(run, runs)):
             if contradicted:
                 contradicting.add(how)
             for line, problem, output, group in found:
                 where = line.where if line else table.name
                 command = f" `halvcmd {line.command}`" if line else ""
-                if problem.startswith("not run"):
-                    unrun += 1
-                else:
-                    failed += 1
+                failed += 1
                 print(f"{how}: {where}:{command}: {problem}")
                 for shown in output.strip().splitlines()[:4]:
                     print(f"    {shown}")
@@ -538,7 +605,7 @@ def run_contradicted(options, tables):
     idle = [how for how in options.contradict if how not in contradicting]
     for how in idle:
         print(f"{how}: the service contradicted no answer of any table")
-    print(f"Under contradicting answers: {failed} lines failed, {unrun} were not run.")
+    print(f"Under contradicting answers: {failed} lines failed.")
     return 1 if failed or idle else 0
 
 

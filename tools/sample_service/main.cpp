@@ -8,6 +8,9 @@
 // would: "twins" sends each item of a list twice, "other-keys" changes every key of each item
 // answered (its id, name, URI or number) to one that nobody asked, "other-items" answers in place
 // of each item another real one of its kind. The lines of the calls then tell the keys changed.
+// SIGUSR2 then turns that off, and on again, and each time writes a line that says which it is
+// now, so that a script can have a command served as it would be by a service that keeps to
+// what was asked, and its data go on from there.
 
 #include <csignal>
 #include <cstdio>
@@ -23,6 +26,8 @@ namespace {
 
 constexpr int UsageStatus = 2;
 constexpr std::string_view EndOfCalls = ".";
+constexpr std::string_view Contradicting = "Answers contradict themselves.";
+constexpr std::string_view KeepingToWhatWasAsked = "Answers keep to what was asked.";
 
 /// $HOME, which the record writes as `~`.
 std::u16string Home() {
@@ -36,6 +41,7 @@ void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradict
   sigemptyset(&termination);
   sigaddset(&termination, SIGTERM);
   sigaddset(&termination, SIGUSR1);
+  sigaddset(&termination, SIGUSR2);
   pthread_sigmask(SIG_BLOCK, &termination, nullptr);
 
   Sample::Machine machine(socketPath);
@@ -44,11 +50,20 @@ void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradict
   std::fflush(stdout);
 
   const std::u16string home = Home();
+  bool contradicting = contradiction != Fake::Contradiction::None;
   int signal = 0;
-  while (sigwait(&termination, &signal) == 0 && signal == SIGUSR1) {
-    for (const std::string& line : machine.TakeCalls(home))
-      std::printf("%s\n", line.c_str());
-    std::printf("%s\n", EndOfCalls.data());
+  while (sigwait(&termination, &signal) == 0 && signal != SIGTERM) {
+    if (signal == SIGUSR1) {
+      for (const std::string& line : machine.TakeCalls(home))
+        std::printf("%s\n", line.c_str());
+      std::printf("%s\n", EndOfCalls.data());
+    } else if (contradiction != Fake::Contradiction::None) {
+      contradicting = !contradicting;
+      machine.Contradict(contradicting ? contradiction : Fake::Contradiction::None);
+      std::printf("%s\n", (contradicting ? Contradicting : KeepingToWhatWasAsked).data());
+    } else {
+      std::printf("%s\n", KeepingToWhatWasAsked.data());
+    }
     std::fflush(stdout);
   }
 }

@@ -19,7 +19,8 @@ using Por::Unit;
 constexpr std::string_view KeyNames[] = {
     "ID",          "Id",         "Guid",        "Uri",           "URI",
     "LocationUri", "ArchiveUri", "Path",        "DiskNumber",    "Number",
-    "Barcode",     "Name",       "PathElement", "DisplayedName", "MachineAddress"};
+    "Barcode",     "Name",       "PathElement", "DisplayedName", "MachineAddress",
+    "StorageUri"};
 
 /// Within a key that is a composite of its own, as an item's key is.
 constexpr Por::Name LocalIdName = "LocalID";
