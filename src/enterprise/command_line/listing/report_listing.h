@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_line/listing/table.h"
 #include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/common/dml/view_spec.h"
@@ -59,6 +60,26 @@ template <class View, class MakeRow>
 void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
                std::span<const Por::Unit> rows, const MakeRow& makeRow) {
   PrintRows(views, rowName, columns, rows, ViewRowWriter<View>(makeRow));
+}
+
+/// PrintReport<View>, for a listing that a filter may restrict to some values of a key that no two
+/// items share, as a filter of ids does (`values`, those that the filter restricts by). Without
+/// them the rows are printed as they come. With them the report is read whole and held to them as
+/// ReadRowsOfEach holds it: a row of another key or of none, or two rows of one, fail the listing
+/// before anything is shown.
+template <class View, class KeyView, class Value, class MakeRow>
+void PrintReportOfEach(ViewFactory& views, std::u16string_view rowName,
+                       std::span<const Column> columns, RemoteAccess& target,
+                       const Dml::ViewSpec& report, const ReportKey<KeyView, Value>& key,
+                       std::span<const KeyValue<Value>> values, const RowNaming& naming,
+                       const MakeRow& makeRow,
+                       Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  if (values.empty()) {
+    PrintReport<View>(views, rowName, columns, target, report, makeRow, caller);
+    return;
+  }
+  const std::vector<Por::Unit> rows = ReadRowsOfEach(target, report, key, values, naming, caller);
+  PrintRows<View>(views, rowName, columns, rows, makeRow);
 }
 
 }  // namespace CommandLine

@@ -2,10 +2,12 @@
 #include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "messages/columns.h"
+#include "messages/report_reads.h"
 #include "messages/tape_commands.h"
 #include "types/removable_storage.h"
 
@@ -35,10 +37,23 @@ constexpr QueryFilter Filters[] = {
     {"filter_pool", Media::PoolIDKey(), ValueIn<std::u16string, KeepOptionText>},
 };
 
+constexpr std::size_t GuidFilter = 0;
+
+constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
+                                                             Msg::TapeWord, Msg::IdWord};
+
+std::u16string DescribeTape(const Por::Unit& row) {
+  const MediaView tape(row);
+  return NameAndId(tape.Label(), tape.ID());
+}
+
 struct ListTapesOptions {
-  explicit ListTapesOptions(OptionSource& source) { ApplyQueryFilters(source, Filters, Pattern); }
+  explicit ListTapesOptions(OptionSource& source)
+    : Ids(std::move(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
 
   Por::Unit Pattern = Por::MakePattern(Media::TypeName());
+  /// Those of "filter_guid", to which the rows are held; none when it lets every tape pass.
+  std::vector<std::u16string> Ids;
 };
 
 Cells MakeRow(const MediaView& tape) {
@@ -62,8 +77,9 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReport<MediaView>(GetViewFactory(), u"tape", Columns, target,
-                           Dml::MakeViewSpec(Options.Pattern), MakeRow);
+    PrintReportOfEach<MediaView>(
+        GetViewFactory(), u"tape", Columns, target, Dml::MakeViewSpec(Options.Pattern), TapeById,
+        std::span<const std::u16string>(Options.Ids), RowNaming{.Describe = DescribeTape}, MakeRow);
   }
 };
 
