@@ -415,6 +415,64 @@ TEST_F(TapeLists, HoldTheRowsAskedForByIdToThoseIds) {
   }
 }
 
+TEST_F(TapeLists, HoldTheRowsAskedForByPoolOrLibraryToThose) {
+  const auto tape = [](const char16_t* id, const char16_t* pool) {
+    return Row(u"Media", {{"ID", id}, {"PoolID", pool}});
+  };
+  const auto slot = [](const char16_t* name, const char16_t* library) {
+    Composite fields{{"DisplayName", name}, {"ID", name}};
+    if (library)
+      fields.Set("LibraryID", library);
+    return Row(u"Slot", std::move(fields));
+  };
+  const struct {
+    std::string Command;
+    Array Rows;
+    /// The ids listed, or the refusal.
+    std::vector<std::string> Ids;
+    std::string Refusal;
+  } cases[] = {
+      // Many items share a pool or a library.
+      {"list tapes --filter_pool=P1", {tape(u"T2", u"P1"), tape(u"T1", u"P1")}, {"T2", "T1"}, ""},
+      {"list tapes --filter_pool=P1",
+       {tape(u"T1", u"P1"), tape(u"T2", u"P2")},
+       {},
+       "Asked for each tape whose pool ID is 'P1', the service answered with one whose pool ID is "
+       "'P2'."},
+      // A row of another pool is told before the twins it makes.
+      {"list tapes --filter_guid=T1,T2 --filter_pool=P1,P2",
+       {tape(u"T1", u"P1"), tape(u"T1", u"P3")},
+       {},
+       "Asked for each tape whose pool ID is one of 'P1', 'P2', the service answered with one "
+       "whose pool ID is 'P3'."},
+      {"list tapes --filter_guid=T1 --filter_pool=P1,P2",
+       {tape(u"T1", u"P1"), tape(u"T1", u"P2")},
+       {},
+       "More than one tape has the ID 'T1': '' (T1), '' (T1)."},
+      {"list tape_slots --filter_library=L1",
+       {slot(u"s1", u"L1"), slot(u"s2", u"L1")},
+       {"s1", "s2"},
+       ""},
+      {"list tape_slots --filter_library=L1",
+       {slot(u"s1", u"L1"), slot(u"s2", nullptr)},
+       {},
+       "Asked for each tape slot whose library ID is 'L1', the service answered with one whose "
+       "library ID is ''."},
+  };
+  for (const auto& [command, rows, ids, refusal] : cases) {
+    SCOPED_TRACE(command);
+    Model.Answer([&rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
+    const auto run = Halvcmd(command + " --output=raw");
+    if (refusal.empty()) {
+      EXPECT_THAT(run, Succeeded());
+      EXPECT_EQ(CellsOfColumn(run.Out, command.starts_with("list tapes") ? 10 : 4), ids);
+      continue;
+    }
+    EXPECT_THAT(run, FailedWith(0x1512071, refusal));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
 TEST_F(TapeLists, RefuseAFilterWithoutValueOrWithAWrongOneBeforeTheyAsk) {
   const std::string lists[] = {"list tapes --filter_pool", "list tape_pools --filter_guid",
                                "list tape_drives --filter_manufacturer",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
@@ -40,7 +41,7 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
                  RemoteAccess& target, const Dml::ViewSpec& report, const RowWriter& writeRow,
                  Common::ErrorLocation caller = Common::ErrorLocation::Here());
 
-/// The same, for rows that have been read and held already, such as those of ReadRowsOfEach.
+/// The same, for rows that have been read and held already, such as those of ReadRowsHeld.
 void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
                std::span<const Por::Unit> rows, const RowWriter& writeRow);
 
@@ -62,23 +63,22 @@ void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const 
   PrintRows(views, rowName, columns, rows, ViewRowWriter<View>(makeRow));
 }
 
-/// PrintReport<View>, for a listing that a filter may restrict to some values of a key that no two
-/// items share, as a filter of ids does (`values`, those that the filter restricts by). Without
-/// them the rows are printed as they come. With them the report is read whole and held to them as
-/// ReadRowsOfEach holds it: a row of another key or of none, or two rows of one, fail the listing
-/// before anything is shown.
-template <class View, class KeyView, class Value, class MakeRow>
-void PrintReportOfEach(ViewFactory& views, std::u16string_view rowName,
-                       std::span<const Column> columns, RemoteAccess& target,
-                       const Dml::ViewSpec& report, const ReportKey<KeyView, Value>& key,
-                       std::span<const KeyValue<Value>> values, const RowNaming& naming,
-                       const MakeRow& makeRow,
-                       Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
-  if (values.empty()) {
+/// PrintReport<View>, for a listing whose filters may restrict keys of its rows to some values
+/// (`holds`: OneRowEach for a filter of ids, AnyRowsOf for one of a key that items share). Where
+/// none restricts, the rows are printed as they come. Else the report is read whole and held as
+/// ReadRowsHeld holds it: a row of a key not asked, or two rows of one id, fail the listing before
+/// anything is shown.
+template <class View, class MakeRow>
+void PrintReportHeld(ViewFactory& views, std::u16string_view rowName,
+                     std::span<const Column> columns, RemoteAccess& target,
+                     const Dml::ViewSpec& report, std::span<const KeyedRead::Held> holds,
+                     const RowNaming& naming, const MakeRow& makeRow,
+                     Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  if (std::ranges::all_of(holds, [](const KeyedRead::Held& held) { return held.Values.empty(); })) {
     PrintReport<View>(views, rowName, columns, target, report, makeRow, caller);
     return;
   }
-  const std::vector<Por::Unit> rows = ReadRowsOfEach(target, report, key, values, naming, caller);
+  const std::vector<Por::Unit> rows = ReadRowsHeld(target, report, holds, naming, caller);
   PrintRows<View>(views, rowName, columns, rows, makeRow);
 }
 

@@ -93,10 +93,11 @@ public:
     const auto makeRow = [&](const ActivityView& row, Cells& cells) {
       return MakeRow(row, item, cells);
     };
-    PrintReportOfEach<ActivityView>(GetViewFactory(), u"activity", Columns, target,
-                                    Dml::MakeViewSpec(Options.Pattern), ActivityById,
-                                    std::span<const Common::Guid>(Options.Ids),
-                                    RowNaming{.Describe = DescribeActivity}, makeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(ActivityById, std::span<const Common::Guid>(Options.Ids))};
+    PrintReportHeld<ActivityView>(GetViewFactory(), u"activity", Columns, target,
+                                  Dml::MakeViewSpec(Options.Pattern), holds,
+                                  RowNaming{.Describe = DescribeActivity}, makeRow);
   }
 
 private:

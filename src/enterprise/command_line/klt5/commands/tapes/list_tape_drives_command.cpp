@@ -32,7 +32,9 @@ constexpr Column Columns[] = {
 };
 
 // The manufacturer is matched against the name that the service shows for a drive. "single" is
-// sent as a library like any other: the service knows it.
+// sent as a library like any other: the service knows it. So the drives are held to the ids
+// asked, but not to the libraries: a single drive belongs to none, and its LibraryID is whatever
+// the service writes for that.
 constexpr QueryFilter Filters[] = {
     {"filter_library", Device::LibraryIDKey(), ValueIn<std::u16string, KeepOptionText>},
     {"filter_manufacturer", Device::DisplayNameKey(), ValueIn<std::u16string, KeepOptionText>},
@@ -80,10 +82,11 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReportOfEach<DeviceView>(GetViewFactory(), u"tape_drive", Columns, target,
-                                  Dml::MakeViewSpec(Options.Pattern), DriveById,
-                                  std::span<const std::u16string>(Options.Ids),
-                                  RowNaming{.Describe = DescribeDrive}, MakeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(DriveById, std::span<const std::u16string>(Options.Ids))};
+    PrintReportHeld<DeviceView>(GetViewFactory(), u"tape_drive", Columns, target,
+                                Dml::MakeViewSpec(Options.Pattern), holds,
+                                RowNaming{.Describe = DescribeDrive}, MakeRow);
   }
 };
 

@@ -101,10 +101,11 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReportOfEach<CountedLibraryView>(GetViewFactory(), u"tape_library", Columns, target,
-                                          Dml::MakeViewSpec(Options.Pattern), LibraryById,
-                                          std::span<const std::u16string>(Options.Ids),
-                                          RowNaming{.Describe = DescribeLibrary}, MakeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(LibraryById, std::span<const std::u16string>(Options.Ids))};
+    PrintReportHeld<CountedLibraryView>(GetViewFactory(), u"tape_library", Columns, target,
+                                        Dml::MakeViewSpec(Options.Pattern), holds,
+                                        RowNaming{.Describe = DescribeLibrary}, MakeRow);
   }
 };
 

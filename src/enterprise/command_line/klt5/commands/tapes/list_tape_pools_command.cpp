@@ -65,9 +65,11 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReportOfEach<PoolView>(
-        GetViewFactory(), u"pool", Columns, target, Dml::MakeViewSpec(Options.Pattern), PoolById,
-        std::span<const std::u16string>(Options.Ids), RowNaming{.Describe = DescribePool}, MakeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(PoolById, std::span<const std::u16string>(Options.Ids))};
+    PrintReportHeld<PoolView>(GetViewFactory(), u"pool", Columns, target,
+                              Dml::MakeViewSpec(Options.Pattern), holds,
+                              RowNaming{.Describe = DescribePool}, MakeRow);
   }
 };
 

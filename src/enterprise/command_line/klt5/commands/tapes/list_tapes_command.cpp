@@ -38,9 +38,12 @@ constexpr QueryFilter Filters[] = {
 };
 
 constexpr std::size_t GuidFilter = 0;
+constexpr std::size_t PoolFilter = 3;
 
 constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
                                                              Msg::TapeWord, Msg::IdWord};
+constexpr ReportKey<MediaView, std::u16string_view> TapeByPool{
+    Media::PoolIDKey(), &MediaView::PoolID, Msg::TapeWord, Msg::PoolIdWord};
 
 std::u16string DescribeTape(const Por::Unit& row) {
   const MediaView tape(row);
@@ -48,12 +51,17 @@ std::u16string DescribeTape(const Por::Unit& row) {
 }
 
 struct ListTapesOptions {
-  explicit ListTapesOptions(OptionSource& source)
-    : Ids(std::move(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
+  explicit ListTapesOptions(OptionSource& source) {
+    auto restricting = ApplyQueryFilters(source, Filters, Pattern);
+    Ids = std::move(restricting[GuidFilter]);
+    Pools = std::move(restricting[PoolFilter]);
+  }
 
   Por::Unit Pattern = Por::MakePattern(Media::TypeName());
   /// Those of "filter_guid", to which the rows are held; none when it lets every tape pass.
   std::vector<std::u16string> Ids;
+  /// Those of "filter_pool", which each row must hold to; none when it lets every tape pass.
+  std::vector<std::u16string> Pools;
 };
 
 Cells MakeRow(const MediaView& tape) {
@@ -77,9 +85,12 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReportOfEach<MediaView>(
-        GetViewFactory(), u"tape", Columns, target, Dml::MakeViewSpec(Options.Pattern), TapeById,
-        std::span<const std::u16string>(Options.Ids), RowNaming{.Describe = DescribeTape}, MakeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(TapeById, std::span<const std::u16string>(Options.Ids)),
+        AnyRowsOf(TapeByPool, std::span<const std::u16string>(Options.Pools))};
+    PrintReportHeld<MediaView>(GetViewFactory(), u"tape", Columns, target,
+                               Dml::MakeViewSpec(Options.Pattern), holds,
+                               RowNaming{.Describe = DescribeTape}, MakeRow);
   }
 };
 
