@@ -160,6 +160,24 @@ KeyedRead::Held AnyRowsOf(const ReportKey<View, Value>& key,
           .OnePerValue = false};
 }
 
+/// The same, for a key that lies within a part of the row, as `keyOf` reads it; `item` and `name`
+/// are the words by which errors name the row and the key.
+template <class Value>
+KeyedRead::Held AnyRowsOf(Common::MessageId item, Common::MessageId name,
+                          std::optional<Value> (*keyOf)(const Por::Unit& row),
+                          std::span<const KeyValue<Value>> values) {
+  return {.Key = {.Field = {},
+                  .Item = item,
+                  .Name = name,
+                  .Value = {},
+                  .KeyOf = [keyOf](const Por::Unit& row) -> std::optional<std::u16string> {
+                    const std::optional<Value> found = keyOf(row);
+                    return found ? std::optional(KeyedRead::Text(*found)) : std::nullopt;
+                  }},
+          .Values = KeyedRead::Texts<Value>(values),
+          .OnePerValue = false};
+}
+
 /// Every row of a report whose pattern restricts keys to some values, as the filters of a listing
 /// do, each restriction as `holds` says (OneRowEach, AnyRowsOf). A row that carries none of the
 /// values of a restriction, or no key at all, fails the read naming what was asked and what came;
