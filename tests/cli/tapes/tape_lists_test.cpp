@@ -340,6 +340,139 @@ TEST_F(TapeLists, SendTheirFiltersAsConditions) {
   EXPECT_EQ(libraries.At("ID"), texts({u"G"}));
 }
 
+TEST_F(TapeLists, HoldTheRowsAskedForByIdToThoseIds) {
+  const struct {
+    std::string List;
+    const char16_t* Type;
+    /// The fields of a row's name and id, and the column of its id.
+    const char* Name;
+    std::size_t IdColumn;
+    /// As refusals name the kind.
+    std::string Word;
+  } lists[] = {
+      {"list tapes", u"Media", "Label", 10, "tape"},
+      {"list tape_pools", u"Pool", "DisplayName", 5, "tape pool"},
+      {"list tape_drives", u"Device", "DevicePath", 6, "tape drive"},
+      {"list tape_libraries", u"Library", "DisplayName", 3, "tape library"},
+  };
+  for (const auto& list : lists) {
+    const auto row = [&](const char16_t* name, const char16_t* id) {
+      Composite fields{{list.Name, name}, {"Type", 0u}};
+      if (id)
+        fields.Set("ID", id);
+      return Row(list.Type, std::move(fields));
+    };
+    const std::string word = list.Word;
+    const struct {
+      std::string Filter;
+      /// What the service answers, whatever it was asked.
+      Array Rows;
+      /// The ids listed, or the refusal.
+      std::vector<std::string> Ids;
+      std::string Refusal;
+    } cases[] = {
+        {"--filter_guid=A,B", {row(u"b", u"B"), row(u"a", u"A")}, {"B", "A"}, ""},
+        {"--filter_guid=B,A,B", {row(u"b", u"B")}, {"B"}, ""},
+        // The ids are kept as they were typed: another letter case is another id.
+        {"--filter_guid=A",
+         {row(u"a", u"a")},
+         {},
+         "Asked for the " + word +
+             " whose ID is 'A', the service answered with one whose ID is "
+             "'a'."},
+        {"--filter_guid=A,B",
+         {row(u"a", u"A"), row(u"c", u"C")},
+         {},
+         "Asked for each " + word +
+             " whose ID is one of 'A', 'B', the service answered with one "
+             "whose ID is 'C'."},
+        {"--filter_guid=A", {row(u"a", nullptr)}, {}, "answered with one whose ID is ''."},
+        {"--filter_guid=A,B",
+         {row(u"a", u"A"), row(u"b", u"B"), row(u"twin", u"A")},
+         {},
+         "More than one " + word + " has the ID 'A': 'a' (A), 'twin' (A)."},
+    };
+    for (const auto& [filter, rows, ids, refusal] : cases) {
+      SCOPED_TRACE(list.List + " " + filter);
+      Model.Answer([&rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
+      const auto run = Halvcmd(list.List + " --output=raw " + filter);
+      if (refusal.empty()) {
+        EXPECT_THAT(run, Succeeded());
+        EXPECT_EQ(CellsOfColumn(run.Out, list.IdColumn), ids);
+        continue;
+      }
+      EXPECT_THAT(run, FailedWith(0x1512071, refusal));
+      // Nothing of a contradicted answer is shown.
+      EXPECT_EQ(run.Out, "");
+    }
+    // Without ids asked, the rows are shown as they come, whatever their ids.
+    Model.Answer([&](const Dml::ViewSpec&) {
+      return Fake::DataModel::Script{.Rows = {row(u"a", u"A"), row(u"twin", u"A")}};
+    });
+    const auto run = Halvcmd(list.List + " --output=raw --filter_guid=all");
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_EQ(CellsOfColumn(run.Out, list.IdColumn), (std::vector<std::string>{"A", "A"}));
+  }
+}
+
+TEST_F(TapeLists, HoldTheRowsAskedForByPoolOrLibraryToThose) {
+  const auto tape = [](const char16_t* id, const char16_t* pool) {
+    return Row(u"Media", {{"ID", id}, {"PoolID", pool}});
+  };
+  const auto slot = [](const char16_t* name, const char16_t* library) {
+    Composite fields{{"DisplayName", name}, {"ID", name}};
+    if (library)
+      fields.Set("LibraryID", library);
+    return Row(u"Slot", std::move(fields));
+  };
+  const struct {
+    std::string Command;
+    Array Rows;
+    /// The ids listed, or the refusal.
+    std::vector<std::string> Ids;
+    std::string Refusal;
+  } cases[] = {
+      // Many items share a pool or a library.
+      {"list tapes --filter_pool=P1", {tape(u"T2", u"P1"), tape(u"T1", u"P1")}, {"T2", "T1"}, ""},
+      {"list tapes --filter_pool=P1",
+       {tape(u"T1", u"P1"), tape(u"T2", u"P2")},
+       {},
+       "Asked for each tape whose pool ID is 'P1', the service answered with one whose pool ID is "
+       "'P2'."},
+      // A row of another pool is told before the twins it makes.
+      {"list tapes --filter_guid=T1,T2 --filter_pool=P1,P2",
+       {tape(u"T1", u"P1"), tape(u"T1", u"P3")},
+       {},
+       "Asked for each tape whose pool ID is one of 'P1', 'P2', the service answered with one "
+       "whose pool ID is 'P3'."},
+      {"list tapes --filter_guid=T1 --filter_pool=P1,P2",
+       {tape(u"T1", u"P1"), tape(u"T1", u"P2")},
+       {},
+       "More than one tape has the ID 'T1': '' (T1), '' (T1)."},
+      {"list tape_slots --filter_library=L1",
+       {slot(u"s1", u"L1"), slot(u"s2", u"L1")},
+       {"s1", "s2"},
+       ""},
+      {"list tape_slots --filter_library=L1",
+       {slot(u"s1", u"L1"), slot(u"s2", nullptr)},
+       {},
+       "Asked for each tape slot whose library ID is 'L1', the service answered with one whose "
+       "library ID is ''."},
+  };
+  for (const auto& [command, rows, ids, refusal] : cases) {
+    SCOPED_TRACE(command);
+    Model.Answer([&rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
+    const auto run = Halvcmd(command + " --output=raw");
+    if (refusal.empty()) {
+      EXPECT_THAT(run, Succeeded());
+      EXPECT_EQ(CellsOfColumn(run.Out, command.starts_with("list tapes") ? 10 : 4), ids);
+      continue;
+    }
+    EXPECT_THAT(run, FailedWith(0x1512071, refusal));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
 TEST_F(TapeLists, RefuseAFilterWithoutValueOrWithAWrongOneBeforeTheyAsk) {
   const std::string lists[] = {"list tapes --filter_pool", "list tape_pools --filter_guid",
                                "list tape_drives --filter_manufacturer",

@@ -153,6 +153,48 @@ TEST_F(ListTasks, RefusesThePlanNameOfAnotherPlanOrOfTwo) {
   }
 }
 
+TEST_F(ListTasks, HoldsTheTasksAskedForByPlanToThosePlans) {
+  const Guid other = Activities::IdOf(0xA3);
+  const std::string nightly = Common::GuidToString(Nightly);
+  const struct {
+    std::string Filter;
+    /// What the service answers, whatever it was asked.
+    Array Tasks;
+    /// The names listed, or the refusal.
+    std::string Outcome;
+  } cases[] = {
+      // One plan makes many tasks.
+      {nightly, {Task(u"a", {}, Nightly), Task(u"b", {}, Nightly)}, "ab"},
+      {nightly + "," + Common::GuidToString(Weekly),
+       {Task(u"w", {}, Weekly), Task(u"a", {}, Nightly)},
+       "wa"},
+      {nightly,
+       {Task(u"a", {}, Nightly), Task(u"c", {}, other)},
+       "Asked for each task whose plan ID is 'AC000000-0000-0000-0000-0000000000A1', the service "
+       "answered with one whose plan ID is 'AC000000-0000-0000-0000-0000000000A3'."},
+      // A task that no plan made is none of a plan's.
+      {nightly,
+       {Task(u"n")},
+       "Asked for each task whose plan ID is 'AC000000-0000-0000-0000-0000000000A1', the service "
+       "answered with one whose plan ID is '00000000-0000-0000-0000-000000000000'."},
+  };
+  for (const auto& [filter, tasks, outcome] : cases) {
+    SCOPED_TRACE(filter + " -> " + outcome);
+    Model.Answer([&tasks](const Dml::ViewSpec& spec) -> std::optional<Fake::DataModel::Script> {
+      if (spec.Pattern->HasTraitWithValue("Is", u"TaskManagement::DeployedTask"))
+        return Fake::DataModel::Script{.Rows = tasks};
+      return std::nullopt;
+    });
+    const auto run = Halvcmd("list tasks --output=raw --filter_plan_guid=" + filter);
+    if (run.Status == 0) {
+      EXPECT_EQ(FirstCells(run.Out), outcome);
+      continue;
+    }
+    EXPECT_THAT(run, FailedWith(0x1512071, outcome + " Nothing was done."));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
 TEST_F(ListTasks, FiltersTravelInThePattern) {
   Model.Add(Task(u"i", Owned(u"ann", 1, 2), Nightly));
   Model.Add(Task(u"r", Owned(u"Ann", 4, 4), Weekly));

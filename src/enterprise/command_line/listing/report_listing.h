@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
 
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_line/listing/table.h"
 #include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/common/dml/view_spec.h"
@@ -39,7 +41,7 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
                  RemoteAccess& target, const Dml::ViewSpec& report, const RowWriter& writeRow,
                  Common::ErrorLocation caller = Common::ErrorLocation::Here());
 
-/// The same, for rows that have been read and held already, such as those of ReadRowsOfEach.
+/// The same, for rows that have been read and held already, such as those of ReadRowsHeld.
 void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
                std::span<const Por::Unit> rows, const RowWriter& writeRow);
 
@@ -59,6 +61,25 @@ template <class View, class MakeRow>
 void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
                std::span<const Por::Unit> rows, const MakeRow& makeRow) {
   PrintRows(views, rowName, columns, rows, ViewRowWriter<View>(makeRow));
+}
+
+/// PrintReport<View>, for a listing whose filters may restrict keys of its rows to some values
+/// (`holds`: OneRowEach for a filter of ids, AnyRowsOf for one of a key that items share). Where
+/// none restricts, the rows are printed as they come. Else the report is read whole and held as
+/// ReadRowsHeld holds it: a row of a key not asked, or two rows of one id, fail the listing before
+/// anything is shown.
+template <class View, class MakeRow>
+void PrintReportHeld(ViewFactory& views, std::u16string_view rowName,
+                     std::span<const Column> columns, RemoteAccess& target,
+                     const Dml::ViewSpec& report, std::span<const KeyedRead::Held> holds,
+                     const RowNaming& naming, const MakeRow& makeRow,
+                     Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  if (std::ranges::all_of(holds, [](const KeyedRead::Held& held) { return held.Values.empty(); })) {
+    PrintReport<View>(views, rowName, columns, target, report, makeRow, caller);
+    return;
+  }
+  const std::vector<Por::Unit> rows = ReadRowsHeld(target, report, holds, naming, caller);
+  PrintRows<View>(views, rowName, columns, rows, makeRow);
 }
 
 }  // namespace CommandLine

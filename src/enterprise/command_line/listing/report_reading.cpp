@@ -1,7 +1,5 @@
 #include "enterprise/command_line/listing/report_reading.h"
 
-#include <stdexcept>
-
 #include "core/common/format.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/one_answer.h"
@@ -67,29 +65,53 @@ std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report,
   return rows;
 }
 
-std::vector<Por::Unit> RowsOfEach(RemoteAccess& target, const Dml::ViewSpec& report,
-                                  const Asked& key, std::vector<std::u16string> values,
-                                  const RowNaming& naming, Common::ErrorLocation caller) {
-  if (values.empty())
-    throw std::logic_error("A read for some keys asks for one at least.");
+namespace {
+
+/// The refusal of a row that carries none of the values that `held` restricts its key to.
+Error NotAmong(const Held& held, const Por::Unit& row) {
+  const Asked& key = held.Key;
+  const std::u16string answered = key.KeyOf(row).value_or(u"");
+  if (held.Values.size() == 1 && held.OnePerValue)
+    return Contradicted(key, held.Values.front(), row);
+  if (held.Values.size() == 1)
+    return Error(Code::AnswerContradicted, Common::Format(Msg::RowOfKeyAsked, key.Item, key.Name,
+                                                          held.Values.front(), answered));
+  std::vector<std::u16string> quoted;
+  for (const std::u16string& value : held.Values)
+    quoted.push_back(u"'" + value + u"'");
+  return Error(Code::AnswerContradicted, Common::Format(Msg::RowOfNoKeyAsked, key.Item, key.Name,
+                                                        Utils::Join(quoted), answered));
+}
+
+}  // namespace
+
+std::vector<Por::Unit> RowsHeld(RemoteAccess& target, const Dml::ViewSpec& report,
+                                std::span<const Held> holds, const RowNaming& naming,
+                                Common::ErrorLocation caller) {
   std::vector<Por::Unit> rows;
   ReadEveryRow(
       target, report, [&](const Por::Unit& row) { rows.push_back(row); }, caller);
-  auto errors = MakeErrors(key, naming);
-  const auto contradicted = [&](const std::u16string& asked, const Por::Unit& row) {
-    if (values.size() == 1)
-      return Contradicted(key, asked, row);
-    std::vector<std::u16string> quoted;
-    for (const std::u16string& value : values)
-      quoted.push_back(u"'" + value + u"'");
-    return Error(Code::AnswerContradicted,
-                 Common::Format(Msg::RowOfNoKeyAsked, key.Item, key.Name, Utils::Join(quoted),
-                                key.KeyOf(row).value_or(u"")));
+  const auto check = [&](const Held& held) {
+    const auto errors = MakeErrors(held.Key, naming);
+    return AnswerErrors{.Missing = errors.Missing,
+                        .Ambiguous = errors.Ambiguous,
+                        .Contradicted = [&held](const std::u16string&, const Por::Unit& row) {
+                          return NotAmong(held, row);
+                        }};
   };
-  const AnswerErrors held{
-      .Missing = errors.Missing, .Ambiguous = errors.Ambiguous, .Contradicted = contradicted};
-  const auto keyOf = [&](const Por::Unit& row) { return key.KeyOf(row).value_or(u""); };
-  return AtMostOneForEach(std::move(rows), std::span<const std::u16string>(values), keyOf, held);
+  const auto keyOf = [](const Held& held) {
+    return [&held](const Por::Unit& row) { return held.Key.KeyOf(row).value_or(u""); };
+  };
+  // A row of a key not asked is no item of the listing, whatever the others are: that is
+  // told before any twins.
+  for (const Held& held : holds)
+    RequireKeyAmong(rows, std::span<const std::u16string>(held.Values), keyOf(held), check(held));
+  for (const Held& held : holds) {
+    if (held.OnePerValue && !held.Values.empty())
+      rows = AtMostOneForEach(std::move(rows), std::span<const std::u16string>(held.Values),
+                              keyOf(held), check(held));
+  }
+  return rows;
 }
 
 Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -92,11 +93,32 @@ Asked MakeAsked(const ReportKey<View, Value>& key, const KeyValue<Value>& value)
           }};
 }
 
+/// The values of a filter as texts, each once, in the order given.
+template <class Value>
+std::vector<std::u16string> Texts(std::span<const KeyValue<Value>> values) {
+  std::vector<std::u16string> texts;
+  for (const KeyValue<Value>& value : values) {
+    std::u16string text = Text(value);
+    if (std::ranges::find(texts, text) == texts.end())
+      texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+/// A filter's restriction of a key to some values, which each row of the report must hold to.
+struct Held {
+  Asked Key;
+  /// Each once; none when the filter lets every row pass.
+  std::vector<std::u16string> Values;
+  /// Whether no two rows may carry one value, as no two items carry one id.
+  bool OnePerValue;
+};
+
 std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                               Common::ErrorLocation caller);
-std::vector<Por::Unit> RowsOfEach(RemoteAccess& target, const Dml::ViewSpec& report,
-                                  const Asked& key, std::vector<std::u16string> values,
-                                  const RowNaming& naming, Common::ErrorLocation caller);
+std::vector<Por::Unit> RowsHeld(RemoteAccess& target, const Dml::ViewSpec& report,
+                                std::span<const Held> holds, const RowNaming& naming,
+                                Common::ErrorLocation caller);
 Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                 const RowNaming& naming, Common::ErrorLocation caller);
 std::optional<Por::Unit> RowIfAny(RemoteAccess& target, const Dml::ViewSpec& report,
@@ -119,25 +141,67 @@ std::vector<Por::Unit> ReadRowsOf(RemoteAccess& target, Por::Unit pattern,
                            KeyedRead::MakeAsked(key, value), caller);
 }
 
+/// What a filter of ids asks of the rows: each carries one of `values`, and no two the same.
+template <class View, class Value>
+KeyedRead::Held OneRowEach(const ReportKey<View, Value>& key,
+                           std::span<const KeyValue<Value>> values) {
+  return {.Key = KeyedRead::MakeAsked(key, KeyValue<Value>{}),
+          .Values = KeyedRead::Texts<Value>(values),
+          .OnePerValue = true};
+}
+
+/// What a filter of a key that several items may share (the pool of tapes, the library of
+/// slots) asks of the rows: each carries one of `values`.
+template <class View, class Value>
+KeyedRead::Held AnyRowsOf(const ReportKey<View, Value>& key,
+                          std::span<const KeyValue<Value>> values) {
+  return {.Key = KeyedRead::MakeAsked(key, KeyValue<Value>{}),
+          .Values = KeyedRead::Texts<Value>(values),
+          .OnePerValue = false};
+}
+
+/// The same, for a key that lies within a part of the row, as `keyOf` reads it; `item` and `name`
+/// are the words by which errors name the row and the key.
+template <class Value>
+KeyedRead::Held AnyRowsOf(Common::MessageId item, Common::MessageId name,
+                          std::optional<Value> (*keyOf)(const Por::Unit& row),
+                          std::span<const KeyValue<Value>> values) {
+  return {.Key = {.Field = {},
+                  .Item = item,
+                  .Name = name,
+                  .Value = {},
+                  .KeyOf = [keyOf](const Por::Unit& row) -> std::optional<std::u16string> {
+                    const std::optional<Value> found = keyOf(row);
+                    return found ? std::optional(KeyedRead::Text(*found)) : std::nullopt;
+                  }},
+          .Values = KeyedRead::Texts<Value>(values),
+          .OnePerValue = false};
+}
+
+/// Every row of a report whose pattern restricts keys to some values, as the filters of a listing
+/// do, each restriction as `holds` says (OneRowEach, AnyRowsOf). A row that carries none of the
+/// values of a restriction, or no key at all, fails the read naming what was asked and what came;
+/// then two rows of one value of a OneRowEach fail listing them, each as `naming` describes it. A
+/// value that no row carries is no error, and a restriction of no values holds nothing. The rows
+/// come in the report's order, once all of them have come and held.
+inline std::vector<Por::Unit> ReadRowsHeld(
+    RemoteAccess& target, const Dml::ViewSpec& report, std::span<const KeyedRead::Held> holds,
+    const RowNaming& naming, Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  return KeyedRead::RowsHeld(target, report, holds, naming, caller);
+}
+
 /// Every row of a report whose pattern restricts the key to some `values`, as a filter of ids
-/// does: each row carries one of them, and no value is carried by two rows; a value that no row
-/// carries is no error. A row of another key, or of none, fails the read naming what was asked
-/// and what came, and twins fail listing them, each as `naming` describes it. The rows come in
-/// the report's order, once all of them have come and held. With no values, nothing is held:
-/// that is a report that asks for no key, and ReadEveryRow reads it.
+/// does, held as OneRowEach holds them. With no values, nothing is held: that is a report that
+/// asks for no key, and ReadEveryRow reads it.
 template <class View, class Value>
 std::vector<Por::Unit> ReadRowsOfEach(
     RemoteAccess& target, const Dml::ViewSpec& report, const ReportKey<View, Value>& key,
     std::span<const KeyValue<Value>> values, const RowNaming& naming,
     Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
-  std::vector<std::u16string> texts;
-  for (const KeyValue<Value>& value : values) {
-    std::u16string text = KeyedRead::Text(value);
-    if (std::ranges::find(texts, text) == texts.end())
-      texts.push_back(std::move(text));
-  }
-  return KeyedRead::RowsOfEach(target, report, KeyedRead::MakeAsked(key, KeyValue<Value>{}),
-                               std::move(texts), naming, caller);
+  if (values.empty())
+    throw std::logic_error("A read for some keys asks for one at least.");
+  const KeyedRead::Held holds[] = {OneRowEach(key, values)};
+  return KeyedRead::RowsHeld(target, report, holds, naming, caller);
 }
 
 /// The one row of that key, read as ReadRowsOf reads them. None fails as `naming` says; several

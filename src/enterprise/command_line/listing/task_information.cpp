@@ -1,5 +1,7 @@
 #include "enterprise/command_line/listing/task_information.h"
 
+#include <algorithm>
+
 #include "core/common/strict_conversion.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_support/options/keyword_option.h"
@@ -47,6 +49,7 @@ constexpr QueryFilter Filters[] = {
     {"filter_user", ".Statistics.Owner.Name", ValueIn<std::u16string, KeepOptionText>},
     {"filter_plan_guid", ".TaskObject.CreatorID", ValueIn<Common::Guid, Common::ToGuid>},
 };
+constexpr std::size_t PlanFilter = 3;
 
 std::u16string ToText(std::optional<std::u16string_view> text) {
   return std::u16string(text.value_or(u""));
@@ -89,8 +92,19 @@ TaskInformation MakeTaskInformation(const DeployedTaskView& task, const PlanName
   return info;
 }
 
-void AddTaskQueryFilters(OptionSource& source, Por::Unit& pattern) {
-  ApplyQueryFilters(source, Filters, pattern);
+std::vector<Common::Guid> AddTaskQueryFilters(OptionSource& source, Por::Unit& pattern) {
+  const auto restricting = ApplyQueryFilters(source, Filters, pattern);
+  std::vector<Common::Guid> plans;
+  for (const std::u16string& text : restricting[PlanFilter]) {
+    const Common::Guid plan = Common::ToGuid(text);
+    if (std::ranges::find(plans, plan) == plans.end())
+      plans.push_back(plan);
+  }
+  return plans;
+}
+
+std::optional<Common::Guid> PlanOfTask(const Por::Unit& row) {
+  return DeployedTaskView(row).TaskObject().CreatorID();
 }
 
 }  // namespace CommandLine

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "enterprise/command_support/host_api/option_source.h"
 #include "enterprise/common/por/unit.h"
@@ -43,7 +45,11 @@ TaskInformation MakeTaskInformation(const TaskManagement::Plain::DeployedTaskVie
                                     const PlanNameLookup& planName);
 
 /// Reads the "--filter_..." options of the tasks listing and writes their conditions into the
-/// pattern: last result, state, user, plan.
-void AddTaskQueryFilters(OptionSource& source, Por::Unit& pattern);
+/// pattern: last result, state, user, plan. Returns the plans that the last restricts the tasks
+/// to, each once; none when it lets every task pass.
+std::vector<Common::Guid> AddTaskQueryFilters(OptionSource& source, Por::Unit& pattern);
+
+/// The plan that made the task of a row of the tasks report, as that row tells it.
+std::optional<Common::Guid> PlanOfTask(const Por::Unit& row);
 
 }  // namespace CommandLine

@@ -93,15 +93,11 @@ public:
     const auto makeRow = [&](const ActivityView& row, Cells& cells) {
       return MakeRow(row, item, cells);
     };
-    const Dml::ViewSpec report = Dml::MakeViewSpec(Options.Pattern);
-    if (Options.Ids.empty()) {
-      PrintReport<ActivityView>(GetViewFactory(), u"activity", Columns, target, report, makeRow);
-      return;
-    }
-    const std::vector<Por::Unit> rows =
-        ReadRowsOfEach(target, report, ActivityById, std::span<const Common::Guid>(Options.Ids),
-                       RowNaming{.Describe = DescribeActivity});
-    PrintRows<ActivityView>(GetViewFactory(), u"activity", Columns, rows, makeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(ActivityById, std::span<const Common::Guid>(Options.Ids))};
+    PrintReportHeld<ActivityView>(GetViewFactory(), u"activity", Columns, target,
+                                  Dml::MakeViewSpec(Options.Pattern), holds,
+                                  RowNaming{.Describe = DescribeActivity}, makeRow);
   }
 
 private:

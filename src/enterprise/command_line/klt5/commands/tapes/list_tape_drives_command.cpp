@@ -2,10 +2,12 @@
 #include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "messages/columns.h"
+#include "messages/report_reads.h"
 #include "messages/tape_commands.h"
 #include "types/removable_storage.h"
 
@@ -30,7 +32,9 @@ constexpr Column Columns[] = {
 };
 
 // The manufacturer is matched against the name that the service shows for a drive. "single" is
-// sent as a library like any other: the service knows it.
+// sent as a library like any other: the service knows it. So the drives are held to the ids
+// asked, but not to the libraries: a single drive belongs to none, and its LibraryID is whatever
+// the service writes for that.
 constexpr QueryFilter Filters[] = {
     {"filter_library", Device::LibraryIDKey(), ValueIn<std::u16string, KeepOptionText>},
     {"filter_manufacturer", Device::DisplayNameKey(), ValueIn<std::u16string, KeepOptionText>},
@@ -39,13 +43,25 @@ constexpr QueryFilter Filters[] = {
      ValueIn<bool, ConvertOptionTrueFalseValueToBool>},
 };
 
+constexpr std::size_t GuidFilter = 2;
+
+constexpr ReportKey<DeviceView, std::u16string_view> DriveById{Device::IDKey(), &DeviceView::ID,
+                                                               Msg::TapeDriveWord, Msg::IdWord};
+
+std::u16string DescribeDrive(const Por::Unit& row) {
+  const DeviceView drive(row);
+  return NameAndId(drive.DevicePath(), drive.ID());
+}
+
 struct ListTapeDrivesOptions {
   explicit ListTapeDrivesOptions(OptionSource& source) {
     Pattern[Device::TypeKey()] = DriveType;
-    ApplyQueryFilters(source, Filters, Pattern);
+    Ids = std::move(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter]);
   }
 
   Por::Unit Pattern = Por::MakePattern(Device::TypeName());
+  /// Those of "filter_guid", to which the rows are held; none when it lets every drive pass.
+  std::vector<std::u16string> Ids;
 };
 
 Cells MakeRow(const DeviceView& drive) {
@@ -66,8 +82,11 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReport<DeviceView>(GetViewFactory(), u"tape_drive", Columns, target,
-                            Dml::MakeViewSpec(Options.Pattern), MakeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(DriveById, std::span<const std::u16string>(Options.Ids))};
+    PrintReportHeld<DeviceView>(GetViewFactory(), u"tape_drive", Columns, target,
+                                Dml::MakeViewSpec(Options.Pattern), holds,
+                                RowNaming{.Describe = DescribeDrive}, MakeRow);
   }
 };
 

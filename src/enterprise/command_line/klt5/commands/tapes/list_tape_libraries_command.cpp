@@ -2,8 +2,10 @@
 #include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/columns.h"
+#include "messages/report_reads.h"
 #include "messages/tape_commands.h"
 #include "types/removable_storage.h"
 
@@ -51,12 +53,23 @@ Por::Unit MakeLibrariesPattern() {
   return pattern;
 }
 
+constexpr std::size_t GuidFilter = 1;
+
+constexpr ReportKey<LibraryView, std::u16string_view> LibraryById{
+    Library::IDKey(), &LibraryView::ID, Msg::TapeLibraryWord, Msg::IdWord};
+
+std::u16string DescribeLibrary(const Por::Unit& row) {
+  const LibraryView library(row);
+  return NameAndId(library.DisplayName(), library.ID());
+}
+
 struct ListTapeLibrariesOptions {
-  explicit ListTapeLibrariesOptions(OptionSource& source) {
-    ApplyQueryFilters(source, Filters, Pattern);
-  }
+  explicit ListTapeLibrariesOptions(OptionSource& source)
+    : Ids(std::move(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
 
   Por::Unit Pattern = MakeLibrariesPattern();
+  /// Those of "filter_guid", to which the rows are held; none when it lets every library pass.
+  std::vector<std::u16string> Ids;
 };
 
 /// Empty when the service has not counted; a count of another kind is 0.
@@ -88,8 +101,11 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReport<CountedLibraryView>(GetViewFactory(), u"tape_library", Columns, target,
-                                    Dml::MakeViewSpec(Options.Pattern), MakeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(LibraryById, std::span<const std::u16string>(Options.Ids))};
+    PrintReportHeld<CountedLibraryView>(GetViewFactory(), u"tape_library", Columns, target,
+                                        Dml::MakeViewSpec(Options.Pattern), holds,
+                                        RowNaming{.Describe = DescribeLibrary}, MakeRow);
   }
 };
 

@@ -2,8 +2,10 @@
 #include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/columns.h"
+#include "messages/report_reads.h"
 #include "messages/tape_commands.h"
 #include "types/removable_storage.h"
 
@@ -22,12 +24,23 @@ constexpr QueryFilter Filters[] = {
     {"filter_guid", Pool::IDKey(), ValueIn<std::u16string, KeepOptionText>},
 };
 
+constexpr std::size_t GuidFilter = 0;
+
+constexpr ReportKey<PoolView, std::u16string_view> PoolById{Pool::IDKey(), &PoolView::ID,
+                                                            Msg::TapePoolWord, Msg::IdWord};
+
+std::u16string DescribePool(const Por::Unit& row) {
+  const PoolView pool(row);
+  return NameAndId(pool.DisplayName(), pool.ID());
+}
+
 struct ListTapePoolsOptions {
-  explicit ListTapePoolsOptions(OptionSource& source) {
-    ApplyQueryFilters(source, Filters, Pattern);
-  }
+  explicit ListTapePoolsOptions(OptionSource& source)
+    : Ids(std::move(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
 
   Por::Unit Pattern = Por::MakePattern(Pool::TypeName());
+  /// Those of "filter_guid", to which the rows are held; none when it lets every pool pass.
+  std::vector<std::u16string> Ids;
 };
 
 /// "4, <pool>": after so many events a tape moves to that pool. A rule that counts nothing is off.
@@ -52,8 +65,11 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReport<PoolView>(GetViewFactory(), u"pool", Columns, target,
-                          Dml::MakeViewSpec(Options.Pattern), MakeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(PoolById, std::span<const std::u16string>(Options.Ids))};
+    PrintReportHeld<PoolView>(GetViewFactory(), u"pool", Columns, target,
+                              Dml::MakeViewSpec(Options.Pattern), holds,
+                              RowNaming{.Describe = DescribePool}, MakeRow);
   }
 };
 

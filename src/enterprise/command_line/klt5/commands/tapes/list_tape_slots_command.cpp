@@ -23,16 +23,28 @@ constexpr QueryFilter Filters[] = {
     {"filter_library", Slot::LibraryIDKey(), ValueIn<std::u16string, KeepOptionText>},
 };
 
+constexpr std::size_t LibraryFilter = 0;
+
+constexpr ReportKey<SlotView, std::u16string_view> SlotByLibrary{
+    Slot::LibraryIDKey(), &SlotView::LibraryID, Msg::TapeSlotWord, Msg::LibraryIdWord};
+
+std::u16string DescribeSlot(const Por::Unit& row) {
+  const SlotView slot(row);
+  return NameAndId(slot.DisplayName(), slot.ID());
+}
+
 struct ListTapeSlotsOptions {
   explicit ListTapeSlotsOptions(OptionSource& source) {
     Por::Unit pattern = Por::MakePattern(Slot::TypeName());
-    ApplyQueryFilters(source, Filters, pattern);
+    Libraries = std::move(ApplyQueryFilters(source, Filters, pattern)[LibraryFilter]);
     Por::Unit byName = Por::Composite();
     byName.AddProperty(Slot::DisplayNameKey(), Por::Unit(u""));
     Report = Dml::WithAscendingSort(Dml::MakeViewSpec(std::move(pattern)), std::move(byName));
   }
 
   Dml::ViewSpec Report;
+  /// Those of "filter_library", which each row must hold to; none when it lets every slot pass.
+  std::vector<std::u16string> Libraries;
 };
 
 constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
@@ -60,8 +72,11 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReport<SlotView>(GetViewFactory(), u"tape_slot", Columns, target, Options.Report,
-                          [&](const SlotView& slot) { return MakeRow(target, slot); });
+    const KeyedRead::Held holds[] = {
+        AnyRowsOf(SlotByLibrary, std::span<const std::u16string>(Options.Libraries))};
+    PrintReportHeld<SlotView>(GetViewFactory(), u"tape_slot", Columns, target, Options.Report,
+                              holds, RowNaming{.Describe = DescribeSlot},
+                              [&](const SlotView& slot) { return MakeRow(target, slot); });
   }
 
 private:

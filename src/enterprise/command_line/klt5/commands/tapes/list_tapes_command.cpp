@@ -2,10 +2,12 @@
 #include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
 #include "enterprise/command_line/listing/query_filter.h"
 #include "enterprise/command_line/listing/report_listing.h"
+#include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "messages/columns.h"
+#include "messages/report_reads.h"
 #include "messages/tape_commands.h"
 #include "types/removable_storage.h"
 
@@ -35,10 +37,31 @@ constexpr QueryFilter Filters[] = {
     {"filter_pool", Media::PoolIDKey(), ValueIn<std::u16string, KeepOptionText>},
 };
 
+constexpr std::size_t GuidFilter = 0;
+constexpr std::size_t PoolFilter = 3;
+
+constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
+                                                             Msg::TapeWord, Msg::IdWord};
+constexpr ReportKey<MediaView, std::u16string_view> TapeByPool{
+    Media::PoolIDKey(), &MediaView::PoolID, Msg::TapeWord, Msg::PoolIdWord};
+
+std::u16string DescribeTape(const Por::Unit& row) {
+  const MediaView tape(row);
+  return NameAndId(tape.Label(), tape.ID());
+}
+
 struct ListTapesOptions {
-  explicit ListTapesOptions(OptionSource& source) { ApplyQueryFilters(source, Filters, Pattern); }
+  explicit ListTapesOptions(OptionSource& source) {
+    auto restricting = ApplyQueryFilters(source, Filters, Pattern);
+    Ids = std::move(restricting[GuidFilter]);
+    Pools = std::move(restricting[PoolFilter]);
+  }
 
   Por::Unit Pattern = Por::MakePattern(Media::TypeName());
+  /// Those of "filter_guid", to which the rows are held; none when it lets every tape pass.
+  std::vector<std::u16string> Ids;
+  /// Those of "filter_pool", which each row must hold to; none when it lets every tape pass.
+  std::vector<std::u16string> Pools;
 };
 
 Cells MakeRow(const MediaView& tape) {
@@ -62,8 +85,12 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    PrintReport<MediaView>(GetViewFactory(), u"tape", Columns, target,
-                           Dml::MakeViewSpec(Options.Pattern), MakeRow);
+    const KeyedRead::Held holds[] = {
+        OneRowEach(TapeById, std::span<const std::u16string>(Options.Ids)),
+        AnyRowsOf(TapeByPool, std::span<const std::u16string>(Options.Pools))};
+    PrintReportHeld<MediaView>(GetViewFactory(), u"tape", Columns, target,
+                               Dml::MakeViewSpec(Options.Pattern), holds,
+                               RowNaming{.Describe = DescribeTape}, MakeRow);
   }
 };
 

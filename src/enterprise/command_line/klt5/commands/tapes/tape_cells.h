@@ -21,6 +21,12 @@ std::u16string NumberCell(std::optional<Number> number) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+/// An item among several of one id, as a refusal lists them: "'<name>' (<id>)".
+inline std::u16string NameAndId(std::optional<std::u16string_view> name,
+                                std::optional<std::u16string_view> id) {
+  return u"'" + TextCell(name) + u"' (" + TextCell(id) + u")";
+}
+
 /// In English, whatever the user's language.
 inline std::u16string TrueFalseCell(std::optional<bool> value) {
   if (!value)

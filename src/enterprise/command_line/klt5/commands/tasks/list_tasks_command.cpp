@@ -26,10 +26,16 @@ constexpr Column Columns[] = {
 };
 
 struct ListTasksOptions {
-  explicit ListTasksOptions(OptionSource& source) { AddTaskQueryFilters(source, Pattern); }
+  explicit ListTasksOptions(OptionSource& source) : Plans(AddTaskQueryFilters(source, Pattern)) {}
 
   Por::Unit Pattern = Por::MakePattern(DeployedTask::TypeName());
+  /// Those of "filter_plan_guid", which each row must hold to; none when it lets every task pass.
+  std::vector<Common::Guid> Plans;
 };
+
+std::u16string TaskNameOf(const Por::Unit& row) {
+  return std::u16string(DeployedTaskView(row).TaskObject().Name().value_or(u""));
+}
 
 constexpr ReportKey<ProtectionPlanView, Common::Guid> PlanById{
     ProtectionPlan::IDKey(), &ProtectionPlanView::ID, Msg::BackupPlanWord, Msg::IdWord};
@@ -62,8 +68,11 @@ public:
     const PlanNameLookup planName = [&](const Common::Guid& plan) {
       return ReadPlanName(target, plan);
     };
-    PrintReport<DeployedTaskView>(
-        GetViewFactory(), u"task", Columns, target, Dml::MakeViewSpec(Options.Pattern),
+    const KeyedRead::Held holds[] = {AnyRowsOf(Msg::TaskWord, Msg::PlanIdWord, &PlanOfTask,
+                                               std::span<const Common::Guid>(Options.Plans))};
+    PrintReportHeld<DeployedTaskView>(
+        GetViewFactory(), u"task", Columns, target, Dml::MakeViewSpec(Options.Pattern), holds,
+        RowNaming{.Describe = TaskNameOf},
         [&](const DeployedTaskView& row) { return MakeRow(row, planName); });
   }
 
