@@ -49,9 +49,10 @@ std::list<Instance> ListInstances(CommandLine::RemoteAccess& target) {
   using namespace InstanceManagement::InstanceManager;
   std::list<Common::Guid> ids;
   Call(target, MakeGetIDsRequest(ids));
+  // An instance listed without an id answers no id asked: no record can be proven to be its.
+  ids.remove(Common::Guid{});
   std::list<Instance> instances;
-  Call(target, MakeGetListRequest(ids, instances));
-  CommandLine::RequireAnswersOf(ids, instances);
+  Call(target, MakeGetListRequest(CommandLine::EachOnce(ids), instances));
   return instances;
 }
 

@@ -93,9 +93,6 @@ NOT_BY_KEY = {
     "ArchiveManager.GetSlicesInfo": "its one reader holds the descriptions to the backups listed, "
                                     "none missing and none added, with a code of its own",
     "ArchiveManager.FindArchive": "no command calls it; its first caller declares its key",
-    "CentralizedInstanceManager.GetInstanceList": "the instance browser holds each answer to its "
-                                                  "id and lists the paths of twins",
-    "InstanceManager.GetList": "the same",
     "GroupManager.GetList": "its one reader holds the groups to the ids asked by hand, since the "
                             "listing shows a group that the server keeps without an id",
     "LocationManager.GetLocations": "a listing of the paths that the service has just listed; its "
