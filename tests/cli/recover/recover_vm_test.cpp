@@ -387,9 +387,9 @@ TEST_F(RecoverVm, RefusesTheDescriptionOfAnotherBackupThanTheOneRecovered) {
                    }
                  });
   EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmserver_name=esx1"),
-              FailedWith(0x151205C,
-                         "Asked to describe the backup arl:/machine/vault/sys/B1, the service "
-                         "described arl:/machine/vault/sys/B2. Nothing was done."));
+              FailedWith(0xb90402,
+                         "for 'arl:/machine/vault/sys/B1' with an item of "
+                         "'arl:/machine/vault/sys/B2', which was not asked for"));
   EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }

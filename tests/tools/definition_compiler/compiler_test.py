@@ -90,8 +90,6 @@ SOURCES = Path(__file__).resolve().parents[3] / "src"
 # The methods that send a text or GUID and answer with records, and yet fetch nothing by a key that
 # their records would carry; each with the reason. Every other such method declares `answers`.
 NOT_BY_KEY = {
-    "ArchiveManager.GetSlicesInfo": "its one reader holds the descriptions to the backups listed, "
-                                    "none missing and none added, with a code of its own",
     "ArchiveManager.FindArchive": "no command calls it; its first caller declares its key",
     "GroupManager.GetList": "its one reader holds the groups to the ids asked by hand, since the "
                             "listing shows a group that the server keeps without an id",
