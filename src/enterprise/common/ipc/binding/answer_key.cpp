@@ -166,11 +166,24 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
     for (const std::size_t k : answered)
       ++answers[k];
   }
+  // Two items of one key asked, where another asked has none, are most likely the record of one
+  // given in place of the other's: the refusal names every key asked, the twins' and the missing.
+  std::vector<std::u16string> unanswered;
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    if (answers[k] > 1)
+    if (answers[k] == 0 && !keys[k].empty())
+      unanswered.push_back(keys[k]);
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (answers[k] <= 1)
+      continue;
+    if (unanswered.empty())
       return Common::Error(Code::AnswerGivenTwice,
                            Common::Format(Msg::IpcAnswerGivenTwice, MethodName(method.Descriptor),
                                           Listed({keys[k]}), answers[k]));
+    return Common::Error(
+        Code::AnswerGivenTwice,
+        Common::Format(Msg::IpcAnswerGivenTwiceAndNone, MethodName(method.Descriptor), Listed(keys),
+                       answers[k], Listed({keys[k]}), Listed(unanswered)));
   }
   return {};
 }
