@@ -93,8 +93,6 @@ NOT_BY_KEY = {
     "ArchiveManager.FindArchive": "no command calls it; its first caller declares its key",
     "GroupManager.GetList": "its one reader holds the groups to the ids asked by hand, since the "
                             "listing shows a group that the server keeps without an id",
-    "LocationManager.GetLocations": "a listing of the paths that the service has just listed; its "
-                                    "rows act on nothing",
     "LocationManager.GetLocationStats": "statistics carry no key",
     "FileManager.GetFileInfo": "asks only whether a path is there: its answer is never read",
     "FileManager.CreateDirectory": "creates",
