@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <malloc.h>
@@ -134,57 +135,6 @@ void MoveInstances(std::list<Instance>& source, const InstanceQuery& query,
   }
 }
 
-/// The ids, for a message: all of a few, the first of many.
-std::u16string DescribeIds(const std::vector<Common::Guid>& ids) {
-  constexpr std::size_t Shown = 3;
-  std::vector<std::u16string> texts;
-  for (std::size_t i = 0; i < ids.size() && i < Shown; ++i)
-    texts.push_back(Common::GuidToText(ids[i]));
-  if (ids.size() > Shown)
-    texts.push_back(Format(Msg::MoreIds, ids.size() - Shown));
-  return Utils::Join(texts);
-}
-
-/// The failure of a reply that gives an instance of an id not asked for, or two that differ of one
-/// id: which of them the service means is not known, and none is taken. An id asked for twice may
-/// be answered twice with one record. Nothing for a reply that keeps to the ids asked.
-Common::Error CheckAnswers(std::vector<Common::Guid> asked, const std::list<Instance>& answers,
-                           Common::ErrorLocation where = Common::ErrorLocation::Here()) {
-  const std::u16string askedText = DescribeIds(asked);
-  std::ranges::sort(asked);
-  std::vector<const Instance*> byId;
-  byId.reserve(answers.size());
-  for (const Instance& answer : answers) {
-    if (!std::ranges::binary_search(asked, answer.ID)) {
-      return Common::Error(Code::InstanceAnswerContradicted,
-                           Format(Msg::InstanceOfAnotherId, askedText,
-                                  Common::GuidToText(answer.ID), answer.FullPath),
-                           where);
-    }
-    byId.push_back(&answer);
-  }
-  std::ranges::stable_sort(byId, {}, [](const Instance* answer) { return answer->ID; });
-  for (auto group = byId.begin(); group != byId.end();) {
-    const Common::Guid& id = (*group)->ID;
-    const auto end =
-        std::find_if(group, byId.end(), [&id](const Instance* answer) { return answer->ID != id; });
-    const auto times = std::ranges::equal_range(asked, id);
-    const bool agree =
-        std::all_of(group, end, [&](const Instance* each) { return *each == **group; });
-    if (end - group > times.end() - times.begin() || !agree) {
-      std::vector<std::u16string> paths;
-      for (auto each = group; each != end; ++each)
-        paths.push_back(u"'" + (*each)->FullPath + u"'");
-      return Common::Error(
-          Code::InstanceAnswerContradicted,
-          Format(Msg::InstanceGivenMoreThanOnce, Common::GuidToText(id), Utils::Join(paths)),
-          where);
-    }
-    group = end;
-  }
-  return {};
-}
-
 }  // namespace
 
 std::shared_ptr<const InstanceRequirement> MakeStringAttributeRequirement(std::u16string name,
@@ -232,7 +182,6 @@ class InstanceBrowser::PageCall {
 public:
   PageCall(InstanceBrowser& browser, const std::list<Common::Guid>& ids, PageReader& reader)
     : Reader(reader),
-      Asked(ids.begin(), ids.end()),
       Sent(
           browser.Target.GetAccessPoint()->CreateJob(browser.MakeGetInstancesRequest(ids, Found))) {
     Sent->Send();
@@ -242,8 +191,6 @@ public:
   void Read() {
     try {
       Outcome = Sent->Run();
-      if (!Outcome)
-        Outcome = CheckAnswers(std::move(Asked), Found);
     } catch (...) {
       Outcome = Common::NestCurrentException({});
     }
@@ -264,7 +211,6 @@ public:
   std::list<Instance> Rejected;
 
 private:
-  std::vector<Common::Guid> Asked;
   const std::unique_ptr<Binding::Job> Sent;
   Common::Error Outcome;
   Common::Event Done;
@@ -332,15 +278,20 @@ void InstanceBrowser::Release(std::shared_ptr<PageCall> page) {
   }
 }
 
-void RequireAnswersOf(const std::list<Common::Guid>& ids, const std::list<Instance>& records) {
-  CheckAnswers({ids.begin(), ids.end()}, records).ThrowIfFailed();
+std::list<Common::Guid> EachOnce(const std::list<Common::Guid>& ids) {
+  std::list<Common::Guid> once;
+  std::set<Common::Guid> seen;
+  for (const Common::Guid& id : ids) {
+    if (seen.insert(id).second)
+      once.push_back(id);
+  }
+  return once;
 }
 
 void InstanceBrowser::GetInstancesByID(const std::list<Common::Guid>& ids,
                                        std::list<Instance>& found) {
   std::list<Instance> reply;
-  Call(Target, MakeGetInstancesRequest(ids, reply));
-  RequireAnswersOf(ids, reply);
+  Call(Target, MakeGetInstancesRequest(EachOnce(ids), reply));
   found.splice(found.end(), reply);
 }
 
@@ -368,6 +319,7 @@ const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery
     {
       std::list<Common::Guid> ids;
       GetInstanceIDs(query.Type, ids);
+      ids = EachOnce(ids);
       PagedIds.assign(ids.begin(), ids.end());
     }
     // The reply's list was made of small blocks, which the heap would otherwise keep for as long

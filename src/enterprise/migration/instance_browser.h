@@ -66,11 +66,9 @@ std::u16string GetInstanceAttribute(const Instance& instance, std::u16string_vie
 /// The same; a missing parameter throws Code::InstanceWithoutAttribute.
 std::u16string GetInstanceAttributeThrowing(const Instance& instance, std::u16string_view name);
 
-/// Throws Code::InstanceAnswerContradicted, naming both, for a reply to a request for the records
-/// of `ids` that gives an instance of an id not asked for, or two records of one id that differ (an
-/// id asked twice may come twice with one record). Every reader of instances by id holds its reply
-/// so.
-void RequireAnswersOf(const std::list<Common::Guid>& ids, const std::list<Instance>& records);
+/// The ids in their order, each only where it first comes. An id is asked for once: the service
+/// answers each id asked, and two answers of one id are refused as a contradiction.
+std::list<Common::Guid> EachOnce(const std::list<Common::Guid>& ids);
 
 /// Reads the instances of one target, for one run. Each call asks the service; a failed request
 /// throws the service's error.
@@ -96,9 +94,11 @@ public:
   /// takes the `pageSize` of the call that asks for it.
   const std::list<Instance>* GetNextInstances(const InstanceQuery& query, std::size_t pageSize);
 
-  /// Appends the records of the ids, in the service's order, of those that it knows. A reply that
-  /// gives an instance of an id not asked for, or two instances of one id, throws
-  /// Code::InstanceAnswerContradicted, naming both: the pages of GetNextInstances are held so too.
+  /// Appends the records of the ids, in the service's order, of those that it knows; an id given
+  /// twice is asked for once. The request holds the reply to the ids asked, as every request for
+  /// instances by id does (the pages of GetNextInstances too): an instance of an id not asked for
+  /// fails it with Binding::Code::AnswerOfAnotherKey, naming both ids, and two of one id with
+  /// Binding::Code::AnswerGivenTwice.
   void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found);
   virtual void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) = 0;
 

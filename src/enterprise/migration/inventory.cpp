@@ -29,29 +29,16 @@ Instance FindFirst(CommandLine::RemoteAccess& target, Match match) {
   return found == instances.end() ? Instance{} : *found;
 }
 
-/// The one description asked for: a machine described by another backup, or by two, would be
-/// taken for the one in this backup.
-void RequireDescriptionOf(std::u16string_view backupUri,
-                          const std::vector<ArchiveManagement::SliceInfo>& described) {
-  if (described.size() == 1 && described.front().SliceUri == backupUri)
-    return;
-  std::vector<std::u16string> uris;
-  for (const ArchiveManagement::SliceInfo& backup : described)
-    uris.push_back(Common::MaskAddressPassword(backup.SliceUri));
-  throw Common::Error(CommandLine::Code::ArchiveAnswerContradicted,
-                      Format(Msg::BackupDescribedOtherwise, Common::MaskAddressPassword(backupUri),
-                             CommandLine::Utils::Join(uris)));
-}
-
 }  // namespace
 
 std::list<Instance> ListInstances(CommandLine::RemoteAccess& target) {
   using namespace InstanceManagement::InstanceManager;
   std::list<Common::Guid> ids;
   Call(target, MakeGetIDsRequest(ids));
+  // An instance listed without an id answers no id asked: no record can be proven to be its.
+  ids.remove(Common::Guid{});
   std::list<Instance> instances;
-  Call(target, MakeGetListRequest(ids, instances));
-  CommandLine::RequireAnswersOf(ids, instances);
+  Call(target, MakeGetListRequest(CommandLine::EachOnce(ids), instances));
   return instances;
 }
 
@@ -75,9 +62,10 @@ VMInfo GetVmInfoFromBackup(CommandLine::RemoteAccess& target, std::u16string_vie
   Call(target, ArchiveManagement::ArchiveManager::MakeGetSlicesInfoRequest(
                    {std::u16string(backupUri)}, std::u16string(archivePassword), credentials,
                    {.IncludeAdditionalInformation = true}, backups));
+  // The request holds its answer to the backup asked: a machine described by another backup, or
+  // by two, would be taken for the one in this backup.
   if (backups.empty())
     return {};
-  RequireDescriptionOf(backupUri, backups);
   const auto& metadata = backups.front().MetaInformation;
   const auto description = metadata.find(std::string(MachineMetadataKey));
   if (description == metadata.end())

@@ -145,6 +145,7 @@ struct Contradiction {
   /// Only the lines that read the list of the archive's backups meet it.
   bool InBackupList;
   std::function<std::string(const std::string& vault)> Refusal;
+  Common::ErrorCode Code = 0x151205C;
 };
 
 void PrintTo(const Contradiction& contradiction, std::ostream* out) {
@@ -200,9 +201,11 @@ const Contradiction Contradictions[] = {
      },
      true,
      [](const std::string&) {
-       return "and describes /srv/vault#arl:/vault/machine/documents/B2, "
-              "/srv/vault#arl:/vault/machine/settings/B1. Nothing was done.";
-     }},
+       return "ArchiveManager.GetSlicesInfo for '/srv/vault#arl:/vault/machine/settings/B1', "
+              "'/srv/vault#arl:/vault/machine/settings/B2' with an item of "
+              "'/srv/vault#arl:/vault/machine/documents/B2', which was not asked for";
+     },
+     0xb90402},
 };
 
 class ContradictingService : public ArchiveCommands,
@@ -214,7 +217,7 @@ TEST_P(ContradictingService, IsRefusedBeforeAnythingIsDone) {
     if (GetParam().InBackupList && !readsBackups)
       continue;
     const std::string command = WithArchive(line, "settings");
-    EXPECT_THAT(Halvcmd(command), FailedWith(0x151205C, GetParam().Refusal(VaultOf(line))))
+    EXPECT_THAT(Halvcmd(command), FailedWith(GetParam().Code, GetParam().Refusal(VaultOf(line))))
         << command;
     ExpectNothingDone(command);
   }

@@ -103,19 +103,20 @@ TEST_F(ConvertFull, ShowsTheDateOfNoBackupButTheOneConverted) {
   const struct {
     const char* Name;
     Infos Description;
+    Common::ErrorCode Code;
     std::string Refusal;
   } cases[] = {
       {"another backup",
        {{.SliceUri = b2, .CreationTime = FirstFebruary2024 + 3600}},
-       "Asked to describe the backup /srv/vault#arl:/vault/machine/docs/B1, the service described "
-       "/srv/vault#arl:/vault/machine/docs/B2. Nothing was done."},
+       0xb90402,
+       "for '/srv/vault#arl:/vault/machine/docs/B1' with an item of "
+       "'/srv/vault#arl:/vault/machine/docs/B2', which was not asked for"},
       {"a twin",
        {{.SliceUri = b1, .CreationTime = FirstFebruary2024}, {.SliceUri = b1}},
-       "Asked to describe the backup /srv/vault#arl:/vault/machine/docs/B1, the service described "
-       "/srv/vault#arl:/vault/machine/docs/B1, /srv/vault#arl:/vault/machine/docs/B1. Nothing was "
-       "done."},
+       0xb90403,
+       "for '/srv/vault#arl:/vault/machine/docs/B1' with 2 items"},
   };
-  for (const auto& [name, description, refusal] : cases) {
+  for (const auto& [name, description, code, refusal] : cases) {
     // The archive's listing is described as it is; the backup alone, otherwise.
     Service.Handle(ArchiveManagement::ArchiveManager::GetSlicesInfo,
                    [&](const std::vector<Text>& uris, auto&, auto&, auto&, Infos& infos) {
@@ -127,7 +128,7 @@ TEST_F(ConvertFull, ShowsTheDateOfNoBackupButTheOneConverted) {
                        infos.push_back({.SliceUri = uri, .CreationTime = FirstFebruary2024});
                    });
     const auto run = Halvcmd("convert full --loc=/srv/vault --arc=docs --password=key --backup=B1");
-    EXPECT_THAT(run, FailedWith(0x151205C, refusal)) << name;
+    EXPECT_THAT(run, FailedWith(code, refusal)) << name;
     EXPECT_EQ(run.Out, "") << name;
   }
   for (const auto& message : Work.GetMessages())

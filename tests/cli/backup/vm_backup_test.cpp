@@ -136,7 +136,8 @@ TEST_F(BackupVm, BacksUpTheDisksAndVolumesNamedOfEachMachine) {
   ASSERT_THAT(Halvcmd(BackUp + "--vmname=web,db --disk=1,2"), Succeeded());
   EXPECT_THAT(GetIncluded(GetPlan(Work)),
               ElementsAre(Web + u"@disk-1", Web + u"@disk-2", Db + u"@disk-1", Db + u"@disk-2"));
-  EXPECT_THAT(AgentLookups().back(), ElementsAre(WebId, WebId, DbId, DbId));
+  // Each machine is asked for once, however many of its disks are backed up.
+  EXPECT_THAT(AgentLookups().back(), ElementsAre(WebId, DbId));
 
   ASSERT_THAT(Halvcmd(BackUp + "--vmid=" + Common::Utf16ToUtf8(Db) + " --disk=2 --volume=1-2"),
               Succeeded());
@@ -198,22 +199,21 @@ TEST_F(BackupVm, TestsTheKindOfNoMachineButTheOneNamed) {
   const struct {
     const char* Name;
     std::function<std::list<Instance>(std::list<Instance>)> Answer;
+    Common::ErrorCode Code;
     std::string Refusal;
   } cases[] = {
       {"the record of another machine",
-       [](std::list<Instance>) { return std::list{Machine(MailId, u"mshyperv")}; },
-       "Asked for the instances " + web + ", the service answered with the instance " +
-           Common::Utf16ToUtf8(Mail) + " (''). Nothing was done."},
+       [](std::list<Instance>) { return std::list{Machine(MailId, u"mshyperv")}; }, 0xb90402,
+       "for '" + web + "' with an item of '" + Common::Utf16ToUtf8(Mail) +
+           "', which was not asked for"},
       {"a twin of another kind",
        [](std::list<Instance> records) {
          records.push_back(Machine(WebId, u"mshyperv"));
          return records;
        },
-       "The service answers the id " + web +
-           " with more than one instance: '', ''. Nothing was "
-           "done."},
+       0xb90403, "for '" + web + "' with 2 items: which of them it means is unknown"},
   };
-  for (const auto& [name, answer, refusal] : cases) {
+  for (const auto& [name, answer, code, refusal] : cases) {
     const auto handler = [this, answer](const std::list<Common::Guid>& ids,
                                         std::list<Instance>& found) {
       found = answer(Vms.RecordsOf(ids));
@@ -221,7 +221,7 @@ TEST_F(BackupVm, TestsTheKindOfNoMachineButTheOneNamed) {
     Service.Handle(InstanceManager::GetList, handler);
     Service.Handle(CentralizedInstanceManager::GetInstanceList, handler);
     for (const std::string road : {"", " --service=hms"}) {
-      EXPECT_THAT(Halvcmd(BackUp + "--vmname=web" + road), FailedWith(0x1512061, refusal))
+      EXPECT_THAT(Halvcmd(BackUp + "--vmname=web" + road), FailedWith(code, refusal))
           << name << road;
     }
   }

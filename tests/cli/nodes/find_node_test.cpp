@@ -96,6 +96,34 @@ TEST_F(FindNode, PassesOverABackupWhoseArchiveCannotBeRead) {
   EXPECT_EQ(run.Out, std::string(ReportRow) + "docs\tB1\n");
 }
 
+/// A record of another archive or vault than the backup's is no backup that cannot be read: the
+/// service contradicts itself, and the command fails naming both.
+TEST_F(FindNode, FailsWhereTheServiceAnswersABackupWithAnotherArchiveOrVault) {
+  Service.Handle(
+      ArchiveManagement::ArchiveManager::GetArchivesInfo,
+      [](const std::vector<std::u16string>&, auto&, auto& archives) {
+        archives.push_back({.ArchiveUri = u"/mnt/offsite/docs.tib", .Settings = {.Name = u"docs"}});
+      });
+  auto run = Halvcmd("find node --output=raw");
+  EXPECT_THAT(run, FailedWith(0xb90402,
+                              "'/srv/vault/docs.tib' with an item of "
+                              "'/mnt/offsite/docs.tib', which was not asked for"));
+  EXPECT_EQ(run.Out, "");
+
+  Service.Handle(ArchiveManagement::ArchiveManager::GetArchivesInfo,
+                 [](const std::vector<std::u16string>& files, auto&, auto& archives) {
+                   archives.push_back({.ArchiveUri = files.at(0), .Settings = {.Name = u"docs"}});
+                 });
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [](const std::u16string&, auto&, bool, LocationManagement::Location& found) {
+                   found = {.LocationUri = u"/mnt/offsite",
+                            .Settings = {.StorageUri = u"/mnt/offsite"}};
+                 });
+  run = Halvcmd("find node --output=raw");
+  EXPECT_THAT(run, FailedWith(0xb90402, "'/srv/vault/docs.tib' with an item of '/mnt/offsite'"));
+  EXPECT_EQ(run.Out, "");
+}
+
 TEST_F(FindNode, FailsWhenTheSearchFails) {
   Model.Answer([](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
     if (view.Pattern &&

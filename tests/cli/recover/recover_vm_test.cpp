@@ -387,9 +387,9 @@ TEST_F(RecoverVm, RefusesTheDescriptionOfAnotherBackupThanTheOneRecovered) {
                    }
                  });
   EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmserver_name=esx1"),
-              FailedWith(0x151205C,
-                         "Asked to describe the backup arl:/machine/vault/sys/B1, the service "
-                         "described arl:/machine/vault/sys/B2. Nothing was done."));
+              FailedWith(0xb90402,
+                         "for 'arl:/machine/vault/sys/B1' with an item of "
+                         "'arl:/machine/vault/sys/B2', which was not asked for"));
   EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
@@ -495,8 +495,8 @@ TEST_F(RecoverVm, RefusesAnInstanceListThatContradictsItself) {
                    });
   };
   const std::string twin =
-      "The service answers the id 7A000000-0000-0000-0000-000000000002 with "
-      "more than one instance: 'web', 'web (2)'. Nothing was done.";
+      "The service has answered InstanceManager.GetList for '7A000000-0000-0000-0000-000000000002' "
+      "with 2 items: which of them it means is unknown, and none is taken.";
   answer([](auto& records) {
     for (auto record : records) {
       if (record.FullPath == u"web") {
@@ -506,12 +506,12 @@ TEST_F(RecoverVm, RefusesAnInstanceListThatContradictsItself) {
       }
     }
   });
-  EXPECT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx1"), FailedWith(0x1512061, twin));
+  EXPECT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx1"), FailedWith(0xb90403, twin));
   answer([](auto& records) { records.front().ID = Fake::NumberedGuid(7); });
   EXPECT_THAT(Halvcmd(Recover + "--vmname=web --vmserver_name=esx1"),
-              FailedWith(0x1512061,
-                         "the service answered with the instance "
-                         "5E6C1A00-7D2B-4C8E-9F30-000000000007 ('esx1'). Nothing was done."));
+              FailedWith(0xb90402,
+                         "'7A000000-0000-0000-0000-000000000002' with an item of "
+                         "'5E6C1A00-7D2B-4C8E-9F30-000000000007', which was not asked for"));
   EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
@@ -524,9 +524,9 @@ TEST_F(RecoverVm, RefusesAnInventoryThatHoldsTwoInstancesOfTheIdAsked) {
                           {.ID = MachineId, .Type = 4, .FullPath = u"db"}};
                  });
   EXPECT_THAT(Halvcmd(Recover + "--vmid=7A000000-0000-0000-0000-000000000002"),
-              FailedWith(0x1512061,
-                         "The service answers the id 7A000000-0000-0000-0000-000000000002 with "
-                         "more than one instance: 'web', 'db'. Nothing was done."));
+              FailedWith(0xb90403,
+                         "for '7A000000-0000-0000-0000-000000000002' with 2 items: which of them "
+                         "it means is unknown"));
   EXPECT_THAT(Service.GetMessages(Migration::CreateDummyVM), IsEmpty());
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }

@@ -177,10 +177,11 @@ TEST_F(Surroundings, NamesTravelIntactInTheCLocale) {
   const auto settings = std::get<0>(Service.GetCalls(AddLocation).at(0));
   EXPECT_EQ(settings.Name, u"Tür金庫😀");
 
-  Service.Succeed(GetLocationsUri);
+  Service.Handle(GetLocationsUri, [](auto&, auto& paths) { paths = {u"/srv"}; });
   Service.Succeed(GetLocationStats);
-  Service.Handle(GetLocations,
-                 [=](auto&, auto&, auto& vaults) { vaults = {{.Settings = settings}}; });
+  Service.Handle(GetLocations, [=](auto&, auto&, auto& vaults) {
+    vaults = {{.LocationUri = u"/srv", .Settings = settings}};
+  });
   EXPECT_THAT(Halvcmd("list vaults", plain).Out, HasSubstr("Tür金庫😀 "));
 }
 

@@ -55,6 +55,7 @@ protected:
 };
 
 TEST_F(TapePools, CreateOneThenMoveTheTapesIntoIt) {
+  Model.Add(PoolRow(u"NEW", u"weekly"));
   Work.On(CreateId, [](Fake::Activity& activity) {
     activity.Succeed(Composite{{"PoolID", u"NEW"}});
   });
@@ -97,6 +98,27 @@ TEST_F(TapePools, CreateNoMoveWithoutTheNewPoolsIdOrAfterAFailure) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].Command, CreateId);
   EXPECT_EQ(messages[1].Command, CreateId);
+}
+
+TEST_F(TapePools, CreateNoMoveIntoAPoolOfAnotherName) {
+  // The ID of another pool, or of none that the service lists: the tapes stay where they are.
+  Model.Add(PoolRow(u"P1", u"daily"));
+  Work.On(CreateId, [](Fake::Activity& activity) {
+    activity.Succeed(Composite{{"PoolID", u"P1"}});
+  });
+  EXPECT_THAT(Halvcmd("create tape_pool --name=weekly --tapes=T1"),
+              FailedWith(0x1512071,
+                         "The pool 'weekly' was created, but the service gives it the ID 'P1' of "
+                         "the pool 'daily': no tape was moved into it."));
+  Work.On(CreateId, [](Fake::Activity& activity) {
+    activity.Succeed(Composite{{"PoolID", u"P9"}});
+  });
+  EXPECT_THAT(Halvcmd("create tape_pool --name=weekly --tapes=T1"),
+              FailedWith(0x1512070, "No tape pool has the ID 'P9'."));
+  const auto messages = Work.GetMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  for (const auto& message : messages)
+    EXPECT_EQ(message.Command, CreateId);
 }
 
 TEST_F(TapePools, RefuseWrongSettingsBeforeAnythingIsSent) {
@@ -237,6 +259,7 @@ TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
 TEST_F(TapePools, WithAsyncWaitForAllButTheLastStepAndPrintItsIdAlone) {
   Model.Add(Unit(Composite{{"ID", u"P1"}, {"DisplayName", u"daily"}})
                 .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
+  Model.Add(PoolRow(u"NEW", u"weekly"));
   Work.On(CreateId, [](Fake::Activity& activity) {
     activity.Succeed(Composite{{"PoolID", u"NEW"}});
   });

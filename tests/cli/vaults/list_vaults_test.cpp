@@ -26,8 +26,10 @@ Location ManagedVault(const std::u16string& name, bool deduplicates) {
 class ListVaults : public CliTest {
 protected:
   void Serve(const std::vector<Location>& vaults) {
-    Service.Handle(LocationManager::GetLocationsUri, [](const auto&, auto& paths) {
-      paths = {u"first", u"second"};
+    Service.Handle(LocationManager::GetLocationsUri, [=](const auto&, auto& paths) {
+      paths.clear();
+      for (const Location& vault : vaults)
+        paths.push_back(vault.LocationUri);
     });
     Service.Handle(LocationManager::GetLocations,
                    [=](const auto&, const auto&, auto& locations) { locations = vaults; });
@@ -76,7 +78,7 @@ TEST_F(ListVaults, ShowsWhatTheServiceKnowsOfEachVault) {
             "garbled\tpersonal\t/srv/garbled\t\t\t\t\t\tfalse\t\t\n"
             "new\tpersonal\t/srv/new\t\t0.5 GB\t0 GB\t\t\tfalse\t\t\n");
   const auto [paths, parts, vaults] = Service.GetCalls(LocationManager::GetLocations).at(0);
-  EXPECT_THAT(paths, testing::ElementsAre(u"first", u"second"));
+  EXPECT_THAT(paths, testing::ElementsAre(u"id:full", u"id:offline", u"id:garbled", u"id:new"));
   EXPECT_EQ(parts, (GetLocationsOptions{.IncludeInfo = true, .IncludeSettings = true}));
   const auto [uri, logon, stats] = Service.GetCalls(LocationManager::GetLocationStats).at(0);
   EXPECT_EQ(logon, (AccessManagement::Logon{u"ann", u"pw"}));

@@ -201,8 +201,7 @@ TEST_F(MountVm, RefusesAServiceThatDescribesAnotherBackupThanTheOneAsked) {
   const std::string web = Common::Utf16ToUtf8(Web);
   // Asked for the machine in a backup of "db", the service describes a backup of "web" in its
   // place, or in front of it. Its listings of the backups are true.
-  const std::pair<bool, std::string> answers[] = {{false, web + "/B3"},
-                                                  {true, web + "/B3, " + web + "/B1"}};
+  const std::pair<bool, std::string> answers[] = {{false, web + "/B3"}, {true, web + "/B3"}};
   for (const auto& [withAsked, described] : answers) {
     Service.Handle(
         ArchiveManagement::ArchiveManager::GetSlicesInfo,
@@ -217,9 +216,8 @@ TEST_F(MountVm, RefusesAServiceThatDescribesAnotherBackupThanTheOneAsked) {
           }
         });
     EXPECT_THAT(Halvcmd("mount vm --loc=/srv/vault --arc=web --password=key --vmname=web"),
-                FailedWith(0x151205C, "Asked to describe the backup " + web +
-                                          "/B1, the service described " + described +
-                                          ". Nothing was done."))
+                FailedWith(0xb90402, "for '" + web + "/B1' with an item of '" + described +
+                                         "', which was not asked for"))
         << described;
   }
   EXPECT_THAT(MessagesOf(MountVmId), IsEmpty());

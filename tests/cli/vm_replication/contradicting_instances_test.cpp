@@ -18,7 +18,10 @@ struct Contradiction {
   /// The records that the service gives for some ids, from the records that it has of them.
   std::function<std::list<Instance>(std::list<Instance> records)> Answer;
   /// The refusal of a line that asks for the replica alone.
+  Common::ErrorCode Code;
   std::string Refusal;
+  /// The refusal of the listing, which asks for every machine.
+  Common::ErrorCode ListedCode;
 };
 
 const Contradiction Contradictions[] = {
@@ -34,17 +37,20 @@ const Contradiction Contradictions[] = {
        }
        return answer;
      },
-     std::string("The service answers the id ") + ReplicaId +
-         " with more than one instance: 'web01-replica', 'web01-replica (twin)'. Nothing was "
-         "done."},
+     0xb90403,
+     std::string("for '") + ReplicaId +
+         "' with 2 items: which of them it means is unknown, and none is taken.",
+     0xb90403},
     {"EachRecordUnderAnotherId",
      [](std::list<Instance> records) {
        for (Instance& record : records)
          record.ID = Common::MakeGuid(Other);
        return records;
      },
-     std::string("Asked for the instances ") + ReplicaId + ", the service answered with the " +
-         "instance " + Other + " ('web01-replica'). Nothing was done."},
+     0xb90402,
+     std::string("for '") + ReplicaId + "' with an item of '" + Other +
+         "', which was not asked for",
+     0xb90402},
     {"TheRecordOfAnotherMachine",
      [](std::list<Instance> records) {
        // The replica's id is answered with the original's record.
@@ -54,8 +60,11 @@ const Contradiction Contradictions[] = {
        }
        return records;
      },
-     std::string("Asked for the instances ") + ReplicaId + ", the service answered with the " +
-         "instance " + Web01Id + " ('web01'). Nothing was done."},
+     0xb90402,
+     std::string("for '") + ReplicaId + "' with an item of '" + Web01Id +
+         "', which was not asked for",
+     // Asked for both, the service gives the original's record twice.
+     0xb90403},
 };
 
 void PrintTo(const Contradiction& contradiction, std::ostream* out) {
@@ -84,10 +93,11 @@ TEST_P(ContradictingInstances, AreRefusedBeforeAnythingIsSent) {
   };
   for (const char* road : Roads) {
     for (const std::string& line : lines)
-      EXPECT_THAT(Halvcmd(line + road), FailedWith(0x1512061, GetParam().Refusal)) << line << road;
+      EXPECT_THAT(Halvcmd(line + road), FailedWith(GetParam().Code, GetParam().Refusal))
+          << line << road;
     // The replicas are all the machines' records, of which the first one contradicts.
     const auto listed = Halvcmd(std::string("list replicas --vmid=") + Web01Id + road);
-    EXPECT_THAT(listed, FailedWith(0x1512061)) << road;
+    EXPECT_THAT(listed, FailedWith(GetParam().ListedCode)) << road;
     EXPECT_EQ(listed.Out, "") << road;
   }
   EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());

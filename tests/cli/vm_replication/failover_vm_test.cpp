@@ -68,9 +68,8 @@ TEST_P(FailoverVm, RefusesAServiceThatAnswersTheReplicasIdWithTwoMachines) {
   Service.Handle(InstanceManagement::InstanceManager::GetList, answerTwice);
   Service.Handle(InstanceManagement::CentralizedInstanceManager::GetInstanceList, answerTwice);
   EXPECT_THAT(Halvcmd(std::string("failover vm --vmid=") + ReplicaId + GetParam()),
-              FailedWith(0x1512061, std::string("The service answers the id ") + ReplicaId +
-                                        " with more than one instance: 'web01-replica', 'db'. "
-                                        "Nothing was done."));
+              FailedWith(0xb90403, std::string("for '") + ReplicaId +
+                                       "' with 2 items: which of them it means is unknown"));
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 

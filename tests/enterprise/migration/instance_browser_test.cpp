@@ -195,22 +195,27 @@ TEST_F(Browsing, FindsOneInstanceByItsIdOnly) {
     result = {Instance{.ID = Web, .FullPath = u"web"}};
   });
   const Common::Error error = Testing::ErrorOf([&] { Browser->FindInstance(Esx, found); });
-  EXPECT_EQ(error.GetCode(), 0x1512061u);
+  EXPECT_EQ(error.GetCode(), 0xb90402u);
   EXPECT_EQ(error.GetText(),
-            u"Asked for the instances B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B, the service answered "
-            u"with the instance 7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71 ('web'). Nothing was done.");
+            u"The service has answered InstanceManager.GetList for "
+            u"'B3C4D5E6-0718-4293-A4B5-C6D7E8F90A1B' with an item of "
+            u"'7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71', which was not asked for: it contradicts "
+            u"itself, and nothing of its answer is taken.");
   EXPECT_EQ(found.FullPath, u"web");
   Service.Fail(InstanceManager::GetList, 0x40011);
   EXPECT_ERROR(0x40011, Browser->FindInstance(Web, found));
 }
 
-/// Of every reply, by page or not: an id asked twice may come twice with one record; two records
-/// that differ, or one of an id not asked, fail the call that reads it.
+/// Of every reply, by page or not: an id given twice is asked for once; two records of it, or one
+/// of an id not asked, fail the call that reads it.
 TEST_F(Browsing, HoldsEachReplyToTheIdsAsked) {
   Vms.Add({.ID = Web, .Type = 4, .FullPath = u"web"});
+  Vms.Add({.ID = Esx, .Type = 5, .FullPath = u"esx"});
   std::list<Instance> found;
-  Browser->GetInstancesByID({Web, Web}, found);
+  Browser->GetInstancesByID({Web, Esx, Web}, found);
   EXPECT_THAT(found, SizeIs(2));
+  ASSERT_THAT(Service.GetCalls(InstanceManager::GetList), SizeIs(1));
+  EXPECT_THAT(std::get<0>(Service.GetCalls(InstanceManager::GetList).at(0)), ElementsAre(Web, Esx));
 
   const auto answer = [this](std::function<void(std::list<Instance>&)> change) {
     Service.Handle(InstanceManager::GetList,
@@ -219,14 +224,13 @@ TEST_F(Browsing, HoldsEachReplyToTheIdsAsked) {
                      change(result);
                    });
   };
-  answer([](std::list<Instance>& records) { records.back().FullPath = u"db"; });
-  EXPECT_ERROR(0x1512061, Browser->GetInstancesByID({Web, Web}, found));
   answer([](std::list<Instance>& records) { records.push_back(records.back()); });
-  EXPECT_ERROR(0x1512061, Browser->GetInstancesByID({Web}, found));
+  EXPECT_ERROR(0xb90403, Browser->GetInstancesByID({Web}, found));
+  answer([](std::list<Instance>& records) { records.front().ID = Esx; });
+  EXPECT_ERROR(0xb90402, Browser->GetInstancesByID({Web}, found));
   EXPECT_THAT(found, SizeIs(2)) << "nothing of a refused reply is kept";
 
-  answer([](std::list<Instance>& records) { records.front().ID = Esx; });
-  EXPECT_ERROR(0x1512061, Browser->GetNextInstances(Machines, 100));
+  EXPECT_ERROR(0xb90402, Browser->GetNextInstances(Machines, 100));
   EXPECT_FALSE(Browser->GetNextInstances(Machines, 100)) << "the sequence had one page";
   answer([](std::list<Instance>&) {});
   const std::list<Instance>* page = Browser->GetNextInstances(Machines, 100);

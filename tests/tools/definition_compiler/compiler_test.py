@@ -90,14 +90,7 @@ SOURCES = Path(__file__).resolve().parents[3] / "src"
 # The methods that send a text or GUID and answer with records, and yet fetch nothing by a key that
 # their records would carry; each with the reason. Every other such method declares `answers`.
 NOT_BY_KEY = {
-    "ArchiveManager.GetSlicesInfo": "its one reader holds the descriptions to the backups listed, "
-                                    "none missing and none added, with a code of its own",
     "ArchiveManager.FindArchive": "no command calls it; its first caller declares its key",
-    "CentralizedInstanceManager.GetInstanceList": "the instance browser holds each answer to its "
-                                                  "id and lists the paths of twins",
-    "InstanceManager.GetList": "the same",
-    "LocationManager.GetLocations": "a listing of the paths that the service has just listed; its "
-                                    "rows act on nothing",
     "LocationManager.GetLocationStats": "statistics carry no key",
     "FileManager.GetFileInfo": "asks only whether a path is there: its answer is never read",
     "FileManager.CreateDirectory": "creates",

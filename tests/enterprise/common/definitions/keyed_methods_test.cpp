@@ -83,9 +83,13 @@ TEST(Definitions, EveryAnswerByKeyIsHeldToTheKeyAsked) {
     const bool slashIsSame =
         key.Comparison == Binding::KeyComparison::Path || IsGuid(asked.ValueType);
 
+    // A list of keys asks for the other key too, where the item of one key in the place of the
+    // other's is told from a twin: the refusal names both.
+    const bool asksList = dynamic_cast<const Schema::ContainerType*>(&asked.ValueType) != nullptr;
     const struct {
       std::vector<Key> Answered;
       ErrorCode Expected;
+      std::vector<Key> Asking = {Key::Asked};
     } cases[] = {
         {{Key::Asked}, 0},
         {{Key::Other}, Binding::Code::AnswerOfAnotherKey},
@@ -96,11 +100,14 @@ TEST(Definitions, EveryAnswerByKeyIsHeldToTheKeyAsked) {
          isList && slashIsSame ? Binding::Code::AnswerGivenTwice
          : isList              ? Binding::Code::AnswerOfAnotherKey
                                : 0},
+        {{Key::Asked, Key::Asked},
+         isList ? Binding::Code::AnswerGivenTwice : 0,
+         asksList ? std::vector{Key::Asked, Key::Other} : std::vector{Key::Asked}},
     };
-    for (const auto& [answered, expected] : cases) {
+    for (const auto& [answered, expected, asking] : cases) {
       SCOPED_TRACE(answered.size());
       keyed.WithCall(method, [&](std::span<void* const> values, const auto& build) {
-        SetEach(asked.ValueType, values[static_cast<std::size_t>(key.Asked)], {Key::Asked}, SetKey);
+        SetEach(asked.ValueType, values[static_cast<std::size_t>(key.Asked)], asking, SetKey);
         SetEach(answer.ValueType, values[key.Answer], answered,
                 [&](const Schema::Type& type, void* item, Key each) {
                   const auto& fields = static_cast<const Schema::StructType&>(type).Fields;
@@ -118,7 +125,8 @@ TEST(Definitions, EveryAnswerByKeyIsHeldToTheKeyAsked) {
         const std::string reply = WriteReply(method, {}, values);
         const Common::Error outcome = build()->ReadReplyPacket(reply);
         EXPECT_EQ(outcome.GetCode(), expected) << outcome;
-        if (expected == Binding::Code::AnswerOfAnotherKey) {
+        if (expected == Binding::Code::AnswerOfAnotherKey ||
+            (expected == Binding::Code::AnswerGivenTwice && asking.size() > 1)) {
           // Both answers are named, and the method that gave them.
           const std::string text = Common::Utf16ToUtf8(outcome.GetText());
           const bool byGuid = IsGuid(asked.ValueType);

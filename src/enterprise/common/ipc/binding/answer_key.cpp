@@ -1,7 +1,10 @@
 #include "enterprise/common/ipc/binding/answer_key.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/common/address_password.h"
@@ -125,30 +128,62 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
   // nothing; in a list, an item without a key names nothing that was asked.
   const bool isList = &answerType != itemType;
 
-  // For each item, the keys asked that it answers.
+  // Where an item answers only the key that it carries, the keys asked are found by their text:
+  // an answer of many items to as many ids is held in proportion to its size, not to its square.
+  std::unordered_multimap<std::u16string_view, std::size_t> byText;
+  if (relation == KeyRelation::Same) {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      byText.emplace(Compared(keys[k], key.Comparison), k);
+  }
+  // For each item, how many items answer each key asked.
   std::vector<std::size_t> answers(keys.size());
+  std::vector<std::size_t> answered;
   for (const void* each : items) {
     const std::vector<std::u16string> carried = KeysOf(key, item, each);
     if (carried.empty() && !isList)
       return {};
-    bool answersAny = false;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      bool answersThis = false;
-      for (const std::u16string& one : carried)
-        answersThis = answersThis || Answers(one, keys[k], key, relation);
-      answers[k] += answersThis ? 1 : 0;
-      answersAny = answersAny || answersThis;
+    answered.clear();
+    for (const std::u16string& one : carried) {
+      if (relation == KeyRelation::Same) {
+        const auto [first, last] = byText.equal_range(Compared(one, key.Comparison));
+        for (auto match = first; match != last; ++match)
+          answered.push_back(match->second);
+        continue;
+      }
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (Answers(one, keys[k], key, relation))
+          answered.push_back(k);
+      }
     }
-    if (!answersAny)
+    if (answered.empty())
       return Common::Error(Code::AnswerOfAnotherKey,
                            Common::Format(Msg::IpcAnswerOfAnotherKey, MethodName(method.Descriptor),
                                           Listed(keys), Listed(carried)));
+    // An item that carries the key asked in two of its fields answers it once.
+    std::ranges::sort(answered);
+    const auto repeated = std::ranges::unique(answered);
+    answered.erase(repeated.begin(), repeated.end());
+    for (const std::size_t k : answered)
+      ++answers[k];
+  }
+  // Two items of one key asked, where another asked has none, are most likely the record of one
+  // given in place of the other's: the refusal names every key asked, the twins' and the missing.
+  std::vector<std::u16string> unanswered;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (answers[k] == 0 && !keys[k].empty())
+      unanswered.push_back(keys[k]);
   }
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    if (answers[k] > 1)
+    if (answers[k] <= 1)
+      continue;
+    if (unanswered.empty())
       return Common::Error(Code::AnswerGivenTwice,
                            Common::Format(Msg::IpcAnswerGivenTwice, MethodName(method.Descriptor),
                                           Listed({keys[k]}), answers[k]));
+    return Common::Error(
+        Code::AnswerGivenTwice,
+        Common::Format(Msg::IpcAnswerGivenTwiceAndNone, MethodName(method.Descriptor), Listed(keys),
+                       answers[k], Listed({keys[k]}), Listed(unanswered)));
   }
   return {};
 }

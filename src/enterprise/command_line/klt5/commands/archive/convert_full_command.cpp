@@ -33,34 +33,11 @@ struct ConvertFullOptions {
   TextOption Backup{"backup"};
 };
 
-/// The date of the backup, as the service describes it: empty when it describes none. A
-/// description of another backup, or two of this one, is refused, for the date shown must be that
-/// of the backup converted.
-std::u16string DateOf(const std::u16string& backup,
-                      std::vector<ArchiveManagement::SliceInfo> described) {
-  using ArchiveManagement::SliceInfo;
-  const auto refusal = [](const std::u16string& asked, std::vector<std::u16string> uris) {
-    for (std::u16string& uri : uris)
-      uri = Common::MaskAddressPassword(uri);
-    return Common::Error(Code::ArchiveAnswerContradicted,
-                         Format(Msg::BackupDescribedAsAnother, Common::MaskAddressPassword(asked),
-                                Utils::Join(uris)));
-  };
-  const AnswerErrors errors{
-      .Missing = nullptr,
-      .Ambiguous =
-          [&](const std::u16string& asked, const std::vector<SliceInfo>& all) {
-            std::vector<std::u16string> uris;
-            for (const SliceInfo& each : all)
-              uris.push_back(each.SliceUri);
-            return refusal(asked, std::move(uris));
-          },
-      .Contradicted = [&](const std::u16string& asked,
-                          const SliceInfo& other) { return refusal(asked, {other.SliceUri}); }};
-  const auto uriOf = [](const SliceInfo& each) -> const std::u16string& { return each.SliceUri; };
-  RequireKeyOfEach(described, backup, uriOf, errors);
-  const std::optional<SliceInfo> one = AtMostOne(std::move(described), backup, errors.Ambiguous);
-  return one ? Utils::FormatDateTime(one->CreationTime) : u"";
+/// The date of the backup, as the service describes it: empty when it describes none. The
+/// request holds its answer to the backup asked, for the date shown must be that of the backup
+/// converted: a description of another backup, or two of this one, fail it.
+std::u16string DateOf(const std::vector<ArchiveManagement::SliceInfo>& described) {
+  return described.empty() ? u"" : Utils::FormatDateTime(described.front().CreationTime);
 }
 
 class ConvertFullCommand final : public CommandWith<ConvertFullOptions, SingleRequestExecutor> {
@@ -85,7 +62,7 @@ private:
     Call(target, ArchiveManagement::ArchiveManager::MakeGetSlicesInfoRequest(
                      {backup}, Options.Archive.GetPassword().value_or(u""),
                      Options.Archive.GetLocationOption().GetLogon(), {}, found));
-    const std::u16string date = DateOf(backup, std::move(found));
+    const std::u16string date = DateOf(found);
     std::u16string id = GetBackupLocatorComponent(backup);
     if (id.empty())
       id = backup;

@@ -8,9 +8,12 @@
 #include "enterprise/command_line/sal/archive_info.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/location_lookup.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/request_options.h"
+#include "enterprise/common/ipc/binding/answer_key.h"
 #include "enterprise/managers/gtob/catalog/catalog_search.h"
 #include "enterprise/managers/gtob/gxt/common/convert.h"
+#include "enterprise/managers/gtob/gxt/items/error_codes.h"
 #include "messages/columns.h"
 #include "messages/node_commands.h"
 #include "messages/parameters.h"
@@ -30,6 +33,14 @@ constexpr Column Columns[] = {
 
 /// A found item or backup that cannot be read is passed over, so that the others still show.
 constexpr Common::TraceLevel SkippedLevel = Common::TraceLevel::Error;
+
+/// Whether the service has contradicted itself about what was asked, as in a record of another
+/// archive or location than the backup's: that is no backup that cannot be read, and the command
+/// fails with the refusal, which names both.
+bool IsContradiction(const Error& error) {
+  return Binding::IsContradictedAnswer(error) || error.GetCode() == Code::AnswerContradicted ||
+         error.GetCode() == Gtob::Gxt::Code::ItemAnswerContradicted;
+}
 
 [[noreturn]] void ThrowUnexpected(std::string_view name) {
   throw Error(Code::UnexpectedParameter, Common::Format(Msg::ParameterUnexpected, name));
@@ -157,6 +168,8 @@ private:
     try {
       work();
     } catch (const Error& error) {
+      if (IsContradiction(error))
+        throw;
       Common::TraceError(SkippedLevel, error);
     }
   }

@@ -4,6 +4,7 @@
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/option_checks.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/common/async/error.h"
 #include "messages/tape_commands.h"
 
@@ -66,6 +67,14 @@ public:
     if (created.PoolId.empty())
       throw Common::Error(Async::Code::InvalidResult,
                           Format(Msg::TapePoolIdUnknown, Options.Plan.Name));
+    // The ID is the service's word for the pool just made: the tapes go nowhere else, so the pool
+    // of that ID must be the one of the name given.
+    const Por::Unit pool = ReadPool(target, created.PoolId);
+    const std::u16string_view name = Plain::PoolView(pool).DisplayName().value_or(u"");
+    if (name != Options.Plan.Name)
+      throw Common::Error(
+          Code::AnswerContradicted,
+          Format(Msg::TapePoolCreatedAsAnother, Options.Plan.Name, created.PoolId, name));
     Send(target, MoveTapesToPoolCommandId,
          MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = created.PoolId}, handler);
   }
