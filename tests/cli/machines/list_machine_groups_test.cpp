@@ -168,8 +168,8 @@ TEST_F(ListMachineGroups, RefusesRecordsOfGroupsThatWereNotAskedFor) {
          return std::list<Group>{Groups[2], twin};
        },
        0xB90403,
-       "The service has answered GroupManager.GetList for "
-       "'5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32' with 2 items"},
+       "The service has answered GroupManager.GetList for " + all +
+           " with 2 items of '5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32', and with none of "},
       {"another group", "",
        [&](const std::list<Common::Guid>&) {
          return std::list<Group>{Groups[0], lab};

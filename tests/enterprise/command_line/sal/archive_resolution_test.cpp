@@ -74,7 +74,8 @@ TEST_F(ArchiveResolution, NeverHandsOutAnEmptyUri) {
   Service.Handle(
       ArchiveManager::GetSlicesInfo,
       [](auto&, auto&, auto&, auto&, std::vector<SliceInfo>& infos) { infos.resize(1); });
-  EXPECT_ERROR(0x1510057, Resolve(u""));
+  // A description of no backup is refused with the answer, before anything reads it.
+  EXPECT_ERROR(0xB90402, Resolve(u""));
 
   Tree.Add(DMS::MakeVaultItemKey(u"/blank"), {u"", DMS::ArchiveItemType}, u"docs");
   EXPECT_ERROR(0x1510057, RequestArchiveUri(Target, {.LocationUri = u"/blank", .Name = u"docs"}));
