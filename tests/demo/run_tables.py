@@ -396,8 +396,26 @@ def error_place(output):
     return f"{place.group(1)} {place.group(2)}" if place else None
 
 
+# The commands that read command lines from their input and run each, reporting a line that fails
+# and going on with the next: they end with 0 whatever their lines did.
+INTERACTIVE = {"console"}
+# How the program begins its report of an error.
+REPORTED_ERROR = re.compile(r"^(?:#+)?Error 0x[0-9a-f]+:", re.MULTILINE)
+
+
+def status_of(line, run, output):
+    """The exit status of the line's command, as far as it tells of what its command did: the
+    console's lines count as refused when it reports that one of them failed, for the console
+    itself ends with 0 all the same. Each of its lines has a line of its own in the tables, where
+    it is judged on its own status."""
+    if line.arguments[0] in INTERACTIVE and run.returncode == 0 and REPORTED_ERROR.search(output):
+        return 1
+    return run.returncode
+
+
 def judge_contradicted(line, run, output, calls, values):
     """What is wrong with how a command met a service that contradicts itself, if anything."""
+    returncode = status_of(line, run, output)
     found = [note.groups() for note in map(CONTRADICTED.match, calls) if note]
     notes = [(source, told, instead) for _, source, told, instead in found]
     asked = [(told, instead) for by_key, _, told, instead in found if by_key]
@@ -415,7 +433,7 @@ def judge_contradicted(line, run, output, calls, values):
     changed = ", ".join(sorted(set(changes)))
     acted = f"; sent {changed} after answers of {', '.join(before)}" if changes and before else ""
     sources = ", ".join(before or sorted({source for source, _, _ in notes}))
-    if run.returncode == 0:
+    if returncode == 0:
         if not changes:
             return None
         return (
@@ -425,7 +443,7 @@ def judge_contradicted(line, run, output, calls, values):
     expected = substitute(line.expected, values, line.where) if line.status != 0 else ""
     if expected.startswith("@") or expected.startswith("!"):
         expected = ""
-    if run.returncode == line.status and (not expected or pattern_of(expected).search(output)):
+    if returncode == line.status and (not expected or pattern_of(expected).search(output)):
         return None
     # Of a list that held no key asked, a refusal can tell no more than that the item is missing.
     if not asked or any(names_both(output, told, instead) for told, instead in asked):
@@ -433,7 +451,7 @@ def judge_contradicted(line, run, output, calls, values):
     error = next((text for text in output.splitlines() if text.startswith("Error ")), "")
     place = error_place(output)
     return (
-        f"refused with {run.returncode} without naming both of a pair ({error[:120]}, from "
+        f"refused with {returncode} without naming both of a pair ({error[:120]}, from "
         f"{place}){acted}; {describe_notes(notes)}; asked by key: {describe_asked(asked)}",
         f"refused without naming both answers, from {place}"
         + (f", having sent {changed}" if acted else ""),
