@@ -291,6 +291,22 @@ TEST_F(VmLookup, EveryCommandActsOnTheOneMachineThatAnswersOrOnNone) {
   }
 }
 
+TEST_F(VmLookup, NoCommandActsOnAMachineThatTheTreeAnswersInAnothersPlace) {
+  // Once the service has shown each machine, it gives the record of another in each one's place,
+  // among the children of a parent that the record does not name.
+  ASSERT_EQ(MachineActedOn("delete vm --vmname=web"), Machines[Web].Id);
+  Service.Contradict(Fake::Contradiction::OtherItems);
+  for (const char* command : {"delete vm", "umount vm", "save vm_changes", "finalize vm_recovery",
+                              "failover vm", "backup vm --loc=/vault --arc=daily"}) {
+    const std::string line = std::string(command) + " --vmname=web";
+    const std::size_t before = Work.GetMessages().size();
+    const RunResult run = Halvcmd(line);
+    EXPECT_NE(run.Status, 0) << line;
+    EXPECT_EQ(Work.GetMessages().size(), before) << line;
+    EXPECT_THAT(run.Err, HasSubstr("Error 0x14b002d: Asked for the children of the item")) << line;
+  }
+}
+
 TEST_F(VmLookup, EveryCommandRefusesAnIdThatIsNoGuidBeforeAnythingIsSent) {
   const std::string web = Machines[Web].Id;
   for (const std::string& id : {"{" + web + "}", web.substr(1)}) {

@@ -1,5 +1,6 @@
 #include "enterprise/managers/gtob/gxt/common/translating_item_provider.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -87,14 +88,27 @@ private:
 };
 
 /// Lets through the children of one item, each once: a second item of a key that has come is a
-/// twin, which no tree holds, and the service that gives it is not believed about the rest. Only
-/// the keys of the children are kept, not the children.
+/// twin, which no tree holds, and the service that gives it is not believed about the rest. So is
+/// a child whose own record places it under other parents only: that is another item's record,
+/// and whatever is done to it is done to an item that nobody found there. A record that names no
+/// parent is taken as it stands, and so are the children of the virtual root, which stands for
+/// another item. Only the keys of the children are kept, not the children.
 class OnceEach {
 public:
   explicit OnceEach(ItemKey parent) : Parent(std::move(parent)) {}
 
-  /// False, with the failure kept, for a twin.
+  /// False, with the failure kept, for a twin or a child of another parent.
   bool Admit(const Item& child) {
+    if (!IsUnder(child)) {
+      std::u16string parents;
+      for (const ItemKey& parent : child.Parents)
+        parents += (parents.empty() ? u"" : u", ") + FormatItemKey(parent);
+      Failure =
+          Common::Error(Code::ItemAnswerContradicted,
+                        Common::Format(Msg::ChildOfAnotherParent, FormatItemKey(Parent),
+                                       FormatItemKey(child.ID), child.DisplayedName, parents));
+      return false;
+    }
     if (Seen.emplace(child.ID.GetItemType(), child.ID.GetLocalID()).second)
       return true;
     Failure = Common::Error(
@@ -106,6 +120,12 @@ public:
   const Common::Error& GetFailure() const { return Failure; }
 
 private:
+  bool IsUnder(const Item& child) const {
+    return child.Parents.empty() || Parent.GetItemType() == VirtualRootKey().GetItemType() ||
+           std::ranges::any_of(child.Parents,
+                               [&](const ItemKey& parent) { return IsSameItem(parent, Parent); });
+  }
+
   const ItemKey Parent;
   std::set<std::pair<std::string, std::u16string>> Seen;
   Common::Error Failure;

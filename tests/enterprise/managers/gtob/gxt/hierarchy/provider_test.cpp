@@ -177,6 +177,44 @@ TEST_F(Provider, AChildThatComesTwiceEndsTheListOfChildren) {
   EXPECT_THAT(Seen, ElementsAre("a", "a", "b"));
 }
 
+TEST_F(Provider, AChildThatItsRecordPlacesUnderAnotherParentEndsTheListOfChildren) {
+  // The record of another item in a child's place: it names its own parent, not the one asked.
+  const auto under = [](std::u16string_view id, std::vector<ItemKey> parents) {
+    Unit row = ItemRow(id, u"vm");
+    Array keys;
+    for (const ItemKey& parent : parents)
+      keys.push_back(Composite{{"ItemType", Common::Widen(parent.GetItemType())},
+                               {"LocalID", parent.GetLocalID()}});
+    row.Set("Parents", std::move(keys));
+    return row;
+  };
+  const ItemKey server(u"esx2", "mms::vm::server");
+  const ItemKey other(u"esx1", "mms::vm::server");
+  // A record that names no parent, or the one asked among others, is a child all the same.
+  Answer(Query::Patterns::ChildrenSpec(server),
+         {.Rows = {ItemRow(u"mail", u"vm"), under(u"replica", {Root, server}),
+                   under(u"web", {Root, other}), under(u"db", {server})}});
+  const auto keep = [&](const Item& item) {
+    Seen.push_back(IdOf(item.ID));
+    return false;
+  };
+  const std::u16string refusal =
+      u"Asked for the children of the item ('esx2','mms::vm::server'), the service answered with "
+      u"the item ('web','vm') 'web', which it places under ('root','mms::root'), "
+      u"('esx1','mms::vm::server'). Nothing was done.";
+
+  const Error reported = RunToEnd(
+      [&](ActionHandler& handler) { return Items.ReportChildren(server, nullptr, keep, handler); });
+  EXPECT_EQ(reported.GetCode(), Code::ItemAnswerContradicted);
+  EXPECT_EQ(reported.GetText(), refusal);
+  EXPECT_THAT(Seen, ElementsAre("mail", "replica"));
+
+  Seen.clear();
+  const Error read = Items.ReadChildren(server, nullptr, keep);
+  EXPECT_EQ(read.GetText(), refusal);
+  EXPECT_THAT(Seen, ElementsAre("mail", "replica"));
+}
+
 TEST_F(Provider, AHierarchyTakesTheLastTypeOfEachName) {
   Answer(MakeItemTypeSpec(),
          {.Rows = {Composite{{"ID", u"disk"}},
