@@ -219,7 +219,8 @@ TEST_F(ListActivities, HoldsTheRowsAskedForByIdToThoseIds) {
   };
   for (const auto& [filter, rows, outcome] : cases) {
     SCOPED_TRACE(filter + " -> " + outcome);
-    Model.Answer([&rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
+    // A copy: the service may still be serving the last view when the cases are gone.
+    Model.Answer([rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
     const auto run = Halvcmd("list activities --output=raw " + filter);
     if (run.Status == 0) {
       EXPECT_EQ(Names(filter), outcome);

@@ -394,7 +394,7 @@ TEST_F(TapeLists, HoldTheRowsAskedForByIdToThoseIds) {
     };
     for (const auto& [filter, rows, ids, refusal] : cases) {
       SCOPED_TRACE(list.List + " " + filter);
-      Model.Answer([&rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
+      Model.Answer([rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
       const auto run = Halvcmd(list.List + " --output=raw " + filter);
       if (refusal.empty()) {
         EXPECT_THAT(run, Succeeded());
@@ -406,8 +406,8 @@ TEST_F(TapeLists, HoldTheRowsAskedForByIdToThoseIds) {
       EXPECT_EQ(run.Out, "");
     }
     // Without ids asked, the rows are shown as they come, whatever their ids.
-    Model.Answer([&](const Dml::ViewSpec&) {
-      return Fake::DataModel::Script{.Rows = {row(u"a", u"A"), row(u"twin", u"A")}};
+    Model.Answer([rows = Array{row(u"a", u"A"), row(u"twin", u"A")}](const Dml::ViewSpec&) {
+      return Fake::DataModel::Script{.Rows = rows};
     });
     const auto run = Halvcmd(list.List + " --output=raw --filter_guid=all");
     EXPECT_THAT(run, Succeeded());
@@ -461,7 +461,7 @@ TEST_F(TapeLists, HoldTheRowsAskedForByPoolOrLibraryToThose) {
   };
   for (const auto& [command, rows, ids, refusal] : cases) {
     SCOPED_TRACE(command);
-    Model.Answer([&rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
+    Model.Answer([rows](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = rows}; });
     const auto run = Halvcmd(command + " --output=raw");
     if (refusal.empty()) {
       EXPECT_THAT(run, Succeeded());

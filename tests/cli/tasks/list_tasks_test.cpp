@@ -180,7 +180,7 @@ TEST_F(ListTasks, HoldsTheTasksAskedForByPlanToThosePlans) {
   };
   for (const auto& [filter, tasks, outcome] : cases) {
     SCOPED_TRACE(filter + " -> " + outcome);
-    Model.Answer([&tasks](const Dml::ViewSpec& spec) -> std::optional<Fake::DataModel::Script> {
+    Model.Answer([tasks](const Dml::ViewSpec& spec) -> std::optional<Fake::DataModel::Script> {
       if (spec.Pattern->HasTraitWithValue("Is", u"TaskManagement::DeployedTask"))
         return Fake::DataModel::Script{.Rows = tasks};
       return std::nullopt;
