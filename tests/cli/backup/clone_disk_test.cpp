@@ -139,6 +139,41 @@ TEST_F(CloneDisk, FailsWithTheDiskManagerOrTheTask) {
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
+TEST_F(CloneDisk, RefusesAnAnswerThatNoLongerHoldsTheDisksOfTheCopy) {
+  // Each answers the copy of disk 3 (ID 2) onto disk 5 (ID 1) with a view that puts another disk
+  // in the place of one of them.
+  const std::tuple<std::function<void(Computer&)>, std::string> cases[] = {
+      {[](Computer& machine) { machine.Disks[1]->NtNumber = 7; },
+       "The disk manager no longer describes disk 3 (ID 2) as it was named."},
+      {[](Computer& machine) { machine.Disks[1]->ID = 3; },
+       "The disk manager no longer describes disk 3 (ID 2) as it was named."},
+      {[](Computer& machine) { machine.Groups[1]->Disks = {machine.Disks[0]}; },
+       "Disk 3 (ID 2) belongs to disk group"},
+      {[](Computer& machine) { machine.Disks[0]->GroupID = 999; },
+       "Disk 5 (ID 1) belongs to disk group 999, which the disk manager's description"},
+  };
+  for (const auto& [change, text] : cases) {
+    Service.Handle(DiskManager::CopyDisk, [&change](std::shared_ptr<View>& view, auto...) {
+      view = std::make_shared<View>(*view);
+      view->Target = std::make_shared<Computer>(*view->Target);
+      for (auto& disk : view->Target->Disks)
+        disk = std::make_shared<Disk>(*disk);
+      for (auto& group : view->Target->Groups)
+        group = std::make_shared<DiskGroup>(*group);
+      change(*view->Target);
+    });
+    const auto run = Halvcmd("clone disk --source=3 --target=5");
+    EXPECT_THAT(run, FailedWith(0x1512071,
+                                "Asked to copy disk 3 (ID 2) onto disk 5 (ID 1), the "
+                                "disk manager answered with a description of the "
+                                "machine that contradicts itself."))
+        << text;
+    EXPECT_THAT(run, FailedWith(0x1512071, text));
+  }
+  EXPECT_THAT(Service.GetCalls(DiskManager::SetRestoreBackupOptions), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 /// A kind of system that a later disk manager may know and this client does not, as it comes on
 /// the wire: a number, or a name.
 class CloneDiskOfAnUnknownSystem : public CloneDisk,

@@ -267,6 +267,24 @@ TEST_F(BackupDisk, RefusesADiskOrVolumeThatAPatternMatchesTwice) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+TEST_F(BackupDisk, HoldsWhatAPatternOfANumberFindsToThatDisk) {
+  // Disk 2, whatever it was asked for.
+  const auto other = std::make_shared<Disk>(Disk{.ID = 2, .NtNumber = 2, .Strid = u"disk-2"});
+  Service.Handle(DiskManager::FindSourceDisksByPattern,
+                 [other](const auto&, const auto&, auto& disks) { disks = {other}; });
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"),
+              FailedWith(0x1512071,
+                         "Asked for what '1' names, disk 1, the disk manager answered "
+                         "with disk 2 (ID 2, disk-2). Nothing was done."));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+
+  // Its number, its strid, or a pattern that no number is: the disk manager alone reads those.
+  for (const std::string pattern : {"2", "disk-2", "*"}) {
+    const auto run = Halvcmd(BackUp + "--disk=" + pattern);
+    EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("0x1512071"))) << pattern;
+  }
+}
+
 TEST_F(BackupDisk, RefusesAViewWithoutTheMachinesDisks) {
   Service.Handle(DiskManager::GetView,
                  [](std::shared_ptr<View>& view, const auto&) { view = std::make_shared<View>(); });
@@ -280,11 +298,13 @@ TEST_F(BackupDisk, RefusesAViewWithoutTheMachinesDisks) {
 
 TEST_F(BackupDisk, FailsWhenNoneOfTheNamedItemsIsThere) {
   // A disk that the machine's items do not show, and free space.
-  Service.Handle(DiskManager::FindSourceDisksByPattern,
-                 [](const auto&, const auto&, std::vector<std::shared_ptr<Disk>>& disks) {
-                   disks.push_back(std::make_shared<Disk>());
-                   disks.back()->Strid = u"elsewhere";
-                 });
+  Service.Handle(
+      DiskManager::FindSourceDisksByPattern,
+      [](const auto&, const std::u16string& pattern, std::vector<std::shared_ptr<Disk>>& disks) {
+        disks.push_back(std::make_shared<Disk>());
+        disks.back()->NtNumber = static_cast<std::uint64_t>(pattern.at(0) - u'0');
+        disks.back()->Strid = u"elsewhere";
+      });
   Service.Handle(DiskManager::FindSourceSpacesByPattern,
                  [](const auto&, const auto&, std::vector<std::shared_ptr<Space>>& spaces) {
                    spaces.push_back(std::make_shared<Space>());

@@ -282,6 +282,23 @@ TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
                         });
        },
        0x151200F, "Failed to find unallocated space on disk d2."},
+      // A disk manager that contradicts itself: a twin, or another disk than the number names.
+      {"--disk=1 --target_disk=2",
+       [](Fake::FakeService& service) {
+         service.Handle(FindSourceDisksByPattern,
+                        [](const ViewPtr& view, const Text&, Disks& found) {
+                          found = {view->Source->Disks.at(0), view->Source->Disks.at(0)};
+                        });
+       },
+       0x1512071, "the disk manager answered with the item 1 (disk-1) twice"},
+      {"--disk=1 --target_disk=2",
+       [](Fake::FakeService& service) {
+         service.Handle(FindTargetDisksByPattern,
+                        [](const ViewPtr& view, const Text&, std::uint32_t, Disks& found) {
+                          found = {view->Target->Disks.at(2)};
+                        });
+       },
+       0x1512071, "Asked for what '2' names, disk 2, the disk manager answered with disk 3"},
       // Two sources into one target: the second would overwrite the first.
       {"--volume=C,1-2 --target_volume=C:,1-1",
        {},

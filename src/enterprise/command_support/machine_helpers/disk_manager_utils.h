@@ -20,7 +20,9 @@ using DiskViewPtr = std::shared_ptr<DiskManagement::View>;
 /// Throws Binding::Code::UnreadableReply otherwise.
 void RequireDiskView(const DiskViewPtr& view, bool withSource = false);
 
-// The service appends what matches the pattern to the list.
+// The service appends what matches the pattern to the list. What it answers is held to the
+// pattern, and a contradiction is thrown with Code::AnswerContradicted, naming both: an item found
+// twice, or, for a pattern of a disk's number, another disk in its place.
 
 [[nodiscard]] Common::Error FindSourceDisksByPattern(
     RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,

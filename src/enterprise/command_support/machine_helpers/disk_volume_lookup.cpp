@@ -130,6 +130,32 @@ DiskPtr OneDiskOfId(const Computer& computer, std::uint32_t diskId) {
                });
 }
 
+/// A group lists copies of the disks that it is made of, and a disk names its group by ID: the
+/// group that the disk names must list it. A group that lists other disks in its place describes
+/// another disk than the one the user named, and the view is believed about neither; so is one
+/// that names a group which the view does not hold. A disk of no group has nothing to be held to.
+void RequireListedByItsGroup(const Computer& computer, const DiskManagement::Disk& disk) {
+  if (disk.GroupID == 0)
+    return;
+  for (const GroupPtr& group : computer.Groups) {
+    if (!group || group->ID != disk.GroupID)
+      continue;
+    std::vector<std::u16string> listed;
+    for (const DiskPtr& copy : group->Disks) {
+      if (!copy)
+        continue;
+      if (copy->ID == disk.ID)
+        return;
+      listed.push_back(Format(Msg::DiskOfNumberDescription, copy->NtNumber, copy->Size));
+    }
+    throw Error(Code::AnswerContradicted,
+                Format(Msg::DiskGroupListsOthers, disk.NtNumber, disk.ID, group->ID,
+                       listed.empty() ? Format(Msg::NoDisksListed) : Utils::Join(listed)));
+  }
+  throw Error(Code::AnswerContradicted,
+              Format(Msg::DiskGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
+}
+
 /// "1-2", or "2" for a disk that the layout does not list.
 std::u16string PairText(const Computer& computer, std::uint32_t diskId, std::uint32_t number) {
   const DiskPtr disk = FirstDiskOfId(computer, diskId);
@@ -153,13 +179,18 @@ DiskPtr FindDisk(const Computer& computer, std::uint32_t number) {
         return Format(Msg::DiskDescription, each.ID, each.Size);
       });
   // The ID is what the disk manager is sent, and it must lead back to this disk.
-  if (disk)
+  if (disk) {
     OneDiskOfId(computer, disk->ID);
+    RequireListedByItsGroup(computer, *disk);
+  }
   return disk;
 }
 
 DiskPtr FindDiskByID(const Computer& computer, std::uint32_t diskId) {
-  return OneDiskOfId(computer, diskId);
+  const DiskPtr disk = OneDiskOfId(computer, diskId);
+  if (disk)
+    RequireListedByItsGroup(computer, *disk);
+  return disk;
 }
 
 DiskPtr GetDisk(const Computer& computer, std::uint32_t number) {

@@ -46,6 +46,26 @@ void RequireRoomFor(const DiskManagement::Disk& source, const DiskManagement::Di
                                                       target.Size, source.NtNumber, source.Size));
 }
 
+/// The view that the disk manager answers a change with must still hold the two disks of the
+/// copy, under the IDs that it was sent, as the disks that the user named: the task performs what
+/// that view plans.
+void RequireCopiedDisks(const DiskViewPtr& view, const DiskManagement::Disk& source,
+                        const DiskManagement::Disk& target) {
+  try {
+    for (const DiskManagement::Disk* asked : {&source, &target}) {
+      const DiskPtr disk = FindDiskByID(*view->Target, asked->ID);
+      if (!disk || disk->NtNumber != asked->NtNumber)
+        throw Common::Error(Code::AnswerContradicted,
+                            Format(Msg::CloneDiskNotDescribed, asked->NtNumber, asked->ID));
+    }
+  } catch (Common::Error& contradiction) {
+    throw Common::Error(Code::AnswerContradicted,
+                        Format(Msg::CloneAnswerContradicted, source.NtNumber, source.ID,
+                               target.NtNumber, target.ID))
+        .SetNested(std::move(contradiction));
+  }
+}
+
 struct CloneOptions {
   explicit CloneOptions(OptionSource& source) {
     Consume(source, RebootAfter, Reboot, Source, Target);
@@ -76,10 +96,12 @@ public:
     RequireRoomFor(*source, *destination);
     Call(target, MakeCopyDiskRequest(view, source->ID, destination->ID, {}));
     RequireDiskView(view);
+    RequireCopiedDisks(view, *source, *destination);
     const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
                                                            Options.RebootAfter.Optional()};
     Call(target, MakeSetRestoreBackupOptionsRequest(view, restore));
     RequireDiskView(view);
+    RequireCopiedDisks(view, *source, *destination);
     RunPerformTask(target, view, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
                    TaskWaiting::UnlessAsync, handler);
   }

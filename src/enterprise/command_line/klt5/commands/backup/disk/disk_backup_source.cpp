@@ -40,17 +40,6 @@ Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
           Format(Msg::PatternNotResolved, pattern, Messages::GetText(Msg::NoBackupSourceItems))};
 }
 
-/// Adds the strid of one item that the pattern matched. The disk manager names each item once: a
-/// second of one strid is a twin, and a manager that answers so is believed about none of them.
-void AddMatched(std::u16string_view pattern, std::uint32_t id, const std::u16string& strid,
-                Strids& matched, Strids& strids) {
-  if (!matched.insert(strid).second) {
-    throw Common::Error(Code::AnswerContradicted,
-                        Format(Msg::PatternMatchedTwice, pattern, id, strid));
-  }
-  strids.insert(strid);
-}
-
 Strids ResolveDiskPatterns(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
                            const std::vector<std::u16string>& patterns) {
   Strids strids;
@@ -60,10 +49,9 @@ Strids ResolveDiskPatterns(RemoteAccess& target, const std::shared_ptr<DiskManag
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
       throw MakeUnmatchedPatternError(pattern);
-    Strids matched;
     for (const auto& disk : disks) {
       if (disk)
-        AddMatched(pattern, disk->ID, disk->Strid, matched, strids);
+        strids.insert(disk->Strid);
     }
   }
   return strids;
@@ -80,10 +68,9 @@ Strids ResolveVolumePatterns(RemoteAccess& target,
     if (spaces.empty())
       throw MakeUnmatchedPatternError(pattern);
     // Free space has no volume, and nothing to back up.
-    Strids matched;
     for (const auto& space : spaces) {
       if (space && space->SpaceVolume)
-        AddMatched(pattern, space->ID, space->SpaceVolume->Strid, matched, strids);
+        strids.insert(space->SpaceVolume->Strid);
     }
   }
   return strids;
