@@ -149,8 +149,6 @@ TEST_F(CloneDisk, RefusesAnAnswerThatNoLongerHoldsTheDisksOfTheCopy) {
        "The disk manager no longer describes disk 3 (ID 2) as it was named."},
       {[](Computer& machine) { machine.Groups[1]->Disks = {machine.Disks[0]}; },
        "Disk 3 (ID 2) belongs to disk group"},
-      {[](Computer& machine) { machine.Disks[0]->GroupID = 999; },
-       "Disk 5 (ID 1) belongs to disk group 999, which the disk manager's description"},
   };
   for (const auto& [change, text] : cases) {
     Service.Handle(DiskManager::CopyDisk, [&change](std::shared_ptr<View>& view, auto...) {

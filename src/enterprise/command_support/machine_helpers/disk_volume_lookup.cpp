@@ -132,8 +132,9 @@ DiskPtr OneDiskOfId(const Computer& computer, std::uint32_t diskId) {
 
 /// A group lists copies of the disks that it is made of, and a disk names its group by ID: the
 /// group that the disk names must list it. A group that lists other disks in its place describes
-/// another disk than the one the user named, and the view is believed about neither; so is one
-/// that names a group which the view does not hold. A disk of no group has nothing to be held to.
+/// another disk than the one the user named, and the view is believed about neither. A disk of no
+/// group, or of a group that the view does not hold, has nothing to be held to: what needs its
+/// group then fails for the want of it.
 void RequireListedByItsGroup(const Computer& computer, const DiskManagement::Disk& disk) {
   if (disk.GroupID == 0)
     return;
@@ -152,8 +153,6 @@ void RequireListedByItsGroup(const Computer& computer, const DiskManagement::Dis
                 Format(Msg::DiskGroupListsOthers, disk.NtNumber, disk.ID, group->ID,
                        listed.empty() ? Format(Msg::NoDisksListed) : Utils::Join(listed)));
   }
-  throw Error(Code::AnswerContradicted,
-              Format(Msg::DiskGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
 }
 
 /// "1-2", or "2" for a disk that the layout does not list.
