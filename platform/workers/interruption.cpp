@@ -84,6 +84,9 @@ int GetDescriptor() {
 
 int Take() {
   State& state = State::Get();
+  // Not while the listeners are told of it: once it is taken, none of them still acts on it, so
+  // that what the taker does next, such as asking a service to stop, is not ended as interrupted.
+  const std::lock_guard lock(state.Mutex);
   eventfd_t count = 0;
   eventfd_read(state.Standing, &count);
   return state.Signal.exchange(0);

@@ -59,7 +59,7 @@ public:
 };
 
 /// While it lives, its function is called soon after each interrupt, on a thread of its own, while
-/// that interrupt stands. It must not block.
+/// that interrupt stands. It must not block, nor take an interrupt: Take waits for it to return.
 class Listener {
 public:
   explicit Listener(std::function<void()> onInterrupt);
