@@ -344,7 +344,8 @@ TEST_F(RecoverFile, WritesOnlyToAnAbsolutePathOrAnAddress) {
               FailedWith(0x1510042, "Value of parameter 'target' is empty."));
   EXPECT_THAT(Service.GetMessages(), IsEmpty());
 
-  for (const std::string target : {"/srv/r", "C:\\r", "\\\\nas\\r", "smb://nas/r"}) {
+  // A path is one text: its commas are its own.
+  for (const std::string target : {"/srv/r", "C:\\r", "\\\\nas\\r", "smb://nas/r", "/srv/a,,b"}) {
     ASSERT_THAT(Halvcmd(Recover + "--target=" + target), Succeeded()) << target;
     EXPECT_EQ(std::get<0>(GetRestoreCall(Work)), Common::Widen(target));
   }

@@ -148,7 +148,10 @@ TEST_F(ListVaults, ListsAVaultOfAKindThatItDoesNotKnow) {
 TEST_F(ListVaults, LeavesTheTypeToTheService) {
   Serve({});
   using enum CentralizedCriteria;
+  // A type written empty or blank lets every vault through, as it does left out.
   for (const auto& [filter, sent] : {std::pair{"", ALL_LOCATIONS},
+                                     {"--filter_type=", ALL_LOCATIONS},
+                                     {"'--filter_type= '", ALL_LOCATIONS},
                                      {"--filter_type=CENTRAL", IS_CENTRALIZED},
                                      {"--filter_type=personal", NOT_CENTRALIZED}}) {
     NamesListedBy(filter);

@@ -1,6 +1,8 @@
 #include "enterprise/command_support/options/volume_mount_point_option.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "core/common/format.h"
 #include "enterprise/command_support/utils/error_codes.h"
@@ -18,20 +20,46 @@ bool IsDriveLetter(std::u16string_view letter) {
   return (letter.size() == 1 || (letter.size() == 2 && letter[1] == u':')) && isLetter(letter[0]);
 }
 
-/// Whether the absolute path comes to the root once "." and ".." are taken out, as the system
-/// reads them: ".." goes up a level, and at the root stays there.
-bool NamesTheRoot(std::u16string_view path) {
-  std::size_t depth = 0;
+/// The absolute path as the system reads it: "." and ".." taken out, and one slash between two
+/// names. ".." goes up a level, and at the root stays there: "/mnt//a/../b/." is "/mnt/b".
+std::u16string ReadAsTheSystemDoes(std::u16string_view path) {
+  std::vector<std::u16string_view> names;
   while (!path.empty()) {
     const std::size_t end = std::min(path.find(u'/'), path.size());
     const std::u16string_view name = path.substr(0, end);
-    if (name == u"..")
-      depth -= depth > 0 ? 1 : 0;
-    else if (!name.empty() && name != u".")
-      ++depth;
+    if (name == u"..") {
+      if (!names.empty())
+        names.pop_back();
+    } else if (!name.empty() && name != u".") {
+      names.push_back(name);
+    }
     path.remove_prefix(std::min(end + 1, path.size()));
   }
-  return depth == 0;
+  std::u16string read;
+  for (const std::u16string_view name : names)
+    read.append(u"/").append(name);
+  return read.empty() ? u"/" : read;
+}
+
+bool NamesTheRoot(std::u16string_view path) {
+  return ReadAsTheSystemDoes(path) == u"/";
+}
+
+/// "E", "e" and "E:" are one drive.
+std::u16string DriveOf(std::u16string_view letter) {
+  const char16_t drive = letter.empty() ? u'\0' : letter.front();
+  return {static_cast<char16_t>(drive >= u'a' && drive <= u'z' ? drive - u'a' + u'A' : drive)};
+}
+
+/// Two volumes must not be put in one place, however its name is spelt.
+void RefuseOnePlaceTwice(const TextListOption& option,
+                         std::u16string (*place)(std::u16string_view)) {
+  std::set<std::u16string> seen;
+  for (const std::u16string& text : option.ValueOr({})) {
+    if (!seen.insert(place(text)).second)
+      throw Common::Error(Code::InvalidArgument,
+                          Format(Msg::ValueNamedTwice, option.GetName(), text));
+  }
 }
 
 }  // namespace
@@ -61,6 +89,8 @@ void VolumeMountPointOption::Validate() const {
     if (!path.empty() && NamesTheRoot(path))
       throw Error(Code::InvalidValue, Format(Msg::ValueInvalidForParameter, path, Paths.GetName()));
   }
+  RefuseOnePlaceTwice(Letters, DriveOf);
+  RefuseOnePlaceTwice(Paths, ReadAsTheSystemDoes);
 }
 
 std::vector<VolumeMountPoint> VolumeMountPointOption::GetMountPoints() const {

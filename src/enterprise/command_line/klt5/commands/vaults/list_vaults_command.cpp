@@ -37,8 +37,9 @@ constexpr Column Columns[] = {
     {Msg::ColumnArchives, 10}, {Msg::ColumnBackups, 10},
 };
 
+/// Left out, or written empty or blank, the type lets every vault through.
 CentralizedCriteria ReadTypeFilter(const TextOption& option) {
-  if (!option.IsGiven())
+  if (option.ValueOr({}).empty())
     return CentralizedCriteria::ALL_LOCATIONS;
   if (const auto type = FindKeyword(Types, option.Value()))
     return *type;
