@@ -15,6 +15,21 @@ namespace {
 
 constexpr std::uint32_t FirstPid = 4000;
 
+/// The drive of a letter, with or without its colon, in either case; none for a path.
+char16_t DriveOf(const std::u16string& place) {
+  const bool letter = place.size() == 1 || (place.size() == 2 && place[1] == u':');
+  const char16_t first = place.empty() ? u'\0' : place.front();
+  if (!letter || !((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')))
+    return u'\0';
+  return first >= u'a' ? static_cast<char16_t>(first - u'a' + u'A') : first;
+}
+
+/// "E", "e:" and "E:" are one place, as a system of drive letters reads them; a path is as written.
+bool SamePlace(const std::u16string& one, const std::u16string& other) {
+  const char16_t drive = DriveOf(one);
+  return drive != u'\0' ? drive == DriveOf(other) : one == other;
+}
+
 }  // namespace
 
 class Mounts::State {
@@ -38,7 +53,9 @@ public:
   void Mount(const ArchiveDeviceList& archive) {
     const std::lock_guard lock(Mutex);
     for (const MountDevice& device : archive.Devices) {
-      const auto taken = [&](const auto& there) { return there.MountPoint == device.MountPoint; };
+      const auto taken = [&](const auto& there) {
+        return SamePlace(there.MountPoint, device.MountPoint);
+      };
       if (!device.MountPoint.empty() && std::ranges::any_of(Devices, taken))
         throw Common::Error(BusyCode,
                             u"Something is mounted at '" + device.MountPoint + u"' already.");
@@ -58,12 +75,14 @@ public:
   void Unmount(const std::vector<std::u16string>& mountPoints) {
     const std::lock_guard lock(Mutex);
     for (const std::u16string& mountPoint : mountPoints) {
-      if (std::ranges::none_of(Devices,
-                               [&](auto& device) { return device.MountPoint == mountPoint; }))
+      if (std::ranges::none_of(
+              Devices, [&](auto& device) { return SamePlace(device.MountPoint, mountPoint); }))
         throw Common::Error(NotMountedCode, u"Nothing is mounted at '" + mountPoint + u"'.");
     }
     std::erase_if(Devices, [&](const MountedDeviceInfo& device) {
-      return std::ranges::count(mountPoints, device.MountPoint) > 0;
+      return std::ranges::any_of(mountPoints, [&](const std::u16string& mountPoint) {
+        return SamePlace(device.MountPoint, mountPoint);
+      });
     });
   }
 
