@@ -71,6 +71,21 @@ TEST_F(TapePools, CreateOneThenMoveTheTapesIntoIt) {
   EXPECT_THAT(Sent(), testing::ElementsAre(Message(CreateId, created), Message(MoveId, moved)));
 }
 
+TEST_F(TapePools, CreateOneAndSayThatItIsThereWhenItsTapesCannotBeMoved) {
+  Model.Add(PoolRow(u"NEW", u"weekly"));
+  Work.On(CreateId, [](Fake::Activity& activity) {
+    activity.Succeed(Composite{{"PoolID", u"NEW"}});
+  });
+  Work.On(MoveId, [](Fake::Activity& activity) { activity.Fail(Error(0x40013, u"No tape T9.")); });
+  const auto run = Halvcmd("create tape_pool --name=weekly --tapes=T9");
+  EXPECT_THAT(run, FailedWith(0x40013,
+                              "The pool 'weekly' was created ('NEW'), but its tapes were "
+                              "not moved into it: running the command again would "
+                              "create another."));
+  EXPECT_THAT(run.Err, testing::HasSubstr("No tape T9."));
+  EXPECT_EQ(Sent().size(), 2u);
+}
+
 TEST_F(TapePools, CreateOneWithDefaultRulesAndNoMove) {
   EXPECT_THAT(Halvcmd("create tape_pool --name=spare"), Succeeded());
   EXPECT_THAT(Halvcmd("create tape_pool --name=bare --replenishable=False"), Succeeded());

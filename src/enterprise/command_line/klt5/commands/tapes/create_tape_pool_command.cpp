@@ -75,8 +75,16 @@ public:
       throw Common::Error(
           Code::AnswerContradicted,
           Format(Msg::TapePoolCreatedAsAnother, Options.Plan.Name, created.PoolId, name));
-    Send(target, MoveTapesToPoolCommandId,
-         MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = created.PoolId}, handler);
+    // The pool stays when its tapes cannot go into it: a script that tried again would make
+    // another, so the error says that this one is there.
+    try {
+      Send(target, MoveTapesToPoolCommandId,
+           MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = created.PoolId}, handler);
+    } catch (const Common::Error& failure) {
+      throw Common::Error(failure.GetCode(), Format(Msg::TapePoolCreatedTapesNotMoved,
+                                                    Options.Plan.Name, created.PoolId))
+          .SetNested(failure);
+    }
   }
 };
 
