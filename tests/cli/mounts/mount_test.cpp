@@ -81,8 +81,8 @@ TEST_F(MountTest, TakesModeScopeNumberingAndTheNewestBackupFromItsOptions) {
   const Case cases[] = {
       // Without --backup the newest backup is mounted.
       {"--volume=1-1 --letter=F:", {{.MountPoint = u"F:", .DeviceStrid = u"newer-C"}}},
-      {"--backup=B1 --volume=1-1,1-5 --rw --for_all_users=true --letter=F",
-       {{.MountPoint = u"F", .Mode = 1, .Scope = 1, .DeviceStrid = u"vol-1-1"},
+      {"--backup=B1 --volume=1-1,1-5 --rw --for_all_users=true --letter=G",
+       {{.MountPoint = u"G", .Mode = 1, .Scope = 1, .DeviceStrid = u"vol-1-1"},
         {.Mode = 1, .Scope = 1, .DeviceStrid = u"vol-1-5"}}},
       {"--backup=B1 --volume=1-1 --ro --for_all_users=false", {{.DeviceStrid = u"vol-1-1"}}},
       {"--backup=B1 --volume=1-2 --oss_numbers=false", {{.DeviceStrid = u"vol-1-5"}}},
