@@ -149,6 +149,13 @@ TEST_F(CloneDisk, RefusesAnAnswerThatNoLongerHoldsTheDisksOfTheCopy) {
        "The disk manager no longer describes disk 3 (ID 2) as it was named."},
       {[](Computer& machine) { machine.Groups[1]->Disks = {machine.Disks[0]}; },
        "Disk 3 (ID 2) belongs to disk group"},
+      // The group of a disk of the copy comes under another ID, or not at all.
+      {[](Computer& machine) { machine.Groups[1]->ID = 999; },
+       "which the disk manager's description of the machine does not hold; it lists the disk in "
+       "disk group 999 instead."},
+      {[](Computer& machine) { machine.Groups.erase(machine.Groups.begin()); },
+       "Disk 5 (ID 1) belongs to disk group 101, which the disk manager's description of the "
+       "machine does not hold."},
   };
   for (const auto& [change, text] : cases) {
     Service.Handle(DiskManager::CopyDisk, [&change](std::shared_ptr<View>& view, auto...) {

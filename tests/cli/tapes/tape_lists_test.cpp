@@ -425,6 +425,9 @@ TEST_F(TapeLists, HoldTheRowsAskedForByPoolOrLibraryToThose) {
       fields.Set("LibraryID", library);
     return Row(u"Slot", std::move(fields));
   };
+  const auto drive = [](const char16_t* id, const char16_t* library) {
+    return Row(u"Device", {{"ID", id}, {"LibraryID", library}, {"Type", 0u}});
+  };
   const struct {
     std::string Command;
     Array Rows;
@@ -458,6 +461,16 @@ TEST_F(TapeLists, HoldTheRowsAskedForByPoolOrLibraryToThose) {
        {},
        "Asked for each tape slot whose library ID is 'L1', the service answered with one whose "
        "library ID is ''."},
+      {"list tape_drives --filter_library=L1,L2",
+       {drive(u"D1", u"L1"), drive(u"D2", u"L3")},
+       {},
+       "Asked for each tape drive whose library ID is one of 'L1', 'L2', the service answered "
+       "with one whose library ID is 'L3'."},
+      // What a single drive carries for its library is the service's to say.
+      {"list tape_drives --filter_library=L1,Single",
+       {drive(u"D1", u"L1"), drive(u"D2", u"")},
+       {"D1", "D2"},
+       ""},
   };
   for (const auto& [command, rows, ids, refusal] : cases) {
     SCOPED_TRACE(command);
@@ -465,7 +478,10 @@ TEST_F(TapeLists, HoldTheRowsAskedForByPoolOrLibraryToThose) {
     const auto run = Halvcmd(command + " --output=raw");
     if (refusal.empty()) {
       EXPECT_THAT(run, Succeeded());
-      EXPECT_EQ(CellsOfColumn(run.Out, command.starts_with("list tapes") ? 10 : 4), ids);
+      const std::size_t idColumn = command.starts_with("list tapes ")        ? 10
+                                   : command.starts_with("list tape_drives") ? 6
+                                                                             : 4;
+      EXPECT_EQ(CellsOfColumn(run.Out, idColumn), ids);
       continue;
     }
     EXPECT_THAT(run, FailedWith(0x1512071, refusal));

@@ -5,6 +5,7 @@
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
+#include "enterprise/disk_manager/lib_hsz/strid_helper.h"
 #include "interfaces/disk.h"
 #include "messages/parameters.h"
 
@@ -38,9 +39,11 @@ public:
         OpenBackupDiskView(target, SliceUri, Credentials, ArchivePassword, open);
     std::list<DiskManagement::Object> objects{{.Strid = Item}};
     Call(target, DiskManagement::DiskManager::MakeResolveStridsRequest(view, objects));
-    if (objects.empty() || !objects.front().ID)
+    const std::optional<std::uint32_t> resolved =
+        DiskManagement::ResolvedIds(std::span(&Item, 1), objects).front();
+    if (!resolved)
       ThrowUnresolved();
-    const std::uint32_t id = *objects.front().ID;
+    const std::uint32_t id = *resolved;
 
     const DiskManagement::SourceHelper source(view);
     if (const auto disk = DiskManagement::FindDiskById(source, id))

@@ -4,6 +4,7 @@
 #include <list>
 
 #include "core/common/format.h"
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "messages/disk_hsz.h"
 
@@ -24,15 +25,26 @@ std::vector<std::optional<std::uint32_t>> ResolveStrids(const TargetStridHelper&
   for (const std::u16string& strid : strids)
     objects.push_back({.Strid = strid});
   helper.GetDiskManager().ResolveStrids(helper.GetView(), objects).ThrowIfFailed();
-  if (objects.size() != strids.size())
-    ThrowOtherLength(u"ResolveStrids", objects.size(), strids.size());
-  std::vector<std::optional<std::uint32_t>> ids;
-  for (const Object& object : objects)
-    ids.push_back(object.ID);
-  return ids;
+  return ResolvedIds(strids, objects);
 }
 
 }  // namespace
+
+std::vector<std::optional<std::uint32_t>> ResolvedIds(std::span<const std::u16string> asked,
+                                                      const std::list<Object>& answered) {
+  if (answered.size() != asked.size())
+    ThrowOtherLength(u"ResolveStrids", answered.size(), asked.size());
+  std::vector<std::optional<std::uint32_t>> ids;
+  auto strid = asked.begin();
+  for (const Object& object : answered) {
+    if (!object.Strid.empty() && object.Strid != *strid)
+      throw Common::Error(Binding::Code::AnswerOfAnotherKey,
+                          Format(Msg::HszStridAnsweredByOther, *strid, object.Strid));
+    ids.push_back(object.ID);
+    ++strid;
+  }
+  return ids;
+}
 
 std::optional<std::size_t> FindSameObject(const TargetStridHelper& helper,
                                           const std::u16string& strid,

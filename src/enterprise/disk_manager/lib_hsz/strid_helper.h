@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,8 +19,8 @@
 //
 // A failed ResolveStrids or GenerateStrids throws the disk manager's error: a search that could
 // not ask is no search that found nothing. So does an answer that cannot be right: a list of
-// another length, a strid left empty, two objects of the view that it takes for one, a group strid
-// that leads to another group.
+// another length, an object of another strid than the one asked in its place, a strid left empty,
+// two objects of the view that it takes for one, a group strid that leads to another group.
 
 namespace DiskManagement {
 
@@ -43,6 +44,15 @@ private:
   std::shared_ptr<View>& CurrentView;
   const DiskManager_Proxy& Manager;
 };
+
+/// The IDs that a ResolveStrids answer gives the strids asked, in their order; none for a strid
+/// that the disk manager does not resolve. The answer holds one object for each strid asked, in its
+/// place: a list of another length throws Code::MalformedAnswer, and an object whose strid is not
+/// the one asked in its place throws Binding::Code::AnswerOfAnotherKey, naming both, for its ID is
+/// another object's. An object whose strid is empty answers the one asked: the disk manager need
+/// not send back what it was sent.
+std::vector<std::optional<std::uint32_t>> ResolvedIds(std::span<const std::u16string> asked,
+                                                      const std::list<Object>& answered);
 
 /// The one of `candidates` that names the object that `strid` names, by its index: a candidate of
 /// the same text does, and one that the disk manager resolves to the same ID. An empty text names

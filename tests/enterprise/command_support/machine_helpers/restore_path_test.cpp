@@ -77,6 +77,45 @@ TEST_F(RestorePaths, RefusesWhatIsNoDiskAndNoVolumeOfABasicDisk) {
   EXPECT_ERROR(0x40031, GetPath(u"disk-1"));
 }
 
+TEST_F(RestorePaths, HoldsTheAnswerToOneObjectOfTheItemAsked) {
+  using Objects = std::list<Object>;
+  const struct {
+    const char* Name;
+    /// What the disk manager answers for "disk-1", whose disk has the ID 1 and the number 1.
+    Objects Answer;
+    Common::ErrorCode Code;
+    /// The path, or the refusal.
+    Text Said;
+  } cases[] = {
+      // Nothing says that the disk manager sends the strid back.
+      {"without the strid", {{.ID = 1}}, 0, u"1"},
+      {"another disk's object",
+       {{.Strid = u"disk-3", .ID = 3}},
+       0xB90402,
+       u"Asked to resolve 'disk-1', Disk Manager answered ResolveStrids with the object "
+       u"'disk-3'."},
+      {"two objects",
+       {{.Strid = u"disk-1", .ID = 1}, {.Strid = u"disk-1", .ID = 3}},
+       0x95271E,
+       u"Disk Manager answered ResolveStrids with 2 objects for the 1 that it was asked about."},
+      {"none",
+       {},
+       0x95271E,
+       u"Disk Manager answered ResolveStrids with 0 objects for the 1 that it was asked about."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Service.Handle(ResolveStrids, [&](const ViewPtr&, Objects& objects) { objects = c.Answer; });
+    if (c.Code == 0) {
+      EXPECT_EQ(GetPath(u"disk-1"), c.Said);
+      continue;
+    }
+    const Common::Error thrown = Testing::ErrorOf([&] { GetPath(u"disk-1"); });
+    EXPECT_EQ(thrown.GetCode(), c.Code) << thrown;
+    EXPECT_EQ(thrown.GetText(), c.Said);
+  }
+}
+
 TEST_F(RestorePaths, PassesOnTheDiskManagersRefusalToOpenTheBackup) {
   EXPECT_ERROR(Fake::DiskManager::WrongPasswordCode,
                CreateRestoreVolumePath(u"disk-1", Text(Slice), u"wrong", {})->GetPath(Target));

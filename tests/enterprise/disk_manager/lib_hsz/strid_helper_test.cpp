@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "core/common/number_text.h"
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "tests/enterprise/disk_manager/lib_hsz/layout_fixture.h"
 #include "tests/support/errors.h"
@@ -78,6 +79,47 @@ TEST(FindSameObject, RefusesTwoCandidatesThatResolveAlike) {
   failure = ErrorOf([&] { FindSameObject(helper, u"a", twice); });
   EXPECT_EQ(failure.GetCode(), Code::SameObject) << failure;
   EXPECT_EQ(layout.Service.GetCalls(DiskManager::ResolveStrids).size(), 1u);
+}
+
+TEST(FindSameObject, HoldsTheAnswerToOneObjectForEachStridAskedInItsPlace) {
+  using Objects = std::list<Object>;
+  const struct {
+    const char* Name;
+    /// Done to the objects once the disk manager has given "a" and "b" the ID 1.
+    std::function<void(Objects&)> Change;
+    Common::ErrorCode Code;
+    std::u16string_view Text;
+  } cases[] = {
+      {"the strids left out", [](Objects& objects) { objects.front().Strid.clear(); }, 0, u""},
+      {"another strid in the place of one asked",
+       [](Objects& objects) { objects.back().Strid = u"c"; }, Binding::Code::AnswerOfAnotherKey,
+       u"Asked to resolve 'b', Disk Manager answered ResolveStrids with the object 'c'."},
+      {"the objects in another order", [](Objects& objects) { objects.reverse(); },
+       Binding::Code::AnswerOfAnotherKey,
+       u"Asked to resolve 'a', Disk Manager answered ResolveStrids with the object 'b'."},
+      {"an object more", [](Objects& objects) { objects.push_back(objects.back()); },
+       Code::MalformedAnswer,
+       u"Disk Manager answered ResolveStrids with 3 objects for the 2 that it was asked about."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutFixture layout{{{.Strid = u"disk-1", .Size = 100 * MiB}}};
+    layout.Service.Handle(DiskManager::ResolveStrids,
+                          [&](const std::shared_ptr<View>&, Objects& objects) {
+                            for (Object& object : objects)
+                              object.ID = 1;
+                            c.Change(objects);
+                          });
+    const TargetStridHelper helper(layout.DiskManager, layout.View);
+    const std::vector<std::u16string> candidates{u"b"};
+    if (c.Code == 0) {
+      EXPECT_EQ(FindSameObject(helper, u"a", candidates), 0u);
+      continue;
+    }
+    const Common::Error failure = ErrorOf([&] { FindSameObject(helper, u"a", candidates); });
+    EXPECT_EQ(failure.GetCode(), c.Code) << failure;
+    EXPECT_EQ(failure.GetText(), c.Text);
+  }
 }
 
 TEST(GetGroupDiskStrid, HoldsTheStridOfTheFirstDiskToTheGroupThatItLeadsTo) {

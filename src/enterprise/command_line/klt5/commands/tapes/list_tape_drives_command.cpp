@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/tape_cells.h"
 #include "enterprise/command_line/listing/query_filter.h"
@@ -5,6 +7,7 @@
 #include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
+#include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/value_text.h"
 #include "messages/columns.h"
 #include "messages/report_reads.h"
@@ -32,9 +35,9 @@ constexpr Column Columns[] = {
 };
 
 // The manufacturer is matched against the name that the service shows for a drive. "single" is
-// sent as a library like any other: the service knows it. So the drives are held to the ids
-// asked, but not to the libraries: a single drive belongs to none, and its LibraryID is whatever
-// the service writes for that.
+// sent as a library like any other: the service knows it. So the drives are held to the ids asked,
+// and to the libraries asked unless "single" is one of them: a single drive belongs to none, and
+// its LibraryID is whatever the service writes for that.
 constexpr QueryFilter Filters[] = {
     {"filter_library", Device::LibraryIDKey(), ValueIn<std::u16string, KeepOptionText>},
     {"filter_manufacturer", Device::DisplayNameKey(), ValueIn<std::u16string, KeepOptionText>},
@@ -43,10 +46,21 @@ constexpr QueryFilter Filters[] = {
      ValueIn<bool, ConvertOptionTrueFalseValueToBool>},
 };
 
+constexpr std::size_t LibraryFilter = 0;
 constexpr std::size_t GuidFilter = 2;
 
 constexpr ReportKey<DeviceView, std::u16string_view> DriveById{Device::IDKey(), &DeviceView::ID,
                                                                Msg::TapeDriveWord, Msg::IdWord};
+constexpr ReportKey<DeviceView, std::u16string_view> DriveByLibrary{
+    Device::LibraryIDKey(), &DeviceView::LibraryID, Msg::TapeDriveWord, Msg::LibraryIdWord};
+
+/// Whether the libraries asked include the single drives, in any letter case, as the service may
+/// read it.
+bool AsksForSingleDrives(const std::vector<std::u16string>& libraries) {
+  return std::ranges::any_of(libraries, [](const std::u16string& library) {
+    return Utils::EqualsIgnoreCase(library, u"single");
+  });
+}
 
 std::u16string DescribeDrive(const Por::Unit& row) {
   const DeviceView drive(row);
@@ -56,12 +70,18 @@ std::u16string DescribeDrive(const Por::Unit& row) {
 struct ListTapeDrivesOptions {
   explicit ListTapeDrivesOptions(OptionSource& source) {
     Pattern[Device::TypeKey()] = DriveType;
-    Ids = std::move(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter]);
+    auto values = ApplyQueryFilters(source, Filters, Pattern);
+    Ids = std::move(values[GuidFilter]);
+    if (!AsksForSingleDrives(values[LibraryFilter]))
+      Libraries = std::move(values[LibraryFilter]);
   }
 
   Por::Unit Pattern = Por::MakePattern(Device::TypeName());
   /// Those of "filter_guid", to which the rows are held; none when it lets every drive pass.
   std::vector<std::u16string> Ids;
+  /// Those of "filter_library", to which the rows are held; none when it lets every drive pass, or
+  /// asks for the single drives too.
+  std::vector<std::u16string> Libraries;
 };
 
 Cells MakeRow(const DeviceView& drive) {
@@ -83,7 +103,8 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     const KeyedRead::Held holds[] = {
-        OneRowEach(DriveById, std::span<const std::u16string>(Options.Ids))};
+        OneRowEach(DriveById, std::span<const std::u16string>(Options.Ids)),
+        AnyRowsOf(DriveByLibrary, std::span<const std::u16string>(Options.Libraries))};
     PrintReportHeld<DeviceView>(GetViewFactory(), u"tape_drive", Columns, target,
                                 Dml::MakeViewSpec(Options.Pattern), holds,
                                 RowNaming{.Describe = DescribeDrive}, MakeRow);

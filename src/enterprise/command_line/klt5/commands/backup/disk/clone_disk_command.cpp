@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 
 #include "core/common/format.h"
@@ -46,9 +47,29 @@ void RequireRoomFor(const DiskManagement::Disk& source, const DiskManagement::Di
                                                       target.Size, source.NtNumber, source.Size));
 }
 
+/// A disk of the copy that names a group must be in that group: the copy takes the disk's layout
+/// from it. Where the view holds no group of that ID, the group that lists the disk instead is
+/// named too, if there is one.
+void RequireGroupHeld(const DiskManagement::Computer& machine, const DiskManagement::Disk& disk) {
+  if (disk.GroupID == 0 || std::ranges::any_of(machine.Groups, [&](const GroupPtr& group) {
+        return group && group->ID == disk.GroupID;
+      }))
+    return;
+  for (const GroupPtr& group : machine.Groups) {
+    if (group && std::ranges::any_of(group->Disks, [&](const DiskPtr& copy) {
+          return copy && copy->ID == disk.ID;
+        }))
+      throw Common::Error(
+          Code::AnswerContradicted,
+          Format(Msg::CloneDiskGroupElsewhere, disk.NtNumber, disk.ID, disk.GroupID, group->ID));
+  }
+  throw Common::Error(Code::AnswerContradicted,
+                      Format(Msg::CloneDiskGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
+}
+
 /// The view that the disk manager answers a change with must still hold the two disks of the
-/// copy, under the IDs that it was sent, as the disks that the user named: the task performs what
-/// that view plans.
+/// copy, under the IDs that it was sent, as the disks that the user named, each in its group: the
+/// task performs what that view plans.
 void RequireCopiedDisks(const DiskViewPtr& view, const DiskManagement::Disk& source,
                         const DiskManagement::Disk& target) {
   try {
@@ -57,6 +78,7 @@ void RequireCopiedDisks(const DiskViewPtr& view, const DiskManagement::Disk& sou
       if (!disk || disk->NtNumber != asked->NtNumber)
         throw Common::Error(Code::AnswerContradicted,
                             Format(Msg::CloneDiskNotDescribed, asked->NtNumber, asked->ID));
+      RequireGroupHeld(*view->Target, *disk);
     }
   } catch (Common::Error& contradiction) {
     throw Common::Error(Code::AnswerContradicted,
