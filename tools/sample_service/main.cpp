@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/common/error_text.h"
 #include "core/common/text_conversion.h"
@@ -72,13 +73,20 @@ void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradict
 
 int main(int argc, char** argv) {
   constexpr std::string_view ContradictOption = "--contradict=";
+  // The option may come before the path of the socket or after it.
   std::optional<Fake::Contradiction> contradiction = Fake::Contradiction::None;
-  if (argc == 3 && std::string_view(argv[1]).starts_with(ContradictOption))
-    contradiction =
-        Fake::ParseContradiction(std::string_view(argv[1]).substr(ContradictOption.size()));
-  else if (argc != 2)
-    contradiction = std::nullopt;
-  if (!contradiction) {
+  const char* socket = nullptr;
+  bool contradictGiven = false;
+  for (int i = 1; i < argc && contradiction; ++i) {
+    const std::string_view argument(argv[i]);
+    if (argument.starts_with(ContradictOption) && !std::exchange(contradictGiven, true))
+      contradiction = Fake::ParseContradiction(argument.substr(ContradictOption.size()));
+    else if (!argument.starts_with("-") && !socket)
+      socket = argv[i];
+    else
+      contradiction = std::nullopt;
+  }
+  if (!contradiction || !socket) {
     std::fputs(
         "Usage: sample_service [--contradict=twins|other-keys|other-items] <path of the "
         "socket>\n",
@@ -86,7 +94,7 @@ int main(int argc, char** argv) {
     return UsageStatus;
   }
   try {
-    ServeUntilTerminated(argv[argc - 1], *contradiction);
+    ServeUntilTerminated(socket, *contradiction);
     return EXIT_SUCCESS;
   } catch (const Common::Error& error) {
     std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error)).c_str());
