@@ -243,16 +243,6 @@ bool FillDriverStorages(const DiskRestoreOptionsWrapper& wrapper,
   return appended;
 }
 
-VolumeVariant AdjustVolume(const DiskRestoreOptionsWrapper& wrapper, const Computer& computer,
-                           const VolumeVariant& volume) {
-  const CommandLine::VolumeVariant placed =
-      MigrationManagement::PlaceVolume(computer, AsLookupVolume(volume), wrapper.ByPlace);
-  VolumeVariant adjusted(volume.CloneUnit());
-  if (volume.GetOptionType() == DiskVolumeKind)
-    adjusted.SetDiskVolumeNumber({placed.DiskNumber, placed.NumberOnDisk});
-  return adjusted;
-}
-
 std::list<Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,
                                    const DiskManagement::View& view) {
   const Computer& source = SourceOf(view);

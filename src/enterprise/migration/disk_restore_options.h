@@ -62,11 +62,6 @@ bool FillRestoreContext(DiskRestoreOptionsWrapper& wrapper, DiskManagement::Cont
 bool FillDriverStorages(const DiskRestoreOptionsWrapper& wrapper,
                         std::list<DiskManagement::DriverStorage>& storages);
 
-/// A volume given as disk and position on it, when positions are asked for, becomes disk and
-/// volume number: Code::InvalidVolumeNumber when the disk has no such volume.
-VolumeVariant AdjustVolume(const DiskRestoreOptionsWrapper& wrapper,
-                           const DiskManagement::Computer& computer, const VolumeVariant& volume);
-
 /// What the disk manager is to recover from the view's source: the disks and volumes named, or
 /// else every disk, or, with dynamic groups, every volume and the disk that each system boots from.
 std::list<DiskManagement::Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,

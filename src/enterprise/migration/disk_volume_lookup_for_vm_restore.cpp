@@ -145,23 +145,6 @@ SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t d
   return space;
 }
 
-SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& volume) {
-  const CommandLine::VolumeVariant lookup = AsLookupVolume(volume);
-  return InOwnTerms([&] { return CommandLine::GetSpaceByAlias(computer, lookup); }, &lookup);
-}
-
-SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& volume,
-                        const std::optional<std::vector<std::uint32_t>>& disks) {
-  const CommandLine::VolumeVariant lookup = AsLookupVolume(volume);
-  return InOwnTerms([&] { return CommandLine::GetNamedVolume(computer, lookup, disks); }, &lookup,
-                    disks);
-}
-
-CommandLine::VolumeVariant PlaceVolume(const Computer& computer,
-                                       const CommandLine::VolumeVariant& volume, bool byPlace) {
-  return InOwnTerms([&] { return CommandLine::PlaceVolume(computer, volume, byPlace); }, &volume);
-}
-
 SpacePtr GetSourceSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
                         bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks) {
   return InOwnTerms([&] { return CommandLine::GetSourceSpace(computer, volume, byPlace, disks); },
@@ -172,10 +155,6 @@ SpacePtr GetTargetSpace(const Computer& computer, const CommandLine::VolumeVaria
                         bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks) {
   return InOwnTerms([&] { return CommandLine::GetTargetSpace(computer, volume, byPlace, disks); },
                     &volume, disks);
-}
-
-std::u16string VolumeText(const VolumeVariant& volume) {
-  return CommandLine::VolumeVariantToText(AsLookupVolume(volume));
 }
 
 }  // namespace MigrationManagement

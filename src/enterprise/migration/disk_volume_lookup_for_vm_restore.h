@@ -65,32 +65,15 @@ std::uint32_t GetSectorSize(const Computer& computer);
 SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t diskId,
                                        OffsetRequest& offset);
 
-/// "Dyn<n>", in any letter case, is the n-th space of the dynamic groups, free or not, from 1;
-/// "Unallocated-Dyn" is their first free space. Code::SpaceNotFound for anything else, and for a
-/// number that no space has; CommandLine's Code::InvalidArgument for one that does not read.
-SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& volume);
-
-/// The very space of the volume named by letter, number, GUID or both numbers. It is looked for on
-/// the last of `disks`, or else on every disk: Code::NoDiskForVolume when no volume answers there,
-/// and CommandLine's Code::InvalidArgument when several do; Code::DiskNotFound for a disk that is
-/// not there, Code::VolumeNotFound when the disk has no such volume, and
-/// Code::CannotDefineVolume for another kind.
-SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& volume,
-                        const std::optional<std::vector<std::uint32_t>>& disks);
-
-/// The steps of the lookup from a volume option to its space (CommandLine::PlaceVolume,
-/// GetSourceSpace, GetTargetSpace), over a volume already read as the lookup reads it, with a miss
-/// in this layer's terms, and a place on a disk that has no volume there as
-/// Code::InvalidVolumeNumber.
-CommandLine::VolumeVariant PlaceVolume(const Computer& computer,
-                                       const CommandLine::VolumeVariant& volume, bool byPlace);
+/// The steps of the lookup from a volume option to its space (CommandLine::GetSourceSpace and
+/// GetTargetSpace: an alias, or the volume that a disk-and-volume pair, a number, a letter or a
+/// GUID names, on the last of `disks` when there are any), over a volume already read as the
+/// lookup reads it. A miss is in this layer's terms, and a place on a disk that has no volume
+/// there is Code::InvalidVolumeNumber.
 SpacePtr GetSourceSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
                         bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks);
 /// Null for a free space of a disk that the disk does not have.
 SpacePtr GetTargetSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
                         bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks);
-
-/// The volume as a message quotes it.
-std::u16string VolumeText(const VolumeVariant& volume);
 
 }  // namespace MigrationManagement

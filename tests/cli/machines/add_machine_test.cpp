@@ -4,6 +4,7 @@
 #include "interfaces/machine.h"
 #include "interfaces/security_manager.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/support/definitions/packet_text.h"
 #include "tests/support/fake_service/security/security_manager.h"
 
 namespace Testing {
@@ -251,6 +252,18 @@ TEST_F(AddMachine, FailsWhenTheServerAnswersThatItAddedAnotherMachine) {
        "Asked to add '" + node +
            "' as a storage node, the management server answers that it has added '" + node +
            "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32) as a managed machine"},
+      // A role that the client does not know is named as the server gave it.
+      {"add machine",
+       Machine,
+       {.ID = ServerId,
+        .Info = {.Role = FromElements<MachineRole>("<MachineRole>ROLE_LATER</MachineRole>")},
+        .MachineAddress = Common::Widen(machine)},
+       "Asked to add '" + machine +
+           "' as a managed machine, the management server answers that "
+           "it has added '" +
+           machine +
+           "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32) as role "
+           "ROLE_LATER: it contradicts itself."},
       // Another address is another machine, in the role asked too.
       {"attach storagenode",
        Node,

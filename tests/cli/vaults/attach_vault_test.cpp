@@ -3,6 +3,7 @@
 #include "interfaces/machine.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
+#include "tests/support/definitions/packet_text.h"
 #include "types/location.h"
 
 namespace Testing {
@@ -57,6 +58,31 @@ TEST_F(AttachVault, WithAsyncPrintsTheIdAloneAndTheSearchBesideIt) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000001\n");
   EXPECT_THAT(run.Err, testing::HasSubstr("Searching 'node' role='2' in machines (size=2)\n"));
+}
+
+// A role that a server of a later version may give, as a number or as a name: the search shows
+// it as it came, and does not take the machine for the storage node.
+TEST_F(AttachVault, ShowsARoleThatItDoesNotKnowAsItCame) {
+  for (const std::string role : {"7", "ROLE_LATER"}) {
+    SCOPED_TRACE(role);
+    RegisterMachines(
+        Service,
+        {{.ID = Common::MakeGuid("00000000-0000-0000-0000-000000000003"),
+          .Info = {.Name = u"node",
+                   .Role = FromElements<MachineRole>("<MachineRole>" + role + "</MachineRole>")}},
+         {.ID = NodeId, .Info = {.Name = u"node", .Role = MachineRole::ROLE_SS}}});
+    const auto run = Halvcmd("attach vault --hsn=node --path=/v");
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_THAT(run.Out,
+                testing::StartsWith("Searching 'node' role='2' in machines (size=2)\n"
+                                    "Matching role='" +
+                                    role +
+                                    "', address='', name='node', originalname=''\n"
+                                    "Matching role='2', address='', name='node', originalname=''\n"
+                                    "OK\n"));
+    EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("Assertion")));
+  }
+  EXPECT_EQ(AttachLocationRequest(*Work.GetMessages().at(1).Argument).GetMachineID(), NodeId);
 }
 
 TEST_F(AttachVault, NeedsAPathAndAKnownStorageNode) {

@@ -66,24 +66,34 @@ protected:
 };
 
 TEST_F(DiskRestoreOptionsTest, NumbersVolumesAsTheSystemDoesUnlessTheOptionsSayOtherwise) {
-  const DiskRestoreOptionsWrapper wrapper(Options);
-  EXPECT_TRUE(Options.GetOssNumbers()) << "the record is shared";
-  EXPECT_EQ(AdjustVolume(wrapper, *View.Source, OnDisk(1, 2)).GetDiskVolumeNumber(),
-            std::pair(1u, 2u));
-
-  // Given false, it stays false: the second volume of disk 1 is the one numbered 5.
-  DiskRestoreOptions positions;
-  positions.SetOssNumbers(false);
-  const DiskRestoreOptionsWrapper byPosition(positions);
-  EXPECT_FALSE(positions.GetOssNumbers());
-  const VolumeVariant second = OnDisk(1, 2);
-  EXPECT_EQ(AdjustVolume(byPosition, *View.Source, second).GetDiskVolumeNumber(),
-            std::pair(1u, 5u));
-  EXPECT_EQ(second.GetDiskVolumeNumber(), std::pair(1u, 2u)) << "the option itself is kept";
-  const Common::Error third =
-      Testing::ErrorOf([&] { AdjustVolume(byPosition, *View.Source, OnDisk(1, 3)); });
+  // The second volume of disk 1 is the one numbered 5.
+  const auto selected = [&](std::optional<bool> ossNumbers, std::uint32_t volume) {
+    DiskRestoreOptions options;
+    if (ossNumbers)
+      options.SetOssNumbers(*ossNumbers);
+    options.SetVolumes(Given(std::vector{OnDisk(1, volume)}));
+    return GetSourceObjects(DiskRestoreOptionsWrapper(options), View);
+  };
+  const std::list<Object> fifth{{u"vol-1-5", 10003}};
+  EXPECT_EQ(selected(std::nullopt, 5), fifth);
+  EXPECT_EQ(selected(true, 5), fifth);
+  EXPECT_ERROR(Code::VolumeNotFound, selected(std::nullopt, 2));
+  EXPECT_EQ(selected(false, 2), fifth);
+  const Common::Error third = Testing::ErrorOf([&] { selected(false, 3); });
   EXPECT_EQ(third.GetCode(), Code::InvalidVolumeNumber);
   EXPECT_EQ(third.GetText(), u"Volume number '3' is invalid.");
+
+  const DiskRestoreOptionsWrapper wrapper(Options);
+  EXPECT_TRUE(Options.GetOssNumbers()) << "the record is shared";
+  // Given false, it stays false; and the place is the option's still, each time it is looked up.
+  DiskRestoreOptions positions;
+  positions.SetOssNumbers(false);
+  positions.SetVolumes(Given(std::vector{OnDisk(1, 2)}));
+  const DiskRestoreOptionsWrapper byPosition(positions);
+  EXPECT_FALSE(positions.GetOssNumbers());
+  EXPECT_EQ(GetSourceObjects(byPosition, View), fifth);
+  EXPECT_EQ(GetSourceObjects(byPosition, View), fifth);
+  EXPECT_EQ(byPosition.Volumes->front().NumberOnDisk, 2u);
 }
 
 TEST_F(DiskRestoreOptionsTest, WritesTheOffsetSizeAndKindOfANewVolume) {

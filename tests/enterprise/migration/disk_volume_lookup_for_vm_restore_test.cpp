@@ -29,7 +29,7 @@ DiskManagement::Computer MakeMachine() {
   return layout.Build();
 }
 
-[[maybe_unused]] VolumeVariant Alias(std::u16string alias) {
+VolumeVariant Alias(std::u16string alias) {
   VolumeVariant volume;
   volume.SetOptionType(AliasKind);
   volume.SetAlias(std::move(alias));
@@ -50,6 +50,12 @@ VolumeVariant Numbered(std::uint32_t number) {
   return volume;
 }
 
+/// The space of a volume to recover, found as recover vm finds it.
+SpacePtr SourceSpace(const DiskManagement::Computer& machine, const VolumeVariant& volume,
+                     const std::optional<std::vector<std::uint32_t>>& disks = std::nullopt) {
+  return MigrationManagement::GetSourceSpace(machine, AsLookupVolume(volume), false, disks);
+}
+
 TEST(DiskVolumeLookupForVmRestore, NamesSpacesOfTheDynamicGroupsByAliasAsTheDiskCommandsDo) {
   DiskLayout layout;
   layout.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
@@ -63,23 +69,23 @@ TEST(DiskVolumeLookupForVmRestore, NamesSpacesOfTheDynamicGroupsByAliasAsTheDisk
       {u"DYN2", 106}, {u"dyn2", 106}, {u"Dyn1", 105},
       {u"Dyn3", 107}, {u"Dyn5", 110}, {u"UNALLOCATED-DYN", 107}};
   for (const auto& [alias, space] : found)
-    EXPECT_EQ(GetSpaceByAlias(machine, Alias(alias))->ID, space)
+    EXPECT_EQ(SourceSpace(machine, Alias(alias))->ID, space)
         << std::string(alias.begin(), alias.end());
 
   // The number of the last used to be cut to 32 bits, and named the first space.
   for (const std::u16string alias : {u"dyn0", u"Dyn7", u"Dyn4294967297", u"C"}) {
-    EXPECT_EQ(FailureOf([&] { GetSpaceByAlias(machine, Alias(alias)); }),
+    EXPECT_EQ(FailureOf([&] { SourceSpace(machine, Alias(alias)); }),
               (Failure{Code::SpaceNotFound, u"Failed to find space for volume '" + alias + u"'."}));
   }
   for (const std::u16string alias : {u"dynX", u"Dyn-1"})
-    EXPECT_EQ(FailureOf([&] { GetSpaceByAlias(machine, Alias(alias)); }).Code, 0x1510019u);
+    EXPECT_EQ(FailureOf([&] { SourceSpace(machine, Alias(alias)); }).Code, 0x1510019u);
 
   DiskLayout basic;
   basic.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
-  EXPECT_ERROR(Code::SpaceNotFound, GetSpaceByAlias(basic.Build(), Alias(u"Dyn1")));
+  EXPECT_ERROR(Code::SpaceNotFound, SourceSpace(basic.Build(), Alias(u"Dyn1")));
   DiskLayout full;
   full.AddDynamicGroup({1}).Volume({.Letter = u"E"}, {{1, 100 * MiB}});
-  EXPECT_ERROR(Code::SpaceNotFound, GetSpaceByAlias(full.Build(), Alias(u"Unallocated-Dyn")));
+  EXPECT_ERROR(Code::SpaceNotFound, SourceSpace(full.Build(), Alias(u"Unallocated-Dyn")));
 }
 
 TEST(DiskVolumeLookupForVmRestore, FindsTheFreeSpaceThatHoldsAnOffset) {
@@ -123,13 +129,13 @@ TEST(DiskVolumeLookupForVmRestore, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny
   const DiskManagement::Computer machine = MakeMachine();
   const auto spaceOf = [&](const VolumeVariant& volume,
                            std::optional<std::vector<std::uint32_t>> disks) {
-    return GetNamedVolume(machine, volume, disks)->ID;
+    return SourceSpace(machine, volume, disks)->ID;
   };
 
   EXPECT_EQ(spaceOf(Numbered(2), std::vector<std::uint32_t>{3, 1}), 104u);
   EXPECT_EQ(spaceOf(Letter('D'), std::nullopt), 104u);
   // Both groups have a C: which one was meant, nothing tells.
-  EXPECT_EQ(FailureOf([&] { GetNamedVolume(machine, Letter('C'), std::nullopt); }),
+  EXPECT_EQ(FailureOf([&] { SourceSpace(machine, Letter('C')); }),
             (Failure{0x1510019,
                      u"'C' names more than one volume: 1-1 (C) in space 102, 2-7 (C) "
                      u"in space 108."}));
@@ -139,14 +145,14 @@ TEST(DiskVolumeLookupForVmRestore, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny
   EXPECT_EQ(spaceOf(Letter('E'), std::vector<std::uint32_t>{3}), 107u);
 
   EXPECT_EQ(
-      FailureOf([&] { GetNamedVolume(machine, Letter('Z'), std::nullopt); }),
+      FailureOf([&] { SourceSpace(machine, Letter('Z')); }),
       (Failure{Code::NoDiskForVolume, u"Failed to get a disk for a volume with parameters 'Z'."}));
-  EXPECT_EQ(FailureOf([&] { GetNamedVolume(machine, Letter('E'), std::vector<std::uint32_t>{1}); }),
+  EXPECT_EQ(FailureOf([&] { SourceSpace(machine, Letter('E'), std::vector<std::uint32_t>{1}); }),
             (Failure{Code::VolumeNotFound, u"Failed to find the volume ID by its number."}));
   VolumeVariant all;
   all.SetOptionType(6);
   EXPECT_EQ(FailureOf([&] {
-              GetNamedVolume(machine, all, std::vector<std::uint32_t>{3, 5});
+              SourceSpace(machine, all, std::vector<std::uint32_t>{3, 5});
             }),
             (Failure{Code::CannotDefineVolume,
                      u"Failed to define a disk and a volume from disk parameters '3, 5' and volume "

@@ -15,14 +15,14 @@ void Fuzz::TestOneInput(std::string_view input) {
   Require(Ipc::AsText(Ipc::EncodeRestResponse(*answer)) == input, "an answer reads back");
 
   const std::string_view body = Ipc::AsText(answer->Body);
-  const auto plan = UnlessRefused([&] { return CommandLine::ReindentJson(body); });
+  const auto plan = UnlessRefused([&] { return CommandLine::LayOutPlan(body).Text; });
   // Read a piece at a time, a plan is laid out alike, or refused alike.
-  Require(UnlessRefused([&] { return CommandLine::ReindentJson(body, 1); }) == plan,
+  Require(UnlessRefused([&] { return CommandLine::LayOutPlan(body, 1).Text; }) == plan,
           "a plan is laid out alike in pieces");
   if (!plan)
     return;
   Require(plan->ends_with('\n'), "a plan ends with a line break");
   Require(plan->find('\0') == std::string::npos, "a plan holds no NUL");
-  Require(UnlessRefused([&] { return CommandLine::ReindentJson(*plan); }).has_value(),
+  Require(UnlessRefused([&] { return CommandLine::LayOutPlan(*plan).Text; }).has_value(),
           "a re-indented plan is JSON");
 }

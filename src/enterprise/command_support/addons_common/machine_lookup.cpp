@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/common/format.h"
+#include "core/common/text_conversion.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/command_support/utils/one_answer.h"
@@ -63,6 +64,10 @@ const Machine& FindTheMachine(const std::list<Machine>& registered, std::u16stri
   return *TheOne(std::move(found), name, errors);
 }
 
+std::u16string RoleNumberText(MachineRole role) {
+  return Common::Utf8ToUtf16(SchemaTypeOf(role).NumberOrName(static_cast<std::uint32_t>(role)));
+}
+
 std::u16string DescribeMachine(const Machine& machine) {
   const std::u16string& name =
       machine.Info.Name.empty() ? machine.Info.OriginalName : machine.Info.Name;
@@ -84,7 +89,7 @@ Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name, Machine
                          TextView& out) {
   const std::list<Machine> machines = GetRegisteredMachines(server);
   out.Write(Common::Format(u"Searching '{0}' role='{1}' in machines (size={2})\n", name,
-                           static_cast<int>(role), machines.size()));
+                           RoleNumberText(role), machines.size()));
   // The machines are all looked at before the search is told, so that twins are refused; the
   // lines are those of a search that stops at the one found.
   const Machine* found = nullptr;
@@ -97,8 +102,8 @@ Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name, Machine
   for (const Machine& machine : machines) {
     out.Write(
         Common::Format(u"Matching role='{0}', address='{1}', name='{2}', originalname='{3}'\n",
-                       static_cast<int>(machine.Info.Role), machine.MachineAddress,
-                       machine.Info.Name, machine.Info.OriginalName));
+                       RoleNumberText(machine.Info.Role), machine.MachineAddress, machine.Info.Name,
+                       machine.Info.OriginalName));
     if (&machine == found) {
       out.Write(u"OK\n");
       return machine.ID;

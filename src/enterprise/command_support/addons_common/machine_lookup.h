@@ -31,6 +31,10 @@ const MachineManagement::Machine& FindTheMachine(
     const std::list<MachineManagement::Machine>& registered, std::u16string_view name,
     MachineManagement::MachineRole role);
 
+/// The role as a number, as the server may give one that the client does not know: a name that the
+/// client does not know is shown as it came, and not as the number it is kept under.
+std::u16string RoleNumberText(MachineManagement::MachineRole role);
+
 /// How messages name the machine: "'web01' (10.0.0.5)", its name and its address.
 std::u16string DescribeMachine(const MachineManagement::Machine& machine);
 

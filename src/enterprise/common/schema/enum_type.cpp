@@ -82,6 +82,14 @@ void EnumType::ReadContent(Deserializer& in, void* value) const {
   std::memcpy(value, &number, sizeof number);
 }
 
+std::string EnumType::NumberOrName(std::uint32_t number) const {
+  if (std::ranges::find(Values, number, &Enumerator::Number) == Values.end()) {
+    if (std::optional<std::string> name = KeptNames().NameOf(*this, number))
+      return *std::move(name);
+  }
+  return std::to_string(static_cast<std::int32_t>(number));
+}
+
 /// A value that a peer knows and we do not, which a service of a later version may give us, is
 /// no fault of ours: it is written as the name it came with, or as its number. In a request it
 /// would be sent back as if we knew what it meant, so there it fails the request before it is sent.

@@ -33,6 +33,10 @@ public:
   void WriteContent(Serialization::Serializer& out, const void* value) const override;
   void ReadContent(Serialization::Deserializer& in, void* value) const override;
 
+  /// The value as an output shows it to a person: its number in decimal, known to the table or
+  /// not, and a name that the table lacks as it came, rather than the number it is kept under.
+  std::string NumberOrName(std::uint32_t number) const;
+
   const std::string_view Element;
   const std::span<const Enumerator> Values;
   const std::optional<std::uint32_t> Fallback;

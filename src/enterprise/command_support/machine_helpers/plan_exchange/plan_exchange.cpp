@@ -455,10 +455,6 @@ Binding::RestResponse RequireSuccess(Binding::RestResponse response) {
   throw Common::Error(Code::RestRequestFailed, Common::Utf8ToUtf16(body));
 }
 
-std::string ReindentJson(std::string_view body, std::size_t pieceBytes) {
-  return LayOutPlan(body, pieceBytes).Text;
-}
-
 LaidOutPlan LayOutPlan(std::string_view body, std::size_t pieceBytes) {
   body = body.substr(0, body.find('\0'));
   if (!Common::IsUtf8(body) || HoldsSurrogate(body))

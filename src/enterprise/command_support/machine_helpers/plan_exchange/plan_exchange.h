@@ -27,11 +27,9 @@ inline constexpr std::size_t PlanPieceBytes = 64 * 1024;
 ///
 /// A plan larger than `pieceBytes` without comments is read a piece at a time, so that memory
 /// grows with the plan's text rather than with the tree of its values; the layout is the same.
-std::string ReindentJson(std::string_view body, std::size_t pieceBytes = PlanPieceBytes);
-
-/// A plan laid out as ReindentJson lays it out, and the id that it says it has: the member "id" of
-/// its outermost object, a text as it stands and any other value as its JSON; nothing when it has
-/// none.
+///
+/// With the plan comes the id that it says it has: the member "id" of its outermost object, a text
+/// as it stands and any other value as its JSON; nothing when it has none.
 struct LaidOutPlan {
   std::string Text;
   std::optional<std::string> Id;

@@ -23,7 +23,7 @@ std::string LayOutWhole(std::string_view body) {
   return Json::StyledWriter().write(value);
 }
 
-TEST(ReindentJson, LaysOutAPlanInPiecesAsTheWriterLaysItOutWhole) {
+TEST(LayOutPlan, LaysOutAPlanInPiecesAsTheWriterLaysItOutWhole) {
   const std::string manyScalars =
       "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24]";
   const std::string fewScalars = "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23]";
@@ -42,12 +42,12 @@ TEST(ReindentJson, LaysOutAPlanInPiecesAsTheWriterLaysItOutWhole) {
   for (const std::string& document : documents) {
     const std::string whole = LayOutWhole(document);
     for (const std::size_t pieceBytes : PieceSizes)
-      EXPECT_EQ(ReindentJson(document, pieceBytes), whole)
+      EXPECT_EQ(LayOutPlan(document, pieceBytes).Text, whole)
           << document << "\nin pieces of " << pieceBytes;
   }
 }
 
-TEST(ReindentJson, RefusesWhatItCouldNotWriteAsItWas) {
+TEST(LayOutPlan, RefusesWhatItCouldNotWriteAsItWas) {
   const std::pair<std::string, std::string> cases[] = {
       {R"({"a":1,"a":2})", "Duplicate key: 'a'"},
       {R"({"b":{"c":[1,{"d":0,"d":0}]},"e":0})", "Duplicate key: 'd'"},
@@ -83,7 +83,7 @@ TEST(ReindentJson, RefusesWhatItCouldNotWriteAsItWas) {
     for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{1} << 20}) {
       SCOPED_TRACE(body + " in pieces of " + std::to_string(pieceBytes));
       try {
-        ReindentJson(body, pieceBytes);
+        LayOutPlan(body, pieceBytes);
         ADD_FAILURE() << "taken";
       } catch (const Common::Error& error) {
         EXPECT_EQ(error.GetCode(), 0x1510054u);
@@ -95,14 +95,14 @@ TEST(ReindentJson, RefusesWhatItCouldNotWriteAsItWas) {
   }
 }
 
-TEST(ReindentJson, KeepsCommentsAndCutsTheBodyAtItsFirstNul) {
+TEST(LayOutPlan, KeepsCommentsAndCutsTheBodyAtItsFirstNul) {
   const std::string body = "{\"b\":1, // one\n\"a\":[1,2]}\0{"s;
   const std::string expected = "{\n   \"a\" : [ 1, 2 ],\n   \"b\" : 1 // one\n}\n";
   for (const std::size_t pieceBytes : PieceSizes)
-    EXPECT_EQ(ReindentJson(body, pieceBytes), expected);
+    EXPECT_EQ(LayOutPlan(body, pieceBytes).Text, expected);
 }
 
-TEST(ReindentJson, EndsALineAtEachCommentOnTheLineOfItsValue) {
+TEST(LayOutPlan, EndsALineAtEachCommentOnTheLineOfItsValue) {
   // A comment that ends with blanks had the writer write the rest of the plan into it.
   const std::pair<std::string, std::string> cases[] = {
       {"{\"a\":55 // one  \n}", "{\n   \"a\" : 55 // one\n}\n"},
@@ -115,9 +115,9 @@ TEST(ReindentJson, EndsALineAtEachCommentOnTheLineOfItsValue) {
       {"{\"a\":1 // \"\n}", "{\n   \"a\" : 1 // \"\n}\n"},
   };
   for (const auto& [body, expected] : cases) {
-    const std::string plan = ReindentJson(body, 1 << 20);
+    const std::string plan = LayOutPlan(body, 1 << 20).Text;
     EXPECT_EQ(plan, expected) << body;
-    EXPECT_EQ(ReindentJson(plan, 1 << 20), plan) << body;
+    EXPECT_EQ(LayOutPlan(plan, 1 << 20).Text, plan) << body;
   }
 }
 

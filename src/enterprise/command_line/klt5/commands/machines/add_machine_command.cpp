@@ -4,6 +4,7 @@
 #include "core/common/text_conversion.h"
 #include "enterprise/command_line/klt5/commands/machines/executors.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
+#include "enterprise/command_support/addons_common/machine_lookup.h"
 #include "enterprise/command_support/host_api/environment_options.h"
 #include "enterprise/command_support/options/credentials_option.h"
 #include "enterprise/command_support/utils/error_codes.h"
@@ -101,7 +102,7 @@ private:
       case MachineRole::ROLE_SS:
         return u"a storage node";
     }
-    return Common::Format(u"role {0}", static_cast<int>(role));
+    return u"role " + RoleNumberText(role);
   }
 
   std::shared_ptr<Binding::AccessPoint> Connect(const std::u16string& address,
