@@ -3,6 +3,7 @@
 import contextlib
 import io
 import os
+import re
 import tempfile
 import unittest
 from pathlib import Path
@@ -87,8 +88,9 @@ BAD_DEFINITIONS = [
 
 SOURCES = Path(__file__).resolve().parents[3] / "src"
 
-# The methods that send a text or GUID and answer with records, and yet fetch nothing by a key that
-# their records would carry; each with the reason. Every other such method declares `answers`.
+# The methods that send a key and answer with records, and yet fetch nothing by a key that their
+# records would carry; each with the reason, and where the answer is held to what was sent if it
+# is. Every other such method declares `answers`.
 NOT_BY_KEY = {
     "ArchiveManager.FindArchive": "no command calls it; its first caller declares its key",
     "LocationManager.GetLocationStats": "statistics carry no key",
@@ -100,30 +102,104 @@ NOT_BY_KEY = {
     "RestoreRaidsManager.ProcessArchive": "reads a backup, and answers what it holds",
     "VMwareManager.GetManagedResources": "lists what a server manages",
     "VMwareManager.GetComputeResources": "lists what a server manages",
+    # A pattern is no key: it may match many items, or none that carries it.
+    "DiskManager.FindSourceDisksByPattern":
+        "a pattern; disk_manager_utils holds disks to one of a number or strid, and refuses twins",
+    "DiskManager.FindTargetDisksByPattern":
+        "a pattern; disk_manager_utils holds disks to one of a number or strid, and refuses twins",
+    "DiskManager.FindSourceSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
+    "DiskManager.FindTargetSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
+    # The objects come back in the places of those sent: each is held to the one in its place.
+    "DiskManager.ResolveStrids": "matched by place; ResolvedIds (strid_helper) holds each strid",
+    "DiskManager.GenerateStrids": "matched by place; GenerateStrids (strid_helper) holds each ID",
+    # The answer is the view's new state, which no key of what was sent names.
+    "DiskManager.CopyDisk": "the new view; clone disk holds it to both disks (RequireCopiedDisks), "
+                            "the restores of disks and machines only require that there is one",
+    "DiskManager.Delete": "the new view; the zone's planner finds its group and volumes again by "
+                          "their strids (FindNamedGroup, FindSameObject)",
+    "DiskManager.Convert": "the new view; no command calls it",
+    "DiskManager.GetAvailableOperations": "the new view and operation numbers; no command calls it",
+    "DiskManager.SafeRecovery": "the new view; no command calls it",
+    "DiskManager.InstallMacos": "the new view; no command calls it",
+    "DiskManager.GetViewCommands": "lists the changes that the view plans; no command calls it",
+    "DiskManager.AnalyseCopyDisk": "the candidate targets, by their own IDs; no command calls it",
+    "ViewManager.AcquireUpdates": "the changes of the one view asked, which carry no number of it",
+    "SecurityManager.AcquireTicket":
+        "a number, which cannot be declared; AcquireTicket (acquire_service_access) holds it",
+    # In-out lists that go out empty and come back with all there is.
+    "LogViewManager.GetLogs": "a page of the log",
+    "MountManager.GetMountedDevicesInfo": "lists every mount",
+    "SecurityManager.GetTrustedServices": "lists every trusted service; no command calls it",
+    "VMwareManager.GetVCenters": "lists every registered server",
 }
+
+
+def _item(ref):
+    """The item of a sequence, and the struct that a pointer holds."""
+    if ref.name in SEQUENCES:
+        ref = ref.arguments[0]
+    return ref.arguments[0] if ref.name == "ptr" else ref
+
+
+def _is_id(argument):
+    """A number that names an item, as `id`, `diskID` or `serviceId` do; not a count, a mask or a
+    size."""
+    return (_item(argument.type).name in ("u32", "u64")
+            and re.search(r"(^id|ID|Id)$", argument.name) is not None)
+
+
+def _sends_key(method):
+    """A text, GUID or ID sent; or an in-out list of structs, whose items go out and come back."""
+    return any((not each.is_result and (_item(each.type).name in ("text", "guid") or _is_id(each)))
+               or (each.passing == "inout" and each.type.name in SEQUENCES
+                   and isinstance(_item(each.type).target, Struct))
+               for each in method.arguments)
+
+
+def _fetches_by_key(method):
+    return _sends_key(method) and any(
+        each.is_result and isinstance(_item(each.type).target, Struct) for each in method.arguments)
 
 
 class DeclaredKeysTest(unittest.TestCase):
     def test_every_method_that_fetches_by_a_key_declares_it(self):
-        def item(ref):
-            return ref.arguments[0] if ref.name in SEQUENCES else ref
-
         graph = analyse(SOURCES)
         self.assertEqual(graph.errors, [])
-        undeclared = []
+        undeclared, fetching = [], set()
         for interface in (each for domain in graph.domains for each in domain.all(Interface)):
             for method in interface.methods:
-                sends_key = any(not each.is_result and each.passing != "out"
-                                and item(each.type).name in ("text", "guid")
-                                for each in method.arguments)
-                answers_records = any(each.is_result and isinstance(item(each.type).target, Struct)
-                                      for each in method.arguments)
                 name = f"{interface.name}.{method.name}"
-                if sends_key and answers_records and not method.key and name not in NOT_BY_KEY:
+                if _fetches_by_key(method):
+                    fetching.add(name)
+                if _fetches_by_key(method) and not method.key and name not in NOT_BY_KEY:
                     undeclared.append(name)
                 if method.key:
                     self.assertNotIn(name, NOT_BY_KEY)
         self.assertEqual(undeclared, [], "declare 'answers ... by ... for ...', or say why not")
+        self.assertEqual(sorted(set(NOT_BY_KEY) - fetching), [], "fetch nothing, or are no more")
+
+    def test_a_key_is_seen_through_pointers_numbers_and_in_out_lists(self):
+        # Each of these fetches by a key, and is refused without a declaration.
+        shapes = [
+            "text k, out vector<ptr<S>> s",
+            "text k, out ptr<S> s",
+            "u32 diskID, out S s",
+            "u64 id, out vector<S> s",
+            "inout list<S> s",
+        ]
+        fetches_nothing = ["u32 count, out S s", "u32 accessMask, out S s", "text k, out u32 n"]
+        for arguments, expected in [*((each, True) for each in shapes),
+                                    *((each, False) for each in fetches_nothing)]:
+            with self.subTest(arguments):
+                root = Path(self.enterContext(tempfile.TemporaryDirectory()))
+                path = root / "interfaces" / "a" / "file.idl"
+                path.parent.mkdir(parents=True)
+                path.write_text("namespace N version 3;\nstruct S { text K; }\n"
+                                f"{INTERFACE} {{\n 1: M({arguments});\n}}")
+                graph = analyse(root)
+                self.assertEqual(graph.errors, [])
+                method = graph.domains[0].all(Interface)[0].methods[0]
+                self.assertEqual(_fetches_by_key(method), expected)
 
 
 class CompilerTest(unittest.TestCase):

@@ -99,6 +99,11 @@ std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,
   std::vector<std::u16string> strids;
   auto id = ids.begin();
   for (Object& object : objects) {
+    // The strid of an object of another ID names that one, which the planner would then follow.
+    // An ID left out answers the one asked: the disk manager need not send back what it was sent.
+    if (object.ID && *object.ID != *id)
+      throw Common::Error(Binding::Code::AnswerOfAnotherKey,
+                          Format(Msg::HszIdAnsweredByOther, *id, *object.ID));
     // A strid that is not there would name nothing, and the planner would follow nothing.
     if (object.Strid.empty())
       throw Common::Error(Code::MalformedAnswer, Format(Msg::HszAnswerWithoutStrid, *id));

@@ -19,8 +19,8 @@
 //
 // A failed ResolveStrids or GenerateStrids throws the disk manager's error: a search that could
 // not ask is no search that found nothing. So does an answer that cannot be right: a list of
-// another length, an object of another strid than the one asked in its place, a strid left empty,
-// two objects of the view that it takes for one, a group strid that leads to another group.
+// another length, an object of another strid or ID than the one asked in its place, a strid left
+// empty, two objects of the view that it takes for one, a group strid that leads to another group.
 
 namespace DiskManagement {
 
@@ -69,7 +69,9 @@ std::optional<std::size_t> FindVolumeSpace(const TargetStridHelper& helper,
                                            const std::u16string& strid);
 
 /// The strids of the disks or volumes numbered `ids` in the current view, in one GenerateStrids.
-/// An answer of another length, or without a strid, throws Code::MalformedAnswer.
+/// An answer of another length, or without a strid, throws Code::MalformedAnswer; an object whose
+/// ID is not the one asked in its place throws Binding::Code::AnswerOfAnotherKey, naming both. An
+/// object without an ID answers the one asked.
 std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,
                                            const std::vector<std::uint32_t>& ids);
 std::u16string GenerateStrid(const TargetStridHelper& helper, std::uint32_t id);

@@ -1,8 +1,12 @@
 #include "enterprise/managers/security/acquire_service_access.h"
 
+#include "core/common/format.h"
+#include "core/common/number_text.h"
 #include "core/network/ssl/certificate_object.h"
 #include "core/network/ssl/rsa_key_pair.h"
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "interfaces/security_manager.h"
+#include "messages/ipc.h"
 
 namespace Binding {
 namespace {
@@ -17,6 +21,13 @@ Network::CertificateObject AcquireTicket(std::uint32_t serviceId,
 
   SecurityManagement::Ticket ticket;
   manager.AcquireTicket(serviceId, keys.PublicKey.GetKey(), ticket).ThrowIfFailed();
+  // A ticket for another service would be kept as the one for this service. One that names no
+  // service, as a manager may send it, is taken for the one asked.
+  if (ticket.TargetService != 0 && ticket.TargetService != serviceId)
+    throw Error(Code::AnswerOfAnotherKey,
+                Common::Format(Msg::IpcAnswerOfAnotherKey, u"SecurityManager.AcquireTicket",
+                               u"'" + Common::ToDecimalText(serviceId) + u"'",
+                               u"'" + Common::ToDecimalText(ticket.TargetService) + u"'"));
   Network::CertificateObject certificate = CreateCertificateObject(ticket.Body, keys.PrivateKey);
 
   Network::Bytes issuerCertificate;

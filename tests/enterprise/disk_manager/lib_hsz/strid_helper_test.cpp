@@ -122,6 +122,49 @@ TEST(FindSameObject, HoldsTheAnswerToOneObjectForEachStridAskedInItsPlace) {
   }
 }
 
+TEST(GenerateStrids, HoldsTheAnswerToOneObjectForEachIdAskedInItsPlace) {
+  using Objects = std::list<Object>;
+  const struct {
+    const char* Name;
+    /// Done to the objects once the disk manager has named each after its ID.
+    std::function<void(Objects&)> Change;
+    std::u16string_view Text;
+  } cases[] = {
+      {"the IDs left out",
+       [](Objects& objects) {
+         for (Object& object : objects)
+           object.ID.reset();
+       },
+       u""},
+      {"another ID in the place of one asked", [](Objects& objects) { objects.back().ID = 3; },
+       u"Asked to name object 2, Disk Manager answered GenerateStrids with object 3."},
+      {"an ID of 0", [](Objects& objects) { objects.front().ID = 0; },
+       u"Asked to name object 1, Disk Manager answered GenerateStrids with object 0."},
+      {"the objects in another order", [](Objects& objects) { objects.reverse(); },
+       u"Asked to name object 1, Disk Manager answered GenerateStrids with object 2."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutFixture layout{{{.Strid = u"disk-1", .Size = 100 * MiB}}};
+    layout.Service.Handle(
+        DiskManager::GenerateStrids, [&](const std::shared_ptr<View>&, Objects& objects) {
+          for (Object& object : objects)
+            object.Strid = u"disk-" + Common::ToDecimalText(object.ID.value_or(0));
+          c.Change(objects);
+        });
+    const TargetStridHelper helper(layout.DiskManager, layout.View);
+    if (c.Text.empty()) {
+      EXPECT_EQ(GenerateStrids(helper, {1, 2}),
+                (std::vector<std::u16string>{u"disk-1", u"disk-2"}));
+      continue;
+    }
+    // The strid of another object would have the planner follow that one.
+    const Common::Error failure = ErrorOf([&] { GenerateStrids(helper, {1, 2}); });
+    EXPECT_EQ(failure.GetCode(), Binding::Code::AnswerOfAnotherKey) << failure;
+    EXPECT_EQ(failure.GetText(), c.Text);
+  }
+}
+
 TEST(GetGroupDiskStrid, HoldsTheStridOfTheFirstDiskToTheGroupThatItLeadsTo) {
   using Objects = std::list<Object>;
   const struct {

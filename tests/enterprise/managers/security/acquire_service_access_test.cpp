@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "interfaces/security_manager.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/security/security_manager.h"
@@ -61,6 +62,32 @@ TEST_P(ServiceAccess, AFailedStepLeavesNoTicket) {
 
   EXPECT_EQ(Server.GetCalls(SecurityManager::GetCertificate).size(), 1u);
   EXPECT_TRUE(Parameters.Certificates.empty());
+}
+
+TEST_P(ServiceAccess, ATicketForAnotherServiceIsRefused) {
+  // It would be kept as the certificate for the service asked; one that does not say its service
+  // is taken as the one asked.
+  for (const std::uint32_t answered : {36u, 0u}) {
+    SCOPED_TRACE(answered);
+    Parameters.Certificates.clear();
+    Server.Handle(SecurityManager::AcquireTicket,
+                  [&](std::uint32_t, const Network::Bytes& publicKey, Ticket& ticket) {
+                    ticket.TargetService = answered;
+                    ticket.Body = Server.GetAuthority().IssueTicket(publicKey);
+                  });
+    const Error failure = Acquire();
+    if (answered == 0) {
+      EXPECT_FALSE(failure) << failure;
+      EXPECT_TRUE(Parameters.Certificates.contains(35));
+      continue;
+    }
+    EXPECT_EQ(failure.GetCode(), Code::AnswerOfAnotherKey) << failure;
+    EXPECT_EQ(failure.GetText(),
+              u"The service has answered SecurityManager.AcquireTicket for '35' with an item of "
+              u"'36', which was not asked for: it contradicts itself, and nothing of its answer is "
+              u"taken.");
+    EXPECT_TRUE(Parameters.Certificates.empty());
+  }
 }
 
 }  // namespace
