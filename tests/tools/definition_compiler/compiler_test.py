@@ -91,6 +91,8 @@ SOURCES = ROOT / "src"
 # The folders whose code makes requests, which an excuse that no command calls a method holds to.
 CALLERS = ("src", "platform")
 UNCALLED = "no command calls it"
+# The section of docs/wire.md that lists the methods of NOT_BY_KEY.
+HELD_BY_HAND = "### What each kind of answer is held to"
 CODE_FILES = (".cpp", ".h", ".cc", ".hpp", ".inl")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.DOTALL)
 
@@ -246,6 +248,19 @@ class DeclaredKeysTest(unittest.TestCase):
                     self.assertNotIn(name, NOT_BY_KEY)
         self.assertEqual(undeclared, [], "declare 'answers ... by ... for ...', or say why not")
         self.assertEqual(sorted(set(NOT_BY_KEY) - fetching), [], "fetch nothing, or are no more")
+
+    def test_the_wire_lists_the_methods_held_by_hand(self):
+        text = (ROOT / "docs" / "wire.md").read_text(encoding="utf-8")
+        section = text.split(HELD_BY_HAND, 1)[1].split("\n#", 1)[0]
+        listed = set()
+        for row in re.findall(r"^\| (`.*?) \|", section, re.MULTILINE):
+            interface = None
+            for name in re.findall(r"`([\w.]+)`", row):
+                if "." in name:
+                    interface, name = name.split(".")
+                listed.add(f"{interface}.{name}")
+        self.assertEqual(sorted(listed ^ set(NOT_BY_KEY)), [],
+                         f"docs/wire.md, {HELD_BY_HAND!r}: list each method of NOT_BY_KEY")
 
     def test_no_request_is_made_of_a_method_that_no_command_is_said_to_call(self):
         graph = analyse(SOURCES)
