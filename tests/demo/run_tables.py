@@ -18,9 +18,7 @@ values of the first run: whatever a line then ends with, its standard output may
 the ids of activities, each alone on its line, for a script to read.
 
 With --contradict, each table runs instead against a sample service whose answers contradict
-themselves in that way (see the sample service), once for each way given. --write-plain runs each
-table once against a plain service and writes what each line met there to a file, and --plain
-reads that file instead of running the tables plainly again, so that each way can run apart. Then a line fails when
+themselves in that way (see the sample service), once for each way given. Then a line fails when
 its command ends with 0 after a request that changes something while an answer contradicted
 itself, and when it is refused, after an answer by key that contradicted what was asked, without
 naming both keys of one (the one answered and the one instead), unless it fails as the table
@@ -31,6 +29,10 @@ in the plain run, they are taken for made; where it asked for none, as when a lo
 runs again, and must then give what its table expects; where it asked for some or others, a fresh
 service takes every line so far as the plain run did. So every line is judged against
 contradicting answers, and meets the data that it meets in the plain run.
+
+--write-plain runs the tables against a plain service only, and writes what each line met there
+to a file; --plain, with --contradict, reads that file instead of running them plainly again, so
+that each way of contradicting can run apart over one plain run.
 """
 
 import argparse
