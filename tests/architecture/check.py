@@ -11,8 +11,9 @@ all of them. An include that names no file in quotes or angle brackets is refuse
 be followed.
 
 A service's report is read only through the readers of the listing component
-(`listing/report_reading.cpp`), which hold every row of a read for a key to that key: a call of
-ReadReport anywhere else below src/ and platform/ is refused.
+(`listing/report_reading.cpp`), which hold every row of a read for a key to that key: ReadReport
+named anywhere else below src/ and platform/ is refused, as a call, a pointer to the member or a
+using, but where a report access declares or defines it.
 
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
 and no number is declared twice below src/ and platform/, in whatever namespace: the codes of all
@@ -56,9 +57,11 @@ COMMANDS = "Commands"
 HOST = "Host"
 COMMAND_SET = "command_set"
 COMMAND_LIST = "src/enterprise/command_line/klt5/load_addons.cpp"
-# The one file that calls ReadReport, and a call of it, however it is reached.
+# The one file that reads reports, and the name by which any other would reach ReadReport; but
+# the declaration of the member, or of one that overrides it, which ends what it returns.
 REPORT_READER = "src/enterprise/command_line/listing/report_reading.cpp"
-REPORT_READ = re.compile(r"(?:\.|->)\s*ReadReport\s*\(")
+REPORT_READ = re.compile(r"\bReadReport\b")
+REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
 # Folders side by side that include each other hide which of them lies below. These pairs hold
 # layers of both between them: the platform's layers interleave those of src (see the table), the
 # registry keeps its files as XML while the XML writer writes through the file objects, generated
@@ -334,7 +337,10 @@ def check_report_reads(sources, reader=REPORT_READER):
     for path, text in sorted(sources.items()):
         if not path.startswith(LAYERED) or path == reader:
             continue
+        text = without_comments(text)
         for call in REPORT_READ.finditer(text):
+            if REPORT_DECLARED.search(text, 0, call.start()):
+                continue
             faults.append(
                 f"{path}:{line_of(text, call.start())}: reads a report past {reader}, whose "
                 "readers hold the rows of a key to it"

@@ -93,6 +93,15 @@ class ArchitectureTest(unittest.TestCase):
             "constexpr Common::ErrorCode Gone = Cli::Code::Lost;\n",
         }
         self.assertEqual(run(sources=codes), [])
+        # A report access declares the member and defines it; a comment or a text may name it.
+        access = {
+            "src/cli/host_api/access.h": "class ReportAccess {\n  [[nodiscard]] virtual "
+            "Common::Error ReadReport(\n      const ViewSpec& view) = 0;\n};\n",
+            "platform/host/main.cpp": "// ReadReport hands over the rows.\n"
+            "Common::Error Access::ReadReport(const ViewSpec& view) {\n"
+            '  Trace("ReadReport");\n  return {};\n}\n',
+        }
+        self.assertEqual(run(sources=access), [])
 
     def test_each_kind_of_fault_is_found(self):
         cases = [
@@ -201,6 +210,26 @@ class ArchitectureTest(unittest.TestCase):
                     "  target.GetReportAccess()\n      .ReadReport(spec, take);\n}\n"
                 },
                 "src/cli/commands/vaults/list.cpp:3: reads a report past "
+                "src/enterprise/command_line/listing/report_reading.cpp, whose readers hold the "
+                "rows of a key to it",
+            ),
+            # The same through a pointer to the member, or a using.
+            (
+                {},
+                {
+                    "src/cli/commands/vaults/list.cpp": "void Read(ReportAccess& access) {\n"
+                    "  const auto read = &ReportAccess::ReadReport;\n"
+                    "  (void)(access.*read)(spec, take);\n}\n"
+                },
+                "src/cli/commands/vaults/list.cpp:2: reads a report past "
+                "src/enterprise/command_line/listing/report_reading.cpp, whose readers hold the "
+                "rows of a key to it",
+            ),
+            (
+                {},
+                {"platform/host/main.cpp": "struct Access : ReportAccess {\n"
+                 "  using ReportAccess::ReadReport;\n};\n"},
+                "platform/host/main.cpp:2: reads a report past "
                 "src/enterprise/command_line/listing/report_reading.cpp, whose readers hold the "
                 "rows of a key to it",
             ),

@@ -1,7 +1,8 @@
 """Runs the demo's tables of command lines through halvcmd against the sample service.
 
     run_tables.py --halvcmd <program> --service <sample service> [--jobs N]
-                  [--calls <file> [--write-calls]] [--contradict <how>]... <folder> [tables...]
+                  [--calls <file> [--write-calls]] [--write-plain <file>]
+                  [--contradict <how>]... [--plain <file>] <folder> [tables...]
 
 Each file <NN>-<group>.txt of the folder is a table, run in name order against a fresh sample
 service, in a temporary HOME of its own that holds a copy of the folder's files/. The format of a
@@ -28,11 +29,16 @@ in the plain run, they are taken for made; where it asked for none, as when a lo
 runs again, and must then give what its table expects; where it asked for some or others, a fresh
 service takes every line so far as the plain run did. So every line is judged against
 contradicting answers, and meets the data that it meets in the plain run.
+
+--write-plain runs the tables against a plain service only, and writes what each line met there
+to a file; --plain, with --contradict, reads that file instead of running them plainly again, so
+that each way of contradicting can run apart over one plain run.
 """
 
 import argparse
 import concurrent.futures
 import difflib
+import json
 import os
 import pathlib
 import re
@@ -68,7 +74,6 @@ CONTRADICTING = {
 # What a service that contradicts itself tells of each item that it rewrote, among its calls.
 # "asked" when the request held a key of the item, so that a refusal must name both items.
 CONTRADICTED = re.compile(r"^(?:\w+: )?contradicted(, asked)?: (.*?): (.*) -> (.*)$")
-CONTRADICTIONS = ("twins", "other-keys", "other-items")
 # Calls that change something, by the interface and method that the record names. Every command
 # message starts an activity; the disk manager's other calls only edit the plan that it holds for
 # the client, until Perform or a task carries it out. A vault's reindexing, which a listing asks
@@ -573,16 +578,56 @@ def replay(halvcmd, service, line, values, changes):
     return None
 
 
-def run_contradicted(options, tables):
-    """Runs every table under each way of contradicting, and tells what failed."""
-    runs = [(how, table) for how in options.contradict for table in tables]
+def run_plainly(options, tables):
+    """What run_plain gives of each table, or its Failure, run side by side."""
     files = options.folder / "files"
 
-    def run_plainly(table):
+    def run(table):
         try:
             return run_plain(options.halvcmd, options.service, table, files)
         except Failure as failure:
             return failure
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        return dict(zip(tables, pool.map(run, tables)))
+
+
+def write_plain(path, plain):
+    """Writes what run_plainly gave, by the tables' names. Gives 1 if a table failed."""
+    written = {}
+    for table, met in plain.items():
+        if isinstance(met, Failure):
+            print(f"{table.name}: FAILED without contradicting\n{met}")
+            written[table.name] = {"failure": str(met)}
+        else:
+            written[table.name] = {"lines": [[values, changes] for values, changes in met]}
+    path.write_text(json.dumps(written, indent=1, sort_keys=True), encoding="utf-8")
+    print(f"Wrote what {len(plain)} tables met without contradicting to {path}.")
+    return 1 if any(isinstance(met, Failure) for met in plain.values()) else 0
+
+
+def read_plain(path, tables):
+    """What write_plain wrote of the tables; a table that it lacks is a Failure."""
+    try:
+        written = json.loads(path.read_text(encoding="utf-8"))
+    except (OSError, ValueError) as error:
+        raise Failure(f"{path}: cannot read what the tables met without contradicting: {error}")
+    plain = {}
+    for table in tables:
+        entry = written.get(table.name)
+        if entry is None:
+            plain[table] = Failure(f"{path} holds nothing of the table; run --write-plain again")
+        elif "failure" in entry:
+            plain[table] = Failure(entry["failure"])
+        else:
+            plain[table] = [(values, changes) for values, changes in entry["lines"]]
+    return plain
+
+
+def run_contradicted(options, tables):
+    """Runs every table under each way of contradicting, and tells what failed."""
+    runs = [(how, table) for how in options.contradict for table in tables]
+    files = options.folder / "files"
 
     def run(entry):
         how, table = entry
@@ -599,8 +644,12 @@ def run_contradicted(options, tables):
     failed = 0
     groups = {}
     contradicting = set()
+    try:
+        plain = read_plain(options.plain, tables) if options.plain else run_plainly(options, tables)
+    except Failure as failure:
+        print(failure)
+        return 1
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-        plain = dict(zip(tables, pool.map(run_plainly, tables)))
         for (how, table), (found, contradicted) in zip(runs, pool.map(run, runs)):
             if contradicted:
                 contradicting.add(how)
@@ -678,6 +727,11 @@ to its failure. A command line that gives the same calls as one above it is show
 
 With `--address`, the calls that reached the managed machines follow those of the management
 server, each after the name of its machine, as in `alpha: LocationManager.GetLocationsUri (154.1)`.
+
+What the client holds each answer to before it uses it (a record to the key asked, the new view of
+a change to the change, an answer by place to what was sent in its place, a record of two keys to
+the item asked by both), and which methods are held by hand and why, is in
+[wire.md](wire.md#what-each-kind-of-answer-is-held-to).
 """
 
 
@@ -733,8 +787,17 @@ def main():
     parser.add_argument(
         "--contradict",
         action="append",
-        choices=CONTRADICTIONS,
         help="run the tables against a service that contradicts itself so; may be repeated",
+    )
+    parser.add_argument(
+        "--write-plain",
+        type=pathlib.Path,
+        help="run the tables against a plain service, and write what each line met to the file",
+    )
+    parser.add_argument(
+        "--plain",
+        type=pathlib.Path,
+        help="with --contradict, what --write-plain wrote, instead of running the tables plainly",
     )
     options = parser.parse_args()
     options.halvcmd = os.path.abspath(options.halvcmd)
@@ -745,6 +808,12 @@ def main():
 
     if options.calls and options.names:
         parser.error("--calls needs every table")
+    if options.plain and not options.contradict:
+        parser.error("--plain goes with --contradict")
+    if options.write_plain:
+        if options.contradict or options.calls:
+            parser.error("--write-plain runs the tables plainly, and only so")
+        return write_plain(options.write_plain, run_plainly(options, chosen))
     if options.contradict:
         if options.calls:
             parser.error("--calls is for a service that keeps to what was asked")

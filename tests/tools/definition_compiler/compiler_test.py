@@ -86,7 +86,15 @@ BAD_DEFINITIONS = [
 ]
 
 
-SOURCES = Path(__file__).resolve().parents[3] / "src"
+ROOT = Path(__file__).resolve().parents[3]
+SOURCES = ROOT / "src"
+# The folders whose code makes requests, which an excuse that no command calls a method holds to.
+CALLERS = ("src", "platform")
+UNCALLED = "no command calls it"
+# The section of docs/wire.md that lists the methods of NOT_BY_KEY.
+HELD_BY_HAND = "### What each kind of answer is held to"
+CODE_FILES = (".cpp", ".h", ".cc", ".hpp", ".inl")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.DOTALL)
 
 # The methods that send a key and answer with records, and yet fetch nothing by a key that their
 # records would carry; each with the reason, and where the answer is held to what was sent if it
@@ -131,6 +139,40 @@ NOT_BY_KEY = {
     "MountManager.GetMountedDevicesInfo": "lists every mount",
     "SecurityManager.GetTrustedServices": "lists every trusted service; no command calls it",
     "VMwareManager.GetVCenters": "lists every registered server",
+    # In-out records, which go out and come back as the service has them.
+    "DiskManager.GetView": "goes out empty and comes back as the one view of the machine; "
+                           "GetView (disk_manager_utils) and GetHszView (hsz) require its target",
+    "DiskManager.GetView2": "the view of a machine; no command calls it",
+    "DiskManager.Refresh": "the view again; no command calls it",
+    "DiskManager.Backup": "the new view; no command calls it",
+    "DiskManager.Probe": "what a planned change would do; no command calls it",
+    "DiskManager.Analyse": "what the space sent could become; ReviseContext (context_revisor) "
+                           "and ReviseOptions (disk_mapping) read only its file systems",
+    "DiskManager.Apply": "the new view; the callers require a view with its source "
+                         "(RequireDiskView) and find their spaces again (FindTargetNow)",
+    "DiskManager.ApplyDrivers": "the new view; the callers require a view with its source",
+    "DiskManager.SetRestoreBackupOptions": "the new view; the callers require one with its source",
+    "DiskManager.SetSource": "the new view of a backup; SetSourceAndApply (disk_manager_utils) "
+                             "requires its source",
+    "DiskManager.SetSourceSelection": "the new view; the recovery of a machine requires its "
+                                      "source (restore_plan)",
+    "DiskManager.ConvertDisk": "the new view; ConvertDisks (hsz_support) takes it, and the "
+                               "zone's planner finds its disks again by their strids",
+    "DiskManager.AutomapDisks": "matched by place; the restores count the checkpoints",
+    "DiskManager.AutomapVolumes": "matched by place; the restores count the checkpoints",
+    "ViewManager.Subscribe": "makes a subscription, whose ID is the service's to give",
+    "ViewManager.AddInterest": "makes a topic, whose ID is the service's to give",
+    "ViewManager.ReadSubscription": "the changes of the one subscription asked, which carry no "
+                                    "number of it",
+    "LocationManager.CreateLocation": "creates; the location made is asked again by FindLocation "
+                                      "(FindOrCreateLocation, location_lookup)",
+    "CentralizedMachineManager.AddMachine": "adds; RequireAdded (add_machine) holds the machine "
+                                            "answered to the address and role sent",
+    "MigrationManager.CreateDummyVM": "creates the machine, which comes back as it was made",
+    "MigrationManager.Restore": "starts a recovery with the parameters sent",
+    "ProbeManager.GetHszParameters": "the zone's parameters; no command calls it",
+    "ProfileVault.AddAccountToProfile": "creates a registration, whose ID is the service's",
+    "ProfileVault.AddTempAccount": "creates a registration, whose ID is the service's",
 }
 
 
@@ -149,11 +191,40 @@ def _is_id(argument):
 
 
 def _sends_key(method):
-    """A text, GUID or ID sent; or an in-out list of structs, whose items go out and come back."""
+    """A text, GUID or ID sent; or an in-out struct, or a list of them, whose items go out and come
+    back."""
     return any((not each.is_result and (_item(each.type).name in ("text", "guid") or _is_id(each)))
-               or (each.passing == "inout" and each.type.name in SEQUENCES
-                   and isinstance(_item(each.type).target, Struct))
+               or (each.passing == "inout" and isinstance(_item(each.type).target, Struct))
                for each in method.arguments)
+
+
+def _request_pattern(interface, method, proxy):
+    """A request of the method, in any way that the generated code lets one be made: its
+    builder, the method or its proxy's member named with the interface, and, where the interface
+    has a proxy, a call of the proxy's member. A builder whose name another interface shares is
+    taken for a request of both: the name alone cannot tell them apart."""
+    ways = [rf"\bMake{method}Request\b", rf"\b{interface}(?:_Proxy)?::{method}\b"]
+    if proxy:
+        ways.append(rf"(?:\.|->)\s*{method}\s*\(")
+    return re.compile("|".join(ways))
+
+
+def _requests(roots, methods):
+    """Where a request of one of the methods, each (interface, method, proxy), is made in the code
+    below the roots: "<file>:<line>: <interface>.<method>", comments left out."""
+    patterns = [(f"{each[0]}.{each[1]}", _request_pattern(*each)) for each in methods]
+    found = []
+    for root in roots:
+        for path in sorted(Path(root).rglob("*")):
+            if path.suffix not in CODE_FILES or not path.is_file():
+                continue
+            text = COMMENT.sub(lambda match: re.sub(r"[^\n]", " ", match.group(0)),
+                               path.read_text(encoding="utf-8", errors="replace"))
+            for name, pattern in patterns:
+                for match in pattern.finditer(text):
+                    line = text.count("\n", 0, match.start()) + 1
+                    found.append(f"{path.relative_to(Path(root).parent)}:{line}: {name}")
+    return found
 
 
 def _fetches_by_key(method):
@@ -178,7 +249,54 @@ class DeclaredKeysTest(unittest.TestCase):
         self.assertEqual(undeclared, [], "declare 'answers ... by ... for ...', or say why not")
         self.assertEqual(sorted(set(NOT_BY_KEY) - fetching), [], "fetch nothing, or are no more")
 
-    def test_a_key_is_seen_through_pointers_numbers_and_in_out_lists(self):
+    def test_the_wire_lists_the_methods_held_by_hand(self):
+        text = (ROOT / "docs" / "wire.md").read_text(encoding="utf-8")
+        section = text.split(HELD_BY_HAND, 1)[1].split("\n#", 1)[0]
+        listed = set()
+        for row in re.findall(r"^\| (`.*?) \|", section, re.MULTILINE):
+            interface = None
+            for name in re.findall(r"`([\w.]+)`", row):
+                if "." in name:
+                    interface, name = name.split(".")
+                listed.add(f"{interface}.{name}")
+        self.assertEqual(sorted(listed ^ set(NOT_BY_KEY)), [],
+                         f"docs/wire.md, {HELD_BY_HAND!r}: list each method of NOT_BY_KEY")
+
+    def test_no_request_is_made_of_a_method_that_no_command_is_said_to_call(self):
+        graph = analyse(SOURCES)
+        uncalled = [(interface.name, method.name, interface.proxy)
+                    for domain in graph.domains for interface in domain.all(Interface)
+                    for method in interface.methods
+                    if UNCALLED in NOT_BY_KEY.get(f"{interface.name}.{method.name}", "")]
+        self.assertEqual(len(uncalled), sum(UNCALLED in each for each in NOT_BY_KEY.values()))
+        self.assertEqual(_requests([ROOT / each for each in CALLERS], uncalled), [],
+                         "called after all: declare its key, or say how its answer is held")
+
+    def test_a_request_is_found_however_it_is_made(self):
+        methods = [("DiskManager", "Convert", True), ("ArchiveManager", "FindArchive", False)]
+        convert, find = "DiskManager.Convert", "ArchiveManager.FindArchive"
+        cases = [
+            ("Call(target, DiskManager::MakeConvertRequest(view, false, type, 1));", convert),
+            ("using DiskManagement::DiskManager::MakeConvertRequest;", convert),
+            ("diskManager.Convert(view, false, type, disk).ThrowIfFailed();", convert),
+            ("manager->Convert (view, false, type, disk);", convert),
+            ("const auto convert = &DiskManager_Proxy::Convert;", convert),
+            ("MakeRequest(::ArchiveManagement::ArchiveManager::FindArchive, uri, archive);", find),
+            ("Convert(text, value);", None),
+            ("// DiskManager::MakeConvertRequest(view, false, type, 1);", None),
+            ("/* diskManager.Convert(view,\n false, type, disk); */", None),
+            # FindArchive's interface has no proxy: a member of that name is another's.
+            ("vault.FindArchive(name);", None),
+        ]
+        for code, found in cases:
+            with self.subTest(code):
+                root = Path(self.enterContext(tempfile.TemporaryDirectory())) / "src"
+                (root / "a").mkdir(parents=True)
+                (root / "a" / "b.cpp").write_text(f"void F() {{\n  {code}\n}}\n")
+                expected = [f"src/a/b.cpp:2: {found}"] if found else []
+                self.assertEqual(_requests([root], methods), expected)
+
+    def test_a_key_is_seen_through_pointers_numbers_and_in_out_structs(self):
         # Each of these fetches by a key, and is refused without a declaration.
         shapes = [
             "text k, out vector<ptr<S>> s",
@@ -186,6 +304,8 @@ class DeclaredKeysTest(unittest.TestCase):
             "u32 diskID, out S s",
             "u64 id, out vector<S> s",
             "inout list<S> s",
+            "inout S s",
+            "inout ptr<S> s",
         ]
         fetches_nothing = ["u32 count, out S s", "u32 accessMask, out S s", "text k, out u32 n"]
         for arguments, expected in [*((each, True) for each in shapes),

@@ -1,5 +1,8 @@
 #include "enterprise/command_line/listing/report_reading.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "core/common/format.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/one_answer.h"
@@ -10,6 +13,9 @@ namespace CommandLine {
 namespace {
 
 using Common::Error;
+
+/// The field that holds the key of a row, as the definitions of rows name it.
+constexpr Por::Name KeyOfARow = "ID";
 
 Error Contradicted(const KeyedRead::Asked& key, const std::u16string& asked, const Por::Unit& row) {
   return Error(Code::AnswerContradicted, Common::Format(Msg::RowOfAnotherKey, key.Item, key.Name,
@@ -41,11 +47,39 @@ auto MakeErrors(const KeyedRead::Asked& key, const RowNaming& naming) {
                           const Por::Unit& row) { return Contradicted(key, asked, row); }};
 }
 
+/// Every row of the report, as it comes. The readers of a key hold each row to it.
+void ReadRows(RemoteAccess& target, const Dml::ViewSpec& report,
+              const ReportAccess::RowReader& reader, Common::ErrorLocation caller) {
+  target.GetReportAccess().ReadReport(report, reader, caller).ThrowIfFailed();
+}
+
+/// The first field of `pattern`, at any depth, that selects items by their key: the ID of a row,
+/// or a field marked as a key, set to a value or restricted by a condition. Empty if none does.
+std::string KeyFieldOf(const Por::Unit& pattern, const std::string& path = {}) {
+  if (!pattern.IsComposite())
+    return {};
+  for (const Por::Property& property : pattern.As<Por::Composite>()) {
+    std::string field = path + "." + property.Name;
+    if (property.Name == KeyOfARow || property.Value.HasTrait(Por::TraitName::PrimaryKey))
+      return field;
+    if (std::string inner = KeyFieldOf(property.Value, field); !inner.empty())
+      return inner;
+  }
+  return {};
+}
+
 }  // namespace
 
 void ReadEveryRow(RemoteAccess& target, const Dml::ViewSpec& report,
                   const ReportAccess::RowReader& reader, Common::ErrorLocation caller) {
-  target.GetReportAccess().ReadReport(report, reader, caller).ThrowIfFailed();
+  // A report read for a key is read by the readers that hold its rows to the key, and no row of
+  // it is handed over unheld.
+  if (report.Pattern) {
+    if (const std::string field = KeyFieldOf(*report.Pattern); !field.empty())
+      throw std::logic_error("A report read for every row asks for no key, and this one sets " +
+                             field + ".");
+  }
+  ReadRows(target, report, reader, caller);
 }
 
 namespace KeyedRead {
@@ -54,7 +88,7 @@ std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report,
                               Common::ErrorLocation caller) {
   std::vector<Por::Unit> rows;
   // The first row of another key ends the report: nothing after it is believed.
-  ReadEveryRow(
+  ReadRows(
       target, report,
       [&](const Por::Unit& row) {
         if (asked.KeyOf(row) != asked.Value)
@@ -89,7 +123,7 @@ std::vector<Por::Unit> RowsHeld(RemoteAccess& target, const Dml::ViewSpec& repor
                                 std::span<const Held> holds, const RowNaming& naming,
                                 Common::ErrorLocation caller) {
   std::vector<Por::Unit> rows;
-  ReadEveryRow(
+  ReadRows(
       target, report, [&](const Por::Unit& row) { rows.push_back(row); }, caller);
   const auto check = [&](const Held& held) {
     const auto errors = MakeErrors(held.Key, naming);
@@ -130,7 +164,7 @@ std::optional<Por::Unit> RowIfAny(RemoteAccess& target, const Dml::ViewSpec& rep
 Por::Unit FoundRowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                      const RowNaming& naming, Common::ErrorLocation caller) {
   std::vector<Por::Unit> rows;
-  ReadEveryRow(
+  ReadRows(
       target, report,
       [&](const Por::Unit& row) {
         if (asked.KeyOf(row) == asked.Value)

@@ -24,7 +24,9 @@
 namespace CommandLine {
 
 /// Hands over every row of a report that asks for no key: a listing, a search by a name pattern,
-/// a filter. Throws the failure of the report, or of `reader`.
+/// a filter. A pattern that sets or restricts a row's ID, or a field marked as a key, at any depth,
+/// is refused before anything is asked (std::logic_error): that is a read for a key, whose rows
+/// the readers below hold to it. Throws the failure of the report, or of `reader`.
 void ReadEveryRow(RemoteAccess& target, const Dml::ViewSpec& report,
                   const ReportAccess::RowReader& reader,
                   Common::ErrorLocation caller = Common::ErrorLocation::Here());

@@ -1,0 +1,94 @@
+"""The judge of the contradicting run (run_tables.judge_contradicted), on lines of its own: what a
+command did against a service that contradicted itself, and whether that passes."""
+
+import types
+import unittest
+
+from run_tables import Line, judge_contradicted
+
+TABLE = types.SimpleNamespace(name="99-judge.txt")
+FIND = "contradicted, asked: LocationManager.FindLocation: /srv/backups -> /mnt/offsite"
+# A note of a list that held no key asked: a refusal may tell no more than a miss.
+LISTED = "contradicted: ViewManager.OpenStaticView: Weekly -> Daily"
+DELETE = "MessageProcessor.Process (304.1): command 1447AF1C, record DeleteLocationRequest {Uri}"
+PERFORM = "DiskManager.Perform (149.13)"
+COPY = "DiskManager.CopyDisk (149.9)"
+SET = "VaultManager.SetOptions (161.4)"
+REFUSED = "Error 0xb90402: The service answered location '{}' where '{}' was asked.\n"
+
+# The line (command, status, expected), the status that it ended with, its output, the calls
+# that the service told, and whether the judge must find fault.
+CASES = [
+    ("a change under a contradicting answer ends 0",
+     ("delete vault --loc=/srv/backups", 0, ""), 0, "", [FIND, DELETE], True),
+    ("the same after a disk manager's plan is carried out",
+     ("recover disk --disk=1", 0, ""), 0, "", [FIND, COPY, PERFORM], True),
+    ("the same after another service's change",
+     ("change vault --loc=/srv/backups", 0, ""), 0, "", [FIND, SET], True),
+    ("a change that came before any contradicting answer ends 0",
+     ("delete vault --loc=/srv/backups", 0, ""), 0, "", [DELETE, FIND], True),
+    ("nothing changed, and it ends 0",
+     ("list vaults", 0, ""), 0, "", [FIND], False),
+    ("only the disk manager's plan was edited, and it ends 0",
+     ("recover disk --disk=1", 0, ""), 0, "", [FIND, COPY], False),
+    ("no answer contradicted, and it changed and ended 0",
+     ("delete vault --loc=/srv/backups", 0, ""), 0, "", [DELETE], False),
+    ("refused naming only the key asked",
+     ("delete vault --loc=/srv/backups", 0, ""), 1,
+     "Error 0xb90402: No location '/srv/backups'.\n", [FIND], True),
+    ("refused naming only the key answered instead",
+     ("delete vault --loc=/srv/backups", 0, ""), 1,
+     "Error 0xb90402: The service answered '/mnt/offsite'.\n", [FIND], True),
+    ("refused naming both answers",
+     ("delete vault --loc=/srv/backups", 0, ""), 1,
+     REFUSED.format("/mnt/offsite", "/srv/backups"), [FIND], False),
+    ("refused naming both, in another letter case",
+     ("delete vault --loc=/srv/backups", 0, ""), 1,
+     REFUSED.format("/MNT/OFFSITE", "/SRV/BACKUPS"), [FIND], False),
+    ("the key asked only within a longer one does not count",
+     ("delete vault --loc=/srv/backups", 0, ""), 1,
+     "Error 0xb90402: '/srv/backups/old' and '/mnt/offsite'.\n",
+     ["contradicted, asked: LocationManager.FindLocation: /srv/backups -> /mnt/offsite | "
+      "/srv/backups/old"], True),
+    ("refused as its table expects",
+     ("delete vault --loc=/nowhere", 1, "Error 0x1510019:"), 1,
+     "Error 0x1510019: No such location.\n", [FIND], False),
+    ("refused with its table's status, but another error",
+     ("delete vault --loc=/nowhere", 1, "Error 0x1510019:"), 1,
+     "Error 0x40011: Lost.\n", [FIND], True),
+    ("refused after answers of a list, which held no key asked",
+     ("delete tape_pool --name=Weekly", 0, ""), 1,
+     "Error 0x1510019: No tape pool 'Weekly'.\n", [LISTED], False),
+    ("a console that reports a failed line and ends 0 is refused",
+     ("console < lines.txt", 0, ""), 0,
+     "Error 0xb90402: No location '/srv/backups'.\n", [FIND], True),
+    ("a console whose lines passed ends 0 after nothing changed",
+     ("console < lines.txt", 0, ""), 0, "", [FIND], False),
+]
+
+
+class JudgeTest(unittest.TestCase):
+    def test_each_line_is_judged_as_it_must_be(self):
+        for shape, (command, status, expected), ended, output, calls, faulty in CASES:
+            with self.subTest(shape):
+                line = Line(TABLE, 1, f"{command}\t{status}\t{expected}")
+                run = types.SimpleNamespace(returncode=ended)
+                judged = judge_contradicted(line, run, output, calls, {})
+                self.assertEqual(judged is not None, faulty, judged)
+                if judged:
+                    # The fault as told, and the group that it is counted in.
+                    self.assertEqual(len(judged), 2)
+
+    def test_a_fault_names_what_was_sent_after_which_answer(self):
+        line = Line(TABLE, 1, "delete vault --loc=/srv/backups\t0\t")
+        told, group = judge_contradicted(line, types.SimpleNamespace(returncode=0), "",
+                                         [FIND, DELETE], {})
+        self.assertIn("ended with 0 after MessageProcessor.Process", told)
+        self.assertIn("after answers of LocationManager.FindLocation", told)
+        self.assertIn("/srv/backups -> /mnt/offsite", told)
+        self.assertEqual(group, "ended with 0 after MessageProcessor.Process, having read "
+                                "contradicting answers of LocationManager.FindLocation")
+
+
+if __name__ == "__main__":
+    unittest.main()
