@@ -28,6 +28,8 @@ constexpr std::uint32_t FtpActiveMode = 1;
 constexpr std::uint32_t FtpCommandPort = 21;
 constexpr std::uint32_t NormalPriority = 3;
 constexpr std::string_view TargetVolumeOption = "target_volume";
+constexpr std::string_view SourceVolumeOption = "volume";
+constexpr std::string_view SourceDiskOption = "disk";
 /// Of a disk whose configuration gives none.
 constexpr std::uint32_t DefaultSectorSize = 512;
 
@@ -74,6 +76,27 @@ SpacePtr GetSourceSpace(const DiskRestoreOptionsWrapper& wrapper, const Computer
                         const CommandLine::VolumeVariant& volume) {
   return MigrationManagement::GetSourceSpace(source, volume, wrapper.ByPlace,
                                              SourceDisks(wrapper.Options));
+}
+
+/// The spaces of the volumes to recover, each named once however it is written.
+std::vector<SpacePtr> GetSourceSpaces(const DiskRestoreOptionsWrapper& wrapper,
+                                      const Computer& source) {
+  std::vector<SpacePtr> spaces;
+  const auto& volumes = wrapper.Volumes.value_or(std::vector<CommandLine::VolumeVariant>{});
+  for (const CommandLine::VolumeVariant& volume : volumes)
+    spaces.push_back(GetSourceSpace(wrapper, source, volume));
+  CommandLine::RequireEachSpaceOnce(spaces, volumes, SourceVolumeOption);
+  return spaces;
+}
+
+/// The disks to recover, each named once however its number is written.
+std::vector<std::uint32_t> GetSourceDisks(const DiskRestoreOptionsWrapper& wrapper,
+                                          const Computer& source) {
+  const std::vector<std::uint32_t> numbers =
+      SourceDisks(wrapper.Options).value_or(std::vector<std::uint32_t>{});
+  for (const std::uint32_t number : numbers)
+    GetDisk(source, number);  // In this library's terms, when it is not there.
+  return CommandLine::GetDiskIDs(source, numbers, SourceDiskOption);
 }
 
 std::uint32_t GetTargetSpaceID(const DiskRestoreOptionsWrapper& wrapper, const Computer& target,
@@ -251,19 +274,17 @@ std::list<Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,
     return GetDefaultObjects(source);
 
   std::list<Object> objects;
-  for (const std::uint32_t number : disks.value_or(std::vector<std::uint32_t>{}))
-    objects.push_back(MakeDiskObject(*GetDisk(source, number)));
-  for (const CommandLine::VolumeVariant& volume :
-       wrapper.Volumes.value_or(std::vector<CommandLine::VolumeVariant>{}))
-    objects.push_back(MakeVolumeObject(*GetSourceSpace(wrapper, source, volume)));
+  for (const std::uint32_t id : GetSourceDisks(wrapper, source))
+    objects.push_back(MakeDiskObject(*GetDiskByID(source, id)));
+  for (const SpacePtr& space : GetSourceSpaces(wrapper, source))
+    objects.push_back(MakeVolumeObject(*space));
   return objects;
 }
 
 void GetSourceDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
                       std::vector<std::uint32_t>& ids) {
-  for (const std::uint32_t number :
-       SourceDisks(wrapper.Options).value_or(std::vector<std::uint32_t>{}))
-    ids.push_back(GetDiskID(SourceOf(view), number));
+  const std::vector<std::uint32_t> found = GetSourceDisks(wrapper, SourceOf(view));
+  ids.insert(ids.end(), found.begin(), found.end());
 }
 
 void GetTargetDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
@@ -287,17 +308,17 @@ void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Vi
     const SpacePtr free = FindUnallocatedSpaceForOffset(target, diskId, wrapper.Offset);
     if (!free)
       throw Error(Code::NoUnallocatedSpace, Format(Msg::NoUnallocatedSpaceOnDisk, diskId));
-    for (const CommandLine::VolumeVariant& volume : sources)
-      pairs.emplace_back(GetSourceSpace(wrapper, source, volume)->ID, free->ID);
+    for (const SpacePtr& space : GetSourceSpaces(wrapper, source))
+      pairs.emplace_back(space->ID, free->ID);
     return;
   }
 
   // Two volumes put into one space are refused, as the disk commands refuse them.
   const std::vector<CommandLine::VolumeVariant>& targets = *wrapper.TargetVolumes;
   std::vector<CommandLine::SpacePair> mapped;
+  const std::vector<SpacePtr> from = GetSourceSpaces(wrapper, source);
   for (std::size_t i = 0; i < sources.size() && i < targets.size(); ++i) {
-    const std::uint32_t from = GetSourceSpace(wrapper, source, sources[i])->ID;
-    mapped.push_back({from, GetTargetSpaceID(wrapper, target, targets[i])});
+    mapped.push_back({from[i]->ID, GetTargetSpaceID(wrapper, target, targets[i])});
     CommandLine::RequireOwnTargetSpace(mapped, 0, targets, TargetVolumeOption);
   }
   for (const CommandLine::SpacePair& pair : mapped)

@@ -92,19 +92,19 @@ protected:
 };
 
 TEST_F(BackupDisk, BacksUpTheDisksAndVolumesThatTheUserNames) {
-  ASSERT_THAT(Halvcmd(BackUp + "--disk=1 --volume=2-1,E"), Succeeded());
+  ASSERT_THAT(Halvcmd(BackUp + "--disk=1 --volume=2-1,vol-1-1"), Succeeded());
 
   const auto plan = GetPlan(Work);
-  ASSERT_THAT(plan.Target.Inclusions, SizeIs(2));
+  ASSERT_THAT(plan.Target.Inclusions, SizeIs(3));
   EXPECT_EQ(plan.Target.Inclusions[0].Key, ItemKey(u"disk-1", "mms::disk::disk"));
-  EXPECT_EQ(plan.Target.Inclusions[1].Key, ItemKey(u"vol-2-1", "mms::disk::volume"));
+  EXPECT_EQ(plan.Target.Inclusions[1].Key, ItemKey(u"vol-1-1", "mms::disk::volume"));
+  EXPECT_EQ(plan.Target.Inclusions[2].Key, ItemKey(u"vol-2-1", "mms::disk::volume"));
   EXPECT_FALSE(plan.Target.Inclusions[0].Options);
   EXPECT_EQ(plan.Target.Options.ProtectionSetAccessType, 2u);
 
-  std::vector<std::u16string> disks;
-  for (const auto& [view, pattern, found] : Service.GetCalls(DiskManager::FindSourceDisksByPattern))
-    disks.push_back(pattern);
-  EXPECT_THAT(disks, ElementsAre(u"1"));
+  // A disk's number and a volume's name are of the numbering that `list disks` shows, and found
+  // in the machine's layout; the disk manager reads only what is no name of ours.
+  EXPECT_THAT(Service.GetCalls(DiskManager::FindSourceDisksByPattern), IsEmpty());
   std::vector<std::u16string> volumes;
   for (const auto& [view, pattern, found] :
        Service.GetCalls(DiskManager::FindSourceSpacesByPattern)) {
@@ -112,7 +112,7 @@ TEST_F(BackupDisk, BacksUpTheDisksAndVolumesThatTheUserNames) {
     // The backup's disks are the machine's own.
     EXPECT_EQ(SerializeToUnit(*view->Source), SerializeToUnit(*view->Target));
   }
-  EXPECT_THAT(volumes, ElementsAre(u"oss_number#2-1", u"E"));
+  EXPECT_THAT(volumes, ElementsAre(u"vol-1-1"));
 
   const Gtob::Dto::SpecificProtectionParameters specific(
       Por::Unit(*plan.Options.SpecificParameters));
@@ -121,10 +121,14 @@ TEST_F(BackupDisk, BacksUpTheDisksAndVolumesThatTheUserNames) {
   EXPECT_FALSE(specific.HasDiskLevelOptions());
 }
 
-TEST_F(BackupDisk, TakesVolumeNumbersAsTypedWhenToldTo) {
-  ASSERT_THAT(Halvcmd(BackUp + "--volume=1-2 --oss_numbers=false"), Succeeded());
-  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::FindSourceSpacesByPattern).at(0)), u"1-2");
-  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-2"));
+TEST_F(BackupDisk, TakesVolumesByTheirPlacesWhenToldTo) {
+  // Disk 2's volumes are E (1) and the zone (3), with free space between them.
+  Machine.AddDisk(3, 100 * MiB).Volume({.Number = 4, .Label = u"four", .Size = 20 * MiB});
+  Disks.SetMachine(Machine);
+  ASSERT_THAT(Halvcmd(BackUp + "--volume=3-1 --oss_numbers=false"), Succeeded());
+  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-3-4"));
+  EXPECT_THAT(Halvcmd(BackUp + "--volume=3-1"), FailedWith(0x151001E, "No volume is '3-1'."));
+  EXPECT_THAT(Service.GetCalls(DiskManager::FindSourceSpacesByPattern), IsEmpty());
 }
 
 TEST_F(BackupDisk, WritesTheSettingsOfEveryOption) {
@@ -217,9 +221,11 @@ TEST_F(BackupDisk, NamesTheApplicationsAndWhetherTheirErrorsCount) {
 
 TEST_F(BackupDisk, RefusesWhatItCannotSelectAndSendsNothing) {
   const std::tuple<std::string, Common::ErrorCode, std::string> cases[] = {
-      {"--disk=7", 0x1512034, "Cannot resolve pattern '7': According to the media's"},
-      {"--disk=1 --volume=Z", 0x1512034, "Cannot resolve pattern 'Z'"},
-      {"--volume=2-9", 0x1512034, "Cannot resolve pattern 'oss_number#2-9'"},
+      {"--disk=7", 0x1510021, "No disk has the number 7."},
+      {"--disk=disk-7", 0x1512034, "Cannot resolve pattern 'disk-7': According to the media's"},
+      {"--disk=1 --volume=Z", 0x1512018, "Failed to get a disk for a volume with parameters 'Z'."},
+      {"--volume=2-9", 0x151001E, "No volume is '2-9'."},
+      {"--volume=vol-9-*", 0x1512034, "Cannot resolve pattern 'vol-9-*'"},
       {"--raw --application_aware", 0x1510019,
        "Parameters 'application_aware' and 'raw' are mutually exclusive."},
       {"--running_processes_snapshot=false", 0x1512010, "Parameter 'forensic' is not defined."},
@@ -235,7 +241,7 @@ TEST_F(BackupDisk, RefusesWhatItCannotSelectAndSendsNothing) {
 
 TEST_F(BackupDisk, EndsWithTheRefusalOfTheDiskManager) {
   Service.Fail(DiskManager::FindSourceSpacesByPattern, Common::Error(0x40011, u"Bad pattern."));
-  auto run = Halvcmd(BackUp + "--volume=C");
+  auto run = Halvcmd(BackUp + "--volume=vol-*");
   EXPECT_THAT(run, FailedWith(0x1510019,
                               "Cannot recognize the value of the source identifier "
                               "'--volume'. Ensure that it is specified correctly"));
@@ -259,30 +265,27 @@ TEST_F(BackupDisk, RefusesADiskOrVolumeThatAPatternMatchesTwice) {
                    spaces = {space, space};
                  });
 
-  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"),
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=disk-*"),
               FailedWith(0x1512071,
-                         "Asked for what '1' names, the disk manager answered with the "
+                         "Asked for what 'disk-*' names, the disk manager answered with the "
                          "item 1 (disk-1) twice. Nothing was done."));
-  EXPECT_THAT(Halvcmd(BackUp + "--volume=C"), FailedWith(0x1512071, "the item 7 (vol-1-1) twice"));
+  EXPECT_THAT(Halvcmd(BackUp + "--volume=vol-*"),
+              FailedWith(0x1512071, "the item 7 (vol-1-1) twice"));
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
-TEST_F(BackupDisk, HoldsWhatAPatternOfANumberFindsToThatDisk) {
-  // Disk 2, whatever it was asked for.
+TEST_F(BackupDisk, FindsADiskNumberInTheMachinesLayoutAndNeverAsksTheDiskManager) {
+  // Disk 2, whatever it is asked for.
   const auto other = std::make_shared<Disk>(Disk{.ID = 2, .NtNumber = 2, .Strid = u"disk-2"});
   Service.Handle(DiskManager::FindSourceDisksByPattern,
                  [other](const auto&, const auto&, auto& disks) { disks = {other}; });
-  EXPECT_THAT(Halvcmd(BackUp + "--disk=1"),
-              FailedWith(0x1512071,
-                         "Asked for what '1' names, disk 1, the disk manager answered "
-                         "with disk 2 (ID 2, disk-2). Nothing was done."));
-  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+  ASSERT_THAT(Halvcmd(BackUp + "--disk=1"), Succeeded());
+  EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"disk-1"));
+  EXPECT_THAT(Service.GetCalls(DiskManager::FindSourceDisksByPattern), IsEmpty());
 
-  // Its number, its strid, or a pattern that no number is: the disk manager alone reads those.
-  for (const std::string pattern : {"2", "disk-2", "*"}) {
-    const auto run = Halvcmd(BackUp + "--disk=" + pattern);
-    EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("0x1512071"))) << pattern;
-  }
+  // A pattern that no number is: the disk manager alone reads it.
+  ASSERT_THAT(Halvcmd(BackUp + "--disk=disk-2"), Succeeded());
+  EXPECT_THAT(Service.GetCalls(DiskManager::FindSourceDisksByPattern), SizeIs(1));
 }
 
 TEST_F(BackupDisk, RefusesAViewWithoutTheMachinesDisks) {
@@ -302,15 +305,15 @@ TEST_F(BackupDisk, FailsWhenNoneOfTheNamedItemsIsThere) {
       DiskManager::FindSourceDisksByPattern,
       [](const auto&, const std::u16string& pattern, std::vector<std::shared_ptr<Disk>>& disks) {
         disks.push_back(std::make_shared<Disk>());
-        disks.back()->NtNumber = static_cast<std::uint64_t>(pattern.at(0) - u'0');
+        disks.back()->NtNumber = static_cast<std::uint64_t>(pattern.back() - u'0');
         disks.back()->Strid = u"elsewhere";
       });
   Service.Handle(DiskManager::FindSourceSpacesByPattern,
                  [](const auto&, const auto&, std::vector<std::shared_ptr<Space>>& spaces) {
                    spaces.push_back(std::make_shared<Space>());
                  });
-  EXPECT_THAT(Halvcmd(BackUp + "--disk=1,2 --volume=3"),
-              FailedWith(0x1512014, "Failed to resolve item '1, 2, 3'."));
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=disk-1,disk-2 --volume=vol-3"),
+              FailedWith(0x1512014, "Failed to resolve item 'disk-1, disk-2, vol-3'."));
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 

@@ -307,5 +307,64 @@ TEST_F(DiskLookup, RefusesTwoVolumesIntoOneSpaceOfTheVirtualMachine) {
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 
+TEST_F(DiskLookup, RefusesOneVolumeOrDiskUnderTwoNames) {
+  // On the machine and in the backup alike, C is 1-1 and the first disk is 1.
+  const std::string BackUp = "backup disk --loc=/vault --credentials=al,loc-s3cret --arc=new ";
+  const std::pair<std::string, std::string> cases[] = {
+      {RecoverDisk + "--volume=1-1,C --target_disk=3", "'1-1' and 'C'."},
+      {RecoverDisk + "--volume=C,c --target_disk=3", "'C' and 'c'."},
+      {RecoverDisk + "--volume=1-1,1-01 --target_volume=2-1,1-2", "'1-1' and '1-1'."},
+      {RecoverVm + "--volume=1-1,C --target_disk=3", "'1-1' and 'C'."},
+      {RecoverVm + "--volume=C:,1-1 --target_volume=2-1,1-2", "'C' and '1-1'."},
+      {Mount + "--volume=1-1,C --mount_point=/mnt/a,/mnt/b", "'1-1' and 'C'."},
+      {Mount + "--volume=1-1,1-01 --mount_point=/mnt/a,/mnt/b", "'1-1' and '1-1'."},
+      {BackUp + "--volume=1-1,c:", "'1-1' and 'c'."},
+  };
+  for (const auto& [command, named] : cases) {
+    EXPECT_THAT(
+        Halvcmd(command),
+        FailedWith(0x1510019, "Parameter 'volume' names one space more than once: " + named))
+        << command;
+  }
+  ExpectEachRefused(
+      {RecoverDisk + "--disk=1,01 --target_disk=2,3", RecoverMbr + "--disk=1,01 --target_disk=2,3",
+       RecoverVm + "--disk=01,1 --target_disk=2,3", BackUp + "--disk=1,01"},
+      "Parameter 'disk' names one disk more than once: '1' and '1'.");
+  EXPECT_THAT(Service.GetMessages(DiskManager::FindSourceSpacesByPattern), IsEmpty());
+}
+
+TEST_F(DiskLookup, ReadsALetterInEitherCaseWithOrWithoutItsColon) {
+  const std::pair<std::string, std::uint32_t> recoveries[] = {
+      {RecoverDisk + "--volume=c --target_disk=3", 10002},
+      {RecoverDisk + "--volume=C: --target_disk=3", 10002},
+      {RecoverVm + "--volume=c: --target_disk=3", 10002},
+      {RecoverVm + "--volume=g --target_disk=3", 10006},
+  };
+  for (const auto& [command, source] : recoveries) {
+    const std::size_t before = AppliedSources().size();
+    ASSERT_THAT(Halvcmd(command), Succeeded()) << command;
+    const std::vector<std::uint32_t> applied = AppliedSources();
+    EXPECT_EQ(std::vector(applied.begin() + before, applied.end()), std::vector{source}) << command;
+  }
+  for (const std::string volume : {"c", "C:", "g:"}) {
+    ASSERT_THAT(Halvcmd(Mount + "--volume=" + volume + " --mount_point=/mnt/x"), Succeeded());
+    EXPECT_EQ(MountedStrids(), std::vector<Text>{volume == "g:" ? u"vol-2-1" : u"vol-1-1"});
+  }
+}
+
+TEST_F(DiskLookup, RefusesALetterThatTwoVolumesAnswerToInTheirTwoCases) {
+  Disks.AlterViews([](View& view) {
+    view.Target->Groups.at(0)->Spaces.at(2)->SpaceVolume->Letter = u"c";
+    if (view.Source)
+      view.Source->Groups.at(0)->Spaces.at(1)->SpaceVolume->Letter = u"c";
+  });
+  ExpectEachRefused(
+      {Mount + "--volume=C --mount_point=/mnt/c", RecoverDisk + "--volume=c --target_disk=3",
+       RecoverVm + "--volume=C: --target_disk=3"},
+      "names more than one volume: 1-1 (C) in space 10002, 1-2 (c) in space 10003.");
+  ExpectEachRefused({RecoverDisk + "--volume=1-1 --target_volume=c"},
+                    "'c' names more than one volume: 1-1 (C) in space 102, 1-2 (c) in space 104.");
+}
+
 }  // namespace
 }  // namespace Testing

@@ -8,6 +8,7 @@
 #include "enterprise/command_line/sal/slice_info.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/item_ids.h"
 #include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/managers/dms/item_keys.h"
@@ -21,7 +22,7 @@ using Gtob::Gxt::Item;
 Slice Archive::GetSlice(std::u16string_view id) const {
   std::vector<Item> found;
   Browse([&](Item item) {
-    if (GetBackupLocatorComponent(GetBackupUri(item)) == id)
+    if (IsSameItemId(GetBackupLocatorComponent(GetBackupUri(item)), id))
       found.push_back(std::move(item));
     return false;
   });

@@ -5,6 +5,7 @@
 #include "core/common/text_conversion.h"
 #include "core/common/uri/archive_locator.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/item_ids.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "messages/sal.h"
 
@@ -42,7 +43,9 @@ std::u16string GetSliceURIBySliceID(std::u16string_view id, std::span<const std:
     throw Common::Error(Code::NoBackups, Msg::NoBackupsInArchive);
   if (id.empty())
     return uris.back();
-  const auto found = std::ranges::find(uris, id, GetBackupLocatorComponent);
+  const auto found = std::ranges::find_if(uris, [&](const std::u16string& uri) {
+    return IsSameItemId(GetBackupLocatorComponent(uri), id);
+  });
   if (found == uris.end())
     throw Common::Error(Code::BackupNotFound, Msg::BackupIdNotFound);
   return *found;

@@ -9,6 +9,7 @@
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_support/machine_helpers/space_names.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/named_once.h"
 #include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/value_text.h"
@@ -203,6 +204,20 @@ std::uint32_t GetDiskID(const Computer& computer, std::uint32_t number) {
   return GetDisk(computer, number)->ID;
 }
 
+std::vector<std::uint32_t> GetDiskIDs(const Computer& computer,
+                                      std::span<const std::uint32_t> numbers,
+                                      std::string_view option) {
+  std::vector<std::uint32_t> ids;
+  std::vector<std::u16string> named;
+  for (const std::uint32_t number : numbers) {
+    ids.push_back(GetDiskID(computer, number));
+    named.push_back(Utils::UIntToText(number));
+  }
+  RequireNamedOnce(Msg::DiskMatchedTwice, option, named, std::span<const std::uint32_t>(ids),
+                   std::equal_to<>());
+  return ids;
+}
+
 GroupPtr FindGroupByDiskID(const Computer& computer, std::uint32_t diskId) {
   for (const GroupPtr& group : computer.Groups) {
     if (group && std::ranges::any_of(group->Spaces, [&](const SpacePtr& space) {
@@ -361,7 +376,10 @@ bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& sp
     case VOLUME_OPTION_TYPE_NUMBER:
       return volume.Number == specification.Number;
     case VOLUME_OPTION_TYPE_LETTER:
-      return volume.Letter.size() == 1 && volume.Letter.front() == specification.Letter;
+      // A drive letter is one drive in either case: "c" finds C, and where one volume has the
+      // letter c and another C, both answer and the lookup refuses them.
+      return volume.Letter.size() == 1 &&
+             Utils::EqualsIgnoreCase(volume.Letter, std::u16string_view(&specification.Letter, 1));
     case VOLUME_OPTION_TYPE_GUID:
       return !specification.Guid.IsNull() && volume.VolumeGuid == specification.Guid;
     default:
@@ -372,6 +390,28 @@ bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& sp
 bool IsDynAlias(const VolumeVariant& specification) {
   return specification.OptionType == VOLUME_OPTION_TYPE_ALIAS &&
          Utils::EqualsIgnoreCase(specification.Text, DynPrefix);
+}
+
+bool IsOwnVolumeName(const VolumeVariant& specification) {
+  switch (specification.OptionType) {
+    case VOLUME_OPTION_TYPE_NUMBER:
+    case VOLUME_OPTION_TYPE_LETTER:
+    case VOLUME_OPTION_TYPE_GUID:
+    case VOLUME_OPTION_TYPE_DISK_VOLUME:
+      return true;
+    case VOLUME_OPTION_TYPE_ALIAS: {
+      const std::u16string lower = Utils::ToLower(specification.Text);
+      const auto digitsAfter = [&](std::u16string_view prefix, bool mayEnd) {
+        if (!lower.starts_with(prefix))
+          return false;
+        const std::u16string_view rest = std::u16string_view(lower).substr(prefix.size());
+        return rest.empty() ? mayEnd : Utils::IsAllDigits(rest);
+      };
+      return digitsAfter(DynPrefix, false) || digitsAfter(UnallocatedDynPrefix, true);
+    }
+    default:
+      return false;
+  }
 }
 
 namespace {
@@ -500,6 +540,28 @@ SpacePtr GetSourceSpace(const Computer& computer, const VolumeVariant& specifica
   return GetNamedVolume(computer, PlaceVolume(computer, specification, byPlace), diskNumbers);
 }
 
+std::vector<SpacePtr> GetSourceSpaces(const Computer& computer,
+                                      std::span<const VolumeVariant> specifications, bool byPlace,
+                                      const std::optional<std::vector<std::uint32_t>>& diskNumbers,
+                                      std::string_view option) {
+  std::vector<SpacePtr> spaces;
+  for (const VolumeVariant& specification : specifications)
+    spaces.push_back(GetSourceSpace(computer, specification, byPlace, diskNumbers));
+  RequireEachSpaceOnce(spaces, specifications, option);
+  return spaces;
+}
+
+void RequireEachSpaceOnce(std::span<const SpacePtr> spaces,
+                          std::span<const VolumeVariant> specifications, std::string_view option) {
+  std::vector<std::u16string> named;
+  for (const VolumeVariant& specification : specifications)
+    named.push_back(TargetVolumeText(specification));
+  RequireNamedOnce(Msg::SpaceNamedTwice, option, named, spaces,
+                   [](const SpacePtr& one, const SpacePtr& other) {
+                     return one && other && one->ID == other->ID;
+                   });
+}
+
 SpacePtr GetTargetSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
                         const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
   if (specification.OptionType != VOLUME_OPTION_TYPE_UNALLOCATED)
@@ -523,26 +585,35 @@ void RequireOwnTargetSpace(const std::vector<SpacePair>& pairs, std::size_t firs
   for (std::size_t i = 0; i < last; ++i) {
     if (pairs[first + i].Target == pairs.back().Target)
       throw Error(Code::InvalidArgument,
-                  Format(Msg::TargetSpaceNamedTwice, option, TargetVolumeText(targets.at(i)),
+                  Format(Msg::SpaceNamedTwice, option, TargetVolumeText(targets.at(i)),
                          TargetVolumeText(targets.at(last))));
   }
 }
 
-std::u16string GetVolumeMountStrid(RemoteAccess& target, const BackupAccess& backup,
-                                   const VolumeVariant& specification, bool byNumber) {
+std::vector<std::u16string> GetVolumeMountStrids(RemoteAccess& target, const BackupAccess& backup,
+                                                 std::span<const VolumeVariant> specifications,
+                                                 bool byNumber, std::string_view option) {
   DiskManagement::Context nothing;
   const DiskViewPtr view = OpenBackupDiskView(target, backup.SliceUri, backup.LoginCredentials,
                                               backup.ArchivePassword, nothing);
   const Computer& source = *view->Source;
-  const SpacePtr space = !byNumber && specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME
-                             ? FindSpaceByIndex(source, GetDiskID(source, specification.DiskNumber),
-                                                specification.NumberOnDisk)
-                             : GetSpace(source, specification);
-  if (!space || !space->SpaceVolume)
-    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
-        .SetNested(Error(Code::VolumeNotFound,
-                         Format(Msg::NoVolumeNamed, VolumeVariantToText(specification))));
-  return space->MountStrid;
+  std::vector<SpacePtr> spaces;
+  for (const VolumeVariant& specification : specifications) {
+    SpacePtr space = !byNumber && specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME
+                         ? FindSpaceByIndex(source, GetDiskID(source, specification.DiskNumber),
+                                            specification.NumberOnDisk)
+                         : GetSpace(source, specification);
+    if (!space || !space->SpaceVolume)
+      throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
+          .SetNested(Error(Code::VolumeNotFound,
+                           Format(Msg::NoVolumeNamed, VolumeVariantToText(specification))));
+    spaces.push_back(std::move(space));
+  }
+  RequireEachSpaceOnce(spaces, specifications, option);
+  std::vector<std::u16string> strids;
+  for (const SpacePtr& space : spaces)
+    strids.push_back(space->MountStrid);
+  return strids;
 }
 
 }  // namespace CommandLine

@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,11 @@ DiskPtr FindDiskByID(const DiskManagement::Computer& computer, std::uint32_t dis
 /// Throws Code::DiskNotFound, over an error that names the number, when no disk has it.
 DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
 std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
+/// The IDs of the disks of the numbers, in order, as GetDiskID finds them. Two numbers of one disk
+/// ("1" and "01") are refused with Code::InvalidArgument, quoting the option and both.
+std::vector<std::uint32_t> GetDiskIDs(const DiskManagement::Computer& computer,
+                                      std::span<const std::uint32_t> numbers,
+                                      std::string_view option);
 /// The first group with a space, free ones too, on the disk.
 GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32_t diskId);
 /// The sector size of the first disk of the disk's group. Throws Code::DiskNotFound,
@@ -107,6 +114,11 @@ bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& sp
 /// The alias "Dyn", in any case.
 bool IsDynAlias(const VolumeVariant& specification);
 
+/// Whether the form names one space in the client's numbering, the one that the listings show: a
+/// number, a letter, a GUID, a disk-and-volume pair, "Dyn<n>" or "Unallocated-Dyn[<k>]", in any
+/// case. Any other text is no name of ours, such as a pattern of the disk manager's.
+bool IsOwnVolumeName(const VolumeVariant& specification);
+
 /// The space of the volume that a pair, number, letter or GUID names: a pair by the volume's own
 /// number on its disk; the others by the one volume that answers, on the last of `diskNumbers`
 /// when there are any, else on any disk, wherever its group's disks say they are. Null when that
@@ -146,6 +158,17 @@ VolumeVariant PlaceVolume(const DiskManagement::Computer& computer,
 SpacePtr GetSourceSpace(const DiskManagement::Computer& computer,
                         const VolumeVariant& specification, bool byPlace,
                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+/// The spaces of the volumes that a list names, one for each, as GetSourceSpace finds them. Two
+/// names that were found to be one space ("1-1" and "C", "Dyn5" and "Unallocated-Dyn2") are
+/// refused with Code::InvalidArgument, quoting the option and both names: the command would act
+/// on the one volume twice.
+std::vector<SpacePtr> GetSourceSpaces(const DiskManagement::Computer& computer,
+                                      std::span<const VolumeVariant> specifications, bool byPlace,
+                                      const std::optional<std::vector<std::uint32_t>>& diskNumbers,
+                                      std::string_view option);
+/// The same refusal, of spaces found otherwise: `spaces[i]` is what `specifications[i]` named.
+void RequireEachSpaceOnce(std::span<const SpacePtr> spaces,
+                          std::span<const VolumeVariant> specifications, std::string_view option);
 /// The space to recover into: the same, or for "unallocated-<disk>-<k>" the k-th free space of the
 /// disk, which is null when the disk has none there.
 SpacePtr GetTargetSpace(const DiskManagement::Computer& computer,
@@ -174,10 +197,12 @@ struct BackupAccess {
   AccessManagement::Logon LoginCredentials;
 };
 
-/// The strid of a volume in a disk backup, which the disk manager opens for it. Without
-/// `byNumber`, a disk-and-volume pair counts the volumes of the disk from 1. Throws the disk
-/// manager's failure, and Code::VolumeNotFound when the backup has no such volume.
-std::u16string GetVolumeMountStrid(RemoteAccess& target, const BackupAccess& backup,
-                                   const VolumeVariant& specification, bool byNumber);
+/// The strids of volumes in a disk backup, which the disk manager opens for them, one for each, in
+/// order. Without `byNumber`, a disk-and-volume pair counts the volumes of the disk from 1. Throws
+/// the disk manager's failure, Code::VolumeNotFound when the backup has no such volume, and the
+/// refusal of GetSourceSpaces for two names of one volume, quoting `option`.
+std::vector<std::u16string> GetVolumeMountStrids(RemoteAccess& target, const BackupAccess& backup,
+                                                 std::span<const VolumeVariant> specifications,
+                                                 bool byNumber, std::string_view option);
 
 }  // namespace CommandLine

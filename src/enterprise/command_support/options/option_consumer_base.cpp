@@ -4,23 +4,15 @@
 #include <set>
 
 #include "core/common/format.h"
-#include "core/common/guid.h"
-#include "core/common/text_conversion.h"
 #include "enterprise/command_support/options/written_values.h"
 #include "enterprise/command_support/utils/error_codes.h"
+#include "enterprise/command_support/utils/item_ids.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
 namespace {
 
 using Common::Error;
-
-/// What tells two items apart: a GUID is one item in either letter case, any other text is read as
-/// it stands.
-std::u16string ItemKey(const std::u16string& item) {
-  const auto guid = Common::GuidFromString(item);
-  return guid ? Common::Widen(Common::GuidToString(*guid)) : item;
-}
 
 /// The option as its reader is to see it, once the rules of what was written hold.
 class WrittenOption final : public CommandOption {
@@ -43,7 +35,7 @@ public:
       return;
     std::set<std::u16string> seen;
     for (const std::u16string& member : Members) {
-      if (!seen.insert(ItemKey(member)).second)
+      if (!seen.insert(ItemIdKey(member)).second)
         throw Error(Code::InvalidArgument,
                     Format(Msg::ValueNamedTwice, option.GetSpelling(), member));
     }

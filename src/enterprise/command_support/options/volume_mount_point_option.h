@@ -22,6 +22,8 @@ public:
   void Validate() const;
   /// One for each volume, in the order written.
   std::vector<VolumeMountPoint> GetMountPoints() const;
+  /// Of the volumes' option, for messages.
+  std::string_view GetVolumeName() const { return Volumes.GetName(); }
 
 private:
   const TextListOption& GetPlaces() const { return Letters.IsGiven() ? Letters : Paths; }

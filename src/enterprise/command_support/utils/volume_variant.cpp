@@ -33,6 +33,12 @@ VolumeVariant ByPlaceOnDisk(VolumeOptionType type, std::u16string_view text,
   }
 }
 
+/// "E" or "e:": a drive letter, with or without its colon, as the README reads it.
+bool IsLetterText(std::u16string_view text) {
+  return (text.size() == 1 || (text.size() == 2 && text[1] == u':')) &&
+         Utils::StartsWithLetter(text);
+}
+
 VolumeVariant ByNumber(std::u16string_view text) {
   try {
     return {.Number = Utils::ConvertToNumber32(text), .OptionType = VOLUME_OPTION_TYPE_NUMBER};
@@ -46,7 +52,7 @@ VolumeVariant ByNumber(std::u16string_view text) {
 VolumeVariant MakeVolumeVariant(std::u16string_view text) {
   if (Common::IsGuidText(Common::Utf16ToUtf8(text)))
     return ByGuid(std::u16string(text));
-  if (text.size() == 1 && Utils::StartsWithLetter(text))
+  if (IsLetterText(text))
     return {.Letter = text.front(), .OptionType = VOLUME_OPTION_TYPE_LETTER};
   if (Utils::IsAllDigits(text))
     return ByNumber(text);

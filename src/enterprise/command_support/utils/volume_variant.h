@@ -11,7 +11,7 @@ namespace CommandLine {
 
 enum VolumeOptionType : std::uint32_t {
   VOLUME_OPTION_TYPE_NONE,
-  VOLUME_OPTION_TYPE_LETTER,       ///< "C": Letter
+  VOLUME_OPTION_TYPE_LETTER,       ///< "C", "c" or "C:": Letter, as typed
   VOLUME_OPTION_TYPE_NUMBER,       ///< "3": Number
   VOLUME_OPTION_TYPE_DISK_VOLUME,  ///< "1-2": DiskNumber, NumberOnDisk
   VOLUME_OPTION_TYPE_GUID,         ///< With or without braces: Guid

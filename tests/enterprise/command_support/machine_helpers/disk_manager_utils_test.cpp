@@ -6,6 +6,7 @@
 
 #include "enterprise/command_support/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
+#include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "interfaces/disk.h"
@@ -269,13 +270,18 @@ TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
 
 TEST_F(DiskManagerUtils, GivesTheStridOfAVolumeInABackupByNumberOrPosition) {
   const BackupAccess backup{std::u16string(Slice), u"secret", {}};
-  EXPECT_EQ(GetVolumeMountStrid(Target, backup, MakeVolumeVariant(u"1-2"), false), u"backed-up-E");
-  EXPECT_EQ(GetVolumeMountStrid(Target, backup, MakeVolumeVariant(u"1-3"), true), u"backed-up-E");
-  EXPECT_EQ(GetVolumeMountStrid(Target, backup, MakeVolumeVariant(u"E"), false), u"backed-up-E");
-  EXPECT_EQ(ErrorOf([&] {
-              GetVolumeMountStrid(Target, backup, MakeVolumeVariant(u"1-2"), true);
-            }).GetCode(),
-            Code::VolumeNotFound);
+  const auto strids = [&](std::initializer_list<std::u16string_view> texts, bool byNumber) {
+    std::vector<VolumeVariant> volumes;
+    for (const std::u16string_view text : texts)
+      volumes.push_back(MakeVolumeVariant(text));
+    return GetVolumeMountStrids(Target, backup, volumes, byNumber, "volume");
+  };
+  EXPECT_EQ(strids({u"1-2"}, false), std::vector<std::u16string>{u"backed-up-E"});
+  EXPECT_EQ(strids({u"1-3"}, true), std::vector<std::u16string>{u"backed-up-E"});
+  EXPECT_EQ(strids({u"E"}, false), std::vector<std::u16string>{u"backed-up-E"});
+  EXPECT_EQ(ErrorOf([&] { strids({u"1-2"}, true); }).GetCode(), Code::VolumeNotFound);
+  // One volume under two names.
+  EXPECT_EQ(ErrorOf([&] { strids({u"1-3", u"e:"}, true); }).GetCode(), Code::InvalidArgument);
 }
 
 }  // namespace

@@ -150,10 +150,17 @@ void DiskLayout::AddRegion(std::size_t index, VolumeSpec volume, std::vector<Sub
   const std::uint32_t disk = pieces.at(0).DiskID;
   if (volume.Number == 0)
     volume.Number = NextNumber(group, disk);
-  if (volume.Strid.empty()) {
-    volume.Strid = IsDynamic(group.Scheme)
-                       ? u"dyn-" + Decimal(volume.Number)
-                       : u"vol-" + Decimal(disk) + u"-" + Decimal(volume.Number);
+  if (volume.Strid.empty() && IsDynamic(group.Scheme)) {
+    // A strid names one volume of the machine: those of all the dynamic groups are counted
+    // together, as the disk manager's own count of dynamic volumes is.
+    std::size_t dynamicVolumes = 0;
+    for (const GroupModel& each : Groups) {
+      if (IsDynamic(each.Scheme))
+        dynamicVolumes += each.Volumes.size();
+    }
+    volume.Strid = u"dyn-" + Decimal(dynamicVolumes + 1);
+  } else if (volume.Strid.empty()) {
+    volume.Strid = u"vol-" + Decimal(disk) + u"-" + Decimal(volume.Number);
   }
   group.Volumes.push_back({std::move(volume), std::move(pieces)});
 }

@@ -25,7 +25,7 @@ struct VolumeSpec {
   std::uint64_t Free = 0;
   bool Primary = true;
   bool Active = false;
-  /// Empty takes "vol-<disk>-<number>", or "dyn-<number>".
+  /// Empty takes "vol-<disk>-<number>", or "dyn-<n>" for the n-th volume of all dynamic groups.
   std::u16string Strid = {};
   Common::Guid Guid = {};
   std::u16string DevicePath = {};

@@ -10,6 +10,7 @@
 #include "enterprise/command_line/sal/backup_uri.h"
 #include "enterprise/command_line/sal/slice_info.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
+#include "enterprise/command_support/utils/item_ids.h"
 #include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/output_fields.h"
 #include "enterprise/command_support/utils/string_utils.h"
@@ -81,7 +82,7 @@ private:
           std::u16string uri = Sal::GetBackupUri(backup);
           if (wanted.empty())
             chosen = {std::move(uri)};
-          else if (GetBackupLocatorComponent(uri) == wanted)
+          else if (IsSameItemId(GetBackupLocatorComponent(uri), wanted))
             chosen.push_back(std::move(uri));
           return false;
         });

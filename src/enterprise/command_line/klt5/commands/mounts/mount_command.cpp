@@ -66,13 +66,17 @@ private:
                               .Password = backup.ArchivePassword};
     const std::uint32_t mode = Options.Rw.IsEnabled() ? ReadWrite : ReadOnly;
     const std::uint32_t scope = Options.AllUsers.IsEnabled() ? ForAllUsers : ForOwner;
-    for (const VolumeMountPoint& volume : Options.Volumes.GetMountPoints()) {
-      devices.Devices.push_back(MountDevice{
-          .MountPoint = volume.MountPoint,
-          .Mode = mode,
-          .Scope = scope,
-          .DeviceStrid =
-              GetVolumeMountStrid(target, backup, volume.Volume, Options.OssNumbers.IsEnabled())});
+    const std::vector<VolumeMountPoint> volumes = Options.Volumes.GetMountPoints();
+    std::vector<VolumeVariant> named;
+    for (const VolumeMountPoint& volume : volumes)
+      named.push_back(volume.Volume);
+    const std::vector<std::u16string> strids = GetVolumeMountStrids(
+        target, backup, named, Options.OssNumbers.IsEnabled(), Options.Volumes.GetVolumeName());
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+      devices.Devices.push_back(MountDevice{.MountPoint = volumes[i].MountPoint,
+                                            .Mode = mode,
+                                            .Scope = scope,
+                                            .DeviceStrid = strids[i]});
     }
     return devices;
   }

@@ -5,6 +5,8 @@
 #include "core/common/format.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
+#include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
+#include "enterprise/command_support/options/value_options.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "enterprise/command_support/utils/volume_variant.h"
@@ -17,9 +19,6 @@ namespace {
 
 constexpr std::string_view DiskItemType = "mms::disk::disk";
 constexpr std::string_view VolumeItemType = "mms::disk::volume";
-/// Makes the disk manager read "1-2" as the second volume of the first disk, numbered as the
-/// machine's own system numbers them. A word of the service's: never translated.
-constexpr std::u16string_view OssNumberPatternPrefix = u"oss_number#";
 
 using Strids = std::set<std::u16string>;
 
@@ -40,51 +39,64 @@ Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
           Format(Msg::PatternNotResolved, pattern, Messages::GetText(Msg::NoBackupSourceItems))};
 }
 
-Strids ResolveDiskPatterns(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
-                           const std::vector<std::u16string>& patterns) {
+/// The disks of the values: a number as `list disks` shows it, found in the view; any other text
+/// as the disk manager reads it. Each disk that a number names is named once.
+Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
+                    const std::vector<std::u16string>& values) {
   Strids strids;
-  for (const std::u16string& pattern : patterns) {
+  std::vector<std::uint32_t> numbers;
+  for (const std::u16string& value : values) {
+    if (Utils::IsAllDigits(value)) {
+      const std::uint32_t number = ConvertOptionValueToDWord(value);
+      strids.insert(GetDisk(*view->Target, number)->Strid);
+      numbers.push_back(number);
+      continue;
+    }
     std::vector<std::shared_ptr<DiskManagement::Disk>> disks;
-    if (Common::Error refusal = FindSourceDisksByPattern(target, view, pattern, disks))
+    if (Common::Error refusal = FindSourceDisksByPattern(target, view, value, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
-      throw MakeUnmatchedPatternError(pattern);
+      throw MakeUnmatchedPatternError(value);
     for (const auto& disk : disks) {
       if (disk)
         strids.insert(disk->Strid);
     }
   }
+  GetDiskIDs(*view->Target, numbers, "disk");
   return strids;
 }
 
-Strids ResolveVolumePatterns(RemoteAccess& target,
-                             const std::shared_ptr<DiskManagement::View>& view,
-                             const std::vector<std::u16string>& patterns) {
+/// The volumes of the values: a name of the client's numbering (IsOwnVolumeName) found in the
+/// view as every disk command finds it, so that the disk manager never reads "Dyn4" or "c" its
+/// own way; any other text as the disk manager's pattern. Each volume so named is named once.
+Strids ResolveVolumes(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
+                      const DiskSelection& selection) {
   Strids strids;
-  for (const std::u16string& pattern : patterns) {
+  std::vector<VolumeVariant> named;
+  std::vector<SpacePtr> found;
+  for (const std::u16string& value : *selection.Volumes) {
+    const VolumeVariant volume = MakeVolumeVariant(value);
+    if (IsOwnVolumeName(volume)) {
+      SpacePtr space = GetSourceSpace(*view->Target, volume, !selection.OssNumbers, std::nullopt);
+      // Free space has no volume, and nothing to back up.
+      if (space->SpaceVolume)
+        strids.insert(space->SpaceVolume->Strid);
+      named.push_back(volume);
+      found.push_back(std::move(space));
+      continue;
+    }
     std::vector<std::shared_ptr<DiskManagement::Space>> spaces;
-    if (Common::Error refusal = FindSourceSpacesByPattern(target, view, pattern, spaces))
+    if (Common::Error refusal = FindSourceSpacesByPattern(target, view, value, spaces))
       throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
     if (spaces.empty())
-      throw MakeUnmatchedPatternError(pattern);
-    // Free space has no volume, and nothing to back up.
+      throw MakeUnmatchedPatternError(value);
     for (const auto& space : spaces) {
       if (space && space->SpaceVolume)
         strids.insert(space->SpaceVolume->Strid);
     }
   }
+  RequireEachSpaceOnce(found, named, "volume");
   return strids;
-}
-
-std::vector<std::u16string> GetVolumePatterns(const DiskSelection& selection) {
-  std::vector<std::u16string> patterns = *selection.Volumes;
-  if (!selection.OssNumbers)
-    return patterns;
-  for (std::u16string& pattern : patterns) {
-    if (MakeVolumeVariant(pattern).OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME)
-      pattern.insert(0, OssNumberPatternPrefix);
-  }
-  return patterns;
 }
 
 Common::Error MakeNothingSelectedError(const DiskSelection& selection) {
@@ -106,12 +118,12 @@ Gtob::Dto::ProtectionSet CreateSelectedDisksSource(RemoteAccess& target,
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
   ItemProvider& items = target.GetItemProvider();
   if (selection.Disks) {
-    const Strids strids = ResolveDiskPatterns(target, view, *selection.Disks);
+    const Strids strids = ResolveDisks(target, view, *selection.Disks);
     items.DeliverItemsByType(DiskItemType, nullptr, MakeStridFilter(strids, include))
         .ThrowIfFailed();
   }
   if (selection.Volumes) {
-    const Strids strids = ResolveVolumePatterns(target, view, GetVolumePatterns(selection));
+    const Strids strids = ResolveVolumes(target, view, selection);
     items.DeliverItemsByType(VolumeItemType, nullptr, MakeStridFilter(strids, include))
         .ThrowIfFailed();
   }

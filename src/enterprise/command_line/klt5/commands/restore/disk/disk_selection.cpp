@@ -31,11 +31,11 @@ SpacePtr GetVolumeSpace(const DiskRestoreOptionSet& options, const Computer& lay
                         disks.Optional());
 }
 
-std::uint32_t GetSourceSpaceId(const DiskRestoreOptionSet& options, const Computer& source,
-                               const VolumeVariant& specification) {
-  return GetSourceSpace(source, specification, !options.UsesOssNumbers(),
-                        options.GetDisks().Optional())
-      ->ID;
+/// The spaces of the volumes to recover, each named once.
+std::vector<SpacePtr> GetSourceSpaces(const DiskRestoreOptionSet& options, const Computer& source,
+                                      const std::vector<VolumeVariant>& specifications) {
+  return GetSourceSpaces(source, specifications, !options.UsesOssNumbers(),
+                         options.GetDisks().Optional(), options.GetVolumes().GetName());
 }
 
 [[noreturn]] void ThrowNoUnallocatedSpace(std::uint32_t diskId) {
@@ -114,22 +114,37 @@ void ListSelectedDiskObjects(const Computer& source, const std::vector<std::uint
 
 void ListSelectedVolumeObjects(const DiskRestoreOptionSet& options, const Computer& source,
                                ObjectList& objects) {
+  // Each space with the name that found it, "Dyn" for every dynamic volume: one named twice is
+  // refused, whatever the names.
+  std::vector<SpacePtr> spaces;
+  std::vector<VolumeVariant> named;
+  const auto take = [&](const SpacePtr& space, const VolumeVariant& specification) {
+    objects.push_back(GetSpaceObject(space));
+    spaces.push_back(space);
+    named.push_back(specification);
+  };
   for (const VolumeVariant& specification : options.GetVolumes().Value()) {
-    if (IsDynAlias(specification))
-      ListVolumeObjects(CollectDynamicSpaces(source.Groups), objects);
-    else if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
-      objects.push_back(GetSpaceObject(GetSpace(source, specification)));
-    else
-      objects.push_back(
-          GetSpaceObject(GetVolumeSpace(options, source, specification, options.GetDisks())));
+    if (IsDynAlias(specification)) {
+      for (const SpacePtr& space : CollectDynamicSpaces(source.Groups)) {
+        if (space->SpaceVolume)
+          take(space, specification);
+      }
+    } else if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS) {
+      take(GetSpace(source, specification), specification);
+    } else {
+      take(GetVolumeSpace(options, source, specification, options.GetDisks()), specification);
+    }
   }
+  RequireEachSpaceOnce(spaces, named, options.GetVolumes().GetName());
 }
 
 }  // namespace
 
 void GetSourceDiskIds(const DiskRestoreOptionSet& options, const Computer& source,
                       std::vector<std::uint32_t>& ids) {
-  AppendDiskIds(source, options.GetDisks().Value(), ids);
+  const std::vector<std::uint32_t> found =
+      GetDiskIDs(source, options.GetDisks().Value(), options.GetDisks().GetName());
+  ids.insert(ids.end(), found.begin(), found.end());
 }
 
 void GetTargetDiskIds(const DiskRestoreOptionSet& options, const Computer& target,
@@ -139,7 +154,9 @@ void GetTargetDiskIds(const DiskRestoreOptionSet& options, const Computer& targe
 
 void GetSourceMbrDiskIds(const DiskRestoreOptionSet& options, const Computer& source,
                          std::vector<std::uint32_t>& ids) {
-  AppendDiskIds(source, options.GetMbrDisks().ValueOr({}), ids);
+  const std::vector<std::uint32_t> found =
+      GetDiskIDs(source, options.GetMbrDisks().ValueOr({}), options.GetMbrDisks().GetName());
+  ids.insert(ids.end(), found.begin(), found.end());
 }
 
 void GetTargetMbrDiskIds(const DiskRestoreOptionSet& options, const Computer& target,
@@ -157,9 +174,9 @@ void GetVolumeMapping(const DiskRestoreOptionSet& options, const Computer& sourc
   if (options.GetTargetVolumes().IsGiven()) {
     const std::vector<VolumeVariant>& targets = options.GetTargetVolumes().Value();
     const std::size_t first = pairs.size();
+    const std::vector<SpacePtr> sources = GetSourceSpaces(options, source, volumes);
     for (std::size_t i = 0; i < volumes.size() && i < targets.size(); ++i) {
-      const std::uint32_t sourceSpace = GetSourceSpaceId(options, source, volumes[i]);
-      pairs.push_back({sourceSpace, GetTargetSpaceId(options, target, targets[i])});
+      pairs.push_back({sources[i]->ID, GetTargetSpaceId(options, target, targets[i])});
       RequireOwnTargetSpace(pairs, first, targets, options.GetTargetVolumes().GetName());
     }
     return;
@@ -170,8 +187,8 @@ void GetVolumeMapping(const DiskRestoreOptionSet& options, const Computer& sourc
   const SpacePtr space = FindUnallocatedSpaceAt(target, diskId, start);
   if (!space)
     ThrowNoUnallocatedSpace(diskId);
-  for (const VolumeVariant& volume : volumes)
-    pairs.push_back({GetSourceSpaceId(options, source, volume), space->ID});
+  for (const SpacePtr& from : GetSourceSpaces(options, source, volumes))
+    pairs.push_back({from->ID, space->ID});
 }
 
 ObjectList ListSourceObjects(const DiskRestoreOptionSet& options, const Computer& source) {
@@ -180,6 +197,8 @@ ObjectList ListSourceObjects(const DiskRestoreOptionSet& options, const Computer
 
   ObjectList objects;
   if (options.GetDisks().IsGiven()) {
+    // Each disk once, however its number is written.
+    GetDiskIDs(source, options.GetDisks().Value(), options.GetDisks().GetName());
     if (options.GetTargetDisks().IsGiven())
       ListDiskObjects(source, options.GetDisks().Value(), objects);
     else
@@ -187,6 +206,7 @@ ObjectList ListSourceObjects(const DiskRestoreOptionSet& options, const Computer
   }
   if (options.GetVolumes().IsGiven())
     ListSelectedVolumeObjects(options, source, objects);
+  GetDiskIDs(source, options.GetMbrDisks().ValueOr({}), options.GetMbrDisks().GetName());
   ListDiskObjects(source, options.GetMbrDisks().ValueOr({}), objects);
   return objects;
 }

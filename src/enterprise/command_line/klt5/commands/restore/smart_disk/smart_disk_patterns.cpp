@@ -107,13 +107,13 @@ public:
                                                                         sources[i], spaces);
                                      }),
                      patterns[i], targets);
-        RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::TargetSpaceNamedTwice);
+        RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::SpaceNamedTwice);
       }
     } else if (Options.TargetDisks.IsGiven()) {
       Ids& targets = Found.TargetDisks.emplace();
       for (const std::u16string& pattern : Options.TargetDisks.Value()) {
         AppendTarget(FindTargetDisk(pattern, /*sourceDiskId=*/0), pattern, targets);
-        RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::TargetDiskMatchedTwice);
+        RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
       }
     }
   }
@@ -137,7 +137,7 @@ public:
     Ids& targets = Found.TargetDisks.emplace();
     for (std::size_t i = 0; i < patterns.size(); ++i) {
       AppendTarget(FindTargetDisk(patterns[i], sources[i]), patterns[i], targets);
-      RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::TargetDiskMatchedTwice);
+      RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
     }
   }
 

@@ -11,6 +11,7 @@
 #include "enterprise/command_support/utils/credential_values.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/command_support/utils/item_ids.h"
 #include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
 #include "enterprise/command_support/utils/string_utils.h"
@@ -83,12 +84,12 @@ std::vector<std::u16string> ListBackups(RemoteAccess& target, const std::u16stri
   return backups;
 }
 
-/// The one backup whose id is exactly the one asked for: an id that backups of two archives have
+/// The one backup of the id asked for (IsSameItemId): an id that backups of two archives have
 /// names neither.
 std::u16string FindBackup(const std::u16string& id, const std::vector<std::u16string>& backups) {
   std::vector<std::u16string> matches;
   for (const std::u16string& uri : backups) {
-    if (!id.empty() && GetBackupLocatorComponent(uri) == id)
+    if (IsSameItemId(GetBackupLocatorComponent(uri), id))
       matches.push_back(uri);
   }
   const AnswerErrors errors{

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// How two ids of one kind compare, wherever a command takes them: the check of a list that names
+// one item twice and the lookup of the item read them alike, so that what the one takes for one
+// backup the other finds.
+
+namespace CommandLine {
+
+/// What tells ids apart: a GUID is one id in either letter case, with or without braces, and is
+/// given as its upper-case text; any other text is an id as it stands.
+std::u16string ItemIdKey(std::u16string_view id);
+
+/// Whether the two are one id. An empty id is no id, and names nothing.
+bool IsSameItemId(std::u16string_view one, std::u16string_view other);
+
+}  // namespace CommandLine
