@@ -105,8 +105,9 @@ endfunction()
 
 # halvane_fuzzer(name USES targets...)
 #
-# The fuzz target <name>_fuzzer. Without libFuzzer it replays the files that it is given, and a
-# test gives it the folder `seeds`.
+# The fuzz target <name>_fuzzer. Without libFuzzer it replays the files that it is given, and the
+# test fuzz.<name>, labelled fuzz, gives it the folder `seeds`: so every build of the tests, CI's
+# among them, holds each target to its promises on its seeds and on what the fuzzers have found.
 function(halvane_fuzzer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" USES)
   halvane_own_sources(sources)
@@ -118,6 +119,7 @@ function(halvane_fuzzer name)
   else()
     target_sources(${name}_fuzzer PRIVATE $<TARGET_OBJECTS:fuzz_replay>)
     add_test(NAME fuzz.${name} COMMAND ${name}_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/seeds)
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
   endif()
 endfunction()
 

@@ -47,7 +47,8 @@ const std::vector<Setting> EveryOption{
        c.NetworkSpeed = {1, 512};
      }},
     {"--silent_mode=off", [](auto& c) { c.ErrorHandling.CommonErrorHandling.SilentMode = false; }},
-    {"--retry_count=3 --retry_delay=2m",
+    // In either order (the other is taken below).
+    {"--retry_delay=2m --retry_count=3",
      [](auto& c) {
        c.ErrorHandling.CommonErrorHandling.ReattemptsCount = 3;
        c.ErrorHandling.CommonErrorHandling.ReattemptTimeFrame = {1, 120};
@@ -257,6 +258,14 @@ TEST_F(BackupSettings, BadOptionsAreRefusedBeforeAnythingIsSent) {
       {BackUpEtc + "--snapshot=Always", 0x1510031, "'Always' is invalid for parameter 'snapshot'"},
       {BackUpEtc + "--snapshot=x --arc_type=always_incremental", 0x1512032, "file-level archives"},
       {BackUpEtc + "--retry_count=3", 0x1512010, "Parameter 'retry_delay' is not defined."},
+      {BackUpEtc + "--retry_delay=2m", 0x1512010, "Parameter 'retry_count' is not defined."},
+      {"backup file --loc=/v --arc=a '--include=/home, /etc'", 0x151201F,
+       "The path ' /etc' of parameter 'include' is not absolute."},
+      {"backup file --loc=/v --arc=a --include=/home,etc", 0x151201F,
+       "The path 'etc' of parameter 'include' is not absolute."},
+      {BackUpEtc + "--output=json", 0x1512020, "Parameter 'output' is invalid."},
+      {BackUpEtc + "--output=rwa", 0x151201F,
+       "Value 'rwa' is invalid. Valid values are 'formatted, raw'."},
       {BackUpEtc + "--vmid=1 --vmname=web", 0x151200D, "mutually exclusive"},
       {BackUpEtc + "--include=/home", 0x1510050, "'include'"},
       {BackUpEtc + "--raw", 0x1510050, "'raw'"},

@@ -117,7 +117,12 @@ TEST_F(BackupVm, WritesTheDefaultsOfItsOwnSettingsAndOnlyWhatIsGiven) {
       {"--raw=off", [](auto&) {}},
       {"--vmsnapshot_retry_count=7",
        [](auto& c) { c.VMBackup.Snapshot.RetryConfiguration.ReattemptsCount = 7; }},
-      {"--vmsnapshot_quiesce=on --vmsnapshot_retry_count=0 --vmsnapshot_retry_delay=1h",
+      // A delay alone, or before its count.
+      {"--vmsnapshot_retry_delay=5",
+       [](auto& c) {
+         c.VMBackup.Snapshot.RetryConfiguration.ReattemptTimeFrame = {1, 5};
+       }},
+      {"--vmsnapshot_retry_delay=1h --vmsnapshot_quiesce=on --vmsnapshot_retry_count=0",
        [](auto& c) {
          c.VMBackup.Snapshot.RetryConfiguration = {.ReattemptTimeFrame = {1, 3600},
                                                    .ReattemptsCount = 0};
@@ -262,8 +267,6 @@ TEST_F(BackupVm, RefusesBadOptionsBeforeAskingAnything) {
       {"--vmname=web --simultaneous_backup=two", 0x151201F, "'simultaneous_backup'"},
       {"--vmname=web --vmsnapshot_quiesce=maybe", 0x151201F, "'vmsnapshot_quiesce'"},
       {"--vmname=web --archive_format=13", 0x151201F, "Value '13' is invalid."},
-      // The delay belongs to a count before it.
-      {"--vmname=web --vmsnapshot_retry_delay=5", 0x1510050, "'vmsnapshot_retry_delay'"},
       {"--vmname=web --fast", 0x1510050, "'fast'"},
       // An id in braces names no machine, whatever the vault holds.
       {"--vmname=web --vmid={7A000000-0000-0000-0000-000000000002}", 0x1510055,

@@ -32,16 +32,16 @@ TEST_F(Log, HoldsTheCommandWithoutItsSecretsAndItsOutcome) {
             "error:\n  code: 0x40004\n  text: Jammed.\n");
 }
 
-TEST_F(Log, ShowsTheOptionsThatTheHelpLeavesOutAndHidesAMistypedPassword) {
-  // list disks takes --columns and --full_volumes, which its help does not name.
+TEST_F(Log, HidesTheValueOfEveryOptionThatNoHelpNames) {
+  // A mistyped password, whatever the slip; list disks also takes --columns and --full_volumes,
+  // which no help names, and their values are kept back too.
   const auto run = Halvcmd(
       "list disks --log=log --columns=Number --full_volumes=true --pasword=hunter2 "
-      "--credentails al,hunter2 --colour=blue");
+      "--credentails al,hunter2 --pw=hunter2 --colour=blue");
   EXPECT_EQ(run.Status, 1);
   EXPECT_THAT(Folder.Read("log"),
-              testing::HasSubstr("<command>list disks --log=log --columns=Number "
-                                 "--full_volumes=true --pasword=* --credentails* * "
-                                 "--colour=blue</command>"));
+              testing::HasSubstr("<command>list disks --log=log --columns=* --full_volumes=* "
+                                 "--pasword=* --credentails* * --pw=* --colour=*</command>"));
 }
 
 TEST_F(Log, OfAnEarlierSuccessDoesNotSurviveAMistypedCommand) {

@@ -43,6 +43,28 @@ TEST_F(Program, HelpsWithoutArgumentsAndWithoutAService) {
   EXPECT_TRUE(Service.GetHellos().empty());
 }
 
+TEST_F(Program, PrintsOnlyTheOutputsThatItKnows) {
+  Model.Add(Por::Unit(Por::Composite{{"ID", u"P1"}, {"DisplayName", u"daily"}})
+                .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
+  const auto table = Halvcmd("list tape_pools");
+  const auto raw = Halvcmd("list tape_pools --output=RAW");
+  ASSERT_THAT(table, Succeeded());
+  ASSERT_THAT(raw, Succeeded());
+  EXPECT_EQ(raw.Out, "daily\t\t\t\t\tP1\n");
+  EXPECT_NE(table.Out, raw.Out);
+  for (const char* kept : {"--output=formatted", "--output=Formatted", "--output="})
+    EXPECT_EQ(Halvcmd(std::string("list tape_pools ") + kept).Out, table.Out) << kept;
+
+  for (const char* other : {"json", "rwa", "table"}) {
+    const auto run = Halvcmd(std::string("list tape_pools --output=") + other);
+    EXPECT_THAT(run, FailedWith(0x1512020, "Parameter 'output' is invalid.")) << other;
+    EXPECT_THAT(run, FailedWith(0x151201F, std::string("Value '") + other +
+                                               "' is invalid. Valid values are 'formatted, raw'."));
+    EXPECT_EQ(run.Out, "");
+  }
+  EXPECT_EQ(Model.GetSpecs().size(), 5u);
+}
+
 TEST_F(Program, RunsOnlyACommandWhoseWordsMatchExactly) {
   for (const char* line : {"eject", "eject tap", "eject tape now", "tape eject"}) {
     const auto run = Halvcmd(line);

@@ -39,8 +39,22 @@ Unit PoolRow(const char16_t* id, const char16_t* name) {
       .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
 }
 
+Unit TapeRow(const char16_t* id) {
+  return Unit(Composite{{"ID", id}, {"Label", id}})
+      .AddTrait("Is", u"RemovableStorageManagement::Plain::Media");
+}
+
 class TapePools : public CliTest {
 protected:
+  /// The pools and tapes that the commands below name.
+  void AddPoolsAndTapes(std::initializer_list<const char16_t*> pools,
+                        std::initializer_list<const char16_t*> tapes) {
+    for (const char16_t* pool : pools)
+      Model.Add(PoolRow(pool, pool));
+    for (const char16_t* tape : tapes)
+      Model.Add(TapeRow(tape));
+  }
+
   std::vector<std::string> Sent() const { return SentMessages(Work); }
 
   /// The patterns of the reports that it read of pools, as text.
@@ -56,6 +70,7 @@ protected:
 
 TEST_F(TapePools, CreateOneThenMoveTheTapesIntoIt) {
   Model.Add(PoolRow(u"NEW", u"weekly"));
+  AddPoolsAndTapes({u"P2", u"P3", u"P4"}, {u"T1", u"T2"});
   Work.On(CreateId, [](Fake::Activity& activity) {
     activity.Succeed(Composite{{"PoolID", u"NEW"}});
   });
@@ -73,6 +88,7 @@ TEST_F(TapePools, CreateOneThenMoveTheTapesIntoIt) {
 
 TEST_F(TapePools, CreateOneAndSayThatItIsThereWhenItsTapesCannotBeMoved) {
   Model.Add(PoolRow(u"NEW", u"weekly"));
+  AddPoolsAndTapes({}, {u"T9"});
   Work.On(CreateId, [](Fake::Activity& activity) {
     activity.Succeed(Composite{{"PoolID", u"NEW"}});
   });
@@ -102,6 +118,7 @@ TEST_F(TapePools, CreateOneWithDefaultRulesAndNoMove) {
 }
 
 TEST_F(TapePools, CreateNoMoveWithoutTheNewPoolsIdOrAfterAFailure) {
+  AddPoolsAndTapes({}, {u"T1"});
   EXPECT_THAT(Halvcmd("create tape_pool --name=weekly --tapes=T1"),
               FailedWith(0xF90001,
                          "The pool 'weekly' was created, but the service did not tell "
@@ -118,6 +135,7 @@ TEST_F(TapePools, CreateNoMoveWithoutTheNewPoolsIdOrAfterAFailure) {
 TEST_F(TapePools, CreateNoMoveIntoAPoolOfAnotherName) {
   // The ID of another pool, or of none that the service lists: the tapes stay where they are.
   Model.Add(PoolRow(u"P1", u"daily"));
+  AddPoolsAndTapes({}, {u"T1"});
   Work.On(CreateId, [](Fake::Activity& activity) {
     activity.Succeed(Composite{{"PoolID", u"P1"}});
   });
@@ -176,6 +194,37 @@ TEST_F(TapePools, RefuseWrongSettingsBeforeAnythingIsSent) {
   }
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
   EXPECT_THAT(Model.GetSpecs(), IsEmpty());
+}
+
+TEST_F(TapePools, RefuseAPoolOrTapeThatIsNotThereBeforeAnythingChanges) {
+  // A pool P1 to edit, a pool P2 and a tape T1 that are there; nothing else is.
+  Model.Add(PoolRow(u"P1", u"daily"));
+  AddPoolsAndTapes({u"P2"}, {u"T1"});
+  const std::pair<std::string, std::string> cases[] = {
+      {"--tapes=zz", "No tape has the ID 'zz'."},
+      {"--tapes=T1,T9", "No tape has the ID 'T9'."},
+      {"--full=zz", "No tape pool has the ID 'zz'."},
+      {"--full={P2}", "No tape pool has the ID '{P2}'."},
+      {"--rewrites=3,zz", "No tape pool has the ID 'zz'."},
+      {"--backups=3,P2 --rewrites=3,P9", "No tape pool has the ID 'P9'."},
+      {"--full=P2 --tapes=t1", "No tape has the ID 't1'."},
+  };
+  for (const std::string command :
+       {"create tape_pool --name=weekly ", "edit tape_pool --id=P1 --new_name=weekly ",
+        "edit tape_pool --name=daily --replenishable "}) {
+    for (const auto& [options, text] : cases) {
+      EXPECT_THAT(Halvcmd(command + options), FailedWith(0x1512070, text)) << command << options;
+    }
+  }
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+
+  // What is there passes.
+  Work.On(CreateId, [](Fake::Activity& activity) {
+    activity.Succeed(Composite{{"PoolID", u"P1"}});
+  });
+  EXPECT_THAT(Halvcmd("edit tape_pool --id=P1 --full=P2 --rewrites=3,P2 --tapes=T1"), Succeeded());
+  EXPECT_THAT(Halvcmd("create tape_pool --name=daily --backups=1,P2 --tapes=T1"), Succeeded());
+  EXPECT_THAT(Work.GetMessages(), SizeIs(4));
 }
 
 TEST_F(TapePools, ChangeMovesTheTapesInTheirOrder) {
@@ -245,6 +294,7 @@ TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
                            {"PoolIDForBackupedMedia", u"P3"},
                            {"PoolIDForFullMedia", u"P4"}})
                 .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
+  AddPoolsAndTapes({u"P5", u"P6", u"P7"}, {u"T1"});
 
   EXPECT_THAT(Halvcmd("edit tape_pool --name=daily --backups=5,P5 --new_name=weekly --tapes=T1"),
               Succeeded());
@@ -267,14 +317,21 @@ TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
       Unit(Composite{{"ID", u"P1"}}).AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
   const Unit byName = Unit(Composite{{"DisplayName", u"daily"}})
                           .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
-  // The row found by the name gives the settings: the pool is read once.
-  EXPECT_THAT(PoolReads(), testing::ElementsAre(Message({}, byName), Message({}, byId)));
+  // The row found by the name gives the settings: the pool is read once, and then the pools that
+  // its new rules name.
+  const auto pool = [](const char16_t* id) {
+    return Message(
+        {}, Unit(Composite{{"ID", id}}).AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
+  };
+  EXPECT_THAT(PoolReads(), testing::ElementsAre(Message({}, byName), pool(u"P5"), Message({}, byId),
+                                                pool(u"P7"), pool(u"P6")));
 }
 
 TEST_F(TapePools, WithAsyncWaitForAllButTheLastStepAndPrintItsIdAlone) {
   Model.Add(Unit(Composite{{"ID", u"P1"}, {"DisplayName", u"daily"}})
                 .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
   Model.Add(PoolRow(u"NEW", u"weekly"));
+  AddPoolsAndTapes({}, {u"T1"});
   Work.On(CreateId, [](Fake::Activity& activity) {
     activity.Succeed(Composite{{"PoolID", u"NEW"}});
   });
@@ -299,6 +356,7 @@ TEST_F(TapePools, WithAsyncWaitForAllButTheLastStepAndPrintItsIdAlone) {
 
 TEST_F(TapePools, EditStopsAtTheFirstFailure) {
   Model.Add(PoolRow(u"P1", u"daily"));
+  AddPoolsAndTapes({}, {u"T1"});
   Work.On(SettingsId, [](Fake::Activity& activity) { activity.Fail(Error(0x40012, u"Locked.")); });
   EXPECT_THAT(Halvcmd("edit tape_pool --id=P1 --new_name=weekly --tapes=T1"),
               FailedWith(0x40012, "Locked."));

@@ -111,6 +111,15 @@ void RequireAbsolutePath(const CommonLocationOption& option, Common::ErrorLocati
   }
 }
 
+void RequireAbsolutePaths(std::span<const std::u16string> paths, std::string_view name,
+                          Common::ErrorLocation where) {
+  for (const std::u16string& path : paths) {
+    if (!IsAbsolutePath(path))
+      throw Common::Error(Code::InvalidValue,
+                          Format(Msg::PathNotAbsolute, MaskArgument(path), name), where);
+  }
+}
+
 void RequireNonEmpty(const CommonLocationOption& option, Common::ErrorCode code,
                      Common::ErrorLocation where) {
   if (option.GetUri().empty())

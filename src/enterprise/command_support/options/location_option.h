@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "enterprise/command_support/options/option_with_credentials.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "types/location.h"
@@ -76,5 +78,10 @@ void RequireNonEmpty(const CommonLocationOption& option,
 /// unknown to the user.
 void RequireAbsolutePath(const CommonLocationOption& option,
                          Common::ErrorLocation where = Common::ErrorLocation::Here());
+
+/// The same for each path of a list, such as the files that a backup takes: a path that does not
+/// begin at a root, such as the " /etc" of "/home, /etc", names nothing that the user meant.
+void RequireAbsolutePaths(std::span<const std::u16string> paths, std::string_view name,
+                          Common::ErrorLocation where = Common::ErrorLocation::Here());
 
 }  // namespace CommandLine

@@ -12,10 +12,12 @@ RetryOption::RetryOption(std::string_view countName, std::string_view delayName)
 void RetryOption::Validate() const {
   if (Count.IsGiven() && !Delay.IsGiven())
     throw MakeMissingParameterError(Delay.GetName());
+  if (Delay.IsGiven() && !Count.IsGiven())
+    throw MakeMissingParameterError(Count.GetName());
 }
 
 std::optional<RetrySettings> RetryOption::GetSettings() const {
-  if (!Delay.IsGiven())
+  if (!Count.IsGiven() || !Delay.IsGiven())
     return std::nullopt;
   return RetrySettings{.Count = Count.Value(), .Delay = Delay.Value()};
 }

@@ -7,13 +7,14 @@
 
 namespace CommandLine {
 
-/// "--retry_count=3 --retry_delay=10m", in this order. A delay without a count is left untaken.
-class RetryOption final : public FirstRequiredCompositeOption {
+/// "--retry_count=3 --retry_delay=10m", in either order and wherever they stand on the line.
+class RetryOption final : public UnorderedCompositeOption {
 public:
   explicit RetryOption(std::string_view countName = "retry_count",
                        std::string_view delayName = "retry_delay");
 
-  /// Throws Code::MissingParameter for a count without a delay.
+  /// Throws Code::MissingParameter for a count without a delay, or a delay without a count. A
+  /// command that takes either alone does not call it.
   void Validate() const;
   /// Nothing unless both were given.
   std::optional<RetrySettings> GetSettings() const;

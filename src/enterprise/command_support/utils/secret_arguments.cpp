@@ -38,48 +38,10 @@ std::size_t CountValues(std::u16string_view text) {
                                [](const auto& value) { return !value.empty(); });
 }
 
-/// The words of secret names that a typing slip may hide from IsSecretOptionName.
-constexpr std::u16string_view SecretNameWords[] = {u"password",    u"passwd", u"passphrase",
-                                                   u"credentials", u"secret", u"token"};
-
-/// The fewest letters to add, drop, change or swap with a neighbour for `word` to appear anywhere
-/// in `name`, in any letter case.
-std::size_t DistanceWithin(std::u16string_view word, std::u16string_view name) {
-  const auto lower = [](char16_t unit) {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-  };
-  // Rows of the table of distances between the first i letters of the word and the texts of the
-  // name that end at each place; a match may begin anywhere, so the first row is all zero.
-  std::vector<std::size_t> before(name.size() + 1), last(name.size() + 1, 0), row(name.size() + 1);
-  for (std::size_t i = 1; i <= word.size(); ++i) {
-    row[0] = i;
-    for (std::size_t j = 1; j <= name.size(); ++j) {
-      const bool same = lower(word[i - 1]) == lower(name[j - 1]);
-      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + (same ? 0 : 1)});
-      if (i > 1 && j > 1 && lower(word[i - 1]) == lower(name[j - 2]) &&
-          lower(word[i - 2]) == lower(name[j - 1]))
-        row[j] = std::min(row[j], before[j - 2] + 1);
-    }
-    before.swap(last);
-    last.swap(row);
-  }
-  return *std::ranges::min_element(last);
-}
-
-/// A name that differs from one of a secret by a slip or two, such as "pasword" or
-/// "credentails". Other names, such as "columns", are the command's own, even if no help names
-/// them.
-bool LooksLikeSecretName(std::u16string_view name) {
-  return std::ranges::any_of(SecretNameWords, [&](std::u16string_view word) {
-    return DistanceWithin(word, name) <= (word.size() >= 8 ? 2u : 1u);
-  });
-}
-
-/// The value of an option that the command does not take is kept back only when its name looks
-/// like that of a secret: the options that a command takes and its help leaves out are shown.
+/// The value of an option that the command does not take is kept back, whatever its name: it may
+/// be a mistyped password ("--pasword", "--pw"), and nothing reads it.
 bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken) {
-  return IsSecretOptionName(optionName) ||
-         (isTaken && !isTaken(optionName) && LooksLikeSecretName(optionName));
+  return IsSecretOptionName(optionName) || (isTaken && !isTaken(optionName));
 }
 
 void MaskValues(Por::Composite& option) {

@@ -17,9 +17,8 @@ namespace CommandLine {
 bool IsSecretOptionName(std::u16string_view name);
 
 /// Whether the command takes an option of this name, in any letter case. The value of one that it
-/// does not take counts as a secret when its name is a slip or two away from that of a secret,
-/// since it may be that of a mistyped "--pasword"; any other name is shown. Empty when every name
-/// counts as taken.
+/// does not take counts as a secret, since it may be that of a mistyped "--pasword"; its name is
+/// shown. Empty when every name counts as taken.
 using OptionNameCheck = std::function<bool(std::u16string_view name)>;
 
 /// One argument without its secret: "--password=*". The argument need not be well-formed.

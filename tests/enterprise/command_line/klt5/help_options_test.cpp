@@ -112,7 +112,7 @@ const Exception TakenButNotNamed[] = {
      Kept},
     {"recover lvm_structure",
      "address ftp_active process_priority reboot reboot_after recreate_archive_meta retry_count "
-     "silent_mode use_registry_defaults",
+     "retry_delay silent_mode use_registry_defaults",
      Kept},
     {"recover mbr",
      "boot_mode ext2_3 fat16_32 ftp_active mbr_disk nt_signature oss_numbers preserve_mbr "

@@ -45,19 +45,18 @@ TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
   EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(
                 Utils::SplitArguments(u"c --loc=/v --pasword=pw --pasword pw --loc /w"), isTaken)),
             "c --loc=/v --pasword=* --pasword* * --loc /w");
-  // Only a name that a slip or two away from that of a secret: the command's own options, which
-  // its help may leave out, are shown.
+  // Whatever the name: a slip of a secret's, a short one, or one that looks like no secret.
   const std::pair<std::u16string_view, std::string_view> cases[] = {
-      {u"c --Passwrod=pw --pssword=pw --new_pasword=pw --passwd2=pw",
-       "c --Passwrod=* --pssword=* "
-       "--new_pasword=* --passwd2=*"},
-      {u"c --credentails=u,pw --crdentials u pw --secert=s --tokn=t --pasphrase=p",
-       "c --credentails=* --crdentials* * * --secert=* --tokn=* --pasphrase=*"},
-      {u"c --columns=a,b --full_volumes=true --backup=B1 --pwd=x --taste=x",
-       "c --columns=a,b --full_volumes=true --backup=B1 --pwd=x --taste=x"},
+      {u"c --Passwrod=pw --new_pasword=pw --credentails=u,pw --crdentials u pw --tokn=t",
+       "c --Passwrod=* --new_pasword=* --credentails=* --crdentials* * * --tokn=*"},
+      {u"c --pw=x --pwd x --colour=blue --loc=/v --backup=B1,B2",
+       "c --pw=* --pwd* * --colour=* --loc=/v --backup=*"},
   };
   for (const auto& [line, shown] : cases)
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line), isTaken)), shown);
+  // Without a check of names, only secrets are kept back.
+  EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(u"c --pw=x --colour=blue"))),
+            "c --pw=x --colour=blue");
 
   const Testing::TraceRecorder trace;
   TracePor(Common::TraceLevel::Information,

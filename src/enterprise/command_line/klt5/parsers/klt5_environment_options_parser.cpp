@@ -11,7 +11,16 @@ constexpr Keyword<ServiceKind> ServiceKeywords[] = {
     {u"hsn", ServiceKind::StorageNode},
 };
 
+constexpr Keyword<OutputFormat> OutputKeywords[] = {
+    {u"formatted", OutputFormat::Formatted},
+    {u"raw", OutputFormat::Raw},
+};
+
 }  // namespace
+
+OutputFormat ConvertOutputFormat(std::u16string_view text) {
+  return text.empty() ? OutputFormat::Formatted : ConvertListedKeyword<OutputKeywords>(text);
+}
 
 KLT5EnvironmentOptionsParser::KLT5EnvironmentOptionsParser(OptionSource& options, bool creationFlag)
   : CreationFlag(creationFlag) {
@@ -45,8 +54,7 @@ LogSettings KLT5EnvironmentOptionsParser::GetLogSettings() const {
 }
 
 OutputFormat KLT5EnvironmentOptionsParser::GetOutputFormat() const {
-  return Utils::EqualsIgnoreCase(Output.ValueOr({}), u"raw") ? OutputFormat::Raw
-                                                             : OutputFormat::Formatted;
+  return Output.ValueOr(OutputFormat::Formatted);
 }
 
 std::u16string KLT5EnvironmentOptionsParser::GetForceAnswer() const {

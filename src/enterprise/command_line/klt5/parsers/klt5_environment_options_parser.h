@@ -2,10 +2,15 @@
 
 #include "enterprise/command_support/host_api/environment_options.h"
 #include "enterprise/command_support/options/host_option.h"
+#include "enterprise/command_support/options/keyword_option.h"
 #include "enterprise/command_support/options/log_options.h"
 #include "enterprise/command_support/options/retry_option.h"
 
 namespace CommandLine {
+
+/// A word that names no output is refused: a script that asks for another form must not be given
+/// the table as if it were that form. Written blank, it is the table.
+OutputFormat ConvertOutputFormat(std::u16string_view text);
 
 /// The general options of our command set. It leaves every other option to the command.
 class KLT5EnvironmentOptionsParser final : public EnvironmentOptions {
@@ -30,7 +35,7 @@ private:
   TextOption Service{"service"};
   LogOption Log;
   LogFormatOption LogForm;
-  TextOption Output{"output", IfEmpty::Keep};
+  ValueOption<OutputFormat, ConvertOutputFormat> Output{"output", IfEmpty::Keep};
   SwitchOption Progress{"progress"};
   SwitchOption Async{"async"};
   SwitchOption SilentMode{"silent_mode"};

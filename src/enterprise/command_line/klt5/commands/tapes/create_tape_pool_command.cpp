@@ -23,8 +23,10 @@ struct CreateTapePoolOptions {
     Plan.Name = Name.Value();
     Plan.Settings.Replenishable = Replenishable.ValueOr(false);
     Plan.Settings.MediaRules.PoolIDForFullMedia = Full.ValueOr({});
-    Plan.Settings.MediaRules.MoveAfterRewrite = ReadPoolRule(Rewrites).value_or(MediaMovingRule());
-    Plan.Settings.MediaRules.MoveAfterBackup = ReadPoolRule(Backups).value_or(MediaMovingRule());
+    RewriteRule = ReadPoolRule(Rewrites);
+    BackupRule = ReadPoolRule(Backups);
+    Plan.Settings.MediaRules.MoveAfterRewrite = RewriteRule.value_or(MediaMovingRule());
+    Plan.Settings.MediaRules.MoveAfterBackup = BackupRule.value_or(MediaMovingRule());
   }
 
   TextOption Name{"name"};
@@ -33,6 +35,8 @@ struct CreateTapePoolOptions {
   TextOption Full{"full"};
   ReplenishableOption Replenishable;
   TextListOption Tapes{"tapes", IfEmpty::Keep, Repeats::Refuse};
+  std::optional<MediaMovingRule> RewriteRule;
+  std::optional<MediaMovingRule> BackupRule;
   CreatePoolPlan Plan;
 };
 
@@ -55,6 +59,10 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({});
+    RequireReferences(target, {.Full = Options.Full.Optional(),
+                               .Rewrites = Options.RewriteRule,
+                               .Backups = Options.BackupRule,
+                               .Tapes = tapes});
     NewPoolHandler created(handler);
     const Tol::CommandMessage creation = MakeCommandMessage(CreateTapePoolCommandId, Options.Plan);
     if (tapes.empty()) {

@@ -58,6 +58,11 @@ public:
     const Por::Unit pool = Options.Pool.Read(target);
     const PoolView view(pool);
     const std::u16string poolId(view.ID().value_or(u""));
+    const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({});
+    RequireReferences(target, {.Full = Options.Full.Optional(),
+                               .Rewrites = Options.RewriteRule,
+                               .Backups = Options.BackupRule,
+                               .Tapes = tapes});
 
     SetPoolSettingsPlan settings{.PoolID = poolId, .Settings = SettingsOf(view)};
     Options.Replenishable.CopyTo(settings.Settings.Replenishable);
@@ -73,7 +78,7 @@ public:
       changes.push_back(MakeCommandMessage(RenameTapePoolCommandId,
                                            RenamePoolPlan{.PoolID = poolId, .NewName = name}));
     }
-    if (const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({}); !tapes.empty()) {
+    if (!tapes.empty()) {
       changes.push_back(MakeCommandMessage(
           MoveTapesToPoolCommandId, MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = poolId}));
     }

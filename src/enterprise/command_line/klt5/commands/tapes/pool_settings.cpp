@@ -16,6 +16,8 @@ namespace CommandLine {
 namespace {
 
 using RemovableStorageManagement::MediaMovingRule;
+using RemovableStorageManagement::Plain::Media;
+using RemovableStorageManagement::Plain::MediaView;
 using RemovableStorageManagement::Plain::Pool;
 using RemovableStorageManagement::Plain::PoolView;
 
@@ -23,6 +25,8 @@ constexpr ReportKey<PoolView, std::u16string_view> PoolById{Pool::IDKey(), &Pool
                                                             Msg::TapePoolWord, Msg::IdWord};
 constexpr ReportKey<PoolView, std::u16string_view> PoolByName{
     Pool::DisplayNameKey(), &PoolView::DisplayName, Msg::TapePoolWord, Msg::NameWord};
+constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
+                                                             Msg::TapeWord, Msg::IdWord};
 
 std::u16string IdOf(const Por::Unit& pool) {
   return std::u16string(PoolView(pool).ID().value_or(u""));
@@ -87,6 +91,20 @@ Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name) {
 Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id) {
   return ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolById, std::u16string(id),
                    RowNaming{.Describe = NameOf});
+}
+
+void RequireReferences(RemoteAccess& target, const PoolReferences& references) {
+  if (references.Full)
+    ReadPool(target, *references.Full);
+  for (const auto* rule : {&references.Rewrites, &references.Backups}) {
+    if (*rule)
+      ReadPool(target, (*rule)->PoolID);
+  }
+  const RowNaming tapeNaming{.Describe = [](const Por::Unit& row) {
+    return std::u16string(MediaView(row).Label().value_or(u""));
+  }};
+  for (const std::u16string& tape : references.Tapes)
+    ReadRowOf(target, Por::MakePattern(Media::TypeName()), TapeById, tape, tapeNaming);
 }
 
 void PoolChoice::Validate() const {

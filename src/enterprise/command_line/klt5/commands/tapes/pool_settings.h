@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "enterprise/command_support/host_api/remote_access.h"
@@ -54,5 +55,17 @@ Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name);
 /// The row of the pool of that ID. Throws Code::RowNotFound for none, and
 /// Code::AnswerContradicted for several or for a row of another ID.
 Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id);
+
+/// What a pool's settings and tapes name, checked against the machine before anything changes:
+/// the service would store a pool that is not there as it stands, and would make or rename a pool
+/// before it finds a tape that is not there. Throws as ReadPool does for a pool, and
+/// Code::RowNotFound, naming it, for the first tape that the machine does not list.
+struct PoolReferences {
+  const std::optional<std::u16string>& Full;
+  const std::optional<RemovableStorageManagement::MediaMovingRule>& Rewrites;
+  const std::optional<RemovableStorageManagement::MediaMovingRule>& Backups;
+  std::span<const std::u16string> Tapes;
+};
+void RequireReferences(RemoteAccess& target, const PoolReferences& references);
 
 }  // namespace CommandLine

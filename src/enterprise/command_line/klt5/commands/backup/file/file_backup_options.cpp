@@ -4,6 +4,7 @@
 #include "enterprise/command_line/klt5/commands/backup/common/unresolved_items.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/machine_helpers/item_protocols.h"
+#include "enterprise/command_support/options/location_option.h"
 #include "enterprise/common/dml/access_token.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "messages/options.h"
@@ -35,6 +36,7 @@ FileBackupOptions::FileBackupOptions(OptionSource& source) {
     throw Common::Error(Code::MissingArgument,
                         Format(Msg::ParameterNotProvided, Include.GetOption().GetName()));
   }
+  RequireAbsolutePaths(*Include.GetPaths(), Include.GetOption().GetName());
   if (VirtualMachine.IsSpecified())
     VirtualMachine.Validate();
 }
