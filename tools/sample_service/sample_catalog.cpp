@@ -106,7 +106,7 @@ struct Catalog::State {
         return {.LocationUri = vault,
                 .Settings = {.Name = LastElement(vault), .StorageUri = vault}};
     }
-    return {.LocationUri = uri};
+    return {.LocationUri = uri, .Settings = {.StorageUri = uri}};
   }
 
   std::mutex Mutex;

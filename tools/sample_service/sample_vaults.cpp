@@ -121,8 +121,10 @@ void Vaults::Serve(Fake::FakeService& service) {
 void Vaults::ServeLocations(Fake::FakeService& service) {
   service.Handle(ProbeManagement::ProbeManager::CheckLocationAccess,
                  [](auto&, auto&, std::uint32_t mode, std::uint32_t& granted) { granted = mode; });
-  service.Handle(LocationManager::FindLocation,
-                 [](const Text& uri, auto&, bool, Location& found) { found.LocationUri = uri; });
+  service.Handle(LocationManager::FindLocation, [](const Text& uri, auto&, bool, Location& found) {
+    found.LocationUri = uri;
+    found.Settings.StorageUri = uri;
+  });
   service.Handle(LocationManager::AddLocation,
                  [this](const LocationSettings& settings, const auto&, Text& uri) {
                    if (uri.empty())

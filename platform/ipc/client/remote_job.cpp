@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/common/trace.h"
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "messages/ipc.h"
 #include "platform/ipc/client/call_message.h"
 #include "platform/ipc/wire/errors.h"
@@ -78,8 +79,14 @@ Error RemoteJob::Run(const ProgressCallback& onProgress) {
       return RunStreamed(onProgress);
     Sent = Post();
   }
-  const Binding::RequestPtr request = std::move(Sent);
-  return ReadOutcome(*request, Call->Wait(onProgress));
+  Binding::RequestPtr request = std::move(Sent);
+  const Error outcome = ReadOutcome(*request, Call->Wait(onProgress));
+  if (outcome.GetCode() != Binding::Code::AskBackByFirstKey)
+    return outcome;
+  // The request now asks by the key that its answer is to be taken by; the second reply decides.
+  RemoteJob again(Link, std::move(request));
+  again.TimeLimit = TimeLimit;
+  return again.Run(onProgress);
 }
 
 void RemoteJob::Send() {

@@ -145,6 +145,25 @@ TEST_F(Delete, NoArchiveOfAVaultThatTheServiceNamesForAnother) {
     EXPECT_NE(message.Command, DeleteArchivesId);
 }
 
+TEST_F(Delete, NoArchiveOfAVaultWhoseStorageTheServiceGivesAnother) {
+  Stock({u"B1"});
+  Here->Archives.Add(u"/mnt/offsite", {.Settings = {.Name = u"docs"}});
+  // The record of offsite, as the service keeps it, and the one that it gives for /srv/vault.
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [](const Text& uri, auto&, bool, LocationManagement::Location& found) {
+                   found.LocationUri = u"/mnt/offsite";
+                   found.Settings.StorageUri = uri == u"/srv/vault" ? uri : u"/mnt/offsite";
+                 });
+
+  const auto run = Halvcmd("delete archive --loc=/srv/vault --arc=docs");
+  EXPECT_THAT(run, FailedWith(0xB90402,
+                              "LocationManager.FindLocation for '/srv/vault' with the record of "
+                              "'/mnt/offsite', '/srv/vault', and for '/mnt/offsite' with "
+                              "'/mnt/offsite':"));
+  EXPECT_EQ(run.Out, "");
+  EXPECT_TRUE(Work.GetMessages().empty());
+}
+
 TEST_F(Delete, ARefusalInAVaultKnownByAnotherUriNamesBoth) {
   Stock({u"B1"});
   // The record answers the storage asked, and gives the vault a URI of its own, where the

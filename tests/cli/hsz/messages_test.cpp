@@ -6,6 +6,7 @@
 #include "interfaces/hsrm.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
+#include "tests/support/stubs/stub.h"
 #include "types/archive_operations.h"
 #include "types/hsrm_activation.h"
 
@@ -112,6 +113,14 @@ TEST_F(ZoneMessages, StateShowsOneWordForWhatTheMachineAnswers) {
   const auto run = Halvcmd("state hsrm");
   EXPECT_THAT(run, FailedWith(0x40005, "No loader."));
   EXPECT_THAT(run.Out, IsEmpty());
+
+  // A success that leaves the state out tells nothing, not that the state is unknown.
+  Service.HandlePackets(HsrmManagement::HsrmManager::GetState, [](auto&) {
+    return Testing::MakeReplyPacket(HsrmManagement::HsrmManager::GetState.Descriptor, {});
+  });
+  const auto unanswered = Halvcmd("state hsrm");
+  EXPECT_THAT(unanswered, FailedWith(0xB90401, "The reply of the service cannot be read."));
+  EXPECT_THAT(unanswered.Out, Not(HasSubstr("Unknown")));
 }
 
 TEST_F(ZoneMessages, RefuseOptionsOfOtherCommandsBeforeSendingAnything) {

@@ -81,6 +81,49 @@ TEST_F(DeleteVault, DeletesNoVaultButTheOneNamed) {
   EXPECT_TRUE(Work.GetMessages().empty());
 }
 
+TEST_F(DeleteVault, DeletesAVaultFoundByItsStorageOnlyIfItsOwnRecordSaysSo) {
+  // The records that the service keeps, by the URI that each answers; the first is asked.
+  const struct {
+    Location Asked, Again;
+    std::string Refusal;
+  } cases[] = {
+      // Another vault's record, whose storage is the path asked: offsite would go, archives and
+      // all.
+      {{.LocationUri = u"/mnt/offsite", .Settings = {.StorageUri = u"/srv/backups"}},
+       {.LocationUri = u"/mnt/offsite", .Settings = {.StorageUri = u"/mnt/offsite"}},
+       "'/mnt/offsite', '/srv/backups', and for '/mnt/offsite' with '/mnt/offsite':"},
+      {{.LocationUri = u"/mnt/offsite", .Settings = {.StorageUri = u"/srv/backups"}},
+       {},
+       "'/mnt/offsite', '/srv/backups', and for '/mnt/offsite' with nothing"},
+      {{.LocationUri = u"id:7", .Settings = {.StorageUri = u"/srv/backups"}},
+       {.LocationUri = u"id:7", .Settings = {.StorageUri = u"/srv/backups/"}},
+       ""},
+  };
+  for (const auto& [asked, again, refusal] : cases) {
+    Service.Handle(LocationManager::FindLocation,
+                   [&](const std::u16string& uri, const auto&, bool, auto& found) {
+                     found = uri == u"/srv/backups" ? asked : again;
+                   });
+    const std::size_t before = Service.GetCalls(LocationManager::FindLocation).size();
+    const auto run = Halvcmd("delete vault --loc=/srv/backups");
+    // Asked again by the URI that the command acts on.
+    const auto calls = Service.GetCalls(LocationManager::FindLocation);
+    ASSERT_EQ(calls.size(), before + 2);
+    EXPECT_EQ(std::get<0>(calls[before + 1]), asked.LocationUri);
+    if (refusal.empty()) {
+      EXPECT_THAT(run, Succeeded());
+      EXPECT_EQ(DeleteLocationRequest(*Work.GetMessages().at(0).Argument).GetLocationUri(),
+                u"id:7");
+      continue;
+    }
+    EXPECT_THAT(run, FailedWith(0xB90402,
+                                "answered LocationManager.FindLocation for '/srv/backups' with the "
+                                "record of " +
+                                    refusal));
+    EXPECT_TRUE(Work.GetMessages().empty());
+  }
+}
+
 TEST_F(DeleteVault, DeletesNothingInDoubt) {
   Serve(u"id:1", u"/srv");
   EXPECT_THAT(Halvcmd("delete vault --keep"), FailedWith(0x1512010, "'loc'"));

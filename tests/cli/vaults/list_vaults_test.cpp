@@ -182,7 +182,7 @@ TEST_F(ListVaults, ThePathOfEachRowGivenBackToDeleteVaultNamesItsVault) {
   Service.Handle(LocationManager::FindLocation,
                  [=](const auto& uri, const auto&, bool, auto& found) {
                    for (const Location& vault : vaults) {
-                     if (vault.Settings.StorageUri == uri)
+                     if (vault.Settings.StorageUri == uri || vault.LocationUri == uri)
                        found = vault;
                    }
                  });

@@ -2,6 +2,7 @@
 
 #include "core/common/format.h"
 #include "core/common/text_conversion.h"
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "interfaces/location.h"
 #include "tests/support/definitions/packet_text.h"
 #include "tests/support/errors.h"
@@ -102,21 +103,31 @@ TEST(LocationManager, FindsALocationInAReplyWithMissingAndUnknownFields) {
   EXPECT_EQ(found.Stats.FreeSpace, 5'000'000'000u);
 }
 
-/// The outcome of FindLocation for `asked`, answered with a location of the two URIs.
+std::string FindReply(std::string_view locationUri, std::string_view storageUri) {
+  return Packet("<reply_LocationManager_FindLocation><result>AQ==</result><location><LocationUri>" +
+                std::string(locationUri) + "</LocationUri><Settings><StorageUri>" +
+                std::string(storageUri) +
+                "</StorageUri></Settings></location></reply_LocationManager_FindLocation>");
+}
+
+std::string OutcomeText(const Common::Error& outcome) {
+  return outcome ? Common::Utf16ToUtf8(
+                       Common::Format(u"{0}: {1}", outcome.GetCode(), outcome.GetText()))
+                 : "found";
+}
+
+/// The outcome of FindLocation for `asked`, answered with a location of the two URIs; asked again,
+/// as a record found by its second key is, the service answers the same.
 std::string FindAnswered(const std::u16string& asked, std::string_view locationUri,
                          std::string_view storageUri,
                          Binding::KeyRelation relation = Binding::KeyRelation::Same) {
   Location found;
   const auto request = MakeFindLocationRequest(asked, Account, false, found);
   request->HoldItemsAs(relation);
-  const Common::Error outcome = request->ReadReplyPacket(Packet(
-      "<reply_LocationManager_FindLocation><result>AQ==</result><location><LocationUri>" +
-      std::string(locationUri) + "</LocationUri><Settings><StorageUri>" + std::string(storageUri) +
-      "</StorageUri></Settings></location>"
-      "</reply_LocationManager_FindLocation>"));
-  return outcome ? Common::Utf16ToUtf8(
-                       Common::Format(u"{0}: {1}", outcome.GetCode(), outcome.GetText()))
-                 : "found";
+  Common::Error outcome = request->ReadReplyPacket(FindReply(locationUri, storageUri));
+  if (outcome.GetCode() == Binding::Code::AskBackByFirstKey)
+    outcome = request->ReadReplyPacket(FindReply(locationUri, storageUri));
+  return OutcomeText(outcome);
 }
 
 TEST(LocationManager, FindsOnlyTheLocationOfTheUriAsked) {
@@ -185,6 +196,82 @@ TEST(LocationManager, AddressesAMethodByItsIndexAndVersions) {
   EXPECT_EQ(descriptor.MethodId, 13u);
   EXPECT_EQ(descriptor.ComponentVersion, 12u);
   EXPECT_EQ(descriptor.MethodVersion, 8u);
+}
+
+}  // namespace
+}  // namespace LocationManagement
+
+namespace LocationManagement {
+namespace {
+
+TEST(LocationManager, TakesARecordFoundByItsStorageOnlyAsTheRecordOfItsOwnUri) {
+  const std::string otherRecord =
+      "12125186: The service has answered LocationManager.FindLocation for '/srv/backups' with the "
+      "record of 'bsp://node/vault', '/srv/backups', and for 'bsp://node/vault' with ";
+  const struct {
+    std::string_view LocationUri, StorageUri;
+    std::string Expected;
+  } again[] = {
+      {"bsp://node/vault", "/srv/backups", "found"},
+      {"bsp://node/vault", "/srv/backups/", "found"},
+      {"bsp://node/vault", "/mnt/offsite", otherRecord + "'bsp://node/vault', '/mnt/offsite':"},
+      {"bsp://node/vault", "", otherRecord + "'bsp://node/vault': the two are not one record"},
+      {"", "", otherRecord + "nothing:"},
+      {"/srv/backups", "/srv/backups", otherRecord + "no record of it:"},
+  };
+  for (const auto& [location, storage, expected] : again) {
+    SCOPED_TRACE(std::string(location) + " " + std::string(storage));
+    Location found;
+    const auto request = MakeFindLocationRequest(u"/srv/backups", Account, false, found);
+    EXPECT_EQ(request->ReadReplyPacket(FindReply("bsp://node/vault", "/srv/backups")).GetCode(),
+              Binding::Code::AskBackByFirstKey);
+    // Asked again by the URI that a caller acts on.
+    EXPECT_NE(request->WriteRequestPacket().find("<uri>bsp://node/vault</uri>"), std::string::npos);
+    const std::string outcome = OutcomeText(request->ReadReplyPacket(FindReply(location, storage)));
+    EXPECT_EQ(outcome.substr(0, expected.size()), expected);
+    // The caller's record is the first answer, whatever came the second time.
+    EXPECT_EQ(found.LocationUri, u"bsp://node/vault");
+    EXPECT_EQ(found.Settings.StorageUri, u"/srv/backups");
+  }
+  // Without a second asking, nothing is taken.
+  Location found;
+  EXPECT_EQ(MakeFindLocationRequest(u"/srv/backups", Account, false, found)
+                ->ReadReplyPacket(FindReply("/mnt/offsite", "/srv/backups"))
+                .GetCode(),
+            Binding::Code::AskBackByFirstKey);
+}
+
+TEST(LocationManager, AsksAListAgainOnlyForTheRecordsFoundByTheirStorage) {
+  const auto reply = [](std::string_view items) {
+    return Packet("<reply_LocationManager_GetLocations><result>AQ==</result><locations><vector>" +
+                  std::string(items) +
+                  "</vector></locations></reply_LocationManager_GetLocations>");
+  };
+  const auto item = [](std::string_view location, std::string_view storage) {
+    return "<item><LocationUri>" + std::string(location) + "</LocationUri><Settings><StorageUri>" +
+           std::string(storage) + "</StorageUri></Settings></item>";
+  };
+  std::vector<Location> locations;
+  const auto request = MakeGetLocationsRequest({u"/a", u"/b"}, {}, locations);
+  EXPECT_EQ(request->ReadReplyPacket(reply(item("/a", "/a") + item("id:2", "/b"))).GetCode(),
+            Binding::Code::AskBackByFirstKey);
+  EXPECT_NE(request->WriteRequestPacket().find(
+                "<locationsPaths><vector><item>id:2</item></vector></locationsPaths>"),
+            std::string::npos);
+  EXPECT_EQ(OutcomeText(request->ReadReplyPacket(reply(item("id:2", "/b")))), "found");
+  ASSERT_EQ(locations.size(), 2u);
+  EXPECT_EQ(locations[1].LocationUri, u"id:2");
+
+  const auto other = MakeGetLocationsRequest({u"/a", u"/b"}, {}, locations);
+  EXPECT_EQ(other->ReadReplyPacket(reply(item("/a", "/a") + item("/a", "/b"))).GetCode(),
+            Binding::Code::AnswerGivenTwice);
+  const auto offsite = MakeGetLocationsRequest({u"/b"}, {}, locations);
+  ASSERT_EQ(offsite->ReadReplyPacket(reply(item("/mnt/offsite", "/b"))).GetCode(),
+            Binding::Code::AskBackByFirstKey);
+  EXPECT_EQ(OutcomeText(offsite->ReadReplyPacket(reply(item("/mnt/offsite", "/mnt/offsite")))),
+            "12125186: The service has answered LocationManager.GetLocations for '/b' with the "
+            "record of '/mnt/offsite', '/b', and for '/mnt/offsite' with '/mnt/offsite': the two "
+            "are not one record, so it contradicts itself, and nothing of its answer is taken.");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/common/ipc/binding/request.h"
 
 namespace Testing {
@@ -17,11 +18,16 @@ void StubbedTarget::Refuse() {
 }
 
 Common::Error StubbedTarget::Execute(Request request, Handler&) {
-  if (Served == Expected.size() ||
-      Expected[Served].Descriptor->ComponentId != request->GetComponentId() ||
-      Expected[Served].Descriptor->MethodId != request->GetMethodId())
-    Refuse();
-  return request->ReadReplyPacket(Expected[Served++].Serve(request->WriteRequestPacket()));
+  Common::Error outcome;
+  // A request of two keys may be sent again, as a service's transport does (see Request).
+  do {
+    if (Served == Expected.size() ||
+        Expected[Served].Descriptor->ComponentId != request->GetComponentId() ||
+        Expected[Served].Descriptor->MethodId != request->GetMethodId())
+      Refuse();
+    outcome = request->ReadReplyPacket(Expected[Served++].Serve(request->WriteRequestPacket()));
+  } while (outcome.GetCode() == Binding::Code::AskBackByFirstKey);
+  return outcome;
 }
 
 }  // namespace Testing

@@ -207,6 +207,18 @@ void ForEachChild(const Unit& unit, Visit&& visit) {
   }
 }
 
+/// The text at the end of the path, if the record has one there.
+std::u16string* TextAt(Unit& record, const std::vector<std::string>& path) {
+  Unit* at = &record;
+  for (const std::string& name : path) {
+    auto* composite = at->AsIf<Por::Composite>();
+    at = composite ? composite->Find(name) : nullptr;
+    if (!at)
+      return nullptr;
+  }
+  return at->AsIf<std::u16string>();
+}
+
 }  // namespace
 
 std::optional<Contradiction> ParseContradiction(std::string_view name) {
@@ -216,6 +228,8 @@ std::optional<Contradiction> ParseContradiction(std::string_view name) {
     return Contradiction::OtherKeys;
   if (name == "other-items")
     return Contradiction::OtherItems;
+  if (name == "other-half")
+    return Contradiction::OtherHalf;
   return std::nullopt;
 }
 
@@ -229,7 +243,8 @@ Contradiction Contradicter::Get() const {
   return How;
 }
 
-bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por::Unit& asked) {
+bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por::Unit& asked,
+                           const TwoKeys* twoKeys) {
   const std::lock_guard lock(Mutex);
   if (How == Contradiction::None)
     return false;
@@ -246,6 +261,18 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
     case Contradiction::OtherItems:
       Remember(answer);
       return ReplaceItems(answer);
+    case Contradiction::OtherHalf: {
+      if (!twoKeys)
+        return false;
+      bool changed = false;
+      if (auto* list = answer.AsIf<Por::Array>()) {
+        for (Unit& record : *list)
+          changed |= NameOtherHalf(record, *twoKeys);
+      } else {
+        changed = NameOtherHalf(answer, *twoKeys);
+      }
+      return changed;
+    }
   }
   return false;
 }
@@ -319,6 +346,30 @@ void Contradicter::Remember(const Por::Unit& unit) {
       *known = unit;
   }
   ForEachChild(unit, [&](const Unit& child) { Remember(child); });
+}
+
+bool Contradicter::NameOtherHalf(Por::Unit& record, const TwoKeys& keys) {
+  std::u16string* first = TextAt(record, keys.First);
+  std::u16string* second = TextAt(record, keys.Second);
+  if (!first || !second)
+    return false;
+  // The records of one kind, whichever method answered them.
+  std::vector<std::u16string>& known = KnownFirst[Join(keys.First) + '/' + Join(keys.Second)];
+  if (!first->empty() && std::ranges::find(known, *first) == known.end())
+    known.push_back(*first);
+  const auto isAsked = [this](const std::u16string& key) {
+    return !key.empty() && Asked.contains(Common::Utf16ToUtf8(key));
+  };
+  const std::u16string asked = isAsked(*first) ? *first : isAsked(*second) ? *second : u"";
+  if (asked.empty())
+    return false;
+  // Another record's first key, one that was not asked, or else one that nobody has.
+  const auto other = std::ranges::find_if(
+      known, [&](const std::u16string& key) { return key != asked && !isAsked(key); });
+  *second = asked;
+  *first = other != known.end() ? *other : OtherText(asked);
+  Tell({Common::Utf16ToUtf8(asked)}, {Common::Utf16ToUtf8(*first)});
+  return true;
 }
 
 bool Contradicter::ReplaceItems(Por::Unit& unit) {

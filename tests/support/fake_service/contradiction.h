@@ -26,9 +26,19 @@ enum class Contradiction {
   /// Each item is another real item of the same kind, one that the service has answered before.
   /// A list whose items thereby only change places is no contradiction, and is not told as one.
   OtherItems,
+  /// A record of two keys that answers the key asked by its second key names by its first another
+  /// item: one that the service has answered before, or else one that nobody asked. Only answers
+  /// of methods declared with two keys are rewritten.
+  OtherHalf,
 };
 
-/// "twins", "other-keys" or "other-items"; nothing for another text.
+/// The fields of a record of two keys, each as the names of the properties that lead to it.
+struct TwoKeys {
+  std::vector<std::string> First;
+  std::vector<std::string> Second;
+};
+
+/// "twins", "other-keys", "other-items" or "other-half"; nothing for another text.
 std::optional<Contradiction> ParseContradiction(std::string_view name);
 
 /// Rewrites the values of answers so that they contradict themselves in one way, and tells which
@@ -40,8 +50,10 @@ public:
 
   /// Rewrites a value of an answer in place, the answer of `source` (a method, or a view) to a
   /// request that held the values of `asked` (its arguments, or the view's pattern). Returns
-  /// whether it changed anything.
-  bool Rewrite(Por::Unit& answer, std::string_view source, const Por::Unit& asked);
+  /// whether it changed anything. `twoKeys` are the keys of the records of an answer of a method
+  /// declared with two keys.
+  bool Rewrite(Por::Unit& answer, std::string_view source, const Por::Unit& asked,
+               const TwoKeys* twoKeys = nullptr);
 
   /// Tells how many calls have come, for the notes to say when they were written.
   void SetCallCounter(std::function<std::size_t()> count);
@@ -65,11 +77,15 @@ private:
   bool ChangeKeys(Por::Unit& unit);
   void Remember(const Por::Unit& unit);
   bool ReplaceItems(Por::Unit& unit);
+  bool NameOtherHalf(Por::Unit& record, const TwoKeys& keys);
 
   mutable std::mutex Mutex;
   Contradiction How = Contradiction::None;
   /// The items answered so far, by kind, each key once, in the order they first came.
   std::map<std::string, std::vector<Por::Unit>> Known;
+  /// The first keys of the records of two keys answered so far, by their keys' fields, in the order
+  /// they came.
+  std::map<std::string, std::vector<std::u16string>> KnownFirst;
   std::vector<Note> Notes;
   std::function<std::size_t()> CountCalls;
   /// That of the answer being rewritten.

@@ -1,10 +1,36 @@
 #include "tests/support/fake_service/fake_service.h"
 
 #include "enterprise/common/ipc/script/request_script.h"
+#include "enterprise/common/schema/container_type.h"
 #include "enterprise/common/schema/schema.h"
+#include "enterprise/common/schema/struct_type.h"
 #include "interfaces/dml_view.h"
 
 namespace Fake {
+namespace {
+
+/// The keys of the records that a method declared with two keys answers.
+std::optional<TwoKeys> TwoKeysOf(const Binding::MethodDescription& method) {
+  const Binding::AnswerKey& key = method.Key;
+  if (!key.IsKeyed() || key.FieldCount != 2)
+    return std::nullopt;
+  const Schema::Type* type = &method.Parameters[key.Answer].ValueType;
+  if (const auto* list = dynamic_cast<const Schema::ContainerType*>(type))
+    type = &list->Item;
+  const auto& record = dynamic_cast<const Schema::StructType&>(*type);
+  const auto pathOf = [&record](const Binding::KeyField& field) {
+    const Schema::Field outer = record.Fields[field.Field];
+    std::vector<std::string> path{std::string(outer.Name())};
+    if (field.Inner >= 0) {
+      const auto& inner = dynamic_cast<const Schema::StructType&>(outer.ValueType);
+      path.emplace_back(inner.Fields[static_cast<std::size_t>(field.Inner)].Name());
+    }
+    return path;
+  };
+  return TwoKeys{.First = pathOf(key.Fields[0]), .Second = pathOf(key.Fields[1])};
+}
+
+}  // namespace
 
 FakeService::FakeService() {
   Contradicting->SetCallCounter([this] { return CountMessages(); });
@@ -42,13 +68,15 @@ void FakeService::RewriteResults(Contradicter& contradicter,
   }
   const std::string source = std::string(method.Descriptor.InterfaceName) + '.' +
                              std::string(method.Descriptor.MethodName);
+  const std::optional<TwoKeys> twoKeys = TwoKeysOf(method);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const Binding::Parameter parameter = method.Parameters[i];
     if (parameter.Direction != Binding::Passing::Out &&
         parameter.Direction != Binding::Passing::InOut)
       continue;
     Por::Unit result = Schema::ToUnit(parameter.ValueType, arguments[i]);
-    if (contradicter.Rewrite(result, source, asked))
+    const bool isAnswer = twoKeys && i == method.Key.Answer;
+    if (contradicter.Rewrite(result, source, asked, isAnswer ? &*twoKeys : nullptr))
       Schema::FromUnit(parameter.ValueType, result, arguments[i]);
   }
 }

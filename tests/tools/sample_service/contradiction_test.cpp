@@ -110,5 +110,38 @@ TEST(Contradiction, AnswersAnotherRealItemOfTheKindInPlaceOfTheOneAsked) {
   EXPECT_EQ(alone, Unit(Composite{{"Uri", u"/srv/backups"}}));
 }
 
+Unit Location(std::u16string uri, std::u16string storage) {
+  return Composite{{"LocationUri", std::move(uri)},
+                   {"Settings", Composite{{"StorageUri", std::move(storage)}}}};
+}
+
+TEST(Contradiction, AnswersARecordOfTwoKeysByItsSecondAndNamesAnotherByItsFirst) {
+  Contradicter contradicter;
+  contradicter.Set(Contradiction::OtherHalf);
+  const TwoKeys keys{.First = {"LocationUri"}, .Second = {"Settings", "StorageUri"}};
+  const Unit asked = Por::Array{Unit(u"/srv/backups")};
+
+  // Only the answers of methods of two keys are rewritten.
+  Unit alone = Location(u"/srv/backups", u"/srv/backups");
+  EXPECT_FALSE(contradicter.Rewrite(alone, "LocationManager.FindLocation", asked));
+  // A vault known from a listing, then the one asked, which names it as its own.
+  Unit listed = Por::Array{Location(u"/mnt/offsite", u"/mnt/offsite")};
+  EXPECT_FALSE(contradicter.Rewrite(listed, "LocationManager.GetLocations", {}, &keys));
+  Unit found = Location(u"/srv/backups", u"/srv/backups");
+  EXPECT_TRUE(contradicter.Rewrite(found, "LocationManager.FindLocation", asked, &keys));
+  EXPECT_EQ(found, Location(u"/mnt/offsite", u"/srv/backups"));
+
+  // With no other vault known, one that nobody has.
+  Contradicter fresh;
+  fresh.Set(Contradiction::OtherHalf);
+  Unit first = Location(u"/srv/backups", u"");
+  EXPECT_TRUE(fresh.Rewrite(first, "LocationManager.FindLocation", asked, &keys));
+  EXPECT_EQ(first, Location(u"/srv/backups-elsewhere", u"/srv/backups"));
+  const auto notes = fresh.TakeNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].Text, "LocationManager.FindLocation: /srv/backups -> /srv/backups-elsewhere");
+  EXPECT_TRUE(notes[0].Asked);
+}
+
 }  // namespace
 }  // namespace Fake

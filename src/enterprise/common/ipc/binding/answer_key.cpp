@@ -52,21 +52,29 @@ const Schema::StructType& StructOf(const Schema::Type& type) {
   return *found;
 }
 
-/// The keys that an item carries, those that are empty left out.
+/// The text of one key field of an item; empty for none.
+std::u16string KeyAt(const AnswerKey& key, std::uint32_t i, const Schema::StructType& item,
+                     const void* value) {
+  const Schema::Field outer = item.Fields[key.Fields[i].Field];
+  const void* at = outer.In(value);
+  const Schema::Type* type = &outer.ValueType;
+  if (key.Fields[i].Inner >= 0) {
+    const Schema::Field inner =
+        StructOf(outer.ValueType).Fields[static_cast<std::size_t>(key.Fields[i].Inner)];
+    at = inner.In(at);
+    type = &inner.ValueType;
+  }
+  return KeyText(*type, at);
+}
+
+/// The keys that an item carries, those that are empty left out; only the first with
+/// KeyRelation::FirstKeyOnly.
 std::vector<std::u16string> KeysOf(const AnswerKey& key, const Schema::StructType& item,
-                                   const void* value) {
+                                   const void* value, KeyRelation relation) {
   std::vector<std::u16string> keys;
-  for (std::uint32_t i = 0; i < key.FieldCount; ++i) {
-    const Schema::Field outer = item.Fields[key.Fields[i].Field];
-    const void* at = outer.In(value);
-    const Schema::Type* type = &outer.ValueType;
-    if (key.Fields[i].Inner >= 0) {
-      const Schema::Field inner =
-          StructOf(outer.ValueType).Fields[static_cast<std::size_t>(key.Fields[i].Inner)];
-      at = inner.In(at);
-      type = &inner.ValueType;
-    }
-    if (std::u16string text = KeyText(*type, at); !text.empty())
+  const std::uint32_t count = relation == KeyRelation::FirstKeyOnly ? 1 : key.FieldCount;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (std::u16string text = KeyAt(key, i, item, value); !text.empty())
       keys.push_back(std::move(text));
   }
   return keys;
@@ -110,7 +118,7 @@ std::u16string Listed(const std::vector<std::u16string>& keys) {
 }  // namespace
 
 Common::Error HoldToKeys(const MethodDescription& method, const void* asked, const void* answer,
-                         KeyRelation relation) {
+                         KeyRelation relation, std::vector<OtherHalf>* otherHalves) {
   const AnswerKey& key = method.Key;
   if (!key.IsKeyed())
     return {};
@@ -131,7 +139,8 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
   // Where an item answers only the key that it carries, the keys asked are found by their text:
   // an answer of many items to as many ids is held in proportion to its size, not to its square.
   std::unordered_multimap<std::u16string_view, std::size_t> byText;
-  if (relation == KeyRelation::Same) {
+  const bool byOwnText = relation != KeyRelation::Holding;
+  if (byOwnText) {
     for (std::size_t k = 0; k < keys.size(); ++k)
       byText.emplace(Compared(keys[k], key.Comparison), k);
   }
@@ -139,22 +148,34 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
   std::vector<std::size_t> answers(keys.size());
   std::vector<std::size_t> answered;
   for (const void* each : items) {
-    const std::vector<std::u16string> carried = KeysOf(key, item, each);
+    const std::vector<std::u16string> carried = KeysOf(key, item, each, relation);
     if (carried.empty() && !isList)
       return {};
     answered.clear();
-    for (const std::u16string& one : carried) {
-      if (relation == KeyRelation::Same) {
+    const auto answer = [&](const std::u16string& one) {
+      if (byOwnText) {
         const auto [first, last] = byText.equal_range(Compared(one, key.Comparison));
         for (auto match = first; match != last; ++match)
           answered.push_back(match->second);
-        continue;
+        return;
       }
       for (std::size_t k = 0; k < keys.size(); ++k) {
         if (Answers(one, keys[k], key, relation))
           answered.push_back(k);
       }
+    };
+    // What the first key answers comes first: an item that its first key does not place among
+    // the keys asked, but its second does, names by the first another item than the one asked.
+    std::size_t byFirst = 0;
+    for (const std::u16string& one : carried) {
+      answer(one);
+      if (&one == &carried.front())
+        byFirst = answered.size();
     }
+    const std::u16string first = key.FieldCount == 2 ? KeyAt(key, 0, item, each) : u"";
+    if (otherHalves && !first.empty() && byFirst == 0 && !answered.empty())
+      otherHalves->push_back(
+          {.Asked = keys[answered.front()], .First = first, .Second = KeyAt(key, 1, item, each)});
     if (answered.empty())
       return Common::Error(Code::AnswerOfAnotherKey,
                            Common::Format(Msg::IpcAnswerOfAnotherKey, MethodName(method.Descriptor),
@@ -186,6 +207,50 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
                        answers[k], Listed({keys[k]}), Listed(unanswered)));
   }
   return {};
+}
+
+namespace {
+
+/// A record of two keys as messages name it.
+std::u16string RecordText(const std::u16string& first, const std::u16string& second) {
+  return Listed(second.empty() || second == first ? std::vector{first}
+                                                  : std::vector{first, second});
+}
+
+Common::Error OtherRecord(const MethodDescription& method, const OtherHalf& half,
+                          const std::u16string& instead) {
+  return Common::Error(
+      Code::AnswerOfAnotherKey,
+      Common::Format(Msg::IpcAnswerOfOtherHalf, MethodName(method.Descriptor), Listed({half.Asked}),
+                     RecordText(half.First, half.Second), Listed({half.First}), instead));
+}
+
+}  // namespace
+
+Common::Error HoldToAskedBack(const MethodDescription& method, const std::vector<OtherHalf>& halves,
+                              const void* answer) {
+  const AnswerKey& key = method.Key;
+  const Schema::Type* itemType = nullptr;
+  const std::vector<const void*> items =
+      ItemsOf(method.Parameters[key.Answer].ValueType, answer, itemType);
+  const Schema::StructType& item = StructOf(*itemType);
+  for (const OtherHalf& half : halves) {
+    const auto again = std::ranges::find_if(items, [&](const void* each) {
+      return Compared(KeyAt(key, 0, item, each), key.Comparison) ==
+             Compared(half.First, key.Comparison);
+    });
+    if (again == items.end())
+      return OtherRecord(method, half, u"nothing");
+    const std::u16string second = KeyAt(key, 1, item, *again);
+    if (Compared(second, key.Comparison) != Compared(half.Second, key.Comparison))
+      return OtherRecord(method, half, RecordText(half.First, second));
+  }
+  return {};
+}
+
+Common::Error AskedBackInVain(const MethodDescription& method, const std::vector<OtherHalf>& halves,
+                              const Common::Error& failure) {
+  return OtherRecord(method, halves.front(), u"no record of it").SetNested(failure);
 }
 
 bool IsContradictedAnswer(const Common::Error& error) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/common/error.h"
 #include "enterprise/common/ipc/binding/method.h"
 
@@ -12,17 +15,48 @@
 // the end means nothing. Letter case always counts: a storage that tells `/srv/Backups` from
 // `/srv/backups` is never taken for the other, and one that folds case answers with the letters
 // that it was asked with.
+//
+// An item of a method of two keys is the item asked by both: where it answers by its second key
+// alone, and its first names something else, the request asks again by that first key, and the
+// two answers must be one record (see Request::ReadReply).
 
 namespace Binding {
+
+/// Of a method declared with two keys (`by A or B`), an item that answers a key asked by its second
+/// key alone, while its first, the one that callers act on, names something else: a location found
+/// by the path of its storage, whose own URI is another. It is that item only if the service,
+/// asked by the first key, answers the same record; see HoldToAskedBack.
+struct OtherHalf {
+  /// The key asked, as it was asked.
+  std::u16string Asked;
+  std::u16string First;
+  std::u16string Second;
+};
 
 /// Success for a method without a key. `asked` is the value of the parameter `method.Key.Asked`,
 /// and `answer` that of `method.Key.Answer`. An item that answers no key asked gives
 /// Code::AnswerOfAnotherKey, which names what was asked and the item's keys; a key that several
 /// items answer gives Code::AnswerGivenTwice, which names the key and counts them. URIs are named
-/// without the passwords that they may hold.
+/// without the passwords that they may hold. With `otherHalves`, the items that answer by their
+/// second key alone, as OtherHalf says, are added to it; with none, such an item passes.
 [[nodiscard]] Common::Error HoldToKeys(const MethodDescription& method, const void* asked,
-                                       const void* answer,
-                                       KeyRelation relation = KeyRelation::Same);
+                                       const void* answer, KeyRelation relation = KeyRelation::Same,
+                                       std::vector<OtherHalf>* otherHalves = nullptr);
+
+/// The second answer of a method of two keys, asked by the first keys of `halves`, as HoldToKeys
+/// found them (and has held this answer with KeyRelation::FirstKeyOnly): each must come back as
+/// the record that it was, its second key the same. One that does not, or that is missing, gives
+/// Code::AnswerOfAnotherKey naming the key first asked, the record answered for it and what the
+/// service answered for that record's first key.
+[[nodiscard]] Common::Error HoldToAskedBack(const MethodDescription& method,
+                                            const std::vector<OtherHalf>& halves,
+                                            const void* answer);
+
+/// The same for a second asking that the service failed: the record first answered is not known
+/// by its first key. `failure` is nested.
+[[nodiscard]] Common::Error AskedBackInVain(const MethodDescription& method,
+                                            const std::vector<OtherHalf>& halves,
+                                            const Common::Error& failure);
 
 /// Whether `error` is one of the two above: the service contradicts itself, and nothing of its
 /// answer may be taken for a failure that a second try, or another request, would mend.

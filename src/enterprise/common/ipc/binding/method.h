@@ -106,6 +106,9 @@ enum class KeyRelation : std::uint8_t {
   /// `?` or `#`): a file asked for within the folder of the location that holds it. Only for
   /// keys compared as paths.
   Holding,
+  /// An item answers the key that its first key field carries, whatever its second says: the
+  /// second time that a method of two keys is asked, by the first key of what it answered.
+  FirstKeyOnly,
 };
 
 /// Where an item holds a key: a field of its own, or a field of that field, a struct.
@@ -123,7 +126,9 @@ struct AnswerKey {
   /// The result that holds the item, or a list of them: a struct, whose key fields hold a text
   /// or a GUID, of the same type as what was asked.
   std::uint32_t Answer = 0;
-  /// An item answers a key that any of these fields matches; an empty one matches nothing.
+  /// An item answers a key that any of these fields matches; an empty one matches nothing. Of two,
+  /// the first is the one that callers act on, and the second another name of the same item (a
+  /// location's own URI, and that of its storage).
   KeyField Fields[2] = {};
   std::uint32_t FieldCount = 0;
   KeyComparison Comparison = KeyComparison::Exact;

@@ -61,6 +61,12 @@ public:
   /// that cannot be read. Only on success does it write to the caller's variables; one whose value
   /// is missing or bad keeps what it held, which is traced but no failure. If a required one cannot
   /// be read, that is the outcome, and the variables may be partly written.
+  ///
+  /// A method of two keys whose item answered by its second key alone (see answer_key.h) gives
+  /// Code::AskBackByFirstKey: the request now asks by the item's first key, and its transport
+  /// sends it again, once. That reply goes to variables of the request's own, is held to the
+  /// first, and gives the outcome; the caller's variables keep the first answer. A transport
+  /// that does not send it again fails the call with that code: the record is never taken unheld.
   [[nodiscard]] virtual Common::Error ReadReply(Serialization::Deserializer& in) = 0;
 
   /// The same two, as XML packets.

@@ -7,9 +7,12 @@
 #include <thread>
 #include <utility>
 
+#include "core/common/address_password.h"
 #include "core/common/base64.h"
 #include "core/common/error_bytes.h"
+#include "core/common/format.h"
 #include "core/common/guid.h"
+#include "core/common/text_conversion.h"
 #include "core/common/trace.h"
 #include "enterprise/common/ipc/binding/answer_key.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
@@ -216,6 +219,8 @@ public:
       throw result;
     if (!result)
       DeserializeResult(in);
+    else if (!AskedBack.empty())
+      return EndAskingBack(AskedBackInVain(Called, AskedBack, result));
     if (!result)
       result = HoldAnswerToKeys();
     if (!result && GetItemSink())
@@ -281,12 +286,70 @@ private:
   }
 
   /// The answer of a method that fetches by a key is held to the key before any caller reads it.
-  Common::Error HoldAnswerToKeys() const {
+  Common::Error HoldAnswerToKeys() {
     const AnswerKey& key = Called.Key;
     if (!key.IsKeyed())
       return {};
-    return HoldToKeys(Called, Arguments[static_cast<std::size_t>(key.Asked)].Value.get(),
-                      Arguments[key.Answer].Target, GetKeyRelation());
+    const void* asked = Arguments[static_cast<std::size_t>(key.Asked)].Value.get();
+    const void* answer = Arguments[key.Answer].Target;
+    if (!AskedBack.empty()) {
+      const Common::Error held = HoldToKeys(Called, asked, answer, KeyRelation::FirstKeyOnly);
+      return EndAskingBack(held ? AskedBackInVain(Called, AskedBack, held)
+                                : HoldToAskedBack(Called, AskedBack, answer));
+    }
+    std::vector<OtherHalf> halves;
+    if (Common::Error held = HoldToKeys(Called, asked, answer, GetKeyRelation(), &halves);
+        held || halves.empty())
+      return held;
+    const OtherHalf& half = halves.front();
+    Common::Error again(Code::AskBackByFirstKey,
+                        Common::Format(Msg::IpcAskBackByFirstKey,
+                                       Common::Widen(Called.Descriptor.InterfaceName) + u'.' +
+                                           Common::Widen(Called.Descriptor.MethodName),
+                                       Quoted(half.Asked), Quoted(half.First)));
+    BeginAskingBack(std::move(halves));
+    return again;
+  }
+
+  static std::u16string Quoted(const std::u16string& key) {
+    return u'\'' + Common::MaskAddressPassword(key) + u'\'';
+  }
+
+  /// The key asked becomes the first keys of the halves, and the reply goes to the request's own
+  /// copies of the results.
+  void BeginAskingBack(std::vector<OtherHalf> halves) {
+    const auto asked = static_cast<std::size_t>(Called.Key.Asked);
+    // The copies that the request holds were made for it alone.
+    void* key = const_cast<void*>(Arguments[asked].Value.get());
+    const Schema::Type& type = Called.Parameters[asked].ValueType;
+    if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&type)) {
+      if (&list->Item != &Schema::Scalar<std::u16string>)
+        throw std::logic_error("A method of two keys is asked by texts.");
+      list->Clear(key);
+      for (const OtherHalf& half : halves)
+        list->Add(key, [&half](void* item) {
+          *static_cast<std::u16string*>(item) = half.First;
+          return true;
+        });
+    } else if (&type == &Schema::Scalar<std::u16string>) {
+      *static_cast<std::u16string*>(key) = halves.front().First;
+    } else {
+      throw std::logic_error("A method of two keys is asked by texts.");
+    }
+    CallerTargets.clear();
+    for (ArgumentHolder& argument : Arguments) {
+      CallerTargets.push_back(argument.Target);
+      if (argument.Target)
+        argument.Target = const_cast<void*>(argument.Value.get());
+    }
+    AskedBack = std::move(halves);
+  }
+
+  Common::Error EndAskingBack(Common::Error outcome) {
+    for (std::size_t i = 0; i < Arguments.size(); ++i)
+      Arguments[i].Target = CallerTargets[i];
+    AskedBack.clear();
+    return outcome;
   }
 
   /// The parameter whose items go to the sink: the last of the reply, a list of units.
@@ -474,7 +537,11 @@ private:
   }
 
   const MethodDescription& Called;
-  const std::vector<ArgumentHolder> Arguments;
+  std::vector<ArgumentHolder> Arguments;
+  /// While the request asks again by the first keys of what it answered, the items that it asks
+  /// for, and the caller's variables, which keep the first answer.
+  std::vector<OtherHalf> AskedBack;
+  std::vector<void*> CallerTargets;
 };
 
 }  // namespace
