@@ -50,7 +50,7 @@ TEST(EnvironmentOptions, ReadTheirWords) {
   EXPECT_EQ(Parse("--service=hsn")->GetServiceKind(), ServiceKind::StorageNode);
   EXPECT_ERROR(0x1510042, Parse("--service="));
   EXPECT_EQ(Parse("--output=RAW")->GetOutputFormat(), OutputFormat::Raw);
-  EXPECT_EQ(Parse("--output=json")->GetOutputFormat(), OutputFormat::Formatted);
+  EXPECT_ERROR(0x1512020, Parse("--output=json"));
   EXPECT_EQ(Parse("--output=")->GetOutputFormat(), OutputFormat::Formatted);
   EXPECT_EQ(Parse("--force=no --force_yes")->GetForceAnswer(), u"yes");
   EXPECT_EQ(Parse("--force=no --force_yes=off")->GetForceAnswer(), u"no");
@@ -59,15 +59,18 @@ TEST(EnvironmentOptions, ReadTheirWords) {
   EXPECT_TRUE(Parse("--reboot=yes")->IsRebootRequested());
   EXPECT_FALSE(Parse("--async=off")->IsAsync());
 
-  const auto retry = Parse("--retry_count=3 --retry_delay=10m")->GetRetrySettings().value();
-  EXPECT_EQ(retry.Count, 3u);
-  EXPECT_EQ(retry.Delay, 600u);
+  for (const auto* line :
+       {"--retry_count=3 --retry_delay=10m", "--retry_delay=10m --retry_count=3"}) {
+    const auto retry = Parse(line)->GetRetrySettings().value();
+    EXPECT_EQ(retry.Count, 3u) << line;
+    EXPECT_EQ(retry.Delay, 600u) << line;
+  }
 }
 
 TEST(EnvironmentOptions, RefuseBadValuesAndHalvesOfPairs) {
   EXPECT_ERROR(0x151004A, Parse("--retry_count=3 --log_format=structured"));
   EXPECT_ERROR(0x1512010, Parse("--retry_count=3"));
-  EXPECT_ERROR(0x1510050, Parse("--retry_delay=3"));
+  EXPECT_ERROR(0x1512010, Parse("--retry_delay=3"));
   EXPECT_ERROR(0x1512020, Parse("--retry_count=3 --retry_delay=soon"));
   EXPECT_ERROR(0x1512020, Parse("--log=a --log_format=xml"));
 }
