@@ -18,8 +18,10 @@ void Play(std::stop_token shutdown, Fake::Activity activity, const Work::Finishe
   }
   try {
     Por::Unit response = finish ? finish() : Por::Unit();
+    if (activity.IsCompleted())
+      return;
     activity.Progress(Whole);
-    activity.Succeed(std::move(response));
+    activity.SucceedUnlessEnded(std::move(response));
   } catch (const Common::Error& error) {
     activity.Fail(error);
   }

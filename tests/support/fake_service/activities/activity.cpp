@@ -82,6 +82,15 @@ void Activity::Succeed(Por::Unit response) {
   });
 }
 
+void Activity::SucceedUnlessEnded(Por::Unit response) {
+  Change([&](Por::Unit& row) {
+    if (row.GetOr<std::uint32_t>("State") == Completed)
+      return;
+    row.Set("Response", std::move(response));
+    Complete(row, {});
+  });
+}
+
 void Activity::Fail(const Common::Error& result) {
   Change([&](Por::Unit& row) { Complete(row, result); });
 }

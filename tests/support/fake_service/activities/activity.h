@@ -27,6 +27,9 @@ public:
            AnswerHandler onAnswer = {});
   void Succeed();
   void Succeed(Por::Unit response);
+  /// Succeeds unless it has ended already, say because it was stopped while it finished: a stop
+  /// that came first is not undone.
+  void SucceedUnlessEnded(Por::Unit response);
   void Fail(const Common::Error& result);
   void Fail(Common::ErrorCode code);
 
