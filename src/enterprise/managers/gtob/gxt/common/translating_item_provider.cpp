@@ -1,10 +1,11 @@
 #include "enterprise/managers/gtob/gxt/common/translating_item_provider.h"
 
 #include <algorithm>
-#include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "core/common/fingerprint_set.h"
 #include "core/common/format.h"
 #include "core/common/one_answer.h"
 #include "enterprise/common/async/one_step_job.h"
@@ -92,7 +93,9 @@ private:
 /// a child whose own record places it under other parents only: that is another item's record,
 /// and whatever is done to it is done to an item that nobody found there. A record that names no
 /// parent is taken as it stands, and so are the children of the virtual root, which stands for
-/// another item. Only the keys of the children are kept, not the children.
+/// another item. Only a fingerprint of each child's key is kept, so that a folder of millions of
+/// files is listed in the memory of a few: a twin is always known, and a child taken for a twin
+/// by the chance of a shared fingerprint is as rare as Common::FingerprintSet says.
 class OnceEach {
 public:
   explicit OnceEach(ItemKey parent) : Parent(std::move(parent)) {}
@@ -109,7 +112,8 @@ public:
                                        FormatItemKey(child.ID), child.DisplayedName, parents));
       return false;
     }
-    if (Seen.emplace(child.ID.GetItemType(), child.ID.GetLocalID()).second)
+    if (Seen.Add({std::as_bytes(std::span(child.ID.GetItemType())),
+                  std::as_bytes(std::span(child.ID.GetLocalID()))}))
       return true;
     Failure = Common::Error(
         Code::ItemAnswerContradicted,
@@ -127,7 +131,7 @@ private:
   }
 
   const ItemKey Parent;
-  std::set<std::pair<std::string, std::u16string>> Seen;
+  Common::FingerprintSet Seen;
   Common::Error Failure;
 };
 
