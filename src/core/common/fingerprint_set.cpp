@@ -37,25 +37,23 @@ std::uint64_t Fold(std::uint64_t left, std::uint64_t right) {
   return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
-/// Two lanes, each keyed by two words of the secret, take the item eight bytes at a time.
+/// Two lanes, each keyed by two words of the secret, take the item sixteen bytes at a time: each
+/// folds the product of two words of the item, one of them mixed with what the lane holds.
 class Fingerprinter {
 public:
-  void Take(std::uint64_t word) {
-    Shard = Fold(word ^ Key[0], Shard ^ Key[1]);
-    Kept = Fold(word ^ Key[2], Kept ^ Key[3]);
-  }
-
+  /// A block of its length, then its bytes, the last block filled with zeros: the lengths tell
+  /// where each part ends.
   void Take(std::span<const std::byte> bytes) {
-    Take(std::uint64_t{bytes.size()});
-    for (; bytes.size() >= sizeof(std::uint64_t); bytes = bytes.subspan(sizeof(std::uint64_t))) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data(), sizeof word);
-      Take(word);
+    Take(std::uint64_t{bytes.size()}, 0);
+    std::uint64_t words[2];
+    for (; bytes.size() >= sizeof words; bytes = bytes.subspan(sizeof words)) {
+      std::memcpy(words, bytes.data(), sizeof words);
+      Take(words[0], words[1]);
     }
     if (!bytes.empty()) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, bytes.data(), bytes.size());
-      Take(word);
+      words[0] = words[1] = 0;
+      std::memcpy(words, bytes.data(), bytes.size());
+      Take(words[0], words[1]);
     }
   }
 
@@ -68,6 +66,11 @@ public:
   }
 
 private:
+  void Take(std::uint64_t first, std::uint64_t second) {
+    Shard = Fold(first ^ Key[0] ^ Shard, second ^ Key[1]);
+    Kept = Fold(first ^ Key[2], second ^ Key[3] ^ Kept);
+  }
+
   const Secret& Key = TheSecret();
   std::uint64_t Shard = Key[0];
   std::uint64_t Kept = Key[2];
@@ -121,13 +124,25 @@ struct FingerprintSet::Shard {
 FingerprintSet::FingerprintSet() = default;
 FingerprintSet::~FingerprintSet() = default;
 
-bool FingerprintSet::Add(std::initializer_list<Part> parts) {
+FingerprintSet::Fingerprint FingerprintSet::Of(std::initializer_list<Part> parts) {
   Fingerprinter fingerprint;
   for (const Part part : parts)
     fingerprint.Take(part);
+  return {.Shard = fingerprint.GetShard(), .Kept = fingerprint.GetKept()};
+}
+
+void FingerprintSet::Expect(const Fingerprint& fingerprint) const {
+  if (!Shards)
+    return;
+  const std::vector<std::uint64_t>& slots = Shards[fingerprint.Shard].Slots;
+  if (!slots.empty())
+    __builtin_prefetch(&slots[FirstSlot(fingerprint.Kept, slots.size())]);
+}
+
+bool FingerprintSet::Add(const Fingerprint& fingerprint) {
   if (!Shards)
     Shards = std::make_unique<Shard[]>(ShardCount);
-  if (!Shards[fingerprint.GetShard()].Add(fingerprint.GetKept()))
+  if (!Shards[fingerprint.Shard].Add(fingerprint.Kept))
     return false;
   ++Count;
   return true;

@@ -26,9 +26,21 @@ public:
   FingerprintSet(const FingerprintSet&) = delete;
   FingerprintSet& operator=(const FingerprintSet&) = delete;
 
-  /// Adds the item made of these parts, which are told apart by their lengths: ("ab", "c") and
-  /// ("a", "bc") are two items. False when the item has come before.
-  bool Add(std::initializer_list<Part> parts);
+  /// The fingerprint of the item made of these parts, which are told apart by their lengths:
+  /// ("ab", "c") and ("a", "bc") are two items.
+  struct Fingerprint {
+    std::size_t Shard = 0;
+    std::uint64_t Kept = 0;
+  };
+  static Fingerprint Of(std::initializer_list<Part> parts);
+
+  /// Asks for the memory where Add will look for the fingerprint: in a large set it is seldom at
+  /// hand, and the work done before Add hides the wait for it.
+  void Expect(const Fingerprint& fingerprint) const;
+
+  /// False when the item has come before.
+  bool Add(const Fingerprint& fingerprint);
+  bool Add(std::initializer_list<Part> parts) { return Add(Of(parts)); }
 
   std::size_t Size() const { return Count; }
 
