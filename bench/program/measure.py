@@ -14,36 +14,59 @@ from dataclasses import dataclass
 from pathlib import Path
 
 VAULTS = 10
-SLOTS = 1000
-FILES = 10_000
-FEW_SLOTS = 100
-MACHINES = 10_000
-MORE_MACHINES = 100_000
-# Each task has a plan of its own, and each plan one protection: n + 1 report reads.
-PLANS = 1000
-FEW_PLANS = 100
-# A vault's name, in characters: words, of which the formatted table puts two on each line, and
-# then a single word of half the name.
-WIDE_CELL = 1_000_000
-NARROW_CELL = 100_000
-IDLE_SECONDS = 10
-LOG_ROWS = 100_000
-FEW_LOG_ROWS = 1000
+
+
+@dataclass(frozen=True)
+class Sizes:
+    """How much each work is given."""
+
+    rows: int = 10_000
+    more_rows: int = 100_000
+    slots: int = 1000
+    few_slots: int = 100
+    files: int = 10_000
+    # A folder that a backup of a home folder can hold.
+    many_files: int = 1_000_000
+    machines: int = 10_000
+    more_machines: int = 100_000
+    # Each task has a plan of its own, and each plan one protection: n + 1 report reads.
+    plans: int = 1000
+    few_plans: int = 100
+    # A vault's name, in characters: words, of which the formatted table puts two on each line,
+    # and then a single word of half the name.
+    wide_cell: int = 1_000_000
+    narrow_cell: int = 100_000
+    idle_seconds: int = 10
+    log_rows: int = 100_000
+    few_log_rows: int = 1000
+    # A managed machine's plan for export plan, and one so small that its peak is the program's own.
+    plan_bytes: int = 30_000_000
+    small_plan_bytes: int = 1000
+    # System reports for sysinfo, in MiB.
+    report_mib: int = 256
+    small_report_mib: int = 1
+
+
+MEASURED = Sizes()
+# Every work run once, small, to see that it prints all its rows: a check for CI, which times
+# nothing. The machines are asked for in several pages at once, as in the measured run.
+SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_files=1000,
+              machines=1000, more_machines=2000, plans=10, few_plans=5, wide_cell=10_000,
+              narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
+              plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1)
 # How the rows of prepared_replies.cpp begin.
 ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
                  re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
-# A managed machine's plan for export plan, and one so small that its peak is the program's own.
-PLAN_BYTES = 30_000_000
-SMALL_PLAN_BYTES = 1000
 PLAN_ID = "AC000000-0000-0000-0000-0000000000A1"
 # How each protection of the plan begins in the file.
 PROTECTION = re.compile(rb'"protection-')
-# System reports for sysinfo, in MiB, each of lines of 1 KiB that begin so.
-REPORT_MIB = 256
-SMALL_REPORT_MIB = 1
+# Each line of 1 KiB of a system report begins so.
 REPORT_LINE = re.compile(rb"^line-", re.MULTILINE)
+# The most time that each 1,000 files of a large folder may add to its listing, in floors: what
+# they added before the children of a folder were held to one each (see bench/README.md).
+CONTENT_FLOORS = 0.33
 # The peaks of two runs of one command differ by up to so much.
 MEMORY_NOISE_MB = 0.5
 # Each work is timed in pairs with the floor, the two in turn: at least so many pairs, and more
@@ -69,6 +92,13 @@ class Work:
     # The file that holds its rows, for a command that prints none, and how each row begins there.
     output: Path = None
     pattern: re.Pattern = EVENT
+    # The same command of the earlier release, where one is measured beside this one.
+    earlier: "Work" = None
+
+    def run_earlier(self, halvcmd, earlier_halvcmd):
+        """Gives this work an earlier twin, which runs the earlier release's halvcmd."""
+        command = [str(earlier_halvcmd) if part == str(halvcmd) else part for part in self.command]
+        self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern)
 
 
 @contextlib.contextmanager
@@ -79,7 +109,7 @@ def serve(programs, mode, socket, number):
         yield (line.strip() for line in run.stdout)
 
 
-def list_works(programs, folder, port):
+def list_works(programs, folder, port, sizes):
     def halvcmd(*arguments):
         return [str(programs / "halvcmd"), *arguments]
 
@@ -104,20 +134,20 @@ def list_works(programs, folder, port):
         "help": Work(halvcmd("help")),
         "vaults": Work(halvcmd("list", "vaults"), VAULTS),
         "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS),
-        "rows": Work(activities, 10_000),
-        "more rows": Work(["env", f"HALVANE_SOCKET={folder / 'large'}", *activities], 100_000),
-        "slots": Work(["env", f"HALVANE_SOCKET={folder / 'slots'}", *slots], SLOTS),
-        "few slots": Work(["env", f"HALVANE_SOCKET={folder / 'few slots'}", *slots], FEW_SLOTS),
-        "machines": Work(["env", f"HALVANE_SOCKET={folder / 'vms'}", *machines], MACHINES),
-        "more machines": Work(["env", f"HALVANE_SOCKET={folder / 'more vms'}", *machines],
-                              MORE_MACHINES),
-        "content": Work(["env", f"HALVANE_SOCKET={folder / 'content'}", *content], FILES),
-        "wide": served("wide", halvcmd("list", "vaults"), WIDE_CELL // 40 + 1),
-        "narrow": served("narrow", halvcmd("list", "vaults"), NARROW_CELL // 40 + 1),
-        "tasks": served("plans", tasks, PLANS),
-        "few tasks": served("few plans", tasks, FEW_PLANS),
-        "plans": served("plans", plans, PLANS),
-        "few plans": served("few plans", plans, FEW_PLANS),
+        "rows": Work(activities, sizes.rows),
+        "more rows": served("large", activities, sizes.more_rows),
+        "slots": served("slots", slots, sizes.slots),
+        "few slots": served("few slots", slots, sizes.few_slots),
+        "machines": served("vms", machines, sizes.machines),
+        "more machines": served("more vms", machines, sizes.more_machines),
+        "content": served("content", content, sizes.files),
+        "more content": served("more content", content, sizes.many_files),
+        "wide": served("wide", halvcmd("list", "vaults"), sizes.wide_cell // 40 + 1),
+        "narrow": served("narrow", halvcmd("list", "vaults"), sizes.narrow_cell // 40 + 1),
+        "tasks": served("plans", tasks, sizes.plans),
+        "few tasks": served("few plans", tasks, sizes.few_plans),
+        "plans": served("plans", plans, sizes.plans),
+        "few plans": served("few plans", plans, sizes.few_plans),
         "short batch": batch(100),
         "batch": batch(1000),
     }
@@ -133,6 +163,8 @@ def log_work(programs, folder, name, activity, rows):
 
 def measure_memory(work, folder):
     """A child of ours would inherit our own peak, so the small `time` starts it."""
+    if work.earlier:
+        measure_memory(work.earlier, folder)
     report = folder / "peak"
     run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
                          check=True, capture_output=True)
@@ -155,57 +187,72 @@ def run_once(command):
 
 
 def measure_times(works):
-    """Times each work in turn with the floor, so that both meet the same load."""
+    """Times each work in turn with the floor, so that both meet the same load; and the work of
+    the earlier release, where there is one, in the same turns."""
     floor, floor_ms, floor_cpu = works["floor"], [], []
     for name, work in works.items():
         if work is floor:
             continue
         print(f"timing {name}", file=sys.stderr)
-        run_once(floor.command), run_once(work.command)
-        ratios, walls, cpus, started = [], [], [], time.monotonic()
-        while len(ratios) < PAIRS[0] or (len(ratios) < PAIRS[1] and
-                                         time.monotonic() - started < SECONDS_A_WORK):
-            floor_wall, floor_cpu_ms = run_once(floor.command)
-            wall, cpu = run_once(work.command)
-            ratios.append(wall / floor_wall)
-            walls.append(wall), cpus.append(cpu)
-            floor_ms.append(floor_wall), floor_cpu.append(floor_cpu_ms)
-        work.floors = statistics.median(ratios)
-        work.ms, work.cpu_ms = statistics.median(walls), statistics.median(cpus)
+        each = [work, *([work.earlier] if work.earlier else [])]
+        run_once(floor.command), *(run_once(one.command) for one in each)
+        figures = {id(one): ([], [], []) for one in each}
+        started = time.monotonic()
+        while len(figures[id(work)][0]) < PAIRS[0] or (
+                len(figures[id(work)][0]) < PAIRS[1] and
+                time.monotonic() - started < SECONDS_A_WORK * len(each)):
+            for one in each:
+                floor_wall, floor_cpu_ms = run_once(floor.command)
+                wall, cpu = run_once(one.command)
+                ratios, walls, cpus = figures[id(one)]
+                ratios.append(wall / floor_wall)
+                walls.append(wall), cpus.append(cpu)
+                floor_ms.append(floor_wall), floor_cpu.append(floor_cpu_ms)
+        for one in each:
+            ratios, walls, cpus = figures[id(one)]
+            one.floors = statistics.median(ratios)
+            one.ms, one.cpu_ms = statistics.median(walls), statistics.median(cpus)
     floor.ms, floor.cpu_ms = statistics.median(floor_ms), statistics.median(floor_cpu)
     floor.floors = 1
 
 
-def measure_lists(programs, folder):
-    with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], 10_000) as small,
-          serve(programs, "lists", folder / "large", 100_000) as large,
-          serve(programs, "slots", folder / "slots", SLOTS) as slots,
-          serve(programs, "slots", folder / "few slots", FEW_SLOTS) as few_slots,
-          serve(programs, "vms", folder / "vms", MACHINES) as machines,
-          serve(programs, "vms", folder / "more vms", MORE_MACHINES) as more_machines,
-          serve(programs, "logs", folder / "log", LOG_ROWS) as log,
-          serve(programs, "logs", folder / "short_log", FEW_LOG_ROWS) as short_log,
-          serve(programs, "content", folder / "content", FILES) as content,
-          serve(programs, "wide", folder / "wide", WIDE_CELL) as wide,
-          serve(programs, "wide", folder / "narrow", NARROW_CELL) as narrow,
-          serve(programs, "plans", folder / "plans", PLANS) as plans,
-          serve(programs, "plans", folder / "few plans", FEW_PLANS) as few_plans):
-        works = list_works(programs, folder, port=next(small))
-        for service in (large, slots, few_slots, machines, more_machines, content, wide, narrow,
-                        plans, few_plans):
+def measure_lists(programs, folder, sizes, timed, earlier=None):
+    with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], sizes.rows) as small,
+          serve(programs, "lists", folder / "large", sizes.more_rows) as large,
+          serve(programs, "slots", folder / "slots", sizes.slots) as slots,
+          serve(programs, "slots", folder / "few slots", sizes.few_slots) as few_slots,
+          serve(programs, "vms", folder / "vms", sizes.machines) as machines,
+          serve(programs, "vms", folder / "more vms", sizes.more_machines) as more_machines,
+          serve(programs, "logs", folder / "log", sizes.log_rows) as log,
+          serve(programs, "logs", folder / "short_log", sizes.few_log_rows) as short_log,
+          serve(programs, "content", folder / "content", sizes.files) as content,
+          serve(programs, "content", folder / "more content", sizes.many_files) as more_content,
+          serve(programs, "wide", folder / "wide", sizes.wide_cell) as wide,
+          serve(programs, "wide", folder / "narrow", sizes.narrow_cell) as narrow,
+          serve(programs, "plans", folder / "plans", sizes.plans) as plans,
+          serve(programs, "plans", folder / "few plans", sizes.few_plans) as few_plans):
+        works = list_works(programs, folder, next(small), sizes)
+        for service in (large, slots, few_slots, machines, more_machines, content, more_content,
+                        wide, narrow, plans, few_plans):
             next(service)
-        works["log"] = log_work(programs, folder, "log", next(log), LOG_ROWS)
-        works["short log"] = log_work(programs, folder, "short_log", next(short_log), FEW_LOG_ROWS)
+        works["log"] = log_work(programs, folder, "log", next(log), sizes.log_rows)
+        works["short log"] = log_work(programs, folder, "short_log", next(short_log),
+                                      sizes.few_log_rows)
+        if earlier:
+            for name, work in works.items():
+                if name != "floor":
+                    work.run_earlier(programs / "halvcmd", earlier)
         for work in works.values():
             measure_memory(work, folder)
-        measure_times(works)
+        if timed:
+            measure_times(works)
     return works
 
 
-def measure_following(programs, folder):
+def measure_following(programs, folder, sizes):
     """Gives the CPU time, and how long after the activity the program ended, in ms."""
     socket = folder / "idle"
-    with serve(programs, "idle", socket, IDLE_SECONDS) as told:
+    with serve(programs, "idle", socket, sizes.idle_seconds) as told:
         command = [programs / "halvcmd", "wait", "object", f"--id={next(told)}"]
         run = subprocess.Popen(command, env={**os.environ, "HALVANE_SOCKET": socket},
                                stdout=subprocess.DEVNULL)
@@ -216,10 +263,10 @@ def measure_following(programs, folder):
         return (usage.ru_utime + usage.ru_stime) * 1000, (ended - int(next(told))) / 1e6
 
 
-def measure_plan_export(programs, folder):
+def measure_plan_export(programs, folder, sizes, earlier=None):
     """Gives the peaks of exporting the large plan and the small one, and the large one's size."""
     works, size = {}, 0
-    for name, length in (("plan", PLAN_BYTES), ("small plan", SMALL_PLAN_BYTES)):
+    for name, length in (("plan", sizes.plan_bytes), ("small plan", sizes.small_plan_bytes)):
         socket = folder / name.replace(" ", "_")
         with serve(programs, "plan", socket, length) as told:
             protections, body = (int(figure) for figure in next(told).split())
@@ -227,6 +274,8 @@ def measure_plan_export(programs, folder):
             work = Work(["env", f"HALVANE_SOCKET={socket}", str(programs / "halvcmd"), "export",
                          "plan", f"--id={PLAN_ID}", f"--loc={file}"], protections, output=file,
                         pattern=PROTECTION)
+            if earlier:
+                work.run_earlier(programs / "halvcmd", earlier)
             measure_memory(work, folder)
             works[name] = work
             size = size or body
@@ -240,26 +289,29 @@ def plan_rows(plan, small, size):
              f"{plan.mb:.1f}"]]
 
 
-def measure_report_download(programs, folder):
+def measure_report_download(programs, folder, sizes, earlier=None):
     """Gives the peaks of saving the large report and the small one, each downloaded."""
     works = {}
-    for name, mebibytes in (("report", REPORT_MIB), ("small report", SMALL_REPORT_MIB)):
+    for name, mebibytes in (("report", sizes.report_mib),
+                            ("small report", sizes.small_report_mib)):
         socket = folder / name.replace(" ", "_")
         with serve(programs, "report", socket, mebibytes) as told:
             next(told)
             file = folder / f"{socket.name}.zip"
             work = Work(["env", f"HALVANE_SOCKET={socket}", str(programs / "halvcmd"), "sysinfo",
                          f"--loc={file}"], mebibytes * 1024, output=file, pattern=REPORT_LINE)
+            if earlier:
+                work.run_earlier(programs / "halvcmd", earlier)
             measure_memory(work, folder)
             file.unlink()
             works[name] = work
     return works["report"], works["small report"]
 
 
-def report_rows(report, small):
-    return [[f"sysinfo, a downloaded report of {REPORT_MIB} MiB", "",
-             against(report.mb - small.mb, 20, f"MB more than {SMALL_REPORT_MIB} MiB"), "", "",
-             f"{report.mb:.1f}"]]
+def report_rows(sizes, report, small):
+    return [[f"sysinfo, a downloaded report of {sizes.report_mib} MiB", "",
+             against(report.mb - small.mb, 20, f"MB more than {sizes.small_report_mib} MiB"), "",
+             "", f"{report.mb:.1f}"]]
 
 
 HEADER = ["Work", "Time / limit", "Peak memory / limit", "ms", "CPU ms", "MB"]
@@ -269,18 +321,19 @@ def against(figure, limit, unit):
     return f"{figure:.2f} / {limit} {unit}" + (" OVER" if figure > limit else "")
 
 
-def make_table(works, idle_cpu_ms, idle_delay_ms):
+def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
     floor, batch = works["floor"], works["batch"]
     rows, more_rows = works["rows"], works["more rows"]
     machines, more_machines = works["machines"], works["more machines"]
+    more_content = works["more content"]
 
     def line(title, work, speed="", memory=""):
         return [title, speed, memory, f"{work.ms:.1f}", f"{work.cpu_ms:.1f}", f"{work.mb:.1f}"]
 
     def linear(title, work, few):
         """n + 1 report reads: ten times the rows take at most twelve times as long."""
-        return line(title, work, against(work.floors / few.floors, 12, f"times {FEW_PLANS}"),
-                    against(work.mb - few.mb, 2, f"MB more than {FEW_PLANS}"))
+        return line(title, work, against(work.floors / few.floors, 12, f"times {sizes.few_plans}"),
+                    against(work.mb - few.mb, 2, f"MB more than {sizes.few_plans}"))
 
     def limited(title, work, floors, mb):
         return line(title, work, against(work.floors, floors, "floors"),
@@ -296,28 +349,32 @@ def make_table(works, idle_cpu_ms, idle_delay_ms):
         line("the same, 100,000 rows", more_rows,
              against(more_rows.floors / rows.floors, 10, "times"),
              against(more_rows.mb, 20, "MB")),
-        limited(f"list content, raw, a folder of {FILES:,} files", works["content"], 8, 20),
+        limited(f"list content, raw, a folder of {sizes.files:,} files", works["content"], 8, 20),
+        line(f"the same, {sizes.many_files:,} files", more_content,
+             against((more_content.floors - works["content"].floors) * 1000 /
+                     (sizes.many_files - sizes.files), CONTENT_FLOORS, "floors a 1,000 files"),
+             against(more_content.mb, 32, "MB")),
         line("run batch, 1,000 times list vaults", batch,
              against(batch.floors / 1000, 1, "floor a line"),
              against(batch.mb - works["short batch"].mb, MEMORY_NOISE_MB, "MB more than 100")),
-        line(f"list tape_slots, {SLOTS:,} slots holding tapes", works["slots"],
-             against(works["slots"].floors / SLOTS, 0.25, "floors a slot"),
+        line(f"list tape_slots, {sizes.slots:,} slots holding tapes", works["slots"],
+             against(works["slots"].floors / sizes.slots, 0.25, "floors a slot"),
              against(works["slots"].mb - works["few slots"].mb, MEMORY_NOISE_MB,
-                     f"MB more than {FEW_SLOTS}")),
-        limited(f"list vms, raw, {MACHINES:,} machines in 100 pages", machines, 8, 20),
-        line(f"the same, {MORE_MACHINES:,} machines", more_machines,
+                     f"MB more than {sizes.few_slots}")),
+        limited(f"list vms, raw, {sizes.machines:,} machines in 100 pages", machines, 8, 20),
+        line(f"the same, {sizes.more_machines:,} machines", more_machines,
              against(more_machines.floors / machines.floors, 12, "times"),
              against(more_machines.mb, 20, "MB")),
-        line(f"list vaults, a name of {WIDE_CELL // 1_000_000} MB", works["wide"],
+        line(f"list vaults, a name of {sizes.wide_cell // 1_000_000} MB", works["wide"],
              against(works["wide"].floors / works["narrow"].floors, 12,
-                     f"times {NARROW_CELL // 1000} KB"),
+                     f"times {sizes.narrow_cell // 1000} KB"),
              against(works["wide"].mb, 32, "MB")),
-        line(f"get log, {LOG_ROWS:,} rows", works["log"], "",
+        line(f"get log, {sizes.log_rows:,} rows", works["log"], "",
              against(works["log"].mb - works["short log"].mb, MEMORY_NOISE_MB,
-                     f"MB more than {FEW_LOG_ROWS:,}")),
-        *(linear(f"list {name}, {PLANS:,} rows with a plan each", works[name],
+                     f"MB more than {sizes.few_log_rows:,}")),
+        *(linear(f"list {name}, {sizes.plans:,} rows with a plan each", works[name],
                  works[f"few {name}"]) for name in ("tasks", "plans")),
-        [f"following an idle activity for {IDLE_SECONDS} s", against(idle_cpu_ms, 50, "ms of CPU")],
+        [f"following an idle activity for {sizes.idle_seconds} s", against(idle_cpu_ms, 50, "ms of CPU")],
         ["its end, after the activity's", against(idle_delay_ms, 50, "ms")],
     ]
 
@@ -334,29 +391,74 @@ def load():
     return float(Path("/proc/loadavg").read_text().split()[0])
 
 
-def main(programs, only):
+def smoke(programs, folder):
+    """Runs every work once at the small sizes, and says how many rows each printed."""
+    started = time.monotonic()
+    works = measure_lists(programs, folder, SMOKE, timed=False)
+    measure_following(programs, folder, SMOKE)
+    plan, small_plan, _ = measure_plan_export(programs, folder, SMOKE)
+    report, small_report = measure_report_download(programs, folder, SMOKE)
+    works.update({"plan": plan, "small plan": small_plan, "report": report,
+                  "small report": small_report})
+    del works["floor"]
+    for name, work in works.items():
+        print(f"{name}: {work.rows:,} rows")
+    print("following an idle activity: ended")
+    print(f"\n{len(works) + 1} works ran once, each with all its rows, in "
+          f"{time.monotonic() - started:.1f} s; nothing was timed.")
+
+
+def earlier_figures(table, earlier_table):
+    """Adds to each row of the table the figures of time and memory of the earlier release."""
+    table[0] = [*table[0], "Earlier time", "Earlier MB"]
+    for row, earlier in zip(table[1:], earlier_table[1:]):
+        figures = [cell.split(" / ")[0] for cell in earlier[1:3]]
+        row[len(row):] = [""] * (len(HEADER) - len(row)) + figures
+    return table
+
+
+def main(programs, only, earlier):
     loads = [load()]
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
         # Nothing reads or writes the user's own settings.
         os.environ.update(HOME=name, HALVANE_CONFIG_DIR=name, HALVANE_SOCKET=str(folder / "small"),
                           HALVANE_OBSCURER_KEY=secrets.token_hex(8))
-        if only in ("export_plan", "sysinfo"):
-            table = [HEADER]
-        else:
-            table = make_table(measure_lists(programs, folder),
-                               *measure_following(programs, folder))
+        if only == "--smoke":
+            smoke(programs, folder)
+            return
+        # The earlier release's twin of each work, with the floor and the service of this one.
+        mine, theirs = [HEADER], [HEADER]
+        if only not in ("export_plan", "sysinfo"):
+            works = measure_lists(programs, folder, MEASURED, timed=True, earlier=earlier)
+            following = measure_following(programs, folder, MEASURED)
+            mine = make_table(MEASURED, works, *following)
+            if earlier:
+                theirs = make_table(MEASURED, {name: work.earlier or work
+                                               for name, work in works.items()}, 0, 0)
+                theirs[-2:] = [[], []]
         if only != "sysinfo":
-            table += plan_rows(*measure_plan_export(programs, folder))
+            plan, small, size = measure_plan_export(programs, folder, MEASURED, earlier)
+            mine += plan_rows(plan, small, size)
+            if earlier:
+                theirs += plan_rows(plan.earlier, small.earlier, size)
         if only != "export_plan":
-            table += report_rows(*measure_report_download(programs, folder))
+            report, small = measure_report_download(programs, folder, MEASURED, earlier)
+            mine += report_rows(MEASURED, report, small)
+            if earlier:
+                theirs += report_rows(MEASURED, report.earlier, small.earlier)
     loads.append(load())
-    print_table(table)
+    print_table(earlier_figures(mine, theirs) if earlier else mine)
     print(f"\nLoad {loads[0]:.2f} before and {loads[1]:.2f} after, on {os.cpu_count()} cores.")
     if max(loads) > BUSY_LOAD:
         print(f"The machine is too busy: above a load of {BUSY_LOAD} these figures do not count.")
 
 
 if __name__ == "__main__":
-    # "export_plan" and "sysinfo" measure that row alone.
-    main(Path(sys.argv[1]).resolve(), sys.argv[2] if len(sys.argv) > 2 else None)
+    # "export_plan" and "sysinfo" measure that row alone; "--smoke" runs every work once, small;
+    # "--beside=<folder>" measures the halvcmd of that folder, an earlier release's, beside.
+    arguments = sys.argv[2:]
+    beside = [argument for argument in arguments if argument.startswith("--beside=")]
+    only = [argument for argument in arguments if argument not in beside]
+    main(Path(sys.argv[1]).resolve(), only[0] if only else None,
+         Path(beside[0].removeprefix("--beside=")).resolve() / "halvcmd" if beside else None)

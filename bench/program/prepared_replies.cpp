@@ -1,6 +1,5 @@
 #include "bench/program/prepared_replies.h"
 
-#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -84,6 +83,14 @@ InstanceManagement::Instance MakeVirtualMachine(std::uint32_t number) {
                          {u"State", number % 7 == 0 ? u"Stopped" : u"Running"},
                          {u"OperatingSystem", number % 3 == 0 ? u"Windows Server 2022" : u"Linux"}},
           .BackupStatus = number % 5};
+}
+
+/// The number that Fake::NumberedGuid has put in the id.
+std::uint32_t NumberOfMachine(const Common::Guid& id) {
+  std::uint32_t number = 0;
+  for (int byte = 4; byte <= 7; ++byte)
+    number = number << 8 | id.Data4[byte];
+  return number;
 }
 
 Por::Unit MakeItem(const Gtob::Gxt::ItemKey& key, const std::u16string& name,
@@ -250,23 +257,45 @@ void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
         result = ids;
       }).Serve(MakeGetInstancesOfTypeRequest(4, {}, ids)->WriteRequestPacket());
 
-  auto pages = std::make_shared<std::vector<Fake::Reply>>();
+  // The client asks for several pages at once, and they may come in any order: each is found by
+  // its first id, and given only to a request for its very ids.
+  struct Page {
+    std::list<Common::Guid> Ids;
+    Fake::Reply Reply;
+  };
+  auto pages = std::make_shared<std::map<Common::Guid, Page>>();
   std::list<InstanceManagement::Instance> none;
   for (std::uint32_t first = 1; first <= count; first += MachinesPerPage) {
-    pages->push_back(Testing::MakeStub(GetList, [&](const auto&, auto& result) {
-                       for (std::uint32_t number = first;
-                            number < first + MachinesPerPage && number <= count; ++number)
-                         result.push_back(MakeVirtualMachine(number));
-                     }).Serve(MakeGetListRequest({}, none)->WriteRequestPacket()));
+    std::list<Common::Guid> asked;
+    Fake::Reply reply = Testing::MakeStub(GetList, [&](const auto&, auto& result) {
+                          for (std::uint32_t number = first;
+                               number < first + MachinesPerPage && number <= count; ++number) {
+                            result.push_back(MakeVirtualMachine(number));
+                            asked.push_back(result.back().ID);
+                          }
+                        }).Serve(MakeGetListRequest({}, none)->WriteRequestPacket());
+    const Common::Guid front = asked.front();
+    pages->emplace(front, Page{std::move(asked), std::move(reply)});
   }
-  auto next = std::make_shared<std::atomic<std::size_t>>(0);
   service.SetVersions(GetList.Descriptor.ComponentId, {.Current = 7, .Lowest = 1});
-  service.HandlePackets(GetInstancesOfType, [idReply = std::move(idReply), next](Fake::Call&) {
-    *next = 0;
-    return idReply;
-  });
-  service.HandlePackets(GetList, [pages, next](Fake::Call&) {
-    return pages->at(std::min(next->fetch_add(1), pages->size() - 1));
+  service.HandlePackets(GetInstancesOfType,
+                        [idReply = std::move(idReply)](Fake::Call&) { return idReply; });
+  service.HandlePackets(GetList, [pages, count](Fake::Call& call) {
+    const auto [asked, ignored] = Fake::Decode(GetList, call.Message);
+    if (asked.empty())
+      throw Common::Error(0x40011, u"No machine was asked for.");
+    const auto page = pages->find(asked.front());
+    if (page != pages->end() && page->second.Ids == asked)
+      return page->second.Reply;
+    // Other pages than "list vms" asks for today are made as they are asked for.
+    std::list<InstanceManagement::Instance> none;
+    return Fake::Reply(Testing::MakeStub(GetList, [&](const auto&, auto& result) {
+                         for (const Common::Guid& id : asked) {
+                           const std::uint32_t number = NumberOfMachine(id);
+                           if (number >= 1 && number <= count && Fake::NumberedGuid(number) == id)
+                             result.push_back(MakeVirtualMachine(number));
+                         }
+                       }).Serve(MakeGetListRequest(asked, none)->WriteRequestPacket()));
   });
 }
 

@@ -4,7 +4,8 @@
 
 #include "tests/support/fake_service/fake_service.h"
 
-// Each reply is written once, here and now, and is sent whatever the request says.
+// Each reply is written once, here and now, and is sent whatever the request says; only the
+// pages of virtual machines are told apart by the ids that they are asked for.
 
 namespace Bench {
 
@@ -27,7 +28,7 @@ void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count);
 void ServePlans(Fake::FakeService& service, std::uint32_t count);
 
 /// For "list vms" on an agent: so many machines, whose records are asked for a page of 100 at a
-/// time. The pages are given in order, starting again whenever the ids are asked for.
+/// time. Each page answers the ids asked, in whatever order the pages are asked for.
 void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count);
 
 /// For "list content --loc=/srv/vault --arc=docs --content_path=/srv

@@ -6,7 +6,6 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include <malloc.h>
@@ -278,14 +277,44 @@ void InstanceBrowser::Release(std::shared_ptr<PageCall> page) {
   }
 }
 
-std::list<Common::Guid> EachOnce(const std::list<Common::Guid>& ids) {
-  std::list<Common::Guid> once;
-  std::set<Common::Guid> seen;
-  for (const Common::Guid& id : ids) {
-    if (seen.insert(id).second)
-      once.push_back(id);
+namespace {
+
+/// EachOnce, in place.
+void KeepFirstOfEach(std::vector<Common::Guid>& ids) {
+  // A sorted copy finds the ids that come more than once, and only those are sought: a set of
+  // every id would cost a listing of many machines several times the memory of its ids.
+  std::vector<Common::Guid> twins;
+  {
+    std::vector<Common::Guid> sorted(ids);
+    std::ranges::sort(sorted);
+    for (std::size_t at = 1; at < sorted.size(); ++at) {
+      if (sorted[at] == sorted[at - 1] && (twins.empty() || twins.back() != sorted[at]))
+        twins.push_back(sorted[at]);
+    }
   }
-  return once;
+  if (twins.empty())
+    return;
+  std::vector<bool> kept(twins.size());
+  std::size_t written = 0;
+  for (const Common::Guid& id : ids) {
+    const auto twin = std::ranges::lower_bound(twins, id);
+    if (twin != twins.end() && *twin == id) {
+      const auto place = static_cast<std::size_t>(twin - twins.begin());
+      if (kept[place])
+        continue;
+      kept[place] = true;
+    }
+    ids[written++] = id;
+  }
+  ids.resize(written);
+}
+
+}  // namespace
+
+std::list<Common::Guid> EachOnce(const std::list<Common::Guid>& ids) {
+  std::vector<Common::Guid> once(ids.begin(), ids.end());
+  KeepFirstOfEach(once);
+  return {once.begin(), once.end()};
 }
 
 void InstanceBrowser::GetInstancesByID(const std::list<Common::Guid>& ids,
@@ -319,9 +348,9 @@ const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery
     {
       std::list<Common::Guid> ids;
       GetInstanceIDs(query.Type, ids);
-      ids = EachOnce(ids);
       PagedIds.assign(ids.begin(), ids.end());
     }
+    KeepFirstOfEach(PagedIds);
     // The reply's list was made of small blocks, which the heap would otherwise keep for as long
     // as the pages are read, beside the pages' own memory on the readers' threads.
     malloc_trim(0);

@@ -27,6 +27,21 @@ protected:
       Vms.Add({.ID = NumberedGuid(number), .Type = InstanceType::VirtualMachine});
   }
 
+  /// Those of every page asked for, in the order asked.
+  std::vector<Common::Guid> AskedIds() {
+    std::vector<Common::Guid> asked;
+    for (const auto& [ids, result] : Service.GetCalls(InstanceManager::GetList))
+      asked.insert(asked.end(), ids.begin(), ids.end());
+    return asked;
+  }
+
+  static std::vector<Common::Guid> NumberedIds(std::uint32_t count) {
+    std::vector<Common::Guid> ids;
+    for (std::uint32_t number = 1; number <= count; ++number)
+      ids.push_back(NumberedGuid(number));
+    return ids;
+  }
+
   std::vector<std::size_t> PageSizes() {
     std::vector<std::size_t> sizes;
     for (const auto& [ids, result] : Service.GetCalls(InstanceManager::GetList))
@@ -49,13 +64,7 @@ TEST_F(Browsing, PagesThroughEveryIdAndThenStartsAgain) {
   EXPECT_THAT(given, ElementsAre(100, 100, 50));
   EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 50));
   // Each id is asked for once, in the order of the service's list.
-  std::vector<Common::Guid> asked;
-  for (const auto& [ids, result] : Service.GetCalls(InstanceManager::GetList))
-    asked.insert(asked.end(), ids.begin(), ids.end());
-  std::vector<Common::Guid> listed;
-  for (std::uint32_t number = 1; number <= 250; ++number)
-    listed.push_back(NumberedGuid(number));
-  EXPECT_EQ(asked, listed);
+  EXPECT_EQ(AskedIds(), NumberedIds(250));
   ASSERT_THAT(Service.GetCalls(InstanceManager::GetInstancesOfType), SizeIs(1));
   const auto [type, conditions, ids] = Service.GetCalls(InstanceManager::GetInstancesOfType).at(0);
   EXPECT_EQ(type, 4u);
@@ -73,6 +82,19 @@ TEST_F(Browsing, PagesThroughEveryIdAndThenStartsAgain) {
   EXPECT_FALSE(Browser->GetNextInstances(second, 251));
   EXPECT_THAT(Service.GetCalls(InstanceManager::GetInstancesOfType), SizeIs(2));
   EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 50, 251));
+}
+
+TEST_F(Browsing, AsksForAnIdThatIsListedAgainOnlyWhereItFirstCame) {
+  AddMachines(250);
+  for (const std::uint32_t number : {1, 250, 100, 1, 250})
+    Vms.Add({.ID = NumberedGuid(number), .Type = InstanceType::VirtualMachine});
+
+  std::size_t given = 0;
+  while (const std::list<Instance>* page = Browser->GetNextInstances(Machines, 100))
+    given += page->size();
+  EXPECT_EQ(given, 250u);
+  EXPECT_THAT(PageSizes(), ElementsAre(100, 100, 50));
+  EXPECT_EQ(AskedIds(), NumberedIds(250));
 }
 
 TEST_F(Browsing, AsksForTheNextPagesBeforeGivingOneAndFailsWithAFailedPage) {

@@ -1,10 +1,13 @@
 #include "enterprise/managers/gtob/gxt/common/translating_item_provider.h"
 
 #include <algorithm>
-#include <set>
+#include <array>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "core/common/fingerprint_set.h"
 #include "core/common/format.h"
 #include "core/common/one_answer.h"
 #include "enterprise/common/async/one_step_job.h"
@@ -92,13 +95,27 @@ private:
 /// a child whose own record places it under other parents only: that is another item's record,
 /// and whatever is done to it is done to an item that nobody found there. A record that names no
 /// parent is taken as it stands, and so are the children of the virtual root, which stands for
-/// another item. Only the keys of the children are kept, not the children.
+/// another item. Only a fingerprint of each child's key is kept, so that a folder of millions of
+/// files is listed in the memory of a few: a twin is always known, and a child taken for a twin
+/// by the chance of a shared fingerprint is as rare as Common::FingerprintSet says.
 class OnceEach {
 public:
   explicit OnceEach(ItemKey parent) : Parent(std::move(parent)) {}
 
+  /// The fingerprint of the child's key, whose place Admit will look at, asked for now.
+  Common::FingerprintSet::Fingerprint Expect(const Item& child) const {
+    const Common::FingerprintSet::Fingerprint fingerprint =
+        Common::FingerprintSet::Of({std::as_bytes(std::span(child.ID.GetItemType())),
+                                    std::as_bytes(std::span(child.ID.GetLocalID()))});
+    Seen.Expect(fingerprint);
+    return fingerprint;
+  }
+
   /// False, with the failure kept, for a twin or a child of another parent.
-  bool Admit(const Item& child) {
+  bool Admit(const Item& child) { return Admit(child, Expect(child)); }
+
+  /// The same, given the fingerprint that Expect gave for the child.
+  bool Admit(const Item& child, const Common::FingerprintSet::Fingerprint& fingerprint) {
     if (!IsUnder(child)) {
       std::u16string parents;
       for (const ItemKey& parent : child.Parents)
@@ -109,7 +126,7 @@ public:
                                        FormatItemKey(child.ID), child.DisplayedName, parents));
       return false;
     }
-    if (Seen.emplace(child.ID.GetItemType(), child.ID.GetLocalID()).second)
+    if (Seen.Add(fingerprint))
       return true;
     Failure = Common::Error(
         Code::ItemAnswerContradicted,
@@ -127,7 +144,7 @@ private:
   }
 
   const ItemKey Parent;
-  std::set<std::pair<std::string, std::u16string>> Seen;
+  Common::FingerprintSet Seen;
   Common::Error Failure;
 };
 
@@ -200,23 +217,40 @@ JobPtr TranslatingItemProvider::ReportChildren(const ItemKey& parent, const Shar
 Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
                                                     const SharedUnit& context,
                                                     const ItemConsumer& consumer) const {
+  // Each child waits for the next to be read before it is held to one key and handed over: the
+  // place of its fingerprint, asked for on its arrival, is at hand by then, where in a folder of
+  // a million files it would have been a wait for memory with every file.
   bool stopped = false;
   OnceEach children(parent);
+  // Read in place, for a move of each item costs: the one that waits, and the one that comes.
+  std::array<Item, 2> items;
+  std::size_t coming = 0;
+  std::optional<Common::FingerprintSet::Fingerprint> waiting;
+  const auto handOver = [&](Item& item, const Common::FingerprintSet::Fingerprint& fingerprint) {
+    stopped = !children.Admit(item, fingerprint) || consumer(std::move(item));
+  };
   const Common::Error outcome =
       Office.ReadStaticView(Core::EntryPoint::Here(), Compose(ChildrenSpec(parent), context),
                             [&](const Por::Unit& object) {
                               if (stopped)
                                 return;
-                              // Read in place, for a move of each item costs.
-                              Item item;
+                              Item& item = items[coming];
+                              item = {};
                               bool read = false;
                               TraceFailureOf([&] {
                                 Unit2Item(object, item);
                                 read = true;
                               });
-                              if (read)
-                                stopped = !children.Admit(item) || consumer(std::move(item));
+                              if (!read)
+                                return;
+                              const auto fingerprint = children.Expect(item);
+                              if (waiting)
+                                handOver(items[1 - coming], *waiting);
+                              waiting = fingerprint;
+                              coming = 1 - coming;
                             });
+  if (waiting && !stopped)
+    handOver(items[1 - coming], *waiting);
   return children.GetFailure() ? children.GetFailure() : outcome;
 }
 
