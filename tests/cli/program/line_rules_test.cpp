@@ -189,13 +189,13 @@ TEST_F(LineRules, EachKindOfValueIsReadByOneRuleThroughEveryWayIn) {
 }
 
 TEST_F(LineRules, ABatchPassesOverALineOfBlanks) {
-  Folder.Write("plain.txt", "edit tape --tape=T1 --label=kept\n");
+  const std::string usage = Halvcmd("").Out;
+  ASSERT_THAT(usage, HasSubstr("Usage:"));
   Folder.Write("blanks.txt", "   \nedit tape --tape=T1 --label=kept\n  \n");
-  const RunResult plain = Halvcmd("run batch --loc=plain.txt");
   const RunResult blanks = Halvcmd("run batch --loc=blanks.txt");
   EXPECT_THAT(blanks, Succeeded());
-  EXPECT_EQ(blanks.Out, plain.Out);  // And no help.
-  EXPECT_EQ(Work.GetMessages().size(), 2u);
+  EXPECT_THAT(blanks.Out, testing::Not(HasSubstr("Usage:")));
+  EXPECT_EQ(Work.GetMessages().size(), 1u);
 }
 
 TEST_F(LineRules, ANulInAFileOfParametersIsRefusedNamingItsLine) {

@@ -20,11 +20,6 @@ class WrittenOption final : public CommandOption {
 public:
   WrittenOption(const CommandOption& option, ValueShape shape, IfEmpty empty) : Option(option) {
     const std::vector<WrittenValue> written = option.GetWritten();
-    const bool isSingle = shape == ValueShape::Text || shape == ValueShape::Flag;
-    // "--name=P2 extra", or a value on the next line of a file: joined, they would name what
-    // nobody wrote.
-    if (isSingle && written.size() > 1)
-      throw Error(Code::UnexpectedParameter, Format(Msg::ValueNotSingle, option.GetSpelling()));
     for (const WrittenValue& value : written) {
       Text.append(Text.empty() ? u"" : u",").append(value.Text);
       Members.insert(Members.end(), value.Members.begin(), value.Members.end());
@@ -36,6 +31,11 @@ public:
       Members.clear();  // What a kept kind means by no value.
       return;
     }
+    // "--name=P2 extra", or a value on the next line of a file: joined, they would name what
+    // nobody wrote.
+    const bool isSingle = shape == ValueShape::Text || shape == ValueShape::Flag;
+    if (isSingle && written.size() > 1)
+      throw Error(Code::UnexpectedParameter, Format(Msg::ValueNotSingle, option.GetSpelling()));
     if (isSingle)
       return;
     if (std::ranges::any_of(Members, IsBlank))
