@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enterprise/command_support/utils/argument_text.h"
 #include "enterprise/command_support/utils/command_tree.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/common/por/array_utils.h"
@@ -31,19 +32,31 @@ public:
     return Por::GetArrayValues<std::u16string>(Written.At(CommandTree::Values));
   }
 
-  std::vector<std::u16string> GetWritten() const override {
-    if (Written.HasProperty(CommandTree::Written))
-      return Por::GetArrayValues<std::u16string>(Written.At(CommandTree::Written));
-    // No member was dropped, so the values give back what was written.
-    if (const std::u16string text = GetValue(); !text.empty())
-      return {text};
-    return {};
+  std::vector<WrittenValue> GetWritten() const override {
+    std::vector<WrittenValue> written;
+    if (!Written.HasProperty(CommandTree::Written)) {
+      // Made by the parser itself, as the topic of help: nothing was dropped or quoted.
+      if (const std::u16string text = GetValue(); !text.empty())
+        written.push_back(ReadWrittenValue(text, ArgumentForm::CommandLine));
+      return written;
+    }
+    for (const std::u16string& text :
+         Por::GetArrayValues<std::u16string>(Written.At(CommandTree::Written)))
+      written.push_back(ReadWrittenValue(text, GetForm()));
+    return written;
   }
 
   bool IsUsed() const override { return Used; }
   void MarkUsed() { Used = true; }
 
 private:
+  ArgumentForm GetForm() const {
+    const Por::Unit* form = Written.Find(CommandTree::Form);
+    if (!form)
+      return ArgumentForm::CommandLine;
+    return form->As<std::u16string>() == u"Line" ? ArgumentForm::Line : ArgumentForm::Document;
+  }
+
   Por::Unit Written;
   bool Used = false;
 };

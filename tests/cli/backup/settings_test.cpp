@@ -2,6 +2,7 @@
 
 #include "interfaces/configuration.h"
 #include "tests/cli/backup/backup_test.h"
+#include "tests/support/scoped_variable.h"
 
 namespace Testing {
 namespace {
@@ -140,24 +141,40 @@ TEST_F(BackupSettings, EachOptionChangesOnlyItsOwn) {
   }
 }
 
-TEST_F(BackupSettings, APasswordWithACommaInDoubleQuotesKeepsItThroughEveryWayIn) {
+TEST_F(BackupSettings, APasswordIsTheOneWrittenThroughEveryWayIn) {
+  // A comma in double quotes is the password's; so is all that a variable holds: its quote opens
+  // nothing and its blank starts no option, also in the quotes that a file of parameters gives it.
+  const ScopedVariable variable("BACKUP_PW", "Sec\"ret --encryption=none");
+  const std::u16string variablePassword = u"Sec\"ret --encryption=none";
   const std::string line = BackUpEtc + "--password=\"pa,ss\"";
   Folder.Write("params.txt", "--password=\"pa,ss\"\n");
-  Folder.Write("batch.txt", line + "\n");
+  Folder.Write("batch.txt", line + "\n" + BackUpEtc + "--password=%BACKUP_PW%\n");
+  Folder.Write("variable.txt", "--password=\"%BACKUP_PW%\"\n");
+  Folder.Write("backup.xml", R"(<c value="backup file" version="11"><include value="/etc"/>)"
+                             R"(<loc value="/vault"/><arc value="daily"/>)"
+                             R"(<password value="&quot;pa,ss&quot;"/></c>)");
+  Folder.Write("variable.xml", R"(<c value="backup file" version="11"><include value="/etc"/>)"
+                               R"(<loc value="/vault"/><arc value="daily"/>)"
+                               R"(<password value="%BACKUP_PW%"/></c>)");
   const RunResult runs[] = {
       Halvcmd(BackUpEtc + "-f=params.txt"),
       Halvcmd("run batch --loc=batch.txt"),
       Halvcmd("console", {.Input = line + "\nexit\n"}),
+      Halvcmd("run from_xml --loc=backup.xml"),
+      Halvcmd(BackUpEtc + "-f=variable.txt"),
+      Halvcmd("run from_xml --loc=variable.xml"),
   };
   for (const RunResult& run : runs) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
   }
-  ASSERT_EQ(Work.GetMessages().size(), 3u);
-  for (const auto& message : Work.GetMessages()) {
+  const std::u16string expected[] = {u"pa,ss", u"pa,ss",         variablePassword, u"pa,ss",
+                                     u"pa,ss", variablePassword, variablePassword};
+  ASSERT_EQ(Work.GetMessages().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
     const auto plan = Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(
-        message.Argument->At("ProtectionPlanData"));
-    EXPECT_EQ(plan.Options.BackupOptions.ArchiveProtection.PasswordUrl.Password, u"pa,ss");
+        Work.GetMessages()[i].Argument->At("ProtectionPlanData"));
+    EXPECT_EQ(plan.Options.BackupOptions.ArchiveProtection.PasswordUrl.Password, expected[i]) << i;
   }
 }
 

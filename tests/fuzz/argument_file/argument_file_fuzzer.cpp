@@ -11,29 +11,31 @@ using namespace CommandLine;
 
 namespace {
 
-/// Quotes the arguments again. No quoting protects a backslash at the end of one.
-void CheckQuoting(const std::vector<std::u16string>& arguments) {
+/// The arguments of a line keep their quotes for the reader of their values, so that, written
+/// again with a blank between each two, they are the same arguments; and each value reads, as a
+/// text and as a list, whatever its quotes and variables.
+void CheckArguments(const std::vector<std::u16string>& arguments) {
   std::u16string line;
   for (const std::u16string& argument : arguments) {
-    if (argument.ends_with(u'\\'))
-      return;
-    line += u" \"";
-    for (const char16_t unit : argument)
-      line.append(unit == u'"', u'\\').push_back(unit);
-    line += u'"';
+    line += u' ';
+    line += argument;
+    const std::size_t equals = argument.find(u'=');
+    ReadWrittenValue(equals == argument.npos ? argument : argument.substr(equals + 1),
+                     ArgumentForm::Line);
   }
-  Fuzz::Require(!Utils::HasOpenQuote(line) && Utils::SplitArguments(line) == arguments,
-                "quoted arguments read back");
+  Fuzz::Require(Utils::SplitArguments(line) == arguments, "arguments read back");
 }
 
 }  // namespace
 
 void Fuzz::TestOneInput(std::string_view input) {
   TolerateAssertions();  // Binary XML can fail one.
-  [[maybe_unused]] static const int defined = setenv("V", "a \"%V%\\", 1);
+  [[maybe_unused]] static const int defined = setenv("V", "a \"%V%\\,", 1);
 
   buf_ifile text(input);
-  CheckQuoting(LoadTextFileArguments(text));
+  // A quote never closed, or a NUL, is refused.
+  if (const auto arguments = UnlessRefused([&] { return LoadTextFileArguments(text); }))
+    CheckArguments(*arguments);
 
   buf_ifile xml(input);
   UnlessRefused([&] { LoadXmlFileArguments(xml); });

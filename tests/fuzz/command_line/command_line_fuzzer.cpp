@@ -91,7 +91,7 @@ void Fuzz::TestOneInput(std::string_view input) {
   const std::vector<std::u16string> tokens = ToArguments(input);
   CheckMasking(tokens);
   UnlessRefused([&] {
-    const Por::Unit command = KLT5CommandSyntax().Parse(tokens);
+    const Por::Unit command = KLT5CommandSyntax().Parse(tokens, ArgumentForm::CommandLine);
     CopyWithObscuredPasswords(command);
 
     ParsedOptions options(command);

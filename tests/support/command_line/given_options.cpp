@@ -8,7 +8,8 @@ namespace Testing {
 
 Por::Unit ParseLine(std::string_view line) {
   return CommandLine::KLT5CommandSyntax().Parse(
-      CommandLine::Utils::SplitArguments(Common::Utf8ToUtf16(line)));
+      CommandLine::Utils::SplitArguments(Common::Utf8ToUtf16(line)),
+      CommandLine::ArgumentForm::Line);
 }
 
 GivenOptions::GivenOptions(std::string_view options)

@@ -8,6 +8,7 @@
 namespace CommandLine {
 
 class EnvironmentOptions;
+struct WrittenValue;
 
 /// One option of the parsed command line: "--name=a,b" or "-alias=a,b".
 class CommandOption {
@@ -21,9 +22,9 @@ public:
   virtual std::u16string GetValue() const = 0;
   /// Its values without the empty ones, parted at commas outside double quotes.
   virtual std::vector<std::u16string> GetValues() const = 0;
-  /// Its value texts as they were written: what follows the first "=" of the option, then each
-  /// further argument, with their commas, empty members and quotes. None when it has no value.
-  virtual std::vector<std::u16string> GetWritten() const = 0;
+  /// Its values as they were written, each read once by ReadWrittenValue: what follows the first
+  /// "=" of the option, then each further argument. None when it has no value.
+  virtual std::vector<WrittenValue> GetWritten() const = 0;
 
   /// Whether any consumer has taken it so far.
   virtual bool IsUsed() const = 0;

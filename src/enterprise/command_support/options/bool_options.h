@@ -26,6 +26,9 @@ public:
 
   /// Ask this rather than IsGiven: "--name=off" is given too.
   bool IsEnabled() const { return this->ValueOr(Default); }
+
+private:
+  ValueShape GetShape() const override { return ValueShape::Flag; }
 };
 
 using BoolOption = YesNoOption<ConvertAnyBoolStringToBool>;

@@ -14,7 +14,7 @@ public:
   explicit CredentialsOption(std::string_view name = "credentials") : TrivialOption(name) {}
 
 private:
-  ValueShape GetShape() const override { return ValueShape::Places; }
+  ValueShape GetShape() const override { return ValueShape::Secret; }
   Common::Credentials Read(const CommandOption& option) const override;
 };
 
@@ -24,7 +24,7 @@ public:
   PasswordOnlyCredentials() : TrivialOption("credentials") {}
 
 private:
-  ValueShape GetShape() const override { return ValueShape::Places; }
+  ValueShape GetShape() const override { return ValueShape::Secret; }
   Common::Credentials Read(const CommandOption& option) const override;
 };
 
@@ -34,7 +34,7 @@ public:
   using TrivialOption::TrivialOption;
 
 private:
-  ValueShape GetShape() const override { return ValueShape::Places; }
+  ValueShape GetShape() const override { return ValueShape::Secret; }
   std::u16string Read(const CommandOption& option) const override;
 };
 

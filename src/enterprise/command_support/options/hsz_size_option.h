@@ -20,6 +20,7 @@ public:
   bool HasAbsoluteSize() const { return Size && !HasSizeInSectors(); }
 
 private:
+  ValueShape GetShape() const override { return ValueShape::Text; }
   bool DoConsume(const CommandOption& option) override;
 
   std::optional<Utils::Size> Size;

@@ -5,6 +5,7 @@
 
 #include "core/common/format.h"
 #include "enterprise/command_support/options/written_values.h"
+#include "enterprise/command_support/utils/argument_text.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/item_ids.h"
 #include "messages/parameters.h"
@@ -18,20 +19,28 @@ using Common::Error;
 class WrittenOption final : public CommandOption {
 public:
   WrittenOption(const CommandOption& option, ValueShape shape, IfEmpty empty) : Option(option) {
-    const std::vector<std::u16string> written = option.GetWritten();
-    Members = SplitWrittenMembers(written);
+    const std::vector<WrittenValue> written = option.GetWritten();
+    for (const WrittenValue& value : written) {
+      Text.append(Text.empty() ? u"" : u",").append(value.Text);
+      Members.insert(Members.end(), value.Members.begin(), value.Members.end());
+    }
     if (std::ranges::all_of(Members, IsBlank)) {
       if (empty == IfEmpty::Refuse)
         throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetSpelling()));
+      Text.clear();
       Members.clear();  // What a kept kind means by no value.
       return;
     }
-    Text = JoinWrittenText(written);
-    if (shape == ValueShape::Text)
+    // "--name=P2 extra", or a value on the next line of a file: joined, they would name what
+    // nobody wrote.
+    const bool isSingle = shape == ValueShape::Text || shape == ValueShape::Flag;
+    if (isSingle && written.size() > 1)
+      throw Error(Code::UnexpectedParameter, Format(Msg::ValueNotSingle, option.GetSpelling()));
+    if (isSingle)
       return;
     if (std::ranges::any_of(Members, IsBlank))
       throw Error(Code::EmptyValue, Format(Msg::ListMemberEmpty, option.GetSpelling()));
-    if (shape == ValueShape::Places)
+    if (shape != ValueShape::Items)
       return;
     std::set<std::u16string> seen;
     for (const std::u16string& member : Members) {
@@ -47,7 +56,7 @@ public:
   std::u16string GetSpelling() const override { return Option.GetSpelling(); }
   std::u16string GetValue() const override { return Text; }
   std::vector<std::u16string> GetValues() const override { return Members; }
-  std::vector<std::u16string> GetWritten() const override { return Option.GetWritten(); }
+  std::vector<WrittenValue> GetWritten() const override { return Option.GetWritten(); }
   bool IsUsed() const override { return Option.IsUsed(); }
 
 private:

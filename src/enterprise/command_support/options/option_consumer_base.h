@@ -26,23 +26,30 @@ enum class IfEmpty {
   Keep,
 };
 
-/// How an option's value is read from what was written.
+/// How an option's value is read from what was written. Each option declares its own.
 enum class ValueShape {
-  /// One text, commas and all: a path, a name, a number, a command to run.
+  /// One text, commas and all: a path, a name, a number, a command to run. It is given once: a
+  /// second value, such as the next argument, is refused rather than joined to it.
   Text,
-  /// Members that each have a place, such as a user name, a password and "encrypted", or a volume
-  /// and the mount point of the same place in another list. One may repeat another.
-  Places,
+  /// A switch or a yes/no: one word, or none. A second value is refused, as for a text.
+  Flag,
   /// Items to act on, such as backups, disks or tapes: each named once.
   Items,
+  /// Members that each have a place, such as a volume and the mount point of the same place in
+  /// another list, or the so many values of a rule. One may repeat another.
+  Places,
+  /// A password, or a user name and a password, followed by nothing but "encrypted": members in
+  /// their places, of which the reader refuses any other.
+  Secret,
 };
 
 /// A consumer that takes one occurrence of its option. It leaves a second one untaken, for
 /// CheckUnusedOptions to refuse.
 ///
 /// It hands its reader the value as it was written. A value of white space only is as empty as one
-/// not written. A list keeps its members in their places: one that is empty or blank is refused
-/// (Code::EmptyValue), never dropped, and so is an item named twice (Code::InvalidArgument).
+/// not written. A text or a flag given two values is refused (Code::UnexpectedParameter). A list
+/// keeps its members in their places: one that is empty or blank is refused (Code::EmptyValue),
+/// never dropped, and so is an item named twice (Code::InvalidArgument).
 class OptionConsumerBase : public OptionConsumer {
 public:
   explicit OptionConsumerBase(std::string_view name, std::string_view alias = {},
@@ -62,7 +69,7 @@ public:
   bool IsGiven() const { return Consumed; }
 
 private:
-  virtual ValueShape GetShape() const { return ValueShape::Text; }
+  virtual ValueShape GetShape() const = 0;
   /// Reads the value, or throws and changes nothing. False declines the option. GetValue gives the
   /// text as written, and GetValues the members; both are empty for a kept kind written blank.
   virtual bool DoConsume(const CommandOption& option) = 0;

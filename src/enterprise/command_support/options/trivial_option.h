@@ -59,6 +59,7 @@ public:
   using TrivialOption<T>::TrivialOption;
 
 private:
+  ValueShape GetShape() const override { return ValueShape::Text; }
   T Read(const CommandOption& option) const override { return Convert(option.GetValue()); }
 };
 

@@ -23,8 +23,9 @@ inline constexpr Por::Name Options = "Options";
 inline constexpr Por::Name Alias = "Alias";
 inline constexpr Por::Name Values = "Values";
 /// An option's value texts as they were written, with their empty members, quotes and leading '='.
-/// Present only where "Values", which drops those, would not give them back.
 inline constexpr Por::Name Written = "Written";
+/// "Line" or "Document" where the option was not written on the command line: see ArgumentForm.
+inline constexpr Por::Name Form = "Form";
 /// Marks an option that may have been meant as a password, as "-abc" in "--password -abc".
 inline constexpr Por::Name MayBeSecret = "MayBeSecret";
 }  // namespace CommandTree

@@ -10,10 +10,10 @@ namespace CommandLine {
 MasterCommandSyntax::MasterCommandSyntax(const Core::AddonSource& addons)
   : Syntaxes(addons.GetAll<CommandSyntax>()) {}
 
-Por::Unit MasterCommandSyntax::Parse(std::span<const std::u16string> tokens) {
+Por::Unit MasterCommandSyntax::Parse(std::span<const std::u16string> tokens, ArgumentForm form) {
   for (CommandSyntax* syntax : Syntaxes) {
     try {
-      return syntax->Parse(tokens);
+      return syntax->Parse(tokens, form);
     } catch (const Common::Error& error) {
       if (error.GetCode() != Code::OtherCommandSet)
         throw;

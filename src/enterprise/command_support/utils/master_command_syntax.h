@@ -16,7 +16,7 @@ class MasterCommandSyntax final : public CommandSyntax {
 public:
   explicit MasterCommandSyntax(const Core::AddonSource& addons);
 
-  Por::Unit Parse(std::span<const std::u16string> tokens) override;
+  Por::Unit Parse(std::span<const std::u16string> tokens, ArgumentForm form) override;
 
 private:
   const std::vector<CommandSyntax*> Syntaxes;

@@ -14,9 +14,10 @@ namespace CommandLine {
 
 using Common::Error;
 
-Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::AddonSource& addons) {
+Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::AddonSource& addons,
+                       ArgumentForm form) {
   try {
-    Por::Unit command = MasterCommandSyntax(addons).Parse(tokens);
+    Por::Unit command = MasterCommandSyntax(addons).Parse(tokens, form);
     // What is shown of the line, in the trace and the log, keeps back the values of unknown
     // options, such as a mistyped password.
     const KnownOptionNames known(command, addons);
@@ -29,17 +30,18 @@ Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::Addon
   }
 }
 
-Error RunCommandLine(std::span<const std::u16string> tokens, ExecutionContext& context) {
-  return context.GetCommandRunner().Run(ParseCommand(tokens, context.GetAddonSource()));
+Error RunCommandLine(std::span<const std::u16string> tokens, ExecutionContext& context,
+                     ArgumentForm form) {
+  return context.GetCommandRunner().Run(ParseCommand(tokens, context.GetAddonSource(), form));
 }
 
 Error RunCommandText(std::u16string_view line, ExecutionContext& context) {
-  return RunCommandLine(SplitArgumentLine(line), context);
+  return RunCommandLine(Utils::SplitArguments(line), context, ArgumentForm::Line);
 }
 
 Error RunTypedCommandText(std::u16string_view line, ExecutionContext& context) {
   return context.GetCommandRunner().RunAtPrompt(
-      ParseCommand(SplitArgumentLine(line), context.GetAddonSource()));
+      ParseCommand(Utils::SplitArguments(line), context.GetAddonSource(), ArgumentForm::Line));
 }
 
 }  // namespace CommandLine

@@ -14,6 +14,7 @@
 #include "enterprise/command_support/host_api/command_executor.h"
 #include "enterprise/command_support/host_api/execution_context.h"
 #include "enterprise/command_support/host_api/options_parser_factory.h"
+#include "enterprise/command_support/utils/argument_text.h"
 #include "enterprise/command_support/utils/command_tree.h"
 #include "enterprise/core/addons/addon.h"
 #include "platform/host/files/command_log.h"
@@ -207,7 +208,7 @@ public:
   std::u16string GetSpelling() const override { return Inner.GetSpelling(); }
   std::u16string GetValue() const override { return Inner.GetValue(); }
   std::vector<std::u16string> GetValues() const override { return Inner.GetValues(); }
-  std::vector<std::u16string> GetWritten() const override { return Inner.GetWritten(); }
+  std::vector<WrittenValue> GetWritten() const override { return Inner.GetWritten(); }
   bool IsUsed() const override { return Inner.IsUsed(); }
 
 private:

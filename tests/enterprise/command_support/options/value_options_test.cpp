@@ -218,32 +218,10 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
             "0x1510001 The encryption format of the password is not valid.");
 }
 
-TEST(WrittenValues, KeepEveryMemberInItsPlace) {
-  using Texts = std::vector<std::u16string>;
-  const std::pair<Texts, Texts> lists[] = {
-      {{}, {}},
-      {{u""}, {}},
-      {{u"a,,b"}, {u"a", u"", u"b"}},
-      {{u",b"}, {u"", u"b"}},
-      {{u"b,"}, {u"b", u""}},
-      {{u","}, {u"", u""}},
-      {{u"=pw"}, {u"=pw"}},
-      {{u"\"pa,ss\",encrypted"}, {u"pa,ss", u"encrypted"}},
-      {{u"a,\"b,c\""}, {u"a", u"b,c"}},
-      {{u"\"a,b\"c"}, {u"\"a", u"b\"c"}},
-      {{u"a", u"b,c"}, {u"a", u"b", u"c"}},
-  };
-  for (const auto& [written, members] : lists)
-    EXPECT_EQ(SplitWrittenMembers(written), members) << Common::Utf16ToUtf8(written.at(0));
-
-  EXPECT_EQ(JoinWrittenText(Texts{u"/srv/a,,b"}), u"/srv/a,,b");
-  EXPECT_EQ(JoinWrittenText(Texts{u"\"/srv/a,b\""}), u"/srv/a,b");
-  EXPECT_EQ(JoinWrittenText(Texts{u"\"a\",\"b\""}), u"\"a\",\"b\"");
-  EXPECT_EQ(JoinWrittenText(Texts{u"a", u"b"}), u"a,b");
-
-  for (const char16_t* blank : {u"", u" ", u"\t \u00A0", u"\u3000\u2009\n"})
+TEST(WrittenValues, BlanksAndWhatShowsNothingAreNoValue) {
+  for (const char16_t* blank : {u"", u" ", u"\t \u00A0", u"\u3000\u2009\n", u"\u200B", u"\uFEFF"})
     EXPECT_TRUE(IsBlank(blank));
-  for (const char16_t* text : {u" a ", u"\u200B", u"_"})
+  for (const char16_t* text : {u" a ", u"\u200Ba", u"_"})
     EXPECT_FALSE(IsBlank(text));
 }
 

@@ -21,7 +21,7 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
   const std::pair<const char16_t*, const char*> cases[] = {
       {u"set password --host=h --PassWord==pw --x=1", "set password --host=h --PassWord==* --x=1"},
       {u"c -credentials=u,pw --new_password=pw", "c -credentials=* --new_password=*"},
-      {uR"(c --password pw "" more --loc a)", "c --password* * * --loc a"},
+      {uR"(c --password pw "" more --loc a)", "c --password* * * * --loc a"},
       {u"c --credentials=u, pw -v=1", "c --credentials=* * -v=1"},
       {u"c --password -pw -v=1", "c --password* * -v=1"},
       {u"c --credentials u -pw -v=1", "c --credentials* * * -v=1"},

@@ -31,26 +31,82 @@ TEST(StringUtils, JoinsWithoutALeadingComma) {
   EXPECT_EQ(Join(Texts{u"b"}, u"a"), u"a, b");
 }
 
-TEST(ArgumentText, SplitsAtBlanksOutsideQuotes) {
+TEST(ArgumentText, SplitsALineAtBlanksOutsideQuotesAndLeavesTheQuotesToTheValue) {
   const std::pair<const char16_t*, Texts> cases[] = {
       {u"   ", {}},
       {u" a  b\tc ", {u"a", u"b\tc"}},
-      {uR"(--path="a  b" c)", {u"--path=a  b", u"c"}},
-      {uR"(a=\"b c\")", {u"a=\"b", u"c\""}},
-      {uR"(\\" "" C:\dir)", {u"\\\"", u"", u"C:\\dir"}},
-      {uR"(a "b  c )", {u"a", u"b  c "}},
-      // Quotes that keep a comma in a member of a list stay, for the option's reader.
-      {uR"(--password="pa,ss" --c="x,y",encrypted "a,b" --d=e,"f,g")",
-       {uR"(--password="pa,ss")", uR"(--c="x,y",encrypted)", uR"("a,b")", uR"(--d=e,"f,g")"}},
-      // Not those around a whole argument, a member without a comma, or part of a member.
-      {uR"("--e=a,b" --f="a b" --g=x"a,b" --h="a,b"c --i="a\",b")",
-       {u"--e=a,b", u"--f=a b", u"--g=xa,b", u"--h=a,bc", uR"(--i=a",b)"}},
+      {uR"(--path="a  b" c)", {uR"(--path="a  b")", u"c"}},
+      {uR"(a=\"b c\")", {uR"(a=\"b)", uR"(c\")"}},
+      {uR"(\\" "" C:\dir)", {uR"(\\")", uR"("")", uR"(C:\dir)"}},
+      // An option's name reads as written; a quote left open before its '=' opens its value.
+      {uR"("--e=a,b" "--f" --"g"=x)", {uR"(--e="a,b")", u"--f", u"--g=x"}},
+      // A variable is not read here: what it holds cannot part the line.
+      {u"--a=%V% %W%", {u"--a=%V%", u"%W%"}},
   };
   for (const auto& [line, arguments] : cases)
     EXPECT_EQ(SplitArguments(line), arguments) << Common::Utf16ToUtf8(line);
 
-  EXPECT_TRUE(HasOpenQuote(uR"("a\")"));
-  EXPECT_FALSE(HasOpenQuote(uR"(a\")"));
+  // What would be dropped, or would cut the line, is refused, saying where.
+  const std::pair<std::u16string_view, const char*> refused[] = {
+      {uR"(--password=pa"ss)", "The double quote at character 14 of the line is never closed."},
+      {uR"(a "b\" c)", "The double quote at character 3 of the line is never closed."},
+      {std::u16string_view(u"--a=x\0y", 7), "The line holds a NUL character at character 6."},
+  };
+  for (const auto& [line, text] : refused) {
+    const Common::Error error = Testing::ErrorOf([line = line] { SplitArguments(line); });
+    EXPECT_EQ(error.GetCode(), 0x1510001u);
+    EXPECT_EQ(Common::Utf16ToUtf8(error.GetText()), text);
+  }
+}
+
+TEST(ArgumentText, ReadsAValueOnceAsATextAndAsMembers) {
+  using enum ArgumentForm;
+  const struct {
+    ArgumentForm Form;
+    const char16_t* Written;
+    WrittenValue Read;
+  } cases[] = {
+      {CommandLine, u"", {u"", {}}},
+      {CommandLine, u"a,,b", {u"a,,b", {u"a", u"", u"b"}}},
+      {CommandLine, u",b", {u",b", {u"", u"b"}}},
+      {CommandLine, u"b,", {u"b,", {u"b", u""}}},
+      {CommandLine, u"=pw", {u"=pw", {u"=pw"}}},
+      {CommandLine, uR"("pa,ss",encrypted)", {uR"("pa,ss",encrypted)", {u"pa,ss", u"encrypted"}}},
+      {CommandLine, uR"("/srv/a,b")", {u"/srv/a,b", {u"/srv/a,b"}}},
+      // Only quotes around a whole member, or the whole text, are the command line's.
+      {CommandLine, uR"("a,b"c)", {uR"("a,b"c)", {uR"("a)", uR"(b"c)"}}},
+      {CommandLine, uR"(pa"ss)", {uR"(pa"ss)", {uR"(pa"ss)"}}},
+      // In a line a quoted part keeps its commas wherever it stands.
+      {Line, uR"("pa,ss",encrypted)", {u"pa,ss,encrypted", {u"pa,ss", u"encrypted"}}},
+      {Line, uR"(x"a,b",c)", {u"xa,b,c", {u"xa,b", u"c"}}},
+      {Line, uR"(a\"b,c)", {uR"(a"b,c)", {uR"(a"b)", u"c"}}},
+      {Line, uR"("")", {u"", {u""}}},
+      {Line, u"a,,b", {u"a,,b", {u"a", u"", u"b"}}},
+  };
+  for (const auto& [form, written, read] : cases)
+    EXPECT_EQ(ReadWrittenValue(written, form), read) << Common::Utf16ToUtf8(written);
+}
+
+TEST(ArgumentText, ExpandsAVariableInsideTheValueWhereItStands) {
+  const Testing::ScopedVariable quote("Q", "Sec\"ret"), blank("B", "/srv/out dir"),
+      list("L", "x,y"), quoted("P", "\"a,b\"");
+  const struct {
+    ArgumentForm Form;
+    const char16_t* Written;
+    WrittenValue Read;
+  } cases[] = {
+      // What the variable holds is text: no quote, comma or blank of it parts anything.
+      {ArgumentForm::Line, u"%Q%", {uR"(Sec"ret)", {uR"(Sec"ret)"}}},
+      {ArgumentForm::Line, uR"("%Q%")", {uR"(Sec"ret)", {uR"(Sec"ret)"}}},
+      {ArgumentForm::Line, u"%B%", {u"/srv/out dir", {u"/srv/out dir"}}},
+      {ArgumentForm::Line, u"%L%,z", {u"x,y,z", {u"x,y", u"z"}}},
+      {ArgumentForm::Document, u"%P%", {uR"("a,b")", {uR"("a,b")"}}},
+      {ArgumentForm::Document, u"%L%,\\%L\\%", {u"x,y,%L%", {u"x,y", u"%L%"}}},
+      // The shell's variables are the shell's.
+      {ArgumentForm::CommandLine, u"%Q%", {u"%Q%", {u"%Q%"}}},
+  };
+  for (const auto& [form, written, read] : cases)
+    EXPECT_EQ(ReadWrittenValue(written, form), read) << Common::Utf16ToUtf8(written);
 }
 
 TEST(ArgumentText, ExpandsVariablesOnce) {
@@ -64,7 +120,9 @@ TEST(ArgumentText, ExpandsVariablesOnce) {
   for (const auto& [text, expanded] : cases)
     EXPECT_EQ(ExpandEnvironmentVariables(text), expanded) << Common::Utf16ToUtf8(text);
 
-  EXPECT_EQ(SplitArgumentLine(uR"(%B% "%B%")"), (Texts{u"y", u"z", u"y z"}));
+  // A value that ends in a backslash escapes nothing after it.
+  const Testing::ScopedVariable slash("S", "C:\\");
+  EXPECT_EQ(ExpandEnvironmentVariables(u"%S%%A%"), u"C:\\x");
 }
 
 TEST(ArgumentText, ExpandsALineOfManyReferences) {

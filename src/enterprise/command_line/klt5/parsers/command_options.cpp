@@ -7,6 +7,7 @@
 #include "core/common/format.h"
 #include "core/file/file_system.h"
 #include "enterprise/command_line/klt5/parsers/file_arguments.h"
+#include "enterprise/command_support/utils/argument_text.h"
 #include "enterprise/command_support/utils/command_tree.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/secret_arguments.h"
@@ -21,58 +22,40 @@ using Common::Error;
 
 constexpr std::u16string_view OptionPrefix = u"-";
 constexpr std::u16string_view ValueSeparator = u"=";
-constexpr char16_t Quote = u'"';
 
 Por::Array& ValuesOf(Por::Unit& option) {
   return option.GetProperty(CommandTree::Values).As<Por::Array>();
 }
 
-/// Takes the first value off `text`, and the one character that ends it.
-std::u16string_view ExtractValue(std::u16string_view& text) {
-  const std::size_t closingQuote = text.starts_with(Quote) ? text.find(Quote, 1) : text.npos;
-  const bool isQuoted = closingQuote != text.npos;
-  const std::u16string_view value =
-      isQuoted ? text.substr(1, closingQuote - 1) : Utils::SubstrBeforeAnyOf(text, u",");
-  const std::size_t end = isQuoted ? closingQuote + 1 : value.size();
-  text.remove_prefix(std::min(end + 1, text.size()));
-  return value;
-}
-
 /// An option being read, and its value texts as they were written.
 class PendingOption {
 public:
-  explicit PendingOption(Por::Unit& option) : Option(option) {}
+  PendingOption(Por::Unit& option, ArgumentForm form) : Option(option), Form(form) {
+    if (form != ArgumentForm::CommandLine)
+      Option.Set(CommandTree::Form, form == ArgumentForm::Line ? u"Line" : u"Document");
+  }
 
-  /// Appends the values of `text`. The text as it was written is kept beside them where they alone
-  /// would not give it back: where an empty member, a '=' in front of one, or the quotes around one
-  /// were dropped. What that means is for the option's consumer to say.
+  /// Appends the values of `text`, read by ReadWrittenValue, and keeps the text as it was written,
+  /// for the option's consumer to read as its kind says.
   void ExtractOptionValues(std::u16string_view text) {
-    std::vector<std::u16string> values;
-    for (std::u16string_view rest = text; !rest.empty();) {
-      const std::u16string_view value = Utils::TrimLeadingAnyOf(ExtractValue(rest), ValueSeparator);
-      if (!value.empty())
-        values.emplace_back(value);
+    for (std::u16string_view member : ReadWrittenValue(text, Form).Members) {
+      member = Utils::TrimLeadingAnyOf(member, ValueSeparator);
+      if (!member.empty())
+        ValuesOf(Option).emplace_back(std::u16string(member));
     }
     Written.emplace_back(text);
-    if (JoinValues(values) != text)
-      IsRewritten = true;
-    for (std::u16string& value : values)
-      ValuesOf(Option).emplace_back(std::move(value));
-    if (IsRewritten)
-      Option.Set(CommandTree::Written, Por::Array(Written.begin(), Written.end()));
+    Option.Set(CommandTree::Written, Por::Array(Written.begin(), Written.end()));
+  }
+
+  /// The value as one text, which is all that was written after its '='.
+  std::u16string GetText() const {
+    return Written.empty() ? u"" : ReadWrittenValue(Written.front(), Form).Text;
   }
 
 private:
-  static std::u16string JoinValues(const std::vector<std::u16string>& values) {
-    std::u16string text;
-    for (const std::u16string& value : values)
-      text.append(text.empty() ? u"" : u",").append(value);
-    return text;
-  }
-
   Por::Unit& Option;
+  const ArgumentForm Form;
   std::vector<std::u16string> Written;
-  bool IsRewritten = false;
 };
 
 /// `mayBeSecret`: the token may be a password that happens to begin with a dash. The option's
@@ -102,7 +85,7 @@ bool IsArgumentFileOption(const Por::Unit& option) {
 /// Appends the options up to the one that names an argument file, which must be the last, and
 /// returns that name.
 std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16string> tokens,
-                                                      Por::Array& options) {
+                                                      ArgumentForm form, Por::Array& options) {
   std::optional<PendingOption> current;
   SecretTracker secrets;
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
@@ -116,20 +99,22 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16st
     std::optional<std::u16string_view> valueText;
     Por::Unit option = ExtractOption(*token, mayBeSecret, valueText);
     if (!IsArgumentFileOption(option)) {
-      current.emplace(options.emplace_back(std::move(option)));
+      current.emplace(options.emplace_back(std::move(option)), form);
       if (valueText)
         current->ExtractOptionValues(*valueText);
       continue;
     }
+    PendingOption file(option, form);
     if (valueText)
-      PendingOption(option).ExtractOptionValues(*valueText);
+      file.ExtractOptionValues(*valueText);
     // What follows would be lost, and a command without it could do far more than was meant.
     if (const auto next = std::next(token); next != tokens.end()) {
       const std::u16string shown = secrets.IsSecretValue(*next) ? u"*" : MaskArgument(*next);
       throw Error(Code::UnexpectedParameter,
                   Format(Msg::ArgumentAfterFile, shown, MaskArgument(*token)));
     }
-    return ValuesOf(option).empty() ? u"" : ValuesOf(option).front().As<std::u16string>();
+    // A path is a single text: "-f=a,b.txt" names the file "a,b.txt".
+    return file.GetText();
   }
   return std::nullopt;
 }
@@ -147,11 +132,12 @@ std::vector<std::u16string> ReadArgumentFile(const std::u16string& name) {
 
 }  // namespace
 
-void ExtractCommandOptions(std::span<const std::u16string> tokens, Por::Array& options) {
+void ExtractCommandOptions(std::span<const std::u16string> tokens, ArgumentForm form,
+                           Por::Array& options) {
   std::set<std::u16string> filesRead;
-  std::optional<std::u16string> file = ExtractUpToArgumentFile(tokens, options);
+  std::optional<std::u16string> file = ExtractUpToArgumentFile(tokens, form, options);
   while (file && filesRead.insert(*file).second)
-    file = ExtractUpToArgumentFile(ReadArgumentFile(*file), options);
+    file = ExtractUpToArgumentFile(ReadArgumentFile(*file), ArgumentForm::Line, options);
 }
 
 }  // namespace CommandLine

@@ -28,6 +28,14 @@ std::string ReadContent(i_file& file) {
   return std::move(*content);
 }
 
+/// The number of the line that begins at `position`, from 1: an LF, a CR LF or a CR alone ends one.
+std::size_t CountLine(std::string_view content, std::size_t position) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < position; ++i)
+    line += content[i] == '\n' || (content[i] == '\r' && content[i + 1] != '\n');
+  return line;
+}
+
 std::unique_ptr<Xml::Node> ReadXml(i_file& file) {
   auto [root, position] = Xml::ParseDocument(ReadContent(file));
   if (!root) {
@@ -37,8 +45,21 @@ std::unique_ptr<Xml::Node> ReadXml(i_file& file) {
   return std::move(root);
 }
 
+/// The attribute "value" as it is written: its %NAME% is for the reader of the option's value.
 std::u16string ReadValueAttribute(const Xml::Node& element) {
-  return ExpandEnvironmentVariables(element.GetAttribute("value"));
+  std::u16string value = element.GetAttribute("value");
+  // "&#0;" would cut the value wherever it is read as a C string.
+  if (value.find(u'\0') != value.npos)
+    throw Error(Code::MalformedXmlFile, Format(Msg::XmlCommandHoldsNul, element.Name));
+  return value;
+}
+
+/// The words of the command. Their %NAME% is expanded inside each word once they are parted, as the
+/// words of a line are (ArgumentForm::Document).
+std::vector<std::u16string> ReadCommandWords(std::u16string_view command) {
+  std::vector<std::u16string> words = Utils::SplitByToken(command, u" ");
+  std::erase(words, u"");
+  return words;
 }
 
 bool IsCurrentForm(const Xml::Node& root) {
@@ -56,7 +77,14 @@ std::vector<std::u16string> ReadArgumentLines(i_file& file) {
   std::vector<std::u16string> lines;
   for (std::size_t start = content.find_first_not_of(LineEnds); start != content.npos;) {
     const std::size_t end = content.find_first_of(LineEnds, start);
-    lines.push_back(Common::Utf8ToUtf16(std::string_view(content).substr(start, end - start)));
+    const std::string_view line = std::string_view(content).substr(start, end - start);
+    // It would cut the line there, and what follows would be lost without a word.
+    if (const std::size_t nul = line.find('\0'); nul != line.npos) {
+      const std::size_t character = Common::Utf8ToUtf16(line.substr(0, nul)).size() + 1;
+      throw Error(Code::InvalidFormat,
+                  Format(Msg::NulInFileLine, CountLine(content, start), character));
+    }
+    lines.push_back(Common::Utf8ToUtf16(line));
     start = content.find_first_not_of(LineEnds, end);
   }
   return lines;
@@ -65,7 +93,7 @@ std::vector<std::u16string> ReadArgumentLines(i_file& file) {
 std::vector<std::u16string> LoadTextFileArguments(i_file& file) {
   std::vector<std::u16string> tokens;
   for (const std::u16string& line : ReadArgumentLines(file))
-    std::ranges::move(SplitArgumentLine(line), std::back_inserter(tokens));
+    std::ranges::move(Utils::SplitArguments(line), std::back_inserter(tokens));
   return tokens;
 }
 
@@ -77,11 +105,15 @@ std::vector<std::u16string> LoadXmlFileArguments(i_file& file) {
 
   const bool isCurrentForm = IsCurrentForm(*root);
   std::vector<std::u16string> tokens =
-      isCurrentForm ? Utils::SplitByToken(command, u" ") : std::vector{u'/' + command};
-  std::erase(tokens, u"");
-  const std::u16string_view parameter = isCurrentForm ? u"--{0}={1}" : u"/{0}:{1}";
-  for (const auto& child : root->Children)
-    tokens.push_back(Common::Format(parameter, child->Name, ReadValueAttribute(*child)));
+      isCurrentForm ? ReadCommandWords(command)
+                    : std::vector{u'/' + ExpandEnvironmentVariables(command)};
+  for (const auto& child : root->Children) {
+    const std::u16string value = ReadValueAttribute(*child);
+    // The older form is for another syntax, which gets it expanded as it always did.
+    tokens.push_back(isCurrentForm ? Common::Format(u"--{0}={1}", child->Name, value)
+                                   : Common::Format(u"/{0}:{1}", child->Name,
+                                                    ExpandEnvironmentVariables(value)));
+  }
   return tokens;
 }
 

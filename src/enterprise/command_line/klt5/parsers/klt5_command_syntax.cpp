@@ -1,6 +1,7 @@
 #include "enterprise/command_line/klt5/parsers/klt5_command_syntax.h"
 
 #include "enterprise/command_line/klt5/parsers/command_options.h"
+#include "enterprise/command_support/utils/argument_text.h"
 #include "enterprise/command_support/utils/command_tree.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/secret_arguments.h"
@@ -33,9 +34,25 @@ Por::Unit ExtractHelpTopic(Por::Array& words) {
   return option;
 }
 
+/// The arguments with each %NAME% of the command's words expanded inside its word, where the form
+/// has variables: a variable that holds a blank makes no further word.
+std::vector<std::u16string> ExpandWords(Tokens tokens, ArgumentForm form) {
+  std::vector<std::u16string> expanded(tokens.begin(), tokens.end());
+  if (form == ArgumentForm::CommandLine)
+    return expanded;
+  for (std::u16string& token : expanded) {
+    if (Utils::StartsWithDash(token))
+      break;
+    token = ExpandEnvironmentVariables(token);
+  }
+  return expanded;
+}
+
 }  // namespace
 
-Por::Unit KLT5CommandSyntax::Parse(Tokens tokens) {
+Por::Unit KLT5CommandSyntax::Parse(Tokens written, ArgumentForm form) {
+  const std::vector<std::u16string> expanded = ExpandWords(written, form);
+  const Tokens tokens = expanded;
   if (!tokens.empty() && !Utils::StartsWithLetter(tokens[0]))
     throw Common::Error(Code::OtherCommandSet);
 
@@ -47,10 +64,10 @@ Por::Unit KLT5CommandSyntax::Parse(Tokens tokens) {
   Por::Array options;
   if (words.size() > 1 && words[0] == HelpWord)
     options.push_back(ExtractHelpTopic(words));
-  ExtractCommandOptions(rest, options);
+  ExtractCommandOptions(written.subspan(tokens.size() - rest.size()), form, options);
 
   Por::Unit command;
-  command.Set(CommandTree::RawCommand, RenderRawCommand(tokens));
+  command.Set(CommandTree::RawCommand, RenderRawCommand(written));
   command.Set(CommandTree::CommandName, BuildSyntaxUnit(ProductCommandSet, std::move(words)));
   command.Set(CommandTree::Options, std::move(options));
   return command;

@@ -12,7 +12,7 @@ namespace CommandLine {
 /// that does not begin with a letter is left to another syntax.
 class KLT5CommandSyntax : public CommandSyntax {
 public:
-  Por::Unit Parse(std::span<const std::u16string> tokens) override;
+  Por::Unit Parse(std::span<const std::u16string> tokens, ArgumentForm form) override;
 };
 
 }  // namespace CommandLine

@@ -8,6 +8,7 @@
 #include "enterprise/common/por/dump.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/trace_recorder.h"
 
@@ -23,47 +24,68 @@ Por::Unit Option(const char16_t* name, Array values = {}) {
   return Composite{{"Name", name}, {"Values", std::move(values)}};
 }
 
+/// The options of a line, each without what the parser keeps for the option's consumer: what was
+/// written, and in which form.
 Array OptionsOf(const std::string& line) {
-  return ParseLine(line).Get<Array>("Options");
+  Array options = ParseLine(line).Get<Array>("Options");
+  for (Por::Unit& option : options) {
+    option.As<Composite>().Remove("Written");
+    option.As<Composite>().Remove("Form");
+  }
+  return options;
+}
+
+Por::Unit ParseArguments(std::vector<std::u16string> tokens,
+                         ArgumentForm form = ArgumentForm::CommandLine) {
+  return KLT5CommandSyntax().Parse(tokens, form);
 }
 
 TEST(CommandSyntax, BuildsTheCommandTree) {
   const Por::Unit name = Composite{{"Set", u"42BE9E93-01CD-493e-BB5E-B763A24666A0"},
                                    {"Name", Array{u"backup", u"disk_2"}}};
-  const Por::Unit expected =
-      Composite{{"RawCommand", u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*"},
-                {"CommandName", name},
-                {"Options", Array{Option(u"loc", {u"/Mnt/A"}),
-                                  Composite{{"Alias", u"v"}, {"Values", Array{u"1", u"2", u"3"}}},
-                                  Option(u"flag"), Option(u"password", {u"pw"})}}};
+  const auto written = [](Por::Unit option, Array texts) {
+    option.Set("Written", std::move(texts));
+    return option;
+  };
+  const Por::Unit expected = Composite{
+      {"RawCommand", u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*"},
+      {"CommandName", name},
+      {"Options", Array{written(Option(u"loc", {u"/Mnt/A"}), {u"/Mnt/A"}),
+                        written(Composite{{"Alias", u"v"}, {"Values", Array{u"1", u"2", u"3"}}},
+                                {u"1,2", u"3"}),
+                        Option(u"flag"), written(Option(u"password", {u"pw"}), {u"pw"})}}};
 
-  EXPECT_EQ(ParseLine("Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=pw"), expected);
+  EXPECT_EQ(ParseArguments({u"Backup", u"DISK_2", u"--Loc=/Mnt/A", u"-v=1,2", u"3", u"---flag",
+                            u"--password=pw"}),
+            expected);
   constexpr std::string_view words[] = {"backup", "disk_2"};
   EXPECT_TRUE(NamesCommand(name, {.Set = ProductCommandSet, .Words = words}));
 }
 
-TEST(CommandSyntax, SplitsValuesAtCommasOutsideQuotes) {
-  // Where the values drop what was written, the option keeps the text as it was written, too.
-  const struct {
-    const char* Line;
-    Array Values;
-    const char16_t* Written;
-  } cases[] = {
-      {"a,,b,", {u"a", u"b"}, u"a,,b,"},
-      {"=a=b,=c", {u"a=b", u"c"}, u"=a=b,=c"},
-      {"=a", {u"a"}, u"=a"},
-      {R"("a,b",c)", {u"a,b", u"c"}, u"\"a,b\",c"},
-      {R"(\"a,b)", {u"\"a", u"b"}, nullptr},
-      {R"(a\"b,c\")", {u"a\"b", u"c\""}, nullptr},
-      {R"(\"\",\")", {u"\""}, u"\"\",\""},
-      {"a,b", {u"a", u"b"}, nullptr},
+TEST(CommandSyntax, KeepsWhatWasWrittenAndWhereForTheOptionsReader) {
+  // "Values" drops the empty members and a leading '=', as a list of items takes them; what was
+  // written is the consumer's to read as a text or a list.
+  const Por::Unit line =
+      ParseArguments({u"c", u"--x==a,,\"b,c\"", u"d"}, ArgumentForm::Line).Get<Array>("Options")[0];
+  EXPECT_EQ(line, (Composite{{"Name", u"x"},
+                             {"Values", Array{u"a", u"b,c", u"d"}},
+                             {"Form", u"Line"},
+                             {"Written", Array{u"=a,,\"b,c\"", u"d"}}}));
+  const Por::Unit document =
+      ParseArguments({u"c", u"--x=%V%"}, ArgumentForm::Document).Get<Array>("Options")[0];
+  EXPECT_EQ(document.Get<std::u16string>("Form"), u"Document");
+  EXPECT_FALSE(ParseArguments({u"c", u"--x=1"}).Get<Array>("Options")[0].Find("Form"));
+}
+
+TEST(CommandSyntax, AVariableInACommandsWordsMakesOneWordAtMost) {
+  const Testing::ScopedVariable one("ONE", "vaults"), two("TWO", "vaults --loc=/srv");
+  const auto name = [](const Por::Unit& command) {
+    return GetCommandName(command).Get<Array>("Name");
   };
-  for (const auto& [text, values, written] : cases) {
-    Por::Unit expected = Option(u"x", values);
-    if (written)
-      expected.Set("Written", Array{written});
-    EXPECT_EQ(OptionsOf(std::string("c --x=") + text), Array{expected}) << text;
-  }
+  EXPECT_EQ(name(ParseArguments({u"list", u"%ONE%", u"--x=%ONE%"}, ArgumentForm::Line)),
+            (Array{u"list", u"vaults"}));
+  EXPECT_ERROR(0x151004E, ParseArguments({u"list", u"%ONE%"}, ArgumentForm::CommandLine));
+  EXPECT_ERROR(0x151004E, ParseArguments({u"list", u"%TWO%"}, ArgumentForm::Document));
 }
 
 TEST(CommandSyntax, TheWordsAfterHelpAreItsTopic) {
@@ -108,7 +130,11 @@ TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {
   const Array expected{Option(u"a"), Option(u"b", {u"2"}), Option(u"c", {u"3 4", u"5"})};
 
   for (const std::string option : {"--file_params=", "-f=", "--F="})
-    EXPECT_EQ(OptionsOf("c --a " + option + outer + ",absent"), expected) << option;
+    EXPECT_EQ(OptionsOf("c --a " + option + outer), expected) << option;
+  // The path of a file is one text, commas and all.
+  const std::string comma = folder.Write("a,b.txt", "--d=1");
+  EXPECT_EQ(OptionsOf("c -f=" + comma), Array{Option(u"d", {u"1"})});
+  EXPECT_ERROR(0x1510043, ParseLine("c -f=" + outer + ",absent"));
   EXPECT_EQ(OptionsOf("c -file_params=absent").size(), 1u);
   EXPECT_ERROR(0x151004E, ParseLine("c --a -f=" + folder.Write("stray", "value")));
 
@@ -120,7 +146,7 @@ TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {
 /// The syntax of another command set, which takes every line.
 struct OtherSyntax final : CommandSyntax, Core::AddonImpl {
   OtherSyntax() : AddonImpl("Other", 0) { RegisterInterface<CommandSyntax>(); }
-  Por::Unit Parse(std::span<const std::u16string>) override { return u"other"; }
+  Por::Unit Parse(std::span<const std::u16string>, ArgumentForm) override { return u"other"; }
 };
 
 /// A command whose help names the options that it takes.

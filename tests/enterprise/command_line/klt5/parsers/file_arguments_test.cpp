@@ -19,7 +19,23 @@ Texts Load(Texts (*load)(i_file&), std::string_view content) {
 TEST(FileArguments, AnyRunOfLineEndsIsOneBreak) {
   EXPECT_EQ(Load(ReadArgumentLines, "\na b \r\n\r\nü\rlast"), (Texts{u"a b ", u"ü", u"last"}));
   EXPECT_EQ(Load(ReadArgumentLines, ""), Texts{});
-  EXPECT_EQ(Load(LoadTextFileArguments, "--a=\"1 2\n--b --c"), (Texts{u"--a=1 2", u"--b", u"--c"}));
+  EXPECT_EQ(Load(LoadTextFileArguments, "--a=\"1 2\"\n--b --c"),
+            (Texts{u"--a=\"1 2\"", u"--b", u"--c"}));
+}
+
+TEST(FileArguments, RefusesALineThatWouldBeCutOrSwallowed) {
+  const std::pair<std::string_view, const char16_t*> cases[] = {
+      {"--a=1\r\n\r\n--b=\"2 --c=3\n",
+       u"The double quote at character 5 of the line is never closed."},
+      {std::string_view("--a=1\r--b=2\r\n--c=x\0y", 20),
+       u"Line 3 of the file holds a NUL character at character 6."},
+  };
+  for (const auto& [content, text] : cases) {
+    const Common::Error error =
+        Testing::ErrorOf([content = content] { Load(LoadTextFileArguments, content); });
+    EXPECT_EQ(error.GetCode(), 0x1510001u);
+    EXPECT_EQ(error.GetText(), text);
+  }
 }
 
 TEST(FileArguments, AReadErrorIsNotAnEmptyFile) {
@@ -39,8 +55,12 @@ TEST(FileArguments, TheVersionOfAnXmlCommandChoosesItsForm) {
   const Testing::ScopedVariable place("PLACE", "/mnt/a b");
   const std::string rest = R"( value="list vaults"><loc value="%PLACE%"><x/></loc><full/></c>)";
 
-  EXPECT_EQ(Load(LoadXmlFileArguments, "<c version=\" 11\"" + rest),
-            (Texts{u"list", u"vaults", u"--loc=/mnt/a b", u"--full="}));
+  // A variable is its reader's, as in a line: the command's words are parted first.
+  const Testing::ScopedVariable words("WORDS", "list vaults");
+  EXPECT_EQ(Load(LoadXmlFileArguments, "<c version=\"11\"" + rest),
+            (Texts{u"list", u"vaults", u"--loc=%PLACE%", u"--full="}));
+  EXPECT_EQ(Load(LoadXmlFileArguments, R"(<c version="11" value="%WORDS% x"/>)"),
+            (Texts{u"%WORDS%", u"x"}));
   for (const std::string start : {"<c", "<c version=\"10\""}) {
     EXPECT_EQ(Load(LoadXmlFileArguments, start + rest),
               (Texts{u"/list vaults", u"/loc:/mnt/a b", u"/full:"}));
@@ -52,6 +72,8 @@ TEST(FileArguments, SaysWhatIsWrongWithAnXmlCommand) {
       {"<c value=\"a\">\n<x></c>", u"Line: 2; Column: "},
       {R"(<c version="11" value=""/>)", u"The root tag must have attribute 'value'."},
       {R"(<c version="11.0" value="a"/>)", u"The version is unknown."},
+      {R"(<c version="11" value="a"><p value="x&#0;y"/></c>)",
+       u"The value of 'p' holds a NUL character."},
   };
   for (const auto& [xml, reason] : cases) {
     const Common::Error error = Testing::ErrorOf([xml = xml] { Load(LoadXmlFileArguments, xml); });

@@ -58,6 +58,9 @@ void RunBatch(ExecutionContext& context) {
   const std::vector<std::u16string> lines = ReadCommandFile(context, ReadArgumentLines);
   const auto errors = context.GetViewFactory().CreateErrorOutputView();
   for (const std::u16string& line : lines) {
+    // A line of blanks is as empty as an empty line, and is no call for help.
+    if (line.find_first_not_of(u' ') == line.npos)
+      continue;
     const Error result = RunCommandText(line, context);
     // Going on would run the rest of the file once more at each level.
     if (result.GetCode() == Code::CommandFilesTooDeep)
@@ -69,7 +72,7 @@ void RunBatch(ExecutionContext& context) {
 void RunFromXml(ExecutionContext& context) {
   const NestingLevel level;
   const std::vector<std::u16string> tokens = ReadCommandFile(context, LoadXmlFileArguments);
-  RunCommandLine(tokens, context).ThrowIfFailed();
+  RunCommandLine(tokens, context, ArgumentForm::Document).ThrowIfFailed();
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 namespace CommandLine {
 
 void History::Append(std::u16string_view line) {
-  const std::vector<std::u16string> arguments = Utils::SplitArguments(line);
+  std::vector<std::u16string> arguments;
+  try {
+    arguments = Utils::SplitArguments(line);
+  } catch (const Common::Error&) {
+    return;  // Refused as it is run; what it holds cannot be told apart, so it is not kept.
+  }
   const bool holdsSecret = MaskArguments(arguments) != arguments;
   Lines.emplace_back(holdsSecret ? RenderRawCommand(arguments) : line);
 }

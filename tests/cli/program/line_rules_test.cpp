@@ -1,0 +1,209 @@
+// Each kind of value is read by one rule, whichever way the command comes in: as the program's
+// arguments, in a file of parameters, as a line of a batch, typed at the console, or in XML.
+
+#include "tests/cli/support/cli_test.h"
+#include "tests/support/scoped_variable.h"
+
+namespace Testing {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+/// How a command comes in.
+enum class Way { Arguments, File, Batch, Console, Xml };
+constexpr Way Ways[] = {Way::Arguments, Way::File, Way::Batch, Way::Console, Way::Xml};
+
+struct Parameter {
+  std::string Name;
+  std::string Value;
+};
+
+/// One rule of one kind of value. The command is its words, the parameters that it needs, and the
+/// parameter under test, written in a line as `Line`, as the program's arguments as `Argument` (in
+/// the single quotes of Halvcmd), and in XML as `Xml`; an empty one is a form that the way cannot
+/// write. The outcome is the label that the tape is given, or a refusal with nothing sent.
+struct Rule {
+  const char* Shape;
+  std::string Words;
+  std::vector<Parameter> Fixed;
+  std::string Line;
+  std::string Argument;
+  std::optional<Parameter> Xml;
+  std::optional<std::u16string> Label;
+  Common::ErrorCode Code = 0;
+  std::string Refusal;
+};
+
+const std::string Unclosed = "The double quote at character ";
+const std::string Single =
+    "takes one value, and is given more than one. Put a value that holds blanks in double quotes.";
+
+const std::vector<Parameter> Tape{{"tape", "T1"}};
+const std::vector<Parameter> MountPair{
+    {"loc", "/srv/vault"}, {"arc", "sys"}, {"volume", "1-1,1-2"}};
+
+const Rule Rules[] = {
+    // A single text keeps its commas, and its blanks in double quotes, as written.
+    {"text", "edit tape", Tape, "--label=a,,b", "--label=a,,b", Parameter{"label", "a,,b"},
+     u"a,,b"},
+    {"text", "edit tape", Tape, "--label=\"off site\"", "'--label=\"off site\"'",
+     Parameter{"label", "&quot;off site&quot;"}, u"off site"},
+    // A second value would be joined to it with a comma: refused, naming the option.
+    {"text",
+     "edit tape",
+     Tape,
+     "--label=off site",
+     "--label=off site",
+     {},
+     {},
+     0x1510050,
+     "Parameter 'label' " + Single},
+    // What a variable holds is text: its quote opens nothing, its blank starts no option.
+    {"text",
+     "edit tape",
+     Tape,
+     "--label=%LINE_LABEL%",
+     {},
+     Parameter{"label", "%LINE_LABEL%"},
+     u"in \"safe --description=x"},
+    {"text", "edit tape", Tape, "--label=\"%LINE_LABEL%\"", {}, {}, u"in \"safe --description=x"},
+    // A quote that a line never closes is refused, saying where; on the command line and in XML
+    // it is part of the value.
+    {"text",
+     "edit tape",
+     Tape,
+     "--label=pa\"ss",
+     "--label=pa\"ss",
+     Parameter{"label", "pa&quot;ss"},
+     {},
+     0x1510001,
+     Unclosed},
+    // A value that shows nothing names nothing.
+    {"text",
+     "compact vault",
+     {{"service", "hsn"}},
+     "--name=\u200B",
+     "--name=\u200B",
+     Parameter{"name", "\u200B"},
+     {},
+     0x1510042,
+     "Value of parameter 'name' is empty."},
+    // A flag takes one word or none.
+    {"flag",
+     "eject tape",
+     {{"tape", "7"}},
+     "--progress=on off",
+     "--progress=on off",
+     {},
+     {},
+     0x1510050,
+     "Parameter 'progress' " + Single},
+    // Items are each named once; places are each filled.
+    {"items",
+     "rescan tape",
+     {},
+     "--tapes=T1,\"T1\"",
+     "'--tapes=T1,\"T1\"'",
+     Parameter{"tapes", "T1,T1"},
+     {},
+     0x1510019,
+     "Parameter 'tapes' names 'T1' more than once."},
+    {"places",
+     "mount",
+     MountPair,
+     "--mount_point=,/mnt/b",
+     "--mount_point=,/mnt/b",
+     Parameter{"mount_point", ",/mnt/b"},
+     {},
+     0x1510042,
+     "A value in the list of parameter 'mount_point' is empty."},
+};
+
+class LineRules : public CliTest {
+protected:
+  RunResult Run(const Rule& rule, Way way) const {
+    std::string fixed;
+    std::string children;
+    for (const auto& [name, value] : rule.Fixed) {
+      fixed += " --" + name + "=" + value;
+      children += "<" + name + " value=\"" + value + "\"/>";
+    }
+    const std::string line = rule.Words + fixed + " " + rule.Line;
+    switch (way) {
+      case Way::Arguments:
+        return Halvcmd(rule.Words + fixed + " " + rule.Argument);
+      case Way::File:
+        Folder.Write("params.txt", rule.Line + "\n");
+        return Halvcmd(rule.Words + fixed + " -f=params.txt");
+      case Way::Batch:
+        Folder.Write("batch.txt", line + "\n");
+        return Halvcmd("run batch --loc=batch.txt");
+      case Way::Console:
+        return Halvcmd("console", {.Input = line + "\nexit\n"});
+      case Way::Xml:
+        children += "<" + rule.Xml->Name + " value=\"" + rule.Xml->Value + "\"/>";
+        Folder.Write("command.xml",
+                     "<c value=\"" + rule.Words + "\" version=\"11\">" + children + "</c>");
+        return Halvcmd("run from_xml --loc=command.xml");
+    }
+    return {};
+  }
+
+  static bool CanWrite(const Rule& rule, Way way) {
+    return way == Way::Xml ? rule.Xml.has_value() : way != Way::Arguments || !rule.Argument.empty();
+  }
+
+  const ScopedVariable Variable{"LINE_LABEL", "in \"safe --description=x"};
+};
+
+TEST_F(LineRules, EachKindOfValueIsReadByOneRuleThroughEveryWayIn) {
+  for (const Rule& rule : Rules) {
+    for (const Way way : Ways) {
+      if (!CanWrite(rule, way))
+        continue;
+      const std::string what = std::string(rule.Shape) + ": " + rule.Line + " (way " +
+                               std::to_string(static_cast<int>(way)) + ")";
+      const std::size_t before = Work.GetMessages().size();
+      const RunResult run = Run(rule, way);
+      // On the command line and in XML, a double quote inside a value is part of it.
+      const bool quoteIsText =
+          rule.Refusal == Unclosed && (way == Way::Arguments || way == Way::Xml);
+      if (rule.Label || quoteIsText) {
+        const auto messages = Work.GetMessages();
+        ASSERT_EQ(messages.size(), before + 1) << what << run.Err;
+        EXPECT_EQ(messages.back().Argument->Get<std::u16string>("Label"),
+                  quoteIsText ? u"pa\"ss" : *rule.Label)
+            << what;
+        EXPECT_EQ(run.Err, "") << what;
+        continue;
+      }
+      // A batch and the console report what they refuse; the others end with it.
+      if (way == Way::Batch || way == Way::Console)
+        EXPECT_THAT(run.Err, HasSubstr(rule.Refusal)) << what;
+      else
+        EXPECT_THAT(run, FailedWith(rule.Code, rule.Refusal)) << what;
+      EXPECT_EQ(Work.GetMessages().size(), before) << what;
+    }
+  }
+}
+
+TEST_F(LineRules, ABatchPassesOverALineOfBlanks) {
+  const std::string usage = Halvcmd("").Out;
+  ASSERT_THAT(usage, HasSubstr("Usage:"));
+  Folder.Write("blanks.txt", "   \nedit tape --tape=T1 --label=kept\n  \n");
+  const RunResult blanks = Halvcmd("run batch --loc=blanks.txt");
+  EXPECT_THAT(blanks, Succeeded());
+  EXPECT_THAT(blanks.Out, testing::Not(HasSubstr("Usage:")));
+  EXPECT_EQ(Work.GetMessages().size(), 1u);
+}
+
+TEST_F(LineRules, ANulInAFileOfParametersIsRefusedNamingItsLine) {
+  Folder.Write("params.txt", std::string("--label=in\r\n--description=a\0b\n", 30));
+  EXPECT_THAT(Halvcmd("edit tape --tape=T1 -f=params.txt"),
+              FailedWith(0x1510001, "Line 2 of the file holds a NUL character at character 16."));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing
