@@ -20,14 +20,16 @@ using Common::Error;
 namespace {
 
 /// Keeps the failure of its action from the job that runs it, unless that job was canceled, or the
-/// service contradicted itself: then it is believed about no other item, and the walk ends.
+/// service contradicted itself: then it is believed about no other item, and the walk ends. Both
+/// are looked for along the chain of the failure, for one that has come before the request has
+/// returned comes wrapped in the description of the job that asked.
 class TolerantJob final : public Async::OneStepJob {
 public:
   explicit TolerantJob(Error& firstFailure) : FirstFailure(firstFailure) {}
 
 private:
   Error ProcessResult(const Error& result) override {
-    if (Async::IsCanceled(result) || result.GetCode() == Code::ItemAnswerContradicted)
+    if (Async::IsCanceled(result) || result.Find(Code::ItemAnswerContradicted))
       return result;
     if (!FirstFailure)
       FirstFailure = result;

@@ -49,9 +49,11 @@ private:
   }
 
   Error ProcessResult(const Error& result) override {
-    // An item of another key is no failure to resolve: it is passed on as the provider says it.
-    if (result.GetCode() == Gxt::Code::ItemAnswerContradicted)
-      return result;
+    // An item of another key is no failure to resolve: it is passed on as the provider says it,
+    // also when it comes wrapped in the description of the job that asked, as one that has come
+    // before the request has returned does.
+    if (const Error contradiction = result.Find(Gxt::Code::ItemAnswerContradicted))
+      return contradiction;
     if (result) {
       return Error(Gxt::Code::ItemNotResolved,
                    Common::Format(Msg::ExpertDidNotResolve, Gxt::FormatItemKey(Key)))

@@ -1,4 +1,5 @@
 #include "enterprise/managers/gtob/gxt/human/patterns.h"
+#include "enterprise/managers/gtob/gxt/items/error_codes.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "enterprise/managers/gtob/gxt/sources/source_resolver.h"
 #include "tests/enterprise/managers/gtob/gxt/hierarchy/tree_test.h"
@@ -18,8 +19,12 @@ protected:
   /// The local ids of what is delivered, run together.
   std::string Resolve(const std::u16string& protocol, const std::u16string& path,
                       Composite context = {}) {
+    return Resolve(*Office, protocol, path, std::move(context));
+  }
+  std::string Resolve(Dml::PostOffice& office, const std::u16string& protocol,
+                      const std::u16string& path, Composite context = {}) {
     std::string found;
-    Backup::CreateSourceResolver(Session, *Office)
+    Backup::CreateSourceResolver(Session, office)
         .Resolve({protocol, path}, Por::Share(std::move(context)), [&](const Item& item) {
           found += IdOf(item.ID);
           return false;
@@ -143,6 +148,22 @@ TEST_F(Resolution, OnlyExpertsAreAskedInTheirOrderUntilOneKnows) {
             u"GXT: The item provider has not properly resolved an item with key '('/root','a')'.");
   EXPECT_EQ(std::u16string(failure.GetWideProperty("Path")), u"/root");
   EXPECT_EQ(failure.GetNested().GetCode(), 0x72u);
+}
+
+TEST_F(Resolution, AnExpertThatAnswersTwinsFailsWithThemHoweverSoonItAnswers) {
+  Fake::DeclareExpert(Tree, "a", u"file");
+  Fake::DeclareExpert(Tree, "b", u"file");
+  Add(Root, "b", u"/etc");
+  Answer(Query::Patterns::ItemSpec({u"/etc", "a"}),
+         {.Rows = {ItemRow(u"/etc", u"a"), ItemRow(u"/etc", u"a")}});
+
+  AnsweringAtOnce atOnce(*Office);
+  for (Dml::PostOffice* office : {Office.get(), static_cast<Dml::PostOffice*>(&atOnce)}) {
+    std::string found;
+    const Error failure = Testing::ErrorOf([&] { found = Resolve(*office, u"file", u"/etc"); });
+    EXPECT_EQ(found, "") << "nor is the next expert asked";
+    EXPECT_EQ(failure.GetCode(), Code::ItemAnswerContradicted) << failure;
+  }
 }
 
 TEST_F(Resolution, StaysInTheProjectionOfTheRoot) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "enterprise/common/async/waiting_handler.h"
 #include "enterprise/common/dml/client/remote_post_office.h"
 #include "enterprise/common/por/dump.h"
 #include "enterprise/managers/gtob/gxt/common/hierarchy.h"
@@ -13,6 +14,42 @@
 
 namespace Gtob::Gxt {
 
+/// Has the whole answer of a view come, and the reader and handler called, before the call that
+/// opened it returns, as a service that answers at once may: a job's failure then reaches the job
+/// that asked while it is still starting, which wraps it in its own description. Over a connection
+/// that happens only now and then, when the answer outruns the thread that sent the request.
+/// Nothing it opens can be canceled.
+class AnsweringAtOnce final : public Dml::PostOffice {
+public:
+  explicit AnsweringAtOnce(Dml::PostOffice& office) : Office(office) {}
+
+  Common::Error ReadStaticView(const Core::EntryPoint& entryPoint, const Dml::ViewSpec& spec,
+                               const ItemReader& reader) override {
+    return Office.ReadStaticView(entryPoint, spec, reader);
+  }
+
+  Async::JobPtr OpenStaticView(const Core::EntryPoint& entryPoint, const Dml::ViewSpec& spec,
+                               const std::shared_ptr<Dml::ReportReader>& reader,
+                               Async::ActionHandler& handler) override {
+    Async::WaitingHandler answered;
+    const Async::JobPtr job = Office.OpenStaticView(entryPoint, spec, reader, answered);
+    return Async::CompleteNow(answered.Wait(), handler);
+  }
+
+  Async::JobPtr OpenDynamicView(const Core::EntryPoint& entryPoint, const Dml::ViewSpec& spec,
+                                const std::shared_ptr<Dml::ReportReader>& reader,
+                                std::unique_ptr<Dml::Subscription>& subscription,
+                                Async::ActionHandler& handler) override {
+    Async::WaitingHandler answered;
+    const Async::JobPtr job =
+        Office.OpenDynamicView(entryPoint, spec, reader, subscription, answered);
+    return Async::CompleteNow(answered.Wait(), handler);
+  }
+
+private:
+  Dml::PostOffice& Office;
+};
+
 /// A tree behind a real connection.
 class TreeTest : public testing::Test {
 protected:
@@ -22,7 +59,10 @@ protected:
     return Tree.Add(parent, {id.empty() ? name : id, type}, name, std::move(attributes));
   }
 
-  Hierarchy Create() { return CreateHierarchy(VirtualRootSpec(), Session, *Office); }
+  Hierarchy Create() { return Create(*Office); }
+  Hierarchy Create(Dml::PostOffice& office) {
+    return CreateHierarchy(VirtualRootSpec(), Session, office);
+  }
 
   static std::string IdOf(const ItemKey& key) { return Common::Utf16ToUtf8(key.GetLocalID()); }
 

@@ -23,7 +23,7 @@ protected:
 
   std::vector<std::string> Find(std::string_view type, std::u16string_view last = {}) {
     std::vector<std::string> found;
-    Outcome = FindItemsByTypeSync(Create(), type, nullptr, [&](const Item& item) {
+    Outcome = FindItemsByTypeSync(Create(*Through), type, nullptr, [&](const Item& item) {
       found.push_back(IdOf(item.ID));
       return item.DisplayedName == last;
     });
@@ -34,6 +34,22 @@ protected:
   const ItemKey Right = Add(Root, "folder", u"right");
   const ItemKey Inner = Add(Left, "folder", u"inner");
   Error Outcome;
+  Dml::PostOffice* Through = Office.get();
+};
+
+/// Whether the answer of a view comes after the request for it has returned, as it mostly does
+/// over a connection, or before, as it sometimes does when the answer outruns the thread that
+/// asked: a failure then comes wrapped in the description of the job that asked.
+enum class Answered { Later, AtOnce };
+
+class WalkWhenAnswered : public Walk, public testing::WithParamInterface<Answered> {
+protected:
+  WalkWhenAnswered() {
+    if (GetParam() == Answered::AtOnce)
+      Through = &AtOnce;
+  }
+
+  AnsweringAtOnce AtOnce{*Office};
 };
 
 TEST_F(Walk, GoesDepthFirstThroughTheTypesThatCanHoldTheWantedOne) {
@@ -57,7 +73,7 @@ TEST_F(Walk, GoesOnAfterAFailureAndEndsWithTheFirst) {
   EXPECT_EQ(Outcome.GetCode(), 0x71u);
 }
 
-TEST_F(Walk, EndsAtOnceWhereTheServiceContradictsItself) {
+TEST_P(WalkWhenAnswered, EndsAtOnceWhereTheServiceContradictsItself) {
   // The root that the service gave, and then has not.
   Answer(Query::Patterns::ItemSpec(Root), {});
   EXPECT_THAT(Find("vm"), IsEmpty());
@@ -83,6 +99,11 @@ TEST_F(Walk, EndsAtOnceWhereTheServiceContradictsItself) {
   // Neither "right" after "left", nor anything below "left".
   EXPECT_THAT(GetListedParents(), ElementsAre("root"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, WalkWhenAnswered, testing::Values(Answered::Later, Answered::AtOnce),
+                         [](const testing::TestParamInfo<Answered>& info) {
+                           return info.param == Answered::AtOnce ? "AtOnce" : "Later";
+                         });
 
 TEST_F(Walk, FailsOnACycleButNotOnAnItemWithTwoParents) {
   Add(Right, "folder", u"inner");
