@@ -142,7 +142,7 @@ private:
   static void FindLocalDisks(ItemProvider& items, RootContainer& root) {
     const auto keep = [&](const Item& item) { return root.Consume(item); };
     const Error failure = items.ResolveItem(GctCatalogItemProvider::LocalDisksKey(), nullptr, keep);
-    if (failure.GetCode() == Gtob::Gxt::Code::ItemAnswerContradicted)
+    if (failure.Find(Gtob::Gxt::Code::ItemAnswerContradicted))
       throw failure;
     if (!failure && root.Found)
       return;

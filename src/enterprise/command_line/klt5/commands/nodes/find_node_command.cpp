@@ -39,7 +39,7 @@ constexpr Common::TraceLevel SkippedLevel = Common::TraceLevel::Error;
 /// fails with the refusal, which names both.
 bool IsContradiction(const Error& error) {
   return Binding::IsContradictedAnswer(error) || error.GetCode() == Code::AnswerContradicted ||
-         error.GetCode() == Gtob::Gxt::Code::ItemAnswerContradicted;
+         error.Find(Gtob::Gxt::Code::ItemAnswerContradicted);
 }
 
 [[noreturn]] void ThrowUnexpected(std::string_view name) {
