@@ -2,8 +2,8 @@
 
 import re
 
-from .model import (INTEGER_RANGES, MAPS, SEQUENCES, Composite, Enum, Extern, Family, Interface,
-                    Record, Struct)
+from .model import (INTEGER_RANGES, MAPS, OPTIONALS, SEQUENCES, Composite, Enum, Extern, Family,
+                    Interface, Record, Struct)
 from .type_checker import check_type, check_value, is_ordered
 
 _CPP_KEYWORDS = set("""
@@ -41,6 +41,38 @@ def key_field(struct, path):
         inner = field.type.target
         field = inner.find_field(path[1]) if isinstance(inner, Struct) and not inner.kinds else None
     return field
+
+
+def unwrapped(ref):
+    """The type that a value of `ref` holds, through its lists, pointers and optionals."""
+    while ref.name in SEQUENCES | OPTIONALS | {"ptr"} and ref.arguments:
+        ref = ref.arguments[0]
+    return ref
+
+
+def path_steps(ref, path):
+    """The fields that a path of names leads through from a value of `ref`, each through the
+    lists, pointers and optionals between; None where a name is no field there."""
+    steps = []
+    for name in path:
+        struct = unwrapped(ref).target
+        field = struct.find_field(name) if isinstance(struct, Struct) and not struct.kinds else None
+        if not field:
+            return None
+        steps.append((struct, field))
+        ref = field.type
+    return steps
+
+
+def place_key_kind(ref, path):
+    """'text', 'guid' or 'number' for a path that leads to a key of a place; else None."""
+    steps = path_steps(ref, path)
+    if steps is None:
+        return None
+    leaf = unwrapped(steps[-1][1].type if steps else ref).name
+    if leaf in ("text", "guid"):
+        return leaf
+    return "number" if leaf in INTEGER_RANGES else None
 
 
 class _Checker:
@@ -183,7 +215,9 @@ class _Checker:
                           "only text can be secret")
             self._require(not argument.required or argument.is_result, argument,
                           "only a result can be required")
-        if method.key:
+        if method.key and method.key.placed:
+            self._placed_answer(method)
+        elif method.key:
             self._answer_key(method)
 
     def _answer_key(self, method):
@@ -220,6 +254,58 @@ class _Checker:
                       f"'{key.asked}' is no {kind}, nor a list of them")
         self._require(key.comparison != "path" or kind == "text", key,
                       "only a text is compared as a path")
+
+    def _placed_answer(self, method):
+        """An answer by place is one list of structs, or two of one struct, that the method
+        answers; its places are the items of a list that it sends, or of the answer as sent; each
+        path leads to a text, a GUID or a number, the key of an item and that of its place of one
+        type, and so the result and what holds the results."""
+        key = method.key
+        if not self._require(len(key.answers) <= 2, key, "an answer by place is in two lists at most"):
+            return
+        items = []
+        for name in key.answers:
+            answer = method.argument(name)
+            if not self._require(answer and answer.is_result, key,
+                                 f"'{name}' is no result of '{method.name}'"):
+                return
+            item = unwrapped(answer.type)
+            if not self._require(answer.type.name in SEQUENCES and isinstance(item.target, Struct)
+                                 and not item.target.kinds, key,
+                                 f"'{name}' is no list of structs"):
+                return
+            items.append(item)
+        if not self._require(len({each.target for each in items}) == 1, key,
+                             f"'{key.answers[0]}' and '{key.answers[-1]}' are lists of two structs"):
+            return
+        asked = method.argument(key.asked)
+        if not self._require(asked and asked.passing != "out", key,
+                             f"'{key.asked}' is no argument that '{method.name}' sends"):
+            return
+        self._require(asked.type.name in SEQUENCES, key, f"'{key.asked}' is no list")
+        answered = place_key_kind(items[0], key.fields[0])
+        sent = place_key_kind(asked.type, key.asked_path)
+        for kind, path, ref in ((answered, key.fields[0], items[0]),
+                                (sent, key.asked_path, asked.type)):
+            if not self._require(kind, key, f"'{unwrapped(ref).name}' has no field "
+                                            f"'{'.'.join(path)}' of text, guid or number"):
+                return
+        if not self._require(answered == sent, key,
+                             "the key of an item and that of its place are of one type"):
+            return
+        if key.result is None:
+            return
+        among = method.argument(key.among)
+        if not self._require(among, key, f"'{key.among}' is no argument of '{method.name}'"):
+            return
+        result = place_key_kind(items[0], key.result)
+        held = place_key_kind(among.type, key.results_in)
+        for kind, path, ref in ((result, key.result, items[0]),
+                                (held, key.results_in, among.type)):
+            if not self._require(kind, key, f"'{unwrapped(ref).name}' has no field "
+                                            f"'{'.'.join(path)}' of text, guid or number"):
+                return
+        self._require(result == held, key, "a result and what holds the results are of one type")
 
     def _identifier(self, node):
         self._require(node.name not in _CPP_KEYWORDS, node, f"'{node.name}' is a keyword of C++")

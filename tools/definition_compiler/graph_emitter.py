@@ -61,5 +61,10 @@ def emit_type_list(domains):
         with out.block("return"):
             for interface in (each for domain in domains for each in domain.all(Interface)):
                 out.line(*(f"KeyedMethodOf({cpp.class_name(interface)}::{method.name}),"
-                           for method in interface.methods if method.key))
+                           for method in interface.methods if method.key and not method.key.placed))
+    with out.block("std::vector<KeyedMethod> PlacedMethods()", "}"):
+        with out.block("return"):
+            for interface in (each for domain in domains for each in domain.all(Interface)):
+                out.line(*(f"KeyedMethodOf({cpp.class_name(interface)}::{method.name}),"
+                           for method in interface.methods if method.key and method.key.placed))
     return out.text()

@@ -219,13 +219,20 @@ class Argument:
 @node
 class AnswerKey:
     """`answers <result> by <Field> [or <Field>.<Inner>] for <argument> [as path]`: the method
-    fetches items by a key."""
+    fetches items by a key. Or `answers <list> [and <list>] by place <path> [for <list>.<path>]
+    [placing <path> in <argument>.<path>]`: the items answer those of a list sent, by place."""
 
     place: Place
     answer: str  # the result that holds the item, or a list of them
     fields: list  # the item's fields that hold its keys, each a list of names: a field, its field
     asked: str  # the argument that holds the key asked, or a list of them
     comparison: str = "exact"  # or "path"
+    placed: bool = False
+    answers: list = field(default_factory=list)  # by place: the lists answered, one or two
+    asked_path: list = field(default_factory=list)  # by place: where an item sent holds its key
+    result: list | None = None  # by place: where an item holds its result
+    among: str | None = None  # ... which is one of what this argument holds
+    results_in: list | None = None  # ... at this path
 
 
 @node

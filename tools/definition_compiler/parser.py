@@ -142,20 +142,48 @@ class _Parser(TokenStream):
 
     def _answer_key(self):
         place = self.take().place
-        answer = self.name()
+        answers = [self.name()]
+        while self.accept("and"):
+            answers.append(self.name())
         self.expect("by")
+        if self.at("place") and self.peek(1).kind == "name":
+            self.take()
+            return self._placed_answer(place, answers)
+        if len(answers) > 1:
+            raise DefinitionError(place, "only an answer by place is given in two lists")
         fields = [self._field_path()]
         while self.accept("or"):
             fields.append(self._field_path())
         self.expect("for")
         asked = self.name()
         comparison = self.one_of("exact", "path") if self.accept("as") else "exact"
-        return AnswerKey(place=place, answer=answer, fields=fields, asked=asked,
+        return AnswerKey(place=place, answer=answers[0], fields=fields, asked=asked,
                          comparison=comparison)
+
+    def _placed_answer(self, place, answers):
+        """`by place <path> [for <list sent>.<path>] [placing <path> in <argument>.<path>]`."""
+        key = self._path()
+        asked, asked_path = answers[0], key
+        if self.accept("for"):
+            asked, *asked_path = self._path()
+        result = among = results_in = None
+        if self.accept("placing"):
+            result = self._path()
+            self.expect("in")
+            among, *results_in = self._path()
+        return AnswerKey(place=place, answer=answers[0], answers=answers, fields=[key],
+                         asked=asked, asked_path=asked_path, placed=True, result=result,
+                         among=among, results_in=results_in)
 
     def _field_path(self):
         path = [self.name()]
         if self.accept("."):
+            path.append(self.name())
+        return path
+
+    def _path(self):
+        path = [self.name()]
+        while self.accept("."):
             path.append(self.name())
         return path
 

@@ -3,7 +3,7 @@
 from . import cpp_names as cpp
 from .code_writer import CodeWriter
 from .model import MAPS, SEQUENCES, Enum, Family, Interface, Record, Struct
-from .checker import key_field
+from .checker import key_field, path_steps
 from .table_pool import TablePool
 
 _PASSING = {"plain": "In", "in": "In", "inout": "InOut", "out": "Out", "echoed": "Echoed"}
@@ -156,6 +156,8 @@ def _answer_key(method):
     key = method.key
     if not key:
         return ""
+    if key.placed:
+        return ", {}, " + _placed_answer(method)
     names = [each.name for each in method.arguments]
     answer = method.argument(key.answer)
     item = answer.type.arguments[0] if answer.type.name in SEQUENCES else answer.type
@@ -171,6 +173,26 @@ def _answer_key(method):
     return (f", {{{names.index(key.asked)}, {names.index(key.answer)}, {{{', '.join(fields)}}}, "
             f"{len(fields)}, "
             f"Binding::KeyComparison::{comparison}}}")
+
+
+def _placed_answer(method):
+    """The row of a method that answers by place: the arguments by their places, and each path by
+    the places of its fields in their structs' tables."""
+    key = method.key
+    names = [each.name for each in method.arguments]
+
+    def path(start, fields):
+        places = [str(struct.all_fields().index(field))
+                  for struct, field in path_steps(method.argument(start).type, fields)]
+        return f"{{{{{', '.join(places)}}}, {len(places)}}}"
+
+    answers = [names.index(each) for each in key.answers] + [-1] * (2 - len(key.answers))
+    row = [f"{{{answers[0]}, {answers[1]}}}", str(names.index(key.asked)),
+           path(key.answer, key.fields[0]), path(key.asked, key.asked_path)]
+    if key.result is not None:
+        row += [path(key.answer, key.result), str(names.index(key.among)),
+                path(key.among, key.results_in)]
+    return f"Binding::PlacedAnswer{{{', '.join(row)}}}"
 
 
 def _parameter(argument, pool):

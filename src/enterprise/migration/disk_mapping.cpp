@@ -1,6 +1,7 @@
 #include "enterprise/migration/disk_mapping.h"
 
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
+#include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"
 #include "interfaces/disk.h"
@@ -23,6 +24,19 @@ void SetFileSystemIfPossible(const std::set<std::u16string>& possible, std::u16s
     context.FileSystemType = std::u16string(type);
 }
 
+/// Runs a mapping. The request holds its checkpoints to the sources sent, one in the place of each:
+/// a mapping of another number of them than were sent is no mapping of those sent.
+void RunAutomap(Binding::RequestPtr request, RemoteAccess& target, Common::ErrorCode code,
+                Common::MessageId text) {
+  try {
+    RunRequest(std::move(request), target);
+  } catch (const Error& failure) {
+    if (failure.GetCode() != Binding::Code::AnswerOfOtherCount)
+      throw;
+    throw Error(code, text).SetNested(failure);
+  }
+}
+
 }  // namespace
 
 void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Object>& sources,
@@ -34,7 +48,8 @@ void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Ob
       .TargetBootMode = 0,
       .KeepOriginalPartitionSizes = false};
   std::vector<DiskManagement::Checkpoint> checkpoints;
-  RunRequest(MakeAutomapDisksRequest(view, sources, settings, checkpoints), target);
+  RunAutomap(MakeAutomapDisksRequest(view, sources, settings, checkpoints), target,
+             Code::DisksNotMapped, Msg::DisksNotMapped);
   CommandLine::RequireDiskView(view, /*withSource=*/true);
   if (checkpoints.size() < view->Source->Disks.size())
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
@@ -49,9 +64,8 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
   FillMinimalSize(options, settings.MinimalSize);
   std::vector<DiskManagement::Checkpoint> volumes;
   std::vector<DiskManagement::Checkpoint> mbrs;
-  RunRequest(MakeAutomapVolumesRequest(view, sources, settings, volumes, mbrs), target);
-  if (volumes.size() + mbrs.size() != sources.size())
-    throw Error(Code::VolumesNotMapped, Msg::VolumesNotMapped);
+  RunAutomap(MakeAutomapVolumesRequest(view, sources, settings, volumes, mbrs), target,
+             Code::VolumesNotMapped, Msg::VolumesNotMapped);
 }
 
 void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,

@@ -553,8 +553,7 @@ protected:
              objects.push_back({});
            });
          },
-         0x95271E,
-         "Disk Manager answered ResolveStrids with 3 objects for the 2 that it was asked about."},
+         0xB90405, "DiskManager.ResolveStrids with 3 items for the 2 sent"},
         {"ResolveStrids without its list",
          [&] {
            AnswerWith(GiveStrids, GiveIds);
@@ -572,8 +571,7 @@ protected:
          "Disk Manager answered GenerateStrids without an identifier for object 2."},
         {"GenerateStrids of another length",
          [&] { AnswerWith([](const View&, Objects& objects) { objects.clear(); }, GiveIds); },
-         0x95271E,
-         "Disk Manager answered GenerateStrids with 0 objects for the 1 that it was asked about."},
+         0xB90405, "DiskManager.GenerateStrids with 0 items for the 1 sent"},
         // It names the objects of each question after the disks of the view in their order, so
         // that disk 2, asked about alone, is "disk-1".
         {"GenerateStrids names disk 2 after disk 1",

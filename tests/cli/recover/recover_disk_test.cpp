@@ -460,12 +460,13 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapWholeDisksWhenNoTargetIsGiven) {
 
 TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
   KeepSpaceIds(Service);
+  // Each source is answered in its place with a space of the machine's disk 1: C 102, the gap 103.
   Service.Handle(AutomapVolumes,
                  [](ViewPtr&, const std::list<Object>& sources, const VolumesAutomapOptions&,
                     std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
-                   for (std::uint32_t placed = 500; const Object& source : sources) {
+                   for (std::uint32_t placed = MachineC; const Object& source : sources) {
                      auto context = std::make_shared<Context>(
-                         Context{.SourceSpaceId = source.ID, .ResultPartitionId = ++placed});
+                         Context{.SourceSpaceId = source.ID, .ResultPartitionId = placed++});
                      volumes.push_back({.Contexts = {nullptr, context}});
                    }
                  });
@@ -477,14 +478,67 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
   EXPECT_EQ(sources, (std::list<Object>{{u"vol-1-2", BackupData}, {u"vol-1-1", BackupC}}));
   EXPECT_EQ(options, (VolumesAutomapOptions{.MinimalSize = 5 * MiB}));
   EXPECT_EQ(AppliedContexts(Service).at(1), (Context{.Size = 5 * MiB,
-                                                     .TargetSpaceId = 501,
+                                                     .TargetSpaceId = MachineC,
                                                      .SourceSpaceId = BackupData,
                                                      .Code = 2,
                                                      .IncrementalRestore = false}));
 }
 
+TEST_F(RecoverDisk, SizesTheSpaceThatTheMappingMadeOfTheVolume) {
+  // The fake lays Data (10003) over D (104), and renumbers the view: D is 204 in the answer.
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --size=25mb"), Succeeded());
+  EXPECT_EQ(
+      AppliedContexts(Service).at(1),
+      (Context{.Size = 25 * MiB, .TargetSpaceId = 204, .SourceSpaceId = BackupData, .Code = 2}));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+}
+
+// Answered a mapping of another source, onto a volume that nothing mapped, the recovery would
+// resize that volume: it is refused before any change is planned on its account.
+TEST_F(RecoverDisk, RefusesAMappingOfAnotherSourceOrOntoAnotherSpaceBeforeAnyApply) {
+  const struct {
+    const char* Name;
+    /// The checkpoints answered for the one source, Data (10003).
+    std::vector<Context> Answered;
+    const char* Refusal;
+  } cases[] = {
+      {"another source, onto C",
+       {{.SourceSpaceId = BackupC, .ResultPartitionId = MachineC}},
+       "DiskManager.AutomapVolumes in the place of '10003' with an item of '10002'"},
+      {"onto no space of the view",
+       {{.SourceSpaceId = BackupData, .ResultPartitionId = 9999}},
+       "DiskManager.AutomapVolumes in the place of '10003' with the result '9999', which is none "
+       "of view.Target.Groups.Spaces.ID that it answered"},
+      {"two checkpoints for one source",
+       {{.SourceSpaceId = BackupData, .ResultPartitionId = MachineC},
+        {.SourceSpaceId = BackupData, .ResultPartitionId = MachineGap}},
+       "DiskManager.AutomapVolumes with 2 items for the 1 sent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Service.Handle(AutomapVolumes,
+                   [&](ViewPtr&, const std::list<Object>&, const VolumesAutomapOptions&,
+                       std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
+                     for (const Context& context : c.Answered)
+                       volumes.push_back({.Contexts = {std::make_shared<Context>(context)}});
+                   });
+    const auto run = Halvcmd(Recover + "--volume=1-2 --size=20mb");
+    EXPECT_THAT(run, FailedWith(0x1510058, "Failed to map volumes automatically."));
+    EXPECT_THAT(run.Err, HasSubstr(c.Refusal));
+  }
+  EXPECT_EQ(AppliedContexts(Service), (Contexts{OpenSource, OpenSource, OpenSource}));
+  EXPECT_THAT(Service.GetMessages(SetRestoreBackupOptions), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
-  // The fake's own automatic mapping says where each volume goes, but not what it made there.
+  Service.Handle(
+      AutomapVolumes, [](ViewPtr&, const std::list<Object>& sources, const VolumesAutomapOptions&,
+                         std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
+        for (const Object& source : sources)
+          volumes.push_back(
+              {.Contexts = {std::make_shared<Context>(Context{.SourceSpaceId = source.ID})}});
+      });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --size=5mb"),
               FailedWith(0x1510058, "Failed to map volumes automatically."));
   EXPECT_EQ(AppliedContexts(Service), Contexts{OpenSource});

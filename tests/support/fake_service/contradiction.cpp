@@ -230,6 +230,8 @@ std::optional<Contradiction> ParseContradiction(std::string_view name) {
     return Contradiction::OtherItems;
   if (name == "other-half")
     return Contradiction::OtherHalf;
+  if (name == "rotated")
+    return Contradiction::Rotated;
   return std::nullopt;
 }
 
@@ -253,6 +255,7 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
   CollectValues(asked, Asked);
   switch (How) {
     case Contradiction::None:
+    case Contradiction::Rotated:
       return false;
     case Contradiction::Twins:
       return MakeTwins(answer);
@@ -275,6 +278,13 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
     }
   }
   return false;
+}
+
+void Contradicter::TellPlaced(std::string_view source, const std::vector<std::string>& told,
+                              const std::vector<std::string>& instead) {
+  const std::lock_guard lock(Mutex);
+  Notes.push_back({CountCalls ? CountCalls() : 0,
+                   std::string(source) + ": " + Join(told) + " -> " + Join(instead), true});
 }
 
 void Contradicter::SetCallCounter(std::function<std::size_t()> count) {

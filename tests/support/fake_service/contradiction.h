@@ -30,6 +30,10 @@ enum class Contradiction {
   /// item: one that the service has answered before, or else one that nobody asked. Only answers
   /// of methods declared with two keys are rewritten.
   OtherHalf,
+  /// Each answer that a method gives by place, in the places of the items sent (as its definition
+  /// declares), comes back rotated one place; an answer of one item names another key in its place,
+  /// and another of the results that the answer holds. Nothing else is rewritten.
+  Rotated,
 };
 
 /// The fields of a record of two keys, each as the names of the properties that lead to it.
@@ -38,7 +42,7 @@ struct TwoKeys {
   std::vector<std::string> Second;
 };
 
-/// "twins", "other-keys", "other-items" or "other-half"; nothing for another text.
+/// "twins", "other-keys", "other-items", "other-half" or "rotated"; nothing for another text.
 std::optional<Contradiction> ParseContradiction(std::string_view name);
 
 /// Rewrites the values of answers so that they contradict themselves in one way, and tells which
@@ -54,6 +58,11 @@ public:
   /// declared with two keys.
   bool Rewrite(Por::Unit& answer, std::string_view source, const Por::Unit& asked,
                const TwoKeys* twoKeys = nullptr);
+
+  /// Tells that an answer of `source` holds, in the place of what was asked by the keys `told`,
+  /// an item of the keys `instead`: a note of an item asked by key.
+  void TellPlaced(std::string_view source, const std::vector<std::string>& told,
+                  const std::vector<std::string>& instead);
 
   /// Tells how many calls have come, for the notes to say when they were written.
   void SetCallCounter(std::function<std::size_t()> count);

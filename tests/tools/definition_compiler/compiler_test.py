@@ -83,6 +83,30 @@ BAD_DEFINITIONS = [
      "'k' is no text, nor a list of them"),
     (KEYED.format("guid k, out S s", "s by G for k as path"), 4, "only a text is compared as a"),
     (INTERFACE + " {\n 1: M(text k, out text s) answers s for k;\n}", 3, "expected 'by', found"),
+    (KEYED.format("text k, out S s, out S t", "s and t by K for k"), 4,
+     "only an answer by place is given in two lists"),
+    # Answers by place: the item's key and that of the item sent in its place.
+    (KEYED.format("list<S> k, out S s", "s by place K for k.K"), 4, "'s' is no list of structs"),
+    (KEYED.format("list<S> k, vector<S> s", "s by place K for k.K"), 4, "'s' is no result of 'M'"),
+    (KEYED.format("list<S> k, out vector<S> s", "s by place K for t.K"), 4,
+     "'t' is no argument that 'M' sends"),
+    (KEYED.format("S k, out vector<S> s", "s by place K for k.K"), 4, "'k' is no list"),
+    (KEYED.format("out vector<S> s", "s by place K"), 4, "'s' is no argument that 'M' sends"),
+    (KEYED.format("list<S> k, out vector<S> s", "s by place L for k.K"), 4,
+     "'S' has no field 'L' of text, guid or number"),
+    (KEYED.format("list<S> k, out vector<S> s", "s by place K for k.G"), 4,
+     "the key of an item and that of its place are of one type"),
+    (KEYED.format("list<S> k, out vector<S> s, out vector<guid> t", "s and t by place K for k.K"),
+     4, "'t' is no list of structs"),
+    (KEYED.format("list<S> k, out vector<S> s, out vector<S> t, out vector<S> u",
+                  "s and t and u by place K for k.K"), 4,
+     "an answer by place is in two lists at most"),
+    (KEYED.format("list<S> k, out vector<S> s", "s by place K for k.K placing N in v.N"), 4,
+     "'v' is no argument of 'M'"),
+    (KEYED.format("list<S> k, out vector<S> s, S v", "s by place K for k.K placing N in v.K"), 4,
+     "a result and what holds the results are of one type"),
+    (KEYED.format("list<S> k, out vector<S> s, S v", "s by place K for k.K placing N in v.X"), 4,
+     "'S' has no field 'X' of text, guid or number"),
 ]
 
 
@@ -117,9 +141,6 @@ NOT_BY_KEY = {
         "a pattern; disk_manager_utils holds disks to one of a number or strid, and refuses twins",
     "DiskManager.FindSourceSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
     "DiskManager.FindTargetSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
-    # The objects come back in the places of those sent: each is held to the one in its place.
-    "DiskManager.ResolveStrids": "matched by place; ResolvedIds (strid_helper) holds each strid",
-    "DiskManager.GenerateStrids": "matched by place; GenerateStrids (strid_helper) holds each ID",
     # The answer is the view's new state, which no key of what was sent names.
     "DiskManager.CopyDisk": "the new view; clone disk holds it to both disks (RequireCopiedDisks), "
                             "the restores of disks and machines only require that there is one",
@@ -158,8 +179,6 @@ NOT_BY_KEY = {
                                       "source (restore_plan)",
     "DiskManager.ConvertDisk": "the new view; ConvertDisks (hsz_support) takes it, and the "
                                "zone's planner finds its disks again by their strids",
-    "DiskManager.AutomapDisks": "matched by place; the restores count the checkpoints",
-    "DiskManager.AutomapVolumes": "matched by place; the restores count the checkpoints",
     "ViewManager.Subscribe": "makes a subscription, whose ID is the service's to give",
     "ViewManager.AddInterest": "makes a topic, whose ID is the service's to give",
     "ViewManager.ReadSubscription": "the changes of the one subscription asked, which carry no "
@@ -245,7 +264,7 @@ class DeclaredKeysTest(unittest.TestCase):
                 if _fetches_by_key(method) and not method.key and name not in NOT_BY_KEY:
                     undeclared.append(name)
                 if method.key:
-                    self.assertNotIn(name, NOT_BY_KEY)
+                    self.assertNotIn(name, NOT_BY_KEY, "a declared method needs no reason")
         self.assertEqual(undeclared, [], "declare 'answers ... by ... for ...', or say why not")
         self.assertEqual(sorted(set(NOT_BY_KEY) - fetching), [], "fetch nothing, or are no more")
 
@@ -383,6 +402,25 @@ class CompilerTest(unittest.TestCase):
         self.assertEqual(len(members), 5, body)
         for member in members:
             self.assertTrue(member.endswith("{};"), member)
+
+    def test_an_answer_by_place_names_each_field_by_its_place(self):
+        path = self.root / "interfaces" / "a" / "file.idl"
+        path.parent.mkdir(parents=True)
+        path.write_text(
+            "namespace N version 3;\n"
+            "struct S { text K; u32 N; }\n"
+            "struct C { text D; checked<u32> Src; u32 Res; }\n"
+            "struct P { text D; vector<ptr<C>> Cs; }\n"
+            "struct V { u32 ID; vector<ptr<C>> All; }\n"
+            f"{INTERFACE} {{\n"
+            " 1: M(list<S> k, inout ptr<V> v, out vector<P> a, out vector<P> b)\n"
+            "    answers a and b by place Cs.Src for k.N placing Cs.Res in v.All.Res;\n"
+            " 2: O(inout list<S> k) answers k by place K;\n}")
+        self.assertEqual(self.run_compiler("domain", self.root / "out", "interfaces/a"), (0, ""))
+        source = (self.root / "out/interfaces/a.cpp").read_text()
+        self.assertIn("Binding::PlacedAnswer{{2, 3}, 0, {{1, 1}, 2}, {{1}, 1}, {{1, 2}, 2}, 1, "
+                      "{{1, 2}, 2}}", source)
+        self.assertIn("Binding::PlacedAnswer{{0, -1}, 0, {{0}, 1}, {{0}, 1}}", source)
 
     def test_only_a_file_that_changes_is_written_again(self):
         header, source = (self.root / "out/types" / name for name in ("a.h", "a.cpp"))

@@ -39,8 +39,7 @@ public:
         OpenBackupDiskView(target, SliceUri, Credentials, ArchivePassword, open);
     std::list<DiskManagement::Object> objects{{.Strid = Item}};
     Call(target, DiskManagement::DiskManager::MakeResolveStridsRequest(view, objects));
-    const std::optional<std::uint32_t> resolved =
-        DiskManagement::ResolvedIds(std::span(&Item, 1), objects).front();
+    const std::optional<std::uint32_t> resolved = DiskManagement::ResolvedIds(objects).front();
     if (!resolved)
       ThrowUnresolved();
     const std::uint32_t id = *resolved;

@@ -4,18 +4,11 @@
 #include <list>
 
 #include "core/common/format.h"
-#include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "messages/disk_hsz.h"
 
 namespace DiskManagement {
 namespace {
-
-[[noreturn]] void ThrowOtherLength(std::u16string_view method, std::size_t answered,
-                                   std::size_t asked) {
-  throw Common::Error(Code::MalformedAnswer,
-                      Format(Msg::HszAnswerOfOtherLength, method, answered, asked));
-}
 
 /// The IDs that the disk manager gives the strids, in their order; none for a strid that it does
 /// not resolve.
@@ -25,24 +18,15 @@ std::vector<std::optional<std::uint32_t>> ResolveStrids(const TargetStridHelper&
   for (const std::u16string& strid : strids)
     objects.push_back({.Strid = strid});
   helper.GetDiskManager().ResolveStrids(helper.GetView(), objects).ThrowIfFailed();
-  return ResolvedIds(strids, objects);
+  return ResolvedIds(objects);
 }
 
 }  // namespace
 
-std::vector<std::optional<std::uint32_t>> ResolvedIds(std::span<const std::u16string> asked,
-                                                      const std::list<Object>& answered) {
-  if (answered.size() != asked.size())
-    ThrowOtherLength(u"ResolveStrids", answered.size(), asked.size());
+std::vector<std::optional<std::uint32_t>> ResolvedIds(const std::list<Object>& answered) {
   std::vector<std::optional<std::uint32_t>> ids;
-  auto strid = asked.begin();
-  for (const Object& object : answered) {
-    if (!object.Strid.empty() && object.Strid != *strid)
-      throw Common::Error(Binding::Code::AnswerOfAnotherKey,
-                          Format(Msg::HszStridAnsweredByOther, *strid, object.Strid));
+  for (const Object& object : answered)
     ids.push_back(object.ID);
-    ++strid;
-  }
   return ids;
 }
 
@@ -93,17 +77,11 @@ std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,
   std::list<Object> objects;
   for (const std::uint32_t id : ids)
     objects.push_back({.ID = id});
+  // The answer holds one object in the place of each ID, of that ID or of none.
   helper.GetDiskManager().GenerateStrids(helper.GetView(), objects).ThrowIfFailed();
-  if (objects.size() != ids.size())
-    ThrowOtherLength(u"GenerateStrids", objects.size(), ids.size());
   std::vector<std::u16string> strids;
   auto id = ids.begin();
   for (Object& object : objects) {
-    // The strid of an object of another ID names that one, which the planner would then follow.
-    // An ID left out answers the one asked: the disk manager need not send back what it was sent.
-    if (object.ID && *object.ID != *id)
-      throw Common::Error(Binding::Code::AnswerOfAnotherKey,
-                          Format(Msg::HszIdAnsweredByOther, *id, *object.ID));
     // A strid that is not there would name nothing, and the planner would follow nothing.
     if (object.Strid.empty())
       throw Common::Error(Code::MalformedAnswer, Format(Msg::HszAnswerWithoutStrid, *id));

@@ -19,8 +19,9 @@
 //
 // A failed ResolveStrids or GenerateStrids throws the disk manager's error: a search that could
 // not ask is no search that found nothing. So does an answer that cannot be right: a list of
-// another length, an object of another strid or ID than the one asked in its place, a strid left
-// empty, two objects of the view that it takes for one, a group strid that leads to another group.
+// another length, an object of another strid or ID than the one asked in its place (both held by
+// the requests, as their definitions declare), a strid left empty, two objects of the view that it
+// takes for one, a group strid that leads to another group.
 
 namespace DiskManagement {
 
@@ -46,13 +47,10 @@ private:
 };
 
 /// The IDs that a ResolveStrids answer gives the strids asked, in their order; none for a strid
-/// that the disk manager does not resolve. The answer holds one object for each strid asked, in its
-/// place: a list of another length throws Code::MalformedAnswer, and an object whose strid is not
-/// the one asked in its place throws Binding::Code::AnswerOfAnotherKey, naming both, for its ID is
-/// another object's. An object whose strid is empty answers the one asked: the disk manager need
-/// not send back what it was sent.
-std::vector<std::optional<std::uint32_t>> ResolvedIds(std::span<const std::u16string> asked,
-                                                      const std::list<Object>& answered);
+/// that the disk manager does not resolve. The request has held the answer to one object in the
+/// place of each strid asked, of that strid or of none (the disk manager need not send back what
+/// it was sent).
+std::vector<std::optional<std::uint32_t>> ResolvedIds(const std::list<Object>& answered);
 
 /// The one of `candidates` that names the object that `strid` names, by its index: a candidate of
 /// the same text does, and one that the disk manager resolves to the same ID. An empty text names
@@ -68,10 +66,9 @@ std::optional<std::size_t> FindVolumeSpace(const TargetStridHelper& helper,
                                            std::span<const std::shared_ptr<Space>> spaces,
                                            const std::u16string& strid);
 
-/// The strids of the disks or volumes numbered `ids` in the current view, in one GenerateStrids.
-/// An answer of another length, or without a strid, throws Code::MalformedAnswer; an object whose
-/// ID is not the one asked in its place throws Binding::Code::AnswerOfAnotherKey, naming both. An
-/// object without an ID answers the one asked.
+/// The strids of the disks or volumes numbered `ids` in the current view, in one GenerateStrids,
+/// whose request holds each object to the ID in its place. An object without a strid throws
+/// Code::MalformedAnswer.
 std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,
                                            const std::vector<std::uint32_t>& ids);
 std::u16string GenerateStrid(const TargetStridHelper& helper, std::uint32_t id);

@@ -161,7 +161,9 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   EXPECT_EQ(volumes[0].Contexts.at(0)->TargetSpaceId, 302u);
   EXPECT_EQ(volumes[1].Description, u"backed-up-E");
   EXPECT_EQ(volumes[1].Contexts.at(0)->TargetSpaceId, 303u);
-  EXPECT_EQ(ScriptLines(view).back(), "SetSource /srv/vault#arl:/vault/machine/disks/B1");
+  // Each is laid there, and answered as the space that it makes in the view renumbered.
+  EXPECT_EQ(volumes[0].Contexts.at(0)->ResultPartitionId, 402u);
+  EXPECT_EQ(ScriptLines(view).back(), "AutomapVolumes 10002->402 10003->403");
 }
 
 TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {

@@ -92,16 +92,20 @@ TEST_F(RestorePaths, HoldsTheAnswerToOneObjectOfTheItemAsked) {
       {"another disk's object",
        {{.Strid = u"disk-3", .ID = 3}},
        0xB90402,
-       u"Asked to resolve 'disk-1', Disk Manager answered ResolveStrids with the object "
-       u"'disk-3'."},
+       u"The service has answered DiskManager.ResolveStrids in the place of 'disk-1' with an item "
+       u"of 'disk-3': it contradicts itself, and nothing of its answer is taken."},
       {"two objects",
        {{.Strid = u"disk-1", .ID = 1}, {.Strid = u"disk-1", .ID = 3}},
-       0x95271E,
-       u"Disk Manager answered ResolveStrids with 2 objects for the 1 that it was asked about."},
+       0xB90405,
+       u"The service has answered DiskManager.ResolveStrids with 2 items for the 1 sent, each of "
+       u"which it answers in its place: it contradicts itself, and nothing of its answer is "
+       u"taken."},
       {"none",
        {},
-       0x95271E,
-       u"Disk Manager answered ResolveStrids with 0 objects for the 1 that it was asked about."},
+       0xB90405,
+       u"The service has answered DiskManager.ResolveStrids with 0 items for the 1 sent, each of "
+       u"which it answers in its place: it contradicts itself, and nothing of its answer is "
+       u"taken."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -4,13 +4,15 @@
 #include "core/common/text_conversion.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/common/schema/container_type.h"
+#include "enterprise/common/schema/optional_type.h"
 #include "enterprise/common/schema/scalar_type.h"
 #include "tests/enterprise/common/definitions/type_list.h"
+#include "tests/support/definitions/packet_text.h"
 #include "tests/support/errors.h"
 #include "tests/support/stubs/stub.h"
 
 // Every method declared with `answers` is taken through answers that contradict the key asked,
-// by itself: a new keyed method is covered with no test of its own.
+// or the places sent, by itself: a new keyed or placed method is covered with no test of its own.
 
 namespace Testing {
 namespace {
@@ -136,6 +138,184 @@ TEST(Definitions, EveryAnswerByKeyIsHeldToTheKeyAsked) {
           for (const std::u16string& each : both)
             EXPECT_NE(text.find("'" + Common::Utf16ToUtf8(each) + "'"), std::string::npos) << text;
         }
+      });
+    }
+  }
+}
+
+/// The keys of places, and results: those sent, one that nobody sent, and one that the answer
+/// holds among its results or not.
+enum class Placed { First, Second, Other, HeldResult, NoResult };
+
+template <typename Number>
+bool SetNumber(const Schema::Type& type, void* at, Placed key) {
+  if (&type != &Schema::Scalar<Number>)
+    return false;
+  constexpr Number Numbers[] = {11, 12, 13, 21, 99};
+  *static_cast<Number*>(at) = Numbers[static_cast<int>(key)];
+  return true;
+}
+
+std::u16string PlacedText(Placed key) {
+  constexpr const char16_t* Texts[] = {u"first", u"second", u"other", u"held", u"elsewhere"};
+  return Texts[static_cast<int>(key)];
+}
+
+Common::Guid PlacedGuid(Placed key) {
+  Common::Guid guid = AskedId;
+  guid.Data4[7] = static_cast<std::uint8_t>(key);
+  return guid;
+}
+
+/// Sets the value at the end of the path, making a new item of each list and a value of each
+/// pointer or optional on the way.
+void SetAt(const Schema::Type& type, void* value, const Binding::FieldPath& path, std::size_t step,
+           Placed key) {
+  if (const auto* holder = dynamic_cast<const Schema::HolderType*>(&type)) {
+    holder->Set(value, [&](void* held) {
+      SetAt(holder->Held, held, path, step, key);
+      return true;
+    });
+  } else if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&type)) {
+    list->Add(value, [&](void* item) {
+      SetAt(list->Item, item, path, step, key);
+      return true;
+    });
+  } else if (step < path.Length) {
+    const Schema::Field field =
+        static_cast<const Schema::StructType&>(type).Fields[path.Fields[step]];
+    SetAt(field.ValueType, field.In(value), path, step + 1, key);
+  } else if (&type == &Schema::Scalar<std::u16string>) {
+    *static_cast<std::u16string*>(value) = PlacedText(key);
+  } else if (&type == &Schema::Scalar<Common::Guid>) {
+    *static_cast<Common::Guid*>(value) = PlacedGuid(key);
+  } else {
+    SetNumber<std::uint8_t>(type, value, key) || SetNumber<std::uint16_t>(type, value, key) ||
+        SetNumber<std::uint32_t>(type, value, key) || SetNumber<std::uint64_t>(type, value, key) ||
+        SetNumber<std::int16_t>(type, value, key) || SetNumber<std::int32_t>(type, value, key) ||
+        SetNumber<std::int64_t>(type, value, key);
+  }
+}
+
+/// The key as a refusal names it.
+std::string PlacedName(const Binding::MethodDescription& method, Placed key) {
+  const Binding::PlacedAnswer& placed = method.Placed;
+  const auto unwrapped = [](const Schema::Type* type) {
+    while (true) {
+      if (const auto* holder = dynamic_cast<const Schema::HolderType*>(type))
+        type = &holder->Held;
+      else if (const auto* list = dynamic_cast<const Schema::ContainerType*>(type))
+        type = &list->Item;
+      else
+        return type;
+    }
+  };
+  const Schema::Type* type =
+      unwrapped(&method.Parameters[static_cast<std::size_t>(placed.Answers[0])].ValueType);
+  for (std::uint32_t step = 0; step < placed.Key.Length; ++step)
+    type = unwrapped(
+        &static_cast<const Schema::StructType*>(type)->Fields[placed.Key.Fields[step]].ValueType);
+  if (type == &Schema::Scalar<std::u16string>)
+    return "'" + Common::Utf16ToUtf8(PlacedText(key)) + "'";
+  if (type == &Schema::Scalar<Common::Guid>)
+    return "'" + Common::Utf16ToUtf8(Common::GuidToText(PlacedGuid(key))) + "'";
+  constexpr const char* Numbers[] = {"11", "12", "13", "21", "99"};
+  return "'" + std::string(Numbers[static_cast<int>(key)]) + "'";
+}
+
+TEST(Definitions, EveryAnswerByPlaceIsHeldToThePlacesSent) {
+  // A view carries a password, which travels enciphered.
+  const ScopedObscurerKey key;
+  const std::vector<KeyedMethod> methods = PlacedMethods();
+  ASSERT_FALSE(methods.empty());
+
+  for (const KeyedMethod& keyed : methods) {
+    const Binding::MethodDescription& method = keyed.Method;
+    const Binding::PlacedAnswer& placed = method.Placed;
+    SCOPED_TRACE(Named(method.Descriptor));
+    ASSERT_TRUE(placed.IsPlaced());
+    const bool twoLists = placed.Answers[1] >= 0;
+    const bool hasResults = placed.Among >= 0;
+    using enum Placed;
+    // None for an item that leaves its key out, which answers its place.
+    using Item = std::optional<Placed>;
+    const struct {
+      const char* Name;
+      std::vector<Item> Answered;
+      ErrorCode Expected;
+      /// The items of the second list, where there is one.
+      std::vector<Item> Second = {};
+      Placed Result = HeldResult;
+      std::vector<Placed> Named = {};
+    } cases[] = {
+        {"in their places", {First, Second}, 0},
+        {"a key left out", {std::nullopt, Second}, 0},
+        {"rotated",
+         {Second, First},
+         Binding::Code::AnswerOfAnotherKey,
+         {},
+         HeldResult,
+         {First, Second}},
+        {"another key",
+         {First, Other},
+         Binding::Code::AnswerOfAnotherKey,
+         {},
+         HeldResult,
+         {Second, Other}},
+        {"one short", {First}, Binding::Code::AnswerOfOtherCount},
+        {"one more", {First, Second, Second}, Binding::Code::AnswerOfOtherCount},
+        {"in two lists", {Second}, twoLists ? 0 : Binding::Code::AnswerOfOtherCount, {First}},
+        {"a result that the answer does not hold",
+         {First, Second},
+         hasResults ? Binding::Code::AnswerOfAnotherKey : 0,
+         {},
+         NoResult},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      keyed.WithCall(method, [&](std::span<void* const> values, const auto& build) {
+        const auto fill = [&](std::size_t parameter, const std::vector<Item>& items,
+                              const Binding::FieldPath& path, bool answered) {
+          const auto& list =
+              static_cast<const Schema::ContainerType&>(method.Parameters[parameter].ValueType);
+          list.Clear(values[parameter]);
+          for (const Item& item : items) {
+            // A filler holds a few references only.
+            const struct {
+              const Schema::Type& Type;
+              const Binding::FieldPath& Key;
+              const Binding::FieldPath* Result;
+              Placed Answered;
+              Placed ResultKey;
+            } made{list.Item, path, hasResults && answered ? &placed.Result : nullptr,
+                   item.value_or(First), c.Result};
+            const bool keyed = item.has_value();
+            list.Add(values[parameter], [&made, keyed](void* each) {
+              if (keyed)
+                SetAt(made.Type, each, made.Key, 0, made.Answered);
+              if (keyed && made.Result)
+                SetAt(made.Type, each, *made.Result, 0, made.ResultKey);
+              return true;
+            });
+          }
+        };
+        fill(placed.Sent, {First, Second}, placed.SentKey, false);
+        const Binding::RequestPtr request = build();
+        fill(static_cast<std::size_t>(placed.Answers[0]), c.Answered, placed.Key, true);
+        if (twoLists)
+          fill(static_cast<std::size_t>(placed.Answers[1]), c.Second, placed.Key, true);
+        if (hasResults)
+          SetAt(method.Parameters[static_cast<std::size_t>(placed.Among)].ValueType,
+                values[static_cast<std::size_t>(placed.Among)], placed.ResultsIn, 0, HeldResult);
+        const Common::Error outcome = request->ReadReplyPacket(WriteReply(method, {}, values));
+        EXPECT_EQ(outcome.GetCode(), c.Expected) << outcome;
+        // What was sent in the place and what was answered there are named, with the method.
+        const std::string text = Common::Utf16ToUtf8(outcome.GetText());
+        if (c.Expected) {
+          EXPECT_NE(text.find(Testing::Named(method.Descriptor)), std::string::npos) << text;
+        }
+        for (const Placed each : c.Named)
+          EXPECT_NE(text.find(PlacedName(method, each)), std::string::npos) << text;
       });
     }
   }

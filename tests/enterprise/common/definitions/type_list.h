@@ -63,4 +63,7 @@ KeyedMethod KeyedMethodOf(const Binding::Method<Arguments...>& method) {
 /// Every method that fetches items by a key. The definition compiler writes this function too.
 std::vector<KeyedMethod> KeyedMethods();
 
+/// Every method that answers by place, declared `answers ... by place`; written the same way.
+std::vector<KeyedMethod> PlacedMethods();
+
 }  // namespace Testing

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "core/common/number_text.h"
+#include "core/common/text_conversion.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "tests/enterprise/disk_manager/lib_hsz/layout_fixture.h"
@@ -15,6 +16,7 @@ namespace DiskManagement {
 namespace {
 
 using Testing::ErrorOf;
+using ::testing::HasSubstr;
 using Testing::LayoutFixture;
 using Testing::MiB;
 
@@ -93,13 +95,12 @@ TEST(FindSameObject, HoldsTheAnswerToOneObjectForEachStridAskedInItsPlace) {
       {"the strids left out", [](Objects& objects) { objects.front().Strid.clear(); }, 0, u""},
       {"another strid in the place of one asked",
        [](Objects& objects) { objects.back().Strid = u"c"; }, Binding::Code::AnswerOfAnotherKey,
-       u"Asked to resolve 'b', Disk Manager answered ResolveStrids with the object 'c'."},
+       u"DiskManager.ResolveStrids in the place of 'b' with an item of 'c':"},
       {"the objects in another order", [](Objects& objects) { objects.reverse(); },
        Binding::Code::AnswerOfAnotherKey,
-       u"Asked to resolve 'a', Disk Manager answered ResolveStrids with the object 'b'."},
+       u"DiskManager.ResolveStrids in the place of 'a' with an item of 'b':"},
       {"an object more", [](Objects& objects) { objects.push_back(objects.back()); },
-       Code::MalformedAnswer,
-       u"Disk Manager answered ResolveStrids with 3 objects for the 2 that it was asked about."},
+       Binding::Code::AnswerOfOtherCount, u"DiskManager.ResolveStrids with 3 items for the 2 sent"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -118,7 +119,7 @@ TEST(FindSameObject, HoldsTheAnswerToOneObjectForEachStridAskedInItsPlace) {
     }
     const Common::Error failure = ErrorOf([&] { FindSameObject(helper, u"a", candidates); });
     EXPECT_EQ(failure.GetCode(), c.Code) << failure;
-    EXPECT_EQ(failure.GetText(), c.Text);
+    EXPECT_THAT(Common::Utf16ToUtf8(failure.GetText()), HasSubstr(Common::Utf16ToUtf8(c.Text)));
   }
 }
 
@@ -137,11 +138,11 @@ TEST(GenerateStrids, HoldsTheAnswerToOneObjectForEachIdAskedInItsPlace) {
        },
        u""},
       {"another ID in the place of one asked", [](Objects& objects) { objects.back().ID = 3; },
-       u"Asked to name object 2, Disk Manager answered GenerateStrids with object 3."},
+       u"DiskManager.GenerateStrids in the place of '2' with an item of '3':"},
       {"an ID of 0", [](Objects& objects) { objects.front().ID = 0; },
-       u"Asked to name object 1, Disk Manager answered GenerateStrids with object 0."},
+       u"DiskManager.GenerateStrids in the place of '1' with an item of '0':"},
       {"the objects in another order", [](Objects& objects) { objects.reverse(); },
-       u"Asked to name object 1, Disk Manager answered GenerateStrids with object 2."},
+       u"DiskManager.GenerateStrids in the place of '1' with an item of '2':"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -161,7 +162,7 @@ TEST(GenerateStrids, HoldsTheAnswerToOneObjectForEachIdAskedInItsPlace) {
     // The strid of another object would have the planner follow that one.
     const Common::Error failure = ErrorOf([&] { GenerateStrids(helper, {1, 2}); });
     EXPECT_EQ(failure.GetCode(), Binding::Code::AnswerOfAnotherKey) << failure;
-    EXPECT_EQ(failure.GetText(), c.Text);
+    EXPECT_THAT(Common::Utf16ToUtf8(failure.GetText()), HasSubstr(Common::Utf16ToUtf8(c.Text)));
   }
 }
 
@@ -224,7 +225,7 @@ TEST(GetGroupDiskStrid, HoldsTheStridOfTheFirstDiskToTheGroupThatItLeadsTo) {
     }
     const Common::Error failure = ErrorOf([&] { GetGroupDiskStrid(helper, 1, strid); });
     EXPECT_EQ(failure.GetCode(), Code::Contradiction) << failure;
-    EXPECT_EQ(failure.GetText(), c.Text);
+    EXPECT_THAT(Common::Utf16ToUtf8(failure.GetText()), HasSubstr(Common::Utf16ToUtf8(c.Text)));
   }
 }
 

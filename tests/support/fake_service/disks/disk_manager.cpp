@@ -276,8 +276,43 @@ public:
     operations = Open(view).Planned;
   }
 
-  void Automap(ViewPtr& view, const std::list<Object>& sources, bool disks,
-               std::vector<Checkpoint>& checkpoints) {
+  /// Lays each volume asked into the space of the target that matches it, as a Context of code 0
+  /// does, and tells in each checkpoint what it made there.
+  void AutomapVolumes(ViewPtr& view, const std::list<Object>& sources,
+                      std::vector<Checkpoint>& checkpoints) {
+    Change(view, [&](OpenView& open) {
+      if (!open.Source)
+        throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
+      const Computer source = open.Source->Build(SourceBase);
+      const View before = *MakeView(view->ID, open);
+      std::string line = "AutomapVolumes";
+      for (const Object& object : sources) {
+        const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
+        auto context = std::make_shared<Context>();
+        context->SourceSpaceId = id;
+        context->TargetSpaceId = MatchVolume(source, open.Target.Build(open.Base), id);
+        // A volume that the fake cannot lay there, as a dynamic one, is answered without a result.
+        try {
+          const DiskLayout::Position placed = open.Target.PutVolume(
+              open.Base, *context->TargetSpaceId, open.Source->GetVolume(SourceBase, id), {});
+          context->ResultPartitionId = open.Target.IdOf(open.Base + Renumbering, placed);
+          line += " " + std::to_string(id) + "->" + std::to_string(*context->ResultPartitionId);
+        } catch (const Error&) {
+          line += " " + std::to_string(id);
+        }
+        checkpoints.push_back({.Precondition = before,
+                               .Description = FindStrid(source, id),
+                               .RebootRequired = RebootMode::NOT_NEEDED,
+                               .Contexts = {context}});
+      }
+      open.Planned.push_back({u"AutomapVolumes", {}, nullptr});
+      return line;
+    });
+  }
+
+  /// Matches each disk asked with the target's disk of its number, and changes nothing.
+  void AutomapDisks(ViewPtr& view, const std::list<Object>& sources,
+                    std::vector<Checkpoint>& checkpoints) {
     const std::scoped_lock lock(Mutex);
     OpenView& open = Open(view);
     if (!open.Source)
@@ -289,8 +324,7 @@ public:
       const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
       auto context = std::make_shared<Context>();
       context->SourceSpaceId = id;
-      context->TargetSpaceId =
-          disks ? MatchDisk(source, target, id) : MatchVolume(source, target, id);
+      context->TargetSpaceId = MatchDisk(source, target, id);
       checkpoints.push_back({.Precondition = *now,
                              .Description = FindStrid(source, id),
                              .RebootRequired = RebootMode::NOT_NEEDED,
@@ -418,13 +452,13 @@ DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
   service.Handle(Analyse, std::bind_front(&State::Analyse, state));
   service.Handle(AutomapDisks, [state](ViewPtr& view, const std::list<Object>& sources,
                                        const DisksAutomapOptions&, std::vector<Checkpoint>& found) {
-    state->Automap(view, sources, true, found);
+    state->AutomapDisks(view, sources, found);
   });
   service.Handle(
       AutomapVolumes,
       [state](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
               std::vector<Checkpoint>& volumes,
-              std::vector<Checkpoint>&) { state->Automap(view, sources, false, volumes); });
+              std::vector<Checkpoint>&) { state->AutomapVolumes(view, sources, volumes); });
   service.Handle(Perform, [](Call& call, const ViewPtr&) {
     call.ReportProgress(50);
     call.ReportProgress(100);

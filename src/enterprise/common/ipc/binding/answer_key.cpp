@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/common/address_password.h"
@@ -13,6 +14,7 @@
 #include "core/common/text_conversion.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
 #include "enterprise/common/schema/container_type.h"
+#include "enterprise/common/schema/optional_type.h"
 #include "enterprise/common/schema/scalar_type.h"
 #include "messages/ipc.h"
 
@@ -254,7 +256,184 @@ Common::Error AskedBackInVain(const MethodDescription& method, const std::vector
 }
 
 bool IsContradictedAnswer(const Common::Error& error) {
-  return error.GetCode() == Code::AnswerOfAnotherKey || error.GetCode() == Code::AnswerGivenTwice;
+  return error.GetCode() == Code::AnswerOfAnotherKey || error.GetCode() == Code::AnswerGivenTwice ||
+         error.GetCode() == Code::AnswerOfOtherCount;
+}
+
+namespace {
+
+using KeyVisitor = std::function<void(const Schema::Type&, const void*, const std::u16string&)>;
+
+template <typename Number>
+bool AppendNumber(const Schema::Type& type, const void* key, std::u16string& text) {
+  if (&type != &Schema::Scalar<Number>)
+    return false;
+  text = Common::Widen(std::to_string(*static_cast<const Number*>(key)));
+  return true;
+}
+
+void WalkToKeys(const Schema::Type& type, const void* value, const FieldPath& path,
+                std::size_t step, const KeyVisitor& visit) {
+  if (!value)
+    return;
+  if (const auto* holder = dynamic_cast<const Schema::HolderType*>(&type)) {
+    WalkToKeys(holder->Held, holder->Get(value), path, step, visit);
+  } else if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&type)) {
+    list->ForEach(value,
+                  [&](const void* item) { WalkToKeys(list->Item, item, path, step, visit); });
+  } else if (step == path.Length) {
+    if (std::u16string text = KeyTextOf(type, value); !text.empty())
+      visit(type, value, text);
+  } else {
+    const Schema::Field field = StructOf(type).Fields[path.Fields[step]];
+    WalkToKeys(field.ValueType, field.In(value), path, step + 1, visit);
+  }
+}
+
+std::vector<std::u16string> KeysAt(const Schema::Type& type, const void* value,
+                                   const FieldPath& path) {
+  std::vector<std::u16string> keys;
+  ForEachKeyAt(type, value, path,
+               [&keys](const Schema::Type&, const void*, const std::u16string& text) {
+                 keys.push_back(text);
+               });
+  return keys;
+}
+
+const Schema::ContainerType& ListOf(const Schema::Type& type) {
+  const auto* list = dynamic_cast<const Schema::ContainerType*>(&type);
+  if (!list)
+    throw std::logic_error("An answer by place is a list.");
+  return *list;
+}
+
+/// An item of a placed answer, and the keys of a place that it carries.
+struct PlacedItem {
+  const void* Value = nullptr;
+  std::vector<std::u16string> Keys;
+};
+
+bool AnswersPlace(const std::vector<std::u16string>& carried,
+                  const std::vector<std::u16string>& place) {
+  return std::ranges::all_of(carried, [&place](const std::u16string& key) {
+    return std::ranges::find(place, key) != place.end();
+  });
+}
+
+}  // namespace
+
+std::u16string KeyTextOf(const Schema::Type& type, const void* key) {
+  if (&type == &Schema::Scalar<std::u16string> || &type == &Schema::Scalar<Common::Guid>)
+    return KeyText(type, key);
+  std::u16string text;
+  (AppendNumber<std::uint8_t>(type, key, text) || AppendNumber<std::uint16_t>(type, key, text) ||
+   AppendNumber<std::uint32_t>(type, key, text) || AppendNumber<std::uint64_t>(type, key, text) ||
+   AppendNumber<std::int16_t>(type, key, text) || AppendNumber<std::int32_t>(type, key, text) ||
+   AppendNumber<std::int64_t>(type, key, text));
+  return text;
+}
+
+void ForEachKeyAt(const Schema::Type& type, const void* value, const FieldPath& path,
+                  const KeyVisitor& visit) {
+  WalkToKeys(type, value, path, 0, visit);
+}
+
+std::u16string PathText(const MethodDescription& method, std::size_t parameter,
+                        const FieldPath& path) {
+  std::u16string text = Common::Widen(method.Parameters[parameter].Name());
+  const Schema::Type* type = &method.Parameters[parameter].ValueType;
+  for (std::uint32_t step = 0; step < path.Length; ++step) {
+    while (true) {
+      if (const auto* holder = dynamic_cast<const Schema::HolderType*>(type))
+        type = &holder->Held;
+      else if (const auto* list = dynamic_cast<const Schema::ContainerType*>(type))
+        type = &list->Item;
+      else
+        break;
+    }
+    const Schema::Field field = StructOf(*type).Fields[path.Fields[step]];
+    text += u'.' + Common::Widen(field.Name());
+    type = &field.ValueType;
+  }
+  return text;
+}
+
+Common::Error HoldToPlaces(const MethodDescription& method,
+                           const std::function<const void*(std::size_t)>& valueOf,
+                           const std::function<const void*(std::size_t)>& sentOf) {
+  const PlacedAnswer& placed = method.Placed;
+  if (!placed.IsPlaced())
+    return {};
+  const Schema::ContainerType& sent = ListOf(method.Parameters[placed.Sent].ValueType);
+  std::vector<std::vector<std::u16string>> places;
+  sent.ForEach(sentOf(placed.Sent), [&](const void* item) {
+    places.push_back(KeysAt(sent.Item, item, placed.SentKey));
+  });
+
+  // The items of each list, in their order, with the keys of places that they carry.
+  std::vector<PlacedItem> lists[2];
+  std::size_t answered = 0;
+  for (std::size_t k = 0; k < 2 && placed.Answers[k] >= 0; ++k) {
+    const auto parameter = static_cast<std::size_t>(placed.Answers[k]);
+    const Schema::ContainerType& list = ListOf(method.Parameters[parameter].ValueType);
+    list.ForEach(valueOf(parameter), [&](const void* item) {
+      lists[k].push_back({item, KeysAt(list.Item, item, placed.Key)});
+    });
+    answered += lists[k].size();
+  }
+  const std::u16string name = MethodName(method.Descriptor);
+  if (answered != places.size())
+    return Common::Error(Code::AnswerOfOtherCount, Common::Format(Msg::IpcPlacedAnswerOfOtherCount,
+                                                                  name, answered, places.size()));
+
+  std::unordered_set<std::u16string> results;
+  if (placed.Among >= 0) {
+    const auto among = static_cast<std::size_t>(placed.Among);
+    for (std::u16string& each :
+         KeysAt(method.Parameters[among].ValueType, valueOf(among), placed.ResultsIn))
+      results.insert(std::move(each));
+  }
+  const Schema::Type& itemType =
+      ListOf(method.Parameters[static_cast<std::size_t>(placed.Answers[0])].ValueType).Item;
+
+  // Of two lists, the place goes to the next item of either that carries its key, else to the next
+  // that carries none; each list keeps the order of the places.
+  std::size_t next[2] = {0, 0};
+  for (const std::vector<std::u16string>& place : places) {
+    const auto head = [&](std::size_t k) -> const PlacedItem* {
+      return next[k] < lists[k].size() ? &lists[k][next[k]] : nullptr;
+    };
+    std::optional<std::size_t> taken;
+    for (const bool byKey : {true, false}) {
+      for (std::size_t k = 0; k < 2 && !taken; ++k) {
+        const PlacedItem* item = head(k);
+        if (item &&
+            (byKey ? !item->Keys.empty() && AnswersPlace(item->Keys, place) : item->Keys.empty()))
+          taken = k;
+      }
+    }
+    if (!taken) {
+      const PlacedItem& other = head(0) ? *head(0) : *head(1);
+      // Nothing was sent there to hold the item to.
+      if (!place.empty())
+        return Common::Error(
+            Code::AnswerOfAnotherKey,
+            Common::Format(Msg::IpcPlacedAnswerOfAnother, name, Listed(place), Listed(other.Keys)));
+      taken = head(0) ? 0 : 1;
+    }
+    const PlacedItem& item = lists[*taken][next[*taken]++];
+    if (placed.Among < 0)
+      continue;
+    for (const std::u16string& result : KeysAt(itemType, item.Value, placed.Result)) {
+      if (!results.contains(result))
+        return Common::Error(
+            Code::AnswerOfAnotherKey,
+            Common::Format(
+                Msg::IpcPlacedResultElsewhere, name, Listed(place), Listed({result}),
+                PathText(method, static_cast<std::size_t>(placed.Among), placed.ResultsIn)));
+    }
+  }
+  return {};
 }
 
 }  // namespace Binding

@@ -14,5 +14,7 @@ inline constexpr Common::ErrorCode AnswerGivenTwice = 0xB90403;
 /// key names something else: the request is to be sent again by that first key (see
 /// Request::ReadReply). A transport that does not do so fails the call with it.
 inline constexpr Common::ErrorCode AskBackByFirstKey = 0xB90404;
+/// A method that answers by place has answered another number of items than the places sent.
+inline constexpr Common::ErrorCode AnswerOfOtherCount = 0xB90405;
 
 }  // namespace Binding::Code

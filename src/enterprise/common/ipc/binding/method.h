@@ -136,10 +136,41 @@ struct AnswerKey {
   bool IsKeyed() const { return Asked >= 0; }
 };
 
+/// The way from a value to values that it holds: a field of a struct, then a field of that field,
+/// and so on, each through the pointers, optionals and lists that lie between. A list gives the
+/// values of all its items, and an empty pointer or an absent optional none.
+struct FieldPath {
+  static constexpr std::size_t MostFields = 4;
+  std::uint32_t Fields[MostFields] = {};
+  std::uint32_t Length = 0;
+};
+
+/// An answer matched by place, as the declaration's `answers ... by place` says: a list, or two,
+/// whose items answer the items of a list sent, one each, in their order. The request holds the
+/// items to their places once the reply has been read (see Request::ReadReply).
+struct PlacedAnswer {
+  /// The results that hold the items: one list, or two that share the places between them, each
+  /// in the order of the places; -1 for none.
+  std::int32_t Answers[2] = {-1, -1};
+  /// The list whose items are the places; the answer itself, as it was sent, for an in-out list.
+  std::uint32_t Sent = 0;
+  /// Where an item carries the key of its place, and where the item of the place carries it.
+  FieldPath Key;
+  FieldPath SentKey;
+  /// Where an item carries its result, each of which is one of the values at `ResultsIn` in the
+  /// parameter `Among`, as it was answered; -1 where the items carry no result.
+  FieldPath Result;
+  std::int32_t Among = -1;
+  FieldPath ResultsIn;
+
+  bool IsPlaced() const { return Answers[0] >= 0; }
+};
+
 struct MethodDescription {
   RequestDescriptor Descriptor;
   Schema::LinkedRows<ParameterRow> Parameters;
   AnswerKey Key = {};
+  PlacedAnswer Placed = {};
 };
 
 /// The constant that is generated for each method, as LocationManager::GetLocationStats.

@@ -223,6 +223,8 @@ public:
       return EndAskingBack(AskedBackInVain(Called, AskedBack, result));
     if (!result)
       result = HoldAnswerToKeys();
+    if (!result)
+      result = HoldAnswerToPlaces();
     if (!result && GetItemSink())
       DeliverStreamedResult();
     return result;
@@ -237,7 +239,9 @@ public:
   Common::Error ReadReplyStream(ReplySource& whole) override {
     if (!GetItemSink() && ReadsLastResultAsItArrives()) {
       Common::Error outcome = ReadStream(whole, nullptr);
-      return outcome ? outcome : HoldAnswerToKeys();
+      if (!outcome)
+        outcome = HoldAnswerToKeys();
+      return outcome ? outcome : HoldAnswerToPlaces();
     }
     if (!GetItemSink())
       return Request::ReadReplyStream(whole);
@@ -283,6 +287,19 @@ private:
       if (Called.Parameters[i].IsInReply())
         ReadArgument(in, Called.Parameters[i], Arguments[i].Target);
     }
+  }
+
+  /// The answer of a method that answers by place is held to the places sent before any caller
+  /// reads it: each result as answered, and what went out only as it was sent.
+  Common::Error HoldAnswerToPlaces() const {
+    if (!Called.Placed.IsPlaced())
+      return {};
+    return HoldToPlaces(
+        Called,
+        [this](std::size_t i) -> const void* {
+          return Arguments[i].Target ? Arguments[i].Target : Arguments[i].Value.get();
+        },
+        [this](std::size_t i) { return Arguments[i].Value.get(); });
   }
 
   /// The answer of a method that fetches by a key is held to the key before any caller reads it.

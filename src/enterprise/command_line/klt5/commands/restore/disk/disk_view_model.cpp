@@ -28,7 +28,8 @@ using ObjectList = std::list<DiskManagement::Object>;
 constexpr std::uint32_t PlanPartition = 2;
 constexpr std::uint32_t OpenSource = 3;
 
-/// The first volume that the disk manager has placed.
+/// The first volume that the disk manager has placed. The request has held each checkpoint to the
+/// source in its place, and its result to a space of the view answered.
 std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoints) {
   if (checkpoints.empty())
     return nullptr;
@@ -201,9 +202,8 @@ void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
       Target,
       DiskManagement::DiskManager::MakeAutomapVolumesRequest(View, sources, options, volumes, mbrs),
       Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+  // A mapping of other sources, or of other places than those sent, is refused by the request.
   RequireDiskView(View, /*withSource=*/true);
-  if (volumes.size() + mbrs.size() != sources.size())
-    throw Error(Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
   if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
     Current.SourceSpaceId = placed->SourceSpaceId;
     Current.ResultPartitionId = placed->ResultPartitionId;
@@ -221,8 +221,6 @@ void DiskViewModel::AutomapDisks(const ObjectList& sources) {
       DiskManagement::DiskManager::MakeAutomapDisksRequest(View, sources, options, checkpoints),
       Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
   RequireDiskView(View, /*withSource=*/true);
-  if (checkpoints.size() != sources.size())
-    throw Error(Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
 }
 
 void DiskViewModel::ApplyPartitionSettings(bool automatic) {
