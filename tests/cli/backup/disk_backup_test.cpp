@@ -103,8 +103,12 @@ TEST_F(BackupDisk, BacksUpTheDisksAndVolumesThatTheUserNames) {
   EXPECT_EQ(plan.Target.Options.ProtectionSetAccessType, 2u);
 
   // A disk's number and a volume's name are of the numbering that `list disks` shows, and found
-  // in the machine's layout; the disk manager reads only what is no name of ours.
-  EXPECT_THAT(Service.GetCalls(DiskManager::FindSourceDisksByPattern), IsEmpty());
+  // in the machine's layout; the disk manager reads a volume's pattern only where it is no name of
+  // ours, and is asked for a disk's number so that the layout, which no key holds, is held to it.
+  std::vector<std::u16string> disks;
+  for (const auto& [view, pattern, found] : Service.GetCalls(DiskManager::FindSourceDisksByPattern))
+    disks.push_back(pattern);
+  EXPECT_THAT(disks, ElementsAre(u"1"));
   std::vector<std::u16string> volumes;
   for (const auto& [view, pattern, found] :
        Service.GetCalls(DiskManager::FindSourceSpacesByPattern)) {
@@ -274,18 +278,27 @@ TEST_F(BackupDisk, RefusesADiskOrVolumeThatAPatternMatchesTwice) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
-TEST_F(BackupDisk, FindsADiskNumberInTheMachinesLayoutAndNeverAsksTheDiskManager) {
-  // Disk 2, whatever it is asked for.
-  const auto other = std::make_shared<Disk>(Disk{.ID = 2, .NtNumber = 2, .Strid = u"disk-2"});
-  Service.Handle(DiskManager::FindSourceDisksByPattern,
-                 [other](const auto&, const auto&, auto& disks) { disks = {other}; });
+TEST_F(BackupDisk, FindsADiskNumberInTheMachinesLayoutAndHoldsTheDiskManagersAnswerToIt) {
   ASSERT_THAT(Halvcmd(BackUp + "--disk=1"), Succeeded());
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"disk-1"));
-  EXPECT_THAT(Service.GetCalls(DiskManager::FindSourceDisksByPattern), IsEmpty());
+
+  // Disk 1 under another strid than the layout's disk 1, or disk 2, whatever it is asked for.
+  for (const Disk& other : {Disk{.ID = 1, .NtNumber = 1, .Strid = u"disk-9"},
+                            Disk{.ID = 2, .NtNumber = 2, .Strid = u"disk-2"}}) {
+    const auto answered = std::make_shared<Disk>(other);
+    Service.Handle(DiskManager::FindSourceDisksByPattern,
+                   [answered](const auto&, const auto&, auto& disks) { disks = {answered}; });
+    EXPECT_THAT(Halvcmd(BackUp + "--disk=1"),
+                FailedWith(0x1512071,
+                           "Asked for what '1' names, disk 1, the disk manager answered "
+                           "with disk " +
+                               std::to_string(other.NtNumber)));
+  }
+  EXPECT_THAT(Work.GetMessages(), SizeIs(1));
 
   // A pattern that no number is: the disk manager alone reads it.
   ASSERT_THAT(Halvcmd(BackUp + "--disk=disk-2"), Succeeded());
-  EXPECT_THAT(Service.GetCalls(DiskManager::FindSourceDisksByPattern), SizeIs(1));
+  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::FindSourceDisksByPattern).back()), u"disk-2");
 }
 
 TEST_F(BackupDisk, RefusesAViewWithoutTheMachinesDisks) {

@@ -12,6 +12,7 @@
 #include "enterprise/command_support/utils/volume_variant.h"
 #include "enterprise/managers/gtob/gxt/sources/source_container.h"
 #include "messages/backup_commands.h"
+#include "messages/disk_volume_lookup.h"
 #include "messages/parameters.h"
 
 namespace CommandLine::BackupCommand {
@@ -39,18 +40,20 @@ Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
           Format(Msg::PatternNotResolved, pattern, Messages::GetText(Msg::NoBackupSourceItems))};
 }
 
-/// The disks of the values: a number as `list disks` shows it, found in the view; any other text
-/// as the disk manager reads it. Each disk that a number names is named once.
+/// The disks of the values: a number as `list disks` shows it, found in the machine's layout;
+/// any other text as the disk manager reads it. The layout is asked by no key, so the disk that a
+/// number finds there must also be the disk manager's answer for that number, which is held to
+/// it: a layout that names another disk in its place is refused. Each disk is named once.
 Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
                     const std::vector<std::u16string>& values) {
   Strids strids;
   std::vector<std::uint32_t> numbers;
   for (const std::u16string& value : values) {
+    std::shared_ptr<DiskManagement::Disk> inLayout;
     if (Utils::IsAllDigits(value)) {
       const std::uint32_t number = ConvertOptionValueToDWord(value);
-      strids.insert(GetDisk(*view->Target, number)->Strid);
+      inLayout = GetDisk(*view->Target, number);
       numbers.push_back(number);
-      continue;
     }
     std::vector<std::shared_ptr<DiskManagement::Disk>> disks;
     if (Common::Error refusal = FindSourceDisksByPattern(target, view, value, disks))
@@ -58,8 +61,13 @@ Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::
     if (disks.empty())
       throw MakeUnmatchedPatternError(value);
     for (const auto& disk : disks) {
-      if (disk)
-        strids.insert(disk->Strid);
+      if (!disk)
+        continue;
+      if (inLayout && disk->Strid != inLayout->Strid)
+        throw Common::Error(Code::AnswerContradicted,
+                            Format(Msg::DiskPatternAnsweredByOther, value, inLayout->NtNumber,
+                                   disk->NtNumber, disk->ID, disk->Strid));
+      strids.insert(disk->Strid);
     }
   }
   GetDiskIDs(*view->Target, numbers, "disk");
