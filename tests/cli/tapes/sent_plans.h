@@ -7,6 +7,7 @@
 #include "core/common/text_conversion.h"
 #include "enterprise/common/por/dump.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 
 // The plans that tape commands send, written out as literal trees.
 
@@ -28,21 +29,6 @@ inline Por::Unit TextVector(std::initializer_list<const char16_t*> texts) {
   for (const char16_t* text : texts)
     array.emplace_back(text);
   return Por::Unit(std::move(array)).AddTrait("IsContainer", u"vector");
-}
-
-/// A row of the machine's report of tapes, slots or pools ("Media", "Slot", "Pool").
-inline Por::Unit ItemRow(const char16_t* type, Por::Composite fields) {
-  return Por::Unit(std::move(fields))
-      .AddTrait("Is", std::u16string(u"RemovableStorageManagement::Plain::") + type);
-}
-
-/// The tapes and slots that the commands of a test name, each labelled or named as its ID.
-inline void AddTapesAndSlots(Fake::DataModel& model, std::initializer_list<const char16_t*> tapes,
-                             std::initializer_list<const char16_t*> slots = {}) {
-  for (const char16_t* tape : tapes)
-    model.Add(ItemRow(u"Media", {{"ID", tape}, {"Label", tape}}));
-  for (const char16_t* slot : slots)
-    model.Add(ItemRow(u"Slot", {{"ID", slot}, {"DisplayName", slot}}));
 }
 
 /// A message's command and argument, as text that shows where two differ.
