@@ -49,28 +49,26 @@ bool IsPoolNamed(const Por::Unit&, std::u16string_view) {
   return false;
 }
 
-ItemKind KindOf(TapeItem kind) {
-  switch (kind) {
-    case TapeItem::Tape:
-      return {Media::TypeName(),   Msg::TapeWord,
-              Msg::TapeNamedTwice, IdOf<MediaView>,
-              IsTapeNamed,         [](const Por::Unit& row) { return MediaView(row).Label(); }};
-    case TapeItem::Slot:
-      return {Slot::TypeName(),
-              Msg::TapeSlotWord,
-              Msg::TapeSlotNamedTwice,
-              IdOf<SlotView>,
-              IsSlotNamed,
-              [](const Por::Unit& row) { return SlotView(row).DisplayName(); }};
-    case TapeItem::Pool:
-      break;
-  }
-  return {Pool::TypeName(),
-          Msg::TapePoolWord,
-          Msg::TapePoolNamedTwice,
-          IdOf<PoolView>,
-          IsPoolNamed,
-          [](const Por::Unit& row) { return PoolView(row).DisplayName(); }};
+std::optional<std::u16string_view> LabelOf(const Por::Unit& row) {
+  return MediaView(row).Label();
+}
+
+template <class View>
+std::optional<std::u16string_view> DisplayNameOf(const Por::Unit& row) {
+  return View(row).DisplayName();
+}
+
+/// In the order of TapeItem.
+const ItemKind& KindOf(TapeItem kind) {
+  static const ItemKind kinds[] = {
+      {Media::TypeName(), Msg::TapeWord, Msg::TapeNamedTwice, IdOf<MediaView>, IsTapeNamed,
+       LabelOf},
+      {Slot::TypeName(), Msg::TapeSlotWord, Msg::TapeSlotNamedTwice, IdOf<SlotView>, IsSlotNamed,
+       DisplayNameOf<SlotView>},
+      {Pool::TypeName(), Msg::TapePoolWord, Msg::TapePoolNamedTwice, IdOf<PoolView>, IsPoolNamed,
+       DisplayNameOf<PoolView>},
+  };
+  return kinds[static_cast<std::size_t>(kind)];
 }
 
 std::u16string ListRows(const ItemKind& kind, std::span<const Por::Unit> rows) {
@@ -110,7 +108,7 @@ Por::Unit TheItem(const ItemKind& kind, std::string_view option, std::u16string_
 
 std::vector<Por::Unit> FindTapeItems(RemoteAccess& target, TapeItem which, std::string_view option,
                                      std::span<const std::u16string> names) {
-  const ItemKind kind = KindOf(which);
+  const ItemKind& kind = KindOf(which);
   // Only what the names find is kept, however many items the machine lists.
   std::vector<Found> found(names.size());
   ReadEveryRow(target, Dml::MakeViewSpec(Por::MakePattern(kind.TypeName)),
@@ -139,7 +137,7 @@ std::vector<Por::Unit> FindTapeItems(RemoteAccess& target, TapeItem which, std::
 std::vector<std::u16string> ResolveTapeItems(RemoteAccess& target, TapeItem which,
                                              std::string_view option,
                                              std::span<const std::u16string> names) {
-  const ItemKind kind = KindOf(which);
+  const ItemKind& kind = KindOf(which);
   std::vector<std::u16string> ids;
   for (const Por::Unit& row : FindTapeItems(target, which, option, names))
     ids.emplace_back(*kind.IdOf(row));
