@@ -6,6 +6,7 @@
 #include "enterprise/common/schema/unit_conversion.h"
 #include "interfaces/dml_view.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 #include "types/removable_storage.h"
 
 namespace Testing {
@@ -22,7 +23,7 @@ const std::string Eject = "eject tape --tape=T7 ";
 const std::string ActivityId = "AC000000-0000-0000-0000-000000000001";
 constexpr Common::ErrorCode OutcomeUnknown = 0x1520022;
 
-using Following = CliTest;
+using Following = WithTapes;
 
 TEST_F(Following, SendsOneMessageAndTellsTheTotalTime) {
   const auto run = Halvcmd(Eject + "'--description=in the safe'");
@@ -231,7 +232,7 @@ TEST_F(Following, AsyncPrintsOnlyTheId) {
   EXPECT_EQ(run.Out, ActivityId + '\n');
 }
 
-using CtrlC = CliTest;
+using CtrlC = WithTapes;
 
 TEST_F(CtrlC, AsksTheServiceToStopAndClosesTheLog) {
   Work.NeverEnd();

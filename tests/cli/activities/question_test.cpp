@@ -1,4 +1,5 @@
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
@@ -12,7 +13,7 @@ const std::string Eject = "eject tape --tape=T7 ";
 const std::string Prompt = "Eject it anyway? [Yes, No] ";
 constexpr Common::ErrorCode NotAnswered = 0x1520023;
 
-class Questions : public CliTest {
+class Questions : public WithTapes {
 protected:
   Questions() {
     Work.OnEach([](Activity& activity) { activity.Ask(u"Eject it anyway?", {u"Yes", u"No"}); });

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
@@ -11,7 +12,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-class LeftRunning : public CliTest {
+class LeftRunning : public WithTapes {
 protected:
   void SetUp() override {
     Work.NeverEnd();

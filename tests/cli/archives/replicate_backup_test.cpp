@@ -20,6 +20,8 @@ protected:
   Replicate() {
     Archives.AddBackup(Docs, u"B1");
     Archives.AddBackup(Docs, u"B2");
+    Archives.AddBackup(Docs, u"ALL");
+    Archives.AddBackup(Docs, Guid);
     auto configuration = std::make_shared<ProtectionConfiguration>();
     configuration->Backup.NetworkSpeed = {.Mode = 0, .Value = 70};
     Service.Handle(ConfigurationManager::GetConfiguration,
@@ -32,6 +34,7 @@ protected:
     return Request(*message.Argument);
   }
 
+  static constexpr const char16_t* Guid = u"5A0D1B00-0000-4000-8000-00000000BB01";
   const std::string Line = "replicate backup --loc=/srv/vault --arc=docs --password=key ";
   Fake::ItemTree Tree{Model};
   Fake::Archives Archives{Service, Tree};
@@ -74,13 +77,38 @@ TEST_F(Replicate, NamedBackupsAsFullOnesIntoANewArchive) {
 
 TEST_F(Replicate, AllBackupsThatTheArchiveHas) {
   EXPECT_THAT(Halvcmd(Line + "--backup=all,B9"), Succeeded());
-  EXPECT_EQ(LastRequest().GetSourceSliceKeys(), (Texts{u"B1", u"B2"}));
+  EXPECT_EQ(LastRequest().GetSourceSliceKeys(), (Texts{u"B1", u"B2", u"ALL", Guid}));
 
   // An archive that is not there has no backups to send.
   const std::size_t sent = Work.GetMessages().size();
   EXPECT_THAT(Halvcmd("replicate backup --loc=/srv/vault --arc=hr --backup=all"),
               FailedWith(0x1510065, "There is no archive 'hr' in '/srv/vault'."));
   EXPECT_EQ(Work.GetMessages().size(), sent + 1);  // The archive's reindexing.
+}
+
+TEST_F(Replicate, SendsEachBackupByTheIdThatTheArchiveLists) {
+  // A GUID is one id in either letter case and with or without braces, as everywhere.
+  for (const std::string id :
+       {"5a0d1b00-0000-4000-8000-00000000bb01", "{5A0D1B00-0000-4000-8000-00000000BB01}"}) {
+    EXPECT_THAT(Halvcmd(Line + "--backup=B1," + id), Succeeded()) << id;
+    EXPECT_EQ(LastRequest().GetSourceSliceKeys(), (Texts{u"B1", Guid})) << id;
+  }
+  // An id that the archive does not list is refused before the copy is asked for.
+  const std::size_t sent = Work.GetMessages().size();
+  for (const std::string id : {"B9", "b1"}) {
+    EXPECT_THAT(Halvcmd(Line + "--backup=B2," + id),
+                FailedWith(0x1510020, "Failed to find backup URI by the backup's ID."))
+        << id;
+  }
+  const auto messages = Work.GetMessages();
+  for (std::size_t i = sent; i < messages.size(); ++i)
+    EXPECT_NE(messages[i].Command, ReplicateId);
+  EXPECT_EQ(Work.GetMessages().size(), sent + 2);  // The archive's reindexing, each time.
+  // One backup under two spellings is one backup named twice.
+  EXPECT_THAT(Halvcmd(Line + "--backup=5a0d1b00-0000-4000-8000-00000000bb01," +
+                      "{5A0D1B00-0000-4000-8000-00000000BB01}"),
+              FailedWith(0x1510019));
+  EXPECT_EQ(Work.GetMessages().size(), sent + 2);
 }
 
 TEST_F(Replicate, RefusesWhatNamesNoArchive) {

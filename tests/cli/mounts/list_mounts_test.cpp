@@ -133,23 +133,38 @@ TEST_F(ListMountsOfLinux, PrintsNothingWhenEitherQueryFails) {
   EXPECT_THAT(SentUnmounts(Service), IsEmpty());
 }
 
-TEST_F(ListMountsOfLinux, UnmountsOneLetterOrMountPointAsTyped) {
-  Mounts.Add({.MountPoint = u"E:"});
-  Mounts.Add({.MountPoint = u"/mnt/My Data/"});
-  Mounts.Add({.MountPoint = u"all:"});
-
-  for (const std::string options : {"--letter=E", "--letter=E:"}) {
-    EXPECT_THAT(Halvcmd("umount " + options), Succeeded()) << options;
-    Mounts.Add({.MountPoint = u"E:"});
+TEST_F(ListMountsOfLinux, UnmountsAPlaceAsTheServiceListsItHoweverItIsSpelt) {
+  // Each spelling of a place that the service lists goes as the service lists it; one that it
+  // does not list goes as typed.
+  const struct {
+    std::u16string Listed;
+    std::string Options;
+    std::u16string Sent;
+  } cases[] = {
+      {u"E:", "--letter=E", u"E:"},
+      {u"E:", "--letter=e:", u"E:"},
+      {u"e", "--letter=E", u"e"},
+      {u"E:", "--mount_point=E:", u"E:"},
+      {u"all:", "--letter=all:", u"all:"},
+      {u"/mnt/My Data/", "'--mount_point=/mnt/My Data/'", u"/mnt/My Data/"},
+      {u"/mnt/My Data/", "'--mount_point=/mnt//My Data'", u"/mnt/My Data/"},
+      {u"/mnt/data", "--mount_point=/mnt/logs/../data/.", u"/mnt/data"},
+      {u"/mnt/data", "--mount_point=/mnt/logs/", u"/mnt/logs/"},
+  };
+  std::vector<Texts> expected;
+  for (const auto& [listed, options, sent] : cases) {
+    Mounts.Add({.MountPoint = listed});
+    const auto run = Halvcmd("umount " + options);
+    if (listed == sent) {
+      EXPECT_THAT(run, Succeeded()) << options;
+    } else {
+      EXPECT_THAT(run, FailedWith(0x40016)) << options;  // nothing is mounted at the place typed
+      Mounts.Remove(listed);
+    }
+    expected.push_back(Texts{sent});
+    EXPECT_THAT(Mounts.GetMounted(), IsEmpty()) << options;
   }
-  EXPECT_THAT(Halvcmd("umount '--mount_point=/mnt/My Data/'"), Succeeded());
-  EXPECT_THAT(Halvcmd("umount --letter=all:"), Succeeded());
-  EXPECT_THAT(Halvcmd("umount --mount_point=E:"), Succeeded());
-
-  EXPECT_THAT(SentUnmounts(Service),
-              ElementsAre(Texts{u"E:"}, Texts{u"E:"}, Texts{u"/mnt/My Data/"}, Texts{u"all:"},
-                          Texts{u"E:"}));
-  EXPECT_THAT(Mounts.GetMounted(), IsEmpty());
+  EXPECT_EQ(SentUnmounts(Service), expected);
 }
 
 TEST_F(ListMountsOfLinux, RefusesOptionsBeforeSendingAndReportsTheServicesRefusal) {

@@ -81,14 +81,18 @@ TEST_F(MountTest, TakesModeScopeNumberingAndTheNewestBackupFromItsOptions) {
   const Case cases[] = {
       // Without --backup the newest backup is mounted.
       {"--volume=1-1 --letter=F:", {{.MountPoint = u"F:", .DeviceStrid = u"newer-C"}}},
-      {"--backup=B1 --volume=1-1,1-5 --rw --for_all_users=true --letter=G",
-       {{.MountPoint = u"G", .Mode = 1, .Scope = 1, .DeviceStrid = u"vol-1-1"},
+      {"--backup=B1 --volume=1-1,1-5 --rw --for_all_users=true --letter=g",
+       {{.MountPoint = u"G:", .Mode = 1, .Scope = 1, .DeviceStrid = u"vol-1-1"},
         {.Mode = 1, .Scope = 1, .DeviceStrid = u"vol-1-5"}}},
       {"--backup=B1 --volume=1-1 --ro --for_all_users=false", {{.DeviceStrid = u"vol-1-1"}}},
       {"--backup=B1 --volume=1-2 --oss_numbers=false", {{.DeviceStrid = u"vol-1-5"}}},
-      // Below the root, whatever the way there: sent as typed.
+      // Below the root, whatever the way there: sent as the system reads it, in the one form
+      // in which umount finds it again.
       {"--backup=B1 --volume=1-1 --mount_point=/../mnt/./data/..",
-       {{.MountPoint = u"/../mnt/./data/..", .DeviceStrid = u"vol-1-1"}}},
+       {{.MountPoint = u"/mnt", .DeviceStrid = u"vol-1-1"}}},
+      {"--backup=B1 --volume=1-1,1-5 --mount_point=/mnt//data/,/mnt/logs/.",
+       {{.MountPoint = u"/mnt/data", .DeviceStrid = u"vol-1-1"},
+        {.MountPoint = u"/mnt/logs", .DeviceStrid = u"vol-1-5"}}},
   };
   std::size_t runs = 0;
   for (const Case& test : cases) {

@@ -2,6 +2,7 @@
 // to act on the newest backup, every file, no password or no place.
 
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
@@ -10,7 +11,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
 
-using EmptyValue = CliTest;
+using EmptyValue = WithTapes;
 
 constexpr Common::ErrorCode EmptyValueCode = 0x1510042;
 

@@ -2,6 +2,7 @@
 // arguments, in a file of parameters, as a line of a batch, typed at the console, or in XML.
 
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 #include "tests/support/scoped_variable.h"
 
 namespace Testing {
@@ -120,7 +121,7 @@ const Rule Rules[] = {
      "A value in the list of parameter 'mount_point' is empty."},
 };
 
-class LineRules : public CliTest {
+class LineRules : public WithTapes {
 protected:
   RunResult Run(const Rule& rule, Way way) const {
     std::string fixed;

@@ -4,6 +4,7 @@
 
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/pipe_reader.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 using Common::Error;
 using Permissions = std::filesystem::perms;
 
-using Log = CliTest;
+using Log = WithTapes;
 
 TEST_F(Log, HoldsTheCommandWithoutItsSecretsAndItsOutcome) {
   EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=log --credentials=al,hunter2"), Succeeded());

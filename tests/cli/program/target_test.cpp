@@ -10,6 +10,7 @@
 #include "interfaces/machine.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
@@ -20,7 +21,7 @@ using testing::SizeIs;
 
 const std::string Eject = "eject tape --tape=T7 ";
 
-using Target = CliTest;
+using Target = WithTapes;
 
 TEST_F(Target, IsTheServiceThatTheOptionNames) {
   for (const auto& [option, id] : std::map<std::string, std::uint32_t>{
@@ -98,9 +99,11 @@ TEST_F(Target, IsNamedInUtf8) {
   EXPECT_THAT(Service.GetHellos(), IsEmpty());
 }
 
-class Addresses : public CliTest {
+class Addresses : public WithTapes {
 protected:
   Addresses() {
+    AddCommonTapes(Alpha.Model);
+    AddCommonTapes(Beta.Model);
     // The second answers only at its last address.
     RegisterMachines(Service,
                      {{.ID = Alpha.Id, .Info = {.Name = u"Alpha"}, .MachineAddress = Alpha.Address},
@@ -181,6 +184,8 @@ TEST_F(Addresses, ThatTheServerDoesNotGiveMustLeadToTheMachineItself) {
   // Both hold the server's tickets, like every machine that it manages.
   ManagedMachine stranger{Service};
   ManagedMachine mute{Service};
+  AddCommonTapes(stranger.Model);
+  AddCommonTapes(mute.Model);
   mute.Service.Fail(MachineManager::GetMachineID, 0x40011);
   const Common::Guid db = Common::CreateGuid();
   RegisterMachines(Service, {{.ID = Alpha.Id, .MachineAddress = Alpha.Address},
@@ -463,6 +468,8 @@ TEST_F(Addresses, HoldAMachineToTheCertificateRememberedAtItsOtherAddresses) {
   // Two more services answer with the machine's id: one shows its certificate, the other its own.
   ManagedMachine same{Service};
   ManagedMachine twin{Service};
+  AddCommonTapes(same.Model);
+  AddCommonTapes(twin.Model);
   same.Service.ChangeCertificate(Alpha.Service.GetAuthority());
   for (ManagedMachine* machine : {&same, &twin})
     machine->Service.Handle(MachineManager::GetMachineID, [&](Common::Guid& id) { id = Alpha.Id; });

@@ -3,6 +3,7 @@
 // nothing that nobody named is sent.
 
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
@@ -11,7 +12,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
 
-using WrittenValue = CliTest;
+using WrittenValue = WithTapes;
 
 constexpr Common::ErrorCode EmptyValueCode = 0x1510042;
 constexpr Common::ErrorCode InvalidValueCode = 0x151201F;

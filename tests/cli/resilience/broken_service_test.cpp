@@ -6,6 +6,7 @@
 #include "interfaces/dml_view.h"
 #include "interfaces/location.h"
 #include "tests/cli/resilience/stocked_service.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
@@ -126,7 +127,7 @@ TEST_P(EveryFrame, MayBreakWithoutAFalseSuccessOrWorkSentTwice) {
 INSTANTIATE_TEST_SUITE_P(Of, EveryFrame, testing::ValuesIn(Commands),
                          testing::PrintToStringParamName());
 
-using BrokenService = CliTest;
+using BrokenService = WithTapes;
 
 TEST_F(BrokenService, AFloodOfErrorsIsShownInPart) {
   // 2 MiB of small errors under one with 1 MiB of text.
@@ -154,7 +155,7 @@ TEST_F(BrokenService, AReplyWithoutItsListIsNoEmptyList) {
       {GetLocations, "list vaults"},
       {ViewManager::OpenStaticView, "list activities"},
       {ViewManager::OpenStaticView, "list archives --loc=/vault"},
-      {ViewManager::ReadSubscription, "eject tape --tape=T7"},
+      {ViewManager::ReadSubscription, "detect tape_library"},
       {GetSlicesUri, Recover + "--recreate_archive_meta=off"},
       {GetSlicesInfo, Recover + "--recreate_archive_meta=off"},
   };

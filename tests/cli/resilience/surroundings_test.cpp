@@ -13,6 +13,7 @@
 #include "interfaces/location.h"
 #include "interfaces/message_processor.h"
 #include "tests/cli/resilience/stocked_service.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
@@ -24,7 +25,7 @@ using testing::Not;
 
 const std::string Eject = "eject tape --tape=T7\n";
 
-using Surroundings = CliTest;
+using Surroundings = WithTapes;
 
 TEST_F(Surroundings, CtrlCDuringAPlainCallEndsABatchAndSaysSo) {
   Folder.Write("batch", "list vaults\n" + Eject);
@@ -88,11 +89,12 @@ TEST_F(Surroundings, CtrlCEndsTheCommandTypedAtTheConsoleWhateverItWaitsFor) {
       {"list vaults --host=" + silent.GetAddress(), [&] { silent.AwaitClient(); },
        "Failed to connect to '127.0.0.1:"},
       // The activity has started, and is stopped, before its view has opened.
-      {"eject tape --tape=T9", [&] { Service.AwaitCalls(AddInterest); },
+      {"detect tape_library", [&] { Service.AwaitCalls(AddInterest); },
        "The service has been asked to stop activity AC000000-0000-0000-0000-000000000001."},
       // The service has a few seconds to name the activity that it may have started, so that it
       // can be stopped; it never does.
-      {Eject, [&] { Service.AwaitCalls(Process, 2); }, "the service has not confirmed it"}};
+      {"detect tape_library", [&] { Service.AwaitCalls(Process, 2); },
+       "the service has not confirmed it"}};
   Service.Hold(GetLocationsUri);
   Service.Hold(OpenStaticView);
   Service.Hold(AddInterest);
@@ -110,7 +112,7 @@ TEST_F(Surroundings, CtrlCEndsTheCommandTypedAtTheConsoleWhateverItWaitsFor) {
   }
   Service.Release(Process);
   Service.Release(AddInterest);
-  process.Type("eject tape --tape=T8\n");
+  process.Type("detect tape_library\n");
   process.AwaitOutput("#", cases.size() + 2);
   process.Type("quit\n");
 
@@ -129,8 +131,8 @@ TEST_F(Surroundings, CtrlCEndsTheCommandTypedAtTheConsoleWhateverItWaitsFor) {
     EXPECT_THAT(shown[number], Not(HasSubstr("Total time")));
   }
   EXPECT_THAT(shown[cases.size() + 1], HasSubstr("Total time"));
-  // The three ejects are all the work sent. Of the two cut short, the second one's activity was
-  // never named, so there was nothing to stop.
+  // The three detections are all the work sent. Of the two cut short, the second one's activity
+  // was never named, so there was nothing to stop.
   EXPECT_EQ(Work.GetMessages().size(), 3u);
   const auto controls = Work.GetControls();
   ASSERT_EQ(controls.size(), 1u);

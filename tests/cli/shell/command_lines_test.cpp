@@ -1,12 +1,13 @@
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
 
 using namespace testing;
-using Console = CliTest;
-using CommandFile = CliTest;
-using ArgumentFile = CliTest;
+using Console = WithTapes;
+using CommandFile = WithTapes;
+using ArgumentFile = WithTapes;
 
 constexpr std::size_t MaxFileSize = std::size_t{4} << 20;
 

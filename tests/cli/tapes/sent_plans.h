@@ -7,6 +7,7 @@
 #include "core/common/text_conversion.h"
 #include "enterprise/common/por/dump.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 
 // The plans that tape commands send, written out as literal trees.
 

@@ -55,18 +55,16 @@ TEST_F(TapeAnswers, PoolCommandsRefuseAPoolOtherThanTheOneNamed) {
        "delete tape_pool --name=Weekly",
        "Asked for the tape pool whose name is 'Weekly', the service answered with one whose name "
        "is ''."},
-      {"another pool's settings beside",
-       {Pool(u"D1", u"Daily"), Pool(u"W1", u"Weekly")},
-       "edit tape_pool --id=D1 --replenishable=false",
-       "Asked for the tape pool whose ID is 'D1', the service answered with one whose ID is 'W1'."},
-      {"another pool's settings alone",
-       {Pool(u"W1", u"Weekly")},
-       "edit tape_pool --id=D1 --replenishable=false",
-       "Asked for the tape pool whose ID is 'D1', the service answered with one whose ID is 'W1'."},
       {"a twin",
        {Pool(u"D1", u"Daily"), Pool(u"D1", u"Twin")},
        "edit tape_pool --id=D1 --new_name=Nightly",
-       "More than one tape pool has the ID 'D1': Daily, Twin."},
+       "More than one tape pool has the ID 'D1': 'Daily' (D1), 'Twin' (D1)."},
+      {"a twin in another letter case",
+       {Pool(u"5A0D1B00-0000-4000-8000-0000000000D1", u"Daily"),
+        Pool(u"5a0d1b00-0000-4000-8000-0000000000d1", u"Twin")},
+       "delete tape_pool --id=5A0D1B00-0000-4000-8000-0000000000D1",
+       "More than one tape pool has the ID '5A0D1B00-0000-4000-8000-0000000000D1': 'Daily' "
+       "(5A0D1B00-0000-4000-8000-0000000000D1), 'Twin' (5a0d1b00-0000-4000-8000-0000000000d1)."},
   };
   for (const auto& [kind, pools, line, refusal] : cases) {
     AnswerEvery(u"Pool", pools);
@@ -83,9 +81,11 @@ TEST_F(TapeAnswers, PoolFoundByNameMustHaveAnIdAndAnIdMustBeThere) {
                          "The service lists the tape pool 'Weekly' without an ID. Nothing was "
                          "done."));
   // A pool that is not there has no settings to keep: none are written over it.
-  AnswerEvery(u"Pool", {});
+  AnswerEvery(u"Pool", {Pool(u"W1", u"Weekly")});
   EXPECT_THAT(Halvcmd("edit tape_pool --id=P9 --replenishable=false"),
-              FailedWith(0x1512070, "No tape pool has the ID 'P9'."));
+              FailedWith(0x1512070,
+                         "Parameter 'id' names no tape pool that the machine lists: "
+                         "'P9'."));
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 

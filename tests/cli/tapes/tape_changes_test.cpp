@@ -18,6 +18,7 @@ constexpr Common::Guid DeleteId = MakeGuid("46A84199-2160-4A4D-810D-EED1787A8D1F
 using TapeChanges = CliTest;
 
 TEST_F(TapeChanges, EachSendsItsPlan) {
+  AddTapesAndSlots(Model, {u"T1", u"T2", u"T3"}, {u"S4"});
   EXPECT_THAT(Halvcmd("edit tape --tape=T1 --label=Monday '--description=first week'"),
               Succeeded());
   EXPECT_THAT(Halvcmd("edit tape --tape=T2 --description=spare"), Succeeded());
@@ -41,6 +42,7 @@ TEST_F(TapeChanges, TakeTheIdThatListTapesShowsForEachTape) {
   const char16_t* const ids[] = {u"T1", u"t1", u"5A0D1B00-0000-4000-8000-0000000000C1"};
   for (const char16_t* id : ids)
     Model.Add(Record(u"Plain::Media", {{"Label", u"Monday"}, {"ID", id}}));
+  AddTapesAndSlots(Model, {}, {u"S4"});
   const auto listed = Halvcmd("list tapes --output=raw");
   ASSERT_THAT(listed, Succeeded());
   const std::vector<std::string> shown = CellsOfColumn(listed.Out, 10);
@@ -63,6 +65,7 @@ TEST_F(TapeChanges, TakeTheIdThatListTapesShowsForEachTape) {
 }
 
 TEST_F(TapeChanges, EditKeepsTheDescriptionWhenTheLabelFails) {
+  AddTapesAndSlots(Model, {u"T1"});
   Work.On(LabelId, [](Fake::Activity& activity) { activity.Fail(Error(0x40013, u"Read-only.")); });
   EXPECT_THAT(Halvcmd("edit tape --tape=T1 --label=Monday --description=week"),
               FailedWith(0x40013, "Read-only."));
@@ -70,6 +73,7 @@ TEST_F(TapeChanges, EditKeepsTheDescriptionWhenTheLabelFails) {
 }
 
 TEST_F(TapeChanges, EditWithAsyncWaitsForTheLabelAndPrintsTheLastIdAlone) {
+  AddTapesAndSlots(Model, {u"T1", u"T2"});
   const auto run = Halvcmd("edit tape --tape=T1 --label=Monday --description=week --async");
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000002\n");

@@ -31,6 +31,7 @@ Por::Unit Rule(const char16_t* free, const char16_t* ours, const char16_t* unkno
 using TapeDevices = CliTest;
 
 TEST_F(TapeDevices, InventorySendsThePlanOfItsMode) {
+  AddTapesAndSlots(Model, {}, {u"S1", u"S2"});
   const std::string commands[] = {
       "inventory tape",
       "inventory tape --mode=Fast --libraries=L2,L1 --assign2free",
@@ -57,6 +58,7 @@ TEST_F(TapeDevices, InventorySendsThePlanOfItsMode) {
 }
 
 TEST_F(TapeDevices, RescanSendsItsPlanWithThePasswordRevealed) {
+  AddTapesAndSlots(Model, {u"T1", u"T2", u"T3"});
   EXPECT_THAT(Halvcmd("rescan tape --tapes=T1,T2 --loc=/srv/tapes --recreate_meta_cache"),
               Succeeded());
   EXPECT_THAT(
@@ -88,6 +90,7 @@ TEST_F(TapeDevices, RescanSendsItsPlanWithThePasswordRevealed) {
 }
 
 TEST_F(TapeDevices, RescanShowsNoPassword) {
+  AddTapesAndSlots(Model, {u"T1"});
   Work.FailEach(Error(0x40011, u"Tape T1 is offline."));
   const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
   const auto run =

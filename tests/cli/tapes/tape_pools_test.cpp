@@ -200,14 +200,18 @@ TEST_F(TapePools, RefuseAPoolOrTapeThatIsNotThereBeforeAnythingChanges) {
   // A pool P1 to edit, a pool P2 and a tape T1 that are there; nothing else is.
   Model.Add(PoolRow(u"P1", u"daily"));
   AddPoolsAndTapes({u"P2"}, {u"T1"});
+  const auto missing = [](const char* option, const char* item, const char* name) {
+    return std::string("Parameter '") + option + "' names no " + item +
+           " that the machine lists: '" + name + "'.";
+  };
   const std::pair<std::string, std::string> cases[] = {
-      {"--tapes=zz", "No tape has the ID 'zz'."},
-      {"--tapes=T1,T9", "No tape has the ID 'T9'."},
-      {"--full=zz", "No tape pool has the ID 'zz'."},
-      {"--full={P2}", "No tape pool has the ID '{P2}'."},
-      {"--rewrites=3,zz", "No tape pool has the ID 'zz'."},
-      {"--backups=3,P2 --rewrites=3,P9", "No tape pool has the ID 'P9'."},
-      {"--full=P2 --tapes=t1", "No tape has the ID 't1'."},
+      {"--tapes=zz", missing("tapes", "tape", "zz")},
+      {"--tapes=T1,T9", missing("tapes", "tape", "T9")},
+      {"--full=zz", missing("full", "tape pool", "zz")},
+      {"--full={P2}", missing("full", "tape pool", "{P2}")},
+      {"--rewrites=3,zz", missing("rewrites", "tape pool", "zz")},
+      {"--backups=3,P2 --rewrites=3,P9", missing("rewrites", "tape pool", "P9")},
+      {"--full=P2 --tapes=t1", missing("tapes", "tape", "t1")},
   };
   for (const std::string command :
        {"create tape_pool --name=weekly ", "edit tape_pool --id=P1 --new_name=weekly ",
@@ -228,6 +232,7 @@ TEST_F(TapePools, RefuseAPoolOrTapeThatIsNotThereBeforeAnythingChanges) {
 }
 
 TEST_F(TapePools, ChangeMovesTheTapesInTheirOrder) {
+  AddPoolsAndTapes({u"P"}, {u"T1", u"T2"});
   EXPECT_THAT(Halvcmd("change tape_pool --tapes=T2,T1 --pool=P"), Succeeded());
   EXPECT_THAT(Sent(),
               testing::ElementsAre(Message(
@@ -239,6 +244,7 @@ TEST_F(TapePools, DeleteOneByItsIdOrByItsOnlyName) {
   Model.Add(PoolRow(u"P1", u"daily"));
   Model.Add(PoolRow(u"P2", u"weekly"));
   Model.Add(PoolRow(u"P3", u"weekly"));
+  AddPoolsAndTapes({u"P9", u"P0"}, {});
 
   EXPECT_THAT(Halvcmd("delete tape_pool --id=P9 --orphan_pool=P0"), Succeeded());
   EXPECT_THAT(Halvcmd("delete tape_pool --name=daily"), Succeeded());
@@ -256,7 +262,7 @@ TEST_F(TapePools, DeleteOneByItsIdOrByItsOnlyName) {
   EXPECT_THAT(Sent(), testing::ElementsAre(removal(u"P9", u"P0"), removal(u"P1", u"")));
   const Unit byName = Unit(Composite{{"DisplayName", u"daily"}})
                           .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
-  EXPECT_EQ(PoolReads().at(0), Message({}, byName));
+  EXPECT_EQ(PoolReads().at(2), Message({}, byName));
 }
 
 TEST_F(TapePools, DeleteThePoolOfTheNameOrIdThatTheirListingShows) {
@@ -313,18 +319,13 @@ TEST_F(TapePools, EditSendsTheSettingsThenTheNameThenTheTapes) {
           Message(MoveId, Plan(u"MoveMediaToPoolPlan",
                                {{"MediaIDs", TextVector({u"T1"})}, {"PoolID", u"P1"}})),
           settings(Settings(false, u"P7", Rule(3, u"P6"), Rule(0, u"P3")))));
-  const Unit byId =
-      Unit(Composite{{"ID", u"P1"}}).AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
   const Unit byName = Unit(Composite{{"DisplayName", u"daily"}})
                           .AddTrait("Is", u"RemovableStorageManagement::Plain::Pool");
   // The row found by the name gives the settings: the pool is read once, and then the pools that
-  // its new rules name.
-  const auto pool = [](const char16_t* id) {
-    return Message(
-        {}, Unit(Composite{{"ID", id}}).AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
-  };
-  EXPECT_THAT(PoolReads(), testing::ElementsAre(Message({}, byName), pool(u"P5"), Message({}, byId),
-                                                pool(u"P7"), pool(u"P6")));
+  // its new rules name; an ID is found among the pools that the machine lists.
+  const std::string every =
+      Message({}, Unit(Composite{}).AddTrait("Is", u"RemovableStorageManagement::Plain::Pool"));
+  EXPECT_THAT(PoolReads(), testing::ElementsAre(Message({}, byName), every, every, every, every));
 }
 
 TEST_F(TapePools, WithAsyncWaitForAllButTheLastStepAndPrintItsIdAlone) {

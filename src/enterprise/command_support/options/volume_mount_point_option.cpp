@@ -45,18 +45,11 @@ bool NamesTheRoot(std::u16string_view path) {
   return ReadAsTheSystemDoes(path) == u"/";
 }
 
-/// "E", "e" and "E:" are one drive.
-std::u16string DriveOf(std::u16string_view letter) {
-  const char16_t drive = letter.empty() ? u'\0' : letter.front();
-  return {static_cast<char16_t>(drive >= u'a' && drive <= u'z' ? drive - u'a' + u'A' : drive)};
-}
-
 /// Two volumes must not be put in one place, however its name is spelt.
-void RefuseOnePlaceTwice(const TextListOption& option,
-                         std::u16string (*place)(std::u16string_view)) {
+void RefuseOnePlaceTwice(const TextListOption& option) {
   std::set<std::u16string> seen;
   for (const std::u16string& text : option.ValueOr({})) {
-    if (!seen.insert(place(text)).second)
+    if (!seen.insert(MountPlace(text)).second)
       throw Common::Error(Code::InvalidArgument,
                           Format(Msg::ValueNamedTwice, option.GetName(), text));
   }
@@ -65,6 +58,16 @@ void RefuseOnePlaceTwice(const TextListOption& option,
 }  // namespace
 
 using Common::Error;
+
+std::u16string MountPlace(std::u16string_view typed) {
+  if (IsDriveLetter(typed)) {
+    const char16_t drive = typed.front();
+    return {static_cast<char16_t>(drive >= u'a' ? drive - u'a' + u'A' : drive), u':'};
+  }
+  if (typed.starts_with(u'/'))
+    return ReadAsTheSystemDoes(typed);
+  return std::u16string(typed);
+}
 
 void VolumeMountPointOption::Validate() const {
   if (!Volumes.IsGiven())
@@ -89,13 +92,15 @@ void VolumeMountPointOption::Validate() const {
     if (!path.empty() && NamesTheRoot(path))
       throw Error(Code::InvalidValue, Format(Msg::ValueInvalidForParameter, path, Paths.GetName()));
   }
-  RefuseOnePlaceTwice(Letters, DriveOf);
-  RefuseOnePlaceTwice(Paths, ReadAsTheSystemDoes);
+  RefuseOnePlaceTwice(Letters);
+  RefuseOnePlaceTwice(Paths);
 }
 
 std::vector<VolumeMountPoint> VolumeMountPointOption::GetMountPoints() const {
   const std::vector<VolumeVariant>& volumes = Volumes.Value();
-  std::vector<std::u16string> places = GetPlaces().ValueOr({});
+  std::vector<std::u16string> places;
+  for (const std::u16string& place : GetPlaces().ValueOr({}))
+    places.push_back(place.empty() ? place : MountPlace(place));
   places.resize(volumes.size());
 
   std::vector<VolumeMountPoint> mountPoints;

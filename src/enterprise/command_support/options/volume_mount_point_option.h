@@ -7,9 +7,15 @@ namespace CommandLine {
 
 struct VolumeMountPoint {
   VolumeVariant Volume;
-  /// A drive letter or a path, as it was typed; empty when the volume was given none.
+  /// A drive letter or a path, as MountPlace reads it; empty when the volume was given none.
   std::u16string MountPoint;
 };
+
+/// The one form of a place to mount at, in which it is compared and sent, so that the mount
+/// service sees one place under one name: a drive letter in either case, with or without its
+/// colon, as "E:"; an absolute path as the system reads it, "." and ".." taken out and one slash
+/// between two names ("/mnt//a/../b/." is "/mnt/b"); anything else as it stands.
+std::u16string MountPlace(std::u16string_view typed);
 
 /// "--volume=...", with either "--letter=..." or "--mount_point=..." for the first of the volumes.
 class VolumeMountPointOption final : public UnorderedCompositeOption {

@@ -93,10 +93,12 @@ TEST(VMOptions, NeedExactlyOneIdentification) {
   EXPECT_EQ(ComplaintOf<VMServerOptionWithCredentials>("--vmserver_name=a --credentials=u,p"), "");
 }
 
-TEST(VolumeMountPointOption, PairsPlacesWithTheFirstVolumes) {
+TEST(VolumeMountPointOption, PairsPlacesWithTheFirstVolumesInTheirOneForm) {
   const std::pair<std::string, std::pair<std::u16string, std::u16string>> cases[] = {
-      {"--letter=E,F:", {u"E", u"F:"}},
+      {"--letter=E,F:", {u"E:", u"F:"}},
+      {"--letter=e,f:", {u"E:", u"F:"}},
       {"--mount_point=/e,/mnt/f", {u"/e", u"/mnt/f"}},
+      {"--mount_point=//e/,/mnt/./g/../f/.", {u"/e", u"/mnt/f"}},
   };
   for (const auto& [places, expected] : cases) {
     VolumeMountPointOption option;

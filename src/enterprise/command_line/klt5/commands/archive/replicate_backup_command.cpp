@@ -43,8 +43,8 @@ struct ReplicateBackupOptions {
   SpeedOption NetworkSpeed{"network_speed"};
 };
 
-/// The ids of the archive's backups, in the order of the item tree, after its index is rebuilt.
-std::vector<std::u16string> ListBackupIds(RemoteAccess& target, const ArchiveOption& archive) {
+/// The URIs of the archive's backups, in the order of the item tree, after its index is rebuilt.
+std::vector<std::u16string> ListBackupUris(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
   const ArchiveAddress address{.LocationUri = location.GetUri(&target),
                                .Credentials = location.GetLogon(),
@@ -53,16 +53,40 @@ std::vector<std::u16string> ListBackupIds(RemoteAccess& target, const ArchiveOpt
   const Por::SharedUnit context = MakeArchiveAccessOptions(archive);
   ItemProvider& items = target.GetItemProvider();
 
-  std::vector<std::u16string> ids;
-  const auto collectBackup = [&ids](const Gtob::Gxt::Item& backup) {
-    std::u16string uri = Sal::GetBackupUri(backup);
-    std::u16string id = GetBackupLocatorComponent(uri);
-    ids.push_back(id.empty() ? uri : std::move(id));
+  std::vector<std::u16string> uris;
+  const auto collectBackup = [&uris](const Gtob::Gxt::Item& backup) {
+    uris.push_back(Sal::GetBackupUri(backup));
     return false;
   };
   const Gtob::Gxt::Item found = FindArchiveItem(target, address, Reindexing::First, context);
   if (const Common::Error failure = items.BrowseChildren(found.ID, context, collectBackup))
     throw Common::Error(Code::CannotListBackups, Msg::CannotListBackups).SetNested(failure);
+  return uris;
+}
+
+/// The id by which the service knows the backup: the whole URI of one that carries none.
+std::u16string BackupIdOf(const std::u16string& uri) {
+  std::u16string id = GetBackupLocatorComponent(uri);
+  return id.empty() ? uri : id;
+}
+
+/// The ids of the backups that `named` names, as the archive lists them, found as every command
+/// that takes a backup finds it; for "all", those of every backup.
+std::vector<std::u16string> ResolveBackupIds(RemoteAccess& target, const ArchiveOption& archive,
+                                             const std::vector<std::u16string>& named) {
+  const std::vector<std::u16string> uris = ListBackupUris(target, archive);
+  std::vector<std::u16string> chosen;
+  if (!named.empty() && named.front() == AllBackups) {
+    chosen = uris;
+  } else {
+    // Two names of one backup compare as one id (IsSameItemId), which the option's own check
+    // refuses already.
+    for (const std::u16string& id : named)
+      chosen.push_back(GetSliceURIBySliceID(id, uris));
+  }
+  std::vector<std::u16string> ids;
+  for (const std::u16string& uri : chosen)
+    ids.push_back(BackupIdOf(uri));
   return ids;
 }
 
@@ -87,10 +111,8 @@ private:
     request.SetSourceArchiveName(RequireValue(source.GetArchiveName()));
     if (const auto password = source.GetPassword())
       request.SetArchivePassword(*password);
-    if (const auto& ids = Options.Backups.Optional()) {
-      const bool all = !ids->empty() && ids->front() == AllBackups;
-      request.SetSourceSliceKeys(all ? ListBackupIds(target, source) : *ids);
-    }
+    if (const auto& ids = Options.Backups.Optional())
+      request.SetSourceSliceKeys(ResolveBackupIds(target, source, *ids));
 
     request.SetTargetLocationUri(
         RequireValue(destination.GetLocationOption().GetLocation(&target)));

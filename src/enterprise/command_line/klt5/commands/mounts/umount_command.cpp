@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include "core/common/format.h"
 #include "enterprise/command_line/klt5/commands/mounts/executors.h"
 #include "enterprise/command_line/klt5/commands/mounts/mounted_devices.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
+#include "enterprise/command_support/options/volume_mount_point_option.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/string_utils.h"
 #include "messages/mount_commands.h"
@@ -50,7 +53,7 @@ private:
   std::vector<std::u16string> ListMountPoints(RemoteAccess& target) const {
     std::u16string letter = Options.Letter.ValueOr({});
     if (letter.empty())
-      return {Options.MountPoint.Value()};
+      return ListedAs(target, Options.MountPoint.Value());
     if (Utils::EqualsIgnoreCase(letter, AllMounts)) {
       std::vector<std::u16string> mountPoints;
       for (const MountManagement::MountedDeviceInfo& device : GetMountedDevices(target))
@@ -59,7 +62,24 @@ private:
     }
     if (!letter.ends_with(u':'))
       letter += u':';
-    return {letter};
+    return ListedAs(target, letter);
+  }
+
+  /// The place as the mount service lists what is mounted there, however it is spelt here
+  /// (MountPlace): "/mnt/a/" and "/mnt//a" are the "/mnt/a" mounted. A place that it lists under
+  /// several spellings goes under each; one that it does not list goes as typed, for the service
+  /// to judge.
+  static std::vector<std::u16string> ListedAs(RemoteAccess& target, const std::u16string& typed) {
+    const std::u16string place = MountPlace(typed);
+    std::vector<std::u16string> listed;
+    for (const MountManagement::MountedDeviceInfo& device : GetMountedDevices(target)) {
+      if (MountPlace(device.MountPoint) == place &&
+          std::ranges::find(listed, device.MountPoint) == listed.end())
+        listed.push_back(device.MountPoint);
+    }
+    if (listed.empty())
+      listed.push_back(typed);
+    return listed;
   }
 };
 

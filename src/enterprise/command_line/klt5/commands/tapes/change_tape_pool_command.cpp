@@ -1,5 +1,6 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_items.h"
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
@@ -30,7 +31,10 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    Send(target, MoveTapesToPoolCommandId, Options.Plan, handler);
+    RemovableStorageManagement::MoveMediaToPoolPlan plan = Options.Plan;
+    plan.MediaIDs = ResolveTapeItems(target, TapeItem::Tape, "tapes", plan.MediaIDs);
+    plan.PoolID = ResolveTapeItem(target, TapeItem::Pool, "pool", plan.PoolID);
+    Send(target, MoveTapesToPoolCommandId, plan, handler);
   }
 };
 

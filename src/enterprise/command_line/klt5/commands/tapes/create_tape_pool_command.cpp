@@ -58,13 +58,18 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({});
-    RequireReferences(target, {.Full = Options.Full.Optional(),
-                               .Rewrites = Options.RewriteRule,
-                               .Backups = Options.BackupRule,
-                               .Tapes = tapes});
+    const PoolReferences found = ResolveReferences(target, {.Full = Options.Full.Optional(),
+                                                            .Rewrites = Options.RewriteRule,
+                                                            .Backups = Options.BackupRule,
+                                                            .Tapes = Options.Tapes.ValueOr({})});
+    const std::vector<std::u16string>& tapes = found.Tapes;
+    CreatePoolPlan plan = Options.Plan;
+    MediaMovingRules& rules = plan.Settings.MediaRules;
+    rules.PoolIDForFullMedia = found.Full.value_or(u"");
+    rules.MoveAfterRewrite = found.Rewrites.value_or(MediaMovingRule());
+    rules.MoveAfterBackup = found.Backups.value_or(MediaMovingRule());
     NewPoolHandler created(handler);
-    const Tol::CommandMessage creation = MakeCommandMessage(CreateTapePoolCommandId, Options.Plan);
+    const Tol::CommandMessage creation = MakeCommandMessage(CreateTapePoolCommandId, plan);
     if (tapes.empty()) {
       Send(target, creation, created);
       return;

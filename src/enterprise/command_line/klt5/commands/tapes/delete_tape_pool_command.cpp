@@ -1,5 +1,6 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
 #include "enterprise/command_line/klt5/commands/tapes/pool_settings.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_items.h"
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "messages/tape_commands.h"
@@ -26,8 +27,10 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    const RemovableStorageManagement::RemovePoolPlan plan{
-        .PoolID = Options.Pool.Resolve(target), .PoolForMedias = Options.OrphanPool.ValueOr({})};
+    RemovableStorageManagement::RemovePoolPlan plan{.PoolID = Options.Pool.Resolve(target)};
+    if (const auto& heir = Options.OrphanPool.Optional())
+      plan.PoolForMedias =
+          ResolveTapeItem(target, TapeItem::Pool, Options.OrphanPool.GetName(), *heir);
     Send(target, DeleteTapePoolCommandId, plan, handler);
   }
 };

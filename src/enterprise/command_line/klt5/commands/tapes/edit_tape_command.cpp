@@ -1,4 +1,5 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_items.h"
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/option_checks.h"
@@ -35,7 +36,8 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     using namespace RemovableStorageManagement;
-    const std::u16string& tape = Options.Tape.Value();
+    const std::u16string tape =
+        ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Value());
     std::vector<Tol::CommandMessage> changes;
     if (const auto& label = Options.Label.Optional()) {
       changes.push_back(MakeCommandMessage(SetTapeLabelCommandId,

@@ -58,19 +58,20 @@ public:
     const Por::Unit pool = Options.Pool.Read(target);
     const PoolView view(pool);
     const std::u16string poolId(view.ID().value_or(u""));
-    const std::vector<std::u16string> tapes = Options.Tapes.ValueOr({});
-    RequireReferences(target, {.Full = Options.Full.Optional(),
-                               .Rewrites = Options.RewriteRule,
-                               .Backups = Options.BackupRule,
-                               .Tapes = tapes});
+    const PoolReferences found = ResolveReferences(target, {.Full = Options.Full.Optional(),
+                                                            .Rewrites = Options.RewriteRule,
+                                                            .Backups = Options.BackupRule,
+                                                            .Tapes = Options.Tapes.ValueOr({})});
+    const std::vector<std::u16string>& tapes = found.Tapes;
 
     SetPoolSettingsPlan settings{.PoolID = poolId, .Settings = SettingsOf(view)};
     Options.Replenishable.CopyTo(settings.Settings.Replenishable);
-    Options.Full.CopyTo(settings.Settings.MediaRules.PoolIDForFullMedia);
-    if (Options.RewriteRule)
-      settings.Settings.MediaRules.MoveAfterRewrite = *Options.RewriteRule;
-    if (Options.BackupRule)
-      settings.Settings.MediaRules.MoveAfterBackup = *Options.BackupRule;
+    if (found.Full)
+      settings.Settings.MediaRules.PoolIDForFullMedia = *found.Full;
+    if (found.Rewrites)
+      settings.Settings.MediaRules.MoveAfterRewrite = *found.Rewrites;
+    if (found.Backups)
+      settings.Settings.MediaRules.MoveAfterBackup = *found.Backups;
     std::vector<Tol::CommandMessage> changes{
         MakeCommandMessage(SetTapePoolSettingsCommandId, settings)};
     // An empty new name, or an empty list of tapes, changes nothing.

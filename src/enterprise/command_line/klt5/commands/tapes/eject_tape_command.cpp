@@ -1,4 +1,5 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_items.h"
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/option_checks.h"
@@ -27,7 +28,8 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     const RemovableStorageManagement::EjectMediaPlan plan{
-        .MediaIDs = {Options.Tape.Value()},
+        .MediaIDs = {ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
+                                     Options.Tape.Value())},
         .MediasLocationDescription = Options.Description.ValueOr({})};
     Send(target, EjectTapeCommandId, plan, handler);
   }

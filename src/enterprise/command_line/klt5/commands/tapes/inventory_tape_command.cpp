@@ -1,4 +1,5 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_items.h"
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
@@ -48,7 +49,9 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     if (Options.Mode.ValueOr(TapeInventoryMode::Fast) == TapeInventoryMode::Full) {
       const FullInventoryPlan plan{
-          .Libraries = Options.Libraries, .Slots = Options.Slots, .Rule = Options.Rule};
+          .Libraries = Options.Libraries,
+          .Slots = ResolveTapeItems(target, TapeItem::Slot, "slots", Options.Slots),
+          .Rule = Options.Rule};
       Send(target, FullInventoryCommandId, plan, handler);
     } else {
       const FastInventoryPlan plan{.Libraries = Options.Libraries, .Rule = Options.Rule};

@@ -1,4 +1,5 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_items.h"
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/option_checks.h"
@@ -26,8 +27,11 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    const RemovableStorageManagement::MoveMediaPlan plan{.MediaID = Options.Tape.Value(),
-                                                         .SlotID = Options.Slot.Value()};
+    const RemovableStorageManagement::MoveMediaPlan plan{
+        .MediaID =
+            ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Value()),
+        .SlotID =
+            ResolveTapeItem(target, TapeItem::Slot, Options.Slot.GetName(), Options.Slot.Value())};
     Send(target, MoveTapeCommandId, plan, handler);
   }
 };

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "core/common/format.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_items.h"
 #include "enterprise/command_line/listing/report_reading.h"
 #include "enterprise/command_support/options/keyword_option.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
@@ -16,8 +17,6 @@ namespace CommandLine {
 namespace {
 
 using RemovableStorageManagement::MediaMovingRule;
-using RemovableStorageManagement::Plain::Media;
-using RemovableStorageManagement::Plain::MediaView;
 using RemovableStorageManagement::Plain::Pool;
 using RemovableStorageManagement::Plain::PoolView;
 
@@ -25,8 +24,6 @@ constexpr ReportKey<PoolView, std::u16string_view> PoolById{Pool::IDKey(), &Pool
                                                             Msg::TapePoolWord, Msg::IdWord};
 constexpr ReportKey<PoolView, std::u16string_view> PoolByName{
     Pool::DisplayNameKey(), &PoolView::DisplayName, Msg::TapePoolWord, Msg::NameWord};
-constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
-                                                             Msg::TapeWord, Msg::IdWord};
 
 std::u16string IdOf(const Por::Unit& pool) {
   return std::u16string(PoolView(pool).ID().value_or(u""));
@@ -93,18 +90,19 @@ Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id) {
                    RowNaming{.Describe = NameOf});
 }
 
-void RequireReferences(RemoteAccess& target, const PoolReferences& references) {
-  if (references.Full)
-    ReadPool(target, *references.Full);
-  for (const auto* rule : {&references.Rewrites, &references.Backups}) {
-    if (*rule)
-      ReadPool(target, (*rule)->PoolID);
-  }
-  const RowNaming tapeNaming{.Describe = [](const Por::Unit& row) {
-    return std::u16string(MediaView(row).Label().value_or(u""));
-  }};
-  for (const std::u16string& tape : references.Tapes)
-    ReadRowOf(target, Por::MakePattern(Media::TypeName()), TapeById, tape, tapeNaming);
+PoolReferences ResolveReferences(RemoteAccess& target, const PoolReferences& references) {
+  PoolReferences found = references;
+  if (found.Full)
+    found.Full = ResolveTapeItem(target, TapeItem::Pool, "full", *found.Full);
+  if (found.Rewrites)
+    found.Rewrites->PoolID =
+        ResolveTapeItem(target, TapeItem::Pool, "rewrites", found.Rewrites->PoolID);
+  if (found.Backups)
+    found.Backups->PoolID =
+        ResolveTapeItem(target, TapeItem::Pool, "backups", found.Backups->PoolID);
+  if (!found.Tapes.empty())
+    found.Tapes = ResolveTapeItems(target, TapeItem::Tape, "tapes", found.Tapes);
+  return found;
 }
 
 void PoolChoice::Validate() const {
@@ -120,12 +118,16 @@ void PoolChoice::Validate() const {
 
 std::u16string PoolChoice::Resolve(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({});
-  return id.empty() ? IdOf(FindPoolByName(target, Name.Value())) : id;
+  return id.empty() ? IdOf(FindPoolByName(target, Name.Value()))
+                    : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), id);
 }
 
 Por::Unit PoolChoice::Read(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({});
-  return id.empty() ? FindPoolByName(target, Name.Value()) : ReadPool(target, id);
+  if (id.empty())
+    return FindPoolByName(target, Name.Value());
+  const std::u16string ids[] = {id};
+  return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), ids).front());
 }
 
 }  // namespace CommandLine

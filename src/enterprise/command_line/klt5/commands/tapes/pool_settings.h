@@ -1,8 +1,8 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "enterprise/command_support/host_api/remote_access.h"
 #include "enterprise/command_support/options/value_options.h"
@@ -37,10 +37,11 @@ struct ReplenishableOption final : ValueOption<bool, ConvertReplenishable> {
 struct PoolChoice {
   /// Throws Code::MissingParameter for neither, and Code::ExclusiveIdAndName for both.
   void Validate() const;
-  /// The ID as given, or that of the only pool of the name on the machine.
+  /// The ID of the pool of that ID, as the machine lists it, or that of the only pool of the
+  /// name.
   std::u16string Resolve(RemoteAccess& target) const;
-  /// The pool's row in the machine's report, found by its name or read by its ID, held to the
-  /// one that was given (see ReadPool and FindPoolByName).
+  /// The pool's row in the machine's report, found by its name or its ID (see FindPoolByName and
+  /// FindTapeItems).
   Por::Unit Read(RemoteAccess& target) const;
 
   TextOption Id{"id"};
@@ -56,16 +57,16 @@ Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name);
 /// Code::AnswerContradicted for several or for a row of another ID.
 Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id);
 
-/// What a pool's settings and tapes name, checked against the machine before anything changes:
-/// the service would store a pool that is not there as it stands, and would make or rename a pool
-/// before it finds a tape that is not there. Throws as ReadPool does for a pool, and
-/// Code::RowNotFound, naming it, for the first tape that the machine does not list.
+/// What a pool's settings and tapes name, found on the machine before anything changes: the
+/// service would store a pool that is not there as it stands, and would make or rename a pool
+/// before it finds a tape that is not there. Throws as FindTapeItems does, naming the option.
 struct PoolReferences {
-  const std::optional<std::u16string>& Full;
-  const std::optional<RemovableStorageManagement::MediaMovingRule>& Rewrites;
-  const std::optional<RemovableStorageManagement::MediaMovingRule>& Backups;
-  std::span<const std::u16string> Tapes;
+  std::optional<std::u16string> Full;
+  std::optional<RemovableStorageManagement::MediaMovingRule> Rewrites;
+  std::optional<RemovableStorageManagement::MediaMovingRule> Backups;
+  std::vector<std::u16string> Tapes;
 };
-void RequireReferences(RemoteAccess& target, const PoolReferences& references);
+/// The same references, each pool and tape by the ID that the machine lists for it.
+PoolReferences ResolveReferences(RemoteAccess& target, const PoolReferences& references);
 
 }  // namespace CommandLine

@@ -1,4 +1,5 @@
 #include "enterprise/command_line/klt5/commands/tapes/executors.h"
+#include "enterprise/command_line/klt5/commands/tapes/tape_items.h"
 #include "enterprise/command_support/addons_common/command_message.h"
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/options/bool_options.h"
@@ -40,7 +41,8 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
     const RemovableStorageManagement::RescanMediaPlan plan{
         .LocationUri = Options.Location.Value(),
-        .MediaIDs = Options.Tapes.Value(),
+        .MediaIDs = ResolveTapeItems(target, TapeItem::Tape, Options.Tapes.GetName(),
+                                     Options.Tapes.Value()),
         .ArchivePassword = Options.Password.ValueOr({}),
         .Options = {.RestoreFSMetaCache = Options.RecreateCache}};
     Send(target, RescanTapeCommandId, plan, handler);
