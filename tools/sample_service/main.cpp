@@ -8,8 +8,9 @@
 // would: "twins" sends each item of a list twice, "other-keys" changes every key of each item
 // answered (its id, name, URI or number) to one that nobody asked, "other-items" answers in place
 // of each item another real one of its kind, "other-half" answers a record of two keys (a vault's
-// own URI and its storage's) by its second key and names another by its first. The lines of the
-// calls then tell the keys changed.
+// own URI and its storage's) by its second key and names another by its first, "other-field" has
+// an item name another of its kind in the field that copies its key (an archive's ArchiveUri, a
+// backup's SliceUri). The lines of the calls then tell the keys changed.
 // SIGUSR2 then turns that off, and on again, and each time writes a line that says which it is
 // now, so that a script can have a command served as it would be by a service that keeps to
 // what was asked, and its data go on from there.
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
   }
   if (!contradiction || !socket) {
     std::fputs(
-        "Usage: sample_service [--contradict=twins|other-keys|other-items|other-half] <path of "
-        "the socket>\n",
+        "Usage: sample_service [--contradict=twins|other-keys|other-items|other-half|other-field] "
+        "<path of the socket>\n",
         stderr);
     return UsageStatus;
   }
