@@ -189,7 +189,7 @@ const Contradiction Contradictions[] = {
      [](const std::string& vault) {
        return "The service shows the archive " + vault +
               "#arl:/vault/machine/settings and describes it as " + vault +
-              "#arl:/vault/machine/documents. Nothing was done.";
+              "#arl:/vault/machine/documents: it contradicts itself, and the item is not taken.";
      },
      ItemContradicted},
     {"AnArchiveOfAnotherName",
@@ -270,7 +270,7 @@ TEST_F(ArchiveCommands, RefuseABackupThatTheServiceDescribesAsAnother) {
     EXPECT_THAT(Halvcmd(command),
                 FailedWith(ItemContradicted, "The service shows the backup " + archive +
                                                  "/B2 and describes it as " + archive +
-                                                 "/B1. Nothing was done."))
+                                                 "/B1: it contradicts itself"))
         << command;
     ExpectNothingDone(command);
   }
@@ -294,7 +294,8 @@ TEST_F(ArchiveCommands, CatalogBackupRefusesAnIdThatTheListingDoesNotGiveOnce) {
       // A backup B2 that says that it is B1.
       {uri + u"/B2", uri + u"/B1",
        "The service shows the backup /srv/vault#arl:/vault/machine/settings/B2 and describes it "
-       "as /srv/vault#arl:/vault/machine/settings/B1. Nothing was done.",
+       "as /srv/vault#arl:/vault/machine/settings/B1: it contradicts itself, and the item is not "
+       "taken.",
        ItemContradicted},
   };
   for (const auto& [key, described, error, code] : cases) {

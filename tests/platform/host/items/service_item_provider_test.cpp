@@ -203,7 +203,7 @@ TEST_F(HostItems, HoldsAnArchiveOrBackupToTheUriOfItsKeyWhereverItIsDelivered) {
       Por::Serialization::SerializeToUnit(ArchiveManagement::ArchiveInfo{.ArchiveUri = weekly}));
   const std::string named = "The service shows the archive " + Common::Utf16ToUtf8(nightly) +
                             " and describes it as " + Common::Utf16ToUtf8(weekly) +
-                            ". Nothing was done.";
+                            ": it contradicts itself, and the item is not taken.";
   const auto refused = [&](const std::vector<std::string>& delivered, const std::string& text) {
     EXPECT_EQ(delivered.back(), "!");
     EXPECT_EQ(Outcome.GetCode(), 0x14B002Du);
@@ -221,7 +221,7 @@ TEST_F(HostItems, HoldsAnArchiveOrBackupToTheUriOfItsKeyWhereverItIsDelivered) {
                ArchiveManagement::SliceInfo{.SliceUri = nightly + u"/b2"}));
   refused(Ask(Browse, archive), "The service shows the backup " + Common::Utf16ToUtf8(b2) +
                                     " and describes it as " + Common::Utf16ToUtf8(nightly) +
-                                    "/b2. Nothing was done.");
+                                    "/b2: it contradicts itself, and the item is not taken.");
 
   const ItemKey blank = Tree.Add(
       Vault, {nightly + u"-2", DMS::ArchiveItemType}, u"blank",
