@@ -63,6 +63,17 @@ CASES = [
      "Error 0xb90402: '/srv/backups/old' and '/mnt/offsite'.\n",
      ["contradicted, asked: LocationManager.FindLocation: /srv/backups -> /mnt/offsite | "
       "/srv/backups/old"], True),
+    ("refused naming both, the one instead the start of the one asked",
+     ("list content --arc=systemtwo", 0, ""), 1,
+     "Error 0x14b002d: The service shows the archive /v#arl:/systemtwo and describes it as "
+     "/v#arl:/system.\n",
+     ["contradicted, asked: ViewManager.OpenStaticView: /v#arl:/systemtwo | systemtwo -> "
+      "/v#arl:/system"], False),
+    ("naming only the one instead, which starts the one asked",
+     ("list content --arc=systemtwo", 0, ""), 1,
+     "Error 0x14b002d: The service shows the archive /v#arl:/system.\n",
+     ["contradicted, asked: ViewManager.OpenStaticView: /v#arl:/systemtwo | systemtwo -> "
+      "/v#arl:/system"], True),
     ("refused as its table expects",
      ("delete vault --loc=/nowhere", 1, "Error 0x1510019:"), 1,
      "Error 0x1510019: No such location.\n", [FIND], False),

@@ -391,8 +391,9 @@ def names_both(output, told, instead):
     text = output.lower()
     if not names_any(text, instead):
         return False
+    # Only where it stands as a whole: the start of a longer key asked is that key.
     for key in sorted(set(instead) - set(told), key=len, reverse=True):
-        text = text.replace(key, " ")
+        text = re.sub(r"(?<![\w-])" + re.escape(key) + r"(?![\w-])", " ", text)
     return names_any(text, told)
 
 
