@@ -15,6 +15,10 @@ PERFORM = "DiskManager.Perform (149.13)"
 COPY = "DiskManager.CopyDisk (149.9)"
 SET = "VaultManager.SetOptions (161.4)"
 REFUSED = "Error 0xb90402: The service answered location '{}' where '{}' was asked.\n"
+PROCESS = "MessageProcessor.Process (304.1): command 8D2F6C1A, record BackupPlan {Archive}"
+DESCRIBED = "contradicted: ViewManager.OpenStaticView: /srv/b/docs/B7 -> /srv/b/docs/B8"
+WARNED = ("Warning 0x1512012: Backup '{0}' has been created, but its details could not be read.\n"
+          "| error 0x14b002d: The service shows the backup {0} and describes it as {1}.\n")
 
 # The line (command, status, expected), the status that it ended with, its output, the calls
 # that the service told, and whether the judge must find fault.
@@ -27,6 +31,15 @@ CASES = [
      ("change vault --loc=/srv/backups", 0, ""), 0, "", [FIND, SET], True),
     ("a change that came before any contradicting answer ends 0",
      ("delete vault --loc=/srv/backups", 0, ""), 0, "", [DELETE, FIND], True),
+    ("a change before any contradicting answer, which a warning then refuses naming both",
+     ("backup file --arc=docs", 0, ""), 0, WARNED.format("/srv/b/docs/B7", "/srv/b/docs/B8"),
+     [PROCESS, DESCRIBED], False),
+    ("the same, its warning naming only the answer",
+     ("backup file --arc=docs", 0, ""), 0, WARNED.format("/srv/b/docs/B7", "its own"),
+     [PROCESS, DESCRIBED], True),
+    ("the same, but a contradicting answer came before a change",
+     ("backup file --arc=docs", 0, ""), 0, WARNED.format("/srv/b/docs/B7", "/srv/b/docs/B8"),
+     [DESCRIBED, PROCESS, DESCRIBED], True),
     ("nothing changed, and it ends 0",
      ("list vaults", 0, ""), 0, "", [FIND], False),
     ("only the disk manager's plan was edited, and it ends 0",
@@ -50,6 +63,17 @@ CASES = [
      "Error 0xb90402: '/srv/backups/old' and '/mnt/offsite'.\n",
      ["contradicted, asked: LocationManager.FindLocation: /srv/backups -> /mnt/offsite | "
       "/srv/backups/old"], True),
+    ("refused naming both, the one instead the start of the one asked",
+     ("list content --arc=systemtwo", 0, ""), 1,
+     "Error 0x14b002d: The service shows the archive /v#arl:/systemtwo and describes it as "
+     "/v#arl:/system.\n",
+     ["contradicted, asked: ViewManager.OpenStaticView: /v#arl:/systemtwo | systemtwo -> "
+      "/v#arl:/system"], False),
+    ("naming only the one instead, which starts the one asked",
+     ("list content --arc=systemtwo", 0, ""), 1,
+     "Error 0x14b002d: The service shows the archive /v#arl:/system.\n",
+     ["contradicted, asked: ViewManager.OpenStaticView: /v#arl:/systemtwo | systemtwo -> "
+      "/v#arl:/system"], True),
     ("refused as its table expects",
      ("delete vault --loc=/nowhere", 1, "Error 0x1510019:"), 1,
      "Error 0x1510019: No such location.\n", [FIND], False),

@@ -20,7 +20,8 @@ the ids of activities, each alone on its line, for a script to read.
 With --contradict, each table runs instead against a sample service whose answers contradict
 themselves in that way (see the sample service), once for each way given. Then a line fails when
 its command ends with 0 after a request that changes something while an answer contradicted
-itself, and when it is refused, after an answer by key that contradicted what was asked, without
+itself (unless every such answer came after the last change, and the output names both keys of
+each, as a warning that refused it), and when it is refused, after an answer by key that contradicted what was asked, without
 naming both keys of one (the one answered and the one instead), unless it fails as the table
 expects it to. Each table runs first against a plain service, and each line then runs with the
 values that it met there; the service then stops contradicting for a moment, to be brought to the
@@ -390,8 +391,9 @@ def names_both(output, told, instead):
     text = output.lower()
     if not names_any(text, instead):
         return False
+    # Only where it stands as a whole: the start of a longer key asked is that key.
     for key in sorted(set(instead) - set(told), key=len, reverse=True):
-        text = text.replace(key, " ")
+        text = re.sub(r"(?<![\w-])" + re.escape(key) + r"(?![\w-])", " ", text)
     return names_any(text, told)
 
 
@@ -440,6 +442,14 @@ def judge_contradicted(line, run, output, calls, values):
     sources = ", ".join(before or sorted({source for source, _, _ in notes}))
     if returncode == 0:
         if not changes:
+            return None
+        # Changes made before any answer contradicted, and only then answers that it refused, as
+        # a warning that names both of each: nothing was done on their account, and nothing is
+        # reported by them ("created, but its details could not be read").
+        last = max(i for i, call in enumerate(calls)
+                   if not CONTRADICTED.match(call) and is_changing(call))
+        if not any(map(CONTRADICTED.match, calls[:last])) and all(
+                names_both(output, told, instead) for _, told, instead in notes):
             return None
         return (
             f"ended with 0 after {changed}{acted}; {describe_notes(notes)}",

@@ -1,8 +1,11 @@
 #include "platform/host/activities/activity_view.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/common/format.h"
+#include "core/common/number_text.h"
+#include "enterprise/command_support/utils/time_text.h"
 #include "enterprise/common/async/synchronizer.h"
 #include "messages/host.h"
 #include "platform/host/error_codes.h"
@@ -24,12 +27,50 @@ private:
   Dml::SubscriptionReader& Changes;
 };
 
-Error MakeTwinsError(const Common::Guid& activity, const std::vector<ActivityRow>& rows) {
+/// What a row tells of how the activity stands.
+std::u16string StateOf(const ActivityRow& row) {
+  if (!row.Completed)
+    return u"running";
+  if (!row.Result)
+    return u"ended";
+  return *row.Result ? u"failed with " + Common::ToHexText(row.Result->GetCode()) : u"succeeded";
+}
+
+/// The rows as a message names them: each by its name and its state, and by whatever else sets
+/// the rows apart (the start, the progress, the message), for twins have one id.
+std::u16string NameRows(const std::vector<ActivityRow>& rows) {
+  using Part = std::u16string (*)(const ActivityRow&);
+  const Part others[] = {
+      [](const ActivityRow& row) {
+        return row.StartTime ? u"started " + CommandLine::Utils::FormatDateTime(row.StartTime)
+                             : u"not started";
+      },
+      [](const ActivityRow& row) {
+        return row.Percent ? Common::ToDecimalText(*row.Percent) + u"%" : u"no progress";
+      },
+      [](const ActivityRow& row) { return u"'" + row.Message + u"'"; }};
+  std::vector<Part> telling{StateOf};
+  for (const Part part : others) {
+    if (std::ranges::any_of(
+            rows, [&](const ActivityRow& row) { return part(row) != part(rows.front()); }))
+      telling.push_back(part);
+  }
   std::u16string names;
-  for (const ActivityRow& row : rows)
-    names.append(names.empty() ? u"" : u", ").append(u"'" + row.Name + u"'");
+  for (const ActivityRow& row : rows) {
+    names.append(names.empty() ? u"" : u", ");
+    if (!row.Name.empty())
+      names.append(u"'" + row.Name + u"' ");
+    std::u16string told;
+    for (const Part part : telling)
+      told.append(told.empty() ? u"" : u", ").append(part(row));
+    names.append(u"(" + told + u")");
+  }
+  return names;
+}
+
+Error MakeTwinsError(const Common::Guid& activity, const std::vector<ActivityRow>& rows) {
   return Error(Code::ActivityContradicted,
-               Format(Msg::ActivityShownTwice, activity, rows.size(), names));
+               Format(Msg::ActivityShownTwice, activity, rows.size(), NameRows(rows)));
 }
 
 }  // namespace
@@ -91,23 +132,40 @@ std::vector<ActivityRow> ActivityView::TakeRows() {
   return std::exchange(Rows, {});
 }
 
+bool ActivityView::IsOwn(const Common::Guid& id) {
+  if (id == Activity)
+    return true;
+  if (!Contradiction)
+    Contradiction = Error(Code::ActivityNotFound, Msg::ActivityNotShown)
+                        .SetNested(Error(Code::ActivityContradicted,
+                                         Format(Msg::OtherActivityShown, Activity, id)));
+  return false;
+}
+
 void ActivityView::OnAdded(const Por::Unit& item) {
   ActivityRow row(item);
   const std::lock_guard lock(Mutex);
   ++Items;
-  if (row.Id != Activity) {
-    if (!Contradiction)
-      Contradiction = Error(Code::ActivityNotFound, Msg::ActivityNotShown)
-                          .SetNested(Error(Code::ActivityContradicted,
-                                           Format(Msg::OtherActivityShown, Activity, row.Id)));
-    return;
-  }
-  Rows.push_back(std::move(row));
+  if (IsOwn(row.Id))
+    Rows.push_back(std::move(row));
 }
 
-void ActivityView::OnRemoved(const Por::Unit&) {
+void ActivityView::OnChanged(const Por::Unit& old, const Por::Unit& item) {
+  if (const std::optional<Common::Guid> id = Tol::History::Plain::ActivityView(old).ID()) {
+    const std::lock_guard lock(Mutex);
+    if (!IsOwn(*id))
+      return;
+  }
+  OnAdded(item);
+}
+
+void ActivityView::OnRemoved(const Por::Unit& old) {
+  const std::optional<Common::Guid> id = Tol::History::Plain::ActivityView(old).ID();
   const std::lock_guard lock(Mutex);
-  Failure = Error(Code::ActivityNotFound, Msg::ActivityRemoved);
+  // The removal of another activity's row says nothing of this one, but that the service
+  // contradicts itself.
+  if (!id || IsOwn(*id))
+    Failure = Error(Code::ActivityNotFound, Msg::ActivityRemoved);
 }
 
 void ActivityView::Completed(const Error& result) {

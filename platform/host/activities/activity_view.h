@@ -27,9 +27,13 @@ public:
   std::vector<ActivityRow> TakeRows();
 
 private:
+  /// A row that an update adds, changes or removes is of this activity, the old one too: one of
+  /// another fails the view (see TakeRows).
   void OnAdded(const Por::Unit& item) override;
-  void OnChanged(const Por::Unit&, const Por::Unit& item) override { OnAdded(item); }
-  void OnRemoved(const Por::Unit&) override;
+  void OnChanged(const Por::Unit& old, const Por::Unit& item) override;
+  void OnRemoved(const Por::Unit& old) override;
+  /// False, with the contradiction kept, for another activity's id. Under the lock.
+  bool IsOwn(const Common::Guid& id);
   void Completed(const Common::Error& result) override;
 
   const Common::Guid Activity;

@@ -1,5 +1,6 @@
 #include "platform/host/items/service_item_provider.h"
 
+#include "enterprise/managers/dms/item_attributes.h"
 #include "enterprise/managers/gtob/gxt/common/convert.h"
 #include "enterprise/managers/gtob/gxt/common/job_result.h"
 
@@ -21,13 +22,22 @@ Error ErrorOf(const Work& work) try {
   return error;
 }
 
+/// What every item must pass before a command sees it: an item that stands for a failure is that
+/// failure, and one whose attributes name another item than its key is no answer.
+Error Admit(const Item& item) {
+  return ErrorOf([&] {
+    Gtob::Gxt::ThrowIfErrorItem(item);
+    DMS::RequireOwnName(item);
+  });
+}
+
 /// Runs a query that throws its failure, and then hands over what it has found, even if it failed.
 Error Deliver(const ItemConsumer& consumer,
               const std::function<void(const ItemConsumer& found)>& query) {
   std::vector<Item> items;
   Error outcome = ErrorOf([&] { query(Gtob::Gxt::ItemCollector(items)); });
   for (Item& item : items) {
-    if (Error failure = ErrorOf([&] { Gtob::Gxt::ThrowIfErrorItem(item); }))
+    if (Error failure = Admit(item))
       return failure;
     if (consumer(std::move(item)))
       break;
@@ -79,7 +89,7 @@ Error ServiceItemProvider::ReadChildren(const ItemKey& parent, const SharedUnit&
     GetProvider()
         .ReadChildren(parent, context,
                       [&](Item&& item) {
-                        if ((failure = ErrorOf([&] { Gtob::Gxt::ThrowIfErrorItem(item); })))
+                        if ((failure = Admit(item)))
                           return true;
                         try {
                           return consumer(std::move(item));

@@ -106,7 +106,7 @@ TEST_F(Following, AnEndThatWasNotSeenIsAFailureThatNamesTheActivity) {
   }
 }
 
-/// An activity's row as a service shows it: running, or ended with success.
+/// An activity's row as a service shows it: running, or ended with success or failure.
 Por::SharedUnit RunningRow(const Common::Guid& id) {
   Por::Unit row = Por::Composite{{"ID", id}, {"Name", u"Ejecting"}, {"State", 1u}};
   row.AddTrait(Por::TraitName::Is, u"Tol::History::Plain::Activity");
@@ -116,6 +116,11 @@ Por::SharedUnit SucceededRow(const Common::Guid& id) {
   Por::Unit row = *RunningRow(id);
   row.Set("State", 5u);
   row.Set("CompletionResult", Error());
+  return Por::Share(std::move(row));
+}
+Por::SharedUnit FailedRow(const Common::Guid& id) {
+  Por::Unit row = *SucceededRow(id);
+  row.Set("CompletionResult", Error(0x40011));
   return Por::Share(std::move(row));
 }
 
@@ -169,11 +174,33 @@ TEST_F(Following, ARowOfAnotherActivityOrATwinIsRefusedAndNoSuccess) {
                           {Dml::UpdateType::Changed, RunningRow(own), SucceededRow(own)}}};
         },
         shown}},
+      {"changes another into it",
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{
+              .Rows = {*RunningRow(own)},
+              .Updates = {{Dml::UpdateType::Changed, FailedRow(other), SucceededRow(own)}}};
+        },
+        shown}},
+      {"removes another that failed",
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{.Rows = {*RunningRow(own)},
+                                   .Updates = {{Dml::UpdateType::Removed, FailedRow(other)}}};
+        },
+        shown}},
       {"opens with twins",
        {[](const Common::Guid& own) {
           return DataModel::Script{.Rows = {*SucceededRow(own), *RunningRow(own)}};
         },
-        "The service shows activity {own} in 2 rows: 'Ejecting', 'Ejecting'."}}};
+        "The service shows activity {own} in 2 rows: 'Ejecting' (succeeded), 'Ejecting' "
+        "(running)."}},
+      {"opens with twins that differ in their progress only",
+       {[](const Common::Guid& own) {
+          Por::Unit half = *RunningRow(own);
+          half.Set("Progress", Por::Composite{{"Current", 1u}, {"Total", 2u}});
+          return DataModel::Script{.Rows = {*RunningRow(own), half, *RunningRow(own)}};
+        },
+        "The service shows activity {own} in 3 rows: 'Ejecting' (running, no progress), "
+        "'Ejecting' (running, 50%), 'Ejecting' (running, no progress)."}}};
   Work.NeverEnd();
   Model.Answer([scripts](const Dml::ViewSpec& spec) -> std::optional<DataModel::Script> {
     const View* view = scripts->Current.load();
@@ -182,21 +209,26 @@ TEST_F(Following, ARowOfAnotherActivityOrATwinIsRefusedAndNoSuccess) {
     return (*view)(Fake::Activities::IdOf(scripts->Number.load()));
   });
 
+  // The command that starts the activity, and one that waits for an activity started before.
   for (const auto& [name, shape] : scripts->Cases) {
-    SCOPED_TRACE(name);
-    scripts->Current = &shape.Script;
-    const std::string id = Common::GuidToString(Fake::Activities::IdOf(++scripts->Number));
-    std::string says = shape.Says;
-    says.replace(says.find("{own}"), 5, id);
+    for (const bool waiting : {false, true}) {
+      SCOPED_TRACE(name + (waiting ? ", waited for" : ""));
+      scripts->Current = &shape.Script;
+      // The waiter waits for the activity that the command before it started.
+      const std::size_t number = waiting ? scripts->Number.load() : ++scripts->Number;
+      const std::string id = Common::GuidToString(Fake::Activities::IdOf(number));
+      std::string says = shape.Says;
+      says.replace(says.find("{own}"), 5, id);
 
-    const auto run = Halvcmd(Eject);
-    EXPECT_THAT(run, FailedWith(OutcomeUnknown,
-                                "Failed to follow activity " + id + ". It may still be running."));
-    EXPECT_THAT(run, FailedWith(0x1520025, says));
-    if (says.starts_with("Asked")) {
-      EXPECT_THAT(run, FailedWith(0x1520021, "no longer of this one"));
+      const auto run = Halvcmd(waiting ? "wait object --id=" + id : Eject);
+      EXPECT_THAT(run, FailedWith(OutcomeUnknown, "Failed to follow activity " + id +
+                                                      ". It may still be running."));
+      EXPECT_THAT(run, FailedWith(0x1520025, says));
+      if (says.starts_with("Asked")) {
+        EXPECT_THAT(run, FailedWith(0x1520021, "no longer of this one"));
+      }
+      EXPECT_EQ(run.Out.find("Total time"), std::string::npos) << run.Out;
     }
-    EXPECT_EQ(run.Out.find("Total time"), std::string::npos) << run.Out;
   }
 }
 

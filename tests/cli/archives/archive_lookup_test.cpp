@@ -16,6 +16,8 @@ namespace {
 using testing::IsEmpty;
 
 const std::string ReindexCommand = "DCEA4CED-01A8-4D40-8EBA-D7EEEF96764C";
+/// An item that is not the item that its key names.
+constexpr Common::ErrorCode ItemContradicted = 0x14B002D;
 
 /// What each command needs besides the archive, which comes first; and whether it reads the
 /// archive's backups from the archive service's list of them.
@@ -88,6 +90,7 @@ public:
   }
 
   Fake::FakeService& GetService() { return Service; }
+  Fake::ItemTree& GetTree() { return Tree; }
 
 protected:
   /// That the line changed nothing: no message other than those that reindex the archive, and no
@@ -168,7 +171,27 @@ void DescribeOtherBackups(ArchiveCommands& test, bool leaveOut) {
                            });
 }
 
+/// The vault's archive "settings" is described by the URI of its "documents", in the field that
+/// holds its own.
+void DescribeAsAnother(ArchiveCommands& test) {
+  test.AddToEachVault(u"machine", u"documents", true);
+  for (const std::u16string& vault : Vaults) {
+    const std::u16string uri = vault + u"#arl:/vault/machine/settings";
+    test.GetTree().Add(DMS::MakeVaultItemKey(vault), {uri, DMS::ArchiveItemType}, u"settings",
+                       Por::Serialization::SerializeToUnit(ArchiveManagement::ArchiveInfo{
+                           .ArchiveUri = vault + u"#arl:/vault/machine/documents",
+                           .Settings = {.Name = u"settings"}}));
+  }
+}
+
 const Contradiction Contradictions[] = {
+    {"AnArchiveDescribedAsAnother", DescribeAsAnother, false,
+     [](const std::string& vault) {
+       return "The service shows the archive " + vault +
+              "#arl:/vault/machine/settings and describes it as " + vault +
+              "#arl:/vault/machine/documents: it contradicts itself, and the item is not taken.";
+     },
+     ItemContradicted},
     {"AnArchiveOfAnotherName",
      [](ArchiveCommands& test) { test.AnswerEveryNameWith(u"documents"); }, false,
      [](const std::string& vault) {
@@ -226,8 +249,9 @@ TEST_P(ContradictingService, IsRefusedBeforeAnythingIsDone) {
 INSTANTIATE_TEST_SUITE_P(ArchiveLookup, ContradictingService, testing::ValuesIn(Contradictions),
                          [](const auto& info) { return info.param.Name; });
 
-/// The commands that act on backups that they find in the archive's listing take each backup from
-/// its key; a service whose description of one names another backup is not believed about either.
+/// The commands that read backups from the archive's listing take each backup from its key; a
+/// service whose description of one names another backup is not believed about either, neither
+/// where a command acts on it nor where a listing would show its id for the other's.
 TEST_F(ArchiveCommands, RefuseABackupThatTheServiceDescribesAsAnother) {
   for (const std::u16string& vault : Vaults) {
     const std::u16string uri = vault + u"#arl:/vault/machine/settings";
@@ -239,13 +263,14 @@ TEST_F(ArchiveCommands, RefuseABackupThatTheServiceDescribesAsAnother) {
              Por::Serialization::SerializeToUnit(ArchiveManagement::SliceInfo{
                  .SliceUri = uri + u"/B1", .CreationTime = 1700003600}));
   }
-  for (const std::string line :
-       {"delete hsz_files ", "replicate backup {} --target=/srv/copies --backup=all"}) {
+  for (const std::string line : {"list backups ", "delete hsz_files ",
+                                 "replicate backup {} --target=/srv/copies --backup=all"}) {
     const std::string command = WithArchive(line, "settings");
     const std::string archive = VaultOf(line) + "#arl:/vault/machine/settings";
-    EXPECT_THAT(Halvcmd(command), FailedWith(0x151205C, "The service lists the backup " + archive +
-                                                            "/B2 and describes it as " + archive +
-                                                            "/B1. Nothing was done."))
+    EXPECT_THAT(Halvcmd(command),
+                FailedWith(ItemContradicted, "The service shows the backup " + archive +
+                                                 "/B2 and describes it as " + archive +
+                                                 "/B1: it contradicts itself"))
         << command;
     ExpectNothingDone(command);
   }
@@ -259,6 +284,7 @@ TEST_F(ArchiveCommands, CatalogBackupRefusesAnIdThatTheListingDoesNotGiveOnce) {
   const struct {
     std::u16string Key, Described;
     std::string Error;
+    Common::ErrorCode Code = 0x151205C;
   } cases[] = {
       // Listed first, a backup of another archive that has the same id.
       {old + u"/B1", old + u"/B1",
@@ -267,10 +293,12 @@ TEST_F(ArchiveCommands, CatalogBackupRefusesAnIdThatTheListingDoesNotGiveOnce) {
        "Nothing was done."},
       // A backup B2 that says that it is B1.
       {uri + u"/B2", uri + u"/B1",
-       "The service lists the backup /srv/vault#arl:/vault/machine/settings/B2 and describes it "
-       "as /srv/vault#arl:/vault/machine/settings/B1. Nothing was done."},
+       "The service shows the backup /srv/vault#arl:/vault/machine/settings/B2 and describes it "
+       "as /srv/vault#arl:/vault/machine/settings/B1: it contradicts itself, and the item is not "
+       "taken.",
+       ItemContradicted},
   };
-  for (const auto& [key, described, error] : cases) {
+  for (const auto& [key, described, error, code] : cases) {
     Fake::ItemTree tree{Model};
     Fake::Archives archives{Service, tree};
     // The catalog takes no archive password.
@@ -282,7 +310,7 @@ TEST_F(ArchiveCommands, CatalogBackupRefusesAnIdThatTheListingDoesNotGiveOnce) {
     archives.AddBackup(archive, u"B1", {.CreationTime = 1700000000});
 
     const std::string command = "catalog backup --loc=/srv/vault --arc=settings --backup=B1";
-    EXPECT_THAT(Halvcmd(command), FailedWith(0x151205C, error)) << error;
+    EXPECT_THAT(Halvcmd(command), FailedWith(code, error)) << error;
     ExpectNothingDone(command);
   }
 }

@@ -207,6 +207,18 @@ void ForEachChild(const Unit& unit, Visit&& visit) {
   }
 }
 
+/// Of an item of the tree that has attributes, its key's item type and local id; nothing for
+/// another unit.
+std::optional<std::pair<std::string, std::u16string>> DescribedKeyOf(const Unit& unit) {
+  const auto* composite = unit.AsIf<Por::Composite>();
+  const Unit* key = composite ? composite->Find("ID") : nullptr;
+  const Unit* attributes = composite ? composite->Find("Attributes") : nullptr;
+  if (!key || !key->IsComposite() || !IsKeyValue(*key) || !attributes || !attributes->IsComposite())
+    return std::nullopt;
+  const Unit* type = key->FindProperty(ItemTypeName);
+  return std::pair(type ? KeyText(*type) : "", key->GetProperty(LocalIdName).As<std::u16string>());
+}
+
 /// The text at the end of the path, if the record has one there.
 std::u16string* TextAt(Unit& record, const std::vector<std::string>& path) {
   Unit* at = &record;
@@ -232,6 +244,8 @@ std::optional<Contradiction> ParseContradiction(std::string_view name) {
     return Contradiction::OtherHalf;
   if (name == "rotated")
     return Contradiction::Rotated;
+  if (name == "other-field")
+    return Contradiction::OtherField;
   return std::nullopt;
 }
 
@@ -276,6 +290,9 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
       }
       return changed;
     }
+    case Contradiction::OtherField:
+      RememberOwnNames(answer);
+      return NameOthersInFields(answer);
   }
   return false;
 }
@@ -380,6 +397,42 @@ bool Contradicter::NameOtherHalf(Por::Unit& record, const TwoKeys& keys) {
   *first = other != known.end() ? *other : OtherText(asked);
   Tell({Common::Utf16ToUtf8(asked)}, {Common::Utf16ToUtf8(*first)});
   return true;
+}
+
+void Contradicter::RememberOwnNames(const Por::Unit& unit) {
+  if (const auto key = DescribedKeyOf(unit)) {
+    std::vector<std::u16string>& known = KnownIds[key->first];
+    if (std::ranges::find(known, key->second) == known.end())
+      known.push_back(key->second);
+  }
+  ForEachChild(unit, [&](const Unit& child) { RememberOwnNames(child); });
+}
+
+bool Contradicter::NameOthersInFields(Por::Unit& unit) {
+  const auto key = DescribedKeyOf(unit);
+  if (!key) {
+    bool changed = false;
+    ForEachChild(unit, [&](Unit& child) { changed |= NameOthersInFields(child); });
+    return changed;
+  }
+  const auto& [type, own] = *key;
+  const std::vector<std::u16string>& known = KnownIds[type];
+  const auto other = std::ranges::find_if(known, [&](const std::u16string& id) {
+    return id != own && !Asked.contains(Common::Utf16ToUtf8(id));
+  });
+  const std::u16string instead = other != known.end() ? *other : OtherText(own);
+  const std::vector<std::string> told = KeysOf(unit);
+  bool changed = false;
+  unit.FindProperty("Attributes")->As<Por::Composite>().ForEach([&](Por::Name, Unit& value) {
+    auto* text = value.AsIf<std::u16string>();
+    if (text && !own.empty() && *text == own) {
+      *text = instead;
+      changed = true;
+    }
+  });
+  if (changed)
+    Tell(told, {Common::Utf16ToUtf8(instead)});
+  return changed;
 }
 
 bool Contradicter::ReplaceItems(Por::Unit& unit) {

@@ -34,6 +34,10 @@ enum class Contradiction {
   /// declares), comes back rotated one place; an answer of one item names another key in its place,
   /// and another of the results that the answer holds. Nothing else is rewritten.
   Rotated,
+  /// An item whose attributes name it by a copy of its key (an archive's `ArchiveUri`, a backup's
+  /// `SliceUri`) names there another item of its type instead: one that the service has answered
+  /// before, or else one that nobody has. Its key, and every other field, stay as they are.
+  OtherField,
 };
 
 /// The fields of a record of two keys, each as the names of the properties that lead to it.
@@ -42,7 +46,8 @@ struct TwoKeys {
   std::vector<std::string> Second;
 };
 
-/// "twins", "other-keys", "other-items", "other-half" or "rotated"; nothing for another text.
+/// "twins", "other-keys", "other-items", "other-half", "rotated" or "other-field"; nothing
+/// for another text.
 std::optional<Contradiction> ParseContradiction(std::string_view name);
 
 /// Rewrites the values of answers so that they contradict themselves in one way, and tells which
@@ -87,6 +92,8 @@ private:
   void Remember(const Por::Unit& unit);
   bool ReplaceItems(Por::Unit& unit);
   bool NameOtherHalf(Por::Unit& record, const TwoKeys& keys);
+  void RememberOwnNames(const Por::Unit& unit);
+  bool NameOthersInFields(Por::Unit& unit);
 
   mutable std::mutex Mutex;
   Contradiction How = Contradiction::None;
@@ -95,6 +102,9 @@ private:
   /// The first keys of the records of two keys answered so far, by their keys' fields, in the order
   /// they came.
   std::map<std::string, std::vector<std::u16string>> KnownFirst;
+  /// The local ids of the keys of the items answered so far, by their item type, in the order they
+  /// came.
+  std::map<std::string, std::vector<std::u16string>> KnownIds;
   std::vector<Note> Notes;
   std::function<std::size_t()> CountCalls;
   /// That of the answer being rewritten.

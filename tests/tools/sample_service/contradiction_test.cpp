@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "core/common/text_conversion.h"
+#include "types/item_key/item_key_unit.h"
+
 namespace Fake {
 namespace {
 
@@ -141,6 +144,54 @@ TEST(Contradiction, AnswersARecordOfTwoKeysByItsSecondAndNamesAnotherByItsFirst)
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].Text, "LocationManager.FindLocation: /srv/backups -> /srv/backups-elsewhere");
   EXPECT_TRUE(notes[0].Asked);
+}
+
+/// An item of the tree as a view's row: its key, its name, and attributes that name it.
+Unit Item(std::u16string uri, std::string type, Composite attributes) {
+  return Composite{{"ID", Gtob::Gxt::ItemKeyToUnit({uri, type})},
+                   {"PathElement", uri.substr(uri.rfind(u'/') + 1)},
+                   {"Attributes", std::move(attributes)}};
+}
+
+TEST(Contradiction, NamesAnotherItemInTheFieldThatCopiesTheKey) {
+  Contradicter contradicter;
+  contradicter.Set(Contradiction::OtherField);
+  const std::u16string docs = u"/srv#arl:/srv/m/docs";
+  const std::u16string logs = u"/srv#arl:/srv/m/logs";
+  const auto archive = [](const std::u16string& uri) {
+    return Item(uri, "dms:archive", Composite{{"ArchiveUri", uri}, {"Size", 5u}});
+  };
+
+  // Alone of its type, an archive is named by a URI that nobody has.
+  Unit first = Por::Array{archive(docs)};
+  EXPECT_TRUE(contradicter.Rewrite(first, "ViewManager.OpenStaticView", {}));
+  EXPECT_EQ(first.As<Por::Array>().at(0).At("Attributes").Get<std::u16string>("ArchiveUri"),
+            docs + u"-elsewhere");
+  // Then each by the other; the key, the name and the other fields stay.
+  Unit listing = Por::Array{archive(docs), archive(logs)};
+  EXPECT_TRUE(contradicter.Rewrite(listing, "ViewManager.OpenStaticView", Unit(u"docs")));
+  const Por::Array& items = listing.As<Por::Array>();
+  EXPECT_EQ(items.at(0).At("Attributes"), Unit(Composite{{"ArchiveUri", logs}, {"Size", 5u}}));
+  EXPECT_EQ(items.at(1).At("Attributes").Get<std::u16string>("ArchiveUri"), docs);
+  EXPECT_EQ(items.at(0).At("ID"), archive(docs).At("ID"));
+  const std::vector<Contradicter::Note> notes = contradicter.TakeNotes();
+  EXPECT_THAT(Texts(notes), ElementsAre("ViewManager.OpenStaticView: " + Common::Utf16ToUtf8(docs) +
+                                            " | docs -> /srv#arl:/srv/m/docs-elsewhere",
+                                        "ViewManager.OpenStaticView: " + Common::Utf16ToUtf8(docs) +
+                                            " | docs -> " + Common::Utf16ToUtf8(logs),
+                                        "ViewManager.OpenStaticView: " + Common::Utf16ToUtf8(logs) +
+                                            " | logs -> " + Common::Utf16ToUtf8(docs)));
+  // Asked for by its name, the first.
+  EXPECT_THAT(notes, ElementsAre(Field(&Contradicter::Note::Asked, false),
+                                 Field(&Contradicter::Note::Asked, true),
+                                 Field(&Contradicter::Note::Asked, false)));
+
+  // A field that names another item already, and an item whose attributes do not name it, stay.
+  const Unit backup = Item(docs + u"/B2", "dms:slice",
+                           Composite{{"SliceUri", u""}, {"PreviousSliceUri", docs + u"/B1"}});
+  Unit unnamed = backup;
+  EXPECT_FALSE(contradicter.Rewrite(unnamed, "ViewManager.OpenStaticView", {}));
+  EXPECT_EQ(unnamed, backup);
 }
 
 }  // namespace

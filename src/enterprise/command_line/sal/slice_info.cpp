@@ -1,6 +1,5 @@
 #include "enterprise/command_line/sal/slice_info.h"
 
-#include "core/common/address_password.h"
 #include "core/common/format.h"
 #include "core/common/trace.h"
 #include "enterprise/command_line/sal/backup_uri.h"
@@ -40,14 +39,7 @@ SliceInfo CreateSliceInfo(const Item& item) {
 }
 
 std::u16string GetBackupUri(const Item& item) {
-  std::u16string uri = DMS::GetSliceUri(item.ID);
-  const std::optional<std::u16string_view> described =
-      ArchiveSliceRowView(item.Attributes.get()).SliceUri();
-  if (described && *described != uri)
-    throw Common::Error(Code::ArchiveAnswerContradicted,
-                        Format(Msg::BackupOfAnotherUri, Common::MaskAddressPassword(uri),
-                               Common::MaskAddressPassword(*described)));
-  return uri;
+  return DMS::GetSliceUri(item.ID);
 }
 
 }  // namespace Sal

@@ -28,9 +28,8 @@ struct SliceInfo {
 SliceInfo CreateSliceInfo(const Gtob::Gxt::Item& slice);
 
 /// The URI of the backup that the item is, which is its key's. An item of another type throws
-/// Gxt::Code::UnsupportedItemType; one that a service describes with the URI of another backup
-/// throws Code::ArchiveAnswerContradicted, which names both: an action takes its backup from one
-/// of them and would report it by the other.
+/// Gxt::Code::UnsupportedItemType. Its `SliceUri` is the same: one that names another backup never
+/// passes the item provider (DMS::RequireOwnName).
 std::u16string GetBackupUri(const Gtob::Gxt::Item& slice);
 
 }  // namespace Sal

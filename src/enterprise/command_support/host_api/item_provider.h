@@ -14,7 +14,8 @@ namespace CommandLine {
 /// Each call hands every item that it finds to the consumer, in order and however many there are,
 /// until the consumer answers true. Finding nothing is success. The consumer runs on the calling
 /// thread and may browse again; what it throws leaves the call unchanged. Every other failure is
-/// returned, also an error that the service sends in place of an item; what came before it has been
+/// returned, also an error that the service sends in place of an item, and an item whose attributes
+/// name another item than its key (see DMS::RequireOwnName); what came before it has been
 /// delivered. An object that does not read as an item is traced and passed over.
 ///
 /// `context` is a composite of settings for the service, such as the logon for a network share or

@@ -1,12 +1,48 @@
 #include "enterprise/managers/dms/item_attributes.h"
 
+#include "core/common/address_password.h"
+#include "core/common/format.h"
 #include "enterprise/common/schema/unit_conversion.h"
 #include "enterprise/managers/dms/item_keys.h"
+#include "enterprise/managers/gtob/gxt/items/error_codes.h"
+#include "messages/data_management.h"
 
 namespace DMS {
 
 using ArchiveManagement::ArchiveInfo;
 using Gtob::Gxt::Item;
+
+namespace {
+
+/// An item type whose attributes name the item by its key's local id.
+struct OwnName {
+  std::string_view ItemType;
+  Por::Name Attribute;
+  std::u16string_view Word;
+};
+
+constexpr OwnName OwnNames[] = {
+    {ArchiveItemType, "ArchiveUri", u"archive"},
+    {SliceItemType, "SliceUri", u"backup"},
+};
+
+}  // namespace
+
+void RequireOwnName(const Item& item) {
+  const std::string_view type = item.ID.GetItemType();
+  for (const auto& [itemType, attribute, word] : OwnNames) {
+    if (type != itemType)
+      continue;
+    const std::optional<std::u16string> named = item.FindAttribute<std::u16string>(attribute);
+    const std::u16string& own = item.ID.GetLocalID();
+    if (!named || named->empty() || *named == own)
+      return;
+    throw Common::Error(
+        Gtob::Gxt::Code::ItemAnswerContradicted,
+        Common::Format(Msg::ItemDescribedAsAnother, word, Common::MaskAddressPassword(own),
+                       Common::MaskAddressPassword(*named)));
+  }
+}
 
 std::uint64_t GetSizeAttribute(const Item& file) {
   return file.FindAttribute<std::uint64_t>("Size").value_or(UnknownSize);

@@ -7,6 +7,7 @@
 #include "core/common/number_text.h"
 #include "enterprise/common/dml/client/remote_post_office.h"
 #include "enterprise/common/por/dump.h"
+#include "enterprise/common/schema/unit_conversion.h"
 #include "enterprise/managers/dms/item_attributes.h"
 #include "enterprise/managers/dms/item_keys.h"
 #include "platform/async/threaded_service.h"
@@ -189,6 +190,45 @@ TEST_F(HostItems, ReturnsFailuresAndErrorItems) {
   ServiceItemProvider unconnected(Session, []() -> Dml::PostOffice& { throw Error(0x55); });
   EXPECT_EQ(unconnected.ResolveItem(Vault, nullptr, {}).GetCode(), 0x55u);
   EXPECT_EQ(unconnected.ResolveItems({u"web"}, u"vm", nullptr, {}).GetCode(), 0x55u);
+}
+
+// An archive or a backup whose attributes name another by the URI that is its own is no answer,
+// however a command comes to it; one that leaves the URI empty is taken by its key.
+TEST_F(HostItems, HoldsAnArchiveOrBackupToTheUriOfItsKeyWhereverItIsDelivered) {
+  const std::u16string weekly = u"/srv/vault#arl:/vault/machine/weekly";
+  const std::u16string nightly = u"/srv/vault#arl:/vault/machine/nightly";
+  AddNamedArchive(u"weekly");
+  const ItemKey archive = Tree.Add(
+      Vault, {nightly, DMS::ArchiveItemType}, u"nightly",
+      Por::Serialization::SerializeToUnit(ArchiveManagement::ArchiveInfo{.ArchiveUri = weekly}));
+  const std::string named = "The service shows the archive " + Common::Utf16ToUtf8(nightly) +
+                            " and describes it as " + Common::Utf16ToUtf8(weekly) +
+                            ": it contradicts itself, and the item is not taken.";
+  const auto refused = [&](const std::vector<std::string>& delivered, const std::string& text) {
+    EXPECT_EQ(delivered.back(), "!");
+    EXPECT_EQ(Outcome.GetCode(), 0x14B002Du);
+    EXPECT_EQ(Common::Utf16ToUtf8(Outcome.GetText()), text);
+  };
+  refused(Ask(Browse, Vault), named);
+  refused(Ask(Read, Vault), named);
+  refused(Ask(ByName, Vault, u"nightly"), named);
+  refused(Ask(ByKey, archive), named);
+
+  // Its backup B2 says that it is B1; the letter case counts.
+  const std::u16string b2 = nightly + u"/B2";
+  Tree.Add(archive, DMS::MakeSliceItemKey(b2), u"B2",
+           Por::Serialization::SerializeToUnit(
+               ArchiveManagement::SliceInfo{.SliceUri = nightly + u"/b2"}));
+  refused(Ask(Browse, archive), "The service shows the backup " + Common::Utf16ToUtf8(b2) +
+                                    " and describes it as " + Common::Utf16ToUtf8(nightly) +
+                                    "/b2: it contradicts itself, and the item is not taken.");
+
+  const ItemKey blank = Tree.Add(
+      Vault, {nightly + u"-2", DMS::ArchiveItemType}, u"blank",
+      Por::Serialization::SerializeToUnit(ArchiveManagement::ArchiveInfo{.ArchiveUri = u""}));
+  AddSlice(Tree, blank, u"B1");
+  EXPECT_THAT(Ask(ByKey, blank), ElementsAre("blank"));
+  EXPECT_THAT(Ask(Browse, blank), ElementsAre("B1"));
 }
 
 TEST_F(HostItems, AConnectionThatDropsAtAnyPointIsNeverTakenForNothingFound) {
