@@ -1,8 +1,10 @@
 #include "enterprise/command_line/klt5/commands/backup/disk/disk_backup_source.h"
 
 #include <set>
+#include <string>
 
 #include "core/common/format.h"
+#include "core/common/text_conversion.h"
 #include "enterprise/command_support/host_api/item_provider.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
@@ -46,31 +48,41 @@ Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
 /// it: a layout that names another disk in its place is refused. Each disk is named once.
 Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
                     const std::vector<std::u16string>& values) {
-  Strids strids;
+  // Every number first, so that one disk named twice ("1" and "01") is refused before anything
+  // is asked.
+  std::vector<std::shared_ptr<DiskManagement::Disk>> inLayout;
   std::vector<std::uint32_t> numbers;
   for (const std::u16string& value : values) {
-    std::shared_ptr<DiskManagement::Disk> inLayout;
-    if (Utils::IsAllDigits(value)) {
-      const std::uint32_t number = ConvertOptionValueToDWord(value);
-      inLayout = GetDisk(*view->Target, number);
-      numbers.push_back(number);
+    if (!Utils::IsAllDigits(value)) {
+      inLayout.push_back(nullptr);
+      continue;
     }
+    numbers.push_back(ConvertOptionValueToDWord(value));
+    inLayout.push_back(GetDisk(*view->Target, numbers.back()));
+  }
+  GetDiskIDs(*view->Target, numbers, "disk");
+
+  Strids strids;
+  for (std::size_t each = 0; each < values.size(); ++each) {
+    const std::shared_ptr<DiskManagement::Disk>& mine = inLayout[each];
+    // A number as the disk manager writes it, which "01" is not.
+    const std::u16string pattern =
+        mine ? Common::Widen(std::to_string(mine->NtNumber)) : values[each];
     std::vector<std::shared_ptr<DiskManagement::Disk>> disks;
-    if (Common::Error refusal = FindSourceDisksByPattern(target, view, value, disks))
+    if (Common::Error refusal = FindSourceDisksByPattern(target, view, pattern, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
-      throw MakeUnmatchedPatternError(value);
+      throw MakeUnmatchedPatternError(values[each]);
     for (const auto& disk : disks) {
       if (!disk)
         continue;
-      if (inLayout && disk->Strid != inLayout->Strid)
+      if (mine && disk->Strid != mine->Strid)
         throw Common::Error(Code::AnswerContradicted,
-                            Format(Msg::DiskPatternAnsweredByOther, value, inLayout->NtNumber,
+                            Format(Msg::DiskPatternAnsweredByOther, values[each], mine->NtNumber,
                                    disk->NtNumber, disk->ID, disk->Strid));
       strids.insert(disk->Strid);
     }
   }
-  GetDiskIDs(*view->Target, numbers, "disk");
   return strids;
 }
 
