@@ -2,6 +2,7 @@
 
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"
 #include "interfaces/disk.h"
@@ -84,7 +85,14 @@ void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,
   // Set last, so that it wins when both are possible.
   if (toFat32)
     SetFileSystemIfPossible(possible, Fat32, context);
-  RunRequest(MakeApplyRequest(view, context), target);
+  ApplyContext(view, context, target);
+}
+
+void ApplyContext(DiskViewPtr& view, DiskManagement::Context& context, RemoteAccess& target) {
+  const DiskManagement::Context asked = context;
+  Binding::NewView<DiskManagement::View> applied(view);
+  RunRequest(MakeApplyRequest(applied, context), target);
+  view = applied.Hold(DiskManagement::PartitionPlan{asked, context});
 }
 
 }  // namespace MigrationManagement

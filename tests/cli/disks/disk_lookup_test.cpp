@@ -68,7 +68,7 @@ protected:
                        {.CreationTime = 1000, .MetaInformation = {{"vm", u"<vm>web</vm>"}}});
     Disks.SetMachine(Machine());
     Disks.AddBackup(u"arl:/machine/vault/sys/B1", Backup(), u"arc-s3cret");
-    Service.Succeed(DiskManager::CopyDisk);
+    Disks.ServeCopyDisk(Service);
     Service.Succeed(DiskManager::SetRestoreBackupOptions);
     Service.Succeed(DiskManager::SetSourceSelection);
     Service.Succeed(DiskManager::ApplyDrivers);

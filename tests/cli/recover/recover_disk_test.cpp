@@ -90,8 +90,8 @@ Fake::DiskManager ServeDisks(Fake::FakeService& service, Fake::DataModel& model)
   disks.SetMachine(Machine());
   disks.AddBackup(Text(Slice), Backup(), u"arc-s3cret");
   disks.AddBackup(u"arl:/machine/vault/sys/B2", DynamicBackup(), u"arc-s3cret");
+  disks.ServeCopyDisk(service);
   // These plan nothing that the fake's layouts show: it takes them as they come.
-  service.Succeed(CopyDisk);
   service.Succeed(SetRestoreBackupOptions);
   service.Succeed(ApplyDrivers);
   service.Succeed(Analyse);
@@ -751,7 +751,9 @@ TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {
   ServeDisks(Service, Model);
   Service.Handle(SetSource, [](ViewPtr& view, const ComputerIdentifier&) { view->Source = {}; });
   EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"),
-              FailedWith(Binding::Code::UnreadableReply));
+              FailedWith(0x952730,
+                         "Asked to read its source from 'arl:/machine/vault/sys/B1', "
+                         "the disk manager answered with a view that holds no source."));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 

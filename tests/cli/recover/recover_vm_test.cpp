@@ -109,7 +109,7 @@ protected:
     disks.SetMachine(machine);
     disks.AddBackup(Text(Slice), backup, u"arc-s3cret");
     disks.AddBackup(Text(MachineUri), machine);
-    Service.Succeed(Disks::CopyDisk);
+    disks.ServeCopyDisk(Service);
     Service.Succeed(Disks::SetRestoreBackupOptions);
     Service.Succeed(Disks::ApplyDrivers);
     Service.Succeed(Disks::SetSourceSelection);
@@ -765,7 +765,7 @@ TEST_F(RecoverVm, RefusesAViewThatLacksTheBackup) {
   Service.Handle(Disks::SetSource,
                  [](ViewPtr& view, const ComputerIdentifier&) { view->Source = nullptr; });
   EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware"),
-              FailedWith(Binding::Code::UnreadableReply));
+              FailedWith(0x952730, "the disk manager answered with a view that holds no source"));
   EXPECT_THAT(Service.GetMessages(Migration::GetVMInfoFromMeta), IsEmpty());
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }

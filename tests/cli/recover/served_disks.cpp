@@ -39,7 +39,7 @@ void ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model) {
   Fake::DiskManager disks(service, tree, model);
   disks.SetMachine(MachineDisks());
   disks.AddBackup(std::u16string(SliceOfB1), backup, u"arc-s3cret");
-  service.Succeed(Manager::CopyDisk);
+  disks.ServeCopyDisk(service);
   service.Succeed(Manager::SetRestoreBackupOptions);
   service.Succeed(Manager::ApplyDrivers);
   service.Succeed(Manager::Analyse);

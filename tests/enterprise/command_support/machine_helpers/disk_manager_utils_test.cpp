@@ -9,6 +9,8 @@
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/disk_manager/new_view/error_codes.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "platform/host/remote/service_access.h"
 #include "tests/support/command_line/given_options.h"
@@ -66,8 +68,31 @@ protected:
     return lines;
   }
 
+  /// Runs a change, and takes its new view as the commands do.
+  template <typename Change, typename Make>
+  Common::Error Plan(DiskViewPtr& view, const Change& change, Make make) {
+    Binding::NewView<View> changed(view);
+    if (Common::Error failure = ExecuteRequest(make(changed), Target))
+      return failure;
+    view = changed.Hold(change);
+    return {};
+  }
+
   Common::Error Apply(DiskViewPtr& view, Context& context) {
-    return ExecuteRequest(Manager::MakeApplyRequest(view, context), Target);
+    const Context asked = context;
+    return Plan(view, PartitionPlan{asked, context},
+                [&](auto& changed) { return Manager::MakeApplyRequest(changed, context); });
+  }
+
+  Common::Error Delete(DiskViewPtr& view, std::uint32_t id) {
+    return Plan(view, SpaceDeletion{id},
+                [&](auto& changed) { return Manager::MakeDeleteRequest(changed, id); });
+  }
+
+  Common::Error Convert(DiskViewPtr& view, const Object& disk, std::uint32_t id) {
+    const ConvertDiskOptions gpt{.PsType = u"PS_GPT"};
+    return Plan(view, DiskConversion{id, u"PS_GPT"},
+                [&](auto& changed) { return Manager::MakeConvertDiskRequest(changed, disk, gpt); });
   }
 
 private:
@@ -131,20 +156,17 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   DiskViewPtr view = GetView(Target, {});
 
   // The zone goes, and the free spaces around it become one.
-  ASSERT_FALSE(ExecuteRequest(Manager::MakeDeleteRequest(view, 104), Target));
+  ASSERT_FALSE(Delete(view, 104));
   const auto& spaces = view->Target->Groups.at(0)->Spaces;
   ASSERT_EQ(spaces.size(), 2u);
   EXPECT_EQ(spaces.at(1)->ID, 203u);
   EXPECT_EQ(spaces.at(1)->Size, 59 * MiB);
-  EXPECT_EQ(ExecuteRequest(Manager::MakeDeleteRequest(view, 203), Target).GetCode(),
-            DiskLayout::InvalidChangeCode);
+  EXPECT_EQ(Delete(view, 203).GetCode(), DiskLayout::InvalidChangeCode);
 
-  const ConvertDiskOptions gpt{.PsType = u"PS_GPT"};
-  ASSERT_FALSE(ExecuteRequest(Manager::MakeConvertDiskRequest(view, {u"disk-2", {}}, gpt), Target));
+  ASSERT_FALSE(Convert(view, {u"disk-2", {}}, 2));
   EXPECT_EQ(view->Target->Groups.at(1)->Scheme, u"PS_GPT");
   EXPECT_EQ(view->Target->Disks.at(1)->BaseSchema, u"PS_GPT");
-  EXPECT_EQ(ExecuteRequest(Manager::MakeConvertDiskRequest(view, {u"", 1u}, gpt), Target).GetCode(),
-            DiskLayout::InvalidChangeCode);
+  EXPECT_EQ(Convert(view, {u"", 1u}, 1).GetCode(), DiskLayout::InvalidChangeCode);
 
   Context nothing;
   SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, view);
@@ -237,9 +259,10 @@ TEST_F(DiskManagerUtils, RefusesAReplyWithoutTheViewOrItsMachines) {
   });
   Service.Handle(Manager::SetSource,
                  [](DiskViewPtr& view, const ComputerIdentifier&) { view = nullptr; });
+  // A change answered without the view is no view to take.
   Context nothing;
   EXPECT_EQ(ErrorOf([&] { OpenBackupDiskView(Target, u"b", {}, u"", nothing); }).GetCode(),
-            Binding::Code::UnreadableReply);
+            DiskManagement::Code::NewViewContradicted);
   EXPECT_THAT(Service.GetCalls(Manager::Apply), IsEmpty());
 }
 

@@ -1,0 +1,244 @@
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/common/format.h"
+#include "enterprise/disk_manager/new_view/error_codes.h"
+#include "messages/disk_new_view.h"
+
+namespace DiskManagement {
+namespace {
+
+using ViewPtr = std::shared_ptr<View>;
+
+/// The answer was not what was asked: `asked` tells the change, `answered` what the view holds.
+[[noreturn]] void Refuse(const std::u16string& asked, const std::u16string& answered) {
+  throw Common::Error(Code::NewViewContradicted, Format(Msg::NewViewContradicted, asked, answered));
+}
+
+std::vector<const Disk*> DisksOfId(const Computer& machine, std::uint32_t id) {
+  std::vector<const Disk*> found;
+  for (const auto& disk : machine.Disks) {
+    if (disk && disk->ID == id)
+      found.push_back(disk.get());
+  }
+  return found;
+}
+
+const Disk* FindDisk(const Computer& machine, std::uint32_t id) {
+  const std::vector<const Disk*> found = DisksOfId(machine, id);
+  return found.empty() ? nullptr : found.front();
+}
+
+bool SameDisk(const Disk& planned, const Disk& answered) {
+  return planned.NtNumber == answered.NtNumber && planned.Strid == answered.Strid &&
+         planned.Size == answered.Size;
+}
+
+/// Calls `visit` with each space of the machine.
+template <typename Visit>
+void ForEachSpace(const Computer& machine, Visit&& visit) {
+  for (const auto& group : machine.Groups) {
+    if (!group)
+      continue;
+    for (const auto& space : group->Spaces) {
+      if (space)
+        visit(*space);
+    }
+  }
+}
+
+bool LiesOn(const Space& space, std::uint32_t diskId) {
+  return std::ranges::any_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
+    return piece && piece->DiskID == diskId;
+  });
+}
+
+/// The spaces that hold a volume on the disk, in the order of the groups.
+std::vector<const Space*> VolumesOn(const Computer& machine, std::uint32_t diskId) {
+  std::vector<const Space*> found;
+  ForEachSpace(machine, [&](const Space& space) {
+    if (space.SpaceVolume && LiesOn(space, diskId))
+      found.push_back(&space);
+  });
+  return found;
+}
+
+std::vector<const Space*> SpacesOfId(const Computer& machine, std::uint32_t id) {
+  std::vector<const Space*> found;
+  ForEachSpace(machine, [&](const Space& space) {
+    if (space.ID == id)
+      found.push_back(&space);
+  });
+  return found;
+}
+
+/// The view answered holds a machine, and every disk of the one sent as it was, and no other.
+const Computer& RequireDisksKept(const ViewPtr& sent, const ViewPtr& answered,
+                                 const std::u16string& asked) {
+  if (!answered || !answered->Target)
+    Refuse(asked, Format(Msg::NewViewNoMachine));
+  const Computer& now = *answered->Target;
+  const Computer* before = sent ? sent->Target.get() : nullptr;
+  if (!before)
+    return now;
+  for (const auto& planned : before->Disks) {
+    if (!planned)
+      continue;
+    const std::vector<const Disk*> found = DisksOfId(now, planned->ID);
+    if (found.empty())
+      Refuse(asked, Format(Msg::NewViewDiskMissing, planned->NtNumber, planned->ID, planned->Strid,
+                           planned->Size));
+    if (found.size() > 1)
+      Refuse(asked, Format(Msg::NewViewDiskTwice, planned->ID, found.size()));
+    const Disk& disk = *found.front();
+    if (!SameDisk(*planned, disk))
+      Refuse(asked, Format(Msg::NewViewDiskChanged, planned->NtNumber, planned->ID, planned->Strid,
+                           planned->Size, disk.NtNumber, disk.Strid, disk.Size));
+  }
+  for (const auto& disk : now.Disks) {
+    if (disk && !FindDisk(*before, disk->ID))
+      Refuse(asked,
+             Format(Msg::NewViewDiskAdded, disk->NtNumber, disk->ID, disk->Strid, disk->Size));
+  }
+  return now;
+}
+
+/// A change that plans something adds it to the view's plan.
+void RequirePlanned(const ViewPtr& sent, const View& answered, const std::u16string& asked) {
+  if (sent && sent->Script == answered.Script)
+    Refuse(asked, Format(Msg::NewViewNothingPlanned));
+}
+
+std::u16string CopyAsked(const Computer& target, const Computer& source, const DiskCopy& change) {
+  const Disk* from = FindDisk(source, change.Source);
+  const Disk* onto = FindDisk(target, change.Target);
+  return Format(change.MbrOnly ? Msg::NewViewCopyMbrAsked : Msg::NewViewCopyAsked,
+                from ? from->NtNumber : 0, change.Source, onto ? onto->NtNumber : 0, change.Target);
+}
+
+}  // namespace
+}  // namespace DiskManagement
+
+namespace Binding {
+
+using namespace DiskManagement;
+
+ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskCopy& change) {
+  static const Computer None;
+  const Computer& target = sent && sent->Target ? *sent->Target : None;
+  const Computer& source = sent && sent->Source ? *sent->Source : target;
+  const std::u16string asked = CopyAsked(target, source, change);
+  const Disk* from = FindDisk(source, change.Source);
+  if (!from)
+    Refuse(asked, Format(Msg::NewViewCopyUnknownDisk, change.Source));
+  if (!FindDisk(target, change.Target))
+    Refuse(asked, Format(Msg::NewViewCopyUnknownDisk, change.Target));
+  const Computer& now = RequireDisksKept(sent, answered, asked);
+  RequirePlanned(sent, *answered, asked);
+  if (change.MbrOnly)
+    return answered;
+  const Disk& onto = *FindDisk(now, change.Target);
+  // The copy takes the target's layout from its group.
+  if (onto.GroupID != 0 && std::ranges::none_of(now.Groups, [&](const auto& group) {
+        return group && group->ID == onto.GroupID;
+      }))
+    Refuse(asked, Format(Msg::NewViewGroupMissing, onto.NtNumber, onto.ID, onto.GroupID));
+  const std::size_t copied = VolumesOn(source, from->ID).size();
+  const std::vector<const Space*> laid = VolumesOn(now, onto.ID);
+  if (laid.size() != copied)
+    Refuse(asked, Format(Msg::NewViewCopyLayout, laid.size(), onto.NtNumber, onto.ID,
+                         from->NtNumber, from->ID, copied));
+  std::uint64_t used = 0;
+  for (const Space* space : laid)
+    used += space->Size;
+  if (used > onto.Size)
+    Refuse(asked, Format(Msg::NewViewCopyOverflow, used, onto.NtNumber, onto.ID, onto.Size));
+  return answered;
+}
+
+ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const SpaceDeletion& change) {
+  const std::vector<const Space*> spaces =
+      sent && sent->Target ? SpacesOfId(*sent->Target, change.Space) : std::vector<const Space*>();
+  const std::u16string strid =
+      spaces.size() == 1 && spaces.front()->SpaceVolume ? spaces.front()->SpaceVolume->Strid : u"";
+  const std::u16string asked = strid.empty()
+                                   ? Format(Msg::NewViewDeleteAsked, change.Space)
+                                   : Format(Msg::NewViewDeleteVolumeAsked, change.Space, strid);
+  const Computer& now = RequireDisksKept(sent, answered, asked);
+  RequirePlanned(sent, *answered, asked);
+  if (strid.empty())
+    return answered;
+  ForEachSpace(now, [&](const Space& space) {
+    if (space.SpaceVolume && space.SpaceVolume->Strid == strid)
+      Refuse(asked, Format(Msg::NewViewVolumeKept, strid));
+  });
+  return answered;
+}
+
+ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const PartitionPlan& change) {
+  const Context& context = change.Asked;
+  if (!context.TargetSpaceId) {
+    RequireDisksKept(sent, answered, Format(Msg::NewViewContextAsked));
+    return answered;
+  }
+  const std::uint32_t into = *context.TargetSpaceId;
+  const std::u16string asked = context.Size
+                                   ? Format(Msg::NewViewPartitionSizeAsked, into, *context.Size)
+                                   : Format(Msg::NewViewPartitionAsked, into);
+  const Computer& now = RequireDisksKept(sent, answered, asked);
+  RequirePlanned(sent, *answered, asked);
+  const std::optional<std::uint32_t>& result = change.Answered.ResultPartitionId;
+  if (!result)
+    Refuse(asked, Format(Msg::NewViewNoResult));
+  const std::vector<const Space*> found = SpacesOfId(now, *result);
+  if (found.size() != 1)
+    Refuse(asked, Format(Msg::NewViewResultMissing, *result));
+  const Space& placed = *found.front();
+  if (!placed.SpaceVolume)
+    Refuse(asked, Format(Msg::NewViewResultEmpty, *result));
+  const std::vector<const Space*> target =
+      sent && sent->Target ? SpacesOfId(*sent->Target, into) : std::vector<const Space*>();
+  if (target.size() == 1 && !target.front()->SubDisks.empty() && target.front()->SubDisks[0]) {
+    const std::uint32_t disk = target.front()->SubDisks[0]->DiskID;
+    if (!LiesOn(placed, disk))
+      Refuse(asked,
+             Format(Msg::NewViewResultElsewhere, *result,
+                    placed.SubDisks.empty() || !placed.SubDisks[0] ? 0 : placed.SubDisks[0]->DiskID,
+                    into, disk));
+  }
+  if (context.Size && placed.Size != *context.Size)
+    Refuse(asked, Format(Msg::NewViewResultSize, *result, placed.Size, *context.Size));
+  return answered;
+}
+
+ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskConversion& change) {
+  const Disk* before = sent && sent->Target ? FindDisk(*sent->Target, change.Disk) : nullptr;
+  const std::u16string asked =
+      Format(Msg::NewViewConvertAsked, before ? before->NtNumber : 0, change.Disk, change.Scheme);
+  const Computer& now = RequireDisksKept(sent, answered, asked);
+  RequirePlanned(sent, *answered, asked);
+  const Disk* disk = FindDisk(now, change.Disk);
+  if (disk && disk->BaseSchema != change.Scheme)
+    Refuse(asked, Format(Msg::NewViewSchemeKept, disk->NtNumber, disk->ID, disk->BaseSchema));
+  return answered;
+}
+
+ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const SourceSetting& change) {
+  const std::u16string asked = Format(Msg::NewViewSourceAsked, change.SliceUri);
+  RequireDisksKept(sent, answered, asked);
+  if (!answered->Source)
+    Refuse(asked, Format(Msg::NewViewNoSource));
+  return answered;
+}
+
+ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, Setting change) {
+  const Common::MessageId asked = change == Setting::RecoveryOptions ? Msg::NewViewOptionsAsked
+                                  : change == Setting::Drivers       ? Msg::NewViewDriversAsked
+                                                                     : Msg::NewViewSelectionAsked;
+  RequireDisksKept(sent, answered, Format(asked));
+  return answered;
+}
+
+}  // namespace Binding
