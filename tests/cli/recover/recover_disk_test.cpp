@@ -193,7 +193,9 @@ TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
   EXPECT_EQ(task.Category, "Halvcmd recovery");
   EXPECT_EQ(task.Attributes, (std::map<Text, Text>{{u"Autodeletion", u""}}));
   EXPECT_EQ(PerformedView()->ID, 1u);
-  EXPECT_EQ(PerformedView()->Script, "SetSource arl:/machine/vault/sys/B1\n");
+  // The task performs the view that holds both copies.
+  EXPECT_EQ(PerformedView()->Script,
+            "SetSource arl:/machine/vault/sys/B1\nCopyDisk 1 2\nCopyDisk 1 2 mbr\n");
   EXPECT_EQ(Service.GetCalls(RunNow), std::vector{std::tuple(task.ID, false)});
   EXPECT_THAT(Service.GetMessages(RunNow).at(0).Properties, IsEmpty());
   EXPECT_EQ(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,

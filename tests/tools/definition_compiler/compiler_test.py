@@ -142,10 +142,10 @@ NOT_BY_KEY = {
     "DiskManager.FindSourceSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
     "DiskManager.FindTargetSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
     # The answer is the view's new state, which no key of what was sent names.
-    "DiskManager.CopyDisk": "the new view; clone disk holds it to both disks (RequireCopiedDisks), "
-                            "the restores of disks and machines only require that there is one",
-    "DiskManager.Delete": "the new view; the zone's planner finds its group and volumes again by "
-                          "their strids (FindNamedGroup, FindSameObject)",
+    "DiskManager.CopyDisk": "the new view, declared changed: only Hold (new_view_hold) gives it, "
+                            "held to the copy",
+    "DiskManager.Delete": "the new view, declared changed: only Hold (new_view_hold) gives it, "
+                          "held to the volume deleted",
     "DiskManager.Convert": "the new view; no command calls it",
     "DiskManager.GetAvailableOperations": "the new view and operation numbers; no command calls it",
     "DiskManager.SafeRecovery": "the new view; no command calls it",
