@@ -22,7 +22,7 @@ Fake::DiskLayout MachineDisks() {
   return machine;
 }
 
-void ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model) {
+Fake::DiskManager ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model) {
   Fake::ItemTree tree(model);
   Fake::Archives archives(service, tree);
   const auto sys = archives.Add(
@@ -43,6 +43,7 @@ void ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model) {
   service.Succeed(Manager::SetRestoreBackupOptions);
   service.Succeed(Manager::ApplyDrivers);
   service.Succeed(Manager::Analyse);
+  return disks;
 }
 
 std::vector<std::string> DiskManagerCalls(Fake::FakeService& service) {

@@ -1,6 +1,7 @@
 #include "enterprise/disk_manager/new_view/new_view_hold.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "core/common/format.h"
@@ -29,11 +30,6 @@ std::vector<const Disk*> DisksOfId(const Computer& machine, std::uint32_t id) {
 const Disk* FindDisk(const Computer& machine, std::uint32_t id) {
   const std::vector<const Disk*> found = DisksOfId(machine, id);
   return found.empty() ? nullptr : found.front();
-}
-
-bool SameDisk(const Disk& planned, const Disk& answered) {
-  return planned.NtNumber == answered.NtNumber && planned.Strid == answered.Strid &&
-         planned.Size == answered.Size;
 }
 
 /// Calls `visit` with each space of the machine.
@@ -74,7 +70,24 @@ std::vector<const Space*> SpacesOfId(const Computer& machine, std::uint32_t id) 
   return found;
 }
 
-/// The view answered holds a machine, and every disk of the one sent as it was, and no other.
+/// The number, strid and size of a disk, which a change keeps.
+std::tuple<std::uint32_t, std::u16string, std::uint64_t> Shape(const Disk& disk) {
+  return {disk.NtNumber, disk.Strid, disk.Size};
+}
+
+/// The shapes of the disks of the ID, in order, for comparing those of two views.
+std::vector<std::tuple<std::uint32_t, std::u16string, std::uint64_t>> ShapesOf(
+    const std::vector<const Disk*>& disks) {
+  std::vector<std::tuple<std::uint32_t, std::u16string, std::uint64_t>> shapes;
+  for (const Disk* disk : disks)
+    shapes.push_back(Shape(*disk));
+  std::ranges::sort(shapes);
+  return shapes;
+}
+
+/// The view answered holds a machine, and every disk of the one sent as it was, and no other. Where
+/// the view sent held two disks of one ID, the answer holds them as they were: which of them a
+/// command means is for its own lookup to refuse, naming both.
 const Computer& RequireDisksKept(const ViewPtr& sent, const ViewPtr& answered,
                                  const std::u16string& asked) {
   if (!answered || !answered->Target)
@@ -90,10 +103,16 @@ const Computer& RequireDisksKept(const ViewPtr& sent, const ViewPtr& answered,
     if (found.empty())
       Refuse(asked, Format(Msg::NewViewDiskMissing, planned->NtNumber, planned->ID, planned->Strid,
                            planned->Size));
-    if (found.size() > 1)
+    const std::vector<const Disk*> kept = DisksOfId(*before, planned->ID);
+    if (found.size() != kept.size())
       Refuse(asked, Format(Msg::NewViewDiskTwice, planned->ID, found.size()));
+    if (kept.size() > 1) {
+      if (ShapesOf(found) != ShapesOf(kept))
+        Refuse(asked, Format(Msg::NewViewDiskTwice, planned->ID, found.size()));
+      continue;
+    }
     const Disk& disk = *found.front();
-    if (!SameDisk(*planned, disk))
+    if (Shape(*planned) != Shape(disk))
       Refuse(asked, Format(Msg::NewViewDiskChanged, planned->NtNumber, planned->ID, planned->Strid,
                            planned->Size, disk.NtNumber, disk.Strid, disk.Size));
   }
@@ -188,10 +207,21 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const Partit
                                    ? Format(Msg::NewViewPartitionSizeAsked, into, *context.Size)
                                    : Format(Msg::NewViewPartitionAsked, into);
   const Computer& now = RequireDisksKept(sent, answered, asked);
-  RequirePlanned(sent, *answered, asked);
+  // A volume put into the space, from the source or new, is planned. A context that only revises
+  // the volume there (its size, place, file system or flags) may ask for what it is already, which
+  // a disk manager need not plan: what it asks is held to the layout below.
+  constexpr std::uint32_t ReviseCode = 2;
+  constexpr std::uint32_t CreateCode = 1;
+  if (context.Code == CreateCode || (context.Code != ReviseCode && context.SourceSpaceId))
+    RequirePlanned(sent, *answered, asked);
   const std::optional<std::uint32_t>& result = change.Answered.ResultPartitionId;
-  if (!result)
+  // A new volume is answered with its space. Of another change the space is held where it is
+  // answered: a revision may come back without it, and the caller that needs the space of a
+  // volume put there refuses an answer without it.
+  if (!result && context.Code == CreateCode)
     Refuse(asked, Format(Msg::NewViewNoResult));
+  if (!result)
+    return answered;
   const std::vector<const Space*> found = SpacesOfId(now, *result);
   if (found.size() != 1)
     Refuse(asked, Format(Msg::NewViewResultMissing, *result));
@@ -210,6 +240,10 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const Partit
   }
   if (context.Size && placed.Size != *context.Size)
     Refuse(asked, Format(Msg::NewViewResultSize, *result, placed.Size, *context.Size));
+  const std::shared_ptr<FileSystem>& system = placed.SpaceVolume->VolumeFileSystem;
+  if (context.FileSystemType && system && system->FSType != *context.FileSystemType)
+    Refuse(Format(Msg::NewViewFileSystemAsked, into, *context.FileSystemType),
+           Format(Msg::NewViewResultFileSystem, *result, system->FSType));
   return answered;
 }
 

@@ -30,8 +30,10 @@ struct SpaceDeletion {
 };
 
 /// The context sent to Apply, and the one that it answered: the space of its `ResultPartitionId`
-/// holds a volume, on a disk of the space asked, of the size asked where one was. A context that
-/// names no space plans nothing, and changes no disk.
+/// holds a volume, on a disk of the space asked, of the size and file system asked where they
+/// were. A volume put there, from the source or new, is in the view's plan; a revision of the one
+/// there may ask for what it is already, and need not be. A context that names no space plans
+/// nothing, and changes no disk.
 struct PartitionPlan {
   const Context& Asked;
   const Context& Answered;
