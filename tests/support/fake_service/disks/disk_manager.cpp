@@ -209,7 +209,9 @@ public:
                                 : open.Target.GetVolume(open.Base, target);
         placed = open.Target.PutVolume(open.Base, target, std::move(volume), context.Size);
       }
-      if (context.FileSystemType) {
+      // A new volume has its file system already; one put or moved takes the one asked.
+      const bool formatted = context.FileSystemType && context.Code != 1;
+      if (formatted) {
         const std::uint32_t placedId = open.Target.IdOf(open.Base, placed);
         VolumeSpec volume = open.Target.GetVolume(open.Base, placedId);
         volume.FileSystem = *context.FileSystemType;
@@ -220,7 +222,7 @@ public:
       return "Apply code=" + std::to_string(context.Code) + " target=" + std::to_string(target) +
              Field("source", context.SourceSpaceId) + Field("offset", context.Offset) +
              Field("size", context.Size) +
-             (context.FileSystemType ? " fs=" + Common::Utf16ToUtf8(*context.FileSystemType) : "") +
+             (formatted ? " fs=" + Common::Utf16ToUtf8(*context.FileSystemType) : "") +
              " result=" + std::to_string(*context.ResultPartitionId);
     });
   }

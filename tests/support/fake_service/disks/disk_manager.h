@@ -33,10 +33,11 @@ namespace Fake {
 /// start and of `Size` bytes (the rest of the space when absent). With code 2 it moves the volume
 /// to `Offset` bytes after the free space before it (or after its own start) and gives it `Size`.
 /// Otherwise it puts the volume of `SourceSpaceId` (or the one there) into `TargetSpaceId`, of
-/// `Size` when set. Each answers with `ResultPartitionId`, the space's new ID; a context without
-/// a target changes nothing. `Delete` frees a space, `ConvertDisk` gives a blank disk the scheme.
-/// `Analyse` lists the file systems that the volume of `TargetSpaceId` may take: its own, and
-/// "FS_EXT3FS" for "FS_EXT2", "FS_FAT32" for "FS_FAT16".
+/// `Size` when set. A volume put or moved takes the `FileSystemType` asked. Each answers with
+/// `ResultPartitionId`, the space's new ID; a context without a target changes nothing. `Delete`
+/// frees a space, `ConvertDisk` gives a blank disk the scheme. `Analyse` lists the file systems
+/// that the volume of `TargetSpaceId` may take: its own, and "FS_EXT3FS" for "FS_EXT2", "FS_FAT32"
+/// for "FS_FAT16".
 ///
 /// Patterns name disks by their number or strid, and volumes by a letter ("C" or "C:"), by
 /// "oss_number#<disk>-<number>", by "<disk>-<position>" or by strid. The automatic mappings give
