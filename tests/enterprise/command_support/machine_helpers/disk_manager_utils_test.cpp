@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "core/common/text_conversion.h"
 #include "enterprise/command_support/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_support/utils/error_codes.h"
@@ -186,6 +187,41 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   // Each is laid there, and answered as the space that it makes in the view renumbered.
   EXPECT_EQ(volumes[0].Contexts.at(0)->ResultPartitionId, 402u);
   EXPECT_EQ(ScriptLines(view).back(), "AutomapVolumes 10002->402 10003->403");
+}
+
+TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhatIsThere) {
+  // A disk manager that plans nothing, and answers each context with the space it was sent: a
+  // volume asked to be what it is already is no change to plan, a volume put there is.
+  Service.Handle(Manager::Apply, [](DiskViewPtr&, Context& context) {
+    context.ResultPartitionId = context.TargetSpaceId;
+  });
+  const std::pair<Context, std::string> cases[] = {
+      {{.Size = 40 * MiB, .TargetSpaceId = 102, .Code = 2}, ""},
+      {{.FileSystemType = u"FS_NTFS", .TargetSpaceId = 102}, ""},
+      {{.Size = 50 * MiB, .TargetSpaceId = 102, .Code = 2},
+       "Asked to plan a volume of 52428800 bytes in space 102, the disk manager answered with a "
+       "view that holds the result, space 102, of 41943040 bytes where 52428800 bytes were asked."},
+      {{.FileSystemType = u"FS_FAT32", .TargetSpaceId = 102, .Code = 2},
+       "Asked to give the volume in space 102 the file system 'FS_FAT32', the disk manager "
+       "answered with a view that holds the result, space 102, with the file system 'FS_NTFS'."},
+      {{.TargetSpaceId = 102, .SourceSpaceId = 10002},
+       "Asked to plan a volume in space 102, the disk manager answered with a view that plans "
+       "nothing more than the view that was sent"},
+      {{.TargetSpaceId = 103, .Code = 1},
+       "Asked to plan a volume in space 103, the disk manager answered with a view that plans "
+       "nothing more than the view that was sent"},
+  };
+  for (auto [context, refusal] : cases) {
+    DiskViewPtr view = GetView(Target, {});
+    const Common::Error result = ErrorOf([&] { Apply(view, context).ThrowIfFailed(); });
+    const std::string text = Common::Utf16ToUtf8(std::u16string(result.GetText()));
+    if (refusal.empty()) {
+      EXPECT_FALSE(result) << text;
+      continue;
+    }
+    EXPECT_EQ(result.GetCode(), DiskManagement::Code::NewViewContradicted) << text;
+    EXPECT_THAT(text, testing::HasSubstr(refusal));
+  }
 }
 
 TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {
