@@ -49,8 +49,10 @@ void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Ob
       .TargetBootMode = 0,
       .KeepOriginalPartitionSizes = false};
   std::vector<DiskManagement::Checkpoint> checkpoints;
-  RunAutomap(MakeAutomapDisksRequest(view, sources, settings, checkpoints), target,
+  Binding::NewView<DiskManagement::View> mapped(view);
+  RunAutomap(MakeAutomapDisksRequest(mapped, sources, settings, checkpoints), target,
              Code::DisksNotMapped, Msg::DisksNotMapped);
+  view = mapped.Hold(DiskManagement::Automapping{});
   CommandLine::RequireDiskView(view, /*withSource=*/true);
   if (checkpoints.size() < view->Source->Disks.size())
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
@@ -65,8 +67,10 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
   FillMinimalSize(options, settings.MinimalSize);
   std::vector<DiskManagement::Checkpoint> volumes;
   std::vector<DiskManagement::Checkpoint> mbrs;
-  RunAutomap(MakeAutomapVolumesRequest(view, sources, settings, volumes, mbrs), target,
+  Binding::NewView<DiskManagement::View> mapped(view);
+  RunAutomap(MakeAutomapVolumesRequest(mapped, sources, settings, volumes, mbrs), target,
              Code::VolumesNotMapped, Msg::VolumesNotMapped);
+  view = mapped.Hold(DiskManagement::Automapping{.Volumes = true});
 }
 
 void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,

@@ -174,6 +174,9 @@ TEST_F(CloneDisk, RefusesANewViewThatDoesNotHoldTheCopy) {
            space->Size = 300 * MiB;
        },
        "lays 314572800 bytes of volumes on disk 5 (ID 1), which holds 209715200 bytes"},
+      // The group of the source lists the target in its place.
+      {[](View& view) { view.Target->Groups[1]->Disks = {view.Target->Disks[0]}; },
+       "holds disk 3 (ID 2) in disk group 104, which lists the disk of ID 1 instead"},
       {[](View& view) { view.Target->Groups.erase(view.Target->Groups.begin()); },
        "holds disk 5 (ID 1) in disk group 101, which it does not hold"},
   };

@@ -67,7 +67,7 @@ TEST(DiskManager, SendsASharedViewWholeWithItsPasswordsObscured) {
 }
 
 TEST(DiskManager, SendsObjectsUnderTheirOtherNameAndKeepsResultsOutOfTheRequest) {
-  std::shared_ptr<View> view;
+  Binding::NewView<View> view(nullptr);
   std::vector<Checkpoint> checkpoints(1);
 
   const auto request =

@@ -130,6 +130,26 @@ void RequirePlanned(const ViewPtr& sent, const View& answered, const std::u16str
     Refuse(asked, Format(Msg::NewViewNothingPlanned));
 }
 
+/// The disk's group is in the view, and lists the disk.
+void RequireInItsGroup(const Computer& machine, const Disk& disk, const std::u16string& asked) {
+  if (disk.GroupID == 0)
+    return;
+  const auto group = std::ranges::find_if(
+      machine.Groups, [&](const auto& each) { return each && each->ID == disk.GroupID; });
+  if (group == machine.Groups.end())
+    Refuse(asked, Format(Msg::NewViewGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
+  std::u16string listed;
+  for (const auto& member : (*group)->Disks) {
+    if (!member)
+      continue;
+    if (member->ID == disk.ID)
+      return;
+    listed += (listed.empty() ? u"" : u", ") + Format(Msg::NewViewDiskId, member->ID);
+  }
+  Refuse(asked, Format(Msg::NewViewGroupElsewhere, disk.NtNumber, disk.ID, disk.GroupID,
+                       listed.empty() ? Format(Msg::NewViewNoDisk) : listed));
+}
+
 std::u16string CopyAsked(const Computer& target, const Computer& source, const DiskCopy& change) {
   const Disk* from = FindDisk(source, change.Source);
   const Disk* onto = FindDisk(target, change.Target);
@@ -159,11 +179,10 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskCo
   if (change.MbrOnly)
     return answered;
   const Disk& onto = *FindDisk(now, change.Target);
-  // The copy takes the target's layout from its group.
-  if (onto.GroupID != 0 && std::ranges::none_of(now.Groups, [&](const auto& group) {
-        return group && group->ID == onto.GroupID;
-      }))
-    Refuse(asked, Format(Msg::NewViewGroupMissing, onto.NtNumber, onto.ID, onto.GroupID));
+  // The copy takes the target's layout from its group, and a source of the same machine too.
+  RequireInItsGroup(now, onto, asked);
+  if (const Disk* copiedFrom = &source == &target ? FindDisk(now, change.Source) : nullptr)
+    RequireInItsGroup(now, *copiedFrom, asked);
   const std::size_t copied = VolumesOn(source, from->ID).size();
   const std::vector<const Space*> laid = VolumesOn(now, onto.ID);
   if (laid.size() != copied)
@@ -272,6 +291,13 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, Setting chan
                                   : change == Setting::Drivers       ? Msg::NewViewDriversAsked
                                                                      : Msg::NewViewSelectionAsked;
   RequireDisksKept(sent, answered, Format(asked));
+  return answered;
+}
+
+ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const Automapping& change) {
+  RequireDisksKept(
+      sent, answered,
+      Format(change.Volumes ? Msg::NewViewAutomapVolumesAsked : Msg::NewViewAutomapDisksAsked));
   return answered;
 }
 

@@ -50,6 +50,12 @@ struct SourceSetting {
   std::u16string SliceUri;
 };
 
+/// The sources mapped onto the target by the disk manager itself: its checkpoints are held to
+/// their places by the request, and the view to the disks.
+struct Automapping {
+  bool Volumes = false;
+};
+
 /// A setting that changes no disk.
 enum class Setting { RecoveryOptions, Drivers, Selection };
 
@@ -70,4 +76,6 @@ struct Binding::ViewHold<DiskManagement::View> {
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
                       const DiskManagement::SourceSetting& change);
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, DiskManagement::Setting change);
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
+                      const DiskManagement::Automapping& change);
 };

@@ -173,10 +173,10 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, view);
   std::vector<Checkpoint> volumes;
   std::vector<Checkpoint> mbrs;
-  ASSERT_FALSE(
-      ExecuteRequest(Manager::MakeAutomapVolumesRequest(
-                         view, {{u"", 10002u}, {u"backed-up-E", std::nullopt}}, {}, volumes, mbrs),
-                     Target));
+  ASSERT_FALSE(Plan(view, Automapping{.Volumes = true}, [&](auto& mapped) {
+    return Manager::MakeAutomapVolumesRequest(
+        mapped, {{u"", 10002u}, {u"backed-up-E", std::nullopt}}, {}, volumes, mbrs);
+  }));
   ASSERT_EQ(volumes.size(), 2u);
   EXPECT_THAT(mbrs, IsEmpty());
   // Volume 1 finds its number on disk 1; volume 3 has none there, and takes the free space.

@@ -209,10 +209,12 @@ void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
   Options.FillVolumesAutomapOptions(options);
   std::vector<Checkpoint> volumes;
   std::vector<Checkpoint> mbrs;
-  RunAutomap(
-      Target,
-      DiskManagement::DiskManager::MakeAutomapVolumesRequest(View, sources, options, volumes, mbrs),
-      Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+  Binding::NewView<DiskManagement::View> mapped(View);
+  RunAutomap(Target,
+             DiskManagement::DiskManager::MakeAutomapVolumesRequest(mapped, sources, options,
+                                                                    volumes, mbrs),
+             Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+  View = mapped.Hold(DiskManagement::Automapping{.Volumes = true});
   // A mapping of other sources, or of other places than those sent, is refused by the request.
   RequireDiskView(View, /*withSource=*/true);
   if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
@@ -227,10 +229,12 @@ void DiskViewModel::AutomapDisks(const ObjectList& sources) {
                                               .KeepOriginalPartitionSizes = false};
   Options.FillDisksAutomapOptions(options);
   std::vector<Checkpoint> checkpoints;
+  Binding::NewView<DiskManagement::View> mapped(View);
   RunAutomap(
       Target,
-      DiskManagement::DiskManager::MakeAutomapDisksRequest(View, sources, options, checkpoints),
+      DiskManagement::DiskManager::MakeAutomapDisksRequest(mapped, sources, options, checkpoints),
       Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
+  View = mapped.Hold(DiskManagement::Automapping{});
   RequireDiskView(View, /*withSource=*/true);
 }
 
