@@ -215,6 +215,9 @@ class _Checker:
                           "only text can be secret")
             self._require(not argument.required or argument.is_result, argument,
                           "only a result can be required")
+            self._require(not argument.changed or (argument.type.name == "ptr" and isinstance(
+                argument.type.arguments[0].target, Struct)), argument,
+                          "only a pointer to a struct can be changed")
         if method.key and method.key.placed:
             self._placed_answer(method)
         elif method.key:

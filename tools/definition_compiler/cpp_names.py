@@ -50,6 +50,18 @@ def parameter_list(method):
     return ", ".join(f"{argument_type(each)} {each.name}" for each in method.arguments)
 
 
+def builder_type(argument):
+    """The type of a parameter of the request builder and the proxy: a changed view is taken as
+    the Binding::NewView that alone holds the answer."""
+    if argument.changed:
+        return f"::Binding::NewView<{type_name(argument.type.arguments[0])}>&"
+    return argument_type(argument)
+
+
+def builder_parameter_list(method):
+    return ", ".join(f"{builder_type(each)} {each.name}" for each in method.arguments)
+
+
 def method_type(method):
     return f"::Binding::Method<{', '.join(map(argument_type, method.arguments))}>"
 

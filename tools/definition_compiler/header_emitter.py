@@ -52,6 +52,8 @@ def _includes(out, domain):
         project.append("enterprise/common/ipc/binding/request.h")
         if interface.proxy:
             project.append("enterprise/common/ipc/access/proxy.h")
+        if any(each.changed for method in interface.methods for each in method.arguments):
+            project.append("enterprise/common/ipc/binding/new_view.h")
     out.includes(system, project)
 
 
@@ -229,7 +231,8 @@ def _interface(out, interface):
     for method in interface.methods:
         out.line("")
         out.doc(method)
-        out.line(f"::Binding::RequestPtr Make{method.name}Request({cpp.parameter_list(method)});",
+        out.line(f"::Binding::RequestPtr Make{method.name}Request("
+                 f"{cpp.builder_parameter_list(method)});",
                  f"extern const {cpp.method_type(method)} {method.name};")
 
 
@@ -239,4 +242,4 @@ def _proxy(out, interface):
         out.label("public")
         out.line("using Proxy::Proxy;")
         for method in interface.methods:
-            out.line(f"::Common::Error {method.name}({cpp.parameter_list(method)}) const;")
+            out.line(f"::Common::Error {method.name}({cpp.builder_parameter_list(method)}) const;")

@@ -210,6 +210,8 @@ class Argument:
     required: bool
     type: TypeRef
     name: str
+    # The new state of a view that the method changes: its request takes a Binding::NewView.
+    changed: bool = False
 
     @property
     def is_result(self):

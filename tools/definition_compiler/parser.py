@@ -6,7 +6,7 @@ from .model import (INTEGER_RANGES, AnswerKey, Argument, Enum, Enumerator, Exter
                     Interface, Member, Method, Record, Struct, Trait, TypeRef, Value)
 
 _FIELD_MODIFIERS = ("obscured", "stored", "preset", "strict", "traced", "raw")
-_ARGUMENT_MODIFIERS = ("in", "inout", "out", "echoed", "secret", "required")
+_ARGUMENT_MODIFIERS = ("in", "inout", "out", "echoed", "changed", "secret", "required")
 
 # Each kind of declaration, and the words that may open a clause after its name.
 _DECLARATIONS = {
@@ -193,7 +193,10 @@ class _Parser(TokenStream):
         passing = modifiers - {"secret", "required"} or {"plain"}
         if len(passing) > 1:
             raise DefinitionError(place, "an argument has one direction")
-        return Argument(place=place, passing=passing.pop(), secret="secret" in modifiers,
+        # A changed view goes and comes back as an in-out one does.
+        direction = passing.pop()
+        return Argument(place=place, passing="inout" if direction == "changed" else direction,
+                        changed=direction == "changed", secret="secret" in modifiers,
                         required="required" in modifiers, type=self._type(), name=self.name())
 
     def _type(self):

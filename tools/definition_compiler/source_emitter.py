@@ -205,10 +205,12 @@ def _parameter(argument, pool):
 
 def _callers(interface, method):
     """The request builder, and the proxy's method."""
-    scope, parameters = interface.qualified_name, cpp.parameter_list(method)
+    scope, parameters = interface.qualified_name, cpp.builder_parameter_list(method)
     names = [each.name for each in method.arguments]
     builder = f"{scope}::Make{method.name}Request"
-    operands = ", ".join([f"::{scope}::{method.name}", *names])
+    sent = [f"::Binding::Detail::AnswerOf({each.name})" if each.changed else each.name
+            for each in method.arguments]
+    operands = ", ".join([f"::{scope}::{method.name}", *sent])
     yield (f"Binding::RequestPtr {builder}({parameters}) "
            f"{{ return ::Binding::Detail::MakeRequest({operands}); }}")
     if interface.proxy:

@@ -10,9 +10,11 @@
 // of each item another real one of its kind, "other-half" answers a record of two keys (a vault's
 // own URI and its storage's) by its second key and names another by its first, "rotated" gives
 // each item of an answer matched by place (one for each item sent) in the place of the next, and
-// an answer of one item of another key, and "other-field" has an item name another of its kind in
-// the field that copies its key (an archive's ArchiveUri, a backup's SliceUri). The lines of the
-// calls then tell the keys changed.
+// an answer of one item of another key, "other-field" has an item name another of its kind in
+// the field that copies its key (an archive's ArchiveUri, a backup's SliceUri), "unchanged"
+// answers a change of the disks' plan with the view that it was sent, "reshaped" with a new view
+// whose disks are renumbered, swapped, smaller or larger. The lines of the calls then tell the
+// keys changed.
 // SIGUSR2 then turns that off, and on again, and each time writes a line that says which it is
 // now, so that a script can have a command served as it would be by a service that keeps to
 // what was asked, and its data go on from there.
@@ -94,8 +96,8 @@ int main(int argc, char** argv) {
   if (!contradiction || !socket) {
     std::fputs(
         "Usage: sample_service "
-        "[--contradict=twins|other-keys|other-items|other-half|rotated|other-field] "
-        "<path of the socket>\n",
+        "[--contradict=twins|other-keys|other-items|other-half|rotated|other-field|unchanged|"
+        "reshaped] <path of the socket>\n",
         stderr);
     return UsageStatus;
   }

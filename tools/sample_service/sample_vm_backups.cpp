@@ -137,7 +137,7 @@ void VmBackups::ServeRecovery(Fake::FakeService& service) {
     machine.TargetUri = Machines.AddMachine(machine.Name, machine.Host.value_or(u""), false);
   });
   namespace DiskManager = DiskManagement::DiskManager;
-  service.Succeed(DiskManager::CopyDisk);
+  Disks.ServeCopyDisk(service);
   service.Succeed(DiskManager::SetRestoreBackupOptions);
   service.Succeed(DiskManager::ApplyDrivers);
   service.Succeed(DiskManager::SetSourceSelection);

@@ -2,6 +2,7 @@
 
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"
 #include "interfaces/disk.h"
@@ -48,8 +49,10 @@ void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Ob
       .TargetBootMode = 0,
       .KeepOriginalPartitionSizes = false};
   std::vector<DiskManagement::Checkpoint> checkpoints;
-  RunAutomap(MakeAutomapDisksRequest(view, sources, settings, checkpoints), target,
+  Binding::NewView<DiskManagement::View> mapped(view);
+  RunAutomap(MakeAutomapDisksRequest(mapped, sources, settings, checkpoints), target,
              Code::DisksNotMapped, Msg::DisksNotMapped);
+  view = mapped.Hold(DiskManagement::Automapping{});
   CommandLine::RequireDiskView(view, /*withSource=*/true);
   if (checkpoints.size() < view->Source->Disks.size())
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
@@ -64,8 +67,10 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
   FillMinimalSize(options, settings.MinimalSize);
   std::vector<DiskManagement::Checkpoint> volumes;
   std::vector<DiskManagement::Checkpoint> mbrs;
-  RunAutomap(MakeAutomapVolumesRequest(view, sources, settings, volumes, mbrs), target,
+  Binding::NewView<DiskManagement::View> mapped(view);
+  RunAutomap(MakeAutomapVolumesRequest(mapped, sources, settings, volumes, mbrs), target,
              Code::VolumesNotMapped, Msg::VolumesNotMapped);
+  view = mapped.Hold(DiskManagement::Automapping{.Volumes = true});
 }
 
 void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,
@@ -84,7 +89,14 @@ void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,
   // Set last, so that it wins when both are possible.
   if (toFat32)
     SetFileSystemIfPossible(possible, Fat32, context);
-  RunRequest(MakeApplyRequest(view, context), target);
+  ApplyContext(view, context, target);
+}
+
+void ApplyContext(DiskViewPtr& view, DiskManagement::Context& context, RemoteAccess& target) {
+  const DiskManagement::Context asked = context;
+  Binding::NewView<DiskManagement::View> applied(view);
+  RunRequest(MakeApplyRequest(applied, context), target);
+  view = applied.Hold(DiskManagement::PartitionPlan{asked, context});
 }
 
 }  // namespace MigrationManagement

@@ -30,4 +30,8 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
 void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,
                    const DiskRestoreOptionsWrapper& options, std::uint32_t targetSpaceId);
 
+/// Plans the partition that the context describes, and takes the view answered only once it
+/// holds that volume; the context then holds the answer.
+void ApplyContext(DiskViewPtr& view, DiskManagement::Context& context, RemoteAccess& target);
+
 }  // namespace MigrationManagement

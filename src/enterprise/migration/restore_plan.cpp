@@ -3,6 +3,7 @@
 #include "core/common/format.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_support/machine_helpers/protection_configuration.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "enterprise/migration/inventory.h"
 #include "enterprise/migration/request_preparation.h"
 #include "enterprise/migration/restore_error_codes.h"
@@ -35,6 +36,14 @@ ComputerIdentifier MakeTargetIdentifier(const VmRestoreOptions& options,
           .LoginCredentials = GetVmStorageCredentials(options).value_or(AccessManagement::Logon{})};
 }
 
+/// Has the view read its source from the backup.
+void SetSource(DiskViewPtr& view, const SourceOptions& source, RemoteAccess& target) {
+  const ComputerIdentifier identifier = MakeSourceIdentifier(source);
+  Binding::NewView<DiskManagement::View> sourced(view);
+  RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(sourced, identifier), target);
+  view = sourced.Hold(DiskManagement::SourceSetting{identifier.SliceUri});
+}
+
 void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
                          RemoteAccess& target) {
   DiskManagement::RestoreBackupOptions settings;
@@ -43,14 +52,19 @@ void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
     CommandLine::ApplyDefaultDiskRestoreOptions(
         CommandLine::GetProtectionConfiguration(target).Restore, settings);
   FillRestoreBackupOptions(common, settings);
-  RunRequest(DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(view, settings),
+  Binding::NewView<DiskManagement::View> set(view);
+  RunRequest(DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings),
              target);
+  view = set.Hold(DiskManagement::Setting::RecoveryOptions);
 }
 
 void ApplyDrivers(const MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {
   DiskManagement::ApplyDriversOptions drivers;
-  if (FillDriverStorages(plan.DiskOptions, drivers.DriversStorages))
-    RunRequest(DiskManagement::DiskManager::MakeApplyDriversRequest(view, {}, drivers), target);
+  if (!FillDriverStorages(plan.DiskOptions, drivers.DriversStorages))
+    return;
+  Binding::NewView<DiskManagement::View> applied(view);
+  RunRequest(DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers), target);
+  view = applied.Hold(DiskManagement::Setting::Drivers);
 }
 
 /// Copies whole disks onto those named, pairing them in order, and then their MBRs if asked.
@@ -68,10 +82,14 @@ bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& targ
     throw Common::Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 
   const auto copyAll = [&] {
-    for (std::size_t i = 0; i < sources.size(); ++i)
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      Binding::NewView<DiskManagement::View> copied(view);
       RunRequest(
-          DiskManagement::DiskManager::MakeCopyDiskRequest(view, sources[i], targets[i], copy),
+          DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sources[i], targets[i], copy),
           target);
+      view = copied.Hold(DiskManagement::DiskCopy{
+          .Source = sources[i], .Target = targets[i], .MbrOnly = copy.MBROnly});
+    }
   };
   copyAll();
   if (IsPreserveMBR(plan.DiskOptions)) {
@@ -89,7 +107,7 @@ void MapVolumes(MigrationRestorePlan& plan, DiskViewPtr& view, Context& context,
   for (const auto& [source, into] : pairs) {
     context.SourceSpaceId = source;
     context.TargetSpaceId = into;
-    RunRequest(DiskManagement::DiskManager::MakeApplyRequest(view, context), target);
+    ApplyContext(view, context, target);
     ReviseOptions(target, view, plan.DiskOptions, context.ResultPartitionId.value_or(0));
   }
 }
@@ -128,9 +146,8 @@ ComputerIdentifier MakeSourceIdentifier(const SourceOptions& source) {
 
 DiskViewPtr OpenSourceView(const SourceOptions& source, Context& context, RemoteAccess& target) {
   DiskViewPtr view = GetTargetView(target, {});
-  RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(view, MakeSourceIdentifier(source)),
-             target);
-  RunRequest(DiskManagement::DiskManager::MakeApplyRequest(view, context), target);
+  SetSource(view, source, target);
+  ApplyContext(view, context, target);
   return view;
 }
 
@@ -244,14 +261,15 @@ void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Cont
   RequireTargetUri(plan.VmOptions.GetOptions(), parameters);
   DiskViewPtr view =
       GetTargetView(target, MakeTargetIdentifier(plan.VmOptions.GetOptions(), parameters.VM));
-  RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(view, MakeSourceIdentifier(source)),
-             target);
-  RunRequest(DiskManagement::DiskManager::MakeApplyRequest(view, context), target);
+  SetSource(view, source, target);
+  ApplyContext(view, context, target);
   SetRecoverySettings(plan, view, target);
   ApplyDrivers(plan, view, target);
   RequireSource(view);
   const std::list<DiskManagement::Object> sources = GetSourceObjects(plan.DiskOptions, *view);
-  RunRequest(DiskManagement::DiskManager::MakeSetSourceSelectionRequest(view, sources), target);
+  Binding::NewView<DiskManagement::View> selected(view);
+  RunRequest(DiskManagement::DiskManager::MakeSetSourceSelectionRequest(selected, sources), target);
+  view = selected.Hold(DiskManagement::Setting::Selection);
   RequireSource(view);
 
   const bool volumes = IsVolumeMode(plan.DiskOptions, *view);

@@ -38,7 +38,7 @@ class CloneDisk : public CliTest {
 protected:
   CloneDisk() {
     Disks.SetMachine(MakeMachine());
-    Service.Succeed(DiskManager::CopyDisk);
+    Disks.ServeCopyDisk(Service);
     Service.Succeed(DiskManager::SetRestoreBackupOptions);
   }
 
@@ -123,59 +123,102 @@ TEST_F(CloneDisk, FailsWithTheDiskManagerOrTheTask) {
   EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"), FailedWith(0x40017, "Too small."));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 
-  Service.Succeed(DiskManager::CopyDisk);
+  Disks.ServeCopyDisk(Service);
   Work.FailEach(Common::Error(0x40004, u"The disk is busy."));
   EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"),
               FailedWith(0x40004, "The disk is busy."));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 
-  // A view without the machine's disks is no view to plan in.
-  Service.Handle(DiskManager::GetView,
-                 [](std::shared_ptr<View>& view, const auto&) { view = std::make_shared<View>(); });
-  EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"), FailedWith(0xB90401));
+  // A copy answered without a view, or a view without the machine's disks to plan in.
   Service.Handle(DiskManager::CopyDisk,
                  [](std::shared_ptr<View>& view, auto...) { view = nullptr; });
+  EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"),
+              FailedWith(0x952730, "answered with a view that holds no machine"));
+  Service.Handle(DiskManager::GetView,
+                 [](std::shared_ptr<View>& view, const auto&) { view = std::make_shared<View>(); });
   EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"), FailedWith(0xB90401));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
-TEST_F(CloneDisk, RefusesAnAnswerThatNoLongerHoldsTheDisksOfTheCopy) {
-  // Each answers the copy of disk 3 (ID 2) onto disk 5 (ID 1) with a view that puts another disk
-  // in the place of one of them.
-  const std::tuple<std::function<void(Computer&)>, std::string> cases[] = {
-      {[](Computer& machine) { machine.Disks[1]->NtNumber = 7; },
-       "The disk manager no longer describes disk 3 (ID 2) as it was named."},
-      {[](Computer& machine) { machine.Disks[1]->ID = 3; },
-       "The disk manager no longer describes disk 3 (ID 2) as it was named."},
-      {[](Computer& machine) { machine.Groups[1]->Disks = {machine.Disks[0]}; },
-       "Disk 3 (ID 2) belongs to disk group"},
-      // The group of a disk of the copy comes under another ID, or not at all.
-      {[](Computer& machine) { machine.Groups[1]->ID = 999; },
-       "which the disk manager's description of the machine does not hold; it lists the disk in "
-       "disk group 999 instead."},
-      {[](Computer& machine) { machine.Groups.erase(machine.Groups.begin()); },
-       "Disk 5 (ID 1) belongs to disk group 101, which the disk manager's description of the "
-       "machine does not hold."},
+TEST_F(CloneDisk, RefusesANewViewThatDoesNotHoldTheCopy) {
+  // Each answers the copy of disk 3 (ID 2) onto disk 5 (ID 1) with a view that plans it, but
+  // holds the machine otherwise; the first does not even plan it.
+  const std::tuple<std::function<void(View&)>, std::string> cases[] = {
+      {[](View& view) { view.Script = "before"; },
+       "plans nothing more than the view that was sent"},
+      {[](View& view) { view.Target->Disks[0]->NtNumber = 9; },
+       "holds disk 5 (ID 1, 'disk-5', 209715200 bytes) as disk 9 (ID 1, 'disk-5', 209715200 "
+       "bytes)"},
+      {[](View& view) {
+         auto& disks = view.Target->Disks;
+         std::swap(disks[0]->NtNumber, disks[1]->NtNumber);
+         std::swap(disks[0]->Strid, disks[1]->Strid);
+       },
+       "holds disk 5 (ID 1, 'disk-5', 209715200 bytes) as disk 3 (ID 1, 'disk-3', 209715200 "
+       "bytes)"},
+      {[](View& view) { view.Target->Disks[0]->Size -= 1; },
+       "as disk 5 (ID 1, 'disk-5', 209715199 bytes)"},
+      {[](View& view) { view.Target->Disks[0]->Size += MiB; },
+       "as disk 5 (ID 1, 'disk-5', 210763776 bytes)"},
+      {[](View& view) { view.Target->Disks.erase(view.Target->Disks.begin() + 1); },
+       "does not hold disk 3 (ID 2, 'disk-3', 104857600 bytes)"},
+      {[](View& view) { view.Target->Disks.push_back(view.Target->Disks[0]); },
+       "holds the disk of ID 1 2 times"},
+      {[](View& view) { Fake::AddTwinDisk(*view.Target, 8, 9, MiB); },
+       "holds disk 8 (ID 9, 'twin-9', 1048576 bytes), which the view sent did not"},
+      // The target lacks the volume copied, or is given more than it holds.
+      {[](View& view) { view.Target->Groups[0]->Spaces.clear(); },
+       "holds 0 volumes on disk 5 (ID 1) where disk 3 (ID 2) holds 1"},
+      {[](View& view) {
+         for (auto& space : view.Target->Groups[0]->Spaces)
+           space->Size = 300 * MiB;
+       },
+       "lays 314572800 bytes of volumes on disk 5 (ID 1), which holds 209715200 bytes"},
+      // The group of the source lists the target in its place.
+      {[](View& view) { view.Target->Groups[1]->Disks = {view.Target->Disks[0]}; },
+       "holds disk 3 (ID 2) in disk group 104, which lists the disk of ID 1 instead"},
+      {[](View& view) { view.Target->Groups.erase(view.Target->Groups.begin()); },
+       "holds disk 5 (ID 1) in disk group 101, which it does not hold"},
   };
   for (const auto& [change, text] : cases) {
     Service.Handle(DiskManager::CopyDisk, [&change](std::shared_ptr<View>& view, auto...) {
+      const std::string script = view->Script;
       view = std::make_shared<View>(*view);
       view->Target = std::make_shared<Computer>(*view->Target);
       for (auto& disk : view->Target->Disks)
         disk = std::make_shared<Disk>(*disk);
-      for (auto& group : view->Target->Groups)
+      for (auto& group : view->Target->Groups) {
         group = std::make_shared<DiskGroup>(*group);
-      change(*view->Target);
+        for (auto& space : group->Spaces)
+          space = std::make_shared<Space>(*space);
+      }
+      view->Script += "CopyDisk 2 1\n";
+      change(*view);
+      if (view->Script == "before")
+        view->Script = script;
     });
     const auto run = Halvcmd("clone disk --source=3 --target=5");
-    EXPECT_THAT(run, FailedWith(0x1512071,
+    EXPECT_THAT(run, FailedWith(0x952730,
                                 "Asked to copy disk 3 (ID 2) onto disk 5 (ID 1), the "
-                                "disk manager answered with a description of the "
-                                "machine that contradicts itself."))
+                                "disk manager answered with a view that "))
         << text;
-    EXPECT_THAT(run, FailedWith(0x1512071, text));
+    EXPECT_THAT(run, FailedWith(0x952730, text));
   }
   EXPECT_THAT(Service.GetCalls(DiskManager::SetRestoreBackupOptions), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  // The options, which change no disk, are held to that too.
+  Disks.ServeCopyDisk(Service);
+  Service.Handle(DiskManager::SetRestoreBackupOptions,
+                 [](std::shared_ptr<View>& view, const RestoreBackupOptions&) {
+                   view = std::make_shared<View>(*view);
+                   view->Target = std::make_shared<Computer>(*view->Target);
+                   view->Target->Disks.pop_back();
+                 });
+  EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"),
+              FailedWith(0x952730,
+                         "Asked to set the options of the recovery, the disk manager "
+                         "answered with a view that does not hold disk 7 (ID 3"));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
@@ -213,7 +256,7 @@ TEST_F(CloneDisk, RunsOnOneAddressedMachineOnly) {
   Fake::ItemTree alphaTree(alpha.Model);
   Fake::DiskManager alphaDisks(alpha.Service, alphaTree, alpha.Model);
   alphaDisks.SetMachine(MakeMachine());
-  alpha.Service.Succeed(DiskManager::CopyDisk);
+  alphaDisks.ServeCopyDisk(alpha.Service);
   alpha.Service.Succeed(DiskManager::SetRestoreBackupOptions);
 
   const std::string clone = "clone disk --source=3 --target=5 --service=hms --address=alpha";

@@ -1,6 +1,9 @@
 // Every command that names a disk or a volume finds it in the disk manager's layout, the one that
 // the action will meet, and acts on it only when nothing else answers to the same name.
 
+#include <optional>
+#include <utility>
+
 #include "interfaces/disk.h"
 #include "interfaces/migration.h"
 #include "interfaces/mount.h"
@@ -68,7 +71,7 @@ protected:
                        {.CreationTime = 1000, .MetaInformation = {{"vm", u"<vm>web</vm>"}}});
     Disks.SetMachine(Machine());
     Disks.AddBackup(u"arl:/machine/vault/sys/B1", Backup(), u"arc-s3cret");
-    Service.Succeed(DiskManager::CopyDisk);
+    Disks.ServeCopyDisk(Service);
     Service.Succeed(DiskManager::SetRestoreBackupOptions);
     Service.Succeed(DiskManager::SetSourceSelection);
     Service.Succeed(DiskManager::ApplyDrivers);
@@ -237,6 +240,44 @@ TEST_F(DiskLookup, RefusesADiskWhoseIdAnotherDiskOfTheBackupCarries) {
        Mount + "--volume=1-2 --mount_point=/mnt/data", RecoverVm + "--disk=2 --target_disk=3"},
       "Disk ID 1 names more than one disk: disk 1 of 83886080 bytes, disk 2 of "
       "41943040 bytes.");
+}
+
+TEST_F(DiskLookup, RefusesANewViewThatDoesNotHoldTheChangeAndCarriesNothingOut) {
+  // Each change onto disk 3 (ID 3), the last, and the deletion of the zone on disk 2, answered
+  // with a view that does not hold it.
+  const std::string commands[] = {
+      RecoverDisk + "--disk=1 --target_disk=3", RecoverMbr + "--disk=1 --target_disk=3",
+      RecoverVm + "--disk=1 --target_disk=3", "clone disk --source=1 --target=3", "delete hsz"};
+  const std::pair<std::optional<Fake::Reshaping>, std::string> answers[] = {
+      {Fake::Reshaping::Renumbered,
+       "holds disk 3 (ID 3, 'disk-3', 104857600 bytes) as disk 103 (ID 3, 'disk-3', 104857600 "
+       "bytes)"},
+      {Fake::Reshaping::Swapped,
+       "holds disk 1 (ID 1, 'disk-1', 104857600 bytes) as disk 3 (ID 1, 'disk-3', 104857600 "
+       "bytes)"},
+      {Fake::Reshaping::Smaller, "as disk 3 (ID 3, 'disk-3', 52428800 bytes)"},
+      {Fake::Reshaping::Larger, "as disk 3 (ID 3, 'disk-3', 105906176 bytes)"},
+      // A change answered with the view that it was sent: the copy would never be made.
+      {std::nullopt, "plans nothing more than the view that was sent"},
+  };
+  for (const auto& [reshaping, text] : answers) {
+    if (reshaping)
+      Disks.ReshapeChanges(*reshaping);
+    else
+      Service.Contradict(Fake::Contradiction::Unchanged);
+    for (const std::string& command : commands) {
+      const auto run = Halvcmd(command);
+      EXPECT_THAT(run, FailedWith(0x952730, text)) << command;
+      EXPECT_THAT(run, FailedWith(0x952730, command.starts_with("delete")
+                                                ? "Asked to delete the volume '"
+                                                : "onto disk 3 (ID 3), the disk manager answered"))
+          << command;
+    }
+  }
+  EXPECT_THAT(Service.GetMessages(DiskManager::Perform), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(MountArchive), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 TEST_F(DiskLookup, ActsOnTheVeryVolumeThatItFoundByGuidOrLetter) {

@@ -90,7 +90,7 @@ protected:
     Fake::AddSliceDisks(Tree, backup, Backup().Build(10000));
     Disks.SetMachine(Machine());
     Disks.AddBackup(u"arl:/machine/vault/sys/B1", Backup(), u"arc-s3cret");
-    Service.Succeed(DiskManager::CopyDisk);
+    Disks.ServeCopyDisk(Service);
     Service.Succeed(DiskManager::SetRestoreBackupOptions);
   }
 

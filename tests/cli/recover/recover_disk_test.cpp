@@ -90,21 +90,12 @@ Fake::DiskManager ServeDisks(Fake::FakeService& service, Fake::DataModel& model)
   disks.SetMachine(Machine());
   disks.AddBackup(Text(Slice), Backup(), u"arc-s3cret");
   disks.AddBackup(u"arl:/machine/vault/sys/B2", DynamicBackup(), u"arc-s3cret");
+  disks.ServeCopyDisk(service);
   // These plan nothing that the fake's layouts show: it takes them as they come.
-  service.Succeed(CopyDisk);
   service.Succeed(SetRestoreBackupOptions);
   service.Succeed(ApplyDrivers);
   service.Succeed(Analyse);
   return disks;
-}
-
-/// Plans without renumbering: a volume put into a space is answered as that space's ID + 1000,
-/// and any other change keeps the ID.
-void KeepSpaceIds(Fake::FakeService& service) {
-  service.Handle(Apply, [](ViewPtr&, Context& context) {
-    if (context.TargetSpaceId)
-      context.ResultPartitionId = *context.TargetSpaceId + (context.SourceSpaceId ? 1000 : 0);
-  });
 }
 
 /// What the recovery asked of the disk manager, by the names of its calls.
@@ -193,7 +184,9 @@ TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
   EXPECT_EQ(task.Category, "Halvcmd recovery");
   EXPECT_EQ(task.Attributes, (std::map<Text, Text>{{u"Autodeletion", u""}}));
   EXPECT_EQ(PerformedView()->ID, 1u);
-  EXPECT_EQ(PerformedView()->Script, "SetSource arl:/machine/vault/sys/B1\n");
+  // The task performs the view that holds both copies.
+  EXPECT_EQ(PerformedView()->Script,
+            "SetSource arl:/machine/vault/sys/B1\nCopyDisk 1 2\nCopyDisk 1 2 mbr\n");
   EXPECT_EQ(Service.GetCalls(RunNow), std::vector{std::tuple(task.ID, false)});
   EXPECT_THAT(Service.GetMessages(RunNow).at(0).Properties, IsEmpty());
   EXPECT_EQ(dynamic_cast<const Binding::RequestScript&>(*task.Script).GetCall().Properties,
@@ -226,8 +219,7 @@ TEST_F(RecoverDisk, ShowsNoPasswordAnywhere) {
 TEST_F(RecoverDisk, CopiesADiskOnceMoreWithResizingWhenItsVolumesDoNotFit) {
   const Error refusal = Error(0x40001, u"Cannot copy.").SetNested(Error(0x950210, u"Resize."));
   const auto refuseFirst = [&] {
-    Service.Handle(CopyDisk, [&, first = true](ViewPtr&, std::uint32_t, std::uint32_t,
-                                               const CopyDiskOptions&) mutable {
+    Disks.ServeCopyDisk(Service, [&, first = true](const CopyDiskOptions&) mutable {
       return std::exchange(first, false) ? refusal : Error();
     });
   };
@@ -249,35 +241,35 @@ TEST_F(RecoverDisk, CopiesADiskOnceMoreWithResizingWhenItsVolumesDoNotFit) {
 }
 
 TEST_F(RecoverDisk, MapsEachVolumeOntoItsTargetThenConvertsAndSizesIt) {
-  KeepSpaceIds(Service);
+  // The fake renumbers the spaces after each change, by 100: each step takes the space that the
+  // step before answered.
   Service.Handle(Analyse, [](const ViewPtr&, Context&, Analysis& analysis) {
     analysis.PossibleFilesystemTypes = std::set<Text>{u"FS_FAT32", u"FS_NTFS"};
   });
   ASSERT_THAT(
       Halvcmd(Recover + "--volume=1-1,1-2 --target_volume=C,unallocated-2-1 --use_all_space "
-                        "--fat16_32 --ext2_3 --size=10mb --type=logical --boot_mode=bios"),
+                        "--fat16_32 --ext2_3 --size=50mb --type=logical --boot_mode=bios"),
       Succeeded());
 
   EXPECT_EQ(DiskCalls(Service),
             (Names{"GetView", "SetSource", "Apply", "Apply", "Apply", "Analyse", "Apply", "Apply",
                    "Apply", "Analyse", "Apply", "Apply", "SetRestoreBackupOptions"}));
-  EXPECT_EQ(
-      AppliedContexts(Service),
-      (Contexts{
-          OpenSource,
-          {.TargetSpaceId = MachineC, .SourceSpaceId = BackupC, .TargetBootMode = 2},
-          {.Size = 40 * MiB, .TargetSpaceId = 1102, .Code = 2},
-          {.FileSystemType = u"FS_FAT32", .TargetSpaceId = 1102},
-          {.TargetSpaceId = MachineFreeDisk, .SourceSpaceId = BackupData, .TargetBootMode = 2},
-          {.Size = 99 * MiB, .TargetSpaceId = 1107, .Code = 2},
-          {.FileSystemType = u"FS_FAT32", .TargetSpaceId = 1107},
-          // The last volume takes the settings.
-          {.Size = 10 * MiB,
-           .Primary = false,
-           .TargetSpaceId = 1107,
-           .SourceSpaceId = BackupData,
-           .Code = 2}}));
-  EXPECT_EQ(std::get<1>(Service.GetCalls(Analyse).at(0)), (Context{.TargetSpaceId = 1102}));
+  EXPECT_EQ(AppliedContexts(Service),
+            (Contexts{OpenSource,
+                      {.TargetSpaceId = MachineC, .SourceSpaceId = BackupC, .TargetBootMode = 2},
+                      {.Size = 40 * MiB, .TargetSpaceId = 202, .Code = 2},
+                      {.FileSystemType = u"FS_FAT32", .TargetSpaceId = 302},
+                      // The free disk 2 after three changes.
+                      {.TargetSpaceId = 407, .SourceSpaceId = BackupData, .TargetBootMode = 2},
+                      {.Size = 99 * MiB, .TargetSpaceId = 507, .Code = 2},
+                      {.FileSystemType = u"FS_FAT32", .TargetSpaceId = 607},
+                      // The last volume takes the settings.
+                      {.Size = 50 * MiB,
+                       .Primary = false,
+                       .TargetSpaceId = 707,
+                       .SourceSpaceId = BackupData,
+                       .Code = 2}}));
+  EXPECT_EQ(std::get<1>(Service.GetCalls(Analyse).at(0)), (Context{.TargetSpaceId = 302}));
 }
 
 TEST_F(RecoverDisk, RefusesATargetNamedTwiceBeforeAnythingIsMapped) {
@@ -358,7 +350,6 @@ TEST_F(RecoverDisk, NeverPutsAVolumeIntoTheSpaceThatAnOldIdNowNames) {
 }
 
 TEST_F(RecoverDisk, CopiesTheMbrsThatItIsToldOfWithTheVolumes) {
-  KeepSpaceIds(Service);
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2 --mbr_disk=1 "
                                 "--target_mbr_disk=2 --preserve_mbr"),
               Succeeded());
@@ -388,7 +379,6 @@ TEST_F(RecoverDisk, TakesTheVolumesOfADynamicBackupRatherThanItsDisks) {
 }
 
 TEST_F(RecoverDisk, NumbersTheVolumesOfADiskByTheirPlaceIfToldTo) {
-  KeepSpaceIds(Service);
   const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
   ASSERT_THAT(Halvcmd(recover + "--volume=1-2 --target_disk=2 --oss_numbers=false"), Succeeded());
   ASSERT_THAT(Halvcmd(recover + "--volume=1-7 --target_disk=2"), Succeeded());
@@ -459,25 +449,25 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapWholeDisksWhenNoTargetIsGiven) {
 }
 
 TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
-  KeepSpaceIds(Service);
-  // Each source is answered in its place with a space of the machine's disk 1: C 102, the gap 103.
+  // Each source is answered as placed into a volume of the machine: C (102), then D (104).
   Service.Handle(AutomapVolumes,
                  [](ViewPtr&, const std::list<Object>& sources, const VolumesAutomapOptions&,
                     std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
                    for (std::uint32_t placed = MachineC; const Object& source : sources) {
                      auto context = std::make_shared<Context>(
-                         Context{.SourceSpaceId = source.ID, .ResultPartitionId = placed++});
+                         Context{.SourceSpaceId = source.ID, .ResultPartitionId = placed});
                      volumes.push_back({.Contexts = {nullptr, context}});
+                     placed += 2;
                    }
                  });
-  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=5mb --recovery_mode=full"), Succeeded());
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=50mb --recovery_mode=full"), Succeeded());
 
   EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "AutomapVolumes", "Apply",
                                        "SetRestoreBackupOptions"}));
   const auto [view, sources, options, volumes, mbrs] = Service.GetCalls(AutomapVolumes).at(0);
   EXPECT_EQ(sources, (std::list<Object>{{u"vol-1-2", BackupData}, {u"vol-1-1", BackupC}}));
-  EXPECT_EQ(options, (VolumesAutomapOptions{.MinimalSize = 5 * MiB}));
-  EXPECT_EQ(AppliedContexts(Service).at(1), (Context{.Size = 5 * MiB,
+  EXPECT_EQ(options, (VolumesAutomapOptions{.MinimalSize = 50 * MiB}));
+  EXPECT_EQ(AppliedContexts(Service).at(1), (Context{.Size = 50 * MiB,
                                                      .TargetSpaceId = MachineC,
                                                      .SourceSpaceId = BackupData,
                                                      .Code = 2,
@@ -543,7 +533,11 @@ TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
               FailedWith(0x1510058, "Failed to map volumes automatically."));
   EXPECT_EQ(AppliedContexts(Service), Contexts{OpenSource});
 
-  Service.Handle(Apply, [](ViewPtr&, Context&) {});
+  // Planned, but answered without the space.
+  Service.Handle(Apply, [](ViewPtr& view, Context&) {
+    view = std::make_shared<View>(*view);
+    view->Script += "Apply\n";
+  });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --target_volume=1-1"),
               FailedWith(0x151001E, "Failed to find volume ID by the volume's number."));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
@@ -751,7 +745,9 @@ TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {
   ServeDisks(Service, Model);
   Service.Handle(SetSource, [](ViewPtr& view, const ComputerIdentifier&) { view->Source = {}; });
   EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"),
-              FailedWith(Binding::Code::UnreadableReply));
+              FailedWith(0x952730,
+                         "Asked to read its source from 'arl:/machine/vault/sys/B1', "
+                         "the disk manager answered with a view that holds no source."));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 

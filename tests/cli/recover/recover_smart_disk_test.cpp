@@ -61,7 +61,9 @@ std::vector<Text> Patterns(Fake::FakeService& service) {
 
 class RecoverSmartDisk : public CliTest {
 protected:
-  RecoverSmartDisk() { ServeDiskBackups(Service, Model); }
+  RecoverSmartDisk() : Served(ServeDiskBackups(Service, Model)) {}
+
+  Fake::DiskManager Served;
 };
 
 TEST_F(RecoverSmartDisk, CopiesTheDisksThatThePatternsNameAndPerformsTheViewInATask) {
@@ -97,10 +99,7 @@ TEST_F(RecoverSmartDisk, CopiesTheDisksThatThePatternsNameAndPerformsTheViewInAT
 
 TEST_F(RecoverSmartDisk, PairsEachTargetVolumeWithTheSourceThatWasFoundInItsPlace) {
   // Plans without renumbering, so that both targets keep the IDs that were found.
-  Service.Handle(Apply, [](ViewPtr&, Context& context) {
-    if (context.TargetSpaceId)
-      context.ResultPartitionId = *context.TargetSpaceId + 1000;
-  });
+  Served.ReuseIds();
   // One pattern names both volumes of the backup's first disk.
   Service.Handle(FindSourceSpacesByPattern, [](const ViewPtr& view, const Text&, Spaces& found) {
     found = {nullptr};
@@ -115,14 +114,13 @@ TEST_F(RecoverSmartDisk, PairsEachTargetVolumeWithTheSourceThatWasFoundInItsPlac
   EXPECT_EQ(Patterns(Service),
             (std::vector<Text>{u"source volume vol-1-*", u"target volume oss_number#1-2 of 10002",
                                u"target volume C: of 10003"}));
-  EXPECT_EQ(AppliedContexts(Service),
-            (Contexts{{.Code = 3},
-                      {.TargetSpaceId = MachineD, .SourceSpaceId = BackupC, .TargetBootMode = 2},
-                      {.TargetSpaceId = MachineC, .SourceSpaceId = BackupData, .TargetBootMode = 2},
-                      {.Primary = true,
-                       .TargetSpaceId = MachineC + 1000,
-                       .SourceSpaceId = BackupData,
-                       .Code = 2}}));
+  EXPECT_EQ(
+      AppliedContexts(Service),
+      (Contexts{
+          {.Code = 3},
+          {.TargetSpaceId = MachineD, .SourceSpaceId = BackupC, .TargetBootMode = 2},
+          {.TargetSpaceId = MachineC, .SourceSpaceId = BackupData, .TargetBootMode = 2},
+          {.Primary = true, .TargetSpaceId = MachineC, .SourceSpaceId = BackupData, .Code = 2}}));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 

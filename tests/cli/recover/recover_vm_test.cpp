@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "core/common/text_conversion.h"
@@ -105,11 +107,11 @@ protected:
     machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
     machine.AddDisk(2, 100 * MiB);
     machine.AddDisk(3, 100 * MiB);
-    Fake::DiskManager disks(Service, tree, Model);
+    Fake::DiskManager& disks = Served.emplace(Service, tree, Model);
     disks.SetMachine(machine);
     disks.AddBackup(Text(Slice), backup, u"arc-s3cret");
     disks.AddBackup(Text(MachineUri), machine);
-    Service.Succeed(Disks::CopyDisk);
+    disks.ServeCopyDisk(Service);
     Service.Succeed(Disks::SetRestoreBackupOptions);
     Service.Succeed(Disks::ApplyDrivers);
     Service.Succeed(Disks::SetSourceSelection);
@@ -133,6 +135,7 @@ protected:
   }
 
   Fake::VirtualInfrastructure Vms{Service};
+  std::optional<Fake::DiskManager> Served;
 };
 
 /// The job settings of --silent_mode=on --retry_count=3 --retry_delay=2m.
@@ -233,11 +236,8 @@ TEST_F(RecoverVm, MakesANewMachineOnAServerAndCopiesWholeDisksWithTheirMbrs) {
 }
 
 TEST_F(RecoverVm, RecoversVolumesOneByOneIntoAnExistingMachineByItsConfiguration) {
-  // A space keeps its ID, and a volume put into one is answered as that ID + 1000.
-  Service.Handle(Disks::Apply, [](ViewPtr&, Context& context) {
-    if (context.TargetSpaceId)
-      context.ResultPartitionId = *context.TargetSpaceId + (context.SourceSpaceId ? 1000 : 0);
-  });
+  // The spaces keep their IDs, which the mapping planned from the configuration names.
+  Served->ReuseIds();
   Service.Handle(Disks::Analyse, [](const ViewPtr&, Context&, Analysis& analysis) {
     analysis.PossibleFilesystemTypes = std::set<Text>{u"FS_EXT3FS", u"FS_NTFS"};
   });
@@ -261,7 +261,7 @@ TEST_F(RecoverVm, RecoversVolumesOneByOneIntoAnExistingMachineByItsConfiguration
   EXPECT_EQ(std::get<1>(applied[2]).TargetSpaceId, 102u);
   const Context revised = std::get<1>(applied[3]);
   EXPECT_EQ(revised.Code, 2u);
-  EXPECT_EQ(revised.TargetSpaceId, 1102u);
+  EXPECT_EQ(revised.TargetSpaceId, 102u);
   EXPECT_EQ(revised.FileSystemType, Text(u"FS_EXT3FS"));
   EXPECT_EQ(std::get<1>(applied[4]).SourceSpaceId, 10006u);
 
@@ -765,7 +765,7 @@ TEST_F(RecoverVm, RefusesAViewThatLacksTheBackup) {
   Service.Handle(Disks::SetSource,
                  [](ViewPtr& view, const ComputerIdentifier&) { view->Source = nullptr; });
   EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware"),
-              FailedWith(Binding::Code::UnreadableReply));
+              FailedWith(0x952730, "the disk manager answered with a view that holds no source"));
   EXPECT_THAT(Service.GetMessages(Migration::GetVMInfoFromMeta), IsEmpty());
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }

@@ -22,7 +22,7 @@ Fake::DiskLayout MachineDisks() {
   return machine;
 }
 
-void ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model) {
+Fake::DiskManager ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model) {
   Fake::ItemTree tree(model);
   Fake::Archives archives(service, tree);
   const auto sys = archives.Add(
@@ -39,10 +39,11 @@ void ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model) {
   Fake::DiskManager disks(service, tree, model);
   disks.SetMachine(MachineDisks());
   disks.AddBackup(std::u16string(SliceOfB1), backup, u"arc-s3cret");
-  service.Succeed(Manager::CopyDisk);
+  disks.ServeCopyDisk(service);
   service.Succeed(Manager::SetRestoreBackupOptions);
   service.Succeed(Manager::ApplyDrivers);
   service.Succeed(Manager::Analyse);
+  return disks;
 }
 
 std::vector<std::string> DiskManagerCalls(Fake::FakeService& service) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/support/fake_service/activities/activities.h"
-#include "tests/support/fake_service/disks/disk_layout.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
 
 // A machine and the disk backups of its archive "sys", for the recoveries of disks by number or by
 // pattern.
@@ -23,9 +23,9 @@ inline constexpr std::u16string_view SliceOfB1 = u"arl:/machine/vault/sys/B1";
 
 Fake::DiskLayout MachineDisks();
 
-/// Serves the archive and the machine's disk manager. What the fake's layouts do not show, such as
-/// copying disks, just succeeds.
-void ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model);
+/// Serves the archive and the machine's disk manager, which it returns. What the fake's layouts do
+/// not show, such as the options of the recovery, just succeeds.
+Fake::DiskManager ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& model);
 
 /// The names of the disk manager's calls, in the order in which they came.
 std::vector<std::string> DiskManagerCalls(Fake::FakeService& service);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "tests/support/definitions/packet_text.h"
 #include "tests/support/errors.h"
@@ -66,7 +67,7 @@ TEST(DiskManager, SendsASharedViewWholeWithItsPasswordsObscured) {
 }
 
 TEST(DiskManager, SendsObjectsUnderTheirOtherNameAndKeepsResultsOutOfTheRequest) {
-  std::shared_ptr<View> view;
+  Binding::NewView<View> view(nullptr);
   std::vector<Checkpoint> checkpoints(1);
 
   const auto request =
@@ -90,9 +91,11 @@ TEST(DiskManager, SendsObjectsUnderTheirOtherNameAndKeepsResultsOutOfTheRequest)
 }
 
 TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
-  const auto original = std::make_shared<View>(View{.Script = "before", .ID = 9});
-  const std::string results = "<view>" + PointerTo("<Script>after</Script>") +
-                              "</view><context><Size>" + Present("512") + "</Size></context>";
+  const auto original = std::make_shared<View>(
+      View{.Script = "before", .Target = std::make_shared<Computer>(), .ID = 9});
+  const std::string results =
+      "<view>" + PointerTo("<Script>after</Script><Target>" + PointerTo("") + "</Target>") +
+      "</view><context><Size>" + Present("512") + "</Size></context>";
   auto view = original;
   Context probed;
   Context applied;
@@ -101,7 +104,12 @@ TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
   EXPECT_EQ(view, original);
   EXPECT_EQ(probed.Size, 512u);
 
-  ASSERT_FALSE(MakeApplyRequest(view, applied)->ReadReplyPacket(Reply("Apply", results)));
+  // The new view comes only out of its hold, which holds it to the context sent.
+  Binding::NewView<View> changed(view);
+  const Context asked = applied;
+  ASSERT_FALSE(MakeApplyRequest(changed, applied)->ReadReplyPacket(Reply("Apply", results)));
+  EXPECT_EQ(view, original);
+  view = changed.Hold(PartitionPlan{asked, applied});
   EXPECT_EQ(view->Script, "after");
   EXPECT_EQ(view->ID, 0u);
   EXPECT_EQ(applied.Size, 512u);

@@ -246,6 +246,10 @@ std::optional<Contradiction> ParseContradiction(std::string_view name) {
     return Contradiction::Rotated;
   if (name == "other-field")
     return Contradiction::OtherField;
+  if (name == "unchanged")
+    return Contradiction::Unchanged;
+  if (name == "reshaped")
+    return Contradiction::Reshaped;
   return std::nullopt;
 }
 
@@ -262,7 +266,8 @@ Contradiction Contradicter::Get() const {
 bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por::Unit& asked,
                            const TwoKeys* twoKeys) {
   const std::lock_guard lock(Mutex);
-  if (How == Contradiction::None)
+  if (How == Contradiction::None || How == Contradiction::Unchanged ||
+      How == Contradiction::Reshaped)
     return false;
   Source = source;
   Asked.clear();
@@ -270,6 +275,9 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
   switch (How) {
     case Contradiction::None:
     case Contradiction::Rotated:
+    // The disk manager's own handlers answer so.
+    case Contradiction::Unchanged:
+    case Contradiction::Reshaped:
       return false;
     case Contradiction::Twins:
       return MakeTwins(answer);
@@ -299,9 +307,14 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
 
 void Contradicter::TellPlaced(std::string_view source, const std::vector<std::string>& told,
                               const std::vector<std::string>& instead) {
+  TellAnswered(source, told, instead, true);
+}
+
+void Contradicter::TellAnswered(std::string_view source, const std::vector<std::string>& told,
+                                const std::vector<std::string>& instead, bool asked) {
   const std::lock_guard lock(Mutex);
   Notes.push_back({CountCalls ? CountCalls() : 0,
-                   std::string(source) + ": " + Join(told) + " -> " + Join(instead), true});
+                   std::string(source) + ": " + Join(told) + " -> " + Join(instead), asked});
 }
 
 void Contradicter::SetCallCounter(std::function<std::size_t()> count) {

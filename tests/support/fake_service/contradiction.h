@@ -38,6 +38,12 @@ enum class Contradiction {
   /// `SliceUri`) names there another item of its type instead: one that the service has answered
   /// before, or else one that nobody has. Its key, and every other field, stay as they are.
   OtherField,
+  /// A change of the disk manager's plan is answered with the view that it was sent, as if it
+  /// had been planned (see DiskManager).
+  Unchanged,
+  /// A change of the disk manager's plan is answered with a new view whose disks are renumbered,
+  /// swapped, smaller or larger, one after the other (see DiskManager).
+  Reshaped,
 };
 
 /// The fields of a record of two keys, each as the names of the properties that lead to it.
@@ -46,8 +52,8 @@ struct TwoKeys {
   std::vector<std::string> Second;
 };
 
-/// "twins", "other-keys", "other-items", "other-half", "rotated" or "other-field"; nothing
-/// for another text.
+/// "twins", "other-keys", "other-items", "other-half", "rotated", "other-field", "unchanged" or
+/// "reshaped"; nothing for another text.
 std::optional<Contradiction> ParseContradiction(std::string_view name);
 
 /// Rewrites the values of answers so that they contradict themselves in one way, and tells which
@@ -68,6 +74,10 @@ public:
   /// an item of the keys `instead`: a note of an item asked by key.
   void TellPlaced(std::string_view source, const std::vector<std::string>& told,
                   const std::vector<std::string>& instead);
+  /// Tells of an answer of `source` that a handler of its own made contradict the request: the
+  /// keys that it would have answered, those that it answered instead, and whether they were asked.
+  void TellAnswered(std::string_view source, const std::vector<std::string>& told,
+                    const std::vector<std::string>& instead, bool asked);
 
   /// Tells how many calls have come, for the notes to say when they were written.
   void SetCallCounter(std::function<std::size_t()> count);

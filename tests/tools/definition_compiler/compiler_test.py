@@ -142,14 +142,15 @@ NOT_BY_KEY = {
     "DiskManager.FindSourceSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
     "DiskManager.FindTargetSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
     # The answer is the view's new state, which no key of what was sent names.
-    "DiskManager.CopyDisk": "the new view; clone disk holds it to both disks (RequireCopiedDisks), "
-                            "the restores of disks and machines only require that there is one",
-    "DiskManager.Delete": "the new view; the zone's planner finds its group and volumes again by "
-                          "their strids (FindNamedGroup, FindSameObject)",
-    "DiskManager.Convert": "the new view; no command calls it",
-    "DiskManager.GetAvailableOperations": "the new view and operation numbers; no command calls it",
-    "DiskManager.SafeRecovery": "the new view; no command calls it",
-    "DiskManager.InstallMacos": "the new view; no command calls it",
+    "DiskManager.CopyDisk": "the new view, declared changed: only Hold (new_view_hold) gives it, "
+                            "held to the copy",
+    "DiskManager.Delete": "the new view, declared changed: only Hold (new_view_hold) gives it, "
+                          "held to the volume deleted",
+    "DiskManager.Convert": "the new view, declared changed; no command calls it",
+    "DiskManager.GetAvailableOperations": "the new view, declared changed, and operation numbers; "
+                                          "no command calls it",
+    "DiskManager.SafeRecovery": "the new view, declared changed; no command calls it",
+    "DiskManager.InstallMacos": "the new view, declared changed; no command calls it",
     "DiskManager.GetViewCommands": "lists the changes that the view plans; no command calls it",
     "DiskManager.AnalyseCopyDisk": "the candidate targets, by their own IDs; no command calls it",
     "ViewManager.AcquireUpdates": "the changes of the one view asked, which carry no number of it",
@@ -165,20 +166,19 @@ NOT_BY_KEY = {
                            "GetView (disk_manager_utils) and GetHszView (hsz) require its target",
     "DiskManager.GetView2": "the view of a machine; no command calls it",
     "DiskManager.Refresh": "the view again; no command calls it",
-    "DiskManager.Backup": "the new view; no command calls it",
+    "DiskManager.Backup": "the new view, declared changed; no command calls it",
     "DiskManager.Probe": "what a planned change would do; no command calls it",
     "DiskManager.Analyse": "what the space sent could become; ReviseContext (context_revisor) "
                            "and ReviseOptions (disk_mapping) read only its file systems",
-    "DiskManager.Apply": "the new view; the callers require a view with its source "
-                         "(RequireDiskView) and find their spaces again (FindTargetNow)",
-    "DiskManager.ApplyDrivers": "the new view; the callers require a view with its source",
-    "DiskManager.SetRestoreBackupOptions": "the new view; the callers require one with its source",
-    "DiskManager.SetSource": "the new view of a backup; SetSourceAndApply (disk_manager_utils) "
-                             "requires its source",
-    "DiskManager.SetSourceSelection": "the new view; the recovery of a machine requires its "
-                                      "source (restore_plan)",
-    "DiskManager.ConvertDisk": "the new view; ConvertDisks (hsz_support) takes it, and the "
-                               "zone's planner finds its disks again by their strids",
+    "DiskManager.Apply": "the new view, declared changed: only Hold (new_view_hold) gives it, "
+                         "held to the space planned and its answered ResultPartitionId",
+    "DiskManager.ApplyDrivers": "the new view, declared changed: held to the disks kept",
+    "DiskManager.SetRestoreBackupOptions": "the new view, declared changed: held to the disks "
+                                           "kept",
+    "DiskManager.SetSource": "the new view of a backup, declared changed: held to the disks kept "
+                             "and a source",
+    "DiskManager.SetSourceSelection": "the new view, declared changed: held to the disks kept",
+    "DiskManager.ConvertDisk": "the new view, declared changed: held to the scheme asked",
     "ViewManager.Subscribe": "makes a subscription, whose ID is the service's to give",
     "ViewManager.AddInterest": "makes a topic, whose ID is the service's to give",
     "ViewManager.ReadSubscription": "the changes of the one subscription asked, which carry no "

@@ -9,6 +9,7 @@
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/command_support/utils/one_answer.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "messages/backup_commands.h"
 #include "messages/disk_volume_lookup.h"
@@ -135,9 +136,14 @@ void SetSourceAndApply(RemoteAccess& target, const std::u16string& sliceUri,
                        const std::u16string& archivePassword, Context& context, DiskViewPtr& view) {
   const ComputerIdentifier backup{
       .ID = 0, .SliceUri = sliceUri, .Password = archivePassword, .LoginCredentials = credentials};
-  Call(target, Manager::MakeSetSourceRequest(view, backup));
+  Binding::NewView<DiskManagement::View> sourced(view);
+  Call(target, Manager::MakeSetSourceRequest(sourced, backup));
+  view = sourced.Hold(DiskManagement::SourceSetting{sliceUri});
   RequireDiskView(view, true);
-  Call(target, Manager::MakeApplyRequest(view, context));
+  const Context asked = context;
+  Binding::NewView<DiskManagement::View> applied(view);
+  Call(target, Manager::MakeApplyRequest(applied, context));
+  view = applied.Hold(DiskManagement::PartitionPlan{asked, context});
   RequireDiskView(view, true);
 }
 

@@ -47,7 +47,7 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
     context.Offset = shift;
   if (growth)
     context.Size = (*found)->Size + *growth;
-  diskManager.Apply(view, context).ThrowIfFailed();
+  ApplyContext(diskManager, view, context);
 }
 
 /// The volumes of the group in their order, up to the zone where it is there: the zone keeps its

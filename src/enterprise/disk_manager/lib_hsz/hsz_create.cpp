@@ -49,7 +49,7 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
                   .TargetSpaceId = last.ID,
                   .Password = options.Password,
                   .Code = 1};
-  diskManager.Apply(view, context).ThrowIfFailed();
+  ApplyContext(diskManager, view, context);
 }
 
 void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,

@@ -4,6 +4,7 @@
 #include "enterprise/disk_manager/lib_hsz/hsz_steps.h"
 #include "enterprise/disk_manager/lib_hsz/hsz_support.h"
 #include "enterprise/disk_manager/lib_hsz/strid_helper.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "messages/disk_hsz.h"
 
 namespace DiskManagement {
@@ -34,7 +35,9 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   }
 
   const std::uint64_t freed = zone->Size;
-  diskManager.Delete(view, zone->ID).ThrowIfFailed();
+  Binding::NewView<View> deleted(view);
+  diskManager.Delete(deleted, zone->ID).ThrowIfFailed();
+  view = deleted.Hold(SpaceDeletion{zone->ID});
   AllocateNewFreeSpace(diskManager, view, groupName, growing, freed);
 }
 

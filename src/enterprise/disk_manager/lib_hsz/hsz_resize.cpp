@@ -45,7 +45,7 @@ void GrowZonePartition(bool useWholeFreeSpace, const DiskManager_Proxy& diskMana
   Context context{.TargetSpaceId = zone->ID, .Code = 2};
   context.Size = useWholeFreeSpace ? total : size;
   context.Offset = useWholeFreeSpace ? 0 : total - std::min(total, size);
-  diskManager.Apply(view, context).ThrowIfFailed();
+  ApplyContext(diskManager, view, context);
 }
 
 void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
@@ -120,7 +120,7 @@ std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, std::sha
   Context context{.Offset = freed, .Size = kept, .TargetSpaceId = zone->ID, .Code = 2};
   if (before && IsUnallocatedSpace(*before))
     *context.Offset += before->Size;
-  diskManager.Apply(view, context).ThrowIfFailed();
+  ApplyContext(diskManager, view, context);
   return freed;
 }
 

@@ -2,10 +2,13 @@
 
 #include "enterprise/disk_manager/lib_hsz/error_codes.h"
 #include "enterprise/disk_manager/lib_hsz/strid_helper.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "messages/disk_hsz.h"
 #include "types/disk/partition_style.h"
 
 namespace DiskManagement {
+
+using Binding::NewView;
 
 bool IsHszSpace(const Space& space) {
   return space.SpaceVolume && space.SpaceVolume->VolumeFileSystem &&
@@ -106,11 +109,24 @@ Common::Error CollectUninitializedDisks(std::list<Object>& disks,
 Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                            const std::list<Object>& disks, std::u16string_view partitionStyle) {
   const ConvertDiskOptions options{.PsType = std::u16string(partitionStyle)};
-  for (const Object& disk : disks) {
-    if (Common::Error failure = diskManager.ConvertDisk(view, disk, options))
-      return failure;
+  try {
+    for (const Object& disk : disks) {
+      NewView<View> converted(view);
+      diskManager.ConvertDisk(converted, disk, options).ThrowIfFailed();
+      view = converted.Hold(DiskConversion{disk.ID.value_or(0), options.PsType.value_or(u"")});
+    }
+  } catch (const Common::Error& failure) {
+    return failure;
   }
   return {};
+}
+
+void ApplyContext(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  Context& context) {
+  const Context asked = context;
+  NewView<View> applied(view);
+  diskManager.Apply(applied, context).ThrowIfFailed();
+  view = applied.Hold(PartitionPlan{asked, context});
 }
 
 }  // namespace DiskManagement

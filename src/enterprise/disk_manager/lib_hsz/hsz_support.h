@@ -39,6 +39,11 @@ Common::Error CheckForDiskCount(const DiskGroup& group);
 Common::Error CheckForDiskType(const DiskGroup& group);
 Common::Error CheckDisks(const DiskGroup& group);
 
+/// Plans the partition that the context describes, and takes the view answered only once it holds
+/// that volume (see new_view_hold.h); the context then holds the answer. Throws the first failure.
+void ApplyContext(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  Context& context);
+
 /// The disks of the group that have no partition table, named by ID and strid.
 Common::Error CollectUninitializedDisks(std::list<Object>& disks,
                                         const DiskManager_Proxy& diskManager,

@@ -173,7 +173,7 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
               ComputeShrunkVolumeSize(diskManager, view, groupName, volume, shrinkable, required))
         context.Size = size;
     }
-    diskManager.Apply(view, context).ThrowIfFailed();
+    ApplyContext(diskManager, view, context);
   }
 }
 

@@ -4,11 +4,14 @@
 
 #include <gmock/gmock.h>
 
+#include "core/common/text_conversion.h"
 #include "enterprise/command_support/machine_helpers/disk_error_codes.h"
 #include "enterprise/command_support/machine_helpers/disk_volume_lookup.h"
 #include "enterprise/command_support/utils/error_codes.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/common/ipc/binding/error_codes.h"
+#include "enterprise/disk_manager/new_view/error_codes.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "platform/host/remote/service_access.h"
 #include "tests/support/command_line/given_options.h"
@@ -66,8 +69,31 @@ protected:
     return lines;
   }
 
+  /// Runs a change, and takes its new view as the commands do.
+  template <typename Change, typename Make>
+  Common::Error Plan(DiskViewPtr& view, const Change& change, Make make) {
+    Binding::NewView<View> changed(view);
+    if (Common::Error failure = ExecuteRequest(make(changed), Target))
+      return failure;
+    view = changed.Hold(change);
+    return {};
+  }
+
   Common::Error Apply(DiskViewPtr& view, Context& context) {
-    return ExecuteRequest(Manager::MakeApplyRequest(view, context), Target);
+    const Context asked = context;
+    return Plan(view, PartitionPlan{asked, context},
+                [&](auto& changed) { return Manager::MakeApplyRequest(changed, context); });
+  }
+
+  Common::Error Delete(DiskViewPtr& view, std::uint32_t id) {
+    return Plan(view, SpaceDeletion{id},
+                [&](auto& changed) { return Manager::MakeDeleteRequest(changed, id); });
+  }
+
+  Common::Error Convert(DiskViewPtr& view, const Object& disk, std::uint32_t id) {
+    const ConvertDiskOptions gpt{.PsType = u"PS_GPT"};
+    return Plan(view, DiskConversion{id, u"PS_GPT"},
+                [&](auto& changed) { return Manager::MakeConvertDiskRequest(changed, disk, gpt); });
   }
 
 private:
@@ -131,29 +157,26 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   DiskViewPtr view = GetView(Target, {});
 
   // The zone goes, and the free spaces around it become one.
-  ASSERT_FALSE(ExecuteRequest(Manager::MakeDeleteRequest(view, 104), Target));
+  ASSERT_FALSE(Delete(view, 104));
   const auto& spaces = view->Target->Groups.at(0)->Spaces;
   ASSERT_EQ(spaces.size(), 2u);
   EXPECT_EQ(spaces.at(1)->ID, 203u);
   EXPECT_EQ(spaces.at(1)->Size, 59 * MiB);
-  EXPECT_EQ(ExecuteRequest(Manager::MakeDeleteRequest(view, 203), Target).GetCode(),
-            DiskLayout::InvalidChangeCode);
+  EXPECT_EQ(Delete(view, 203).GetCode(), DiskLayout::InvalidChangeCode);
 
-  const ConvertDiskOptions gpt{.PsType = u"PS_GPT"};
-  ASSERT_FALSE(ExecuteRequest(Manager::MakeConvertDiskRequest(view, {u"disk-2", {}}, gpt), Target));
+  ASSERT_FALSE(Convert(view, {u"disk-2", {}}, 2));
   EXPECT_EQ(view->Target->Groups.at(1)->Scheme, u"PS_GPT");
   EXPECT_EQ(view->Target->Disks.at(1)->BaseSchema, u"PS_GPT");
-  EXPECT_EQ(ExecuteRequest(Manager::MakeConvertDiskRequest(view, {u"", 1u}, gpt), Target).GetCode(),
-            DiskLayout::InvalidChangeCode);
+  EXPECT_EQ(Convert(view, {u"", 1u}, 1).GetCode(), DiskLayout::InvalidChangeCode);
 
   Context nothing;
   SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, view);
   std::vector<Checkpoint> volumes;
   std::vector<Checkpoint> mbrs;
-  ASSERT_FALSE(
-      ExecuteRequest(Manager::MakeAutomapVolumesRequest(
-                         view, {{u"", 10002u}, {u"backed-up-E", std::nullopt}}, {}, volumes, mbrs),
-                     Target));
+  ASSERT_FALSE(Plan(view, Automapping{.Volumes = true}, [&](auto& mapped) {
+    return Manager::MakeAutomapVolumesRequest(
+        mapped, {{u"", 10002u}, {u"backed-up-E", std::nullopt}}, {}, volumes, mbrs);
+  }));
   ASSERT_EQ(volumes.size(), 2u);
   EXPECT_THAT(mbrs, IsEmpty());
   // Volume 1 finds its number on disk 1; volume 3 has none there, and takes the free space.
@@ -164,6 +187,41 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   // Each is laid there, and answered as the space that it makes in the view renumbered.
   EXPECT_EQ(volumes[0].Contexts.at(0)->ResultPartitionId, 402u);
   EXPECT_EQ(ScriptLines(view).back(), "AutomapVolumes 10002->402 10003->403");
+}
+
+TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhatIsThere) {
+  // A disk manager that plans nothing, and answers each context with the space it was sent: a
+  // volume asked to be what it is already is no change to plan, a volume put there is.
+  Service.Handle(Manager::Apply, [](DiskViewPtr&, Context& context) {
+    context.ResultPartitionId = context.TargetSpaceId;
+  });
+  const std::pair<Context, std::string> cases[] = {
+      {{.Size = 40 * MiB, .TargetSpaceId = 102, .Code = 2}, ""},
+      {{.FileSystemType = u"FS_NTFS", .TargetSpaceId = 102}, ""},
+      {{.Size = 50 * MiB, .TargetSpaceId = 102, .Code = 2},
+       "Asked to plan a volume of 52428800 bytes in space 102, the disk manager answered with a "
+       "view that holds the result, space 102, of 41943040 bytes where 52428800 bytes were asked."},
+      {{.FileSystemType = u"FS_FAT32", .TargetSpaceId = 102, .Code = 2},
+       "Asked to give the volume in space 102 the file system 'FS_FAT32', the disk manager "
+       "answered with a view that holds the result, space 102, with the file system 'FS_NTFS'."},
+      {{.TargetSpaceId = 102, .SourceSpaceId = 10002},
+       "Asked to plan a volume in space 102, the disk manager answered with a view that plans "
+       "nothing more than the view that was sent"},
+      {{.TargetSpaceId = 103, .Code = 1},
+       "Asked to plan a volume in space 103, the disk manager answered with a view that plans "
+       "nothing more than the view that was sent"},
+  };
+  for (auto [context, refusal] : cases) {
+    DiskViewPtr view = GetView(Target, {});
+    const Common::Error result = ErrorOf([&] { Apply(view, context).ThrowIfFailed(); });
+    const std::string text = Common::Utf16ToUtf8(std::u16string(result.GetText()));
+    if (refusal.empty()) {
+      EXPECT_FALSE(result) << text;
+      continue;
+    }
+    EXPECT_EQ(result.GetCode(), DiskManagement::Code::NewViewContradicted) << text;
+    EXPECT_THAT(text, testing::HasSubstr(refusal));
+  }
 }
 
 TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {
@@ -237,9 +295,10 @@ TEST_F(DiskManagerUtils, RefusesAReplyWithoutTheViewOrItsMachines) {
   });
   Service.Handle(Manager::SetSource,
                  [](DiskViewPtr& view, const ComputerIdentifier&) { view = nullptr; });
+  // A change answered without the view is no view to take.
   Context nothing;
   EXPECT_EQ(ErrorOf([&] { OpenBackupDiskView(Target, u"b", {}, u"", nothing); }).GetCode(),
-            Binding::Code::UnreadableReply);
+            DiskManagement::Code::NewViewContradicted);
   EXPECT_THAT(Service.GetCalls(Manager::Apply), IsEmpty());
 }
 

@@ -113,7 +113,12 @@ std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
     computer->Groups.push_back(group);
     computer->Disks.push_back(disk);
   });
-  return std::make_shared<DiskManagement::View>(DiskManagement::View{.Target = computer});
+  // The plan so far, as a disk manager keeps it in the view.
+  std::string script;
+  for (const Planned& step : Plan)
+    script += step.Call + ' ' + Common::Utf16ToUtf8(step.Target) + '\n';
+  return std::make_shared<DiskManagement::View>(
+      DiskManagement::View{.Script = std::move(script), .Target = computer});
 }
 
 std::optional<LayoutFixture::Found> LayoutFixture::FindSpace(std::uint32_t id) const {
@@ -171,8 +176,10 @@ void LayoutFixture::Apply(Context& context) {
   Plan.push_back(
       {context.Code == 1 ? "create" : "change", NameOf(*space), context.Offset, context.Size});
   ModelDisk& disk = Disks[space->Disk];
+  std::uint64_t placed = 0;
   if (context.Code == 1) {
     const std::uint64_t start = space->Start + context.Offset.value_or(0);
+    placed = start;
     if (space->Volume || !context.Size || start + *context.Size > space->Start + space->Size)
       throw Common::Error(Refused, u"The partition does not fit.");
     disk.Volumes.push_back({.Strid = u"new",
@@ -196,10 +203,19 @@ void LayoutFixture::Apply(Context& context) {
       throw Common::Error(Refused, u"The volume does not fit.");
     volume.Start = start;
     volume.Size = size;
+    placed = start;
   } else {
     throw Common::Error(Refused, u"No such change.");
   }
   Change();
+  // The volume's space under its new ID.
+  Number(Disks, Revision,
+         [&](std::size_t d, std::uint32_t group, const std::vector<Piece>& pieces) {
+           for (std::size_t s = 0; s < pieces.size(); ++s) {
+             if (d == space->Disk && pieces[s].Volume && pieces[s].Start == placed)
+               context.ResultPartitionId = group + static_cast<std::uint32_t>(s) + 1;
+           }
+         });
 }
 
 void LayoutFixture::Serve() {

@@ -149,6 +149,16 @@ public:
     Renumbering = 0;
   }
 
+  void SetContradicter(std::shared_ptr<Contradicter> contradicter) {
+    const std::scoped_lock lock(Mutex);
+    Contradicting = std::move(contradicter);
+  }
+
+  void ReshapeChanges(Reshaping how) {
+    const std::scoped_lock lock(Mutex);
+    Forced = how;
+  }
+
   void AlterViews(std::function<void(View&)> change) {
     const std::scoped_lock lock(Mutex);
     Alteration = std::move(change);
@@ -199,11 +209,21 @@ public:
                                 : open.Target.GetVolume(open.Base, target);
         placed = open.Target.PutVolume(open.Base, target, std::move(volume), context.Size);
       }
+      // A new volume has its file system already; one put or moved takes the one asked.
+      const bool formatted = context.FileSystemType && context.Code != 1;
+      if (formatted) {
+        const std::uint32_t placedId = open.Target.IdOf(open.Base, placed);
+        VolumeSpec volume = open.Target.GetVolume(open.Base, placedId);
+        volume.FileSystem = *context.FileSystemType;
+        placed = open.Target.PutVolume(open.Base, placedId, std::move(volume), std::nullopt);
+      }
       context.ResultPartitionId = open.Target.IdOf(open.Base + Renumbering, placed);
       open.Planned.push_back({u"Apply", {target}, nullptr});
       return "Apply code=" + std::to_string(context.Code) + " target=" + std::to_string(target) +
              Field("source", context.SourceSpaceId) + Field("offset", context.Offset) +
-             Field("size", context.Size) + " result=" + std::to_string(*context.ResultPartitionId);
+             Field("size", context.Size) +
+             (formatted ? " fs=" + Common::Utf16ToUtf8(*context.FileSystemType) : "") +
+             " result=" + std::to_string(*context.ResultPartitionId);
     });
   }
 
@@ -398,6 +418,14 @@ private:
     OpenView& open = Open(view);
     OpenView changed = open;
     const std::string line = change(changed);
+    // What the change plans into the target, which a contradicting disk manager answers otherwise.
+    const bool planned = !line.empty() && !line.starts_with("SetSource");
+    const Contradiction how = Contradicting ? Contradicting->Get() : Contradiction::None;
+    const std::string method = "DiskManager." + line.substr(0, line.find(' '));
+    if (planned && how == Contradiction::Unchanged) {
+      Contradicting->TellAnswered(method, {line}, {"the view sent"}, false);
+      return;
+    }
     if (!line.empty()) {
       changed.Script += line + "\n";
       if (!line.starts_with("SetSource"))
@@ -405,6 +433,39 @@ private:
     }
     open = std::move(changed);
     view = MakeView(view->ID, open);
+    if (planned && (Forced || how == Contradiction::Reshaped))
+      Reshape(*view, Forced.value_or(static_cast<Reshaping>(Reshapes++ % ReshapingCount)), method);
+  }
+
+  static constexpr unsigned ReshapingCount = 4;
+
+  /// Reshapes the target of the new view, and tells how.
+  void Reshape(View& view, Reshaping how, const std::string& method) {
+    auto& disks = view.Target->Disks;
+    if (disks.empty())
+      return;
+    const auto numbered = [](const Disk& disk) { return "disk " + std::to_string(disk.NtNumber); };
+    const auto sized = [](const Disk& disk) { return std::to_string(disk.Size) + " bytes"; };
+    Disk& first = *disks.front();
+    Disk& last = *disks.back();
+    std::string told;
+    std::string instead;
+    if (how == Reshaping::Swapped && disks.size() > 1) {
+      told = numbered(first);
+      std::swap(first.NtNumber, last.NtNumber);
+      std::swap(first.Strid, last.Strid);
+      instead = numbered(first);
+    } else if (how == Reshaping::Smaller || how == Reshaping::Larger) {
+      told = sized(last);
+      last.Size = how == Reshaping::Smaller ? last.Size / 2 : last.Size + MiB;
+      instead = sized(last);
+    } else {
+      told = numbered(last);
+      last.NtNumber += Step;
+      instead = numbered(last);
+    }
+    if (Contradicting)
+      Contradicting->TellAnswered(method, {told}, {instead}, true);
   }
 
   ViewPtr MakeView(std::uint32_t id, const OpenView& open) const {
@@ -433,12 +494,18 @@ private:
   /// What a change adds to the first ID of the target's groups and spaces.
   std::uint32_t Renumbering = Step;
   std::function<void(View&)> Alteration;
+  std::shared_ptr<Contradicter> Contradicting;
+  /// The way that every change is reshaped in, whatever the contradiction.
+  std::optional<Reshaping> Forced;
+  /// So many changes have been reshaped in turn.
+  unsigned Reshapes = 0;
 };
 
 DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
   : Tree(std::move(tree)), Shared(std::make_shared<State>()) {
   using namespace DiskManagement::DiskManager;
   const std::shared_ptr<State> state = Shared;
+  state->SetContradicter(service.GetContradicter());
   service.Handle(GetView, std::bind_front(&State::GetView, state));
   service.Handle(GetView2, [state](ViewPtr& view, const ComputerIdentifier& machine,
                                    const ViewOptions&) { state->GetView(view, machine); });
@@ -516,12 +583,25 @@ void DiskManager::AddBackup(const Text& sliceUri, DiskLayout layout, const Text&
   Shared->AddBackup(sliceUri, {std::move(layout), password});
 }
 
-void DiskManager::ServeCopyDisk(FakeService& service) {
-  service.Handle(DiskManagement::DiskManager::CopyDisk, std::bind_front(&State::CopyDisk, Shared));
+void DiskManager::ServeCopyDisk(FakeService& service,
+                                std::function<Error(const CopyDiskOptions&)> refuse) {
+  service.Handle(DiskManagement::DiskManager::CopyDisk,
+                 [state = Shared, refuse = std::move(refuse)](ViewPtr& view, std::uint32_t source,
+                                                              std::uint32_t target,
+                                                              const CopyDiskOptions& options) {
+                   if (Error refusal = refuse ? refuse(options) : Error())
+                     return refusal;
+                   state->CopyDisk(view, source, target, options);
+                   return Error();
+                 });
 }
 
 void DiskManager::ReuseIds() {
   Shared->ReuseIds();
+}
+
+void DiskManager::ReshapeChanges(Reshaping how) {
+  Shared->ReshapeChanges(how);
 }
 
 void DiskManager::AlterViews(std::function<void(View&)> change) {

@@ -33,21 +33,31 @@ namespace Fake {
 /// start and of `Size` bytes (the rest of the space when absent). With code 2 it moves the volume
 /// to `Offset` bytes after the free space before it (or after its own start) and gives it `Size`.
 /// Otherwise it puts the volume of `SourceSpaceId` (or the one there) into `TargetSpaceId`, of
-/// `Size` when set. Each answers with `ResultPartitionId`, the space's new ID; a context without
-/// a target changes nothing. `Delete` frees a space, `ConvertDisk` gives a blank disk the scheme.
-/// `Analyse` lists the file systems that the volume of `TargetSpaceId` may take: its own, and
-/// "FS_EXT3FS" for "FS_EXT2", "FS_FAT32" for "FS_FAT16".
+/// `Size` when set. A volume put or moved takes the `FileSystemType` asked. Each answers with
+/// `ResultPartitionId`, the space's new ID; a context without a target changes nothing. `Delete`
+/// frees a space, `ConvertDisk` gives a blank disk the scheme. `Analyse` lists the file systems
+/// that the volume of `TargetSpaceId` may take: its own, and "FS_EXT3FS" for "FS_EXT2", "FS_FAT32"
+/// for "FS_FAT16".
 ///
 /// Patterns name disks by their number or strid, and volumes by a letter ("C" or "C:"), by
 /// "oss_number#<disk>-<number>", by "<disk>-<position>" or by strid. The automatic mappings give
 /// one checkpoint for each source, aimed at the disk of its number, and at the volume of its
 /// number there or else the disk's first free space. `Perform` reports 50 and 100 percent.
 ///
+/// A service told to contradict itself with Contradiction::Unchanged answers every change that
+/// plans into the target (all but SetSource, and an Apply that names no space) with the view that
+/// it was sent, and plans nothing; with Contradiction::Reshaped it answers the change planned in a
+/// view reshaped, in the ways of Reshaping one after the other. Each tells a note of what it did.
+///
 /// The items: "local_disks" below the root, its disks ("mms::disk::disk", named "Disk <n>") with
 /// their volumes and free spaces ("Unallocated") and, for dynamic groups, the root of the dynamic
 /// volumes; their local ids are the strids. A virtual machine shows its own in "mms::vm::*" items.
 /// The rows hold one "MachineManagement::ThisMachine" with the ID MachineId. Safe on any thread;
 /// copies share one state, and the service keeps one of its own.
+/// How a new view may contradict the change that it answers: the last disk of the target
+/// renumbered, the first and the last trading their numbers and strids, the last smaller or larger.
+enum class Reshaping { Renumbered, Swapped, Smaller, Larger };
+
 class DiskManager {
 public:
   static constexpr Common::Guid MachineId =
@@ -67,8 +77,11 @@ public:
 
   /// Has CopyDisk plan the copy in the view too, as the disk manager of a machine does: the target
   /// disk takes the scheme and the volumes of the source disk, which is the view's source's, or
-  /// the target's own in a view without a source. A copy of the MBR alone changes no volume.
-  void ServeCopyDisk(FakeService& service);
+  /// the target's own in a view without a source. A copy of the MBR alone changes no volume. A
+  /// copy fails with what `refuse` answers its options, where that is an error.
+  void ServeCopyDisk(
+      FakeService& service,
+      std::function<Common::Error(const DiskManagement::CopyDiskOptions&)> refuse = {});
 
   /// Numbers the target's groups and spaces from 101 after every change too, as a disk manager
   /// may: an ID kept from before a change then names whichever space has it now.
@@ -77,6 +90,10 @@ public:
   /// Changes each view that the service hands out, its target and its source, before it goes:
   /// a disk manager whose answers contradict its own layout. What it plans stays with the layout.
   void AlterViews(std::function<void(DiskManagement::View&)> change);
+
+  /// Answers every change that plans into the target so from now on, as Contradiction::Reshaped
+  /// does but always in the one way.
+  void ReshapeChanges(Reshaping how);
 
   /// The view as the service holds it now; null when there is none of the ID.
   std::shared_ptr<DiskManagement::View> FindView(std::uint32_t id) const;

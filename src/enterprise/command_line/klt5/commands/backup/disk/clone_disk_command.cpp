@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <limits>
 
 #include "core/common/format.h"
@@ -14,6 +13,7 @@
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/command_support/utils/parameter_errors.h"
 #include "enterprise/common/ipc/script/request_script.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "messages/backup_commands.h"
 #include "messages/disk_volume_lookup.h"
@@ -47,47 +47,6 @@ void RequireRoomFor(const DiskManagement::Disk& source, const DiskManagement::Di
                                                       target.Size, source.NtNumber, source.Size));
 }
 
-/// A disk of the copy that names a group must be in that group: the copy takes the disk's layout
-/// from it. Where the view holds no group of that ID, the group that lists the disk instead is
-/// named too, if there is one.
-void RequireGroupHeld(const DiskManagement::Computer& machine, const DiskManagement::Disk& disk) {
-  if (disk.GroupID == 0 || std::ranges::any_of(machine.Groups, [&](const GroupPtr& group) {
-        return group && group->ID == disk.GroupID;
-      }))
-    return;
-  for (const GroupPtr& group : machine.Groups) {
-    if (group && std::ranges::any_of(group->Disks, [&](const DiskPtr& copy) {
-          return copy && copy->ID == disk.ID;
-        }))
-      throw Common::Error(
-          Code::AnswerContradicted,
-          Format(Msg::CloneDiskGroupElsewhere, disk.NtNumber, disk.ID, disk.GroupID, group->ID));
-  }
-  throw Common::Error(Code::AnswerContradicted,
-                      Format(Msg::CloneDiskGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
-}
-
-/// The view that the disk manager answers a change with must still hold the two disks of the
-/// copy, under the IDs that it was sent, as the disks that the user named, each in its group: the
-/// task performs what that view plans.
-void RequireCopiedDisks(const DiskViewPtr& view, const DiskManagement::Disk& source,
-                        const DiskManagement::Disk& target) {
-  try {
-    for (const DiskManagement::Disk* asked : {&source, &target}) {
-      const DiskPtr disk = FindDiskByID(*view->Target, asked->ID);
-      if (!disk || disk->NtNumber != asked->NtNumber)
-        throw Common::Error(Code::AnswerContradicted,
-                            Format(Msg::CloneDiskNotDescribed, asked->NtNumber, asked->ID));
-      RequireGroupHeld(*view->Target, *disk);
-    }
-  } catch (Common::Error& contradiction) {
-    throw Common::Error(Code::AnswerContradicted,
-                        Format(Msg::CloneAnswerContradicted, source.NtNumber, source.ID,
-                               target.NtNumber, target.ID))
-        .SetNested(std::move(contradiction));
-  }
-}
-
 struct CloneOptions {
   explicit CloneOptions(OptionSource& source) {
     Consume(source, RebootAfter, Reboot, Source, Target);
@@ -116,14 +75,14 @@ public:
     const DiskPtr source = FindCloneDisk(*view->Target, Options.Source.Value());
     const DiskPtr destination = FindCloneDisk(*view->Target, Options.Target.Value());
     RequireRoomFor(*source, *destination);
-    Call(target, MakeCopyDiskRequest(view, source->ID, destination->ID, {}));
-    RequireDiskView(view);
-    RequireCopiedDisks(view, *source, *destination);
+    Binding::NewView<DiskManagement::View> copied(view);
+    Call(target, MakeCopyDiskRequest(copied, source->ID, destination->ID, {}));
+    view = copied.Hold(DiskManagement::DiskCopy{.Source = source->ID, .Target = destination->ID});
     const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
                                                            Options.RebootAfter.Optional()};
-    Call(target, MakeSetRestoreBackupOptionsRequest(view, restore));
-    RequireDiskView(view);
-    RequireCopiedDisks(view, *source, *destination);
+    Binding::NewView<DiskManagement::View> set(view);
+    Call(target, MakeSetRestoreBackupOptionsRequest(set, restore));
+    view = set.Hold(DiskManagement::Setting::RecoveryOptions);
     RunPerformTask(target, view, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
                    TaskWaiting::UnlessAsync, handler);
   }

@@ -3,6 +3,7 @@
 #include "enterprise/command_support/machine_helpers/context_revisor.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 
 namespace CommandLine::RestoreCommand {
@@ -31,7 +32,10 @@ std::optional<std::uint32_t> ReviseContext(RemoteAccess& target,
     ContextRevisor::SetIfListed(analysis.PossibleFilesystemTypes, Ext3, revised);
   if (options.IsFat16ToFat32())
     ContextRevisor::SetIfListed(analysis.PossibleFilesystemTypes, Fat32, revised);
-  Call(target, DiskManagement::DiskManager::MakeApplyRequest(view, revised));
+  const DiskManagement::Context asked = revised;
+  Binding::NewView<DiskManagement::View> applied(view);
+  Call(target, DiskManagement::DiskManager::MakeApplyRequest(applied, revised));
+  view = applied.Hold(DiskManagement::PartitionPlan{asked, revised});
   RequireDiskView(view, /*withSource=*/true);
   return revised.ResultPartitionId;
 }

@@ -9,6 +9,7 @@
 #include "enterprise/command_support/machine_helpers/protection_configuration.h"
 #include "enterprise/command_support/utils/execute_request.h"
 #include "enterprise/disk_manager/lib_hsz/disk_helper.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "messages/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
@@ -110,13 +111,17 @@ void DiskViewModel::SetOptions() {
   if (Options.GetUseRegistryDefaults().value_or(false))
     ApplyDefaultDiskRestoreOptions(GetProtectionConfiguration(Target).Restore, settings);
   Options.FillRestoreOptions(settings);
-  Call(Target, DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(View, settings));
+  Binding::NewView<DiskManagement::View> set(View);
+  Call(Target, DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings));
+  View = set.Hold(DiskManagement::Setting::RecoveryOptions);
   RequireDiskView(View, /*withSource=*/true);
 
   DiskManagement::ApplyDriversOptions drivers;
   if (!Options.ApplyUniversalRestore(drivers.DriversStorages))
     return;
-  Call(Target, DiskManagement::DiskManager::MakeApplyDriversRequest(View, {}, drivers));
+  Binding::NewView<DiskManagement::View> applied(View);
+  Call(Target, DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers));
+  View = applied.Hold(DiskManagement::Setting::Drivers);
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -168,7 +173,10 @@ void DiskViewModel::MapMbr(std::uint32_t sourceDiskId, std::uint32_t targetDiskI
 }
 
 void DiskViewModel::Apply(Context& context) {
-  Call(Target, MakeApplyRequest(View, context));
+  const Context asked = context;
+  Binding::NewView<DiskManagement::View> applied(View);
+  Call(Target, MakeApplyRequest(applied, context));
+  View = applied.Hold(DiskManagement::PartitionPlan{asked, context});
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -188,8 +196,11 @@ SpacePtr DiskViewModel::FindTargetNow(std::uint32_t plannedId) const {
 
 void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
                              const CopyDiskOptions& options) {
-  Call(Target,
-       DiskManagement::DiskManager::MakeCopyDiskRequest(View, sourceDiskId, targetDiskId, options));
+  Binding::NewView<DiskManagement::View> copied(View);
+  Call(Target, DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sourceDiskId, targetDiskId,
+                                                                options));
+  View = copied.Hold(DiskManagement::DiskCopy{
+      .Source = sourceDiskId, .Target = targetDiskId, .MbrOnly = options.MBROnly});
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -198,10 +209,12 @@ void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
   Options.FillVolumesAutomapOptions(options);
   std::vector<Checkpoint> volumes;
   std::vector<Checkpoint> mbrs;
-  RunAutomap(
-      Target,
-      DiskManagement::DiskManager::MakeAutomapVolumesRequest(View, sources, options, volumes, mbrs),
-      Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+  Binding::NewView<DiskManagement::View> mapped(View);
+  RunAutomap(Target,
+             DiskManagement::DiskManager::MakeAutomapVolumesRequest(mapped, sources, options,
+                                                                    volumes, mbrs),
+             Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+  View = mapped.Hold(DiskManagement::Automapping{.Volumes = true});
   // A mapping of other sources, or of other places than those sent, is refused by the request.
   RequireDiskView(View, /*withSource=*/true);
   if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
@@ -216,10 +229,12 @@ void DiskViewModel::AutomapDisks(const ObjectList& sources) {
                                               .KeepOriginalPartitionSizes = false};
   Options.FillDisksAutomapOptions(options);
   std::vector<Checkpoint> checkpoints;
+  Binding::NewView<DiskManagement::View> mapped(View);
   RunAutomap(
       Target,
-      DiskManagement::DiskManager::MakeAutomapDisksRequest(View, sources, options, checkpoints),
+      DiskManagement::DiskManager::MakeAutomapDisksRequest(mapped, sources, options, checkpoints),
       Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
+  View = mapped.Hold(DiskManagement::Automapping{});
   RequireDiskView(View, /*withSource=*/true);
 }
 

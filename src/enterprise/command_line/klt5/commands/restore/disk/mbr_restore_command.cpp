@@ -5,6 +5,7 @@
 #include "enterprise/command_support/addons_common/executor_of.h"
 #include "enterprise/command_support/machine_helpers/disk_manager_utils.h"
 #include "enterprise/command_support/utils/execute_request.h"
+#include "enterprise/disk_manager/new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "messages/restore_commands.h"
 
@@ -48,7 +49,9 @@ public:
 
     DiskManagement::Context open{.Code = OpenSource};
     DiskViewPtr view = OpenBackupDiskView(target, sliceUri, credentials, password, open);
-    Call(target, Manager::MakeSetRestoreBackupOptionsRequest(view, settings));
+    Binding::NewView<DiskManagement::View> set(view);
+    Call(target, Manager::MakeSetRestoreBackupOptionsRequest(set, settings));
+    view = set.Hold(DiskManagement::Setting::RecoveryOptions);
     RequireDiskView(view, /*withSource=*/true);
 
     std::vector<std::uint32_t> sources;
@@ -56,7 +59,10 @@ public:
     GetSourceDiskIds(Options, *view->Source, sources);
     GetTargetDiskIds(Options, *view->Target, targets);
     if (!sources.empty() && !targets.empty()) {
-      Call(target, Manager::MakeCopyDiskRequest(view, sources.front(), targets.front(), MbrOnly));
+      Binding::NewView<DiskManagement::View> copied(view);
+      Call(target, Manager::MakeCopyDiskRequest(copied, sources.front(), targets.front(), MbrOnly));
+      view = copied.Hold(DiskManagement::DiskCopy{
+          .Source = sources.front(), .Target = targets.front(), .MbrOnly = true});
       RequireDiskView(view, /*withSource=*/true);
     }
 
