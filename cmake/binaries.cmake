@@ -38,7 +38,7 @@ target_link_options(halvane_runtime PRIVATE LINKER:-Bsymbolic
                     LINKER:--version-script=${runtime_exports})
 
 # The command set takes everything else from the runtime, and exports only its entry.
-set(exports ${PROJECT_SOURCE_DIR}/src/enterprise/command_line/klt5/exports.map)
+set(exports ${PROJECT_SOURCE_DIR}/src/commands/exports.map)
 add_library(klt5cli MODULE ${command_set_objects})
 set_target_properties(klt5cli PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${exports})
 # jsoncpp only for the plan commands, which exchange JSON with the services.

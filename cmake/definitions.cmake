@@ -57,4 +57,4 @@ function(halvane_definitions_source command result)
   set(${result} ${source} PARENT_SCOPE)
 endfunction()
 
-halvane_domains(${PROJECT_SOURCE_DIR}/src HALVANE_DOMAINS)
+halvane_domains(${PROJECT_SOURCE_DIR}/src/definitions HALVANE_DOMAINS)

@@ -2,12 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/common/number_text.h"
-#include "enterprise/common/xml/packet_deserializer.h"
-#include "enterprise/common/xml/packet_serializer.h"
-#include "enterprise/serialize/element_names.h"
-#include "enterprise/serialize/por/unit_serialization.h"
-#include "enterprise/serialize/scopes.h"
+#include "base/common/number_text.h"
+#include "data/packets/packet_deserializer.h"
+#include "data/packets/packet_serializer.h"
+#include "data/serialize/element_names.h"
+#include "data/serialize/por/unit_serialization.h"
+#include "data/serialize/scopes.h"
 
 namespace {
 

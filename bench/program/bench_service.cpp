@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
+#include "base/common/error_text.h"
+#include "base/common/number_text.h"
+#include "base/common/text_conversion.h"
 #include "bench/program/prepared_replies.h"
-#include "core/common/error_text.h"
-#include "core/common/number_text.h"
-#include "core/common/text_conversion.h"
 #include "tests/support/fake_service/activities/activities.h"
 #include "tests/support/fake_service/system/activity_logs.h"
 #include "tests/support/fake_service/system/system_reports.h"

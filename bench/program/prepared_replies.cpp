@@ -5,17 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "core/common/number_text.h"
-#include "enterprise/common/ipc/binding/request.h"
-#include "enterprise/managers/dms/item_keys.h"
+#include "base/common/number_text.h"
+#include "definitions/types/activity_history/activity.h"
+#include "definitions/types/item_key/item_key_unit.h"
 #include "interfaces/dml_view.h"
 #include "interfaces/instance.h"
 #include "interfaces/location.h"
+#include "managers/data_management/item_keys.h"
+#include "requests/binding/request.h"
 #include "tests/support/fake_service/activities/activities.h"
 #include "tests/support/fake_service/items/item_query.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
-#include "types/activity_history/activity.h"
-#include "types/item_key/item_key_unit.h"
 
 namespace Bench {
 namespace {

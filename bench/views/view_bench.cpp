@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/common/number_text.h"
-#include "enterprise/common/dml/client/remote_post_office.h"
+#include "base/common/number_text.h"
+#include "remoting/dml/client/remote_post_office.h"
 #include "tests/support/fake_service/views/data_model.h"
 #include "tests/support/reachable_service/reachable_service.h"
 

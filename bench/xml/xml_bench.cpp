@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/xml/document.h"
-#include "core/xml/reader.h"
+#include "files/xml/document.h"
+#include "files/xml/reader.h"
 
 namespace {
 

@@ -56,23 +56,15 @@ LAYERED = ("src/", "platform/")
 COMMANDS = "Commands"
 HOST = "Host"
 COMMAND_SET = "command_set"
-COMMAND_LIST = "src/enterprise/command_line/klt5/load_addons.cpp"
+COMMAND_LIST = "src/commands/load_addons.cpp"
 # The one file that reads reports, and the name by which any other would reach ReadReport; but
 # the declaration of the member, or of one that overrides it, which ends what it returns.
-REPORT_READER = "src/enterprise/command_line/listing/report_reading.cpp"
+REPORT_READER = "src/command_shared/listing/report_reading.cpp"
 REPORT_READ = re.compile(r"\bReadReport\b")
 REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
-# Folders side by side that include each other hide which of them lies below. These pairs hold
-# layers of both between them: the platform's layers interleave those of src (see the table), the
-# registry keeps its files as XML while the XML writer writes through the file objects, generated
-# records use the schema tables and are used by everything above them, and the schema tables and
-# the serializers use each other's lower parts.
-INTERLEAVED = {
-    ("platform", "src"),
-    ("src/core/file", "src/core/xml"),
-    ("src/enterprise", "src/types"),
-    ("src/enterprise/common", "src/enterprise/serialize"),
-}
+# Folders side by side that include each other hide which of them lies below. Once each layer has
+# a folder of its own, no two do; a pair that must would be named here, with why.
+INTERLEAVED = set()
 
 
 @dataclass

@@ -210,7 +210,7 @@ class ArchitectureTest(unittest.TestCase):
                     "  target.GetReportAccess()\n      .ReadReport(spec, take);\n}\n"
                 },
                 "src/cli/commands/vaults/list.cpp:3: reads a report past "
-                "src/enterprise/command_line/listing/report_reading.cpp, whose readers hold the "
+                "src/command_shared/listing/report_reading.cpp, whose readers hold the "
                 "rows of a key to it",
             ),
             # The same through a pointer to the member, or a using.
@@ -222,7 +222,7 @@ class ArchitectureTest(unittest.TestCase):
                     "  (void)(access.*read)(spec, take);\n}\n"
                 },
                 "src/cli/commands/vaults/list.cpp:2: reads a report past "
-                "src/enterprise/command_line/listing/report_reading.cpp, whose readers hold the "
+                "src/command_shared/listing/report_reading.cpp, whose readers hold the "
                 "rows of a key to it",
             ),
             (
@@ -230,7 +230,7 @@ class ArchitectureTest(unittest.TestCase):
                 {"platform/host/main.cpp": "struct Access : ReportAccess {\n"
                  "  using ReportAccess::ReadReport;\n};\n"},
                 "platform/host/main.cpp:2: reads a report past "
-                "src/enterprise/command_line/listing/report_reading.cpp, whose readers hold the "
+                "src/command_shared/listing/report_reading.cpp, whose readers hold the "
                 "rows of a key to it",
             ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),

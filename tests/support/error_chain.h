@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/common/error.h"
+#include "base/common/error.h"
 
 namespace Testing {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/error.h"
-#include "core/common/error_text.h"
-#include "core/common/text_conversion.h"
+#include "base/common/error.h"
+#include "base/common/error_text.h"
+#include "base/common/text_conversion.h"
 
 namespace Common {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/common/error_text.h"
-#include "core/common/text_conversion.h"
-#include "core/common/trace.h"
+#include "base/common/error_text.h"
+#include "base/common/text_conversion.h"
+#include "base/common/trace.h"
 
 namespace Testing {
 

@@ -14,7 +14,8 @@ from .source_emitter import emit_source
 
 def parse_options(arguments):
     parser = argparse.ArgumentParser(prog="definition_compiler", description=__doc__)
-    parser.add_argument("--sources", type=Path, default=Path(__file__).resolve().parents[2] / "src",
+    parser.add_argument("--sources", type=Path,
+                        default=Path(__file__).resolve().parents[2] / "src/definitions",
                         help="the folder that holds types/ and interfaces/")
     parser.set_defaults(allow_unknown=False, domains=None)
     commands = parser.add_subparsers(dest="command", required=True)

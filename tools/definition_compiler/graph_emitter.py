@@ -27,7 +27,7 @@ def emit_registry(domains):
     with_records = [domain for domain in domains if domain.all(Record)]
 
     out = CodeWriter(_ORIGIN)
-    out.includes(project=["enterprise/common/definitions/registry.h"])
+    out.includes(project=["definitions/type_registry/registry.h"])
     for interface in interfaces:
         out.namespace(interface.qualified_name)
         out.line("const ::Core::ComponentInfo& GetComponentInfo();")
@@ -47,7 +47,7 @@ def emit_registry(domains):
 def emit_type_list(domains):
     """Lets a test make a value of every struct, family and record."""
     out = CodeWriter(_ORIGIN)
-    out.includes(project=["tests/enterprise/common/definitions/type_list.h",
+    out.includes(project=["tests/definitions/type_registry/type_list.h",
                           *(f"{domain.path}.h" for domain in domains)])
     out.namespace("Testing")
     with out.block("std::vector<DeclaredType> DeclaredTypes()", "}"):

@@ -9,7 +9,7 @@ _SYSTEM_HEADERS = {"list": "list", "set": "set", "map": "map", "multimap": "map"
 
 
 def emit_header(domain):
-    out = CodeWriter(f"src/{domain.path}")
+    out = CodeWriter(f"src/definitions/{domain.path}")
     out.line("#pragma once")
     _includes(out, domain)
     for enum in domain.all(Enum):
@@ -41,19 +41,19 @@ def _includes(out, domain):
     if any(each.order for each in domain.all(Struct)):
         system.append("tuple")
 
-    project = ["enterprise/common/schema/schema.h"]
+    project = ["data/schema/schema.h"]
     project += [f"{used.path}.h" for used in domain.uses]
     project += [each.header for each in domain.all(Extern)]
     if domain.all(Record):
-        project.append("enterprise/common/schema/record_type.h")
-        project.append("enterprise/common/por/record_view.h")
+        project.append("data/schema/record_type.h")
+        project.append("data/por/record_view.h")
     for interface in domain.all(Interface):
-        project.append("enterprise/common/ipc/binding/component_info.h")
-        project.append("enterprise/common/ipc/binding/request.h")
+        project.append("requests/binding/component_info.h")
+        project.append("requests/binding/request.h")
         if interface.proxy:
-            project.append("enterprise/common/ipc/access/proxy.h")
+            project.append("requests/access/proxy.h")
         if any(each.changed for method in interface.methods for each in method.arguments):
-            project.append("enterprise/common/ipc/binding/new_view.h")
+            project.append("requests/binding/new_view.h")
     out.includes(system, project)
 
 

@@ -17,10 +17,10 @@ def emit_source(domain):
         definitions += [line for each in domain.all(kind) for line in emit(each, pool)]
     definitions += _record_list(domain, pool)
 
-    out = CodeWriter(f"src/{domain.path}")
-    headers = [f"{domain.path}.h", "enterprise/common/schema/tables.h"]
+    out = CodeWriter(f"src/definitions/{domain.path}")
+    headers = [f"{domain.path}.h", "data/schema/tables.h"]
     if domain.all(Interface):
-        headers.append("enterprise/common/ipc/binding/request_impl.h")
+        headers.append("requests/binding/request_impl.h")
     out.includes(project=headers)
     out.line("", "// offsetof is exact for every class without virtual bases.",
              '#pragma GCC diagnostic ignored "-Winvalid-offsetof"')

@@ -34,7 +34,7 @@ def catalog_source(files):
     units = [f"\\x{unit:x}" for (unit,) in struct.iter_unpack("<H", catalog(files))]
     rows = "\n".join(f'u"{"".join(units[at:at + 24])}"' for at in range(0, len(units), 24))
     return (
-        f'{BANNER}#include "core/common/catalog.h"\n\n'
+        f'{BANNER}#include "base/common/catalog.h"\n\n'
         f"static constexpr char16_t Units[] =\n{rows};\n\n"
         f"constinit const std::u16string_view Messages::BuiltInCatalog{{Units, {len(units)}}};\n"
     )
@@ -42,7 +42,7 @@ def catalog_source(files):
 
 def header(file):
     scope = "From" + file.name.title().replace("_", "")
-    lines = [BANNER + '#pragma once\n\n#include "core/common/messages.h"\n']
+    lines = [BANNER + '#pragma once\n\n#include "base/common/messages.h"\n']
     lines.append(f"namespace Msg::inline {scope} {{")
     for message in file.messages:
         kind = "NarrowMessageId" if message.kind == "narrow" else "MessageId"

@@ -26,8 +26,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/common/error_text.h"
-#include "core/common/text_conversion.h"
+#include "base/common/error_text.h"
+#include "base/common/text_conversion.h"
 #include "tools/sample_service/sample_machine.h"
 
 namespace {

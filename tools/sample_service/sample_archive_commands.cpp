@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "enterprise/common/schema/unit_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "tools/sample_service/sample_machine.h"
 #include "tools/sample_service/sample_names.h"
 #include "types/archive_operations.h"

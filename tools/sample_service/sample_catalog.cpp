@@ -4,10 +4,10 @@
 #include <map>
 #include <mutex>
 
+#include "definitions/types/item_key/item_key_unit.h"
 #include "interfaces/location.h"
 #include "tests/support/fake_service/items/catalog_views.h"
 #include "types/catalog.h"
-#include "types/item_key/item_key_unit.h"
 
 namespace Sample {
 namespace {

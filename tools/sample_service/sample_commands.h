@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "enterprise/common/por/unit.h"
+#include "data/por/unit.h"
 #include "tests/support/fake_service/activities/activity.h"
 
 namespace Sample {

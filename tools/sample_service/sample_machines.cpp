@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/group.h"
 #include "interfaces/machine.h"
 #include "interfaces/security_manager.h"

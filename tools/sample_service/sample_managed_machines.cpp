@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "tools/sample_service/sample_machine.h"
 
 namespace Sample {

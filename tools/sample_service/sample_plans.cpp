@@ -4,7 +4,7 @@
 
 #include <json/json.h>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/task.h"
 #include "tools/sample_service/sample_names.h"
 

@@ -2,9 +2,9 @@
 
 #include <regex>
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/masked_copy.h"
-#include "enterprise/common/por/unit.h"
+#include "base/common/text_conversion.h"
+#include "data/por/masked_copy.h"
+#include "data/por/unit.h"
 #include "interfaces/dml_view.h"
 #include "interfaces/message_processor.h"
 #include "tests/support/fake_service/decode.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/ipc/wire/messages.h"
+#include "requests/wire/messages.h"
 
 namespace Sample {
 

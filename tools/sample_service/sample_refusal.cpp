@@ -1,6 +1,6 @@
 #include "tools/sample_service/sample_refusal.h"
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "tools/sample_service/sample_record.h"
 
 namespace Sample {

@@ -3,7 +3,7 @@
 #include <array>
 #include <ctime>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 
 namespace Sample {
 namespace {

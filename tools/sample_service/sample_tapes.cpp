@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "enterprise/common/schema/unit_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "types/removable_storage.h"
 
 namespace Sample {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "enterprise/common/schema/unit_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
 #include "interfaces/migration.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/vmware.h"
 #include "tests/support/fake_service/vms/vm_items.h"
 #include "types/rhev.h"

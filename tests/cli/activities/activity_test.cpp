@@ -3,7 +3,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "enterprise/common/schema/unit_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/dml_view.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/tape_rows.h"

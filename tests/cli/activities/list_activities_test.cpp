@@ -1,8 +1,8 @@
 #include <csignal>
 #include <sstream>
 
-#include "enterprise/common/por/dump.h"
-#include "enterprise/common/por/errors.h"
+#include "data/por/dump.h"
+#include "data/por/errors.h"
 #include "interfaces/dml_view.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/stubs/stub.h"

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "enterprise/common/schema/unit_conversion.h"
-#include "enterprise/managers/dms/item_keys.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/archive.h"
 #include "interfaces/profile_vault.h"
+#include "managers/data_management/item_keys.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 

@@ -1,4 +1,4 @@
-#include "enterprise/serialize/por/por_serializer.h"
+#include "data/serialize/por/por_serializer.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "types/archive_operations.h"

@@ -1,5 +1,5 @@
-#include "core/common/text_conversion.h"
-#include "enterprise/common/schema/unit_conversion.h"
+#include "base/common/text_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/location.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"

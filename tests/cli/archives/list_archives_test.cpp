@@ -1,5 +1,5 @@
-#include "core/common/format.h"
-#include "enterprise/common/por/dump.h"
+#include "base/common/format.h"
+#include "data/por/dump.h"
 #include "interfaces/machine.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"

@@ -1,4 +1,4 @@
-#include "enterprise/common/schema/unit_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/configuration.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"

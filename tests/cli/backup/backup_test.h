@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enterprise/common/por/dump.h"
-#include "enterprise/common/schema/unit_conversion.h"
+#include "data/por/dump.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/file.h"
 #include "interfaces/location.h"
 #include "tests/cli/support/cli_test.h"

@@ -1,8 +1,8 @@
 // Copying one disk of a machine onto another, which the machine does as a task.
 
-#include "enterprise/common/ipc/script/request_script.h"
 #include "interfaces/disk.h"
 #include "interfaces/task.h"
+#include "remoting/script/request_script.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "tests/support/definitions/packet_text.h"

@@ -1,10 +1,10 @@
 // The course of a disk backup: what it selects, the settings of its plan, and the secure zone that
 // it resizes around itself.
 
-#include "enterprise/common/ipc/script/request_script.h"
 #include "interfaces/disk.h"
 #include "interfaces/message_processor.h"
 #include "interfaces/task.h"
+#include "remoting/script/request_script.h"
 #include "tests/cli/backup/backup_test.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "types/protection_parameters.h"

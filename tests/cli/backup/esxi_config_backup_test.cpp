@@ -1,6 +1,6 @@
 // The backup of a server's own configuration: the server it finds, and the logon it sends for it.
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/centralized_instance.h"
 #include "interfaces/instance.h"
 #include "tests/cli/backup/backup_test.h"

@@ -1,6 +1,6 @@
 // What a backup of virtual machines takes, where it finds them, and what it sends.
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/centralized_instance.h"
 #include "interfaces/instance.h"
 #include "tests/cli/backup/backup_test.h"

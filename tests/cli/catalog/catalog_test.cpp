@@ -1,9 +1,9 @@
 // The data catalog: what each command has the machine build, rebuild or forget, how it names the
 // item, and what it refuses.
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/dump.h"
-#include "enterprise/common/schema/unit_conversion.h"
+#include "base/common/text_conversion.h"
+#include "data/por/dump.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/archive.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"

@@ -1,8 +1,8 @@
 // The secure zone and startup recovery commands that send the machine one message, or ask it one
 // question: what they send, and what they say once the machine has done it.
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/strings/obscurer.h"
+#include "base/common/text_conversion.h"
+#include "data/strings/obscurer.h"
 #include "interfaces/hsrm.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"

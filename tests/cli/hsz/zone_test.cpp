@@ -1,15 +1,15 @@
 // Creating, resizing and deleting the secure zone: what the disk manager is asked to plan, and the
 // task that carries the plan out.
 
-#include "core/common/number_text.h"
-#include "core/grub_parser/uefi_bootvars/boot_entries.h"
-#include "enterprise/common/ipc/script/request_script.h"
-#include "enterprise/managers/gtob/catalog/machine_items.h"
+#include "base/common/number_text.h"
+#include "firmware/boot_entries.h"
 #include "interfaces/disk.h"
 #include "interfaces/file.h"
 #include "interfaces/location.h"
 #include "interfaces/profile_vault.h"
 #include "interfaces/task.h"
+#include "managers/catalog/machine_items.h"
+#include "remoting/script/request_script.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/fake_service/items/standard_items.h"

@@ -1,6 +1,6 @@
 // Registering a machine or a storage node with the management server that is the target.
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/machine.h"
 #include "interfaces/security_manager.h"
 #include "tests/cli/support/cli_test.h"

@@ -2,7 +2,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/group.h"
 #include "tests/cli/support/cli_test.h"
 

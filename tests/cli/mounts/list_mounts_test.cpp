@@ -1,4 +1,4 @@
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/machine.h"
 #include "interfaces/mount.h"
 #include "tests/cli/support/cli_test.h"

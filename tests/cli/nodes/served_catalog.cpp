@@ -3,11 +3,11 @@
 #include <mutex>
 #include <set>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
+#include "definitions/types/item_key/item_key_unit.h"
 #include "interfaces/archive.h"
 #include "interfaces/location.h"
 #include "tests/support/fake_service/items/catalog_views.h"
-#include "types/item_key/item_key_unit.h"
 
 namespace Testing {
 

@@ -1,5 +1,5 @@
-#include "core/common/hex_bytes.h"
-#include "enterprise/common/por/walking_route.h"
+#include "base/common/hex_bytes.h"
+#include "data/por/walking_route.h"
 #include "tests/cli/support/cli_test.h"
 
 namespace Testing {

@@ -13,7 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "core/common/hex_bytes.h"
+#include "base/common/hex_bytes.h"
 #include "tests/cli/support/cli_test.h"
 
 namespace Testing {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
-#include "enterprise/common/ipc/binding/error_codes.h"
-#include "enterprise/common/ipc/script/request_script.h"
 #include "interfaces/configuration.h"
 #include "interfaces/disk.h"
+#include "remoting/script/request_script.h"
+#include "requests/binding/error_codes.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "tests/support/fake_service/archives/archives.h"

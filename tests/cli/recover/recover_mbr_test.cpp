@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "enterprise/common/ipc/binding/error_codes.h"
 #include "interfaces/configuration.h"
 #include "interfaces/disk.h"
+#include "requests/binding/error_codes.h"
 #include "tests/cli/recover/served_disks.h"
 #include "tests/cli/support/cli_test.h"
 

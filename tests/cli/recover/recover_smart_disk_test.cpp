@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/ipc/script/request_script.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/disk.h"
+#include "remoting/script/request_script.h"
 #include "tests/cli/recover/served_disks.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"

@@ -2,13 +2,13 @@
 
 #include <gmock/gmock.h>
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/ipc/binding/error_codes.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/archive.h"
 #include "interfaces/configuration.h"
 #include "interfaces/disk.h"
 #include "interfaces/instance.h"
 #include "interfaces/migration.h"
+#include "requests/binding/error_codes.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_manager.h"

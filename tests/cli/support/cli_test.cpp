@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/common/number_text.h"
+#include "base/common/number_text.h"
 
 namespace Testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gmock/gmock.h>
 
-#include "core/common/error.h"
+#include "base/common/error.h"
 #include "tests/cli/support/process.h"
 #include "tests/support/fake_service/activities/activities.h"
 #include "tests/support/scoped_variable.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/machine.h"
 #include "tests/support/fake_service/security/security_manager.h"
 

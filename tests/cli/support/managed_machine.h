@@ -3,7 +3,7 @@
 #include <list>
 #include <string>
 
-#include "core/common/guid.h"
+#include "base/common/guid.h"
 #include "tests/support/fake_service/activities/activities.h"
 #include "types/machine.h"
 

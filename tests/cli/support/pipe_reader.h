@@ -3,7 +3,7 @@
 #include <string>
 #include <thread>
 
-#include "core/common/safe_close.h"
+#include "base/common/safe_close.h"
 
 namespace Testing {
 

@@ -8,7 +8,7 @@
 
 #include <sys/types.h>
 
-#include "core/common/safe_close.h"
+#include "base/common/safe_close.h"
 
 namespace Testing {
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "enterprise/common/por/unit.h"
+#include "data/por/unit.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/views/data_model.h"
 

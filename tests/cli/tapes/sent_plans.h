@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/dump.h"
+#include "base/common/text_conversion.h"
+#include "data/por/dump.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/tape_rows.h"
 

@@ -1,6 +1,6 @@
 // The commands that make a library look at what it holds: inventory, rescan and detection.
 
-#include "enterprise/common/strings/obscurer.h"
+#include "data/strings/obscurer.h"
 #include "tests/cli/tapes/sent_plans.h"
 
 namespace Testing {

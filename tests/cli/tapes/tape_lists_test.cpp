@@ -1,6 +1,6 @@
 // The five tape listings: what they print of the service's rows, and the patterns they send.
 
-#include "enterprise/common/por/errors.h"
+#include "data/por/errors.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "tests/support/definitions/packet_text.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "tests/cli/tapes/sent_plans.h"
 
 namespace Testing {

@@ -1,5 +1,5 @@
-#include "core/common/text_conversion.h"
-#include "enterprise/common/strings/obscurer.h"
+#include "base/common/text_conversion.h"
+#include "data/strings/obscurer.h"
 #include "interfaces/machine.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"

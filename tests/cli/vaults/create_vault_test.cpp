@@ -1,5 +1,5 @@
-#include "core/common/text_conversion.h"
-#include "enterprise/common/strings/obscurer.h"
+#include "base/common/text_conversion.h"
+#include "data/strings/obscurer.h"
 #include "interfaces/location.h"
 #include "tests/cli/support/cli_test.h"
 

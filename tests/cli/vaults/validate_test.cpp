@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "enterprise/common/schema/unit_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/profile_vault.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"

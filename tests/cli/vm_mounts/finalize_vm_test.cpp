@@ -1,9 +1,9 @@
 // Making a machine that runs from a backup permanent, under both names of the command.
 
-#include "core/common/base64.h"
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/dump.h"
-#include "enterprise/common/por/walking_route.h"
+#include "base/common/base64.h"
+#include "base/common/text_conversion.h"
+#include "data/por/dump.h"
+#include "data/por/walking_route.h"
 #include "tests/cli/vm_mounts/vm_command_test.h"
 #include "tests/support/fake_service/vms/vm_items.h"
 #include "types/run_vm.h"

@@ -1,9 +1,9 @@
 // Running a virtual machine from a backup: which backup, server, pool and network the request
 // names, and what is refused before anything is sent.
 
-#include "core/common/base64.h"
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/walking_route.h"
+#include "base/common/base64.h"
+#include "base/common/text_conversion.h"
+#include "data/por/walking_route.h"
 #include "interfaces/archive.h"
 #include "interfaces/centralized_instance.h"
 #include "interfaces/instance.h"

@@ -1,8 +1,8 @@
 // The commands that name one virtual machine: which machine their request names, and what they
 // refuse before anything is sent.
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/dump.h"
+#include "base/common/text_conversion.h"
+#include "data/por/dump.h"
 #include "tests/cli/vm_mounts/vm_command_test.h"
 #include "tests/support/fake_service/vms/vm_items.h"
 

@@ -1,9 +1,9 @@
 // failover vm: the replica, the network that it finds on the replica's own server, and the one
 // message that it sends.
 
-#include "core/common/base64.h"
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/walking_route.h"
+#include "base/common/base64.h"
+#include "base/common/text_conversion.h"
+#include "data/por/walking_route.h"
 #include "tests/cli/vm_replication/replication_test.h"
 
 namespace Testing {

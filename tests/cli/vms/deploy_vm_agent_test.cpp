@@ -1,9 +1,9 @@
 #include <map>
 
-#include "core/common/base64.h"
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/walking_route.h"
-#include "enterprise/common/schema/unit_conversion.h"
+#include "base/common/base64.h"
+#include "base/common/text_conversion.h"
+#include "data/por/walking_route.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/machine.h"
 #include "interfaces/vmware.h"
 #include "tests/cli/support/cli_test.h"

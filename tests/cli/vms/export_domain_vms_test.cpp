@@ -1,9 +1,9 @@
 #include <map>
 #include <regex>
 
-#include "core/common/base64.h"
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/walking_route.h"
+#include "base/common/base64.h"
+#include "base/common/text_conversion.h"
+#include "data/por/walking_route.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "tests/support/fake_service/vms/rhev_export_domain.h"

@@ -1,4 +1,4 @@
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/instance.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"

@@ -5,8 +5,8 @@
 
 #include <gmock/gmock.h>
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/schema/unit_conversion.h"
+#include "base/common/text_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "interfaces/disk.h"
 #include "interfaces/file.h"
 #include "interfaces/location.h"

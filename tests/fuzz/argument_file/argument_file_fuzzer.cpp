@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "core/file/buf_ifile.h"
-#include "enterprise/command_line/klt5/parsers/file_arguments.h"
-#include "enterprise/command_support/utils/argument_text.h"
+#include "command_shared/parsers/file_arguments.h"
+#include "files/file/buf_ifile.h"
+#include "framework/utils/argument_text.h"
 #include "tests/fuzz/support/target.h"
 
 using namespace CommandLine;

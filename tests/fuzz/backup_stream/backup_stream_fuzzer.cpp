@@ -2,9 +2,9 @@
 //
 //     entry = field(name) { kind:u8 field(payload) } 00        field = size:u8 bytes
 
-#include "core/common/text_conversion.h"
-#include "core/file/backup/unix_record.h"
-#include "core/file/native_name.h"
+#include "base/common/text_conversion.h"
+#include "files/file/backup/unix_record.h"
+#include "files/file/native_name.h"
 #include "tests/fuzz/backup_stream/sandbox.h"
 #include "tests/fuzz/support/target.h"
 #include "tests/support/file/chunk_stream.h"

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/file/file_system.h"
-#include "core/file/native_name.h"
+#include "files/file/file_system.h"
+#include "files/file/native_name.h"
 #include "tests/fuzz/support/target.h"
 
 namespace fs = std::filesystem;

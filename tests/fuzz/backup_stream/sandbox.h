@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/file/dir.h"
+#include "files/file/dir.h"
 #include "tests/support/temporary_folder.h"
 
 namespace Fuzz {

@@ -1,7 +1,7 @@
 // The input is a message catalog without its header, so that mutations may change its size.
 
-#include "core/common/catalog.h"
-#include "core/common/little_endian.h"
+#include "base/common/catalog.h"
+#include "base/common/little_endian.h"
 #include "tests/fuzz/support/target.h"
 
 using Messages::Catalog;

@@ -1,8 +1,8 @@
 // The input is an error chain as it travels.
 
-#include "core/common/error_bytes.h"
-#include "core/common/error_text.h"
-#include "core/common/log_markup.h"
+#include "base/common/error_bytes.h"
+#include "base/common/error_text.h"
+#include "base/common/log_markup.h"
 #include "tests/fuzz/support/target.h"
 
 using namespace Common;

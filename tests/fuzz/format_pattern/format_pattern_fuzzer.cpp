@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "core/common/format.h"
-#include "core/common/log_markup.h"
-#include "core/common/text_conversion.h"
+#include "base/common/format.h"
+#include "base/common/log_markup.h"
+#include "base/common/text_conversion.h"
+#include "base/text_format/markup.h"
+#include "base/text_format/message_format.h"
 #include "tests/fuzz/support/target.h"
-#include "text_format/markup.h"
-#include "text_format/message_format.h"
 
 using namespace Common;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ipc/wire/frame.h"
-#include "platform/ipc/wire/messages.h"
-#include "platform/ipc/wire/rest.h"
+#include "requests/wire/frame.h"
+#include "requests/wire/messages.h"
+#include "requests/wire/rest.h"
 #include "tests/fuzz/support/target.h"
 
 using namespace Ipc;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "enterprise/common/ipc/binding/request_impl.h"
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
 #include "interfaces/dml_view.h"
@@ -10,6 +9,7 @@
 #include "interfaces/log_view.h"
 #include "interfaces/machine.h"
 #include "interfaces/message_processor.h"
+#include "requests/binding/request_impl.h"
 #include "tests/fuzz/support/target.h"
 #include "tests/support/stubs/stub.h"
 

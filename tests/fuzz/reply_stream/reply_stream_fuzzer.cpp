@@ -5,12 +5,12 @@
 
 #include <functional>
 
-#include "core/xml/format.h"
-#include "enterprise/common/ipc/binding/request.h"
-#include "enterprise/common/por/unit.h"
-#include "enterprise/common/xml/packet_stream.h"
+#include "data/packets/packet_stream.h"
+#include "data/por/unit.h"
+#include "files/xml/format.h"
 #include "interfaces/dml_view.h"
 #include "interfaces/instance.h"
+#include "requests/binding/request.h"
 #include "tests/fuzz/support/target.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The input is the answer to a Rest frame: a status and a body, which export plan re-indents as
 // the JSON of a managed machine's plan.
 
-#include "enterprise/command_support/machine_helpers/plan_exchange/plan_exchange.h"
-#include "platform/ipc/wire/rest.h"
+#include "machine_helpers/plan_exchange/plan_exchange.h"
+#include "requests/wire/rest.h"
 #include "tests/fuzz/support/target.h"
 
 using Fuzz::Require;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "core/common/base64.h"
+#include "base/common/base64.h"
 #include "tests/support/isolated_home.h"
 
 int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

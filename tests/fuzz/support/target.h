@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/common/error.h"
+#include "base/common/error.h"
 
 /// The entry that libFuzzer and the replay program call.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);

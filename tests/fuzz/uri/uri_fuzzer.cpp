@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/common/characters.h"
-#include "core/common/text_conversion.h"
-#include "core/common/uri/archive_locator.h"
-#include "core/common/uri/online_uri.h"
-#include "core/common/uri/uri_parser.h"
-#include "core/common/uri/uri_utility.h"
+#include "base/common/characters.h"
+#include "base/common/text_conversion.h"
+#include "files/uri/archive_locator.h"
+#include "files/uri/online_uri.h"
+#include "files/uri/uri_parser.h"
+#include "files/uri/uri_utility.h"
 #include "tests/fuzz/support/target.h"
 
 using namespace Common;

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "enterprise/common/por/dump.h"
-#include "enterprise/common/por/walking_route.h"
+#include "data/por/dump.h"
+#include "data/por/walking_route.h"
 #include "tests/fuzz/support/target.h"
 
 using namespace Por;

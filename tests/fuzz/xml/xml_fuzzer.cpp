@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/file/memory_file.h"
-#include "core/xml/document.h"
-#include "core/xml/document_writer.h"
-#include "core/xml/format.h"
+#include "files/file/memory_file.h"
+#include "files/xml/document.h"
+#include "files/xml/document_writer.h"
+#include "files/xml/format.h"
 #include "tests/fuzz/support/target.h"
 
 using namespace Xml;

@@ -7,8 +7,8 @@
 
 #include <gmock/gmock.h>
 
-#include "enterprise/common/async/base_job.h"
-#include "enterprise/common/async/error.h"
+#include "remoting/async/base_job.h"
+#include "remoting/async/error.h"
 #include "tests/support/error_chain.h"
 #include "tests/support/errors.h"
 

@@ -1,8 +1,8 @@
 #include "tests/support/command_line/given_options.h"
 
-#include "core/common/text_conversion.h"
-#include "enterprise/command_line/klt5/parsers/klt5_command_syntax.h"
-#include "enterprise/command_support/utils/argument_text.h"
+#include "base/common/text_conversion.h"
+#include "command_shared/parsers/klt5_command_syntax.h"
+#include "framework/utils/argument_text.h"
 
 namespace Testing {
 

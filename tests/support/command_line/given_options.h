@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "enterprise/command_support/host_api/environment_options.h"
-#include "enterprise/common/por/unit.h"
-#include "platform/host/options/parsed_options.h"
+#include "data/por/unit.h"
+#include "framework/host_api/environment_options.h"
+#include "host/options/parsed_options.h"
 
 namespace Testing {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "enterprise/common/ipc/binding/error_codes.h"
-#include "enterprise/common/ipc/binding/request.h"
+#include "requests/binding/error_codes.h"
+#include "requests/binding/request.h"
 
 namespace Testing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/command_support/host_api/remote_access.h"
+#include "framework/host_api/remote_access.h"
 #include "tests/support/stubs/stub.h"
 
 namespace Testing {

@@ -1,7 +1,7 @@
 #include "tests/support/definitions/packet_text.h"
 
-#include "enterprise/common/xml/packet_deserializer.h"
-#include "enterprise/common/xml/packet_serializer.h"
+#include "data/packets/packet_deserializer.h"
+#include "data/packets/packet_serializer.h"
 
 namespace Testing {
 

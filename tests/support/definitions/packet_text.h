@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "enterprise/common/schema/schema.h"
+#include "data/schema/schema.h"
 #include "tests/support/scoped_variable.h"
 
 // For tests that hold generated types to literal packets.

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/common/guid.h"
-#include "core/common/text_conversion.h"
+#include "base/common/guid.h"
+#include "base/common/text_conversion.h"
 
 namespace Fake {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "enterprise/common/por/unit.h"
+#include "data/por/unit.h"
 
 namespace Fake {
 

@@ -1,6 +1,6 @@
 #include "tests/support/fake_service/decode.h"
 
-#include "enterprise/common/ipc/script/request_script.h"
+#include "remoting/script/request_script.h"
 #include "tests/support/fake_service/server/error_codes.h"
 #include "tests/support/fake_service/server/method_key.h"
 #include "tests/support/stubs/stub.h"

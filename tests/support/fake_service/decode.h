@@ -4,9 +4,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "enterprise/common/ipc/access/script.h"
-#include "enterprise/common/ipc/binding/method.h"
-#include "platform/ipc/wire/messages.h"
+#include "requests/access/script.h"
+#include "requests/binding/method.h"
+#include "requests/wire/messages.h"
 
 namespace Fake {
 

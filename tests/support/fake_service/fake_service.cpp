@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/ipc/binding/answer_key.h"
-#include "enterprise/common/ipc/script/request_script.h"
-#include "enterprise/common/schema/container_type.h"
-#include "enterprise/common/schema/scalar_type.h"
-#include "enterprise/common/schema/schema.h"
-#include "enterprise/common/schema/struct_type.h"
+#include "base/common/text_conversion.h"
+#include "data/schema/container_type.h"
+#include "data/schema/scalar_type.h"
+#include "data/schema/schema.h"
+#include "data/schema/struct_type.h"
 #include "interfaces/dml_view.h"
+#include "remoting/script/request_script.h"
+#include "requests/binding/answer_key.h"
 
 namespace Fake {
 namespace {

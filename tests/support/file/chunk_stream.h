@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/little_endian.h"
-#include "core/file/backup/requests.h"
-#include "core/file/buf_ifile.h"
-#include "core/file/dir.h"
-#include "core/file/file_error.h"
+#include "base/common/little_endian.h"
+#include "files/file/backup/requests.h"
+#include "files/file/buf_ifile.h"
+#include "files/file/dir.h"
+#include "files/file/file_error.h"
 
 /// Kinds and payloads.
 using Chunks = std::vector<std::pair<int, std::string>>;

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/common/text_conversion.h"
-#include "core/xml/document.h"
-#include "enterprise/common/xml/packet_outline.h"
+#include "base/common/text_conversion.h"
+#include "data/packets/packet_outline.h"
+#include "files/xml/document.h"
 
 namespace Serialization::Testing {
 

@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "enterprise/common/por/unit.h"
-#include "enterprise/common/por/unit_factory.h"
+#include "data/por/unit.h"
+#include "data/por/unit_factory.h"
 
 namespace Testing {
 

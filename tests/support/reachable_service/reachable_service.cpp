@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/common/configuration_folders.h"
+#include "base/common/configuration_folders.h"
 
 namespace Testing {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <ostream>
 
-#include "enterprise/common/ipc/client/connect.h"
+#include "remoting/connect/connect.h"
 #include "tests/support/fake_service/fake_service.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"

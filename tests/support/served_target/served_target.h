@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/host/remote/service_access.h"
+#include "host/remote/service_access.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/fake_service/activities/activities.h"
 #include "tests/support/fake_service/archives/archives.h"

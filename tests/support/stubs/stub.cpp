@@ -1,8 +1,8 @@
 #include "tests/support/stubs/stub.h"
 
-#include "enterprise/common/xml/packet_deserializer.h"
-#include "enterprise/common/xml/packet_serializer.h"
-#include "enterprise/serialize/scopes.h"
+#include "data/packets/packet_deserializer.h"
+#include "data/packets/packet_serializer.h"
+#include "data/serialize/scopes.h"
 
 namespace Testing {
 

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/common/error.h"
-#include "enterprise/common/ipc/binding/method.h"
+#include "base/common/error.h"
+#include "requests/binding/method.h"
 
 // The service's side of a call.
 

@@ -111,9 +111,9 @@ BAD_DEFINITIONS = [
 
 
 ROOT = Path(__file__).resolve().parents[3]
-SOURCES = ROOT / "src"
+SOURCES = ROOT / "src" / "definitions"
 # The folders whose code makes requests, which an excuse that no command calls a method holds to.
-CALLERS = ("src", "platform")
+CALLERS = ("src",)
 UNCALLED = "no command calls it"
 # The section of docs/wire.md that lists the methods of NOT_BY_KEY.
 HELD_BY_HAND = "### What each kind of answer is held to"

@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "core/common/text_conversion.h"
-#include "types/item_key/item_key_unit.h"
+#include "base/common/text_conversion.h"
+#include "definitions/types/item_key/item_key_unit.h"
 
 namespace Fake {
 namespace {

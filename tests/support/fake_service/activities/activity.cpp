@@ -3,7 +3,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "enterprise/common/por/array_utils.h"
+#include "data/por/array_utils.h"
 
 namespace Fake {
 namespace {

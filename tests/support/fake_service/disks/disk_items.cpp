@@ -1,7 +1,7 @@
 #include "tests/support/fake_service/disks/disk_items.h"
 
-#include "core/common/text_conversion.h"
-#include "types/disk/partition_style.h"
+#include "base/common/text_conversion.h"
+#include "definitions/types/disk/partition_style.h"
 
 namespace Fake {
 

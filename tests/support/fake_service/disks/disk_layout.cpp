@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/common/text_conversion.h"
-#include "types/disk/partition_style.h"
+#include "base/common/text_conversion.h"
+#include "definitions/types/disk/partition_style.h"
 
 namespace Fake {
 

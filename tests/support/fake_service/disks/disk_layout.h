@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/common/error.h"
-#include "core/common/guid.h"
+#include "base/common/error.h"
+#include "base/common/guid.h"
 #include "types/disk.h"
 
 namespace Fake {

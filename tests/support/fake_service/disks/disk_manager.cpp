@@ -5,8 +5,8 @@
 #include <mutex>
 #include <set>
 
-#include "core/common/text_conversion.h"
-#include "enterprise/managers/gtob/catalog/machine_items.h"
+#include "base/common/text_conversion.h"
+#include "managers/catalog/machine_items.h"
 #include "tests/support/fake_service/disks/disk_items.h"
 
 namespace Fake {

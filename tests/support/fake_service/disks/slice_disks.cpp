@@ -1,10 +1,10 @@
 #include "tests/support/fake_service/disks/slice_disks.h"
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/schema/unit_conversion.h"
-#include "enterprise/managers/dms/item_keys.h"
+#include "base/common/text_conversion.h"
+#include "data/schema/unit_conversion.h"
+#include "definitions/types/disk/partition_style.h"
+#include "managers/data_management/item_keys.h"
 #include "tests/support/fake_service/items/standard_items.h"
-#include "types/disk/partition_style.h"
 
 namespace Fake {
 namespace {

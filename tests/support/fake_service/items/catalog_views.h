@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 
+#include "definitions/types/item_key/item_key_unit.h"
 #include "tests/support/fake_service/items/item_query.h"
 #include "tests/support/fake_service/views/data_model.h"
 #include "types/catalog.h"
-#include "types/item_key/item_key_unit.h"
 
 namespace Fake {
 

@@ -1,6 +1,6 @@
 #include "tests/support/fake_service/items/item_query.h"
 
-#include "types/item_key/item_key_unit.h"
+#include "definitions/types/item_key/item_key_unit.h"
 
 namespace Fake {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "enterprise/common/dml/view_spec.h"
-#include "types/item_key/item_key.h"
+#include "definitions/types/item_key/item_key.h"
+#include "remoting/dml/view_spec.h"
 
 namespace Fake {
 

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <set>
 
-#include "core/common/text_conversion.h"
-#include "enterprise/managers/dms/item_keys.h"
-#include "types/item_key/item_key_unit.h"
+#include "base/common/text_conversion.h"
+#include "definitions/types/item_key/item_key_unit.h"
+#include "managers/data_management/item_keys.h"
 
 namespace Fake {
 

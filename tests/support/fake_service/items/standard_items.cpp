@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/common/text_conversion.h"
-#include "enterprise/common/por/array_utils.h"
-#include "enterprise/common/schema/unit_conversion.h"
-#include "enterprise/managers/dms/item_keys.h"
+#include "base/common/text_conversion.h"
+#include "data/por/array_utils.h"
+#include "data/schema/unit_conversion.h"
+#include "managers/data_management/item_keys.h"
 
 namespace Fake {
 

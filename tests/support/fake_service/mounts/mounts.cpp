@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/common/number_text.h"
+#include "base/common/number_text.h"
 #include "interfaces/machine.h"
 
 namespace Fake {

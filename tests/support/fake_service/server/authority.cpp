@@ -3,8 +3,8 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
-#include "core/network/ssl/encoding.h"
-#include "core/network/ssl/error.h"
+#include "files/ssl/encoding.h"
+#include "files/ssl/error.h"
 
 namespace Fake {
 namespace {

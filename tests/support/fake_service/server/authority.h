@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/network/ssl/certificate_object.h"
-#include "platform/ipc/wire/bytes.h"
+#include "files/ssl/certificate_object.h"
+#include "requests/wire/bytes.h"
 
 namespace Fake {
 

@@ -1,6 +1,6 @@
 #include "tests/support/fake_service/server/call.h"
 
-#include "core/common/event.h"
+#include "base/common/event.h"
 
 namespace Fake {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/ipc/wire/messages.h"
-#include "platform/ipc/wire/rest.h"
+#include "requests/wire/messages.h"
+#include "requests/wire/rest.h"
 #include "tests/support/fake_service/server/fault.h"
 
 namespace Fake {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/error.h"
+#include "base/common/error.h"
 
 /// The errors that the fake service raises by itself.
 namespace Fake::Code {

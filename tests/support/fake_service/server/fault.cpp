@@ -1,6 +1,6 @@
 #include "tests/support/fake_service/server/fault.h"
 
-#include "platform/ipc/wire/payload.h"
+#include "requests/wire/payload.h"
 
 namespace Fake {
 

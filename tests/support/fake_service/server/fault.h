@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ipc/wire/frame.h"
+#include "requests/wire/frame.h"
 
 namespace Fake {
 

@@ -3,7 +3,7 @@
 #include <compare>
 #include <cstdint>
 
-#include "enterprise/common/ipc/binding/method.h"
+#include "requests/binding/method.h"
 
 namespace Fake {
 

@@ -7,9 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "core/common/trace.h"
-#include "platform/ipc/wire/errors.h"
-#include "platform/ipc/wire/tls_stream.h"
+#include "base/common/trace.h"
+#include "requests/wire/errors.h"
+#include "requests/wire/tls_stream.h"
 #include "tests/support/fake_service/server/session.h"
 
 namespace Fake {

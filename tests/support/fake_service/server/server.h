@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/common/safe_close.h"
-#include "platform/ipc/connection/worker_pool.h"
+#include "base/common/safe_close.h"
+#include "remoting/connection/worker_pool.h"
 #include "tests/support/fake_service/server/backend.h"
 
 namespace Fake {

@@ -4,10 +4,10 @@
 #include <exception>
 #include <utility>
 
-#include "core/common/event.h"
-#include "core/common/trace.h"
-#include "platform/ipc/wire/errors.h"
-#include "platform/ipc/wire/frame.h"
+#include "base/common/event.h"
+#include "base/common/trace.h"
+#include "requests/wire/errors.h"
+#include "requests/wire/frame.h"
 #include "tests/support/fake_service/server/error_codes.h"
 
 namespace Fake {

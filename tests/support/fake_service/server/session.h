@@ -7,8 +7,8 @@
 #include <stop_token>
 #include <utility>
 
-#include "platform/ipc/connection/worker_pool.h"
-#include "platform/ipc/wire/channel.h"
+#include "remoting/connection/worker_pool.h"
+#include "requests/wire/channel.h"
 #include "tests/support/fake_service/server/backend.h"
 
 namespace Fake {

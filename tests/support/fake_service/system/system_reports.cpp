@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/file/file_error.h"
-#include "enterprise/common/por/constraints.h"
+#include "data/por/constraints.h"
+#include "files/file/file_error.h"
 #include "types/files_download.h"
 
 namespace Fake {

@@ -5,7 +5,7 @@
 #include <ranges>
 #include <utility>
 
-#include "core/common/text_conversion.h"
+#include "base/common/text_conversion.h"
 #include "interfaces/dml_view.h"
 #include "tests/support/fake_service/views/open_views.h"
 #include "tests/support/fake_service/views/selection.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "enterprise/common/dml/view_spec.h"
-#include "enterprise/common/dml/view_update.h"
+#include "remoting/dml/view_spec.h"
+#include "remoting/dml/view_update.h"
 #include "tests/support/fake_service/fake_service.h"
 
 namespace Fake {

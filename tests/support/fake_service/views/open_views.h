@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "enterprise/common/dml/view_update.h"
+#include "remoting/dml/view_update.h"
 
 namespace Fake {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "enterprise/common/por/compare.h"
-#include "enterprise/common/por/constraints.h"
-#include "enterprise/common/por/unit_match.h"
+#include "data/por/compare.h"
+#include "data/por/constraints.h"
+#include "data/por/unit_match.h"
 
 namespace Fake {
 namespace {

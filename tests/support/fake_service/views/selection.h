@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "enterprise/common/dml/view_spec.h"
-#include "enterprise/common/dml/view_update.h"
+#include "remoting/dml/view_spec.h"
+#include "remoting/dml/view_update.h"
 
 namespace Fake {
 

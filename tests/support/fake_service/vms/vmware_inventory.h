@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "definitions/types/credentials/logon.h"
 #include "tests/support/fake_service/fake_service.h"
-#include "types/credentials/logon.h"
 #include "types/vmware.h"
 
 namespace Fake {

@@ -1,0 +1,89 @@
+#include "base/logging/logger.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/common/characters.h"
+#include "base/common/error_text.h"
+#include "base/common/immortal.h"
+#include "base/common/text_conversion.h"
+#include "messages/core.h"
+
+namespace {
+
+using Common::TraceLevel;
+
+struct LevelName {
+  TraceLevel Level;
+  std::string_view Keyword;
+  Common::MessageId Text;
+};
+
+constexpr LevelName Levels[] = {
+    {TraceLevel::Debug, "debug", Msg::LevelDebug},
+    {TraceLevel::Information, "information", Msg::LevelInformation},
+    {TraceLevel::Warning, "warning", Msg::LevelWarning},
+    {TraceLevel::Error, "error", Msg::LevelError},
+    {TraceLevel::Critical, "critical", Msg::LevelCritical},
+};
+
+constinit std::atomic<TraceLevel> LowestLevel = TraceLevel::Silent;
+constinit std::atomic<std::uint32_t> LastHandle = 0;
+constinit std::atomic<std::uint32_t> CurrentHandle = 0;
+
+std::u16string LabelOf(TraceLevel level) {
+  for (const LevelName& name : Levels) {
+    if (name.Level == level)
+      return Messages::GetText(name.Text);
+  }
+  return {};
+}
+
+class Tracer final : public Common::TraceLogic {
+public:
+  bool Keeps(TraceLevel level) const override { return level >= LowestLevel; }
+
+  void Trace(TraceLevel level, Common::ErrorCode, std::u16string_view text) override {
+    if (!Keeps(level))
+      return;
+    std::u16string line = u'[' + LabelOf(level) + u"] ";
+    // Traces quote what services send.
+    for (const char16_t unit : text)
+      line += Common::ControlsTerminal(unit) ? u'?' : unit;
+    std::fputs(Common::Utf16ToUtf8(line + u'\n').c_str(), stderr);
+  }
+
+  void TraceError(TraceLevel level, const Common::Error& error) override {
+    if (Keeps(level))
+      Trace(level, error.GetCode(), Common::FormatErrorText(error));
+  }
+};
+
+}  // namespace
+
+TraceLevel Logging_GetRequestedLevel() {
+  const char* keyword = std::getenv("HALVANE_TRACE");
+  for (const LevelName& name : Levels) {
+    if (keyword && keyword == name.Keyword)
+      return name.Level;
+  }
+  return TraceLevel::Silent;
+}
+
+std::uint32_t Logging_Initialize(TraceLevel level) {
+  LowestLevel = level;
+  return CurrentHandle = ++LastHandle;
+}
+
+bool Logging_Deinitialize(std::uint32_t handle) {
+  if (handle == 0 || !CurrentHandle.compare_exchange_strong(handle, 0))
+    return false;
+  LowestLevel = TraceLevel::Silent;
+  return true;
+}
+
+Common::TraceLogic& Logging_GetTracer() {
+  static Common::Immortal<Tracer> tracer;
+  return *tracer;
+}

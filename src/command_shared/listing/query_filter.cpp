@@ -1,0 +1,62 @@
+#include "command_shared/listing/query_filter.h"
+
+#include <deque>
+
+#include "base/common/format.h"
+#include "framework/options/filter_options.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/string_utils.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+
+using Common::Error;
+
+std::vector<std::vector<std::u16string>> ApplyQueryFilters(OptionSource& source,
+                                                           std::span<const QueryFilter> filters,
+                                                           Por::Unit& pattern) {
+  std::deque<TextListOption> options;  // They cannot move.
+  std::vector<OptionConsumer*> consumers;
+  for (const QueryFilter& filter : filters)
+    consumers.push_back(&options.emplace_back(filter.Option, Repeats::Allow));
+  source.ConsumeBy(consumers);
+
+  std::vector<std::vector<std::u16string>> restricting;
+  for (std::size_t i = 0; i < filters.size(); ++i) {
+    auto constraint = filters[i].MakeConstraint(options[i]);
+    if (!constraint) {
+      restricting.emplace_back();
+      continue;
+    }
+    pattern[filters[i].Path].MatchTraitPattern(std::move(*constraint));
+    const std::span<const std::u16string> values = GetRestrictingValues(options[i]);
+    restricting.emplace_back(values.begin(), values.end());
+  }
+  return restricting;
+}
+
+std::span<const std::u16string> GetRestrictingValues(const TextListOption& option) {
+  if (!option.IsGiven())
+    return {};
+  const std::vector<std::u16string>& values = option.Value();
+  if (values.empty())
+    throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetName()));
+  if (Utils::EqualsIgnoreCase(values.front(), FilterEverything))
+    return {};
+  return values;
+}
+
+void ForEachFilterValue(const TextListOption& option,
+                        const std::function<void(std::u16string_view)>& take) {
+  for (const std::u16string& value : GetRestrictingValues(option)) {
+    try {
+      take(value);
+    } catch (const Error& reason) {
+      throw Error(Code::UnknownFilterValue,
+                  Format(Msg::FilterValueUnknown, value, option.GetName()))
+          .SetNested(reason);
+    }
+  }
+}
+
+}  // namespace CommandLine

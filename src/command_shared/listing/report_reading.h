@@ -1,0 +1,241 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "base/common/guid.h"
+#include "base/common/messages.h"
+#include "data/por/unit.h"
+#include "framework/host_api/remote_access.h"
+#include "remoting/dml/view_spec.h"
+
+// The only ways in which the commands read a service's reports. A report read for a key (a
+// pattern that sets the key, or a whole report searched for one) holds every row to that key:
+// a row that carries another key is refused, naming both, and so is a key that several rows
+// answer where one was asked for. A report that asks for no key is read by ReadEveryRow.
+
+namespace CommandLine {
+
+/// Hands over every row of a report that asks for no key: a listing, a search by a name pattern,
+/// a filter. A pattern that sets or restricts a row's ID, or a field marked as a key, at any depth,
+/// is refused before anything is asked (std::logic_error): that is a read for a key, whose rows
+/// the readers below hold to it. Throws the failure of the report, or of `reader`.
+void ReadEveryRow(RemoteAccess& target, const Dml::ViewSpec& report,
+                  const ReportAccess::RowReader& reader,
+                  Common::ErrorLocation caller = Common::ErrorLocation::Here());
+
+/// A field by which the rows of a report are read: the name by which a pattern sets it, the
+/// getter of the record's view that reads it back from a row, and the words by which errors name
+/// the item and the key:
+///
+///     constexpr ReportKey<PoolView, std::u16string_view> PoolByName{
+///         Pool::DisplayNameKey(), &PoolView::DisplayName, Msg::TapePoolWord, Msg::NameWord};
+template <class View, class Value>
+struct ReportKey {
+  Por::Name Field;
+  std::optional<Value> (View::*Get)() const;
+  Common::MessageId Item;
+  Common::MessageId Name;
+};
+
+/// The value that a key asks for: a text is kept as a text of its own.
+template <class Value>
+using KeyValue =
+    std::conditional_t<std::is_same_v<Value, std::u16string_view>, std::u16string, Value>;
+
+/// How the errors of a read for one row tell what they found.
+struct RowNaming {
+  /// One row among several of the key, as the error that lists them shows it.
+  std::function<std::u16string(const Por::Unit& row)> Describe;
+  /// The error of a key that no row has; by default one that names the item, the key and the
+  /// value asked.
+  std::function<Common::Error(std::u16string_view asked)> Missing = {};
+  /// The error of a key that several rows have, given them as `listed`; by default one that says
+  /// the service contradicts itself. A name that two items may rightly share says otherwise.
+  std::function<Common::Error(std::u16string_view asked, std::u16string_view listed)> Ambiguous =
+      {};
+};
+
+namespace KeyedRead {
+
+/// A key made into text for comparing and for errors: a GUID in its one form of text.
+inline std::u16string Text(std::u16string_view value) {
+  return std::u16string(value);
+}
+inline std::u16string Text(const Common::Guid& value) {
+  return Common::GuidToText(value);
+}
+
+/// What the reads below share, once the pattern is made.
+struct Asked {
+  Por::Name Field;
+  Common::MessageId Item;
+  Common::MessageId Name;
+  std::u16string Value;
+  /// The row's key, as text; nothing when the row carries none.
+  std::function<std::optional<std::u16string>(const Por::Unit& row)> KeyOf;
+};
+
+template <class View, class Value>
+Asked MakeAsked(const ReportKey<View, Value>& key, const KeyValue<Value>& value) {
+  return {.Field = key.Field,
+          .Item = key.Item,
+          .Name = key.Name,
+          .Value = Text(value),
+          .KeyOf = [get = key.Get](const Por::Unit& row) -> std::optional<std::u16string> {
+            const std::optional<Value> found = (View(row).*get)();
+            return found ? std::optional(Text(*found)) : std::nullopt;
+          }};
+}
+
+/// The values of a filter as texts, each once, in the order given.
+template <class Value>
+std::vector<std::u16string> Texts(std::span<const KeyValue<Value>> values) {
+  std::vector<std::u16string> texts;
+  for (const KeyValue<Value>& value : values) {
+    std::u16string text = Text(value);
+    if (std::ranges::find(texts, text) == texts.end())
+      texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+/// A filter's restriction of a key to some values, which each row of the report must hold to.
+struct Held {
+  Asked Key;
+  /// Each once; none when the filter lets every row pass.
+  std::vector<std::u16string> Values;
+  /// Whether no two rows may carry one value, as no two items carry one id.
+  bool OnePerValue;
+};
+
+std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
+                              Common::ErrorLocation caller);
+std::vector<Por::Unit> RowsHeld(RemoteAccess& target, const Dml::ViewSpec& report,
+                                std::span<const Held> holds, const RowNaming& naming,
+                                Common::ErrorLocation caller);
+Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
+                const RowNaming& naming, Common::ErrorLocation caller);
+std::optional<Por::Unit> RowIfAny(RemoteAccess& target, const Dml::ViewSpec& report,
+                                  const Asked& asked, const RowNaming& naming,
+                                  Common::ErrorLocation caller);
+Por::Unit FoundRowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
+                     const RowNaming& naming, Common::ErrorLocation caller);
+
+}  // namespace KeyedRead
+
+/// Every row that `pattern` selects once the key is set in it to `value`: none, one or several,
+/// each of which carries that key. A row of another key, or of none, fails the read, naming what
+/// was asked and what came.
+template <class View, class Value>
+std::vector<Por::Unit> ReadRowsOf(RemoteAccess& target, Por::Unit pattern,
+                                  const ReportKey<View, Value>& key, const KeyValue<Value>& value,
+                                  Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  pattern[key.Field] = value;
+  return KeyedRead::RowsOf(target, Dml::MakeViewSpec(std::move(pattern)),
+                           KeyedRead::MakeAsked(key, value), caller);
+}
+
+/// What a filter of ids asks of the rows: each carries one of `values`, and no two the same.
+template <class View, class Value>
+KeyedRead::Held OneRowEach(const ReportKey<View, Value>& key,
+                           std::span<const KeyValue<Value>> values) {
+  return {.Key = KeyedRead::MakeAsked(key, KeyValue<Value>{}),
+          .Values = KeyedRead::Texts<Value>(values),
+          .OnePerValue = true};
+}
+
+/// What a filter of a key that several items may share (the pool of tapes, the library of
+/// slots) asks of the rows: each carries one of `values`.
+template <class View, class Value>
+KeyedRead::Held AnyRowsOf(const ReportKey<View, Value>& key,
+                          std::span<const KeyValue<Value>> values) {
+  return {.Key = KeyedRead::MakeAsked(key, KeyValue<Value>{}),
+          .Values = KeyedRead::Texts<Value>(values),
+          .OnePerValue = false};
+}
+
+/// The same, for a key that lies within a part of the row, as `keyOf` reads it; `item` and `name`
+/// are the words by which errors name the row and the key.
+template <class Value>
+KeyedRead::Held AnyRowsOf(Common::MessageId item, Common::MessageId name,
+                          std::optional<Value> (*keyOf)(const Por::Unit& row),
+                          std::span<const KeyValue<Value>> values) {
+  return {.Key = {.Field = {},
+                  .Item = item,
+                  .Name = name,
+                  .Value = {},
+                  .KeyOf = [keyOf](const Por::Unit& row) -> std::optional<std::u16string> {
+                    const std::optional<Value> found = keyOf(row);
+                    return found ? std::optional(KeyedRead::Text(*found)) : std::nullopt;
+                  }},
+          .Values = KeyedRead::Texts<Value>(values),
+          .OnePerValue = false};
+}
+
+/// Every row of a report whose pattern restricts keys to some values, as the filters of a listing
+/// do, each restriction as `holds` says (OneRowEach, AnyRowsOf). A row that carries none of the
+/// values of a restriction, or no key at all, fails the read naming what was asked and what came;
+/// then two rows of one value of a OneRowEach fail listing them, each as `naming` describes it. A
+/// value that no row carries is no error, and a restriction of no values holds nothing. The rows
+/// come in the report's order, once all of them have come and held.
+inline std::vector<Por::Unit> ReadRowsHeld(
+    RemoteAccess& target, const Dml::ViewSpec& report, std::span<const KeyedRead::Held> holds,
+    const RowNaming& naming, Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  return KeyedRead::RowsHeld(target, report, holds, naming, caller);
+}
+
+/// Every row of a report whose pattern restricts the key to some `values`, as a filter of ids
+/// does, held as OneRowEach holds them. With no values, nothing is held: that is a report that
+/// asks for no key, and ReadEveryRow reads it.
+template <class View, class Value>
+std::vector<Por::Unit> ReadRowsOfEach(
+    RemoteAccess& target, const Dml::ViewSpec& report, const ReportKey<View, Value>& key,
+    std::span<const KeyValue<Value>> values, const RowNaming& naming,
+    Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  if (values.empty())
+    throw std::logic_error("A read for some keys asks for one at least.");
+  const KeyedRead::Held holds[] = {OneRowEach(key, values)};
+  return KeyedRead::RowsHeld(target, report, holds, naming, caller);
+}
+
+/// The one row of that key, read as ReadRowsOf reads them. None fails as `naming` says; several
+/// fail listing them all, each as `naming` describes it.
+template <class View, class Value>
+Por::Unit ReadRowOf(RemoteAccess& target, Por::Unit pattern, const ReportKey<View, Value>& key,
+                    const KeyValue<Value>& value, const RowNaming& naming,
+                    Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  pattern[key.Field] = value;
+  return KeyedRead::RowOf(target, Dml::MakeViewSpec(std::move(pattern)),
+                          KeyedRead::MakeAsked(key, value), naming, caller);
+}
+
+/// The same, for an item that may be gone: none is nothing.
+template <class View, class Value>
+std::optional<Por::Unit> ReadRowIfAny(
+    RemoteAccess& target, Por::Unit pattern, const ReportKey<View, Value>& key,
+    const KeyValue<Value>& value, const RowNaming& naming,
+    Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  pattern[key.Field] = value;
+  return KeyedRead::RowIfAny(target, Dml::MakeViewSpec(std::move(pattern)),
+                             KeyedRead::MakeAsked(key, value), naming, caller);
+}
+
+/// The one row of a report that cannot select by the key, searched whole for it: the rows of
+/// other keys are other items, and are passed over. None or several fail as for ReadRowOf.
+template <class View, class Value>
+Por::Unit FindRowOf(RemoteAccess& target, const Dml::ViewSpec& report,
+                    const ReportKey<View, Value>& key, const KeyValue<Value>& value,
+                    const RowNaming& naming,
+                    Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  return KeyedRead::FoundRowOf(target, report, KeyedRead::MakeAsked(key, value), naming, caller);
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "base/common/messages.h"
+#include "framework/host_api/view_factory.h"
+
+namespace CommandLine {
+
+struct Column {
+  Common::MessageId Header;
+  std::uint32_t Width;
+};
+
+/// Begins a listing whose rows are each one `rowName`. Headers that listings share are in
+/// "messages/columns.h".
+///
+///     constexpr Column Columns[] = {{Msg::ColumnName, 20}, {Msg::ColumnType, 10}};
+///     const auto table = OpenTable(GetViewFactory(), u"vault", Columns);
+///     table->AddRow({name, type});
+std::unique_ptr<TablePrinter> OpenTable(ViewFactory& views, std::u16string_view rowName,
+                                        std::span<const Column> columns);
+
+}  // namespace CommandLine

@@ -1,0 +1,143 @@
+#include "command_shared/parsers/command_options.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "base/common/format.h"
+#include "command_shared/parsers/file_arguments.h"
+#include "files/file/file_system.h"
+#include "framework/utils/argument_text.h"
+#include "framework/utils/command_tree.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/secret_arguments.h"
+#include "framework/utils/string_utils.h"
+#include "messages/command_syntax.h"
+#include "messages/command_utils.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+constexpr std::u16string_view OptionPrefix = u"-";
+constexpr std::u16string_view ValueSeparator = u"=";
+
+Por::Array& ValuesOf(Por::Unit& option) {
+  return option.GetProperty(CommandTree::Values).As<Por::Array>();
+}
+
+/// An option being read, and its value texts as they were written.
+class PendingOption {
+public:
+  PendingOption(Por::Unit& option, ArgumentForm form) : Option(option), Form(form) {
+    if (form != ArgumentForm::CommandLine)
+      Option.Set(CommandTree::Form, form == ArgumentForm::Line ? u"Line" : u"Document");
+  }
+
+  /// Appends the values of `text`, read by ReadWrittenValue, and keeps the text as it was written,
+  /// for the option's consumer to read as its kind says.
+  void ExtractOptionValues(std::u16string_view text) {
+    for (std::u16string_view member : ReadWrittenValue(text, Form).Members) {
+      member = Utils::TrimLeadingAnyOf(member, ValueSeparator);
+      if (!member.empty())
+        ValuesOf(Option).emplace_back(std::u16string(member));
+    }
+    Written.emplace_back(text);
+    Option.Set(CommandTree::Written, Por::Array(Written.begin(), Written.end()));
+  }
+
+  /// The value as one text, which is all that was written after its '='.
+  std::u16string GetText() const {
+    return Written.empty() ? u"" : ReadWrittenValue(Written.front(), Form).Text;
+  }
+
+private:
+  Por::Unit& Option;
+  const ArgumentForm Form;
+  std::vector<std::u16string> Written;
+};
+
+/// `mayBeSecret`: the token may be a password that happens to begin with a dash. The option's
+/// values, if any, follow its first '=': "--password==pw" is written "=pw".
+Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret,
+                        std::optional<std::u16string_view>& valueText) {
+  const std::u16string_view body = Utils::TrimLeadingAnyOf(token, OptionPrefix);
+  const std::u16string name = Utils::SplitNameValue(body, ValueSeparator).Name;
+  if (!Utils::IsIdentifier(name)) {
+    const std::u16string shown = mayBeSecret ? u"*" : MaskArgument(body.empty() ? token : name);
+    throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
+  }
+  Por::Unit option;
+  option.Set(Utils::StartsWithDoubleDash(token) ? CommandTree::Name : CommandTree::Alias, name);
+  option.Set(CommandTree::Values, Por::Array{});
+  if (mayBeSecret)
+    option.Set(CommandTree::MayBeSecret, true);
+  const std::size_t equals = body.find(ValueSeparator);
+  valueText = equals == body.npos ? std::nullopt : std::optional(body.substr(equals + 1));
+  return option;
+}
+
+bool IsArgumentFileOption(const Por::Unit& option) {
+  return MatchesOption(option, "file_params", "f") || MatchesOption(option, "f");
+}
+
+/// Appends the options up to the one that names an argument file, which must be the last, and
+/// returns that name.
+std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16string> tokens,
+                                                      ArgumentForm form, Por::Array& options) {
+  std::optional<PendingOption> current;
+  SecretTracker secrets;
+  for (auto token = tokens.begin(); token != tokens.end(); ++token) {
+    const bool mayBeSecret = secrets.IsSecretValue(*token);
+    if (!Utils::StartsWithDash(*token)) {
+      if (!current)
+        throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized, MaskArgument(*token)));
+      current->ExtractOptionValues(*token);
+      continue;
+    }
+    std::optional<std::u16string_view> valueText;
+    Por::Unit option = ExtractOption(*token, mayBeSecret, valueText);
+    if (!IsArgumentFileOption(option)) {
+      current.emplace(options.emplace_back(std::move(option)), form);
+      if (valueText)
+        current->ExtractOptionValues(*valueText);
+      continue;
+    }
+    PendingOption file(option, form);
+    if (valueText)
+      file.ExtractOptionValues(*valueText);
+    // What follows would be lost, and a command without it could do far more than was meant.
+    if (const auto next = std::next(token); next != tokens.end()) {
+      const std::u16string shown = secrets.IsSecretValue(*next) ? u"*" : MaskArgument(*next);
+      throw Error(Code::UnexpectedParameter,
+                  Format(Msg::ArgumentAfterFile, shown, MaskArgument(*token)));
+    }
+    // A path is a single text: "-f=a,b.txt" names the file "a,b.txt".
+    return file.GetText();
+  }
+  return std::nullopt;
+}
+
+std::vector<std::u16string> ReadArgumentFile(const std::u16string& name) {
+  try {
+    const auto folder = FileSystem::OpenCurrentDirectory();
+    const auto file = folder->OpenFile(name, file_locking::Ranges);
+    folder->ThrowIfFailed();
+    return LoadTextFileArguments(*file);
+  } catch (const Error& cause) {
+    throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, name)).SetNested(cause);
+  }
+}
+
+}  // namespace
+
+void ExtractCommandOptions(std::span<const std::u16string> tokens, ArgumentForm form,
+                           Por::Array& options) {
+  std::set<std::u16string> filesRead;
+  std::optional<std::u16string> file = ExtractUpToArgumentFile(tokens, form, options);
+  while (file && filesRead.insert(*file).second)
+    file = ExtractUpToArgumentFile(ReadArgumentFile(*file), ArgumentForm::Line, options);
+}
+
+}  // namespace CommandLine

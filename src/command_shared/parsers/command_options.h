@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "data/por/unit.h"
+#include "framework/host_api/command_syntax.h"
+
+namespace CommandLine {
+
+/// Appends the options that follow a command's words, in the form of utils/command_tree.h.
+///
+/// Values are separated by commas or given as further arguments, and read as `form` says
+/// (ReadWrittenValue); empty ones are dropped from "Values". "Written" keeps each value text as it
+/// was written, and "Form" the form where it is not the command line's, for the option's consumer,
+/// which alone knows whether it takes one text or a list.
+///
+/// "--file_params=path", or "-f=path", stands for the arguments in that text file, each line split
+/// by Utils::SplitArguments. It must be the last argument, there and in the file:
+/// Code::UnexpectedParameter names what follows it. A file that has been read already is skipped.
+void ExtractCommandOptions(std::span<const std::u16string> tokens, ArgumentForm form,
+                           Por::Array& options);
+
+}  // namespace CommandLine

@@ -1,0 +1,120 @@
+#include "command_shared/parsers/file_arguments.h"
+
+#include <algorithm>
+
+#include "base/common/format.h"
+#include "base/common/text_conversion.h"
+#include "files/file/whole_file.h"
+#include "files/xml/document.h"
+#include "framework/utils/argument_text.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/string_utils.h"
+#include "messages/command_syntax.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+std::string ReadContent(i_file& file) {
+  std::optional<std::string> content;
+  try {
+    content = FileSystem::ReadUpTo(file, MaxArgumentFileSize);
+  } catch (const Error& cause) {
+    throw Error(Code::CannotReadFile).SetNested(cause);
+  }
+  if (!content)
+    throw Error(Code::CannotReadFile, Format(Msg::ArgumentFileTooLarge, MaxArgumentFileSize));
+  return std::move(*content);
+}
+
+/// The number of the line that begins at `position`, from 1: an LF, a CR LF or a CR alone ends one.
+std::size_t CountLine(std::string_view content, std::size_t position) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < position; ++i)
+    line += content[i] == '\n' || (content[i] == '\r' && content[i + 1] != '\n');
+  return line;
+}
+
+std::unique_ptr<Xml::Node> ReadXml(i_file& file) {
+  auto [root, position] = Xml::ParseDocument(ReadContent(file));
+  if (!root) {
+    throw Error(Code::MalformedXmlFile,
+                Format(Msg::XmlCommandMalformed, position.Line, position.Column));
+  }
+  return std::move(root);
+}
+
+/// The attribute "value" as it is written: its %NAME% is for the reader of the option's value.
+std::u16string ReadValueAttribute(const Xml::Node& element) {
+  std::u16string value = element.GetAttribute("value");
+  // "&#0;" would cut the value wherever it is read as a C string.
+  if (value.find(u'\0') != value.npos)
+    throw Error(Code::MalformedXmlFile, Format(Msg::XmlCommandHoldsNul, element.Name));
+  return value;
+}
+
+/// The words of the command. Their %NAME% is expanded inside each word once they are parted, as the
+/// words of a line are (ArgumentForm::Document).
+std::vector<std::u16string> ReadCommandWords(std::u16string_view command) {
+  std::vector<std::u16string> words = Utils::SplitByToken(command, u" ");
+  std::erase(words, u"");
+  return words;
+}
+
+bool IsCurrentForm(const Xml::Node& root) {
+  const std::u16string version = root.GetAttribute("version");
+  if (!version.empty() && version != u"10" && version != u"11")
+    throw Error(Code::MalformedXmlFile, Msg::XmlCommandVersionUnknown);
+  return version == u"11";
+}
+
+}  // namespace
+
+std::vector<std::u16string> ReadArgumentLines(i_file& file) {
+  constexpr std::string_view LineEnds = "\r\n";
+  const std::string content = ReadContent(file);
+  std::vector<std::u16string> lines;
+  for (std::size_t start = content.find_first_not_of(LineEnds); start != content.npos;) {
+    const std::size_t end = content.find_first_of(LineEnds, start);
+    const std::string_view line = std::string_view(content).substr(start, end - start);
+    // It would cut the line there, and what follows would be lost without a word.
+    if (const std::size_t nul = line.find('\0'); nul != line.npos) {
+      const std::size_t character = Common::Utf8ToUtf16(line.substr(0, nul)).size() + 1;
+      throw Error(Code::InvalidFormat,
+                  Format(Msg::NulInFileLine, CountLine(content, start), character));
+    }
+    lines.push_back(Common::Utf8ToUtf16(line));
+    start = content.find_first_not_of(LineEnds, end);
+  }
+  return lines;
+}
+
+std::vector<std::u16string> LoadTextFileArguments(i_file& file) {
+  std::vector<std::u16string> tokens;
+  for (const std::u16string& line : ReadArgumentLines(file))
+    std::ranges::move(Utils::SplitArguments(line), std::back_inserter(tokens));
+  return tokens;
+}
+
+std::vector<std::u16string> LoadXmlFileArguments(i_file& file) {
+  const std::unique_ptr<Xml::Node> root = ReadXml(file);
+  const std::u16string command = ReadValueAttribute(*root);
+  if (command.empty())
+    throw Error(Code::MalformedXmlFile, Msg::XmlCommandHasNoValue);
+
+  const bool isCurrentForm = IsCurrentForm(*root);
+  std::vector<std::u16string> tokens =
+      isCurrentForm ? ReadCommandWords(command)
+                    : std::vector{u'/' + ExpandEnvironmentVariables(command)};
+  for (const auto& child : root->Children) {
+    const std::u16string value = ReadValueAttribute(*child);
+    // The older form is for another syntax, which gets it expanded as it always did.
+    tokens.push_back(isCurrentForm ? Common::Format(u"--{0}={1}", child->Name, value)
+                                   : Common::Format(u"/{0}:{1}", child->Name,
+                                                    ExpandEnvironmentVariables(value)));
+  }
+  return tokens;
+}
+
+}  // namespace CommandLine

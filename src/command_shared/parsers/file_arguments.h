@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/file/file.h"
+
+// Command lines that are kept in files. A file that cannot be read, or that holds more than
+// MaxArgumentFileSize bytes, is Code::CannotReadFile. Each %NAME% in a value stands for that
+// environment variable, for the reader of the value to expand (ArgumentForm): the arguments keep it
+// as it is written.
+
+namespace CommandLine {
+
+/// Far more than any command needs, and little enough that reading a file by mistake, such as a
+/// device that never ends, fails at once.
+inline constexpr std::size_t MaxArgumentFileSize = std::size_t{4} << 20;
+
+/// The lines of a UTF-8 file as they stand, without the empty ones. CR and LF both end a line. A
+/// NUL character is refused (Code::InvalidFormat), naming its line.
+std::vector<std::u16string> ReadArgumentLines(i_file& file);
+
+/// The arguments of all lines, one after the other, each line split by Utils::SplitArguments.
+std::vector<std::u16string> LoadTextFileArguments(i_file& file);
+
+/// The arguments of one command:
+///
+///     <command value="list vaults" version="11"> <loc value="/srv"/> </command>
+///
+/// gives "list", "vaults", "--loc=/srv", to be read in ArgumentForm::Document. Version 10, or none,
+/// gives "/list vaults", "/loc:/srv". Throws Code::MalformedXmlFile, also for a value that holds
+/// a NUL character.
+std::vector<std::u16string> LoadXmlFileArguments(i_file& file);
+
+}  // namespace CommandLine

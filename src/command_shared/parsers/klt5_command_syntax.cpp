@@ -1,0 +1,76 @@
+#include "command_shared/parsers/klt5_command_syntax.h"
+
+#include "command_shared/parsers/command_options.h"
+#include "framework/utils/argument_text.h"
+#include "framework/utils/command_tree.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/secret_arguments.h"
+#include "framework/utils/string_utils.h"
+#include "messages/command_syntax.h"
+
+namespace CommandLine {
+namespace {
+
+using Tokens = std::span<const std::u16string>;
+
+constexpr std::u16string_view HelpWord = u"help";
+
+/// Takes the leading words off `tokens`.
+Por::Array ExtractWords(Tokens& tokens) {
+  Por::Array words;
+  while (!tokens.empty() && Utils::StartsWithLetter(tokens[0]) && Utils::IsIdentifier(tokens[0])) {
+    words.emplace_back(Utils::ToLower(tokens[0]));
+    tokens = tokens.subspan(1);
+  }
+  return words;
+}
+
+/// Moves the words after "help" into an option.
+Por::Unit ExtractHelpTopic(Por::Array& words) {
+  Por::Unit option;
+  option.Set(CommandTree::Name, u"command");
+  option.Set(CommandTree::Values, Por::Array(words.begin() + 1, words.end()));
+  words.resize(1);
+  return option;
+}
+
+/// The arguments with each %NAME% of the command's words expanded inside its word, where the form
+/// has variables: a variable that holds a blank makes no further word.
+std::vector<std::u16string> ExpandWords(Tokens tokens, ArgumentForm form) {
+  std::vector<std::u16string> expanded(tokens.begin(), tokens.end());
+  if (form == ArgumentForm::CommandLine)
+    return expanded;
+  for (std::u16string& token : expanded) {
+    if (Utils::StartsWithDash(token))
+      break;
+    token = ExpandEnvironmentVariables(token);
+  }
+  return expanded;
+}
+
+}  // namespace
+
+Por::Unit KLT5CommandSyntax::Parse(Tokens written, ArgumentForm form) {
+  const std::vector<std::u16string> expanded = ExpandWords(written, form);
+  const Tokens tokens = expanded;
+  if (!tokens.empty() && !Utils::StartsWithLetter(tokens[0]))
+    throw Common::Error(Code::OtherCommandSet);
+
+  Tokens rest = tokens;
+  Por::Array words = tokens.empty() ? Por::Array{HelpWord} : ExtractWords(rest);
+  if (words.empty())
+    throw Common::Error(Code::NoCommandWord, Msg::CommandWordMissing);
+
+  Por::Array options;
+  if (words.size() > 1 && words[0] == HelpWord)
+    options.push_back(ExtractHelpTopic(words));
+  ExtractCommandOptions(written.subspan(tokens.size() - rest.size()), form, options);
+
+  Por::Unit command;
+  command.Set(CommandTree::RawCommand, RenderRawCommand(written));
+  command.Set(CommandTree::CommandName, BuildSyntaxUnit(ProductCommandSet, std::move(words)));
+  command.Set(CommandTree::Options, std::move(options));
+  return command;
+}
+
+}  // namespace CommandLine

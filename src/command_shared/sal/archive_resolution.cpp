@@ -1,0 +1,78 @@
+#include "command_shared/sal/archive_resolution.h"
+
+#include "base/common/address_password.h"
+#include "base/common/format.h"
+#include "command_shared/sal/backup_uri.h"
+#include "framework/utils/execute_request.h"
+#include "interfaces/location.h"
+#include "machine_helpers/location_lookup.h"
+#include "managers/data_management/query_properties.h"
+#include "messages/sal.h"
+#include "remoting/dml/access_token.h"
+
+namespace CommandLine {
+ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive) {
+  const LocationOption& location = archive.GetLocationOption();
+  return {.LocationUri = RequireValue(location.GetLocation(&target)),
+          .Credentials = location.GetLogon(),
+          .Name = RequireValue(archive.GetArchiveName()),
+          .Password = archive.GetPassword().value_or(u"")};
+}
+
+Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive) {
+  Por::Unit context = Por::Composite();
+  if (const LocationOption& location = archive.GetLocationOption(); location.GetCredentials())
+    Dml::Client::SetAccessToken(context, location.GetLogon());
+  if (const auto password = archive.GetPassword())
+    DMS::AddArchivePasswordProperty(context, *password);
+  return Por::Share(std::move(context));
+}
+
+std::u16string FindArchiveUri(RemoteAccess& target, const ArchiveOption& archive) {
+  constexpr bool TryToConnect = true;
+  ArchiveAddress address = GetArchiveAddress(target, archive);
+  LocationManagement::Location location;
+  Call(target, LocationManagement::LocationManager::MakeFindLocationRequest(
+                   address.LocationUri, address.Credentials, TryToConnect, location));
+  const std::u16string asked = std::move(address.LocationUri);
+  address.LocationUri = NameOrFallback(location);
+  try {
+    return RequestArchiveUri(target, address);
+  } catch (const Common::Error& failure) {
+    // A location may be known by a URI other than its storage's; where the archive is not found
+    // there, the user is told both, not only the URI that nobody typed.
+    if (address.LocationUri == asked)
+      throw;
+    throw Common::Error(failure.GetCode(),
+                        Common::Format(Msg::LocationKnownAs, Common::MaskAddressPassword(asked),
+                                       Common::MaskAddressPassword(address.LocationUri)))
+        .SetNested(failure);
+  }
+}
+
+std::vector<std::u16string> ResolveArchiveSlices(RemoteAccess& target,
+                                                 const ArchiveOption& archive) {
+  return ResolveArchiveBackups(target, archive).Backups;
+}
+
+ArchiveBackups ResolveArchiveBackups(RemoteAccess& target, const ArchiveOption& archive) {
+  const ArchiveAddress address = GetArchiveAddress(target, archive);
+  ReindexArchive(target, address).ThrowIfFailed();
+  std::u16string uri = RequestArchiveUri(target, address);
+  std::vector<std::u16string> backups =
+      GetArchiveSliceUris(target, uri, address.Password, address.Credentials);
+  return {.ArchiveUri = std::move(uri), .Backups = std::move(backups)};
+}
+
+std::u16string ResolveBackupUri(RemoteAccess& target, const ArchiveOption& archive,
+                                std::u16string_view backupId, Reindexing reindexing) {
+  const auto uris = GetArchiveSliceUris(target, GetArchiveAddress(target, archive), reindexing);
+  return GetSliceURIBySliceID(backupId, uris);
+}
+
+std::u16string ResolveBackupUriForOption(RemoteAccess& target, const ArchiveOption& archive,
+                                         const TextOption& backup, Reindexing reindexing) {
+  return ResolveBackupUri(target, archive, backup.ValueOr({}), reindexing);
+}
+
+}  // namespace CommandLine

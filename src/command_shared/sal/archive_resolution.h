@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_shared/sal/archive_info.h"
+#include "framework/options/archive_option.h"
+
+// From the options that name an archive or a backup to the URIs that requests carry. Failures are
+// thrown as in archive_info.h; so is a location or a name that the option lacks.
+
+namespace CommandLine {
+
+/// With the location as `target` resolves it.
+ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive);
+
+/// A context for ItemProvider with the location's credentials and the archive's password, as far
+/// as they were given. Never null.
+Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive);
+
+/// Has the target connect to the location, and looks for the archive there.
+std::u16string FindArchiveUri(RemoteAccess& target, const ArchiveOption& archive);
+
+/// An archive found by its name, and its backups.
+struct ArchiveBackups {
+  std::u16string ArchiveUri;
+  /// Oldest first.
+  std::vector<std::u16string> Backups;
+};
+
+/// Reindexes the archive, and gives the URIs of its backups, oldest first.
+std::vector<std::u16string> ResolveArchiveSlices(RemoteAccess& target,
+                                                 const ArchiveOption& archive);
+/// The same with the archive's URI, for an action on the archive whose backups they are.
+ArchiveBackups ResolveArchiveBackups(RemoteAccess& target, const ArchiveOption& archive);
+
+/// The URI of the backup with this id, or of the newest for an empty id; see GetSliceURIBySliceID.
+std::u16string ResolveBackupUri(RemoteAccess& target, const ArchiveOption& archive,
+                                std::u16string_view backupId, Reindexing reindexing);
+
+/// The same with the id of an option, which may be left out.
+std::u16string ResolveBackupUriForOption(RemoteAccess& target, const ArchiveOption& archive,
+                                         const TextOption& backup, Reindexing reindexing);
+
+}  // namespace CommandLine

@@ -1,0 +1,122 @@
+#include "command_shared/sal/hsz.h"
+
+#include "base/common/format.h"
+#include "command_shared/sal/hsz_error_codes.h"
+#include "command_shared/sal/hsz_task.h"
+#include "framework/utils/execute_request.h"
+#include "interfaces/disk.h"
+#include "machine_helpers/autodeletion_task.h"
+#include "machine_helpers/disk_error_codes.h"
+#include "managers/secure_zone/disk_helper.h"
+#include "managers/secure_zone/error_codes.h"
+#include "managers/secure_zone/hsz_planner.h"
+#include "managers/secure_zone/hsz_support.h"
+#include "messages/disk_hsz.h"
+#include "messages/disk_volume_lookup.h"
+#include "messages/hsz_commands.h"
+#include "messages/hsz_options.h"
+
+namespace Sal {
+namespace {
+
+using namespace DiskManagement;
+using CommandLine::RemoteAccess;
+
+/// The zone's space in a fresh view of the machine; none when it has no zone.
+std::shared_ptr<Space> FindZoneSpace(RemoteAccess& target) {
+  const std::shared_ptr<View> view = GetHszView(target);
+  std::uint32_t groupId = 0;
+  std::uint32_t spaceId = 0;
+  if (!GetHszIds(view->Target, groupId, spaceId))
+    return nullptr;
+  for (const auto& group : view->Target->Groups) {
+    if (!group || group->ID != groupId)
+      continue;
+    for (const auto& space : group->Spaces) {
+      if (space && space->ID == spaceId)
+        return space;
+    }
+    throw Common::Error(CommandLine::Code::SpaceNotFound,
+                        Format(Msg::SpaceForVolumeNotFound, spaceId));
+  }
+  throw Common::Error(CommandLine::Code::GroupNotFound, Format(Msg::HszGroupNotFound, groupId));
+}
+
+class HszImpl final : public Hsz {
+public:
+  explicit HszImpl(RemoteAccess& target) : Target(target), Zone(FindZoneSpace(target)) {
+    if (!Zone)
+      throw Common::Error(CommandLine::Code::HszNotFound, Msg::HszCannotBeFound);
+  }
+
+  std::uint64_t GetSize() override { return GetZone().Size; }
+  std::uint64_t GetFreeSpace() override { return GetVolumeFreeSize(GetZone(), true); }
+
+  std::uint32_t GetSectorSize() override {
+    const Space& zone = GetZone();
+    if (!zone.SpaceVolume)
+      throw Common::Error(CommandLine::Code::NoSectorSize, Msg::SectorSizeUnavailable);
+    return zone.SpaceVolume->SectorSize;
+  }
+
+  void Resize(std::uint64_t size, const std::vector<std::uint32_t>& ids, std::shared_ptr<View> view,
+              const CommandLine::OperationSettings& settings, bool suppressReboot,
+              CommandLine::JobExecutionHandler& handler) override {
+    const std::uint64_t current = GetZone().Size;
+    if (size != current) {
+      const DiskManager_Proxy diskManager(Target.GetAccessPoint());
+      const Common::Error planned = size > current
+                                        ? PrepareHSZIncrease(diskManager, view, ids, size)
+                                        : PrepareHSZDecrease(diskManager, view, ids, size);
+      planned.ThrowIfFailed();
+    }
+    RunHszTask(Target, view, settings, CommandLine::MakeResizeHszTask, suppressReboot, handler);
+    Stale = true;
+  }
+
+private:
+  const Space& GetZone() {
+    if (Stale || !Zone) {
+      Zone = FindZoneSpace(Target);
+      if (!Zone)
+        throw Common::Error(CommandLine::Code::HszNotFound, Msg::HszCannotBeFound);
+    }
+    return *Zone;
+  }
+
+  /// Once the layout has changed, every question reads it afresh.
+  bool Stale = false;
+  RemoteAccess& Target;
+  std::shared_ptr<Space> Zone;
+};
+
+}  // namespace
+
+std::unique_ptr<Hsz> CreateHsz(RemoteAccess& target) {
+  return std::make_unique<HszImpl>(target);
+}
+
+std::shared_ptr<View> GetHszView(RemoteAccess& target) {
+  std::shared_ptr<View> view;
+  CommandLine::Call(target, DiskManager::MakeGetViewRequest(view, ComputerIdentifier{}));
+  if (!view || !view->Target)
+    throw Common::Error(Code::BadView, Msg::HszBadView);
+  return view;
+}
+
+void RunHszTask(RemoteAccess& target, const std::shared_ptr<View>& view,
+                const CommandLine::OperationSettings& settings, const HszTaskMaker& makeTask,
+                bool suppressReboot, CommandLine::JobExecutionHandler& handler) {
+  if (!view || !view->Target)
+    throw Common::Error(Code::BadView, Msg::HszBadView);
+  // The script keeps the properties of the call, and with them the settings.
+  const Binding::RequestPtr perform = DiskManager::MakePerformRequest(view);
+  CommandLine::ApplyOperationSettings(*perform, settings);
+  TaskManagement::Task task = makeTask(*perform);
+  task.Options.SuppressReboot = suppressReboot;
+  const Common::Guid id = task.ID;
+  Binding::RequestPtr runNow = CommandLine::DeployAutodeletionTask(target, std::move(task));
+  target.GetRequestTarget().RunTask(id, std::move(runNow), handler).ThrowIfFailed();
+}
+
+}  // namespace Sal

@@ -1,0 +1,168 @@
+#include "command_shared/sal/hsz_options.h"
+
+#include "base/common/format.h"
+#include "base/common/number_text.h"
+#include "command_shared/sal/hsz_error_codes.h"
+#include "framework/utils/error_codes.h"
+#include "machine_helpers/disk_error_codes.h"
+#include "machine_helpers/disk_volume_lookup.h"
+#include "managers/secure_zone/disk_helper.h"
+#include "managers/secure_zone/error_codes.h"
+#include "managers/secure_zone/hsz_support.h"
+#include "messages/command_utils.h"
+#include "messages/disk_hsz.h"
+#include "messages/hsz_options.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+const DiskManagement::Computer& GetTarget(const std::shared_ptr<DiskManagement::View>& view) {
+  if (!view || !view->Target)
+    throw Error(DiskManagement::Code::BadView, Msg::HszBadView);
+  return *view->Target;
+}
+
+/// The number of the disk that holds the end of the zone.
+std::uint32_t FindZoneDisk(const std::shared_ptr<DiskManagement::View>& view) {
+  const auto zone = DiskManagement::GetHszZoneTarget(view);
+  if (!zone)
+    throw Error(Code::HszNotFound, Msg::HszCannotBeFound);
+  const DiskManagement::TargetHelper helper(view);
+  std::uint32_t position = 0;
+  if (zone->SubDisks.empty() || !zone->SubDisks.back() ||
+      !DiskManagement::GetDiskPosition(helper, zone->SubDisks.back()->DiskID, position))
+    throw Error(Code::DiskNotFound, Msg::HszDiskNotFound);
+  return static_cast<std::uint32_t>(view->Target->Disks[position - 1]->NtNumber);
+}
+
+/// What the user wrote, for a message.
+std::u16string DescribeVolume(const VolumeVariant& volume) {
+  if (volume.OptionType == VOLUME_OPTION_TYPE_UNALLOCATED)
+    return u"unallocated-" + Common::ToDecimalText(volume.DiskNumber) + u'-' +
+           Common::ToDecimalText(volume.NumberOnDisk);
+  return VolumeVariantToText(volume);
+}
+
+}  // namespace
+
+HszOptions::HszOptions(OptionSource& source) {
+  Consume(source, Disk, Volume, Password, Reboot, Later, SilentMode, OssNumbers);
+}
+
+void HszOptions::Validate() const {
+  if (!Disk.IsGiven())
+    throw Error(Code::HszDiskNotGiven, Msg::HszDiskNotSpecified);
+}
+
+void HszOptions::FillOperationSettings(OperationSettings& settings) const {
+  settings.SilentMode = settings.SilentMode || SilentMode.IsEnabled();
+  settings.Reboot = settings.Reboot || Reboot.IsEnabled();
+  settings.RebootLater = settings.RebootLater || Later.IsEnabled();
+}
+
+std::uint32_t HszOptions::FindDiskWithHSZ(const std::shared_ptr<DiskManagement::View>& view) const {
+  if (Disk.IsGiven())
+    return Disk.Value();
+  return FindZoneDisk(view);
+}
+
+void HszOptions::RequireZoneOnDisk(const std::shared_ptr<DiskManagement::View>& view) const {
+  if (!Disk.IsGiven() || !DiskManagement::GetHszZoneTarget(view))
+    return;
+  // Looked up as every command looks up a disk: a number that two disks carry is refused.
+  if (!FindDisk(GetTarget(view), Disk.Value()) || FindZoneDisk(view) != Disk.Value())
+    throw Error(Code::HszNotOnDisk, Format(Msg::HszNotOnDisk, Disk.Value()));
+}
+
+std::uint32_t HszOptions::GetVolumeNumber(const DiskManagement::Computer& computer,
+                                          std::uint32_t diskNumber, std::uint32_t typed,
+                                          bool isPosition) {
+  if (!isPosition)
+    return typed;
+  const auto space = FindSpaceByIndex(computer, GetDiskID(computer, diskNumber), typed);
+  if (!space)
+    throw MakeInvalidVolumeNumberError(Common::ToDecimalText(typed));
+  if (!space->SpaceVolume)
+    throw Error(Code::VolumeNotFound, Format(Msg::VolumeNumberInvalid, typed));
+  return space->SpaceVolume->Number;
+}
+
+TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVariant>& volumes,
+                                                    const DiskManagement::Computer& computer,
+                                                    std::uint32_t diskNumber) {
+  TypedVolumeNumbers typed;
+  for (const VolumeVariant& volume : volumes) {
+    // Beside every volume, another would be dropped without a word, or named twice.
+    if (volume.OptionType == VOLUME_OPTION_TYPE_ALL && volumes.size() > 1)
+      throw Error(Code::InvalidParameterValue, Msg::HszAllWithOthers);
+    switch (volume.OptionType) {
+      case VOLUME_OPTION_TYPE_NUMBER:
+        typed.Numbers.push_back({volume.Number, DescribeVolume(volume)});
+        break;
+      case VOLUME_OPTION_TYPE_DISK_VOLUME:
+        // The pair names its disk: a volume of another disk is none of this one's.
+        if (volume.DiskNumber != diskNumber)
+          throw MakeInvalidVolumeNumberError(DescribeVolume(volume));
+        typed.Numbers.push_back({volume.NumberOnDisk, DescribeVolume(volume)});
+        break;
+      case VOLUME_OPTION_TYPE_ALL: {
+        // Every volume of the disk, by its place on it, in the layout that is planned.
+        const std::uint32_t diskId = GetDiskID(computer, diskNumber);
+        typed.ArePositions = true;
+        typed.AreAll = true;
+        for (std::uint32_t place = 1; FindSpaceByIndex(computer, diskId, place); ++place)
+          typed.Numbers.push_back({place, Common::ToDecimalText(place)});
+        return typed;
+      }
+      default:
+        // Passed over, it would leave the zone to take room from, or give it to, fewer volumes
+        // than the user named.
+        throw Error(Code::InvalidParameterValue,
+                    Format(Msg::ValueInvalidForParameter, DescribeVolume(volume), u"volume"));
+    }
+  }
+  return typed;
+}
+
+TypedVolumeNumbers HszOptions::GetVolumeNumbers(
+    const std::shared_ptr<DiskManagement::View>& view) const {
+  if (!Volume.IsGiven())
+    return {};
+  return CollectVolumeNumbers(Volume.Value(), GetTarget(view), FindDiskWithHSZ(view));
+}
+
+std::vector<std::uint32_t> HszOptions::ResolveTarget(
+    const std::shared_ptr<DiskManagement::View>& view, bool unallocated) const {
+  const DiskManagement::Computer& computer = GetTarget(view);
+  const std::uint32_t diskNumber = FindDiskWithHSZ(view);
+  std::vector<std::uint32_t> ids;
+  if (unallocated && !Volume.IsGiven()) {
+    const auto group = FindGroupByDiskID(computer, GetDiskID(computer, diskNumber));
+    if (!group)
+      throw Error(Code::NoUnallocatedObjects, Msg::HszNoUnallocatedObjects);
+    for (const auto& space : group->Spaces) {
+      if (space && !space->SpaceVolume)
+        ids.push_back(space->ID);
+    }
+    return ids;
+  }
+
+  const TypedVolumeNumbers typed = GetVolumeNumbers(view);
+  const bool byPosition = typed.ArePositions || !OssNumbers.IsEnabled();
+  for (const auto& [number, text] : typed.Numbers) {
+    const std::uint32_t recorded = GetVolumeNumber(computer, diskNumber, number, byPosition);
+    const auto space = FindSpaceByVolumeNumber(computer, GetDiskID(computer, diskNumber), recorded);
+    if (!space)
+      throw MakeInvalidVolumeNumberError(text);
+    // The zone gives room to, and takes it from, the volumes around it, never itself.
+    if (typed.AreAll && DiskManagement::IsHszSpace(*space))
+      continue;
+    ids.push_back(space->ID);
+  }
+  return ids;
+}
+
+}  // namespace CommandLine

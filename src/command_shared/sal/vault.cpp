@@ -1,0 +1,47 @@
+#include "command_shared/sal/vault.h"
+
+#include "command_shared/sal/archive_info.h"
+#include "framework/utils/execute_request.h"
+#include "interfaces/archive.h"
+#include "managers/data_management/item_keys.h"
+#include "managers/data_management/query_properties.h"
+#include "remoting/dml/access_token.h"
+
+namespace Sal {
+
+using namespace CommandLine;
+
+Vault::Vault(RemoteAccess& target, std::u16string uri, AccessManagement::Logon credentials,
+             bool includeDeletedImmutable)
+  : Target(target),
+    Uri(std::move(uri)),
+    Credentials(std::move(credentials)),
+    IncludeDeletedImmutable(includeDeletedImmutable) {}
+
+Archive Vault::GetArchive(const std::u16string& name, const std::u16string& password) const {
+  const Por::SharedUnit query = MakeQuery(password);
+  Gtob::Gxt::Item found = FindArchiveItem(Target, {Uri, Credentials, name, password}, query);
+  return {Target, std::move(found.ID), query};
+}
+
+void Vault::Reindex(const std::u16string& archivePassword) const {
+  const std::vector<std::u16string> mediaIds;
+  Call(Target, ArchiveManagement::ArchiveManager::MakeReindexLocationRequest(
+                   Uri, mediaIds, archivePassword, Credentials));
+}
+
+void Vault::ReindexArchive(const std::u16string& name, const std::u16string& password) const {
+  CommandLine::ReindexArchive(Target, {Uri, Credentials, name, password}).ThrowIfFailed();
+}
+
+Por::SharedUnit Vault::MakeQuery(const std::u16string& archivePassword) const {
+  Por::Unit query = Por::Composite();
+  if (Credentials != AccessManagement::Logon{})
+    Dml::Client::SetAccessToken(query, Credentials);
+  if (!archivePassword.empty())
+    DMS::AddArchivePasswordProperty(query, archivePassword);
+  DMS::AddIncludeDeletedImmutableProperty(query, IncludeDeletedImmutable);
+  return Por::Share(std::move(query));
+}
+
+}  // namespace Sal

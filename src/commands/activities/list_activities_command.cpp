@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "base/common/format.h"
+#include "base/common/guid.h"
+#include "base/common/strict_conversion.h"
+#include "command_shared/listing/query_filter.h"
+#include "command_shared/listing/report_listing.h"
+#include "command_shared/listing/report_reading.h"
+#include "commands/activities/activity_item.h"
+#include "commands/activities/activity_state_convert.h"
+#include "commands/activities/executors.h"
+#include "definitions/types/activity_history/activity.h"
+#include "framework/addons_common/executor_of.h"
+#include "framework/options/bool_options.h"
+#include "framework/options/filter_options.h"
+#include "framework/utils/string_utils.h"
+#include "messages/activity_commands.h"
+#include "messages/columns.h"
+#include "messages/report_reads.h"
+
+namespace CommandLine {
+namespace {
+
+using Tol::History::Plain::Activity;
+using Tol::History::Plain::ActivityDetails;
+using Tol::History::Plain::ActivityView;
+
+constexpr Column Columns[] = {
+    {Msg::ColumnName, 20},          {Msg::ColumnMachine, 20},   {Msg::ColumnState, 20},
+    {Msg::ColumnProgress, 10},      {Msg::ColumnStartTime, 20}, {Msg::ColumnElapsedTime, 12},
+    {Msg::ColumnEstimatedTime, 14}, {Msg::ColumnGuid, 36},      {Msg::ColumnResource, 20},
+    {Msg::ColumnResult, 20},
+};
+
+// A row's cells are an item's texts.
+static_assert(std::size(Columns) == ActivityItem::FieldCount);
+
+constexpr QueryFilter Filters[] = {
+    {"filter_state", Activity::StateKey(), ValueIn<std::uint32_t, StringToState>},
+    {"filter_guid", Activity::IDKey(), ValueIn<Common::Guid, Common::ToGuid>},
+};
+constexpr std::size_t GuidFilter = 1;
+
+constexpr ReportKey<ActivityView, Common::Guid> ActivityById{Activity::IDKey(), &ActivityView::ID,
+                                                             Msg::ActivityWord, Msg::IdWord};
+
+std::u16string DescribeActivity(const Por::Unit& row) {
+  const ActivityView activity(row);
+  return Common::Format(u"'{0}' ({1})", activity.Name().value_or(u""),
+                        Common::GuidToText(activity.ID().value_or(Common::Guid{})));
+}
+
+struct ListActivitiesOptions {
+  explicit ListActivitiesOptions(OptionSource& source) {
+    TextListOption resource{"filter_resource", IfEmpty::Keep};
+    FlagOption utc{"utc"};
+    Consume(source, resource, utc);
+    Resources = ParseFilterValues(resource);
+    AllResources = SelectsEverything(Resources);
+    Clock = utc.IsEnabled() ? Common::TimeKind::Utc : Common::TimeKind::Local;
+
+    Pattern[Activity::DetailsKey()][ActivityDetails::SpecificKey()] = Tol::BusinessActivity;
+    // The rows of the activities asked for by id are held to those ids.
+    const auto restricting = ApplyQueryFilters(source, Filters, Pattern);
+    for (const std::u16string& id : restricting[GuidFilter])
+      Ids.push_back(Common::ToGuid(id));
+  }
+
+  /// The service applies the pattern; the filter of resources is ours.
+  bool Selects(const ActivityItem& item) const {
+    return AllResources || std::ranges::any_of(Resources, [&](const auto& part) {
+             return Utils::ContainsIgnoreCase(part, item[ActivityItem::Resource]);
+           });
+  }
+
+  Por::Unit Pattern = Por::MakePattern(Tol::ActivityType);
+  /// Those of "filter_guid"; none when it lets every activity pass.
+  std::vector<Common::Guid> Ids;
+  std::vector<std::u16string> Resources;
+  bool AllResources = false;
+  Common::TimeKind Clock;
+};
+
+class ListActivitiesCommand final
+  : public CommandWith<ListActivitiesOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    ActivityItem item;
+    const auto makeRow = [&](const ActivityView& row, Cells& cells) {
+      return MakeRow(row, item, cells);
+    };
+    const KeyedRead::Held holds[] = {
+        OneRowEach(ActivityById, std::span<const Common::Guid>(Options.Ids))};
+    PrintReportHeld<ActivityView>(GetViewFactory(), u"activity", Columns, target,
+                                  Dml::MakeViewSpec(Options.Pattern), holds,
+                                  RowNaming{.Describe = DescribeActivity}, makeRow);
+  }
+
+private:
+  bool MakeRow(const ActivityView& row, ActivityItem& item, Cells& cells) const {
+    MakeActivityItem(row, Options.Clock, item);
+    if (!Options.Selects(item))
+      return false;
+    item.SwapTexts(cells);
+    return true;
+  }
+};
+
+}  // namespace
+
+constexpr ExecutorEntry ListActivitiesExecutor =
+    ExecutorOf<ListActivitiesCommand>({.Name = "ListActivitiesExecutor",
+                                       .Words = {"list", "activities"},
+                                       .Description = Msg::ListActivitiesDescription,
+                                       .Parameters = Msg::ListActivitiesParameters});
+
+}  // namespace CommandLine

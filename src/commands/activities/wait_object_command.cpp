@@ -1,0 +1,22 @@
+#include "commands/activities/executors.h"
+#include "framework/addons_common/executor_of.h"
+#include "machine_helpers/id_retriever.h"
+
+namespace CommandLine {
+namespace {
+
+class WaitObjectCommand final : public CommandWith<IdOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    target.GetRequestTarget().WaitForObject(Options.Id, handler).ThrowIfFailed();
+  }
+};
+
+}  // namespace
+
+constexpr ExecutorEntry WaitObjectExecutor = ExecutorOf<WaitObjectCommand>(
+    {.Name = "WaitObjectExecutor", .Words = {"wait", "object"}, .Hidden = true});
+
+}  // namespace CommandLine

@@ -1,0 +1,47 @@
+#include "commands/backup/common/backup_printer.h"
+
+#include "base/common/error_text.h"
+#include "base/common/format.h"
+#include "command_shared/listing/backup_information.h"
+#include "command_shared/listing/slice_kind_convert.h"
+#include "framework/utils/output_fields.h"
+#include "messages/backup_commands.h"
+
+namespace CommandLine {
+namespace {
+
+/// A kind that is new to us must not fail a backup that has been made.
+std::u16string DescribeKind(const BackupInformation& backup) {
+  try {
+    return backup.GetKindText();
+  } catch (const Common::Error&) {
+    return SliceKindToString(Sal::SliceKind::NotAvailable);
+  }
+}
+
+}  // namespace
+
+void BackupPrinter::PrintBackup(const BackupInformation& backup) const {
+  const std::u16string id = backup.GetBackupId();
+  const std::u16string kind = DescribeKind(backup);
+  const std::u16string date = backup.GetCreationTimeText();
+  const std::u16string comment = backup.GetDescription();
+
+  Log.BeginElement(u"backup");
+  WriteField(Log, "guid", id);
+  WriteField(Log, "type", kind);
+  WriteField(Log, "date", date);
+  WriteField(Log, "comments", comment);
+  Log.EndElement();
+
+  Views.CreateTextView()->Write(
+      Format(Msg::CreatedBackup, id) + Format(Msg::CreatedBackupType, kind) +
+      Format(Msg::CreatedBackupDate, date) + Format(Msg::CreatedBackupComment, comment));
+}
+
+void BackupPrinter::PrintWarning(const Common::Error& error) const {
+  Views.CreateErrorOutputView()->Warn(error);
+  WriteMessage(Log, Common::FormatWarningText(error));
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "framework/host_api/output_writer.h"
+#include "framework/host_api/view_factory.h"
+
+namespace CommandLine {
+
+class BackupInformation;
+
+/// Tells what a backup command has done, both on the console and in the log.
+class BackupPrinter {
+public:
+  BackupPrinter(OutputWriter& log, ViewFactory& views) : Log(log), Views(views) {}
+
+  void PrintBackup(const BackupInformation& backup) const;
+  /// For a failure that does not end the command, which succeeds in spite of it.
+  void PrintWarning(const Common::Error& error) const;
+
+private:
+  OutputWriter& Log;
+  ViewFactory& Views;
+};
+
+}  // namespace CommandLine

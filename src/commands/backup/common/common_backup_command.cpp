@@ -1,0 +1,131 @@
+#include "commands/backup/common/common_backup_command.h"
+
+#include "base/common/format.h"
+#include "command_shared/listing/backup_information.h"
+#include "command_shared/sal/backup_uri.h"
+#include "commands/backup/common/common_backup_handler.h"
+#include "files/file/file_error.h"
+#include "files/uri/uri_utility.h"
+#include "framework/addons_common/command_message.h"
+#include "framework/host_api/item_provider.h"
+#include "framework/utils/execute_request.h"
+#include "framework/utils/secret_arguments.h"
+#include "framework/utils/string_utils.h"
+#include "interfaces/file.h"
+#include "managers/data_management/item_keys.h"
+#include "managers/protection/protection_requests.h"
+#include "messages/backup_commands.h"
+#include "messages/parameters.h"
+
+namespace CommandLine::BackupCommand {
+namespace {
+
+using Gtob::Dto::ProtectionPlan;
+
+constexpr Common::Guid BackupCommandId = Common::MakeGuid("D332948D-A7A9-4E07-B76C-253DCF6E17FB");
+
+bool IsFolder(std::u16string_view location) {
+  return !location.empty() && !Common::IsTapeLocation(location) &&
+         !Common::IsSecureZoneLocation(location) && !Common::IsOnlineLocation(location) &&
+         !Common::IsRemovableLocation(location);
+}
+
+/// Creates the stage's folder if the machine says that there is none. Any other trouble with the
+/// folder is left for the backup to report.
+void CheckLocation(RemoteAccess& target, const Gtob::Dto::Stage& stage) {
+  using namespace FileManagement::FileManager;
+
+  const std::u16string& uri = stage.LocationUri;
+  if (!IsFolder(uri))
+    return;
+  FileManagement::Item folder;
+  const Common::Error lookup =
+      ExecuteRequest(MakeGetFileInfoRequest(uri, stage.LocationCredentials, {}, folder), target);
+  if (!lookup.Find(FileSystem::Code::NotFound))
+    return;
+  const Common::Error creation = ExecuteRequest(
+      MakeCreateDirectoryRequest(uri, stage.LocationCredentials, u".", folder), target);
+  if (creation) {
+    throw Common::Error(Code::CannotCreateLocation,
+                        Format(Msg::CannotCreateLocation, MaskArgument(uri)))
+        .SetNested(creation);
+  }
+}
+
+}  // namespace
+
+CommonBackupCommand::CommonBackupCommand(ExecutionContext& context)
+  : RequestExecutorBase(context),
+    CommonOptions(context.GetOptions()),
+    Printer(context.GetOutputWriter(), context.GetViewFactory()) {}
+
+void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler) const {
+  ProtectionPlan plan{.ID = Common::CreateGuid(),
+                      .Name = Format(Msg::BackupNowPlanName),
+                      .Route = CommonOptions.BuildRoute(),
+                      .Enabled = true};
+  plan.Options.CommonParameters.BackupToFile = CommonOptions.HasBackupToFileDestination(target);
+  RunBackup(target, handler, [&] {
+    CommonOptions.ApplyToProtectionOptions(target, plan.Options);
+    plan.OwnerID = target.GetOwnerId();
+    for (const Gtob::Dto::Stage& stage : plan.Route.Stages)
+      CheckLocation(target, stage);
+    CompletePlan(target, plan);
+
+    CommonBackupHandler result(handler);
+    try {
+      Send(target, BackupCommandId, *CreateArguments(plan), result);
+      for (const std::u16string& uri : result.GetCreatedBackups())
+        PrintCreatedBackup(target, uri);
+    } catch (const Common::Error& error) {
+      ThrowIfMade(result.GetCreatedBackups(), error);
+      throw;
+    }
+  });
+}
+
+/// A backup that was made and then could not be told, as when the output is a full disk, still
+/// fails the command, but a script that would try again, and make a second, learns which it was.
+void CommonBackupCommand::ThrowIfMade(std::span<const std::u16string> made,
+                                      const Common::Error& failure) {
+  if (made.empty())
+    return;
+  std::vector<std::u16string> ids;
+  for (const std::u16string& uri : made)
+    ids.push_back(u'\'' + GetBackupLocatorComponent(uri) + u'\'');
+  throw Common::Error(Code::BackupMadeNotReported,
+                      Format(Msg::BackupMadeNotReported, Utils::Join(ids)))
+      .SetNested(failure);
+}
+
+Por::SharedUnit CommonBackupCommand::CreateArguments(const ProtectionPlan& plan) const {
+  Por::Unit data = Por::Serialization::SerializeToUnit(plan);
+  data.AddProperty("SequenceNumber", 1u);
+  data.AddProperty("BackupMethod", CommonOptions.GetBackupMethod());
+  data.AddProperty("DataType", 0u);
+  return Gtob::MakeProtectionNowRequest(data);
+}
+
+void CommonBackupCommand::PrintCreatedBackup(RemoteAccess& target,
+                                             const std::u16string& uri) const {
+  bool printed = false;
+  const Common::Error failure = target.GetItemProvider().ResolveItem(
+      DMS::MakeSliceItemKey(uri), CommonOptions.MakeArchiveAccessUnit(), [&](Gtob::Gxt::Item item) {
+        Printer.PrintBackup(BackupInformation(std::move(item)));
+        printed = true;
+        return false;
+      });
+  if (printed && !failure)
+    return;
+  // The backup has been made, so the command succeeds; but a script that reads the backup's id
+  // from the output is told why there is none.
+  const std::u16string masked = MaskArgument(uri);
+  const Common::Error cause =
+      failure ? failure
+              : Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, masked));
+  Printer.PrintWarning(
+      Common::Error(Code::PathItemNotResolved, Format(Msg::BackupNotDescribed, masked))
+          .SetNested(cause));
+}
+
+}  // namespace CommandLine::BackupCommand

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "commands/backup/common/backup_options.h"
+#include "commands/backup/common/backup_printer.h"
+#include "framework/addons_common/request_executor.h"
+
+namespace CommandLine::BackupCommand {
+
+/// The base of the backup commands. For each machine it makes a plan that runs once, creates the
+/// destination folders that are missing, sends the plan, and prints the backups that were made.
+class CommonBackupCommand : public RequestExecutorBase {
+public:
+  explicit CommonBackupCommand(ExecutionContext& context);
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const final;
+
+protected:
+  const BackupOptions CommonOptions;
+  const BackupPrinter Printer;
+
+private:
+  /// Sets the plan's `Target`, and the settings of this kind of backup. The plan holds the common
+  /// options already, and perhaps the machine's defaults: write only what the user gave.
+  virtual void CompletePlan(RemoteAccess& target, Gtob::Dto::ProtectionPlan& plan) const = 0;
+
+  /// Runs `backup`, which completes the plan, sends it and prints what it made. A command may
+  /// prepare the machine before it and tidy up after it; with --async the backup may still be
+  /// running when `backup` returns.
+  virtual void RunBackup(RemoteAccess&, JobExecutionHandler&,
+                         const std::function<void()>& backup) const {
+    backup();
+  }
+
+  Por::SharedUnit CreateArguments(const Gtob::Dto::ProtectionPlan& plan) const;
+  void PrintCreatedBackup(RemoteAccess& target, const std::u16string& uri) const;
+  /// Throws, with `failure` nested, an error that names the backups `made`, if there are any.
+  static void ThrowIfMade(std::span<const std::u16string> made, const Common::Error& failure);
+};
+
+}  // namespace CommandLine::BackupCommand

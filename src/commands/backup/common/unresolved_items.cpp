@@ -1,0 +1,32 @@
+#include "commands/backup/common/unresolved_items.h"
+
+#include <algorithm>
+
+#include "base/common/format.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/secret_arguments.h"
+#include "framework/utils/string_utils.h"
+#include "messages/parameters.h"
+
+namespace CommandLine::BackupCommand {
+namespace {
+
+/// A typed path may hold a logon.
+Common::Error MakeUnresolvedError(std::vector<std::u16string> names) {
+  std::ranges::transform(names, names.begin(), MaskArgument);
+  return {Code::ItemNotResolved, Format(Msg::ItemNotResolved, Utils::Join(names))};
+}
+
+}  // namespace
+
+void CheckResolvedSource(const Gtob::Dto::ProtectionSet& source,
+                         const std::vector<std::u16string>& typed,
+                         const std::vector<std::u16string>& unresolved,
+                         const BackupPrinter& printer) {
+  if (source.Inclusions.empty())
+    throw MakeUnresolvedError(typed);
+  for (const std::u16string& name : unresolved)
+    printer.PrintWarning(MakeUnresolvedError({name}));
+}
+
+}  // namespace CommandLine::BackupCommand

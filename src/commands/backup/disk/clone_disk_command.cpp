@@ -1,0 +1,99 @@
+#include <limits>
+
+#include "base/common/format.h"
+#include "commands/backup/disk/perform_task.h"
+#include "commands/backup/executors.h"
+#include "framework/addons_common/executor_of.h"
+#include "framework/options/bool_options.h"
+#include "framework/options/value_options.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/execute_request.h"
+#include "framework/utils/parameter_errors.h"
+#include "interfaces/disk.h"
+#include "machine_helpers/disk_error_codes.h"
+#include "machine_helpers/disk_manager_utils.h"
+#include "machine_helpers/disk_volume_lookup.h"
+#include "managers/disk_new_view/new_view_hold.h"
+#include "messages/backup_commands.h"
+#include "messages/disk_volume_lookup.h"
+#include "remoting/script/request_script.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace BackupCommand;
+using DiskManagement::DiskManager::MakeCopyDiskRequest;
+using DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest;
+
+TaskManagement::Task MakeCloneTask(const Binding::Request& perform) {
+  return {.ID = Common::CreateGuid(),
+          .Name = Format(Msg::CloneDiskTaskName),
+          .Category = "Halvcmd clone disk",
+          .Description = Format(Msg::CloneDiskTaskDescription),
+          .Script = Binding::MakeRequestScript(perform)};
+}
+
+/// The disk that users know by the number.
+DiskPtr FindCloneDisk(const DiskManagement::Computer& machine, std::uint64_t number) {
+  if (number > std::numeric_limits<std::uint32_t>::max())
+    throw Common::Error(Code::DiskNotFound, Msg::DiskIdNotFound);
+  return GetDisk(machine, static_cast<std::uint32_t>(number));
+}
+
+/// The volumes keep their sizes, so a smaller target cannot hold the source.
+void RequireRoomFor(const DiskManagement::Disk& source, const DiskManagement::Disk& target) {
+  if (target.Size < source.Size)
+    throw Common::Error(Code::InvalidArgument, Format(Msg::CloneTargetTooSmall, target.NtNumber,
+                                                      target.Size, source.NtNumber, source.Size));
+}
+
+struct CloneOptions {
+  explicit CloneOptions(OptionSource& source) {
+    Consume(source, RebootAfter, Reboot, Source, Target);
+    if (!Source.IsGiven())
+      throw MakeMissingParameterError(Source.GetName());
+    if (!Target.IsGiven())
+      throw MakeMissingParameterError(Target.GetName());
+    if (Source.Value() == Target.Value())
+      throw Common::Error(Code::InvalidArgument, Format(Msg::CloneDiskOntoItself, Source.Value()));
+  }
+
+  SwitchOption RebootAfter{"reboot_after"};
+  SwitchOption Reboot{"reboot"};
+  /// The numbers of the disks, as "list disks" shows them.
+  QWordOption Source{"source"};
+  QWordOption Target{"target"};
+};
+
+/// Copies one disk of the machine onto another, which the machine does as a task.
+class CloneDiskCommand final : public CommandWith<CloneOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    DiskViewPtr view = GetView(target, {});
+    const DiskPtr source = FindCloneDisk(*view->Target, Options.Source.Value());
+    const DiskPtr destination = FindCloneDisk(*view->Target, Options.Target.Value());
+    RequireRoomFor(*source, *destination);
+    Binding::NewView<DiskManagement::View> copied(view);
+    Call(target, MakeCopyDiskRequest(copied, source->ID, destination->ID, {}));
+    view = copied.Hold(DiskManagement::DiskCopy{.Source = source->ID, .Target = destination->ID});
+    const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
+                                                           Options.RebootAfter.Optional()};
+    Binding::NewView<DiskManagement::View> set(view);
+    Call(target, MakeSetRestoreBackupOptionsRequest(set, restore));
+    view = set.Hold(DiskManagement::Setting::RecoveryOptions);
+    RunPerformTask(target, view, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
+                   TaskWaiting::UnlessAsync, handler);
+  }
+};
+
+}  // namespace
+
+constexpr ExecutorEntry CloneDiskExecutor =
+    ExecutorOf<CloneDiskCommand>({.Name = "CloneExecutor",
+                                  .Words = {"clone", "disk"},
+                                  .Description = Msg::CloneDiskDescription,
+                                  .Parameters = Msg::CloneDiskParameters});
+
+}  // namespace CommandLine

@@ -1,0 +1,155 @@
+#include "commands/backup/disk/disk_backup_source.h"
+
+#include <set>
+#include <string>
+
+#include "base/common/format.h"
+#include "base/common/text_conversion.h"
+#include "framework/host_api/item_provider.h"
+#include "framework/options/value_options.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/string_utils.h"
+#include "framework/utils/volume_variant.h"
+#include "machine_helpers/disk_manager_utils.h"
+#include "machine_helpers/disk_volume_lookup.h"
+#include "managers/item_tree/sources/source_container.h"
+#include "messages/backup_commands.h"
+#include "messages/disk_volume_lookup.h"
+#include "messages/parameters.h"
+
+namespace CommandLine::BackupCommand {
+namespace {
+
+constexpr std::string_view DiskItemType = "mms::disk::disk";
+constexpr std::string_view VolumeItemType = "mms::disk::volume";
+
+using Strids = std::set<std::u16string>;
+
+/// Passes on only the items whose id is among the strids.
+Gtob::Gxt::ItemConsumer MakeStridFilter(const Strids& strids, Gtob::Gxt::ItemConsumer next) {
+  return [&strids, next = std::move(next)](Gtob::Gxt::Item item) {
+    return strids.contains(item.ID.GetLocalID()) && next(std::move(item));
+  };
+}
+
+Common::Error MakeUnrecognizedSourceError(std::u16string_view option, Common::Error cause) {
+  return Common::Error(Code::InvalidArgument, Format(Msg::SourceIdentifierUnrecognized, option))
+      .SetNested(std::move(cause));
+}
+
+Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
+  return {Code::PatternNotResolved,
+          Format(Msg::PatternNotResolved, pattern, Messages::GetText(Msg::NoBackupSourceItems))};
+}
+
+/// The disks of the values: a number as `list disks` shows it, found in the machine's layout;
+/// any other text as the disk manager reads it. The layout is asked by no key, so the disk that a
+/// number finds there must also be the disk manager's answer for that number, which is held to
+/// it: a layout that names another disk in its place is refused. Each disk is named once.
+Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
+                    const std::vector<std::u16string>& values) {
+  // Every number first, so that one disk named twice ("1" and "01") is refused before anything
+  // is asked.
+  std::vector<std::shared_ptr<DiskManagement::Disk>> inLayout;
+  std::vector<std::uint32_t> numbers;
+  for (const std::u16string& value : values) {
+    if (!Utils::IsAllDigits(value)) {
+      inLayout.push_back(nullptr);
+      continue;
+    }
+    numbers.push_back(ConvertOptionValueToDWord(value));
+    inLayout.push_back(GetDisk(*view->Target, numbers.back()));
+  }
+  GetDiskIDs(*view->Target, numbers, "disk");
+
+  Strids strids;
+  for (std::size_t each = 0; each < values.size(); ++each) {
+    const std::shared_ptr<DiskManagement::Disk>& mine = inLayout[each];
+    // A number as the disk manager writes it, which "01" is not.
+    const std::u16string pattern =
+        mine ? Common::Widen(std::to_string(mine->NtNumber)) : values[each];
+    std::vector<std::shared_ptr<DiskManagement::Disk>> disks;
+    if (Common::Error refusal = FindSourceDisksByPattern(target, view, pattern, disks))
+      throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
+    if (disks.empty())
+      throw MakeUnmatchedPatternError(values[each]);
+    for (const auto& disk : disks) {
+      if (!disk)
+        continue;
+      if (mine && disk->Strid != mine->Strid)
+        throw Common::Error(Code::AnswerContradicted,
+                            Format(Msg::DiskPatternAnsweredByOther, values[each], mine->NtNumber,
+                                   disk->NtNumber, disk->ID, disk->Strid));
+      strids.insert(disk->Strid);
+    }
+  }
+  return strids;
+}
+
+/// The volumes of the values: a name of the client's numbering (IsOwnVolumeName) found in the
+/// view as every disk command finds it, so that the disk manager never reads "Dyn4" or "c" its
+/// own way; any other text as the disk manager's pattern. Each volume so named is named once.
+Strids ResolveVolumes(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
+                      const DiskSelection& selection) {
+  Strids strids;
+  std::vector<VolumeVariant> named;
+  std::vector<SpacePtr> found;
+  for (const std::u16string& value : *selection.Volumes) {
+    const VolumeVariant volume = MakeVolumeVariant(value);
+    if (IsOwnVolumeName(volume)) {
+      SpacePtr space = GetSourceSpace(*view->Target, volume, !selection.OssNumbers, std::nullopt);
+      // Free space has no volume, and nothing to back up.
+      if (space->SpaceVolume)
+        strids.insert(space->SpaceVolume->Strid);
+      named.push_back(volume);
+      found.push_back(std::move(space));
+      continue;
+    }
+    std::vector<std::shared_ptr<DiskManagement::Space>> spaces;
+    if (Common::Error refusal = FindSourceSpacesByPattern(target, view, value, spaces))
+      throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
+    if (spaces.empty())
+      throw MakeUnmatchedPatternError(value);
+    for (const auto& space : spaces) {
+      if (space && space->SpaceVolume)
+        strids.insert(space->SpaceVolume->Strid);
+    }
+  }
+  RequireEachSpaceOnce(found, named, "volume");
+  return strids;
+}
+
+Common::Error MakeNothingSelectedError(const DiskSelection& selection) {
+  std::vector<std::u16string> typed = selection.Disks.value_or(std::vector<std::u16string>{});
+  const auto volumes = selection.Volumes.value_or(std::vector<std::u16string>{});
+  typed.insert(typed.end(), volumes.begin(), volumes.end());
+  return {Code::ItemNotResolved, Format(Msg::ItemNotResolved, Utils::Join(typed))};
+}
+
+}  // namespace
+
+Gtob::Dto::ProtectionSet CreateSelectedDisksSource(RemoteAccess& target,
+                                                   const DiskSelection& selection) {
+  // The backup's disks are those of the machine itself.
+  const std::shared_ptr<DiskManagement::View> view = GetView(target, {});
+  view->Source = view->Target;
+
+  Gtob::Dto::ProtectionSet source;
+  const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
+  ItemProvider& items = target.GetItemProvider();
+  if (selection.Disks) {
+    const Strids strids = ResolveDisks(target, view, *selection.Disks);
+    items.DeliverItemsByType(DiskItemType, nullptr, MakeStridFilter(strids, include))
+        .ThrowIfFailed();
+  }
+  if (selection.Volumes) {
+    const Strids strids = ResolveVolumes(target, view, selection);
+    items.DeliverItemsByType(VolumeItemType, nullptr, MakeStridFilter(strids, include))
+        .ThrowIfFailed();
+  }
+  if (source.Inclusions.empty())
+    throw MakeNothingSelectedError(selection);
+  return source;
+}
+
+}  // namespace CommandLine::BackupCommand

@@ -1,0 +1,150 @@
+#include "commands/backup/disk/secure_zone_resizing.h"
+
+#include <algorithm>
+#include <ranges>
+#include <set>
+
+#include "command_shared/sal/hsz_task.h"
+#include "commands/backup/disk/perform_task.h"
+#include "machine_helpers/disk_manager_utils.h"
+#include "managers/secure_zone/disk_helper.h"
+#include "managers/secure_zone/hsz_planner.h"
+#include "managers/secure_zone/hsz_support.h"
+#include "managers/secure_zone/strid_helper.h"
+
+namespace CommandLine::BackupCommand {
+namespace {
+
+using namespace DiskManagement;
+
+/// What a backup of the space would put into the zone, at most.
+std::uint64_t EstimateBackupSize(const Space& space) {
+  if (!HasVolume(space))
+    return 0;
+  // A damaged file system is copied sector by sector.
+  return HasFileSystemErrors(space) ? GetVolumeSize(space, false) : GetVolumeUsedSize(space, true);
+}
+
+/// A space chosen both as a part of its disk and by itself counts twice: the estimate errs on the
+/// side of room.
+std::uint64_t EstimateBackupSize(const Computer& machine, const std::set<std::u16string>& strids) {
+  std::uint64_t total = 0;
+  for (const auto& group : machine.Groups) {
+    if (!group)
+      continue;
+    const bool wholeGroup = std::ranges::any_of(
+        group->Disks, [&](const auto& disk) { return disk && strids.contains(disk->Strid); });
+    for (const auto& space : group->Spaces) {
+      if (space && wholeGroup)
+        total += EstimateBackupSize(*space);
+    }
+    for (const auto& space : group->Spaces) {
+      if (space && space->SpaceVolume && strids.contains(space->SpaceVolume->Strid))
+        total += EstimateBackupSize(*space);
+    }
+  }
+  return total;
+}
+
+/// The group in which the zone was found, taken where it was found: by its ID, another group or a
+/// space of the same number could answer.
+std::shared_ptr<DiskGroup> GetZoneGroup(const std::shared_ptr<View>& view) {
+  std::size_t group = 0;
+  std::size_t zone = 0;
+  FindHszSpaceInView(view, group, zone);
+  return GetGroup(TargetHelper(view), group);
+}
+
+/// The volumes of the zone's disk in front of the zone, in their order.
+std::vector<std::shared_ptr<Space>> ListVolumesInFront(const DiskGroup& group) {
+  std::vector<std::shared_ptr<Space>> volumes;
+  for (const auto& space : group.Spaces) {
+    if (!space)
+      continue;
+    if (IsHszSpace(*space))
+      break;
+    if (HasVolume(*space))
+      volumes.push_back(space);
+  }
+  return volumes;
+}
+
+/// The space of the volume in the view as it is now.
+std::shared_ptr<Space> FindVolume(const TargetStridHelper& helper, const std::u16string& strid) {
+  std::size_t group = 0;
+  std::size_t space = 0;
+  if (!FindSpaceByVolumeStrid(helper, strid, group, space))
+    return nullptr;
+  return GetSpace(helper, group, space);
+}
+
+}  // namespace
+
+ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
+                          JobExecutionHandler& handler) {
+  std::shared_ptr<View> view = CommandLine::GetView(target, {});
+  const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
+  if (!zone)
+    return {};
+  const std::uint64_t used = GetVolumeUsedSize(*zone, true);
+  const std::uint64_t free = GetVolumeFreeSize(*zone, true);
+
+  std::set<std::u16string> strids;
+  for (const auto& item : source.Inclusions)
+    strids.insert(item.Key.GetLocalID());
+  const std::uint64_t needed = EstimateBackupSize(*view->Target, strids);
+  if (free >= needed)
+    return {};
+
+  // Every space of the zone's disk may give room, free space included.
+  const std::shared_ptr<DiskGroup> group = GetZoneGroup(view);
+  std::vector<std::uint32_t> givers;
+  for (const auto& space : group->Spaces) {
+    if (space && !IsHszSpace(*space))
+      givers.push_back(space->ID);
+  }
+  ZoneGrowth growth{.Size = std::max(used + needed, MinimumHszSize)};
+  const std::vector<std::shared_ptr<Space>> before = ListVolumesInFront(*group);
+  const DiskManager_Proxy diskManager(target.GetAccessPoint());
+  PrepareHSZIncrease(diskManager, view, givers, growth.Size).ThrowIfFailed();
+  RequireDiskView(view);
+
+  const TargetStridHelper planned(diskManager, view);
+  for (const auto& volume : before) {
+    const std::shared_ptr<Space> now = FindVolume(planned, GetVolumeStrid(*volume));
+    if (now && now->Size < volume->Size)
+      growth.Givers.push_back({GetVolumeStrid(*volume), volume->Size - now->Size});
+  }
+  RunPerformTask(target, view, {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
+  return growth;
+}
+
+void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
+                      JobExecutionHandler& handler) {
+  std::shared_ptr<View> view = CommandLine::GetView(target, {});
+  const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
+  if (!zone)
+    return;
+  const std::uint64_t size = std::max(GetVolumeUsedSize(*zone, true), MinimumHszSize);
+  if (size >= zone->Size)
+    return;
+
+  const DiskManager_Proxy diskManager(target.GetAccessPoint());
+  const TargetStridHelper helper(diskManager, view);
+  std::uint64_t left = zone->Size - size;
+  std::vector<HszShare> shares;
+  for (const auto& [strid, bytes] : growth.Givers) {
+    const std::shared_ptr<Space> giver = FindVolume(helper, strid);
+    if (!giver || left == 0)
+      continue;
+    shares.push_back({giver->ID, std::min(bytes, left)});
+    left -= shares.back().Bytes;
+  }
+  // What was free before the zone took it is free again: a volume gets back what it gave, and
+  // nothing more.
+  PrepareHSZGiveBack(diskManager, view, shares, size).ThrowIfFailed();
+  RequireDiskView(view);
+  RunPerformTask(target, view, {}, MakeDecreaseHszTask, TaskWaiting::Always, handler);
+}
+
+}  // namespace CommandLine::BackupCommand

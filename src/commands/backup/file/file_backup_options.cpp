@@ -1,0 +1,86 @@
+#include "commands/backup/file/file_backup_options.h"
+
+#include "base/common/format.h"
+#include "commands/backup/common/unresolved_items.h"
+#include "framework/host_api/item_provider.h"
+#include "framework/options/location_option.h"
+#include "machine_helpers/item_protocols.h"
+#include "managers/item_tree/sources/source_container.h"
+#include "messages/options.h"
+#include "messages/parameters.h"
+#include "remoting/dml/access_token.h"
+#include "types/protection_parameters.h"
+
+namespace CommandLine::BackupCommand {
+namespace {
+
+/// Unlike most keywords, these are taken in lower case only.
+constexpr Keyword<std::uint32_t> SnapshotModes[] = {{u"always", 0}, {u"possible", 1}, {u"none", 2}};
+
+std::optional<std::uint32_t> GetSnapshot(const TextOption& option) {
+  if (!option.IsGiven())
+    return std::nullopt;
+  for (const auto& [word, mode] : SnapshotModes) {
+    if (option.Value() == word)
+      return mode;
+  }
+  throw Common::Error(Code::InvalidSnapshotMode,
+                      Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
+}
+
+}  // namespace
+
+FileBackupOptions::FileBackupOptions(OptionSource& source) {
+  Consume(source, Include, Snapshot, VirtualMachine, MultiVolumeSnapshot, ArchiveFormat);
+  if (!Include.GetPaths() || Include.GetPaths()->empty()) {
+    throw Common::Error(Code::MissingArgument,
+                        Format(Msg::ParameterNotProvided, Include.GetOption().GetName()));
+  }
+  RequireAbsolutePaths(*Include.GetPaths(), Include.GetOption().GetName());
+  if (VirtualMachine.IsSpecified())
+    VirtualMachine.Validate();
+}
+
+void FileBackupOptions::ValidateSnapshot() const {
+  GetSnapshot(Snapshot);
+}
+
+void FileBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const {
+  Gtob::Dto::SpecificProtectionParameters parameters;
+  parameters.SetBackupType(u"gct::files");
+  settings.SpecificParameters = Por::Share(parameters.CloneUnit());
+
+  if (const auto mode = GetSnapshot(Snapshot))
+    settings.BackupOptions.FileLevelBackupSnapshot.Mode = *mode;
+  MultiVolumeSnapshot.CopyTo(settings.BackupOptions.Volumes.UseMultiVolumeSnapshot);
+  ArchiveFormat.CopyTo(settings.BackupOptions.ArchiveFormat);
+}
+
+Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
+                                                         const BackupPrinter& printer) const {
+  const auto [userName, password] = Include.GetCredentials().value_or(Common::Credentials{});
+  const Por::SharedUnit access =
+      Por::Share(Dml::Client::CreateRequestWithAccessToken(Por::Composite(), {userName, password}));
+
+  Gtob::Dto::ProtectionSet source;
+  const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, access);
+  const std::u16string_view protocol = VirtualMachine.IsSpecified() ? VmFileProtocol : FileProtocol;
+  std::vector<std::u16string> unresolved;
+  target.GetItemProvider()
+      .ResolvePaths(BuildItemPaths(), protocol, access, include, unresolved)
+      .ThrowIfFailed();
+
+  CheckResolvedSource(source, *Include.GetPaths(), unresolved, printer);
+  return source;
+}
+
+std::vector<std::u16string> FileBackupOptions::BuildItemPaths() const {
+  std::vector<std::u16string> paths = *Include.GetPaths();
+  if (VirtualMachine.IsSpecified()) {
+    for (std::u16string& path : paths)
+      path.insert(0, VirtualMachine.GetText() + u'/');
+  }
+  return paths;
+}
+
+}  // namespace CommandLine::BackupCommand

@@ -1,0 +1,159 @@
+#include "commands/backup/vm/vm_backup_options.h"
+
+#include <optional>
+
+#include "base/common/format.h"
+#include "commands/backup/common/application_options.h"
+#include "commands/backup/common/specific_parameters.h"
+#include "commands/backup/common/unresolved_items.h"
+#include "framework/host_api/item_provider.h"
+#include "framework/utils/error_codes.h"
+#include "machine_helpers/item_protocols.h"
+#include "managers/item_tree/sources/source_container.h"
+#include "messages/options.h"
+#include "messages/parameters.h"
+#include "messages/vm_lookups.h"
+#include "migration/lookup_errors.h"
+#include "migration/vm_lookup.h"
+#include "migration/vm_utilities.h"
+
+namespace CommandLine::BackupCommand {
+namespace {
+
+/// The period of a snapshot's retry delay: seconds.
+constexpr std::uint32_t SecondsPeriod = 1;
+
+constexpr Keyword<std::uint32_t> CbtModes[] = {{u"on", 1}, {u"off", 2}, {u"on_if_enabled", 0}};
+
+std::uint32_t ParseCbtMode(const TextOption& option) {
+  if (!option.IsGiven())
+    return 1;
+  if (const auto mode = FindKeyword(CbtModes, option.Value()))
+    return *mode;
+  throw Common::Error(Code::RequiresParameter,
+                      Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
+}
+
+/// The one disk or volume of the machine that `part` names, looked for below that machine alone:
+/// the path starts at the machine's own id, and of what the tree gives only the items of this
+/// machine count, whose local ids are its id, "@" and their own. None: nothing; several: refused.
+std::optional<Gtob::Gxt::Item> FindPart(RemoteAccess& target, const Por::SharedUnit& context,
+                                        const Gtob::Gxt::Item& machine, std::u16string_view typed,
+                                        std::u16string_view part, std::u16string_view protocol,
+                                        Common::MessageId kind) {
+  const std::u16string& id = machine.ID.GetLocalID();
+  const std::u16string prefix = id + u'@';
+  std::vector<Gtob::Gxt::Item> found;
+  CollectDistinctItems(
+      target, id + u'/' + std::u16string(part), protocol, context,
+      [&](const Gtob::Gxt::Item& item) { return item.ID.GetLocalID().starts_with(prefix); }, found);
+  if (found.empty())
+    return std::nullopt;
+  if (found.size() > 1) {
+    std::vector<std::u16string> ids;
+    for (const Gtob::Gxt::Item& item : found)
+      ids.push_back(item.ID.GetLocalID());
+    throw AmbiguousError(kind, std::u16string(typed) + u'/' + std::u16string(part), ids);
+  }
+  return std::move(found.front());
+}
+
+}  // namespace
+
+VMBackupOptions::VMBackupOptions(OptionSource& source) {
+  Consume(source, VmIds, VmNames, VmConfigs, Source, SimultaneousBackups, CbtModeText, Raw,
+          ApplicationAware, SnapshotRetry, SnapshotQuiesce, ArchiveFormat);
+  CbtMode = ParseCbtMode(CbtModeText);
+  // Any of the three will do, and so will all of them together. The code of a missing one is that
+  // of exclusive options, as the services raise it.
+  if (!VmIds.IsGiven() && !VmNames.IsGiven() && !VmConfigs.IsGiven()) {
+    throw Common::Error(Code::ExclusiveParameters,
+                        Format(Msg::AlternativesNotDefined, u"vmid, vmname, vmconfig"));
+  }
+  // An id that is no GUID names no machine: it is refused before anything is asked.
+  for (const VmNaming& naming : GetMachines())
+    RequireGuidId(naming);
+}
+
+void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const {
+  ConfigurationManagement::BackupConfiguration& backup = settings.BackupOptions;
+  if (SimultaneousBackups.IsGiven())
+    backup.SimultaneousBackups.SimultaneousBackupsNumber = SimultaneousBackups.Value();
+  backup.IncrementalBackup.CbtUsage = CbtMode;
+  Raw.CopyTo(backup.DiskBackup.SectorBySector);
+  backup.ArchiveFormat = ArchiveFormat.ValueOr(ConfigurationManagement::ArchiveFormats::Automatic);
+
+  ApplyApplicationOptions(ApplicationAware, settings);
+  SetBackupType(settings, VmsBackupType);
+
+  ConfigurationManagement::VMSnapshotConfiguration& snapshot = backup.VMBackup.Snapshot;
+  if (const auto& count = SnapshotRetry.GetCount())
+    snapshot.RetryConfiguration.ReattemptsCount = *count;
+  if (const auto& delay = SnapshotRetry.GetDelay())
+    snapshot.RetryConfiguration.ReattemptTimeFrame = {SecondsPeriod, *delay};
+  SnapshotQuiesce.CopyTo(snapshot.Quiesce);
+}
+
+std::vector<VmNaming> VMBackupOptions::GetMachines() const {
+  std::vector<VmNaming> machines;
+  for (const std::u16string& id : VmIds.ValueOr({}))
+    machines.push_back({.Id = id});
+  for (const std::u16string& name : VmNames.ValueOr({}))
+    machines.push_back({.Name = name});
+  for (const std::u16string& config : VmConfigs.ValueOr({}))
+    machines.push_back({.Config = config});
+  return machines;
+}
+
+Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
+                                                       const BackupPrinter& printer) const {
+  const Por::SharedUnit context = MakeVmsTreeContext(target);
+  // Each machine is looked up once, and every part of it is looked for below the machine found.
+  std::vector<std::u16string> typed;
+  std::vector<std::optional<Gtob::Gxt::Item>> machines;
+  for (const VmNaming& naming : GetMachines()) {
+    typed.push_back(naming.Text());
+    std::vector<Gtob::Gxt::Item> found = FindVmItems(target, naming);
+    if (found.empty())
+      machines.emplace_back();
+    else
+      machines.emplace_back(TheOneVm(std::move(found), naming, Common::Error()));
+  }
+
+  Gtob::Dto::ProtectionSet source;
+  const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
+  std::vector<std::u16string> unresolved;
+  const auto includeParts = [&](const std::vector<std::u16string>& parts,
+                                std::u16string_view protocol, Common::MessageId kind) {
+    for (std::size_t each = 0; each < machines.size(); ++each) {
+      for (const std::u16string& part : parts) {
+        std::optional<Gtob::Gxt::Item> found;
+        if (machines[each])
+          found = FindPart(target, context, *machines[each], typed[each], part, protocol, kind);
+        if (found)
+          include(std::move(*found));
+        else
+          unresolved.push_back(typed[each] + u'/' + part);
+      }
+    }
+  };
+
+  const auto& disks = Source.GetDisks();
+  const auto& volumes = Source.GetVolumes();
+  if (disks)
+    includeParts(*disks, VmDiskProtocol, Msg::DiskWord);
+  if (volumes)
+    includeParts(*volumes, VmVolumeProtocol, Msg::VolumeWord);
+  if (!disks && !volumes) {
+    for (std::size_t each = 0; each < machines.size(); ++each) {
+      if (machines[each])
+        include(Gtob::Gxt::Item(*machines[each]));
+      else
+        unresolved.push_back(typed[each]);
+    }
+  }
+  CheckResolvedSource(source, typed, unresolved, printer);
+  return source;
+}
+
+}  // namespace CommandLine::BackupCommand

@@ -1,0 +1,37 @@
+#include "command_shared/sal/hsz.h"
+#include "command_shared/sal/hsz_task.h"
+#include "commands/hsz/common_hsz.h"
+#include "commands/hsz/executors.h"
+#include "framework/addons_common/executor_of.h"
+#include "interfaces/disk.h"
+#include "managers/secure_zone/hsz_planner.h"
+#include "messages/hsz_commands.h"
+
+namespace CommandLine {
+namespace {
+
+/// Deletes the zone, and gives its room to the volumes named.
+class DeleteHszCommand final : public HszCommand::CommonHsz {
+public:
+  using CommonHsz::CommonHsz;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
+    Options.RequireZoneOnDisk(view);
+    const std::vector<std::uint32_t> ids = Options.ResolveTarget(view, false);
+    const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
+    DiskManagement::PrepareHSZDelete(diskManager, view, ids).ThrowIfFailed();
+    Sal::RunHszTask(target, view, GetOperationSettings(), MakeDeleteHszTask,
+                    Options.IsOptionGivenAndEnabled(), handler);
+  }
+};
+
+}  // namespace
+
+constexpr ExecutorEntry DeleteHszExecutor =
+    ExecutorOf<DeleteHszCommand>({.Name = "DeleteHSZExecutor",
+                                  .Words = {"delete", "hsz"},
+                                  .Description = Msg::DeleteHszDescription,
+                                  .Parameters = Msg::DeleteHszParameters});
+
+}  // namespace CommandLine

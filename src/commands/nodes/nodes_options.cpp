@@ -1,0 +1,51 @@
+#include "commands/nodes/nodes_options.h"
+
+#include "base/common/format.h"
+#include "base/common/text_conversion.h"
+#include "commands/nodes/node_error_codes.h"
+#include "data/strings/text_pair.h"
+#include "framework/options/trivial_option.h"
+#include "framework/utils/error_codes.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr std::string_view NodeIdName = "node_id";
+
+Gtob::Gxt::ItemKey ReadNodeId(const std::u16string& text) {
+  const auto pair = Common::DecodeTextPair(text);
+  if (!pair) {
+    throw Common::Error(Code::InvalidParameterValue,
+                        Common::Format(Msg::ValueInvalidForParameter, text, NodeIdName));
+  }
+  // The type is written as UTF-8 and read back so: every character counts.
+  return {pair->first, Common::Utf16ToUtf8(pair->second)};
+}
+
+}  // namespace
+
+NodesOptions::NodesOptions(OptionSource& source) {
+  TextListOption nodes{NodeIdName};
+  CommonLocationOption location("loc", source);
+  Consume(source, nodes, location);
+
+  Location = location.GetLocation().value_or(u"");
+  if (location.GetCredentials())
+    Credentials = location.GetLogon();
+  std::vector<std::u16string> ids = nodes.ValueOr({});
+  if (nodes.Optional() && ids.empty())
+    ids.emplace_back();  // "--node_id=" names no node, and so a wrong one
+  for (const std::u16string& text : ids)
+    NodeKeys.push_back(ReadNodeId(text));
+}
+
+Gtob::Gxt::ItemKey NodesOptions::GetFirstNodeKey() const {
+  return NodeKeys.empty() ? Gtob::Gxt::ItemKey() : NodeKeys.front();
+}
+
+std::u16string NodeIdText(const Gtob::Gxt::ItemKey& key) {
+  return Common::EncodeTextPair(key.GetLocalID(), Common::Utf8ToUtf16(key.GetItemType()));
+}
+
+}  // namespace CommandLine

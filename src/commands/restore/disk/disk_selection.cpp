@@ -1,0 +1,222 @@
+#include "commands/restore/disk/disk_selection.h"
+
+#include "base/common/format.h"
+#include "commands/restore/disk/disk_restore_error_codes.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/value_text.h"
+#include "machine_helpers/disk_error_codes.h"
+#include "machine_helpers/disk_volume_lookup.h"
+#include "messages/disk_volume_lookup.h"
+#include "messages/restore_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+using DiskManagement::Computer;
+using DiskManagement::Object;
+using RestoreCommand::SpacePair;
+using ObjectList = std::list<Object>;
+
+void AppendDiskIds(const Computer& layout, const std::vector<std::uint32_t>& numbers,
+                   std::vector<std::uint32_t>& ids) {
+  for (const std::uint32_t number : numbers)
+    ids.push_back(GetDiskID(layout, number));
+}
+
+/// The very volume that the user names, on whichever disk of its group it lies.
+SpacePtr GetVolumeSpace(const DiskRestoreOptionSet& options, const Computer& layout,
+                        const VolumeVariant& specification, const DWordListOption& disks) {
+  return GetNamedVolume(layout, PlaceVolume(layout, specification, !options.UsesOssNumbers()),
+                        disks.Optional());
+}
+
+/// The spaces of the volumes to recover, each named once.
+std::vector<SpacePtr> GetSourceSpaces(const DiskRestoreOptionSet& options, const Computer& source,
+                                      const std::vector<VolumeVariant>& specifications) {
+  return GetSourceSpaces(source, specifications, !options.UsesOssNumbers(),
+                         options.GetDisks().Optional(), options.GetVolumes().GetName());
+}
+
+[[noreturn]] void ThrowNoUnallocatedSpace(std::uint32_t diskId) {
+  throw Error(Code::NoUnallocatedSpace,
+              Format(Msg::UnallocatedSpaceNotFound, Utils::UIntToText(diskId)));
+}
+
+std::uint32_t GetTargetSpaceId(const DiskRestoreOptionSet& options, const Computer& target,
+                               const VolumeVariant& specification) {
+  if (const SpacePtr space = GetTargetSpace(target, specification, !options.UsesOssNumbers(),
+                                            options.GetTargetDisks().Optional()))
+    return space->ID;
+  // Only a free space of a disk is looked for without throwing.
+  ThrowNoUnallocatedSpace(GetDiskID(target, specification.DiskNumber));
+}
+
+Object GetSpaceObject(const SpacePtr& space) {
+  if (!space || !space->SpaceVolume)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  return {.Strid = space->SpaceVolume->Strid, .ID = space->ID};
+}
+
+void ListVolumeObjects(const std::vector<SpacePtr>& spaces, ObjectList& objects) {
+  for (const SpacePtr& space : spaces) {
+    if (space && space->SpaceVolume)
+      objects.push_back(GetSpaceObject(space));
+  }
+}
+
+void ListDiskObjects(const Computer& source, const std::vector<std::uint32_t>& numbers,
+                     ObjectList& objects) {
+  for (const std::uint32_t number : numbers) {
+    const DiskPtr disk = GetDisk(source, number);
+    objects.push_back({.Strid = disk->Strid, .ID = disk->ID});
+  }
+}
+
+ObjectList ListAllSourceObjects(const Computer& source) {
+  ObjectList objects;
+  if (HasDynamicSpaces(source.Groups) || !AreAllDisksFullyCopied(source.Groups)) {
+    for (const GroupPtr& group : source.Groups) {
+      if (group)
+        ListVolumeObjects(group->Spaces, objects);
+    }
+    return objects;
+  }
+  for (const GroupPtr& group : source.Groups) {
+    if (!group)
+      continue;
+    for (const DiskPtr& disk : group->Disks) {
+      if (disk)
+        objects.push_back({.Strid = disk->Strid, .ID = disk->ID});
+    }
+  }
+  return objects;
+}
+
+/// Whole disks while each was backed up whole; else the volumes of all of them.
+void ListSelectedDiskObjects(const Computer& source, const std::vector<std::uint32_t>& numbers,
+                             ObjectList& objects) {
+  ObjectList disks;
+  for (const std::uint32_t number : numbers) {
+    const DiskPtr disk = GetDisk(source, number);
+    if (!disk->IsFullyCopied) {
+      disks.clear();
+      for (const std::uint32_t each : numbers) {
+        if (const GroupPtr group = FindGroupByDiskID(source, GetDisk(source, each)->ID))
+          ListVolumeObjects(group->Spaces, disks);
+      }
+      break;
+    }
+    disks.push_back({.Strid = disk->Strid, .ID = disk->ID});
+  }
+  objects.splice(objects.end(), disks);
+}
+
+void ListSelectedVolumeObjects(const DiskRestoreOptionSet& options, const Computer& source,
+                               ObjectList& objects) {
+  // Each space with the name that found it, "Dyn" for every dynamic volume: one named twice is
+  // refused, whatever the names.
+  std::vector<SpacePtr> spaces;
+  std::vector<VolumeVariant> named;
+  const auto take = [&](const SpacePtr& space, const VolumeVariant& specification) {
+    objects.push_back(GetSpaceObject(space));
+    spaces.push_back(space);
+    named.push_back(specification);
+  };
+  for (const VolumeVariant& specification : options.GetVolumes().Value()) {
+    if (IsDynAlias(specification)) {
+      for (const SpacePtr& space : CollectDynamicSpaces(source.Groups)) {
+        if (space->SpaceVolume)
+          take(space, specification);
+      }
+    } else if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS) {
+      take(GetSpace(source, specification), specification);
+    } else {
+      take(GetVolumeSpace(options, source, specification, options.GetDisks()), specification);
+    }
+  }
+  RequireEachSpaceOnce(spaces, named, options.GetVolumes().GetName());
+}
+
+}  // namespace
+
+void GetSourceDiskIds(const DiskRestoreOptionSet& options, const Computer& source,
+                      std::vector<std::uint32_t>& ids) {
+  const std::vector<std::uint32_t> found =
+      GetDiskIDs(source, options.GetDisks().Value(), options.GetDisks().GetName());
+  ids.insert(ids.end(), found.begin(), found.end());
+}
+
+void GetTargetDiskIds(const DiskRestoreOptionSet& options, const Computer& target,
+                      std::vector<std::uint32_t>& ids) {
+  AppendDiskIds(target, options.GetTargetDisks().Value(), ids);
+}
+
+void GetSourceMbrDiskIds(const DiskRestoreOptionSet& options, const Computer& source,
+                         std::vector<std::uint32_t>& ids) {
+  const std::vector<std::uint32_t> found =
+      GetDiskIDs(source, options.GetMbrDisks().ValueOr({}), options.GetMbrDisks().GetName());
+  ids.insert(ids.end(), found.begin(), found.end());
+}
+
+void GetTargetMbrDiskIds(const DiskRestoreOptionSet& options, const Computer& target,
+                         std::vector<std::uint32_t>& ids) {
+  AppendDiskIds(target, options.GetTargetMbrDisks().ValueOr({}), ids);
+}
+
+void GetVolumeMapping(const DiskRestoreOptionSet& options, const Computer& source,
+                      const Computer& target, std::optional<Utils::Size>& start,
+                      std::vector<SpacePair>& pairs) {
+  if (!options.GetVolumes().IsGiven())
+    return;
+  const std::vector<VolumeVariant>& volumes = options.GetVolumes().Value();
+
+  if (options.GetTargetVolumes().IsGiven()) {
+    const std::vector<VolumeVariant>& targets = options.GetTargetVolumes().Value();
+    const std::size_t first = pairs.size();
+    const std::vector<SpacePtr> sources = GetSourceSpaces(options, source, volumes);
+    for (std::size_t i = 0; i < volumes.size() && i < targets.size(); ++i) {
+      pairs.push_back({sources[i]->ID, GetTargetSpaceId(options, target, targets[i])});
+      RequireOwnTargetSpace(pairs, first, targets, options.GetTargetVolumes().GetName());
+    }
+    return;
+  }
+
+  // Only the last target disk counts: all the volumes go to one free space on it.
+  const std::uint32_t diskId = GetDiskID(target, options.GetTargetDisks().Value().back());
+  const SpacePtr space = FindUnallocatedSpaceAt(target, diskId, start);
+  if (!space)
+    ThrowNoUnallocatedSpace(diskId);
+  for (const SpacePtr& from : GetSourceSpaces(options, source, volumes))
+    pairs.push_back({from->ID, space->ID});
+}
+
+ObjectList ListSourceObjects(const DiskRestoreOptionSet& options, const Computer& source) {
+  if (!options.GetDisks().IsGiven() && !options.GetVolumes().IsGiven())
+    return ListAllSourceObjects(source);
+
+  ObjectList objects;
+  if (options.GetDisks().IsGiven()) {
+    // Each disk once, however its number is written.
+    GetDiskIDs(source, options.GetDisks().Value(), options.GetDisks().GetName());
+    if (options.GetTargetDisks().IsGiven())
+      ListDiskObjects(source, options.GetDisks().Value(), objects);
+    else
+      ListSelectedDiskObjects(source, options.GetDisks().Value(), objects);
+  }
+  if (options.GetVolumes().IsGiven())
+    ListSelectedVolumeObjects(options, source, objects);
+  GetDiskIDs(source, options.GetMbrDisks().ValueOr({}), options.GetMbrDisks().GetName());
+  ListDiskObjects(source, options.GetMbrDisks().ValueOr({}), objects);
+  return objects;
+}
+
+bool IsVolumeRestore(const DiskRestoreOptionSet& options, const Computer& source) {
+  if (options.GetVolumes().IsGiven())
+    return true;
+  if (options.GetDisks().IsGiven())
+    return false;
+  return HasDynamicSpaces(source.Groups);
+}
+
+}  // namespace CommandLine

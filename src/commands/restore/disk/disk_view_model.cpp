@@ -1,0 +1,270 @@
+#include "commands/restore/disk/disk_view_model.h"
+
+#include "commands/restore/common/restore_task.h"
+#include "commands/restore/disk/context_revisor.h"
+#include "commands/restore/disk/disk_restore_error_codes.h"
+#include "framework/utils/execute_request.h"
+#include "interfaces/disk.h"
+#include "machine_helpers/disk_error_codes.h"
+#include "machine_helpers/disk_manager_utils.h"
+#include "machine_helpers/disk_volume_lookup.h"
+#include "machine_helpers/protection_configuration.h"
+#include "managers/disk_new_view/new_view_hold.h"
+#include "managers/secure_zone/disk_helper.h"
+#include "messages/disk_volume_lookup.h"
+#include "messages/restore_commands.h"
+
+namespace CommandLine::RestoreCommand {
+namespace {
+
+using Common::Error;
+using DiskManagement::Checkpoint;
+using DiskManagement::Context;
+using DiskManagement::CopyDiskOptions;
+using DiskManagement::NtSignatureMode;
+using DiskManagement::DiskManager::MakeApplyRequest;
+using ObjectList = std::list<DiskManagement::Object>;
+
+/// Operations of the disk manager's contexts.
+constexpr std::uint32_t PlanPartition = 2;
+constexpr std::uint32_t OpenSource = 3;
+
+/// The first volume that the disk manager has placed. The request has held each checkpoint to the
+/// source in its place, and its result to a space of the view answered.
+std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoints) {
+  if (checkpoints.empty())
+    return nullptr;
+  for (const std::shared_ptr<Context>& context : checkpoints.front().Contexts) {
+    if (context)
+      return context;
+  }
+  return nullptr;
+}
+
+/// Runs a request whose failure means that the service could not map by itself.
+void RunAutomap(RemoteAccess& target, Binding::RequestPtr request, Common::ErrorCode code,
+                Common::MessageId text) {
+  Error failure;
+  try {
+    failure = ExecuteRequest(std::move(request), target);
+  } catch (const Error& thrown) {
+    failure = thrown;
+  }
+  if (failure)
+    throw Error(code, text).SetNested(failure);
+}
+
+}  // namespace
+
+DiskViewModel::DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options)
+  : Target(target), Options(options), View(CommandLine::GetView(target, {})) {
+  RequireDiskView(View);
+}
+
+void DiskViewModel::SetSource() {
+  RequireDiskView(View);
+  const std::u16string sliceUri = Options.GetSliceUri(Target);
+  const AccessManagement::Logon credentials = Options.GetLocationCredentials();
+  const std::u16string password = Options.GetArchivePassword();
+  View->SourceArchiveUri = sliceUri;
+  Current.Code = OpenSource;
+  SetSourceAndApply(Target, sliceUri, credentials, password, Current, View);
+  RequireDiskView(View, /*withSource=*/true);
+  Options.SetSectorSize(GetDefaultSectorSize(*View->Source));
+}
+
+void DiskViewModel::FillTarget() {
+  RequireDiskView(View, /*withSource=*/true);
+  // The options read the layouts of this view while the mappings replace it.
+  Planned = View;
+  const DiskManagement::View& layouts = *Planned;
+  const bool volumes = Options.IsVolumeRestore(layouts);
+  Options.OnViewPrepared(Target, View);
+
+  if (Options.HasTarget()) {
+    if (!volumes) {
+      Options.MapDisks(layouts, *this);
+      return;
+    }
+    Options.MapVolumes(layouts, *this);
+    Options.MapMbrDisks(layouts, *this);
+    ApplyPartitionSettings(/*automatic=*/false);
+    return;
+  }
+
+  const ObjectList sources = Options.GetSourceObjects(layouts);
+  const bool ofDisks =
+      sources.empty() ||
+      (sources.front().ID &&
+       DiskManagement::FindDiskById(DiskManagement::SourceHelper(Planned), *sources.front().ID));
+  if (volumes || !ofDisks) {
+    AutomapVolumes(sources);
+    ApplyPartitionSettings(/*automatic=*/true);
+  } else {
+    AutomapDisks(sources);
+  }
+}
+
+void DiskViewModel::SetOptions() {
+  RequireDiskView(View, /*withSource=*/true);
+  DiskManagement::RestoreBackupOptions settings;
+  if (Options.GetUseRegistryDefaults().value_or(false))
+    ApplyDefaultDiskRestoreOptions(GetProtectionConfiguration(Target).Restore, settings);
+  Options.FillRestoreOptions(settings);
+  Binding::NewView<DiskManagement::View> set(View);
+  Call(Target, DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings));
+  View = set.Hold(DiskManagement::Setting::RecoveryOptions);
+  RequireDiskView(View, /*withSource=*/true);
+
+  DiskManagement::ApplyDriversOptions drivers;
+  if (!Options.ApplyUniversalRestore(drivers.DriversStorages))
+    return;
+  Binding::NewView<DiskManagement::View> applied(View);
+  Call(Target, DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers));
+  View = applied.Hold(DiskManagement::Setting::Drivers);
+  RequireDiskView(View, /*withSource=*/true);
+}
+
+void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) {
+  const SpacePtr targetSpace = FindTargetNow(targetSpaceId);
+
+  Context context{.TargetSpaceId = targetSpace->ID,
+                  .SourceSpaceId = sourceSpaceId,
+                  .TargetBootMode = static_cast<std::uint32_t>(Options.GetBootMode())};
+  Apply(context);
+  Current = context;
+  if (!Current.ResultPartitionId)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+
+  // A change may renumber the new volume: each later step takes the ID of the last answer.
+  if (Options.UseAllSpace()) {
+    Context grown{.Size = targetSpace->Size,
+                  .TargetSpaceId = Current.ResultPartitionId,
+                  .Code = PlanPartition};
+    Apply(grown);
+    if (grown.ResultPartitionId)
+      Current.ResultPartitionId = grown.ResultPartitionId;
+  }
+  if (const auto revised = ReviseContext(Target, View, Options, *Current.ResultPartitionId))
+    Current.ResultPartitionId = revised;
+}
+
+void DiskViewModel::MapDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) {
+  CopyDiskOptions options{.NTSignatureMode = Options.GetNtSignatureMode(),
+                          .MBROnly = false,
+                          .IgnoreGeometryMismatch = false,
+                          .DisableVolumesResize = !Options.UseAllSpace(),
+                          .UseIncrementalRollback = Options.IsIncrementalRecovery(),
+                          .TargetBootMode = static_cast<std::uint32_t>(Options.GetBootMode()),
+                          .KeepOriginalPartitionSizes = false};
+  try {
+    CopyDisk(sourceDiskId, targetDiskId, options);
+  } catch (const Error& refusal) {
+    if (!options.DisableVolumesResize || !refusal.Find(Code::VolumesNeedResizing))
+      throw;
+    options.DisableVolumesResize = false;
+    CopyDisk(sourceDiskId, targetDiskId, options);
+  }
+}
+
+void DiskViewModel::MapMbr(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) {
+  CopyDisk(sourceDiskId, targetDiskId,
+           {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_NEW, .MBROnly = true});
+}
+
+void DiskViewModel::Apply(Context& context) {
+  const Context asked = context;
+  Binding::NewView<DiskManagement::View> applied(View);
+  Call(Target, MakeApplyRequest(applied, context));
+  View = applied.Hold(DiskManagement::PartitionPlan{asked, context});
+  RequireDiskView(View, /*withSource=*/true);
+}
+
+SpacePtr DiskViewModel::FindTargetNow(std::uint32_t plannedId) const {
+  // Each change may renumber the spaces, and a disk manager may give an old ID to another space:
+  // the ID is followed to the space that it named, and that space is found again by what stays.
+  const std::shared_ptr<DiskManagement::View>& planned = Planned ? Planned : View;
+  const SpacePtr named =
+      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(planned), plannedId);
+  if (!named)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  SpacePtr now = FindSameSpace(*View->Target, *planned->Target, *named);
+  if (!now)
+    throw Error(Code::SpaceNotFound, Msg::VolumeTargetTaken);
+  return now;
+}
+
+void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
+                             const CopyDiskOptions& options) {
+  Binding::NewView<DiskManagement::View> copied(View);
+  Call(Target, DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sourceDiskId, targetDiskId,
+                                                                options));
+  View = copied.Hold(DiskManagement::DiskCopy{
+      .Source = sourceDiskId, .Target = targetDiskId, .MbrOnly = options.MBROnly});
+  RequireDiskView(View, /*withSource=*/true);
+}
+
+void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
+  DiskManagement::VolumesAutomapOptions options;
+  Options.FillVolumesAutomapOptions(options);
+  std::vector<Checkpoint> volumes;
+  std::vector<Checkpoint> mbrs;
+  Binding::NewView<DiskManagement::View> mapped(View);
+  RunAutomap(Target,
+             DiskManagement::DiskManager::MakeAutomapVolumesRequest(mapped, sources, options,
+                                                                    volumes, mbrs),
+             Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+  View = mapped.Hold(DiskManagement::Automapping{.Volumes = true});
+  // A mapping of other sources, or of other places than those sent, is refused by the request.
+  RequireDiskView(View, /*withSource=*/true);
+  if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
+    Current.SourceSpaceId = placed->SourceSpaceId;
+    Current.ResultPartitionId = placed->ResultPartitionId;
+  }
+}
+
+void DiskViewModel::AutomapDisks(const ObjectList& sources) {
+  DiskManagement::DisksAutomapOptions options{.OriginalMappingOnly = false,
+                                              .SignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO,
+                                              .KeepOriginalPartitionSizes = false};
+  Options.FillDisksAutomapOptions(options);
+  std::vector<Checkpoint> checkpoints;
+  Binding::NewView<DiskManagement::View> mapped(View);
+  RunAutomap(
+      Target,
+      DiskManagement::DiskManager::MakeAutomapDisksRequest(mapped, sources, options, checkpoints),
+      Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
+  View = mapped.Hold(DiskManagement::Automapping{});
+  RequireDiskView(View, /*withSource=*/true);
+}
+
+void DiskViewModel::ApplyPartitionSettings(bool automatic) {
+  Context settings{.Code = PlanPartition};
+  if (!Options.FillVolumeContext(settings))
+    return;
+  // Without the space that the mapping made, the settings would go to whatever space 0 is.
+  if (!Current.ResultPartitionId) {
+    if (automatic)
+      throw Error(Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  }
+  settings.SourceSpaceId = Current.SourceSpaceId.value_or(0);
+  settings.TargetSpaceId = Current.ResultPartitionId;
+  Apply(settings);
+}
+
+void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,
+                     const OperationSettings& runSettings, JobExecutionHandler& handler) {
+  DiskViewModel model(target, options);
+  model.SetSource();
+  model.FillTarget();
+  model.SetOptions();
+
+  // The run settings go with the call that the task makes, and not with the task's start.
+  const Binding::RequestPtr recovery =
+      DiskManagement::DiskManager::MakePerformRequest(model.GetView());
+  ApplyOperationSettings(*recovery, runSettings);
+  RunRestoreTask(target, *recovery, handler);
+}
+
+}  // namespace CommandLine::RestoreCommand

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "commands/restore/disk/disk_options_facade.h"
+#include "framework/utils/operation_settings.h"
+#include "machine_helpers/disk_volume_lookup.h"
+
+namespace CommandLine::RestoreCommand {
+
+/// Plans a disk recovery in the target's disk manager, which keeps the view of the backup and of
+/// the machine; the options come from the facade. Use it in this order, once each: construct (the
+/// view is made), SetSource, FillTarget, SetOptions, and then perform GetView. Every failure is
+/// thrown, and nothing that was planned before it is undone.
+class DiskViewModel final : public SourceTargetMapper {
+public:
+  DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options);
+
+  /// Makes the backup the view's source.
+  void SetSource();
+  /// Maps the sources onto the target as the user said, or has the disk manager map them, and
+  /// then gives a new volume its placement, size and type.
+  void FillTarget();
+  /// The settings of the recovery, and the drivers for other hardware.
+  void SetOptions();
+
+  std::shared_ptr<DiskManagement::View> GetView() const { return View; }
+
+  /// Each answer of the disk manager replaces the view; a mapped volume becomes the current one.
+  /// The target's ID is that of the layout that the mapping began with: the space is found again
+  /// in the view as it is now, and a target that an earlier mapping took is refused.
+  void MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) override;
+  /// Retries once with resizing allowed, if the disk manager refuses the volumes' sizes.
+  void MapDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) override;
+  void MapMbr(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) override;
+
+private:
+  void Apply(DiskManagement::Context& context);
+  /// The target space, as the view now numbers it.
+  SpacePtr FindTargetNow(std::uint32_t plannedId) const;
+  void CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
+                const DiskManagement::CopyDiskOptions& options);
+  void AutomapVolumes(const std::list<DiskManagement::Object>& sources);
+  void AutomapDisks(const std::list<DiskManagement::Object>& sources);
+  /// Gives the volume that was mapped last its placement, size and type, if any were asked for.
+  void ApplyPartitionSettings(bool automatic);
+
+  RemoteAccess& Target;
+  /// What the disk manager answered for the volume that was mapped last.
+  DiskManagement::Context Current;
+  DiskOptionsFacade& Options;
+  std::shared_ptr<DiskManagement::View> View;
+  /// The view whose layouts the options read when the mapping began; null until then.
+  std::shared_ptr<DiskManagement::View> Planned;
+};
+
+/// A whole disk recovery: plans it with a view model over `options`, and has a task of the target
+/// perform the view, with `runSettings` on the call that the task makes.
+void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,
+                     const OperationSettings& runSettings, JobExecutionHandler& handler);
+
+}  // namespace CommandLine::RestoreCommand

@@ -1,0 +1,166 @@
+#include "base/common/format.h"
+#include "commands/restore/disk/disk_restore_error_codes.h"
+#include "commands/restore/smart_disk/smart_disk_restore_options.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/one_answer.h"
+#include "machine_helpers/disk_manager_utils.h"
+#include "messages/backup_commands.h"
+#include "messages/disk_volume_lookup.h"
+#include "messages/restore_commands.h"
+
+namespace CommandLine::RestoreCommand {
+namespace {
+
+using Common::Error;
+using DiskList = std::vector<std::shared_ptr<DiskManagement::Disk>>;
+using SpaceList = std::vector<std::shared_ptr<DiskManagement::Space>>;
+using Ids = std::vector<std::uint32_t>;
+
+enum class Side { Source, Target };
+
+/// One question to the disk manager. Its refusal is the user's pattern, which the service could
+/// not read; what it found is returned without null entries.
+template <typename List, typename Request>
+List Find(const TextListOption& option, Side side, Request&& request) {
+  List found;
+  if (const Error refusal = request(found)) {
+    const Common::MessageId text = side == Side::Source ? Msg::SourceIdentifierNotRecognized
+                                                        : Msg::TargetIdentifierNotRecognized;
+    throw Error(Code::InvalidArgument, Format(text, option.GetName())).SetNested(refusal);
+  }
+  std::erase(found, nullptr);
+  return found;
+}
+
+Error UnresolvedError(const std::u16string& pattern, Common::MessageId reason) {
+  return Error(Code::PatternNotResolved, Format(Msg::PatternNotResolved, pattern, reason));
+}
+
+[[noreturn]] void ThrowUnresolved(const std::u16string& pattern, Common::MessageId reason) {
+  throw UnresolvedError(pattern, reason);
+}
+
+template <typename List>
+void AppendSources(const List& found, const std::u16string& pattern, Ids& ids) {
+  if (found.empty())
+    ThrowUnresolved(pattern, Msg::PatternMatchesNoSource);
+  for (const auto& object : found)
+    ids.push_back(object->ID);
+}
+
+/// A target pattern must leave no doubt.
+template <typename List>
+void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
+  const AnswerErrors errors{.Missing =
+                                [](const std::u16string& asked) {
+                                  return UnresolvedError(asked, Msg::PatternMatchesNoTarget);
+                                },
+                            .Ambiguous =
+                                [](const std::u16string& asked, const List&) {
+                                  return UnresolvedError(asked, Msg::PatternMatchesSeveralTargets);
+                                }};
+  ids.push_back(TheOne(found, pattern, errors)->ID);
+}
+
+/// Two sources recovered into one target: the second would overwrite the first. The target that
+/// was appended last is compared with those found before it.
+void RefuseTargetFoundTwice(const Ids& targets, const TextListOption& option,
+                            Common::MessageId text) {
+  const std::vector<std::u16string>& patterns = option.Value();
+  const std::size_t last = targets.size() - 1;
+  for (std::size_t i = 0; i < last; ++i) {
+    if (targets[i] == targets[last])
+      throw Error(Code::InvalidArgument,
+                  Format(text, option.GetName(), patterns[i], patterns[last]));
+  }
+}
+
+class Resolution {
+public:
+  Resolution(RemoteAccess& target, const DiskViewPtr& view, const SmartDiskRestoreOptions& options,
+             PatternIds& ids)
+    : Target(target), View(view), Options(options), Found(ids) {}
+
+  void ResolveVolumePatterns() {
+    if (!Options.Volumes.IsGiven())
+      return;
+    Ids& sources = Found.SourceSpaces.emplace();
+    for (const std::u16string& pattern : Options.Volumes.Value()) {
+      AppendSources(Find<SpaceList>(Options.Volumes, Side::Source,
+                                    [&](SpaceList& spaces) {
+                                      return FindSourceSpacesByPattern(Target, View, pattern,
+                                                                       spaces);
+                                    }),
+                    pattern, sources);
+    }
+
+    if (Options.TargetVolumes.IsGiven()) {
+      // Each target goes with one source that the volumes named, not with one pattern.
+      const std::vector<std::u16string>& patterns = Options.TargetVolumes.Value();
+      if (patterns.size() != sources.size())
+        throw Error(Code::VolumeCountsDiffer, Msg::VolumeCountsDiffer);
+      Ids& targets = Found.TargetSpaces.emplace();
+      for (std::size_t i = 0; i < patterns.size(); ++i) {
+        AppendTarget(Find<SpaceList>(Options.TargetVolumes, Side::Target,
+                                     [&](SpaceList& spaces) {
+                                       return FindTargetSpacesByPattern(Target, View, patterns[i],
+                                                                        sources[i], spaces);
+                                     }),
+                     patterns[i], targets);
+        RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::SpaceNamedTwice);
+      }
+    } else if (Options.TargetDisks.IsGiven()) {
+      Ids& targets = Found.TargetDisks.emplace();
+      for (const std::u16string& pattern : Options.TargetDisks.Value()) {
+        AppendTarget(FindTargetDisk(pattern, /*sourceDiskId=*/0), pattern, targets);
+        RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
+      }
+    }
+  }
+
+  void ResolveDiskPatterns() {
+    if (!Options.Disks.IsGiven())
+      return;
+    Ids& sources = Found.SourceDisks.emplace();
+    for (const std::u16string& pattern : Options.Disks.Value()) {
+      AppendSources(Find<DiskList>(Options.Disks, Side::Source,
+                                   [&](DiskList& disks) {
+                                     return FindSourceDisksByPattern(Target, View, pattern, disks);
+                                   }),
+                    pattern, sources);
+    }
+    if (!Options.TargetDisks.IsGiven())
+      return;
+    const std::vector<std::u16string>& patterns = Options.TargetDisks.Value();
+    if (patterns.size() != sources.size())
+      throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
+    Ids& targets = Found.TargetDisks.emplace();
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+      AppendTarget(FindTargetDisk(patterns[i], sources[i]), patterns[i], targets);
+      RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
+    }
+  }
+
+private:
+  DiskList FindTargetDisk(const std::u16string& pattern, std::uint32_t sourceDiskId) {
+    return Find<DiskList>(Options.TargetDisks, Side::Target, [&](DiskList& disks) {
+      return FindTargetDisksByPattern(Target, View, pattern, sourceDiskId, disks);
+    });
+  }
+
+  RemoteAccess& Target;
+  const DiskViewPtr& View;
+  const SmartDiskRestoreOptions& Options;
+  PatternIds& Found;
+};
+
+}  // namespace
+
+void ResolvePatterns(RemoteAccess& target, const DiskViewPtr& view,
+                     const SmartDiskRestoreOptions& options, PatternIds& ids) {
+  Resolution resolution(target, view, options, ids);
+  resolution.ResolveVolumePatterns();
+  resolution.ResolveDiskPatterns();
+}
+
+}  // namespace CommandLine::RestoreCommand

@@ -1,0 +1,41 @@
+#include "commands/shell/executors.h"
+#include "commands/shell/history.h"
+#include "commands/shell/report_failure.h"
+#include "framework/addons_common/klt5_common_executor.h"
+#include "framework/utils/parse_command.h"
+#include "framework/utils/string_utils.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr std::u16string_view Prompt = u"#";
+constexpr std::string_view HistoryKey = "history";
+
+bool IsExitWord(std::u16string_view line) {
+  return Utils::EqualsIgnoreCase(line, u"quit") || Utils::EqualsIgnoreCase(line, u"exit");
+}
+
+void RunConsole(ExecutionContext& context) {
+  ViewFactory& views = context.GetViewFactory();
+  const auto errors = views.CreateErrorOutputView();
+  const auto input = views.CreateLineInput();
+  const auto output = views.CreateTextView();
+  const auto history = GetHistory(context.GetStateStore(), HistoryKey);
+
+  while (true) {
+    output->Write(Prompt);
+    const std::optional<std::u16string> line = input->ReadLine();
+    if (line && history)
+      history->Append(*line);
+    if (!line || IsExitWord(*line))
+      return;
+    ReportIfFailed(RunTypedCommandText(*line, context), *errors);
+  }
+}
+
+}  // namespace
+
+constexpr ExecutorEntry ConsoleExecutor = MakeExecutorEntry(
+    {.Name = "KLT5ConsoleExecutor", .Words = {"console"}, .Hidden = true}, RunConsole);
+
+}  // namespace CommandLine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/host_api/state_store.h"
+
+namespace CommandLine {
+
+/// The lines typed at the consoles of this process, oldest first.
+class History final : public StateItem {
+public:
+  History() { RegisterInterface<History>(); }
+
+  /// A line that holds a secret is kept as its masked arguments, any other as it was typed.
+  void Append(std::u16string_view line);
+  const std::vector<std::u16string>& GetLines() const { return Lines; }
+
+private:
+  std::vector<std::u16string> Lines;
+};
+
+/// The history under the key, which is made on first use. Null if the key holds something else.
+std::shared_ptr<History> GetHistory(StateStore& store, std::string_view key);
+
+}  // namespace CommandLine

@@ -1,0 +1,50 @@
+#include "commands/system/activity_log.h"
+
+#include <list>
+
+#include "base/common/format.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/execute_request.h"
+#include "interfaces/log_view.h"
+#include "messages/system_commands.h"
+
+namespace CommandLine {
+
+using namespace LogViewManagement;
+using Common::Error;
+
+namespace {
+
+constexpr std::uint32_t PageSize = 32;
+
+}  // namespace
+
+// A page that is not full is the last. A full one where the service's own count says that the log
+// has ended does not move the log on, and is an error, as is a count beyond MaxActivityLogRows:
+// else a service that always answers in full would have the file grow until the disk is full.
+//
+// A page that holds the rows of the page before it is no such sign: a log may hold one row many
+// times over, and a row carries nothing that is its own.
+void ExportActivityLog(RemoteAccess& target, const Common::Guid& activity, LogFileWriter& log) {
+  RowSelection page{
+      .Filter = {.JobID = activity}, .AscendingOrder = true, .StartOffset = 0, .Limit = PageSize};
+  std::list<LogRow> rows;
+  do {
+    rows.clear();
+    std::uint32_t totalRows = 0;
+    Call(target, LogViewManager::MakeGetLogsRequest(page, totalRows, rows));
+    if (totalRows > MaxActivityLogRows)
+      throw Error(Code::LogTooLong, Format(Msg::GetLogTooLong, totalRows, MaxActivityLogRows));
+    // Rows that come while the service counts them could make a short page seem to lie beyond its
+    // count; only a full one keeps the copy going.
+    if (rows.size() == PageSize && page.StartOffset >= totalRows) {
+      throw Error(Code::LogNotAdvancing,
+                  Format(Msg::GetLogBeyondItsEnd, page.StartOffset + 1, totalRows));
+    }
+    for (const LogRow& row : rows)
+      log.Write(TextLogData(row));
+    page.StartOffset += PageSize;
+  } while (rows.size() == PageSize);
+}
+
+}  // namespace CommandLine

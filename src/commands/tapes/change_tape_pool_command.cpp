@@ -1,0 +1,49 @@
+#include "commands/tapes/executors.h"
+#include "commands/tapes/pool_settings.h"
+#include "commands/tapes/tape_items.h"
+#include "framework/addons_common/command_message.h"
+#include "framework/addons_common/executor_of.h"
+#include "framework/utils/parameter_errors.h"
+#include "messages/tape_commands.h"
+
+namespace CommandLine {
+namespace {
+
+struct ChangeTapePoolOptions {
+  explicit ChangeTapePoolOptions(OptionSource& source) {
+    TextListOption tapes{"tapes"};
+    TextOption pool{"pool"};
+    Consume(source, tapes, pool);
+    Plan.MediaIDs = tapes.ValueOr({});
+    std::erase(Plan.MediaIDs, u"");
+    if (Plan.MediaIDs.empty())
+      throw MakeMissingParameterError(tapes.GetName());
+    Plan.PoolID = pool.ValueOr({});
+    if (Plan.PoolID.empty())
+      throw MakeMissingParameterError(pool.GetName());
+  }
+
+  RemovableStorageManagement::MoveMediaToPoolPlan Plan;
+};
+
+class ChangeTapePoolCommand final : public CommandWith<ChangeTapePoolOptions> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+    RemovableStorageManagement::MoveMediaToPoolPlan plan = Options.Plan;
+    plan.MediaIDs = ResolveTapeItems(target, TapeItem::Tape, "tapes", plan.MediaIDs);
+    plan.PoolID = ResolveTapeItem(target, TapeItem::Pool, "pool", plan.PoolID);
+    Send(target, MoveTapesToPoolCommandId, plan, handler);
+  }
+};
+
+}  // namespace
+
+constexpr ExecutorEntry ChangeTapePoolExecutor =
+    ExecutorOf<ChangeTapePoolCommand>({.Name = "ChangeTapePoolExecutor",
+                                       .Words = {"change", "tape_pool"},
+                                       .Description = Msg::ChangeTapePoolDescription,
+                                       .Parameters = Msg::ChangeTapePoolParameters});
+
+}  // namespace CommandLine

@@ -1,0 +1,84 @@
+#include "command_shared/listing/query_filter.h"
+#include "command_shared/listing/report_listing.h"
+#include "command_shared/listing/report_reading.h"
+#include "commands/tapes/executors.h"
+#include "commands/tapes/tape_cells.h"
+#include "framework/addons_common/executor_of.h"
+#include "messages/columns.h"
+#include "messages/report_reads.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+using RemovableStorageManagement::Plain::Pool;
+using RemovableStorageManagement::Plain::PoolView;
+
+constexpr Column Columns[] = {
+    {Msg::TapeColumnLabel, 20},  {Msg::TapeColumnReplenishable, 20}, {Msg::TapeColumnRewrites, 36},
+    {Msg::TapeColumnBackup, 36}, {Msg::TapeColumnFull, 36},          {Msg::ColumnGuid, 36},
+};
+
+constexpr QueryFilter Filters[] = {
+    {"filter_guid", Pool::IDKey(), ValueIn<std::u16string, KeepOptionText>},
+};
+
+constexpr std::size_t GuidFilter = 0;
+
+constexpr ReportKey<PoolView, std::u16string_view> PoolById{Pool::IDKey(), &PoolView::ID,
+                                                            Msg::TapePoolWord, Msg::IdWord};
+
+std::u16string DescribePool(const Por::Unit& row) {
+  const PoolView pool(row);
+  return NameAndId(pool.DisplayName(), pool.ID());
+}
+
+struct ListTapePoolsOptions {
+  explicit ListTapePoolsOptions(OptionSource& source)
+    : Ids(std::move(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
+
+  Por::Unit Pattern = Por::MakePattern(Pool::TypeName());
+  /// Those of "filter_guid", to which the rows are held; none when it lets every pool pass.
+  std::vector<std::u16string> Ids;
+};
+
+/// "4, <pool>": after so many events a tape moves to that pool. A rule that counts nothing is off.
+std::u16string RuleCell(std::optional<std::uint32_t> count,
+                        std::optional<std::u16string_view> pool) {
+  if (!count || !pool || *count == 0)
+    return {};
+  return NumberCell(count) + u", " + std::u16string(*pool);
+}
+
+Cells MakeRow(const PoolView& pool) {
+  return {TextCell(pool.DisplayName()),
+          TrueFalseCell(pool.Replenishable()),
+          RuleCell(pool.MediaRewritesCount(), pool.PoolIDForRewritedMedia()),
+          RuleCell(pool.MediaBackupsCount(), pool.PoolIDForBackupedMedia()),
+          TextCell(pool.PoolIDForFullMedia()),
+          TextCell(pool.ID())};
+}
+
+class ListTapePoolsCommand final : public CommandWith<ListTapePoolsOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    const KeyedRead::Held holds[] = {
+        OneRowEach(PoolById, std::span<const std::u16string>(Options.Ids))};
+    PrintReportHeld<PoolView>(GetViewFactory(), u"pool", Columns, target,
+                              Dml::MakeViewSpec(Options.Pattern), holds,
+                              RowNaming{.Describe = DescribePool}, MakeRow);
+  }
+};
+
+}  // namespace
+
+constexpr ExecutorEntry ListTapePoolsExecutor =
+    ExecutorOf<ListTapePoolsCommand>({.Name = "ListTapePoolsExecutor",
+                                      .Words = {"list", "tape_pools"},
+                                      .Description = Msg::ListTapePoolsDescription,
+                                      .Parameters = Msg::ListTapePoolsParameters});
+
+}  // namespace CommandLine

@@ -1,0 +1,110 @@
+#include "command_shared/listing/query_filter.h"
+#include "command_shared/listing/report_listing.h"
+#include "command_shared/listing/report_reading.h"
+#include "commands/tapes/executors.h"
+#include "commands/tapes/tape_cells.h"
+#include "framework/addons_common/executor_of.h"
+#include "messages/columns.h"
+#include "messages/report_reads.h"
+#include "messages/tape_commands.h"
+#include "types/removable_storage.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace RemovableStorageManagement::Plain;
+
+constexpr Column Columns[] = {
+    {Msg::ColumnName, 20}, {Msg::TapeColumnBarcode, 20}, {Msg::TapeColumnLabel, 20},
+    {Msg::ColumnType, 20}, {Msg::ColumnGuid, 36},        {Msg::TapeColumnLibrary, 36},
+};
+
+constexpr QueryFilter Filters[] = {
+    {"filter_library", Slot::LibraryIDKey(), ValueIn<std::u16string, KeepOptionText>},
+};
+
+constexpr std::size_t LibraryFilter = 0;
+
+constexpr ReportKey<SlotView, std::u16string_view> SlotByLibrary{
+    Slot::LibraryIDKey(), &SlotView::LibraryID, Msg::TapeSlotWord, Msg::LibraryIdWord};
+
+std::u16string DescribeSlot(const Por::Unit& row) {
+  const SlotView slot(row);
+  return NameAndId(slot.DisplayName(), slot.ID());
+}
+
+struct ListTapeSlotsOptions {
+  explicit ListTapeSlotsOptions(OptionSource& source) {
+    Por::Unit pattern = Por::MakePattern(Slot::TypeName());
+    Libraries = std::move(ApplyQueryFilters(source, Filters, pattern)[LibraryFilter]);
+    Por::Unit byName = Por::Composite();
+    byName.AddProperty(Slot::DisplayNameKey(), Por::Unit(u""));
+    Report = Dml::WithAscendingSort(Dml::MakeViewSpec(std::move(pattern)), std::move(byName));
+  }
+
+  Dml::ViewSpec Report;
+  /// Those of "filter_library", which each row must hold to; none when it lets every slot pass.
+  std::vector<std::u16string> Libraries;
+};
+
+constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
+                                                             Msg::TapeWord, Msg::IdWord};
+
+std::u16string BarcodeOf(const Por::Unit& tape) {
+  return TextCell(MediaView(tape).Barcode());
+}
+
+std::u16string SlotTypeCell(std::optional<std::uint32_t> type) {
+  switch (type.value_or(~0u)) {
+    case 0:
+      return u"storage";
+    case 1:
+      return u"drive";
+    case 2:
+      return u"mail";
+    default:
+      return {};
+  }
+}
+
+class ListTapeSlotsCommand final : public CommandWith<ListTapeSlotsOptions, SingleRequestExecutor> {
+public:
+  using CommandWith::CommandWith;
+
+  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+    const KeyedRead::Held holds[] = {
+        AnyRowsOf(SlotByLibrary, std::span<const std::u16string>(Options.Libraries))};
+    PrintReportHeld<SlotView>(GetViewFactory(), u"tape_slot", Columns, target, Options.Report,
+                              holds, RowNaming{.Describe = DescribeSlot},
+                              [&](const SlotView& slot) { return MakeRow(target, slot); });
+  }
+
+private:
+  /// An occupied slot shows its tape's barcode and label, which a report of their own tells.
+  static Cells MakeRow(RemoteAccess& target, const SlotView& slot) {
+    // A tape that the report no longer has leaves both cells empty.
+    std::u16string barcode, label;
+    if (const auto media = slot.MediaID(); media && !media->empty()) {
+      const std::optional<Por::Unit> row =
+          ReadRowIfAny(target, Por::MakePattern(Media::TypeName()), TapeById,
+                       std::u16string(*media), RowNaming{.Describe = BarcodeOf});
+      if (row) {
+        const MediaView tape(*row);
+        barcode = TextCell(tape.Barcode());
+        label = TextCell(tape.Label());
+      }
+    }
+    return {TextCell(slot.DisplayName()), std::move(barcode),  std::move(label),
+            SlotTypeCell(slot.Type()),    TextCell(slot.ID()), TextCell(slot.LibraryID())};
+  }
+};
+
+}  // namespace
+
+constexpr ExecutorEntry ListTapeSlotsExecutor =
+    ExecutorOf<ListTapeSlotsCommand>({.Name = "ListTapeSlotsExecutor",
+                                      .Words = {"list", "tape_slots"},
+                                      .Description = Msg::ListTapeSlotsDescription,
+                                      .Parameters = Msg::ListTapeSlotsParameters});
+
+}  // namespace CommandLine

@@ -1,0 +1,133 @@
+#include "commands/tapes/pool_settings.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "base/common/format.h"
+#include "command_shared/listing/report_reading.h"
+#include "commands/tapes/tape_items.h"
+#include "data/por/constraints.h"
+#include "framework/options/keyword_option.h"
+#include "framework/utils/parameter_errors.h"
+#include "messages/parameters.h"
+#include "messages/report_reads.h"
+#include "messages/tape_commands.h"
+
+namespace CommandLine {
+namespace {
+
+using RemovableStorageManagement::MediaMovingRule;
+using RemovableStorageManagement::Plain::Pool;
+using RemovableStorageManagement::Plain::PoolView;
+
+constexpr ReportKey<PoolView, std::u16string_view> PoolById{Pool::IDKey(), &PoolView::ID,
+                                                            Msg::TapePoolWord, Msg::IdWord};
+constexpr ReportKey<PoolView, std::u16string_view> PoolByName{
+    Pool::DisplayNameKey(), &PoolView::DisplayName, Msg::TapePoolWord, Msg::NameWord};
+
+std::u16string IdOf(const Por::Unit& pool) {
+  return std::u16string(PoolView(pool).ID().value_or(u""));
+}
+
+std::u16string NameOf(const Por::Unit& pool) {
+  return std::u16string(PoolView(pool).DisplayName().value_or(u""));
+}
+
+constexpr Keyword<bool> ReplenishableWords[] = {{u"", true}, {u"true", true}, {u"false", false}};
+
+std::optional<std::uint32_t> ReadCount(std::u16string_view text) {
+  if (text.empty() || text.size() > 10 ||
+      !std::ranges::all_of(text, [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    return std::nullopt;
+  const std::uint64_t number =
+      std::accumulate(text.begin(), text.end(), std::uint64_t{0},
+                      [](std::uint64_t sum, char16_t digit) { return sum * 10 + (digit - u'0'); });
+  if (number > 0xFFFF'FFFFu)
+    return std::nullopt;
+  return static_cast<std::uint32_t>(number);
+}
+
+}  // namespace
+
+std::optional<MediaMovingRule> ReadPoolRule(const PoolRuleOption& option) {
+  if (!option.IsGiven())
+    return std::nullopt;
+  const std::vector<std::u16string>& texts = option.Value();
+  const std::optional<std::uint32_t> count = ReadCount(texts[0]);
+  if (!count)
+    throw MakeInvalidValueError(texts[0] + u"," + texts[1]);
+  return MediaMovingRule{.MaxCountCondition = *count, .PoolID = texts[1]};
+}
+
+bool ConvertReplenishable(std::u16string_view text) {
+  if (const auto value = FindKeyword(ReplenishableWords, text))
+    return *value;
+  throw MakeInvalidValueError(text);
+}
+
+Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name) {
+  const RowNaming naming{
+      .Describe = IdOf,
+      .Missing =
+          [](std::u16string_view asked) {
+            return Common::Error(Code::InvalidValue, Format(Msg::TapePoolNotFound, asked));
+          },
+      // Two pools may share a name: the user tells them apart.
+      .Ambiguous =
+          [](std::u16string_view asked, std::u16string_view listed) {
+            return Common::Error(Code::InvalidValue,
+                                 Format(Msg::TapePoolNameAmbiguous, asked, listed));
+          }};
+  Por::Unit pool = ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolByName,
+                             std::u16string(name), naming);
+  if (!PoolView(pool).ID())
+    throw Common::Error(Code::InvalidValue, Format(Msg::TapePoolWithoutId, name));
+  return pool;
+}
+
+Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id) {
+  return ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolById, std::u16string(id),
+                   RowNaming{.Describe = NameOf});
+}
+
+PoolReferences ResolveReferences(RemoteAccess& target, const PoolReferences& references) {
+  PoolReferences found = references;
+  if (found.Full)
+    found.Full = ResolveTapeItem(target, TapeItem::Pool, "full", *found.Full);
+  if (found.Rewrites)
+    found.Rewrites->PoolID =
+        ResolveTapeItem(target, TapeItem::Pool, "rewrites", found.Rewrites->PoolID);
+  if (found.Backups)
+    found.Backups->PoolID =
+        ResolveTapeItem(target, TapeItem::Pool, "backups", found.Backups->PoolID);
+  if (!found.Tapes.empty())
+    found.Tapes = ResolveTapeItems(target, TapeItem::Tape, "tapes", found.Tapes);
+  return found;
+}
+
+void PoolChoice::Validate() const {
+  const bool hasId = !Id.ValueOr({}).empty();
+  const bool hasName = !Name.ValueOr({}).empty();
+  if (!hasId && !hasName)
+    throw MakeMissingParameterError(Id.GetName());
+  if (hasId && hasName) {
+    throw Common::Error(Code::ExclusiveIdAndName,
+                        Format(Msg::ParametersExclusive, Id.GetName(), Name.GetName()));
+  }
+}
+
+std::u16string PoolChoice::Resolve(RemoteAccess& target) const {
+  const std::u16string id = Id.ValueOr({});
+  return id.empty() ? IdOf(FindPoolByName(target, Name.Value()))
+                    : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), id);
+}
+
+Por::Unit PoolChoice::Read(RemoteAccess& target) const {
+  const std::u16string id = Id.ValueOr({});
+  if (id.empty())
+    return FindPoolByName(target, Name.Value());
+  const std::u16string ids[] = {id};
+  return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), ids).front());
+}
+
+}  // namespace CommandLine

@@ -1,8 +1,0 @@
-#include "core/file/backup/backup_callback.h"
-
-#include "core/file/file_error.h"
-
-void FileSystem::ThrowIfCanceled(BackupCallback* callback, Common::ErrorLocation where) {
-  if (callback && callback->IsCanceled())
-    throw MakeError(Code::Canceled, {}, where);
-}

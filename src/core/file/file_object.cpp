@@ -1,8 +1,0 @@
-#include "core/file/file_object.h"
-
-#include "core/file/file_error.h"
-
-void file_object::IOCTL(io_request& /*request*/) {
-  if (!Failed())
-    SetError(FileSystem::MakeError(FileSystem::Code::NotSupported));
-}

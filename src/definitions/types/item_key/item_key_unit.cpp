@@ -1,0 +1,67 @@
+#include "definitions/types/item_key/item_key_unit.h"
+
+#include <algorithm>
+
+#include "base/common/text_conversion.h"
+
+namespace Gtob::Gxt {
+
+namespace {
+
+constexpr Por::Name ItemTypeName = "ItemType";
+constexpr Por::Name LocalIDName = "LocalID";
+
+std::string ReadNarrowText(const Por::Unit& unit) {
+  return Common::Utf16ToUtf8(unit.As<std::u16string>());
+}
+
+template <class T>
+std::vector<T> ReadDistinct(const Por::Unit& array, T (*read)(const Por::Unit&)) {
+  std::vector<T> values;
+  for (const Por::Unit& element : array.As<Por::Array>()) {
+    T value = read(element);
+    if (std::ranges::find(values, value) == values.end())
+      values.push_back(std::move(value));
+  }
+  return values;
+}
+
+}  // namespace
+
+Por::Unit ItemKeyToUnit(const ItemKey& key) {
+  Por::Unit unit = Por::Composite();
+  unit.AddProperty(ItemTypeName, Common::Utf8ToUtf16(key.GetItemType()));
+  unit.AddProperty(LocalIDName, key.GetLocalID());
+  for (const auto& [id, value] : key.GetTags())
+    unit.AddProperty(Common::GuidToString(id), Common::Utf8ToUtf16(value));
+  unit.AddTrait(Por::TraitName::PrimaryKey).AddTrait(Por::TraitName::Is, u"Gtob::Gxt::ItemKey");
+  return unit;
+}
+
+ItemKey ItemKeyFromUnit(const Por::Unit& unit) {
+  const std::string itemType = ReadNarrowText(unit.GetProperty(ItemTypeName));
+  ItemKey key(unit.GetProperty(LocalIDName).As<std::u16string>(), itemType);
+  for (const auto& [name, value] : unit.As<Por::Composite>()) {
+    if (name != ItemTypeName && name != LocalIDName)
+      key.AddTag(Common::GuidFromString(name).value_or(Common::Guid()), ReadNarrowText(value));
+  }
+  return key;
+}
+
+Por::Unit ItemKeyListToUnit(std::span<const ItemKey> keys) {
+  Por::Array array;
+  array.reserve(keys.size());
+  for (const ItemKey& key : keys)
+    array.push_back(ItemKeyToUnit(key));
+  return array;
+}
+
+std::vector<ItemKey> ReadItemKeyList(const Por::Unit& array) {
+  return ReadDistinct(array, ItemKeyFromUnit);
+}
+
+std::vector<std::string> ReadItemTypeIDList(const Por::Unit& array) {
+  return ReadDistinct(array, ReadNarrowText);
+}
+
+}  // namespace Gtob::Gxt

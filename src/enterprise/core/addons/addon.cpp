@@ -1,9 +1,0 @@
-#include "enterprise/core/addons/addon.h"
-
-namespace Core {
-
-void AddonImpl::AttachHost(const AddonAttachInfo& info) {
-  Common::SetTraceThreshold(info.TraceLevel);
-}
-
-}  // namespace Core

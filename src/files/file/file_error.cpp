@@ -1,0 +1,106 @@
+#include "files/file/file_error.h"
+
+#include <cerrno>
+#include <string>
+
+#include "base/common/safe_assert.h"
+#include "messages/file.h"
+
+namespace FileSystem {
+namespace {
+
+using Common::Error;
+using Common::ErrorCode;
+
+struct CodeText {
+  ErrorCode Code;
+  Common::MessageId Text;
+};
+
+constexpr CodeText Texts[] = {
+    {Code::ReadFailed, Msg::FileReadFailed},
+    {Code::EndOfFile, Msg::FileEndOfFile},
+    {Code::WriteFailed, Msg::FileWriteFailed},
+    {Code::DiskFull, Msg::FileDiskFull},
+    {Code::SeekFailed, Msg::FileSeekFailed},
+    {Code::OutOfMemory, Msg::FileOutOfMemory},
+    {Code::OpenFailed, Msg::FileOpenFailed},
+    {Code::DeleteFailed, Msg::FileDeleteFailed},
+    {Code::RenameFailed, Msg::FileRenameFailed},
+    {Code::CreateFailed, Msg::FileCreateFailed},
+    {Code::DriveNotReady, Msg::FileDriveNotReady},
+    {Code::ReadOnly, Msg::FileReadOnly},
+    {Code::Corrupted, Msg::FileCorrupted},
+    {Code::NotSupported, Msg::FileNotSupported},
+    {Code::Canceled, Msg::FileCanceled},
+    {Code::NotFound, Msg::FileNotFound},
+    {Code::AlreadyExists, Msg::FileAlreadyExists},
+    {Code::AccessDenied, Msg::FileAccessDenied},
+    {Code::LockFailed, Msg::FileLockFailed},
+    {Code::BackupFailed, Msg::FileBackupFailed},
+    {Code::RestoreFailed, Msg::FileRestoreFailed},
+    {Code::SecurityWriting, Msg::FileSecurityWriting},
+};
+
+Common::MessageId TextOf(ErrorCode code) {
+  for (const CodeText& row : Texts) {
+    if (row.Code == code)
+      return row.Text;
+  }
+  SAFE_ASSERT(!"not a code of the file library");
+  return Msg::FileNotSupported;
+}
+
+ErrorCode CodeOfErrno(int errorNumber, ErrorCode fallback) {
+  switch (errorNumber) {
+    case EPERM:
+    case EACCES:
+    case ETXTBSY:
+      return Code::AccessDenied;
+    case ENOENT:
+      return Code::NotFound;
+    case ENOMEM:
+      return Code::OutOfMemory;
+    case EBUSY:
+    case ENODEV:
+    case ENOMEDIUM:
+      return Code::DriveNotReady;
+    case EEXIST:
+      return Code::AlreadyExists;
+    case ENOSPC:
+      return Code::DiskFull;
+    case EROFS:
+      return Code::ReadOnly;
+    case EOPNOTSUPP:
+      return Code::NotSupported;
+    default:
+      return fallback;
+  }
+}
+
+}  // namespace
+
+Error MakeError(ErrorCode code, const ErrorPaths& paths, Common::ErrorLocation where) {
+  return MakeError(code, TextOf(code), paths, where);
+}
+
+Error MakeError(ErrorCode code, Common::MessageId text, const ErrorPaths& paths,
+                Common::ErrorLocation where) {
+  Error error(code, text, where);
+  if (!paths.First.empty())
+    error.SetProperty(paths.Second.empty() ? "path" : "path1", std::string(paths.First));
+  if (!paths.Second.empty())
+    error.SetProperty("path2", std::string(paths.Second));
+  return error;
+}
+
+Error MakePosixError(ErrorCode code, const ErrorPaths& paths, Common::ErrorLocation where) {
+  const int errorNumber = errno;
+  const ErrorCode exact = CodeOfErrno(errorNumber, code);
+  // The system may report a lock that someone else holds as a denied access.
+  const bool keepsCode = code == Code::LockFailed && exact == Code::AccessDenied;
+  return AddPosixError(MakeError(keepsCode ? code : exact, TextOf(exact), paths, where),
+                       errorNumber);
+}
+
+}  // namespace FileSystem

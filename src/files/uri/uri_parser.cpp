@@ -1,0 +1,179 @@
+#include "files/uri/uri_parser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <utility>
+
+#include "base/common/number_text.h"
+#include "base/common/text_conversion.h"
+#include "files/uri/character_sets.h"
+#include "files/uri/escapes.h"
+#include "files/uri/uri.h"
+#include "files/uri/uri_errors.h"
+#include "messages/uri.h"
+
+namespace Common {
+namespace {
+
+using namespace UriSyntax;
+
+// What each component admits beyond the characters of a host name.
+constexpr std::string_view HostExtras{};
+constexpr std::string_view UserInfoExtras = ":";
+constexpr std::string_view PathExtras = ":@/\\";
+constexpr std::string_view QueryExtras = ":@/\\?";
+
+constexpr std::size_t EscapeSize = 3;
+
+std::u16string Decode(std::string_view text) {
+  return Utf8ToUriText(DecodeSymbols(text));
+}
+
+std::u16string DecodeInLowerCase(std::string_view text) {
+  return Decode(ToAsciiLowerText(text));
+}
+
+std::u16string Describe(unsigned char c) {
+  if (c == '\0')
+    return u"EOF";
+  return c >= ' ' && c <= '~' ? std::u16string{u'\'', c, u'\''} : ToHexText(c);
+}
+
+Error InvalidUri(std::u16string detail, ErrorLocation where = ErrorLocation::Here()) {
+  return Error(UriCode::Invalid, Msg::UriInvalid, where).SetProperty("string", std::move(detail));
+}
+
+}  // namespace
+
+UriParts URIParser::Parse(std::string_view text) {
+  URIParser parser(text);
+  parser.ParseComponents();
+  if (parser.Position < text.size()) {
+    throw Error(UriCode::Invalid, Msg::UriIncorrectSymbol)
+        .SetProperty("string", Widen(text.substr(parser.Position, 1)));
+  }
+  return std::move(parser.Parts);
+}
+
+void URIParser::ParseComponents() {
+  const std::string_view scheme = ScanScheme();
+  Expect(':');
+  const std::string_view path = ScanHierarchicalPart();
+  const std::string_view query = Skip('?') ? ScanWord(QueryExtras) : "";
+  const std::string_view fragment = Skip('#') ? ScanWord(QueryExtras) : "";
+
+  Parts.Scheme = DecodeInLowerCase(scheme);
+  Parts.Path = Decode(path);
+  Parts.Query = Decode(query);
+  Parts.Fragment = Decode(fragment);
+}
+
+std::string_view URIParser::ScanScheme() {
+  if (!IsAlpha(At(0)))
+    FailAt(0);
+  std::size_t end = 1;
+  while (IsAlpha(At(end)) || IsAsciiDigit(At(end)) || IsOneOf(At(end), "+-._"))
+    ++end;
+  if (end == 1)
+    FailAt(end);
+  return TakeUpTo(end);
+}
+
+/// Stores the authority, if there is one, and returns the path.
+std::string_view URIParser::ScanHierarchicalPart() {
+  if (!Uri::IsSlash(At(Position)) || !Uri::IsSlash(At(Position + 1)))
+    return ScanWord(PathExtras);
+
+  Position += 2;
+  ParseUserInfo();
+  Parts.Host = DecodeInLowerCase(ScanHost());
+  if (Skip(':'))
+    ParsePort();
+  return Uri::IsSlash(At(Position)) ? ScanWord(PathExtras) : "";
+}
+
+void URIParser::ParseUserInfo() {
+  const std::size_t end = FindWordEnd(Position, UserInfoExtras);
+  if (At(end) != '@')
+    return;
+  const std::string_view userAndPassword = TakeUpTo(end);
+  Parts.UserInfo = Decode(userAndPassword.substr(0, userAndPassword.find(':')));
+  Expect('@');
+}
+
+std::string_view URIParser::ScanHost() {
+  if (const auto end = FindIpv4AddressEnd())
+    return TakeUpTo(*end);
+  if (!Skip('['))
+    return ScanWord(HostExtras);
+  Expect(']');
+  return "[]";
+}
+
+void URIParser::ParsePort() {
+  const std::string_view digits =
+      TakeUpTo(std::min(Text.find_first_not_of("0123456789", Position), Text.size()));
+  Parts.Port = 0;
+  const std::errc failure = std::from_chars(digits.begin(), digits.end(), Parts.Port).ec;
+  if (failure == std::errc::result_out_of_range || Parts.Port == UriParts::NoPort)
+    throw InvalidUri(u"port out of range: " + Widen(digits));
+}
+
+std::optional<std::size_t> URIParser::FindIpv4AddressEnd() const {
+  constexpr int OctetCount = 4;
+  constexpr std::size_t MaxOctetSize = 3;
+  std::size_t end = Position;
+  for (int octet = 0; octet < OctetCount; ++octet) {
+    if (octet > 0 && At(end++) != '.')
+      return std::nullopt;
+    const std::size_t start = end;
+    while (end - start < MaxOctetSize && IsAsciiDigit(At(end)))
+      ++end;
+    if (end == start)
+      return std::nullopt;
+  }
+  return end;
+}
+
+std::string_view URIParser::ScanWord(std::string_view others) {
+  const std::size_t end = FindWordEnd(Position, others);
+  if (At(end) == '%')
+    FailAt(IsAsciiHexDigit(At(end + 1)) ? end + 2 : end + 1);
+  return TakeUpTo(end);
+}
+
+std::size_t URIParser::FindWordEnd(std::size_t start, std::string_view others) const {
+  for (std::size_t end = start;;) {
+    const unsigned char c = At(end);
+    if (IsUnreserved(c) || IsSubDelimiter(c) || IsOneOf(c, others))
+      ++end;
+    else if (c == '%' && IsAsciiHexDigit(At(end + 1)) && IsAsciiHexDigit(At(end + 2)))
+      end += EscapeSize;
+    else
+      return end;
+  }
+}
+
+std::string_view URIParser::TakeUpTo(std::size_t end) {
+  const std::size_t start = std::exchange(Position, end);
+  return Text.substr(start, end - start);
+}
+
+bool URIParser::Skip(char expected) {
+  if (At(Position) != static_cast<unsigned char>(expected))
+    return false;
+  ++Position;
+  return true;
+}
+
+void URIParser::Expect(char expected) {
+  if (!Skip(expected))
+    throw InvalidUri(u"expecting " + Describe(expected) + u", found " + Describe(At(Position)));
+}
+
+void URIParser::FailAt(std::size_t index) const {
+  throw InvalidUri(u"unexpected char: " + Describe(At(index)));
+}
+
+}  // namespace Common

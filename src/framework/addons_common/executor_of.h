@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include "framework/addons_common/klt5_common_executor.h"
+#include "framework/addons_common/request_executor.h"
+
+namespace CommandLine {
+
+/// Refuses the options that the command left, then runs it on its machines and reports their jobs.
+void RunCommand(const RequestExecutor& command, ExecutionContext& context);
+
+/// Where the command's own checks of its options fail, an option given twice is the fault named.
+void RefuseRepeatedOptions(ExecutionContext& context);
+
+template <typename Command>
+void ExecuteCommand(ExecutionContext& context) {
+  std::optional<Command> command;
+  try {
+    command.emplace(context);
+  } catch (const Common::Error&) {
+    RefuseRepeatedOptions(context);
+    throw;
+  }
+  RunCommand(*command, context);
+}
+
+/// The entry of a `Command`, a RequestExecutor that is made from the ExecutionContext.
+template <typename Command>
+consteval ExecutorEntry ExecutorOf(const ExecutorInfo& info) {
+  return MakeExecutorEntry(info, ExecuteCommand<Command>);
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,55 @@
+#include "framework/addons_common/klt5_common_executor.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "framework/addons_common/help_text.h"
+#include "framework/utils/command_tree.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr std::uint32_t ExecutorId = 1;
+
+std::u16string_view TextOf(std::optional<Common::MessageId> message) {
+  return message ? Messages::GetText(*message) : u"";
+}
+
+}  // namespace
+
+std::uint32_t KLT5CommonExecutor::GetId() const {
+  return ExecutorId;
+}
+
+void KLT5CommonExecutor::AttachHost(const Core::AddonAttachInfo& info) {
+  Common::SetTraceThreshold(info.TraceLevel);
+}
+
+void* KLT5CommonExecutor::CastTo(std::string_view typeName) {
+  return typeName == typeid(CommandExecutor*).name() ? static_cast<CommandExecutor*>(this)
+                                                     : nullptr;
+}
+
+CommandWords KLT5CommonExecutor::GetWords() const {
+  const auto& words = Entry.Info.Words;
+  const auto used = std::ranges::find(words, std::string_view());
+  return {.Set = ProductCommandSet, .Words = std::span(words.begin(), used)};
+}
+
+std::u16string KLT5CommonExecutor::GetDescription() const {
+  const ExecutorInfo& info = Entry.Info;
+  if (!info.Description && !info.Parameters)
+    return {};
+  return ComposeHelpText(TextOf(info.Description), TextOf(info.Parameters));
+}
+
+Common::Error KLT5CommonExecutor::Run(ExecutionContext& context) {
+  try {
+    Entry.Execute(context);
+    return {};
+  } catch (const Common::Error& error) {
+    return error;
+  }
+}
+
+}  // namespace CommandLine

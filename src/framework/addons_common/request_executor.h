@@ -1,0 +1,81 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/host_api/execution_context.h"
+#include "framework/host_api/remote_access.h"
+#include "framework/options/trivial_option.h"
+
+namespace CommandLine {
+
+using MachineNames = std::optional<std::vector<std::u16string>>;
+
+/// A command: one is made for each run of its executor. Its constructor reads and checks its
+/// options, and sends nothing.
+class RequestExecutor {
+public:
+  virtual ~RequestExecutor() = default;
+
+  /// Does the work on one machine, or throws Common::Error. It is const because it may be called
+  /// for several machines, and each must start from the options alone.
+  virtual void Run(RemoteAccess& target, JobExecutionHandler& handler) const = 0;
+
+  /// The machines that a management server is to find for it; nothing to run on the target itself.
+  virtual MachineNames GetTargetMachines() const = 0;
+};
+
+/// A command with the context of its run.
+class ContextualRequestExecutor : public RequestExecutor {
+public:
+  explicit ContextualRequestExecutor(ExecutionContext& context) : Context(context) {}
+
+protected:
+  ViewFactory& GetViewFactory() const { return Context.GetViewFactory(); }
+  OutputWriter& GetOutputWriter() const { return Context.GetOutputWriter(); }
+  /// With --async the command's activity is only started, and its id is all that goes to standard
+  /// output: what the command would print of its result has not happened yet.
+  bool IsAsync() const;
+
+  ExecutionContext& Context;
+};
+
+/// A command that makes its own requests of the service it reaches, and so runs there alone: it
+/// takes no --address, which is refused like any option that no command reads.
+class TargetOnlyRequestExecutor : public ContextualRequestExecutor {
+public:
+  using ContextualRequestExecutor::ContextualRequestExecutor;
+
+  MachineNames GetTargetMachines() const final { return std::nullopt; }
+};
+
+/// A command that runs on every machine that --address names. The names are those of a
+/// management server's machines: without one as the target, --address is refused.
+class RequestExecutorBase : public ContextualRequestExecutor {
+public:
+  explicit RequestExecutorBase(ExecutionContext& context);
+
+  MachineNames GetTargetMachines() const override { return Address.Optional(); }
+
+private:
+  TextListOption Address{"address"};
+};
+
+/// A command that runs once: --address may name one machine, and more are refused.
+class SingleRequestExecutor : public RequestExecutorBase {
+public:
+  explicit SingleRequestExecutor(ExecutionContext& context);
+};
+
+/// A command whose options are an `OptionSet`, which its constructor reads from an OptionSource.
+template <typename OptionSet, typename Base = RequestExecutorBase>
+class CommandWith : public Base {
+public:
+  explicit CommandWith(ExecutionContext& context) : Base(context), Options(context.GetOptions()) {}
+
+protected:
+  const OptionSet Options;
+};
+
+}  // namespace CommandLine

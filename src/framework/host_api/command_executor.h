@@ -1,0 +1,41 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/common/error.h"
+
+namespace CommandLine {
+
+class ExecutionContext;
+
+/// How a parsed line names a command: its "CommandName" is {Set, Name [word...]}. The texts are
+/// the executor's own, and last as long as it does.
+struct CommandWords {
+  /// The id of the command set.
+  std::string_view Set;
+  /// In lower case; one or more.
+  std::span<const std::string_view> Words;
+};
+
+/// An add-on that runs one command. It lives as long as the host, and keeps nothing of a run: it
+/// may run many times, also from inside its own run.
+class CommandExecutor {
+public:
+  /// Its name, read where it lies: every start compares the line with each command, and the help
+  /// lists them all.
+  virtual CommandWords GetWords() const = 0;
+  /// Its help text.
+  virtual std::u16string GetDescription() const = 0;
+  /// A hidden command runs like any other, but the plain list of commands leaves it out.
+  virtual bool IsHidden() const = 0;
+  virtual bool IsHelpCommand() const = 0;
+
+  [[nodiscard]] virtual Common::Error Run(ExecutionContext& context) = 0;
+
+protected:
+  ~CommandExecutor() = default;
+};
+
+}  // namespace CommandLine

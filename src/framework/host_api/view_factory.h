@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/common/error.h"
+#include "base/common/guid.h"
+
+// What a command shows. Views take text as it comes from services, and make it safe for a terminal.
+// A write that fails ends the command with an error, at the latest when it returns.
+
+namespace CommandLine {
+
+/// Results, on standard output.
+class TextView {
+public:
+  virtual ~TextView() = default;
+  /// Adds no line feed.
+  virtual void Write(std::u16string_view text) = 0;
+};
+
+struct TableColumn {
+  std::u16string Header;
+  /// In characters; a longer cell wraps.
+  std::uint32_t Width = 0;
+};
+
+struct TableLayout {
+  std::u16string Caption;
+  /// What one row is, such as "vault".
+  std::u16string RowName;
+  std::vector<TableColumn> Columns;
+};
+
+/// A table on standard output, which ends when the printer is destroyed. It prints nothing before
+/// its first row, and an empty one nothing at all if an exception ends it.
+class TablePrinter {
+public:
+  virtual ~TablePrinter() = default;
+  /// One cell for each column.
+  virtual void AddRow(const std::vector<std::u16string>& cells) = 0;
+};
+
+/// Tells that a service has started an activity for the command.
+class JobView {
+public:
+  virtual ~JobView() = default;
+  virtual void ShowStarted(const Common::Guid& activity) = 0;
+};
+
+/// How an activity goes, on standard error, if the user asked for it. Destroying the view leaves
+/// the terminal at the start of a line.
+class StatusView {
+public:
+  virtual ~StatusView() = default;
+  virtual void ShowProgress(std::uint32_t percent) = 0;
+  virtual void ShowMessage(std::u16string_view text) = 0;
+};
+
+/// Failures that do not end the command, on standard error.
+class ErrorOutputView {
+public:
+  virtual ~ErrorOutputView() = default;
+  virtual void Report(const Common::Error& error) = 0;
+  /// The same chain, headed as a warning: for what the command's success does not depend on.
+  virtual void Warn(const Common::Error& error) = 0;
+};
+
+class LineInput {
+public:
+  virtual ~LineInput() = default;
+  /// The next line of standard input without its end; nothing at the end of the input.
+  virtual std::optional<std::u16string> ReadLine() = 0;
+};
+
+class ViewFactory {
+public:
+  virtual std::unique_ptr<TextView> CreateTextView() = 0;
+  /// Text that is not a result, on standard error, such as the steps of a search.
+  virtual std::unique_ptr<TextView> CreateNoticeView() = 0;
+  virtual std::unique_ptr<TablePrinter> CreateTablePrinter(TableLayout layout) = 0;
+  virtual std::unique_ptr<JobView> CreateJobView() = 0;
+  virtual std::unique_ptr<StatusView> CreateStatusView() = 0;
+  virtual std::unique_ptr<ErrorOutputView> CreateErrorOutputView() = 0;
+  virtual std::unique_ptr<LineInput> CreateLineInput() = 0;
+
+protected:
+  ~ViewFactory() = default;
+};
+
+}  // namespace CommandLine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framework/options/composite_option.h"
+#include "framework/options/trivial_option.h"
+
+namespace CommandLine {
+
+/// What a disk backup takes: "[--disk=...] [--volume=...]", in this order.
+class DiskBackupSourceOption final : public AlternativeCompositeOption {
+public:
+  DiskBackupSourceOption() { Add(Disks, Volumes); }
+
+  const std::optional<std::vector<std::u16string>>& GetDisks() const { return Disks.Optional(); }
+  const std::optional<std::vector<std::u16string>>& GetVolumes() const {
+    return Volumes.Optional();
+  }
+
+private:
+  TextListOption Disks{"disk"};
+  TextListOption Volumes{"volume"};
+};
+
+}  // namespace CommandLine

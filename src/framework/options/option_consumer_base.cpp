@@ -1,0 +1,84 @@
+#include "framework/options/option_consumer_base.h"
+
+#include <algorithm>
+#include <set>
+
+#include "base/common/format.h"
+#include "framework/options/written_values.h"
+#include "framework/utils/argument_text.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/item_ids.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+/// The option as its reader is to see it, once the rules of what was written hold.
+class WrittenOption final : public CommandOption {
+public:
+  WrittenOption(const CommandOption& option, ValueShape shape, IfEmpty empty) : Option(option) {
+    const std::vector<WrittenValue> written = option.GetWritten();
+    for (const WrittenValue& value : written) {
+      Text.append(Text.empty() ? u"" : u",").append(value.Text);
+      Members.insert(Members.end(), value.Members.begin(), value.Members.end());
+    }
+    if (std::ranges::all_of(Members, IsBlank)) {
+      if (empty == IfEmpty::Refuse)
+        throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetSpelling()));
+      Text.clear();
+      Members.clear();  // What a kept kind means by no value.
+      return;
+    }
+    // "--name=P2 extra", or a value on the next line of a file: joined, they would name what
+    // nobody wrote.
+    const bool isSingle = shape == ValueShape::Text || shape == ValueShape::Flag;
+    if (isSingle && written.size() > 1)
+      throw Error(Code::UnexpectedParameter, Format(Msg::ValueNotSingle, option.GetSpelling()));
+    if (isSingle)
+      return;
+    if (std::ranges::any_of(Members, IsBlank))
+      throw Error(Code::EmptyValue, Format(Msg::ListMemberEmpty, option.GetSpelling()));
+    if (shape != ValueShape::Items)
+      return;
+    std::set<std::u16string> seen;
+    for (const std::u16string& member : Members) {
+      if (!seen.insert(ItemIdKey(member)).second)
+        throw Error(Code::InvalidArgument,
+                    Format(Msg::ValueNamedTwice, option.GetSpelling(), member));
+    }
+  }
+
+  bool Matches(std::string_view name, std::string_view alias) const override {
+    return Option.Matches(name, alias);
+  }
+  std::u16string GetSpelling() const override { return Option.GetSpelling(); }
+  std::u16string GetValue() const override { return Text; }
+  std::vector<std::u16string> GetValues() const override { return Members; }
+  std::vector<WrittenValue> GetWritten() const override { return Option.GetWritten(); }
+  bool IsUsed() const override { return Option.IsUsed(); }
+
+private:
+  const CommandOption& Option;
+  std::u16string Text;
+  std::vector<std::u16string> Members;
+};
+
+}  // namespace
+
+bool OptionConsumerBase::Consume(const CommandOption& option) {
+  const auto matches = [&](const OptionName& own) { return option.Matches(own.Name, own.Alias); };
+  if (Consumed || std::ranges::none_of(Names, matches))
+    return false;
+  const WrittenOption written(option, GetShape(), Empty);
+  try {
+    Consumed = DoConsume(written);
+    return Consumed;
+  } catch (const Error& reason) {
+    throw Error(Code::InvalidParameter, Format(Msg::ParameterInvalid, option.GetSpelling()))
+        .SetNested(reason);
+  }
+}
+
+}  // namespace CommandLine

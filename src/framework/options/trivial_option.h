@@ -1,0 +1,110 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/options/option_consumer_base.h"
+
+namespace CommandLine {
+
+[[noreturn]] void ThrowNullOptional();
+
+/// The value that an option or a lookup gave, or ThrowNullOptional.
+template <typename T>
+T RequireValue(std::optional<T> value) {
+  if (!value)
+    ThrowNullOptional();
+  return std::move(*value);
+}
+
+/// An option with one typed value, which is absent until the user gives it.
+template <typename T>
+class TrivialOption : public OptionConsumerBase {
+public:
+  using OptionConsumerBase::OptionConsumerBase;
+
+  const std::optional<T>& Optional() const { return Given; }
+  T ValueOr(T fallback) const { return Given.value_or(std::move(fallback)); }
+  /// Overrides a setting, if the option was given.
+  void CopyTo(T& setting) const {
+    if (Given)
+      setting = *Given;
+  }
+  /// Throws when the option was not given.
+  const T& Value() const {
+    if (!Given)
+      ThrowNullOptional();
+    return *Given;
+  }
+
+private:
+  /// Throws Common::Error for a value that it does not accept.
+  virtual T Read(const CommandOption& option) const = 0;
+
+  bool DoConsume(const CommandOption& option) final {
+    Given = Read(option);
+    return true;
+  }
+
+  std::optional<T> Given;
+};
+
+/// An option whose text `Convert` turns into its value:
+///
+///     using SizeOption = ValueOption<Utils::Size, ConvertOptionValueToSize>;
+template <typename T, T (*Convert)(std::u16string_view)>
+class ValueOption : public TrivialOption<T> {
+public:
+  using TrivialOption<T>::TrivialOption;
+
+private:
+  ValueShape GetShape() const override { return ValueShape::Text; }
+  T Read(const CommandOption& option) const override { return Convert(option.GetValue()); }
+};
+
+/// Whether a list may name one thing twice.
+enum class Repeats {
+  /// No: it names items to act on, each once.
+  Refuse,
+  /// Yes: its members are settings in the places of another list's, as a type for each disk.
+  Allow,
+};
+
+/// The same for each value of a comma-separated list. A list that refuses an empty value names
+/// items, each once; one that keeps it, such as a filter, may repeat a value.
+template <typename T, T (*Convert)(std::u16string_view)>
+class ListOption final : public TrivialOption<std::vector<T>> {
+public:
+  explicit ListOption(std::string_view name, std::string_view alias = {},
+                      IfEmpty empty = IfEmpty::Refuse)
+    : ListOption(name, alias, empty, empty == IfEmpty::Keep ? Repeats::Allow : Repeats::Refuse) {}
+  ListOption(std::string_view name, IfEmpty empty) : ListOption(name, {}, empty) {}
+  ListOption(std::string_view name, Repeats repeats)
+    : ListOption(name, {}, IfEmpty::Refuse, repeats) {}
+  ListOption(std::string_view name, IfEmpty empty, Repeats repeats)
+    : ListOption(name, {}, empty, repeats) {}
+  ListOption(std::string_view name, std::string_view alias, IfEmpty empty, Repeats repeats)
+    : TrivialOption<std::vector<T>>(name, alias, empty), Repetition(repeats) {}
+
+private:
+  ValueShape GetShape() const override {
+    return Repetition == Repeats::Refuse ? ValueShape::Items : ValueShape::Places;
+  }
+
+  std::vector<T> Read(const CommandOption& option) const override {
+    std::vector<T> values;
+    for (const std::u16string& text : option.GetValues())
+      values.push_back(Convert(text));
+    return values;
+  }
+
+  const Repeats Repetition;
+};
+
+std::u16string KeepOptionText(std::u16string_view text);
+
+using TextOption = ValueOption<std::u16string, KeepOptionText>;
+using TextListOption = ListOption<std::u16string, KeepOptionText>;
+
+}  // namespace CommandLine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/common/guid.h"
+#include "framework/options/trivial_option.h"
+#include "framework/utils/size.h"
+#include "framework/utils/volume_variant.h"
+
+// Options of numbers, GUIDs, sizes and volumes. A converter refuses a text as Code::InvalidValue,
+// with the parser's reason nested.
+
+namespace CommandLine {
+
+/// See Utils::ConvertToNumber.
+std::uint32_t ConvertOptionValueToDWord(std::u16string_view text);
+std::uint64_t ConvertOptionValueToQWord(std::u16string_view text);
+/// Refuses nothing: a malformed text is the all-zero GUID.
+Common::Guid ConvertOptionValueToGuid(std::u16string_view text);
+/// See Utils::ToGuid.
+Common::Guid ConvertOptionValueToStrictGuid(std::u16string_view text);
+Utils::Size ConvertOptionValueToSize(std::u16string_view text);
+VolumeVariant ConvertOptionValueToVolumeVariant(std::u16string_view text);
+std::string ConvertOptionValueToUtf8(std::u16string_view text);
+
+using DWordOption = ValueOption<std::uint32_t, ConvertOptionValueToDWord>;
+using QWordOption = ValueOption<std::uint64_t, ConvertOptionValueToQWord>;
+using GuidOption = ValueOption<Common::Guid, ConvertOptionValueToGuid>;
+/// For a command that would otherwise act on the all-zero GUID after a typing error.
+using StrictGuidOption = ValueOption<Common::Guid, ConvertOptionValueToStrictGuid>;
+using SizeOption = ValueOption<Utils::Size, ConvertOptionValueToSize>;
+using SizeMeasureUnitOption = ValueOption<Utils::SizeMeasureUnit, Utils::StringToSizeMeasureUnit>;
+
+using DWordListOption = ListOption<std::uint32_t, ConvertOptionValueToDWord>;
+using GuidListOption = ListOption<Common::Guid, ConvertOptionValueToGuid>;
+/// Each value must be a whole GUID, as StrictGuidOption takes it; an empty value is refused too.
+using StrictGuidListOption = ListOption<Common::Guid, ConvertOptionValueToStrictGuid>;
+using SizeListOption = ListOption<Utils::Size, ConvertOptionValueToSize>;
+using VolumeListOption = ListOption<VolumeVariant, ConvertOptionValueToVolumeVariant>;
+using Utf8ListOption = ListOption<std::string, ConvertOptionValueToUtf8>;
+
+/// A list of so many texts, each with a meaning of its own: "--rewrites=NUMBER,POOL_GUID". Any
+/// other number of them is refused, naming the option, rather than read in the wrong places.
+class FixedListOption : public TrivialOption<std::vector<std::u16string>> {
+public:
+  FixedListOption(std::string_view name, std::size_t count) : TrivialOption(name), Count(count) {}
+
+private:
+  ValueShape GetShape() const override { return ValueShape::Places; }
+  std::vector<std::u16string> Read(const CommandOption& option) const override;
+
+  const std::size_t Count;
+};
+
+}  // namespace CommandLine

@@ -1,0 +1,113 @@
+#include "framework/options/volume_mount_point_option.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "base/common/format.h"
+#include "framework/utils/error_codes.h"
+#include "messages/options.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+namespace {
+
+/// "E" or "E:", in either case.
+bool IsDriveLetter(std::u16string_view letter) {
+  const auto isLetter = [](char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+  };
+  return (letter.size() == 1 || (letter.size() == 2 && letter[1] == u':')) && isLetter(letter[0]);
+}
+
+/// The absolute path as the system reads it: "." and ".." taken out, and one slash between two
+/// names. ".." goes up a level, and at the root stays there: "/mnt//a/../b/." is "/mnt/b".
+std::u16string ReadAsTheSystemDoes(std::u16string_view path) {
+  std::vector<std::u16string_view> names;
+  while (!path.empty()) {
+    const std::size_t end = std::min(path.find(u'/'), path.size());
+    const std::u16string_view name = path.substr(0, end);
+    if (name == u"..") {
+      if (!names.empty())
+        names.pop_back();
+    } else if (!name.empty() && name != u".") {
+      names.push_back(name);
+    }
+    path.remove_prefix(std::min(end + 1, path.size()));
+  }
+  std::u16string read;
+  for (const std::u16string_view name : names)
+    read.append(u"/").append(name);
+  return read.empty() ? u"/" : read;
+}
+
+bool NamesTheRoot(std::u16string_view path) {
+  return ReadAsTheSystemDoes(path) == u"/";
+}
+
+/// Two volumes must not be put in one place, however its name is spelt.
+void RefuseOnePlaceTwice(const TextListOption& option) {
+  std::set<std::u16string> seen;
+  for (const std::u16string& text : option.ValueOr({})) {
+    if (!seen.insert(MountPlace(text)).second)
+      throw Common::Error(Code::InvalidArgument,
+                          Format(Msg::ValueNamedTwice, option.GetName(), text));
+  }
+}
+
+}  // namespace
+
+using Common::Error;
+
+std::u16string MountPlace(std::u16string_view typed) {
+  if (IsDriveLetter(typed)) {
+    const char16_t drive = typed.front();
+    return {static_cast<char16_t>(drive >= u'a' ? drive - u'a' + u'A' : drive), u':'};
+  }
+  if (typed.starts_with(u'/'))
+    return ReadAsTheSystemDoes(typed);
+  return std::u16string(typed);
+}
+
+void VolumeMountPointOption::Validate() const {
+  if (!Volumes.IsGiven())
+    throw Error(Code::MissingArgument, Format(Msg::ParameterNotProvided, Volumes.GetName()));
+  if (Letters.IsGiven() && Paths.IsGiven()) {
+    throw Error(Code::InvalidArgument,
+                Format(Msg::ParametersExclusive, Letters.GetName(), Paths.GetName()));
+  }
+  if (GetPlaces().ValueOr({}).size() > Volumes.Value().size()) {
+    const auto names = Common::Format(u"{0}, {1}", GetPlaces().GetName(), Volumes.GetName());
+    throw Error(Code::ValueCountsDiffer, Format(Msg::ValueCountsDiffer, names));
+  }
+  // What the mount service would otherwise take in a folder of its own, or mount over the system.
+  for (const std::u16string& letter : Letters.ValueOr({})) {
+    if (!letter.empty() && !IsDriveLetter(letter))
+      throw Error(Code::InvalidValue,
+                  Format(Msg::ValueInvalidForParameter, letter, Letters.GetName()));
+  }
+  for (const std::u16string& path : Paths.ValueOr({})) {
+    if (!path.empty() && !path.starts_with(u'/'))
+      throw Error(Code::InvalidValue, Format(Msg::PathNotAbsolute, path, Paths.GetName()));
+    if (!path.empty() && NamesTheRoot(path))
+      throw Error(Code::InvalidValue, Format(Msg::ValueInvalidForParameter, path, Paths.GetName()));
+  }
+  RefuseOnePlaceTwice(Letters);
+  RefuseOnePlaceTwice(Paths);
+}
+
+std::vector<VolumeMountPoint> VolumeMountPointOption::GetMountPoints() const {
+  const std::vector<VolumeVariant>& volumes = Volumes.Value();
+  std::vector<std::u16string> places;
+  for (const std::u16string& place : GetPlaces().ValueOr({}))
+    places.push_back(place.empty() ? place : MountPlace(place));
+  places.resize(volumes.size());
+
+  std::vector<VolumeMountPoint> mountPoints;
+  mountPoints.reserve(volumes.size());
+  for (std::size_t i = 0; i < volumes.size(); ++i)
+    mountPoints.push_back({volumes[i], places[i]});
+  return mountPoints;
+}
+
+}  // namespace CommandLine

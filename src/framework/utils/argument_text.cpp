@@ -1,0 +1,183 @@
+#include "framework/utils/argument_text.h"
+
+#include "base/common/format.h"
+#include "base/common/text_conversion.h"
+#include "framework/utils/error_codes.h"
+#include "messages/command_utils.h"
+
+namespace CommandLine {
+namespace {
+
+using Common::Error;
+
+constexpr auto NotFound = std::u16string_view::npos;
+constexpr char16_t Quote = u'"';
+constexpr char16_t Separator = u',';
+
+bool IsEscaped(std::u16string_view text, std::size_t position) {
+  return position > 0 && text[position - 1] == u'\\';
+}
+
+bool IsGroupingQuote(std::u16string_view text, std::size_t position) {
+  return text[position] == Quote && !IsEscaped(text, position);
+}
+
+/// A line's value: each unescaped quote opens or closes a quoted part and goes, `\"` is a quote,
+/// and only a comma outside the quoted parts parts the members.
+WrittenValue ReadLineValue(std::u16string_view text) {
+  WrittenValue value;
+  if (text.empty())
+    return value;
+  value.Members.emplace_back();
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == Quote) {
+      value.Text += Quote;
+      value.Members.back() += Quote;
+      ++i;
+    } else if (text[i] == Quote) {
+      quoted = !quoted;
+    } else if (text[i] == Separator && !quoted) {
+      value.Text += Separator;
+      value.Members.emplace_back();
+    } else {
+      value.Text += text[i];
+      value.Members.back() += text[i];
+    }
+  }
+  return value;
+}
+
+/// Whether `text` is a member in quotes that ends where its closing quote is.
+bool IsQuotedMember(std::u16string_view text, std::size_t closing) {
+  return closing != NotFound && (closing + 1 == text.size() || text[closing + 1] == Separator);
+}
+
+/// A value of the command line: only a member wholly in quotes loses them, and a text wholly in
+/// quotes, as a single text reads it.
+WrittenValue ReadArgumentValue(std::u16string_view text) {
+  WrittenValue value;
+  const bool isQuoted =
+      text.size() >= 2 && text.front() == Quote && text.find(Quote, 1) == text.size() - 1;
+  value.Text = isQuoted ? text.substr(1, text.size() - 2) : text;
+  for (std::size_t position = 0; position < text.size();) {
+    const std::size_t closing = text[position] == Quote ? text.find(Quote, position + 1) : NotFound;
+    if (IsQuotedMember(text, closing)) {
+      value.Members.emplace_back(text.substr(position + 1, closing - position - 1));
+      position = closing + 1;
+    } else {
+      const std::size_t end = std::min(text.find(Separator, position), text.size());
+      value.Members.emplace_back(text.substr(position, end - position));
+      position = end;
+    }
+    // The comma after this member: one at the very end leaves an empty member behind it.
+    if (position < text.size() && ++position == text.size())
+      value.Members.emplace_back();
+  }
+  return value;
+}
+
+/// The end of the argument that begins at `position`. Throws for a quote that is never closed.
+std::size_t FindArgumentEnd(std::u16string_view line, std::size_t position) {
+  std::size_t opening = NotFound;
+  for (; position < line.size(); ++position) {
+    if (line[position] == u' ' && opening == NotFound)
+      break;
+    if (IsGroupingQuote(line, position))
+      opening = opening == NotFound ? position : NotFound;
+  }
+  if (opening != NotFound)
+    throw Error(Code::InvalidFormat, Format(Msg::QuoteNotClosed, opening + 1));
+  return position;
+}
+
+/// An option's name as it reads: the quotes before its first '=' go, and one that is left open
+/// there opens its value instead.
+std::u16string PlainOptionName(std::u16string_view argument) {
+  std::size_t equals = argument.find(u'=');
+  std::u16string name;
+  bool open = false;
+  for (std::size_t i = 0; i < std::min(equals, argument.size()); ++i) {
+    if (IsGroupingQuote(argument, i))
+      open = !open;
+    else
+      name += argument[i];
+  }
+  if (equals == NotFound)
+    return name;
+  return name + u'=' + (open ? u"\"" : u"") + std::u16string(argument.substr(equals + 1));
+}
+
+bool ReadsAsOption(std::u16string_view argument) {
+  const std::size_t start = argument.find_first_not_of(Quote);
+  return start != NotFound && argument[start] == u'-';
+}
+
+/// Moves `text` up to the end of its first reference into `expanded`, and returns the rest.
+std::u16string_view ExpandNextReference(std::u16string_view text, std::u16string& expanded) {
+  const std::size_t opening = text.find(u'%');
+  const std::size_t name = text.find_first_not_of(u'%', opening);
+  const std::size_t closing = text.find(u'%', name);
+  if (closing == NotFound) {
+    expanded += text;
+    return {};
+  }
+
+  expanded += text.substr(0, opening);
+  // Asked of the text, not of what was put in for a variable before it, which is plain text.
+  const bool openingEscaped = IsEscaped(text, opening);
+  if (openingEscaped)
+    expanded.pop_back();
+  expanded += text.substr(opening, closing - opening);
+
+  if (IsEscaped(text, closing)) {
+    expanded.back() = u'%';
+    return text.substr(closing + 1);
+  }
+  if (openingEscaped)
+    return text.substr(closing);  // That '%' may open the next reference.
+
+  const std::u16string_view variable = text.substr(name, closing - name);
+  const std::u16string value = Common::GetEnvironmentVariableUtf16(variable);
+  if (value.empty())
+    expanded += u'%';
+  else
+    expanded.replace(expanded.size() - variable.size() - 1, NotFound, value);
+  return text.substr(closing + 1);
+}
+
+}  // namespace
+
+WrittenValue ReadWrittenValue(std::u16string_view text, ArgumentForm form) {
+  WrittenValue value = form == ArgumentForm::Line ? ReadLineValue(text) : ReadArgumentValue(text);
+  if (form != ArgumentForm::CommandLine) {
+    // Only now, once the value is parted: what a variable holds is text, and parts nothing.
+    value.Text = ExpandEnvironmentVariables(value.Text);
+    for (std::u16string& member : value.Members)
+      member = ExpandEnvironmentVariables(member);
+  }
+  return value;
+}
+
+std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line) {
+  if (const std::size_t nul = line.find(u'\0'); nul != NotFound)
+    throw Error(Code::InvalidFormat, Format(Msg::NulInLine, nul + 1));
+  std::vector<std::u16string> arguments;
+  for (std::size_t start = line.find_first_not_of(u' '); start != NotFound;) {
+    const std::size_t end = FindArgumentEnd(line, start);
+    const std::u16string_view argument = line.substr(start, end - start);
+    arguments.push_back(ReadsAsOption(argument) ? PlainOptionName(argument)
+                                                : std::u16string(argument));
+    start = line.find_first_not_of(u' ', end);
+  }
+  return arguments;
+}
+
+std::u16string ExpandEnvironmentVariables(std::u16string_view text) {
+  std::u16string expanded;
+  while (!text.empty())
+    text = ExpandNextReference(text, expanded);
+  return expanded;
+}
+
+}  // namespace CommandLine

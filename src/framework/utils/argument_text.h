@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/host_api/command_syntax.h"
+
+// How the arguments of a command and their values are read, in every form in which they come
+// (ArgumentForm). This is the one reader: the parser and the options both read what it gives.
+
+namespace CommandLine {
+
+/// A value as it was written: what follows the first "=" of an option, or a further argument.
+struct WrittenValue {
+  /// The value as one text, commas and all, as a path or a name takes it.
+  std::u16string Text;
+  /// The value as a list: its members, parted at each comma that is not quoted, in their places.
+  /// Empty ones are kept: "a,,b" is "a", "", "b", and "b," is "b", "". The empty text has none.
+  std::vector<std::u16string> Members;
+
+  bool operator==(const WrittenValue&) const = default;
+};
+
+/// Reads the value text of one argument. In a line (ArgumentForm::Line) a double quote opens or
+/// closes a quoted part anywhere, and is dropped; on the command line and in XML, only a pair of
+/// quotes around a whole member, or around the whole text, is. Then, but for the command line,
+/// each %NAME% stands for its variable inside the text and the member where it is written: what
+/// the variable holds is text, and neither its blanks, nor its quotes, nor its commas part it.
+WrittenValue ReadWrittenValue(std::u16string_view text, ArgumentForm form);
+
+namespace Utils {
+
+/// The arguments between the blanks (spaces) of a line. A part in double quotes keeps its blanks,
+/// and `\"` is a double quote that opens nothing. The quotes stay, for ReadWrittenValue to read,
+/// but for those before the first '=' of an option, which are dropped so that its name reads as
+/// written:
+/// `"--name=a b"` is `--name="a b"`. %NAME% is left as it is written.
+///
+/// Throws Code::InvalidFormat, saying where, for a quote that is never closed and for a NUL
+/// character, which would otherwise cut or swallow what follows.
+std::vector<std::u16string> SplitArguments(std::u16string_view line);
+
+}  // namespace Utils
+
+/// Replaces each %NAME% whose variable is set and not empty. A backslash in front of either '%' is
+/// dropped, and leaves the reference as it is. What was inserted is not expanded again.
+std::u16string ExpandEnvironmentVariables(std::u16string_view text);
+
+}  // namespace CommandLine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/por/unit.h"
+#include "framework/host_api/command_executor.h"
+
+// The tree of a parsed command line. "backup disk --loc=/srv -v=1,2" is:
+//
+//     RawCommand   the line without its secrets
+//     CommandName  {Set: the id of the command set, Name: ["backup", "disk"]}
+//     Options      [{Name: "loc", Values: ["/srv"]}, {Alias: "v", Values: ["1", "2"]}]
+
+namespace CommandLine {
+
+namespace CommandTree {
+inline constexpr Por::Name RawCommand = "RawCommand";
+inline constexpr Por::Name CommandName = "CommandName";
+inline constexpr Por::Name Set = "Set";
+inline constexpr Por::Name Name = "Name";
+inline constexpr Por::Name Options = "Options";
+inline constexpr Por::Name Alias = "Alias";
+inline constexpr Por::Name Values = "Values";
+/// An option's value texts as they were written, with their empty members, quotes and leading '='.
+inline constexpr Por::Name Written = "Written";
+/// "Line" or "Document" where the option was not written on the command line: see ArgumentForm.
+inline constexpr Por::Name Form = "Form";
+/// Marks an option that may have been meant as a password, as "-abc" in "--password -abc".
+inline constexpr Por::Name MayBeSecret = "MayBeSecret";
+}  // namespace CommandTree
+
+/// The "Set" of all our commands. It is compared as a text, with its letter case.
+inline constexpr std::string_view ProductCommandSet = "42BE9E93-01CD-493e-BB5E-B763A24666A0";
+
+/// A "CommandName" of the command set, with these words.
+Por::Unit BuildSyntaxUnit(std::string_view commandSet, Por::Array words);
+
+/// The tree's "CommandName". Throws Code::NoCommandName.
+const Por::Unit& GetCommandName(const Por::Unit& command);
+/// Empty when the "CommandName" has no "Set".
+std::string GetCommandSet(const Por::Unit& commandName);
+/// Whether a "CommandName" is exactly the one that BuildSyntaxUnit would make of the command's set
+/// and words, traits and all. It is read where it lies, and nothing is made.
+bool NamesCommand(const Por::Unit& commandName, const CommandWords& command);
+/// Appends the command's words, with a blank between each two.
+void AppendWords(std::u16string& text, const CommandWords& command);
+
+/// Whether the option was written as `--name` or as `-alias`, in any letter case. An empty name or
+/// alias matches nothing, and neither does a unit that is no option.
+bool MatchesOption(const Por::Unit& option, std::string_view name, std::string_view alias = {});
+/// The option's name, or else its alias.
+std::u16string GetOptionSpelling(const Por::Unit& option);
+
+}  // namespace CommandLine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "base/common/credentials.h"
+
+namespace CommandLine {
+
+/// The password of "password[,encrypted]": the first value, revealed if the second says that it is
+/// obscured. Throws Code::InvalidFormat if it cannot be revealed, and Code::InvalidValue for any
+/// other second value, or a third: a password must not be cut at a comma of its own.
+std::u16string ExtractPasswordOption(std::span<const std::u16string> values);
+
+/// The same for "user[,password[,encrypted]]".
+Common::Credentials ExtractUserNameAndPassword(std::span<const std::u16string> values);
+
+/// The credentials to hand on: a user name without a password counts as none.
+Common::Credentials CopyNamedValue(const Common::Credentials& credentials);
+
+}  // namespace CommandLine

@@ -1,0 +1,60 @@
+#include "framework/utils/known_option_names.h"
+
+#include "framework/addons/addon.h"
+#include "framework/host_api/command_executor.h"
+#include "framework/utils/command_tree.h"
+#include "framework/utils/string_utils.h"
+
+namespace CommandLine {
+namespace {
+
+bool IsNameUnit(char16_t unit) {
+  return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+         (unit >= u'0' && unit <= u'9') || unit == u'_';
+}
+
+/// Each "--name" and "-n" of a help text, in lower case. A dash inside a word, as in "read-only" or
+/// "1-2", starts none.
+void AddNamesOfHelp(std::u16string_view help, std::set<std::u16string>& names) {
+  for (std::size_t dash = help.find(u'-'); dash != help.npos; dash = help.find(u'-', dash + 1)) {
+    if (dash > 0 && (IsNameUnit(help[dash - 1]) || help[dash - 1] == u'-'))
+      continue;
+    std::size_t start = dash + 1;
+    if (start < help.size() && help[start] == u'-')
+      ++start;
+    std::size_t end = start;
+    while (end < help.size() && IsNameUnit(help[end]))
+      ++end;
+    if (end > start)
+      names.insert(Utils::ToLower(help.substr(start, end - start)));
+  }
+}
+
+}  // namespace
+
+KnownOptionNames::KnownOptionNames(const Por::Unit& command, const Core::AddonSource& addons)
+  : Addons(addons) {
+  if (const Por::Unit* name = command.Find(CommandTree::CommandName))
+    Command = *name;
+}
+
+bool KnownOptionNames::operator()(std::u16string_view name) const {
+  if (!OfCommand) {
+    OfCommand.emplace();
+    for (const CommandExecutor* executor : Addons.GetAll<CommandExecutor>()) {
+      if (Command && NamesCommand(*Command, executor->GetWords()))
+        AddNamesOfHelp(executor->GetDescription(), *OfCommand);
+    }
+  }
+  const std::u16string lower = Utils::ToLower(name);
+  if (OfCommand->contains(lower))
+    return true;
+  if (!OfAll) {
+    OfAll.emplace();
+    for (const CommandExecutor* executor : Addons.GetAll<CommandExecutor>())
+      AddNamesOfHelp(executor->GetDescription(), *OfAll);
+  }
+  return OfAll->contains(lower);
+}
+
+}  // namespace CommandLine

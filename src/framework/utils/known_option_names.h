@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "data/por/unit.h"
+
+namespace Core {
+class AddonSource;
+}
+
+namespace CommandLine {
+
+/// The option names that a command line may use: those that the help text of its command names,
+/// and those that any other help text names, such as the general ones. So a mistyped name, whose
+/// value may be a secret, is told from those that are known.
+class KnownOptionNames {
+public:
+  /// `addons` must outlive it.
+  KnownOptionNames(const Por::Unit& command, const Core::AddonSource& addons);
+
+  /// In any letter case.
+  bool operator()(std::u16string_view name) const;
+
+private:
+  const Core::AddonSource& Addons;
+  /// The line's "CommandName", if it has one.
+  std::optional<Por::Unit> Command;
+  /// Read only when a name is asked for: most lines are traced and logged without options.
+  mutable std::optional<std::set<std::u16string>> OfCommand;
+  /// Read only when a name is not the command's own.
+  mutable std::optional<std::set<std::u16string>> OfAll;
+};
+
+}  // namespace CommandLine

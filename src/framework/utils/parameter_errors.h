@@ -1,0 +1,32 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "framework/utils/error_codes.h"
+
+// The errors that many options and commands raise. Never pass a secret as a value.
+
+namespace CommandLine {
+
+/// "Parameter '<name>' is not defined."
+Common::Error MakeMissingParameterError(
+    std::string_view name, Common::ErrorCode code = Code::MissingParameter,
+    Common::ErrorLocation where = Common::ErrorLocation::Here());
+
+/// "Parameter '<name>' requires parameter '<partner>' to be specified."
+Common::Error MakeRequiresParameterError(
+    std::string_view name, std::string_view partner,
+    Common::ErrorCode code = Code::RequiresParameter,
+    Common::ErrorLocation where = Common::ErrorLocation::Here());
+
+/// "Value '<value>' is invalid."
+Common::Error MakeInvalidValueError(std::u16string_view value,
+                                    Common::ErrorLocation where = Common::ErrorLocation::Here());
+
+/// The same, with the words that would have been accepted.
+Common::Error MakeInvalidValueErrorWithChoices(
+    std::u16string_view value, std::span<const std::u16string_view> choices,
+    Common::ErrorLocation where = Common::ErrorLocation::Here());
+
+}  // namespace CommandLine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "data/por/unit.h"
+#include "framework/host_api/command_syntax.h"
+
+namespace Core {
+class AddonSource;
+}
+
+namespace CommandLine {
+
+class ExecutionContext;
+
+/// The command tree of the arguments, in whichever of the add-ons' syntaxes they are written. Any
+/// failure is thrown as Code::InvalidFormat, with its cause nested.
+Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::AddonSource& addons,
+                       ArgumentForm form = ArgumentForm::CommandLine);
+
+/// Runs one command from inside another. A line that does not parse is thrown; the failure of the
+/// command itself is returned.
+[[nodiscard]] Common::Error RunCommandLine(std::span<const std::u16string> tokens,
+                                           ExecutionContext& context, ArgumentForm form);
+/// The same for a line of text; see Utils::SplitArguments.
+[[nodiscard]] Common::Error RunCommandText(std::u16string_view line, ExecutionContext& context);
+/// The same for a line that a person typed at a prompt, which Ctrl-C ends alone: the service is
+/// asked to stop the activity that the command started, and the interrupt is returned.
+[[nodiscard]] Common::Error RunTypedCommandText(std::u16string_view line,
+                                                ExecutionContext& context);
+
+}  // namespace CommandLine

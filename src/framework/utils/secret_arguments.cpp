@@ -1,0 +1,141 @@
+#include "framework/utils/secret_arguments.h"
+
+#include <algorithm>
+
+#include "base/common/address_password.h"
+#include "base/common/text_conversion.h"
+#include "data/por/masked_copy.h"
+#include "framework/utils/command_tree.h"
+#include "framework/utils/string_utils.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr std::u16string_view Mask = u"*";
+
+/// "--name=value" in its pieces. A slash counts as a dash, for the "/name:value" of old scripts.
+struct Argument {
+  explicit Argument(std::u16string_view token) {
+    const std::u16string_view bare = Utils::TrimLeadingAnyOf(token, u"-/");
+    Name = Utils::LeadingIdentifier(bare);
+    Value = Utils::TrimLeadingAnyOf(bare.substr(Name.size()), u"=");
+    Title = token.substr(0, token.size() - Value.size());
+  }
+
+  std::u16string_view Name;
+  std::u16string_view Value;
+  /// All that comes before the value.
+  std::u16string_view Title;
+};
+
+/// Credentials are a user name and then a password.
+std::size_t CountValuesUpToPassword(std::u16string_view optionName) {
+  return Utils::ContainsIgnoreCase(u"cred", optionName) ? 2 : 1;
+}
+
+std::size_t CountValues(std::u16string_view text) {
+  return std::ranges::count_if(Utils::SplitByToken(text, u","),
+                               [](const auto& value) { return !value.empty(); });
+}
+
+/// The value of an option that the command does not take is kept back, whatever its name: it may
+/// be a mistyped password ("--pasword", "--pw"), and nothing reads it.
+bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken) {
+  return IsSecretOptionName(optionName) || (isTaken && !isTaken(optionName));
+}
+
+void MaskValues(Por::Composite& option) {
+  option.Set(CommandTree::Values, Por::Array{Mask});
+  if (option.Find(CommandTree::Written))
+    option.Set(CommandTree::Written, Por::Array{Mask});
+}
+
+void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
+  if (auto* text = unit.AsIf<std::u16string>()) {
+    *text = Common::MaskAddressPassword(*text);
+  } else if (auto* elements = unit.AsIf<Por::Array>()) {
+    for (Por::Unit& element : *elements)
+      ObscurePasswordOptions(element, isTaken);
+  } else if (auto* properties = unit.AsIf<Por::Composite>()) {
+    if (properties->Find(CommandTree::MayBeSecret))
+      *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
+    else if (properties->Find(CommandTree::Values) && HoldsSecret(GetOptionSpelling(unit), isTaken))
+      MaskValues(*properties);
+    properties->ForEach(
+        [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, isTaken); });
+  }
+}
+
+std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
+  const Argument argument(token);
+  const bool isCommandWord = argument.Name == token;
+  // A word that begins with a slash may as well be a path as an option of old.
+  const bool isOption = Utils::StartsWithDash(token);
+  if (isCommandWord || !HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck()))
+    return Common::MaskAddressPassword(token);
+  return std::u16string(argument.Title).append(Mask);
+}
+
+std::vector<std::u16string> MaskTokens(std::span<const std::u16string> tokens,
+                                       const OptionNameCheck& isTaken, bool keepEmptySecrets) {
+  std::vector<std::u16string> masked;
+  SecretTracker secrets(isTaken);
+  for (const std::u16string& token : tokens) {
+    if (!secrets.IsSecretValue(token))
+      masked.push_back(MaskToken(token, isTaken));
+    else if (!token.empty())
+      masked.emplace_back(Mask);
+    else if (keepEmptySecrets)
+      masked.emplace_back();
+  }
+  return masked;
+}
+
+}  // namespace
+
+bool IsSecretOptionName(std::u16string_view name) {
+  return Por::Util::IsSecretName(Common::Utf16ToUtf8(name));
+}
+
+std::u16string MaskArgument(std::u16string_view token) {
+  return MaskToken(token, {});
+}
+
+bool SecretTracker::IsSecretValue(std::u16string_view token) {
+  // Where the password is still to come, "-abc" is more likely that password than an option.
+  const bool isOption =
+      AwaitedValues > 0 ? Utils::StartsWithDoubleDash(token) : Utils::StartsWithDash(token);
+  std::u16string_view values = token;
+  if (isOption) {
+    const Argument option(token);
+    InSecret = HoldsSecret(option.Name, IsTaken);
+    AwaitedValues = InSecret ? CountValuesUpToPassword(option.Name) : 0;
+    values = option.Value;
+  }
+  if (AwaitedValues > 0)
+    AwaitedValues -= std::min(AwaitedValues, CountValues(values));
+  return InSecret && !isOption;
+}
+
+std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
+                                             const OptionNameCheck& isTaken) {
+  return MaskTokens(tokens, isTaken, /*keepEmptySecrets=*/true);
+}
+
+std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens,
+                                          const OptionNameCheck& isTaken) {
+  return MaskTokens(tokens, isTaken, /*keepEmptySecrets=*/false);
+}
+
+std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
+                                const OptionNameCheck& isTaken) {
+  return Utils::JoinWords(MaskArguments(tokens, isTaken));
+}
+
+Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken) {
+  Por::Unit copy = Por::Util::MaskedCopy(tree);
+  ObscurePasswordOptions(copy, isTaken);
+  return copy;
+}
+
+}  // namespace CommandLine

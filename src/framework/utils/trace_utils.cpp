@@ -1,0 +1,21 @@
+#include "framework/utils/trace_utils.h"
+
+#include "data/por/dump.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/secret_arguments.h"
+#include "framework/utils/value_text.h"
+
+namespace CommandLine {
+
+Por::Unit MakeTraceTagUnit() {
+  return Por::Composite{{"TraceTag-F2DDF02B-8A9C-407D-856E-B9C2B5AAA044", Utils::NewGuidText()}};
+}
+
+void TracePor(Common::TraceLevel level, const Por::Unit& tree, const OptionNameCheck& isTaken) {
+  if (!Common::IsTraced(level))
+    return;
+  const std::u16string dump = Por::Util::DumpUnit(CopyWithObscuredPasswords(tree, isTaken));
+  TraceError(level, Common::Error(Code::TracedTree, dump));
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "framework/host_api/job_execution_handler.h"
+#include "host/activities/interrupt.h"
+#include "host/activities/questioner.h"
+#include "remoting/dml/post_office.h"
+#include "requests/access/access_point.h"
+
+namespace Host {
+
+/// What an interrupt does to the activity that a command follows.
+enum class OnInterrupt {
+  /// The command has started it: the service is asked to stop it.
+  Stop,
+  /// It was there before the command, which may not end it: only the following ends.
+  LeaveRunning,
+};
+
+/// Stays with one activity until it ends, asleep while nothing happens.
+class ActivityFollower {
+public:
+  ActivityFollower(Binding::AccessPoint& service, const Common::Guid& activity,
+                   OnInterrupt onInterrupt, CommandLine::JobExecutionHandler& handler,
+                   Console& console, AnswerPolicy policy)
+    : Service(service),
+      Activity(activity),
+      Interrupt(onInterrupt),
+      Handler(handler),
+      Questions(console, std::move(policy), activity) {}
+
+  /// Returns only if the service says that the activity succeeded, and throws Common::Error
+  /// otherwise. After an interrupt (InterruptSignals) it throws Interrupted, once it has done to
+  /// the activity what `onInterrupt` says, also when the interrupt has cut a wait of its own short.
+  void Follow(Dml::PostOffice& office);
+
+private:
+  void Report(const ActivityRow& row);
+  void Finish(const ActivityRow& row);
+  void Send(const std::optional<Questioner::Answer>& answer);
+
+  Binding::AccessPoint& Service;
+  const Common::Guid Activity;
+  const OnInterrupt Interrupt;
+  CommandLine::JobExecutionHandler& Handler;
+  Questioner Questions;
+
+  // What the handler has been told.
+  std::int64_t StartTime = 0;
+  std::optional<std::uint32_t> Percent;
+  std::u16string Message;
+};
+
+/// If an interrupt signal has come, throws Interrupted, and first asks the service to stop the
+/// activity if `onInterrupt` says so, waiting at most the interrupt's grace for its answer.
+void EndIfInterrupted(Binding::AccessPoint& service, const Common::Guid& activity,
+                      OnInterrupt onInterrupt);
+
+}  // namespace Host

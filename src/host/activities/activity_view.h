@@ -1,0 +1,57 @@
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "host/activities/activity_row.h"
+#include "host/activities/bell.h"
+#include "remoting/dml/post_office.h"
+
+namespace Host {
+
+/// Brings the states of one activity from the threads that deliver them to the one that follows it.
+class ActivityView final : Dml::SubscriptionReader, Async::ActionHandler {
+public:
+  /// Throws Code::ActivityNotFound if the view opens empty, and Code::OutcomeUnknown if it cannot
+  /// be opened, or if it shows another activity or this one in several rows.
+  ActivityView(Dml::PostOffice& office, const Common::Guid& activity);
+  ~ActivityView() override;
+
+  /// Asks for changes, unless that has been done. The descriptor is readable when they have come.
+  int RequestChanges();
+
+  /// The states since the last call, oldest first; the first call gives at least one. When there
+  /// are none and no more can come, it throws Code::OutcomeUnknown. So it does, before any state
+  /// that has come, once the service has shown a row of another activity: the view selects this
+  /// one alone, and a service that answers otherwise is believed about none of its rows.
+  std::vector<ActivityRow> TakeRows();
+
+private:
+  /// A row that an update adds, changes or removes is of this activity, the old one too: one of
+  /// another fails the view (see TakeRows).
+  void OnAdded(const Por::Unit& item) override;
+  void OnChanged(const Por::Unit& old, const Por::Unit& item) override;
+  void OnRemoved(const Por::Unit& old) override;
+  /// False, with the contradiction kept, for another activity's id. Under the lock.
+  bool IsOwn(const Common::Guid& id);
+  void Completed(const Common::Error& result) override;
+
+  const Common::Guid Activity;
+  const Bell ReadEnded;
+  std::unique_ptr<Dml::Subscription> Changes;
+  Async::JobPtr Read;
+
+  std::mutex Mutex;
+  bool Reading = false;
+  std::vector<ActivityRow> Rows;
+  /// Of the items with which the view opened.
+  std::size_t Items = 0;
+  Common::Error Failure;
+  /// Of a row that is not this activity's; it outweighs every state.
+  Common::Error Contradiction;
+};
+
+/// Code::OutcomeUnknown, which names the activity.
+Common::Error MakeActivityLostError(const Common::Guid& activity, Common::Error cause);
+
+}  // namespace Host

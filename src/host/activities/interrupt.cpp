@@ -1,0 +1,122 @@
+#include "host/activities/interrupt.h"
+
+#include <cerrno>
+#include <string>
+#include <tuple>
+
+#include <unistd.h>
+
+#include "base/common/text_conversion.h"
+#include "host/error_codes.h"
+#include "messages/host.h"
+#include "requests/wire/errors.h"
+
+namespace Host {
+namespace {
+
+namespace Interruption = Workers::Interruption;
+
+/// The calls of a command end within the interrupt's grace, after which the command has this long
+/// to end before the process does.
+constexpr unsigned LastResortSeconds = 2 * Interruption::GraceTime.count();
+
+/// All that the signal handlers use. It is made before they are installed.
+struct SignalState {
+  static SignalState& Get() {
+    static SignalState state;
+    return state;
+  }
+
+  std::string LastWords = Common::Utf16ToUtf8(Messages::GetText(Msg::InterruptNotAnswered));
+  /// The signal that came last.
+  volatile std::sig_atomic_t Received = 0;
+};
+
+void OnInterrupt(int signal) {
+  const int savedErrno = errno;
+  // A second interrupt, of any of the signals, ends the process at once.
+  for (const int other : InterruptSignals) {
+    struct sigaction action = {};
+    if (sigaction(other, nullptr, &action) == 0 && action.sa_handler == OnInterrupt) {
+      action.sa_handler = SIG_DFL;
+      sigaction(other, &action, nullptr);
+    }
+  }
+  SignalState::Get().Received = signal;
+  alarm(LastResortSeconds);
+  Interruption::Raise(signal);
+  errno = savedErrno;
+}
+
+void OnGraceOver(int) {
+  const SignalState& state = SignalState::Get();
+  std::ignore = write(STDERR_FILENO, state.LastWords.data(), state.LastWords.size());
+  _exit(StatusOfSignal(state.Received));
+}
+
+void HandleOnce(int signal, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+InterruptGuard::InterruptGuard() {
+  SignalState::Get();
+  Interruption::GetDescriptor();
+  sigaction(SIGALRM, nullptr, &OuterAlarm);
+  HandleOnce(SIGALRM, OnGraceOver);
+  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index) {
+    sigaction(InterruptSignals[index], nullptr, &OuterActions[index]);
+    if (OuterActions[index].sa_handler != SIG_IGN)
+      HandleOnce(InterruptSignals[index], OnInterrupt);
+  }
+}
+
+InterruptGuard::~InterruptGuard() {
+  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index)
+    sigaction(InterruptSignals[index], &OuterActions[index], nullptr);
+  alarm(0);
+  sigaction(SIGALRM, &OuterAlarm, nullptr);
+  if (const int signal = TakeInterrupt())
+    std::raise(signal);
+}
+
+InterruptsUnguarded::InterruptsUnguarded() {
+  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index) {
+    sigaction(InterruptSignals[index], nullptr, &GuardActions[index]);
+    if (GuardActions[index].sa_handler != SIG_IGN)
+      std::signal(InterruptSignals[index], SIG_DFL);
+  }
+  if (const int signal = Interruption::Take())
+    std::raise(signal);
+}
+
+InterruptsUnguarded::~InterruptsUnguarded() {
+  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index)
+    sigaction(InterruptSignals[index], &GuardActions[index], nullptr);
+}
+
+int InterruptGuard::GetDescriptor() const {
+  return Interruption::GetDescriptor();
+}
+
+int InterruptGuard::TakeInterrupt() const {
+  return Interruption::Take();
+}
+
+void InterruptGuard::EndIfInterrupted(const Common::Error& outcome) const {
+  const int signal = TakeInterrupt();
+  if (signal == 0)
+    return;
+  // Whether a service had yet to answer, so that what it was asked may still be done.
+  const bool unanswered = static_cast<bool>(outcome.Find(Ipc::Code::Interrupted));
+  Common::Error report(Code::Interrupted,
+                       unanswered ? Msg::InterruptedUnanswered : Msg::CommandInterrupted);
+  throw Interrupted{
+      .Report = outcome ? report.SetNested(outcome) : report, .Signal = signal, .Unhandled = true};
+}
+
+}  // namespace Host

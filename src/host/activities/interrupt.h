@@ -1,0 +1,76 @@
+#pragma once
+
+#include <csignal>
+#include <iterator>
+
+#include "base/common/error.h"
+#include "base/workers/interruption.h"
+
+namespace Host {
+
+/// The signals that end a command as Ctrl-C does: SIGINT itself, SIGTERM, by which the system and
+/// other programs end one, and SIGHUP, by which a terminal that has gone does.
+inline constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+/// The exit status of a program that a signal has ended.
+constexpr int StatusOfSignal(int signal) {
+  return 128 + signal;
+}
+
+/// Thrown after an interrupt signal. It is no Common::Error, so that it ends the whole program: no
+/// command takes it for a failure that it may pass over, as a batch would.
+struct Interrupted {
+  Common::Error Report;
+  /// One of InterruptSignals.
+  int Signal;
+  /// No command has dealt with it, as one does that has the service stop its activity: once the
+  /// report is out, the signal ends the program itself, as it would end one without a handler, so
+  /// that a shell knows that it has. A command that deals with it ends the program with
+  /// StatusOfSignal.
+  bool Unhandled = false;
+};
+
+/// While it lives, the interrupt signals do not end the process at once, so that the command that
+/// it guards can end first, and have a service stop its work: each wait of the command's thread on
+/// a service ends at an interrupt (Workers::Interruption), unless a Grace lets it run on. Should
+/// the command not end within a few seconds even so, or a second interrupt come, the process ends.
+/// A signal that the process ignored, as a shell has its background jobs ignore Ctrl-C, stays
+/// ignored. For the command's thread; guards nest, as commands that run commands do.
+class InterruptGuard {
+public:
+  InterruptGuard();
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+  /// An interrupt that nobody has taken has its usual effect now.
+  ~InterruptGuard();
+
+  /// Readable once an interrupt signal has come.
+  int GetDescriptor() const;
+  /// The signal that has come, or 0 when none has. If one has, the caller must go on to throw
+  /// Interrupted.
+  int TakeInterrupt() const;
+
+  /// If an interrupt has come and nobody has taken it, throws Interrupted, whatever `outcome` the
+  /// interrupted work has come to: success that the interrupt may have cut short is none.
+  void EndIfInterrupted(const Common::Error& outcome) const;
+
+private:
+  struct sigaction OuterActions[std::size(InterruptSignals)] = {};
+  struct sigaction OuterAlarm = {};
+  const Workers::Interruption::Watched Waits;
+};
+
+/// While it lives, the interrupt signals have their usual effect again, as outside any command,
+/// and one that has come and not been taken has it at once. For a prompt between commands.
+class InterruptsUnguarded {
+public:
+  InterruptsUnguarded();
+  InterruptsUnguarded(const InterruptsUnguarded&) = delete;
+  InterruptsUnguarded& operator=(const InterruptsUnguarded&) = delete;
+  ~InterruptsUnguarded();
+
+private:
+  struct sigaction GuardActions[std::size(InterruptSignals)] = {};
+};
+
+}  // namespace Host

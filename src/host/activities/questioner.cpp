@@ -1,0 +1,76 @@
+#include "host/activities/questioner.h"
+
+#include <utility>
+
+#include "base/common/format.h"
+#include "framework/utils/string_utils.h"
+#include "host/error_codes.h"
+#include "messages/host.h"
+
+namespace Host {
+
+namespace Utils = CommandLine::Utils;
+
+std::optional<Questioner::Answer> Questioner::Update(const std::optional<Question>& question) {
+  if (question && Current && question->Id == Current->Id)
+    return std::nullopt;
+  Withdraw();
+  Current = question;
+  if (!Current)
+    return std::nullopt;
+
+  if (!Policy.Forced.empty()) {
+    if (auto answer = Match(Policy.Forced))
+      return answer;
+    throw Common::Error(Code::QuestionNotAnswered,
+                        Format(Msg::AnswerNotOffered, Activity, Policy.Forced, Current->Text,
+                               Utils::Join(Current->Answers)));
+  }
+  if (Policy.Silent || !Screen.IsInteractive())
+    throw MakeUnansweredError();
+
+  // What was typed before the question appeared is no answer to it.
+  Screen.GetInput().DiscardTypeAhead();
+  Prompt();
+  return std::nullopt;
+}
+
+std::optional<Questioner::Answer> Questioner::ReadAnswer() {
+  const auto line = Screen.GetInput().ReadLine();
+  if (!line)
+    throw MakeUnansweredError();
+  Prompting = false;
+  auto answer = Match(*line);
+  if (!answer)
+    Prompt();
+  return answer;
+}
+
+void Questioner::Withdraw() {
+  if (std::exchange(Prompting, false))
+    Screen.PrintNotice(u"\n");
+}
+
+void Questioner::Prompt() {
+  Screen.PrintNotice(Current->Answers.empty() ? Current->Text + u' '
+                                              : Format(Msg::QuestionPrompt, Current->Text,
+                                                       Utils::Join(Current->Answers)));
+  Prompting = true;
+}
+
+std::optional<Questioner::Answer> Questioner::Match(const std::u16string& text) const {
+  if (Current->Answers.empty())
+    return Answer{Current->Id, text};
+  for (const std::u16string& offered : Current->Answers) {
+    if (Utils::EqualsIgnoreCase(offered, text))
+      return Answer{Current->Id, offered};
+  }
+  return std::nullopt;
+}
+
+Common::Error Questioner::MakeUnansweredError() const {
+  return {Code::QuestionNotAnswered,
+          Format(Msg::QuestionNotAnswered, Activity, Current->Text, Utils::Join(Current->Answers))};
+}
+
+}  // namespace Host

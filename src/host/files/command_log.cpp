@@ -1,0 +1,83 @@
+#include "host/files/command_log.h"
+
+#include "base/common/address_password.h"
+#include "base/common/credentials.h"
+#include "base/common/number_text.h"
+#include "framework/utils/console_text.h"
+#include "framework/utils/output_fields.h"
+#include "host/error_codes.h"
+#include "host/files/log_formatter.h"
+#include "messages/host.h"
+
+namespace Host {
+
+using namespace CommandLine;
+using Common::Error;
+
+namespace {
+
+class FileLog final : public CommandLog {
+public:
+  FileLog(std::unique_ptr<o_file> file, LogFormat format)
+    : File(std::move(file)),
+      Formatter(format == LogFormat::Structured ? CreateXmlLogFormatter(*File)
+                                                : CreateTextLogFormatter(*File)) {}
+
+  void BeginElement(std::u16string_view name) override {
+    Formatter->Begin(name);
+    ++OpenElements;
+  }
+
+  void EndElement() override {
+    if (OpenElements == 0)
+      return;
+    Formatter->End();
+    --OpenElements;
+  }
+
+  void WriteText(std::u16string_view text) override { Formatter->Text(MakePrintable(text)); }
+
+  Error Finish(const Error& outcome) override {
+    while (OpenElements > 0)
+      EndElement();
+    WriteField(*this, "status", outcome ? u"failed" : u"succeeded");
+    for (Error error = outcome; error; error = error.GetNested())
+      WriteError(error);
+    Formatter->Finish();
+    return Check();
+  }
+
+  Error Check() const {
+    if (!File->Failed())
+      return {};
+    return Error(Code::LogNotWritten, Msg::LogNotWritten).SetNested(File->GetError());
+  }
+
+private:
+  void WriteError(const Error& error) {
+    BeginElement(u"error");
+    WriteField(*this, "code", Common::ToHexText(error.GetCode()));
+    WriteField(*this, "text", Common::MaskQuotedAddresses(error.GetText()));
+    EndElement();
+  }
+
+  const std::unique_ptr<o_file> File;
+  const std::unique_ptr<LogFormatter> Formatter;
+  std::size_t OpenElements = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<CommandLog> OpenCommandLog(const LogSettings& settings, FileOpener& files,
+                                           std::u16string_view commandText) {
+  if (settings.Path.empty())
+    return std::make_unique<CommandLog>();
+
+  auto log = std::make_unique<FileLog>(
+      files.OpenForWriting(settings.Path, {settings.UserName, settings.Password}), settings.Format);
+  WriteField(*log, "command", commandText);
+  log->Check().ThrowIfFailed();
+  return log;
+}
+
+}  // namespace Host

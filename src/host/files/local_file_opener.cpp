@@ -1,0 +1,186 @@
+#include "host/files/local_file_opener.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/common/credentials.h"
+#include "base/common/format.h"
+#include "files/file/file_error.h"
+#include "files/file/file_system.h"
+#include "files/file/native_name.h"
+#include "files/file/whole_file.h"
+#include "framework/utils/string_utils.h"
+#include "host/error_codes.h"
+#include "messages/command_utils.h"
+#include "messages/host.h"
+
+namespace Host {
+namespace {
+
+bool IsSchemeCharacter(char16_t symbol) {
+  return CommandLine::Utils::IsIdentifier({&symbol, 1}) || symbol == u'+' || symbol == u'-' ||
+         symbol == u'.';
+}
+
+/// The error names only the scheme, as the rest may hold a password.
+void RequireLocalPath(std::u16string_view location) {
+  const std::u16string_view scheme(location.begin(),
+                                   std::ranges::find_if_not(location, IsSchemeCharacter));
+  if (!scheme.empty() && location.substr(scheme.size()).starts_with(u":/"))
+    throw Common::Error(Code::NotLocalFile, Format(Msg::OnlyLocalFiles, scheme));
+}
+
+/// As many as the kernel follows.
+constexpr int MaxLinks = 40;
+/// A new file holds what only its owner may read, such as obscured passwords.
+constexpr access_rights OwnerOnly{0600};
+
+/// Where the links at `path` lead, one after the other; `path` itself when it is no link.
+std::string FollowLinks(std::string path) {
+  for (int link = 0; link < MaxLinks; ++link) {
+    struct stat entry {};
+    if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+      return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t size = readlink(path.c_str(), target.data(), target.size());
+    if (size < 0)
+      throw FileSystem::MakePosixError(FileSystem::Code::OpenFailed, {path});
+    target.resize(static_cast<std::size_t>(size));
+    if (!target.starts_with('/'))
+      target.insert(0, path.substr(0, path.rfind('/') + 1));
+    path = std::move(target);
+  }
+  errno = ELOOP;
+  throw FileSystem::MakePosixError(FileSystem::Code::OpenFailed, {path});
+}
+
+/// What is at a location before it is written.
+struct Entry {
+  bool Exists = false;
+  bool IsRegular = false;
+  bool IsFifo = false;
+};
+
+/// Refuses a link that leads to no file. A location with no form in the file system is not there.
+Entry Inspect(std::u16string_view location) {
+  const std::optional<std::string> native = ::ToNativeName(location);
+  struct stat entry {};
+  if (!native || native->empty())
+    return {};
+  if (stat(native->c_str(), &entry) == 0)
+    return {.Exists = true, .IsRegular = S_ISREG(entry.st_mode), .IsFifo = S_ISFIFO(entry.st_mode)};
+  if (lstat(native->c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
+    throw Common::Error(Code::LinkToNoFile, Format(Msg::LinkToNoFile, location));
+  return {};
+}
+
+template <typename Opener>
+auto OpenLocalFile(std::u16string_view path, Opener open) {
+  const auto folder = FileSystem::OpenCurrentDirectory();
+  auto file = open(*folder);
+  if (!file) {
+    throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, path))
+        .SetNested(folder->TakeError());
+  }
+  return file;
+}
+
+/// A FIFO is opened for writing alone, which fails at once when nobody reads it: opened otherwise,
+/// it would keep what it is given until its buffer is full, and then lose it or wait for ever.
+std::unique_ptr<o_file> OpenPipe(std::u16string_view location) {
+  const auto folder = FileSystem::OpenCurrentDirectory();
+  auto pipe = folder->OpenFileForWrite(location, file_locking::Ranges);
+  if (pipe)
+    return pipe;
+  Common::Error cause = folder->TakeError();
+  if (const Common::Error reason = cause.GetNested(); reason.GetNumberProperty("code") == ENXIO)
+    throw Common::Error(Code::PipeWithoutReader, Format(Msg::PipeWithoutReader, location));
+  throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, location)).SetNested(cause);
+}
+
+/// Creates a file that is not there, for its owner alone, and never through a link that appears
+/// meanwhile.
+std::unique_ptr<o_file> OpenForWritingAt(std::u16string_view location, const Entry& entry) {
+  if (entry.IsFifo)
+    return OpenPipe(location);
+  return OpenLocalFile(location, [&](rio_dir& folder) -> std::unique_ptr<o_file> {
+    if (entry.Exists)
+      return folder.Create(location, file_locking::Ranges);
+    return folder.CreateNew(location, file_locking::Ranges, OwnerOnly);
+  });
+}
+
+}  // namespace
+
+std::unique_ptr<i_file> LocalFileOpener::OpenForReading(std::u16string_view location,
+                                                        const Common::Credentials&) {
+  RequireLocalPath(location);
+  return OpenLocalFile(
+      location, [&](rio_dir& folder) { return folder.OpenFile(location, file_locking::Ranges); });
+}
+
+std::unique_ptr<i_file> LocalFileOpener::OpenWithoutWaiting(std::u16string_view location,
+                                                            const Common::Credentials&) {
+  RequireLocalPath(location);
+  return OpenLocalFile(location, [&](rio_dir& folder) {
+    return folder.OpenFileAtOnce(location, file_locking::Ranges);
+  });
+}
+
+void LocalFileOpener::RequireReachable(std::u16string_view location) const {
+  RequireLocalPath(location);
+}
+
+std::unique_ptr<o_file> LocalFileOpener::OpenForWriting(std::u16string_view location,
+                                                        const Common::Credentials&) {
+  RequireLocalPath(location);
+  return OpenForWritingAt(location, Inspect(location));
+}
+
+void LocalFileOpener::ReplaceFile(std::u16string_view location, const Common::Credentials&,
+                                  const FileSystem::ContentWriter& write) {
+  RequireLocalPath(location);
+  const Entry entry = Inspect(location);
+  // What the writer throws of its own, with the file still sound, is no failure to write.
+  bool writerFailed = false;
+  const FileSystem::ContentWriter guarded = [&](o_file& file) {
+    try {
+      write(file);
+    } catch (...) {
+      writerFailed = !file.Failed();
+      throw;
+    }
+  };
+  try {
+    const std::optional<std::string> native = ::ToNativeName(location);
+    if (!native || native->empty())
+      throw FileSystem::MakeError(FileSystem::Code::NotSupported);
+    // A terminal or a pipe is written where the location leads, as it could not be replaced; and
+    // it keeps nothing that could be brought to a medium.
+    if (entry.Exists && !entry.IsRegular) {
+      const std::unique_ptr<o_file> file = OpenForWritingAt(location, entry);
+      guarded(*file);
+      file->ThrowIfFailed();
+      return;
+    }
+
+    const std::string path = FollowLinks(*native);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    FileSystem::ReplaceFile(*FileSystem::OpenDirectory(::FromNativeName(folder)),
+                            ::FromNativeName(name), guarded,
+                            {.Rights = entry.Exists ? std::nullopt : std::optional(OwnerOnly)});
+  } catch (const Common::Error& cause) {
+    if (writerFailed || cause.GetCode() == Code::PipeWithoutReader)
+      throw;
+    throw Common::Error(Code::FileNotWritten, Format(Msg::CannotWriteFile, location))
+        .SetNested(cause);
+  }
+}
+
+}  // namespace Host

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framework/host_api/file_opener.h"
+
+namespace Host {
+
+/// Opens paths of this machine, absolute or relative, as the user who runs the program; so it has
+/// no use for credentials. A location that begins with "scheme:/" is refused.
+class LocalFileOpener final : public CommandLine::FileOpener {
+public:
+  void RequireReachable(std::u16string_view location) const override;
+  std::unique_ptr<i_file> OpenForReading(std::u16string_view location,
+                                         const Common::Credentials& credentials) override;
+  std::unique_ptr<i_file> OpenWithoutWaiting(std::u16string_view location,
+                                             const Common::Credentials& credentials) override;
+  std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
+                                         const Common::Credentials& credentials) override;
+  using FileOpener::ReplaceFile;
+  void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
+                   const FileSystem::ContentWriter& write) override;
+};
+
+}  // namespace Host

@@ -1,0 +1,162 @@
+#include "host/items/service_item_provider.h"
+
+#include "managers/data_management/item_attributes.h"
+#include "managers/item_tree/common/convert.h"
+#include "managers/item_tree/common/job_result.h"
+
+namespace Host {
+
+using Async::ActionHandler;
+using Common::Error;
+using Gtob::Gxt::Item;
+using Gtob::Gxt::ItemConsumer;
+using Por::SharedUnit;
+
+namespace {
+
+template <class Work>
+Error ErrorOf(const Work& work) try {
+  work();
+  return {};
+} catch (const Error& error) {
+  return error;
+}
+
+/// What every item must pass before a command sees it: an item that stands for a failure is that
+/// failure, and one whose attributes name another item than its key is no answer.
+Error Admit(const Item& item) {
+  return ErrorOf([&] {
+    Gtob::Gxt::ThrowIfErrorItem(item);
+    DMS::RequireOwnName(item);
+  });
+}
+
+/// Runs a query that throws its failure, and then hands over what it has found, even if it failed.
+Error Deliver(const ItemConsumer& consumer,
+              const std::function<void(const ItemConsumer& found)>& query) {
+  std::vector<Item> items;
+  Error outcome = ErrorOf([&] { query(Gtob::Gxt::ItemCollector(items)); });
+  for (Item& item : items) {
+    if (Error failure = Admit(item))
+      return failure;
+    if (consumer(std::move(item)))
+      break;
+  }
+  return outcome;
+}
+
+/// The same for a query that is a job.
+Error DeliverReport(
+    const ItemConsumer& consumer,
+    const std::function<Async::JobPtr(const ItemConsumer& found, ActionHandler&)>& start) {
+  return Deliver(consumer, [&](const ItemConsumer& found) {
+    Gtob::Gxt::RunToEnd([&](ActionHandler& handler) {
+      return start(found, handler);
+    }).ThrowIfFailed();
+  });
+}
+
+ItemConsumer NeverStopping(const ItemConsumer& consumer) {
+  return [&consumer](Item item) {
+    consumer(std::move(item));
+    return false;
+  };
+}
+
+}  // namespace
+
+Error ServiceItemProvider::ResolveItem(const ItemKey& key, const SharedUnit& context,
+                                       const ItemConsumer& consumer) {
+  return DeliverReport(consumer, [&](const ItemConsumer& found, ActionHandler& handler) {
+    return GetProvider().ResolveItem(key, context, found, handler);
+  });
+}
+
+Error ServiceItemProvider::BrowseChildren(const ItemKey& parent, const SharedUnit& context,
+                                          const ItemConsumer& consumer) {
+  // The reply of a large folder is read row by row, and only its items are kept.
+  return Deliver(consumer, [&](const ItemConsumer& found) {
+    GetProvider().ReadChildren(parent, context, found).ThrowIfFailed();
+  });
+}
+
+Error ServiceItemProvider::ReadChildren(const ItemKey& parent, const SharedUnit& context,
+                                        const ItemConsumer& consumer) {
+  // What the consumer throws passes out unchanged, after the reading has stopped.
+  std::exception_ptr thrown;
+  Error failure;
+  const Error outcome = ErrorOf([&] {
+    GetProvider()
+        .ReadChildren(parent, context,
+                      [&](Item&& item) {
+                        if ((failure = Admit(item)))
+                          return true;
+                        try {
+                          return consumer(std::move(item));
+                        } catch (...) {
+                          thrown = std::current_exception();
+                          return true;
+                        }
+                      })
+        .ThrowIfFailed();
+  });
+  if (thrown)
+    std::rethrow_exception(thrown);
+  return failure ? failure : outcome;
+}
+
+Error ServiceItemProvider::FindChildrenByName(const ItemKey& parent, std::u16string_view name,
+                                              const SharedUnit& context,
+                                              const ItemConsumer& consumer) {
+  return DeliverReport(consumer, [&](const ItemConsumer& found, ActionHandler& handler) {
+    return GetProvider().FindChild(parent, name, context, found, handler);
+  });
+}
+
+Error ServiceItemProvider::DeliverItemsByType(std::string_view itemType, const SharedUnit& context,
+                                              const ItemConsumer& consumer) {
+  return Deliver(consumer, [&](const ItemConsumer& found) {
+    GetResolver().FindItemsByType(itemType, context, found);
+  });
+}
+
+Error ServiceItemProvider::ResolveItems(const std::vector<std::u16string>& names,
+                                        std::u16string_view protocol, const SharedUnit& context,
+                                        const ItemConsumer& consumer) {
+  return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
+    Gtob::Backup::ResolveNames(names, protocol, context, GetResolver(), found);
+  });
+}
+
+Error ServiceItemProvider::ResolveEveryItem(std::u16string_view name, std::u16string_view protocol,
+                                            const SharedUnit& context,
+                                            const ItemConsumer& consumer) {
+  return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
+    GetResolver().Resolve({std::u16string(protocol), std::u16string(name)}, context, found,
+                          Gtob::Human::Matches::Every);
+  });
+}
+
+Error ServiceItemProvider::ResolvePaths(const std::vector<std::u16string>& paths,
+                                        std::u16string_view protocol, const SharedUnit& context,
+                                        const ItemConsumer& consumer,
+                                        std::vector<std::u16string>& unresolved) {
+  return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
+    for (const std::u16string& path : paths) {
+      if (GetResolver().Resolve({std::u16string(protocol), path}, context, found) == 0)
+        unresolved.push_back(path);
+    }
+  });
+}
+
+Gtob::Gxt::TranslatingItemProvider ServiceItemProvider::GetProvider() const {
+  return {BrowsingSession, GetPostOffice()};
+}
+
+const Gtob::Backup::SourceResolver& ServiceItemProvider::GetResolver() {
+  if (!Resolver)
+    Resolver.emplace(Gtob::Backup::CreateSourceResolver(BrowsingSession, GetPostOffice()));
+  return *Resolver;
+}
+
+}  // namespace Host

@@ -1,0 +1,129 @@
+#include "host/remote/service_request_target.h"
+
+#include "host/activities/activity_follower.h"
+#include "host/error_codes.h"
+#include "host/remote/start_activity.h"
+#include "messages/host.h"
+#include "requests/binding/request.h"
+
+namespace Host {
+
+using Common::Error;
+using Common::Guid;
+
+namespace {
+
+/// With --async the output of a command is the id of the activity that it leaves running, alone:
+/// the end of a step that it waited for on the way is not reported.
+class StepHandler final : public CommandLine::JobExecutionHandlerDecoratorBase {
+public:
+  StepHandler(CommandLine::JobExecutionHandler& inner, bool async)
+    : JobExecutionHandlerDecoratorBase(inner), Async(async) {}
+
+  void OnCompleted() override {
+    if (!Async)
+      JobExecutionHandlerDecoratorBase::OnCompleted();
+  }
+
+private:
+  const bool Async;
+};
+
+/// While the activity starts, the calls that an interrupt finds have their time to be answered, so
+/// that the activity that they start can be stopped. A start that the service has not answered in
+/// that time may still have begun work that nobody can now stop.
+Guid StartUnlessInterrupted(const std::function<Guid()>& start) {
+  const Workers::Interruption::Grace grace;
+  // One that came before is no reason to begin.
+  if (const int signal = Workers::Interruption::Take())
+    throw Interrupted{.Report = Error(Code::Interrupted, Msg::CommandInterrupted),
+                      .Signal = signal,
+                      .Unhandled = true};
+  try {
+    return start();
+  } catch (const Error& failure) {
+    if (const int signal = Workers::Interruption::Take())
+      throw Interrupted{Error(Code::Interrupted, Msg::InterruptedUnanswered).SetNested(failure),
+                        signal};
+    throw;
+  }
+}
+
+}  // namespace
+
+Error ServiceRequestTarget::Execute(Binding::RequestPtr request, Handler& handler) try {
+  return ExecuteJob(Service.GetAccessPoint()->CreateJob(std::move(request)), handler);
+} catch (const Error& error) {
+  return error;
+}
+
+Error ServiceRequestTarget::ExecuteJob(std::unique_ptr<Binding::Job> job, Handler& handler) try {
+  job->Run([&](std::uint32_t percent) { handler.OnProgress(percent); }).ThrowIfFailed();
+  handler.OnCompleted();
+  return {};
+} catch (const Error& error) {
+  return error;
+}
+
+Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& message,
+                                                  Handler& handler) {
+  return RunActivity([&] { return StartCommand(Service, message); }, Waiting::UnlessAsync,
+                     OnInterrupt::Stop, handler);
+}
+
+Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
+                                                      Handler& handler) {
+  StepHandler step(handler, Environment.IsAsync());
+  return RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
+                     OnInterrupt::Stop, step);
+}
+
+Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow,
+                                    Handler& handler) {
+  return RunTask(task, std::move(runNow), Waiting::UnlessAsync, handler);
+}
+
+Error ServiceRequestTarget::RunPreparatoryTask(const Guid& task, Binding::RequestPtr runNow,
+                                               Handler& handler) {
+  StepHandler step(handler, Environment.IsAsync());
+  return RunTask(task, std::move(runNow), Waiting::Always, step);
+}
+
+Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow, Waiting waiting,
+                                    Handler& handler) try {
+  // Not a part of the start, so that Ctrl-C during this wait keeps the task from running at all.
+  const std::set<Guid> earlier = ReadRuns(Service, task);
+  return RunActivity([&] { return StartTask(Service, task, earlier, std::move(runNow)); }, waiting,
+                     OnInterrupt::Stop, handler);
+} catch (const Error& error) {
+  return error;
+}
+
+/// The activity is somebody else's, or one that an earlier command left running: an interrupt ends
+/// the wait alone.
+Error ServiceRequestTarget::WaitForObject(const Guid& activity, Handler& handler) {
+  return RunActivity([&] { return activity; }, Waiting::Always, OnInterrupt::LeaveRunning, handler);
+}
+
+Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Waiting waiting,
+                                        OnInterrupt onInterrupt, Handler& handler) try {
+  // All that can fail beforehand does so before any work has begun.
+  Binding::AccessPoint& accessPoint = *Service.GetAccessPoint();
+  Dml::PostOffice& office = Service.GetPostOffice();
+
+  const Guid activity = StartUnlessInterrupted(start);
+  EndIfInterrupted(accessPoint, activity, onInterrupt);
+
+  if (waiting == Waiting::UnlessAsync && Environment.IsAsync()) {
+    Screen.PrintActivity(activity);
+    Screen.Flush();
+    return Screen.CheckOutput();
+  }
+  const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
+  ActivityFollower(accessPoint, activity, onInterrupt, handler, Screen, policy).Follow(office);
+  return {};
+} catch (const Error& error) {
+  return error;
+}
+
+}  // namespace Host

@@ -1,0 +1,139 @@
+#include "host/runner/runner.h"
+
+#include <csignal>
+#include <tuple>
+
+#include "base/workers/operational_context.h"
+#include "framework/addons/addon.h"
+#include "framework/host_api/command_executor.h"
+#include "framework/host_api/options_parser_factory.h"
+#include "framework/utils/command_tree.h"
+#include "framework/utils/error_codes.h"
+#include "host/activities/interrupt.h"
+#include "host/files/command_log.h"
+#include "host/options/parsed_options.h"
+#include "host/remote/service_access.h"
+#include "host/runner/outcome_of.h"
+#include "host/views/console_view_factory.h"
+#include "messages/command_utils.h"
+
+namespace Host {
+
+using namespace CommandLine;
+using Common::Error;
+
+/// What belongs to one run of one command.
+class Runner::Context final : public ExecutionContext {
+public:
+  Context(Runner& runner, OptionSource& options, OutputWriter& log)
+    : Owner(runner),
+      Options(options),
+      Log(log),
+      Views(runner.Screen, {.Format = Environment().GetOutputFormat(),
+                            .ShowProgress = Environment().IsProgressEnabled()}),
+      Target({Environment().GetServiceKind(), Environment().GetConnectionSettings()}, Environment(),
+             runner.Screen) {}
+
+  OptionSource& GetOptions() override { return Options; }
+  ViewFactory& GetViewFactory() override { return Views; }
+  OutputWriter& GetOutputWriter() override { return Log; }
+  FileOpener& GetFileOpener() override { return Owner.Files; }
+
+  RemoteAccess& GetRemoteAccess() override { return Target; }
+  std::unique_ptr<RemoteAccess> CreateRemoteAccess(
+      std::shared_ptr<Binding::AccessPoint> accessPoint) override {
+    return std::make_unique<ServiceAccess>(ServiceConnection(std::move(accessPoint)), Environment(),
+                                           Owner.Screen);
+  }
+
+  const Core::AddonSource& GetAddonSource() override { return Owner.Addons; }
+  std::vector<CommandExecutor*> GetExecutors() override { return Owner.Commands; }
+  CommandRunner& GetCommandRunner() override { return Owner; }
+  StateStore& GetStateStore() override { return Owner.State; }
+
+private:
+  const EnvironmentOptions& Environment() const { return Options.GetEnvironmentOptions(); }
+
+  Runner& Owner;
+  OptionSource& Options;
+  OutputWriter& Log;
+  ConsoleViewFactory Views;
+  ServiceAccess Target;
+};
+
+Runner::Runner(const Core::AddonSource& addons, Console& console)
+  : Addons(addons), Screen(console), Commands(Addons.GetAll<CommandExecutor>()) {}
+
+Error Runner::Run(const Por::Unit& command) {
+  const InterruptGuard interrupts;
+  const Error outcome = OutcomeOf([&] { return RunLogged(command, interrupts); });
+  interrupts.EndIfInterrupted(outcome);
+  return outcome;
+}
+
+Error Runner::RunAtPrompt(const Por::Unit& command) {
+  try {
+    return Run(command);
+  } catch (const Interrupted& interrupted) {
+    // The system and a terminal that has gone end the process by the others.
+    if (interrupted.Signal != SIGINT)
+      throw;
+    return interrupted.Report;
+  }
+}
+
+Error Runner::RunLogged(const Por::Unit& command, const InterruptGuard& interrupts) {
+  const auto text = command.GetOr<std::u16string>(CommandTree::RawCommand);
+  const Workers::OperationalContext operation(text);
+
+  ParsedOptions options(command);
+  const auto environment = ReadEnvironmentOptions(command, options);
+  options.SetEnvironmentOptions(*environment);
+
+  const auto log = OpenCommandLog(environment->GetLogSettings(), Files, text);
+  try {
+    const Error outcome = OutcomeOf([&] { return Execute(FindExecutor(command), options, *log); });
+    interrupts.EndIfInterrupted(outcome);
+    const Error logOutcome = log->Finish(outcome);
+    return outcome ? outcome : logOutcome;
+  } catch (const Interrupted& interrupted) {
+    std::ignore = log->Finish(interrupted.Report);
+    throw;
+  }
+}
+
+Error Runner::Execute(CommandExecutor& executor, OptionSource& options, OutputWriter& log) {
+  // No work is begun whose results could not be told.
+  Screen.CheckOutput().ThrowIfFailed();
+  const Console::ResultsAside aside(Screen, options.GetEnvironmentOptions().IsAsync());
+  Context context(*this, options, log);
+  const Error outcome = executor.Run(context);
+  Screen.Flush();
+  return outcome ? outcome : Screen.CheckOutput();
+}
+
+std::unique_ptr<EnvironmentOptions> Runner::ReadEnvironmentOptions(const Por::Unit& command,
+                                                                   OptionSource& options) const {
+  Error refusal(CommandLine::Code::CommandNotFound, Msg::CommandNotFound);
+  for (OptionsParserFactory* factory : Addons.GetAll<OptionsParserFactory>()) {
+    try {
+      return factory->CreateEnvironmentOptionsParser(command, options, /*creationFlag=*/true);
+    } catch (const Error& error) {
+      if (error.GetCode() != CommandLine::Code::OtherCommandSet)
+        throw;
+      refusal.SetNested(error);
+    }
+  }
+  throw refusal;
+}
+
+CommandExecutor& Runner::FindExecutor(const Por::Unit& command) const {
+  const Por::Unit& wanted = GetCommandName(command);
+  for (CommandExecutor* executor : Commands) {
+    if (NamesCommand(wanted, executor->GetWords()))
+      return *executor;
+  }
+  throw Error(CommandLine::Code::CommandNotFound, Msg::CommandNotFound);
+}
+
+}  // namespace Host

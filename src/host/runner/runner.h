@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "data/por/unit.h"
+#include "framework/host_api/execution_context.h"
+#include "host/activities/interrupt.h"
+#include "host/console/console.h"
+#include "host/files/local_file_opener.h"
+#include "host/runner/memory_state_store.h"
+
+namespace CommandLine {
+class EnvironmentOptions;
+}
+
+namespace Host {
+
+/// Runs commands with the add-ons that it finds at its construction. It holds what all the commands
+/// of a process share.
+class Runner final : public CommandLine::CommandRunner {
+public:
+  Runner(const Core::AddonSource& addons, Console& console);
+
+  /// Success means that the command succeeded, and that its output and its log have been written.
+  /// It throws nothing but Interrupted, which an interrupt signal during the command brings about
+  /// wherever the command was: it ends the command, and then no more is asked of a service.
+  Common::Error Run(const Por::Unit& command) override;
+  /// Returns the report of a Ctrl-C, and throws Interrupted for SIGTERM and SIGHUP, which end the
+  /// process still.
+  Common::Error RunAtPrompt(const Por::Unit& command) override;
+
+private:
+  class Context;
+
+  Common::Error RunLogged(const Por::Unit& command, const InterruptGuard& interrupts);
+  Common::Error Execute(CommandLine::CommandExecutor& executor, CommandLine::OptionSource& options,
+                        CommandLine::OutputWriter& log);
+  std::unique_ptr<CommandLine::EnvironmentOptions> ReadEnvironmentOptions(
+      const Por::Unit& command, CommandLine::OptionSource& options) const;
+  CommandLine::CommandExecutor& FindExecutor(const Por::Unit& command) const;
+
+  const Core::AddonSource& Addons;
+  Console& Screen;
+  std::vector<CommandLine::CommandExecutor*> Commands;
+  LocalFileOpener Files;
+  MemoryStateStore State;
+};
+
+}  // namespace Host

@@ -1,0 +1,84 @@
+#include "host/views/console_view_factory.h"
+
+#include "base/common/address_password.h"
+#include "host/activities/interrupt.h"
+#include "host/views/console_table.h"
+#include "host/views/progress_view.h"
+
+namespace Host {
+
+using namespace CommandLine;
+
+namespace {
+
+/// The views that have no state of their own.
+class PlainView final : public TextView, public ErrorOutputView, public LineInput {
+public:
+  explicit PlainView(Console& console) : Screen(console) {}
+
+  void Write(std::u16string_view text) override {
+    Screen.Print(Common::MaskQuotedAddresses(text));
+    Screen.Flush();
+    Screen.CheckOutput().ThrowIfFailed();
+  }
+
+  void Report(const Common::Error& error) override { Screen.PrintError(error); }
+  void Warn(const Common::Error& error) override { Screen.PrintWarning(error); }
+
+  /// A prompt is no command: there, an interrupt ends the program as it would without one.
+  std::optional<std::u16string> ReadLine() override {
+    const InterruptsUnguarded atPrompt;
+    return Screen.GetInput().ReadLine();
+  }
+
+private:
+  Console& Screen;
+};
+
+/// Written at once, between the lines of progress, as errors are.
+class NoticeView final : public TextView {
+public:
+  explicit NoticeView(Console& console) : Screen(console) {}
+
+  void Write(std::u16string_view text) override {
+    Screen.PrintNotice(Common::MaskQuotedAddresses(text));
+  }
+
+private:
+  Console& Screen;
+};
+
+}  // namespace
+
+std::unique_ptr<TextView> ConsoleViewFactory::CreateTextView() {
+  return std::make_unique<PlainView>(Screen);
+}
+
+std::unique_ptr<TextView> ConsoleViewFactory::CreateNoticeView() {
+  return std::make_unique<NoticeView>(Screen);
+}
+
+std::unique_ptr<TablePrinter> ConsoleViewFactory::CreateTablePrinter(TableLayout layout) {
+  if (Settings.Format == OutputFormat::Raw)
+    return std::make_unique<ConsoleTable>(Screen, std::make_unique<RawTableFormat>());
+  return std::make_unique<ConsoleTable>(Screen,
+                                        std::make_unique<AlignedTableFormat>(std::move(layout)));
+}
+
+std::unique_ptr<JobView> ConsoleViewFactory::CreateJobView() {
+  return std::make_unique<ProgressView>(Screen, Settings.ShowProgress);
+}
+
+std::unique_ptr<StatusView> ConsoleViewFactory::CreateStatusView() {
+  return std::make_unique<ProgressView>(Screen, Settings.ShowProgress);
+}
+
+std::unique_ptr<ErrorOutputView> ConsoleViewFactory::CreateErrorOutputView() {
+  return std::make_unique<PlainView>(Screen);
+}
+
+std::unique_ptr<LineInput> ConsoleViewFactory::CreateLineInput() {
+  return std::make_unique<PlainView>(Screen);
+}
+
+}  // namespace Host

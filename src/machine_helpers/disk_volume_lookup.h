@@ -1,0 +1,208 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "definitions/types/credentials/logon.h"
+#include "framework/host_api/remote_access.h"
+#include "framework/utils/size.h"
+#include "framework/utils/volume_variant.h"
+#include "types/disk.h"
+
+// The one lookup of disks and volumes, for every command that names them: finds what the user
+// names (disks by number, volumes by number, letter, GUID, a disk-and-volume pair or an alias) in
+// the disk manager's description of a machine or of a backup.
+//
+// A disk number is the `NtNumber` that users type; a disk ID is the disk manager's `ID`. Walks go
+// over groups, spaces and disks in the record's order. A space lies on a disk when it has a volume
+// and a piece on that disk; a space without a volume is free space.
+//
+// What the user names is found once, and only when one thing answers to it: where two disks carry
+// the number, or two volumes the number, letter, GUID or strid asked for, the lookup throws
+// Code::InvalidArgument and lists them, so that no command acts on one that the user may not
+// have meant. What is found is what the action gets: a disk found by its number is refused when
+// another disk carries its ID, which is what the disk manager is sent, and a volume found by its
+// letter or GUID is that volume, wherever its group's disks say they are. The Find functions
+// answer null for what is not there; the others throw a Common::Error that names it.
+
+namespace CommandLine {
+
+using DiskPtr = std::shared_ptr<DiskManagement::Disk>;
+using SpacePtr = std::shared_ptr<DiskManagement::Space>;
+using GroupPtr = std::shared_ptr<DiskManagement::DiskGroup>;
+using DiskGroups = std::vector<GroupPtr>;
+
+// Disks.
+
+/// The disk of the number; null when there is none. Throws Code::InvalidArgument when another disk
+/// carries the number, or the ID of the one found.
+DiskPtr FindDisk(const DiskManagement::Computer& computer, std::uint32_t number);
+/// The disk of the ID; null when there is none. Two disks of the ID throw Code::InvalidArgument.
+DiskPtr FindDiskByID(const DiskManagement::Computer& computer, std::uint32_t diskId);
+/// Throws Code::DiskNotFound, over an error that names the number, when no disk has it.
+DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
+std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
+/// The IDs of the disks of the numbers, in order, as GetDiskID finds them. Two numbers of one disk
+/// ("1" and "01") are refused with Code::InvalidArgument, quoting the option and both.
+std::vector<std::uint32_t> GetDiskIDs(const DiskManagement::Computer& computer,
+                                      std::span<const std::uint32_t> numbers,
+                                      std::string_view option);
+/// The first group with a space, free ones too, on the disk.
+GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32_t diskId);
+/// The sector size of the first disk of the disk's group. Throws Code::DiskNotFound,
+/// Code::InvalidArgument when another disk carries the number or the ID of the one found (as
+/// FindDisk), or Code::NoSectorSize when there is no group or it has no disks.
+std::uint32_t GetSectorSize(const DiskManagement::Computer& computer, std::uint32_t number);
+/// That of the first disk of the list, as GetSectorSize finds it by its number; 512 when it cannot
+/// be had, the failure traced. That includes a first disk whose number or ID another disk carries:
+/// the refusal of the twin is not passed on, and the sector size is then 512.
+std::uint64_t GetDefaultSectorSize(const DiskManagement::Computer& computer);
+/// True for no groups.
+bool AreAllDisksFullyCopied(const DiskGroups& groups);
+
+// Spaces.
+
+/// Whether a piece of the space, free or not, is on the disk.
+bool HasPieceOn(const DiskManagement::Space& space, std::uint32_t diskId);
+
+SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                                 std::uint32_t number);
+/// The index-th volume on the disk, from 1, counted over the groups. A disk on which two volumes
+/// carry one number is not counted: that throws, with the two.
+SpacePtr FindSpaceByIndex(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                          std::uint32_t index);
+
+/// The one space whose volume `matches`; null when there is none. Two or more throw
+/// Code::InvalidArgument, which quotes `named` and lists them.
+SpacePtr FindOneVolume(
+    const DiskManagement::Computer& computer,
+    const std::function<bool(const DiskManagement::Volume&, const DiskManagement::Space&)>& matches,
+    std::u16string_view named);
+
+/// The index-th free space with a piece on the disk, from 1.
+SpacePtr FindUnallocatedSpace(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                              std::uint32_t index);
+/// The first free space on the disk that holds the offset (`Start <= offset < Start + Size`, in
+/// the sector size of its group's first disk), which `start` then becomes, counted from the free
+/// space's start in bytes. Without a start, the first free space on the disk.
+SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::uint32_t diskId,
+                                std::optional<Utils::Size>& start);
+
+/// The space of `now` that was `space` in `before`, an earlier layout of the same view, whose IDs
+/// may since name other spaces: the volume of the same strid (two of it throw), or else the first
+/// free space that lies within the pieces of `space`, on disks of the same strids. Null when it is
+/// gone, or taken.
+SpacePtr FindSameSpace(const DiskManagement::Computer& now, const DiskManagement::Computer& before,
+                       const DiskManagement::Space& space);
+
+/// All spaces of the dynamic groups, free ones too, in order.
+std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups);
+bool HasDynamicSpaces(const DiskGroups& groups);
+
+// What the user typed.
+
+/// By number, by a letter of one character, or by GUID; false for any other form. The zero GUID
+/// names no volume.
+bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& specification);
+/// The alias "Dyn", in any case.
+bool IsDynAlias(const VolumeVariant& specification);
+
+/// Whether the form names one space in the client's numbering, the one that the listings show: a
+/// number, a letter, a GUID, a disk-and-volume pair, "Dyn<n>" or "Unallocated-Dyn[<k>]", in any
+/// case. Any other text is no name of ours, such as a pattern of the disk manager's.
+bool IsOwnVolumeName(const VolumeVariant& specification);
+
+/// The space of the volume that a pair, number, letter or GUID names: a pair by the volume's own
+/// number on its disk; the others by the one volume that answers, on the last of `diskNumbers`
+/// when there are any, else on any disk, wherever its group's disks say they are. Null when that
+/// disk has no such volume. A number, letter or GUID that volumes of two disks, or two volumes of
+/// one, answer to throws Code::InvalidArgument with them; Code::NoDiskForVolume when no volume
+/// anywhere answers, and Code::CannotDefineVolume for a form that names no one volume. Not for
+/// aliases.
+SpacePtr FindNamedVolume(const DiskManagement::Computer& computer,
+                         const VolumeVariant& specification,
+                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+/// The same, but Code::VolumeNotFound, over an error that names it, for a volume that is not there.
+SpacePtr GetNamedVolume(const DiskManagement::Computer& computer,
+                        const VolumeVariant& specification,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+
+/// The names of space_names.h, in any letter case, which the listings show: "Dyn<n>" is the n-th
+/// space of all the dynamic groups, free ones too, counted from 1 over the groups in order;
+/// "Unallocated-Dyn<k>" the k-th free one of them, and "Unallocated-Dyn" the first.
+/// Throws Code::InvalidArgument for "Dyn" without a number, or a number that does not read, and
+/// Code::SpaceNotFound when there is no such space.
+SpacePtr GetSpaceByAlias(const DiskManagement::Computer& computer,
+                         const VolumeVariant& specification);
+/// The space of any form; null when the disk has no such volume.
+SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
+
+// From a volume option to its space, the steps that every recovery takes, of a backup's volumes
+// and of a machine's.
+
+/// The volume that a disk-and-volume pair names when `byPlace`: its number is then the place of
+/// the volume on the disk, from 1, free space not counted, and the result carries the volume's own
+/// number. Code::InvalidVolumeNumber, quoting the place, when the disk has no volume there. Any
+/// other form, and any form without `byPlace`, is given back as it is.
+VolumeVariant PlaceVolume(const DiskManagement::Computer& computer,
+                          const VolumeVariant& specification, bool byPlace);
+/// The space of a volume to recover: an alias, or the volume that GetNamedVolume finds for the
+/// placed form, on the last of `diskNumbers` when there are any.
+SpacePtr GetSourceSpace(const DiskManagement::Computer& computer,
+                        const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+/// The spaces of the volumes that a list names, one for each, as GetSourceSpace finds them. Two
+/// names that were found to be one space ("1-1" and "C", "Dyn5" and "Unallocated-Dyn2") are
+/// refused with Code::InvalidArgument, quoting the option and both names: the command would act
+/// on the one volume twice.
+std::vector<SpacePtr> GetSourceSpaces(const DiskManagement::Computer& computer,
+                                      std::span<const VolumeVariant> specifications, bool byPlace,
+                                      const std::optional<std::vector<std::uint32_t>>& diskNumbers,
+                                      std::string_view option);
+/// The same refusal, of spaces found otherwise: `spaces[i]` is what `specifications[i]` named.
+void RequireEachSpaceOnce(std::span<const SpacePtr> spaces,
+                          std::span<const VolumeVariant> specifications, std::string_view option);
+/// The space to recover into: the same, or for "unallocated-<disk>-<k>" the k-th free space of the
+/// disk, which is null when the disk has none there.
+SpacePtr GetTargetSpace(const DiskManagement::Computer& computer,
+                        const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+
+/// A source space and the target space that it goes to.
+struct SpacePair {
+  std::uint32_t Source = 0;
+  std::uint32_t Target = 0;
+
+  bool operator==(const SpacePair&) const = default;
+};
+
+/// A volume as the user typed it for --target_volume, free space too ("unallocated-2-1").
+std::u16string TargetVolumeText(const VolumeVariant& specification);
+/// Refuses, with Code::InvalidArgument that quotes the option and both names, a target space that
+/// the last pair shares with an earlier one from `first` on: the second volume recovered there
+/// would overwrite the first. `targets[i]` names the target of `pairs[first + i]`.
+void RequireOwnTargetSpace(const std::vector<SpacePair>& pairs, std::size_t first,
+                           const std::vector<VolumeVariant>& targets, std::string_view option);
+
+struct BackupAccess {
+  std::u16string SliceUri;
+  std::u16string ArchivePassword;
+  AccessManagement::Logon LoginCredentials;
+};
+
+/// The strids of volumes in a disk backup, which the disk manager opens for them, one for each, in
+/// order. Without `byNumber`, a disk-and-volume pair counts the volumes of the disk from 1. Throws
+/// the disk manager's failure, Code::VolumeNotFound when the backup has no such volume, and the
+/// refusal of GetSourceSpaces for two names of one volume, quoting `option`.
+std::vector<std::u16string> GetVolumeMountStrids(RemoteAccess& target, const BackupAccess& backup,
+                                                 std::span<const VolumeVariant> specifications,
+                                                 bool byNumber, std::string_view option);
+
+}  // namespace CommandLine

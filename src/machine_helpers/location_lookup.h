@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "framework/host_api/remote_access.h"
+#include "types/location.h"
+
+// The locations that a target's location service knows. The service's failure is thrown.
+//
+// The service's answer is held to the URI asked, before anything here reads it: a location
+// answers a URI that is its own or its storage's, compared as paths (a separator at the end means
+// nothing, letter case counts). One of another URI is a contradiction of the service
+// (Binding::Code::AnswerOfAnotherKey), which names both and is thrown as it is.
+
+namespace CommandLine {
+
+/// What the service has on record for the location of the URI; it does not connect to the
+/// location for that.
+LocationManagement::Location FindLocation(RemoteAccess& target, const std::u16string& uri,
+                                          const AccessManagement::Logon& credentials);
+
+/// The same for the location that holds `file`, or is it: the location's URI, or its storage's,
+/// is that of the file, or of a folder above it.
+LocationManagement::Location FindLocationHolding(RemoteAccess& target, const std::u16string& file,
+                                                 const AccessManagement::Logon& credentials);
+
+/// The name of the location that holds `file`, as FindLocationHolding finds it.
+std::u16string FindLocationName(RemoteAccess& target, const std::u16string& file,
+                                const AccessManagement::Logon& credentials);
+
+/// If the lookup fails, registers the location and looks again. Only the failure of that second
+/// lookup is thrown, unless the first was unanswered or contradicted: then nothing is registered,
+/// and that failure is thrown.
+LocationManagement::Location FindOrCreateLocation(RemoteAccess& target, const std::u16string& uri,
+                                                  const AccessManagement::Logon& credentials,
+                                                  bool tryToConnect);
+
+/// The location's own URI, or else that of its storage.
+std::u16string NameOrFallback(const LocationManagement::Location& location);
+
+}  // namespace CommandLine

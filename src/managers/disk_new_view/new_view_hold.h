@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "interfaces/disk.h"
+#include "requests/binding/new_view.h"
+
+// What the disk manager's answer to a change must hold before anything of it is taken. In every
+// new view each disk of the view sent is there once, under its ID, with the same number, strid
+// and size, and no other disk is; the change planned is in it, as each kind of change below says.
+// Otherwise Hold throws Code::NewViewContradicted, which names what was asked and what the view
+// answered holds instead.
+
+namespace DiskManagement {
+
+/// Disk `Source` of the view's source (of its target, in a view without a source) copied onto
+/// disk `Target` of the target: the target holds as many volumes as the source, within its size.
+/// The MBR alone changes no volume.
+struct DiskCopy {
+  std::uint32_t Source = 0;
+  std::uint32_t Target = 0;
+  bool MbrOnly = false;
+};
+
+/// The volume of space `Space` deleted: no space holds it any more.
+struct SpaceDeletion {
+  std::uint32_t Space = 0;
+};
+
+/// The context sent to Apply, and the one that it answered: the space of its `ResultPartitionId`
+/// holds a volume, on a disk of the space asked, of the size and file system asked where they
+/// were. A volume put there, from the source or new, is in the view's plan; a revision of the one
+/// there may ask for what it is already, and need not be. A context that names no space plans
+/// nothing, and changes no disk.
+struct PartitionPlan {
+  const Context& Asked;
+  const Context& Answered;
+};
+
+/// Disk `Disk` given the partition scheme.
+struct DiskConversion {
+  std::uint32_t Disk = 0;
+  std::u16string Scheme;
+};
+
+/// The view's source read from the backup: the view has one.
+struct SourceSetting {
+  std::u16string SliceUri;
+};
+
+/// The sources mapped onto the target by the disk manager itself: its checkpoints are held to
+/// their places by the request, and the view to the disks.
+struct Automapping {
+  bool Volumes = false;
+};
+
+/// A setting that changes no disk.
+enum class Setting { RecoveryOptions, Drivers, Selection };
+
+}  // namespace DiskManagement
+
+template <>
+struct Binding::ViewHold<DiskManagement::View> {
+  using ViewPtr = std::shared_ptr<DiskManagement::View>;
+
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
+                      const DiskManagement::DiskCopy& change);
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
+                      const DiskManagement::SpaceDeletion& change);
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
+                      const DiskManagement::PartitionPlan& change);
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
+                      const DiskManagement::DiskConversion& change);
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
+                      const DiskManagement::SourceSetting& change);
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, DiskManagement::Setting change);
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
+                      const DiskManagement::Automapping& change);
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string_view>
+
+#include "base/common/error.h"
+#include "interfaces/disk.h"
+
+// What the secure-zone planners share: how the zone is recognised, the checks of its disk, and the
+// partition tables given to blank disks.
+//
+// The zone is the first space, groups in order and spaces of each in order, whose volume has a file
+// system labelled exactly "HALVANE SZ".
+
+namespace DiskManagement {
+
+inline constexpr std::u16string_view HszLabel = u"HALVANE SZ";
+
+bool IsHszSpace(const Space& space);
+
+/// False, with both indices 0, when there is no zone or no computer.
+bool FindHszSpace(const std::shared_ptr<Computer>& computer, std::size_t& group,
+                  std::size_t& space);
+/// On the view's current target.
+bool FindHszSpaceInView(const std::shared_ptr<View>& view, std::size_t& group, std::size_t& space);
+std::shared_ptr<Space> GetHszSpace(const std::shared_ptr<Computer>& computer);
+std::shared_ptr<Space> GetHszZoneTarget(const std::shared_ptr<View>& view);
+/// The IDs of the zone's group and of the zone.
+bool GetHszIds(const std::shared_ptr<Computer>& computer, std::uint32_t& groupId,
+               std::uint32_t& spaceId);
+bool HasHsz(const std::shared_ptr<View>& view);
+
+/// The zone lives on one disk of its own: the group has one disk, and each space one piece of it.
+Common::Error CheckForDiskCount(const DiskGroup& group);
+/// Each space is under a partition table.
+Common::Error CheckForDiskType(const DiskGroup& group);
+Common::Error CheckDisks(const DiskGroup& group);
+
+/// Plans the partition that the context describes, and takes the view answered only once it holds
+/// that volume (see new_view_hold.h); the context then holds the answer. Throws the first failure.
+void ApplyContext(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  Context& context);
+
+/// The disks of the group that have no partition table, named by ID and strid.
+Common::Error CollectUninitializedDisks(std::list<Object>& disks,
+                                        const DiskManager_Proxy& diskManager,
+                                        std::shared_ptr<View>& view, const DiskGroup& group);
+/// Gives each disk the partition style: the first failure ends it.
+Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                           const std::list<Object>& disks, std::u16string_view partitionStyle);
+
+}  // namespace DiskManagement

@@ -1,0 +1,295 @@
+#include "migration/restore_plan.h"
+
+#include "base/common/format.h"
+#include "interfaces/disk.h"
+#include "machine_helpers/disk_manager_utils.h"
+#include "machine_helpers/protection_configuration.h"
+#include "managers/disk_new_view/new_view_hold.h"
+#include "messages/migration_restore.h"
+#include "migration/inventory.h"
+#include "migration/request_preparation.h"
+#include "migration/restore_error_codes.h"
+#include "migration/vm_configuration_builder.h"
+
+namespace MigrationManagement {
+
+using DiskManagement::ComputerIdentifier;
+using DiskManagement::Context;
+
+namespace {
+
+constexpr std::uint32_t SourceContextCode = 3;
+constexpr std::uint32_t MiBShift = 20;
+
+DiskViewPtr RequireSource(DiskViewPtr view) {
+  CommandLine::RequireDiskView(view, /*withSource=*/true);
+  return view;
+}
+
+/// The machine to recover into, when it is named by its configuration: its disks are found where
+/// the configuration is.
+ComputerIdentifier MakeTargetIdentifier(const VmRestoreOptions& options,
+                                        const VMConfiguration& configuration) {
+  if (!GetVmConfigPath(options))
+    return {};
+  return {.SliceUri = configuration.TargetUri,
+          .LoginCredentials = GetVmStorageCredentials(options).value_or(AccessManagement::Logon{})};
+}
+
+/// Has the view read its source from the backup.
+void SetSource(DiskViewPtr& view, const SourceOptions& source, RemoteAccess& target) {
+  const ComputerIdentifier identifier = MakeSourceIdentifier(source);
+  Binding::NewView<DiskManagement::View> sourced(view);
+  RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(sourced, identifier), target);
+  view = sourced.Hold(DiskManagement::SourceSetting{identifier.SliceUri});
+}
+
+void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
+                         RemoteAccess& target) {
+  DiskManagement::RestoreBackupOptions settings;
+  const CommonRestoreOptions& common = plan.CommonOptions;
+  if (common.HasUseRegistryDefaults() && common.GetUseRegistryDefaults())
+    CommandLine::ApplyDefaultDiskRestoreOptions(
+        CommandLine::GetProtectionConfiguration(target).Restore, settings);
+  FillRestoreBackupOptions(common, settings);
+  Binding::NewView<DiskManagement::View> set(view);
+  RunRequest(DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings),
+             target);
+  view = set.Hold(DiskManagement::Setting::RecoveryOptions);
+}
+
+void ApplyDrivers(const MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {
+  DiskManagement::ApplyDriversOptions drivers;
+  if (!FillDriverStorages(plan.DiskOptions, drivers.DriversStorages))
+    return;
+  Binding::NewView<DiskManagement::View> applied(view);
+  RunRequest(DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers), target);
+  view = applied.Hold(DiskManagement::Setting::Drivers);
+}
+
+/// Copies whole disks onto those named, pairing them in order, and then their MBRs if asked.
+/// A target list shorter than the source list is refused before anything is copied.
+bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {
+  DiskManagement::CopyDiskOptions copy{.NTSignatureMode =
+                                           DiskManagement::NtSignatureMode::NT_SIGNATURE_NEW};
+  const bool rollback = ResolveIncrementalRollback(plan.DiskOptions, target);
+  copy.UseIncrementalRollback = rollback;
+  std::vector<std::uint32_t> sources;
+  std::vector<std::uint32_t> targets;
+  GetSourceDiskIDs(plan.DiskOptions, *view, sources);
+  GetTargetDiskIDs(plan.DiskOptions, *view, targets);
+  if (targets.size() < sources.size())
+    throw Common::Error(Code::DiskNotFound, Msg::DiskIdNotFound);
+
+  const auto copyAll = [&] {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      Binding::NewView<DiskManagement::View> copied(view);
+      RunRequest(
+          DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sources[i], targets[i], copy),
+          target);
+      view = copied.Hold(DiskManagement::DiskCopy{
+          .Source = sources[i], .Target = targets[i], .MbrOnly = copy.MBROnly});
+    }
+  };
+  copyAll();
+  if (IsPreserveMBR(plan.DiskOptions)) {
+    copy.MBROnly = true;
+    copyAll();
+  }
+  return rollback;
+}
+
+/// Makes each source volume in its target space, then converts its file system as asked.
+void MapVolumes(MigrationRestorePlan& plan, DiskViewPtr& view, Context& context,
+                RemoteAccess& target) {
+  std::vector<VolumePair> pairs;
+  GetVolumePairs(plan.DiskOptions, *view, pairs);
+  for (const auto& [source, into] : pairs) {
+    context.SourceSpaceId = source;
+    context.TargetSpaceId = into;
+    ApplyContext(view, context, target);
+    ReviseOptions(target, view, plan.DiskOptions, context.ResultPartitionId.value_or(0));
+  }
+}
+
+/// Whether the migration service will make the machine: one named by a configuration that no
+/// machine has.
+bool MakesMachine(VmTargetOptions& options, RemoteAccess& target) {
+  return GetVmConfigPath(options.GetOptions()) && !options.GetTargetVm(target).Machine;
+}
+
+/// Opens the target machine's disks with the backup as source and maps the backup onto them.
+void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Context& context,
+                   VMRestoreParameters& parameters, RemoteAccess& target);
+
+Common::Error PrepareJob(const MigrationRestorePlan& plan, Binding::RequestPtr request,
+                         RemoteAccess& target, std::unique_ptr<Binding::Job>& job) {
+  CommandLine::OperationSettings settings;
+  FillJobSettings(plan.CommonOptions, settings);
+  CommandLine::ApplyOperationSettings(*request, settings);
+  return PrepareRequestJob(std::move(request), target, job);
+}
+
+}  // namespace
+
+MigrationRestorePlan MakeRestoreContext(VmRestoreOptions vmOptions, DiskRestoreOptions diskOptions,
+                                        CommonRestoreOptions commonOptions) {
+  return {VmTargetOptions(std::move(vmOptions)), DiskRestoreOptionsWrapper(std::move(diskOptions)),
+          std::move(commonOptions)};
+}
+
+ComputerIdentifier MakeSourceIdentifier(const SourceOptions& source) {
+  return {.SliceUri = source.GetSliceUri(),
+          .Password = source.GetArchivePassword(),
+          .LoginCredentials = source.GetLocation().GetCredentials()};
+}
+
+DiskViewPtr OpenSourceView(const SourceOptions& source, Context& context, RemoteAccess& target) {
+  DiskViewPtr view = GetTargetView(target, {});
+  SetSource(view, source, target);
+  ApplyContext(view, context, target);
+  return view;
+}
+
+DiskViewPtr GetTargetView(RemoteAccess& target, const ComputerIdentifier& machine) {
+  DiskViewPtr view;
+  RunRequest(DiskManagement::DiskManager::MakeGetViewRequest(view, machine), target);
+  CommandLine::RequireDiskView(view);
+  return view;
+}
+
+VMConfiguration BuildVmConfiguration(const DiskManagement::Computer& source, std::uint16_t vmType,
+                                     const Version& host, VMInfo& backup) {
+  const VMHardwareLimits defaults{.Type = vmType, .Host = host};
+  if (backup.ProcessorsCount == 0)
+    backup.ProcessorsCount = GetDefaultProcessors(defaults);
+  if (backup.MemorySize == 0)
+    backup.MemorySize = GetDefaultMemory(defaults) << MiBShift;
+  VMConfigurationBuilder builder(source);
+  builder.SetVMInfo(backup);
+  return builder.Build(vmType, host);
+}
+
+ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& plan,
+                                                       RemoteAccess& target) {
+  const SourceOptions source = GetSourceOptions(plan.CommonOptions);
+  Context context{.Code = SourceContextCode};
+  const DiskViewPtr view = RequireSource(OpenSourceView(source, context, target));
+
+  ConvertArchiveParameters parameters;
+  VMInfo backup = GetVmInfoFromBackup(target, source);
+  const VmRestoreOptions& options = plan.VmOptions.GetOptions();
+  const std::uint16_t vmType = DetermineTargetVmType(options, target, backup);
+  const Version host = GetTargetHostVersion(options, vmType, target);
+  parameters.VM = BuildVmConfiguration(*view->Source, vmType, host, backup);
+  FillVmConfiguration(plan.VmOptions, parameters.VM, target);
+  parameters.SourceArchive = MakeSourceIdentifier(source);
+  return parameters;
+}
+
+Common::Error PrepareVmRestoreJob(const MigrationRestorePlan& plan, VMRestoreParameters& parameters,
+                                  RemoteAccess& target, std::unique_ptr<Binding::Job>& job) {
+  return PrepareJob(plan, MigrationManager::MakeRestoreRequest(parameters), target, job);
+}
+
+Common::Error PrepareConvertArchiveJob(const MigrationRestorePlan& plan,
+                                       const ConvertArchiveParameters& parameters,
+                                       RemoteAccess& target, std::unique_ptr<Binding::Job>& job) {
+  return PrepareJob(plan, MigrationManager::MakeConvertArchiveRequest(parameters), target, job);
+}
+
+void CreatePlaceholderVm(VmTargetOptions& options, VMConfiguration& configuration,
+                         RemoteAccess& target) {
+  if (!GetVmConfigPath(options.GetOptions()))
+    return;
+  // The machine that the options named by its id needs none; one named by its configuration is
+  // made, or found, by the migration service, whose answer names it.
+  const TargetVm& found = options.GetTargetVm(target);
+  if (!found.NewVm && found.Machine && !found.FromConfiguration)
+    return;
+  RunRequest(MigrationManager::MakeCreateDummyVMRequest(configuration), target);
+}
+
+VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteAccess& target) {
+  const SourceOptions source = GetSourceOptions(plan.CommonOptions);
+  Context context{.Code = SourceContextCode};
+  VMRestoreParameters parameters;
+  bool made = false;
+  {
+    const DiskViewPtr view = RequireSource(OpenSourceView(source, context, target));
+    plan.DiskOptions.SectorSize = GetSectorSize(*view->Source);
+    FillRestoreContext(plan.DiskOptions, context);
+
+    VMInfo backup = GetVmInfoFromBackup(target, source);
+    const VmRestoreOptions& options = plan.VmOptions.GetOptions();
+    const std::uint16_t vmType = DetermineTargetVmType(options, target, backup);
+    const Version host = GetTargetHostVersion(options, vmType, target);
+    parameters.VM = BuildVmConfiguration(*view->Source, vmType, host, backup);
+    ApplyVMDisks(plan.DiskOptions, parameters.VM.Disks);
+    FillVmRestoreParameters(plan.VmOptions, parameters, target);
+    // The machine may be made next: what can be refused is refused first, the targets against
+    // the disks that its configuration gives it.
+    CheckSourcesAndTargetNames(plan.DiskOptions, *view);
+    made = MakesMachine(plan.VmOptions, target);
+    if (made) {
+      DiskManagement::View planned;
+      planned.Source = view->Source;
+      planned.Target =
+          std::make_shared<DiskManagement::Computer>(PlanNewMachineDisks(parameters.VM.Disks));
+      CheckTargets(plan.DiskOptions, planned);
+    }
+    CreatePlaceholderVm(plan.VmOptions, parameters.VM, target);
+  }
+  try {
+    MapOntoTarget(plan, source, context, parameters, target);
+  } catch (const Common::Error& refusal) {
+    if (!made)
+      throw;
+    // Nothing here removes a machine: the user is told of the one that is left.
+    throw Common::Error(refusal.GetCode(),
+                        Format(Msg::MachineLeftAfterRefusal, parameters.VM.TargetUri))
+        .SetNested(refusal);
+  }
+  return parameters;
+}
+
+namespace {
+
+void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Context& context,
+                   VMRestoreParameters& parameters, RemoteAccess& target) {
+  // Into an existing machine, a Restore that names none would go wherever the service chose.
+  RequireTargetUri(plan.VmOptions.GetOptions(), parameters);
+  DiskViewPtr view =
+      GetTargetView(target, MakeTargetIdentifier(plan.VmOptions.GetOptions(), parameters.VM));
+  SetSource(view, source, target);
+  ApplyContext(view, context, target);
+  SetRecoverySettings(plan, view, target);
+  ApplyDrivers(plan, view, target);
+  RequireSource(view);
+  const std::list<DiskManagement::Object> sources = GetSourceObjects(plan.DiskOptions, *view);
+  Binding::NewView<DiskManagement::View> selected(view);
+  RunRequest(DiskManagement::DiskManager::MakeSetSourceSelectionRequest(selected, sources), target);
+  view = selected.Hold(DiskManagement::Setting::Selection);
+  RequireSource(view);
+
+  const bool volumes = IsVolumeMode(plan.DiskOptions, *view);
+  if (!HasTargets(plan.DiskOptions)) {
+    if (volumes) {
+      MapVolumesAutomatically(view, sources, plan.DiskOptions, target);
+    } else {
+      MapDisksAutomatically(view, sources, plan.DiskOptions, target);
+      if (ResolveIncrementalRollback(plan.DiskOptions, target))
+        parameters.Flags |= RestoreFlags::IncrementalRollback;
+    }
+  } else if (!volumes) {
+    if (CopyDisks(plan, view, target))
+      parameters.Flags |= RestoreFlags::IncrementalRollback;
+  } else {
+    MapVolumes(plan, view, context, target);
+  }
+  parameters.DMView = view;
+}
+
+}  // namespace
+
+}  // namespace MigrationManagement

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "migration/disk_mapping.h"
+#include "migration/vm_target_options.h"
+
+// The recovery of a disk backup into a virtual machine, as the command hands it over, and the
+// steps that the planning of it and the conversion of an archive share.
+
+namespace MigrationManagement {
+
+/// One recovery: the machine that it goes into, its disks, and its common options.
+struct MigrationRestorePlan {
+  VmTargetOptions VmOptions;
+  DiskRestoreOptionsWrapper DiskOptions;
+  CommonRestoreOptions CommonOptions;
+};
+
+/// Shares the records.
+MigrationRestorePlan MakeRestoreContext(VmRestoreOptions vmOptions, DiskRestoreOptions diskOptions,
+                                        CommonRestoreOptions commonOptions);
+
+/// The backup that the options name.
+DiskManagement::ComputerIdentifier MakeSourceIdentifier(const SourceOptions& source);
+
+/// A view of the target whose source is the backup, with the context applied to it.
+DiskViewPtr OpenSourceView(const SourceOptions& source, DiskManagement::Context& context,
+                           RemoteAccess& target);
+/// The view of the machine that the identifier names; an empty one names the target.
+DiskViewPtr GetTargetView(RemoteAccess& target, const DiskManagement::ComputerIdentifier& machine);
+
+/// The configuration of a new machine for the backed-up one, with one processor and the
+/// platform's default memory where the description gives none.
+VMConfiguration BuildVmConfiguration(const DiskManagement::Computer& source, std::uint16_t vmType,
+                                     const Version& host, VMInfo& backup);
+
+ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& plan,
+                                                       RemoteAccess& target);
+
+/// The job of the migration service's call, with the job settings of the common options. The
+/// parameters receive the service's answer and must live until the job has run. A refusal is
+/// returned, and the job stays null.
+[[nodiscard]] Common::Error PrepareVmRestoreJob(const MigrationRestorePlan& plan,
+                                                VMRestoreParameters& parameters,
+                                                RemoteAccess& target,
+                                                std::unique_ptr<Binding::Job>& job);
+[[nodiscard]] Common::Error PrepareConvertArchiveJob(const MigrationRestorePlan& plan,
+                                                     const ConvertArchiveParameters& parameters,
+                                                     RemoteAccess& target,
+                                                     std::unique_ptr<Binding::Job>& job);
+
+/// Plans the recovery: opens the backup, makes the configuration of the machine, creates the
+/// machine where it is to be made by configuration path and does not exist, opens its disks and
+/// maps the backup onto them as the options say, or has the disk manager do so. Every failure is
+/// thrown, and what was planned before it stays. Before a machine is made, the sources are held to
+/// the backup and the targets to the disks that the configuration gives the machine (blank,
+/// numbered by their indexes), so that what the options name wrongly is refused with nothing
+/// made; a refusal that still comes after it was made, from the disk manager, says that the
+/// machine is left, over the refusal, whose code it keeps.
+VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteAccess& target);
+
+/// Creates the machine when the options name it by configuration path and it is not found.
+void CreatePlaceholderVm(VmTargetOptions& options, VMConfiguration& configuration,
+                         RemoteAccess& target);
+
+}  // namespace MigrationManagement

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "requests/access/run_request.h"
+
+namespace Binding {
+
+/// The base of the generated proxies. Each of their methods makes one call, waits for its end, and
+/// returns the outcome instead of throwing it.
+class Proxy {
+public:
+  explicit Proxy(std::shared_ptr<AccessPoint> accessPoint) : Connection(std::move(accessPoint)) {}
+
+protected:
+  template <typename Builder>
+  Common::Error Run(Builder buildRequest) const try {
+    return Detail::RunRequestScript(*Connection, buildRequest());
+  } catch (const Common::Error& error) {
+    return error;
+  }
+
+private:
+  std::shared_ptr<AccessPoint> Connection;
+};
+
+}  // namespace Binding

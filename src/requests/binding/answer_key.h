@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/common/error.h"
+#include "requests/binding/method.h"
+
+// The check that a method declared with `answers` makes of its answer, before any caller reads it:
+// each item answers one of the keys asked, and no key is answered by two items. A key that no item
+// answers is no contradiction: what a miss means is the caller's to say, with the key it asked.
+// So is a single answer (not a list) whose key fields are all empty: the service found nothing.
+//
+// Keys compare as the declaration says: letter for letter, or as paths, where one separator at
+// the end means nothing. Letter case always counts: a storage that tells `/srv/Backups` from
+// `/srv/backups` is never taken for the other, and one that folds case answers with the letters
+// that it was asked with.
+//
+// An item of a method of two keys is the item asked by both: where it answers by its second key
+// alone, and its first names something else, the request asks again by that first key, and the
+// two answers must be one record (see Request::ReadReply).
+
+namespace Binding {
+
+/// Of a method declared with two keys (`by A or B`), an item that answers a key asked by its second
+/// key alone, while its first, the one that callers act on, names something else: a location found
+/// by the path of its storage, whose own URI is another. It is that item only if the service,
+/// asked by the first key, answers the same record; see HoldToAskedBack.
+struct OtherHalf {
+  /// The key asked, as it was asked.
+  std::u16string Asked;
+  std::u16string First;
+  std::u16string Second;
+};
+
+/// Success for a method without a key. `asked` is the value of the parameter `method.Key.Asked`,
+/// and `answer` that of `method.Key.Answer`. An item that answers no key asked gives
+/// Code::AnswerOfAnotherKey, which names what was asked and the item's keys; a key that several
+/// items answer gives Code::AnswerGivenTwice, which names the key and counts them. URIs are named
+/// without the passwords that they may hold. With `otherHalves`, the items that answer by their
+/// second key alone, as OtherHalf says, are added to it; with none, such an item passes.
+[[nodiscard]] Common::Error HoldToKeys(const MethodDescription& method, const void* asked,
+                                       const void* answer, KeyRelation relation = KeyRelation::Same,
+                                       std::vector<OtherHalf>* otherHalves = nullptr);
+
+/// The second answer of a method of two keys, asked by the first keys of `halves`, as HoldToKeys
+/// found them (and has held this answer with KeyRelation::FirstKeyOnly): each must come back as
+/// the record that it was, its second key the same. One that does not, or that is missing, gives
+/// Code::AnswerOfAnotherKey naming the key first asked, the record answered for it and what the
+/// service answered for that record's first key.
+[[nodiscard]] Common::Error HoldToAskedBack(const MethodDescription& method,
+                                            const std::vector<OtherHalf>& halves,
+                                            const void* answer);
+
+/// The same for a second asking that the service failed: the record first answered is not known
+/// by its first key. `failure` is nested.
+[[nodiscard]] Common::Error AskedBackInVain(const MethodDescription& method,
+                                            const std::vector<OtherHalf>& halves,
+                                            const Common::Error& failure);
+
+/// Whether `error` is one of those of the holds here (of keys, and of places below): the service
+/// contradicts itself, and nothing of its answer may be taken for a failure that a second try, or
+/// another request, would mend.
+bool IsContradictedAnswer(const Common::Error& error);
+
+// The check that a method declared with `answers ... by place` makes of its answer, before any
+// caller reads it: the items of its lists answer the items sent, one each and in their order, so
+// that there are as many as were sent, and each carries the key of the one in its place (or none:
+// the service need not send back what it was sent). Where the declaration names a result, each
+// result that an item carries is one of the values that the answer holds there, such as a space of
+// the target of the view that the service answered.
+//
+// A key is a text, a GUID or a number, compared as text: a GUID in its one form, a number in
+// decimal. An empty text, the null GUID and an absent optional are no key.
+
+/// Success for a method that answers by no place. `valueOf` gives the value of a parameter: as it
+/// was sent for one that the reply does not hold, as it was answered for a result; `sentOf` gives
+/// that of a parameter as it was sent. An answer of another number of items than the places gives
+/// Code::AnswerOfOtherCount; an item of another key than that of its place, or a result that the
+/// answer does not hold, Code::AnswerOfAnotherKey. Each names the method, what was sent in the
+/// place and what was answered.
+[[nodiscard]] Common::Error HoldToPlaces(const MethodDescription& method,
+                                         const std::function<const void*(std::size_t)>& valueOf,
+                                         const std::function<const void*(std::size_t)>& sentOf);
+
+/// The key at the end of `path` from a value of `type`, for each that it leads to, in order.
+/// Empty ones are left out.
+void ForEachKeyAt(const Schema::Type& type, const void* value, const FieldPath& path,
+                  const std::function<void(const Schema::Type& keyType, const void* key,
+                                           const std::u16string& text)>& visit);
+
+/// A key as its text: empty for no key, and for a value that is no text, GUID or number.
+std::u16string KeyTextOf(const Schema::Type& type, const void* key);
+
+/// The path as its fields' names, joined by dots, from the parameter `parameter` on.
+std::u16string PathText(const MethodDescription& method, std::size_t parameter,
+                        const FieldPath& path);
+
+}  // namespace Binding

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "data/schema/linked_rows.h"
+#include "data/schema/type.h"
+#include "data/serialize/row_text.h"
+
+// A call is two packets, whose arguments stand in the order of the method's parameters:
+//
+//     <request_Interface_Method> arguments </request_Interface_Method>
+//     <reply_Interface_Method> <result/> arguments, if the result is success </reply_...>
+
+namespace Binding {
+
+/// The element of a reply that holds the call's Common::Error.
+inline constexpr std::string_view ResultElement = "result";
+
+/// Says which method a request calls.
+struct RequestDescriptor {
+  std::uint32_t ComponentId;
+  /// Counts from 1.
+  std::uint32_t MethodId;
+  std::string_view InterfaceName;
+  std::string_view MethodName;
+  std::uint64_t ComponentVersion;
+  /// The version of the component that brought the method.
+  std::uint64_t MethodVersion;
+  /// The component for which the request's packet is written.
+  std::int64_t PacketFilter = -1;
+
+  std::string RequestElement() const;
+  std::string ReplyElement() const;
+};
+
+enum class Passing {
+  In,      ///< In the request only.
+  InOut,   ///< In both packets; the reply's value goes to the caller.
+  Out,     ///< In the reply only.
+  Echoed,  ///< In both packets; the reply's value is passed over.
+};
+
+class Parameter;
+
+/// A parameter as its table holds it: see linked_rows.h.
+struct ParameterRow {
+  using Seen = Parameter;
+
+  Serialization::RowText NameText;
+  /// In the source's Schema::RowLinks.
+  std::uint32_t TypeNumber;
+  Passing Direction;
+  bool IsRequired;
+};
+
+class Parameter {
+public:
+  Parameter(const ParameterRow& row, const Schema::RowLinks& links)
+    : ValueType(*links.Types[row.TypeNumber]),
+      Direction(row.Direction),
+      IsRequired(row.IsRequired),
+      Row(row) {}
+
+  /// That of a secret enciphers it.
+  const Schema::Type& ValueType;
+  const Passing Direction;
+  /// The call fails if the reply's value cannot be read.
+  const bool IsRequired;
+
+  std::string_view Name() const { return Row.NameText.Of(&Row); }
+  bool IsInRequest() const { return Direction != Passing::Out; }
+  bool IsInReply() const { return Direction != Passing::In; }
+
+  /// An argument's own element has neither a version nor traits.
+  void Write(Serialization::Serializer& out, const void* value) const {
+    ValueType.Write(out, {Name()}, value);
+  }
+  /// It must be the next element.
+  void Read(Serialization::Deserializer& in, void* value) const {
+    ValueType.Read(in, Element(), value);
+  }
+  Serialization::Tag Element() const { return {.Name = Name(), .Strict = true}; }
+
+private:
+  const ParameterRow& Row;
+};
+
+/// How the items that a method fetches by a key are compared with the keys asked.
+enum class KeyComparison : std::uint8_t {
+  /// Letter for letter; a GUID by its value.
+  Exact,
+  /// The URI or path of a storage: one separator (`/` or `\`) at its end means nothing, as the
+  /// same folder is named with or without it. Letter case counts, since a storage may tell
+  /// `/srv/Backups` from `/srv/backups`.
+  Path,
+};
+
+/// How the items of a method that fetches by a key are held to the key asked.
+enum class KeyRelation : std::uint8_t {
+  /// An item answers the key that it carries.
+  Same,
+  /// An item answers a key that lies within one that it carries, after a separator (`/`, `\\`,
+  /// `?` or `#`): a file asked for within the folder of the location that holds it. Only for
+  /// keys compared as paths.
+  Holding,
+  /// An item answers the key that its first key field carries, whatever its second says: the
+  /// second time that a method of two keys is asked, by the first key of what it answered.
+  FirstKeyOnly,
+};
+
+/// Where an item holds a key: a field of its own, or a field of that field, a struct.
+struct KeyField {
+  std::uint32_t Field = 0;
+  std::int32_t Inner = -1;
+};
+
+/// The key of a method that fetches items by a key, as the declaration's `answers` says. An item
+/// of the answer carries its keys in fields of its own; the request holds each item to the keys
+/// asked once the reply has been read (see Request::ReadReply).
+struct AnswerKey {
+  /// The parameter that holds the key asked, or a list of them; -1 for a method without a key.
+  std::int32_t Asked = -1;
+  /// The result that holds the item, or a list of them: a struct, whose key fields hold a text
+  /// or a GUID, of the same type as what was asked.
+  std::uint32_t Answer = 0;
+  /// An item answers a key that any of these fields matches; an empty one matches nothing. Of two,
+  /// the first is the one that callers act on, and the second another name of the same item (a
+  /// location's own URI, and that of its storage).
+  KeyField Fields[2] = {};
+  std::uint32_t FieldCount = 0;
+  KeyComparison Comparison = KeyComparison::Exact;
+
+  bool IsKeyed() const { return Asked >= 0; }
+};
+
+/// The way from a value to values that it holds: a field of a struct, then a field of that field,
+/// and so on, each through the pointers, optionals and lists that lie between. A list gives the
+/// values of all its items, and an empty pointer or an absent optional none.
+struct FieldPath {
+  static constexpr std::size_t MostFields = 4;
+  std::uint32_t Fields[MostFields] = {};
+  std::uint32_t Length = 0;
+};
+
+/// An answer matched by place, as the declaration's `answers ... by place` says: a list, or two,
+/// whose items answer the items of a list sent, one each, in their order. The request holds the
+/// items to their places once the reply has been read (see Request::ReadReply).
+struct PlacedAnswer {
+  /// The results that hold the items: one list, or two that share the places between them, each
+  /// in the order of the places; -1 for none.
+  std::int32_t Answers[2] = {-1, -1};
+  /// The list whose items are the places; the answer itself, as it was sent, for an in-out list.
+  std::uint32_t Sent = 0;
+  /// Where an item carries the key of its place, and where the item of the place carries it.
+  FieldPath Key;
+  FieldPath SentKey;
+  /// Where an item carries its result, each of which is one of the values at `ResultsIn` in the
+  /// parameter `Among`, as it was answered; -1 where the items carry no result.
+  FieldPath Result;
+  std::int32_t Among = -1;
+  FieldPath ResultsIn;
+
+  bool IsPlaced() const { return Answers[0] >= 0; }
+};
+
+struct MethodDescription {
+  RequestDescriptor Descriptor;
+  Schema::LinkedRows<ParameterRow> Parameters;
+  AnswerKey Key = {};
+  PlacedAnswer Placed = {};
+};
+
+/// The constant that is generated for each method, as LocationManager::GetLocationStats.
+/// `Arguments` are the parameters of its request builder; results are non-const references.
+template <typename... Arguments>
+struct Method : MethodDescription {};
+
+}  // namespace Binding

@@ -1,0 +1,570 @@
+#include "requests/binding/request_impl.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "base/common/address_password.h"
+#include "base/common/base64.h"
+#include "base/common/error_bytes.h"
+#include "base/common/format.h"
+#include "base/common/guid.h"
+#include "base/common/text_conversion.h"
+#include "base/common/trace.h"
+#include "data/packets/packet_deserializer.h"
+#include "data/packets/packet_stream.h"
+#include "data/por/walking_route.h"
+#include "data/schema/container_type.h"
+#include "data/schema/scalar_type.h"
+#include "data/schema/unit_type.h"
+#include "data/serialize/element_names.h"
+#include "data/serialize/error_codes.h"
+#include "data/serialize/por/unit_serialization.h"
+#include "data/serialize/scopes.h"
+#include "messages/ipc.h"
+#include "messages/serialization.h"
+#include "requests/binding/answer_key.h"
+#include "requests/binding/error_codes.h"
+#include "requests/binding/item_relay.h"
+
+namespace Binding::Detail {
+
+using namespace Serialization;
+
+namespace {
+
+void ReadArgument(Deserializer& in, const Parameter& parameter, void* target) {
+  try {
+    if (parameter.Direction == Passing::Echoed)
+      const ReadMetaInfoScope passedOver(in, parameter.Element());
+    else
+      parameter.Read(in, target);
+  } catch (const Common::Error& error) {
+    if (parameter.IsRequired)
+      throw;
+    Common::TraceError(Common::TraceLevel::Warning, error);
+  }
+}
+
+[[noreturn]] void ThrowInconsistent() {
+  throw Common::Error(Serialization::Code::InconsistentMetaInfo, Msg::InconsistentMetaInfo);
+}
+
+Common::Error Unreadable(const Common::Error& cause) {
+  return Common::Error(Code::UnreadableReply, Msg::IpcUnreadableReply).SetNested(cause);
+}
+
+/// Reads the elements that a packet stream takes whole, each as a packet of its own under a root
+/// that stands for their parent. Its memory serves one element after the other.
+class ElementReader {
+public:
+  Deserializer& Read(std::string_view element, std::uint64_t version) {
+    Packet.resize(Open.size());
+    Packet += element;
+    Packet += Close;
+    return Reader.Read(Packet, version);
+  }
+
+private:
+  static constexpr std::string_view Open = "<_>";
+  static constexpr std::string_view Close = "</_>";
+
+  std::string Packet{Open};
+  RepeatedPacketDeserializer Reader;
+};
+
+/// Decodes the bytes of an item in the form that a list of units is written in, with nothing to
+/// unescape, without parsing it as XML. Returns false for any other form: that is read the long
+/// way. `bytes` are kept from an item before, whose memory is written over.
+bool DecodePlainItem(std::string_view element, std::vector<std::uint8_t>& bytes) {
+  constexpr std::string_view Head = "<item><is_empty>0</is_empty><value>";
+  constexpr std::string_view Tail = "</value></item>";
+  if (!element.starts_with(Head) || !element.ends_with(Tail) ||
+      element.size() < Head.size() + Tail.size())
+    return false;
+  const std::string_view text =
+      element.substr(Head.size(), element.size() - Head.size() - Tail.size());
+  // White space means nothing in base64, whether the XML reader has folded it or not.
+  if (text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos)
+    return false;
+  return Common::Base64Decode(text, bytes);
+}
+
+/// Reads the unit of an item that DecodePlainItem has decoded, over the item before. Returns false
+/// for bytes that are no unit: those are read the long way, which also says what is wrong with
+/// them.
+bool ReadPlainUnit(const std::vector<std::uint8_t>& bytes, Por::Util::UnitReader& reader,
+                   const Por::Unit*& item) {
+  try {
+    item = reader.Read(bytes);
+    return true;
+  } catch (const Common::Error&) {
+    return false;
+  }
+}
+
+/// The characters that an id is written in, as 1.
+constexpr std::array<std::uint8_t, 256> IdCharacters = [] {
+  std::array<std::uint8_t, 256> characters{};
+  for (const char c : std::string_view("0123456789abcdefABCDEF-{}"))
+    characters[static_cast<unsigned char>(c)] = 1;
+  return characters;
+}();
+
+/// Whether the text of an item that a packet stream has taken plain is an id with nothing about it
+/// that the XML reader would unescape or fold: then it reads as that text would in a packet.
+bool IsPlainId(std::string_view text) {
+  // Without a branch for each character, as an id is checked whole.
+  std::uint8_t plain = 1;
+  for (const char c : text)
+    plain &= IdCharacters[static_cast<unsigned char>(c)];
+  return plain != 0;
+}
+
+/// The root, and within it the reply.
+constexpr std::size_t ReplyDepth = 2;
+
+/// A source whose first bytes have been taken already, to see whether the rest has come.
+class PeekedSource final : public ReplySource {
+public:
+  explicit PeekedSource(ReplySource& source) : Source(source), First(source.Next()) {}
+
+  std::optional<std::string_view> Next() override {
+    if (std::exchange(Taken, true))
+      return Source.Next();
+    return First;
+  }
+  Common::Error GetFailure() const override { return Source.GetFailure(); }
+  void Abandon() override { Source.Abandon(); }
+  bool HasCome() const override { return Source.HasCome(); }
+
+private:
+  ReplySource& Source;
+  const std::optional<std::string_view> First;
+  bool Taken = false;
+};
+
+/// An item of a required list that cannot be read, which ends the reading of the reply.
+struct UnreadableItem {
+  Common::Error Cause;
+};
+
+/// Reads the units of the items that a relay hands over, and gives them to the sink.
+class ItemReader {
+public:
+  ItemReader(const Parameter& list, const Request::ItemSink& sink) : List(list), Sink(sink) {}
+
+  /// Throws UnreadableItem, and what the sink throws.
+  void Read(ItemText& text) {
+    if (Ended)
+      return;
+    const Por::Unit* item = nullptr;
+    try {
+      if (!text.Plain || !ReadPlainUnit(text.Bytes, Plain, item)) {
+        Deserializer& in = Elements.Read(text.Element, text.Version);
+        const ReadMetaInfoScope scope(in, {.Name = ElementName::Item, .Strict = true});
+        Other = Por::Serialization::DeserializeUnit(in);
+        item = Other ? &*Other : nullptr;
+      }
+    } catch (const Common::Error& error) {
+      if (List.IsRequired)
+        throw UnreadableItem{error};
+      // The list ends here.
+      Common::TraceError(Common::TraceLevel::Warning, error);
+      Ended = true;
+      return;
+    }
+    Sink(item);
+  }
+
+private:
+  const Parameter& List;
+  const Request::ItemSink& Sink;
+  ElementReader Elements;
+  /// Each item is read over the one before it, which the sink has done with.
+  Por::Util::UnitReader Plain;
+  /// An item read the long way.
+  std::optional<Por::Unit> Other;
+  bool Ended = false;
+};
+
+/// The version in force inside an element whose own version is `own`.
+std::uint64_t VersionWithin(std::uint64_t own, std::uint64_t outer) {
+  return own != 0 ? own : outer;
+}
+
+class RequestImpl final : public Request {
+public:
+  RequestImpl(const MethodDescription& method, std::vector<ArgumentHolder> arguments)
+    : Called(method), Arguments(std::move(arguments)) {}
+
+  const RequestDescriptor& GetDescriptor() const override { return Called.Descriptor; }
+
+  void WriteRequest(Serializer& out) const override {
+    const std::string name = Called.Descriptor.RequestElement();
+    WriteMetaInfoScope request(out, {name});
+    SerializeArguments(out);
+    request.Finish();
+  }
+
+  Common::Error ReadReply(Deserializer& in) override try {
+    const std::string name = Called.Descriptor.ReplyElement();
+    const ReadMetaInfoScope reply(in, {name});
+    Common::Error result;
+    in.Read({.Name = ResultElement, .Strict = true}, result);
+    if (result.GetCode() == Common::UnreadableErrorCode)
+      throw result;
+    if (!result)
+      DeserializeResult(in);
+    else if (!AskedBack.empty())
+      return EndAskingBack(AskedBackInVain(Called, AskedBack, result));
+    if (!result)
+      result = HoldAnswerToKeys();
+    if (!result)
+      result = HoldAnswerToPlaces();
+    if (!result && GetItemSink())
+      DeliverStreamedResult();
+    return result;
+  } catch (const Common::Error& unreadable) {
+    return Unreadable(unreadable);
+  }
+
+  /// The packet is read on a thread of its own, which takes the items from it, while this one reads
+  /// the units of those before and gives them to the sink: reading the reply and using it take
+  /// hardly longer than the slower of the two. A reply that has all come with its first bytes is
+  /// read here, as a thread would cost more than it saves.
+  Common::Error ReadReplyStream(ReplySource& whole) override {
+    if (!GetItemSink() && ReadsLastResultAsItArrives()) {
+      Common::Error outcome = ReadStream(whole, nullptr);
+      if (!outcome)
+        outcome = HoldAnswerToKeys();
+      return outcome ? outcome : HoldAnswerToPlaces();
+    }
+    if (!GetItemSink())
+      return Request::ReadReplyStream(whole);
+    ItemReader items(Called.Parameters[StreamedParameter()], GetItemSink());
+    PeekedSource source(whole);
+    const bool direct = source.HasCome();
+    ItemRelay relay([&items](ItemText& text) { items.Read(text); }, direct);
+    std::thread reader;
+    if (direct)
+      ReadAll(source, relay);
+    else
+      reader = std::thread([&] { ReadAll(source, relay); });
+    const auto end = [&] {
+      if (reader.joinable())
+        reader.join();
+    };
+    try {
+      Common::Error outcome = relay.Deliver();
+      end();
+      return outcome;
+    } catch (const UnreadableItem& unreadable) {
+      source.Abandon();
+      end();
+      return Unreadable(unreadable.Cause);
+    } catch (...) {
+      // The reader may wait for bytes that nobody wants now.
+      source.Abandon();
+      end();
+      throw;
+    }
+  }
+
+private:
+  void SerializeArguments(Serializer& out) const {
+    for (std::size_t i = 0; i < Arguments.size(); ++i) {
+      if (Called.Parameters[i].IsInRequest())
+        Called.Parameters[i].Write(out, Arguments[i].Value.get());
+    }
+  }
+
+  void DeserializeResult(Deserializer& in) const {
+    for (std::size_t i = 0; i < Arguments.size(); ++i) {
+      if (Called.Parameters[i].IsInReply())
+        ReadArgument(in, Called.Parameters[i], Arguments[i].Target);
+    }
+  }
+
+  /// The answer of a method that answers by place is held to the places sent before any caller
+  /// reads it: each result as answered, and what went out only as it was sent.
+  Common::Error HoldAnswerToPlaces() const {
+    if (!Called.Placed.IsPlaced())
+      return {};
+    return HoldToPlaces(
+        Called,
+        [this](std::size_t i) -> const void* {
+          return Arguments[i].Target ? Arguments[i].Target : Arguments[i].Value.get();
+        },
+        [this](std::size_t i) { return Arguments[i].Value.get(); });
+  }
+
+  /// The answer of a method that fetches by a key is held to the key before any caller reads it.
+  Common::Error HoldAnswerToKeys() {
+    const AnswerKey& key = Called.Key;
+    if (!key.IsKeyed())
+      return {};
+    const void* asked = Arguments[static_cast<std::size_t>(key.Asked)].Value.get();
+    const void* answer = Arguments[key.Answer].Target;
+    if (!AskedBack.empty()) {
+      const Common::Error held = HoldToKeys(Called, asked, answer, KeyRelation::FirstKeyOnly);
+      return EndAskingBack(held ? AskedBackInVain(Called, AskedBack, held)
+                                : HoldToAskedBack(Called, AskedBack, answer));
+    }
+    std::vector<OtherHalf> halves;
+    if (Common::Error held = HoldToKeys(Called, asked, answer, GetKeyRelation(), &halves);
+        held || halves.empty())
+      return held;
+    const OtherHalf& half = halves.front();
+    Common::Error again(Code::AskBackByFirstKey,
+                        Common::Format(Msg::IpcAskBackByFirstKey,
+                                       Common::Widen(Called.Descriptor.InterfaceName) + u'.' +
+                                           Common::Widen(Called.Descriptor.MethodName),
+                                       Quoted(half.Asked), Quoted(half.First)));
+    BeginAskingBack(std::move(halves));
+    return again;
+  }
+
+  static std::u16string Quoted(const std::u16string& key) {
+    return u'\'' + Common::MaskAddressPassword(key) + u'\'';
+  }
+
+  /// The key asked becomes the first keys of the halves, and the reply goes to the request's own
+  /// copies of the results.
+  void BeginAskingBack(std::vector<OtherHalf> halves) {
+    const auto asked = static_cast<std::size_t>(Called.Key.Asked);
+    // The copies that the request holds were made for it alone.
+    void* key = const_cast<void*>(Arguments[asked].Value.get());
+    const Schema::Type& type = Called.Parameters[asked].ValueType;
+    if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&type)) {
+      if (&list->Item != &Schema::Scalar<std::u16string>)
+        throw std::logic_error("A method of two keys is asked by texts.");
+      list->Clear(key);
+      for (const OtherHalf& half : halves)
+        list->Add(key, [&half](void* item) {
+          *static_cast<std::u16string*>(item) = half.First;
+          return true;
+        });
+    } else if (&type == &Schema::Scalar<std::u16string>) {
+      *static_cast<std::u16string*>(key) = halves.front().First;
+    } else {
+      throw std::logic_error("A method of two keys is asked by texts.");
+    }
+    CallerTargets.clear();
+    for (ArgumentHolder& argument : Arguments) {
+      CallerTargets.push_back(argument.Target);
+      if (argument.Target)
+        argument.Target = const_cast<void*>(argument.Value.get());
+    }
+    AskedBack = std::move(halves);
+  }
+
+  Common::Error EndAskingBack(Common::Error outcome) {
+    for (std::size_t i = 0; i < Arguments.size(); ++i)
+      Arguments[i].Target = CallerTargets[i];
+    AskedBack.clear();
+    return outcome;
+  }
+
+  /// The parameter whose items go to the sink: the last of the reply, a list of units.
+  std::size_t StreamedParameter() const {
+    std::size_t last = Arguments.size();
+    for (std::size_t i = 0; i < Arguments.size(); ++i) {
+      if (Called.Parameters[i].IsInReply())
+        last = i;
+    }
+    const auto* list =
+        last != Arguments.size()
+            ? dynamic_cast<const Schema::ContainerType*>(&Called.Parameters[last].ValueType)
+            : nullptr;
+    if (!list || (GetItemSink() && &list->Item != &Schema::AnyUnit))
+      throw std::logic_error("Only a list of units can be streamed.");
+    return last;
+  }
+
+  void DeliverStreamedResult() const {
+    const Parameter& parameter = Called.Parameters[StreamedParameter()];
+    const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
+    list.ForEach(Arguments[StreamedParameter()].Target, [this](const void* item) {
+      GetItemSink()(static_cast<const Por::SharedUnit*>(item)->get());
+    });
+  }
+
+  void ReadAll(ReplySource& source, ItemRelay& relay) const {
+    try {
+      relay.End(ReadStream(source, &relay));
+    } catch (const ItemRelay::Abandoned&) {
+      relay.End({});
+    } catch (...) {
+      relay.End({}, std::current_exception());
+    }
+  }
+
+  /// Without a relay, the items of the last result go straight into the caller's list.
+  Common::Error ReadStream(ReplySource& source, ItemRelay* relay) const {
+    PacketStream packet([&] {
+      if (relay)
+        relay->Flush();
+      return source.Next();
+    });
+    try {
+      Common::Error result = ReadStreamedReply(packet, relay);
+      if (relay)
+        relay->Flush();
+      while (source.Next()) {
+      }
+      if (Common::Error failure = source.GetFailure())
+        return failure;
+      return result;
+    } catch (const Common::Error& unreadable) {
+      if (Common::Error failure = source.GetFailure())
+        return failure;
+      return Unreadable(unreadable);
+    }
+  }
+
+  /// The reply as ReadReply reads it, but the items of the streamed result go to the relay as they
+  /// come, and the fields before it are read one at a time.
+  Common::Error ReadStreamedReply(PacketStream& packet, ItemRelay* relay) const {
+    const std::size_t streamed = StreamedParameter();
+    if (!packet.NextChild())
+      ThrowInconsistent();
+    packet.EnterChild();  // The root's own version is not read, as in a whole packet.
+    const std::string name = Called.Descriptor.ReplyElement();
+    const std::uint64_t version = EnterNamed(packet, name, 0);
+
+    ElementReader elements;
+    Common::Error result;
+    if (!packet.NextChild() || packet.ChildName() != ResultElement)
+      ThrowInconsistent();
+    elements.Read(packet.TakeChild(), version)
+        .Read({.Name = ResultElement, .Strict = true}, result);
+    if (result.GetCode() == Common::UnreadableErrorCode)
+      throw result;
+    if (result)
+      return result;
+
+    for (std::size_t i = 0; i < streamed; ++i) {
+      if (!Called.Parameters[i].IsInReply())
+        continue;
+      // A missing element fails as it would in a whole packet: as the one that is not there.
+      Deserializer& in = packet.NextChild() ? elements.Read(packet.TakeChild(), version)
+                                            : elements.Read({}, version);
+      ReadArgument(in, Called.Parameters[i], Arguments[i].Target);
+    }
+    StreamItems(packet, Called.Parameters[streamed], version, relay);
+    packet.Leave();  // The reply, with whatever follows the list.
+    packet.Leave();  // The root.
+    packet.Finish();
+    return result;
+  }
+
+  void StreamItems(PacketStream& packet, const Parameter& parameter, std::uint64_t version,
+                   ItemRelay* relay) const {
+    try {
+      if (!packet.NextChild() || packet.ChildName() != parameter.Name())
+        ThrowInconsistent();
+      const std::uint64_t own = packet.EnterChild();
+      const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
+      const std::uint64_t inner = EnterNamed(packet, list.Element, VersionWithin(own, version));
+      if (!relay) {
+        FillList(packet, list, inner, Arguments[StreamedParameter()].Target);
+        return;
+      }
+      while (packet.NextChild() && packet.ChildName() == ElementName::Item) {
+        const std::string_view element = packet.TakeChild();
+        // Written over one that has been used.
+        ItemText& text = relay->Place();
+        text.Element.assign(element);
+        text.Version = inner;
+        text.Plain = DecodePlainItem(element, text.Bytes);
+        relay->Commit();
+      }
+      // A list ends at its first element that is no item; the rest is passed over.
+      while (packet.Depth() > ReplyDepth)
+        packet.Leave();
+    } catch (const Common::Error& error) {
+      if (parameter.IsRequired)
+        throw;
+      Common::TraceError(Common::TraceLevel::Warning, error);
+      while (packet.Depth() > ReplyDepth)
+        packet.Leave();
+    }
+  }
+
+  /// Reads the items of a list, entered already, into the caller's variable as ReadContent would:
+  /// emptied first, and read up to the first element that is no item, which is left with the list.
+  /// If an item cannot be read, those before it stay.
+  static void FillList(PacketStream& packet, const Schema::ContainerType& list,
+                       std::uint64_t version, void* target) {
+    list.Clear(target);
+    const bool ids = &list.Item == &Schema::Scalar<Common::Guid>;
+    ElementReader elements;
+    for (;;) {
+      std::string_view element;
+      if (const std::optional<std::string_view> plain = packet.TakePlainChild(ElementName::Item)) {
+        element = *plain;
+        // Between `<item>` and `</item>`.
+        constexpr std::size_t Name = ElementName::Item.size();
+        const std::string_view text = element.substr(Name + 2, element.size() - (2 * Name + 5));
+        if (ids && IsPlainId(text)) {
+          list.Add(target, [&text](void* item) {
+            auto& id = *static_cast<Common::Guid*>(item);
+            id = Serialization::ReadPacketGuid(text, id);
+            return true;
+          });
+          continue;
+        }
+      } else if (packet.NextChild() && packet.ChildName() == ElementName::Item) {
+        element = packet.TakeChild();
+      } else {
+        break;
+      }
+      Deserializer& in = elements.Read(element, version);
+      // The failure of a vacant item waits until the item has been taken out again.
+      Common::Error failure;
+      list.Add(target, [&](void* item) {
+        try {
+          list.Item.Read(in, {.Name = ElementName::Item, .Strict = true}, item);
+        } catch (const Common::Error& error) {
+          if (!list.Item.IsVacant(item))
+            throw;
+          failure = error;
+        }
+        return !list.Item.IsVacant(item);
+      });
+      if (failure)
+        throw failure;
+    }
+    while (packet.Depth() > ReplyDepth)
+      packet.Leave();
+  }
+
+  /// Enters the first child named so, passing over others, and returns the version within it.
+  static std::uint64_t EnterNamed(PacketStream& packet, std::string_view name,
+                                  std::uint64_t outer) {
+    while (packet.NextChild()) {
+      if (packet.ChildName() == name)
+        return VersionWithin(packet.EnterChild(), outer);
+    }
+    ThrowInconsistent();
+  }
+
+  const MethodDescription& Called;
+  std::vector<ArgumentHolder> Arguments;
+  /// While the request asks again by the first keys of what it answered, the items that it asks
+  /// for, and the caller's variables, which keep the first answer.
+  std::vector<OtherHalf> AskedBack;
+  std::vector<void*> CallerTargets;
+};
+
+}  // namespace
+
+RequestPtr CreateRequest(const MethodDescription& method, std::vector<ArgumentHolder> arguments) {
+  return std::make_unique<RequestImpl>(method, std::move(arguments));
+}
+
+}  // namespace Binding::Detail

@@ -1,0 +1,205 @@
+#include <gmock/gmock.h>
+
+#include "command_shared/parsers/klt5_command_syntax_addon.h"
+#include "data/por/dump.h"
+#include "framework/host_api/command_executor.h"
+#include "framework/utils/argument_text.h"
+#include "framework/utils/command_tree.h"
+#include "framework/utils/parse_command.h"
+#include "tests/support/command_line/given_options.h"
+#include "tests/support/errors.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/trace_recorder.h"
+
+namespace CommandLine {
+namespace {
+
+using Por::Array;
+using Por::Composite;
+using testing::HasSubstr;
+using Testing::ParseLine;
+
+Por::Unit Option(const char16_t* name, Array values = {}) {
+  return Composite{{"Name", name}, {"Values", std::move(values)}};
+}
+
+/// The options of a line, each without what the parser keeps for the option's consumer: what was
+/// written, and in which form.
+Array OptionsOf(const std::string& line) {
+  Array options = ParseLine(line).Get<Array>("Options");
+  for (Por::Unit& option : options) {
+    option.As<Composite>().Remove("Written");
+    option.As<Composite>().Remove("Form");
+  }
+  return options;
+}
+
+Por::Unit ParseArguments(std::vector<std::u16string> tokens,
+                         ArgumentForm form = ArgumentForm::CommandLine) {
+  return KLT5CommandSyntax().Parse(tokens, form);
+}
+
+TEST(CommandSyntax, BuildsTheCommandTree) {
+  const Por::Unit name = Composite{{"Set", u"42BE9E93-01CD-493e-BB5E-B763A24666A0"},
+                                   {"Name", Array{u"backup", u"disk_2"}}};
+  const auto written = [](Por::Unit option, Array texts) {
+    option.Set("Written", std::move(texts));
+    return option;
+  };
+  const Por::Unit expected = Composite{
+      {"RawCommand", u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*"},
+      {"CommandName", name},
+      {"Options", Array{written(Option(u"loc", {u"/Mnt/A"}), {u"/Mnt/A"}),
+                        written(Composite{{"Alias", u"v"}, {"Values", Array{u"1", u"2", u"3"}}},
+                                {u"1,2", u"3"}),
+                        Option(u"flag"), written(Option(u"password", {u"pw"}), {u"pw"})}}};
+
+  EXPECT_EQ(ParseArguments({u"Backup", u"DISK_2", u"--Loc=/Mnt/A", u"-v=1,2", u"3", u"---flag",
+                            u"--password=pw"}),
+            expected);
+  constexpr std::string_view words[] = {"backup", "disk_2"};
+  EXPECT_TRUE(NamesCommand(name, {.Set = ProductCommandSet, .Words = words}));
+}
+
+TEST(CommandSyntax, KeepsWhatWasWrittenAndWhereForTheOptionsReader) {
+  // "Values" drops the empty members and a leading '=', as a list of items takes them; what was
+  // written is the consumer's to read as a text or a list.
+  const Por::Unit line =
+      ParseArguments({u"c", u"--x==a,,\"b,c\"", u"d"}, ArgumentForm::Line).Get<Array>("Options")[0];
+  EXPECT_EQ(line, (Composite{{"Name", u"x"},
+                             {"Values", Array{u"a", u"b,c", u"d"}},
+                             {"Form", u"Line"},
+                             {"Written", Array{u"=a,,\"b,c\"", u"d"}}}));
+  const Por::Unit document =
+      ParseArguments({u"c", u"--x=%V%"}, ArgumentForm::Document).Get<Array>("Options")[0];
+  EXPECT_EQ(document.Get<std::u16string>("Form"), u"Document");
+  EXPECT_FALSE(ParseArguments({u"c", u"--x=1"}).Get<Array>("Options")[0].Find("Form"));
+}
+
+TEST(CommandSyntax, AVariableInACommandsWordsMakesOneWordAtMost) {
+  const Testing::ScopedVariable one("ONE", "vaults"), two("TWO", "vaults --loc=/srv");
+  const auto name = [](const Por::Unit& command) {
+    return GetCommandName(command).Get<Array>("Name");
+  };
+  EXPECT_EQ(name(ParseArguments({u"list", u"%ONE%", u"--x=%ONE%"}, ArgumentForm::Line)),
+            (Array{u"list", u"vaults"}));
+  EXPECT_ERROR(0x151004E, ParseArguments({u"list", u"%ONE%"}, ArgumentForm::CommandLine));
+  EXPECT_ERROR(0x151004E, ParseArguments({u"list", u"%TWO%"}, ArgumentForm::Document));
+}
+
+TEST(CommandSyntax, TheWordsAfterHelpAreItsTopic) {
+  for (const char* line : {"", "help", "HELP Backup Disk --full"})
+    EXPECT_EQ(GetCommandName(ParseLine(line)), BuildSyntaxUnit(ProductCommandSet, {u"help"}));
+  EXPECT_EQ(OptionsOf("help"), Array{});
+  EXPECT_EQ(OptionsOf("HELP Backup Disk --full"),
+            (Array{Option(u"command", {u"backup", u"disk"}), Option(u"full")}));
+}
+
+TEST(CommandSyntax, SaysWhatIsWrongButNeverAPassword) {
+  const std::tuple<const char*, Common::ErrorCode, const char*> cases[] = {
+      {"--help", 0x151000E, ""},
+      {"/backup", 0x151000E, ""},
+      {"backup-disk --x=1", 0x1510005, "Cannot find the command name in arguments."},
+      {"cmd9 part_2 x-y", 0x151004E, "Parameter 'x-y' is not recognized."},
+      {"c --A-b=1", 0x1510001, R"(Unknown or invalid argument specified: "a-b".)"},
+      {"c --=1", 0x1510001, R"(Unknown or invalid argument specified: "".)"},
+      {"c --", 0x1510001, R"(Unknown or invalid argument specified: "--".)"},
+      {"c -f args.txt", 0x1510050,
+       "Argument \"args.txt\" follows parameter '-f', whose file holds the last parameters."},
+      {"c -f=a.txt --password=pw!", 0x1510050,
+       "Argument \"--password=*\" follows parameter '-f=a.txt', whose file holds the last "
+       "parameters."},
+      {"c -f=", 0x1510043, "Failed to open ''."},
+      {"c -f=absent.txt", 0x1510043, "Failed to open 'absent.txt'."},
+      {"c password=pw", 0x151004E, "Parameter 'password=*' is not recognized."},
+      {"c --password:pw", 0x1510001, R"(Unknown or invalid argument specified: "password*".)"},
+      {"c --password -pw!", 0x1510001, R"(Unknown or invalid argument specified: "*".)"},
+  };
+  for (const auto& [line, code, text] : cases) {
+    const Common::Error error = Testing::ErrorOf([line = line] { ParseLine(line); });
+    EXPECT_EQ(error.GetCode(), code) << line;
+    EXPECT_EQ(Common::Utf16ToUtf8(error.GetText()), text) << line;
+  }
+}
+
+TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {
+  const Testing::TemporaryFolder folder;
+  const std::string outer = folder.Write("outer", "--b=2\r\n--f=" + folder / "inner");
+  folder.Write("inner", "--c=\"3 4\"\n\n5 -f=" + outer);
+  const Array expected{Option(u"a"), Option(u"b", {u"2"}), Option(u"c", {u"3 4", u"5"})};
+
+  for (const std::string option : {"--file_params=", "-f=", "--F="})
+    EXPECT_EQ(OptionsOf("c --a " + option + outer), expected) << option;
+  // The path of a file is one text, commas and all.
+  const std::string comma = folder.Write("a,b.txt", "--d=1");
+  EXPECT_EQ(OptionsOf("c -f=" + comma), Array{Option(u"d", {u"1"})});
+  EXPECT_ERROR(0x1510043, ParseLine("c -f=" + outer + ",absent"));
+  EXPECT_EQ(OptionsOf("c -file_params=absent").size(), 1u);
+  EXPECT_ERROR(0x151004E, ParseLine("c --a -f=" + folder.Write("stray", "value")));
+
+  // What follows the file, on the line or in a file, would be lost without a word.
+  EXPECT_ERROR(0x1510050, ParseLine("c -f=" + outer + " --keep"));
+  EXPECT_ERROR(0x1510050, ParseLine("c -f=" + folder.Write("middle", "-f=" + outer + "\n--keep")));
+}
+
+/// The syntax of another command set, which takes every line.
+struct OtherSyntax final : CommandSyntax, Core::AddonImpl {
+  OtherSyntax() : AddonImpl("Other", 0) { RegisterInterface<CommandSyntax>(); }
+  Por::Unit Parse(std::span<const std::u16string>, ArgumentForm) override { return u"other"; }
+};
+
+/// A command whose help names the options that it takes.
+struct HelpedCommand final : CommandExecutor, Core::AddonImpl {
+  HelpedCommand() : AddonImpl("Helped", 0) { RegisterInterface<CommandExecutor>(); }
+  CommandWords GetWords() const override { return {.Set = ProductCommandSet, .Words = Words}; }
+  std::u16string GetDescription() const override { return u"Parameters\n--loc=<path>\n"; }
+  bool IsHidden() const override { return false; }
+  bool IsHelpCommand() const override { return false; }
+  Common::Error Run(ExecutionContext&) override { return {}; }
+
+  static constexpr std::string_view Words[] = {"modify", "hsz"};
+};
+
+struct ParseCommandTest : testing::Test, Core::AddonSource {
+  std::vector<Core::Addon*> GetAddons() const override { return Addons; }
+  Por::Unit Parse(std::u16string_view line) {
+    return ParseCommand(Utils::SplitArguments(line), *this);
+  }
+  Common::ErrorCode CauseOfFailure(std::u16string_view line) {
+    const Common::Error error = Testing::ErrorOf([&] { Parse(line); });
+    EXPECT_EQ(error.GetCode(), 0x1510001u);
+    return error.GetNested().GetCode();
+  }
+
+  Core::AddonImpl NoSyntax{"Plain", 0};
+  KLT5CommandSyntaxAddon Product;
+  std::vector<Core::Addon*> Addons{&NoSyntax, &Product};
+};
+
+TEST_F(ParseCommandTest, AsksTheNextSyntaxOnlyAfterARefusal) {
+  EXPECT_EQ(CauseOfFailure(u"/list"), 0x151000Du);
+
+  OtherSyntax other;
+  Addons.push_back(&other);
+  EXPECT_EQ(Parse(u"/list"), Por::Unit(u"other"));
+  EXPECT_EQ(Parse(u"list vaults"), ParseLine("list vaults"));
+  EXPECT_EQ(CauseOfFailure(u"list x-y"), 0x151004Eu);
+}
+
+TEST_F(ParseCommandTest, TracesTheCommandWithoutItsPasswords) {
+  HelpedCommand command;
+  Addons.push_back(&command);
+  const Testing::TraceRecorder trace;
+  const Por::Unit parsed = Parse(
+      u"modify hsz --new_password hunter -credentials=u,,hunter --loc=/srv --pasword==hunter");
+
+  // Nor the value of an option that the command does not take: it may be a mistyped password. Nor
+  // the value as it was written, which the tree keeps beside the values where they differ.
+  EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/srv"), Not(HasSubstr("hunter")))));
+  EXPECT_EQ(parsed.Get<std::u16string>(CommandTree::RawCommand),
+            u"modify hsz --new_password* * -credentials=* --loc=/srv --pasword==*");
+}
+
+}  // namespace
+}  // namespace CommandLine

@@ -1,0 +1,86 @@
+#include "command_shared/parsers/file_arguments.h"
+
+#include "files/file/memory_file.h"
+#include "tests/support/errors.h"
+#include "tests/support/scoped_variable.h"
+
+namespace CommandLine {
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+Texts Load(Texts (*load)(i_file&), std::string_view content) {
+  Common::MemoryFile file;
+  file.WriteChecked(content);
+  file.Rewind();
+  return load(file);
+}
+
+TEST(FileArguments, AnyRunOfLineEndsIsOneBreak) {
+  EXPECT_EQ(Load(ReadArgumentLines, "\na b \r\n\r\nü\rlast"), (Texts{u"a b ", u"ü", u"last"}));
+  EXPECT_EQ(Load(ReadArgumentLines, ""), Texts{});
+  EXPECT_EQ(Load(LoadTextFileArguments, "--a=\"1 2\"\n--b --c"),
+            (Texts{u"--a=\"1 2\"", u"--b", u"--c"}));
+}
+
+TEST(FileArguments, RefusesALineThatWouldBeCutOrSwallowed) {
+  const std::pair<std::string_view, const char16_t*> cases[] = {
+      {"--a=1\r\n\r\n--b=\"2 --c=3\n",
+       u"The double quote at character 5 of the line is never closed."},
+      {std::string_view("--a=1\r--b=2\r\n--c=x\0y", 20),
+       u"Line 3 of the file holds a NUL character at character 6."},
+  };
+  for (const auto& [content, text] : cases) {
+    const Common::Error error =
+        Testing::ErrorOf([content = content] { Load(LoadTextFileArguments, content); });
+    EXPECT_EQ(error.GetCode(), 0x1510001u);
+    EXPECT_EQ(error.GetText(), text);
+  }
+}
+
+TEST(FileArguments, AReadErrorIsNotAnEmptyFile) {
+  struct BrokenFile final : i_file {
+    std::size_t Read(void*, std::size_t) override {
+      SetError(Common::Error(5));
+      return 0;
+    }
+  };
+  for (const auto load : {ReadArgumentLines, LoadTextFileArguments, LoadXmlFileArguments}) {
+    BrokenFile file;
+    EXPECT_ERROR(0x1510043, load(file));
+  }
+}
+
+TEST(FileArguments, TheVersionOfAnXmlCommandChoosesItsForm) {
+  const Testing::ScopedVariable place("PLACE", "/mnt/a b");
+  const std::string rest = R"( value="list vaults"><loc value="%PLACE%"><x/></loc><full/></c>)";
+
+  // A variable is its reader's, as in a line: the command's words are parted first.
+  const Testing::ScopedVariable words("WORDS", "list vaults");
+  EXPECT_EQ(Load(LoadXmlFileArguments, "<c version=\"11\"" + rest),
+            (Texts{u"list", u"vaults", u"--loc=%PLACE%", u"--full="}));
+  EXPECT_EQ(Load(LoadXmlFileArguments, R"(<c version="11" value="%WORDS% x"/>)"),
+            (Texts{u"%WORDS%", u"x"}));
+  for (const std::string start : {"<c", "<c version=\"10\""}) {
+    EXPECT_EQ(Load(LoadXmlFileArguments, start + rest),
+              (Texts{u"/list vaults", u"/loc:/mnt/a b", u"/full:"}));
+  }
+}
+
+TEST(FileArguments, SaysWhatIsWrongWithAnXmlCommand) {
+  const std::pair<const char*, std::u16string> cases[] = {
+      {"<c value=\"a\">\n<x></c>", u"Line: 2; Column: "},
+      {R"(<c version="11" value=""/>)", u"The root tag must have attribute 'value'."},
+      {R"(<c version="11.0" value="a"/>)", u"The version is unknown."},
+      {R"(<c version="11" value="a"><p value="x&#0;y"/></c>)",
+       u"The value of 'p' holds a NUL character."},
+  };
+  for (const auto& [xml, reason] : cases) {
+    const Common::Error error = Testing::ErrorOf([xml = xml] { Load(LoadXmlFileArguments, xml); });
+    EXPECT_EQ(error.GetCode(), 0x1510045u);
+    EXPECT_TRUE(error.GetText().starts_with(u"Failed to parse the XML file. " + reason)) << error;
+  }
+}
+
+}  // namespace
+}  // namespace CommandLine

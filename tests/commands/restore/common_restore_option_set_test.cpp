@@ -1,0 +1,32 @@
+#include "commands/restore/common/common_restore_option_set.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/command_line/given_options.h"
+#include "types/disk.h"
+
+namespace CommandLine::RestoreCommand {
+namespace {
+
+DiskManagement::RestoreBackupOptions DiskOptionsOf(std::string_view options) {
+  Testing::GivenOptions given(options);
+  DiskManagement::RestoreBackupOptions filled;
+  CommonRestoreOptionSet(given).FillRestoreBackupOptions(filled);
+  return filled;
+}
+
+TEST(CommonRestoreOptionSet, FillsTheOptionsOfADiskRecovery) {
+  const auto all = DiskOptionsOf("--ftp_active --reboot_after --process_priority=low");
+  EXPECT_EQ(all.RebootAfterOperation, true);
+  EXPECT_EQ(all.Priority.value().Priority, 2u);
+  EXPECT_EQ(all.FtpConfiguration.value().ConnectionMode, 1u);
+  EXPECT_EQ(all.FtpConfiguration.value().ServerCommandPort, 21u);
+
+  const auto none = DiskOptionsOf("--ftp_active=off");
+  EXPECT_EQ(none.RebootAfterOperation, false);
+  EXPECT_EQ(none.Priority.value().Priority, 3u);
+  EXPECT_FALSE(none.FtpConfiguration);
+}
+
+}  // namespace
+}  // namespace CommandLine::RestoreCommand

@@ -1,0 +1,31 @@
+#include "commands/shell/history.h"
+
+#include <gtest/gtest.h>
+
+namespace CommandLine {
+namespace {
+
+struct OneItemStore final : StateStore {
+  std::shared_ptr<StateItem> Get(std::string_view) const override { return Item; }
+  void Put(std::string_view, std::shared_ptr<StateItem> item) override { Item = std::move(item); }
+
+  std::shared_ptr<StateItem> Item;
+};
+
+TEST(History, OutlivesItsConsoleAndKeepsNoPassword) {
+  OneItemStore store;
+  for (const auto line : {uR"(list  vaults --loc="a b")", u"", uR"(c --credentials="u,a b" -v)",
+                          u"c --new_password hunter", u"c --loc=ftp://u:hunter@h"})
+    GetHistory(store, "history")->Append(line);
+
+  EXPECT_EQ(
+      GetHistory(store, "history")->GetLines(),
+      (std::vector<std::u16string>{uR"(list  vaults --loc="a b")", u"", u"c --credentials=* -v",
+                                   u"c --new_password* *", u"c --loc=ftp://u:*@h"}));
+
+  store.Item = std::make_shared<StateItem>();
+  EXPECT_EQ(GetHistory(store, "history"), nullptr);
+}
+
+}  // namespace
+}  // namespace CommandLine

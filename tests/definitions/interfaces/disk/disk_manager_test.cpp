@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "interfaces/disk.h"
+#include "managers/disk_new_view/new_view_hold.h"
+#include "tests/support/definitions/packet_text.h"
+#include "tests/support/errors.h"
+
+namespace DiskManagement {
+namespace {
+
+using namespace DiskManager;
+using Testing::IsTrait;
+using Testing::Packet;
+
+const std::string NullPointer =
+    "<shared_ptr><raw_ptr><ptr_mark>0</ptr_mark></raw_ptr></shared_ptr>";
+
+std::string PointerTo(const std::string& contents) {
+  return "<shared_ptr><raw_ptr><ptr_mark>1</ptr_mark><ptr_value version=\"54\">" + contents +
+         "</ptr_value></raw_ptr></shared_ptr>";
+}
+
+std::string Present(const std::string& value) {
+  return "<checked_type><is_init>1</is_init><value>" + value + "</value></checked_type>";
+}
+
+std::string Reply(const std::string& method, const std::string& arguments) {
+  return Packet("<reply_DiskManager_" + method + "><result>AQ==</result>" + arguments +
+                "</reply_DiskManager_" + method + ">");
+}
+
+TEST(DiskManager, SendsASharedViewWholeWithItsPasswordsObscured) {
+  const Testing::ScopedObscurerKey key;
+  const auto view = std::make_shared<View>();
+  view->Script = "plan";
+  view->Target = std::make_shared<Computer>(Computer{.ID = 4, .IsLocal = true});
+  view->Password = view->TargetIdentifier.Password = u"open sesame";
+  view->LoginCredentials = {u"bob", u"pw"};
+
+  const std::string password =
+      "<Password>" + key.OpenSesame +
+      R"(<traits><trait  name="Obscured" type="NilValue"></trait></traits></Password>)";
+  const std::string logon = IsTrait("AccessManagement::Logon") + "</LoginCredentials>";
+  EXPECT_EQ(
+      MakePerformRequest(view)->WriteRequestPacket(),
+      Packet("<request_DiskManager_Perform><task>" +
+             PointerTo("<Script>plan</Script><SourceArchiveUri></SourceArchiveUri><Target>"
+                       "<shared_ptr><raw_ptr><ptr_mark>1</ptr_mark><ptr_value><ID>4</ID>"
+                       "<Groups><vector></vector></Groups><Disks><vector></vector></Disks>"
+                       "<OperatingSystems><vector></vector></OperatingSystems>"
+                       "<BootType>0</BootType><ArchiveSupportingID>0</ArchiveSupportingID>"
+                       "<IsLocal>1</IsLocal>" +
+                       IsTrait("DiskManagement::Computer") +
+                       "</ptr_value></raw_ptr></shared_ptr></Target><Source>" + NullPointer +
+                       "</Source><ID>0</ID><CryptoInformation></CryptoInformation>" + password +
+                       "<LoginCredentials version=\"1\"><UserName>bob</UserName>"
+                       "<Password>pw</Password>" +
+                       logon +
+                       "<VerifyBefore>0</VerifyBefore><VerifyAfter>0</VerifyAfter>"
+                       "<TargetIdentifier><ID>0</ID><SliceUri></SliceUri>" +
+                       password +
+                       "<LoginCredentials version=\"1\"><UserName></UserName>"
+                       "<Password></Password>" +
+                       logon + IsTrait("DiskManagement::ComputerIdentifier") +
+                       "</TargetIdentifier>" + IsTrait("DiskManagement::View")) +
+             "</task></request_DiskManager_Perform>"));
+}
+
+TEST(DiskManager, SendsObjectsUnderTheirOtherNameAndKeepsResultsOutOfTheRequest) {
+  Binding::NewView<View> view(nullptr);
+  std::vector<Checkpoint> checkpoints(1);
+
+  const auto request =
+      MakeAutomapDisksRequest(view, {{u"sda", 7}, {u"sdb", std::nullopt}},
+                              {.SignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO}, checkpoints);
+
+  const std::string itemEnd = "</ID>" + IsTrait("DiskManagement::BackupObject") + "</item>";
+  EXPECT_EQ(request->WriteRequestPacket(),
+            Packet("<request_DiskManager_AutomapDisks><view>" + NullPointer +
+                   "</view><sourceIDs><list><item version=\"54\"><Strid>sda</Strid><ID>" +
+                   Present("7") + itemEnd +
+                   "<item version=\"54\"><Strid>sdb</Strid><ID>"
+                   "<checked_type><is_init>0</is_init></checked_type>" +
+                   itemEnd +
+                   "</list></sourceIDs><options><OriginalMappingOnly>0</OriginalMappingOnly>"
+                   "<SignatureMode><NtSignatureMode>NT_SIGNATURE_AUTO</NtSignatureMode>"
+                   "</SignatureMode><UseIncrementalRollback>0</UseIncrementalRollback>"
+                   "<TargetBootMode>0</TargetBootMode>"
+                   "<KeepOriginalPartitionSizes>0</KeepOriginalPartitionSizes></options>"
+                   "</request_DiskManager_AutomapDisks>"));
+}
+
+TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
+  const auto original = std::make_shared<View>(
+      View{.Script = "before", .Target = std::make_shared<Computer>(), .ID = 9});
+  const std::string results =
+      "<view>" + PointerTo("<Script>after</Script><Target>" + PointerTo("") + "</Target>") +
+      "</view><context><Size>" + Present("512") + "</Size></context>";
+  auto view = original;
+  Context probed;
+  Context applied;
+
+  ASSERT_FALSE(MakeProbeRequest(view, probed)->ReadReplyPacket(Reply("Probe", results)));
+  EXPECT_EQ(view, original);
+  EXPECT_EQ(probed.Size, 512u);
+
+  // The new view comes only out of its hold, which holds it to the context sent.
+  Binding::NewView<View> changed(view);
+  const Context asked = applied;
+  ASSERT_FALSE(MakeApplyRequest(changed, applied)->ReadReplyPacket(Reply("Apply", results)));
+  EXPECT_EQ(view, original);
+  view = changed.Hold(PartitionPlan{asked, applied});
+  EXPECT_EQ(view->Script, "after");
+  EXPECT_EQ(view->ID, 0u);
+  EXPECT_EQ(applied.Size, 512u);
+  EXPECT_EQ(original->Script, "before");
+}
+
+TEST(DiskManager, ReadsSpacesWithAndWithoutVolumes) {
+  const std::string volume =
+      "<MountPoints><set><item>/srv</item><item>/home</item></set></MountPoints>"
+      "<HiddenType><HiddenMode>HM_NT</HiddenMode></HiddenType>";
+  const std::string items =
+      "<item>" + PointerTo("<ID>1</ID><SpaceVolume>" + PointerTo(volume) + "</SpaceVolume>") +
+      "</item><item>" + PointerTo("<ID>2</ID><SpaceVolume>" + NullPointer + "</SpaceVolume>") +
+      "</item>";
+  std::vector<std::shared_ptr<Space>> spaces;
+
+  ASSERT_FALSE(MakeFindSourceSpacesByPatternRequest(nullptr, u"*", spaces)
+                   ->ReadReplyPacket(Reply("FindSourceSpacesByPattern",
+                                           "<spaces><vector>" + items + "</vector></spaces>")));
+
+  ASSERT_EQ(spaces.size(), 2u);
+  ASSERT_TRUE(spaces[0]->SpaceVolume);
+  EXPECT_EQ(spaces[0]->SpaceVolume->MountPoints, (std::set<std::u16string>{u"/home", u"/srv"}));
+  EXPECT_EQ(spaces[0]->SpaceVolume->HiddenType, HiddenMode::HM_NT);
+  EXPECT_EQ(spaces[1]->ID, 2u);
+  EXPECT_FALSE(spaces[1]->SpaceVolume);
+}
+
+}  // namespace
+}  // namespace DiskManagement

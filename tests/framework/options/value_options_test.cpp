@@ -1,0 +1,277 @@
+#include "framework/options/value_options.h"
+
+#include "data/strings/obscurer.h"
+#include "framework/options/archive_content_options.h"
+#include "framework/options/bool_options.h"
+#include "framework/options/credentials_option.h"
+#include "framework/options/filter_options.h"
+#include "framework/options/hsz_size_option.h"
+#include "framework/options/location_option.h"
+#include "framework/options/overwrite_option.h"
+#include "framework/options/priority_option.h"
+#include "framework/options/speed_option.h"
+#include "framework/options/tape_inventory_mode_option.h"
+#include "framework/options/written_values.h"
+#include "tests/framework/options/read_options.h"
+#include "tests/support/scoped_variable.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+using testing::StartsWith;
+
+template <typename Option>
+void ExpectRefused(std::initializer_list<std::string> texts) {
+  for (const std::string& text : texts) {
+    EXPECT_THAT(FailureOf([&] { ValueOf<Option>(text); }),
+                StartsWith("0x1512020 Parameter 'x' is invalid. 0x151201F Value '" + text +
+                           "' is invalid."));
+  }
+}
+
+/// The number that `line` gives an option with a name of its own.
+template <typename Option>
+unsigned NumberOf(std::string_view line) {
+  Option option;
+  Read(line, option);
+  return static_cast<unsigned>(option.Value());
+}
+
+TEST(YesNoOptions, EachKindTakesItsOwnWords) {
+  for (const char* word : {"", "TRUE", "on", "Yes", "enabled"})
+    EXPECT_TRUE(ValueOf<BoolOption>(word)) << word;
+  for (const char* word : {"false", "OFF", "no", "Disabled"})
+    EXPECT_FALSE(ValueOf<BoolOption>(word)) << word;
+  ExpectRefused<BoolOption>({"1", "y"});
+
+  EXPECT_TRUE(ValueOf<SwitchOption>(""));
+  EXPECT_TRUE(ValueOf<SwitchOption>("ON"));
+  EXPECT_FALSE(ValueOf<SwitchOption>("off"));
+  ExpectRefused<SwitchOption>({"yes", "false"});
+
+  EXPECT_TRUE(ValueOf<FlagOption>(""));
+  ExpectRefused<FlagOption>({"on"});
+
+  EXPECT_EQ(NumberOf<CataloginOption>("--cataloging=FULL"), 1u);
+  EXPECT_EQ(NumberOf<CataloginOption>("--cataloging=true"), 1u);
+  EXPECT_EQ(NumberOf<CataloginOption>("--cataloging=fast"), 0u);
+  EXPECT_ERROR(0x1512020, NumberOf<CataloginOption>("--cataloging"));
+}
+
+TEST(YesNoOptions, TwoAreOnUnlessTurnedOff) {
+  OssNumbersOption numbers;
+  RecreateArchiveMetaOption meta;
+  EXPECT_TRUE(numbers.IsEnabled() && meta.IsEnabled());
+  Read("--oss_numbers=no --recreate_archive_meta=off", numbers, meta);
+  EXPECT_FALSE(numbers.IsEnabled() || meta.IsEnabled());
+}
+
+/// What an option of this kind, named "x", makes of `line`: its failure, or "kept" and what it
+/// holds.
+template <typename Option>
+std::string ReadingOf(std::string_view line) {
+  Option option("x");
+  std::string failure = FailureOf([&] { Read(line, option); });
+  return failure.empty() ? "kept " + ::testing::PrintToString(option.Value()) : failure;
+}
+
+TEST(EmptyValues, NameNothingSoEveryKindButTheKeptOnesRefusesThem) {
+  const std::string refused = "0x1510042 Value of parameter 'x' is empty.";
+  // As the command line, a file of parameters and an XML file write no value.
+  for (const char* line : {"--x=", "--x=,", "--x \"\"", "--x"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(ReadingOf<TextOption>(line), refused);
+    EXPECT_EQ(ReadingOf<TextListOption>(line), refused);
+    // Once read as the all-zero GUID, which a service may take for "any".
+    EXPECT_EQ(ReadingOf<GuidOption>(line), refused);
+    EXPECT_EQ(ReadingOf<StrictGuidListOption>(line), refused);
+    EXPECT_EQ(ReadingOf<DWordOption>(line), refused);
+    EXPECT_EQ(ReadingOf<SizeOption>(line), refused);
+    EXPECT_EQ(ReadingOf<CompressionOption>(line), refused);
+    EXPECT_EQ(ReadingOf<PasswordOption>(line), refused);
+    EXPECT_EQ(ReadingOf<CredentialsOption>(line), refused);
+
+    EXPECT_EQ(ReadingOf<SwitchOption>(line), "kept true");
+    EXPECT_EQ(ReadingOf<BoolOption>(line), "kept true");
+    EXPECT_EQ(ReadingOf<FlagOption>(line), "kept true");
+    TextListOption filter("x", IfEmpty::Keep);
+    Read(line, filter);
+    EXPECT_THAT(filter.Value(), testing::IsEmpty());
+  }
+  // Of a group, each member is held to its own kind.
+  CommonLocationOption location("loc");
+  EXPECT_EQ(FailureOf([&] { Read("--loc=/srv --credentials=", location); }),
+            "0x1510042 Value of parameter 'credentials' is empty.");
+}
+
+TEST(ValueOptions, ABadElementGivesThreeErrorsAndLeavesTheOptionUnset) {
+  DWordListOption disks("disk", "d");
+  const Common::Error error = ErrorOf([&] { Read("-d=1,x", disks); });
+
+  EXPECT_EQ(error.GetCode(), 0x1512020u);
+  EXPECT_EQ(error.GetText(), u"Parameter 'd' is invalid.");
+  EXPECT_EQ(error.GetNested().GetCode(), 0x151201Fu);
+  EXPECT_EQ(error.GetNested().GetText(), u"Value 'x' is invalid.");
+  EXPECT_EQ(error.GetNested().GetNested().GetCode(), 0x1510019u);
+  EXPECT_ERROR(0xAC0001, disks.Value());
+}
+
+TEST(ValueOptions, AreTakenOnceUnderEitherName) {
+  SpeedOption speed(MakeNameList("hdd_speed", "speed"));
+  EXPECT_EQ(FailureOf([&] { Read("--speed=5 --hdd_speed=6", speed); }),
+            "0x1510050 Parameter 'hdd_speed' is not recognized or not expected.");
+  EXPECT_EQ(speed.Value().Value, 5u);
+}
+
+TEST(ValueOptions, NumbersAndSizesNeverWrap) {
+  EXPECT_THAT(ValueOf<DWordListOption>("0x1F,1Fh,4294967295"), ElementsAre(31, 31, 4294967295));
+  EXPECT_EQ(ValueOf<QWordOption>("4294967297"), 4294967297u);
+  ExpectRefused<DWordOption>({"-1", "4294967297"});
+  ExpectRefused<QWordOption>({"18446744073709551616"});
+  // 2^64 bytes, however written, is one beyond the largest size; 2^64 - 2^11 is the largest
+  // below it that a double holds.
+  EXPECT_EQ(ValueOf<SizeOption>("18446744073709549568b").Count, 18446744073709549568u);
+  EXPECT_EQ(ValueOf<SizeOption>("16777215tb").Count, 16777215ull << 40);
+  ExpectRefused<SizeOption>({"-1gb", "5parsecs", "18446744073709551616b", "16777216tb",
+                             "17592186044416mb", "18446744073709551616s"});
+  ExpectRefused<VolumeListOption>({"4294967297-1"});
+}
+
+TEST(ValueOptions, OnlyTheStrictGuidOptionRefusesAMalformedText) {
+  constexpr auto Id = Common::MakeGuid("316E1DFB-0850-4BF9-91EB-6B80D368C870");
+  const std::string text = "316e1dfb-0850-4BF9-91EB-6B80D368C870";
+  EXPECT_EQ(ValueOf<GuidOption>(text), Id);
+  EXPECT_EQ(ValueOf<StrictGuidOption>(text), Id);
+
+  EXPECT_TRUE(ValueOf<GuidOption>('{' + text + '}').IsNull());
+  ExpectRefused<StrictGuidOption>({"nightly", '{' + text + '}', text + '0', text.substr(1)});
+}
+
+TEST(KeywordOptions, GiveTheNumbersThatServicesTake) {
+  unsigned number = 0;
+  for (const char* word : {"none", "normal", "high", "Max"})
+    EXPECT_EQ(static_cast<unsigned>(ValueOf<CompressionOption>(word)), number++);
+  number = 0;
+  for (const char* word : {"none", "aes128", "aes192", "AES256", "gost28147-89"})
+    EXPECT_EQ(static_cast<unsigned>(ValueOf<EncryptionOption>(word)), number++);
+  number = 0;
+  for (const std::string word : {"11", "12", "AUTO"})
+    EXPECT_EQ(NumberOf<ArchiveFormatOption>("--archive_format=" + word), number++);
+  number = 2;
+  for (const char* word : {"low", "normal", "HIGH"})
+    EXPECT_EQ(ValueOf<PriorityOption>(word), number++);
+
+  EXPECT_EQ(static_cast<unsigned>(ValueOf<SlicingRuleOption>("always_incremental")), 1u);
+  EXPECT_EQ(NumberOf<ForensicOption>("--forensic=Kernel"), 2u);
+  EXPECT_EQ(NumberOf<TapeInventoryModeOption>("--mode=FULL"), 1u);
+  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"never")), 1u);
+  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"older")), 2u);
+}
+
+TEST(KeywordOptions, RefuseOtherWords) {
+  ExpectRefused<CompressionOption>({"maximum"});
+  EXPECT_EQ(FailureOf([] { ValueOf<PriorityOption>("idle"); }),
+            "0x1512020 Parameter 'x' is invalid. "
+            "0x151201F Value 'idle' is invalid. Valid values are 'low, normal, high'.");
+  EXPECT_ERROR(0x1510019, GetOverwriteOption(u"Older"));
+}
+
+TEST(SpeedOption, IsAPercentageOrKilobytes) {
+  using Speed = ConfigurationManagement::SpeedConfiguration;
+  EXPECT_EQ(ValueOf<SpeedOption>("50"), (Speed{0, 50}));
+  EXPECT_EQ(ValueOf<SpeedOption>("50.9P"), (Speed{0, 50}));
+  EXPECT_EQ(ValueOf<SpeedOption>("4294967295KB"), (Speed{1, 4294967295}));
+  ExpectRefused<SpeedOption>({"p", "kb", "5pp", "p50", "5mb", "-1", "4294967296kb", "NaN"});
+}
+
+TEST(HszSizeOption, IsASizeOrAllFreeSpace) {
+  const auto traitsOf = [](std::string_view line) {
+    HszSizeOption size;
+    Read(line, size);
+    return std::tuple(size.IsUnallocated(), size.HasAbsoluteSize(), size.HasSizeInSectors());
+  };
+  EXPECT_EQ(traitsOf(""), std::tuple(false, false, false));
+  EXPECT_EQ(traitsOf("--hsz_size=UNALLOCATED"), std::tuple(true, false, false));
+  EXPECT_EQ(traitsOf("--hsz_size=512bytes"), std::tuple(false, true, false));
+  EXPECT_EQ(traitsOf("--hsz_size=2048s"), std::tuple(false, false, true));
+}
+
+TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
+  const ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcDEF");
+  const std::string obscured = Common::Utf16ToUtf8(Serialization::Obscure(u"s3cret"));
+  using Common::Credentials;
+
+  EXPECT_EQ(ValueOf<CredentialsOption>("ann"), (Credentials{u"ann", u""}));
+  EXPECT_EQ(ValueOf<CredentialsOption>("ann," + obscured + ",ENCRYPTED"),
+            (Credentials{u"ann", u"s3cret"}));
+  EXPECT_EQ(ValueOf<PasswordOption>(obscured + ",encrypted"), u"s3cret");
+  // A password is never cut at a comma: in double quotes the comma is its own.
+  EXPECT_EQ(ValueOf<PasswordOption>("\"pl,ain\""), u"pl,ain");
+  // The secure zone's password, which is all its credentials.
+  PasswordOnlyCredentials zone;
+  Read("--credentials=" + obscured + ",encrypted", zone);
+  EXPECT_EQ(zone.Value(), (Credentials{u"", u"s3cret"}));
+  EXPECT_EQ(FailureOf([] { ValueOf<PasswordOption>("abc,encrypted"); }),
+            "0x1512020 Parameter 'x' is invalid. "
+            "0x1510001 The encryption format of the password is not valid.");
+}
+
+TEST(WrittenValues, BlanksAndWhatShowsNothingAreNoValue) {
+  for (const char16_t* blank : {u"", u" ", u"\t \u00A0", u"\u3000\u2009\n", u"\u200B", u"\uFEFF"})
+    EXPECT_TRUE(IsBlank(blank));
+  for (const char16_t* text : {u" a ", u"\u200Ba", u"_"})
+    EXPECT_FALSE(IsBlank(text));
+}
+
+TEST(SecretOptions, RefuseWhatWouldCutOrShiftTheSecret) {
+  const std::string cut =
+      "0x1512020 Parameter 'x' is invalid. 0x151201F A password may be "
+      "followed by nothing but ',encrypted'. Put a password that holds a "
+      "comma in double quotes, as in \"pa,ss\".";
+  const std::string empty = "0x1510042 A value in the list of parameter 'x' is empty.";
+  const struct {
+    std::string Text;
+    std::string Failure;
+  } passwords[] = {
+      {"Tr0ub4dor,&3", cut},
+      {"pw,encrypted,x", cut},
+      {",encrypted", empty},
+      {"pw,", empty},
+      {"\" \"", "0x1510042 Value of parameter 'x' is empty."},
+  };
+  for (const auto& [text, failure] : passwords)
+    EXPECT_EQ(FailureOf([&] { ValueOf<PasswordOption>(text); }), failure) << text;
+  const std::string credentials[] = {"u,p,other", "u,p,encrypted,x"};
+  for (const std::string& text : credentials)
+    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), cut) << text;
+  for (const std::string text : {",s3cret", "u,,encrypted", "u,", "\" \",pw"})
+    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), empty) << text;
+}
+
+TEST(FilterOptions, MatchNamesInAnyCaseOrEverything) {
+  const auto matchesIdle = [](std::string_view line) {
+    TextListOption option("state", IfEmpty::Keep);
+    Read(line, option);
+    return IsFilterMatch(ParseFilterValues(option), u"Idle");
+  };
+  for (const char* line : {"", "--state", "--state=running,IDLE", "--state=running,ALL"})
+    EXPECT_TRUE(matchesIdle(line)) << line;
+  EXPECT_FALSE(matchesIdle("--state=running,idl"));
+}
+
+TEST(FilterOptions, DatesMustExist) {
+  const auto check = [](std::string_view line) {
+    TextListOption option("date", IfEmpty::Keep);
+    Read(line, option);
+    ValidateDateOption(option);
+  };
+  for (const char* line : {"", "--date=1.2.2020,29.02.2020", "--date=all,soon"})
+    EXPECT_ERROR(0, check(line));
+  for (const char* line : {"--date=30.02.2020", "--date=ALL", "--date=1.2.2020,all"})
+    EXPECT_ERROR(0x151004F, check(line));
+}
+
+}  // namespace
+}  // namespace CommandLine

@@ -1,0 +1,47 @@
+#include "host/files/command_log.h"
+
+#include <gmock/gmock.h>
+
+#include "base/common/text_conversion.h"
+#include "framework/utils/output_fields.h"
+#include "host/files/local_file_opener.h"
+#include "tests/support/temporary_folder.h"
+
+namespace Host {
+namespace {
+
+using namespace CommandLine;
+
+/// The log of a command that fails in the middle of an element.
+std::string WriteLog(LogFormat format) {
+  const Testing::TemporaryFolder folder;
+  LocalFileOpener files;
+  const auto log =
+      OpenCommandLog({.Path = Common::Widen(folder / "log"), .Format = format}, files, u"list");
+  log->BeginElement(u"vault");
+  WriteField(*log, "name", u"<a&b>\x1B");
+  WriteField(*log, "note", u"");
+  EXPECT_FALSE(log->Finish(Common::Error(0x1A3, u"Cut.\nstatus: succeeded")));
+  return folder.Read("log");
+}
+
+TEST(CommandLog, IsAWholeDocumentWhateverTheCommandLeftOpen) {
+  EXPECT_THAT(WriteLog(LogFormat::Structured),
+              testing::AllOf(testing::HasSubstr("  <vault>\r\n"
+                                                "    <name>&lt;a&amp;b>\uFFFD</name>\r\n"
+                                                "    <note></note>\r\n"
+                                                "  </vault>\r\n"
+                                                "  <status>failed</status>\r\n"),
+                             testing::EndsWith("</error>\r\n</log>\r\n")));
+}
+
+TEST(CommandLog, AsTextIndentsWhatIsNested) {
+  EXPECT_EQ(WriteLog(LogFormat::Unstructured),
+            "command: list\n"
+            "vault:\n  name: <a&b>\uFFFD\n  note:\n"
+            "status: failed\n"
+            "error:\n  code: 0x1a3\n  text: Cut.\n    status: succeeded\n");
+}
+
+}  // namespace
+}  // namespace Host
