@@ -5,20 +5,22 @@
 The map is written by the build (halvane_write_component_map). A file belongs to the target that
 compiles it, or else to the target of the innermost folder that holds it. An include is allowed
 when the includer's target links the included file's target, itself or through others as CMake
-does. Besides, a component may use only its own layer and those above it in the table of the
-document, the host uses nothing of the command set, and a command is included only by the list of
-all of them. An include that names no file in quotes or angle brackets is refused, since it cannot
-be followed.
+does. Besides, a file's layer is the top folder of src/ that holds it, and the layer table of the
+document orders those folders: a file includes only files of its own layer and of those before it
+in the table, a component links only components of those, the host uses nothing of the command
+set, and a command is included only by the list of all of them. Every top folder of src/ is a row
+of the table, and every row a folder. An include that names no file in quotes or angle brackets is
+refused, since it cannot be followed.
 
 A service's report is read only through the readers of the listing component
 (`listing/report_reading.cpp`), which hold every row of a read for a key to that key: ReadReport
-named anywhere else below src/ and platform/ is refused, as a call, a pointer to the member or a
-using, but where a report access declares or defines it.
+named anywhere else below src/ is refused, as a call, a pointer to the member or a using, but
+where a report access declares or defines it.
 
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
-and no number is declared twice below src/ and platform/, in whatever namespace: the codes of all
-components share one space, which scripts read. A code is found in whatever form declares it: with
-its value in parentheses or braces, as `auto`, under another name of the type, in a table or in an
+and no number is declared twice below src/, in whatever namespace: the codes of all components
+share one space, which scripts read. A code is found in whatever form declares it: with its value
+in parentheses or braces, as `auto`, under another name of the type, in a table or in an
 enumeration over the type.
 """
 
@@ -50,11 +52,11 @@ NUMBER = re.compile(r"\b(?:0[xX][0-9A-Fa-f']+|0[bB][01']+|\d[\d']*)[uUlL]*\b")
 PLAIN_SPECIFIERS = ["inline", "constexpr"]
 GENERATED_DOMAIN = re.compile(r"^(types|interfaces)/([^/]+)\.h$")
 SOURCE_SUFFIXES = (".cpp", ".h")
-SCANNED = ("src", "platform", "tests", "tools", "bench")
-# Below these, a component must have a place in the layer table.
-LAYERED = ("src/", "platform/")
-COMMANDS = "Commands"
-HOST = "Host"
+SCANNED = ("src", "tests", "tools", "bench")
+# Below this, every file has the layer of its top folder.
+LAYERED = ("src/",)
+COMMANDS = "commands"
+HOST = "host"
 COMMAND_SET = "command_set"
 COMMAND_LIST = "src/commands/load_addons.cpp"
 # The one file that reads reports, and the name by which any other would reach ReadReport; but
@@ -62,8 +64,9 @@ COMMAND_LIST = "src/commands/load_addons.cpp"
 REPORT_READER = "src/command_shared/listing/report_reading.cpp"
 REPORT_READ = re.compile(r"\bReadReport\b")
 REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
-# Folders side by side that include each other hide which of them lies below. Once each layer has
-# a folder of its own, no two do; a pair that must would be named here, with why.
+# Folders side by side that include each other hide which of them lies below, even within a
+# layer. These are the pairs that must, each with why; once each layer has a folder of its own,
+# none does.
 INTERLEAVED = set()
 
 
@@ -74,14 +77,6 @@ class Target:
     binary: str
     links: list
     sources: list = field(default_factory=list)
-
-
-@dataclass
-class Layer:
-    index: int
-    name: str
-    pattern: re.Pattern
-    literal: int  # how many characters of the pattern are fixed, to choose the most specific
 
 
 def read_map(text, root):
@@ -110,44 +105,24 @@ def read_map(text, root):
     return targets
 
 
-def expand_braces(token):
-    match = re.search(r"\{([^}]*)\}", token)
-    if not match:
-        return [token]
-    head, tail = token[: match.start()], token[match.end() :]
-    return [
-        each for part in match[1].split(",") for each in expand_braces(head + part.strip() + tail)
-    ]
-
-
 def read_layers(document):
-    """The rows of the table under "## Layers", top first, with a pattern for each folder."""
+    """The folders of src/ in the rows of the table under "## Layers", lowest first."""
     section = document.split("\n## Layers", 1)[1].split("\n## ", 1)[0]
     rows = [line for line in section.splitlines() if line.startswith("|")]
     layers = []
-    for index, row in enumerate(rows[2:]):
-        cells = [cell.strip() for cell in row.strip("|").split("|")]
-        name, folders = cells[0], cells[1]
-        for segment in folders.split(";"):
-            prefix = ""
-            inside = re.match(r"\s*in `([^`]+)`:(.*)", segment)
-            if inside:
-                prefix, segment = inside[1].rstrip("/") + "/", inside[2]
-            for token in re.findall(r"`([^`]+)`", segment):
-                for folder in expand_braces(prefix + token.rstrip("/")):
-                    if not folder.startswith("platform/"):
-                        folder = "src/" + folder
-                    pieces = re.split(r"<[^>]+>", folder)
-                    pattern = "[^/]+".join(re.escape(piece) for piece in pieces)
-                    layers.append(
-                        Layer(index, name, re.compile(pattern + "(/.*)?"), len("".join(pieces)))
-                    )
+    for row in rows[2:]:
+        folder = re.fullmatch(r"`([^`/]+)/?`", row.strip("|").split("|")[0].strip())
+        if folder:
+            layers.append(folder[1])
     return layers
 
 
-def layer_of(folder, layers):
-    found = [layer for layer in layers if layer.pattern.fullmatch(folder)]
-    return max(found, key=lambda layer: layer.literal) if found else None
+def layer_of(path, layers):
+    """The layer of a file or folder: its top folder of src/, if the table has it; else None."""
+    parts = PurePosixPath(path).parts
+    if len(parts) < 2 or parts[0] != "src" or parts[1] not in layers:
+        return None
+    return parts[1]
 
 
 class Tree:
@@ -362,34 +337,40 @@ def check_folders(uses, interleaved=INTERLEAVED):
 
 
 def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
-    """`sources` maps each path to its text. Returns the faults, one line each."""
+    """`sources` maps each path to its text, `layers` are the folders of the table, lowest first.
+    Returns the faults, one line each."""
     tree = Tree(targets, exists)
     faults = []
     uses = []  # (includer, included), both files of ours
     reach = {name: tree.reachable(target) for name, target in targets.items()}
+    rank = {folder: index for index, folder in enumerate(layers)}
 
-    def layered(target):
-        return target.folder.startswith(LAYERED)
-
-    def check_use(user, used, what):
-        if not (layered(user) and layered(used)):
-            return
+    def check_link(user, used):
         mine, theirs = layer_of(user.folder, layers), layer_of(used.folder, layers)
         if mine is None or theirs is None:
             return  # reported once for each component below
-        if theirs.index > mine.index:
-            faults.append(
-                f"{what}: {user.name} ({mine.name}) may not use {used.name} ({theirs.name})"
-            )
-        elif mine.name == HOST and used.binary == COMMAND_SET:
-            faults.append(f"{what}: the host may not use {used.name} of the command set")
+        where = f"{user.folder}/CMakeLists.txt"
+        if rank[theirs] > rank[mine]:
+            faults.append(f"{where}: {user.name} ({mine}) may not use {used.name} ({theirs})")
+        elif mine == HOST and used.binary == COMMAND_SET:
+            faults.append(f"{where}: the host may not use {used.name} of the command set")
 
+    tops = set()
     for target in sorted(targets.values(), key=lambda each: each.name):
-        if layered(target) and layer_of(target.folder, layers) is None:
-            faults.append(f"{target.folder}: {target.name} has no layer in docs/architecture.md")
+        if target.folder.startswith(LAYERED):
+            top = PurePosixPath(target.folder).parts[1]
+            tops.add(top)
+            if top not in rank:
+                faults.append(
+                    f"{target.folder}: {target.name} is in src/{top}, which is no layer of "
+                    "docs/architecture.md"
+                )
         for name in target.links:
             if name in targets:
-                check_use(target, targets[name], f"{target.folder}/CMakeLists.txt")
+                check_link(target, targets[name])
+    for folder in layers:
+        if folder not in tops:
+            faults.append(f"docs/architecture.md: the layer {folder} is no folder of src/")
     for cycle in find_cycles(targets):
         faults.append("the components use each other: " + " -> ".join(cycle))
 
@@ -426,13 +407,15 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
                     f"which the USES of {', '.join(refused)} does not name"
                 )
                 continue
-            for user in allowed:
-                for owner in owners:
-                    if owner is not user:
-                        check_use(user, owner, where)
+            # A generated header has the layer of the folder of its definitions.
+            mine = layer_of(path, layers)
+            theirs = layer_of(file if file.startswith(LAYERED) else owners[0].folder, layers)
+            if mine and theirs and rank[theirs] > rank[mine]:
+                faults.append(f"{where}: {path} ({mine}) may not include {file} ({theirs})")
+            elif mine == HOST and any(owner.binary == COMMAND_SET for owner in owners):
+                faults.append(f"{where}: the host may not include {file}, of the command set")
             group = owners[0].folder
-            command = layer_of(group, layers) if group.startswith(LAYERED) else None
-            if command and command.name == COMMANDS and owners[0] not in users:
+            if layer_of(group, layers) == COMMANDS and owners[0] not in users:
                 mirror = "tests/" + group[len("src/") :]
                 if path != command_list and not path.startswith(mirror + "/"):
                     faults.append(
