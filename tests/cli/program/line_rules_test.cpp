@@ -50,6 +50,8 @@ const Rule Rules[] = {
      u"a,,b"},
     {"text", "edit tape", Tape, "--label=\"off site\"", "'--label=\"off site\"'",
      Parameter{"label", "&quot;off site&quot;"}, u"off site"},
+    {"text", "edit tape", Tape, "--label=\" off  site\"", "'--label= off  site'",
+     Parameter{"label", " off  site"}, u" off  site"},
     // A second value would be joined to it with a comma: refused, naming the option.
     {"text",
      "edit tape",
