@@ -37,7 +37,8 @@ std::size_t CountLine(std::string_view content, std::size_t position) {
 }
 
 std::unique_ptr<Xml::Node> ReadXml(i_file& file) {
-  auto [root, position] = Xml::ParseDocument(ReadContent(file));
+  // A person writes it: "/srv/out  dir" is a path of two blanks, and " 11" no version.
+  auto [root, position] = Xml::ParseDocument(ReadContent(file), {.ValuesAsWritten = true});
   if (!root) {
     throw Error(Code::MalformedXmlFile,
                 Format(Msg::XmlCommandMalformed, position.Line, position.Column));

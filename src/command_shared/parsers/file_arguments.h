@@ -28,8 +28,8 @@ std::vector<std::u16string> LoadTextFileArguments(i_file& file);
 ///     <command value="list vaults" version="11"> <loc value="/srv"/> </command>
 ///
 /// gives "list", "vaults", "--loc=/srv", to be read in ArgumentForm::Document. Version 10, or none,
-/// gives "/list vaults", "/loc:/srv". Throws Code::MalformedXmlFile, also for a value that holds
-/// a NUL character.
+/// gives "/list vaults", "/loc:/srv". Every attribute is read as it is written, its blanks kept
+/// where they stand. Throws Code::MalformedXmlFile, also for a value that holds a NUL character.
 std::vector<std::u16string> LoadXmlFileArguments(i_file& file);
 
 }  // namespace CommandLine

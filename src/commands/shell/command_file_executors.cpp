@@ -6,6 +6,7 @@
 #include "framework/host_api/file_opener.h"
 #include "framework/options/location_option.h"
 #include "framework/options/option_checks.h"
+#include "framework/utils/argument_text.h"
 #include "framework/utils/parse_command.h"
 #include "framework/utils/secret_arguments.h"
 #include "messages/command_utils.h"
@@ -58,8 +59,9 @@ void RunBatch(ExecutionContext& context) {
   const std::vector<std::u16string> lines = ReadCommandFile(context, ReadArgumentLines);
   const auto errors = context.GetViewFactory().CreateErrorOutputView();
   for (const std::u16string& line : lines) {
-    // A line of blanks is as empty as an empty line, and is no call for help.
-    if (line.find_first_not_of(u' ') == line.npos)
+    // A line of blanks, tabs or characters that show nothing is as empty as an empty line, which
+    // a batch does not have, and is no call for help.
+    if (IsBlank(line))
       continue;
     const Error result = RunCommandText(line, context);
     // Going on would run the rest of the file once more at each level.

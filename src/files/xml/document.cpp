@@ -51,9 +51,9 @@ std::string ReadDocumentBytes(i_file& input) {
 
 }  // namespace
 
-ParsedDocument ParseDocument(std::string_view document) {
+ParsedDocument ParseDocument(std::string_view document, ReadOptions options) {
   TreeBuilder builder;
-  const ReadResult result = ReadDocument(document, builder);
+  const ReadResult result = ReadDocument(document, builder, options);
   return {.Root = result ? builder.TakeRoot() : nullptr,
           .Position = PositionOf(document, result.Offset)};
 }

@@ -21,7 +21,7 @@ struct ParsedDocument {
   TextPosition Position;
 };
 
-ParsedDocument ParseDocument(std::string_view document);
+ParsedDocument ParseDocument(std::string_view document, ReadOptions options = {});
 
 /// Reads from the current position on. A read error gives no root, and stays in the error state.
 ParsedDocument ParseDocument(i_file& input);

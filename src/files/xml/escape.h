@@ -1,7 +1,7 @@
 // Turns text into the UTF-8 that stands for it in an XML document.
 //
-// Our reader collapses white space, so every space that it would drop is written as a character
-// reference: whatever goes through EscapeText reads back unit for unit.
+// Our reader collapses white space unless asked not to, so every space that it would drop is
+// written as a character reference: whatever goes through EscapeText reads back unit for unit.
 #pragma once
 
 #include <string>

@@ -25,10 +25,11 @@ void xml_reader_interface::AsciiLeaf(std::string_view name, std::string_view tex
   EndElement();
 }
 
-ReadResult ReadDocument(std::string_view document, xml_reader_interface& target) {
+ReadResult ReadDocument(std::string_view document, xml_reader_interface& target,
+                        ReadOptions options) {
   if (document.starts_with(BinaryMagic))
     return {.Succeeded = ReadBinaryDocument(document.substr(BinaryMagic.size()), target)};
-  return ReadTextDocument(document, target);
+  return ReadTextDocument(document, target, options);
 }
 
 TextPosition PositionOf(std::string_view document, size_t offset) {

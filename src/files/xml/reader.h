@@ -51,9 +51,19 @@ struct ReadResult {
   explicit operator bool() const { return Succeeded; }
 };
 
+/// How a text document is read; the binary form holds every value as it was written anyway.
+struct ReadOptions {
+  /// By default an attribute value loses the white space at its ends, and each run of it inside
+  /// becomes one space, as packets and the settings store are read: their writers keep what is
+  /// meant by writing such spaces as references. With this on, each character of a value stands
+  /// for itself, as a person who writes a document by hand means it.
+  bool ValuesAsWritten = false;
+};
+
 /// Fails for a document that is not well formed or nests deeper than MaxDepth. The events then
 /// simply stop, with elements left open. A binary document may be well formed and have no root.
-ReadResult ReadDocument(std::string_view document, xml_reader_interface& target);
+ReadResult ReadDocument(std::string_view document, xml_reader_interface& target,
+                        ReadOptions options = {});
 
 /// Both count from 1. Columns count bytes, with a tab stop every eight.
 struct TextPosition {

@@ -339,14 +339,17 @@ Token TextLexer::NextInTag() {
 }
 
 Token TextLexer::NextInValue() {
-  CollapseSpace();
+  if (!ValuesAsWritten)
+    CollapseSpace();
   TokenStart = Position;
   if (AtEnd())
     return Token::EndOfInput;
   if (Document[Position] == '&')
     return ReadReference();
-  if (Document[Position] != Quote)
-    return ReadTextRun(Quote == '"' ? DoubleQuotedText : SingleQuotedText);
+  if (Document[Position] != Quote) {
+    const unsigned text = Quote == '"' ? DoubleQuotedText : SingleQuotedText;
+    return ReadTextRun(ValuesAsWritten ? text | Whitespace : text);
+  }
 
   ++Position;
   State = Condition::Tag;

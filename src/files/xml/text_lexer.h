@@ -2,7 +2,8 @@
 //
 // Comments, processing instructions and a DOCTYPE are skipped. White space is normalised: it
 // vanishes after a start tag, before an end tag and at both ends of an attribute value, and every
-// other run becomes one space. The lexer does not check how tokens fit together: ReadDocument does.
+// other run becomes one space; attribute values may be asked for as written instead. The lexer
+// does not check how tokens fit together: ReadDocument does.
 #pragma once
 
 #include <cstddef>
@@ -79,6 +80,9 @@ public:
   /// While on, white space between tags is text like any other.
   void PreserveSpace(bool preserve) { Preserving = preserve; }
 
+  /// While on, the white space of an attribute value is text like any other, at its ends too.
+  void KeepValuesAsWritten(bool keep) { ValuesAsWritten = keep; }
+
 private:
   enum class Condition { Content, Tag, Value, CData };
   enum class Space { None, Pending, Suppressed };
@@ -112,6 +116,7 @@ private:
   Space PendingSpace = Space::Suppressed;
   char Quote = '"';
   bool Preserving = false;
+  bool ValuesAsWritten = false;
   /// Until the root's start tag: only there may the document's type be declared.
   bool InProlog = true;
 

@@ -39,8 +39,10 @@ private:
 
 class TextReader {
 public:
-  TextReader(std::string_view document, xml_reader_interface& target)
-    : Lexer(document), Target(target) {}
+  TextReader(std::string_view document, xml_reader_interface& target, ReadOptions options)
+    : Lexer(document), Target(target) {
+    Lexer.KeepValuesAsWritten(options.ValuesAsWritten);
+  }
 
   ReadResult Parse() {
     Target.StartDocument();
@@ -171,8 +173,9 @@ private:
 
 }  // namespace
 
-ReadResult ReadTextDocument(std::string_view document, xml_reader_interface& target) {
-  return TextReader(document, target).Parse();
+ReadResult ReadTextDocument(std::string_view document, xml_reader_interface& target,
+                            ReadOptions options) {
+  return TextReader(document, target, options).Parse();
 }
 
 }  // namespace Xml

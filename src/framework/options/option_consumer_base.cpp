@@ -4,7 +4,6 @@
 #include <set>
 
 #include "base/common/format.h"
-#include "framework/options/written_values.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"

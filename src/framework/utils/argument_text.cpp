@@ -1,5 +1,7 @@
 #include "framework/utils/argument_text.h"
 
+#include <algorithm>
+
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "framework/utils/error_codes.h"
@@ -13,6 +15,12 @@ using Common::Error;
 constexpr auto NotFound = std::u16string_view::npos;
 constexpr char16_t Quote = u'"';
 constexpr char16_t Separator = u',';
+
+/// The white space of Unicode, and the characters that take no room: the zero-width space, the
+/// joiners, the word joiner and the byte order mark, which a name made of them would hide.
+constexpr std::u16string_view Blanks =
+    u"\t\n\v\f\r \u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009"
+    u"\u200A\u2028\u2029\u202F\u205F\u3000\u200B\u200C\u200D\u2060\uFEFF";
 
 bool IsEscaped(std::u16string_view text, std::size_t position) {
   return position > 0 && text[position - 1] == u'\\';
@@ -163,6 +171,8 @@ std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line) {
   if (const std::size_t nul = line.find(u'\0'); nul != NotFound)
     throw Error(Code::InvalidFormat, Format(Msg::NulInLine, nul + 1));
   std::vector<std::u16string> arguments;
+  if (IsBlank(line))
+    return arguments;
   for (std::size_t start = line.find_first_not_of(u' '); start != NotFound;) {
     const std::size_t end = FindArgumentEnd(line, start);
     const std::u16string_view argument = line.substr(start, end - start);
@@ -171,6 +181,10 @@ std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line) {
     start = line.find_first_not_of(u' ', end);
   }
   return arguments;
+}
+
+bool IsBlank(std::u16string_view text) {
+  return std::ranges::all_of(text, [](char16_t unit) { return Blanks.find(unit) != Blanks.npos; });
 }
 
 std::u16string ExpandEnvironmentVariables(std::u16string_view text) {

@@ -31,7 +31,9 @@ WrittenValue ReadWrittenValue(std::u16string_view text, ArgumentForm form);
 
 namespace Utils {
 
-/// The arguments between the blanks (spaces) of a line. A part in double quotes keeps its blanks,
+/// The arguments between the blanks (spaces) of a line; a line that IsBlank has none, as an
+/// empty one has none, rather than an argument that shows nothing. A part in double quotes keeps
+/// its blanks,
 /// and `\"` is a double quote that opens nothing. The quotes stay, for ReadWrittenValue to read,
 /// but for those before the first '=' of an option, which are dropped so that its name reads as
 /// written:
@@ -42,6 +44,11 @@ namespace Utils {
 std::vector<std::u16string> SplitArguments(std::u16string_view line);
 
 }  // namespace Utils
+
+/// Whether the text holds nothing but white space or characters that show nothing: blanks, tabs,
+/// line ends, the no-break space, the ideographic space, the zero-width space, the byte order mark
+/// and the like. The empty text does. It is the one rule of what a value or a line of blanks is.
+bool IsBlank(std::u16string_view text);
 
 /// Replaces each %NAME% whose variable is set and not empty. A backslash in front of either '%' is
 /// dropped, and leaves the reference as it is. What was inserted is not expanded again.

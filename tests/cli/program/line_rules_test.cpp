@@ -50,6 +50,8 @@ const Rule Rules[] = {
      u"a,,b"},
     {"text", "edit tape", Tape, "--label=\"off site\"", "'--label=\"off site\"'",
      Parameter{"label", "&quot;off site&quot;"}, u"off site"},
+    {"text", "edit tape", Tape, "--label=\" off  site\"", "'--label= off  site'",
+     Parameter{"label", " off  site"}, u" off  site"},
     // A second value would be joined to it with a comma: refused, naming the option.
     {"text",
      "edit tape",
@@ -189,14 +191,34 @@ TEST_F(LineRules, EachKindOfValueIsReadByOneRuleThroughEveryWayIn) {
   }
 }
 
-TEST_F(LineRules, ABatchPassesOverALineOfBlanks) {
+// A line of blanks, whichever blanks or characters that show nothing it holds, is an empty line:
+// a batch and a file of parameters pass over it, and the console takes it as it takes an empty one.
+TEST_F(LineRules, ALineOfBlanksIsAnEmptyLineThroughEveryWayOfLines) {
   const std::string usage = Halvcmd("").Out;
   ASSERT_THAT(usage, HasSubstr("Usage:"));
-  Folder.Write("blanks.txt", "   \nedit tape --tape=T1 --label=kept\n  \n");
-  const RunResult blanks = Halvcmd("run batch --loc=blanks.txt");
-  EXPECT_THAT(blanks, Succeeded());
-  EXPECT_THAT(blanks.Out, testing::Not(HasSubstr("Usage:")));
-  EXPECT_EQ(Work.GetMessages().size(), 1u);
+  const std::string command = "edit tape --tape=T1";
+  const std::string label = "--label=kept";
+  ASSERT_EQ(Halvcmd("console", {.Input = "\nexit\n"}).Out, "#" + usage + "#");
+
+  const char* const blanks[] = {"   ",    "\t\t",   " \t ",   "\r",
+                                "\u00A0", "\u200B", "\uFEFF", "\u3000 \u2060"};
+  for (const std::string blank : blanks) {
+    const std::size_t before = Work.GetMessages().size();
+    Folder.Write("batch.txt", blank + "\n" + command + " " + label + "\n" + blank + "\n");
+    const RunResult batch = Halvcmd("run batch --loc=batch.txt");
+    EXPECT_THAT(batch, Succeeded()) << blank;
+    EXPECT_THAT(batch.Out, testing::Not(HasSubstr("Usage:"))) << blank;
+
+    Folder.Write("params.txt", blank + "\n" + label + "\n" + blank + "\n");
+    EXPECT_THAT(Halvcmd(command + " -f=params.txt"), Succeeded()) << blank;
+
+    const RunResult console = Halvcmd("console", {.Input = blank + "\nexit\n"});
+    EXPECT_THAT(console, Succeeded()) << blank;
+    EXPECT_EQ(console.Out, "#" + usage + "#") << blank;
+
+    ASSERT_EQ(Work.GetMessages().size(), before + 2) << blank;
+    EXPECT_EQ(Work.GetMessages().back().Argument->Get<std::u16string>("Label"), u"kept");
+  }
 }
 
 TEST_F(LineRules, ANulInAFileOfParametersIsRefusedNamingItsLine) {

@@ -61,6 +61,10 @@ TEST(FileArguments, TheVersionOfAnXmlCommandChoosesItsForm) {
             (Texts{u"list", u"vaults", u"--loc=%PLACE%", u"--full="}));
   EXPECT_EQ(Load(LoadXmlFileArguments, R"(<c version="11" value="%WORDS% x"/>)"),
             (Texts{u"%WORDS%", u"x"}));
+  // A value is what is written between its quotes, every blank where it stands.
+  EXPECT_EQ(Load(LoadXmlFileArguments,
+                 "<c version='11' value=' list  vaults\t'><loc value=' /srv/out  dir\t'/></c>"),
+            (Texts{u"list", u"vaults\t", u"--loc= /srv/out  dir\t"}));
   for (const std::string start : {"<c", "<c version=\"10\""}) {
     EXPECT_EQ(Load(LoadXmlFileArguments, start + rest),
               (Texts{u"/list vaults", u"/loc:/mnt/a b", u"/full:"}));
@@ -72,6 +76,8 @@ TEST(FileArguments, SaysWhatIsWrongWithAnXmlCommand) {
       {"<c value=\"a\">\n<x></c>", u"Line: 2; Column: "},
       {R"(<c version="11" value=""/>)", u"The root tag must have attribute 'value'."},
       {R"(<c version="11.0" value="a"/>)", u"The version is unknown."},
+      {R"(<c version=" 11" value="a"/>)", u"The version is unknown."},
+      {"<c version='11\n' value='a'/>", u"The version is unknown."},
       {R"(<c version="11" value="a"><p value="x&#0;y"/></c>)",
        u"The value of 'p' holds a NUL character."},
   };

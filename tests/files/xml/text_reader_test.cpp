@@ -44,6 +44,24 @@ TEST(TextReader, NormalisesSpaceAndResolvesMarkup) {
     EXPECT_EQ(Parsed(document), tree) << document;
 }
 
+// A document that a person writes keeps its values as they were written; the rest reads as ever.
+TEST(TextReader, ReadsValuesAsWrittenWhereAsked) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<a v=\"/srv/out  dir\" w=' 11' x=\"\t p\r\nq \"/>",
+       "a(v=/srv/out  dir)(w= 11)(x=\t p\r\nq )[]"},
+      {"<a v=\"p q\" w=' &#32;x&amp; '/>", "a(v=p q)(w=  x& )[]"},
+      {"<a v=\"  \"> x  <b v=' '/>  </a>", "a(v=  )[x |b(v= )[]|]"},
+  };
+  for (const auto& [document, tree] : cases) {
+    const auto root = ParseDocument(document, {.ValuesAsWritten = true}).Root;
+    EXPECT_EQ(root ? Describe(*root) : "failed", tree) << document;
+  }
+  // Control characters are still refused in a value, at the place where they stand.
+  const ParsedDocument broken = ParseDocument("<a v=' \x01'/>", {.ValuesAsWritten = true});
+  EXPECT_EQ(broken.Root, nullptr);
+  EXPECT_EQ(broken.Position.Column, 8u);
+}
+
 // Plain markup, as packets are made of, is read by shortcuts; whatever differs from it a little
 // must still be read by the tokens, or refused where they refuse it.
 TEST(TextReader, ReadsPlainMarkupAndWhatAlmostIsAlike) {

@@ -11,7 +11,6 @@
 #include "framework/options/priority_option.h"
 #include "framework/options/speed_option.h"
 #include "framework/options/tape_inventory_mode_option.h"
-#include "framework/options/written_values.h"
 #include "tests/framework/options/read_options.h"
 #include "tests/support/scoped_variable.h"
 
@@ -216,13 +215,6 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
   EXPECT_EQ(FailureOf([] { ValueOf<PasswordOption>("abc,encrypted"); }),
             "0x1512020 Parameter 'x' is invalid. "
             "0x1510001 The encryption format of the password is not valid.");
-}
-
-TEST(WrittenValues, BlanksAndWhatShowsNothingAreNoValue) {
-  for (const char16_t* blank : {u"", u" ", u"\t \u00A0", u"\u3000\u2009\n", u"\u200B", u"\uFEFF"})
-    EXPECT_TRUE(IsBlank(blank));
-  for (const char16_t* text : {u" a ", u"\u200Ba", u"_"})
-    EXPECT_FALSE(IsBlank(text));
 }
 
 TEST(SecretOptions, RefuseWhatWouldCutOrShiftTheSecret) {

@@ -31,9 +31,21 @@ TEST(StringUtils, JoinsWithoutALeadingComma) {
   EXPECT_EQ(Join(Texts{u"b"}, u"a"), u"a, b");
 }
 
+TEST(WrittenValues, BlanksAndWhatShowsNothingAreNoValue) {
+  for (const char16_t* blank : {u"", u" ", u"\t \u00A0", u"\u3000\u2009\n", u"\u200B", u"\uFEFF"})
+    EXPECT_TRUE(IsBlank(blank));
+  for (const char16_t* text : {u" a ", u"\u200Ba", u"_"})
+    EXPECT_FALSE(IsBlank(text));
+}
+
 TEST(ArgumentText, SplitsALineAtBlanksOutsideQuotesAndLeavesTheQuotesToTheValue) {
   const std::pair<const char16_t*, Texts> cases[] = {
+      // A line of blanks is as empty as an empty line, whatever blanks it holds.
       {u"   ", {}},
+      {u"\t \t", {}},
+      {u"\r", {}},
+      {u"\u200B", {}},
+      {u"\uFEFF ", {}},
       {u" a  b\tc ", {u"a", u"b\tc"}},
       {uR"(--path="a  b" c)", {uR"(--path="a  b")", u"c"}},
       {uR"(a=\"b c\")", {uR"(a=\"b)", uR"(c\")"}},

@@ -52,6 +52,9 @@ void CheckRoundTrip(const Node& root, WriteFlags flags) {
 void Fuzz::TestOneInput(std::string_view input) {
   TolerateAssertions();  // A binary attribute that is marked as raw bytes fails one.
   const auto root = ParseDocument(input).Root;
+  // Values read as written hold other blanks, but the same documents are well formed.
+  const bool asWritten = ParseDocument(input, {.ValuesAsWritten = true}).Root != nullptr;
+  Fuzz::Require(asWritten == (root != nullptr), "values as written refuse what the others do");
   if (!root)
     return;
   root->OpenBase64Text();
