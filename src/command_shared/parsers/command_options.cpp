@@ -126,6 +126,9 @@ std::vector<std::u16string> ReadArgumentFile(const std::u16string& name) {
     folder->ThrowIfFailed();
     return LoadTextFileArguments(*file);
   } catch (const Error& cause) {
+    // A line that is refused is no failure to open the file: it names the file and the line.
+    if (cause.GetCode() == Code::InvalidFormat)
+      throw Error(Code::InvalidFormat, Format(Msg::ArgumentFileLineRefused, name)).SetNested(cause);
     throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, name)).SetNested(cause);
   }
 }

@@ -28,12 +28,40 @@ std::string ReadContent(i_file& file) {
   return std::move(*content);
 }
 
-/// The number of the line that begins at `position`, from 1: an LF, a CR LF or a CR alone ends one.
-std::size_t CountLine(std::string_view content, std::size_t position) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < position; ++i)
-    line += content[i] == '\n' || (content[i] == '\r' && content[i + 1] != '\n');
-  return line;
+/// The line breaks in `ends`, a run of CRs and LFs between two lines: a CR LF is one break, and so
+/// is an LF or a CR alone.
+std::size_t CountBreaks(std::string_view ends) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    breaks += ends[i] == '\n' || (ends[i] == '\r' && (i + 1 == ends.size() || ends[i + 1] != '\n'));
+  return breaks;
+}
+
+struct NumberedLine {
+  std::size_t Number;
+  std::u16string Text;
+};
+
+/// The lines that are not empty, each with its number in the file, from 1, for errors to name.
+std::vector<NumberedLine> ReadNumberedLines(i_file& file) {
+  constexpr std::string_view LineEnds = "\r\n";
+  const std::string content = ReadContent(file);
+  std::vector<NumberedLine> lines;
+  std::size_t number = 1;
+  std::size_t end = 0;
+  for (std::size_t start = content.find_first_not_of(LineEnds); start != content.npos;) {
+    number += CountBreaks(std::string_view(content).substr(end, start - end));
+    end = content.find_first_of(LineEnds, start);
+    const std::string_view line = std::string_view(content).substr(start, end - start);
+    // It would cut the line there, and what follows would be lost without a word.
+    if (const std::size_t nul = line.find('\0'); nul != line.npos) {
+      const std::size_t character = Common::Utf8ToUtf16(line.substr(0, nul)).size() + 1;
+      throw Error(Code::InvalidFormat, Format(Msg::NulInFileLine, number, character));
+    }
+    lines.push_back({number, Common::Utf8ToUtf16(line)});
+    start = content.find_first_not_of(LineEnds, end);
+  }
+  return lines;
 }
 
 std::unique_ptr<Xml::Node> ReadXml(i_file& file) {
@@ -73,28 +101,16 @@ bool IsCurrentForm(const Xml::Node& root) {
 }  // namespace
 
 std::vector<std::u16string> ReadArgumentLines(i_file& file) {
-  constexpr std::string_view LineEnds = "\r\n";
-  const std::string content = ReadContent(file);
   std::vector<std::u16string> lines;
-  for (std::size_t start = content.find_first_not_of(LineEnds); start != content.npos;) {
-    const std::size_t end = content.find_first_of(LineEnds, start);
-    const std::string_view line = std::string_view(content).substr(start, end - start);
-    // It would cut the line there, and what follows would be lost without a word.
-    if (const std::size_t nul = line.find('\0'); nul != line.npos) {
-      const std::size_t character = Common::Utf8ToUtf16(line.substr(0, nul)).size() + 1;
-      throw Error(Code::InvalidFormat,
-                  Format(Msg::NulInFileLine, CountLine(content, start), character));
-    }
-    lines.push_back(Common::Utf8ToUtf16(line));
-    start = content.find_first_not_of(LineEnds, end);
-  }
+  for (NumberedLine& line : ReadNumberedLines(file))
+    lines.push_back(std::move(line.Text));
   return lines;
 }
 
 std::vector<std::u16string> LoadTextFileArguments(i_file& file) {
   std::vector<std::u16string> tokens;
-  for (const std::u16string& line : ReadArgumentLines(file))
-    std::ranges::move(Utils::SplitArguments(line), std::back_inserter(tokens));
+  for (const auto& [number, text] : ReadNumberedLines(file))
+    std::ranges::move(Utils::SplitArguments(text, number), std::back_inserter(tokens));
   return tokens;
 }
 

@@ -86,7 +86,8 @@ WrittenValue ReadArgumentValue(std::u16string_view text) {
 }
 
 /// The end of the argument that begins at `position`. Throws for a quote that is never closed.
-std::size_t FindArgumentEnd(std::u16string_view line, std::size_t position) {
+std::size_t FindArgumentEnd(std::u16string_view line, std::size_t position,
+                            std::size_t lineOfFile) {
   std::size_t opening = NotFound;
   for (; position < line.size(); ++position) {
     if (line[position] == u' ' && opening == NotFound)
@@ -94,6 +95,8 @@ std::size_t FindArgumentEnd(std::u16string_view line, std::size_t position) {
     if (IsGroupingQuote(line, position))
       opening = opening == NotFound ? position : NotFound;
   }
+  if (opening != NotFound && lineOfFile != 0)
+    throw Error(Code::InvalidFormat, Format(Msg::QuoteNotClosedInFile, opening + 1, lineOfFile));
   if (opening != NotFound)
     throw Error(Code::InvalidFormat, Format(Msg::QuoteNotClosed, opening + 1));
   return position;
@@ -167,14 +170,15 @@ WrittenValue ReadWrittenValue(std::u16string_view text, ArgumentForm form) {
   return value;
 }
 
-std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line) {
+std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line,
+                                                  std::size_t lineOfFile) {
   if (const std::size_t nul = line.find(u'\0'); nul != NotFound)
     throw Error(Code::InvalidFormat, Format(Msg::NulInLine, nul + 1));
   std::vector<std::u16string> arguments;
   if (IsBlank(line))
     return arguments;
   for (std::size_t start = line.find_first_not_of(u' '); start != NotFound;) {
-    const std::size_t end = FindArgumentEnd(line, start);
+    const std::size_t end = FindArgumentEnd(line, start, lineOfFile);
     const std::u16string_view argument = line.substr(start, end - start);
     arguments.push_back(ReadsAsOption(argument) ? PlainOptionName(argument)
                                                 : std::u16string(argument));

@@ -33,15 +33,15 @@ namespace Utils {
 
 /// The arguments between the blanks (spaces) of a line; a line that IsBlank has none, as an
 /// empty one has none, rather than an argument that shows nothing. A part in double quotes keeps
-/// its blanks,
-/// and `\"` is a double quote that opens nothing. The quotes stay, for ReadWrittenValue to read,
-/// but for those before the first '=' of an option, which are dropped so that its name reads as
-/// written:
-/// `"--name=a b"` is `--name="a b"`. %NAME% is left as it is written.
+/// its blanks, and `\"` is a double quote that opens nothing. The quotes stay, for
+/// ReadWrittenValue to read, but for those before the first '=' of an option, which are dropped so
+/// that its name reads as written: `"--name=a b"` is `--name="a b"`. %NAME% is left as it is
+/// written.
 ///
 /// Throws Code::InvalidFormat, saying where, for a quote that is never closed and for a NUL
-/// character, which would otherwise cut or swallow what follows.
-std::vector<std::u16string> SplitArguments(std::u16string_view line);
+/// character, which would otherwise cut or swallow what follows. A line of a file gives its
+/// number there, from 1, so that the error names the line too.
+std::vector<std::u16string> SplitArguments(std::u16string_view line, std::size_t lineOfFile = 0);
 
 }  // namespace Utils
 

@@ -221,10 +221,21 @@ TEST_F(LineRules, ALineOfBlanksIsAnEmptyLineThroughEveryWayOfLines) {
   }
 }
 
-TEST_F(LineRules, ANulInAFileOfParametersIsRefusedNamingItsLine) {
-  Folder.Write("params.txt", std::string("--label=in\r\n--description=a\0b\n", 30));
-  EXPECT_THAT(Halvcmd("edit tape --tape=T1 -f=params.txt"),
-              FailedWith(0x1510001, "Line 2 of the file holds a NUL character at character 16."));
+TEST_F(LineRules, ALineOfAFileOfParametersIsRefusedNamingTheFileAndTheLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("--label=in\r\n--description=a\0b\n", 30),
+       "Line 2 of the file holds a NUL character at character 16."},
+      {"--label=in\r\r--description=\"x\n\n--progress=on\n",
+       "The double quote at character 15 of line 3 of the file is never closed."},
+  };
+  for (const auto& [content, refusal] : cases) {
+    Folder.Write("params.txt", content);
+    const RunResult run = Halvcmd("edit tape --tape=T1 -f=params.txt");
+    EXPECT_THAT(run, FailedWith(0x1510001, refusal));
+    // The file opened: its line is what is refused.
+    EXPECT_THAT(run.Err, HasSubstr("A line of the file of parameters 'params.txt' is refused."));
+    EXPECT_THAT(run.Err, testing::Not(HasSubstr("Failed to open")));
+  }
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 

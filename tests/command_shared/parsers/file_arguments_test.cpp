@@ -26,7 +26,7 @@ TEST(FileArguments, AnyRunOfLineEndsIsOneBreak) {
 TEST(FileArguments, RefusesALineThatWouldBeCutOrSwallowed) {
   const std::pair<std::string_view, const char16_t*> cases[] = {
       {"--a=1\r\n\r\n--b=\"2 --c=3\n",
-       u"The double quote at character 5 of the line is never closed."},
+       u"The double quote at character 5 of line 3 of the file is never closed."},
       {std::string_view("--a=1\r--b=2\r\n--c=x\0y", 20),
        u"Line 3 of the file holds a NUL character at character 6."},
   };
