@@ -16,7 +16,7 @@
 #include "base/common/trace.h"
 #include "data/packets/packet_deserializer.h"
 #include "data/packets/packet_stream.h"
-#include "data/por/walking_route.h"
+#include "data/por/unit_reader.h"
 #include "data/schema/container_type.h"
 #include "data/schema/scalar_type.h"
 #include "data/schema/unit_type.h"

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "data/por/dump.h"
+#include "data/por/unit_reader.h"
 #include "data/por/walking_route.h"
 #include "tests/fuzz/support/target.h"
 
