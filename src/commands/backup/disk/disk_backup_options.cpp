@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "base/common/format.h"
-#include "command_shared/listing/report_reading.h"
 #include "commands/backup/common/application_options.h"
 #include "commands/backup/disk/disk_backup_source.h"
 #include "data/por/constraints.h"
+#include "framework/report_reading/report_reading.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/one_answer.h"
 #include "framework/utils/parameter_errors.h"
