@@ -5,9 +5,9 @@
 #include <set>
 
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
-#include "framework/utils/one_answer.h"
 #include "interfaces/disk.h"
 #include "managers/disk_new_view/new_view_hold.h"
 #include "messages/backup_commands.h"
@@ -61,7 +61,7 @@ void HoldDisksToPattern(const std::u16string& pattern,
   const std::optional<std::uint64_t> number = DiskNumberOf(pattern);
   if (!number)
     return;
-  const auto errors = AnswerErrors{
+  const auto errors = Common::AnswerErrors{
       .Missing = nullptr,
       .Ambiguous = nullptr,
       .Contradicted = [&](std::uint64_t asked, const std::shared_ptr<DiskManagement::Disk>& disk) {
@@ -71,7 +71,7 @@ void HoldDisksToPattern(const std::u16string& pattern,
       }};
   std::vector<std::shared_ptr<DiskManagement::Disk>> found = disks;
   std::erase(found, nullptr);
-  RequireKeyOfEach(
+  Common::RequireKeyOfEach(
       found, *number, [](const auto& disk) { return disk; }, errors,
       [&](const std::shared_ptr<DiskManagement::Disk>& disk, std::uint64_t asked) {
         return disk->NtNumber == asked || disk->Strid == pattern;

@@ -6,7 +6,7 @@
 
 #include "base/common/error.h"
 #include "base/common/messages.h"
-#include "framework/utils/one_answer.h"
+#include "base/common/one_answer.h"
 #include "managers/item_tree/items/item.h"
 #include "migration/instance_browser.h"
 
@@ -37,7 +37,7 @@ inline void RefuseTwinInstances(const std::vector<Gtob::Gxt::Item>&) {}
 /// lists their ids. Both are placed at `where`.
 inline auto LookupErrors(Common::Error missing, Common::MessageId kind,
                          Common::ErrorLocation where = Common::ErrorLocation::Here()) {
-  return AnswerErrors{
+  return Common::AnswerErrors{
       .Missing = [missing = std::move(missing)](std::u16string_view) { return missing; },
       .Ambiguous =
           [kind, where](std::u16string_view name, const auto& found) {
@@ -52,7 +52,7 @@ template <typename Found>
 typename Found::value_type TheOneOfKind(
     Found found, Common::Error missing, Common::MessageId kind, std::u16string_view name,
     Common::ErrorLocation where = Common::ErrorLocation::Here()) {
-  return TheOne(std::move(found), name, LookupErrors(std::move(missing), kind, where));
+  return Common::TheOne(std::move(found), name, LookupErrors(std::move(missing), kind, where));
 }
 
 /// The same, where none throws the NotResolvedError that names what was asked.

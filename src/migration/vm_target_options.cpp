@@ -4,6 +4,7 @@
 
 #include "base/common/format.h"
 #include "base/common/guid.h"
+#include "base/common/one_answer.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/value_text.h"
 #include "messages/migration_restore.h"
@@ -189,7 +190,7 @@ TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target) {
             .Machine = CommandLine::TheOneVm(std::move(found), naming, Error()),
             .FromConfiguration = true};
   }
-  std::optional<Instance> machine = CommandLine::AtMostOne(
+  std::optional<Instance> machine = Common::AtMostOne(
       std::move(found), naming, [](const CommandLine::VmNaming& named, const auto& all) {
         return Error(Code::VmNameAmbiguous, Msg::VmNameAmbiguous)
             .SetNested(CommandLine::SeveralVmsError(CommandLine::IdsOf(all), named));

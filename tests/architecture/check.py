@@ -12,8 +12,8 @@ set, and a command is included only by the list of all of them. Every top folder
 of the table, and every row a folder. An include that names no file in quotes or angle brackets is
 refused, since it cannot be followed.
 
-A service's report is read only through the readers of the listing component
-(`listing/report_reading.cpp`), which hold every row of a read for a key to that key: ReadReport
+A service's report is read only through the readers of reports, a component of their own
+(`framework/report_reading`), which hold every row of a read for a key to that key: ReadReport
 named anywhere else below src/ is refused, as a call, a pointer to the member or a using, but
 where a report access declares or defines it.
 
@@ -59,9 +59,10 @@ COMMANDS = "commands"
 HOST = "host"
 COMMAND_SET = "command_set"
 COMMAND_LIST = "src/commands/load_addons.cpp"
-# The one file that reads reports, and the name by which any other would reach ReadReport; but
-# the declaration of the member, or of one that overrides it, which ends what it returns.
-REPORT_READER = "src/command_shared/listing/report_reading.cpp"
+# The one component that reads reports, and the name by which any other file would reach
+# ReadReport; but the declaration of the member, or of one that overrides it, which ends what it
+# returns.
+REPORT_READER = "src/framework/report_reading"
 REPORT_READ = re.compile(r"\bReadReport\b")
 REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
 # Folders side by side that include each other hide which of them lies below, even within a
@@ -302,7 +303,7 @@ def check_report_reads(sources, reader=REPORT_READER):
     """A report is read through the one reader, which holds the rows of a read for a key to it."""
     faults = []
     for path, text in sorted(sources.items()):
-        if not path.startswith(LAYERED) or path == reader:
+        if not path.startswith(LAYERED) or path.startswith(reader + "/"):
             continue
         text = without_comments(text)
         for call in REPORT_READ.finditer(text):

@@ -33,6 +33,7 @@ SOUND = targets(
     ("uri", "src/files/uri", "runtime", "core"),
     ("options", "src/framework/options", "command_set", "uri"),
     ("host_api", "src/framework/host_api", "runtime", "core"),
+    ("report_reading", "src/framework/report_reading", "command_set", "host_api"),
     ("tapes", "src/commands/tapes", "command_set", "options"),
     ("vaults", "src/commands/vaults", "command_set", "options"),
     ("list", "src/commands", "command_set", "tapes vaults"),
@@ -99,6 +100,12 @@ class ArchitectureTest(unittest.TestCase):
             '  Trace("ReadReport");\n  return {};\n}\n',
         }
         self.assertEqual(run(sources=access), [])
+        # The readers of reports call it, from any file of their component.
+        reader = {
+            "src/framework/report_reading/rows.cpp": "void Rows(Access& target) {\n"
+            "  target.GetReportAccess().ReadReport(spec, take);\n}\n",
+        }
+        self.assertEqual(run(sources=reader), [])
 
     def test_each_kind_of_fault_is_found(self):
         cases = [
@@ -228,7 +235,7 @@ class ArchitectureTest(unittest.TestCase):
                     "  target.GetReportAccess()\n      .ReadReport(spec, take);\n}\n"
                 },
                 "src/commands/vaults/list.cpp:3: reads a report past "
-                "src/command_shared/listing/report_reading.cpp, whose readers hold the "
+                "src/framework/report_reading, whose readers hold the "
                 "rows of a key to it",
             ),
             # The same through a pointer to the member, or a using.
@@ -240,7 +247,7 @@ class ArchitectureTest(unittest.TestCase):
                     "  (void)(access.*read)(spec, take);\n}\n"
                 },
                 "src/commands/vaults/list.cpp:2: reads a report past "
-                "src/command_shared/listing/report_reading.cpp, whose readers hold the "
+                "src/framework/report_reading, whose readers hold the "
                 "rows of a key to it",
             ),
             (
@@ -248,8 +255,16 @@ class ArchitectureTest(unittest.TestCase):
                 {"src/host/main.cpp": "struct Access : ReportAccess {\n"
                  "  using ReportAccess::ReadReport;\n};\n"},
                 "src/host/main.cpp:2: reads a report past "
-                "src/command_shared/listing/report_reading.cpp, whose readers hold the "
+                "src/framework/report_reading, whose readers hold the "
                 "rows of a key to it",
+            ),
+            # A folder beside the readers' whose name begins as theirs.
+            (
+                {},
+                {"src/framework/report_reading_cache/rows.cpp": "void Rows(Access& target) {\n"
+                 "  target.GetReportAccess().ReadReport(spec, take);\n}\n"},
+                "src/framework/report_reading_cache/rows.cpp:2: reads a report past "
+                "src/framework/report_reading, whose readers hold the rows of a key to it",
             ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/commands/x.cpp": '#include "no/such.h"\n'}, 'src/commands/x.cpp:1: "no/such.h" is '

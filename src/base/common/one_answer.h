@@ -6,19 +6,20 @@
 #include <utility>
 #include <vector>
 
-// The one decision that every lookup by key makes of what it found: one item, none, or several,
-// each item held to the key that was asked. An item that carries another key is no answer: the
-// service contradicts itself, and is not believed about the others either. No lookup writes this
-// decision by itself; each says only how it reports the outcomes, in an AnswerErrors:
+// The decision that a lookup by key makes of what it found: one item, none, or several, each item
+// held to the key that was asked. An item that carries another key is no answer: the service
+// contradicts itself, and is not believed about the others either. A lookup that decides here
+// says only how it reports the outcomes, in an AnswerErrors:
 //
 //     errors.Missing(asked)                   nothing answered the key
 //     errors.Ambiguous(asked, found)          several answered it: list them all
 //     errors.Contradicted(asked, item)        an item of another key answered it: name both
 //
-// Each returns the error to throw, and names what was asked. `found` may be any container with
-// `empty`, `size`, `front` and iterators (a vector, a list). `keyOf` gives an item's key as the
-// service wrote it, and `same(itsKey, asked)` compares the two: plain equality, unless the key
-// folds letter case or separators, as a path of a file system that folds them does.
+// Each returns the error to throw, and names what was asked. For one key, `found` may be any
+// container with `empty`, `size`, `front` and iterators (a vector, a list); the decisions for
+// several keys take a vector. `keyOf` gives an item's key as the service wrote it, and
+// `same(itsKey, asked)` compares the two: plain equality, unless the key folds letter case or
+// separators, as a path of a file system that folds them does.
 //
 // The answer of a call that fetches by a key is held to that key before anyone reads it, as its
 // definition declares (`answers`, docs/definitions.md); what is decided here is the one item of

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "command_shared/listing/report_reading.h"
+#include "framework/report_reading/report_reading.h"
 
 namespace CommandLine {
 

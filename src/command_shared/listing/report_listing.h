@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "command_shared/listing/report_reading.h"
 #include "command_shared/listing/table.h"
 #include "framework/host_api/remote_access.h"
+#include "framework/report_reading/report_reading.h"
 #include "remoting/dml/view_spec.h"
 
 namespace CommandLine {

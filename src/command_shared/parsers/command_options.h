@@ -10,10 +10,12 @@ namespace CommandLine {
 
 /// Appends the options that follow a command's words, in the form of utils/command_tree.h.
 ///
-/// Values are separated by commas or given as further arguments, and read as `form` says
-/// (ReadWrittenValue); empty ones are dropped from "Values". "Written" keeps each value text as it
-/// was written, and "Form" the form where it is not the command line's, for the option's consumer,
-/// which alone knows whether it takes one text or a list.
+/// Values are separated by commas or given as further arguments. "Written" keeps each value text as
+/// it was written, with its empty members, quotes and leading '=', and "Form" the form where it is
+/// not the command line's: the option's consumer reads those texts as that form says
+/// (ReadWrittenValue), and alone knows whether it takes one text or a list, and whether an empty
+/// value is refused or kept. "Values" has the members of those texts, each without a leading '=',
+/// and without the empty ones.
 ///
 /// "--file_params=path", or "-f=path", stands for the arguments in that text file, each line split
 /// by Utils::SplitArguments. It must be the last argument, there and in the file:

@@ -4,12 +4,12 @@
 
 #include "base/common/address_password.h"
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "command_shared/sal/backup_uri.h"
 #include "command_shared/sal/slice_info.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/string_utils.h"
 #include "managers/data_management/item_keys.h"
 #include "messages/sal.h"
@@ -26,7 +26,7 @@ Slice Archive::GetSlice(std::u16string_view id) const {
       found.push_back(std::move(item));
     return false;
   });
-  const AnswerErrors errors{
+  const Common::AnswerErrors errors{
       .Missing =
           [](std::u16string_view) {
             return Common::Error(Code::BackupNotFound, Msg::BackupIdNotFound);
@@ -39,7 +39,7 @@ Slice Archive::GetSlice(std::u16string_view id) const {
             return Common::Error(Code::ArchiveAnswerContradicted,
                                  Common::Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)));
           }};
-  return Slice(TheOne(std::move(found), id, errors));
+  return Slice(Common::TheOne(std::move(found), id, errors));
 }
 
 void Archive::GetSlices(const std::function<void(const SliceInfo&)>& consume) const {

@@ -4,10 +4,10 @@
 
 #include "base/common/address_password.h"
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "files/file/file_error.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/trace_utils.h"
 #include "interfaces/archive.h"
 #include "interfaces/probe.h"
@@ -143,7 +143,7 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
   // A child given for the name is held to the name, as the vault's children are found by it: one
   // of another name, letter case included, is no answer, and a service that gives it is not
   // believed about the others.
-  const AnswerErrors errors{
+  const Common::AnswerErrors errors{
       .Missing =
           [&](const std::u16string& name) {
             return MakeArchiveListError({}, name, archive.LocationUri);
@@ -163,7 +163,7 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
                                Common::MaskAddressPassword(archive.LocationUri), child.PathElement,
                                Common::MaskAddressPassword(UriOf(child))));
           }};
-  return OneAnswer(
+  return Common::OneAnswer(
       std::move(found), archive.Name,
       [](const Gtob::Gxt::Item& child) -> const std::u16string& { return child.PathElement; },
       errors);

@@ -8,7 +8,6 @@
 #include "framework/host_api/view_factory.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/output_fields.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/time_text.h"

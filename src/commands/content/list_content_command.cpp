@@ -2,6 +2,7 @@
 
 #include "base/common/address_password.h"
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "command_shared/sal/archive_resolution.h"
 #include "command_shared/sal/backup_uri.h"
 #include "command_shared/sal/slice_info.h"
@@ -11,7 +12,6 @@
 #include "commands/content/list_content_addon.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/utils/item_ids.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/output_fields.h"
 #include "framework/utils/string_utils.h"
 #include "managers/data_management/item_keys.h"
@@ -88,7 +88,7 @@ private:
         });
     if (failure)
       throw Error(Code::CannotListBackups, Msg::CannotListBackups).SetNested(failure);
-    const AnswerErrors errors{
+    const Common::AnswerErrors errors{
         .Missing =
             [&](const std::u16string&) {
               return wanted.empty() ? Error(Code::NoBackups, Msg::NoBackupsInArchive)
@@ -102,7 +102,7 @@ private:
               return Error(Code::ArchiveAnswerContradicted,
                            Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)));
             }};
-    return TheOne(std::move(chosen), wanted, errors);
+    return Common::TheOne(std::move(chosen), wanted, errors);
   }
 
   const std::vector<std::unique_ptr<ContentViewStrategy>> Strategies;

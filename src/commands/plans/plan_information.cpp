@@ -6,8 +6,8 @@
 #include <span>
 
 #include "command_shared/listing/query_filter.h"
-#include "command_shared/listing/report_reading.h"
 #include "framework/options/keyword_option.h"
+#include "framework/report_reading/report_reading.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/time_text.h"
 #include "messages/report_reads.h"

@@ -3,7 +3,6 @@
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
-#include "command_shared/listing/report_reading.h"
 #include "commands/plans/executors.h"
 #include "data/por/constraints.h"
 #include "data/serialize/element_names.h"
@@ -12,6 +11,7 @@
 #include "framework/addons_common/executor_of.h"
 #include "framework/host_api/view_factory.h"
 #include "framework/options/value_options.h"
+#include "framework/report_reading/report_reading.h"
 #include "framework/utils/output_fields.h"
 #include "framework/utils/parameter_errors.h"
 #include "machine_helpers/plan_exchange/plan_error_codes.h"

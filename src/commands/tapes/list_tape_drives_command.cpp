@@ -2,11 +2,11 @@
 
 #include "command_shared/listing/query_filter.h"
 #include "command_shared/listing/report_listing.h"
-#include "command_shared/listing/report_reading.h"
 #include "commands/tapes/executors.h"
 #include "commands/tapes/tape_cells.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/bool_options.h"
+#include "framework/report_reading/report_reading.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/value_text.h"
 #include "messages/columns.h"

@@ -4,10 +4,10 @@
 #include <numeric>
 
 #include "base/common/format.h"
-#include "command_shared/listing/report_reading.h"
 #include "commands/tapes/tape_items.h"
 #include "data/por/constraints.h"
 #include "framework/options/keyword_option.h"
+#include "framework/report_reading/report_reading.h"
 #include "framework/utils/parameter_errors.h"
 #include "messages/parameters.h"
 #include "messages/report_reads.h"

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "base/common/format.h"
-#include "command_shared/listing/report_reading.h"
 #include "commands/tapes/tape_cells.h"
 #include "data/por/constraints.h"
+#include "framework/report_reading/report_reading.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
 #include "framework/utils/named_once.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "base/common/text_conversion.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/string_utils.h"
 #include "interfaces/machine.h"
 #include "messages/addons_common.h"
@@ -50,7 +50,7 @@ const Machine& FindTheMachine(const std::list<Machine>& registered, std::u16stri
       continue;
     found.push_back(&machine);
   }
-  const AnswerErrors errors{
+  const Common::AnswerErrors errors{
       .Missing = [](std::u16string_view asked) { return MakeMachineNotFoundError(asked); },
       .Ambiguous =
           [](std::u16string_view asked, const std::vector<const Machine*>& all) {
@@ -61,7 +61,7 @@ const Machine& FindTheMachine(const std::list<Machine>& registered, std::u16stri
                 Code::MachineNameAmbiguous,
                 Format(Msg::MachineNameAmbiguous, asked, DescribeMachines(machines)));
           }};
-  return *TheOne(std::move(found), name, errors);
+  return *Common::TheOne(std::move(found), name, errors);
 }
 
 std::u16string RoleNumberText(MachineRole role) {

@@ -117,6 +117,31 @@ std::u16string Listed(const std::vector<std::u16string>& keys) {
   return text.empty() ? u"nothing" : text;
 }
 
+/// The refusal of the first key asked that several items answer, given how many items answer each
+/// of `keys`; none if no key has more than one. Two items of one key asked, where another asked has
+/// none, are most likely the record of one given in place of the other's: then the refusal names
+/// every key asked, the twins' and the missing.
+Common::Error AnsweredTwice(const MethodDescription& method,
+                            const std::vector<std::u16string>& keys,
+                            const std::vector<std::size_t>& answers) {
+  const auto twice = std::ranges::find_if(answers, [](std::size_t count) { return count > 1; });
+  if (twice == answers.end())
+    return {};
+  std::vector<std::u16string> unanswered;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (answers[k] == 0 && !keys[k].empty())
+      unanswered.push_back(keys[k]);
+  }
+  const std::u16string& key = keys[static_cast<std::size_t>(twice - answers.begin())];
+  const std::u16string name = MethodName(method.Descriptor);
+  if (unanswered.empty())
+    return Common::Error(Code::AnswerGivenTwice,
+                         Common::Format(Msg::IpcAnswerGivenTwice, name, Listed({key}), *twice));
+  return Common::Error(Code::AnswerGivenTwice,
+                       Common::Format(Msg::IpcAnswerGivenTwiceAndNone, name, Listed(keys), *twice,
+                                      Listed({key}), Listed(unanswered)));
+}
+
 }  // namespace
 
 Common::Error HoldToKeys(const MethodDescription& method, const void* asked, const void* answer,
@@ -189,26 +214,7 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
     for (const std::size_t k : answered)
       ++answers[k];
   }
-  // Two items of one key asked, where another asked has none, are most likely the record of one
-  // given in place of the other's: the refusal names every key asked, the twins' and the missing.
-  std::vector<std::u16string> unanswered;
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    if (answers[k] == 0 && !keys[k].empty())
-      unanswered.push_back(keys[k]);
-  }
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    if (answers[k] <= 1)
-      continue;
-    if (unanswered.empty())
-      return Common::Error(Code::AnswerGivenTwice,
-                           Common::Format(Msg::IpcAnswerGivenTwice, MethodName(method.Descriptor),
-                                          Listed({keys[k]}), answers[k]));
-    return Common::Error(
-        Code::AnswerGivenTwice,
-        Common::Format(Msg::IpcAnswerGivenTwiceAndNone, MethodName(method.Descriptor), Listed(keys),
-                       answers[k], Listed({keys[k]}), Listed(unanswered)));
-  }
-  return {};
+  return AnsweredTwice(method, keys, answers);
 }
 
 namespace {

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "base/common/format.h"
-#include "command_shared/listing/report_reading.h"
+#include "base/common/one_answer.h"
 #include "commands/backup/common/application_options.h"
 #include "commands/backup/disk/disk_backup_source.h"
 #include "data/por/constraints.h"
+#include "framework/report_reading/report_reading.h"
 #include "framework/utils/error_codes.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/parameter_errors.h"
 #include "framework/utils/string_utils.h"
 #include "messages/backup_commands.h"
@@ -122,7 +122,8 @@ std::u16string GetMachineId(RemoteAccess& target) {
     return Common::Error(Code::AnswerContradicted,
                          Common::Format(Msg::ThisMachineGivenTwice, Utils::Join(listed)));
   };
-  return Common::GuidToText(AtMostOne(std::move(ids), nullptr, several).value_or(Common::Guid{}));
+  return Common::GuidToText(
+      Common::AtMostOne(std::move(ids), nullptr, several).value_or(Common::Guid{}));
 }
 
 }  // namespace CommandLine::BackupCommand

@@ -1,5 +1,6 @@
 #include "base/common/format.h"
 #include "base/common/guid.h"
+#include "base/common/one_answer.h"
 #include "base/common/text_conversion.h"
 #include "commands/backup/common/common_backup_command.h"
 #include "commands/backup/common/options_extension.h"
@@ -8,7 +9,6 @@
 #include "framework/addons_common/executor_of.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/utils/error_codes.h"
-#include "framework/utils/one_answer.h"
 #include "machine_helpers/item_protocols.h"
 #include "managers/item_tree/sources/source_container.h"
 #include "messages/options.h"
@@ -38,7 +38,7 @@ Gtob::Gxt::Item FindServerItem(RemoteAccess& target, const Common::Guid& server)
         return Common::GuidFromString(item.ID.GetLocalID()) == server;
       },
       found);
-  const AnswerErrors errors{
+  const Common::AnswerErrors errors{
       .Missing =
           [](const std::u16string& asked) {
             return Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, asked));
@@ -51,7 +51,7 @@ Gtob::Gxt::Item FindServerItem(RemoteAccess& target, const Common::Guid& server)
             return Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, asked))
                 .SetNested(AmbiguousError(Msg::VirtualServerWord, asked, types));
           }};
-  return TheOne(std::move(found), id, errors);
+  return Common::TheOne(std::move(found), id, errors);
 }
 
 /// The server whose configuration is backed up, with the logon for it.

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "definitions/types/vm/exclude_disks_flag.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/options/overwrite_option.h"
 #include "framework/utils/backup_paths.h"
 #include "framework/utils/execute_request.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/secret_arguments.h"
 #include "framework/utils/string_utils.h"
 #include "interfaces/archive.h"
@@ -80,7 +80,7 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
                           return false;
                         })
       .ThrowIfFailed();
-  const AnswerErrors errors{
+  const Common::AnswerErrors errors{
       .Missing =
           [](const std::u16string& asked) {
             return Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, MaskArgument(asked)));
@@ -93,7 +93,7 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
             return Error(Code::InvalidArgument,
                          Format(Msg::PathNamesSeveralItems, MaskArgument(asked), Utils::Join(ids)));
           }};
-  return TheOne(std::move(items), name, errors).ID.GetLocalID();
+  return Common::TheOne(std::move(items), name, errors).ID.GetLocalID();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
 #include "commands/restore/smart_disk/smart_disk_restore_options.h"
 #include "framework/utils/error_codes.h"
-#include "framework/utils/one_answer.h"
 #include "machine_helpers/disk_manager_utils.h"
 #include "messages/backup_commands.h"
 #include "messages/disk_volume_lookup.h"
@@ -51,15 +51,16 @@ void AppendSources(const List& found, const std::u16string& pattern, Ids& ids) {
 /// A target pattern must leave no doubt.
 template <typename List>
 void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
-  const AnswerErrors errors{.Missing =
-                                [](const std::u16string& asked) {
-                                  return UnresolvedError(asked, Msg::PatternMatchesNoTarget);
-                                },
-                            .Ambiguous =
-                                [](const std::u16string& asked, const List&) {
-                                  return UnresolvedError(asked, Msg::PatternMatchesSeveralTargets);
-                                }};
-  ids.push_back(TheOne(found, pattern, errors)->ID);
+  const Common::AnswerErrors errors{
+      .Missing =
+          [](const std::u16string& asked) {
+            return UnresolvedError(asked, Msg::PatternMatchesNoTarget);
+          },
+      .Ambiguous =
+          [](const std::u16string& asked, const List&) {
+            return UnresolvedError(asked, Msg::PatternMatchesSeveralTargets);
+          }};
+  ids.push_back(Common::TheOne(found, pattern, errors)->ID);
 }
 
 /// Two sources recovered into one target: the second would overwrite the first. The target that

@@ -1,5 +1,6 @@
 #include "base/common/address_password.h"
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "command_shared/sal/archive_info.h"
 #include "command_shared/sal/backup_uri.h"
 #include "commands/restore/executors.h"
@@ -12,7 +13,6 @@
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
 #include "framework/utils/item_ids.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/parameter_errors.h"
 #include "framework/utils/string_utils.h"
 #include "interfaces/archive.h"
@@ -92,7 +92,7 @@ std::u16string FindBackup(const std::u16string& id, const std::vector<std::u16st
     if (IsSameItemId(GetBackupLocatorComponent(uri), id))
       matches.push_back(uri);
   }
-  const AnswerErrors errors{
+  const Common::AnswerErrors errors{
       .Missing =
           [](const std::u16string&) { return Error(Code::BackupNotFound, Msg::BackupIdNotFound); },
       .Ambiguous =
@@ -100,7 +100,7 @@ std::u16string FindBackup(const std::u16string& id, const std::vector<std::u16st
             return Error(Code::InvalidArgument,
                          Common::Format(Msg::LocationBackupIdAmbiguous, asked, ListUris(all)));
           }};
-  return TheOne(std::move(matches), id, errors);
+  return Common::TheOne(std::move(matches), id, errors);
 }
 
 DestinationKind GetDestinationKind(const EntireVmsRestoreOptions& options, RemoteAccess& target) {

@@ -1,11 +1,11 @@
-#include "framework/utils/one_answer.h"
+#include "base/common/one_answer.h"
 
 #include <list>
 #include <string>
 
 #include <gtest/gtest.h>
 
-namespace CommandLine {
+namespace Common {
 namespace {
 
 struct Item {
@@ -143,4 +143,4 @@ TEST(AtMostOneForEach, KeepsTheItemsFoundInTheirOrderAtMostOneAKey) {
 }
 
 }  // namespace
-}  // namespace CommandLine
+}  // namespace Common

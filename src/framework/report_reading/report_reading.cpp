@@ -1,11 +1,11 @@
-#include "command_shared/listing/report_reading.h"
+#include "framework/report_reading/report_reading.h"
 
 #include <stdexcept>
 #include <string>
 
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "framework/utils/error_codes.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/string_utils.h"
 #include "messages/report_reads.h"
 
@@ -24,7 +24,7 @@ Error Contradicted(const KeyedRead::Asked& key, const std::u16string& asked, con
 
 /// The errors of OneAnswer, in the words of the key and as `naming` asks.
 auto MakeErrors(const KeyedRead::Asked& key, const RowNaming& naming) {
-  return AnswerErrors{
+  return Common::AnswerErrors{
       .Missing =
           [&](const std::u16string& asked) {
             if (naming.Missing)
@@ -127,11 +127,12 @@ std::vector<Por::Unit> RowsHeld(RemoteAccess& target, const Dml::ViewSpec& repor
       target, report, [&](const Por::Unit& row) { rows.push_back(row); }, caller);
   const auto check = [&](const Held& held) {
     const auto errors = MakeErrors(held.Key, naming);
-    return AnswerErrors{.Missing = errors.Missing,
-                        .Ambiguous = errors.Ambiguous,
-                        .Contradicted = [&held](const std::u16string&, const Por::Unit& row) {
-                          return NotAmong(held, row);
-                        }};
+    return Common::AnswerErrors{
+        .Missing = errors.Missing,
+        .Ambiguous = errors.Ambiguous,
+        .Contradicted = [&held](const std::u16string&, const Por::Unit& row) {
+          return NotAmong(held, row);
+        }};
   };
   const auto keyOf = [](const Held& held) {
     return [&held](const Por::Unit& row) { return held.Key.KeyOf(row).value_or(u""); };
@@ -139,11 +140,12 @@ std::vector<Por::Unit> RowsHeld(RemoteAccess& target, const Dml::ViewSpec& repor
   // A row of a key not asked is no item of the listing, whatever the others are: that is
   // told before any twins.
   for (const Held& held : holds)
-    RequireKeyAmong(rows, std::span<const std::u16string>(held.Values), keyOf(held), check(held));
+    Common::RequireKeyAmong(rows, std::span<const std::u16string>(held.Values), keyOf(held),
+                            check(held));
   for (const Held& held : holds) {
     if (held.OnePerValue && !held.Values.empty())
-      rows = AtMostOneForEach(std::move(rows), std::span<const std::u16string>(held.Values),
-                              keyOf(held), check(held));
+      rows = Common::AtMostOneForEach(std::move(rows), std::span<const std::u16string>(held.Values),
+                                      keyOf(held), check(held));
   }
   return rows;
 }
@@ -151,14 +153,15 @@ std::vector<Por::Unit> RowsHeld(RemoteAccess& target, const Dml::ViewSpec& repor
 Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                 const RowNaming& naming, Common::ErrorLocation caller) {
   // Each row is held to the key as it comes.
-  return TheOne(RowsOf(target, report, asked, caller), asked.Value, MakeErrors(asked, naming));
+  return Common::TheOne(RowsOf(target, report, asked, caller), asked.Value,
+                        MakeErrors(asked, naming));
 }
 
 std::optional<Por::Unit> RowIfAny(RemoteAccess& target, const Dml::ViewSpec& report,
                                   const Asked& asked, const RowNaming& naming,
                                   Common::ErrorLocation caller) {
-  return AtMostOne(RowsOf(target, report, asked, caller), asked.Value,
-                   MakeErrors(asked, naming).Ambiguous);
+  return Common::AtMostOne(RowsOf(target, report, asked, caller), asked.Value,
+                           MakeErrors(asked, naming).Ambiguous);
 }
 
 Por::Unit FoundRowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
@@ -171,7 +174,7 @@ Por::Unit FoundRowOf(RemoteAccess& target, const Dml::ViewSpec& report, const As
           rows.push_back(row);
       },
       caller);
-  return TheOne(std::move(rows), asked.Value, MakeErrors(asked, naming));
+  return Common::TheOne(std::move(rows), asked.Value, MakeErrors(asked, naming));
 }
 
 }  // namespace KeyedRead

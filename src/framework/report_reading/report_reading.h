@@ -4,7 +4,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -189,20 +188,6 @@ KeyedRead::Held AnyRowsOf(Common::MessageId item, Common::MessageId name,
 inline std::vector<Por::Unit> ReadRowsHeld(
     RemoteAccess& target, const Dml::ViewSpec& report, std::span<const KeyedRead::Held> holds,
     const RowNaming& naming, Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
-  return KeyedRead::RowsHeld(target, report, holds, naming, caller);
-}
-
-/// Every row of a report whose pattern restricts the key to some `values`, as a filter of ids
-/// does, held as OneRowEach holds them. With no values, nothing is held: that is a report that
-/// asks for no key, and ReadEveryRow reads it.
-template <class View, class Value>
-std::vector<Por::Unit> ReadRowsOfEach(
-    RemoteAccess& target, const Dml::ViewSpec& report, const ReportKey<View, Value>& key,
-    std::span<const KeyValue<Value>> values, const RowNaming& naming,
-    Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
-  if (values.empty())
-    throw std::logic_error("A read for some keys asks for one at least.");
-  const KeyedRead::Held holds[] = {OneRowEach(key, values)};
   return KeyedRead::RowsHeld(target, report, holds, naming, caller);
 }
 

@@ -1,4 +1,4 @@
-#include "command_shared/listing/report_reading.h"
+#include "framework/report_reading/report_reading.h"
 
 #include <set>
 #include <stdexcept>
