@@ -4,6 +4,7 @@
 #include <list>
 
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "managers/secure_zone/error_codes.h"
 #include "messages/disk_hsz.h"
 
@@ -53,14 +54,15 @@ std::optional<std::size_t> FindSameObject(const TargetStridHelper& helper,
         matches.push_back(asked[k]);
     }
   }
-  if (matches.size() > 1) {
-    std::ranges::sort(matches);
-    std::u16string listed;
-    for (const std::size_t match : matches)
-      listed += (listed.empty() ? u"'" : u", '") + candidates[match] + u"'";
-    throw Common::Error(Code::SameObject, Format(Msg::HszSameObject, strid, listed));
-  }
-  return matches.empty() ? std::nullopt : std::optional(matches.front());
+  std::ranges::sort(matches);
+  return Common::AtMostOne(
+      std::move(matches), strid,
+      [&](const std::u16string& asked, const std::vector<std::size_t>& several) {
+        std::u16string listed;
+        for (const std::size_t match : several)
+          listed += (listed.empty() ? u"'" : u", '") + candidates[match] + u"'";
+        return Common::Error(Code::SameObject, Format(Msg::HszSameObject, asked, listed));
+      });
 }
 
 std::optional<std::size_t> FindVolumeSpace(const TargetStridHelper& helper,

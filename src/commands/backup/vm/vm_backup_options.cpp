@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "commands/backup/common/application_options.h"
 #include "commands/backup/common/specific_parameters.h"
 #include "commands/backup/common/unresolved_items.h"
@@ -47,15 +48,13 @@ std::optional<Gtob::Gxt::Item> FindPart(RemoteAccess& target, const Por::SharedU
   CollectDistinctItems(
       target, id + u'/' + std::u16string(part), protocol, context,
       [&](const Gtob::Gxt::Item& item) { return item.ID.GetLocalID().starts_with(prefix); }, found);
-  if (found.empty())
-    return std::nullopt;
-  if (found.size() > 1) {
-    std::vector<std::u16string> ids;
-    for (const Gtob::Gxt::Item& item : found)
-      ids.push_back(item.ID.GetLocalID());
-    throw AmbiguousError(kind, std::u16string(typed) + u'/' + std::u16string(part), ids);
-  }
-  return std::move(found.front());
+  return Common::AtMostOne(std::move(found), std::u16string(typed) + u'/' + std::u16string(part),
+                           [&](const std::u16string& asked, const auto& several) {
+                             std::vector<std::u16string> ids;
+                             for (const Gtob::Gxt::Item& item : several)
+                               ids.push_back(item.ID.GetLocalID());
+                             return AmbiguousError(kind, asked, ids);
+                           });
 }
 
 }  // namespace
