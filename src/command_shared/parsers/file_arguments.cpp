@@ -100,11 +100,14 @@ bool IsCurrentForm(const Xml::Node& root) {
 
 }  // namespace
 
-std::vector<std::u16string> ReadArgumentLines(i_file& file) {
-  std::vector<std::u16string> lines;
-  for (NumberedLine& line : ReadNumberedLines(file))
-    lines.push_back(std::move(line.Text));
-  return lines;
+std::vector<std::vector<std::u16string>> LoadCommandLines(i_file& file) {
+  std::vector<std::vector<std::u16string>> commands;
+  for (const auto& [number, text] : ReadNumberedLines(file)) {
+    if (std::vector<std::u16string> arguments = Utils::SplitArguments(text, number);
+        !arguments.empty())
+      commands.push_back(std::move(arguments));
+  }
+  return commands;
 }
 
 std::vector<std::u16string> LoadTextFileArguments(i_file& file) {

@@ -6,7 +6,6 @@
 #include "framework/host_api/file_opener.h"
 #include "framework/options/location_option.h"
 #include "framework/options/option_checks.h"
-#include "framework/utils/argument_text.h"
 #include "framework/utils/parse_command.h"
 #include "framework/utils/secret_arguments.h"
 #include "messages/command_utils.h"
@@ -36,7 +35,7 @@ private:
 
 /// The lines or the arguments that `read` takes from the file of the command's --loc.
 template <typename Read>
-std::vector<std::u16string> ReadCommandFile(ExecutionContext& context, Read read) {
+auto ReadCommandFile(ExecutionContext& context, Read read) {
   OptionSource& source = context.GetOptions();
   CommonLocationOption location("loc", source);
   Consume(source, location);
@@ -47,23 +46,25 @@ std::vector<std::u16string> ReadCommandFile(ExecutionContext& context, Read read
   try {
     return read(*file);
   } catch (const Error& cause) {
+    const std::u16string name = MaskArgument(location.GetUri());
+    // A line that is refused is no failure to open the file: the error names the file, and its
+    // cause the line.
+    if (cause.GetCode() == Code::InvalidFormat)
+      throw Error(Code::InvalidFormat, Format(Msg::BatchLineRefused, name)).SetNested(cause);
     if (cause.GetCode() != Code::CannotReadFile)
       throw;
-    throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, MaskArgument(location.GetUri())))
-        .SetNested(cause);
+    throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, name)).SetNested(cause);
   }
 }
 
 void RunBatch(ExecutionContext& context) {
   const NestingLevel level;
-  const std::vector<std::u16string> lines = ReadCommandFile(context, ReadArgumentLines);
+  // Every line is read before the first runs: a line that cannot be read ends the batch before
+  // anything is done, wherever it stands.
+  const std::vector<std::vector<std::u16string>> lines = ReadCommandFile(context, LoadCommandLines);
   const auto errors = context.GetViewFactory().CreateErrorOutputView();
-  for (const std::u16string& line : lines) {
-    // A line of blanks, tabs or characters that show nothing is as empty as an empty line, which
-    // a batch does not have, and is no call for help.
-    if (IsBlank(line))
-      continue;
-    const Error result = RunCommandText(line, context);
+  for (const std::vector<std::u16string>& line : lines) {
+    const Error result = RunCommandLine(line, context, ArgumentForm::Line);
     // Going on would run the rest of the file once more at each level.
     if (result.GetCode() == Code::CommandFilesTooDeep)
       throw result;

@@ -1,5 +1,6 @@
 #include "base/common/format.h"
 #include "commands/tapes/executors.h"
+#include "commands/tapes/pool_rule_options.h"
 #include "commands/tapes/pool_settings.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
@@ -18,25 +19,18 @@ constexpr Common::Guid CreateTapePoolCommandId =
 
 struct CreateTapePoolOptions {
   explicit CreateTapePoolOptions(OptionSource& source) {
-    Consume(source, Name, Rewrites, Backups, Full, Replenishable, Tapes);
+    Consume(source, Name, Rules);
     RequireNonEmpty(Name);
     Plan.Name = Name.Value();
-    Plan.Settings.Replenishable = Replenishable.ValueOr(false);
-    Plan.Settings.MediaRules.PoolIDForFullMedia = Full.ValueOr({});
-    RewriteRule = ReadPoolRule(Rewrites);
-    BackupRule = ReadPoolRule(Backups);
-    Plan.Settings.MediaRules.MoveAfterRewrite = RewriteRule.value_or(MediaMovingRule());
-    Plan.Settings.MediaRules.MoveAfterBackup = BackupRule.value_or(MediaMovingRule());
+    Plan.Settings.Replenishable = Rules.Replenishable.ValueOr(false);
+    Plan.Settings.MediaRules.PoolIDForFullMedia = Rules.Full.ValueOr({});
+    Rules.Read();
+    Plan.Settings.MediaRules.MoveAfterRewrite = Rules.RewriteRule.value_or(MediaMovingRule());
+    Plan.Settings.MediaRules.MoveAfterBackup = Rules.BackupRule.value_or(MediaMovingRule());
   }
 
   TextOption Name{"name"};
-  PoolRuleOption Rewrites{"rewrites"};
-  PoolRuleOption Backups{"backups"};
-  TextOption Full{"full"};
-  ReplenishableOption Replenishable;
-  TextListOption Tapes{"tapes", IfEmpty::Keep, Repeats::Refuse};
-  std::optional<MediaMovingRule> RewriteRule;
-  std::optional<MediaMovingRule> BackupRule;
+  PoolRuleOptions Rules;
   CreatePoolPlan Plan;
 };
 
@@ -58,10 +52,7 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
-    const PoolReferences found = ResolveReferences(target, {.Full = Options.Full.Optional(),
-                                                            .Rewrites = Options.RewriteRule,
-                                                            .Backups = Options.BackupRule,
-                                                            .Tapes = Options.Tapes.ValueOr({})});
+    const PoolReferences found = Options.Rules.Resolve(target);
     const std::vector<std::u16string>& tapes = found.Tapes;
     CreatePoolPlan plan = Options.Plan;
     MediaMovingRules& rules = plan.Settings.MediaRules;

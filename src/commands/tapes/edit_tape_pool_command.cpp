@@ -1,4 +1,5 @@
 #include "commands/tapes/executors.h"
+#include "commands/tapes/pool_rule_options.h"
 #include "commands/tapes/pool_settings.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
@@ -17,21 +18,14 @@ constexpr Common::Guid RenameTapePoolCommandId =
 
 struct EditTapePoolOptions {
   explicit EditTapePoolOptions(OptionSource& source) {
-    Consume(source, Pool.Id, Pool.Name, NewName, Rewrites, Backups, Full, Replenishable, Tapes);
+    Consume(source, Pool.Id, Pool.Name, NewName, Rules);
     Pool.Validate();
-    RewriteRule = ReadPoolRule(Rewrites);
-    BackupRule = ReadPoolRule(Backups);
+    Rules.Read();
   }
 
   PoolChoice Pool;
   TextOption NewName{"new_name", IfEmpty::Keep};
-  PoolRuleOption Rewrites{"rewrites"};
-  PoolRuleOption Backups{"backups"};
-  TextOption Full{"full"};
-  ReplenishableOption Replenishable;
-  TextListOption Tapes{"tapes", IfEmpty::Keep, Repeats::Refuse};
-  std::optional<MediaMovingRule> RewriteRule;
-  std::optional<MediaMovingRule> BackupRule;
+  PoolRuleOptions Rules;
 };
 
 /// The settings that the pool has now. The service replaces them all at once, so those that the
@@ -58,14 +52,11 @@ public:
     const Por::Unit pool = Options.Pool.Read(target);
     const PoolView view(pool);
     const std::u16string poolId(view.ID().value_or(u""));
-    const PoolReferences found = ResolveReferences(target, {.Full = Options.Full.Optional(),
-                                                            .Rewrites = Options.RewriteRule,
-                                                            .Backups = Options.BackupRule,
-                                                            .Tapes = Options.Tapes.ValueOr({})});
+    const PoolReferences found = Options.Rules.Resolve(target);
     const std::vector<std::u16string>& tapes = found.Tapes;
 
     SetPoolSettingsPlan settings{.PoolID = poolId, .Settings = SettingsOf(view)};
-    Options.Replenishable.CopyTo(settings.Settings.Replenishable);
+    Options.Rules.Replenishable.CopyTo(settings.Settings.Replenishable);
     if (found.Full)
       settings.Settings.MediaRules.PoolIDForFullMedia = *found.Full;
     if (found.Rewrites)

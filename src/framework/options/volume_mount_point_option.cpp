@@ -1,11 +1,13 @@
 #include "framework/options/volume_mount_point_option.h"
 
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "base/common/format.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/named_once.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
 
@@ -45,14 +47,15 @@ bool NamesTheRoot(std::u16string_view path) {
   return ReadAsTheSystemDoes(path) == u"/";
 }
 
-/// Two volumes must not be put in one place, however its name is spelt.
+/// Two volumes must not be put in one place, however its name is spelt. The refusal names both
+/// spellings, as written.
 void RefuseOnePlaceTwice(const TextListOption& option) {
-  std::set<std::u16string> seen;
-  for (const std::u16string& text : option.ValueOr({})) {
-    if (!seen.insert(MountPlace(text)).second)
-      throw Common::Error(Code::InvalidArgument,
-                          Format(Msg::ValueNamedTwice, option.GetName(), text));
-  }
+  const std::vector<std::u16string> typed = option.ValueOr({});
+  std::vector<std::u16string> places;
+  for (const std::u16string& text : typed)
+    places.push_back(MountPlace(text));
+  RequireNamedOnce(Msg::MountPlaceNamedTwice, option.GetName(), typed,
+                   std::span<const std::u16string>(places), std::equal_to{});
 }
 
 }  // namespace

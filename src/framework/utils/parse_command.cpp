@@ -35,10 +35,6 @@ Error RunCommandLine(std::span<const std::u16string> tokens, ExecutionContext& c
   return context.GetCommandRunner().Run(ParseCommand(tokens, context.GetAddonSource(), form));
 }
 
-Error RunCommandText(std::u16string_view line, ExecutionContext& context) {
-  return RunCommandLine(Utils::SplitArguments(line), context, ArgumentForm::Line);
-}
-
 Error RunTypedCommandText(std::u16string_view line, ExecutionContext& context) {
   return context.GetCommandRunner().RunAtPrompt(
       ParseCommand(Utils::SplitArguments(line), context.GetAddonSource(), ArgumentForm::Line));

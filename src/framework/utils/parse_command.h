@@ -24,10 +24,9 @@ Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::Addon
 /// command itself is returned.
 [[nodiscard]] Common::Error RunCommandLine(std::span<const std::u16string> tokens,
                                            ExecutionContext& context, ArgumentForm form);
-/// The same for a line of text; see Utils::SplitArguments.
-[[nodiscard]] Common::Error RunCommandText(std::u16string_view line, ExecutionContext& context);
-/// The same for a line that a person typed at a prompt, which Ctrl-C ends alone: the service is
-/// asked to stop the activity that the command started, and the interrupt is returned.
+/// The same for a line of text that a person typed at a prompt (see Utils::SplitArguments), which
+/// Ctrl-C ends alone: the service is asked to stop the activity that the command started, and the
+/// interrupt is returned.
 [[nodiscard]] Common::Error RunTypedCommandText(std::u16string_view line,
                                                 ExecutionContext& context);
 

@@ -221,20 +221,37 @@ TEST_F(LineRules, ALineOfBlanksIsAnEmptyLineThroughEveryWayOfLines) {
   }
 }
 
-TEST_F(LineRules, ALineOfAFileOfParametersIsRefusedNamingTheFileAndTheLine) {
-  const std::pair<std::string, std::string> cases[] = {
-      {std::string("--label=in\r\n--description=a\0b\n", 30),
-       "Line 2 of the file holds a NUL character at character 16."},
-      {"--label=in\r\r--description=\"x\n\n--progress=on\n",
-       "The double quote at character 15 of line 3 of the file is never closed."},
+TEST_F(LineRules, ALineOfAFileIsRefusedNamingTheFileAndTheLine) {
+  const std::string params = "A line of the file of parameters 'params.txt' is refused.";
+  const std::string batch = "A line of the batch 'batch.txt' is refused.";
+  const std::string edit = "edit tape --tape=T1 ";
+  struct Case {
+    std::string File;
+    std::string Content;
+    std::string Refusal;
+    const std::string& Named;
   };
-  for (const auto& [content, refusal] : cases) {
-    Folder.Write("params.txt", content);
-    const RunResult run = Halvcmd("edit tape --tape=T1 -f=params.txt");
-    EXPECT_THAT(run, FailedWith(0x1510001, refusal));
+  // Lone CRs, empty lines and lines of blanks count, as an editor numbers them. A batch reads
+  // every line before it runs one: the good lines in front of the refused one run neither.
+  const Case cases[] = {
+      {"params.txt", std::string("--label=in\r\n--description=a\0b\n", 30),
+       "Line 2 of the file holds a NUL character at character 16.", params},
+      {"params.txt", "--label=in\r\r--description=\"x\n\n--progress=on\n",
+       "The double quote at character 15 of line 3 of the file is never closed.", params},
+      {"batch.txt",
+       edit + "--label=in\r\n \t\n" + std::string("edit tape --tape=T1 --label=a\0b", 31),
+       "Line 3 of the file holds a NUL character at character 30.", batch},
+      {"batch.txt", edit + "--label=in\r\r\u00A0\n\n" + edit + "--label=\"x y\n" + edit,
+       "The double quote at character 29 of line 5 of the file is never closed.", batch},
+  };
+  for (const auto& [file, content, refusal, named] : cases) {
+    Folder.Write(file, content);
+    const RunResult run =
+        Halvcmd(file == "batch.txt" ? "run batch --loc=batch.txt" : edit + "-f=params.txt");
+    EXPECT_THAT(run, FailedWith(0x1510001, refusal)) << refusal;
     // The file opened: its line is what is refused.
-    EXPECT_THAT(run.Err, HasSubstr("A line of the file of parameters 'params.txt' is refused."));
-    EXPECT_THAT(run.Err, testing::Not(HasSubstr("Failed to open")));
+    EXPECT_THAT(run.Err, HasSubstr(named)) << refusal;
+    EXPECT_THAT(run.Err, testing::Not(HasSubstr("Failed to open"))) << refusal;
   }
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }

@@ -110,8 +110,9 @@ const Refusal Refusals[] = {
      "Parameter 'mount_point' names '/mnt/b' more than once."},
     // A place is one however it is spelt: as the system reads a path, or a drive letter.
     {Mount + "--mount_point=/mnt/b,/mnt//a/../b/.", NamedTwiceCode,
-     "Parameter 'mount_point' names '/mnt//a/../b/.' more than once."},
-    {Mount + "--letter=E,e:", NamedTwiceCode, "Parameter 'letter' names 'e:' more than once."},
+     "Parameter 'mount_point' names one place more than once: '/mnt/b' and '/mnt//a/../b/.'."},
+    {Mount + "--letter=E,e:", NamedTwiceCode,
+     "Parameter 'letter' names one place more than once: 'E' and 'e:'."},
     {"mount --loc=/srv/vault --arc=sys --volume=1-1,1-1", NamedTwiceCode,
      "Parameter 'volume' names '1-1' more than once."},
     {"recover file --loc=/srv/vault --arc=docs --file=/etc,/home,/etc --target=/tmp/r",

@@ -9,7 +9,8 @@ namespace {
 
 using Texts = std::vector<std::u16string>;
 
-Texts Load(Texts (*load)(i_file&), std::string_view content) {
+template <typename Loaded>
+Loaded Load(Loaded (*load)(i_file&), std::string_view content) {
   Common::MemoryFile file;
   file.WriteChecked(content);
   file.Rewind();
@@ -17,8 +18,9 @@ Texts Load(Texts (*load)(i_file&), std::string_view content) {
 }
 
 TEST(FileArguments, AnyRunOfLineEndsIsOneBreak) {
-  EXPECT_EQ(Load(ReadArgumentLines, "\na b \r\n\r\nü\rlast"), (Texts{u"a b ", u"ü", u"last"}));
-  EXPECT_EQ(Load(ReadArgumentLines, ""), Texts{});
+  EXPECT_EQ(Load(LoadCommandLines, "\na b \r\n\r\nü\r \t\rlast"),
+            (std::vector<Texts>{{u"a", u"b"}, {u"ü"}, {u"last"}}));
+  EXPECT_EQ(Load(LoadCommandLines, ""), std::vector<Texts>{});
   EXPECT_EQ(Load(LoadTextFileArguments, "--a=\"1 2\"\n--b --c"),
             (Texts{u"--a=\"1 2\"", u"--b", u"--c"}));
 }
@@ -45,10 +47,12 @@ TEST(FileArguments, AReadErrorIsNotAnEmptyFile) {
       return 0;
     }
   };
-  for (const auto load : {ReadArgumentLines, LoadTextFileArguments, LoadXmlFileArguments}) {
+  for (const auto load : {LoadTextFileArguments, LoadXmlFileArguments}) {
     BrokenFile file;
     EXPECT_ERROR(0x1510043, load(file));
   }
+  BrokenFile file;
+  EXPECT_ERROR(0x1510043, LoadCommandLines(file));
 }
 
 TEST(FileArguments, TheVersionOfAnXmlCommandChoosesItsForm) {
