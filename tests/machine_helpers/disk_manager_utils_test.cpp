@@ -69,6 +69,17 @@ protected:
     return lines;
   }
 
+  /// The change taken where `refusal` is empty; else its new view refused, with that text.
+  static void ExpectTakenOrRefused(const Common::Error& result, const std::string& refusal) {
+    const std::string text = Common::Utf16ToUtf8(std::u16string(result.GetText()));
+    if (refusal.empty()) {
+      EXPECT_FALSE(result) << text;
+      return;
+    }
+    EXPECT_EQ(result.GetCode(), DiskManagement::Code::NewViewContradicted) << text;
+    EXPECT_THAT(text, testing::HasSubstr(refusal));
+  }
+
   /// Runs a change, and takes its new view as the commands do.
   template <typename Change, typename Make>
   Common::Error Plan(DiskViewPtr& view, const Change& change, Make make) {
@@ -214,13 +225,7 @@ TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhat
   for (auto [context, refusal] : cases) {
     DiskViewPtr view = GetView(Target, {});
     const Common::Error result = ErrorOf([&] { Apply(view, context).ThrowIfFailed(); });
-    const std::string text = Common::Utf16ToUtf8(std::u16string(result.GetText()));
-    if (refusal.empty()) {
-      EXPECT_FALSE(result) << text;
-      continue;
-    }
-    EXPECT_EQ(result.GetCode(), DiskManagement::Code::NewViewContradicted) << text;
-    EXPECT_THAT(text, testing::HasSubstr(refusal));
+    ExpectTakenOrRefused(result, refusal);
   }
 }
 
@@ -266,13 +271,7 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
                                                   volumes, mbrs);
       }).ThrowIfFailed();
     });
-    const std::string text = Common::Utf16ToUtf8(std::u16string(result.GetText()));
-    if (refusal.empty()) {
-      EXPECT_FALSE(result) << text;
-      continue;
-    }
-    EXPECT_EQ(result.GetCode(), DiskManagement::Code::NewViewContradicted) << text;
-    EXPECT_THAT(text, testing::HasSubstr(refusal));
+    ExpectTakenOrRefused(result, refusal);
   }
 
   // A disk mapping answered over the view as it was sent maps nothing either.
@@ -289,10 +288,9 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
       return Manager::MakeAutomapDisksRequest(mapped, {{u"", 1u}}, {}, checkpoints);
     }).ThrowIfFailed();
   });
-  EXPECT_EQ(result.GetCode(), DiskManagement::Code::NewViewContradicted);
-  EXPECT_THAT(Common::Utf16ToUtf8(std::u16string(result.GetText())),
-              testing::HasSubstr("Asked to map the disks onto the target, the disk manager "
-                                 "answered with a view that plans nothing more"));
+  ExpectTakenOrRefused(result,
+                       "Asked to map the disks onto the target, the disk manager "
+                       "answered with a view that plans nothing more");
 }
 
 TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {
