@@ -52,10 +52,11 @@ void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Ob
   Binding::NewView<DiskManagement::View> mapped(view);
   RunAutomap(MakeAutomapDisksRequest(mapped, sources, settings, checkpoints), target,
              Code::DisksNotMapped, Msg::DisksNotMapped);
-  view = mapped.Hold(DiskManagement::Automapping{});
-  CommandLine::RequireDiskView(view, /*withSource=*/true);
+  // A mapping of fewer disks than the backup has is refused as such, before its view is held.
   if (checkpoints.size() < view->Source->Disks.size())
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
+  view = mapped.Hold(DiskManagement::DiskAutomapping{checkpoints});
+  CommandLine::RequireDiskView(view, /*withSource=*/true);
 }
 
 void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Object>& sources,
@@ -70,7 +71,7 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
   Binding::NewView<DiskManagement::View> mapped(view);
   RunAutomap(MakeAutomapVolumesRequest(mapped, sources, settings, volumes, mbrs), target,
              Code::VolumesNotMapped, Msg::VolumesNotMapped);
-  view = mapped.Hold(DiskManagement::Automapping{.Volumes = true});
+  view = mapped.Hold(DiskManagement::VolumeAutomapping{volumes, mbrs});
 }
 
 void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,

@@ -69,6 +69,17 @@ protected:
     return lines;
   }
 
+  /// The change taken where `refusal` is empty; else its new view refused, with that text.
+  static void ExpectTakenOrRefused(const Common::Error& result, const std::string& refusal) {
+    const std::string text = Common::Utf16ToUtf8(std::u16string(result.GetText()));
+    if (refusal.empty()) {
+      EXPECT_FALSE(result) << text;
+      return;
+    }
+    EXPECT_EQ(result.GetCode(), DiskManagement::Code::NewViewContradicted) << text;
+    EXPECT_THAT(text, testing::HasSubstr(refusal));
+  }
+
   /// Runs a change, and takes its new view as the commands do.
   template <typename Change, typename Make>
   Common::Error Plan(DiskViewPtr& view, const Change& change, Make make) {
@@ -173,7 +184,7 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, view);
   std::vector<Checkpoint> volumes;
   std::vector<Checkpoint> mbrs;
-  ASSERT_FALSE(Plan(view, Automapping{.Volumes = true}, [&](auto& mapped) {
+  ASSERT_FALSE(Plan(view, VolumeAutomapping{volumes, mbrs}, [&](auto& mapped) {
     return Manager::MakeAutomapVolumesRequest(
         mapped, {{u"", 10002u}, {u"backed-up-E", std::nullopt}}, {}, volumes, mbrs);
   }));
@@ -214,14 +225,72 @@ TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhat
   for (auto [context, refusal] : cases) {
     DiskViewPtr view = GetView(Target, {});
     const Common::Error result = ErrorOf([&] { Apply(view, context).ThrowIfFailed(); });
-    const std::string text = Common::Utf16ToUtf8(std::u16string(result.GetText()));
-    if (refusal.empty()) {
-      EXPECT_FALSE(result) << text;
-      continue;
-    }
-    EXPECT_EQ(result.GetCode(), DiskManagement::Code::NewViewContradicted) << text;
-    EXPECT_THAT(text, testing::HasSubstr(refusal));
+    ExpectTakenOrRefused(result, refusal);
   }
+}
+
+TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsCheckpointsSay) {
+  Context nothing;
+  DiskViewPtr opened = GetView(Target, {});
+  SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, opened);
+  // A disk manager that answers its checkpoints over the view as it was sent: the first volume is
+  // said to be C (102), which was there before, the second the zone (104) or a free space (103).
+  const auto answer = [&](bool planned, std::uint32_t second) {
+    Service.Handle(
+        Manager::AutomapVolumes,
+        [=](DiskViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
+            std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
+          for (std::uint32_t result = 102; const Object& source : sources) {
+            volumes.push_back({.Contexts = {std::make_shared<Context>(Context{
+                                   .SourceSpaceId = source.ID, .ResultPartitionId = result})}});
+            result = second;
+          }
+          if (planned) {
+            view = std::make_shared<View>(*view);
+            view->Script += "AutomapVolumes\n";
+          }
+        });
+  };
+  const std::pair<std::pair<bool, std::uint32_t>, std::string> volumeCases[] = {
+      {{true, 104}, ""},
+      {{false, 102},
+       "Asked to map the volumes onto the target, the disk manager answered with a view that plans "
+       "nothing more than the view that was sent"},
+      {{true, 103},
+       "Asked to map the volumes onto the target, the disk manager answered with a view that holds "
+       "no volume in space 103, which it names as the result."},
+  };
+  for (const auto& [how, refusal] : volumeCases) {
+    answer(how.first, how.second);
+    DiskViewPtr view = opened;
+    std::vector<Checkpoint> volumes;
+    std::vector<Checkpoint> mbrs;
+    const Common::Error result = ErrorOf([&] {
+      Plan(view, VolumeAutomapping{volumes, mbrs}, [&](auto& mapped) {
+        return Manager::MakeAutomapVolumesRequest(mapped, {{u"", 10002u}, {u"", 10003u}}, {},
+                                                  volumes, mbrs);
+      }).ThrowIfFailed();
+    });
+    ExpectTakenOrRefused(result, refusal);
+  }
+
+  // A disk mapping answered over the view as it was sent maps nothing either.
+  Service.Handle(Manager::AutomapDisks, [](DiskViewPtr&, const std::list<Object>&,
+                                           const DisksAutomapOptions&,
+                                           std::vector<Checkpoint>& checkpoints) {
+    checkpoints.push_back(
+        {.Contexts = {std::make_shared<Context>(Context{.TargetSpaceId = 1, .SourceSpaceId = 1})}});
+  });
+  DiskViewPtr view = opened;
+  std::vector<Checkpoint> checkpoints;
+  const Common::Error result = ErrorOf([&] {
+    Plan(view, DiskAutomapping{checkpoints}, [&](auto& mapped) {
+      return Manager::MakeAutomapDisksRequest(mapped, {{u"", 1u}}, {}, checkpoints);
+    }).ThrowIfFailed();
+  });
+  ExpectTakenOrRefused(result,
+                       "Asked to map the disks onto the target, the disk manager "
+                       "answered with a view that plans nothing more");
 }
 
 TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {

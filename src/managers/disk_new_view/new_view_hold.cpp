@@ -294,10 +294,35 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, Setting chan
   return answered;
 }
 
-ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const Automapping& change) {
-  RequireDisksKept(
-      sent, answered,
-      Format(change.Volumes ? Msg::NewViewAutomapVolumesAsked : Msg::NewViewAutomapDisksAsked));
+ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskAutomapping& change) {
+  const std::u16string asked = Format(Msg::NewViewAutomapDisksAsked);
+  RequireDisksKept(sent, answered, asked);
+  if (!change.Checkpoints.empty())
+    RequirePlanned(sent, *answered, asked);
+  return answered;
+}
+
+ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered,
+                             const VolumeAutomapping& change) {
+  const std::u16string asked = Format(Msg::NewViewAutomapVolumesAsked);
+  const Computer& now = RequireDisksKept(sent, answered, asked);
+  if (change.Volumes.empty() && change.Mbrs.empty())
+    return answered;
+  // Checkpoints over a view that plans nothing name the spaces as they were, and what would be
+  // sent to them next was never mapped there.
+  RequirePlanned(sent, *answered, asked);
+  for (const Checkpoint& checkpoint : change.Volumes) {
+    for (const std::shared_ptr<Context>& context : checkpoint.Contexts) {
+      if (!context || !context->ResultPartitionId)
+        continue;
+      const std::uint32_t result = *context->ResultPartitionId;
+      const std::vector<const Space*> found = SpacesOfId(now, result);
+      if (found.size() != 1)
+        Refuse(asked, Format(Msg::NewViewResultMissing, result));
+      if (!found.front()->SpaceVolume)
+        Refuse(asked, Format(Msg::NewViewResultEmpty, result));
+    }
+  }
   return answered;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "interfaces/disk.h"
 #include "requests/binding/new_view.h"
@@ -50,10 +51,16 @@ struct SourceSetting {
   std::u16string SliceUri;
 };
 
-/// The sources mapped onto the target by the disk manager itself: its checkpoints are held to
-/// their places by the request, and the view to the disks.
-struct Automapping {
-  bool Volumes = false;
+/// The sources mapped onto the target by the disk manager itself, as its checkpoints answer them:
+/// the request has held each checkpoint to its place. A mapping that answers a checkpoint has
+/// written it into the view's plan, and the space that a volume became holds a volume in the view
+/// answered; one that answers none maps nothing, which its caller refuses by the count.
+struct DiskAutomapping {
+  const std::vector<Checkpoint>& Checkpoints;
+};
+struct VolumeAutomapping {
+  const std::vector<Checkpoint>& Volumes;
+  const std::vector<Checkpoint>& Mbrs;
 };
 
 /// A setting that changes no disk.
@@ -77,5 +84,7 @@ struct Binding::ViewHold<DiskManagement::View> {
                       const DiskManagement::SourceSetting& change);
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, DiskManagement::Setting change);
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
-                      const DiskManagement::Automapping& change);
+                      const DiskManagement::DiskAutomapping& change);
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
+                      const DiskManagement::VolumeAutomapping& change);
 };

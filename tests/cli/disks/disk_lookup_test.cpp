@@ -280,6 +280,32 @@ TEST_F(DiskLookup, RefusesANewViewThatDoesNotHoldTheChangeAndCarriesNothingOut) 
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(DiskLookup, RefusesAnAutomaticMappingAnsweredWithTheViewAsItWasSent) {
+  // IDs kept from one change to the next: each checkpoint names a disk or a volume that the view
+  // sent held already (Data onto D, 104, which is 20 MiB), as a mapping onto them would, but the
+  // view plans nothing, and what would be carried out was never mapped.
+  Disks.ReuseIds();
+  Service.Contradict(Fake::Contradiction::Unchanged);
+  const std::string volumes =
+      "Asked to map the volumes onto the target, the disk manager "
+      "answered with a view that plans nothing more";
+  const std::string disks =
+      "Asked to map the disks onto the target, the disk manager answered "
+      "with a view that plans nothing more";
+  const std::pair<std::string, std::string> commands[] = {
+      {RecoverDisk + "--volume=1-2 --size=20mb", volumes},
+      {RecoverDisk + "--volume=1-2", volumes},
+      {RecoverDisk + "--disk=1", disks},
+      {RecoverVm + "--volume=1-1,1-2", volumes},
+  };
+  for (const auto& [command, text] : commands)
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x952730, text)) << command;
+  EXPECT_THAT(AppliedSources(), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(DiskManager::Perform), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(DiskLookup, ActsOnTheVeryVolumeThatItFoundByGuidOrLetter) {
   // Disk 1 claims the group of disk 2, on which G lies; its own volume 1 is the boot volume.
   Disks.AlterViews([](View& view) {

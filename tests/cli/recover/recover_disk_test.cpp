@@ -451,7 +451,7 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapWholeDisksWhenNoTargetIsGiven) {
 TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
   // Each source is answered as placed into a volume of the machine: C (102), then D (104).
   Service.Handle(AutomapVolumes,
-                 [](ViewPtr&, const std::list<Object>& sources, const VolumesAutomapOptions&,
+                 [](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
                     std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
                    for (std::uint32_t placed = MachineC; const Object& source : sources) {
                      auto context = std::make_shared<Context>(
@@ -459,6 +459,8 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
                      volumes.push_back({.Contexts = {nullptr, context}});
                      placed += 2;
                    }
+                   view = std::make_shared<View>(*view);
+                   view->Script += "AutomapVolumes\n";
                  });
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=50mb --recovery_mode=full"), Succeeded());
 
@@ -522,13 +524,15 @@ TEST_F(RecoverDisk, RefusesAMappingOfAnotherSourceOrOntoAnotherSpaceBeforeAnyApp
 }
 
 TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
-  Service.Handle(
-      AutomapVolumes, [](ViewPtr&, const std::list<Object>& sources, const VolumesAutomapOptions&,
-                         std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
-        for (const Object& source : sources)
-          volumes.push_back(
-              {.Contexts = {std::make_shared<Context>(Context{.SourceSpaceId = source.ID})}});
-      });
+  Service.Handle(AutomapVolumes, [](ViewPtr& view, const std::list<Object>& sources,
+                                    const VolumesAutomapOptions&, std::vector<Checkpoint>& volumes,
+                                    std::vector<Checkpoint>&) {
+    for (const Object& source : sources)
+      volumes.push_back(
+          {.Contexts = {std::make_shared<Context>(Context{.SourceSpaceId = source.ID})}});
+    view = std::make_shared<View>(*view);
+    view->Script += "AutomapVolumes\n";
+  });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --size=5mb"),
               FailedWith(0x1510058, "Failed to map volumes automatically."));
   EXPECT_EQ(AppliedContexts(Service), Contexts{OpenSource});

@@ -159,9 +159,13 @@ TEST_F(RecoverSmartDisk, StartsEachMachineFromTheOffsetAsTyped) {
 }
 
 TEST_F(RecoverSmartDisk, HasTheDiskManagerMapWhatThePatternsNameWhenNoTargetIsGiven) {
-  Service.Handle(AutomapVolumes, [](ViewPtr&, const std::list<Object>& sources,
-                                    const VolumesAutomapOptions&, std::vector<Checkpoint>& volumes,
-                                    std::vector<Checkpoint>&) { volumes.resize(sources.size()); });
+  Service.Handle(AutomapVolumes,
+                 [](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
+                    std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
+                   volumes.resize(sources.size());
+                   view = std::make_shared<View>(*view);
+                   view->Script += "AutomapVolumes\n";
+                 });
   ASSERT_THAT(Halvcmd(Recover + "--volume=C,1-2 --boot_mode=uefi --recovery_mode=incremental"),
               Succeeded());
   ASSERT_THAT(Halvcmd(Recover + "--disk=2"), Succeeded());

@@ -236,8 +236,6 @@ TEST_F(RecoverVm, MakesANewMachineOnAServerAndCopiesWholeDisksWithTheirMbrs) {
 }
 
 TEST_F(RecoverVm, RecoversVolumesOneByOneIntoAnExistingMachineByItsConfiguration) {
-  // The spaces keep their IDs, which the mapping planned from the configuration names.
-  Served->ReuseIds();
   Service.Handle(Disks::Analyse, [](const ViewPtr&, Context&, Analysis& analysis) {
     analysis.PossibleFilesystemTypes = std::set<Text>{u"FS_EXT3FS", u"FS_NTFS"};
   });
@@ -259,15 +257,61 @@ TEST_F(RecoverVm, RecoversVolumesOneByOneIntoAnExistingMachineByItsConfiguration
   ASSERT_THAT(applied, SizeIs(6));
   EXPECT_EQ(std::get<1>(applied[2]).SourceSpaceId, 10002u);
   EXPECT_EQ(std::get<1>(applied[2]).TargetSpaceId, 102u);
+  // The fake renumbers the spaces after each change: the revision takes the volume's new ID, and
+  // the free space of disk 2, which was 105 when the pairs were planned, is found again as 305.
   const Context revised = std::get<1>(applied[3]);
   EXPECT_EQ(revised.Code, 2u);
-  EXPECT_EQ(revised.TargetSpaceId, 102u);
+  EXPECT_EQ(revised.TargetSpaceId, 202u);
   EXPECT_EQ(revised.FileSystemType, Text(u"FS_EXT3FS"));
   EXPECT_EQ(std::get<1>(applied[4]).SourceSpaceId, 10006u);
 
   const VMRestoreParameters sent = SentRestore(Service);
   EXPECT_EQ(sent.VM.TargetUri, MachineUri);
   EXPECT_EQ(sent.Flags, 0x6u);
+  ASSERT_TRUE(sent.DMView);
+  EXPECT_EQ(sent.DMView->Script,
+            "SetSource arl:/machine/vault/sys/B1\n"
+            "Apply code=3 target=102 source=10002 result=202\n"
+            "Apply code=2 target=202 fs=FS_EXT3FS result=302\n"
+            "Apply code=3 target=305 source=10006 result=405\n"
+            "Apply code=2 target=405 fs=FS_EXT3FS result=505\n");
+}
+
+TEST_F(RecoverVm, NeverPutsAVolumeIntoTheSpaceThatAnOldIdNowNames) {
+  Served->ReuseIds();
+  // A gap (102) before D (103) on disk 1, and disk 2 free (105).
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Free(50 * MiB).Volume({.Letter = u"D", .Size = 49 * MiB});
+  machine.AddDisk(2, 100 * MiB);
+  // Room for C alone.
+  machine.AddDisk(3, 31 * MiB);
+  Served->AddBackup(Text(MachineUri), machine);
+  const std::string into = Recover + "'--vmconfig=[ds1] web/web.vmx' --vmstorage=/vms ";
+  const std::pair<std::string, std::string> cases[] = {
+      // E takes the start of the gap, which is 102 then; D, which was 103, is 104, and 103 is
+      // the rest of the gap.
+      {"--volume=2-1,1-1 --target_volume=unallocated-1-1,D",
+       "Apply code=3 target=102 source=10006 result=102\n"
+       "Apply code=3 target=104 source=10002 result=104\n"},
+      // Both go to the free disk 2: C takes 105, and Data what it left.
+      {"--volume=1-1,1-2 --target_disk=2",
+       "Apply code=3 target=105 source=10002 result=105\n"
+       "Apply code=3 target=106 source=10003 result=106\n"},
+  };
+  for (const auto& [options, script] : cases) {
+    ASSERT_THAT(Halvcmd(into + options), Succeeded()) << options;
+    const auto restores = Service.GetCalls(Migration::Restore);
+    ASSERT_THAT(restores, Not(IsEmpty()));
+    const ViewPtr& view = std::get<0>(restores.back()).DMView;
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Script, "SetSource arl:/machine/vault/sys/B1\n" + script) << options;
+  }
+
+  // C fills disk 3: Data has no space left to go to, and is refused before the recovery starts.
+  const std::size_t restores = Service.GetCalls(Migration::Restore).size();
+  EXPECT_THAT(Halvcmd(into + "--volume=1-1,1-2 --target_disk=3"),
+              FailedWith(0x21F0004, "The space that a volume was to go to was taken"));
+  EXPECT_THAT(Service.GetCalls(Migration::Restore), SizeIs(restores));
 }
 
 TEST_F(RecoverVm, RecoversIntoAnExistingMachineByItsIdWithoutCreatingOne) {

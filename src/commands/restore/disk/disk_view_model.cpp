@@ -214,7 +214,7 @@ void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
              DiskManagement::DiskManager::MakeAutomapVolumesRequest(mapped, sources, options,
                                                                     volumes, mbrs),
              Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
-  View = mapped.Hold(DiskManagement::Automapping{.Volumes = true});
+  View = mapped.Hold(DiskManagement::VolumeAutomapping{volumes, mbrs});
   // A mapping of other sources, or of other places than those sent, is refused by the request.
   RequireDiskView(View, /*withSource=*/true);
   if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
@@ -234,7 +234,7 @@ void DiskViewModel::AutomapDisks(const ObjectList& sources) {
       Target,
       DiskManagement::DiskManager::MakeAutomapDisksRequest(mapped, sources, options, checkpoints),
       Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
-  View = mapped.Hold(DiskManagement::Automapping{});
+  View = mapped.Hold(DiskManagement::DiskAutomapping{checkpoints});
   RequireDiskView(View, /*withSource=*/true);
 }
 

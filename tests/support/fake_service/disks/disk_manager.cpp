@@ -330,27 +330,31 @@ public:
     });
   }
 
-  /// Matches each disk asked with the target's disk of its number, and changes nothing.
+  /// Matches each disk asked with the target's disk of its number, and writes the mapping into
+  /// the view's plan, as the disk manager does; it changes no disk of the layout.
   void AutomapDisks(ViewPtr& view, const std::list<Object>& sources,
                     std::vector<Checkpoint>& checkpoints) {
-    const std::scoped_lock lock(Mutex);
-    OpenView& open = Open(view);
-    if (!open.Source)
-      throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
-    const Computer source = open.Source->Build(SourceBase);
-    const Computer target = open.Target.Build(open.Base);
-    const ViewPtr now = MakeView(view->ID, open);
-    for (const Object& object : sources) {
-      const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
-      auto context = std::make_shared<Context>();
-      context->SourceSpaceId = id;
-      context->TargetSpaceId = MatchDisk(source, target, id);
-      checkpoints.push_back({.Precondition = *now,
-                             .Description = FindStrid(source, id),
-                             .RebootRequired = RebootMode::NOT_NEEDED,
-                             .Contexts = {context}});
-    }
-    view = now;
+    Change(view, [&](OpenView& open) {
+      if (!open.Source)
+        throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
+      const Computer source = open.Source->Build(SourceBase);
+      const Computer target = open.Target.Build(open.Base);
+      const View before = *MakeView(view->ID, open);
+      std::string line = "AutomapDisks";
+      for (const Object& object : sources) {
+        const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
+        auto context = std::make_shared<Context>();
+        context->SourceSpaceId = id;
+        context->TargetSpaceId = MatchDisk(source, target, id);
+        line += " " + std::to_string(id) + "->" + std::to_string(*context->TargetSpaceId);
+        checkpoints.push_back({.Precondition = before,
+                               .Description = FindStrid(source, id),
+                               .RebootRequired = RebootMode::NOT_NEEDED,
+                               .Contexts = {context}});
+      }
+      open.Planned.push_back({u"AutomapDisks", {}, nullptr});
+      return line;
+    });
   }
 
 private:
