@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/common/format.h"
+#include "base/common/one_answer.h"
 #include "commands/tapes/tape_cells.h"
 #include "data/por/constraints.h"
 #include "framework/report_reading/report_reading.h"
@@ -89,19 +90,26 @@ struct Found {
 
 Por::Unit TheItem(const ItemKind& kind, std::string_view option, std::u16string_view name,
                   Found& found) {
-  if (found.ById.size() > 1) {
-    throw Error(Code::AnswerContradicted, Format(Msg::RowsOfOneKey, kind.Word, Msg::IdWord, name,
-                                                 ListRows(kind, found.ById)));
-  }
-  if (found.ById.size() == 1)
-    return std::move(found.ById.front());
-  if (found.ByName.size() > 1) {
-    throw Error(Code::InvalidValue, Format(Msg::TapeItemNameShared, option, kind.Word, name,
-                                           ListRows(kind, found.ByName)));
-  }
-  if (found.ByName.empty())
-    throw Error(Code::RowNotFound, Format(Msg::TapeItemNotFound, option, kind.Word, name));
-  return std::move(found.ByName.front());
+  // An id names one item: two rows of it are the service contradicting itself. A barcode or a
+  // label may be shared, and is then the user's to make precise.
+  const auto twins = [&](std::u16string_view asked, const std::vector<Por::Unit>& rows) {
+    return Error(Code::AnswerContradicted,
+                 Format(Msg::RowsOfOneKey, kind.Word, Msg::IdWord, asked, ListRows(kind, rows)));
+  };
+  if (std::optional<Por::Unit> byId = Common::AtMostOne(std::move(found.ById), name, twins))
+    return std::move(*byId);
+  const Common::AnswerErrors errors{
+      .Missing =
+          [&](std::u16string_view asked) {
+            return Error(Code::RowNotFound,
+                         Format(Msg::TapeItemNotFound, option, kind.Word, asked));
+          },
+      .Ambiguous =
+          [&](std::u16string_view asked, const std::vector<Por::Unit>& rows) {
+            return Error(Code::InvalidValue, Format(Msg::TapeItemNameShared, option, kind.Word,
+                                                    asked, ListRows(kind, rows)));
+          }};
+  return Common::TheOne(std::move(found.ByName), name, errors);
 }
 
 }  // namespace
