@@ -9,8 +9,8 @@
 
 #include "base/common/format.h"
 #include "base/common/messages.h"
+#include "base/common/one_answer.h"
 #include "framework/utils/error_codes.h"
-#include "framework/utils/one_answer.h"
 #include "framework/utils/string_utils.h"
 #include "machine_helpers/disk_volume_lookup.h"
 
@@ -35,7 +35,7 @@ std::shared_ptr<Item> OneOf(std::vector<std::shared_ptr<Item>> found, Common::Me
       listed.push_back(describe(*each));
     return Common::Error(Code::InvalidArgument, Format(ambiguous, named, Utils::Join(listed)));
   };
-  return AtMostOne(std::move(found), named, several).value_or(nullptr);
+  return Common::AtMostOne(std::move(found), named, several).value_or(nullptr);
 }
 
 /// Spaces, each listed as `list disks` names it.
