@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "definitions/types/credentials/logon.h"
-#include "framework/host_api/remote_access.h"
 #include "framework/utils/size.h"
 #include "framework/utils/volume_variant.h"
 #include "types/disk.h"
@@ -31,6 +29,10 @@
 // another disk carries its ID, which is what the disk manager is sent, and a volume found by its
 // letter or GUID is that volume, wherever its group's disks say they are. The Find functions
 // answer null for what is not there; the others throw a Common::Error that names it.
+//
+// Each section below is the work of one source file, named beside it; what those files share
+// lies in disk_layout_walks.h and disk_lookup_refusals.h. The volumes of a backup as the disk
+// manager opens them are found in backup_volume_strids.h.
 
 namespace CommandLine {
 
@@ -39,7 +41,7 @@ using SpacePtr = std::shared_ptr<DiskManagement::Space>;
 using GroupPtr = std::shared_ptr<DiskManagement::DiskGroup>;
 using DiskGroups = std::vector<GroupPtr>;
 
-// Disks.
+// Disks (disk_lookup.cpp).
 
 /// The disk of the number; null when there is none. Throws Code::InvalidArgument when another disk
 /// carries the number, or the ID of the one found.
@@ -67,7 +69,7 @@ std::uint64_t GetDefaultSectorSize(const DiskManagement::Computer& computer);
 /// True for no groups.
 bool AreAllDisksFullyCopied(const DiskGroups& groups);
 
-// Spaces.
+// Spaces (space_lookup.cpp).
 
 /// Whether a piece of the space, free or not, is on the disk.
 bool HasPieceOn(const DiskManagement::Space& space, std::uint32_t diskId);
@@ -102,15 +104,12 @@ SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::u
 SpacePtr FindSameSpace(const DiskManagement::Computer& now, const DiskManagement::Computer& before,
                        const DiskManagement::Space& space);
 
+// The dynamic groups' spaces and the client's own names of them (space_aliases.cpp).
+
 /// All spaces of the dynamic groups, free ones too, in order.
 std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups);
 bool HasDynamicSpaces(const DiskGroups& groups);
 
-// What the user typed.
-
-/// By number, by a letter of one character, or by GUID; false for any other form. The zero GUID
-/// names no volume.
-bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& specification);
 /// The alias "Dyn", in any case.
 bool IsDynAlias(const VolumeVariant& specification);
 
@@ -118,6 +117,20 @@ bool IsDynAlias(const VolumeVariant& specification);
 /// number, a letter, a GUID, a disk-and-volume pair, "Dyn<n>" or "Unallocated-Dyn[<k>]", in any
 /// case. Any other text is no name of ours, such as a pattern of the disk manager's.
 bool IsOwnVolumeName(const VolumeVariant& specification);
+
+/// The names of space_names.h, in any letter case, which the listings show: "Dyn<n>" is the n-th
+/// space of all the dynamic groups, free ones too, counted from 1 over the groups in order;
+/// "Unallocated-Dyn<k>" the k-th free one of them, and "Unallocated-Dyn" the first.
+/// Throws Code::InvalidArgument for "Dyn" without a number, or a number that does not read, and
+/// Code::SpaceNotFound when there is no such space.
+SpacePtr GetSpaceByAlias(const DiskManagement::Computer& computer,
+                         const VolumeVariant& specification);
+
+// What the user typed (volume_names.cpp).
+
+/// By number, by a letter of one character, or by GUID; false for any other form. The zero GUID
+/// names no volume.
+bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& specification);
 
 /// The space of the volume that a pair, number, letter or GUID names: a pair by the volume's own
 /// number on its disk; the others by the one volume that answers, on the last of `diskNumbers`
@@ -134,18 +147,11 @@ SpacePtr GetNamedVolume(const DiskManagement::Computer& computer,
                         const VolumeVariant& specification,
                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);
 
-/// The names of space_names.h, in any letter case, which the listings show: "Dyn<n>" is the n-th
-/// space of all the dynamic groups, free ones too, counted from 1 over the groups in order;
-/// "Unallocated-Dyn<k>" the k-th free one of them, and "Unallocated-Dyn" the first.
-/// Throws Code::InvalidArgument for "Dyn" without a number, or a number that does not read, and
-/// Code::SpaceNotFound when there is no such space.
-SpacePtr GetSpaceByAlias(const DiskManagement::Computer& computer,
-                         const VolumeVariant& specification);
 /// The space of any form; null when the disk has no such volume.
 SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
 
 // From a volume option to its space, the steps that every recovery takes, of a backup's volumes
-// and of a machine's.
+// and of a machine's (recovery_spaces.cpp).
 
 /// The volume that a disk-and-volume pair names when `byPlace`: its number is then the place of
 /// the volume on the disk, from 1, free space not counted, and the result carries the volume's own
@@ -190,19 +196,5 @@ std::u16string TargetVolumeText(const VolumeVariant& specification);
 /// would overwrite the first. `targets[i]` names the target of `pairs[first + i]`.
 void RequireOwnTargetSpace(const std::vector<SpacePair>& pairs, std::size_t first,
                            const std::vector<VolumeVariant>& targets, std::string_view option);
-
-struct BackupAccess {
-  std::u16string SliceUri;
-  std::u16string ArchivePassword;
-  AccessManagement::Logon LoginCredentials;
-};
-
-/// The strids of volumes in a disk backup, which the disk manager opens for them, one for each, in
-/// order. Without `byNumber`, a disk-and-volume pair counts the volumes of the disk from 1. Throws
-/// the disk manager's failure, Code::VolumeNotFound when the backup has no such volume, and the
-/// refusal of GetSourceSpaces for two names of one volume, quoting `option`.
-std::vector<std::u16string> GetVolumeMountStrids(RemoteAccess& target, const BackupAccess& backup,
-                                                 std::span<const VolumeVariant> specifications,
-                                                 bool byNumber, std::string_view option);
 
 }  // namespace CommandLine

@@ -1,0 +1,42 @@
+#include "machine_helpers/backup_volume_strids.h"
+
+#include <utility>
+
+#include "base/common/format.h"
+#include "machine_helpers/disk_error_codes.h"
+#include "machine_helpers/disk_manager_utils.h"
+#include "machine_helpers/disk_volume_lookup.h"
+#include "messages/disk_volume_lookup.h"
+
+namespace CommandLine {
+
+using Common::Error;
+using DiskManagement::Computer;
+
+std::vector<std::u16string> GetVolumeMountStrids(RemoteAccess& target, const BackupAccess& backup,
+                                                 std::span<const VolumeVariant> specifications,
+                                                 bool byNumber, std::string_view option) {
+  DiskManagement::Context nothing;
+  const DiskViewPtr view = OpenBackupDiskView(target, backup.SliceUri, backup.LoginCredentials,
+                                              backup.ArchivePassword, nothing);
+  const Computer& source = *view->Source;
+  std::vector<SpacePtr> spaces;
+  for (const VolumeVariant& specification : specifications) {
+    SpacePtr space = !byNumber && specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME
+                         ? FindSpaceByIndex(source, GetDiskID(source, specification.DiskNumber),
+                                            specification.NumberOnDisk)
+                         : GetSpace(source, specification);
+    if (!space || !space->SpaceVolume)
+      throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
+          .SetNested(Error(Code::VolumeNotFound,
+                           Format(Msg::NoVolumeNamed, VolumeVariantToText(specification))));
+    spaces.push_back(std::move(space));
+  }
+  RequireEachSpaceOnce(spaces, specifications, option);
+  std::vector<std::u16string> strids;
+  for (const SpacePtr& space : spaces)
+    strids.push_back(space->MountStrid);
+  return strids;
+}
+
+}  // namespace CommandLine
