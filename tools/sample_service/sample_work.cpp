@@ -9,6 +9,10 @@ namespace {
 constexpr std::uint32_t Whole = 100;
 constexpr std::uint32_t PercentPerStep = 20;
 constexpr std::chrono::milliseconds StepTime(300);
+/// How long a job that no client follows waits at its last step before it ends all the same: far
+/// longer than a client takes to stop it, however busy the machine, and short enough that a job
+/// started and left alone still ends while someone looks.
+constexpr std::chrono::seconds UnfollowedEnd(20);
 constexpr char16_t ActivityType[] = u"Tol::History::Plain::Activity";
 
 /// The activity that a view follows: one that it selects by its id alone.
@@ -57,7 +61,8 @@ Work::Work(Fake::FakeService& service, Fake::DataModel model, std::u16string mac
 
 bool Work::Followers::Await(std::stop_token shutdown, const Common::Guid& activity) {
   std::unique_lock lock(Mutex);
-  return Came.wait(lock, shutdown, [&] { return Followed.contains(activity); });
+  Came.wait_for(lock, shutdown, UnfollowedEnd, [&] { return Followed.contains(activity); });
+  return !shutdown.stop_requested();
 }
 
 void Work::Followers::Note(const Common::Guid& activity) {

@@ -25,9 +25,9 @@ struct Job {
 
 /// Activities that take a moment and do nothing. Safe on any thread.
 ///
-/// One that no client follows does not end by itself: it stays at its last step until a client
-/// follows it or it is stopped, so that a stop finds it running however late it comes. A client
-/// follows an activity when it asks for a view of that one activity, as it does when it waits.
+/// One that no client follows stays at its last step until a client follows it, it is stopped, or
+/// 20 s have passed, so that a stop finds it running however late it comes. A client follows an
+/// activity when it asks for a view of that one activity, as it does when it waits.
 class Work {
 public:
   /// Gives the response of a job that has not been stopped.
@@ -38,8 +38,8 @@ public:
 
   /// One that succeeded long ago. Returns its id.
   Common::Guid AddPast(const Job& job, std::int64_t startTime);
-  /// One that makes progress by itself, until it succeeds or is stopped; it succeeds only once
-  /// it is followed.
+  /// One that makes progress by itself, until it succeeds or is stopped; it succeeds once it is
+  /// followed, or after a while without.
   Fake::Activity Start(const Job& job, Finisher finish = {});
   /// One that succeeds at once, and is not listed.
   Fake::Activity Acknowledge();
@@ -50,7 +50,7 @@ public:
 
   /// The activities that clients have followed, shared with the view that tells of them.
   struct Followers {
-    /// Waits until a client follows the activity. False if the service stops first.
+    /// Waits until a client follows the activity, or for a while. False if the service stops.
     bool Await(std::stop_token shutdown, const Common::Guid& activity);
     void Note(const Common::Guid& activity);
 
