@@ -1,6 +1,7 @@
 #include "tools/sample_service/sample_work.h"
 
 #include <chrono>
+#include <stop_token>
 
 namespace Sample {
 namespace {
@@ -8,14 +9,34 @@ namespace {
 constexpr std::uint32_t Whole = 100;
 constexpr std::uint32_t PercentPerStep = 20;
 constexpr std::chrono::milliseconds StepTime(300);
+/// How long a job that no client follows waits at its last step before it ends all the same: far
+/// longer than a client takes to stop it, however busy the machine, and short enough that a job
+/// started and left alone still ends while someone looks.
+constexpr std::chrono::seconds UnfollowedEnd(20);
+constexpr char16_t ActivityType[] = u"Tol::History::Plain::Activity";
 
-void Play(std::stop_token shutdown, Fake::Activity activity, const Work::Finisher& finish) {
+/// The activity that a view follows: one that it selects by its id alone.
+std::optional<Common::Guid> FindFollowed(const Dml::ViewSpec& spec) {
+  if (!spec.Pattern)
+    return std::nullopt;
+  const Por::Unit* type = spec.Pattern->FindTrait(Por::TraitName::Is);
+  const auto* name = type ? type->AsIf<std::u16string>() : nullptr;
+  const Por::Unit* id = spec.Pattern->Find("ID^EqualValue");
+  if (!name || *name != ActivityType || !id || !id->Is<Common::Guid>())
+    return std::nullopt;
+  return id->As<Common::Guid>();
+}
+
+void Play(std::stop_token shutdown, Fake::Activity activity, Work::Followers& following,
+          const Work::Finisher& finish) {
   for (std::uint32_t percent = 0; percent < Whole; percent += PercentPerStep) {
     activity.Progress(percent);
     std::this_thread::sleep_for(StepTime);
     if (shutdown.stop_requested() || activity.IsCompleted())
       return;
   }
+  if (!following.Await(shutdown, activity.GetId()) || activity.IsCompleted())
+    return;
   try {
     Por::Unit response = finish ? finish() : Por::Unit();
     if (activity.IsCompleted())
@@ -28,6 +49,27 @@ void Play(std::stop_token shutdown, Fake::Activity activity, const Work::Finishe
 }
 
 }  // namespace
+
+Work::Work(Fake::FakeService& service, Fake::DataModel model, std::u16string machineName)
+  : Activities(service, model), MachineName(std::move(machineName)) {
+  model.Provide([following = Following](const Dml::ViewSpec& spec) {
+    if (const std::optional<Common::Guid> activity = FindFollowed(spec))
+      following->Note(*activity);
+    return Por::Array();
+  });
+}
+
+bool Work::Followers::Await(std::stop_token shutdown, const Common::Guid& activity) {
+  std::unique_lock lock(Mutex);
+  Came.wait_for(lock, shutdown, UnfollowedEnd, [&] { return Followed.contains(activity); });
+  return !shutdown.stop_requested();
+}
+
+void Work::Followers::Note(const Common::Guid& activity) {
+  const std::lock_guard lock(Mutex);
+  Followed.insert(activity);
+  Came.notify_all();
+}
 
 Common::Guid Work::AddPast(const Job& job, std::int64_t startTime) {
   Fake::Activity activity = Add(job);
@@ -43,7 +85,7 @@ Common::Guid Work::AddPast(const Job& job, std::int64_t startTime) {
 Fake::Activity Work::Start(const Job& job, Finisher finish) {
   const Fake::Activity activity = Add(job);
   const std::lock_guard lock(Mutex);
-  Workers.emplace_back(Play, activity, std::move(finish));
+  Workers.emplace_back(Play, activity, std::ref(*Following), std::move(finish));
   return activity;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -22,18 +24,22 @@ struct Job {
 };
 
 /// Activities that take a moment and do nothing. Safe on any thread.
+///
+/// One that no client follows stays at its last step until a client follows it, it is stopped, or
+/// 20 s have passed, so that a stop finds it running however late it comes. A client follows an
+/// activity when it asks for a view of that one activity, as it does when it waits.
 class Work {
 public:
   /// Gives the response of a job that has not been stopped.
   using Finisher = std::function<Por::Unit()>;
 
   /// The activities are those of the machine of that name.
-  Work(Fake::FakeService& service, Fake::DataModel model, std::u16string machineName)
-    : Activities(service, std::move(model)), MachineName(std::move(machineName)) {}
+  Work(Fake::FakeService& service, Fake::DataModel model, std::u16string machineName);
 
   /// One that succeeded long ago. Returns its id.
   Common::Guid AddPast(const Job& job, std::int64_t startTime);
-  /// One that makes progress by itself, until it succeeds or is stopped.
+  /// One that makes progress by itself, until it succeeds or is stopped; it succeeds once it is
+  /// followed, or after a while without.
   Fake::Activity Start(const Job& job, Finisher finish = {});
   /// One that succeeds at once, and is not listed.
   Fake::Activity Acknowledge();
@@ -42,12 +48,24 @@ public:
   /// The task of that id, as it was deployed.
   std::optional<TaskManagement::Task> FindTask(const Common::Guid& id) const;
 
+  /// The activities that clients have followed, shared with the view that tells of them.
+  struct Followers {
+    /// Waits until a client follows the activity, or for a while. False if the service stops.
+    bool Await(std::stop_token shutdown, const Common::Guid& activity);
+    void Note(const Common::Guid& activity);
+
+    std::mutex Mutex;
+    std::condition_variable_any Came;
+    std::set<Common::Guid> Followed;
+  };
+
 private:
   Fake::Activity Add(const Job& job);
   void Remember(const Fake::Activity& activity);
 
   Fake::Activities Activities;
   const std::u16string MachineName;
+  const std::shared_ptr<Followers> Following = std::make_shared<Followers>();
   mutable std::mutex Mutex;
   std::set<Common::Guid> Made;
   std::vector<std::jthread> Workers;

@@ -11,19 +11,32 @@ using namespace CommandLine;
 
 namespace {
 
+/// Whether the argument is an option whose name holds a blank. The quotes that kept the blank in
+/// the name are gone, for a name reads as written, and so the name cannot be written back as one
+/// argument. No option has such a name.
+bool HasBlankInOptionName(std::u16string_view argument) {
+  return argument.starts_with(u'-') &&
+         argument.substr(0, argument.find(u'=')).find(u' ') != std::u16string_view::npos;
+}
+
 /// The arguments of a line keep their quotes for the reader of their values, so that, written
-/// again with a blank between each two, they are the same arguments; and each value reads, as a
-/// text and as a list, whatever its quotes and variables.
+/// again with a blank between each two, they are the same arguments (but for an option whose name
+/// holds a blank); and each value reads, as a text and as a list, whatever its quotes and
+/// variables.
 void CheckArguments(const std::vector<std::u16string>& arguments) {
   std::u16string line;
+  std::vector<std::u16string> written;
   for (const std::u16string& argument : arguments) {
-    line += u' ';
-    line += argument;
     const std::size_t equals = argument.find(u'=');
     ReadWrittenValue(equals == argument.npos ? argument : argument.substr(equals + 1),
                      ArgumentForm::Line);
+    if (HasBlankInOptionName(argument))
+      continue;
+    line += u' ';
+    line += argument;
+    written.push_back(argument);
   }
-  Fuzz::Require(Utils::SplitArguments(line) == arguments, "arguments read back");
+  Fuzz::Require(Utils::SplitArguments(line) == written, "arguments read back");
 }
 
 }  // namespace
