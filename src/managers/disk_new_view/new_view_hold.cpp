@@ -85,9 +85,60 @@ std::vector<std::tuple<std::uint32_t, std::u16string, std::uint64_t>> ShapesOf(
   return shapes;
 }
 
+/// The group that the disk names, if the machine holds it.
+const DiskGroup* GroupOf(const Computer& machine, const Disk& disk) {
+  const auto group = std::ranges::find_if(
+      machine.Groups, [&](const auto& each) { return each && each->ID == disk.GroupID; });
+  return group == machine.Groups.end() ? nullptr : group->get();
+}
+
+bool IsInItsGroup(const Computer& machine, const Disk& disk) {
+  const DiskGroup* group = disk.GroupID == 0 ? nullptr : GroupOf(machine, disk);
+  return group && std::ranges::any_of(group->Disks, [&](const auto& member) {
+           return member && member->ID == disk.ID;
+         });
+}
+
+/// The disk's group is in the view, and lists the disk.
+void RequireInItsGroup(const Computer& machine, const Disk& disk, const std::u16string& asked) {
+  if (disk.GroupID == 0)
+    return;
+  const DiskGroup* group = GroupOf(machine, disk);
+  if (!group)
+    Refuse(asked, Format(Msg::NewViewGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
+  std::u16string listed;
+  for (const auto& member : group->Disks) {
+    if (!member)
+      continue;
+    if (member->ID == disk.ID)
+      return;
+    listed += (listed.empty() ? u"" : u", ") + Format(Msg::NewViewDiskId, member->ID);
+  }
+  Refuse(asked, Format(Msg::NewViewGroupElsewhere, disk.NtNumber, disk.ID, disk.GroupID,
+                       listed.empty() ? Format(Msg::NewViewNoDisk) : listed));
+}
+
+/// Each disk that the computer sent held in its group, under an ID of its own, is in its group in
+/// the answer too. A change may renumber the groups, but a disk that names a group which the
+/// answer does not hold, or one that lists other disks, has had its layout moved from under it:
+/// the groups may have traded places between the machine and the backup, and a volume found on
+/// the disk next would be one of the other's.
+void RequireGroupsKept(const Computer* before, const Computer* now, const std::u16string& asked) {
+  if (!before || !now)
+    return;
+  for (const auto& planned : before->Disks) {
+    if (!planned || DisksOfId(*before, planned->ID).size() != 1 || !IsInItsGroup(*before, *planned))
+      continue;
+    const std::vector<const Disk*> found = DisksOfId(*now, planned->ID);
+    if (found.size() == 1)
+      RequireInItsGroup(*now, *found.front(), asked);
+  }
+}
+
 /// The view answered holds a machine, and every disk of the one sent as it was, and no other. Where
 /// the view sent held two disks of one ID, the answer holds them as they were: which of them a
-/// command means is for its own lookup to refuse, naming both.
+/// command means is for its own lookup to refuse, naming both. The disks stay in their groups, in
+/// the machine and in the backup.
 const Computer& RequireDisksKept(const ViewPtr& sent, const ViewPtr& answered,
                                  const std::u16string& asked) {
   if (!answered || !answered->Target)
@@ -121,6 +172,8 @@ const Computer& RequireDisksKept(const ViewPtr& sent, const ViewPtr& answered,
       Refuse(asked,
              Format(Msg::NewViewDiskAdded, disk->NtNumber, disk->ID, disk->Strid, disk->Size));
   }
+  RequireGroupsKept(before, &now, asked);
+  RequireGroupsKept(sent->Source.get(), answered->Source.get(), asked);
   return now;
 }
 
@@ -128,26 +181,6 @@ const Computer& RequireDisksKept(const ViewPtr& sent, const ViewPtr& answered,
 void RequirePlanned(const ViewPtr& sent, const View& answered, const std::u16string& asked) {
   if (sent && sent->Script == answered.Script)
     Refuse(asked, Format(Msg::NewViewNothingPlanned));
-}
-
-/// The disk's group is in the view, and lists the disk.
-void RequireInItsGroup(const Computer& machine, const Disk& disk, const std::u16string& asked) {
-  if (disk.GroupID == 0)
-    return;
-  const auto group = std::ranges::find_if(
-      machine.Groups, [&](const auto& each) { return each && each->ID == disk.GroupID; });
-  if (group == machine.Groups.end())
-    Refuse(asked, Format(Msg::NewViewGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
-  std::u16string listed;
-  for (const auto& member : (*group)->Disks) {
-    if (!member)
-      continue;
-    if (member->ID == disk.ID)
-      return;
-    listed += (listed.empty() ? u"" : u", ") + Format(Msg::NewViewDiskId, member->ID);
-  }
-  Refuse(asked, Format(Msg::NewViewGroupElsewhere, disk.NtNumber, disk.ID, disk.GroupID,
-                       listed.empty() ? Format(Msg::NewViewNoDisk) : listed));
 }
 
 std::u16string CopyAsked(const Computer& target, const Computer& source, const DiskCopy& change) {

@@ -1,6 +1,7 @@
 // Every command that names a disk or a volume finds it in the disk manager's layout, the one that
 // the action will meet, and acts on it only when nothing else answers to the same name.
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -277,6 +278,48 @@ TEST_F(DiskLookup, RefusesANewViewThatDoesNotHoldTheChangeAndCarriesNothingOut) 
   EXPECT_THAT(Service.GetMessages(DiskManager::Perform), IsEmpty());
   EXPECT_THAT(Service.GetMessages(MountArchive), IsEmpty());
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(DiskLookup, RefusesANewViewWhoseDisksHaveLeftTheirGroups) {
+  // Each disk keeps its ID, number, strid and size, and names the group that it named before; the
+  // groups are what the answer moves. Taken as they came, volume 1-2 of the backup would be the
+  // machine's D, and the MBR or the disk copied would be read from a layout of the machine.
+  const std::pair<std::function<std::function<void(View&)>()>, std::string> answers[] = {
+      // The view that reads the backup holds the machine's group of disk 1 in the backup, and the
+      // backup's in the machine, as a service answers that gives each record as another of its
+      // kind: the backup's disk 1 names the group that came, the machine's the one that went.
+      {[] {
+         return [](View& view) {
+           if (!view.Source)
+             return;
+           std::swap(view.Source->Groups.at(0), view.Target->Groups.at(0));
+           view.Source->Disks.at(0)->GroupID = view.Source->Groups.at(0)->ID;
+         };
+       },
+       "Asked to read its source from 'arl:/machine/vault/sys/B1', the disk manager answered with "
+       "a view that holds disk 1 (ID 1) in disk group 101, which it does not hold."},
+      // Once the backup is read, its group of disk 1 comes under another ID than the disk names.
+      {[] {
+         return [seen = 0](View& view) mutable {
+           if (view.Source && ++seen > 1)
+             view.Source->Groups.at(0)->ID = 10099;
+         };
+       },
+       "holds disk 1 (ID 1) in disk group 10001, which it does not hold."},
+  };
+  const std::string commands[] = {Mount + "--volume=1-2 --mount_point=/mnt/data",
+                                  RecoverMbr + "--disk=1 --target_disk=2",
+                                  RecoverDisk + "--disk=1 --target_disk=3"};
+  for (const auto& [alteration, text] : answers) {
+    for (const std::string& command : commands) {
+      Disks.AlterViews(alteration());
+      EXPECT_THAT(Halvcmd(command), FailedWith(0x952730, text)) << command;
+    }
+  }
+  EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(DiskManager::Perform), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(MountArchive), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
