@@ -58,6 +58,17 @@ TEST_F(LeftRunning, FailsItsWaiterWhenItIsStopped) {
   EXPECT_TRUE(controls[0].TargetMachine.IsNull());
 }
 
+TEST_F(LeftRunning, IsNotUndoneByAStopThatComesAfterItsEnd) {
+  auto waiting = Start("wait object --id=" + Id);
+  Work.AwaitFollowed().Succeed();
+  EXPECT_THAT(waiting.Wait(), Succeeded());
+
+  EXPECT_THAT(Halvcmd("stop activity --id=" + Id), Succeeded());
+  EXPECT_THAT(Work.GetControls(), testing::SizeIs(1));
+  EXPECT_THAT(Halvcmd("wait object --id=" + Id), Succeeded());
+  EXPECT_THAT(List("completed"), EndsWith("\tSucceeded\n"));
+}
+
 TEST_F(LeftRunning, TheIdThatItsRowShowsStopsAndAwaitsIt) {
   const auto second = Halvcmd("eject tape --tape=T8 --async");
   ASSERT_THAT(second, Succeeded());

@@ -61,7 +61,7 @@ struct Activities::State {
   void Control(const Tol::ControlMessage& message) {
     Activity activity = Find(message.Subject);
     if (message.Operation.Action == StopAction)
-      activity.Fail(Error(StoppedCode, "Canceled."));
+      activity.FailUnlessEnded(Error(StoppedCode, "Canceled."));
     else if (message.Operation.Solution)
       activity.Answer(*message.Operation.Solution);
   }

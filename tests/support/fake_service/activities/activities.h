@@ -23,8 +23,8 @@ namespace Fake {
 ///     activity.Progress(40);
 ///     activity.Fail(0x40004);
 ///
-/// An activity that is asked to stop fails with StoppedCode. Safe on any thread; copies share one
-/// state, and the service keeps one of its own.
+/// An activity that is asked to stop fails with StoppedCode, unless it has ended already. Safe on
+/// any thread; copies share one state, and the service keeps one of its own.
 class Activities {
 public:
   /// Runs before the call that starts the activity is answered.

@@ -99,6 +99,13 @@ void Activity::Fail(Common::ErrorCode code) {
   Fail(Common::Error(code));
 }
 
+void Activity::FailUnlessEnded(const Common::Error& result) {
+  Change([&](Por::Unit& row) {
+    if (row.GetOr<std::uint32_t>("State") != Completed)
+      Complete(row, result);
+  });
+}
+
 void Activity::Change(const std::function<void(Por::Unit&)>& change) {
   const std::lock_guard lock(Shared->Mutex);
   change(Shared->Row);

@@ -32,6 +32,9 @@ public:
   void SucceedUnlessEnded(Por::Unit response);
   void Fail(const Common::Error& result);
   void Fail(Common::ErrorCode code);
+  /// Fails unless it has ended already: a stop that comes after the end changes nothing, as with a
+  /// service, so that a backup that was made still reads as made.
+  void FailUnlessEnded(const Common::Error& result);
 
   /// For what the calls above do not say.
   void Change(const std::function<void(Por::Unit& row)>& change);
