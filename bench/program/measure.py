@@ -73,6 +73,13 @@ MEMORY_NOISE_MB = 0.5
 # until it has run for so long.
 PAIRS = (5, 21)
 SECONDS_A_WORK = 3
+# A start alone differs from the floor by so little that where the scheduler puts it matters more:
+# at each exec it moves the program to the idlest CPU, which on this machine has to be woken first,
+# and the wait varies run by run. Such a work is timed with its floor on one CPU.
+ONE_CPU_PAIRS = (5, 201)
+# The peaks of a run by a few hundred kB, by how much of a thread's heap the run happens to touch: a
+# work held to within that of another takes the least of so many runs.
+MEMORY_RUNS = 3
 # Above this load (of the last minute) the figures do not count.
 BUSY_LOAD = 2
 
@@ -94,11 +101,16 @@ class Work:
     pattern: re.Pattern = EVENT
     # The same command of the earlier release, where one is measured beside this one.
     earlier: "Work" = None
+    # Timed with its floor on one CPU: a start alone, on one thread.
+    one_cpu: bool = False
+    # How many runs its peak is the least of.
+    memory_runs: int = 1
 
     def run_earlier(self, halvcmd, earlier_halvcmd):
         """Gives this work an earlier twin, which runs the earlier release's halvcmd."""
         command = [str(earlier_halvcmd) if part == str(halvcmd) else part for part in self.command]
-        self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern)
+        self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern,
+                            one_cpu=self.one_cpu, memory_runs=self.memory_runs)
 
 
 @contextlib.contextmanager
@@ -116,7 +128,8 @@ def list_works(programs, folder, port, sizes):
     def batch(length):
         file = folder / f"batch{length}"
         file.write_text("list vaults\n" * length)
-        return Work(halvcmd("run", "batch", f"--loc={file}"), VAULTS * length)
+        return Work(halvcmd("run", "batch", f"--loc={file}"), VAULTS * length,
+                    memory_runs=MEMORY_RUNS)
 
     activities = halvcmd("list", "activities", "--output=raw")
     slots = halvcmd("list", "tape_slots", "--output=raw")
@@ -126,18 +139,19 @@ def list_works(programs, folder, port, sizes):
     tasks = halvcmd("list", "tasks", "--output=raw")
     plans = halvcmd("list", "plans", "--output=raw")
 
-    def served(socket, command, rows):
-        return Work(["env", f"HALVANE_SOCKET={folder / socket}", *command], rows)
+    def served(socket, command, rows, memory_runs=1):
+        return Work(["env", f"HALVANE_SOCKET={folder / socket}", *command], rows,
+                    memory_runs=memory_runs)
 
     return {
         "floor": Work([str(programs / "floor")]),
-        "help": Work(halvcmd("help")),
+        "help": Work(halvcmd("help"), one_cpu=True),
         "vaults": Work(halvcmd("list", "vaults"), VAULTS),
         "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS),
         "rows": Work(activities, sizes.rows),
         "more rows": served("large", activities, sizes.more_rows),
-        "slots": served("slots", slots, sizes.slots),
-        "few slots": served("few slots", slots, sizes.few_slots),
+        "slots": served("slots", slots, sizes.slots, MEMORY_RUNS),
+        "few slots": served("few slots", slots, sizes.few_slots, MEMORY_RUNS),
         "machines": served("vms", machines, sizes.machines),
         "more machines": served("more vms", machines, sizes.more_machines),
         "content": served("content", content, sizes.files),
@@ -158,21 +172,37 @@ def log_work(programs, folder, name, activity, rows):
     file = folder / f"{name}.xml"
     command = ["env", f"HALVANE_SOCKET={folder / name}", str(programs / "halvcmd"), "get", "log",
                f"--id={activity}", f"--loc={file}"]
-    return Work(command, rows, output=file)
+    return Work(command, rows, output=file, memory_runs=MEMORY_RUNS)
 
 
-def measure_memory(work, folder):
-    """A child of ours would inherit our own peak, so the small `time` starts it."""
+def measure_memory(work, folder, runs=None):
+    """A child of ours would inherit our own peak, so the small `time` starts it. Each run must
+    print all the rows."""
     if work.earlier:
-        measure_memory(work.earlier, folder)
+        measure_memory(work.earlier, folder, runs)
     report = folder / "peak"
-    run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
-                         check=True, capture_output=True)
-    rows = len(work.pattern.findall(work.output.read_bytes()) if work.output else
-               ROW.findall(run.stdout))
-    if run.stderr or rows != work.rows:
-        sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
-    work.mb = int(report.read_text()) / 1024
+    peaks = []
+    for _ in range(runs or work.memory_runs):
+        run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
+                             check=True, capture_output=True)
+        rows = len(work.pattern.findall(work.output.read_bytes()) if work.output else
+                   ROW.findall(run.stdout))
+        if run.stderr or rows != work.rows:
+            sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
+        peaks.append(int(report.read_text()) / 1024)
+    work.mb = min(peaks)
+
+
+@contextlib.contextmanager
+def on_one_cpu(pinned):
+    """Keeps this program, and so each program that it starts, on one CPU of those it may use."""
+    allowed = os.sched_getaffinity(0)
+    if pinned:
+        os.sched_setaffinity(0, {max(allowed)})
+    try:
+        yield
+    finally:
+        os.sched_setaffinity(0, allowed)
 
 
 def run_once(command):
@@ -195,19 +225,22 @@ def measure_times(works):
             continue
         print(f"timing {name}", file=sys.stderr)
         each = [work, *([work.earlier] if work.earlier else [])]
-        run_once(floor.command), *(run_once(one.command) for one in each)
+        pairs = ONE_CPU_PAIRS if work.one_cpu else PAIRS
         figures = {id(one): ([], [], []) for one in each}
-        started = time.monotonic()
-        while len(figures[id(work)][0]) < PAIRS[0] or (
-                len(figures[id(work)][0]) < PAIRS[1] and
-                time.monotonic() - started < SECONDS_A_WORK * len(each)):
-            for one in each:
-                floor_wall, floor_cpu_ms = run_once(floor.command)
-                wall, cpu = run_once(one.command)
-                ratios, walls, cpus = figures[id(one)]
-                ratios.append(wall / floor_wall)
-                walls.append(wall), cpus.append(cpu)
-                floor_ms.append(floor_wall), floor_cpu.append(floor_cpu_ms)
+        with on_one_cpu(work.one_cpu):
+            run_once(floor.command), *(run_once(one.command) for one in each)
+            started = time.monotonic()
+            while len(figures[id(work)][0]) < pairs[0] or (
+                    len(figures[id(work)][0]) < pairs[1] and
+                    time.monotonic() - started < SECONDS_A_WORK * len(each)):
+                for one in each:
+                    floor_wall, floor_cpu_ms = run_once(floor.command)
+                    wall, cpu = run_once(one.command)
+                    ratios, walls, cpus = figures[id(one)]
+                    ratios.append(wall / floor_wall)
+                    walls.append(wall), cpus.append(cpu)
+                    if not work.one_cpu:
+                        floor_ms.append(floor_wall), floor_cpu.append(floor_cpu_ms)
         for one in each:
             ratios, walls, cpus = figures[id(one)]
             one.floors = statistics.median(ratios)
@@ -243,7 +276,8 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
                 if name != "floor":
                     work.run_earlier(programs / "halvcmd", earlier)
         for work in works.values():
-            measure_memory(work, folder)
+            # The smoke runs each work once.
+            measure_memory(work, folder, None if timed else 1)
         if timed:
             measure_times(works)
     return works
