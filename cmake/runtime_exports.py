@@ -1,12 +1,12 @@
-"""Writes the version script of the runtime library: it exports what the binaries that link it take
-from it, and nothing else.
+"""Writes the dynamic list of the program, which holds the runtime: it exports what the libraries that
+the program loads take from the runtime, and nothing else.
 
-    runtime_exports.py <nm> <script> <runtime objects> <user objects>...
+    runtime_exports.py <nm> <list> <runtime objects> <user objects>...
 
-Each argument after the script names a file that lists object files, one a line: first those of the
-runtime, then those of each binary that uses it. Every symbol that the loader need not know is one
-fewer for each look-up to pass and for the tables to hold. The script is rewritten only when its
-contents change, so that the runtime is not linked again for nothing.
+Each argument after the list names a file that lists object files, one a line: first those of the
+runtime, then those of each library that uses it. Every symbol that the loader need not know is one
+fewer for each look-up to pass and for the tables to hold. The list is rewritten only when its
+contents change, so that the program is not linked again for nothing.
 """
 
 import subprocess
@@ -43,7 +43,7 @@ def read_objects(listing):
     return [line for line in Path(listing).read_text().splitlines() if line]
 
 
-def main(nm, script, runtime_listing, *user_listings):
+def main(nm, dynamic_list, runtime_listing, *user_listings):
     offered, _ = read_symbols(nm, read_objects(runtime_listing))
     wanted = set()
     for listing in user_listings:
@@ -51,11 +51,11 @@ def main(nm, script, runtime_listing, *user_listings):
         wanted |= needed - own
     exported = sorted(wanted & offered)
 
-    lines = ["# Made by cmake/runtime_exports.py from the objects of the build.", "{", "  global:"]
-    lines += [f"    {name};" for name in exported]
-    lines += ["  local: *;", "};", ""]
+    lines = ["# Made by cmake/runtime_exports.py from the objects of the build.", "{"]
+    lines += [f"  {name};" for name in exported]
+    lines += ["};", ""]
     text = "\n".join(lines)
-    target = Path(script)
+    target = Path(dynamic_list)
     if not target.exists() or target.read_text() != text:
         target.write_text(text)
 

@@ -14,6 +14,8 @@ namespace Messages {
 namespace {
 
 constexpr std::string_view CatalogFile = "klt5cli.msg";
+/// The catalogs are those of the command library, and lie beside it.
+constexpr std::string_view CatalogOwner = "libklt5cli.so";
 
 /// The catalog of the current language; null stands for English.
 constinit std::atomic<const Catalog*> Translation = nullptr;
@@ -27,7 +29,7 @@ const Catalog* KeepForGood(Catalog catalog) {
 }
 
 void ReloadCatalog() {
-  const auto module = ResourceApi::OpenModule(Common::GetModulePath());
+  const auto module = ResourceApi::OpenModule(Common::GetLibraryPath(CatalogOwner));
   const auto bytes = ResourceApi::LoadFile(module, CatalogFile);
   auto catalog = bytes ? Catalog::Parse(*bytes) : std::nullopt;
   Translation = catalog ? KeepForGood(std::move(*catalog)) : nullptr;

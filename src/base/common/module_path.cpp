@@ -17,6 +17,9 @@ constexpr char16_t RawByteMark = 0xF800;
 /// Only its address matters: it lies in this module.
 constexpr char Anchor = 0;
 
+/// From the program's file to the folder of its libraries.
+constexpr std::string_view LibraryFolder = "../../lib/halvane";
+
 /// The name by which the loader knows the object whose segments hold the address: empty for the
 /// program, and for an address that no object holds. dladdr finds the same object, but then looks
 /// through every one of its symbols for the nearest, at each start.
@@ -43,8 +46,8 @@ std::string_view NameOfObjectHolding(const void* address) {
 
 }  // namespace
 
-std::string GetModulePath() {
-  const std::string_view name = NameOfObjectHolding(&Anchor);
+std::string GetModulePath(const void* address) {
+  const std::string_view name = NameOfObjectHolding(address);
   std::error_code failure;
   if (name.find('/') == name.npos)
     return std::filesystem::read_symlink("/proc/self/exe", failure);
@@ -56,12 +59,25 @@ std::string GetModulePath() {
   return path;
 }
 
-std::u16string GetModulePathUtf16() {
-  std::u16string path = Widen(GetModulePath());
+std::string GetModulePath() {
+  return GetModulePath(&Anchor);
+}
+
+std::u16string GetModulePathUtf16(const void* address) {
+  std::u16string path = Widen(GetModulePath(address));
   for (char16_t& unit : path) {
     if (unit >= 0x80)
       unit |= RawByteMark;
   }
+  return path;
+}
+
+std::string GetLibraryPath(std::string_view name) {
+  std::string path = GetModulePath();
+  if (path.empty())
+    return {};
+  NormalizePath(path, LibraryFolder);
+  NormalizePath(path, name);
   return path;
 }
 

@@ -1,9 +1,8 @@
-#include "base/common/module_path.h"
 #include "command_shared/sal/hsz.h"
 #include "command_shared/sal/hsz_task.h"
+#include "command_shared/sal/request_origin.h"
 #include "commands/hsz/common_hsz.h"
 #include "commands/hsz/executors.h"
-#include "files/file/file_path.h"
 #include "firmware/boot_entries.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/hsz_location.h"
@@ -23,12 +22,6 @@ constexpr std::uint32_t HszResourceType = 5;
 // They tell the vault which call of ours it serves.
 constexpr std::uint64_t AddZonePasswordTag = 0x48535A0000000001;
 constexpr std::uint64_t DeleteZonePasswordTag = 0x48535A0000000002;
-
-AccessManagement::RequestOrigin MakeRequestOrigin(std::uint64_t tag) {
-  return {.ExecutableName = Common::GetFileNamePart(Common::GetExecutablePath()),
-          .ModuleName = Common::GetFileNamePart(Common::GetModulePathUtf16()),
-          .QueryTag = tag};
-}
 
 class CreateHszCommand final : public HszCommand::ModifyHszSize {
 public:
@@ -58,8 +51,9 @@ private:
     const AccessManagement::ProfileSpec spec{.ProfileID = HszProfileSpecId, .TargetMachineID = {}};
     const std::u16string address = MakeHszLocationUri().ToString();
     if (password.empty()) {
-      Call(target, AccessManagement::ProfileVault::MakeDeleteAccountsFromProfileBySpecRequest(
-                       MakeRequestOrigin(DeleteZonePasswordTag), spec, HszResourceType, address));
+      Call(target,
+           AccessManagement::ProfileVault::MakeDeleteAccountsFromProfileBySpecRequest(
+               Sal::MakeRequestOrigin(DeleteZonePasswordTag), spec, HszResourceType, address));
       return;
     }
     const AccessManagement::ProfileAccount account{
@@ -68,7 +62,7 @@ private:
         .Credentials = {.UserName = {}, .Password = password}};
     AccessManagement::PersistentRegistration registration;
     Call(target, AccessManagement::ProfileVault::MakeAddAccountToProfileRequest(
-                     MakeRequestOrigin(AddZonePasswordTag), spec, account, registration));
+                     Sal::MakeRequestOrigin(AddZonePasswordTag), spec, account, registration));
   }
 };
 

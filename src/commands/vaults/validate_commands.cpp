@@ -1,13 +1,11 @@
-#include <filesystem>
 #include <span>
 
-#include "base/common/module_path.h"
 #include "command_shared/listing/table.h"
 #include "command_shared/sal/archive_resolution.h"
+#include "command_shared/sal/request_origin.h"
 #include "command_shared/sal/vault.h"
 #include "commands/vaults/executors.h"
 #include "commands/vaults/validation_results.h"
-#include "files/file/file_path.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/archive_option.h"
@@ -130,10 +128,7 @@ void RegisterArchivePassword(RemoteAccess& target, const ArchiveOption& archive,
       vault.GetArchive(archive.GetArchiveName().value_or(u""), password).GetKey().GetLocalID();
 
   using namespace AccessManagement;
-  const RequestOrigin origin{
-      .ExecutableName = std::filesystem::path(Common::GetExecutablePath()).filename().u16string(),
-      .ModuleName = std::filesystem::path(Common::GetModulePathUtf16()).filename().u16string(),
-      .QueryTag = ValidationQueryTag};
+  const RequestOrigin origin = Sal::MakeRequestOrigin(ValidationQueryTag);
   const TempProfileSpec spec{.SessionID = target.GetBrowsingSessionId(), .TargetMachineID = {}};
   const ProfileAccount account{.Address = address,
                                .ResourceType = ArchivePasswordResource,

@@ -33,8 +33,8 @@
 namespace Host {
 namespace {
 
-/// Relative to the file of the runtime library.
-constexpr std::string_view CommandSetLibrary = "../libklt5cli.so";
+/// In the folder of the program's libraries.
+constexpr std::string_view CommandSetLibrary = "libklt5cli.so";
 
 /// A standard stream that was closed gets a descriptor that refuses to be written. Otherwise the
 /// next socket or file would take its number, and receive our output.
@@ -62,12 +62,6 @@ void ReportOutOfMemory() noexcept {
   append(std::u16string_view(Messages::GetText(Msg::OutOfMemory)));
   append(std::string_view("\n"));
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, report.data(), size);
-}
-
-std::string FindCommandSet() {
-  std::string path = Common::GetModulePath();
-  Common::NormalizePath(path, CommandSetLibrary);
-  return path;
 }
 
 /// Whether the arguments name a host that is reached over TLS, as "--host=name" does for every name
@@ -103,7 +97,7 @@ Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
   const Async::ThreadedService asyncService;
 
   AddonCollection addons(traceLevel);
-  addons.LoadLibrary(FindCommandSet());
+  addons.LoadLibrary(Common::GetLibraryPath(CommandSetLibrary));
 
   const Por::Unit command = CommandLine::ParseCommand(tokens, addons);
   const CommandLine::KnownOptionNames known(command, addons);

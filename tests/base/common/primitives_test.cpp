@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -54,7 +55,21 @@ TEST(ModulePath, IsNormalised) {
     NormalizePath(path, element);
     EXPECT_EQ(path, expected);
   }
+}
+
+TEST(ModulePath, IsThatOfTheFileThatHoldsTheAddress) {
+  static constexpr char local = 0;
   EXPECT_TRUE(std::filesystem::equivalent(GetModulePath(), "/proc/self/exe"));
+  EXPECT_TRUE(std::filesystem::equivalent(GetModulePath(&local), "/proc/self/exe"));
+  // The standard output's record lies in the C library.
+  const std::string library = GetModulePath(stdout);
+  EXPECT_TRUE(library.starts_with('/')) << library;
+  EXPECT_TRUE(std::filesystem::path(library).filename().string().starts_with("libc.so")) << library;
+
+  const std::string program = GetModulePath();
+  EXPECT_EQ(GetLibraryPath("libx.so"),
+            (std::filesystem::path(program).parent_path().parent_path() / "lib/halvane/libx.so")
+                .string());
 }
 
 struct CountingSink final : TraceLogic {

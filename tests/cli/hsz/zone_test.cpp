@@ -129,7 +129,7 @@ TEST_F(CreateZone, PlansTheZoneAtTheEndOfTheDiskKeepsItsPasswordAndRunsTheTask) 
   const auto [origin, spec, account, registration] =
       Service.GetCalls(ProfileVault::AddAccountToProfile).at(0);
   EXPECT_EQ(origin.ExecutableName, u"halvcmd");
-  EXPECT_FALSE(origin.ModuleName.empty());
+  EXPECT_EQ(origin.ModuleName, u"libklt5cli.so");
   EXPECT_EQ(spec.ProfileID, ProfileId);
   EXPECT_EQ(spec.TargetMachineID, Common::Guid{});
   EXPECT_EQ(account.Address, u"velt:/hsz");

@@ -2,7 +2,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "base/common/little_endian.h"
+#include "messages/core.h"
 #include "tests/cli/support/cli_test.h"
 
 namespace Testing {
@@ -13,6 +19,9 @@ using testing::HasSubstr;
 
 using Program = CliTest;
 
+/// The second word of a catalog of texts.
+constexpr std::uint32_t CatalogMarker = 4114;
+
 TEST_F(Program, TheCommandSetExportsOnlyItsEntry) {
   const auto run = Process({"nm", "--dynamic", "--defined-only", "--format=just-symbols",
                             GetBuiltFile("lib/halvane/libklt5cli.so")},
@@ -21,16 +30,74 @@ TEST_F(Program, TheCommandSetExportsOnlyItsEntry) {
   EXPECT_EQ(run.Out, "LoadAddons\n");
 }
 
+/// The names that a binary's dynamic symbols define for others (`--defined-only`) or take from
+/// them (`--undefined-only`, without the weak ones), without their versions.
+std::set<std::string> DynamicNames(const std::string& file, const char* which) {
+  const auto run = Process({"nm", "--dynamic", which, "--format=posix", file}, "/").Wait();
+  EXPECT_EQ(run.Status, 0) << file << ": " << run.Err;
+  std::set<std::string> names;
+  std::istringstream lines(run.Out);
+  for (std::string name, kind, rest; lines >> name >> kind && std::getline(lines, rest);) {
+    if (kind != "w" && kind != "v")
+      names.insert(name.substr(0, name.find('@')));
+  }
+  return names;
+}
+
+/// The libraries that the loader finds for a binary.
+std::vector<std::string> LibrariesOf(const std::string& file) {
+  const auto run = Process({"ldd", file}, "/").Wait();
+  EXPECT_EQ(run.Status, 0) << file << ": " << run.Err;
+  std::vector<std::string> libraries;
+  std::istringstream words(run.Out);
+  for (std::string word; words >> word;) {
+    if (word.starts_with('/'))
+      libraries.push_back(word);
+  }
+  return libraries;
+}
+
+TEST_F(Program, HoldsAllThatTheCommandSetTakes) {
+  const std::string program = GetBuiltFile("bin/halvcmd");
+  const std::string commands = GetBuiltFile("lib/halvane/libklt5cli.so");
+  std::set<std::string> missing = DynamicNames(commands, "--undefined-only");
+  ASSERT_FALSE(missing.empty());
+  for (const std::string& file : {program, commands}) {
+    std::vector<std::string> sources = LibrariesOf(file);
+    sources.push_back(program);
+    for (const std::string& source : sources) {
+      for (const std::string& name : DynamicNames(source, "--defined-only"))
+        missing.erase(name);
+    }
+  }
+  EXPECT_THAT(missing, testing::IsEmpty());
+}
+
 TEST_F(Program, FindsItsLibrariesWhereverItIsPut) {
   const auto put = [&](const char* name) {
     std::filesystem::create_directories(std::filesystem::path(Folder / name).parent_path());
     std::filesystem::copy_file(GetBuiltFile(name), Folder / name);
   };
-  const auto run = [&] { return Process({Folder / "bin/halvcmd", "help"}, "/").Wait(); };
+  const auto run = [&](const Launch& launch = {}) {
+    return Process({Folder / "bin/halvcmd", "help"}, "/", launch).Wait();
+  };
 
   put("bin/halvcmd");
-  put("lib/halvane/libhalvane_runtime.so");
   EXPECT_THAT(run(), FailedWith(0x1520001, Folder / "lib/halvane/libklt5cli.so"));
+
+  // A translation lies beside the command set, and has only the word for an error here.
+  std::string catalog(Msg::ErrorLabel.Offset + 4, '\0');
+  const auto putWord = [&](std::size_t offset, std::size_t value) {
+    std::string word;
+    Common::AppendLittleEndian(word, static_cast<std::uint32_t>(value));
+    catalog.replace(offset, word.size(), word);
+  };
+  putWord(Msg::ErrorLabel.Offset, catalog.size() - Msg::ErrorLabel.Offset);
+  catalog.append("F\0e\0h\0l\0e\0r\0\0\0", 14);
+  putWord(0, catalog.size());
+  putWord(4, CatalogMarker);
+  Folder.Write("lib/halvane/resources/de/klt5cli.msg", catalog);
+  EXPECT_THAT(run({.Environment = {{"LC_ALL", "de_DE.UTF-8"}}}).Err, HasSubstr("Fehler 0x1520001"));
 
   put("lib/halvane/libklt5cli.so");
   EXPECT_THAT(run(), Succeeded());

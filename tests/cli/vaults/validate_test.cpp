@@ -236,7 +236,7 @@ TEST_F(ValidateWithPassword, LendsThePasswordToTheSessionFirst) {
   EXPECT_NE(spec.SessionID, Common::Guid());
   EXPECT_EQ(spec.TargetMachineID, Common::Guid());
   EXPECT_EQ(origin.ExecutableName, u"halvcmd");
-  EXPECT_FALSE(origin.ModuleName.empty());
+  EXPECT_EQ(origin.ModuleName, u"libklt5cli.so");
 }
 
 TEST_F(ValidateWithPassword, SendsNothingWhenThePasswordCannotBeLent) {
