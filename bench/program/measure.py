@@ -67,8 +67,9 @@ REPORT_LINE = re.compile(rb"^line-", re.MULTILINE)
 # The most time that each 1,000 files of a large folder may add to its listing, in floors: what
 # they added before the children of a folder were held to one each (see bench/README.md).
 CONTENT_FLOORS = 0.33
-# The peaks of two runs of one command differ by up to so much.
-MEMORY_NOISE_MB = 0.5
+# The peaks of two runs of one command differ by up to so much, and those of a short run and a long
+# one that keep nothing a row by as much again (see bench/README.md).
+MEMORY_NOISE_MB = 1
 # Each work is timed in pairs with the floor, the two in turn: at least so many pairs, and more
 # until it has run for so long.
 PAIRS = (5, 21)
@@ -77,8 +78,9 @@ SECONDS_A_WORK = 3
 # at each exec it moves the program to the idlest CPU, which on this machine has to be woken first,
 # and the wait varies run by run. Such a work is timed with its floor on one CPU.
 ONE_CPU_PAIRS = (5, 201)
-# The peaks of a run by a few hundred kB, by how much of a thread's heap the run happens to touch: a
-# work held to within that of another takes the least of so many runs.
+# Runs of one command on three threads differ in their peaks by up to 0.8 MB, by how much of each
+# thread's heap they happen to touch: a work held to within MEMORY_NOISE_MB of another takes the
+# least of so many runs.
 MEMORY_RUNS = 3
 # Above this load (of the last minute) the figures do not count.
 BUSY_LOAD = 2
