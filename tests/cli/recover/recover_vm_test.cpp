@@ -509,6 +509,13 @@ TEST_F(RecoverVm, FailsWhenTheDiskManagerMapsLessThanItWasGiven) {
       Service.GetCalls(Disks::AutomapVolumes).at(0);
   EXPECT_EQ(options.MinimalSize, 10 * MiB);
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+
+  // A mapping that fails is its own error, not that of an incomplete one.
+  Service.Fail(Disks::AutomapDisks, Common::Error(0x40011, u"No disk fits."));
+  const auto failed = Halvcmd(Recover + "--vmname=new --vmtype=vmware --disk=1");
+  EXPECT_THAT(failed, FailedWith(0x40011, "No disk fits."));
+  EXPECT_THAT(failed.Err, Not(HasSubstr("0x21f000d")));
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 
 TEST_F(RecoverVm, FailsWhenTheMachineCannotBeToldApart) {

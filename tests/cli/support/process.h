@@ -25,6 +25,9 @@ struct Launch {
   std::string OutputFile;
   /// Its standard output is a pipe that nobody reads any more.
   bool ClosedOutput = false;
+  /// Its standard error holds one page that the test has not read: a program that writes more
+  /// there waits until the test reads it, which it does only in AwaitOutput and Wait.
+  bool ShortErrorPipe = false;
 };
 
 struct RunResult {
