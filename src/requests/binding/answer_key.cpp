@@ -144,6 +144,10 @@ Common::Error AnsweredTwice(const MethodDescription& method,
 
 }  // namespace
 
+bool IsSamePath(std::u16string_view one, std::u16string_view other) {
+  return Compared(one, KeyComparison::Path) == Compared(other, KeyComparison::Path);
+}
+
 Common::Error HoldToKeys(const MethodDescription& method, const void* asked, const void* answer,
                          KeyRelation relation, std::vector<OtherHalf>* otherHalves) {
   const AnswerKey& key = method.Key;
