@@ -612,6 +612,41 @@ TEST_F(BackupDisk, SaysThatItMadeTheBackupsThatItCannotDescribe) {
   EXPECT_THAT(Folder.Read("log"), HasSubstr("B1' has been created, but its details could not"));
 }
 
+TEST_F(BackupDisk, TellsOnlyTheBackupThatItMade) {
+  const auto vault = AddVault(Tree, u"/vault");
+  const auto daily = AddArchive(Tree, vault, {.Settings = {.Name = u"daily"}});
+  const auto weekly = AddArchive(Tree, vault, {.Settings = {.Name = u"weekly"}});
+  const auto report = [this](const Fake::ItemTree::Key& backup) {
+    DMS::BackupOperationResult result;
+    result.SetOperationResult({{u"key", {.Uri = backup.GetLocalID()}}});
+    Work.OnEach(
+        [reply = result.CloneUnit()](Fake::Activity& activity) { activity.Succeed(reply); });
+  };
+
+  report(AddSlice(Tree, daily, u"B1", {.Kind = 1, .CreationTime = MadeInTheRun}));
+  EXPECT_THAT(Halvcmd(BackUp).Out,
+              EndsWith("\nCreated backup: B1\ntype: incremental\ndate: 01.01.2100 00:00:00\n"
+                       "comment: \n"));
+
+  report(AddSlice(Tree, daily, u"B0", {.CreationTime = 1700000000}));
+  auto run = Halvcmd(BackUp);
+  EXPECT_THAT(run, FailedWith(0x1512082,
+                              "The result of the backup names backup "
+                              "'/vault#arl:/vault/machine/daily/B0', made at "
+                              "14.11.2023 22:13:20, before the command began at "));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+
+  report(AddSlice(Tree, weekly, u"W1", {.CreationTime = MadeInTheRun}));
+  run = Halvcmd(BackUp);
+  EXPECT_THAT(run, FailedWith(0x1512082,
+                              "The result of the backup names backup "
+                              "'/vault#arl:/vault/machine/weekly/W1', which is in "
+                              "none of the archives that the command backs up to "
+                              "('daily' in '/vault'): it is not the backup that the "
+                              "command made."));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+}
+
 TEST_F(BackupDisk, ShowsNoPasswordAnywhere) {
   const auto run = Halvcmd(
       "backup disk --volume=C --hsz_behavior=adjust_size --loc=smb://nas/share "
