@@ -103,6 +103,13 @@ SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::u
 /// gone, or taken.
 SpacePtr FindSameSpace(const DiskManagement::Computer& now, const DiskManagement::Computer& before,
                        const DiskManagement::Space& space);
+/// The target of a step planned in `planned` by the ID `plannedId` of its space, in `now`, the
+/// layout that the steps since have left: the ID is followed to the space that it named then, and
+/// that space found again as FindSameSpace finds it. Throws Code::VolumeNotFound when no space of
+/// `planned` has the ID, and Code::SpaceNotFound when the space is gone, or was taken by the
+/// volumes recovered into it before.
+SpacePtr GetPlannedSpaceNow(const DiskManagement::Computer& now,
+                            const DiskManagement::Computer& planned, std::uint32_t plannedId);
 
 // The dynamic groups' spaces and the client's own names of them (space_aliases.cpp).
 

@@ -310,7 +310,7 @@ TEST_F(RecoverVm, NeverPutsAVolumeIntoTheSpaceThatAnOldIdNowNames) {
   // C fills disk 3: Data has no space left to go to, and is refused before the recovery starts.
   const std::size_t restores = Service.GetCalls(Migration::Restore).size();
   EXPECT_THAT(Halvcmd(into + "--volume=1-1,1-2 --target_disk=3"),
-              FailedWith(0x21F0004, "The space that a volume was to go to was taken"));
+              FailedWith(0x151005A, "The space that a volume was to go to was taken"));
   EXPECT_THAT(Service.GetCalls(Migration::Restore), SizeIs(restores));
 }
 
