@@ -121,8 +121,9 @@ bool HasDynamicSpaces(const DiskGroups& groups);
 bool IsDynAlias(const VolumeVariant& specification);
 
 /// Whether the form names one space in the client's numbering, the one that the listings show: a
-/// number, a letter, a GUID, a disk-and-volume pair, "Dyn<n>" or "Unallocated-Dyn[<k>]", in any
-/// case. Any other text is no name of ours, such as a pattern of the disk manager's.
+/// number, a letter, a GUID, a disk-and-volume pair, "Unallocated-<disk>-<k>", "Dyn<n>" or
+/// "Unallocated-Dyn[<k>]", in any case. Any other text is no name of ours, such as a pattern of
+/// the disk manager's.
 bool IsOwnVolumeName(const VolumeVariant& specification);
 
 /// The names of space_names.h, in any letter case, which the listings show: "Dyn<n>" is the n-th
@@ -166,8 +167,13 @@ SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant&
 /// other form, and any form without `byPlace`, is given back as it is.
 VolumeVariant PlaceVolume(const DiskManagement::Computer& computer,
                           const VolumeVariant& specification, bool byPlace);
-/// The space of a volume to recover: an alias, or the volume that GetNamedVolume finds for the
-/// placed form, on the last of `diskNumbers` when there are any.
+/// The space itself, when it holds a volume. A free space, or none, is no source: there is nothing
+/// in it to recover or mount, and Code::VolumeNotFound is thrown over an error that quotes `named`
+/// and says what it found.
+const SpacePtr& RequireSourceVolume(const DiskManagement::Computer& computer, const SpacePtr& space,
+                                    std::u16string_view named);
+/// The space of a volume to recover, mount or back up: the space that GetTargetSpace finds for the
+/// form, which must hold a volume (RequireSourceVolume).
 SpacePtr GetSourceSpace(const DiskManagement::Computer& computer,
                         const VolumeVariant& specification, bool byPlace,
                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);
@@ -182,8 +188,10 @@ std::vector<SpacePtr> GetSourceSpaces(const DiskManagement::Computer& computer,
 /// The same refusal, of spaces found otherwise: `spaces[i]` is what `specifications[i]` named.
 void RequireEachSpaceOnce(std::span<const SpacePtr> spaces,
                           std::span<const VolumeVariant> specifications, std::string_view option);
-/// The space to recover into: the same, or for "unallocated-<disk>-<k>" the k-th free space of the
-/// disk, which is null when the disk has none there.
+/// The space to recover into: of an alias, its space, free ones too; for "unallocated-<disk>-<k>"
+/// the k-th free space of the disk, null when the disk has none there; of any other form the
+/// volume that GetNamedVolume finds for the placed form, on the last of `diskNumbers` when there
+/// are any.
 SpacePtr GetTargetSpace(const DiskManagement::Computer& computer,
                         const VolumeVariant& specification, bool byPlace,
                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);

@@ -29,6 +29,8 @@ const std::string Archive =
 const std::string RecoverDisk = "recover disk " + Archive;
 const std::string RecoverMbr = "recover mbr " + Archive;
 const std::string Mount = "mount " + Archive;
+const std::string SmartDisk = "recover smart_disk " + Archive;
+const std::string BackUp = "backup disk --loc=/vault --credentials=al,loc-s3cret --arc=new ";
 /// Into the machine that the backup was made of, which the disk manager describes as this one.
 const std::string RecoverVm =
     "recover vm " + Archive + "--vmid=7A000000-0000-0000-0000-000000000002 ";
@@ -115,9 +117,10 @@ protected:
 
   /// Runs each command, which must fail with the text, and checks that nothing was planned,
   /// copied, mounted or run: an Apply only opens the backup, and names no space.
-  void ExpectEachRefused(const std::vector<std::string>& commands, const std::string& text) {
+  void ExpectEachRefused(const std::vector<std::string>& commands, const std::string& text,
+                         Common::ErrorCode code = 0x1510019) {
     for (const std::string& command : commands)
-      EXPECT_THAT(Halvcmd(command), FailedWith(0x1510019, text)) << command;
+      EXPECT_THAT(Halvcmd(command), FailedWith(code, text)) << command;
     for (const auto& [view, context] : Service.GetCalls(DiskManager::Apply))
       EXPECT_FALSE(context.TargetSpaceId) << context.Code;
     EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
@@ -419,7 +422,6 @@ TEST_F(DiskLookup, RefusesTwoVolumesIntoOneSpaceOfTheVirtualMachine) {
 
 TEST_F(DiskLookup, RefusesOneVolumeOrDiskUnderTwoNames) {
   // On the machine and in the backup alike, C is 1-1 and the first disk is 1.
-  const std::string BackUp = "backup disk --loc=/vault --credentials=al,loc-s3cret --arc=new ";
   const std::pair<std::string, std::string> cases[] = {
       {RecoverDisk + "--volume=1-1,C --target_disk=3", "'1-1' and 'C'."},
       {RecoverDisk + "--volume=C,c --target_disk=3", "'C' and 'c'."},
@@ -474,6 +476,39 @@ TEST_F(DiskLookup, RefusesALetterThatTwoVolumesAnswerToInTheirTwoCases) {
       "names more than one volume: 1-1 (C) in space 10002, 1-2 (c) in space 10003.");
   ExpectEachRefused({RecoverDisk + "--volume=1-1 --target_volume=c"},
                     "'c' names more than one volume: 1-1 (C) in space 102, 1-2 (c) in space 104.");
+}
+
+TEST_F(DiskLookup, TakesNoFreeSpaceForAVolumeToRecoverMountOrBackUp) {
+  // What a free space holds is nothing: it is a target only. In the backup, Unallocated-Dyn1 is
+  // the free space of the dynamic group on disk 3, and unallocated-1-1 that of disk 1.
+  Service.Handle(DiskManager::FindSourceSpacesByPattern,
+                 [](const std::shared_ptr<View>& view, const Text&,
+                    std::vector<std::shared_ptr<Space>>& found) {
+                   found = {view->Source->Groups.at(0)->Spaces.at(2)};
+                 });
+  const std::string dynamic =
+      "'Unallocated-Dyn1' names free space in space 10010, which holds "
+      "no volume.";
+  const std::string basic =
+      "'unallocated-1-1' names free space in space 10004, which holds no "
+      "volume.";
+  ExpectEachRefused({RecoverDisk + "--volume=Unallocated-Dyn1 --target_disk=3",
+                     RecoverDisk + "--volume=Unallocated-Dyn1 --target_volume=unallocated-3-1",
+                     RecoverDisk + "--volume=1-1,Unallocated-Dyn1",
+                     Mount + "--volume=Unallocated-Dyn1 --mount_point=/mnt/free"},
+                    dynamic, 0x151001E);
+  ExpectEachRefused({RecoverDisk + "--volume=unallocated-1-1 --target_disk=3"}, basic, 0x151001E);
+  // The disk manager finds it by its name, and it is refused all the same.
+  ExpectEachRefused({SmartDisk + "--volume=Unallocated-1-1 --target_disk=3"},
+                    "'Unallocated-1-1' names free space in space 10004", 0x151001E);
+  ExpectEachRefused(
+      {RecoverVm + "--volume=Unallocated-Dyn1 --target_disk=2",
+       RecoverVm + "--volume=Unallocated-Dyn1", RecoverVm + "--volume=unallocated-1-1"},
+      "free space in space 100", 0x21F0009);
+  // On the machine, the free space after C.
+  ExpectEachRefused({BackUp + "--volume=1-1,unallocated-1-1"},
+                    "'unallocated-1-1' names free space in space 103, which holds no volume.",
+                    0x151001E);
 }
 
 }  // namespace
