@@ -158,6 +158,23 @@ SpacePtr GetNamedVolume(const DiskManagement::Computer& computer,
 /// The space of any form; null when the disk has no such volume.
 SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
 
+// What the disk manager finds by a pattern, held to what the pattern names (space_patterns.cpp).
+
+/// Holds the spaces that the disk manager answered for `pattern` in `side`, the view's source or
+/// target that it searched, and throws Code::AnswerContradicted, naming what was asked and what
+/// was answered, for any that the pattern cannot have named:
+/// - each space answered is the one space of `side` that its ID leads to, with the same volume,
+///   strid or free space (the ID is what later requests carry);
+/// - a pattern in a form of the client's numbering (space_names.h), as the disk manager reads it,
+///   names one space, or none, and nothing else is answered: "<disk>-<n>" the n-th volume of the
+///   disk, "oss_number#<disk>-<n>" the volume whose number is n, "Unallocated-<disk>-<k>",
+///   "Dyn<n>" and "Unallocated-Dyn<k>" the spaces that `list disks` names so, a letter with or
+///   without its colon the volume of that letter;
+/// - so does the strid of a volume of `side`.
+/// A null side holds no space. Any other pattern is the disk manager's to read.
+void HoldSpacesToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
+                         std::span<const SpacePtr> answered);
+
 // From a volume option to its space, the steps that every recovery takes, of a backup's volumes
 // and of a machine's (recovery_spaces.cpp).
 

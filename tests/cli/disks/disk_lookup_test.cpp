@@ -511,5 +511,71 @@ TEST_F(DiskLookup, TakesNoFreeSpaceForAVolumeToRecoverMountOrBackUp) {
                     0x151001E);
 }
 
+TEST_F(DiskLookup, HoldsASpaceThatThePatternFindsToTheNameTyped) {
+  // The disk manager answers each pattern with the space of one ID, of the side that it searched.
+  std::uint32_t source = 0;
+  std::uint32_t target = 0;
+  const auto spaceOf = [](const Computer& side, std::uint32_t id) {
+    for (const auto& group : side.Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->ID == id)
+          return space;
+      }
+    }
+    return std::shared_ptr<Space>();
+  };
+  Service.Handle(DiskManager::FindSourceSpacesByPattern,
+                 [&](const std::shared_ptr<View>& view, const Text&,
+                     std::vector<std::shared_ptr<Space>>& found) {
+                   found = {spaceOf(*view->Source, source)};
+                 });
+  Service.Handle(DiskManager::FindTargetSpacesByPattern,
+                 [&](const std::shared_ptr<View>& view, const Text&, std::uint32_t,
+                     std::vector<std::shared_ptr<Space>>& found) {
+                   found = {spaceOf(*view->Target, target)};
+                 });
+  struct Case {
+    std::string Command;
+    std::uint32_t Source;
+    std::uint32_t Target;
+    std::string Refusal;
+  };
+  const Case cases[] = {
+      // Disk 2 of the machine holds E, and then the zone, its second volume.
+      {SmartDisk + "--volume=1-2 --target_volume=2-2", 10003, 107,
+       "Asked for what '2-2' names, 2-2 in space 108 ('vol-2-2'), the disk manager answered "
+       "with 2-1 (E) in space 107 ('vol-2-1'). Nothing was done."},
+      // The backup's boot volume, C, for Data.
+      {SmartDisk + "--volume=1-2 --target_disk=3", 10002, 0,
+       "Asked for what '1-2' names, 1-2 in space 10003 ('vol-1-2'), the disk manager answered "
+       "with 1-1 (C) in space 10002 ('vol-1-1'). Nothing was done."},
+      {SmartDisk + "--volume=H --target_disk=3", 10006, 0,
+       "'H' names, 4-1 (H) in space 10009 ('dyn-1'), the disk manager answered with 2-1 (G)"},
+      {SmartDisk + "--volume=Dyn1 --target_disk=3", 10002, 0,
+       "'Dyn1' names, 4-1 (H) in space 10009 ('dyn-1'), the disk manager answered with 1-1 (C)"},
+      {SmartDisk + "--volume=vol-2-1 --target_disk=3", 10009, 0,
+       "'vol-2-1' names, 2-1 (G) in space 10006 ('vol-2-1'), the disk manager answered with 4-1 "
+       "(H) in space 10009 ('dyn-1')"},
+      // D's strid, on the machine that is backed up.
+      {BackUp + "--volume=vol-1-2", 102, 0,
+       "Asked for what 'vol-1-2' names, 1-2 (D) in space 104 ('vol-1-2'), the disk manager "
+       "answered with 1-1 (C) in space 102 ('vol-1-1'). Nothing was done."},
+  };
+  for (const Case& each : cases) {
+    source = each.Source;
+    target = each.Target;
+    EXPECT_THAT(Halvcmd(each.Command), FailedWith(0x1512071, each.Refusal)) << each.Command;
+  }
+  EXPECT_THAT(AppliedSources(), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  // Answered with what each names, the same recovery goes on.
+  source = 10003;
+  target = 108;
+  ASSERT_THAT(Halvcmd(SmartDisk + "--volume=1-2 --target_volume=2-2"), Succeeded());
+  EXPECT_EQ(AppliedSources(), std::vector<std::uint32_t>{10003});
+}
+
 }  // namespace
 }  // namespace Testing
