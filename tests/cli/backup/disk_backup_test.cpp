@@ -321,9 +321,10 @@ TEST_F(BackupDisk, FailsWhenNoneOfTheNamedItemsIsThere) {
         disks.back()->NtNumber = static_cast<std::uint64_t>(pattern.back() - u'0');
         disks.back()->Strid = u"elsewhere";
       });
+  // The free space that lies after E on disk 2.
   Service.Handle(DiskManager::FindSourceSpacesByPattern,
-                 [](const auto&, const auto&, std::vector<std::shared_ptr<Space>>& spaces) {
-                   spaces.push_back(std::make_shared<Space>());
+                 [](const auto& view, const auto&, std::vector<std::shared_ptr<Space>>& spaces) {
+                   spaces.push_back(view->Source->Groups.at(1)->Spaces.at(1));
                  });
   EXPECT_THAT(Halvcmd(BackUp + "--disk=disk-1,disk-2 --volume=vol-3"),
               FailedWith(0x1512014, "Failed to resolve item 'disk-1, disk-2, vol-3'."));
