@@ -174,6 +174,21 @@ TEST_F(Following, ARowOfAnotherActivityOrATwinIsRefusedAndNoSuccess) {
                           {Dml::UpdateType::Changed, RunningRow(own), SucceededRow(own)}}};
         },
         shown}},
+      {"changes into a failed twin under another id",
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{
+              .Rows = {*RunningRow(own)},
+              .Updates = {{Dml::UpdateType::Changed, RunningRow(own), FailedRow(other)}}};
+        },
+        shown}},
+      {"adds a failed twin under another id beside its own end",
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{
+              .Rows = {*RunningRow(own)},
+              .Updates = {{Dml::UpdateType::Added, FailedRow(other)},
+                          {Dml::UpdateType::Changed, RunningRow(own), FailedRow(own)}}};
+        },
+        shown}},
       {"changes another into it",
        {[other](const Common::Guid& own) {
           return DataModel::Script{
