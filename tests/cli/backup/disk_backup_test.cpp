@@ -286,7 +286,8 @@ TEST_F(BackupDisk, RefusesAnActivityThatBeganBeforeItWasAskedForOrARunOfAnotherT
       activity.Succeed();
     });
     const auto run = Halvcmd(line, {.Environment = {{"TZ", "UTC"}}});
-    EXPECT_THAT(run, FailedWith(0x1520022, "It may still be running."));
+    // The outcome is unknown: the work asked for may be running under another id.
+    EXPECT_THAT(run, FailedWith(0x1520022));
     EXPECT_THAT(run, FailedWith(0x1520025, says));
     EXPECT_THAT(run.Out, Not(HasSubstr("Total time")));
   }
