@@ -110,6 +110,8 @@ inline constexpr Common::ErrorCode MachineNotAdded = 0x151204C;
 inline constexpr Common::ErrorCode LogNotAdvancing = 0x1512050;
 inline constexpr Common::ErrorCode LogTooLong = 0x1512051;
 inline constexpr Common::ErrorCode ReportTooLarge = 0x1512052;
+/// The log service answered a page of more rows than asked, or a log that ends before its count.
+inline constexpr Common::ErrorCode LogPageContradicted = 0x1512058;
 
 // Virtual machines.
 inline constexpr Common::ErrorCode InstanceWithoutAttribute = 0x1512029;

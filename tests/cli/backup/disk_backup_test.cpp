@@ -256,6 +256,57 @@ TEST_F(BackupDisk, EndsWithTheRefusalOfTheDiskManager) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+// The activities that a backup follows, its message's and the runs of the tasks that grow the zone
+// around it, are held to what it asked, as every activity that a command starts is: one that began
+// days before, or the run of another task, is no outcome of this backup.
+TEST_F(BackupDisk, RefusesAnActivityThatBeganBeforeItWasAskedForOrARunOfAnotherTask) {
+  // 14.11.2023 22:13:20 in UTC.
+  constexpr std::int64_t Began = 1'700'000'000;
+  constexpr Common::Guid OtherTask = Common::MakeGuid("0BE00000-0000-0000-0000-000000000009");
+  const std::string growing = ToZone + "--volume=C --hsz_behavior=adjust_size";
+  const std::string early = "which began at 14.11.2023 22:13:20, before the work was asked for at ";
+  const struct {
+    std::string Line;
+    /// Whether the change is made to the runs of tasks alone, and the messages left as they are.
+    bool RunsOnly;
+    std::function<void(Por::Unit& row)> Change;
+    std::string Says;
+  } cases[] = {
+      {BackUp + "--disk=1", false, [](Por::Unit& row) { row.Set("Period.StartTime", Began); },
+       early},
+      {growing, true, [](Por::Unit& row) { row.Set("Period.StartTime", Began); }, early},
+  };
+  for (const auto& [line, runsOnly, change, says] : cases) {
+    SCOPED_TRACE(line + ": " + says);
+    Work.OnEach([&](Fake::Activity& activity) {
+      activity.Change([&](Por::Unit& row) {
+        if (!runsOnly || row.GetOptional<Common::Guid>("Details.TaskId"))
+          change(row);
+      });
+      activity.Succeed();
+    });
+    const auto run = Halvcmd(line, {.Environment = {{"TZ", "UTC"}}});
+    // The outcome is unknown: the work asked for may be running under another id.
+    EXPECT_THAT(run, FailedWith(0x1520022));
+    EXPECT_THAT(run, FailedWith(0x1520025, says));
+    EXPECT_THAT(run.Out, Not(HasSubstr("Total time")));
+  }
+
+  // The run that grows the zone, the first activity of the line, turns into a run of another task
+  // on the way. Each refusal above ended at the first activity of its line: this is the third.
+  Work.NeverEnd();
+  auto process = Start(growing);
+  Fake::Activity grow = Work.AwaitFollowed(3);
+  grow.Change([&](Por::Unit& row) { row.Set("Details.TaskId", OtherTask); });
+  grow.Succeed();
+  const auto run = process.Wait();
+  EXPECT_THAT(run, FailedWith(0x1520025, "Asked for the runs of task "));
+  EXPECT_THAT(run, FailedWith(0x1520025, ", the service shows activity " +
+                                             Common::GuidToString(grow.GetId()) +
+                                             " of task 0BE00000-0000-0000-0000-000000000009."));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Total time")));
+}
+
 TEST_F(BackupDisk, RefusesADiskOrVolumeThatAPatternMatchesTwice) {
   const auto disk = std::make_shared<Disk>(Disk{.ID = 1, .Strid = u"disk-1"});
   Service.Handle(DiskManager::FindSourceDisksByPattern,
