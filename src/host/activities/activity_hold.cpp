@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "base/common/format.h"
+#include "framework/utils/service_clock.h"
 #include "framework/utils/time_text.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
@@ -26,7 +27,7 @@ Error Refuse(const ActivityHold& hold, const ActivityRow& row) {
   if (!hold.AskedAt)
     return {};
   // Work asked for cannot have begun, let alone ended, before it was asked for.
-  const std::int64_t earliest = *hold.AskedAt - ClockAllowance.count();
+  const std::int64_t earliest = *hold.AskedAt - CommandLine::Utils::ServiceClockAllowance.count();
   if (row.FinishTime != 0 && row.FinishTime < earliest)
     return Error(Code::ActivityContradicted,
                  Format(Msg::ActivityEndedBeforeAsked, row.Id, FormatDateTime(row.FinishTime),

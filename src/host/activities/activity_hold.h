@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -8,10 +7,6 @@
 #include "host/activities/activity_row.h"
 
 namespace Host {
-
-/// How far the clock of a service may lag behind ours before an activity that it has just begun
-/// seems to have begun before it was asked for.
-inline constexpr std::chrono::seconds ClockAllowance = std::chrono::minutes(5);
 
 /// What every row of an activity that a command follows is held to: the activity asked, and, for
 /// one that the command has started, that command's start. A service that names as the result of

@@ -1,5 +1,7 @@
 // The course of a file backup: its sources, its destinations and what it reports.
 
+#include <ctime>
+
 #include "tests/cli/backup/backup_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "types/archive_operations.h"
@@ -278,6 +280,10 @@ TEST_F(BackupFile, RefusesABackupThatItDidNotMake) {
                       "--arc=weekly --loc=/other --arc=daily")
                   .Out,
               HasSubstr("Created backup: D2\n"));
+  // So does what a service whose clock runs a minute behind ours dates before the command began.
+  Report({AddSlice(Tree, Archive, u"B4", {.CreationTime = std::time(nullptr) - 60}).GetLocalID()});
+  EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/vault --arc=daily").Out,
+              HasSubstr("Created backup: B4\n"));
 }
 
 TEST_F(BackupFile, ThatCannotBeToldNamesWhatWasMadeInItsError) {

@@ -114,6 +114,8 @@ TEST_F(WholeFiles, ASignalThatEndsTheProcessMidwayTakesTheNewFileWithIt) {
 
 TEST_F(WholeFiles, AnInterruptBeforeTheRenameEndsTheWritingAndKeepsTheOldFile) {
   namespace Interruption = Workers::Interruption;
+  // The first look makes the place where an interrupt is told, which stands empty.
+  ASSERT_EQ(Interruption::GetSignal(), 0);
   Folder.Write("f", "old");
   // Before anything is made, in the middle of the writing, and once all is written.
   const std::function<void(o_file&)> writers[] = {

@@ -100,6 +100,8 @@ TEST(LayOutPlan, RefusesWhatItCouldNotWriteAsItWas) {
 
 TEST(LayOutPlan, EndsALayoutInPiecesAtAnInterrupt) {
   const std::string plan = R"({"name":"Nightly","steps":[1,2,3],"options":{"b":true}})";
+  // The first look makes the place where an interrupt is told, which stands empty.
+  ASSERT_EQ(Workers::Interruption::GetSignal(), 0);
   Workers::Interruption::Raise(SIGINT);
   try {
     LayOutPlan(plan, 8);

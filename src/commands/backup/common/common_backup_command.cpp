@@ -93,11 +93,18 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     }
     // Every backup named is held before any is printed, and its refusal is not wrapped in the
     // failure that names the backups as made: nothing of one that this command did not make is
-    // told as its own.
-    for (const Described& backup : described) {
-      if (backup.Item)
-        HoldCreatedBackup(target, plan.Route, began, *backup.Item,
-                          CommonOptions.MakeArchiveAccessUnit());
+    // told as its own. A look-up that fails meanwhile leaves the backups that the service reports
+    // made, and told so, as any failure after the work is.
+    try {
+      for (const Described& backup : described) {
+        if (backup.Item)
+          HoldCreatedBackup(target, plan.Route, began, *backup.Item,
+                            CommonOptions.MakeArchiveAccessUnit());
+      }
+    } catch (const Common::Error& error) {
+      if (error.GetCode() != Code::BackupNotMadeHere)
+        ThrowIfMade(made, error);
+      throw;
     }
     try {
       for (const Described& backup : described)

@@ -7,6 +7,7 @@
 #include "base/common/wildcard.h"
 #include "command_shared/sal/archive_info.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/service_clock.h"
 #include "framework/utils/time_text.h"
 #include "managers/data_management/item_keys.h"
 #include "messages/backup_commands.h"
@@ -117,7 +118,8 @@ void HoldCreatedBackup(RemoteAccess& target, const Gtob::Dto::DataRoute& route, 
       ArchiveManagement::NewBackupRowView(backup.Attributes.get()).CreationTime().value_or(0);
   if (made <= 0)
     throw Error(Code::BackupNotMadeHere, Common::Format(Msg::BackupMadeAtNoTime, masked));
-  if (made < began) {
+  // The service dates the backup by its own clock, which may lag behind ours.
+  if (made < began - Utils::ServiceClockAllowance.count()) {
     throw Error(Code::BackupNotMadeHere,
                 Common::Format(Msg::BackupMadeBefore, masked, Utils::FormatDateTime(made),
                                Utils::FormatDateTime(began)));
