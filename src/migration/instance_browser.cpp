@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -76,15 +77,24 @@ private:
   const Common::Guid Value;
 };
 
+/// Hands over the id that has arrived, and leaves the list of the reply empty.
+void TakeArrived(std::list<Common::Guid>& arriving, const InstanceBrowser::IdTaker& take) {
+  for (const Common::Guid& id : arriving)
+    take(id);
+  arriving.clear();
+}
+
 class CentralizedInstanceBrowser final : public InstanceBrowser {
 public:
   explicit CentralizedInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
-  void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
+  void TakeInstanceIDs(std::uint32_t type, const IdTaker& take) override {
+    std::list<Common::Guid> arriving;
     auto request = InstanceManagement::CentralizedInstanceManager::MakeGetInstanceIDListRequest(
-        {.Type = type}, ids);
-    // A list of all ids is large: it is read as it arrives, not beside the whole reply.
-    request->ReadLastResultAsItArrives();
+        {.Type = type}, arriving);
+    // A list of all ids is large: each is taken as it arrives, and neither the whole reply nor a
+    // list of all is kept.
+    request->ReadLastResultAsItArrives([&] { TakeArrived(arriving, take); });
     Call(Target, std::move(request));
   }
 
@@ -99,10 +109,11 @@ class AgentInstanceBrowser final : public InstanceBrowser {
 public:
   explicit AgentInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
-  void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
+  void TakeInstanceIDs(std::uint32_t type, const IdTaker& take) override {
+    std::list<Common::Guid> arriving;
     auto request =
-        InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, ids);
-    request->ReadLastResultAsItArrives();
+        InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, arriving);
+    request->ReadLastResultAsItArrives([&] { TakeArrived(arriving, take); });
     Call(Target, std::move(request));
   }
 
@@ -270,6 +281,10 @@ InstanceBrowser::~InstanceBrowser() {
   Release(std::move(Given));
 }
 
+void InstanceBrowser::GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) {
+  TakeInstanceIDs(type, [&ids](const Common::Guid& id) { ids.push_back(id); });
+}
+
 void InstanceBrowser::Release(std::shared_ptr<PageCall> page) {
   if (page) {
     PageReader& reader = page->Reader;
@@ -279,30 +294,91 @@ void InstanceBrowser::Release(std::shared_ptr<PageCall> page) {
 
 namespace {
 
+/// Tells of a GUID that it may have been seen, or surely has not, from a few bits of it: one
+/// byte an id for a set of them, a filter of Bloom's kind.
+class IdFilter {
+public:
+  explicit IdFilter(std::size_t count)
+    : Words(std::max<std::size_t>(count, 1) * BitsPerId / 64 + 1) {}
+
+  /// Whether it may have been seen before, which it now has.
+  bool Add(const Common::Guid& id) {
+    bool seen = true;
+    ForEachBit(id, [&](std::uint64_t& word, std::uint64_t bit) {
+      seen = seen && (word & bit);
+      word |= bit;
+    });
+    return seen;
+  }
+
+  bool MayHold(const Common::Guid& id) {
+    bool seen = true;
+    ForEachBit(id, [&](std::uint64_t& word, std::uint64_t bit) { seen = seen && (word & bit); });
+    return seen;
+  }
+
+private:
+  static constexpr std::size_t BitsPerId = 8;
+  static constexpr int Probes = 4;
+
+  /// The bits of an id, from two hashes of all its bytes, which ids that count up in one field
+  /// spread as well as random ones.
+  template <typename Visit>
+  void ForEachBit(const Common::Guid& id, const Visit& visit) {
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof id);
+    std::memcpy(halves, &id, sizeof id);
+    const auto mix = [](std::uint64_t value) {
+      value = (value ^ (value >> 31)) * 0x7FB5D329728EA185u;
+      value = (value ^ (value >> 27)) * 0x81DADEF4BC2DD44Du;
+      return value ^ (value >> 33);
+    };
+    const std::uint64_t first = mix(halves[0] ^ mix(halves[1]));
+    const std::uint64_t step = mix(first ^ halves[1]) | 1;
+    const std::size_t bits = Words.size() * 64;
+    for (int probe = 0; probe < Probes; ++probe) {
+      const std::size_t at = static_cast<std::size_t>(
+          (static_cast<unsigned __int128>(first + probe * step) * bits) >> 64);
+      visit(Words[at / 64], std::uint64_t{1} << (at % 64));
+    }
+  }
+
+  std::vector<std::uint64_t> Words;
+};
+
 /// EachOnce, in place.
-void KeepFirstOfEach(std::vector<Common::Guid>& ids) {
-  // A sorted copy finds the ids that come more than once, and only those are sought: a set of
-  // every id would cost a listing of many machines several times the memory of its ids.
+template <typename Ids>
+void KeepFirstOfEach(Ids& ids) {
+  // Only the ids that the filter may have seen before are sought again, and only among those:
+  // a set of every id, or a sorted copy of them all, would cost a listing of many machines as
+  // much memory again as its ids.
   std::vector<Common::Guid> twins;
   {
-    std::vector<Common::Guid> sorted(ids);
-    std::ranges::sort(sorted);
-    for (std::size_t at = 1; at < sorted.size(); ++at) {
-      if (sorted[at] == sorted[at - 1] && (twins.empty() || twins.back() != sorted[at]))
-        twins.push_back(sorted[at]);
+    IdFilter seen(ids.size());
+    for (const Common::Guid& id : ids) {
+      if (seen.Add(id))
+        twins.push_back(id);
     }
   }
   if (twins.empty())
     return;
+  std::ranges::sort(twins);
+  twins.erase(std::ranges::unique(twins).begin(), twins.end());
+  IdFilter mayBeTwin(twins.size());
+  for (const Common::Guid& id : twins)
+    mayBeTwin.Add(id);
+  // An id taken for a twin by the filter alone comes once, and is kept where it comes.
   std::vector<bool> kept(twins.size());
   std::size_t written = 0;
   for (const Common::Guid& id : ids) {
-    const auto twin = std::ranges::lower_bound(twins, id);
-    if (twin != twins.end() && *twin == id) {
-      const auto place = static_cast<std::size_t>(twin - twins.begin());
-      if (kept[place])
-        continue;
-      kept[place] = true;
+    if (mayBeTwin.MayHold(id)) {
+      const auto twin = std::ranges::lower_bound(twins, id);
+      if (twin != twins.end() && *twin == id) {
+        const auto place = static_cast<std::size_t>(twin - twins.begin());
+        if (kept[place])
+          continue;
+        kept[place] = true;
+      }
     }
     ids[written++] = id;
   }
@@ -345,14 +421,11 @@ const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery
                                                              std::size_t pageSize) {
   Release(std::move(Given));
   if (!Paging) {
-    {
-      std::list<Common::Guid> ids;
-      GetInstanceIDs(query.Type, ids);
-      PagedIds.assign(ids.begin(), ids.end());
-    }
+    PagedIds.clear();
+    TakeInstanceIDs(query.Type, [this](const Common::Guid& id) { PagedIds.push_back(id); });
     KeepFirstOfEach(PagedIds);
-    // The reply's list was made of small blocks, which the heap would otherwise keep for as long
-    // as the pages are read, beside the pages' own memory on the readers' threads.
+    // The reply's pieces, which the heap would otherwise keep for as long as the pages are read,
+    // beside the pages' own memory on the readers' threads.
     malloc_trim(0);
     Cursor = PagedIds.cbegin();
     Paging = true;

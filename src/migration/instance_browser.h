@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -100,10 +101,16 @@ public:
   /// fails it with Binding::Code::AnswerOfAnotherKey, naming both ids, and two of one id with
   /// Binding::Code::AnswerGivenTwice.
   void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found);
-  virtual void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) = 0;
+  /// Every id of the type, in the service's order.
+  void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids);
+
+  using IdTaker = std::function<void(const Common::Guid& id)>;
 
 protected:
   explicit InstanceBrowser(RemoteAccess& target);
+
+  /// Hands over every id of the type, in the service's order, each as it arrives.
+  virtual void TakeInstanceIDs(std::uint32_t type, const IdTaker& take) = 0;
 
   /// The request for the records of these ids, which it writes to `found` when its reply is read.
   virtual std::unique_ptr<Binding::Request> MakeGetInstancesRequest(
@@ -117,10 +124,11 @@ private:
 
   void Release(std::shared_ptr<PageCall> page);
 
-  /// The ids of the sequence, held in one block: a list of 100,000 would take three times the
-  /// memory, for as long as the sequence lasts.
-  std::vector<Common::Guid> PagedIds;
-  std::vector<Common::Guid>::const_iterator Cursor;
+  /// The ids of the sequence, in blocks that are never copied as they grow: a list of them would
+  /// take three times the memory, and a vector twice as it grows, for as long as the sequence
+  /// lasts.
+  std::deque<Common::Guid> PagedIds;
+  std::deque<Common::Guid>::const_iterator Cursor;
   bool Paging = false;
   /// Made for the first sequence.
   std::vector<std::unique_ptr<PageReader>> Readers;
