@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -20,6 +19,7 @@
 #include "interfaces/centralized_instance.h"
 #include "interfaces/instance.h"
 #include "messages/vm_lookups.h"
+#include "migration/id_queue.h"
 #include "migration/instance_parameters.h"
 #include "requests/access/access_point.h"
 #include "requests/access/job.h"
@@ -292,105 +292,12 @@ void InstanceBrowser::Release(std::shared_ptr<PageCall> page) {
   }
 }
 
-namespace {
-
-/// Tells of a GUID that it may have been seen, or surely has not, from a few bits of it: one
-/// byte an id for a set of them, a filter of Bloom's kind.
-class IdFilter {
-public:
-  explicit IdFilter(std::size_t count)
-    : Words(std::max<std::size_t>(count, 1) * BitsPerId / 64 + 1) {}
-
-  /// Whether it may have been seen before, which it now has.
-  bool Add(const Common::Guid& id) {
-    bool seen = true;
-    ForEachBit(id, [&](std::uint64_t& word, std::uint64_t bit) {
-      seen = seen && (word & bit);
-      word |= bit;
-    });
-    return seen;
-  }
-
-  bool MayHold(const Common::Guid& id) {
-    bool seen = true;
-    ForEachBit(id, [&](std::uint64_t& word, std::uint64_t bit) { seen = seen && (word & bit); });
-    return seen;
-  }
-
-private:
-  static constexpr std::size_t BitsPerId = 8;
-  static constexpr int Probes = 4;
-
-  /// The bits of an id, from two hashes of all its bytes, which ids that count up in one field
-  /// spread as well as random ones.
-  template <typename Visit>
-  void ForEachBit(const Common::Guid& id, const Visit& visit) {
-    std::uint64_t halves[2];
-    static_assert(sizeof halves == sizeof id);
-    std::memcpy(halves, &id, sizeof id);
-    const auto mix = [](std::uint64_t value) {
-      value = (value ^ (value >> 31)) * 0x7FB5D329728EA185u;
-      value = (value ^ (value >> 27)) * 0x81DADEF4BC2DD44Du;
-      return value ^ (value >> 33);
-    };
-    const std::uint64_t first = mix(halves[0] ^ mix(halves[1]));
-    const std::uint64_t step = mix(first ^ halves[1]) | 1;
-    const std::size_t bits = Words.size() * 64;
-    for (int probe = 0; probe < Probes; ++probe) {
-      const std::size_t at = static_cast<std::size_t>(
-          (static_cast<unsigned __int128>(first + probe * step) * bits) >> 64);
-      visit(Words[at / 64], std::uint64_t{1} << (at % 64));
-    }
-  }
-
-  std::vector<std::uint64_t> Words;
-};
-
-/// EachOnce, in place.
-template <typename Ids>
-void KeepFirstOfEach(Ids& ids) {
-  // Only the ids that the filter may have seen before are sought again, and only among those:
-  // a set of every id, or a sorted copy of them all, would cost a listing of many machines as
-  // much memory again as its ids.
-  std::vector<Common::Guid> twins;
-  {
-    IdFilter seen(ids.size());
-    for (const Common::Guid& id : ids) {
-      if (seen.Add(id))
-        twins.push_back(id);
-    }
-  }
-  if (twins.empty())
-    return;
-  std::ranges::sort(twins);
-  twins.erase(std::ranges::unique(twins).begin(), twins.end());
-  IdFilter mayBeTwin(twins.size());
-  for (const Common::Guid& id : twins)
-    mayBeTwin.Add(id);
-  // An id taken for a twin by the filter alone comes once, and is kept where it comes.
-  std::vector<bool> kept(twins.size());
-  std::size_t written = 0;
-  for (const Common::Guid& id : ids) {
-    if (mayBeTwin.MayHold(id)) {
-      const auto twin = std::ranges::lower_bound(twins, id);
-      if (twin != twins.end() && *twin == id) {
-        const auto place = static_cast<std::size_t>(twin - twins.begin());
-        if (kept[place])
-          continue;
-        kept[place] = true;
-      }
-    }
-    ids[written++] = id;
-  }
-  ids.resize(written);
-}
-
-}  // namespace
-
 std::list<Common::Guid> EachOnce(const std::list<Common::Guid>& ids) {
-  std::vector<Common::Guid> once(ids.begin(), ids.end());
-  KeepFirstOfEach(once);
-  return {once.begin(), once.end()};
+  IdQueue queue;
+  for (const Common::Guid& id : ids)
+    queue.Push(id);
+  queue.Close();
+  return queue.Take(ids.size());
 }
 
 void InstanceBrowser::GetInstancesByID(const std::list<Common::Guid>& ids,
@@ -421,30 +328,30 @@ const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery
                                                              std::size_t pageSize) {
   Release(std::move(Given));
   if (!Paging) {
-    PagedIds.clear();
-    TakeInstanceIDs(query.Type, [this](const Common::Guid& id) { PagedIds.push_back(id); });
-    KeepFirstOfEach(PagedIds);
+    auto ids = std::make_unique<IdQueue>();
+    TakeInstanceIDs(query.Type, [&ids](const Common::Guid& id) { ids->Push(id); });
+    ids->Close();
+    PagedIds = std::move(ids);
     // The reply's pieces, which the heap would otherwise keep for as long as the pages are read,
     // beside the pages' own memory on the readers' threads.
     malloc_trim(0);
-    Cursor = PagedIds.cbegin();
     Paging = true;
   }
-  while (Ahead.size() < PagesAhead && Cursor != PagedIds.cend()) {
-    const std::size_t left = static_cast<std::size_t>(PagedIds.cend() - Cursor);
-    const auto end = Cursor + static_cast<std::ptrdiff_t>(std::min(pageSize, left));
+  while (Ahead.size() < PagesAhead) {
+    std::list<Common::Guid> ids = PagedIds->Take(pageSize);
+    if (ids.empty())
+      break;
     if (Readers.empty()) {
       for (std::size_t reader = 0; reader < PageReaders; ++reader)
         Readers.push_back(std::make_unique<PageReader>());
     }
     PageReader& reader = *Readers[PagesAsked++ % Readers.size()];
-    auto page = std::make_shared<PageCall>(*this, std::list<Common::Guid>(Cursor, end), reader);
-    Cursor = end;
+    auto page = std::make_shared<PageCall>(*this, ids, reader);
     reader.Post([page] { page->Read(); });
     Ahead.push_back(std::move(page));
   }
   if (Ahead.empty()) {
-    PagedIds = {};
+    PagedIds.reset();
     Paging = false;
     return nullptr;
   }

@@ -23,6 +23,7 @@ class Request;
 
 namespace CommandLine {
 
+class IdQueue;
 using InstanceManagement::Instance;
 
 /// The kinds of instance that the commands look for.
@@ -124,11 +125,9 @@ private:
 
   void Release(std::shared_ptr<PageCall> page);
 
-  /// The ids of the sequence, in blocks that are never copied as they grow: a list of them would
-  /// take three times the memory, and a vector twice as it grows, for as long as the sequence
-  /// lasts.
-  std::deque<Common::Guid> PagedIds;
-  std::deque<Common::Guid>::const_iterator Cursor;
+  /// The ids of the sequence that are still to be asked for, each once: all of them kept in
+  /// memory would cost a listing of a million machines more than its rows do.
+  std::unique_ptr<IdQueue> PagedIds;
   bool Paging = false;
   /// Made for the first sequence.
   std::vector<std::unique_ptr<PageReader>> Readers;
