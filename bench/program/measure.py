@@ -29,6 +29,8 @@ class Sizes:
     many_files: int = 1_000_000
     machines: int = 10_000
     more_machines: int = 100_000
+    # Held to its memory alone, against the 10,000.
+    many_machines: int = 1_000_000
     # A service that answers every activity to a listing that asks for one: the answer that the
     # listing refuses at its second row, the same at a size where the memory that it takes
     # could be seen to grow, and at a size of the answer that the listing must not read.
@@ -60,7 +62,7 @@ MEASURED = Sizes()
 # Every work run once, small, to see that it prints all its rows: a check for CI, which times
 # nothing. The machines are asked for in several pages at once, as in the measured run.
 SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_files=1000,
-              machines=1000, more_machines=2000, hostile_rows=1000, few_hostile_rows=100,
+              machines=1000, more_machines=2000, many_machines=3000, hostile_rows=1000, few_hostile_rows=100,
               filtered=1000, few_filtered=100, plans=10, few_plans=5, wide_cell=10_000,
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
               plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1)
@@ -81,6 +83,8 @@ REPORT_LINE = re.compile(rb"^line-", re.MULTILINE)
 # The most time that each 1,000 files of a large folder may add to its listing, in floors: what
 # they added before the children of a folder were held to one each (see bench/README.md).
 CONTENT_FLOORS = 0.33
+# What a listing whose hold must know the keys that it has seen may keep for each row, in bytes.
+BYTES_A_KEY = 16
 # The peaks of two runs of one command differ by up to so much, and those of a short run and a long
 # one that keep nothing a row by as much again (see bench/README.md).
 MEMORY_NOISE_MB = 1
@@ -125,13 +129,15 @@ class Work:
     refusal: bytes = None
     # Whether it is timed; one that is held only to its memory is not.
     timed: bool = True
+    # Whether how it ends is checked: an earlier release may not refuse what this one refuses.
+    judged: bool = True
 
     def run_earlier(self, halvcmd, earlier_halvcmd):
         """Gives this work an earlier twin, which runs the earlier release's halvcmd."""
         command = [str(earlier_halvcmd) if part == str(halvcmd) else part for part in self.command]
         self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern,
                             one_cpu=self.one_cpu, memory_runs=self.memory_runs,
-                            refusal=self.refusal, timed=self.timed)
+                            refusal=self.refusal, timed=self.timed, judged=not self.refusal)
 
 
 @contextlib.contextmanager
@@ -184,6 +190,7 @@ def list_works(programs, folder, port, sizes):
                                timed=False),
         "filtered": served("filtered", filtered, sizes.filtered, MEMORY_RUNS, timed=False),
         "machines": served("vms", machines, sizes.machines),
+        "many machines": served("many vms", machines, sizes.many_machines, timed=False),
         "more machines": served("more vms", machines, sizes.more_machines),
         "content": served("content", content, sizes.files),
         "more content": served("more content", content, sizes.many_files),
@@ -221,7 +228,7 @@ def measure_memory(work, folder, runs=None):
         # A work that is to be refused must fail with its refusal; any other must succeed silently.
         ended_as_told = (run.returncode == 1 and work.refusal in run.stderr if work.refusal else
                          run.returncode == 0 and not run.stderr)
-        if not ended_as_told or rows != work.rows:
+        if work.judged and (not ended_as_told or rows != work.rows):
             sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
         # `time` says first when the command has failed.
         peaks.append(int(report.read_text().split()[-1]) / 1024)
@@ -241,18 +248,21 @@ def on_one_cpu(pinned):
 
 
 def run_once(command, expected=0):
-    """Gives the wall time and the CPU time of one run, in ms; it must end with `expected`."""
+    """Gives the wall time and the CPU time of one run, in ms; it must end with `expected`, unless
+    that is None."""
     started = time.perf_counter_ns()
     run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, ended, usage = os.wait4(run.pid, 0)
     wall = (time.perf_counter_ns() - started) / 1e6
-    if os.waitstatus_to_exitcode(ended) != expected:
+    if expected is not None and os.waitstatus_to_exitcode(ended) != expected:
         sys.exit(f"{shlex.join(command)} has ended with {os.waitstatus_to_exitcode(ended)}.")
     return wall, (usage.ru_utime + usage.ru_stime) * 1000
 
 
 def status(work):
     """How the work must end: a refusal ends with 1."""
+    if not work.judged:
+        return None
     return 1 if work.refusal else 0
 
 
@@ -307,6 +317,7 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
           contextlib.ExitStack() as more):
         held = [more.enter_context(serve(programs, mode, folder / socket, number))
                 for mode, socket, number in (
+                    ("vms", "many vms", sizes.many_machines),
                     ("hostile", "first hostile", sizes.first_hostile_rows),
                     ("hostile", "few hostile", sizes.few_hostile_rows),
                     ("hostile", "hostile", sizes.hostile_rows),
@@ -418,6 +429,12 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
         return line(title, work, "", against(work.mb - few.mb, MEMORY_NOISE_MB,
                                               f"MB more than {count:,}"))
 
+    def per_row(title, work, few, count, few_count, unit):
+        """A peak that may grow with the rows by no more than a fingerprint of each key."""
+        grown = (work.mb - few.mb) * 2**20 / (count - few_count)
+        return line(title, work, "", against(grown, BYTES_A_KEY,
+                                              f"bytes a{unit} more than {few_count:,}"))
+
     hostile, few_hostile = works["hostile"], works["few hostile"]
     first_hostile = works["first hostile"]
     filtered, few_filtered = works["filtered"], works["few filtered"]
@@ -458,6 +475,8 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against((more_content.floors - works["content"].floors) * 1000 /
                      (sizes.many_files - sizes.files), CONTENT_FLOORS, "floors a 1,000 files"),
              against(more_content.mb, 32, "MB")),
+        per_row(f"its peak beside that of {sizes.files:,} files", more_content, works["content"],
+                sizes.many_files, sizes.files, " file"),
         line("run batch, 1,000 times list vaults", batch,
              against(batch.floors / 1000, 1, "floor a line"),
              against(batch.mb - works["short batch"].mb, MEMORY_NOISE_MB, "MB more than 100")),
@@ -469,6 +488,10 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
         line(f"the same, {sizes.more_machines:,} machines", more_machines,
              against(more_machines.floors / machines.floors, 12, "times"),
              against(more_machines.mb, 20, "MB")),
+        line(f"the same, {sizes.many_machines:,} machines", works["many machines"], "",
+             against(works["many machines"].mb, 32, "MB")),
+        per_row(f"its peak beside that of {sizes.machines:,} machines", works["many machines"],
+                machines, sizes.many_machines, sizes.machines, " machine"),
         line(f"list vaults, a name of {sizes.wide_cell // 1_000_000} MB", works["wide"],
              against(works["wide"].floors / works["narrow"].floors, 12,
                      f"times {sizes.narrow_cell // 1000} KB"),
