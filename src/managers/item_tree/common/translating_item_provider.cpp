@@ -237,8 +237,10 @@ Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
                             [&](const Por::Unit& object) {
                               if (stopped)
                                 return;
+                              // Unit2Item writes every field but the parents, which a row
+                              // may leave out.
                               Item& item = items[coming];
-                              item = {};
+                              item.Parents.clear();
                               bool read = false;
                               TraceFailureOf([&] {
                                 Unit2Item(object, item);
