@@ -549,7 +549,8 @@ def main(programs, only, earlier):
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
         # Nothing reads or writes the user's own settings.
-        os.environ.update(HOME=name, HALVANE_CONFIG_DIR=name, HALVANE_SOCKET=str(folder / "small"),
+        os.environ.update(HOME=name, HALVANE_CONFIG_DIR=name, XDG_RUNTIME_DIR=name,
+                          HALVANE_SOCKET=str(folder / "small"),
                           HALVANE_OBSCURER_KEY=secrets.token_hex(8))
         if only == "--smoke":
             smoke(programs, folder)
