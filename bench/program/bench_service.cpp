@@ -26,8 +26,13 @@ constexpr char Usage[] =
     "         Serves one vault whose name is so many characters of words.\n"
     "       bench_service content <socket> <files>\n"
     "         Serves an archive whose backup has a folder of so many files.\n"
+    "       bench_service hostile <socket> <activities>\n"
+    "         Serves so many activities, whatever it is asked, the first of them the one that\n"
+    "         \"list activities\" asks for by its id.\n"
     "       bench_service slots <socket> <slots>\n"
     "         Serves a tape library of so many slots, each holding a tape.\n"
+    "       bench_service free_slots <socket> <slots>\n"
+    "         Serves a tape library of so many slots, each empty.\n"
     "       bench_service plans <socket> <tasks>\n"
     "         Serves so many tasks, each made by a plan of its own, and those plans.\n"
     "       bench_service vms <socket> <machines>\n"
@@ -143,6 +148,10 @@ int main(int argc, char** argv) try {
     ServePrepared(argv[2], Bench::PrepareWideVault, std::stoul(argv[3]));
   } else if (mode == "content") {
     ServePrepared(argv[2], Bench::ServeFolder, std::stoul(argv[3]));
+  } else if (mode == "hostile") {
+    ServePrepared(argv[2], Bench::PrepareHostileActivities, std::stoul(argv[3]));
+  } else if (mode == "free_slots") {
+    ServePrepared(argv[2], Bench::PrepareFreeSlots, std::stoul(argv[3]));
   } else if (mode == "slots") {
     ServePrepared(argv[2], Bench::ServeTapeSlots, std::stoul(argv[3]));
   } else if (mode == "plans") {

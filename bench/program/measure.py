@@ -29,6 +29,17 @@ class Sizes:
     many_files: int = 1_000_000
     machines: int = 10_000
     more_machines: int = 100_000
+    # Held to its memory alone, against the 10,000.
+    many_machines: int = 1_000_000
+    # A service that answers every activity to a listing that asks for one: the answer that the
+    # listing refuses at its second row, the same at a size where the memory that it takes
+    # could be seen to grow, and at a size of the answer that the listing must not read.
+    hostile_rows: int = 1_000_000
+    few_hostile_rows: int = 10_000
+    first_hostile_rows: int = 2
+    # A listing filtered by a key that its rows share, whose rows wait for the end of the report.
+    filtered: int = 1_000_000
+    few_filtered: int = 10_000
     # Each task has a plan of its own, and each plan one protection: n + 1 report reads.
     plans: int = 1000
     few_plans: int = 100
@@ -51,7 +62,8 @@ MEASURED = Sizes()
 # Every work run once, small, to see that it prints all its rows: a check for CI, which times
 # nothing. The machines are asked for in several pages at once, as in the measured run.
 SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_files=1000,
-              machines=1000, more_machines=2000, plans=10, few_plans=5, wide_cell=10_000,
+              machines=1000, more_machines=2000, many_machines=3000, hostile_rows=1000, few_hostile_rows=100,
+              filtered=1000, few_filtered=100, plans=10, few_plans=5, wide_cell=10_000,
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
               plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1)
 # How the rows of prepared_replies.cpp begin.
@@ -60,6 +72,10 @@ ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-|task-|plan-|w
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
 PLAN_ID = "AC000000-0000-0000-0000-0000000000A1"
+# The activity that the hostile service answers first, and the refusal of its second.
+HOSTILE_ID = "AC000000-0000-0000-0000-000000000001"
+HOSTILE_REFUSAL = (f"Asked for the activity whose ID is '{HOSTILE_ID}', the service answered with "
+                   "one whose ID is 'AC000000-0000-0000-0000-000000000002'.").encode()
 # How each protection of the plan begins in the file.
 PROTECTION = re.compile(rb'"protection-')
 # Each line of 1 KiB of a system report begins so.
@@ -67,6 +83,8 @@ REPORT_LINE = re.compile(rb"^line-", re.MULTILINE)
 # The most time that each 1,000 files of a large folder may add to its listing, in floors: what
 # they added before the children of a folder were held to one each (see bench/README.md).
 CONTENT_FLOORS = 0.33
+# What a listing whose hold must know the keys that it has seen may keep for each row, in bytes.
+BYTES_A_KEY = 16
 # The peaks of two runs of one command differ by up to so much, and those of a short run and a long
 # one that keep nothing a row by as much again (see bench/README.md).
 MEMORY_NOISE_MB = 1
@@ -107,12 +125,19 @@ class Work:
     one_cpu: bool = False
     # How many runs its peak is the least of.
     memory_runs: int = 1
+    # What it must fail with, on its standard error, where it is to fail.
+    refusal: bytes = None
+    # Whether it is timed; one that is held only to its memory is not.
+    timed: bool = True
+    # Whether how it ends is checked: an earlier release may not refuse what this one refuses.
+    judged: bool = True
 
     def run_earlier(self, halvcmd, earlier_halvcmd):
         """Gives this work an earlier twin, which runs the earlier release's halvcmd."""
         command = [str(earlier_halvcmd) if part == str(halvcmd) else part for part in self.command]
         self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern,
-                            one_cpu=self.one_cpu, memory_runs=self.memory_runs)
+                            one_cpu=self.one_cpu, memory_runs=self.memory_runs,
+                            refusal=self.refusal, timed=self.timed, judged=not self.refusal)
 
 
 @contextlib.contextmanager
@@ -141,9 +166,12 @@ def list_works(programs, folder, port, sizes):
     tasks = halvcmd("list", "tasks", "--output=raw")
     plans = halvcmd("list", "plans", "--output=raw")
 
-    def served(socket, command, rows, memory_runs=1):
+    def served(socket, command, rows, memory_runs=1, **more):
         return Work(["env", f"HALVANE_SOCKET={folder / socket}", *command], rows,
-                    memory_runs=memory_runs)
+                    memory_runs=memory_runs, **more)
+
+    hostile = halvcmd("list", "activities", "--output=raw", f"--filter_guid={HOSTILE_ID}")
+    filtered = halvcmd("list", "tape_slots", "--output=raw", "--filter_library=LIBRARY-1")
 
     return {
         "floor": Work([str(programs / "floor")]),
@@ -154,7 +182,15 @@ def list_works(programs, folder, port, sizes):
         "more rows": served("large", activities, sizes.more_rows),
         "slots": served("slots", slots, sizes.slots, MEMORY_RUNS),
         "few slots": served("few slots", slots, sizes.few_slots, MEMORY_RUNS),
+        "first hostile": served("first hostile", hostile, 0, refusal=HOSTILE_REFUSAL),
+        "few hostile": served("few hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL,
+                              timed=False),
+        "hostile": served("hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL),
+        "few filtered": served("few filtered", filtered, sizes.few_filtered, MEMORY_RUNS,
+                               timed=False),
+        "filtered": served("filtered", filtered, sizes.filtered, MEMORY_RUNS, timed=False),
         "machines": served("vms", machines, sizes.machines),
+        "many machines": served("many vms", machines, sizes.many_machines, timed=False),
         "more machines": served("more vms", machines, sizes.more_machines),
         "content": served("content", content, sizes.files),
         "more content": served("more content", content, sizes.many_files),
@@ -186,12 +222,16 @@ def measure_memory(work, folder, runs=None):
     peaks = []
     for _ in range(runs or work.memory_runs):
         run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
-                             check=True, capture_output=True)
+                             check=False, capture_output=True)
         rows = len(work.pattern.findall(work.output.read_bytes()) if work.output else
                    ROW.findall(run.stdout))
-        if run.stderr or rows != work.rows:
+        # A work that is to be refused must fail with its refusal; any other must succeed silently.
+        ended_as_told = (run.returncode == 1 and work.refusal in run.stderr if work.refusal else
+                         run.returncode == 0 and not run.stderr)
+        if work.judged and (not ended_as_told or rows != work.rows):
             sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
-        peaks.append(int(report.read_text()) / 1024)
+        # `time` says first when the command has failed.
+        peaks.append(int(report.read_text().split()[-1]) / 1024)
     work.mb = min(peaks)
 
 
@@ -207,15 +247,23 @@ def on_one_cpu(pinned):
         os.sched_setaffinity(0, allowed)
 
 
-def run_once(command):
-    """Gives the wall time and the CPU time of one run, in ms."""
+def run_once(command, expected=0):
+    """Gives the wall time and the CPU time of one run, in ms; it must end with `expected`, unless
+    that is None."""
     started = time.perf_counter_ns()
     run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(run.pid, 0)
+    _, ended, usage = os.wait4(run.pid, 0)
     wall = (time.perf_counter_ns() - started) / 1e6
-    if status:
-        sys.exit(f"{shlex.join(command)} has failed.")
+    if expected is not None and os.waitstatus_to_exitcode(ended) != expected:
+        sys.exit(f"{shlex.join(command)} has ended with {os.waitstatus_to_exitcode(ended)}.")
     return wall, (usage.ru_utime + usage.ru_stime) * 1000
+
+
+def status(work):
+    """How the work must end: a refusal ends with 1."""
+    if not work.judged:
+        return None
+    return 1 if work.refusal else 0
 
 
 def measure_times(works):
@@ -223,21 +271,21 @@ def measure_times(works):
     the earlier release, where there is one, in the same turns."""
     floor, floor_ms, floor_cpu = works["floor"], [], []
     for name, work in works.items():
-        if work is floor:
+        if work is floor or not work.timed:
             continue
         print(f"timing {name}", file=sys.stderr)
         each = [work, *([work.earlier] if work.earlier else [])]
         pairs = ONE_CPU_PAIRS if work.one_cpu else PAIRS
         figures = {id(one): ([], [], []) for one in each}
         with on_one_cpu(work.one_cpu):
-            run_once(floor.command), *(run_once(one.command) for one in each)
+            run_once(floor.command), *(run_once(one.command, status(one)) for one in each)
             started = time.monotonic()
             while len(figures[id(work)][0]) < pairs[0] or (
                     len(figures[id(work)][0]) < pairs[1] and
                     time.monotonic() - started < SECONDS_A_WORK * len(each)):
                 for one in each:
                     floor_wall, floor_cpu_ms = run_once(floor.command)
-                    wall, cpu = run_once(one.command)
+                    wall, cpu = run_once(one.command, status(one))
                     ratios, walls, cpus = figures[id(one)]
                     ratios.append(wall / floor_wall)
                     walls.append(wall), cpus.append(cpu)
@@ -265,10 +313,19 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
           serve(programs, "wide", folder / "wide", sizes.wide_cell) as wide,
           serve(programs, "wide", folder / "narrow", sizes.narrow_cell) as narrow,
           serve(programs, "plans", folder / "plans", sizes.plans) as plans,
-          serve(programs, "plans", folder / "few plans", sizes.few_plans) as few_plans):
+          serve(programs, "plans", folder / "few plans", sizes.few_plans) as few_plans,
+          contextlib.ExitStack() as more):
+        held = [more.enter_context(serve(programs, mode, folder / socket, number))
+                for mode, socket, number in (
+                    ("vms", "many vms", sizes.many_machines),
+                    ("hostile", "first hostile", sizes.first_hostile_rows),
+                    ("hostile", "few hostile", sizes.few_hostile_rows),
+                    ("hostile", "hostile", sizes.hostile_rows),
+                    ("free_slots", "few filtered", sizes.few_filtered),
+                    ("free_slots", "filtered", sizes.filtered))]
         works = list_works(programs, folder, next(small), sizes)
         for service in (large, slots, few_slots, machines, more_machines, content, more_content,
-                        wide, narrow, plans, few_plans):
+                        wide, narrow, plans, few_plans, *held):
             next(service)
         works["log"] = log_work(programs, folder, "log", next(log), sizes.log_rows)
         works["short log"] = log_work(programs, folder, "short_log", next(short_log),
@@ -364,7 +421,23 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
     more_content = works["more content"]
 
     def line(title, work, speed="", memory=""):
-        return [title, speed, memory, f"{work.ms:.1f}", f"{work.cpu_ms:.1f}", f"{work.mb:.1f}"]
+        times = [f"{work.ms:.1f}", f"{work.cpu_ms:.1f}"] if work.timed else ["", ""]
+        return [title, speed, memory, *times, f"{work.mb:.1f}"]
+
+    def beside(title, work, few, count):
+        """A peak held to that of the same work of fewer rows."""
+        return line(title, work, "", against(work.mb - few.mb, MEMORY_NOISE_MB,
+                                              f"MB more than {count:,}"))
+
+    def per_row(title, work, few, count, few_count, unit):
+        """A peak that may grow with the rows by no more than a fingerprint of each key."""
+        grown = (work.mb - few.mb) * 2**20 / (count - few_count)
+        return line(title, work, "", against(grown, BYTES_A_KEY,
+                                              f"bytes a{unit} more than {few_count:,}"))
+
+    hostile, few_hostile = works["hostile"], works["few hostile"]
+    first_hostile = works["first hostile"]
+    filtered, few_filtered = works["filtered"], works["few filtered"]
 
     def linear(title, work, few):
         """n + 1 report reads: ten times the rows take at most twelve times as long."""
@@ -385,11 +458,25 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
         line("the same, 100,000 rows", more_rows,
              against(more_rows.floors / rows.floors, 10, "times"),
              against(more_rows.mb, 20, "MB")),
+        line(f"list activities, one id asked, {sizes.first_hostile_rows} rows answered",
+             first_hostile),
+        line(f"the same, {sizes.hostile_rows:,} rows answered", hostile,
+             against(hostile.floors / first_hostile.floors, 2,
+                     f"times {sizes.first_hostile_rows} rows"),
+             against(hostile.mb, 32, "MB")),
+        beside(f"its peak beside that of {sizes.few_hostile_rows:,} rows answered", hostile, few_hostile,
+               sizes.few_hostile_rows),
+        line(f"list tape_slots of one library, raw, {sizes.filtered:,} empty slots", filtered, "",
+             against(filtered.mb, 32, "MB")),
+        beside(f"its peak beside that of {sizes.few_filtered:,} slots", filtered, few_filtered,
+               sizes.few_filtered),
         limited(f"list content, raw, a folder of {sizes.files:,} files", works["content"], 8, 20),
         line(f"the same, {sizes.many_files:,} files", more_content,
              against((more_content.floors - works["content"].floors) * 1000 /
                      (sizes.many_files - sizes.files), CONTENT_FLOORS, "floors a 1,000 files"),
              against(more_content.mb, 32, "MB")),
+        per_row(f"its peak beside that of {sizes.files:,} files", more_content, works["content"],
+                sizes.many_files, sizes.files, " file"),
         line("run batch, 1,000 times list vaults", batch,
              against(batch.floors / 1000, 1, "floor a line"),
              against(batch.mb - works["short batch"].mb, MEMORY_NOISE_MB, "MB more than 100")),
@@ -401,6 +488,10 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
         line(f"the same, {sizes.more_machines:,} machines", more_machines,
              against(more_machines.floors / machines.floors, 12, "times"),
              against(more_machines.mb, 20, "MB")),
+        line(f"the same, {sizes.many_machines:,} machines", works["many machines"], "",
+             against(works["many machines"].mb, 32, "MB")),
+        per_row(f"its peak beside that of {sizes.machines:,} machines", works["many machines"],
+                machines, sizes.many_machines, sizes.machines, " machine"),
         line(f"list vaults, a name of {sizes.wide_cell // 1_000_000} MB", works["wide"],
              against(works["wide"].floors / works["narrow"].floors, 12,
                      f"times {sizes.narrow_cell // 1000} KB"),
@@ -458,7 +549,8 @@ def main(programs, only, earlier):
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
         # Nothing reads or writes the user's own settings.
-        os.environ.update(HOME=name, HALVANE_CONFIG_DIR=name, HALVANE_SOCKET=str(folder / "small"),
+        os.environ.update(HOME=name, HALVANE_CONFIG_DIR=name, XDG_RUNTIME_DIR=name,
+                          HALVANE_SOCKET=str(folder / "small"),
                           HALVANE_OBSCURER_KEY=secrets.token_hex(8))
         if only == "--smoke":
             smoke(programs, folder)

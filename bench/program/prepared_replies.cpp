@@ -163,6 +163,22 @@ void PrepareActivities(Fake::FakeService& service, std::uint32_t count) {
           });
 }
 
+void PrepareHostileActivities(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(
+      service, OpenStaticView, MakeOpenStaticViewRequest({}, none), [&](const auto&, auto& rows) {
+        rows.push_back(Por::Share(MakeActivity(1)));
+        // The others are told briefly, so that a service of a million of them is quick to make.
+        for (std::uint32_t number = 2; number <= count; ++number)
+          rows.push_back(Por::Share(Por::Unit(Composite{{"ID", Fake::Activities::IdOf(number)},
+                                                        {"Name", u"Backing up files"},
+                                                        {"State", Tol::ActivityState::Completed}})
+                                        .AddTrait(Por::TraitName::Is, Tol::ActivityType)));
+      });
+}
+
 void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
@@ -191,6 +207,22 @@ void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count) {
     const auto tape = tapes->find(id->As<std::u16string>());
     return tape == tapes->end() ? none : tape->second;
   });
+}
+
+void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(
+      service, OpenStaticView, MakeOpenStaticViewRequest({}, none), [&](const auto&, auto& slots) {
+        for (std::uint32_t number = 1; number <= count; ++number) {
+          const std::u16string digits = ToDecimalText(number);
+          slots.push_back(Por::Share(MakeTapeObject(u"Slot", {{"ID", u"SLOT-" + digits},
+                                                              {"DisplayName", u"slot-" + digits},
+                                                              {"Type", 0u},
+                                                              {"LibraryID", u"LIBRARY-1"}})));
+        }
+      });
 }
 
 void ServePlans(Fake::FakeService& service, std::uint32_t count) {

@@ -20,8 +20,15 @@ void PrepareWideVault(Fake::FakeService& service, std::uint32_t characters);
 /// For "list activities". Every row has a value for every column.
 void PrepareActivities(Fake::FakeService& service, std::uint32_t count);
 
+/// For "list activities --filter_guid=AC000000-0000-0000-0000-000000000001" from a service that
+/// answers every activity whatever it is asked: that one, and so many others after it.
+void PrepareHostileActivities(Fake::FakeService& service, std::uint32_t count);
+
 /// For "list tape_slots": so many slots, each holding a tape, and the report of each tape.
 void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count);
+
+/// For "list tape_slots --filter_library=LIBRARY-1": so many slots of that library, each empty.
+void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count);
 
 /// For "list tasks" and "list plans": so many tasks, each made by a plan of its own, and the plans,
 /// each with one protection.

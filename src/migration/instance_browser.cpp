@@ -19,6 +19,7 @@
 #include "interfaces/centralized_instance.h"
 #include "interfaces/instance.h"
 #include "messages/vm_lookups.h"
+#include "migration/id_queue.h"
 #include "migration/instance_parameters.h"
 #include "requests/access/access_point.h"
 #include "requests/access/job.h"
@@ -76,15 +77,24 @@ private:
   const Common::Guid Value;
 };
 
+/// Hands over the id that has arrived, and leaves the list of the reply empty.
+void TakeArrived(std::list<Common::Guid>& arriving, const InstanceBrowser::IdTaker& take) {
+  for (const Common::Guid& id : arriving)
+    take(id);
+  arriving.clear();
+}
+
 class CentralizedInstanceBrowser final : public InstanceBrowser {
 public:
   explicit CentralizedInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
-  void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
+  void TakeInstanceIDs(std::uint32_t type, const IdTaker& take) override {
+    std::list<Common::Guid> arriving;
     auto request = InstanceManagement::CentralizedInstanceManager::MakeGetInstanceIDListRequest(
-        {.Type = type}, ids);
-    // A list of all ids is large: it is read as it arrives, not beside the whole reply.
-    request->ReadLastResultAsItArrives();
+        {.Type = type}, arriving);
+    // A list of all ids is large: each is taken as it arrives, and neither the whole reply nor a
+    // list of all is kept.
+    request->ReadLastResultAsItArrives([&] { TakeArrived(arriving, take); });
     Call(Target, std::move(request));
   }
 
@@ -99,10 +109,11 @@ class AgentInstanceBrowser final : public InstanceBrowser {
 public:
   explicit AgentInstanceBrowser(RemoteAccess& target) : InstanceBrowser(target) {}
 
-  void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) override {
+  void TakeInstanceIDs(std::uint32_t type, const IdTaker& take) override {
+    std::list<Common::Guid> arriving;
     auto request =
-        InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, ids);
-    request->ReadLastResultAsItArrives();
+        InstanceManagement::InstanceManager::MakeGetInstancesOfTypeRequest(type, {}, arriving);
+    request->ReadLastResultAsItArrives([&] { TakeArrived(arriving, take); });
     Call(Target, std::move(request));
   }
 
@@ -270,6 +281,10 @@ InstanceBrowser::~InstanceBrowser() {
   Release(std::move(Given));
 }
 
+void InstanceBrowser::GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) {
+  TakeInstanceIDs(type, [&ids](const Common::Guid& id) { ids.push_back(id); });
+}
+
 void InstanceBrowser::Release(std::shared_ptr<PageCall> page) {
   if (page) {
     PageReader& reader = page->Reader;
@@ -277,44 +292,12 @@ void InstanceBrowser::Release(std::shared_ptr<PageCall> page) {
   }
 }
 
-namespace {
-
-/// EachOnce, in place.
-void KeepFirstOfEach(std::vector<Common::Guid>& ids) {
-  // A sorted copy finds the ids that come more than once, and only those are sought: a set of
-  // every id would cost a listing of many machines several times the memory of its ids.
-  std::vector<Common::Guid> twins;
-  {
-    std::vector<Common::Guid> sorted(ids);
-    std::ranges::sort(sorted);
-    for (std::size_t at = 1; at < sorted.size(); ++at) {
-      if (sorted[at] == sorted[at - 1] && (twins.empty() || twins.back() != sorted[at]))
-        twins.push_back(sorted[at]);
-    }
-  }
-  if (twins.empty())
-    return;
-  std::vector<bool> kept(twins.size());
-  std::size_t written = 0;
-  for (const Common::Guid& id : ids) {
-    const auto twin = std::ranges::lower_bound(twins, id);
-    if (twin != twins.end() && *twin == id) {
-      const auto place = static_cast<std::size_t>(twin - twins.begin());
-      if (kept[place])
-        continue;
-      kept[place] = true;
-    }
-    ids[written++] = id;
-  }
-  ids.resize(written);
-}
-
-}  // namespace
-
 std::list<Common::Guid> EachOnce(const std::list<Common::Guid>& ids) {
-  std::vector<Common::Guid> once(ids.begin(), ids.end());
-  KeepFirstOfEach(once);
-  return {once.begin(), once.end()};
+  IdQueue queue;
+  for (const Common::Guid& id : ids)
+    queue.Push(id);
+  queue.Close();
+  return queue.Take(ids.size());
 }
 
 void InstanceBrowser::GetInstancesByID(const std::list<Common::Guid>& ids,
@@ -345,33 +328,30 @@ const std::list<Instance>* InstanceBrowser::GetNextInstances(const InstanceQuery
                                                              std::size_t pageSize) {
   Release(std::move(Given));
   if (!Paging) {
-    {
-      std::list<Common::Guid> ids;
-      GetInstanceIDs(query.Type, ids);
-      PagedIds.assign(ids.begin(), ids.end());
-    }
-    KeepFirstOfEach(PagedIds);
-    // The reply's list was made of small blocks, which the heap would otherwise keep for as long
-    // as the pages are read, beside the pages' own memory on the readers' threads.
+    auto ids = std::make_unique<IdQueue>();
+    TakeInstanceIDs(query.Type, [&ids](const Common::Guid& id) { ids->Push(id); });
+    ids->Close();
+    PagedIds = std::move(ids);
+    // The reply's pieces, which the heap would otherwise keep for as long as the pages are read,
+    // beside the pages' own memory on the readers' threads.
     malloc_trim(0);
-    Cursor = PagedIds.cbegin();
     Paging = true;
   }
-  while (Ahead.size() < PagesAhead && Cursor != PagedIds.cend()) {
-    const std::size_t left = static_cast<std::size_t>(PagedIds.cend() - Cursor);
-    const auto end = Cursor + static_cast<std::ptrdiff_t>(std::min(pageSize, left));
+  while (Ahead.size() < PagesAhead) {
+    std::list<Common::Guid> ids = PagedIds->Take(pageSize);
+    if (ids.empty())
+      break;
     if (Readers.empty()) {
       for (std::size_t reader = 0; reader < PageReaders; ++reader)
         Readers.push_back(std::make_unique<PageReader>());
     }
     PageReader& reader = *Readers[PagesAsked++ % Readers.size()];
-    auto page = std::make_shared<PageCall>(*this, std::list<Common::Guid>(Cursor, end), reader);
-    Cursor = end;
+    auto page = std::make_shared<PageCall>(*this, ids, reader);
     reader.Post([page] { page->Read(); });
     Ahead.push_back(std::move(page));
   }
   if (Ahead.empty()) {
-    PagedIds = {};
+    PagedIds.reset();
     Paging = false;
     return nullptr;
   }

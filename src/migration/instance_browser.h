@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class Request;
 
 namespace CommandLine {
 
+class IdQueue;
 using InstanceManagement::Instance;
 
 /// The kinds of instance that the commands look for.
@@ -100,10 +102,16 @@ public:
   /// fails it with Binding::Code::AnswerOfAnotherKey, naming both ids, and two of one id with
   /// Binding::Code::AnswerGivenTwice.
   void GetInstancesByID(const std::list<Common::Guid>& ids, std::list<Instance>& found);
-  virtual void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids) = 0;
+  /// Every id of the type, in the service's order.
+  void GetInstanceIDs(std::uint32_t type, std::list<Common::Guid>& ids);
+
+  using IdTaker = std::function<void(const Common::Guid& id)>;
 
 protected:
   explicit InstanceBrowser(RemoteAccess& target);
+
+  /// Hands over every id of the type, in the service's order, each as it arrives.
+  virtual void TakeInstanceIDs(std::uint32_t type, const IdTaker& take) = 0;
 
   /// The request for the records of these ids, which it writes to `found` when its reply is read.
   virtual std::unique_ptr<Binding::Request> MakeGetInstancesRequest(
@@ -117,10 +125,9 @@ private:
 
   void Release(std::shared_ptr<PageCall> page);
 
-  /// The ids of the sequence, held in one block: a list of 100,000 would take three times the
-  /// memory, for as long as the sequence lasts.
-  std::vector<Common::Guid> PagedIds;
-  std::vector<Common::Guid>::const_iterator Cursor;
+  /// The ids of the sequence that are still to be asked for, each once: all of them kept in
+  /// memory would cost a listing of a million machines more than its rows do.
+  std::unique_ptr<IdQueue> PagedIds;
   bool Paging = false;
   /// Made for the first sequence.
   std::vector<std::unique_ptr<PageReader>> Readers;

@@ -37,24 +37,45 @@ std::uint64_t Fold(std::uint64_t left, std::uint64_t right) {
   return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
+template <typename Word>
+Word Load(const std::byte* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 /// Two lanes, each keyed by two words of the secret, take the item sixteen bytes at a time: each
 /// folds the product of two words of the item, one of them mixed with what the lane holds.
 class Fingerprinter {
 public:
-  /// A block of its length, then its bytes, the last block filled with zeros: the lengths tell
-  /// where each part ends.
+  /// A block of its length, then its bytes, sixteen at a time: the lengths tell where each part
+  /// ends. The last block of fewer reads its bytes as overlapping words, which for a length that
+  /// is known tell its bytes apart as well as a copy filled with zeros does, and cost no call.
   void Take(std::span<const std::byte> bytes) {
-    Take(std::uint64_t{bytes.size()}, 0);
+    const std::size_t length = bytes.size();
+    const std::byte* at = bytes.data();
+    const std::byte* const end = at + length;
     std::uint64_t words[2];
-    for (; bytes.size() >= sizeof words; bytes = bytes.subspan(sizeof words)) {
-      std::memcpy(words, bytes.data(), sizeof words);
+    std::uint64_t tail[2] = {0, 0};
+    const std::size_t left = length % sizeof words;
+    const std::byte* const last = end - left;
+    if (left >= 8) {
+      tail[0] = Load<std::uint64_t>(last);
+      tail[1] = Load<std::uint64_t>(end - 8);
+    } else if (left >= 4) {
+      tail[0] = Load<std::uint32_t>(last) | std::uint64_t{Load<std::uint32_t>(end - 4)} << 32;
+    } else if (left > 0) {
+      tail[0] = std::to_integer<std::uint64_t>(last[0]) |
+                std::to_integer<std::uint64_t>(last[left / 2]) << 8 |
+                std::to_integer<std::uint64_t>(end[-1]) << 16;
+    }
+    Take(std::uint64_t{length}, 0);
+    for (; at != last; at += sizeof words) {
+      std::memcpy(words, at, sizeof words);
       Take(words[0], words[1]);
     }
-    if (!bytes.empty()) {
-      words[0] = words[1] = 0;
-      std::memcpy(words, bytes.data(), bytes.size());
-      Take(words[0], words[1]);
-    }
+    if (left > 0)
+      Take(tail[0], tail[1]);
   }
 
   std::size_t GetShard() const { return Fold(Shard, Key[1]) >> (64 - ShardBits); }

@@ -47,4 +47,10 @@ void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const 
     print(row);
 }
 
+void PrintHeldRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
+                   RowSpool& rows, const RowWriter& writeRow) {
+  RowPrinter print(views, rowName, columns, writeRow);
+  rows.TakeEach(std::ref(print));
+}
+
 }  // namespace CommandLine

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "command_shared/listing/row_spool.h"
 #include "command_shared/listing/table.h"
 #include "framework/host_api/remote_access.h"
 #include "framework/report_reading/report_reading.h"
@@ -41,7 +42,7 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
                  RemoteAccess& target, const Dml::ViewSpec& report, const RowWriter& writeRow,
                  Common::ErrorLocation caller = Common::ErrorLocation::Here());
 
-/// The same, for rows that have been read and held already, such as those of ReadRowsHeld.
+/// The same, for rows that have been read and held already.
 void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
                std::span<const Por::Unit> rows, const RowWriter& writeRow);
 
@@ -63,11 +64,15 @@ void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const 
   PrintRows(views, rowName, columns, rows, ViewRowWriter<View>(makeRow));
 }
 
+/// PrintRows, for the rows that a spool holds: each is taken from it as it is printed.
+void PrintHeldRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
+                   RowSpool& rows, const RowWriter& writeRow);
+
 /// PrintReport<View>, for a listing whose filters may restrict keys of its rows to some values
 /// (`holds`: OneRowEach for a filter of ids, AnyRowsOf for one of a key that items share). Where
-/// none restricts, the rows are printed as they come. Else the report is read whole and held as
-/// ReadRowsHeld holds it: a row of a key not asked, or two rows of one id, fail the listing before
-/// anything is shown.
+/// none restricts, the rows are printed as they come. Else each row is held as it comes, as
+/// ReadRowsHeld holds it, and kept in a RowSpool until the report has ended: the first row of a key
+/// not asked, or the second of one id, fails the listing there, and nothing is shown.
 template <class View, class MakeRow>
 void PrintReportHeld(ViewFactory& views, std::u16string_view rowName,
                      std::span<const Column> columns, RemoteAccess& target,
@@ -78,8 +83,10 @@ void PrintReportHeld(ViewFactory& views, std::u16string_view rowName,
     PrintReport<View>(views, rowName, columns, target, report, makeRow, caller);
     return;
   }
-  const std::vector<Por::Unit> rows = ReadRowsHeld(target, report, holds, naming, caller);
-  PrintRows<View>(views, rowName, columns, rows, makeRow);
+  RowSpool rows;
+  ReadRowsHeld(
+      target, report, holds, naming, [&rows](const Por::Unit& row) { rows.Add(row); }, caller);
+  PrintHeldRows(views, rowName, columns, rows, ViewRowWriter<View>(makeRow));
 }
 
 }  // namespace CommandLine

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "base/common/format.h"
 #include "base/common/one_answer.h"
@@ -117,37 +118,82 @@ Error NotAmong(const Held& held, const Por::Unit& row) {
                                                         Utils::Join(quoted), answered));
 }
 
+/// The check of each row of a held read as it comes, against every restriction that has values.
+class RowHold {
+public:
+  RowHold(std::span<const Held> holds, const RowNaming& naming) : Naming(naming) {
+    for (const Held& held : holds) {
+      if (held.Values.empty())
+        continue;
+      Restriction& restriction = Restrictions.emplace_back(Restriction{.Of = held});
+      for (std::size_t index = 0; index < held.Values.size(); ++index)
+        restriction.Index.emplace(held.Values[index], index);
+      if (held.OnePerValue)
+        restriction.First.resize(held.Values.size());
+    }
+  }
+
+  /// Throws the refusal of a row that does not hold.
+  void Check(const Por::Unit& row) {
+    // A row of a key not asked is no item of the listing, whatever the others are: that is
+    // told before any twins.
+    for (Restriction& restriction : Restrictions) {
+      const std::optional<std::u16string> key = restriction.Of.Key.KeyOf(row);
+      const auto found = restriction.Index.find(key ? std::u16string_view(*key) : u"");
+      if (found == restriction.Index.end())
+        throw NotAmong(restriction.Of, row);
+      restriction.Found = found->second;
+    }
+    for (Restriction& restriction : Restrictions) {
+      if (!restriction.Of.OnePerValue)
+        continue;
+      std::optional<std::u16string>& first = restriction.First[restriction.Found];
+      if (first)
+        throw Twins(restriction, *first, row);
+      first = Naming.Describe(row);
+    }
+  }
+
+private:
+  struct Restriction {
+    const Held& Of;
+    /// Each value's place among the values.
+    std::unordered_map<std::u16string_view, std::size_t> Index = {};
+    /// Of a OneRowEach: how the row of each value that has come is described.
+    std::vector<std::optional<std::u16string>> First = {};
+    /// The place of the value of the row in hand.
+    std::size_t Found = 0;
+  };
+
+  Error Twins(const Restriction& restriction, const std::u16string& first,
+              const Por::Unit& row) const {
+    const Asked& key = restriction.Of.Key;
+    const std::u16string& asked = restriction.Of.Values[restriction.Found];
+    const std::u16string listed = Utils::Join(std::vector{first, Naming.Describe(row)});
+    if (Naming.Ambiguous)
+      return Naming.Ambiguous(asked, listed);
+    return Error(Code::AnswerContradicted,
+                 Common::Format(Msg::RowsOfOneKey, key.Item, key.Name, asked, listed));
+  }
+
+  const RowNaming& Naming;
+  std::vector<Restriction> Restrictions;
+};
+
 }  // namespace
 
-std::vector<Por::Unit> RowsHeld(RemoteAccess& target, const Dml::ViewSpec& report,
-                                std::span<const Held> holds, const RowNaming& naming,
-                                Common::ErrorLocation caller) {
-  std::vector<Por::Unit> rows;
+void RowsHeld(RemoteAccess& target, const Dml::ViewSpec& report, std::span<const Held> holds,
+              const RowNaming& naming, const ReportAccess::RowReader& reader,
+              Common::ErrorLocation caller) {
+  RowHold hold(holds, naming);
+  // A refusal thrown here ends the report: the rest of it is given up unread.
   ReadRows(
-      target, report, [&](const Por::Unit& row) { rows.push_back(row); }, caller);
-  const auto check = [&](const Held& held) {
-    const auto errors = MakeErrors(held.Key, naming);
-    return Common::AnswerErrors{
-        .Missing = errors.Missing,
-        .Ambiguous = errors.Ambiguous,
-        .Contradicted = [&held](const std::u16string&, const Por::Unit& row) {
-          return NotAmong(held, row);
-        }};
-  };
-  const auto keyOf = [](const Held& held) {
-    return [&held](const Por::Unit& row) { return held.Key.KeyOf(row).value_or(u""); };
-  };
-  // A row of a key not asked is no item of the listing, whatever the others are: that is
-  // told before any twins.
-  for (const Held& held : holds)
-    Common::RequireKeyAmong(rows, std::span<const std::u16string>(held.Values), keyOf(held),
-                            check(held));
-  for (const Held& held : holds) {
-    if (held.OnePerValue && !held.Values.empty())
-      rows = Common::AtMostOneForEach(std::move(rows), std::span<const std::u16string>(held.Values),
-                                      keyOf(held), check(held));
-  }
-  return rows;
+      target, report,
+      [&](const Por::Unit& row) {
+        hold.Check(row);
+        reader(row);
+      },
+      caller);
 }
 
 Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,

@@ -117,9 +117,9 @@ struct Held {
 
 std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                               Common::ErrorLocation caller);
-std::vector<Por::Unit> RowsHeld(RemoteAccess& target, const Dml::ViewSpec& report,
-                                std::span<const Held> holds, const RowNaming& naming,
-                                Common::ErrorLocation caller);
+void RowsHeld(RemoteAccess& target, const Dml::ViewSpec& report, std::span<const Held> holds,
+              const RowNaming& naming, const ReportAccess::RowReader& reader,
+              Common::ErrorLocation caller);
 Por::Unit RowOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                 const RowNaming& naming, Common::ErrorLocation caller);
 std::optional<Por::Unit> RowIfAny(RemoteAccess& target, const Dml::ViewSpec& report,
@@ -180,15 +180,20 @@ KeyedRead::Held AnyRowsOf(Common::MessageId item, Common::MessageId name,
 }
 
 /// Every row of a report whose pattern restricts keys to some values, as the filters of a listing
-/// do, each restriction as `holds` says (OneRowEach, AnyRowsOf). A row that carries none of the
-/// values of a restriction, or no key at all, fails the read naming what was asked and what came;
-/// then two rows of one value of a OneRowEach fail listing them, each as `naming` describes it. A
-/// value that no row carries is no error, and a restriction of no values holds nothing. The rows
-/// come in the report's order, once all of them have come and held.
-inline std::vector<Por::Unit> ReadRowsHeld(
-    RemoteAccess& target, const Dml::ViewSpec& report, std::span<const KeyedRead::Held> holds,
-    const RowNaming& naming, Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
-  return KeyedRead::RowsHeld(target, report, holds, naming, caller);
+/// do, each restriction as `holds` says (OneRowEach, AnyRowsOf), handed to `reader` in the
+/// report's order as it comes and holds. The first row that does not hold fails the read there,
+/// and the rest of the report is not read: a row that carries none of the values of a
+/// restriction, or no key at all, naming what was asked and what came (every restriction is
+/// looked at before any twins); then a second row of one value of a OneRowEach, listing both, each
+/// as `naming` describes it. A value that no row carries is no error, and a restriction of no
+/// values holds nothing. The rows handed over before a failure belong to the answer refused: a
+/// caller shows nothing of them before the read has ended. It keeps nothing a row but, for each
+/// value of a OneRowEach, how its first row is described.
+inline void ReadRowsHeld(RemoteAccess& target, const Dml::ViewSpec& report,
+                         std::span<const KeyedRead::Held> holds, const RowNaming& naming,
+                         const ReportAccess::RowReader& reader,
+                         Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
+  KeyedRead::RowsHeld(target, report, holds, naming, reader, caller);
 }
 
 /// The one row of that key, read as ReadRowsOf reads them. None fails as `naming` says; several

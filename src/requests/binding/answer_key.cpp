@@ -1,11 +1,14 @@
 #include "requests/binding/answer_key.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/common/address_password.h"
@@ -54,9 +57,10 @@ const Schema::StructType& StructOf(const Schema::Type& type) {
   return *found;
 }
 
-/// The text of one key field of an item; empty for none.
-std::u16string KeyAt(const AnswerKey& key, std::uint32_t i, const Schema::StructType& item,
-                     const void* value) {
+/// Where one key field of an item lies, and its type.
+std::pair<const Schema::Type*, const void*> KeyPlace(const AnswerKey& key, std::uint32_t i,
+                                                     const Schema::StructType& item,
+                                                     const void* value) {
   const Schema::Field outer = item.Fields[key.Fields[i].Field];
   const void* at = outer.In(value);
   const Schema::Type* type = &outer.ValueType;
@@ -66,6 +70,13 @@ std::u16string KeyAt(const AnswerKey& key, std::uint32_t i, const Schema::Struct
     at = inner.In(at);
     type = &inner.ValueType;
   }
+  return {type, at};
+}
+
+/// The text of one key field of an item; empty for none.
+std::u16string KeyAt(const AnswerKey& key, std::uint32_t i, const Schema::StructType& item,
+                     const void* value) {
+  const auto [type, at] = KeyPlace(key, i, item, value);
   return KeyText(*type, at);
 }
 
@@ -147,6 +158,94 @@ Common::Error AnsweredTwice(const MethodDescription& method,
                                       Listed({key}), Listed(unanswered)));
 }
 
+struct GuidHash {
+  std::size_t operator()(const Common::Guid& id) const {
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof id);
+    std::memcpy(halves, &id, sizeof id);
+    return static_cast<std::size_t>((halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15u)) *
+                                    0xC2B2AE3D27D4EB4Fu);
+  }
+};
+
+/// For a key of one field, a GUID or a text, that an item carries as it was asked: whether every
+/// item answers a key asked, and none a key that another answers, each key asked and answered
+/// meeting in one lookup, with no text made. False says only that the answer must be looked at
+/// as HoldToKeys does, which names what is wrong.
+template <typename Key>
+bool EachAnswersOneKey(const AnswerKey& key, const Schema::Type& askedType, const void* asked,
+                       const Schema::Type& answerType, const void* answer) {
+  const auto view = [&key](const void* at) {
+    if constexpr (std::is_same_v<Key, Common::Guid>)
+      return *static_cast<const Common::Guid*>(at);
+    else
+      return Compared(*static_cast<const std::u16string*>(at), key.Comparison);
+  };
+  using Seen = decltype(view(nullptr));
+  const auto isNone = [](const Seen& one) {
+    if constexpr (std::is_same_v<Key, Common::Guid>)
+      return one.IsNull();
+    else
+      return one.empty();
+  };
+  using Hash = std::conditional_t<std::is_same_v<Key, Common::Guid>, GuidHash, std::hash<Seen>>;
+  // Whether the key asked has been answered already.
+  std::unordered_map<Seen, bool, Hash> answered;
+  const Schema::Type* askedItem = nullptr;
+  for (const void* each : ItemsOf(askedType, asked, askedItem))
+    answered.emplace(view(each), false);
+
+  const Schema::Type* itemType = nullptr;
+  const std::vector<const void*> items = ItemsOf(answerType, answer, itemType);
+  const Schema::StructType& item = StructOf(*itemType);
+  const bool isList = &answerType != itemType;
+  for (const void* each : items) {
+    const Seen carried = view(KeyPlace(key, 0, item, each).second);
+    if (isNone(carried))
+      return !isList;
+    const auto found = answered.find(carried);
+    if (found == answered.end() || found->second)
+      return false;
+    found->second = true;
+  }
+  return true;
+}
+
+/// Whether the answer holds as EachAnswersOneKey says, for a method whose key allows the lookup.
+bool HoldsByOneLookup(const MethodDescription& method, const void* asked, const void* answer,
+                      KeyRelation relation) {
+  const AnswerKey& key = method.Key;
+  if (key.FieldCount != 1 || relation == KeyRelation::Holding)
+    return false;
+  const Schema::Type& askedType = method.Parameters[static_cast<std::size_t>(key.Asked)].ValueType;
+  const Schema::Type* askedItem = &askedType;
+  if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&askedType))
+    askedItem = &list->Item;
+  const Schema::Type& answerType = method.Parameters[key.Answer].ValueType;
+  const Schema::Type* answerItem = &answerType;
+  if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&answerType))
+    answerItem = &list->Item;
+  const auto* item = dynamic_cast<const Schema::StructType*>(answerItem);
+  if (!item)
+    return false;
+  // The type of the key field, as an item of no value would give it.
+  const Schema::Field outer = item->Fields[key.Fields[0].Field];
+  const Schema::Type* carried = &outer.ValueType;
+  if (key.Fields[0].Inner >= 0) {
+    const auto* inner = dynamic_cast<const Schema::StructType*>(carried);
+    if (!inner)
+      return false;
+    carried = &inner->Fields[static_cast<std::size_t>(key.Fields[0].Inner)].ValueType;
+  }
+  if (carried != askedItem)
+    return false;
+  if (carried == &Schema::Scalar<Common::Guid>)
+    return EachAnswersOneKey<Common::Guid>(key, askedType, asked, answerType, answer);
+  if (carried == &Schema::Scalar<std::u16string>)
+    return EachAnswersOneKey<std::u16string>(key, askedType, asked, answerType, answer);
+  return false;
+}
+
 }  // namespace
 
 bool IsSamePath(std::u16string_view one, std::u16string_view other) {
@@ -161,6 +260,10 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
                          KeyRelation relation, std::vector<OtherHalf>* otherHalves) {
   const AnswerKey& key = method.Key;
   if (!key.IsKeyed())
+    return {};
+  // The usual answer holds at the cost of a lookup a key; the texts that name what does not hold
+  // are made only for a refusal.
+  if (HoldsByOneLookup(method, asked, answer, relation))
     return {};
   const Schema::Type* askedType = nullptr;
   std::vector<std::u16string> keys;

@@ -90,6 +90,14 @@ public:
   /// Before the request is sent. Then ReadReplyStream writes the items of the last result, a list,
   /// into the caller's variable as they arrive, without holding the whole reply beside it.
   void ReadLastResultAsItArrives() { Arriving = true; }
+  /// The same, and `taken` is called each time that an item has been added to the caller's
+  /// variable, which it may empty: a long list is then kept in a form of the caller's choosing,
+  /// never whole in its own. Only for a method that fetches by no key and by no place, whose answer
+  /// nothing holds after it has come.
+  void ReadLastResultAsItArrives(std::function<void()> taken) {
+    Arriving = true;
+    Taken = std::move(taken);
+  }
   bool StreamsLastResult() const { return static_cast<bool>(Streamed) || Arriving; }
 
   /// Reads the reply from its bytes as they arrive, and returns the outcome as ReadReply does. The
@@ -106,11 +114,13 @@ public:
 protected:
   const ItemSink& GetItemSink() const { return Streamed; }
   bool ReadsLastResultAsItArrives() const { return Arriving; }
+  const std::function<void()>& GetArrivalTaker() const { return Taken; }
 
 private:
   PropertyMap Properties;
   ItemSink Streamed;
   bool Arriving = false;
+  std::function<void()> Taken;
   KeyRelation Relation = KeyRelation::Same;
 };
 

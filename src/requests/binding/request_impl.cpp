@@ -237,6 +237,9 @@ public:
   /// hardly longer than the slower of the two. A reply that has all come with its first bytes is
   /// read here, as a thread would cost more than it saves.
   Common::Error ReadReplyStream(ReplySource& whole) override {
+    // What is taken out of the answer as it arrives is no longer there to be held.
+    if (GetArrivalTaker() && (Called.Key.IsKeyed() || Called.Placed.IsPlaced()))
+      throw std::logic_error("The answer of a method that fetches by a key is held whole.");
     if (!GetItemSink() && ReadsLastResultAsItArrives()) {
       Common::Error outcome = ReadStream(whole, nullptr);
       if (!outcome)
@@ -471,7 +474,7 @@ private:
       const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
       const std::uint64_t inner = EnterNamed(packet, list.Element, VersionWithin(own, version));
       if (!relay) {
-        FillList(packet, list, inner, Arguments[StreamedParameter()].Target);
+        FillList(packet, list, inner, Arguments[StreamedParameter()].Target, GetArrivalTaker());
         return;
       }
       while (packet.NextChild() && packet.ChildName() == ElementName::Item) {
@@ -497,9 +500,9 @@ private:
 
   /// Reads the items of a list, entered already, into the caller's variable as ReadContent would:
   /// emptied first, and read up to the first element that is no item, which is left with the list.
-  /// If an item cannot be read, those before it stay.
+  /// If an item cannot be read, those before it stay. `taken`, if any, is called after each item.
   static void FillList(PacketStream& packet, const Schema::ContainerType& list,
-                       std::uint64_t version, void* target) {
+                       std::uint64_t version, void* target, const std::function<void()>& taken) {
     list.Clear(target);
     const bool ids = &list.Item == &Schema::Scalar<Common::Guid>;
     ElementReader elements;
@@ -516,6 +519,8 @@ private:
             id = Serialization::ReadPacketGuid(text, id);
             return true;
           });
+          if (taken)
+            taken();
           continue;
         }
       } else if (packet.NextChild() && packet.ChildName() == ElementName::Item) {
@@ -538,6 +543,8 @@ private:
       });
       if (failure)
         throw failure;
+      if (taken)
+        taken();
     }
     while (packet.Depth() > ReplyDepth)
       packet.Leave();

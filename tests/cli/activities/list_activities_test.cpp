@@ -232,6 +232,44 @@ TEST_F(ListActivities, HoldsTheRowsAskedForByIdToThoseIds) {
   }
 }
 
+TEST_F(ListActivities, RefusesAHostileAnswerAtItsFirstContradictionWithoutReadingTheRest) {
+  const std::string one = "--filter_guid=ac000000-0000-0000-0000-000000000001";
+  // The service answers every activity, whatever it was asked, and its answer never ends: the
+  // connection closes in the middle of it. The second row decides, and what follows is not
+  // waited for.
+  const auto rows = [](std::size_t first) {
+    Array answered;
+    for (std::size_t id = first; id < first + 20000; ++id)
+      answered.push_back(Activity({{"Name", u"n"}, {"ID", Activities::IdOf(id)}}));
+    return answered;
+  };
+  const struct {
+    Array Rows;
+    std::string Refusal;
+  } cases[] = {
+      {rows(1),
+       "Asked for the activity whose ID is 'AC000000-0000-0000-0000-000000000001', the service "
+       "answered with one whose ID is 'AC000000-0000-0000-0000-000000000002'."},
+      {[&] {
+         Array twins = rows(2);
+         twins.insert(twins.begin(), {Activity({{"Name", u"a"}, {"ID", Activities::IdOf(1)}}),
+                                      Activity({{"Name", u"b"}, {"ID", Activities::IdOf(1)}})});
+         return twins;
+       }(),
+       "More than one activity has the ID 'AC000000-0000-0000-0000-000000000001': 'a' "
+       "(AC000000-0000-0000-0000-000000000001), 'b' (AC000000-0000-0000-0000-000000000001)."},
+  };
+  for (const auto& [answered, refusal] : cases) {
+    SCOPED_TRACE(refusal);
+    Model.Answer(
+        [answered](const Dml::ViewSpec&) { return Fake::DataModel::Script{.Rows = answered}; });
+    Service.Misbehave(Dml::ViewManagement::ViewManager::OpenStaticView, Fake::Fault::Cut);
+    const auto run = Halvcmd("list activities --output=raw " + one);
+    EXPECT_THAT(run, FailedWith(0x1512071, refusal));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
 TEST_F(ListActivities, SendsEachValueOnceAndInOrder) {
   Names("--filter_state=completed,running,completed");
 

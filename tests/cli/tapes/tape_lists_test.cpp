@@ -1,5 +1,9 @@
 // The five tape listings: what they print of the service's rows, and the patterns they send.
 
+#include <csignal>
+#include <filesystem>
+
+#include "base/common/number_text.h"
 #include "data/por/errors.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
@@ -528,6 +532,66 @@ TEST_F(TapeLists, HoldTheRowsAskedForByPoolOrLibraryToThose) {
     EXPECT_THAT(run, FailedWith(0x1512071, refusal));
     EXPECT_EQ(run.Out, "");
   }
+}
+
+TEST_F(TapeLists, HoldAFilteredListingOfManyRowsOutsideTheHeapAndLeaveNoFileOfIt) {
+  // Far more than a listing keeps in memory while its rows wait for the end of the report.
+  constexpr std::size_t Slots = 20000;
+  const std::string runtime = Folder / "run";
+  std::filesystem::create_directory(runtime);
+  const Launch inRuntime{.Environment = {{"XDG_RUNTIME_DIR", runtime}}};
+  const auto slot = [](std::size_t number, const char16_t* library) {
+    // Named in the order of the numbers, as the listing sorts them by name.
+    std::u16string name = Common::ToDecimalText(number + 100000);
+    name[0] = u's';
+    return Row(u"Slot", {{"DisplayName", name}, {"ID", name}, {"LibraryID", library}});
+  };
+  Array rows;
+  std::vector<std::string> ids;
+  for (std::size_t number = 1; number <= Slots; ++number) {
+    rows.push_back(slot(number, u"L1"));
+    ids.push_back("s" + std::to_string(number + 100000).substr(1));
+  }
+  const auto answer = [&](Array answered) {
+    Model.Answer([answered = std::move(answered)](const Dml::ViewSpec&) {
+      return Fake::DataModel::Script{.Rows = answered};
+    });
+  };
+  const std::string command = "list tape_slots --output=raw --filter_library=L1";
+  const auto nothingLeft = [&] { return std::filesystem::is_empty(runtime); };
+
+  answer(rows);
+  const auto run = Halvcmd(command, inRuntime);
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(CellsOfColumn(run.Out, 4), ids);
+  EXPECT_TRUE(nothingLeft());
+
+  // While the rows are printed, they come from a file in the runtime folder that has no name
+  // there; and a signal leaves nothing behind.
+  auto process = Start(command, inRuntime);
+  process.AwaitOutput("s00001\t");
+  bool heldInRuntime = false;
+  const std::string descriptors = "/proc/" + std::to_string(process.GetId()) + "/fd";
+  for (const auto& descriptor : std::filesystem::directory_iterator(descriptors)) {
+    std::error_code gone;
+    const std::string target = std::filesystem::read_symlink(descriptor, gone).string();
+    heldInRuntime |= target.starts_with(runtime + "/") && target.ends_with(" (deleted)");
+  }
+  EXPECT_TRUE(heldInRuntime);
+  EXPECT_TRUE(nothingLeft());
+  process.Signal(SIGTERM);
+  EXPECT_EQ(process.Wait().Status, -SIGTERM);
+  EXPECT_TRUE(nothingLeft());
+
+  // The last row contradicts the filter: nothing of the rows before it is shown.
+  rows.push_back(slot(Slots + 1, u"L2"));
+  answer(rows);
+  const auto refused = Halvcmd(command, inRuntime);
+  EXPECT_THAT(refused, FailedWith(0x1512071,
+                                  "the service answered with one whose library ID is "
+                                  "'L2'."));
+  EXPECT_EQ(refused.Out, "");
+  EXPECT_TRUE(nothingLeft());
 }
 
 TEST_F(TapeLists, RefuseAFilterWithoutValueOrWithAWrongOneBeforeTheyAsk) {

@@ -226,16 +226,21 @@ Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
   std::array<Item, 2> items;
   std::size_t coming = 0;
   std::optional<Common::FingerprintSet::Fingerprint> waiting;
+  // A twin, or a child of another parent, ends the view there: the rest is given up unread.
   const auto handOver = [&](Item& item, const Common::FingerprintSet::Fingerprint& fingerprint) {
-    stopped = !children.Admit(item, fingerprint) || consumer(std::move(item));
+    if (!children.Admit(item, fingerprint))
+      throw children.GetFailure();
+    stopped = consumer(std::move(item));
   };
   const Common::Error outcome =
       Office.ReadStaticView(Core::EntryPoint::Here(), Compose(ChildrenSpec(parent), context),
                             [&](const Por::Unit& object) {
                               if (stopped)
                                 return;
+                              // Unit2Item writes every field but the parents, which a row
+                              // may leave out.
                               Item& item = items[coming];
-                              item = {};
+                              item.Parents.clear();
                               bool read = false;
                               TraceFailureOf([&] {
                                 Unit2Item(object, item);
@@ -249,8 +254,9 @@ Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
                               waiting = fingerprint;
                               coming = 1 - coming;
                             });
-  if (waiting && !stopped)
-    handOver(items[1 - coming], *waiting);
+  // The child that waits is handed over, also before a failure of the rest of the view.
+  if (waiting && !stopped && !children.GetFailure() && children.Admit(items[1 - coming], *waiting))
+    consumer(std::move(items[1 - coming]));
   return children.GetFailure() ? children.GetFailure() : outcome;
 }
 

@@ -177,6 +177,54 @@ TEST_F(Provider, AChildThatComesTwiceEndsTheListOfChildren) {
   EXPECT_THAT(Seen, ElementsAre("a", "a", "b"));
 }
 
+/// Counts the rows of the views that it reads as they come.
+class CountingOffice final : public Dml::PostOffice {
+public:
+  explicit CountingOffice(Dml::PostOffice& office) : Office(office) {}
+
+  Common::Error ReadStaticView(const Core::EntryPoint& entryPoint, const Dml::ViewSpec& spec,
+                               const ItemReader& reader) override {
+    return Office.ReadStaticView(entryPoint, spec, [&](const Unit& row) {
+      ++Given;
+      reader(row);
+    });
+  }
+  Async::JobPtr OpenStaticView(const Core::EntryPoint& entryPoint, const Dml::ViewSpec& spec,
+                               const std::shared_ptr<Dml::ReportReader>& reader,
+                               Async::ActionHandler& handler) override {
+    return Office.OpenStaticView(entryPoint, spec, reader, handler);
+  }
+  Async::JobPtr OpenDynamicView(const Core::EntryPoint& entryPoint, const Dml::ViewSpec& spec,
+                                const std::shared_ptr<Dml::ReportReader>& reader,
+                                std::unique_ptr<Dml::Subscription>& subscription,
+                                Async::ActionHandler& handler) override {
+    return Office.OpenDynamicView(entryPoint, spec, reader, subscription, handler);
+  }
+
+  std::size_t Given = 0;
+
+private:
+  Dml::PostOffice& Office;
+};
+
+TEST_F(Provider, AChildThatComesTwiceEndsTheReadingOfTheViewThere) {
+  Array rows{ItemRow(u"a"), ItemRow(u"b"), ItemRow(u"a")};
+  for (int more = 0; more < 1000; ++more)
+    rows.push_back(ItemRow(u"c" + Common::Widen(std::to_string(more))));
+  Answer(Query::Patterns::ChildrenSpec(Root), {.Rows = rows});
+  CountingOffice counting(*Office);
+  const TranslatingItemProvider items{Session, counting};
+
+  const Error read = items.ReadChildren(Root, nullptr, [&](const Item& item) {
+    Seen.push_back(IdOf(item.ID));
+    return false;
+  });
+  EXPECT_EQ(read.GetCode(), Code::ItemAnswerContradicted);
+  EXPECT_THAT(Seen, ElementsAre("a", "b"));
+  // The twin is held to its key when the row after it comes, and nothing after that is read.
+  EXPECT_EQ(counting.Given, 4u);
+}
+
 TEST_F(Provider, AChildThatItsRecordPlacesUnderAnotherParentEndsTheListOfChildren) {
   // The record of another item in a child's place: it names its own parent, not the one asked.
   const auto under = [](std::u16string_view id, std::vector<ItemKey> parents) {
