@@ -1,0 +1,468 @@
+#include "managers/disk_new_view/view_difference.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "base/common/format.h"
+#include "base/common/text_conversion.h"
+#include "data/por/dump.h"
+#include "data/por/masked_copy.h"
+#include "data/schema/unit_conversion.h"
+#include "messages/disk_new_view.h"
+
+namespace DiskManagement {
+namespace {
+
+using Common::Format;
+using Por::Unit;
+using Emit = std::function<void(Difference)>;
+
+/// What an answered space's or group's number stands for in the view sent.
+struct Numbering {
+  std::map<std::uint32_t, std::uint32_t> SentOf;
+  /// Numbers that two answered items carry, or that stand for two items sent.
+  std::set<std::uint32_t> Ambiguous;
+  /// The numbers of the items of each view.
+  std::set<std::uint32_t> OfSent;
+  std::set<std::uint32_t> OfAnswered;
+
+  void Match(std::uint32_t answered, std::uint32_t sent) {
+    const auto [at, added] = SentOf.emplace(answered, sent);
+    if (!added && at->second != sent)
+      Ambiguous.insert(answered);
+  }
+
+  /// The number of the item sent; a text where there is none, so that no number equals it.
+  Unit Translate(const Unit& answered) const {
+    const std::uint32_t* id = answered.AsIf<std::uint32_t>();
+    if (!id || *id == 0)
+      return answered;
+    const auto found = SentOf.find(*id);
+    if (found != SentOf.end() && !Ambiguous.contains(*id))
+      return found->second;
+    // A number that names nothing in either view is compared as it is.
+    if (!OfAnswered.contains(*id) && !OfSent.contains(*id))
+      return answered;
+    return Format(Msg::NewViewIdUnmatched, *id);
+  }
+};
+
+/// The fields of an item that name a space or a group, which the view answered may renumber.
+void Renumber(Unit& item, std::initializer_list<Por::Name> fields, const Numbering* numbering) {
+  for (const Por::Name field : fields) {
+    Unit* value = item.IsComposite() ? item.FindProperty(field) : nullptr;
+    if (!value)
+      continue;
+    if (numbering)
+      *value = numbering->Translate(*value);
+    else
+      item.DeleteProperty(field);
+  }
+}
+
+void RenumberEach(Unit& item, Por::Name list, std::initializer_list<Por::Name> fields,
+                  const Numbering* numbering) {
+  Unit* elements = item.IsComposite() ? item.FindProperty(list) : nullptr;
+  if (!elements || !elements->IsArray())
+    return;
+  for (Unit& element : elements->As<Por::Array>())
+    Renumber(element, fields, numbering);
+}
+
+void Drop(Unit& item, std::initializer_list<Por::Name> fields) {
+  for (const Por::Name field : fields)
+    item.DeleteProperty(field);
+}
+
+// Each item as its fields, without the items that are matched on their own. A null numbering
+// drops the numbers instead, for twins and the view sent.
+
+Unit FieldsOf(const Disk& disk, const Numbering* numbering, bool sent) {
+  Unit unit = Por::Serialization::SerializeToUnit(disk);
+  if (!sent)
+    Renumber(unit, {"GroupID"}, numbering);
+  return unit;
+}
+
+Unit FieldsOf(const DiskGroup& group, const Numbering* numbering, bool sent) {
+  DiskGroup own = group;
+  own.Spaces.clear();
+  Unit unit = Por::Serialization::SerializeToUnit(own);
+  Drop(unit, {"Spaces"});
+  if (!sent || !numbering) {
+    Renumber(unit, {"ID"}, numbering);
+    RenumberEach(unit, "Disks", {"GroupID"}, numbering);
+  }
+  return unit;
+}
+
+Unit FieldsOf(const Space& space, const Numbering* numbering, bool sent) {
+  Unit unit = Por::Serialization::SerializeToUnit(space);
+  if (!sent || !numbering)
+    Renumber(unit, {"ID", "GroupID"}, numbering);
+  return unit;
+}
+
+/// The fields of the machine or the view, without the items that are compared on their own.
+Unit OwnFields(const Computer& machine) {
+  Computer own = machine;
+  own.Groups.clear();
+  own.Disks.clear();
+  Unit unit = Por::Serialization::SerializeToUnit(own);
+  Drop(unit, {"Groups", "Disks"});
+  return unit;
+}
+
+Unit OwnFields(const View& view) {
+  View own = view;
+  own.Target = nullptr;
+  own.Source = nullptr;
+  own.Script.clear();
+  Unit unit = Por::Serialization::SerializeToUnit(own);
+  Drop(unit, {"Target", "Source", "Script"});
+  return unit;
+}
+
+std::u16string Shown(const Unit* value, bool secret);
+
+std::u16string Listed(const Por::Array& elements, bool secret) {
+  std::u16string text;
+  for (const Unit& element : elements) {
+    if (element.IsComposite() || element.IsArray())
+      return Format(Msg::NewViewValueItems, elements.size());
+    text += (text.empty() ? u"" : u", ") + Shown(&element, secret);
+  }
+  return text;
+}
+
+/// A value as a refusal shows it.
+std::u16string Shown(const Unit* value, bool secret) {
+  if (!value || value->IsNil())
+    return Format(Msg::NewViewValueNone);
+  const Unit masked = Por::Util::MaskedCopy(*value);
+  if (secret || masked != *value)
+    return std::u16string(Por::Util::SecretMask);
+  return value->Accept([&](const auto& content) -> std::u16string {
+    using T = std::decay_t<decltype(content)>;
+    if constexpr (std::is_same_v<T, bool>)
+      return content ? u"true" : u"false";
+    else if constexpr (std::is_integral_v<T>)
+      return Format(u"{0}", static_cast<std::int64_t>(content));
+    else if constexpr (std::is_same_v<T, std::u16string>)
+      return u"'" + content + u"'";
+    else if constexpr (std::is_same_v<T, Common::Guid>)
+      return Common::GuidToText(content);
+    else if constexpr (std::is_same_v<T, Por::Blob>)
+      return Format(Msg::NewViewValueBytes, content.size());
+    else if constexpr (std::is_same_v<T, Por::Array>)
+      return Format(Msg::NewViewValueList, Listed(content, secret));
+    else
+      return Format(Msg::NewViewValueRecord);
+  });
+}
+
+/// Calls `emit` with each field in which the two differ, at any depth, by its path.
+void CompareFields(const Unit* sent, const Unit* answered, const std::string& path, bool secret,
+                   const std::function<void(std::string, std::u16string, std::u16string)>& emit) {
+  const auto into = [&](std::string_view name) {
+    return path.empty() ? std::string(name) : path + "." + std::string(name);
+  };
+  if (sent && answered && sent->IsComposite() && answered->IsComposite()) {
+    std::set<std::string> names;
+    for (const auto& property : sent->As<Por::Composite>())
+      names.insert(property.Name);
+    for (const auto& property : answered->As<Por::Composite>())
+      names.insert(property.Name);
+    for (const std::string& name : names)
+      CompareFields(sent->FindProperty(name), answered->FindProperty(name), into(name),
+                    secret || Por::Util::IsSecretName(name), emit);
+    return;
+  }
+  if (sent && answered && sent->IsArray() && answered->IsArray() &&
+      sent->As<Por::Array>().size() == answered->As<Por::Array>().size()) {
+    const Por::Array& before = sent->As<Por::Array>();
+    const Por::Array& now = answered->As<Por::Array>();
+    for (std::size_t i = 0; i < before.size(); ++i)
+      CompareFields(&before[i], &now[i], into(std::to_string(i)), secret, emit);
+    return;
+  }
+  const bool same = sent && answered ? sent->Kind() == answered->Kind() && *sent == *answered
+                                     : !sent && !answered;
+  if (!same)
+    emit(path, Shown(sent, secret), Shown(answered, secret));
+}
+
+std::u16string DiskList(const std::vector<std::uint32_t>& disks) {
+  std::u16string text;
+  for (const std::uint32_t disk : disks)
+    text += (text.empty() ? u"" : u", ") + Format(u"{0}", disk);
+  return text;
+}
+
+std::vector<std::uint32_t> DisksUnder(const std::vector<std::shared_ptr<SubDisk>>& pieces) {
+  std::vector<std::uint32_t> disks;
+  for (const auto& piece : pieces) {
+    if (piece && std::ranges::find(disks, piece->DiskID) == disks.end())
+      disks.push_back(piece->DiskID);
+  }
+  return disks;
+}
+
+/// An item of a machine, by the name that matches it across a change.
+template <typename Item>
+struct Named {
+  std::string Key;
+  const Item* Found;
+};
+
+std::string KeyOf(const Disk& disk) {
+  return std::to_string(disk.ID);
+}
+
+std::string KeyOf(const DiskGroup& group) {
+  std::vector<std::uint32_t> disks;
+  for (const auto& disk : group.Disks)
+    disks.push_back(disk ? disk->ID : 0);
+  std::ranges::sort(disks);
+  std::string key;
+  for (const std::uint32_t disk : disks)
+    key += std::to_string(disk) + ",";
+  return key;
+}
+
+std::string KeyOf(const Space& space) {
+  if (space.SpaceVolume)
+    return "volume " + Common::Utf16ToUtf8(space.SpaceVolume->Strid);
+  const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+  return first ? "free " + std::to_string(first->DiskID) + "@" + std::to_string(first->Start)
+               : "free";
+}
+
+class Comparison {
+public:
+  Comparison(Side side, Emit emit) : Machine(side), Out(std::move(emit)) {}
+
+  void Run(const Computer* sent, const Computer* answered) {
+    if (!sent || !answered) {
+      if (sent || answered)
+        Out({.What = sent ? Difference::Kind::Removed : Difference::Kind::Added,
+             .Item = {.Kind = ItemKind::Machine, .Machine = Machine, .Name = MachineName()}});
+      return;
+    }
+    const auto sentDisks = Collect(sent->Disks);
+    const auto answeredDisks = Collect(answered->Disks);
+    const auto sentGroups = Collect(sent->Groups);
+    const auto answeredGroups = Collect(answered->Groups);
+    const auto sentSpaces = Spaces(*sent);
+    const auto answeredSpaces = Spaces(*answered);
+    MatchNumbers(sentGroups, answeredGroups);
+    MatchNumbers(sentSpaces, answeredSpaces);
+
+    Unit before = OwnFields(*sent);
+    Unit now = OwnFields(*answered);
+    RenumberEach(now, "OperatingSystems", {"SpaceID", "BootSpaceID"}, &Numbers);
+    Compare({.Kind = ItemKind::Machine, .Machine = Machine, .Name = MachineName()}, &before, &now);
+    Pair(sentDisks, answeredDisks);
+    Pair(sentGroups, answeredGroups);
+    Pair(sentSpaces, answeredSpaces);
+  }
+
+private:
+  template <typename Item>
+  static std::vector<Named<Item>> Collect(const std::vector<std::shared_ptr<Item>>& items) {
+    std::vector<Named<Item>> named;
+    for (const auto& item : items) {
+      if (item)
+        named.push_back({KeyOf(*item), item.get()});
+    }
+    return named;
+  }
+
+  static std::vector<Named<Space>> Spaces(const Computer& machine) {
+    std::vector<Named<Space>> spaces;
+    for (const auto& group : machine.Groups) {
+      if (group) {
+        for (auto& each : Collect(group->Spaces))
+          spaces.push_back(each);
+      }
+    }
+    return spaces;
+  }
+
+  template <typename Item>
+  static std::map<std::string, std::vector<const Item*>> ByKey(
+      const std::vector<Named<Item>>& items) {
+    std::map<std::string, std::vector<const Item*>> found;
+    for (const Named<Item>& each : items)
+      found[each.Key].push_back(each.Found);
+    return found;
+  }
+
+  template <typename Item>
+  void MatchNumbers(const std::vector<Named<Item>>& sent, const std::vector<Named<Item>>& now) {
+    for (const Named<Item>& each : sent)
+      Numbers.OfSent.insert(each.Found->ID);
+    for (const Named<Item>& each : now)
+      Numbers.OfAnswered.insert(each.Found->ID);
+    const auto before = ByKey(sent);
+    for (const auto& [key, answered] : ByKey(now)) {
+      const auto found = before.find(key);
+      if (answered.size() == 1 && found != before.end() && found->second.size() == 1)
+        Numbers.Match(answered.front()->ID, found->second.front()->ID);
+    }
+  }
+
+  template <typename Item>
+  void Pair(const std::vector<Named<Item>>& sent, const std::vector<Named<Item>>& now) {
+    const auto before = ByKey(sent);
+    const auto after = ByKey(now);
+    std::vector<std::string> keys;
+    for (const Named<Item>& each : sent)
+      keys.push_back(each.Key);
+    for (const Named<Item>& each : now)
+      keys.push_back(each.Key);
+    std::set<std::string> done;
+    static const std::vector<const Item*> None;
+    for (const std::string& key : keys) {
+      if (!done.insert(key).second)
+        continue;
+      const auto was = before.find(key);
+      const auto is = after.find(key);
+      const auto& olds = was == before.end() ? None : was->second;
+      const auto& news = is == after.end() ? None : is->second;
+      if (olds.size() == 1 && news.size() == 1) {
+        Unit one = FieldsOf(*olds.front(), &Numbers, true);
+        Unit other = FieldsOf(*news.front(), &Numbers, false);
+        Compare(Describe(olds.front(), news.front()), &one, &other);
+      } else if (news.empty()) {
+        for (const Item* item : olds)
+          Out({.What = Difference::Kind::Removed, .Item = Describe(item, nullptr)});
+      } else if (olds.empty()) {
+        for (const Item* item : news)
+          Out({.What = Difference::Kind::Added, .Item = Describe(nullptr, item)});
+      } else {
+        CompareTwins(olds, news);
+      }
+    }
+  }
+
+  /// Twins are held to being the same twins, whatever their numbers.
+  template <typename Item>
+  void CompareTwins(const std::vector<const Item*>& olds, const std::vector<const Item*>& news) {
+    const auto fields = [](const std::vector<const Item*>& items) {
+      std::vector<std::string> all;
+      for (const Item* item : items) {
+        std::ostringstream text;
+        text << FieldsOf(*item, nullptr, false);
+        all.push_back(text.str());
+      }
+      std::ranges::sort(all);
+      return all;
+    };
+    if (fields(olds) == fields(news))
+      return;
+    ViewItem item = Describe(olds.front(), news.front());
+    item.Name = Format(Msg::NewViewItemTwins, item.Name);
+    Out({.What = Difference::Kind::Changed,
+         .Item = std::move(item),
+         .Sent = Format(u"{0}", olds.size()),
+         .Answered = Format(u"{0}", news.size())});
+  }
+
+  void Compare(const ViewItem& item, const Unit* sent, const Unit* answered) {
+    CompareFields(sent, answered, "", false,
+                  [&](std::string field, std::u16string before, std::u16string now) {
+                    Out({.What = Difference::Kind::Changed,
+                         .Item = item,
+                         .Field = std::move(field),
+                         .Sent = std::move(before),
+                         .Answered = std::move(now)});
+                  });
+  }
+
+  std::u16string MachineName() const {
+    return Format(Machine == Side::Target ? Msg::NewViewItemMachine : Msg::NewViewItemSource);
+  }
+
+  std::u16string OfMachine(std::u16string name) const {
+    return Machine == Side::Target ? name : Format(Msg::NewViewItemOfSource, name);
+  }
+
+  ViewItem Describe(const Disk* sent, const Disk* answered) const {
+    const Disk& disk = sent ? *sent : *answered;
+    return {.Kind = ItemKind::Disk,
+            .Machine = Machine,
+            .Disks = {disk.ID},
+            .Name = OfMachine(Format(Msg::NewViewItemDisk, disk.NtNumber, disk.ID))};
+  }
+
+  ViewItem Describe(const DiskGroup* sent, const DiskGroup* answered) const {
+    const DiskGroup& group = sent ? *sent : *answered;
+    std::vector<std::uint32_t> disks;
+    for (const auto& disk : group.Disks)
+      disks.push_back(disk ? disk->ID : 0);
+    return {.Kind = ItemKind::Group,
+            .Machine = Machine,
+            .Disks = disks,
+            .SentId = sent ? sent->ID : 0,
+            .AnsweredId = answered ? answered->ID : 0,
+            .Name = OfMachine(Format(Msg::NewViewItemGroup, group.ID, DiskList(disks)))};
+  }
+
+  ViewItem Describe(const Space* sent, const Space* answered) const {
+    const Space& space = sent ? *sent : *answered;
+    const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+    const std::u16string name =
+        space.SpaceVolume ? Format(Msg::NewViewItemVolume, space.SpaceVolume->Strid, space.ID)
+                          : Format(Msg::NewViewItemFree, space.ID, first ? first->DiskID : 0,
+                                   first ? first->Start : 0);
+    return {.Kind = ItemKind::Space,
+            .Machine = Machine,
+            .Disks = DisksUnder(space.SubDisks),
+            .SentId = sent ? sent->ID : 0,
+            .AnsweredId = answered ? answered->ID : 0,
+            .HoldsVolume = space.SpaceVolume != nullptr,
+            .Name = OfMachine(name)};
+  }
+
+  Side Machine;
+  Emit Out;
+  Numbering Numbers;
+};
+
+void ComparePlans(const std::string& sent, const std::string& answered, ViewDifference& out) {
+  out.PlanKept = answered.starts_with(sent);
+  if (!out.PlanKept)
+    return;
+  std::string_view rest = std::string_view(answered).substr(sent.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    if (!line.empty())
+      out.PlanAdded.emplace_back(line);
+    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+  }
+}
+
+}  // namespace
+
+ViewDifference CompareViews(const View& sent, const View& answered) {
+  ViewDifference difference;
+  const Emit emit = [&](Difference each) { difference.Items.push_back(std::move(each)); };
+  Unit before = OwnFields(sent);
+  Unit now = OwnFields(answered);
+  const ViewItem view{.Kind = ItemKind::View, .Name = Format(Msg::NewViewItemView)};
+  CompareFields(&before, &now, "", false,
+                [&](std::string field, std::u16string was, std::u16string is) {
+                  emit({.Item = view, .Field = std::move(field), .Sent = was, .Answered = is});
+                });
+  Comparison(Side::Target, emit).Run(sent.Target.get(), answered.Target.get());
+  Comparison(Side::Source, emit).Run(sent.Source.get(), answered.Source.get());
+  ComparePlans(sent.Script, answered.Script, difference);
+  return difference;
+}
+
+}  // namespace DiskManagement
