@@ -50,26 +50,31 @@ struct Numbering {
   }
 };
 
+/// How an item's numbers of spaces and groups are compared: as the view sent has them, through
+/// the matching, or not at all, as of twins.
+enum class Numbers { AsSent, Matched, Dropped };
+
 /// The fields of an item that name a space or a group, which the view answered may renumber.
-void Renumber(Unit& item, std::initializer_list<Por::Name> fields, const Numbering* numbering) {
+void Renumber(Unit& item, std::initializer_list<Por::Name> fields, Numbers how,
+              const Numbering& numbering) {
   for (const Por::Name field : fields) {
     Unit* value = item.IsComposite() ? item.FindProperty(field) : nullptr;
-    if (!value)
+    if (!value || how == Numbers::AsSent)
       continue;
-    if (numbering)
-      *value = numbering->Translate(*value);
+    if (how == Numbers::Matched)
+      *value = numbering.Translate(*value);
     else
       item.DeleteProperty(field);
   }
 }
 
-void RenumberEach(Unit& item, Por::Name list, std::initializer_list<Por::Name> fields,
-                  const Numbering* numbering) {
+void RenumberEach(Unit& item, Por::Name list, std::initializer_list<Por::Name> fields, Numbers how,
+                  const Numbering& numbering) {
   Unit* elements = item.IsComposite() ? item.FindProperty(list) : nullptr;
   if (!elements || !elements->IsArray())
     return;
   for (Unit& element : elements->As<Por::Array>())
-    Renumber(element, fields, numbering);
+    Renumber(element, fields, how, numbering);
 }
 
 void Drop(Unit& item, std::initializer_list<Por::Name> fields) {
@@ -77,32 +82,27 @@ void Drop(Unit& item, std::initializer_list<Por::Name> fields) {
     item.DeleteProperty(field);
 }
 
-// Each item as its fields, without the items that are matched on their own. A null numbering
-// drops the numbers instead, for twins and the view sent.
+// Each item as its fields, without the items that are matched on their own.
 
-Unit FieldsOf(const Disk& disk, const Numbering* numbering, bool sent) {
+Unit FieldsOf(const Disk& disk, Numbers how, const Numbering& numbering) {
   Unit unit = Por::Serialization::SerializeToUnit(disk);
-  if (!sent)
-    Renumber(unit, {"GroupID"}, numbering);
+  Renumber(unit, {"GroupID"}, how, numbering);
   return unit;
 }
 
-Unit FieldsOf(const DiskGroup& group, const Numbering* numbering, bool sent) {
+Unit FieldsOf(const DiskGroup& group, Numbers how, const Numbering& numbering) {
   DiskGroup own = group;
   own.Spaces.clear();
   Unit unit = Por::Serialization::SerializeToUnit(own);
   Drop(unit, {"Spaces"});
-  if (!sent || !numbering) {
-    Renumber(unit, {"ID"}, numbering);
-    RenumberEach(unit, "Disks", {"GroupID"}, numbering);
-  }
+  Renumber(unit, {"ID"}, how, numbering);
+  RenumberEach(unit, "Disks", {"GroupID"}, how, numbering);
   return unit;
 }
 
-Unit FieldsOf(const Space& space, const Numbering* numbering, bool sent) {
+Unit FieldsOf(const Space& space, Numbers how, const Numbering& numbering) {
   Unit unit = Por::Serialization::SerializeToUnit(space);
-  if (!sent || !numbering)
-    Renumber(unit, {"ID", "GroupID"}, numbering);
+  Renumber(unit, {"ID", "GroupID"}, how, numbering);
   return unit;
 }
 
@@ -263,7 +263,7 @@ public:
 
     Unit before = OwnFields(*sent);
     Unit now = OwnFields(*answered);
-    RenumberEach(now, "OperatingSystems", {"SpaceID", "BootSpaceID"}, &Numbers);
+    RenumberEach(now, "OperatingSystems", {"SpaceID", "BootSpaceID"}, Numbers::Matched, Matching);
     Compare({.Kind = ItemKind::Machine, .Machine = Machine, .Name = MachineName()}, &before, &now);
     Pair(sentDisks, answeredDisks);
     Pair(sentGroups, answeredGroups);
@@ -304,14 +304,14 @@ private:
   template <typename Item>
   void MatchNumbers(const std::vector<Named<Item>>& sent, const std::vector<Named<Item>>& now) {
     for (const Named<Item>& each : sent)
-      Numbers.OfSent.insert(each.Found->ID);
+      Matching.OfSent.insert(each.Found->ID);
     for (const Named<Item>& each : now)
-      Numbers.OfAnswered.insert(each.Found->ID);
+      Matching.OfAnswered.insert(each.Found->ID);
     const auto before = ByKey(sent);
     for (const auto& [key, answered] : ByKey(now)) {
       const auto found = before.find(key);
       if (answered.size() == 1 && found != before.end() && found->second.size() == 1)
-        Numbers.Match(answered.front()->ID, found->second.front()->ID);
+        Matching.Match(answered.front()->ID, found->second.front()->ID);
     }
   }
 
@@ -334,8 +334,8 @@ private:
       const auto& olds = was == before.end() ? None : was->second;
       const auto& news = is == after.end() ? None : is->second;
       if (olds.size() == 1 && news.size() == 1) {
-        Unit one = FieldsOf(*olds.front(), &Numbers, true);
-        Unit other = FieldsOf(*news.front(), &Numbers, false);
+        Unit one = FieldsOf(*olds.front(), Numbers::AsSent, Matching);
+        Unit other = FieldsOf(*news.front(), Numbers::Matched, Matching);
         Compare(Describe(olds.front(), news.front()), &one, &other);
       } else if (news.empty()) {
         for (const Item* item : olds)
@@ -352,11 +352,11 @@ private:
   /// Twins are held to being the same twins, whatever their numbers.
   template <typename Item>
   void CompareTwins(const std::vector<const Item*>& olds, const std::vector<const Item*>& news) {
-    const auto fields = [](const std::vector<const Item*>& items) {
+    const auto fields = [this](const std::vector<const Item*>& items) {
       std::vector<std::string> all;
       for (const Item* item : items) {
         std::ostringstream text;
-        text << FieldsOf(*item, nullptr, false);
+        text << FieldsOf(*item, Numbers::Dropped, Matching);
         all.push_back(text.str());
       }
       std::ranges::sort(all);
@@ -430,7 +430,7 @@ private:
 
   Side Machine;
   Emit Out;
-  Numbering Numbers;
+  Numbering Matching;
 };
 
 void ComparePlans(const std::string& sent, const std::string& answered, ViewDifference& out) {
