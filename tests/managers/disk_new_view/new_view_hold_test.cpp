@@ -82,8 +82,8 @@ ViewPtr MakeView(const std::vector<DiskShape>& disks, std::uint32_t base, std::s
 }
 
 /// The space of the volume, or of the free space at that MiB of the disk.
-Space& SpaceOf(const View& view, std::u16string_view strid, std::uint64_t start = 0) {
-  for (const auto& group : view.Target->Groups) {
+Space& SpaceOf(const Computer& machine, std::u16string_view strid, std::uint64_t start = 0) {
+  for (const auto& group : machine.Groups) {
     for (const auto& space : group->Spaces) {
       if (space->SpaceVolume ? space->SpaceVolume->Strid == strid
                              : strid.empty() && space->SubDisks[0]->Start == start * MiB)
@@ -91,6 +91,10 @@ Space& SpaceOf(const View& view, std::u16string_view strid, std::uint64_t start 
     }
   }
   throw std::logic_error("no such space");
+}
+
+Space& SpaceOf(const View& view, std::u16string_view strid, std::uint64_t start = 0) {
+  return SpaceOf(*view.Target, strid, start);
 }
 
 DiskShape& DiskOf(std::vector<DiskShape>& disks, std::uint32_t id) {
@@ -212,6 +216,16 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       {"copy, the view's own field changed", copy,
        answer(Copied(), "CopyDisk 1 3\n", [](View& view) { view.VerifyAfter = true; }),
        "holds the view with VerifyAfter true, where the view sent held false"},
+      {"the MBR alone, the target's spaces laid",
+       Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
+       answer(Copied(), "CopyDisk 1 3 mbr\n"),
+       "does not hold the free space 109 (at byte 1048576 of the disk of ID 3), which the view "
+       "sent held"},
+      {"the MBR alone, the target's signature changed",
+       Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
+       answer(Machine(), "CopyDisk 1 3 mbr\n",
+              [](View& view) { view.Target->Disks[2]->NTSignature = 7; }),
+       ""},
       // The deletion: the space gone, its room merged with the free space behind it.
       {"delete", deletion, answer(SrvDeleted(), "Delete 106\n"), ""},
       {"delete, boot's letter changed beside it", deletion,
@@ -278,6 +292,22 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
               }),
        "holds disk group 108 (of the disks of ID 3) with FriendlyName 'spare', where the view "
        "sent held ''"},
+      {"source, the password it was read with", Holding(SourceSetting{u"arl:/b"}),
+       answer(Machine(), "",
+              [](View& view) {
+                view.Source = Build(Machine(), 10000);
+                view.Password = u"secret";
+              }),
+       ""},
+      {"source, a volume of the source changed after", Holding(Setting::Selection),
+       answer(Machine(), "",
+              [](View& view) {
+                view.Source = Build(Machine(), 10000);
+                SpaceOf(*view.Source, u"sys").Size += MiB;
+              }),
+       "holds the volume 'sys' (space 10003) of the source with Size 42991616, where the view "
+       "sent held 41943040",
+       [](View& view) { view.Source = Build(Machine(), 10000); }},
       // A setting changes no disk.
       {"options", Holding(Setting::RecoveryOptions), answer(Machine(), ""), ""},
       {"options, a free space resized", Holding(Setting::RecoveryOptions),
