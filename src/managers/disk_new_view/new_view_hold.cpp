@@ -241,6 +241,18 @@ std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered
     used += space->Size;
   if (used > onto.Size)
     Refuse(asked, Format(Msg::NewViewCopyOverflow, used, onto.NtNumber, onto.ID, onto.Size));
+  // A target that held as many volumes already shows the copy only where they changed, or where
+  // they were laid as the source's before.
+  const auto sizes = [](const std::vector<const Space*>& spaces) {
+    std::vector<std::uint64_t> each;
+    for (const Space* space : spaces)
+      each.push_back(space->Size);
+    return each;
+  };
+  const std::vector<std::uint64_t> before = sizes(VolumesOn(target, onto.ID));
+  if (sizes(laid) == before && before != sizes(VolumesOn(source, from->ID)))
+    Refuse(asked,
+           Format(Msg::NewViewCopyNotLaid, onto.NtNumber, onto.ID, from->NtNumber, from->ID));
   return asked;
 }
 

@@ -101,6 +101,14 @@ DiskShape& DiskOf(std::vector<DiskShape>& disks, std::uint32_t id) {
   return disks.at(id - 1);
 }
 
+/// A kind of change that declares no allowance cannot be held.
+template <typename Change>
+constexpr bool Holdable = requires(const ViewPtr& view, const Change& change) {
+  Binding::ViewHold<View>::Hold(view, view, change);
+};
+struct UndeclaredChange {};
+static_assert(Holdable<DiskCopy> && Holdable<Setting> && !Holdable<UndeclaredChange>);
+
 using Holder = std::function<ViewPtr(const ViewPtr&, ViewPtr)>;
 
 template <typename Change>
@@ -118,6 +126,12 @@ const Context ResizedSrv{
 std::vector<DiskShape> Copied() {
   std::vector<DiskShape> disks = Machine();
   DiskOf(disks, 3).Spaces = {{u"boot-3", 1, 20}, {u"sys-3", 21, 40}, {u"", 61, 39}};
+  return disks;
+}
+
+std::vector<DiskShape> TwoOnDisk3() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 3).Spaces = {{u"old-1", 1, 10}, {u"old-2", 11, 10}, {u"", 21, 79}};
   return disks;
 }
 
@@ -216,6 +230,10 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       {"copy, the view's own field changed", copy,
        answer(Copied(), "CopyDisk 1 3\n", [](View& view) { view.VerifyAfter = true; }),
        "holds the view with VerifyAfter true, where the view sent held false"},
+      // A target that held two volumes already, answered as it was.
+      {"copy reported, the target as it was", copy, answer(TwoOnDisk3(), "CopyDisk 1 3\n"),
+       "holds disk 3 (ID 3) with its volumes as they were, none laid as those of disk 1 (ID 1)",
+       [](View& view) { view.Target = Build(TwoOnDisk3(), 100); }},
       {"the MBR alone, the target's spaces laid",
        Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
        answer(Copied(), "CopyDisk 1 3 mbr\n"),
