@@ -79,6 +79,7 @@ std::tuple<std::uint32_t, std::u16string, std::uint64_t> Shape(const Disk& disk)
 std::vector<std::tuple<std::uint32_t, std::u16string, std::uint64_t>> ShapesOf(
     const std::vector<const Disk*>& disks) {
   std::vector<std::tuple<std::uint32_t, std::u16string, std::uint64_t>> shapes;
+  shapes.reserve(disks.size());
   for (const Disk* disk : disks)
     shapes.push_back(Shape(*disk));
   std::ranges::sort(shapes);
@@ -245,6 +246,7 @@ std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered
   // they were laid as the source's before.
   const auto sizes = [](const std::vector<const Space*>& spaces) {
     std::vector<std::uint64_t> each;
+    each.reserve(spaces.size());
     for (const Space* space : spaces)
       each.push_back(space->Size);
     return each;

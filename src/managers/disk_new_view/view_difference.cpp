@@ -224,6 +224,7 @@ std::string KeyOf(const Disk& disk) {
 
 std::string KeyOf(const DiskGroup& group) {
   std::vector<std::uint32_t> disks;
+  disks.reserve(group.Disks.size());
   for (const auto& disk : group.Disks)
     disks.push_back(disk ? disk->ID : 0);
   std::ranges::sort(disks);
@@ -320,6 +321,7 @@ private:
     const auto before = ByKey(sent);
     const auto after = ByKey(now);
     std::vector<std::string> keys;
+    keys.reserve(sent.size() + now.size());
     for (const Named<Item>& each : sent)
       keys.push_back(each.Key);
     for (const Named<Item>& each : now)
@@ -387,7 +389,7 @@ private:
     return Format(Machine == Side::Target ? Msg::NewViewItemMachine : Msg::NewViewItemSource);
   }
 
-  std::u16string OfMachine(std::u16string name) const {
+  std::u16string OfMachine(const std::u16string& name) const {
     return Machine == Side::Target ? name : Format(Msg::NewViewItemOfSource, name);
   }
 
@@ -402,6 +404,7 @@ private:
   ViewItem Describe(const DiskGroup* sent, const DiskGroup* answered) const {
     const DiskGroup& group = sent ? *sent : *answered;
     std::vector<std::uint32_t> disks;
+    disks.reserve(group.Disks.size());
     for (const auto& disk : group.Disks)
       disks.push_back(disk ? disk->ID : 0);
     return {.Kind = ItemKind::Group,
@@ -457,7 +460,10 @@ ViewDifference CompareViews(const View& sent, const View& answered) {
   const ViewItem view{.Kind = ItemKind::View, .Name = Format(Msg::NewViewItemView)};
   CompareFields(&before, &now, "", false,
                 [&](std::string field, std::u16string was, std::u16string is) {
-                  emit({.Item = view, .Field = std::move(field), .Sent = was, .Answered = is});
+                  emit({.Item = view,
+                        .Field = std::move(field),
+                        .Sent = std::move(was),
+                        .Answered = std::move(is)});
                 });
   Comparison(Side::Target, emit).Run(sent.Target.get(), answered.Target.get());
   Comparison(Side::Source, emit).Run(sent.Source.get(), answered.Source.get());

@@ -19,7 +19,7 @@ namespace {
 using testing::HasSubstr;
 using ViewPtr = std::shared_ptr<View>;
 
-constexpr std::uint64_t MiB = 1024 * 1024;
+constexpr std::uint64_t MiB = 1024ULL * 1024;
 constexpr std::uint64_t DiskSize = 100 * MiB;
 
 /// A space of a basic disk, at so many MiB from its start: a volume where it has a strid.
@@ -112,7 +112,7 @@ static_assert(Holdable<DiskCopy> && Holdable<Setting> && !Holdable<UndeclaredCha
 using Holder = std::function<ViewPtr(const ViewPtr&, ViewPtr)>;
 
 template <typename Change>
-Holder Holding(Change change) {
+Holder Holding(const Change& change) {
   return [change](const ViewPtr& sent, ViewPtr answered) {
     return Binding::ViewHold<View>::Hold(sent, std::move(answered), change);
   };
@@ -174,7 +174,7 @@ const std::vector<Checkpoint> NoMbrs;
 const std::vector<Checkpoint> MappedDisk{{.Contexts = {Mapping(10001, 3, std::nullopt)}}};
 
 /// Data laid into the free space of disk 2, as the volume mapped there; boot given the letter.
-std::function<ViewPtr()> MapData(std::u16string bootLetter) {
+std::function<ViewPtr()> MapData(const std::u16string& bootLetter) {
   return [=] {
     std::vector<DiskShape> disks = Machine();
     DiskOf(disks, 2).Spaces = {{u"srv", 1, 40}, {u"data", 41, 20}, {u"", 61, 39}};
@@ -188,8 +188,8 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
   // The views' secrets are compared as they travel, obscured.
   const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
   const std::string before = "SetSource arl:/b\n";
-  const auto answer = [&](std::vector<DiskShape> disks, std::string lines,
-                          std::function<void(View&)> alter = {}) {
+  const auto answer = [&](const std::vector<DiskShape>& disks, const std::string& lines,
+                          const std::function<void(View&)>& alter = {}) {
     return [=] {
       ViewPtr view = MakeView(disks, 200, before + lines);
       if (alter)
