@@ -1,12 +1,12 @@
 #include "managers/disk_new_view/change_allowance.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "managers/disk_new_view/error_codes.h"
+#include "managers/disk_new_view/plan_lines.h"
 #include "messages/disk_new_view.h"
 
 namespace DiskManagement {
@@ -128,45 +128,14 @@ std::u16string Refusal(const Difference& difference) {
                 difference.Answered, difference.Sent);
 }
 
-/// The objects that a line of the plan names: its words that are numbers, either side of "->",
-/// and the values of target=, source= and result=. Other words are the change's parameters.
-std::vector<std::uint32_t> ObjectsOf(std::string_view line) {
-  std::vector<std::uint32_t> objects;
-  const auto take = [&](std::string_view word) {
-    std::uint32_t id = 0;
-    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), id);
-    if (fault == std::errc() && end == word.data() + word.size() && !word.empty())
-      objects.push_back(id);
-  };
-  while (!line.empty()) {
-    const std::size_t gap = line.find(' ');
-    std::string_view word = line.substr(0, gap);
-    line = gap == line.npos ? std::string_view() : line.substr(gap + 1);
-    const std::size_t equals = word.find('=');
-    if (equals != word.npos) {
-      const std::string_view key = word.substr(0, equals);
-      if (key == "target" || key == "source" || key == "result")
-        take(word.substr(equals + 1));
-    } else if (const std::size_t arrow = word.find("->"); arrow != word.npos) {
-      take(word.substr(0, arrow));
-      take(word.substr(arrow + 2));
-    } else {
-      take(word);
-    }
-  }
-  return objects;
-}
-
 void RequirePlanOf(const ViewDifference& difference, const std::u16string& asked,
                    const Allowance& allowance) {
   if (!difference.PlanKept)
     Refuse(asked, Format(Msg::NewViewPlanRewritten));
   for (const std::string& line : difference.PlanAdded) {
-    const std::string_view name = std::string_view(line).substr(0, line.find(' '));
-    if (allowance.PlanName.empty() || name != allowance.PlanName)
+    if (allowance.PlanName.empty() || ChangeNamedBy(line) != allowance.PlanName)
       Refuse(asked, Format(Msg::NewViewPlanLineOther, line));
-    // The change's name is no object, whatever it spells.
-    for (const std::uint32_t object : ObjectsOf(std::string_view(line).substr(name.size()))) {
+    for (const std::uint32_t object : ObjectsNamedBy(line)) {
       if (!allowance.PlanObjects.contains(object))
         Refuse(asked, Format(Msg::NewViewPlanLineObject, line, object));
     }

@@ -9,8 +9,8 @@
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "data/por/dump.h"
-#include "data/por/masked_copy.h"
 #include "data/schema/unit_conversion.h"
+#include "managers/disk_new_view/field_difference.h"
 #include "messages/disk_new_view.h"
 
 namespace DiskManagement {
@@ -126,73 +126,15 @@ Unit OwnFields(const View& view) {
   return unit;
 }
 
-std::u16string Shown(const Unit* value, bool secret);
-
-std::u16string Listed(const Por::Array& elements, bool secret) {
-  std::u16string text;
-  for (const Unit& element : elements) {
-    if (element.IsComposite() || element.IsArray())
-      return Format(Msg::NewViewValueItems, elements.size());
-    text += (text.empty() ? u"" : u", ") + Shown(&element, secret);
-  }
-  return text;
-}
-
-/// A value as a refusal shows it.
-std::u16string Shown(const Unit* value, bool secret) {
-  if (!value || value->IsNil())
-    return Format(Msg::NewViewValueNone);
-  const Unit masked = Por::Util::MaskedCopy(*value);
-  if (secret || masked != *value)
-    return std::u16string(Por::Util::SecretMask);
-  return value->Accept([&](const auto& content) -> std::u16string {
-    using T = std::decay_t<decltype(content)>;
-    if constexpr (std::is_same_v<T, bool>)
-      return content ? u"true" : u"false";
-    else if constexpr (std::is_integral_v<T>)
-      return Format(u"{0}", static_cast<std::int64_t>(content));
-    else if constexpr (std::is_same_v<T, std::u16string>)
-      return u"'" + content + u"'";
-    else if constexpr (std::is_same_v<T, Common::Guid>)
-      return Common::GuidToText(content);
-    else if constexpr (std::is_same_v<T, Por::Blob>)
-      return Format(Msg::NewViewValueBytes, content.size());
-    else if constexpr (std::is_same_v<T, Por::Array>)
-      return Format(Msg::NewViewValueList, Listed(content, secret));
-    else
-      return Format(Msg::NewViewValueRecord);
+/// Each field in which the item differs, as a difference of it.
+void CompareItem(const ViewItem& item, const Unit& sent, const Unit& answered, const Emit& emit) {
+  CompareFields(sent, answered, [&](std::string field, std::u16string before, std::u16string now) {
+    emit({.What = Difference::Kind::Changed,
+          .Item = item,
+          .Field = std::move(field),
+          .Sent = std::move(before),
+          .Answered = std::move(now)});
   });
-}
-
-/// Calls `emit` with each field in which the two differ, at any depth, by its path.
-void CompareFields(const Unit* sent, const Unit* answered, const std::string& path, bool secret,
-                   const std::function<void(std::string, std::u16string, std::u16string)>& emit) {
-  const auto into = [&](std::string_view name) {
-    return path.empty() ? std::string(name) : path + "." + std::string(name);
-  };
-  if (sent && answered && sent->IsComposite() && answered->IsComposite()) {
-    std::set<std::string> names;
-    for (const auto& property : sent->As<Por::Composite>())
-      names.insert(property.Name);
-    for (const auto& property : answered->As<Por::Composite>())
-      names.insert(property.Name);
-    for (const std::string& name : names)
-      CompareFields(sent->FindProperty(name), answered->FindProperty(name), into(name),
-                    secret || Por::Util::IsSecretName(name), emit);
-    return;
-  }
-  if (sent && answered && sent->IsArray() && answered->IsArray() &&
-      sent->As<Por::Array>().size() == answered->As<Por::Array>().size()) {
-    const Por::Array& before = sent->As<Por::Array>();
-    const Por::Array& now = answered->As<Por::Array>();
-    for (std::size_t i = 0; i < before.size(); ++i)
-      CompareFields(&before[i], &now[i], into(std::to_string(i)), secret, emit);
-    return;
-  }
-  const bool same = sent && answered ? sent->Kind() == answered->Kind() && *sent == *answered
-                                     : !sent && !answered;
-  if (!same)
-    emit(path, Shown(sent, secret), Shown(answered, secret));
 }
 
 std::u16string DiskList(const std::vector<std::uint32_t>& disks) {
@@ -375,14 +317,7 @@ private:
   }
 
   void Compare(const ViewItem& item, const Unit* sent, const Unit* answered) {
-    CompareFields(sent, answered, "", false,
-                  [&](std::string field, std::u16string before, std::u16string now) {
-                    Out({.What = Difference::Kind::Changed,
-                         .Item = item,
-                         .Field = std::move(field),
-                         .Sent = std::move(before),
-                         .Answered = std::move(now)});
-                  });
+    CompareItem(item, *sent, *answered, Out);
   }
 
   std::u16string MachineName() const {
@@ -457,14 +392,7 @@ ViewDifference CompareViews(const View& sent, const View& answered) {
   const Emit emit = [&](Difference each) { difference.Items.push_back(std::move(each)); };
   Unit before = OwnFields(sent);
   Unit now = OwnFields(answered);
-  const ViewItem view{.Kind = ItemKind::View, .Name = Format(Msg::NewViewItemView)};
-  CompareFields(&before, &now, "", false,
-                [&](std::string field, std::u16string was, std::u16string is) {
-                  emit({.Item = view,
-                        .Field = std::move(field),
-                        .Sent = std::move(was),
-                        .Answered = std::move(is)});
-                });
+  CompareItem({.Kind = ItemKind::View, .Name = Format(Msg::NewViewItemView)}, before, now, emit);
   Comparison(Side::Target, emit).Run(sent.Target.get(), answered.Target.get());
   Comparison(Side::Source, emit).Run(sent.Source.get(), answered.Source.get());
   ComparePlans(sent.Script, answered.Script, difference);
