@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/common/format.h"
-#include "base/common/text_conversion.h"
 #include "managers/disk_new_view/error_codes.h"
 #include "managers/disk_new_view/plan_lines.h"
 #include "messages/disk_new_view.h"
@@ -58,7 +57,9 @@ Ids DisksOfSpaces(const Computer* machine, const Ids& spaces) {
   if (!machine)
     return disks;
   for (const auto& group : machine->Groups) {
-    for (const auto& space : group ? group->Spaces : decltype(group->Spaces)()) {
+    if (!group)
+      continue;
+    for (const auto& space : group->Spaces) {
       if (!space || !spaces.contains(space->ID))
         continue;
       for (const auto& piece : space->SubDisks) {

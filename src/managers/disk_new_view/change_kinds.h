@@ -6,13 +6,16 @@
 
 #include "interfaces/disk.h"
 
-// The kinds of change that the disk manager answers with a new view, as the caller planned each.
+// The kinds of change that the disk manager answers with a new view, as the caller planned each,
+// with what the view answered must show of it. What else each may change is its allowance
+// (change_allowance.h).
 
 namespace DiskManagement {
 
 /// Disk `Source` of the view's source (of its target, in a view without a source) copied onto
-/// disk `Target` of the target: the target holds as many volumes as the source, within its size.
-/// The MBR alone changes no volume.
+/// disk `Target` of the target: the target holds as many volumes as the source, within its size,
+/// and holds them otherwise than it did unless it held them as the source's already. The MBR alone
+/// changes no volume.
 struct DiskCopy {
   std::uint32_t Source = 0;
   std::uint32_t Target = 0;
@@ -27,8 +30,9 @@ struct SpaceDeletion {
 /// The context sent to Apply, and the one that it answered: the space of its `ResultPartitionId`
 /// holds a volume, on a disk of the space asked, of the size and file system asked where they
 /// were. A volume put there, from the source or new, is in the view's plan; a revision of the one
-/// there may ask for what it is already, and need not be. A context that names no space plans
-/// nothing, and changes no disk.
+/// there may ask for what it is already, and need not be, but answered without a result it leaves
+/// that volume once in the view, of the size asked. A context that names no space plans nothing,
+/// and changes no disk.
 struct PartitionPlan {
   const Context& Asked;
   const Context& Answered;
