@@ -17,6 +17,11 @@ A service's report is read only through the readers of reports, a component of t
 named anywhere else below src/ is refused, as a call, a pointer to the member or a using, but
 where a report access declares or defines it.
 
+The answer to a change of a view is taken out of its Binding::NewView only by its hold, and put in
+only by the generated request: Binding::Detail::AnswerOf, which hands it over unheld, is named
+nowhere but where it is declared, since the definition compiler alone writes its callers (into the
+build folder, which is not scanned).
+
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
 and no number is declared twice below src/, in whatever namespace: the codes of all components
 share one space, which scripts read. A code is found in whatever form declares it: with its value
@@ -66,6 +71,9 @@ COMMAND_LIST = "src/commands/load_addons.cpp"
 REPORT_READER = "src/framework/report_reading"
 REPORT_READ = re.compile(r"\bReadReport\b")
 REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
+# The door through which the generated requests read a change's answer into its new view.
+ANSWER_DOOR = "src/requests/binding/new_view.h"
+ANSWER_OF = re.compile(r"\bAnswerOf\b")
 # Folders side by side that include each other hide which of them lies below, even within a
 # layer. These are the pairs that must, each with why; once each layer has a folder of its own,
 # none does.
@@ -322,6 +330,21 @@ def check_report_reads(sources, reader=REPORT_READER):
     return faults
 
 
+def check_answer_door(sources, door=ANSWER_DOOR):
+    """A new view's answer is reached past its hold by the generated requests alone."""
+    faults = []
+    for path, text in sorted(sources.items()):
+        if path == door:
+            continue
+        text = without_comments(text)
+        for use in ANSWER_OF.finditer(text):
+            faults.append(
+                f"{path}:{line_of(text, use.start())}: takes the answer of a new view past its "
+                f"hold, which only the generated requests may ({door})"
+            )
+    return faults
+
+
 def check_folders(uses, interleaved=INTERLEAVED):
     """No two folders side by side include each other, but for those known to interleave."""
     first = {}
@@ -428,7 +451,13 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
                     faults.append(
                         f'{where}: "{included}" is a command, which only {command_list} includes'
                     )
-    return faults + check_folders(uses) + check_codes(sources) + check_report_reads(sources)
+    return (
+        faults
+        + check_folders(uses)
+        + check_codes(sources)
+        + check_report_reads(sources)
+        + check_answer_door(sources)
+    )
 
 
 def main(arguments):

@@ -109,6 +109,9 @@ class ArchitectureTest(unittest.TestCase):
             "  target.GetReportAccess().ReadReport(spec, take);\n}\n",
         }
         self.assertEqual(run(sources=reader), [])
+        # A comment or a text may name the door of a new view's answer.
+        door = {"src/commands/vaults/list.cpp": '// Not AnswerOf: the hold.\nTrace("AnswerOf");\n'}
+        self.assertEqual(run(sources=door), [])
 
     def test_each_kind_of_fault_is_found(self):
         cases = [
@@ -286,6 +289,20 @@ class ArchitectureTest(unittest.TestCase):
                 {},
                 {"src/commands/x.cpp": '#include "../../../outside.h"\n', "outside.h": ""},
                 'src/commands/x.cpp:1: "../../../outside.h" is no file of ours',
+            ),
+            # A new view's answer taken past its hold, from a command or a test.
+            (
+                {},
+                {"src/commands/vaults/list.cpp": "void Take(Binding::NewView<View>& copied) {\n"
+                 "  view = Binding::Detail::AnswerOf(copied);\n}\n"},
+                "src/commands/vaults/list.cpp:2: takes the answer of a new view past its hold, "
+                "which only the generated requests may (src/requests/binding/new_view.h)",
+            ),
+            (
+                {},
+                {"tests/cli/vaults/list_test.cpp": "auto& answer = &Binding::Detail::AnswerOf<V>;\n"},
+                "tests/cli/vaults/list_test.cpp:1: takes the answer of a new view past its hold, "
+                "which only the generated requests may (src/requests/binding/new_view.h)",
             ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/commands/x.cpp": '#include "no/such.h"\n'}, 'src/commands/x.cpp:1: "no/such.h" is '

@@ -67,14 +67,15 @@ TEST_F(RestorePaths, RefusesWhatIsNoDiskAndNoVolumeOfABasicDisk) {
   }
   EXPECT_EQ(Service.GetCalls(ResolveStrids).size(), 2u);
 
-  // A volume whose first disk the layout lacks.
+  Service.Fail(ResolveStrids, Common::Error(0x40031, u"No such object."));
+  EXPECT_ERROR(0x40031, GetPath(u"disk-1"));
+
+  // A volume whose first disk the layout lacks: the view answered has moved it, which opening the
+  // backup does not.
   Service.Handle(Apply, [](ViewPtr& view, Context&) {
     view->Source->Groups.at(0)->Spaces.at(0)->SubDisks.at(0)->DiskID = 99;
   });
-  EXPECT_ERROR(0x1512012, GetPath(u"vol-1-1"));
-
-  Service.Fail(ResolveStrids, Common::Error(0x40031, u"No such object."));
-  EXPECT_ERROR(0x40031, GetPath(u"disk-1"));
+  EXPECT_ERROR(0x952730, GetPath(u"vol-1-1"));
 }
 
 TEST_F(RestorePaths, HoldsTheAnswerToOneObjectOfTheItemAsked) {

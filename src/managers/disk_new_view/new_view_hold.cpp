@@ -79,6 +79,7 @@ std::tuple<std::uint32_t, std::u16string, std::uint64_t> Shape(const Disk& disk)
 std::vector<std::tuple<std::uint32_t, std::u16string, std::uint64_t>> ShapesOf(
     const std::vector<const Disk*>& disks) {
   std::vector<std::tuple<std::uint32_t, std::u16string, std::uint64_t>> shapes;
+  shapes.reserve(disks.size());
   for (const Disk* disk : disks)
     shapes.push_back(Shape(*disk));
   std::ranges::sort(shapes);
@@ -183,6 +184,20 @@ void RequirePlanned(const ViewPtr& sent, const View& answered, const std::u16str
     Refuse(asked, Format(Msg::NewViewNothingPlanned));
 }
 
+/// The volume of the strid is in the view once, of the size asked where one was.
+void RequireRevised(const Computer& now, const std::u16string& strid,
+                    const std::optional<std::uint64_t>& size, const std::u16string& asked) {
+  std::vector<const Space*> found;
+  ForEachSpace(now, [&](const Space& space) {
+    if (space.SpaceVolume && space.SpaceVolume->Strid == strid)
+      found.push_back(&space);
+  });
+  if (found.size() != 1)
+    Refuse(asked, Format(Msg::NewViewVolumeNotOnce, strid, found.size()));
+  if (size && found.front()->Size != *size)
+    Refuse(asked, Format(Msg::NewViewVolumeSize, strid, found.front()->Size, *size));
+}
+
 std::u16string CopyAsked(const Computer& target, const Computer& source, const DiskCopy& change) {
   const Disk* from = FindDisk(source, change.Source);
   const Disk* onto = FindDisk(target, change.Target);
@@ -197,7 +212,8 @@ namespace Binding {
 
 using namespace DiskManagement;
 
-ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskCopy& change) {
+std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered,
+                                    const DiskCopy& change) {
   static const Computer None;
   const Computer& target = sent && sent->Target ? *sent->Target : None;
   const Computer& source = sent && sent->Source ? *sent->Source : target;
@@ -210,7 +226,7 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskCo
   const Computer& now = RequireDisksKept(sent, answered, asked);
   RequirePlanned(sent, *answered, asked);
   if (change.MbrOnly)
-    return answered;
+    return asked;
   const Disk& onto = *FindDisk(now, change.Target);
   // The copy takes the target's layout from its group, and a source of the same machine too.
   RequireInItsGroup(now, onto, asked);
@@ -226,10 +242,24 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskCo
     used += space->Size;
   if (used > onto.Size)
     Refuse(asked, Format(Msg::NewViewCopyOverflow, used, onto.NtNumber, onto.ID, onto.Size));
-  return answered;
+  // A target that held as many volumes already shows the copy only where they changed, or where
+  // they were laid as the source's before.
+  const auto sizes = [](const std::vector<const Space*>& spaces) {
+    std::vector<std::uint64_t> each;
+    each.reserve(spaces.size());
+    for (const Space* space : spaces)
+      each.push_back(space->Size);
+    return each;
+  };
+  const std::vector<std::uint64_t> before = sizes(VolumesOn(target, onto.ID));
+  if (sizes(laid) == before && before != sizes(VolumesOn(source, from->ID)))
+    Refuse(asked,
+           Format(Msg::NewViewCopyNotLaid, onto.NtNumber, onto.ID, from->NtNumber, from->ID));
+  return asked;
 }
 
-ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const SpaceDeletion& change) {
+std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered,
+                                    const SpaceDeletion& change) {
   const std::vector<const Space*> spaces =
       sent && sent->Target ? SpacesOfId(*sent->Target, change.Space) : std::vector<const Space*>();
   const std::u16string strid =
@@ -240,19 +270,21 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const SpaceD
   const Computer& now = RequireDisksKept(sent, answered, asked);
   RequirePlanned(sent, *answered, asked);
   if (strid.empty())
-    return answered;
+    return asked;
   ForEachSpace(now, [&](const Space& space) {
     if (space.SpaceVolume && space.SpaceVolume->Strid == strid)
       Refuse(asked, Format(Msg::NewViewVolumeKept, strid));
   });
-  return answered;
+  return asked;
 }
 
-ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const PartitionPlan& change) {
+std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered,
+                                    const PartitionPlan& change) {
   const Context& context = change.Asked;
   if (!context.TargetSpaceId) {
-    RequireDisksKept(sent, answered, Format(Msg::NewViewContextAsked));
-    return answered;
+    const std::u16string asked = Format(Msg::NewViewContextAsked);
+    RequireDisksKept(sent, answered, asked);
+    return asked;
   }
   const std::uint32_t into = *context.TargetSpaceId;
   const std::u16string asked = context.Size
@@ -272,16 +304,20 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const Partit
   // volume put there refuses an answer without it.
   if (!result && context.Code == CreateCode)
     Refuse(asked, Format(Msg::NewViewNoResult));
-  if (!result)
-    return answered;
+  const std::vector<const Space*> target =
+      sent && sent->Target ? SpacesOfId(*sent->Target, into) : std::vector<const Space*>();
+  if (!result) {
+    // A revision keeps the volume, under its strid, and gives it the size asked.
+    if (context.Code == ReviseCode && target.size() == 1 && target.front()->SpaceVolume)
+      RequireRevised(now, target.front()->SpaceVolume->Strid, context.Size, asked);
+    return asked;
+  }
   const std::vector<const Space*> found = SpacesOfId(now, *result);
   if (found.size() != 1)
     Refuse(asked, Format(Msg::NewViewResultMissing, *result));
   const Space& placed = *found.front();
   if (!placed.SpaceVolume)
     Refuse(asked, Format(Msg::NewViewResultEmpty, *result));
-  const std::vector<const Space*> target =
-      sent && sent->Target ? SpacesOfId(*sent->Target, into) : std::vector<const Space*>();
   if (target.size() == 1 && !target.front()->SubDisks.empty() && target.front()->SubDisks[0]) {
     const std::uint32_t disk = target.front()->SubDisks[0]->DiskID;
     if (!LiesOn(placed, disk))
@@ -296,10 +332,11 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const Partit
   if (context.FileSystemType && system && system->FSType != *context.FileSystemType)
     Refuse(Format(Msg::NewViewFileSystemAsked, into, *context.FileSystemType),
            Format(Msg::NewViewResultFileSystem, *result, system->FSType));
-  return answered;
+  return asked;
 }
 
-ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskConversion& change) {
+std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered,
+                                    const DiskConversion& change) {
   const Disk* before = sent && sent->Target ? FindDisk(*sent->Target, change.Disk) : nullptr;
   const std::u16string asked =
       Format(Msg::NewViewConvertAsked, before ? before->NtNumber : 0, change.Disk, change.Scheme);
@@ -308,39 +345,41 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskCo
   const Disk* disk = FindDisk(now, change.Disk);
   if (disk && disk->BaseSchema != change.Scheme)
     Refuse(asked, Format(Msg::NewViewSchemeKept, disk->NtNumber, disk->ID, disk->BaseSchema));
-  return answered;
+  return asked;
 }
 
-ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const SourceSetting& change) {
+std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered,
+                                    const SourceSetting& change) {
   const std::u16string asked = Format(Msg::NewViewSourceAsked, change.SliceUri);
   RequireDisksKept(sent, answered, asked);
   if (!answered->Source)
     Refuse(asked, Format(Msg::NewViewNoSource));
-  return answered;
+  return asked;
 }
 
-ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, Setting change) {
+std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered, Setting change) {
   const Common::MessageId asked = change == Setting::RecoveryOptions ? Msg::NewViewOptionsAsked
                                   : change == Setting::Drivers       ? Msg::NewViewDriversAsked
                                                                      : Msg::NewViewSelectionAsked;
   RequireDisksKept(sent, answered, Format(asked));
-  return answered;
+  return Format(asked);
 }
 
-ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered, const DiskAutomapping& change) {
+std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered,
+                                    const DiskAutomapping& change) {
   const std::u16string asked = Format(Msg::NewViewAutomapDisksAsked);
   RequireDisksKept(sent, answered, asked);
   if (!change.Checkpoints.empty())
     RequirePlanned(sent, *answered, asked);
-  return answered;
+  return asked;
 }
 
-ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered,
-                             const VolumeAutomapping& change) {
+std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered,
+                                    const VolumeAutomapping& change) {
   const std::u16string asked = Format(Msg::NewViewAutomapVolumesAsked);
   const Computer& now = RequireDisksKept(sent, answered, asked);
   if (change.Volumes.empty() && change.Mbrs.empty())
-    return answered;
+    return asked;
   // Checkpoints over a view that plans nothing name the spaces as they were, and what would be
   // sent to them next was never mapped there.
   RequirePlanned(sent, *answered, asked);
@@ -356,7 +395,7 @@ ViewPtr ViewHold<View>::Hold(const ViewPtr& sent, ViewPtr answered,
         Refuse(asked, Format(Msg::NewViewResultEmpty, result));
     }
   }
-  return answered;
+  return asked;
 }
 
 }  // namespace Binding

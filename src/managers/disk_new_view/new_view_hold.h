@@ -1,90 +1,49 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "interfaces/disk.h"
+#include "managers/disk_new_view/change_allowance.h"
+#include "managers/disk_new_view/change_kinds.h"
 #include "requests/binding/new_view.h"
 
-// What the disk manager's answer to a change must hold before anything of it is taken. In every
-// new view each disk of the view sent is there once, under its ID, with the same number, strid
-// and size, and no other disk is; the change planned is in it, as each kind of change below says.
-// Otherwise Hold throws Code::NewViewContradicted, which names what was asked and what the view
-// answered holds instead.
-
-namespace DiskManagement {
-
-/// Disk `Source` of the view's source (of its target, in a view without a source) copied onto
-/// disk `Target` of the target: the target holds as many volumes as the source, within its size.
-/// The MBR alone changes no volume.
-struct DiskCopy {
-  std::uint32_t Source = 0;
-  std::uint32_t Target = 0;
-  bool MbrOnly = false;
-};
-
-/// The volume of space `Space` deleted: no space holds it any more.
-struct SpaceDeletion {
-  std::uint32_t Space = 0;
-};
-
-/// The context sent to Apply, and the one that it answered: the space of its `ResultPartitionId`
-/// holds a volume, on a disk of the space asked, of the size and file system asked where they
-/// were. A volume put there, from the source or new, is in the view's plan; a revision of the one
-/// there may ask for what it is already, and need not be. A context that names no space plans
-/// nothing, and changes no disk.
-struct PartitionPlan {
-  const Context& Asked;
-  const Context& Answered;
-};
-
-/// Disk `Disk` given the partition scheme.
-struct DiskConversion {
-  std::uint32_t Disk = 0;
-  std::u16string Scheme;
-};
-
-/// The view's source read from the backup: the view has one.
-struct SourceSetting {
-  std::u16string SliceUri;
-};
-
-/// The sources mapped onto the target by the disk manager itself, as its checkpoints answer them:
-/// the request has held each checkpoint to its place. A mapping that answers a checkpoint has
-/// written it into the view's plan, and the space that a volume became holds a volume in the view
-/// answered; one that answers none maps nothing, which its caller refuses by the count.
-struct DiskAutomapping {
-  const std::vector<Checkpoint>& Checkpoints;
-};
-struct VolumeAutomapping {
-  const std::vector<Checkpoint>& Volumes;
-  const std::vector<Checkpoint>& Mbrs;
-};
-
-/// A setting that changes no disk.
-enum class Setting { RecoveryOptions, Drivers, Selection };
-
-}  // namespace DiskManagement
+// What the disk manager's answer to a change must hold before anything of it is taken. The view
+// answered is held as a whole to the view sent: it shows the change planned, as each kind of
+// change says (change_kinds.h), and differs from the view sent in nothing else than its kind
+// allows (change_allowance.h), item by item and field by field, with the plan sent followed by
+// lines of the change alone. Otherwise Hold throws Code::NewViewContradicted, which names what was
+// asked and what the view answered holds instead.
 
 template <>
 struct Binding::ViewHold<DiskManagement::View> {
   using ViewPtr = std::shared_ptr<DiskManagement::View>;
 
-  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
-                      const DiskManagement::DiskCopy& change);
-  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
-                      const DiskManagement::SpaceDeletion& change);
-  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
-                      const DiskManagement::PartitionPlan& change);
-  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
-                      const DiskManagement::DiskConversion& change);
-  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
-                      const DiskManagement::SourceSetting& change);
-  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, DiskManagement::Setting change);
-  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
-                      const DiskManagement::DiskAutomapping& change);
-  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered,
-                      const DiskManagement::VolumeAutomapping& change);
+  template <DiskManagement::HasAllowance Change>
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change) {
+    static const DiskManagement::View None;
+    const std::u16string asked = Done(sent, answered, change);
+    const DiskManagement::View& before = sent ? *sent : None;
+    DiskManagement::RequireOnlyAllowed(before, *answered, asked,
+                                       DiskManagement::AllowanceOf(before, *answered, change));
+    return answered;
+  }
+
+private:
+  // Each holds the view answered to showing the change, and returns how a refusal names it.
+  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
+                             const DiskManagement::DiskCopy& change);
+  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
+                             const DiskManagement::SpaceDeletion& change);
+  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
+                             const DiskManagement::PartitionPlan& change);
+  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
+                             const DiskManagement::DiskConversion& change);
+  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
+                             const DiskManagement::SourceSetting& change);
+  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
+                             DiskManagement::Setting change);
+  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
+                             const DiskManagement::DiskAutomapping& change);
+  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
+                             const DiskManagement::VolumeAutomapping& change);
 };

@@ -28,6 +28,8 @@ class NewView;
 
 namespace Detail {
 /// Where the generated request reads the answer into; what it sends is the view as it was given.
+/// Only the generated requests call it: the architecture check refuses its name in any other
+/// file, so that nothing takes an answer past its hold.
 template <typename View>
 std::shared_ptr<View>& AnswerOf(NewView<View>& view) {
   return view.Answered;

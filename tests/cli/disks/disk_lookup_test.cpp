@@ -19,6 +19,8 @@ namespace {
 using namespace DiskManagement;
 using Fake::MiB;
 using MountManagement::MountManager::MountArchive;
+using testing::AnyOf;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using Text = std::u16string;
 namespace Migration = MigrationManagement::MigrationManager;
@@ -324,6 +326,50 @@ TEST_F(DiskLookup, RefusesANewViewWhoseDisksHaveLeftTheirGroups) {
   EXPECT_THAT(Service.GetMessages(DiskManager::Perform), IsEmpty());
   EXPECT_THAT(Service.GetMessages(MountArchive), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(DiskLookup, RefusesAChangeAnsweredWithAnotherBesideIt) {
+  // Each change answered as asked, and beside it a volume of a disk that it leaves alone deleted
+  // or halved in turn: the copy onto disk 3 leaves the zone of disk 2, and the zone's own steps
+  // leave C and D of disk 1.
+  Service.Contradict(Fake::Contradiction::PlusOne);
+  const std::string commands[] = {"clone disk --source=1 --target=3",
+                                  RecoverDisk + "--disk=1 --target_disk=3",
+                                  RecoverMbr + "--disk=1 --target_disk=3", "delete hsz"};
+  for (const std::string& command : commands) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const auto run = Halvcmd(command);
+      EXPECT_THAT(run, FailedWith(0x952730, "the disk manager answered with a view that "))
+          << command;
+      EXPECT_THAT(run.Err, AnyOf(HasSubstr(", which the view sent held."), HasSubstr("with Size ")))
+          << command;
+    }
+  }
+  EXPECT_THAT(Service.GetMessages(DiskManager::Perform), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(DiskLookup, RefusesAVolumeWhoseStridsTheOpenedBackupHasRotated) {
+  // Opening the backup answers the volumes of its disk 1 each under the strid of the next: taken
+  // as they came, 1-2 would mount C.
+  Service.Handle(DiskManager::Apply, [](std::shared_ptr<View>& view, Context&) {
+    std::vector<std::shared_ptr<Volume>> volumes;
+    for (const auto& group : view->Source->Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->SpaceVolume && space->SubDisks.at(0)->DiskID == 1)
+          volumes.push_back(space->SpaceVolume);
+      }
+    }
+    const std::u16string first = volumes.front()->Strid;
+    for (std::size_t i = 0; i + 1 < volumes.size(); ++i)
+      volumes[i]->Strid = volumes[i + 1]->Strid;
+    volumes.back()->Strid = first;
+  });
+  EXPECT_THAT(Halvcmd(Mount + "--volume=1-2 --mount_point=/mnt/data"),
+              FailedWith(0x952730,
+                         "Asked to apply a context that names no space, the disk "
+                         "manager answered with a view that holds the volume 'vol-1-1'"));
+  EXPECT_THAT(Service.GetMessages(MountArchive), IsEmpty());
 }
 
 TEST_F(DiskLookup, RefusesAnAutomaticMappingAnsweredWithTheViewAsItWasSent) {

@@ -469,6 +469,55 @@ TEST_F(ExistingZone, DeleteGivesTheZoneToAllTheOtherVolumesOfItsDisk) {
               ElementsAre(30 * MiB, 30 * MiB, 30 * MiB));
 }
 
+TEST_F(ExistingZone, RefusesAChangeAnsweredWithAnotherBesideIt) {
+  // Each step answered as asked, and beside it C, of disk 1, deleted or halved in turn.
+  Service.Contradict(Fake::Contradiction::PlusOne);
+  for (const char* command :
+       {"resize hsz --hsz_size=50mb", "resize hsz --hsz_size=85mb --volume=2-1", "delete hsz",
+        "delete hsz --volume=2-1"}) {
+    const auto run = Halvcmd(command);
+    EXPECT_THAT(run, FailedWith(0x952730, "the disk manager answered with a view that "))
+        << command;
+    EXPECT_THAT(run.Err, HasSubstr("the volume 'vol-1-1' (space 102)")) << command;
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+/// The zone's space in the view.
+Space& ZoneOf(View& view) {
+  for (const auto& group : view.Target->Groups) {
+    for (const auto& space : group->Spaces) {
+      const auto& volume = space->SpaceVolume;
+      if (volume && volume->VolumeFileSystem && volume->VolumeFileSystem->Label == u"HALVANE SZ")
+        return *space;
+    }
+  }
+  throw std::logic_error("no zone");
+}
+
+TEST_F(ExistingZone, RefusesAChangeReportedThatTheViewDoesNotShow) {
+  // The plan grows as though the zone were resized or deleted, and the zone stays as it was: the
+  // size that the command would print, and the task it would deploy, are the request's alone.
+  Service.Handle(DiskManager::Apply, [](std::shared_ptr<View>& view, Context& context) {
+    view->Script +=
+        "Apply code=2 target=" + std::to_string(context.TargetSpaceId.value_or(0)) + "\n";
+  });
+  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=50mb"),
+              FailedWith(0x952730,
+                         "answered with a view that holds the volume 'vol-2-4' of "
+                         "31457280 bytes where 52428800 bytes were asked"));
+  // The zone under another strid is no zone deleted.
+  Service.Handle(DiskManager::Delete, [](std::shared_ptr<View>& view, std::uint32_t id) {
+    view->Script += "Delete " + std::to_string(id) + "\n";
+    ZoneOf(*view).SpaceVolume->Strid = u"vol-2-9";
+  });
+  EXPECT_THAT(Halvcmd("delete hsz"),
+              FailedWith(0x952730,
+                         "answered with a view that holds the volume 'vol-2-9' (space "
+                         "109), which the view sent did not"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(ExistingZone, DeleteRefusesToGiveTheZoneToItself) {
   EXPECT_THAT(Halvcmd("delete hsz --volume=1,2-4"),
               FailedWith(0x952716, "this volume contains the Secure Zone itself"));

@@ -537,10 +537,11 @@ TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
               FailedWith(0x1510058, "Failed to map volumes automatically."));
   EXPECT_EQ(AppliedContexts(Service), Contexts{OpenSource});
 
-  // Planned, but answered without the space.
-  Service.Handle(Apply, [](ViewPtr& view, Context&) {
+  // Planned, but answered without the space. The context that opens the backup plans nothing.
+  Service.Handle(Apply, [](ViewPtr& view, Context& context) {
     view = std::make_shared<View>(*view);
-    view->Script += "Apply\n";
+    if (context.TargetSpaceId)
+      view->Script += "Apply target=" + std::to_string(*context.TargetSpaceId) + "\n";
   });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --target_volume=1-1"),
               FailedWith(0x151001E, "Failed to find volume ID by the volume's number."));

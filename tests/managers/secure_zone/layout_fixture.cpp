@@ -113,10 +113,11 @@ std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
     computer->Groups.push_back(group);
     computer->Disks.push_back(disk);
   });
-  // The plan so far, as a disk manager keeps it in the view.
+  // The plan so far, as a disk manager keeps it in the view: a line of each change, which names
+  // the IDs of its items.
   std::string script;
-  for (const Planned& step : Plan)
-    script += step.Call + ' ' + Common::Utf16ToUtf8(step.Target) + '\n';
+  for (const std::string& line : Lines)
+    script += line + '\n';
   return std::make_shared<DiskManagement::View>(
       DiskManagement::View{.Script = std::move(script), .Target = computer});
 }
@@ -216,6 +217,9 @@ void LayoutFixture::Apply(Context& context) {
                context.ResultPartitionId = group + static_cast<std::uint32_t>(s) + 1;
            }
          });
+  Lines.push_back(
+      "Apply target=" + std::to_string(*context.TargetSpaceId) +
+      (context.ResultPartitionId ? " result=" + std::to_string(*context.ResultPartitionId) : ""));
 }
 
 void LayoutFixture::Serve() {
@@ -230,6 +234,7 @@ void LayoutFixture::Serve() {
         if (!space || !space->Volume)
           throw Common::Error(Refused, u"No such volume.");
         Plan.push_back({"delete", NameOf(*space), std::nullopt, std::nullopt});
+        Lines.push_back("Delete " + std::to_string(id));
         std::erase_if(Disks[space->Disk].Volumes,
                       [&](const ModelVolume& volume) { return &volume == space->Volume; });
         Change();
@@ -242,6 +247,7 @@ void LayoutFixture::Serve() {
                      throw Common::Error(Refused, u"No such disk.");
                    ModelDisk& model = Disks[*disk.ID - 1];
                    Plan.push_back({"convert", model.Strid, std::nullopt, std::nullopt});
+                   Lines.push_back("ConvertDisk " + std::to_string(*disk.ID));
                    model.Style = options.PsType.value_or(u"");
                    Change();
                    view = GetView();

@@ -86,6 +86,8 @@ private:
   std::vector<ModelDisk> Disks;
   std::uint32_t Revision = 1;
   std::vector<Planned> Plan;
+  /// The plan's lines, as the view carries them.
+  std::vector<std::string> Lines;
   std::vector<DiskManagement::Context> Contexts;
 };
 

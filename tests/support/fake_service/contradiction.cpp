@@ -250,6 +250,8 @@ std::optional<Contradiction> ParseContradiction(std::string_view name) {
     return Contradiction::Unchanged;
   if (name == "reshaped")
     return Contradiction::Reshaped;
+  if (name == "plus-one")
+    return Contradiction::PlusOne;
   return std::nullopt;
 }
 
@@ -267,7 +269,7 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
                            const TwoKeys* twoKeys) {
   const std::lock_guard lock(Mutex);
   if (How == Contradiction::None || How == Contradiction::Unchanged ||
-      How == Contradiction::Reshaped)
+      How == Contradiction::Reshaped || How == Contradiction::PlusOne)
     return false;
   Source = source;
   Asked.clear();
@@ -278,6 +280,7 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
     // The disk manager's own handlers answer so.
     case Contradiction::Unchanged:
     case Contradiction::Reshaped:
+    case Contradiction::PlusOne:
       return false;
     case Contradiction::Twins:
       return MakeTwins(answer);

@@ -44,6 +44,10 @@ enum class Contradiction {
   /// A change of the disk manager's plan is answered with a new view whose disks are renumbered,
   /// swapped, smaller or larger, one after the other (see DiskManager).
   Reshaped,
+  /// A change of the disk manager's plan is answered with the change asked and one more that
+  /// nobody asked: a volume of a disk that the change leaves alone deleted, or shrunk to half, in
+  /// turn (see DiskManager).
+  PlusOne,
 };
 
 /// The fields of a record of two keys, each as the names of the properties that lead to it.
@@ -52,8 +56,8 @@ struct TwoKeys {
   std::vector<std::string> Second;
 };
 
-/// "twins", "other-keys", "other-items", "other-half", "rotated", "other-field", "unchanged" or
-/// "reshaped"; nothing for another text.
+/// "twins", "other-keys", "other-items", "other-half", "rotated", "other-field", "unchanged",
+/// "reshaped" or "plus-one"; nothing for another text.
 std::optional<Contradiction> ParseContradiction(std::string_view name);
 
 /// Rewrites the values of answers so that they contradict themselves in one way, and tells which

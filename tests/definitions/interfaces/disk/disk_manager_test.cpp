@@ -91,6 +91,8 @@ TEST(DiskManager, SendsObjectsUnderTheirOtherNameAndKeepsResultsOutOfTheRequest)
 }
 
 TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
+  // The hold compares the views' secrets as they travel.
+  const Testing::ScopedObscurerKey key;
   const auto original = std::make_shared<View>(
       View{.Script = "before", .Target = std::make_shared<Computer>(), .ID = 9});
   const std::string results =
@@ -104,16 +106,27 @@ TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
   EXPECT_EQ(view, original);
   EXPECT_EQ(probed.Size, 512u);
 
-  // The new view comes only out of its hold, which holds it to the context sent.
+  // The new view comes only out of its hold, which holds it to the context sent: one that names
+  // no space plans nothing, and the view answered is a new one that holds what the old did.
   Binding::NewView<View> changed(view);
   const Context asked = applied;
-  ASSERT_FALSE(MakeApplyRequest(changed, applied)->ReadReplyPacket(Reply("Apply", results)));
+  const std::string kept =
+      "<view>" +
+      PointerTo("<Script>before</Script><Target>" + PointerTo("") + "</Target><ID>9</ID>") +
+      "</view><context><Size>" + Present("512") + "</Size></context>";
+  ASSERT_FALSE(MakeApplyRequest(changed, applied)->ReadReplyPacket(Reply("Apply", kept)));
   EXPECT_EQ(view, original);
   view = changed.Hold(PartitionPlan{asked, applied});
-  EXPECT_EQ(view->Script, "after");
-  EXPECT_EQ(view->ID, 0u);
+  EXPECT_NE(view, original);
+  EXPECT_EQ(view->Script, "before");
+  EXPECT_EQ(view->ID, 9u);
   EXPECT_EQ(applied.Size, 512u);
   EXPECT_EQ(original->Script, "before");
+  // Nor may it plan anything.
+  Binding::NewView<View> planned(original);
+  const Context unplanned;
+  ASSERT_FALSE(MakeApplyRequest(planned, applied)->ReadReplyPacket(Reply("Apply", results)));
+  EXPECT_ERROR(0x952730, planned.Hold(PartitionPlan{unplanned, applied}));
 }
 
 TEST(DiskManager, ReadsSpacesWithAndWithoutVolumes) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 #include "base/common/text_conversion.h"
 #include "managers/catalog/machine_items.h"
@@ -420,7 +421,10 @@ private:
   void Change(ViewPtr& view, Changer change) {
     const std::scoped_lock lock(Mutex);
     OpenView& open = Open(view);
+    const Computer before = open.Target.Build(open.Base);
     OpenView changed = open;
+    // The plan travels in the view: a change adds to the plan that it was sent.
+    changed.Script = view->Script;
     const std::string line = change(changed);
     // What the change plans into the target, which a contradicting disk manager answers otherwise.
     const bool planned = !line.empty() && !line.starts_with("SetSource");
@@ -439,6 +443,85 @@ private:
     view = MakeView(view->ID, open);
     if (planned && (Forced || how == Contradiction::Reshaped))
       Reshape(*view, Forced.value_or(static_cast<Reshaping>(Reshapes++ % ReshapingCount)), method);
+    if (planned && how == Contradiction::PlusOne)
+      ChangeAnother(*view, before, line, method);
+  }
+
+  /// The IDs that a line of the plan names, as docs/wire.md writes it.
+  static std::set<std::uint32_t> NamedIn(const std::string& line) {
+    std::set<std::uint32_t> named;
+    const auto take = [&](const std::string& word) {
+      if (!word.empty() && std::ranges::all_of(word, [](char c) { return c >= '0' && c <= '9'; }))
+        named.insert(static_cast<std::uint32_t>(std::stoul(word)));
+    };
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+      const std::size_t equals = word.find('=');
+      const std::size_t arrow = word.find("->");
+      if (equals != word.npos) {
+        const std::string key = word.substr(0, equals);
+        if (key == "target" || key == "source" || key == "result")
+          take(word.substr(equals + 1));
+      } else if (arrow != word.npos) {
+        take(word.substr(0, arrow));
+        take(word.substr(arrow + 2));
+      } else {
+        take(word);
+      }
+    }
+    return named;
+  }
+
+  /// The places of the pieces of the disk, and whether the line names a space on it.
+  static std::pair<std::vector<std::pair<std::uint64_t, std::uint64_t>>, bool> Touch(
+      const Computer& computer, std::uint32_t diskId, const std::set<std::uint32_t>& named) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pieces;
+    bool isNamed = named.contains(diskId);
+    for (const auto& group : computer.Groups) {
+      for (const auto& space : group->Spaces) {
+        for (const auto& piece : space->SubDisks) {
+          if (piece->DiskID != diskId)
+            continue;
+          pieces.emplace_back(piece->Start, piece->Size);
+          isNamed = isNamed || named.contains(space->ID) || named.contains(group->ID);
+        }
+      }
+    }
+    return {pieces, isNamed};
+  }
+
+  /// Deletes or halves, in turn, the last volume of the last disk that the change left as it was
+  /// and that its line does not name, and tells which; a change that touches every disk of
+  /// volumes goes alone.
+  void ChangeAnother(View& view, const Computer& before, const std::string& line,
+                     const std::string& method) {
+    const std::set<std::uint32_t> named = NamedIn(line);
+    for (auto disk = view.Target->Disks.rbegin(); disk != view.Target->Disks.rend(); ++disk) {
+      const std::uint32_t id = (*disk)->ID;
+      const auto [was, namedBefore] = Touch(before, id, named);
+      const auto [is, namedNow] = Touch(*view.Target, id, named);
+      const auto volumes = VolumesOn(*view.Target, id);
+      if (namedBefore || namedNow || was != is || volumes.empty())
+        continue;
+      Space& space = *volumes.back();
+      const std::string told = "volume " + Common::Utf16ToUtf8(space.SpaceVolume->Strid) + " of " +
+                               std::to_string(space.Size) + " bytes";
+      std::string instead;
+      if (Extras++ % 2 == 0) {
+        space.SpaceVolume = nullptr;
+        space.DisplayName = u"Unallocated";
+        instead = "deleted";
+      } else {
+        space.Size /= 2;
+        space.SubDisks.at(0) = std::make_shared<SubDisk>(*space.SubDisks.at(0));
+        space.SubDisks.at(0)->Size = space.Size;
+        instead = "shrunk to " + std::to_string(space.Size) + " bytes";
+      }
+      if (Contradicting)
+        Contradicting->TellAnswered(method, {told}, {instead}, false);
+      return;
+    }
   }
 
   static constexpr unsigned ReshapingCount = 4;
@@ -503,6 +586,8 @@ private:
   std::optional<Reshaping> Forced;
   /// So many changes have been reshaped in turn.
   unsigned Reshapes = 0;
+  /// So many changes have been answered with another beside them.
+  unsigned Extras = 0;
 };
 
 DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)

@@ -47,7 +47,10 @@ namespace Fake {
 /// A service told to contradict itself with Contradiction::Unchanged answers every change that
 /// plans into the target (all but SetSource, and an Apply that names no space) with the view that
 /// it was sent, and plans nothing; with Contradiction::Reshaped it answers the change planned in a
-/// view reshaped, in the ways of Reshaping one after the other. Each tells a note of what it did.
+/// view reshaped, in the ways of Reshaping one after the other; with Contradiction::PlusOne it
+/// answers the change planned with one more beside it, a volume of a disk that the change leaves
+/// alone and its plan line does not name deleted or halved in turn. Each tells a note of what it
+/// did.
 ///
 /// The items: "local_disks" below the root, its disks ("mms::disk::disk", named "Disk <n>") with
 /// their volumes and free spaces ("Unallocated") and, for dynamic groups, the root of the dynamic
