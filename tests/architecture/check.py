@@ -10,7 +10,8 @@ document orders those folders: a file includes only files of its own layer and o
 in the table, a component links only components of those, the host uses nothing of the command
 set, and a command is included only by the list of all of them. Every top folder of src/ is a row
 of the table, and every row a folder. An include that names no file in quotes or angle brackets is
-refused, since it cannot be followed.
+refused, since it cannot be followed. Each folder of a layer but the commands' (src/<layer>/<room>)
+has its tests in the same path under tests/.
 
 A service's report is read only through the readers of reports, a component of their own
 (`framework/report_reading`), which hold every row of a read for a key to that key: ReadReport
@@ -366,6 +367,19 @@ def check_folders(uses, interleaved=INTERLEAVED):
     return faults
 
 
+def check_mirrors(targets):
+    """Each folder of a layer (src/<layer>/<room>) but the commands' has its tests in the same
+    path under tests/: a target there, or deeper. The commands are tested as the real program."""
+    rooms, mirrored = set(), set()
+    for target in targets.values():
+        parts = PurePosixPath(target.folder).parts
+        if len(parts) >= 3 and parts[0] == "src" and parts[1] != COMMANDS:
+            rooms.add(PurePosixPath(*parts[1:3]).as_posix())
+        elif len(parts) >= 3 and parts[0] == "tests":
+            mirrored.add(PurePosixPath(*parts[1:3]).as_posix())
+    return [f"src/{room}: tests/{room} holds no tests of it" for room in sorted(rooms - mirrored)]
+
+
 def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
     """`sources` maps each path to its text, `layers` are the folders of the table, lowest first.
     Returns the faults, one line each."""
@@ -403,6 +417,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
             faults.append(f"docs/architecture.md: the layer {folder} is no folder of src/")
     for cycle in find_cycles(targets):
         faults.append("the components use each other: " + " -> ".join(cycle))
+    faults.extend(check_mirrors(targets))
 
     for path, text in sorted(sources.items()):
         users = tree.owners(path)

@@ -1,6 +1,6 @@
 import unittest
 
-from check import Target, check, check_folders, layer_of, read_layers, read_map
+from check import Target, check, check_folders, check_mirrors, layer_of, read_layers, read_map
 
 DOCUMENT = """
 ## Layers
@@ -40,6 +40,12 @@ SOUND = targets(
     ("host", "src/host", "host", "host_api"),
     ("tapes_test", "tests/commands/tapes", "", "tapes"),
     ("types_disk", "src/framework/types/disk", "runtime", "core"),
+    ("core_test", "tests/base/common", "", "core"),
+    ("uri_test", "tests/files/uri", "", "uri"),
+    ("options_test", "tests/framework/options", "", "options"),
+    ("host_api_test", "tests/framework/host_api", "", "host_api"),
+    ("report_reading_test", "tests/framework/report_reading", "", "report_reading"),
+    ("types_disk_test", "tests/framework/types/disk", "", "types_disk"),
 )
 SOURCES = {
     "src/base/common/error.h": "",
@@ -371,12 +377,29 @@ class ArchitectureTest(unittest.TestCase):
                 self.assertEqual(run(sources={"src/framework/options/option.cpp": other + "\n"}), [])
 
     def test_every_top_folder_of_src_is_a_row_of_the_table_and_every_row_a_folder(self):
-        tree = dict(SOUND, lost=Target("lost", "src/lost/deeper", "runtime", []))
+        tree = dict(
+            SOUND,
+            lost=Target("lost", "src/lost/deeper", "runtime", []),
+            lost_test=Target("lost_test", "tests/lost/deeper", "", ["lost"]),
+        )
         self.assertEqual(
             check(tree, LAYERS + ["spare"], SOURCES, lambda path: path in SOURCES,
                   "src/commands/load_addons.cpp"),
             ["src/lost/deeper: lost is in src/lost, which is no layer of docs/architecture.md",
              "docs/architecture.md: the layer spare is no folder of src/"],
+        )
+
+    def test_every_room_of_a_layer_but_the_commands_has_its_tests_in_the_same_path(self):
+        # The commands are tested as the real program: src/commands/vaults has no folder of tests.
+        self.assertEqual(check_mirrors(SOUND), [])
+        tree = {name: target for name, target in SOUND.items() if name != "host_api_test"}
+        # A test of another room, or one folder up, is no mirror; one deeper is.
+        tree["stray_test"] = Target("stray_test", "tests/framework/host", "", ["host_api"])
+        tree["above_test"] = Target("above_test", "tests/framework", "", ["host_api"])
+        tree["uri_test"] = Target("uri_test", "tests/files/uri/parts", "", ["uri"])
+        self.assertEqual(
+            check(tree, LAYERS, SOURCES, lambda path: path in SOURCES, "src/commands/load_addons.cpp"),
+            ["src/framework/host_api: tests/framework/host_api holds no tests of it"],
         )
 
     def test_two_folders_side_by_side_include_each_other_only_where_known(self):

@@ -1,0 +1,68 @@
+#include "host/console/input_stream.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "host/error_codes.h"
+#include "tests/support/errors.h"
+
+namespace Host {
+namespace {
+
+using namespace std::literals;
+
+/// The lines that a reader of `input` gets, as they come through a pipe.
+std::vector<std::u16string> LinesOf(std::string_view input) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  EXPECT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(ends[1]);
+  InputStream stream(ends[0]);
+  std::vector<std::u16string> lines;
+  while (const auto line = stream.ReadLine())
+    lines.push_back(*line);
+  EXPECT_FALSE(stream.ReadLine()) << "the end stays the end";
+  EXPECT_FALSE(stream.IsTerminal());
+  close(ends[0]);
+  return lines;
+}
+
+TEST(InputLines, EndAtLfOrCrLfAndTheLastNeedsNoEnd) {
+  using Lines = std::vector<std::u16string>;
+  const std::pair<std::string_view, Lines> cases[] = {
+      {"", {}},
+      {"\n", {u""}},
+      {"one\ntwo\n", {u"one", u"two"}},
+      {"one\r\ntwo", {u"one", u"two"}},
+      {"a\rb\r\r\n", {u"a\rb\r"}},  // only the CR before the LF belongs to the end
+      {"\n\n  \n", {u"", u"", u"  "}},
+      {"gr\xC3\xBC\xC3\x9F"
+       "e\n",
+       {u"grüße"}},
+      {"nul\0in\n"sv, {u"nul"s + u'\0' + u"in"}},
+  };
+  for (const auto& [input, lines] : cases)
+    EXPECT_EQ(LinesOf(input), lines) << testing::PrintToString(std::string(input));
+
+  const std::string many(10000, 'x');
+  EXPECT_EQ(LinesOf(many + "\n" + many),
+            (Lines{std::u16string(10000, u'x'), std::u16string(10000, u'x')}));
+}
+
+TEST(InputLines, RefuseALineLongerThanAnyCommandAndAnInputThatCannotBeRead) {
+  const std::string path = "/proc/self/cwd";  // a folder, which cannot be read
+  const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  EXPECT_ERROR(Code::InputNotRead, InputStream(folder).ReadLine());
+  close(folder);
+
+  const int zeros = open("/dev/zero", O_RDONLY);
+  ASSERT_GE(zeros, 0);
+  InputStream endless(zeros);
+  EXPECT_ERROR(Code::InputNotRead, endless.ReadLine());
+  close(zeros);
+}
+
+}  // namespace
+}  // namespace Host
