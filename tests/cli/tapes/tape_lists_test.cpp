@@ -549,7 +549,7 @@ TEST_F(TapeLists, HoldAFilteredListingOfManyRowsOutsideTheHeapAndLeaveNoFileOfIt
   Array rows;
   std::vector<std::string> ids;
   for (std::size_t number = 1; number <= Slots; ++number) {
-    rows.push_back(slot(number, u"L1"));
+    rows.push_back(slot(number, GuidA));
     ids.push_back("s" + std::to_string(number + 100000).substr(1));
   }
   const auto answer = [&](Array answered) {
@@ -557,7 +557,7 @@ TEST_F(TapeLists, HoldAFilteredListingOfManyRowsOutsideTheHeapAndLeaveNoFileOfIt
       return Fake::DataModel::Script{.Rows = answered};
     });
   };
-  const std::string command = "list tape_slots --output=raw --filter_library=L1";
+  const std::string command = "list tape_slots --output=raw --filter_library=" GUID_OF("0A");
   const auto nothingLeft = [&] { return std::filesystem::is_empty(runtime); };
 
   answer(rows);
@@ -584,12 +584,12 @@ TEST_F(TapeLists, HoldAFilteredListingOfManyRowsOutsideTheHeapAndLeaveNoFileOfIt
   EXPECT_TRUE(nothingLeft());
 
   // The last row contradicts the filter: nothing of the rows before it is shown.
-  rows.push_back(slot(Slots + 1, u"L2"));
+  rows.push_back(slot(Slots + 1, GuidB));
   answer(rows);
   const auto refused = Halvcmd(command, inRuntime);
   EXPECT_THAT(refused, FailedWith(0x1512071,
                                   "the service answered with one whose library ID is "
-                                  "'L2'."));
+                                  "'" GUID_OF("0B") "'."));
   EXPECT_EQ(refused.Out, "");
   EXPECT_TRUE(nothingLeft());
 }
