@@ -74,6 +74,8 @@ EVENT = re.compile(rb"<event ")
 PLAN_ID = "AC000000-0000-0000-0000-0000000000A1"
 # The activity that the hostile service answers first, and the refusal of its second.
 HOSTILE_ID = "AC000000-0000-0000-0000-000000000001"
+# The library of the slots of the filtered listing.
+FILTERED_LIBRARY = "1B0A0000-0000-4000-8000-000000000001"
 HOSTILE_REFUSAL = (f"Asked for the activity whose ID is '{HOSTILE_ID}', the service answered with "
                    "one whose ID is 'AC000000-0000-0000-0000-000000000002'.").encode()
 # How each protection of the plan begins in the file.
@@ -171,7 +173,7 @@ def list_works(programs, folder, port, sizes):
                     memory_runs=memory_runs, **more)
 
     hostile = halvcmd("list", "activities", "--output=raw", f"--filter_guid={HOSTILE_ID}")
-    filtered = halvcmd("list", "tape_slots", "--output=raw", "--filter_library=LIBRARY-1")
+    filtered = halvcmd("list", "tape_slots", "--output=raw", f"--filter_library={FILTERED_LIBRARY}")
 
     return {
         "floor": Work([str(programs / "floor")]),

@@ -191,7 +191,7 @@ void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count) {
                                                         {"DisplayName", u"slot-" + digits},
                                                         {"Type", 0u},
                                                         {"MediaID", tape},
-                                                        {"LibraryID", u"LIBRARY-1"}})));
+                                                        {"LibraryID", FilteredLibrary}})));
     tapes->emplace(
         tape, PrepareView({Por::Share(MakeTapeObject(
                   u"Media",
@@ -220,7 +220,7 @@ void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count) {
           slots.push_back(Por::Share(MakeTapeObject(u"Slot", {{"ID", u"SLOT-" + digits},
                                                               {"DisplayName", u"slot-" + digits},
                                                               {"Type", 0u},
-                                                              {"LibraryID", u"LIBRARY-1"}})));
+                                                              {"LibraryID", FilteredLibrary}})));
         }
       });
 }

@@ -27,7 +27,11 @@ void PrepareHostileActivities(Fake::FakeService& service, std::uint32_t count);
 /// For "list tape_slots": so many slots, each holding a tape, and the report of each tape.
 void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count);
 
-/// For "list tape_slots --filter_library=LIBRARY-1": so many slots of that library, each empty.
+/// The library of the slots of PrepareFreeSlots.
+inline constexpr char16_t FilteredLibrary[] = u"1B0A0000-0000-4000-8000-000000000001";
+
+/// For "list tape_slots --filter_library=<FilteredLibrary>": so many slots of that library, each
+/// empty.
 void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count);
 
 /// For "list tasks" and "list plans": so many tasks, each made by a plan of its own, and the plans,
