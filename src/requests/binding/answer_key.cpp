@@ -158,6 +158,98 @@ Common::Error AnsweredTwice(const MethodDescription& method,
                                       Listed({key}), Listed(unanswered)));
 }
 
+/// The keys asked, as texts, in their order.
+std::vector<std::u16string> AskedKeys(const MethodDescription& method, const void* asked) {
+  const Schema::Type* askedType = nullptr;
+  std::vector<std::u16string> keys;
+  for (const void* each :
+       ItemsOf(method.Parameters[static_cast<std::size_t>(method.Key.Asked)].ValueType, asked,
+               askedType))
+    keys.push_back(KeyText(*askedType, each));
+  return keys;
+}
+
+/// Finds the keys asked that a key which an item carries answers. Where an item answers only the
+/// key that it carries, the keys asked are found by their text: an answer of many items to as many
+/// ids is held in proportion to its size, not to its square.
+class AskedKeyIndex {
+public:
+  AskedKeyIndex(const std::vector<std::u16string>& keys, const AnswerKey& key, KeyRelation relation)
+    : Keys(keys), Key(key), Relation(relation), ByOwnText(relation != KeyRelation::Holding) {
+    if (ByOwnText) {
+      for (std::size_t k = 0; k < keys.size(); ++k)
+        ByText.emplace(Compared(keys[k], key.Comparison), k);
+    }
+  }
+
+  /// Adds to `answered` the places among the keys asked of those that `carried` answers.
+  void Find(const std::u16string& carried, std::vector<std::size_t>& answered) const {
+    if (ByOwnText) {
+      const auto [first, last] = ByText.equal_range(Compared(carried, Key.Comparison));
+      for (auto match = first; match != last; ++match)
+        answered.push_back(match->second);
+      return;
+    }
+    for (std::size_t k = 0; k < Keys.size(); ++k) {
+      if (Answers(carried, Keys[k], Key, Relation))
+        answered.push_back(k);
+    }
+  }
+
+private:
+  const std::vector<std::u16string>& Keys;
+  const AnswerKey& Key;
+  const KeyRelation Relation;
+  const bool ByOwnText;
+  std::unordered_multimap<std::u16string_view, std::size_t> ByText;
+};
+
+/// Puts into `answered` the places among the keys asked of those that an item's keys answer, and
+/// returns how many of them its first key answers. What the first key answers comes first: an item
+/// that its first key does not place among the keys asked, but its second does, names by the first
+/// another item than the one asked.
+std::size_t FindAnswered(const AskedKeyIndex& index, const std::vector<std::u16string>& carried,
+                         std::vector<std::size_t>& answered) {
+  answered.clear();
+  std::size_t byFirst = 0;
+  for (const std::u16string& one : carried) {
+    index.Find(one, answered);
+    if (&one == &carried.front())
+      byFirst = answered.size();
+  }
+  return byFirst;
+}
+
+/// Adds an item of a method of two keys that answers `asked` by its second key alone to `halves`,
+/// unless its first key is empty.
+void NoteOtherHalf(const AnswerKey& key, const Schema::StructType& item, const void* value,
+                   const std::u16string& asked, std::vector<OtherHalf>& halves) {
+  if (key.FieldCount != 2)
+    return;
+  std::u16string first = KeyAt(key, 0, item, value);
+  if (!first.empty())
+    halves.push_back(
+        {.Asked = asked, .First = std::move(first), .Second = KeyAt(key, 1, item, value)});
+}
+
+/// The refusal of an item whose keys, `carried`, answer none of the keys asked.
+Common::Error OfAnotherKey(const MethodDescription& method, const std::vector<std::u16string>& keys,
+                           const std::vector<std::u16string>& carried) {
+  return Common::Error(Code::AnswerOfAnotherKey,
+                       Common::Format(Msg::IpcAnswerOfAnotherKey, MethodName(method.Descriptor),
+                                      Listed(keys), Listed(carried)));
+}
+
+/// Counts an item once for each key asked that it answers, in `answers`. An item that carries the
+/// key asked in two of its fields answers it once.
+void CountOnce(std::vector<std::size_t>& answered, std::vector<std::size_t>& answers) {
+  std::ranges::sort(answered);
+  const auto repeated = std::ranges::unique(answered);
+  answered.erase(repeated.begin(), repeated.end());
+  for (const std::size_t k : answered)
+    ++answers[k];
+}
+
 struct GuidHash {
   std::size_t operator()(const Common::Guid& id) const {
     std::uint64_t halves[2];
@@ -265,11 +357,7 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
   // are made only for a refusal.
   if (HoldsByOneLookup(method, asked, answer, relation))
     return {};
-  const Schema::Type* askedType = nullptr;
-  std::vector<std::u16string> keys;
-  for (const void* each :
-       ItemsOf(method.Parameters[static_cast<std::size_t>(key.Asked)].ValueType, asked, askedType))
-    keys.push_back(KeyText(*askedType, each));
+  const std::vector<std::u16string> keys = AskedKeys(method, asked);
 
   const Schema::Type* itemType = nullptr;
   const Schema::Type& answerType = method.Parameters[key.Answer].ValueType;
@@ -279,14 +367,7 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
   // nothing; in a list, an item without a key names nothing that was asked.
   const bool isList = &answerType != itemType;
 
-  // Where an item answers only the key that it carries, the keys asked are found by their text:
-  // an answer of many items to as many ids is held in proportion to its size, not to its square.
-  std::unordered_multimap<std::u16string_view, std::size_t> byText;
-  const bool byOwnText = relation != KeyRelation::Holding;
-  if (byOwnText) {
-    for (std::size_t k = 0; k < keys.size(); ++k)
-      byText.emplace(Compared(keys[k], key.Comparison), k);
-  }
+  const AskedKeyIndex index(keys, key, relation);
   // For each item, how many items answer each key asked.
   std::vector<std::size_t> answers(keys.size());
   std::vector<std::size_t> answered;
@@ -294,41 +375,12 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
     const std::vector<std::u16string> carried = KeysOf(key, item, each, relation);
     if (carried.empty() && !isList)
       return {};
-    answered.clear();
-    const auto answer = [&](const std::u16string& one) {
-      if (byOwnText) {
-        const auto [first, last] = byText.equal_range(Compared(one, key.Comparison));
-        for (auto match = first; match != last; ++match)
-          answered.push_back(match->second);
-        return;
-      }
-      for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (Answers(one, keys[k], key, relation))
-          answered.push_back(k);
-      }
-    };
-    // What the first key answers comes first: an item that its first key does not place among
-    // the keys asked, but its second does, names by the first another item than the one asked.
-    std::size_t byFirst = 0;
-    for (const std::u16string& one : carried) {
-      answer(one);
-      if (&one == &carried.front())
-        byFirst = answered.size();
-    }
-    const std::u16string first = key.FieldCount == 2 ? KeyAt(key, 0, item, each) : u"";
-    if (otherHalves && !first.empty() && byFirst == 0 && !answered.empty())
-      otherHalves->push_back(
-          {.Asked = keys[answered.front()], .First = first, .Second = KeyAt(key, 1, item, each)});
+    const std::size_t byFirst = FindAnswered(index, carried, answered);
+    if (otherHalves && byFirst == 0 && !answered.empty())
+      NoteOtherHalf(key, item, each, keys[answered.front()], *otherHalves);
     if (answered.empty())
-      return Common::Error(Code::AnswerOfAnotherKey,
-                           Common::Format(Msg::IpcAnswerOfAnotherKey, MethodName(method.Descriptor),
-                                          Listed(keys), Listed(carried)));
-    // An item that carries the key asked in two of its fields answers it once.
-    std::ranges::sort(answered);
-    const auto repeated = std::ranges::unique(answered);
-    answered.erase(repeated.begin(), repeated.end());
-    for (const std::size_t k : answered)
-      ++answers[k];
+      return OfAnotherKey(method, keys, carried);
+    CountOnce(answered, answers);
   }
   return AnsweredTwice(method, keys, answers);
 }
@@ -385,6 +437,8 @@ bool IsContradictedAnswer(const Common::Error& error) {
 namespace {
 
 using KeyVisitor = std::function<void(const Schema::Type&, const void*, const std::u16string&)>;
+/// The value of a parameter, by its place.
+using ValueOf = std::function<const void*(std::size_t)>;
 
 template <typename Number>
 bool AppendNumber(const Schema::Type& type, const void* key, std::u16string& text) {
@@ -480,34 +534,76 @@ std::u16string PathText(const MethodDescription& method, std::size_t parameter,
   return text;
 }
 
-Common::Error HoldToPlaces(const MethodDescription& method,
-                           const std::function<const void*(std::size_t)>& valueOf,
-                           const std::function<const void*(std::size_t)>& sentOf) {
+namespace {
+
+/// The keys of each place sent, in their order.
+std::vector<std::vector<std::u16string>> SentPlaces(const MethodDescription& method,
+                                                    const ValueOf& sentOf) {
   const PlacedAnswer& placed = method.Placed;
-  if (!placed.IsPlaced())
-    return {};
   const Schema::ContainerType& sent = ListOf(method.Parameters[placed.Sent].ValueType);
   std::vector<std::vector<std::u16string>> places;
   sent.ForEach(sentOf(placed.Sent), [&](const void* item) {
     places.push_back(KeysAt(sent.Item, item, placed.SentKey));
   });
+  return places;
+}
 
-  // The items of each list, in their order, with the keys of places that they carry.
-  std::vector<PlacedItem> lists[2];
-  std::size_t answered = 0;
-  for (std::size_t k = 0; k < 2 && placed.Answers[k] >= 0; ++k) {
-    const auto parameter = static_cast<std::size_t>(placed.Answers[k]);
-    const Schema::ContainerType& list = ListOf(method.Parameters[parameter].ValueType);
-    list.ForEach(valueOf(parameter), [&](const void* item) {
-      lists[k].push_back({item, KeysAt(list.Item, item, placed.Key)});
-    });
-    answered += lists[k].size();
+/// The items of each list of a placed answer, in their order, with the keys of places that they
+/// carry, and how many of each have been given their places.
+class AnsweredLists {
+public:
+  AnsweredLists(const MethodDescription& method, const ValueOf& valueOf) {
+    const PlacedAnswer& placed = method.Placed;
+    for (std::size_t k = 0; k < 2 && placed.Answers[k] >= 0; ++k) {
+      const auto parameter = static_cast<std::size_t>(placed.Answers[k]);
+      const Schema::ContainerType& list = ListOf(method.Parameters[parameter].ValueType);
+      list.ForEach(valueOf(parameter), [&](const void* item) {
+        Lists[k].push_back({item, KeysAt(list.Item, item, placed.Key)});
+      });
+    }
   }
-  const std::u16string name = MethodName(method.Descriptor);
-  if (answered != places.size())
-    return Common::Error(Code::AnswerOfOtherCount, Common::Format(Msg::IpcPlacedAnswerOfOtherCount,
-                                                                  name, answered, places.size()));
 
+  std::size_t Size() const { return Lists[0].size() + Lists[1].size(); }
+
+  /// The next item of either list that has not been given a place; there is one while places are
+  /// left, as the answer has as many items as there are places.
+  const PlacedItem& Front() const { return Head(0) ? *Head(0) : *Head(1); }
+
+  /// Gives the place to the next item of either list that carries its key, else to the next that
+  /// carries none, so that each list keeps the order of the places; null for a place that neither
+  /// list's next item answers.
+  const PlacedItem* Take(const std::vector<std::u16string>& place) {
+    std::optional<std::size_t> taken;
+    for (const bool byKey : {true, false}) {
+      for (std::size_t k = 0; k < 2 && !taken; ++k) {
+        const PlacedItem* item = Head(k);
+        if (item &&
+            (byKey ? !item->Keys.empty() && AnswersPlace(item->Keys, place) : item->Keys.empty()))
+          taken = k;
+      }
+    }
+    if (!taken) {
+      // Nothing was sent there to hold the item to.
+      if (!place.empty())
+        return nullptr;
+      taken = Head(0) ? 0 : 1;
+    }
+    return &Lists[*taken][Next[*taken]++];
+  }
+
+private:
+  const PlacedItem* Head(std::size_t k) const {
+    return Next[k] < Lists[k].size() ? &Lists[k][Next[k]] : nullptr;
+  }
+
+  std::vector<PlacedItem> Lists[2];
+  std::size_t Next[2] = {0, 0};
+};
+
+/// The values among which a result of each item must be, where the declaration names them.
+std::unordered_set<std::u16string> ResultsAmong(const MethodDescription& method,
+                                                const ValueOf& valueOf) {
+  const PlacedAnswer& placed = method.Placed;
   std::unordered_set<std::u16string> results;
   if (placed.Among >= 0) {
     const auto among = static_cast<std::size_t>(placed.Among);
@@ -515,45 +611,54 @@ Common::Error HoldToPlaces(const MethodDescription& method,
          KeysAt(method.Parameters[among].ValueType, valueOf(among), placed.ResultsIn))
       results.insert(std::move(each));
   }
+  return results;
+}
+
+/// The refusal of a result that the item given `place` carries, and that is not among `results`.
+Common::Error HoldResults(const MethodDescription& method, const std::u16string& name,
+                          const std::vector<std::u16string>& place, const Schema::Type& itemType,
+                          const PlacedItem& item,
+                          const std::unordered_set<std::u16string>& results) {
+  const PlacedAnswer& placed = method.Placed;
+  for (const std::u16string& result : KeysAt(itemType, item.Value, placed.Result)) {
+    if (!results.contains(result))
+      return Common::Error(
+          Code::AnswerOfAnotherKey,
+          Common::Format(
+              Msg::IpcPlacedResultElsewhere, name, Listed(place), Listed({result}),
+              PathText(method, static_cast<std::size_t>(placed.Among), placed.ResultsIn)));
+  }
+  return {};
+}
+
+}  // namespace
+
+Common::Error HoldToPlaces(const MethodDescription& method, const ValueOf& valueOf,
+                           const ValueOf& sentOf) {
+  const PlacedAnswer& placed = method.Placed;
+  if (!placed.IsPlaced())
+    return {};
+  const std::vector<std::vector<std::u16string>> places = SentPlaces(method, sentOf);
+  AnsweredLists lists(method, valueOf);
+  const std::u16string name = MethodName(method.Descriptor);
+  if (lists.Size() != places.size())
+    return Common::Error(
+        Code::AnswerOfOtherCount,
+        Common::Format(Msg::IpcPlacedAnswerOfOtherCount, name, lists.Size(), places.size()));
+
+  const std::unordered_set<std::u16string> results = ResultsAmong(method, valueOf);
   const Schema::Type& itemType =
       ListOf(method.Parameters[static_cast<std::size_t>(placed.Answers[0])].ValueType).Item;
-
-  // Of two lists, the place goes to the next item of either that carries its key, else to the next
-  // that carries none; each list keeps the order of the places.
-  std::size_t next[2] = {0, 0};
   for (const std::vector<std::u16string>& place : places) {
-    const auto head = [&](std::size_t k) -> const PlacedItem* {
-      return next[k] < lists[k].size() ? &lists[k][next[k]] : nullptr;
-    };
-    std::optional<std::size_t> taken;
-    for (const bool byKey : {true, false}) {
-      for (std::size_t k = 0; k < 2 && !taken; ++k) {
-        const PlacedItem* item = head(k);
-        if (item &&
-            (byKey ? !item->Keys.empty() && AnswersPlace(item->Keys, place) : item->Keys.empty()))
-          taken = k;
-      }
-    }
-    if (!taken) {
-      const PlacedItem& other = head(0) ? *head(0) : *head(1);
-      // Nothing was sent there to hold the item to.
-      if (!place.empty())
-        return Common::Error(
-            Code::AnswerOfAnotherKey,
-            Common::Format(Msg::IpcPlacedAnswerOfAnother, name, Listed(place), Listed(other.Keys)));
-      taken = head(0) ? 0 : 1;
-    }
-    const PlacedItem& item = lists[*taken][next[*taken]++];
+    const PlacedItem* item = lists.Take(place);
+    if (!item)
+      return Common::Error(Code::AnswerOfAnotherKey,
+                           Common::Format(Msg::IpcPlacedAnswerOfAnother, name, Listed(place),
+                                          Listed(lists.Front().Keys)));
     if (placed.Among < 0)
       continue;
-    for (const std::u16string& result : KeysAt(itemType, item.Value, placed.Result)) {
-      if (!results.contains(result))
-        return Common::Error(
-            Code::AnswerOfAnotherKey,
-            Common::Format(
-                Msg::IpcPlacedResultElsewhere, name, Listed(place), Listed({result}),
-                PathText(method, static_cast<std::size_t>(placed.Among), placed.ResultsIn)));
-    }
+    if (Common::Error held = HoldResults(method, name, place, itemType, *item, results))
+      return held;
   }
   return {};
 }
