@@ -29,6 +29,7 @@
 #include "requests/binding/answer_key.h"
 #include "requests/binding/error_codes.h"
 #include "requests/binding/item_relay.h"
+#include "requests/binding/placed_answer.h"
 
 namespace Binding::Detail {
 
