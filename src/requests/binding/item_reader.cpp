@@ -1,6 +1,5 @@
 #include "requests/binding/item_reader.h"
 
-#include "base/common/base64.h"
 #include "base/common/trace.h"
 #include "data/serialize/element_names.h"
 #include "data/serialize/por/unit_serialization.h"
@@ -26,20 +25,6 @@ bool ReadPlainUnit(const std::vector<std::uint8_t>& bytes, Por::Util::UnitReader
 }
 
 }  // namespace
-
-bool DecodePlainItem(std::string_view element, std::vector<std::uint8_t>& bytes) {
-  constexpr std::string_view Head = "<item><is_empty>0</is_empty><value>";
-  constexpr std::string_view Tail = "</value></item>";
-  if (!element.starts_with(Head) || !element.ends_with(Tail) ||
-      element.size() < Head.size() + Tail.size())
-    return false;
-  const std::string_view text =
-      element.substr(Head.size(), element.size() - Head.size() - Tail.size());
-  // White space means nothing in base64, whether the XML reader has folded it or not.
-  if (text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos)
-    return false;
-  return Common::Base64Decode(text, bytes);
-}
 
 void ItemReader::Read(ItemText& text) {
   if (Ended)
