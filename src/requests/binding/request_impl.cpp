@@ -1,34 +1,32 @@
 #include "requests/binding/request_impl.h"
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "base/common/address_password.h"
-#include "base/common/base64.h"
 #include "base/common/error_bytes.h"
 #include "base/common/format.h"
-#include "base/common/guid.h"
 #include "base/common/text_conversion.h"
 #include "base/common/trace.h"
-#include "data/packets/packet_deserializer.h"
 #include "data/packets/packet_stream.h"
-#include "data/por/unit_reader.h"
 #include "data/schema/container_type.h"
 #include "data/schema/scalar_type.h"
 #include "data/schema/unit_type.h"
 #include "data/serialize/element_names.h"
 #include "data/serialize/error_codes.h"
-#include "data/serialize/por/unit_serialization.h"
 #include "data/serialize/scopes.h"
 #include "messages/ipc.h"
 #include "messages/serialization.h"
 #include "requests/binding/answer_key.h"
+#include "requests/binding/element_reader.h"
 #include "requests/binding/error_codes.h"
+#include "requests/binding/item_reader.h"
 #include "requests/binding/item_relay.h"
+#include "requests/binding/list_filling.h"
+#include "requests/binding/placed_answer.h"
 
 namespace Binding::Detail {
 
@@ -57,76 +55,6 @@ Common::Error Unreadable(const Common::Error& cause) {
   return Common::Error(Code::UnreadableReply, Msg::IpcUnreadableReply).SetNested(cause);
 }
 
-/// Reads the elements that a packet stream takes whole, each as a packet of its own under a root
-/// that stands for their parent. Its memory serves one element after the other.
-class ElementReader {
-public:
-  Deserializer& Read(std::string_view element, std::uint64_t version) {
-    Packet.resize(Open.size());
-    Packet += element;
-    Packet += Close;
-    return Reader.Read(Packet, version);
-  }
-
-private:
-  static constexpr std::string_view Open = "<_>";
-  static constexpr std::string_view Close = "</_>";
-
-  std::string Packet{Open};
-  RepeatedPacketDeserializer Reader;
-};
-
-/// Decodes the bytes of an item in the form that a list of units is written in, with nothing to
-/// unescape, without parsing it as XML. Returns false for any other form: that is read the long
-/// way. `bytes` are kept from an item before, whose memory is written over.
-bool DecodePlainItem(std::string_view element, std::vector<std::uint8_t>& bytes) {
-  constexpr std::string_view Head = "<item><is_empty>0</is_empty><value>";
-  constexpr std::string_view Tail = "</value></item>";
-  if (!element.starts_with(Head) || !element.ends_with(Tail) ||
-      element.size() < Head.size() + Tail.size())
-    return false;
-  const std::string_view text =
-      element.substr(Head.size(), element.size() - Head.size() - Tail.size());
-  // White space means nothing in base64, whether the XML reader has folded it or not.
-  if (text.find('<') != std::string_view::npos || text.find('&') != std::string_view::npos)
-    return false;
-  return Common::Base64Decode(text, bytes);
-}
-
-/// Reads the unit of an item that DecodePlainItem has decoded, over the item before. Returns false
-/// for bytes that are no unit: those are read the long way, which also says what is wrong with
-/// them.
-bool ReadPlainUnit(const std::vector<std::uint8_t>& bytes, Por::Util::UnitReader& reader,
-                   const Por::Unit*& item) {
-  try {
-    item = reader.Read(bytes);
-    return true;
-  } catch (const Common::Error&) {
-    return false;
-  }
-}
-
-/// The characters that an id is written in, as 1.
-constexpr std::array<std::uint8_t, 256> IdCharacters = [] {
-  std::array<std::uint8_t, 256> characters{};
-  for (const char c : std::string_view("0123456789abcdefABCDEF-{}"))
-    characters[static_cast<unsigned char>(c)] = 1;
-  return characters;
-}();
-
-/// Whether the text of an item that a packet stream has taken plain is an id with nothing about it
-/// that the XML reader would unescape or fold: then it reads as that text would in a packet.
-bool IsPlainId(std::string_view text) {
-  // Without a branch for each character, as an id is checked whole.
-  std::uint8_t plain = 1;
-  for (const char c : text)
-    plain &= IdCharacters[static_cast<unsigned char>(c)];
-  return plain != 0;
-}
-
-/// The root, and within it the reply.
-constexpr std::size_t ReplyDepth = 2;
-
 /// A source whose first bytes have been taken already, to see whether the rest has come.
 class PeekedSource final : public ReplySource {
 public:
@@ -145,50 +73,6 @@ private:
   ReplySource& Source;
   const std::optional<std::string_view> First;
   bool Taken = false;
-};
-
-/// An item of a required list that cannot be read, which ends the reading of the reply.
-struct UnreadableItem {
-  Common::Error Cause;
-};
-
-/// Reads the units of the items that a relay hands over, and gives them to the sink.
-class ItemReader {
-public:
-  ItemReader(const Parameter& list, const Request::ItemSink& sink) : List(list), Sink(sink) {}
-
-  /// Throws UnreadableItem, and what the sink throws.
-  void Read(ItemText& text) {
-    if (Ended)
-      return;
-    const Por::Unit* item = nullptr;
-    try {
-      if (!text.Plain || !ReadPlainUnit(text.Bytes, Plain, item)) {
-        Deserializer& in = Elements.Read(text.Element, text.Version);
-        const ReadMetaInfoScope scope(in, {.Name = ElementName::Item, .Strict = true});
-        Other = Por::Serialization::DeserializeUnit(in);
-        item = Other ? &*Other : nullptr;
-      }
-    } catch (const Common::Error& error) {
-      if (List.IsRequired)
-        throw UnreadableItem{error};
-      // The list ends here.
-      Common::TraceError(Common::TraceLevel::Warning, error);
-      Ended = true;
-      return;
-    }
-    Sink(item);
-  }
-
-private:
-  const Parameter& List;
-  const Request::ItemSink& Sink;
-  ElementReader Elements;
-  /// Each item is read over the one before it, which the sink has done with.
-  Por::Util::UnitReader Plain;
-  /// An item read the long way.
-  std::optional<Por::Unit> Other;
-  bool Ended = false;
 };
 
 /// The version in force inside an element whose own version is `own`.
@@ -496,58 +380,6 @@ private:
       while (packet.Depth() > ReplyDepth)
         packet.Leave();
     }
-  }
-
-  /// Reads the items of a list, entered already, into the caller's variable as ReadContent would:
-  /// emptied first, and read up to the first element that is no item, which is left with the list.
-  /// If an item cannot be read, those before it stay. `taken`, if any, is called after each item.
-  static void FillList(PacketStream& packet, const Schema::ContainerType& list,
-                       std::uint64_t version, void* target, const std::function<void()>& taken) {
-    list.Clear(target);
-    const bool ids = &list.Item == &Schema::Scalar<Common::Guid>;
-    ElementReader elements;
-    for (;;) {
-      std::string_view element;
-      if (const std::optional<std::string_view> plain = packet.TakePlainChild(ElementName::Item)) {
-        element = *plain;
-        // Between `<item>` and `</item>`.
-        constexpr std::size_t Name = ElementName::Item.size();
-        const std::string_view text = element.substr(Name + 2, element.size() - (2 * Name + 5));
-        if (ids && IsPlainId(text)) {
-          list.Add(target, [&text](void* item) {
-            auto& id = *static_cast<Common::Guid*>(item);
-            id = Serialization::ReadPacketGuid(text, id);
-            return true;
-          });
-          if (taken)
-            taken();
-          continue;
-        }
-      } else if (packet.NextChild() && packet.ChildName() == ElementName::Item) {
-        element = packet.TakeChild();
-      } else {
-        break;
-      }
-      Deserializer& in = elements.Read(element, version);
-      // The failure of a vacant item waits until the item has been taken out again.
-      Common::Error failure;
-      list.Add(target, [&](void* item) {
-        try {
-          list.Item.Read(in, {.Name = ElementName::Item, .Strict = true}, item);
-        } catch (const Common::Error& error) {
-          if (!list.Item.IsVacant(item))
-            throw;
-          failure = error;
-        }
-        return !list.Item.IsVacant(item);
-      });
-      if (failure)
-        throw failure;
-      if (taken)
-        taken();
-    }
-    while (packet.Depth() > ReplyDepth)
-      packet.Leave();
   }
 
   /// Enters the first child named so, passing over others, and returns the version within it.

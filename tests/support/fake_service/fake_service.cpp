@@ -9,7 +9,7 @@
 #include "data/schema/struct_type.h"
 #include "interfaces/dml_view.h"
 #include "remoting/script/request_script.h"
-#include "requests/binding/answer_key.h"
+#include "requests/binding/placed_answer.h"
 
 namespace Fake {
 namespace {
