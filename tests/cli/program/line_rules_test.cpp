@@ -34,6 +34,8 @@ struct Rule {
   std::optional<std::u16string> Label;
   Common::ErrorCode Code = 0;
   std::string Refusal;
+  /// The command's words as a line writes them, where they differ from `Words`.
+  std::string LineWords = {};
 };
 
 const std::string Unclosed = "The double quote at character ";
@@ -45,6 +47,17 @@ const std::vector<Parameter> MountPair{
     {"loc", "/srv/vault"}, {"arc", "sys"}, {"volume", "1-1,1-2"}};
 
 const Rule Rules[] = {
+    // A line's quotes group the command's words and go, as the shell's do.
+    {"words",
+     "edit tape",
+     Tape,
+     "--label=kept",
+     "--label=kept",
+     Parameter{"label", "kept"},
+     u"kept",
+     0,
+     {},
+     "\"edit\" t\"ape\""},
     // A single text keeps its commas, and its blanks in double quotes, as written.
     {"text", "edit tape", Tape, "--label=a,,b", "--label=a,,b", Parameter{"label", "a,,b"},
      u"a,,b"},
@@ -52,6 +65,9 @@ const Rule Rules[] = {
      Parameter{"label", "&quot;off site&quot;"}, u"off site"},
     {"text", "edit tape", Tape, "--label=\" off  site\"", "'--label= off  site'",
      Parameter{"label", " off  site"}, u" off  site"},
+    // In XML a tab or line end written as it is is a space, as any reader of XML takes it.
+    {"text", "edit tape", Tape, "--label=\"off site\"", "'--label=off site'",
+     Parameter{"label", "off\r\nsite"}, u"off site"},
     // A second value would be joined to it with a comma: refused, naming the option.
     {"text",
      "edit tape",
@@ -132,7 +148,8 @@ protected:
       fixed += " --" + name + "=" + value;
       children += "<" + name + " value=\"" + value + "\"/>";
     }
-    const std::string line = rule.Words + fixed + " " + rule.Line;
+    const std::string line =
+        (rule.LineWords.empty() ? rule.Words : rule.LineWords) + fixed + " " + rule.Line;
     switch (way) {
       case Way::Arguments:
         return Halvcmd(rule.Words + fixed + " " + rule.Argument);

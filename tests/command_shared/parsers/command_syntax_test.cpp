@@ -88,6 +88,20 @@ TEST(CommandSyntax, AVariableInACommandsWordsMakesOneWordAtMost) {
   EXPECT_ERROR(0x151004E, ParseArguments({u"list", u"%TWO%"}, ArgumentForm::Document));
 }
 
+// As the shell drops them from the program's arguments, a line's quotes group a command's words
+// and go, wherever they stand; what a variable holds is text even so.
+TEST(CommandSyntax, TheQuotesOfACommandsWordsInALineGroupAndGo) {
+  const Testing::ScopedVariable one("ONE", "\"vaults\"");
+  const auto name = [](const std::string& line) {
+    return GetCommandName(ParseLine(line)).Get<Array>("Name");
+  };
+  EXPECT_EQ(name("\"list\" tape_\"pools\""), (Array{u"list", u"tape_pools"}));
+  EXPECT_EQ(OptionsOf("help \"sysinfo\""), (Array{Option(u"command", {u"sysinfo"})}));
+  EXPECT_ERROR(0x151004E, ParseLine("list %ONE%"));
+  EXPECT_ERROR(0x1510005, ParseLine("\"list vaults\""));
+  EXPECT_ERROR(0x151004E, ParseArguments({u"list", u"\"vaults\""}, ArgumentForm::Document));
+}
+
 TEST(CommandSyntax, TheWordsAfterHelpAreItsTopic) {
   for (const char* line : {"", "help", "HELP Backup Disk --full"})
     EXPECT_EQ(GetCommandName(ParseLine(line)), BuildSyntaxUnit(ProductCommandSet, {u"help"}));
