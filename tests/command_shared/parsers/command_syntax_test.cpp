@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "command_shared/parsers/klt5_command_syntax_addon.h"
@@ -151,6 +153,13 @@ TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {
   EXPECT_ERROR(0x1510043, ParseLine("c -f=" + outer + ",absent"));
   EXPECT_EQ(OptionsOf("c -file_params=absent").size(), 1u);
   EXPECT_ERROR(0x151004E, ParseLine("c --a -f=" + folder.Write("stray", "value")));
+
+  // A file is read once, under whatever name it is given again, through a link too.
+  const std::string self = folder.Write("self", "--e=1 -f=" + folder / "./self");
+  EXPECT_EQ(OptionsOf("c -f=" + self), Array{Option(u"e", {u"1"})});
+  const std::string loop = folder.Write("loop", "--e=2 -f=" + folder / "link");
+  std::filesystem::create_symlink(loop, folder / "link");
+  EXPECT_EQ(OptionsOf("c -f=" + loop), Array{Option(u"e", {u"2"})});
 
   // What follows the file, on the line or in a file, would be lost without a word.
   EXPECT_ERROR(0x1510050, ParseLine("c -f=" + outer + " --keep"));
