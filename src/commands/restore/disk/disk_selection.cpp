@@ -26,7 +26,7 @@ void AppendDiskIds(const Computer& layout, const std::vector<std::uint32_t>& num
 
 /// The very volume that the user names, on whichever disk of its group it lies.
 SpacePtr GetVolumeSpace(const DiskRestoreOptionSet& options, const Computer& layout,
-                        const VolumeVariant& specification, const DWordListOption& disks) {
+                        const VolumeVariant& specification, const DiskListOption& disks) {
   return GetNamedVolume(layout, PlaceVolume(layout, specification, !options.UsesOssNumbers()),
                         disks.Optional());
 }
