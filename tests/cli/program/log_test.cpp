@@ -33,16 +33,25 @@ TEST_F(Log, HoldsTheCommandWithoutItsSecretsAndItsOutcome) {
             "error:\n  code: 0x40004\n  text: Jammed.\n");
 }
 
-TEST_F(Log, HidesTheValueOfEveryOptionThatNoHelpNames) {
+TEST_F(Log, HidesTheValueOfEveryOptionThatNoCommandTakes) {
   // A mistyped password, whatever the slip; list disks also takes --columns and --full_volumes,
-  // which no help names, and their values are kept back too.
+  // which its help leaves out, and which are shown as typed, as they are with another command.
   const auto run = Halvcmd(
       "list disks --log=log --columns=Number --full_volumes=true --pasword=hunter2 "
       "--credentails al,hunter2 --pw=hunter2 --colour=blue");
   EXPECT_EQ(run.Status, 1);
   EXPECT_THAT(Folder.Read("log"),
-              testing::HasSubstr("<command>list disks --log=log --columns=* --full_volumes=* "
-                                 "--pasword=* --credentails* * --pw=* --colour=*</command>"));
+              testing::HasSubstr("<command>list disks --log=log --columns=Number "
+                                 "--full_volumes=true --pasword=* --credentails* * --pw=* "
+                                 "--colour=*</command>"));
+  EXPECT_THAT(Halvcmd("list disks --log=log --columns=number,size"), Succeeded());
+  EXPECT_THAT(Folder.Read("log"),
+              testing::HasSubstr("<command>list disks --log=log --columns=number,size</command>"));
+  EXPECT_THAT(Halvcmd("eject tape --tape=7 --log=log --columns=number"),
+              FailedWith(0x1510050, "Parameter 'columns' is not recognized or not expected."));
+  EXPECT_THAT(
+      Folder.Read("log"),
+      testing::HasSubstr("<command>eject tape --tape=7 --log=log --columns=number</command>"));
 }
 
 TEST_F(Log, OfAnEarlierSuccessDoesNotSurviveAMistypedCommand) {
