@@ -43,6 +43,8 @@ const std::string Single =
     "takes one value, and is given more than one. Put a value that holds blanks in double quotes.";
 
 const std::vector<Parameter> Tape{{"tape", "T1"}};
+const std::vector<Parameter> NewVm{
+    {"loc", "/srv/vault"}, {"arc", "sys"}, {"vmname", "new"}, {"vmtype", "esx"}};
 const std::vector<Parameter> MountPair{
     {"loc", "/srv/vault"}, {"arc", "sys"}, {"volume", "1-1,1-2"}};
 
@@ -108,6 +110,16 @@ const Rule Rules[] = {
      {},
      0x1510042,
      "Value of parameter 'name' is empty."},
+    // An option that the command does not know is named before what its absence leaves missing.
+    {"unknown",
+     "create tape_pool",
+     {},
+     "--nam=P2",
+     "--nam=P2",
+     Parameter{"nam", "P2"},
+     {},
+     0x1510050,
+     "Parameter 'nam' is not recognized or not expected."},
     // A flag takes one word or none.
     {"flag",
      "eject tape",
@@ -137,6 +149,16 @@ const Rule Rules[] = {
      {},
      0x1510042,
      "A value in the list of parameter 'mount_point' is empty."},
+    // A list of settings in the places of another's, one a disk, leaves no place empty either.
+    {"places",
+     "recover vm",
+     NewVm,
+     "--vmdisk_type=thin,,thick",
+     "--vmdisk_type=thin,,thick",
+     Parameter{"vmdisk_type", "thin,,thick"},
+     {},
+     0x1510042,
+     "A value in the list of parameter 'vmdisk_type' is empty."},
 };
 
 class LineRules : public WithTapes {
