@@ -60,6 +60,22 @@ TEST_F(Log, OfAnEarlierSuccessDoesNotSurviveAMistypedCommand) {
   EXPECT_THAT(Folder.Read("log"), testing::HasSubstr("<status>failed</status>"));
 }
 
+// A log that a full disk keeps from being begun leaves no empty file behind; one that was there
+// stays, emptied, as the open of any file for writing leaves it.
+TEST_F(Log, ThatCannotBeBegunLeavesNoFileThatItMade) {
+  const Launch full{.FileSizeLimit = 0};
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=new", full),
+              FailedWith(0x1520014, "Failed to write the log file."));
+  EXPECT_FALSE(std::filesystem::exists(Folder / "new"));
+  Folder.Write("old", "");
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=old", full), FailedWith(0x1520014));
+  EXPECT_TRUE(std::filesystem::exists(Folder / "old"));
+  EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());
+  // With room to write, the same log is made.
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=new"), Succeeded());
+  EXPECT_THAT(Folder.Read("new"), testing::HasSubstr("<status>succeeded</status>"));
+}
+
 TEST_F(Log, ThatCannotBeWrittenFailsTheCommandBeforeItsWork) {
   const std::string eject = "eject tape --tape=T7 --log=";
   EXPECT_THAT(Halvcmd(eject + "/dev/full"), FailedWith(0x1520014));
