@@ -12,19 +12,28 @@ halvane_objects_of(host host_objects)
 
 # The program holds the runtime itself, and exports to the command set only what the command set
 # takes from it: the loader then has a few hundred of its names to search instead of thousands, and
-# the linker may drop what nobody calls. The list is worked out from the objects themselves, so it
-# needs no care by hand.
+# the linker may drop what nobody calls. The functions among them the command set calls through one
+# table that the program exports under one name (on x86-64; elsewhere each is exported by its own
+# name): a start then looks up one name for them, not three hundred. The list, the table and the
+# command set's jumps through it are worked out from the objects themselves, so they need no care
+# by hand; they lie outside generated/, which the tidy preset makes without compiling the objects.
 set(runtime_exports ${PROJECT_BINARY_DIR}/runtime_exports.map)
+set(runtime_functions ${PROJECT_BINARY_DIR}/runtime_functions.cpp)
+set(runtime_calls ${PROJECT_BINARY_DIR}/runtime_calls.cpp)
 set(object_lists "")
 foreach(binary runtime command_set)
   set(listing ${PROJECT_BINARY_DIR}/objects_of_${binary}.txt)
   file(GENERATE OUTPUT ${listing} CONTENT "$<JOIN:${${binary}_objects},\n>\n")
   list(APPEND object_lists ${listing})
 endforeach()
+set(by_name "")
+if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(by_name --by-name)
+endif()
 add_custom_command(
-  OUTPUT ${runtime_exports}
-  COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${CMAKE_NM}
-          ${runtime_exports} ${object_lists}
+  OUTPUT ${runtime_exports} ${runtime_functions} ${runtime_calls}
+  COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${by_name}
+          ${CMAKE_NM} ${runtime_exports} ${runtime_functions} ${runtime_calls} ${object_lists}
   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${object_lists} ${runtime_objects}
           ${command_set_objects}
   COMMENT "Listing what the program exports to the command set")
@@ -35,7 +44,7 @@ add_custom_command(
 # program lacks fails the load, not a later call. What it defines itself it keeps to itself, so a
 # variable that must exist once is defined in a source file, never inline.
 set(exports ${PROJECT_SOURCE_DIR}/src/commands/exports.map)
-add_library(klt5cli MODULE ${command_set_objects})
+add_library(klt5cli MODULE ${command_set_objects} ${runtime_calls})
 set_target_properties(klt5cli PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${exports})
 # jsoncpp only for the plan commands, which exchange JSON with the services.
 target_link_libraries(klt5cli PRIVATE JsonCpp::JsonCpp)
@@ -46,19 +55,20 @@ target_link_options(klt5cli PRIVATE LINKER:--version-script=${exports} LINKER:-z
 # command set is only ever loaded by the program, which has loaded all that it needs but jsoncpp
 # already: a search path of the command set's own would only have the loader look for jsoncpp in
 # ten places beside it first.
-add_executable(halvcmd ${host_objects} ${runtime_objects} ${runtime_exports})
+add_executable(halvcmd ${host_objects} ${runtime_objects} ${runtime_functions} ${runtime_exports})
 set_target_properties(halvcmd PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${runtime_exports})
 set_target_properties(klt5cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "")
 add_dependencies(halvcmd klt5cli)
 target_link_libraries(halvcmd PRIVATE ICU::uc ICU::i18n OpenSSL::SSL OpenSSL::Crypto
                                       Threads::Threads ${CMAKE_DL_LIBS})
 target_link_options(halvcmd PRIVATE LINKER:--dynamic-list=${runtime_exports})
-# The loader looks up some 7,700 references at every start, each along the list of loaded objects
+# The loader looks up some 7,400 references at every start, each along the list of loaded objects
 # from its head, and each object that it passes costs it a little. The program heads the list, and
-# holds what the command set takes (450). After it, the program names first the libraries that most
-# of the others are bound to: libcrypto (to itself, some 3,800), libstdc++ (2,000), ICU's common
-# library (700, from its other half), then the C library (500), before libssl, ICU's other half
-# and libgcc_s, which the compiler names for it. A sanitizer's runtime must come first itself.
+# holds what the command set takes by name (the table and some 120 data). After it, the program
+# names first the libraries that most of the others are bound to: libcrypto (to itself, some
+# 3,800), libstdc++ (2,000), ICU's common library (700, from its other half), then the C library
+# (500), before libssl, ICU's other half and libgcc_s, which the compiler names for it. A
+# sanitizer's runtime must come first itself.
 if(NOT HALVANE_SANITIZERS)
   target_link_options(halvcmd PRIVATE LINKER:--push-state,--no-as-needed
                       ${OPENSSL_CRYPTO_LIBRARY} -lstdc++ ${ICU_UC_LIBRARY} -l:libc.so.6

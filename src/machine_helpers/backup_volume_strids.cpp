@@ -2,15 +2,11 @@
 
 #include <utility>
 
-#include "base/common/format.h"
-#include "machine_helpers/disk_error_codes.h"
 #include "machine_helpers/disk_manager_utils.h"
 #include "machine_helpers/disk_volume_lookup.h"
-#include "messages/disk_volume_lookup.h"
 
 namespace CommandLine {
 
-using Common::Error;
 using DiskManagement::Computer;
 
 std::vector<std::u16string> GetVolumeMountStrids(RemoteAccess& target, const BackupAccess& backup,
@@ -26,11 +22,7 @@ std::vector<std::u16string> GetVolumeMountStrids(RemoteAccess& target, const Bac
                          ? FindSpaceByIndex(source, GetDiskID(source, specification.DiskNumber),
                                             specification.NumberOnDisk)
                          : GetSpace(source, specification);
-    if (!space || !space->SpaceVolume)
-      throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
-          .SetNested(Error(Code::VolumeNotFound,
-                           Format(Msg::NoVolumeNamed, VolumeVariantToText(specification))));
-    spaces.push_back(std::move(space));
+    spaces.push_back(RequireSourceVolume(source, space, VolumeVariantToText(specification)));
   }
   RequireEachSpaceOnce(spaces, specifications, option);
   std::vector<std::u16string> strids;

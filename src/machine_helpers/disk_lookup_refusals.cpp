@@ -10,6 +10,8 @@ using DiskManagement::Computer;
 using DiskManagement::Space;
 
 std::u16string DescribeVolume(const Computer& computer, const Space& space) {
+  if (!space.SpaceVolume)
+    return Format(Msg::VolumeDescription, Format(Msg::FreeSpaceName), space.ID);
   const DiskManagement::Volume& volume = *space.SpaceVolume;
   const auto& piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front();
   const DiskPtr disk = piece ? FirstDiskOfId(computer, piece->DiskID) : nullptr;

@@ -19,7 +19,8 @@
 
 namespace CommandLine::Detail {
 
-/// "2-1 (E) in space 106": where a volume is, as `list disks` names it, and the service's ID.
+/// "2-1 (E) in space 106": where a volume is, as `list disks` names it, and the service's ID; "free
+/// space in space 107" for a space without a volume.
 std::u16string DescribeVolume(const DiskManagement::Computer& computer,
                               const DiskManagement::Space& space);
 

@@ -9,6 +9,7 @@
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
+#include "machine_helpers/disk_volume_lookup.h"
 #include "managers/disk_new_view/new_view_hold.h"
 #include "messages/backup_commands.h"
 #include "messages/disk_volume_lookup.h"
@@ -109,8 +110,10 @@ Common::Error FindSourceSpacesByPattern(
     std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
   Common::Error refusal =
       ExecuteRequest(Manager::MakeFindSourceSpacesByPatternRequest(view, pattern, spaces), target);
-  if (!refusal)
+  if (!refusal) {
     RefuseTwins(pattern, spaces, SpaceStrid);
+    HoldSpacesToPattern(view ? view->Source.get() : nullptr, pattern, spaces);
+  }
   return refusal;
 }
 
@@ -119,8 +122,10 @@ Common::Error FindTargetSpacesByPattern(
     std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
   Common::Error refusal = ExecuteRequest(
       Manager::MakeFindTargetSpacesByPatternRequest(view, pattern, sourceSpaceId, spaces), target);
-  if (!refusal)
+  if (!refusal) {
     RefuseTwins(pattern, spaces, SpaceStrid);
+    HoldSpacesToPattern(view ? view->Target.get() : nullptr, pattern, spaces);
+  }
   return refusal;
 }
 

@@ -22,7 +22,9 @@ void RequireDiskView(const DiskViewPtr& view, bool withSource = false);
 
 // The service appends what matches the pattern to the list. What it answers is held to the
 // pattern, and a contradiction is thrown with Code::AnswerContradicted, naming both: an item found
-// twice, or, for a pattern of a disk's number, another disk in its place.
+// twice; for a pattern of a disk's number, another disk in its place; a space that is not the one
+// that its ID leads to in the side of the view searched, or not the one that a pattern of the
+// client's numbering, a letter or a strid names there (HoldSpacesToPattern).
 
 [[nodiscard]] Common::Error FindSourceDisksByPattern(
     RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,

@@ -103,6 +103,13 @@ SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::u
 /// gone, or taken.
 SpacePtr FindSameSpace(const DiskManagement::Computer& now, const DiskManagement::Computer& before,
                        const DiskManagement::Space& space);
+/// The target of a step planned in `planned` by the ID `plannedId` of its space, in `now`, the
+/// layout that the steps since have left: the ID is followed to the space that it named then, and
+/// that space found again as FindSameSpace finds it. Throws Code::VolumeNotFound when no space of
+/// `planned` has the ID, and Code::SpaceNotFound when the space is gone, or was taken by the
+/// volumes recovered into it before.
+SpacePtr GetPlannedSpaceNow(const DiskManagement::Computer& now,
+                            const DiskManagement::Computer& planned, std::uint32_t plannedId);
 
 // The dynamic groups' spaces and the client's own names of them (space_aliases.cpp).
 
@@ -114,8 +121,9 @@ bool HasDynamicSpaces(const DiskGroups& groups);
 bool IsDynAlias(const VolumeVariant& specification);
 
 /// Whether the form names one space in the client's numbering, the one that the listings show: a
-/// number, a letter, a GUID, a disk-and-volume pair, "Dyn<n>" or "Unallocated-Dyn[<k>]", in any
-/// case. Any other text is no name of ours, such as a pattern of the disk manager's.
+/// number, a letter, a GUID, a disk-and-volume pair, "Unallocated-<disk>-<k>", "Dyn<n>" or
+/// "Unallocated-Dyn[<k>]", in any case. Any other text is no name of ours, such as a pattern of
+/// the disk manager's.
 bool IsOwnVolumeName(const VolumeVariant& specification);
 
 /// The names of space_names.h, in any letter case, which the listings show: "Dyn<n>" is the n-th
@@ -150,6 +158,23 @@ SpacePtr GetNamedVolume(const DiskManagement::Computer& computer,
 /// The space of any form; null when the disk has no such volume.
 SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
 
+// What the disk manager finds by a pattern, held to what the pattern names (space_patterns.cpp).
+
+/// Holds the spaces that the disk manager answered for `pattern` in `side`, the view's source or
+/// target that it searched, and throws Code::AnswerContradicted, naming what was asked and what
+/// was answered, for any that the pattern cannot have named:
+/// - each space answered is the one space of `side` that its ID leads to, with the same volume,
+///   strid or free space (the ID is what later requests carry);
+/// - a pattern in a form of the client's numbering (space_names.h), as the disk manager reads it,
+///   names one space, or none, and nothing else is answered: "<disk>-<n>" the n-th volume of the
+///   disk, "oss_number#<disk>-<n>" the volume whose number is n, "Unallocated-<disk>-<k>",
+///   "Dyn<n>" and "Unallocated-Dyn<k>" the spaces that `list disks` names so, a letter with or
+///   without its colon the volume of that letter;
+/// - so does the strid of a volume of `side`.
+/// A null side holds no space. Any other pattern is the disk manager's to read.
+void HoldSpacesToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
+                         std::span<const SpacePtr> answered);
+
 // From a volume option to its space, the steps that every recovery takes, of a backup's volumes
 // and of a machine's (recovery_spaces.cpp).
 
@@ -159,8 +184,13 @@ SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant&
 /// other form, and any form without `byPlace`, is given back as it is.
 VolumeVariant PlaceVolume(const DiskManagement::Computer& computer,
                           const VolumeVariant& specification, bool byPlace);
-/// The space of a volume to recover: an alias, or the volume that GetNamedVolume finds for the
-/// placed form, on the last of `diskNumbers` when there are any.
+/// The space itself, when it holds a volume. A free space, or none, is no source: there is nothing
+/// in it to recover or mount, and Code::VolumeNotFound is thrown over an error that quotes `named`
+/// and says what it found.
+const SpacePtr& RequireSourceVolume(const DiskManagement::Computer& computer, const SpacePtr& space,
+                                    std::u16string_view named);
+/// The space of a volume to recover, mount or back up: the space that GetTargetSpace finds for the
+/// form, which must hold a volume (RequireSourceVolume).
 SpacePtr GetSourceSpace(const DiskManagement::Computer& computer,
                         const VolumeVariant& specification, bool byPlace,
                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);
@@ -175,8 +205,10 @@ std::vector<SpacePtr> GetSourceSpaces(const DiskManagement::Computer& computer,
 /// The same refusal, of spaces found otherwise: `spaces[i]` is what `specifications[i]` named.
 void RequireEachSpaceOnce(std::span<const SpacePtr> spaces,
                           std::span<const VolumeVariant> specifications, std::string_view option);
-/// The space to recover into: the same, or for "unallocated-<disk>-<k>" the k-th free space of the
-/// disk, which is null when the disk has none there.
+/// The space to recover into: of an alias, its space, free ones too; for "unallocated-<disk>-<k>"
+/// the k-th free space of the disk, null when the disk has none there; of any other form the
+/// volume that GetNamedVolume finds for the placed form, on the last of `diskNumbers` when there
+/// are any.
 SpacePtr GetTargetSpace(const DiskManagement::Computer& computer,
                         const VolumeVariant& specification, bool byPlace,
                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);

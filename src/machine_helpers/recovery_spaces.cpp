@@ -4,6 +4,8 @@
 #include "framework/utils/error_codes.h"
 #include "framework/utils/named_once.h"
 #include "framework/utils/value_text.h"
+#include "machine_helpers/disk_error_codes.h"
+#include "machine_helpers/disk_lookup_refusals.h"
 #include "machine_helpers/disk_volume_lookup.h"
 #include "messages/disk_volume_lookup.h"
 
@@ -28,11 +30,36 @@ VolumeVariant PlaceVolume(const Computer& computer, const VolumeVariant& specifi
   return placed;
 }
 
-SpacePtr GetSourceSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+namespace {
+
+/// The space of an alias, free ones too, or of the volume that the placed form names.
+SpacePtr GetNamedSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
+                       const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
   if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
     return GetSpaceByAlias(computer, specification);
   return GetNamedVolume(computer, PlaceVolume(computer, specification, byPlace), diskNumbers);
+}
+
+}  // namespace
+
+const SpacePtr& RequireSourceVolume(const Computer& computer, const SpacePtr& space,
+                                    std::u16string_view named) {
+  if (space && space->SpaceVolume)
+    return space;
+  const Error detail =
+      space ? Error(Code::VolumeNotFound, Format(Msg::FreeSpaceIsNoSource, named,
+                                                 Detail::DescribeVolume(computer, *space)))
+            : Error(Code::VolumeNotFound, Format(Msg::NoVolumeNamed, named));
+  throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound).SetNested(detail);
+}
+
+SpacePtr GetSourceSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
+                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  // A source is what a target would be, but only a volume: free space, which "Unallocated-Dyn"
+  // and "unallocated-<disk>-<k>" name, has nothing in it to recover.
+  return RequireSourceVolume(computer,
+                             GetTargetSpace(computer, specification, byPlace, diskNumbers),
+                             TargetVolumeText(specification));
 }
 
 std::vector<SpacePtr> GetSourceSpaces(const Computer& computer,
@@ -60,7 +87,7 @@ void RequireEachSpaceOnce(std::span<const SpacePtr> spaces,
 SpacePtr GetTargetSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
                         const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
   if (specification.OptionType != VOLUME_OPTION_TYPE_UNALLOCATED)
-    return GetSourceSpace(computer, specification, byPlace, diskNumbers);
+    return GetNamedSpace(computer, specification, byPlace, diskNumbers);
   return FindUnallocatedSpace(computer, GetDiskID(computer, specification.DiskNumber),
                               specification.NumberOnDisk);
 }

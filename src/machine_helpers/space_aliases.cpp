@@ -55,6 +55,7 @@ bool IsOwnVolumeName(const VolumeVariant& specification) {
     case VOLUME_OPTION_TYPE_LETTER:
     case VOLUME_OPTION_TYPE_GUID:
     case VOLUME_OPTION_TYPE_DISK_VOLUME:
+    case VOLUME_OPTION_TYPE_UNALLOCATED:
       return true;
     case VOLUME_OPTION_TYPE_ALIAS: {
       const std::u16string lower = Utils::ToLower(specification.Text);

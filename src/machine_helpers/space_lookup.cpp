@@ -5,6 +5,7 @@
 #include "framework/utils/size.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/value_text.h"
+#include "machine_helpers/disk_error_codes.h"
 #include "machine_helpers/disk_layout_walks.h"
 #include "machine_helpers/disk_lookup_refusals.h"
 #include "machine_helpers/disk_volume_lookup.h"
@@ -105,6 +106,19 @@ SpacePtr FindSameSpace(const Computer& now, const Computer& before, const Space&
     return !candidate.SpaceVolume && !candidate.SubDisks.empty() &&
            std::ranges::all_of(candidate.SubDisks, liesWithin);
   });
+}
+
+SpacePtr GetPlannedSpaceNow(const Computer& now, const Computer& planned, std::uint32_t plannedId) {
+  // Each change may renumber the spaces, and a disk manager may give an old ID to another space:
+  // only what stays of the space (its volume, or the free space left within it) finds it again.
+  const SpacePtr named = OneVolumeOf(
+      planned, FindAll(planned, [&](const Space& space) { return space.ID == plannedId; }),
+      Utils::UIntToText(plannedId));
+  if (!named)
+    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
+  if (SpacePtr found = FindSameSpace(now, planned, *named))
+    return found;
+  throw Error(Code::SpaceNotFound, Msg::VolumeTargetTaken);
 }
 
 SpacePtr FindOneVolume(

@@ -100,28 +100,6 @@ bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& targ
   return rollback;
 }
 
-/// The space of the target now that was space `plannedId` of the view that the pairs were
-/// planned in. Each change may renumber the spaces, and a disk manager may give an old ID to
-/// another space: the ID is followed to the space that it named then, and that space is found
-/// again by what stays (its volume, or the free space left within it).
-std::uint32_t FindTargetNow(const DiskManagement::View& planned, const DiskManagement::View& now,
-                            std::uint32_t plannedId) {
-  const DiskManagement::Space* named = nullptr;
-  for (const auto& group : planned.Target->Groups) {
-    if (!group)
-      continue;
-    for (const auto& space : group->Spaces) {
-      if (space && space->ID == plannedId)
-        named = space.get();
-    }
-  }
-  const SpacePtr found =
-      named ? CommandLine::FindSameSpace(*now.Target, *planned.Target, *named) : nullptr;
-  if (!found)
-    throw Common::Error(Code::SpaceNotFound, Msg::VolumeTargetTaken);
-  return found->ID;
-}
-
 /// Makes each source volume in its target space, then converts its file system as asked.
 void MapVolumes(MigrationRestorePlan& plan, DiskViewPtr& view, Context& context,
                 RemoteAccess& target) {
@@ -131,7 +109,8 @@ void MapVolumes(MigrationRestorePlan& plan, DiskViewPtr& view, Context& context,
   const DiskViewPtr planned = view;
   for (const auto& [source, into] : pairs) {
     context.SourceSpaceId = source;
-    context.TargetSpaceId = FindTargetNow(*planned, *view, into);
+    context.TargetSpaceId =
+        CommandLine::GetPlannedSpaceNow(*view->Target, *planned->Target, into)->ID;
     ApplyContext(view, context, target);
     ReviseOptions(target, view, plan.DiskOptions, context.ResultPartitionId.value_or(0));
   }

@@ -25,6 +25,7 @@ enumeration over the type.
 """
 
 import argparse
+import posixpath
 import re
 import sys
 from dataclasses import dataclass, field
@@ -150,10 +151,15 @@ class Tree:
     def owners(self, path):
         return self.by_source.get(path) or self.folder_owners(path)
 
-    def resolve(self, included):
-        """The file and the targets that an include names, or None for one that is not ours."""
-        for candidate in ("src/" + included, included):
-            if self.exists(candidate):
+    def resolve(self, included, includer, quoted):
+        """The file and the targets that an include names, or None for one that is not ours. A
+        quoted name is looked for beside its includer first, as the compiler does, and each name
+        is taken as the path it really is, its `.` and `..` resolved, so that the layer is that of
+        the file reached."""
+        beside = [posixpath.join(posixpath.dirname(includer), included)] if quoted else []
+        for candidate in beside + ["src/" + included, included]:
+            candidate = posixpath.normpath(candidate)
+            if not candidate.startswith("../") and self.exists(candidate):
                 return candidate, self.folder_owners(candidate)
         domain = GENERATED_DOMAIN.match(included)
         if domain and f"{domain[1]}_{domain[2]}" in self.targets:
@@ -387,7 +393,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
                 faults.append(f"{where}: cannot read the include {match['rest'].strip()!r}")
                 continue
             included, angled = read["quoted"] or read["angled"], read["angled"] is not None
-            found = tree.resolve(included)
+            found = tree.resolve(included, path, not angled)
             if found is None:
                 if not angled:
                     faults.append(f'{where}: "{included}" is no file of ours')

@@ -83,6 +83,9 @@ class ArchitectureTest(unittest.TestCase):
     def test_a_sound_tree_has_no_faults(self):
         self.assertEqual(run(), [])
         self.assertEqual(run(sources={"src/framework/options/option.h": "#include <vector>\n"}), [])
+        # A quoted name is found beside its includer first; a name in angle brackets is not.
+        beside = '#include "option.h"\n#include <option.h>\n#include "./option.h"\n'
+        self.assertEqual(run(sources={"src/framework/options/option.cpp": beside}), [])
         # A code in its header, and a source that gives it another name of its own.
         codes = {
             "src/framework/options/codes.h": "namespace Cli::Code {\n"
@@ -265,6 +268,24 @@ class ArchitectureTest(unittest.TestCase):
                  "  target.GetReportAccess().ReadReport(spec, take);\n}\n"},
                 "src/framework/report_reading_cache/rows.cpp:2: reads a report past "
                 "src/framework/report_reading, whose readers hold the rows of a key to it",
+            ),
+            # A relative include is the file that it reaches, of the layer of that file.
+            (
+                {"options": "uri tapes"},
+                {"src/framework/options/option.cpp": '#include "../../commands/tapes/executors.h"\n'},
+                "src/framework/options/option.cpp:1: src/framework/options/option.cpp (framework) "
+                "may not include src/commands/tapes/executors.h (commands)",
+            ),
+            (
+                {"uri": "core options"},
+                {"src/files/uri/uri.h": '#include "base/../framework/options/option.h"\n'},
+                "src/files/uri/uri.h:1: src/files/uri/uri.h (files) may not include "
+                "src/framework/options/option.h (framework)",
+            ),
+            (
+                {},
+                {"src/commands/x.cpp": '#include "../../../outside.h"\n', "outside.h": ""},
+                'src/commands/x.cpp:1: "../../../outside.h" is no file of ours',
             ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/commands/x.cpp": '#include "no/such.h"\n'}, 'src/commands/x.cpp:1: "no/such.h" is '

@@ -398,6 +398,98 @@ TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
   EXPECT_THAT(disks, IsEmpty());
 }
 
+TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
+  // The disk manager answers the space of the ID, as its view holds it, or with another strid.
+  std::uint32_t answer = 0;
+  std::u16string strid;
+  const auto answered = [&](const Computer& side) {
+    for (const auto& group : side.Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->ID != answer)
+          continue;
+        auto copy = std::make_shared<Space>(*space);
+        if (!strid.empty())
+          copy->SpaceVolume->Strid = strid;
+        return copy;
+      }
+    }
+    auto made = std::make_shared<Space>();
+    made->ID = answer;
+    return made;
+  };
+  Service.Handle(
+      Manager::FindSourceSpacesByPattern,
+      [&](const DiskViewPtr& view, const std::u16string&,
+          std::vector<std::shared_ptr<Space>>& found) { found = {answered(*view->Source)}; });
+  Service.Handle(
+      Manager::FindTargetSpacesByPattern,
+      [&](const DiskViewPtr& view, const std::u16string&, std::uint32_t,
+          std::vector<std::shared_ptr<Space>>& found) { found = {answered(*view->Target)}; });
+  Context nothing;
+  const DiskViewPtr view =
+      OpenBackupDiskView(Target, std::u16string(Slice), {}, u"secret", nothing);
+
+  struct Case {
+    bool OfTarget;
+    std::u16string Pattern;
+    std::uint32_t Answer;
+    std::u16string Strid;
+    /// Empty where the answer is taken.
+    std::string Refusal;
+  };
+  const std::string other = ", the disk manager answered with ";
+  const std::string e = "1-3 (E) in space 10003 ('backed-up-E')";
+  const std::string one = "1-1 in space 10002 ('vol-1-1')";
+  const Case cases[] = {
+      // The backup's disk 1 holds volume 1 and then volume 3, E: the pair counts places.
+      {false, u"1-2", 10003, u"", ""},
+      {false, u"1-2", 10002, u"",
+       "Asked for what '1-2' names, " + e + other + one + ". Nothing was done."},
+      {false, u"oss_number#1-3", 10003, u"", ""},
+      {false, u"oss_number#1-3", 10002, u"", "names, " + e + other + one},
+      {false, u"oss_number#1-2", 10003, u"", "names, no space" + other + e},
+      {false, u"e:", 10002, u"", "'e:' names, " + e + other + one},
+      {false, u"backed-up-E", 10002, u"", "names, " + e + other + one},
+      {false, u"Dyn1", 10003, u"", "'Dyn1' names, no space" + other + e},
+      {false, u"Unallocated-1-1", 10003, u"", "names, free space in space 10004" + other + e},
+      // A pattern that only the disk manager reads, answered with a space that its view holds
+      // otherwise, or not at all: the ID would lead the next requests elsewhere.
+      {false, u"vol-*", 10002, u"", ""},
+      {false, u"vol-*", 10002, u"backed-up-E",
+       "Asked for what 'vol-*' names" + other +
+           "1-1 in space 10002 ('backed-up-E'), where its view holds " + one +
+           ". Nothing was done."},
+      {false, u"vol-*", 77, u"", "with free space in space 77, where its view holds no space."},
+      // The machine's disk 1: C, free space, the zone, free space.
+      {true, u"C", 102, u"", ""},
+      {true, u"C", 104, u"",
+       "'C' names, 1-1 (C) in space 102 ('vol-1-1')" + other + "1-2 in space 104"},
+      {true, u"Unallocated-1-2", 105, u"", ""},
+      {true, u"Unallocated-1-2", 103, u"",
+       "names, free space in space 105" + other + "free space in space 103"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(Common::Utf16ToUtf8(each.Pattern));
+    answer = each.Answer;
+    strid = each.Strid;
+    std::vector<std::shared_ptr<Space>> spaces;
+    const Common::Error result = ErrorOf([&] {
+      const Common::Error refusal =
+          each.OfTarget ? FindTargetSpacesByPattern(Target, view, each.Pattern, 10002, spaces)
+                        : FindSourceSpacesByPattern(Target, view, each.Pattern, spaces);
+      ASSERT_FALSE(refusal);
+    });
+    if (each.Refusal.empty()) {
+      EXPECT_FALSE(result) << Common::Utf16ToUtf8(std::u16string(result.GetText()));
+      EXPECT_THAT(spaces, testing::SizeIs(1));
+      continue;
+    }
+    EXPECT_EQ(result.GetCode(), Code::AnswerContradicted);
+    EXPECT_THAT(Common::Utf16ToUtf8(std::u16string(result.GetText())),
+                testing::HasSubstr(each.Refusal));
+  }
+}
+
 TEST_F(DiskManagerUtils, GivesTheStridOfAVolumeInABackupByNumberOrPosition) {
   const BackupAccess backup{std::u16string(Slice), u"secret", {}};
   const auto strids = [&](std::initializer_list<std::u16string_view> texts, bool byNumber) {

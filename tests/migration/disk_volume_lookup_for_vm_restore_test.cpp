@@ -68,9 +68,19 @@ TEST(DiskVolumeLookupForVmRestore, NamesSpacesOfTheDynamicGroupsByAliasAsTheDisk
   const std::pair<std::u16string, std::uint32_t> found[] = {
       {u"DYN2", 106}, {u"dyn2", 106}, {u"Dyn1", 105},
       {u"Dyn3", 107}, {u"Dyn5", 110}, {u"UNALLOCATED-DYN", 107}};
-  for (const auto& [alias, space] : found)
-    EXPECT_EQ(SourceSpace(machine, Alias(alias))->ID, space)
-        << std::string(alias.begin(), alias.end());
+  for (const auto& [alias, space] : found) {
+    const auto lookup = [&] {
+      return MigrationManagement::GetTargetSpace(machine, AsLookupVolume(Alias(alias)), false,
+                                                 std::nullopt);
+    };
+    EXPECT_EQ(lookup()->ID, space) << std::string(alias.begin(), alias.end());
+    // Free space is a target only: a source holds a volume.
+    if (lookup()->SpaceVolume)
+      EXPECT_EQ(SourceSpace(machine, Alias(alias))->ID, space);
+    else
+      EXPECT_EQ(FailureOf([&] { SourceSpace(machine, Alias(alias)); }),
+                (Failure{Code::VolumeNotFound, u"Failed to find the volume ID by its number."}));
+  }
 
   // The number of the last used to be cut to 32 bits, and named the first space.
   for (const std::u16string alias : {u"dyn0", u"Dyn7", u"Dyn4294967297", u"C"}) {

@@ -1,5 +1,6 @@
 #include "command_shared/listing/query_filter.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "base/common/format.h"
@@ -57,6 +58,33 @@ void ForEachFilterValue(const TextListOption& option,
           .SetNested(reason);
     }
   }
+}
+
+std::set<std::u16string> GuidSpellings(std::u16string_view text) {
+  std::u16string upper = ItemGuidKey(text);
+  std::u16string lower = upper;
+  std::ranges::transform(lower, lower.begin(), [](char16_t letter) {
+    return letter >= u'A' && letter <= u'F' ? static_cast<char16_t>(letter - u'A' + u'a') : letter;
+  });
+  return {std::move(upper), std::move(lower)};
+}
+
+std::optional<Por::ValueConstraint> GuidTextIn(const TextListOption& option) {
+  std::set<std::u16string> values;
+  ForEachFilterValue(option, [&](std::u16string_view text) { values.merge(GuidSpellings(text)); });
+  if (values.empty())
+    return std::nullopt;
+  return Por::MakeValueInConstraint(values);
+}
+
+std::vector<std::u16string> GuidKeys(std::span<const std::u16string> values) {
+  std::vector<std::u16string> keys;
+  for (const std::u16string& value : values) {
+    std::u16string key = ItemGuidKey(value);
+    if (std::ranges::find(keys, key) == keys.end())
+      keys.push_back(std::move(key));
+  }
+  return keys;
 }
 
 }  // namespace CommandLine

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "data/por/constraints.h"
+#include "data/por/unit.h"
 #include "framework/options/trivial_option.h"
+#include "framework/utils/item_ids.h"
 
 // The "--filter_..." options that the service applies. A listing gives them as a table:
 //
@@ -52,5 +54,38 @@ std::optional<Por::ValueConstraint> ValueIn(const TextListOption& option) {
     return std::nullopt;
   return Por::MakeValueInConstraint(values);
 }
+
+/// The texts by which a service that compares ids as texts finds the item of a GUID, however it
+/// writes it: the GUID's text in upper case and in lower case. `text` is read as ItemGuidKey
+/// reads it, and refused as it refuses it.
+std::set<std::u16string> GuidSpellings(std::u16string_view text);
+
+/// The condition that a property that holds an id as text is one of the option's GUIDs, each
+/// asked in both of its spellings. A value that is no GUID is refused as Code::UnknownFilterValue,
+/// naming the option.
+std::optional<Por::ValueConstraint> GuidTextIn(const TextListOption& option);
+
+/// The keys (ItemGuidKey) of the GUIDs that such a filter restricts the rows to, each once.
+std::vector<std::u16string> GuidKeys(std::span<const std::u16string> values);
+
+/// A row read for the key of an id that it holds as text, as ItemIdKey gives it, so that the rows
+/// of a filter of GUIDs are held to the GUIDs asked whatever the letter case or braces that the
+/// service writes them in:
+///
+///     constexpr ReportKey<IdKeyView<MediaView, &MediaView::PoolID>, std::u16string> TapeByPool{
+///         Media::PoolIDKey(), &IdKeyView<MediaView, &MediaView::PoolID>::Key, ...};
+template <class View, auto Field>
+class IdKeyView {
+public:
+  explicit IdKeyView(const Por::Unit& row) : Row(row) {}
+
+  std::optional<std::u16string> Key() const {
+    const std::optional<std::u16string_view> id = (View(Row).*Field)();
+    return id ? std::optional(ItemIdKey(*id)) : std::nullopt;
+  }
+
+private:
+  const Por::Unit& Row;
+};
 
 }  // namespace CommandLine

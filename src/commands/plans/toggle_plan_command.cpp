@@ -1,5 +1,7 @@
 // Enable plan and disable plan. The service has one command that flips a plan's state, so the
-// command reads the plan first and sends it only when the state is not the one wanted.
+// command reads the plan first and sends it only when the state is not the one wanted. A flip
+// carries no state, and one that another client sends at the same time flips it back, so the
+// plan is read again once the flip's activity has ended: the state printed is the one read then.
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
@@ -78,6 +80,15 @@ PlanState FindPlan(RemoteAccess& target, const Common::Guid& id) {
                    .Enabled = plan.Enabled().value_or(EnabledValue) == EnabledValue};
 }
 
+/// The plan as read after its flip: one left in the other state, by a flip of another that undid
+/// this one or by a service that flipped nothing, fails the command, naming both states.
+void RequireState(const PlanState& found, bool enable) {
+  if (found.Enabled == enable)
+    return;
+  throw Common::Error(Code::PlanLeftInOtherState,
+                      Format(enable ? Msg::PlanLeftDisabled : Msg::PlanLeftEnabled, found.Name));
+}
+
 template <Wanted State>
 class TogglePlanCommand final : public CommandWith<TogglePlanOptions, SingleRequestExecutor> {
 public:
@@ -94,6 +105,7 @@ public:
       // With --async the plan changes once its activity has run: that is not yet to be told.
       if (IsAsync())
         return;
+      RequireState(FindPlan(target, id), enable);
     }
     GetViewFactory().CreateTextView()->Write(
         Format(enable ? Msg::PlanEnabled : Msg::PlanDisabled, plan.Name) + u'\n');

@@ -34,14 +34,36 @@ constexpr Column Columns[] = {
     {Msg::TapeColumnLibrary, 20},
 };
 
+/// The word of "filter_library" that asks for the drives that no library holds.
+constexpr std::u16string_view SingleDrives = u"single";
+
+bool IsSingleDrives(std::u16string_view library) {
+  return Utils::EqualsIgnoreCase(library, SingleDrives);
+}
+
+/// The libraries are GUIDs, asked as GuidTextIn asks them, but for "single", which is sent as
+/// typed.
+std::optional<Por::ValueConstraint> LibraryIn(const TextListOption& option) {
+  std::set<std::u16string> values;
+  ForEachFilterValue(option, [&](std::u16string_view text) {
+    if (IsSingleDrives(text))
+      values.emplace(text);
+    else
+      values.merge(GuidSpellings(text));
+  });
+  if (values.empty())
+    return std::nullopt;
+  return Por::MakeValueInConstraint(values);
+}
+
 // The manufacturer is matched against the name that the service shows for a drive. "single" is
 // sent as a library like any other: the service knows it. So the drives are held to the ids asked,
 // and to the libraries asked unless "single" is one of them: a single drive belongs to none, and
 // its LibraryID is whatever the service writes for that.
 constexpr QueryFilter Filters[] = {
-    {"filter_library", Device::LibraryIDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_library", Device::LibraryIDKey(), LibraryIn},
     {"filter_manufacturer", Device::DisplayNameKey(), ValueIn<std::u16string, KeepOptionText>},
-    {"filter_guid", Device::IDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_guid", Device::IDKey(), GuidTextIn},
     {"filter_available", Device::IsAvailableKey(),
      ValueIn<bool, ConvertOptionTrueFalseValueToBool>},
 };
@@ -49,18 +71,12 @@ constexpr QueryFilter Filters[] = {
 constexpr std::size_t LibraryFilter = 0;
 constexpr std::size_t GuidFilter = 2;
 
-constexpr ReportKey<DeviceView, std::u16string_view> DriveById{Device::IDKey(), &DeviceView::ID,
-                                                               Msg::TapeDriveWord, Msg::IdWord};
-constexpr ReportKey<DeviceView, std::u16string_view> DriveByLibrary{
-    Device::LibraryIDKey(), &DeviceView::LibraryID, Msg::TapeDriveWord, Msg::LibraryIdWord};
-
-/// Whether the libraries asked include the single drives, in any letter case, as the service may
-/// read it.
-bool AsksForSingleDrives(const std::vector<std::u16string>& libraries) {
-  return std::ranges::any_of(libraries, [](const std::u16string& library) {
-    return Utils::EqualsIgnoreCase(library, u"single");
-  });
-}
+using DriveId = IdKeyView<DeviceView, &DeviceView::ID>;
+using DriveLibrary = IdKeyView<DeviceView, &DeviceView::LibraryID>;
+constexpr ReportKey<DriveId, std::u16string> DriveById{Device::IDKey(), &DriveId::Key,
+                                                       Msg::TapeDriveWord, Msg::IdWord};
+constexpr ReportKey<DriveLibrary, std::u16string> DriveByLibrary{
+    Device::LibraryIDKey(), &DriveLibrary::Key, Msg::TapeDriveWord, Msg::LibraryIdWord};
 
 std::u16string DescribeDrive(const Por::Unit& row) {
   const DeviceView drive(row);
@@ -71,9 +87,10 @@ struct ListTapeDrivesOptions {
   explicit ListTapeDrivesOptions(OptionSource& source) {
     Pattern[Device::TypeKey()] = DriveType;
     auto values = ApplyQueryFilters(source, Filters, Pattern);
-    Ids = std::move(values[GuidFilter]);
-    if (!AsksForSingleDrives(values[LibraryFilter]))
-      Libraries = std::move(values[LibraryFilter]);
+    Ids = GuidKeys(values[GuidFilter]);
+    // The single drives are asked for in any letter case, as the service may read it.
+    if (std::ranges::none_of(values[LibraryFilter], IsSingleDrives))
+      Libraries = GuidKeys(values[LibraryFilter]);
   }
 
   Por::Unit Pattern = Por::MakePattern(Device::TypeName());

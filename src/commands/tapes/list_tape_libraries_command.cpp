@@ -27,7 +27,7 @@ constexpr std::uint32_t MailSlot = 2;
 
 constexpr QueryFilter Filters[] = {
     {"filter_name", Library::DisplayNameKey(), ValueIn<std::u16string, KeepOptionText>},
-    {"filter_guid", Library::IDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_guid", Library::IDKey(), GuidTextIn},
 };
 
 /// Selects the records of the type that belong to the library whose row is being filled.
@@ -55,8 +55,9 @@ Por::Unit MakeLibrariesPattern() {
 
 constexpr std::size_t GuidFilter = 1;
 
-constexpr ReportKey<LibraryView, std::u16string_view> LibraryById{
-    Library::IDKey(), &LibraryView::ID, Msg::TapeLibraryWord, Msg::IdWord};
+using LibraryId = IdKeyView<LibraryView, &LibraryView::ID>;
+constexpr ReportKey<LibraryId, std::u16string> LibraryById{Library::IDKey(), &LibraryId::Key,
+                                                           Msg::TapeLibraryWord, Msg::IdWord};
 
 std::u16string DescribeLibrary(const Por::Unit& row) {
   const LibraryView library(row);
@@ -65,7 +66,7 @@ std::u16string DescribeLibrary(const Por::Unit& row) {
 
 struct ListTapeLibrariesOptions {
   explicit ListTapeLibrariesOptions(OptionSource& source)
-    : Ids(std::move(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
+    : Ids(GuidKeys(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
 
   Por::Unit Pattern = MakeLibrariesPattern();
   /// Those of "filter_guid", to which the rows are held; none when it lets every library pass.

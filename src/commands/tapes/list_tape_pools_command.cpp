@@ -21,13 +21,14 @@ constexpr Column Columns[] = {
 };
 
 constexpr QueryFilter Filters[] = {
-    {"filter_guid", Pool::IDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_guid", Pool::IDKey(), GuidTextIn},
 };
 
 constexpr std::size_t GuidFilter = 0;
 
-constexpr ReportKey<PoolView, std::u16string_view> PoolById{Pool::IDKey(), &PoolView::ID,
-                                                            Msg::TapePoolWord, Msg::IdWord};
+using PoolId = IdKeyView<PoolView, &PoolView::ID>;
+constexpr ReportKey<PoolId, std::u16string> PoolById{Pool::IDKey(), &PoolId::Key, Msg::TapePoolWord,
+                                                     Msg::IdWord};
 
 std::u16string DescribePool(const Por::Unit& row) {
   const PoolView pool(row);
@@ -36,7 +37,7 @@ std::u16string DescribePool(const Por::Unit& row) {
 
 struct ListTapePoolsOptions {
   explicit ListTapePoolsOptions(OptionSource& source)
-    : Ids(std::move(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
+    : Ids(GuidKeys(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
 
   Por::Unit Pattern = Por::MakePattern(Pool::TypeName());
   /// Those of "filter_guid", to which the rows are held; none when it lets every pool pass.

@@ -20,13 +20,14 @@ constexpr Column Columns[] = {
 };
 
 constexpr QueryFilter Filters[] = {
-    {"filter_library", Slot::LibraryIDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_library", Slot::LibraryIDKey(), GuidTextIn},
 };
 
 constexpr std::size_t LibraryFilter = 0;
 
-constexpr ReportKey<SlotView, std::u16string_view> SlotByLibrary{
-    Slot::LibraryIDKey(), &SlotView::LibraryID, Msg::TapeSlotWord, Msg::LibraryIdWord};
+using SlotLibrary = IdKeyView<SlotView, &SlotView::LibraryID>;
+constexpr ReportKey<SlotLibrary, std::u16string> SlotByLibrary{
+    Slot::LibraryIDKey(), &SlotLibrary::Key, Msg::TapeSlotWord, Msg::LibraryIdWord};
 
 std::u16string DescribeSlot(const Por::Unit& row) {
   const SlotView slot(row);
@@ -36,7 +37,7 @@ std::u16string DescribeSlot(const Por::Unit& row) {
 struct ListTapeSlotsOptions {
   explicit ListTapeSlotsOptions(OptionSource& source) {
     Por::Unit pattern = Por::MakePattern(Slot::TypeName());
-    Libraries = std::move(ApplyQueryFilters(source, Filters, pattern)[LibraryFilter]);
+    Libraries = GuidKeys(ApplyQueryFilters(source, Filters, pattern)[LibraryFilter]);
     Por::Unit byName = Por::Composite();
     byName.AddProperty(Slot::DisplayNameKey(), Por::Unit(u""));
     Report = Dml::WithAscendingSort(Dml::MakeViewSpec(std::move(pattern)), std::move(byName));

@@ -31,19 +31,21 @@ std::uint32_t ToTapeState(std::u16string_view word) {
 }
 
 constexpr QueryFilter Filters[] = {
-    {"filter_guid", Media::IDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_guid", Media::IDKey(), GuidTextIn},
     {"filter_state", Media::StateKey(), ValueIn<std::uint32_t, ToTapeState>},
     {"filter_online", Media::IsOnlineKey(), ValueIn<bool, ConvertOptionTrueFalseValueToBool>},
-    {"filter_pool", Media::PoolIDKey(), ValueIn<std::u16string, KeepOptionText>},
+    {"filter_pool", Media::PoolIDKey(), GuidTextIn},
 };
 
 constexpr std::size_t GuidFilter = 0;
 constexpr std::size_t PoolFilter = 3;
 
-constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
-                                                             Msg::TapeWord, Msg::IdWord};
-constexpr ReportKey<MediaView, std::u16string_view> TapeByPool{
-    Media::PoolIDKey(), &MediaView::PoolID, Msg::TapeWord, Msg::PoolIdWord};
+using TapeId = IdKeyView<MediaView, &MediaView::ID>;
+using TapePool = IdKeyView<MediaView, &MediaView::PoolID>;
+constexpr ReportKey<TapeId, std::u16string> TapeById{Media::IDKey(), &TapeId::Key, Msg::TapeWord,
+                                                     Msg::IdWord};
+constexpr ReportKey<TapePool, std::u16string> TapeByPool{Media::PoolIDKey(), &TapePool::Key,
+                                                         Msg::TapeWord, Msg::PoolIdWord};
 
 std::u16string DescribeTape(const Por::Unit& row) {
   const MediaView tape(row);
@@ -53,8 +55,8 @@ std::u16string DescribeTape(const Por::Unit& row) {
 struct ListTapesOptions {
   explicit ListTapesOptions(OptionSource& source) {
     auto restricting = ApplyQueryFilters(source, Filters, Pattern);
-    Ids = std::move(restricting[GuidFilter]);
-    Pools = std::move(restricting[PoolFilter]);
+    Ids = GuidKeys(restricting[GuidFilter]);
+    Pools = GuidKeys(restricting[PoolFilter]);
   }
 
   Por::Unit Pattern = Por::MakePattern(Media::TypeName());

@@ -1,12 +1,16 @@
+#include "base/common/address_password.h"
+#include "base/common/format.h"
 #include "commands/vaults/executors.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/archive_content_options.h"
 #include "framework/options/bool_options.h"
 #include "framework/options/location_option.h"
 #include "framework/options/option_checks.h"
+#include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/location.h"
 #include "messages/vault_commands.h"
+#include "requests/binding/answer_key.h"
 
 namespace CommandLine {
 namespace {
@@ -77,6 +81,16 @@ void CheckThatTargetKeeps(const LocationSettings& vault, const RemoteAccess& tar
     throw Common::Error(Code::InvalidArgument, Msg::PersonalVaultOnServer);
 }
 
+/// The service answers the path of the vault that it made. One at another path, such as a vault
+/// that was there already, is not the vault asked for. An empty answer tells nothing of it.
+void RequireMadeAt(const std::u16string& asked, const std::u16string& made) {
+  if (made.empty() || Binding::IsSamePath(asked, made))
+    return;
+  throw Common::Error(Code::VaultMadeElsewhere,
+                      Format(Msg::VaultMadeElsewhere, Common::MaskAddressPassword(asked),
+                             Common::MaskAddressPassword(made)));
+}
+
 class CreateVaultCommand final : public CommandWith<CreateVaultOptions> {
 public:
   using CommandWith::CommandWith;
@@ -87,6 +101,7 @@ public:
     const std::u16string password = Options.Password.ValueOr({});
     std::u16string createdPath;
     Call(target, LocationManager::MakeAddLocationRequest(vault, password, createdPath));
+    RequireMadeAt(vault.StorageUri, createdPath);
   }
 };
 

@@ -121,7 +121,7 @@ void Convert(const ElementValue& text, Error& target) {
   return a == b;
 }
 
-class XMLPacketDeserializer final : public Deserializer {
+class XMLPacketDeserializer final : public ReadsValuesAlike<XMLPacketDeserializer> {
 public:
   XMLPacketDeserializer(std::string_view packet, std::uint64_t version, PacketOutline::Bytes bytes)
     : Outline(packet, bytes) {
@@ -135,21 +135,6 @@ public:
     if (!Outline.IsEmpty())
       Enter(0, version);
   }
-
-  void Read(const Tag& tag, bool& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::uint8_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::uint16_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::int16_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::uint32_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::int32_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::uint64_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::int64_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, double& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, Common::Guid& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, Error& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::u16string& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::string& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::vector<std::uint8_t>& target) override { ReadValue(tag, target); }
 
   void StartReadMetaInfo(const Tag& tag) override {
     if (tag.Name.empty())
@@ -189,6 +174,8 @@ public:
   }
 
 private:
+  friend ReadsValuesAlike;
+
   /// An element that has been entered.
   struct Frame {
     std::size_t Element;

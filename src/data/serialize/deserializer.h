@@ -54,4 +54,33 @@ public:
   virtual std::uint64_t GetSubjectVersion() const = 0;
 };
 
+/// The reads of a deserializer that reads every kind of value alike, by its own template
+/// `ReadValue(const Tag&, T&)`, which it lets this class call: `class R final : public
+/// ReadsValuesAlike<R> { friend ReadsValuesAlike; ... };`. One that reads a kind otherwise
+/// overrides that read.
+template <class Reader, class Base = Deserializer>
+class ReadsValuesAlike : public Base {
+public:
+  void Read(const Tag& tag, bool& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::uint8_t& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::uint16_t& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::int16_t& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::uint32_t& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::int32_t& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::uint64_t& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::int64_t& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, double& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, Common::Guid& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, Common::Error& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::u16string& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::string& target) override { Alike(tag, target); }
+  void Read(const Tag& tag, std::vector<std::uint8_t>& target) override { Alike(tag, target); }
+
+private:
+  template <class T>
+  void Alike(const Tag& tag, T& target) {
+    static_cast<Reader&>(*this).ReadValue(tag, target);
+  }
+};
+
 }  // namespace Serialization

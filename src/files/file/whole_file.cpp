@@ -1,10 +1,14 @@
 #include "files/file/whole_file.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/common/format.h"
+#include "base/common/trace.h"
+#include "base/workers/interruption.h"
 #include "files/file/file_error.h"
 #include "files/file/native_name.h"
 #include "files/file/unix/removed_on_signal.h"
@@ -13,6 +17,15 @@ namespace FileSystem {
 namespace {
 
 constexpr std::size_t ReadBlockSize = 16384;
+/// Content in memory is written in pieces of this size, each after a look for an interrupt.
+constexpr std::size_t WriteBlockSize = 128 * 1024;
+
+/// An interrupt (Ctrl-C, or a signal taken as it) ends the writing of a new file before its next
+/// piece, and before it takes the old one's place: the old file stays, and the new one goes.
+void EndIfInterrupted() {
+  if (Workers::Interruption::GetSignal() != 0)
+    throw MakeError(Code::Canceled);
+}
 
 struct Ownership {
   std::uint32_t Owner;
@@ -85,10 +98,24 @@ std::optional<std::string> ReadUpTo(i_file& file, std::size_t limit) {
   return content;
 }
 
+ContentWriter WriterInPieces(std::string_view content, std::u16string_view name) {
+  return [content, name = std::u16string(name)](o_file& file) {
+    for (std::size_t written = 0; written < content.size();) {
+      EndIfInterrupted();
+      const std::size_t size = std::min(WriteBlockSize, content.size() - written);
+      file.WriteChecked(content.substr(written, size));
+      file.ThrowIfFailed();
+      written += size;
+      if (Common::IsTraced(Common::TraceLevel::Debug))
+        Common::Trace(Common::TraceLevel::Debug, Common::Format(u"Wrote {0} of {1} bytes of '{2}'.",
+                                                                written, content.size(), name));
+    }
+  };
+}
+
 void ReplaceFile(rio_dir& dir, std::u16string_view name, std::string_view content,
                  const ReplaceOptions& options) {
-  ReplaceFile(
-      dir, name, [content](o_file& file) { file.WriteChecked(content); }, options);
+  ReplaceFile(dir, name, WriterInPieces(content, name), options);
 }
 
 void ReplaceFile(rio_dir& dir, std::u16string_view name, const ContentWriter& write,
@@ -98,7 +125,11 @@ void ReplaceFile(rio_dir& dir, std::u16string_view name, const ContentWriter& wr
   // Whatever ends the process meanwhile, short of SIGKILL, takes the new file with it.
   const RemovedOnSignal removal(PathOf(dir, temporary));
   try {
+    EndIfInterrupted();
     WriteSuccessor(dir, temporary, write, OwnershipOf(dir, name), options.Rights);
+    // The last moment at which an interrupt keeps the old file; from the rename on, the file is
+    // the new one.
+    EndIfInterrupted();
     dir.Rename(temporary, name);
     dir.ThrowIfFailed();
   } catch (...) {

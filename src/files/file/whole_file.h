@@ -29,7 +29,10 @@ struct ReplaceOptions {
 /// Creates or replaces a file so that a reader, or a crash, sees either all of the old content or
 /// all of the new: a temporary file beside it is written, flushed and renamed. The owner is kept
 /// where the process may do so. A failure leaves the old file and removes the temporary one, and so
-/// does a signal that ends the process meanwhile (all but SIGKILL; see RemovedOnSignal).
+/// does a signal that ends the process meanwhile (all but SIGKILL; see RemovedOnSignal). So does an
+/// interrupt (Workers::Interruption) that comes before the rename: the writing ends at it, within
+/// a piece of the content, and Code::Canceled is thrown. Once the rename is made, the file is the
+/// new one whatever comes.
 void ReplaceFile(rio_dir& dir, std::u16string_view name, std::string_view content,
                  const ReplaceOptions& options = {});
 
@@ -37,7 +40,12 @@ void ReplaceFile(rio_dir& dir, std::u16string_view name, std::string_view conten
 /// counts as well.
 using ContentWriter = std::function<void(o_file& file)>;
 
-/// The same for content that is written as it comes.
+/// What writes content in memory piece by piece, looking for an interrupt before each piece, and
+/// traces each at the debug level, naming the file: the ContentWriter of the function above.
+ContentWriter WriterInPieces(std::string_view content, std::u16string_view name);
+
+/// The same for content that is written as it comes. An interrupt is looked for before the file is
+/// made and before the rename; a writer that waits for its content ends its waits at one itself.
 void ReplaceFile(rio_dir& dir, std::u16string_view name, const ContentWriter& write,
                  const ReplaceOptions& options = {});
 

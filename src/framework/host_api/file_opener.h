@@ -43,10 +43,10 @@ public:
   virtual void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
                            const FileSystem::ContentWriter& write) = 0;
 
-  /// The same, with the content at hand.
+  /// The same, with the content at hand. An interrupt ends the writing within a piece of it.
   void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
                    std::string_view content) {
-    ReplaceFile(location, credentials, [content](o_file& file) { file.WriteChecked(content); });
+    ReplaceFile(location, credentials, FileSystem::WriterInPieces(content, location));
   }
 
 protected:

@@ -78,6 +78,10 @@ inline constexpr Common::ErrorCode PatternNotResolved = 0x1512034;
 inline constexpr Common::ErrorCode UnknownApplication = 0x1512035;
 /// A backup that was made, in a command that failed afterwards.
 inline constexpr Common::ErrorCode BackupMadeNotReported = 0x1512036;
+/// A backup that a backup's result names, and that this backup did not make in an archive named.
+inline constexpr Common::ErrorCode BackupNotMadeHere = 0x1512082;
+/// A vault that the service made at another path than the one asked.
+inline constexpr Common::ErrorCode VaultMadeElsewhere = 0x1512083;
 
 // Reports read for a key.
 /// A key that no row of the report has.
@@ -106,6 +110,8 @@ inline constexpr Common::ErrorCode MachineNotAdded = 0x151204C;
 inline constexpr Common::ErrorCode LogNotAdvancing = 0x1512050;
 inline constexpr Common::ErrorCode LogTooLong = 0x1512051;
 inline constexpr Common::ErrorCode ReportTooLarge = 0x1512052;
+/// The log service answered a page of more rows than asked, or a log that ends before its count.
+inline constexpr Common::ErrorCode LogPageContradicted = 0x1512058;
 
 // Virtual machines.
 inline constexpr Common::ErrorCode InstanceWithoutAttribute = 0x1512029;

@@ -13,6 +13,10 @@ namespace CommandLine {
 /// given as its upper-case text; any other text is an id as it stands.
 std::u16string ItemIdKey(std::u16string_view id);
 
+/// The same for an id that must be a GUID, such as that of a filter of GUIDs. Throws
+/// Code::InvalidGuid for any other text.
+std::u16string ItemGuidKey(std::u16string_view id);
+
 /// Whether the two are one id. An empty id is no id, and names nothing.
 bool IsSameItemId(std::u16string_view one, std::u16string_view other);
 

@@ -34,7 +34,7 @@ Error Control(Binding::AccessPoint& service, const Common::Guid& activity, Tol::
 }  // namespace
 
 void ActivityFollower::Follow(Dml::PostOffice& office) try {
-  ActivityView view(office, Activity);
+  ActivityView view(office, Hold);
   Handler.OnStarted(Activity);
   for (;;) {
     const std::vector<ActivityRow> rows = view.TakeRows();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/host_api/job_execution_handler.h"
+#include "host/activities/activity_hold.h"
 #include "host/activities/interrupt.h"
 #include "host/activities/questioner.h"
 #include "remoting/dml/post_office.h"
@@ -16,17 +17,18 @@ enum class OnInterrupt {
   LeaveRunning,
 };
 
-/// Stays with one activity until it ends, asleep while nothing happens.
+/// Stays with one activity until it ends, asleep while nothing happens. Each of its rows is held to
+/// `hold` (see ActivityHold) before anything of it is reported.
 class ActivityFollower {
 public:
-  ActivityFollower(Binding::AccessPoint& service, const Common::Guid& activity,
-                   OnInterrupt onInterrupt, CommandLine::JobExecutionHandler& handler,
-                   Console& console, AnswerPolicy policy)
+  ActivityFollower(Binding::AccessPoint& service, const ActivityHold& hold, OnInterrupt onInterrupt,
+                   CommandLine::JobExecutionHandler& handler, Console& console, AnswerPolicy policy)
     : Service(service),
-      Activity(activity),
+      Hold(hold),
+      Activity(hold.Activity),
       Interrupt(onInterrupt),
       Handler(handler),
-      Questions(console, std::move(policy), activity) {}
+      Questions(console, std::move(policy), hold.Activity) {}
 
   /// Returns only if the service says that the activity succeeded, and throws Common::Error
   /// otherwise. After an interrupt (InterruptSignals) it throws Interrupted, once it has done to
@@ -39,6 +41,7 @@ private:
   void Send(const std::optional<Questioner::Answer>& answer);
 
   Binding::AccessPoint& Service;
+  const ActivityHold Hold;
   const Common::Guid Activity;
   const OnInterrupt Interrupt;
   CommandLine::JobExecutionHandler& Handler;

@@ -49,6 +49,8 @@ ActivityRow::ActivityRow(const ActivityView& row)
     Name(row.Name().value_or(u"")),
     Completed(row.State() == Tol::ActivityState::Completed),
     StartTime(row.Period().StartTime().value_or(0)),
+    FinishTime(row.Period().FinishTime().value_or(0)),
+    Task(row.Details().TaskId()),
     Percent(ReadPercent(row.Progress())),
     Message(row.Progress().Message().value_or(u"")),
     OpenQuestion(ReadQuestion(row)),

@@ -30,6 +30,10 @@ struct ActivityRow {
   bool Completed = false;
   /// Zero until it has started.
   std::int64_t StartTime = 0;
+  /// Zero until it has ended.
+  std::int64_t FinishTime = 0;
+  /// Of the topmost activity of a task's run: that task.
+  std::optional<Common::Guid> Task;
   std::optional<std::uint32_t> Percent;
   std::u16string Message;
   std::optional<Question> OpenQuestion;

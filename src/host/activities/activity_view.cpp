@@ -75,8 +75,8 @@ Error MakeTwinsError(const Common::Guid& activity, const std::vector<ActivityRow
 
 }  // namespace
 
-ActivityView::ActivityView(Dml::PostOffice& office, const Common::Guid& activity)
-  : Activity(activity) {
+ActivityView::ActivityView(Dml::PostOffice& office, const ActivityHold& hold) : Hold(hold) {
+  const Common::Guid& activity = Hold.Activity;
   const auto spec = Dml::WithFullObjectNotifications(SelectActivity(activity));
   const auto snapshot =
       std::make_shared<SnapshotReader>(static_cast<Dml::SubscriptionReader&>(*this));
@@ -126,19 +126,19 @@ int ActivityView::RequestChanges() {
 std::vector<ActivityRow> ActivityView::TakeRows() {
   const std::lock_guard lock(Mutex);
   if (Contradiction)
-    throw MakeActivityLostError(Activity, Contradiction);
+    throw MakeActivityLostError(Hold.Activity, Contradiction);
   if (Rows.empty() && Failure)
-    throw MakeActivityLostError(Activity, Failure);
+    throw MakeActivityLostError(Hold.Activity, Failure);
   return std::exchange(Rows, {});
 }
 
 bool ActivityView::IsOwn(const Common::Guid& id) {
-  if (id == Activity)
+  if (id == Hold.Activity)
     return true;
   if (!Contradiction)
     Contradiction = Error(Code::ActivityNotFound, Msg::ActivityNotShown)
                         .SetNested(Error(Code::ActivityContradicted,
-                                         Format(Msg::OtherActivityShown, Activity, id)));
+                                         Format(Msg::OtherActivityShown, Hold.Activity, id)));
   return false;
 }
 
@@ -146,8 +146,14 @@ void ActivityView::OnAdded(const Por::Unit& item) {
   ActivityRow row(item);
   const std::lock_guard lock(Mutex);
   ++Items;
-  if (IsOwn(row.Id))
-    Rows.push_back(std::move(row));
+  if (!IsOwn(row.Id))
+    return;
+  if (Error refusal = Refuse(Hold, row)) {
+    if (!Contradiction)
+      Contradiction = std::move(refusal);
+    return;
+  }
+  Rows.push_back(std::move(row));
 }
 
 void ActivityView::OnChanged(const Por::Unit& old, const Por::Unit& item) {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host/activities/activity_hold.h"
 #include "host/activities/activity_row.h"
 #include "host/activities/bell.h"
 #include "remoting/dml/post_office.h"
@@ -13,8 +14,9 @@ namespace Host {
 class ActivityView final : Dml::SubscriptionReader, Async::ActionHandler {
 public:
   /// Throws Code::ActivityNotFound if the view opens empty, and Code::OutcomeUnknown if it cannot
-  /// be opened, or if it shows another activity or this one in several rows.
-  ActivityView(Dml::PostOffice& office, const Common::Guid& activity);
+  /// be opened, or if it shows another activity, this one in several rows, or a row that the hold
+  /// refuses.
+  ActivityView(Dml::PostOffice& office, const ActivityHold& hold);
   ~ActivityView() override;
 
   /// Asks for changes, unless that has been done. The descriptor is readable when they have come.
@@ -22,13 +24,14 @@ public:
 
   /// The states since the last call, oldest first; the first call gives at least one. When there
   /// are none and no more can come, it throws Code::OutcomeUnknown. So it does, before any state
-  /// that has come, once the service has shown a row of another activity: the view selects this
-  /// one alone, and a service that answers otherwise is believed about none of its rows.
+  /// that has come, once the service has shown a row of another activity, or one that the hold
+  /// refuses: the view selects this one alone, and a service that answers otherwise is believed
+  /// about none of its rows.
   std::vector<ActivityRow> TakeRows();
 
 private:
   /// A row that an update adds, changes or removes is of this activity, the old one too: one of
-  /// another fails the view (see TakeRows).
+  /// another fails the view (see TakeRows). A new row is held to the whole hold.
   void OnAdded(const Por::Unit& item) override;
   void OnChanged(const Por::Unit& old, const Por::Unit& item) override;
   void OnRemoved(const Por::Unit& old) override;
@@ -36,7 +39,7 @@ private:
   bool IsOwn(const Common::Guid& id);
   void Completed(const Common::Error& result) override;
 
-  const Common::Guid Activity;
+  const ActivityHold Hold;
   const Bell ReadEnded;
   std::unique_ptr<Dml::Subscription> Changes;
   Async::JobPtr Read;

@@ -94,7 +94,7 @@ Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow
   // Not a part of the start, so that Ctrl-C during this wait keeps the task from running at all.
   const std::set<Guid> earlier = ReadRuns(Service, task);
   return RunActivity([&] { return StartTask(Service, task, earlier, std::move(runNow)); }, waiting,
-                     OnInterrupt::Stop, handler);
+                     OnInterrupt::Stop, handler, task);
 } catch (const Error& error) {
   return error;
 }
@@ -106,11 +106,16 @@ Error ServiceRequestTarget::WaitForObject(const Guid& activity, Handler& handler
 }
 
 Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Waiting waiting,
-                                        OnInterrupt onInterrupt, Handler& handler) try {
+                                        OnInterrupt onInterrupt, Handler& handler,
+                                        const std::optional<Guid>& task) try {
   // All that can fail beforehand does so before any work has begun.
   Binding::AccessPoint& accessPoint = *Service.GetAccessPoint();
   Dml::PostOffice& office = Service.GetPostOffice();
 
+  // What the command starts, and only that, is held to when it was asked for.
+  std::optional<std::int64_t> askedAt;
+  if (onInterrupt == OnInterrupt::Stop)
+    askedAt = SecondsNow();
   const Guid activity = StartUnlessInterrupted(start);
   EndIfInterrupted(accessPoint, activity, onInterrupt);
 
@@ -120,7 +125,8 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
     return Screen.CheckOutput();
   }
   const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
-  ActivityFollower(accessPoint, activity, onInterrupt, handler, Screen, policy).Follow(office);
+  const ActivityHold hold{.Activity = activity, .AskedAt = askedAt, .Task = task};
+  ActivityFollower(accessPoint, hold, onInterrupt, handler, Screen, policy).Follow(office);
   return {};
 } catch (const Error& error) {
   return error;

@@ -39,9 +39,11 @@ private:
 
   Common::Error RunTask(const Common::Guid& task, std::unique_ptr<Binding::Request> runNow,
                         Waiting waiting, Handler& handler);
-  /// `start` gives the id of the activity.
+  /// `start` gives the id of the activity, which is held to the work that it starts (a run of
+  /// `task`, for one) unless it was there before: see ActivityHold.
   Common::Error RunActivity(const std::function<Common::Guid()>& start, Waiting waiting,
-                            OnInterrupt onInterrupt, Handler& handler);
+                            OnInterrupt onInterrupt, Handler& handler,
+                            const std::optional<Common::Guid>& task = std::nullopt);
 
   ServiceConnection& Service;
   const CommandLine::EnvironmentOptions& Environment;

@@ -2,6 +2,7 @@
 
 #include "base/common/format.h"
 #include "definitions/types/activity_history/activity.h"
+#include "host/activities/activity_hold.h"
 #include "host/activities/activity_row.h"
 #include "host/error_codes.h"
 #include "interfaces/message_processor.h"
@@ -26,8 +27,11 @@ void SendWork(ServiceConnection& service, Binding::RequestPtr request) {
 
 }  // namespace
 
-std::set<Guid> ReadRuns(ServiceConnection& service, const Guid& task) {
-  std::set<Guid> runs;
+namespace {
+
+/// A row of another task fails the read, naming both tasks.
+std::vector<ActivityRow> ReadRunRows(ServiceConnection& service, const Guid& task) {
+  std::vector<ActivityRow> runs;
   for (const auto& row : Dml::ReadWholeView(service.GetPostOffice(), SelectRunsOfTask(task))) {
     const Tol::History::Plain::ActivityView run(*row);
     // A run of another task would be taken for this one's.
@@ -35,8 +39,17 @@ std::set<Guid> ReadRuns(ServiceConnection& service, const Guid& task) {
     if (runOf != task)
       throw Error(Code::ActivityContradicted,
                   Format(Msg::RunOfOtherTask, task, run.ID().value_or(Guid()), runOf));
-    runs.insert(ActivityRow(run).Id);
+    runs.emplace_back(run);
   }
+  return runs;
+}
+
+}  // namespace
+
+std::set<Guid> ReadRuns(ServiceConnection& service, const Guid& task) {
+  std::set<Guid> runs;
+  for (const ActivityRow& run : ReadRunRows(service, task))
+    runs.insert(run.Id);
   return runs;
 }
 
@@ -50,16 +63,22 @@ Guid StartCommand(ServiceConnection& service, const Tol::CommandMessage& message
 
 /// The call names no activity, so the run is the one that was not there before. If somebody else
 /// has started the task at the same moment, we had better fail than report the outcome of theirs.
+/// So we do where the new run began or ended before we asked for it: it is no run of ours, and
+/// with --async its id would be all that the command tells.
 Guid StartTask(ServiceConnection& service, const Guid& task, const std::set<Guid>& earlier,
                Binding::RequestPtr runNow) {
+  const std::int64_t askedAt = SecondsNow();
   SendWork(service, std::move(runNow));
 
   Error unknown(Code::OutcomeUnknown, Format(Msg::TaskRunNotFound, task));
   try {
-    std::set<Guid> runs = ReadRuns(service, task);
-    std::erase_if(runs, [&](const Guid& run) { return earlier.contains(run); });
-    if (runs.size() == 1)
-      return *runs.begin();
+    std::vector<ActivityRow> runs = ReadRunRows(service, task);
+    std::erase_if(runs, [&](const ActivityRow& run) { return earlier.contains(run.Id); });
+    if (runs.size() == 1) {
+      const ActivityRow& run = runs.front();
+      Refuse({.Activity = run.Id, .AskedAt = askedAt, .Task = task}, run).ThrowIfFailed();
+      return run.Id;
+    }
   } catch (const Error& cause) {
     unknown.SetNested(cause);
   }

@@ -13,6 +13,7 @@
 #include "base/common/error_bytes.h"
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
+#include "base/workers/interruption.h"
 #include "machine_helpers/plan_exchange/plan_error_codes.h"
 #include "messages/plan_commands.h"
 
@@ -409,6 +410,9 @@ private:
   }
 
   void WritePiece(std::string_view value, int depth) {
+    // A large plan takes seconds to lay out: an interrupt ends it before its next piece.
+    if (Workers::Interruption::GetSignal() != 0)
+      throw Common::Error(Code::PlanLayoutInterrupted, Msg::PlanLayoutInterrupted);
     const std::string piece = Json::StyledWriter().write(Reader.Read(value, depth));
     // Without its final line break, and with its lines moved to their depth.
     const std::string_view lines(piece.data(), piece.size() - 1);

@@ -27,6 +27,8 @@ inline constexpr std::size_t PlanPieceBytes = 64 * 1024;
 ///
 /// A plan larger than `pieceBytes` without comments is read a piece at a time, so that memory
 /// grows with the plan's text rather than with the tree of its values; the layout is the same.
+/// An interrupt (Workers::Interruption) ends such a layout before its next piece, with
+/// Code::PlanLayoutInterrupted.
 ///
 /// With the plan comes the id that it says it has: the member "id" of its outermost object, a text
 /// as it stands and any other value as its JSON; nothing when it has none.

@@ -92,6 +92,14 @@ std::u16string_view Compared(std::u16string_view key, KeyComparison comparison) 
   return key;
 }
 
+/// Whether `inner` lies within `outer`, both compared already.
+bool LiesWithin(std::u16string_view inner, std::u16string_view outer) {
+  if (outer.empty() || !inner.starts_with(outer) || inner.size() == outer.size())
+    return false;
+  const char16_t next = inner[outer.size()];
+  return IsSeparator(next) || next == u'?' || next == u'#' || IsSeparator(outer.back());
+}
+
 /// Whether the item's key `carried` answers the key `asked`.
 bool Answers(std::u16string_view carried, std::u16string_view asked, const AnswerKey& key,
              KeyRelation relation) {
@@ -99,11 +107,8 @@ bool Answers(std::u16string_view carried, std::u16string_view asked, const Answe
   asked = Compared(asked, key.Comparison);
   if (carried == asked)
     return true;
-  if (relation != KeyRelation::Holding || key.Comparison != KeyComparison::Path ||
-      carried.empty() || !asked.starts_with(carried))
-    return false;
-  const char16_t next = asked[carried.size()];
-  return IsSeparator(next) || next == u'?' || next == u'#' || IsSeparator(carried.back());
+  return relation == KeyRelation::Holding && key.Comparison == KeyComparison::Path &&
+         LiesWithin(asked, carried);
 }
 
 std::u16string MethodName(const RequestDescriptor& descriptor) {
@@ -143,6 +148,14 @@ Common::Error AnsweredTwice(const MethodDescription& method,
 }
 
 }  // namespace
+
+bool IsSamePath(std::u16string_view one, std::u16string_view other) {
+  return Compared(one, KeyComparison::Path) == Compared(other, KeyComparison::Path);
+}
+
+bool IsPathWithin(std::u16string_view inner, std::u16string_view outer) {
+  return LiesWithin(Compared(inner, KeyComparison::Path), Compared(outer, KeyComparison::Path));
+}
 
 Common::Error HoldToKeys(const MethodDescription& method, const void* asked, const void* answer,
                          KeyRelation relation, std::vector<OtherHalf>* otherHalves) {

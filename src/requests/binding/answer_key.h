@@ -34,6 +34,15 @@ struct OtherHalf {
   std::u16string Second;
 };
 
+/// Whether two texts name one storage as `as path` compares keys: letter for letter, letter case
+/// included, where one separator (`/` or `\`) at the end means nothing. For a result that names
+/// what was made, such as a path, which no declaration can hold.
+bool IsSamePath(std::u16string_view one, std::u16string_view other);
+
+/// Whether `inner` lies within `outer`, after a separator (`/`, `\`, `?`, `#`), as a key held by
+/// `KeyRelation::Holding` lies within the item that answers it: a backup within its archive.
+bool IsPathWithin(std::u16string_view inner, std::u16string_view outer);
+
 /// Success for a method without a key. `asked` is the value of the parameter `method.Key.Asked`,
 /// and `answer` that of `method.Key.Answer`. An item that answers no key asked gives
 /// Code::AnswerOfAnotherKey, which names what was asked and the item's keys; a key that several

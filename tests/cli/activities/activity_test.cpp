@@ -174,6 +174,21 @@ TEST_F(Following, ARowOfAnotherActivityOrATwinIsRefusedAndNoSuccess) {
                           {Dml::UpdateType::Changed, RunningRow(own), SucceededRow(own)}}};
         },
         shown}},
+      {"changes into a failed twin under another id",
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{
+              .Rows = {*RunningRow(own)},
+              .Updates = {{Dml::UpdateType::Changed, RunningRow(own), FailedRow(other)}}};
+        },
+        shown}},
+      {"adds a failed twin under another id beside its own end",
+       {[other](const Common::Guid& own) {
+          return DataModel::Script{
+              .Rows = {*RunningRow(own)},
+              .Updates = {{Dml::UpdateType::Added, FailedRow(other)},
+                          {Dml::UpdateType::Changed, RunningRow(own), FailedRow(own)}}};
+        },
+        shown}},
       {"changes another into it",
        {[other](const Common::Guid& own) {
           return DataModel::Script{
@@ -230,6 +245,91 @@ TEST_F(Following, ARowOfAnotherActivityOrATwinIsRefusedAndNoSuccess) {
       EXPECT_EQ(run.Out.find("Total time"), std::string::npos) << run.Out;
     }
   }
+}
+
+// Work that a command asks for cannot have begun, let alone ended, before it was asked for: an
+// activity that did is somebody else's, and its end no outcome of this command. One that a waiter
+// waits for was there before.
+TEST_F(Following, RefusesAnActivityThatBeganOrEndedBeforeItsWorkWasAskedFor) {
+  using Row = Por::Unit;
+  // 14.11.2023 22:13:20 and an hour later, in UTC.
+  constexpr std::int64_t Began = 1'700'000'000;
+  constexpr std::int64_t Ended = Began + 3600;
+  const Launch inUtc{.Environment = {{"TZ", "UTC"}}};
+  const std::string ended = "which ended at 14.11.2023 23:13:20, before the work was asked for at ";
+  const std::string began = "which began at 14.11.2023 22:13:20, before the work was asked for at ";
+  const std::string commands[] = {Eject, "delete plan --id=AC000000-0000-0000-0000-0000000000A1"};
+  struct Case {
+    std::string Name;
+    /// What the service answers the start with: the activity that it names.
+    std::function<Activity()> Answer;
+    std::string Says;
+  };
+  const Case cases[] = {
+      {"one that ended days before",
+       [&] {
+         Activity old = Work.Add();
+         old.Succeed();
+         old.Change([&](Row& row) {
+           row.Set("Period.StartTime", Began);
+           row.Set("Period.FinishTime", Ended);
+         });
+         return old;
+       },
+       ended},
+      {"one that began days before and runs on",
+       [&] {
+         Activity running = Work.Add();
+         running.Change([&](Row& row) { row.Set("Period.StartTime", Began); });
+         return running;
+       },
+       began},
+      {"one that began days before and ends as if it were the work",
+       [&] {
+         Activity late = Work.Add();
+         late.Change([&](Row& row) { row.Set("Period.StartTime", Began); });
+         late.Succeed();
+         return late;
+       },
+       began},
+  };
+  for (const std::string& command : commands) {
+    for (const auto& [name, answer, says] : cases) {
+      SCOPED_TRACE(command + ": " + name);
+      const Activity named = answer();
+      const Common::Guid id = named.GetId();
+      Service.Handle(Tol::MessageProcessor::Process,
+                     [id](const auto&, Common::Guid& activity) { activity = id; });
+      const std::string idText = Common::GuidToString(id);
+
+      const auto run = Halvcmd(command, inUtc);
+      EXPECT_THAT(run, FailedWith(OutcomeUnknown, "Failed to follow activity " + idText +
+                                                      ". It may still be running."));
+      EXPECT_THAT(run, FailedWith(0x1520025, "The service names activity " + idText + ", " + says));
+      EXPECT_EQ(run.Out, "");
+    }
+  }
+
+  // A service whose clock lags a little behind begins the work a little before it was asked for.
+  Activity lagging = Work.Add();
+  lagging.Change([](Row& row) {
+    row.Set("Period.StartTime", row.Get<std::int64_t>("Period.StartTime") - 60);
+  });
+  lagging.Succeed();
+  Service.Handle(Tol::MessageProcessor::Process,
+                 [id = lagging.GetId()](const auto&, Common::Guid& activity) { activity = id; });
+  EXPECT_THAT(Halvcmd(Eject), Succeeded());
+
+  // What a waiter waits for was there before it: its end is the outcome waited for.
+  Activity old = Work.Add();
+  old.Succeed();
+  old.Change([&](Row& row) {
+    row.Set("Period.StartTime", Began);
+    row.Set("Period.FinishTime", Ended);
+  });
+  const auto waited = Halvcmd("wait object --id=" + Common::GuidToString(old.GetId()));
+  EXPECT_THAT(waited, Succeeded());
+  EXPECT_THAT(waited.Out, HasSubstr("Total time: "));
 }
 
 TEST_F(Following, LosingTheServiceIsAFailureThatNamesTheActivity) {

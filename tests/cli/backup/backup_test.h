@@ -11,6 +11,10 @@
 
 namespace Testing {
 
+/// When the fake service made its backups. A backup is held to have been made since its command
+/// began: a time this far ahead is so in every run, and prints the same, 01.01.2100 00:00:00.
+inline constexpr std::int64_t MadeInTheRun = 4102444800;
+
 /// Makes the service know every location, and find a folder there.
 inline void ServeDestinations(Fake::FakeService& service) {
   service.Succeed(LocationManagement::LocationManager::FindLocation);

@@ -256,6 +256,57 @@ TEST_F(BackupDisk, EndsWithTheRefusalOfTheDiskManager) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+// The activities that a backup follows, its message's and the runs of the tasks that grow the zone
+// around it, are held to what it asked, as every activity that a command starts is: one that began
+// days before, or the run of another task, is no outcome of this backup.
+TEST_F(BackupDisk, RefusesAnActivityThatBeganBeforeItWasAskedForOrARunOfAnotherTask) {
+  // 14.11.2023 22:13:20 in UTC.
+  constexpr std::int64_t Began = 1'700'000'000;
+  constexpr Common::Guid OtherTask = Common::MakeGuid("0BE00000-0000-0000-0000-000000000009");
+  const std::string growing = ToZone + "--volume=C --hsz_behavior=adjust_size";
+  const std::string early = "which began at 14.11.2023 22:13:20, before the work was asked for at ";
+  const struct {
+    std::string Line;
+    /// Whether the change is made to the runs of tasks alone, and the messages left as they are.
+    bool RunsOnly;
+    std::function<void(Por::Unit& row)> Change;
+    std::string Says;
+  } cases[] = {
+      {BackUp + "--disk=1", false, [](Por::Unit& row) { row.Set("Period.StartTime", Began); },
+       early},
+      {growing, true, [](Por::Unit& row) { row.Set("Period.StartTime", Began); }, early},
+  };
+  for (const auto& [line, runsOnly, change, says] : cases) {
+    SCOPED_TRACE(line + ": " + says);
+    Work.OnEach([&](Fake::Activity& activity) {
+      activity.Change([&](Por::Unit& row) {
+        if (!runsOnly || row.GetOptional<Common::Guid>("Details.TaskId"))
+          change(row);
+      });
+      activity.Succeed();
+    });
+    const auto run = Halvcmd(line, {.Environment = {{"TZ", "UTC"}}});
+    // The outcome is unknown: the work asked for may be running under another id.
+    EXPECT_THAT(run, FailedWith(0x1520022));
+    EXPECT_THAT(run, FailedWith(0x1520025, says));
+    EXPECT_THAT(run.Out, Not(HasSubstr("Total time")));
+  }
+
+  // The run that grows the zone, the first activity of the line, turns into a run of another task
+  // on the way. Each refusal above ended at the first activity of its line: this is the third.
+  Work.NeverEnd();
+  auto process = Start(growing);
+  Fake::Activity grow = Work.AwaitFollowed(3);
+  grow.Change([&](Por::Unit& row) { row.Set("Details.TaskId", OtherTask); });
+  grow.Succeed();
+  const auto run = process.Wait();
+  EXPECT_THAT(run, FailedWith(0x1520025, "Asked for the runs of task "));
+  EXPECT_THAT(run, FailedWith(0x1520025, ", the service shows activity " +
+                                             Common::GuidToString(grow.GetId()) +
+                                             " of task 0BE00000-0000-0000-0000-000000000009."));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Total time")));
+}
+
 TEST_F(BackupDisk, RefusesADiskOrVolumeThatAPatternMatchesTwice) {
   const auto disk = std::make_shared<Disk>(Disk{.ID = 1, .Strid = u"disk-1"});
   Service.Handle(DiskManager::FindSourceDisksByPattern,
@@ -321,9 +372,10 @@ TEST_F(BackupDisk, FailsWhenNoneOfTheNamedItemsIsThere) {
         disks.back()->NtNumber = static_cast<std::uint64_t>(pattern.back() - u'0');
         disks.back()->Strid = u"elsewhere";
       });
+  // The free space that lies after E on disk 2.
   Service.Handle(DiskManager::FindSourceSpacesByPattern,
-                 [](const auto&, const auto&, std::vector<std::shared_ptr<Space>>& spaces) {
-                   spaces.push_back(std::make_shared<Space>());
+                 [](const auto& view, const auto&, std::vector<std::shared_ptr<Space>>& spaces) {
+                   spaces.push_back(view->Source->Groups.at(1)->Spaces.at(1));
                  });
   EXPECT_THAT(Halvcmd(BackUp + "--disk=disk-1,disk-2 --volume=vol-3"),
               FailedWith(0x1512014, "Failed to resolve item 'disk-1, disk-2, vol-3'."));
@@ -610,6 +662,41 @@ TEST_F(BackupDisk, SaysThatItMadeTheBackupsThatItCannotDescribe) {
                                  "'/vault#arl:/vault/machine/daily/B2'.\n"));
   EXPECT_LT(run.Err.find(made + "B1"), run.Err.find(made + "B2"));
   EXPECT_THAT(Folder.Read("log"), HasSubstr("B1' has been created, but its details could not"));
+}
+
+TEST_F(BackupDisk, TellsOnlyTheBackupThatItMade) {
+  const auto vault = AddVault(Tree, u"/vault");
+  const auto daily = AddArchive(Tree, vault, {.Settings = {.Name = u"daily"}});
+  const auto weekly = AddArchive(Tree, vault, {.Settings = {.Name = u"weekly"}});
+  const auto report = [this](const Fake::ItemTree::Key& backup) {
+    DMS::BackupOperationResult result;
+    result.SetOperationResult({{u"key", {.Uri = backup.GetLocalID()}}});
+    Work.OnEach(
+        [reply = result.CloneUnit()](Fake::Activity& activity) { activity.Succeed(reply); });
+  };
+
+  report(AddSlice(Tree, daily, u"B1", {.Kind = 1, .CreationTime = MadeInTheRun}));
+  EXPECT_THAT(Halvcmd(BackUp).Out,
+              EndsWith("\nCreated backup: B1\ntype: incremental\ndate: 01.01.2100 00:00:00\n"
+                       "comment: \n"));
+
+  report(AddSlice(Tree, daily, u"B0", {.CreationTime = 1700000000}));
+  auto run = Halvcmd(BackUp);
+  EXPECT_THAT(run, FailedWith(0x1512082,
+                              "The result of the backup names backup "
+                              "'/vault#arl:/vault/machine/daily/B0', made at "
+                              "14.11.2023 22:13:20, before the command began at "));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+
+  report(AddSlice(Tree, weekly, u"W1", {.CreationTime = MadeInTheRun}));
+  run = Halvcmd(BackUp);
+  EXPECT_THAT(run, FailedWith(0x1512082,
+                              "The result of the backup names backup "
+                              "'/vault#arl:/vault/machine/weekly/W1', which is in "
+                              "none of the archives that the command backs up to "
+                              "('daily' in '/vault'): it is not the backup that the "
+                              "command made."));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
 }
 
 TEST_F(BackupDisk, ShowsNoPasswordAnywhere) {

@@ -125,7 +125,7 @@ TEST_F(BackupEsxiConfig, ShowsProgressAndTheBackupButNoPassword) {
   const auto archive =
       AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"config"}});
   const auto backup = AddSlice(Tree, archive, u"B4",
-                               {.Kind = 1, .CreationTime = 1700000000, .Description = u"weekly"})
+                               {.Kind = 1, .CreationTime = MadeInTheRun, .Description = u"weekly"})
                           .GetLocalID();
   const std::string options =
       "--vmserver_name=esx1.lab --credentials=root,hunter1 --loc=/vault --credentials=al,hunter2 "
@@ -136,7 +136,7 @@ TEST_F(BackupEsxiConfig, ShowsProgressAndTheBackupButNoPassword) {
   EXPECT_THAT(run.Err, HasSubstr("25%\n"));
   EXPECT_THAT(run.Err, HasSubstr("AccessToken"));
   EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B4\ntype: incremental\n"
-                                "date: 14.11.2023 22:13:20\ncomment: weekly\n"));
+                                "date: 01.01.2100 00:00:00\ncomment: weekly\n"));
   EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("hunter")));
 
   Work.OnEach([](Fake::Activity& each) { each.Succeed(Por::Composite()); });

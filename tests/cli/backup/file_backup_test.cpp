@@ -1,5 +1,7 @@
 // The course of a file backup: its sources, its destinations and what it reports.
 
+#include <ctime>
+
 #include "tests/cli/backup/backup_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "types/archive_operations.h"
@@ -21,7 +23,10 @@ using testing::SizeIs;
 class BackupFile : public BackupTest {
 protected:
   /// Returns the backup's URI.
+  /// Made in the run, unless it says otherwise.
   std::u16string AddBackup(std::u16string_view id, ArchiveManagement::SliceInfo slice = {}) {
+    if (slice.CreationTime == 0)
+      slice.CreationTime = MadeInTheRun;
     return AddSlice(Tree, Archive, id, std::move(slice)).GetLocalID();
   }
 
@@ -158,7 +163,7 @@ TEST_F(BackupFile, CreatesADestinationFolderOnlyIfItIsMissing) {
 
 TEST_F(BackupFile, ShowsProgressAndThenTheBackupThatWasMade) {
   const auto backup =
-      AddBackup(u"B1", {.Kind = 1, .CreationTime = 1700000000, .Description = u"one"});
+      AddBackup(u"B1", {.Kind = 1, .CreationTime = MadeInTheRun, .Description = u"one"});
   Work.NeverEnd();
   auto process = Start(
       "backup file --include=/etc --loc=/vault --credentials=al,pw --arc=daily "
@@ -172,12 +177,17 @@ TEST_F(BackupFile, ShowsProgressAndThenTheBackupThatWasMade) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_THAT(run.Err, EndsWith("40%\n100%\n"));
   EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B1\ntype: incremental\n"
-                                "date: 14.11.2023 22:13:20\ncomment: one\n"));
+                                "date: 01.01.2100 00:00:00\ncomment: one\n"));
   EXPECT_THAT(Folder.Read("log"), HasSubstr("backup:\n  guid: B1\n  type: incremental\n"
-                                            "  date: 14.11.2023 22:13:20\n  comments: one\n"));
-  const Por::Unit context = Tree.GetQueries().back().Context;
-  EXPECT_EQ(GetAccessToken(context), (Logon{u"al", u"pw"}));
-  EXPECT_EQ(context.Get<std::u16string>("ArchivePassword"), u"hunter2");
+                                            "  date: 01.01.2100 00:00:00\n  comments: one\n"));
+  // The backup is looked up with the destination's logon and the archive's password.
+  const auto queries = Tree.GetQueries();
+  const auto lookup = std::ranges::find_if(queries, [&](const Fake::ItemQuery& query) {
+    return query.Keys.size() == 1 && query.Keys[0].GetLocalID() == backup;
+  });
+  ASSERT_NE(lookup, queries.end());
+  EXPECT_EQ(GetAccessToken(lookup->Context), (Logon{u"al", u"pw"}));
+  EXPECT_EQ(lookup->Context.Get<std::u16string>("ArchivePassword"), u"hunter2");
 }
 
 TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
@@ -187,19 +197,93 @@ TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
 
   const auto run = Halvcmd(BackUpEtc + "--log=log");
   EXPECT_EQ(run.Status, 0);
-  EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B1\ntype: not_availible\ndate: \ncomment: \n"
-                                "Created backup: B3\ntype: full\ndate: \ncomment: \n"));
+  EXPECT_THAT(run.Out,
+              EndsWith("\nCreated backup: B1\ntype: not_availible\ndate: 01.01.2100 00:00:00\n"
+                       "comment: \nCreated backup: B3\ntype: full\ndate: 01.01.2100 00:00:00\n"
+                       "comment: \n"));
   EXPECT_THAT(run.Err, HasSubstr("Warning 0x1512012: Backup '/vault#arl:/vault/machine/daily/B2' "
                                  "has been created, but its details could not be read.\n"));
   // The unknown kind closes its element like any other, before what comes next.
-  EXPECT_THAT(Folder.Read("log"), HasSubstr("<guid>B1</guid>\r\n    <type>not_availible</type>\r\n"
-                                            "    <date></date>\r\n    <comments></comments>\r\n"
-                                            "  </backup>\r\n  <message><![CDATA[Warning 0x1512012: "
-                                            "Backup '/vault#arl:/vault/machine/daily/B2'"));
+  EXPECT_THAT(Folder.Read("log"),
+              HasSubstr("<guid>B1</guid>\r\n    <type>not_availible</type>\r\n"
+                        "    <date>01.01.2100 00:00:00</date>\r\n    <comments></comments>\r\n"
+                        "  </backup>\r\n  <message><![CDATA[Warning 0x1512012: "
+                        "Backup '/vault#arl:/vault/machine/daily/B2'"));
   EXPECT_THAT(Folder.Read("log"), HasSubstr("</message>\r\n  <backup>\r\n    <guid>B3</guid>"));
 
   Work.OnEach([](Fake::Activity& activity) { activity.Succeed(Por::Composite()); });
   EXPECT_THAT(Halvcmd(BackUpEtc), Succeeded());
+}
+
+TEST_F(BackupFile, RefusesABackupThatItDidNotMake) {
+  // The result names a backup that this backup did not make: one made before it began, one of
+  // another archive, of the archive's name in another vault, or of a name that the variable of
+  // the name asked does not give. Nothing of it is told as made, nor of one made beside it.
+  const auto weekly =
+      AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"weekly"}});
+  const auto elsewhere =
+      AddArchive(Tree, AddVault(Tree, u"/other"), {.Settings = {.Name = u"daily"}});
+  const auto web =
+      AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"web-daily"}});
+  const std::u16string good = AddBackup(u"B1");
+  const std::string named = "The result of the backup names backup '";
+  const std::string notMade = ": it is not the backup that the command made.";
+  const std::string inNone = "', which is in none of the archives that the command backs up to (";
+  const struct {
+    const char* Kind;
+    std::string Options;
+    std::vector<std::u16string> Reported;
+    std::string Text;
+  } cases[] = {
+      {"four days before",
+       "--arc=daily",
+       {AddBackup(u"B0", {.CreationTime = 1700000000})},
+       named + "/vault#arl:/vault/machine/daily/B0', made at 14.11.2023 22:13:20, before the "
+               "command began at "},
+      {"at no time",
+       "--arc=daily",
+       {AddSlice(Tree, Archive, u"B9").GetLocalID()},
+       named + "/vault#arl:/vault/machine/daily/B9', which the service shows without the time "
+               "when it was made: it cannot be told from a backup made before the command began."},
+      {"another archive",
+       "--arc=daily",
+       {AddSlice(Tree, weekly, u"W1", {.CreationTime = MadeInTheRun}).GetLocalID()},
+       named + "/vault#arl:/vault/machine/weekly/W1" + inNone + "'daily' in '/vault')" + notMade},
+      {"another vault",
+       "--arc=daily",
+       {AddSlice(Tree, elsewhere, u"D1", {.CreationTime = MadeInTheRun}).GetLocalID()},
+       named + "/other#arl:/vault/machine/daily/D1" + inNone + "'daily' in '/vault')" + notMade},
+      {"beside one made",
+       "--arc=daily",
+       {good, AddSlice(Tree, weekly, u"W2", {.CreationTime = MadeInTheRun}).GetLocalID()},
+       named + "/vault#arl:/vault/machine/weekly/W2" + inNone + "'daily' in '/vault')" + notMade},
+      {"another name than the variable gives",
+       "'--arc=[Machine Name]-weekly'",
+       {AddSlice(Tree, web, u"M1", {.CreationTime = MadeInTheRun}).GetLocalID()},
+       named + "/vault#arl:/vault/machine/web-daily/M1" + inNone +
+           "'%Machine Name%-weekly' in '/vault')" + notMade},
+  };
+  for (const auto& [kind, options, reported, text] : cases) {
+    Report(reported);
+    const auto run = Halvcmd("backup file --include=/etc --loc=/vault " + options);
+    EXPECT_THAT(run, FailedWith(0x1512082, text)) << kind;
+    EXPECT_THAT(run.Out, Not(HasSubstr("Created backup"))) << kind;
+    EXPECT_THAT(run.Err, Not(HasSubstr("has been created"))) << kind;
+  }
+
+  // What the command made passes: in the archive that a variable names, or of a later stage.
+  Report({AddSlice(Tree, web, u"M2", {.CreationTime = MadeInTheRun}).GetLocalID()});
+  EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/vault '--arc=[Machine Name]-daily'").Out,
+              HasSubstr("Created backup: M2\n"));
+  Report({AddSlice(Tree, elsewhere, u"D2", {.CreationTime = MadeInTheRun}).GetLocalID()});
+  EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/other --arc=weekly --loc=/vault "
+                      "--arc=weekly --loc=/other --arc=daily")
+                  .Out,
+              HasSubstr("Created backup: D2\n"));
+  // So does what a service whose clock runs a minute behind ours dates before the command began.
+  Report({AddSlice(Tree, Archive, u"B4", {.CreationTime = std::time(nullptr) - 60}).GetLocalID()});
+  EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/vault --arc=daily").Out,
+              HasSubstr("Created backup: B4\n"));
 }
 
 TEST_F(BackupFile, ThatCannotBeToldNamesWhatWasMadeInItsError) {
@@ -265,7 +349,10 @@ TEST_F(BackupFile, ShowsNoPasswordAnywhere) {
   const auto hidden =
       Tree.Add(Archive, {u"ftp://al:hunter3@nas/vault#arl:/v/m/a/B2", "dms:slice"}, u"B2");
   Tree.Refuse(hidden, Error(0x40014));
-  Report({AddBackup(u"B1"), hidden.GetLocalID()});
+  const auto daily = AddArchive(Tree, AddVault(Tree, u"ftp://al:hunter3@nas/vault"),
+                                {.Settings = {.Name = u"daily"}});
+  Report({AddSlice(Tree, daily, u"B1", {.CreationTime = MadeInTheRun}).GetLocalID(),
+          hidden.GetLocalID()});
 
   const auto expectNone = [&](int status, std::string_view traced) {
     for (const std::string& given : {options, std::string("--file_params=options")}) {

@@ -294,13 +294,13 @@ TEST_F(BackupVm, ShowsProgressAndThenTheBackupThatWasMade) {
   const auto archive =
       AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"daily"}});
   const auto backup =
-      AddSlice(Tree, archive, u"B1", {.Kind = 2, .CreationTime = 1700000000}).GetLocalID();
+      AddSlice(Tree, archive, u"B1", {.Kind = 2, .CreationTime = MadeInTheRun}).GetLocalID();
   const auto run = RunShowingProgress(
       BackUp + "--vmname=web --progress --log=log --log_format=unstructured", backup, 60);
   EXPECT_EQ(run.Status, 0);
   EXPECT_THAT(run.Err, EndsWith("60%\n100%\n"));
   EXPECT_THAT(run.Out, EndsWith("\nCreated backup: B1\ntype: differential\n"
-                                "date: 14.11.2023 22:13:20\ncomment: \n"));
+                                "date: 01.01.2100 00:00:00\ncomment: \n"));
   EXPECT_THAT(Folder.Read("log"), HasSubstr("backup:\n  guid: B1\n  type: differential\n"));
 }
 

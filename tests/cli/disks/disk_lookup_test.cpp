@@ -29,6 +29,8 @@ const std::string Archive =
 const std::string RecoverDisk = "recover disk " + Archive;
 const std::string RecoverMbr = "recover mbr " + Archive;
 const std::string Mount = "mount " + Archive;
+const std::string SmartDisk = "recover smart_disk " + Archive;
+const std::string BackUp = "backup disk --loc=/vault --credentials=al,loc-s3cret --arc=new ";
 /// Into the machine that the backup was made of, which the disk manager describes as this one.
 const std::string RecoverVm =
     "recover vm " + Archive + "--vmid=7A000000-0000-0000-0000-000000000002 ";
@@ -115,9 +117,10 @@ protected:
 
   /// Runs each command, which must fail with the text, and checks that nothing was planned,
   /// copied, mounted or run: an Apply only opens the backup, and names no space.
-  void ExpectEachRefused(const std::vector<std::string>& commands, const std::string& text) {
+  void ExpectEachRefused(const std::vector<std::string>& commands, const std::string& text,
+                         Common::ErrorCode code = 0x1510019) {
     for (const std::string& command : commands)
-      EXPECT_THAT(Halvcmd(command), FailedWith(0x1510019, text)) << command;
+      EXPECT_THAT(Halvcmd(command), FailedWith(code, text)) << command;
     for (const auto& [view, context] : Service.GetCalls(DiskManager::Apply))
       EXPECT_FALSE(context.TargetSpaceId) << context.Code;
     EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
@@ -419,7 +422,6 @@ TEST_F(DiskLookup, RefusesTwoVolumesIntoOneSpaceOfTheVirtualMachine) {
 
 TEST_F(DiskLookup, RefusesOneVolumeOrDiskUnderTwoNames) {
   // On the machine and in the backup alike, C is 1-1 and the first disk is 1.
-  const std::string BackUp = "backup disk --loc=/vault --credentials=al,loc-s3cret --arc=new ";
   const std::pair<std::string, std::string> cases[] = {
       {RecoverDisk + "--volume=1-1,C --target_disk=3", "'1-1' and 'C'."},
       {RecoverDisk + "--volume=C,c --target_disk=3", "'C' and 'c'."},
@@ -526,6 +528,105 @@ TEST_F(DiskLookup, RefusesALetterThatTwoVolumesAnswerToInTheirTwoCases) {
       "names more than one volume: 1-1 (C) in space 10002, 1-2 (c) in space 10003.");
   ExpectEachRefused({RecoverDisk + "--volume=1-1 --target_volume=c"},
                     "'c' names more than one volume: 1-1 (C) in space 102, 1-2 (c) in space 104.");
+}
+
+TEST_F(DiskLookup, TakesNoFreeSpaceForAVolumeToRecoverMountOrBackUp) {
+  // What a free space holds is nothing: it is a target only. In the backup, Unallocated-Dyn1 is
+  // the free space of the dynamic group on disk 3, and unallocated-1-1 that of disk 1.
+  Service.Handle(DiskManager::FindSourceSpacesByPattern,
+                 [](const std::shared_ptr<View>& view, const Text&,
+                    std::vector<std::shared_ptr<Space>>& found) {
+                   found = {view->Source->Groups.at(0)->Spaces.at(2)};
+                 });
+  const std::string dynamic =
+      "'Unallocated-Dyn1' names free space in space 10010, which holds "
+      "no volume.";
+  const std::string basic =
+      "'unallocated-1-1' names free space in space 10004, which holds no "
+      "volume.";
+  ExpectEachRefused({RecoverDisk + "--volume=Unallocated-Dyn1 --target_disk=3",
+                     RecoverDisk + "--volume=Unallocated-Dyn1 --target_volume=unallocated-3-1",
+                     RecoverDisk + "--volume=1-1,Unallocated-Dyn1",
+                     Mount + "--volume=Unallocated-Dyn1 --mount_point=/mnt/free"},
+                    dynamic, 0x151001E);
+  ExpectEachRefused({RecoverDisk + "--volume=unallocated-1-1 --target_disk=3"}, basic, 0x151001E);
+  // The disk manager finds it by its name, and it is refused all the same.
+  ExpectEachRefused({SmartDisk + "--volume=Unallocated-1-1 --target_disk=3"},
+                    "'Unallocated-1-1' names free space in space 10004", 0x151001E);
+  ExpectEachRefused(
+      {RecoverVm + "--volume=Unallocated-Dyn1 --target_disk=2",
+       RecoverVm + "--volume=Unallocated-Dyn1", RecoverVm + "--volume=unallocated-1-1"},
+      "free space in space 100", 0x21F0009);
+  // On the machine, the free space after C.
+  ExpectEachRefused({BackUp + "--volume=1-1,unallocated-1-1"},
+                    "'unallocated-1-1' names free space in space 103, which holds no volume.",
+                    0x151001E);
+}
+
+TEST_F(DiskLookup, HoldsASpaceThatThePatternFindsToTheNameTyped) {
+  // The disk manager answers each pattern with the space of one ID, of the side that it searched.
+  std::uint32_t source = 0;
+  std::uint32_t target = 0;
+  const auto spaceOf = [](const Computer& side, std::uint32_t id) {
+    for (const auto& group : side.Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->ID == id)
+          return space;
+      }
+    }
+    return std::shared_ptr<Space>();
+  };
+  Service.Handle(DiskManager::FindSourceSpacesByPattern,
+                 [&](const std::shared_ptr<View>& view, const Text&,
+                     std::vector<std::shared_ptr<Space>>& found) {
+                   found = {spaceOf(*view->Source, source)};
+                 });
+  Service.Handle(DiskManager::FindTargetSpacesByPattern,
+                 [&](const std::shared_ptr<View>& view, const Text&, std::uint32_t,
+                     std::vector<std::shared_ptr<Space>>& found) {
+                   found = {spaceOf(*view->Target, target)};
+                 });
+  struct Case {
+    std::string Command;
+    std::uint32_t Source;
+    std::uint32_t Target;
+    std::string Refusal;
+  };
+  const Case cases[] = {
+      // Disk 2 of the machine holds E, and then the zone, its second volume.
+      {SmartDisk + "--volume=1-2 --target_volume=2-2", 10003, 107,
+       "Asked for what '2-2' names, 2-2 in space 108 ('vol-2-2'), the disk manager answered "
+       "with 2-1 (E) in space 107 ('vol-2-1'). Nothing was done."},
+      // The backup's boot volume, C, for Data.
+      {SmartDisk + "--volume=1-2 --target_disk=3", 10002, 0,
+       "Asked for what '1-2' names, 1-2 in space 10003 ('vol-1-2'), the disk manager answered "
+       "with 1-1 (C) in space 10002 ('vol-1-1'). Nothing was done."},
+      {SmartDisk + "--volume=H --target_disk=3", 10006, 0,
+       "'H' names, 4-1 (H) in space 10009 ('dyn-1'), the disk manager answered with 2-1 (G)"},
+      {SmartDisk + "--volume=Dyn1 --target_disk=3", 10002, 0,
+       "'Dyn1' names, 4-1 (H) in space 10009 ('dyn-1'), the disk manager answered with 1-1 (C)"},
+      {SmartDisk + "--volume=vol-2-1 --target_disk=3", 10009, 0,
+       "'vol-2-1' names, 2-1 (G) in space 10006 ('vol-2-1'), the disk manager answered with 4-1 "
+       "(H) in space 10009 ('dyn-1')"},
+      // D's strid, on the machine that is backed up.
+      {BackUp + "--volume=vol-1-2", 102, 0,
+       "Asked for what 'vol-1-2' names, 1-2 (D) in space 104 ('vol-1-2'), the disk manager "
+       "answered with 1-1 (C) in space 102 ('vol-1-1'). Nothing was done."},
+  };
+  for (const Case& each : cases) {
+    source = each.Source;
+    target = each.Target;
+    EXPECT_THAT(Halvcmd(each.Command), FailedWith(0x1512071, each.Refusal)) << each.Command;
+  }
+  EXPECT_THAT(AppliedSources(), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  // Answered with what each names, the same recovery goes on.
+  source = 10003;
+  target = 108;
+  ASSERT_THAT(Halvcmd(SmartDisk + "--volume=1-2 --target_volume=2-2"), Succeeded());
+  EXPECT_EQ(AppliedSources(), std::vector<std::uint32_t>{10003});
 }
 
 }  // namespace

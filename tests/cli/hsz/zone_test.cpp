@@ -154,6 +154,24 @@ TEST_F(CreateZone, PlansTheZoneAtTheEndOfTheDiskKeepsItsPasswordAndRunsTheTask) 
   EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("Zone-pw1")));
 }
 
+// With --async the id of the task's run is all that the command tells: a run that began days
+// before it was asked for is somebody else's, and no id of it is printed.
+TEST_F(CreateZone, TellsNoRunThatBeganBeforeItWasAskedFor) {
+  Work.OnEach([](Fake::Activity& run) {
+    // 14.11.2023 22:13:20 in UTC.
+    run.Change([](Por::Unit& row) { row.Set("Period.StartTime", std::int64_t{1'700'000'000}); });
+  });
+  const auto run =
+      Halvcmd("create hsz --disk=1 --hsz_size=60mb --async", {.Environment = {{"TZ", "UTC"}}});
+  EXPECT_THAT(run,
+              FailedWith(0x1520022, "has been started, but its activity cannot be identified"));
+  EXPECT_THAT(run, FailedWith(0x1520025,
+                              "The service names activity "
+                              "AC000000-0000-0000-0000-000000000001, which began at "
+                              "14.11.2023 22:13:20, before the work was asked for at "));
+  EXPECT_EQ(run.Out, "");
+}
+
 TEST_F(CreateZone, NeitherShowsNorTracesNorLogsThePassword) {
   const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
   const auto run = Halvcmd("create hsz --disk=1 --password=hunter2 --log=log", traced);

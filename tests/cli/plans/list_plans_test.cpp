@@ -240,7 +240,7 @@ TEST_F(ListPlans, FailsWithThePlansReport) {
 
 TEST_F(ListPlans, ShowsTheIdThatNamesTheRowsPlanToTheCommands) {
   // Two plans of one name, told apart by their ids alone.
-  Model.Add(Plan(Nightly, u"Nightly", {{"Enabled", 0u}}));
+  const auto nightly = Model.Add(Plan(Nightly, u"Nightly", {{"Enabled", 0u}}));
   Model.Add(Plan(Weekly, u"Nightly", {{"Enabled", 1u}}));
   Model.Add(Protection(Nightly, 20));
   Model.Add(Protection(Weekly, 20));
@@ -258,6 +258,10 @@ TEST_F(ListPlans, ShowsTheIdThatNamesTheRowsPlanToTheCommands) {
   ASSERT_EQ(
       ids, (std::vector<std::string>{Common::GuidToString(Nightly), Common::GuidToString(Weekly)}));
   // The toggle is sent for the disabled one alone: each id finds its own plan.
+  Work.On(Common::MakeGuid("A902AEC8-2DCD-11E0-8B92-FD70DFD72085"), [&](Fake::Activity& activity) {
+    Model.Change(nightly, Plan(Nightly, u"Nightly", {{"Enabled", 1u}}));
+    activity.Succeed();
+  });
   for (const std::string& id : ids)
     EXPECT_THAT(Halvcmd("enable plan --id=" + id), Succeeded()) << id;
   ASSERT_EQ(Work.GetMessages().size(), 1u);

@@ -34,7 +34,24 @@ std::string Hex(const Unit& unit) {
   return Common::BytesToHex(blob, Common::LetterCase::Upper);
 }
 
-class PlanChanges : public CliTest {};
+class PlanChanges : public CliTest {
+protected:
+  /// Has each toggle flip the plan in `row`, as the service does, from the state `enabled`.
+  void ServeFlips(Fake::DataModel::RowId row, bool enabled) {
+    const auto state = std::make_shared<bool>(enabled);
+    Work.On(ToggleId, [this, row, state](Fake::Activity& activity) {
+      *state = !*state;
+      Model.Change(row, Plan(Nightly, u"Nightly", Unit(*state ? 1u : 0u)));
+      activity.Succeed();
+    });
+  }
+
+  std::size_t CountPlanReads() const {
+    return std::ranges::count_if(Model.GetSpecs(), [](const Dml::ViewSpec& spec) {
+      return spec.Pattern && spec.Pattern->HasTraitWithValue("Is", u"Gtob::Dto::ProtectionPlan");
+    });
+  }
+};
 
 TEST_F(PlanChanges, ToggleOnlyAPlanThatIsNotAsWanted) {
   const struct {
@@ -45,9 +62,11 @@ TEST_F(PlanChanges, ToggleOnlyAPlanThatIsNotAsWanted) {
       {Unit(0u), false},    {Unit(2u), false},
   };
   for (const auto& [enabled, isEnabled] : cases) {
-    const auto row = Model.Add(Plan(Nightly, u"Nightly", enabled));
     for (const bool enable : {true, false}) {
+      const auto row = Model.Add(Plan(Nightly, u"Nightly", enabled));
+      ServeFlips(row, isEnabled);
       const std::size_t before = Work.GetMessages().size();
+      const std::size_t reads = CountPlanReads();
       const auto run = Halvcmd((enable ? "enable plan --id=" : "disable plan --id=") + Id);
       EXPECT_THAT(run, Succeeded());
       const std::string state =
@@ -56,9 +75,80 @@ TEST_F(PlanChanges, ToggleOnlyAPlanThatIsNotAsWanted) {
       const bool sent = isEnabled != enable;
       EXPECT_THAT(run.Out, testing::MatchesRegex((sent ? "\nTotal time: .*\n" : "") + state));
       EXPECT_EQ(Work.GetMessages().size() - before, sent ? 1u : 0u) << isEnabled << enable;
+      // The plan is read again after a flip, and only then.
+      EXPECT_EQ(CountPlanReads() - reads, sent ? 2u : 1u) << isEnabled << enable;
+      Model.Remove(row);
     }
-    Model.Remove(row);
   }
+}
+
+TEST_F(PlanChanges, ToggleFailsForAPlanReadBackInAnotherStateThanAsked) {
+  // The flip has ended, and the plan read again is not as asked: the service flipped nothing, or
+  // flipped it twice, as two clients that each read the plan before the other's flip do; or it
+  // is gone, or answered twice, as the first reading would be refused.
+  const std::string leftDisabled =
+      "Backup plan 'Nightly' was to be enabled, but it is disabled "
+      "once the change has ended: another change of the plan may "
+      "have undone it.";
+  const std::string leftEnabled =
+      "Backup plan 'Nightly' was to be disabled, but it is enabled "
+      "once the change has ended: another change of the plan may "
+      "have undone it.";
+  const struct {
+    const char* Kind;
+    std::string Line;
+    std::uint32_t Before;
+    std::vector<Unit> After;
+    Common::ErrorCode Code;
+    std::string Text;
+  } cases[] = {
+      {"not flipped",
+       "enable plan",
+       0,
+       {Plan(Nightly, u"Nightly", Unit(0u))},
+       0x1512081,
+       leftDisabled},
+      {"not flipped",
+       "disable plan",
+       1,
+       {Plan(Nightly, u"Nightly", Unit(1u))},
+       0x1512081,
+       leftEnabled},
+      {"flipped to another value that is not 1",
+       "enable plan",
+       0,
+       {Plan(Nightly, u"Nightly", Unit(2u))},
+       0x1512081,
+       leftDisabled},
+      {"gone",
+       "enable plan",
+       0,
+       {Plan(Activities::IdOf(0xA2), u"Weekly", Unit(0u))},
+       0x151201A,
+       "Failed to get the backup plan name."},
+      {"twice",
+       "disable plan",
+       1,
+       {Plan(Nightly, u"Nightly", Unit(0u)), Plan(Nightly, u"Twin", Unit(1u))},
+       0x1512071,
+       "More than one backup plan has the ID '" + Id + "': Nightly, Twin. Nothing was done."},
+  };
+  for (const auto& [kind, line, before, after, code, text] : cases) {
+    const auto row = Model.Add(Plan(Nightly, u"Nightly", Unit(before)));
+    std::vector<Fake::DataModel::RowId> added;
+    Work.On(ToggleId, [&](Fake::Activity& activity) {
+      Model.Remove(row);
+      for (const Unit& plan : after)
+        added.push_back(Model.Add(plan));
+      activity.Succeed();
+    });
+    const auto run = Halvcmd(line + " --id=" + Id);
+    EXPECT_THAT(run, FailedWith(code, text)) << kind << " " << line;
+    EXPECT_THAT(run.Out, Not(HasSubstr("Backup plan 'Nightly' is"))) << kind << " " << line;
+    for (const auto& each : added)
+      Model.Remove(each);
+  }
+  EXPECT_EQ(Work.GetMessages().size(), std::size(cases));
 }
 
 TEST_F(PlanChanges, ToggleWithAsyncPrintsTheIdAloneAndNotAStateToCome) {
@@ -78,7 +168,7 @@ TEST_F(PlanChanges, ToggleWithAsyncPrintsTheIdAloneAndNotAStateToCome) {
 TEST_F(PlanChanges, ToggleSendsThePlansIdAsAnOptional) {
   // A plan of another id before it is passed over.
   Model.Add(Plan(Activities::IdOf(0xA2), u"Weekly", Unit(0u)));
-  Model.Add(Plan(Nightly, u"Nightly", Unit(0u)));
+  ServeFlips(Model.Add(Plan(Nightly, u"Nightly", Unit(0u))), false);
   const auto run = Halvcmd("enable plan --log=log --id=ac000000-0000-0000-0000-0000000000a1");
   EXPECT_THAT(run, Succeeded());
   EXPECT_THAT(run.Out, testing::EndsWith("\nBackup plan 'Nightly' is enabled.\n"));

@@ -243,6 +243,32 @@ TEST_F(PlanFiles, ExportLaysOutALargePlanAsASmallOne) {
   EXPECT_THAT(Halvcmd(Export), FailedWith(0x1510054, "Duplicate key: 'steps'"));
 }
 
+TEST_F(PlanFiles, ExportEndsAtASignalWhileItWritesAndKeepsTheOldFile) {
+  // Each piece of 128 KiB that is written traces a line of some 60 bytes, and standard error holds
+  // one page that the test has not read: the writing waits there, some 50 of its 128 pieces in,
+  // until the signal has come, for the test reads standard error only then.
+  Serve(ExportPath, Answer(200, std::string(128 * 128 * 1024, 'p')));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Folder.Write("plan.json", "the old one");
+    const std::vector<std::string> before = Entries();
+    Process process = Start(Export + " --service=hms",
+                            {.Environment = {{"HALVANE_TRACE", "debug"}}, .ShortErrorPipe = true});
+    // Until the new file has come.
+    for (int attempt = 0; Entries() == before; ++attempt) {
+      ASSERT_LT(attempt, 6000) << "No new file has come.";
+      usleep(10'000);
+    }
+    process.Signal(signal);
+    const RunResult run = process.Wait();
+    EXPECT_EQ(run.Status, -signal);
+    EXPECT_THAT(run.Err, HasSubstr("[debug] Wrote 131072 of 16777216 bytes of 'plan.json'.\n"));
+    EXPECT_THAT(run.Err, HasSubstr("Error 0x1520024: Interrupted.\n"));
+    EXPECT_THAT(run.Err, HasSubstr("| error 0x4000f: Canceled.\n"));
+    EXPECT_EQ(Folder.Read("plan.json"), "the old one") << signal;
+    EXPECT_EQ(Entries(), before) << signal;
+  }
+}
+
 TEST_F(PlanFiles, ExportRefusesWhatNamesNoPlanOrFile) {
   EXPECT_THAT(Halvcmd("export plan --loc=plan.json"), FailedWith(0x1512010, "'id'"));
   EXPECT_THAT(Halvcmd("export plan"), FailedWith(0x1512010, "'id'"));

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,17 +31,25 @@ TEST_F(Program, TheCommandSetExportsOnlyItsEntry) {
   EXPECT_EQ(run.Out, "LoadAddons\n");
 }
 
-/// The names that a binary's dynamic symbols define for others (`--defined-only`) or take from
-/// them (`--undefined-only`, without the weak ones), without their versions.
-std::set<std::string> DynamicNames(const std::string& file, const char* which) {
+/// The kinds, as `nm` gives them, of the names that a binary's dynamic symbols define for others
+/// (`--defined-only`) or take from them (`--undefined-only`, without the weak ones), without their
+/// versions.
+std::map<std::string, std::string> DynamicKinds(const std::string& file, const char* which) {
   const auto run = Process({"nm", "--dynamic", which, "--format=posix", file}, "/").Wait();
   EXPECT_EQ(run.Status, 0) << file << ": " << run.Err;
-  std::set<std::string> names;
+  std::map<std::string, std::string> kinds;
   std::istringstream lines(run.Out);
   for (std::string name, kind, rest; lines >> name >> kind && std::getline(lines, rest);) {
     if (kind != "w" && kind != "v")
-      names.insert(name.substr(0, name.find('@')));
+      kinds.emplace(name.substr(0, name.find('@')), kind);
   }
+  return kinds;
+}
+
+std::set<std::string> DynamicNames(const std::string& file, const char* which) {
+  std::set<std::string> names;
+  for (const auto& [name, kind] : DynamicKinds(file, which))
+    names.insert(name);
   return names;
 }
 
@@ -72,6 +81,29 @@ TEST_F(Program, HoldsAllThatTheCommandSetTakes) {
   }
   EXPECT_THAT(missing, testing::IsEmpty());
 }
+
+#if defined(__x86_64__)
+// Each name costs a look-up at every start: the command set calls the program's functions through
+// one table, and takes by name only what must be the one object, as a record's type or a vtable.
+TEST_F(Program, CallsTheProgramsFunctionsThroughOneTable) {
+  const std::map<std::string, std::string> offered =
+      DynamicKinds(GetBuiltFile("bin/halvcmd"), "--defined-only");
+  std::vector<std::string> functions;
+  std::vector<std::string> tables;
+  for (const std::string& name :
+       DynamicNames(GetBuiltFile("lib/halvane/libklt5cli.so"), "--undefined-only")) {
+    const auto found = offered.find(name);
+    if (found == offered.end())
+      continue;
+    if (name.starts_with("HalvaneRuntimeFunctions_"))
+      tables.push_back(name);
+    else if (found->second == "T" || found->second == "W" || found->second == "i")
+      functions.push_back(name);
+  }
+  EXPECT_EQ(tables.size(), 1u);
+  EXPECT_THAT(functions, testing::IsEmpty());
+}
+#endif
 
 TEST_F(Program, FindsItsLibrariesWhereverItIsPut) {
   const auto put = [&](const char* name) {

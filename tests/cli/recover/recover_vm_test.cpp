@@ -310,7 +310,7 @@ TEST_F(RecoverVm, NeverPutsAVolumeIntoTheSpaceThatAnOldIdNowNames) {
   // C fills disk 3: Data has no space left to go to, and is refused before the recovery starts.
   const std::size_t restores = Service.GetCalls(Migration::Restore).size();
   EXPECT_THAT(Halvcmd(into + "--volume=1-1,1-2 --target_disk=3"),
-              FailedWith(0x21F0004, "The space that a volume was to go to was taken"));
+              FailedWith(0x151005A, "The space that a volume was to go to was taken"));
   EXPECT_THAT(Service.GetCalls(Migration::Restore), SizeIs(restores));
 }
 
@@ -460,6 +460,13 @@ TEST_F(RecoverVm, RefusesWhatItCanWithoutTheNewMachinesDisksBeforeMakingIt) {
       {"--volume=1-1 --target_volume=unallocated-2-2", 0x21F000B,
        "Failed to find unallocated space on disk 2."},
       {"--volume=1-1 --target_volume=Dyn1", 0x21F0004, "Failed to find space for volume 'Dyn1'."},
+      // A source named wrongly is refused whether or not a target is named: the disk manager
+      // would map the others onto a machine made for them.
+      {"--volume=1-9", 0x21F0009, "No volume is '1-9'."},
+      {"--volume=1-1,Z", 0x21F000A, "Failed to get a disk for a volume with parameters 'Z'."},
+      {"--disk=1,9", 0x21F0007, "No disk has the number 9."},
+      {"--volume=unallocated-1-1", 0x21F0009,
+       "'unallocated-1-1' names free space in space 10004, which holds no volume."},
   };
   for (const auto& [options, code, text] : cases) {
     SCOPED_TRACE(options);
@@ -508,6 +515,13 @@ TEST_F(RecoverVm, FailsWhenTheDiskManagerMapsLessThanItWasGiven) {
   const auto [view, sources, options, volumes, mbrs] =
       Service.GetCalls(Disks::AutomapVolumes).at(0);
   EXPECT_EQ(options.MinimalSize, 10 * MiB);
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+
+  // A mapping that fails is its own error, not that of an incomplete one.
+  Service.Fail(Disks::AutomapDisks, Common::Error(0x40011, u"No disk fits."));
+  const auto failed = Halvcmd(Recover + "--vmname=new --vmtype=vmware --disk=1");
+  EXPECT_THAT(failed, FailedWith(0x40011, "No disk fits."));
+  EXPECT_THAT(failed.Err, Not(HasSubstr("0x21f000d")));
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 

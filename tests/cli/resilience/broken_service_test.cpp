@@ -104,8 +104,13 @@ TEST_P(EveryFrame, MayBreakWithoutAFalseSuccessOrWorkSentTwice) {
       /*workFails=*/false, sound, {Fault::Cut, Fault::Garble}, [&](const Outcome& broken) {
         if (broken.Run.Status != 0) {
           EXPECT_EQ(broken.Run.Status, 1);
-          // Whoever reads this must not think that the work can simply be sent again.
-          EXPECT_THAT(broken.Run.Err, HasSubstr(broken.Work ? "Error 0x1520022" : "Error 0x"));
+          // Whoever reads this must not think that the work can simply be sent again: it was
+          // followed to no end, or it ended and made what is named.
+          if (broken.Work)
+            EXPECT_THAT(broken.Run.Err,
+                        testing::AnyOf(HasSubstr("Error 0x1520022"), HasSubstr("Error 0x1512036")));
+          else
+            EXPECT_THAT(broken.Run.Err, HasSubstr("Error 0x"));
           return;
         }
         // Only tidying up, or describing finished work, may have gone wrong.

@@ -35,7 +35,8 @@ std::u16string ServeArchive(Fake::FakeService& service, Fake::ItemTree tree) {
   Fake::Archives archives(service, tree);
   const auto docs = archives.Add(
       u"/vault", {.ArchiveUri = u"arl:/m/vault/docs", .Type = 1, .Settings = {.Name = u"docs"}});
-  const auto backup = archives.AddBackup(docs, u"B1");
+  // Made in whatever run names it, as a backup's result is held to: on the first day of 2100.
+  const auto backup = archives.AddBackup(docs, u"B1", {.CreationTime = 4102444800});
   Fake::AddSliceFile(tree, backup, u"/etc/fstab", 512, 7);
   Fake::AddSliceFile(tree, backup, u"/etc/hosts", 96, 8);
   return backup.GetLocalID();

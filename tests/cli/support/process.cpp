@@ -100,9 +100,11 @@ public:
   }
 
   /// Returns the end to read from.
-  Descriptor Pipe(int stream) {
+  Descriptor Pipe(int stream, bool onePage = false) {
     int ends[2];
     Check(pipe2(ends, O_CLOEXEC), "pipe2");
+    if (onePage)
+      Check(fcntl(ends[0], F_SETPIPE_SZ, static_cast<int>(sysconf(_SC_PAGESIZE))), "F_SETPIPE_SZ");
     Give(stream, Descriptor(ends[1]));
     return Descriptor(ends[0]);
   }
@@ -158,7 +160,7 @@ Process::Process(const std::vector<std::string>& arguments, const std::string& w
   } else {
     spawner.Feed(launch.Input);
     Out = spawner.Pipe(STDOUT_FILENO);
-    Err = spawner.Pipe(STDERR_FILENO);
+    Err = spawner.Pipe(STDERR_FILENO, launch.ShortErrorPipe);
   }
   if (!launch.OutputFile.empty())
     spawner.Open(STDOUT_FILENO, launch.OutputFile.c_str());

@@ -29,6 +29,9 @@ struct Launch {
   /// The most that it may write into a file, in bytes: a write beyond fails, as on a full disk,
   /// which a test cannot make without mounting one.
   std::optional<std::uint64_t> FileSizeLimit;
+  /// Its standard error holds one page that the test has not read: a program that writes more
+  /// there waits until the test reads it, which it does only in AwaitOutput and Wait.
+  bool ShortErrorPipe = false;
 };
 
 struct RunResult {

@@ -16,8 +16,30 @@ constexpr Common::Guid Other = Common::MakeGuid("AC000000-0000-0000-0000-0000000
 const std::string GetLog = "get log --id=ac000000-0000-0000-0000-0000000000a1 --loc=activity.xml";
 const Launch InUtc{.Environment = {{"TZ", "UTC"}, {"LC_ALL", "en_US.UTF-8"}}};
 
+/// One answer of the service: its count, and the activity of each row.
+struct Page {
+  std::uint32_t Total;
+  std::vector<Common::Guid> Rows;
+};
+
+std::vector<Common::Guid> RowsOf(const Common::Guid& activity, std::size_t count) {
+  return std::vector<Common::Guid>(count, activity);
+}
+
 class GetLogTest : public CliTest {
 protected:
+  /// Answers the pages, one for each 32 rows from the first, in place of the rows added.
+  void ServePages(std::vector<Page> pages) {
+    Service.Handle(GetLogs,
+                   [pages = std::move(pages)](const RowSelection& selection, std::uint32_t& total,
+                                              std::list<LogRow>& rows) {
+                     const Page& page = pages.at(selection.StartOffset / 32);
+                     total = page.Total;
+                     for (const Common::Guid& job : page.Rows)
+                       rows.push_back({.Code = 7, .Time = 60, .JobID = job});
+                   });
+  }
+
   /// The pages that were asked for, by their first row.
   std::vector<std::uint32_t> RequestedPages() {
     std::vector<std::uint32_t> pages;
@@ -140,7 +162,12 @@ TEST_F(GetLogTest, StopsAServiceThatAnswersEveryPageInFull) {
 TEST_F(GetLogTest, CopiesALogOfAsManyRowsAsItTakesAndNoMore) {
   for (int row = 0; row < 33; ++row)
     Logs.Add({.Code = 7, .Time = 60, .JobID = Activity});
+  // A count at the most that is copied is no log too long; a log shorter than its count, though,
+  // has lost rows on the way.
   Logs.CountRowsAs(10'000'000);
+  EXPECT_THAT(Halvcmd(GetLog, InUtc),
+              FailedWith(0x1512058, "ends after 33 rows, though the service counts 10000000"));
+  Logs.CountRowsAs(33);
   EXPECT_THAT(Halvcmd(GetLog, InUtc), Succeeded());
   EXPECT_EQ(Folder.Read("activity.xml"), DocumentOfRows(33));
 
@@ -149,6 +176,59 @@ TEST_F(GetLogTest, CopiesALogOfAsManyRowsAsItTakesAndNoMore) {
               FailedWith(0x1512051,
                          "counts 10000001 rows in the log of the activity, more than "
                          "the 10000000 that get log copies"));
+}
+
+// A page is held to the page asked and to the count that the service gave. What it contradicts is
+// written nowhere: the old file stays, and the file is not told.
+TEST_F(GetLogTest, RefusesAPageThatIsNotThePageAskedOrALogShorterThanItsCount) {
+  const std::string asked = "AC000000-0000-0000-0000-0000000000A1";
+  const std::string other = "AC000000-0000-0000-0000-0000000000B2";
+  std::vector<Common::Guid> mixed = RowsOf(Activity, 32);
+  mixed[31] = Other;
+  const std::tuple<std::string, std::vector<Page>, Common::ErrorCode, std::string> cases[] = {
+      {"a first page of 33 rows",
+       {{64, RowsOf(Activity, 33)}},
+       0x1512058,
+       "Asked for 32 rows of the log from row 1 on, the service answered with 33."},
+      {"a second page of 33 rows",
+       {{64, RowsOf(Activity, 32)}, {64, RowsOf(Activity, 33)}},
+       0x1512058,
+       "Asked for 32 rows of the log from row 33 on, the service answered with 33."},
+      {"a row of another activity",
+       {{32, mixed}},
+       0xb90402,
+       "Asked for the log of activity " + asked +
+           ", the service answered with a row of "
+           "activity " +
+           other + "."},
+      {"a row of another activity on the last page",
+       {{33, RowsOf(Activity, 32)}, {33, {Other}}},
+       0xb90402,
+       "the service answered with a row of activity " + other},
+      {"a log that ends before its count",
+       {{64, RowsOf(Activity, 20)}},
+       0x1512058,
+       "The log of the activity ends after 20 rows, though the service counts 64."},
+      {"a log whose count shrinks as it is read",
+       {{64, RowsOf(Activity, 32)}, {40, RowsOf(Activity, 8)}},
+       0x1512058,
+       "ends after 40 rows, though the service counts 64."},
+  };
+  for (const auto& [name, pages, code, text] : cases) {
+    SCOPED_TRACE(name);
+    ServePages(pages);
+    Folder.Write("activity.xml", "the old log");
+
+    const auto run = Halvcmd(GetLog, InUtc);
+    EXPECT_THAT(run, FailedWith(code, text));
+    EXPECT_EQ(run.Out, "ID: ac000000-0000-0000-0000-0000000000a1\n");
+    EXPECT_EQ(Folder.Read("activity.xml"), "the old log");
+  }
+
+  // Rows that come while the log is read may take it past its count.
+  ServePages({{32, RowsOf(Activity, 32)}, {32, RowsOf(Activity, 1)}});
+  EXPECT_THAT(Halvcmd(GetLog, InUtc), Succeeded());
+  EXPECT_EQ(Folder.Read("activity.xml"), DocumentOfRows(33));
 }
 
 TEST_F(GetLogTest, RefusesItsOptionsBeforeTheFileIsOpened) {

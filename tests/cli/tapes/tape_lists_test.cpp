@@ -298,6 +298,17 @@ TEST_F(TapeLists, ReadTheTapesOfSlotsOverAConnectionLoggedOnAsTheFirst) {
   }
 }
 
+// The GUIDs of the filters, as the service lists them and in lower case. A filter takes a GUID in
+// either letter case, with or without braces, and asks the service for it in both cases, since
+// the service compares the texts.
+#define GUID_OF(x) "5A0D1B00-0000-4000-8000-0000000000" x
+#define LOWER_GUID_OF(x) "5a0d1b00-0000-4000-8000-0000000000" x
+constexpr char16_t GuidA[] = u"" GUID_OF("0A"), LowerA[] = u"" LOWER_GUID_OF("0a");
+constexpr char16_t GuidB[] = u"" GUID_OF("0B"), LowerB[] = u"" LOWER_GUID_OF("0b");
+constexpr char16_t GuidC[] = u"" GUID_OF("0C");
+constexpr char16_t GuidP[] = u"" GUID_OF("EF"), LowerP[] = u"" LOWER_GUID_OF("ef");
+constexpr char16_t GuidQ[] = u"" GUID_OF("FE"), LowerQ[] = u"" LOWER_GUID_OF("fe");
+
 TEST_F(TapeLists, SendTheirFiltersAsConditions) {
   const auto texts = [](std::initializer_list<const char16_t*> values) {
     Array array;
@@ -311,8 +322,11 @@ TEST_F(TapeLists, SendTheirFiltersAsConditions) {
   };
   const std::pair<std::string, Unit> cases[] = {
       {"list tapes", Row(u"Media", {})},
-      {"list tapes --filter_guid=B,A,B --filter_pool=P",
-       Row(u"Media", {{"ID", texts({u"A", u"B"})}, {"PoolID", texts({u"P"})}})},
+      // One GUID under three spellings is one GUID.
+      {"list tapes --filter_guid=" LOWER_GUID_OF("0b") ",{" GUID_OF("0A") "}," GUID_OF(
+           "0B") " --filter_pool=" GUID_OF("EF"),
+       Row(u"Media",
+           {{"ID", texts({GuidA, GuidB, LowerA, LowerB})}, {"PoolID", texts({GuidP, LowerP})}})},
       {"list tapes --filter_state=busy,idle,IDLE",
        Row(u"Media", {{"State", ValueIn(0u, {0u, 1u})}})},
       {"list tapes --filter_state=Idle", Row(u"Media", {{"State", ValueIn(0u, {0u})}})},
@@ -320,24 +334,28 @@ TEST_F(TapeLists, SendTheirFiltersAsConditions) {
       {"list tapes --filter_state=ALL,idle --filter_online=TRUE,false",
        Row(u"Media", {{"IsOnline", ValueIn(false, {false, true})}})},
       {"list tapes --filter_state=idle,all", Row(u"Media", {{"State", ValueIn(0u, {0u, 1u})}})},
-      {"list tape_pools --filter_guid=Q,P", Row(u"Pool", {{"ID", texts({u"P", u"Q"})}})},
+      {"list tape_pools --filter_guid=" GUID_OF("FE") ",{" LOWER_GUID_OF("ef") "}",
+       Row(u"Pool", {{"ID", texts({GuidP, GuidQ, LowerP, LowerQ})}})},
       {"list tape_pools --filter_guid=all,P", Row(u"Pool", {})},
       {"list tape_drives", drives({})},
-      {"list tape_drives --filter_library=single,L --filter_manufacturer=Tapeworks --filter_guid=D "
-       "--filter_available=True",
-       drives({{"LibraryID", texts({u"L", u"single"})},
+      // "single" is a word of its own, sent as typed.
+      {"list tape_drives --filter_library=Single," LOWER_GUID_OF(
+           "ef") " --filter_manufacturer=Tapeworks --filter_guid=" GUID_OF("0A") " --filter_"
+                                                                                 "available=True",
+       drives({{"LibraryID", texts({GuidP, LowerP, u"Single"})},
                {"DisplayName", texts({u"Tapeworks"})},
-               {"ID", texts({u"D"})},
+               {"ID", texts({GuidA, LowerA})},
                {"IsAvailable", ValueIn(false, {true})}})},
-      {"list tape_slots --filter_library=L2,L1,L2",
-       Row(u"Slot", {{"LibraryID", texts({u"L1", u"L2"})}})},
+      {"list tape_slots --filter_library=" GUID_OF("FE") "," GUID_OF("EF") "," LOWER_GUID_OF("fe"),
+       Row(u"Slot", {{"LibraryID", texts({GuidP, GuidQ, LowerP, LowerQ})}})},
   };
   for (const auto& [command, pattern] : cases)
     EXPECT_EQ(SentPattern(command), pattern) << command;
 
-  const Unit libraries = SentPattern("list tape_libraries --filter_name=b,a --filter_guid=G");
+  const Unit libraries =
+      SentPattern("list tape_libraries --filter_name=b,a --filter_guid={" LOWER_GUID_OF("0a") "}");
   EXPECT_EQ(libraries.At("DisplayName"), texts({u"a", u"b"}));
-  EXPECT_EQ(libraries.At("ID"), texts({u"G"}));
+  EXPECT_EQ(libraries.At("ID"), texts({GuidA, LowerA}));
 }
 
 TEST_F(TapeLists, HoldTheRowsAskedForByIdToThoseIds) {
@@ -371,26 +389,42 @@ TEST_F(TapeLists, HoldTheRowsAskedForByIdToThoseIds) {
       std::vector<std::string> Ids;
       std::string Refusal;
     } cases[] = {
-        {"--filter_guid=A,B", {row(u"b", u"B"), row(u"a", u"A")}, {"B", "A"}, ""},
-        {"--filter_guid=B,A,B", {row(u"b", u"B")}, {"B"}, ""},
-        // The ids are kept as they were typed: another letter case is another id.
-        {"--filter_guid=A",
-         {row(u"a", u"a")},
-         {},
-         "Asked for the " + word +
-             " whose ID is 'A', the service answered with one whose ID is "
-             "'a'."},
-        {"--filter_guid=A,B",
-         {row(u"a", u"A"), row(u"c", u"C")},
+        {"--filter_guid=" GUID_OF("0A") "," GUID_OF("0B"),
+         {row(u"b", GuidB), row(u"a", GuidA)},
+         {GUID_OF("0B"), GUID_OF("0A")},
+         ""},
+        {"--filter_guid=" GUID_OF("0B") "," GUID_OF("0A") "," GUID_OF("0B"),
+         {row(u"b", GuidB)},
+         {GUID_OF("0B")},
+         ""},
+        // A GUID is one in either letter case, with or without braces, as typed and as answered;
+        // its row shows it as the service writes it.
+        {"--filter_guid={" LOWER_GUID_OF("0a") "}," GUID_OF("0B"),
+         {row(u"a", LowerA), row(u"b", u"{" GUID_OF("0B") "}")},
+         {LOWER_GUID_OF("0a"), "{" GUID_OF("0B") "}"},
+         ""},
+        {"--filter_guid=" GUID_OF("0A") "," GUID_OF("0B"),
+         {row(u"a", GuidA), row(u"c", GuidC)},
          {},
          "Asked for each " + word +
-             " whose ID is one of 'A', 'B', the service answered with one "
-             "whose ID is 'C'."},
-        {"--filter_guid=A", {row(u"a", nullptr)}, {}, "answered with one whose ID is ''."},
-        {"--filter_guid=A,B",
-         {row(u"a", u"A"), row(u"b", u"B"), row(u"twin", u"A")},
+             " whose ID is one of '" GUID_OF("0A") "', '" GUID_OF(
+                 "0B") "', the service answered with one whose ID is '" GUID_OF("0C") "'."},
+        {"--filter_guid=" GUID_OF("0A"),
+         {row(u"a", u"zz")},
          {},
-         "More than one " + word + " has the ID 'A': 'a' (A), 'twin' (A)."},
+         "Asked for the " + word +
+             " whose ID is '" GUID_OF("0A") "', the service answered with one whose ID is 'zz'."},
+        {"--filter_guid=" GUID_OF("0A"),
+         {row(u"a", nullptr)},
+         {},
+         "answered with one whose ID is ''."},
+        // Twins of one GUID are twins under any two spellings.
+        {"--filter_guid=" GUID_OF("0A") "," GUID_OF("0B"),
+         {row(u"a", GuidA), row(u"b", GuidB), row(u"twin", LowerA)},
+         {},
+         "More than one " + word +
+             " has the ID '" GUID_OF("0A") "': 'a' (" GUID_OF("0A") "), 'twin' (" LOWER_GUID_OF(
+                 "0a") ")."},
     };
     for (const auto& [filter, rows, ids, refusal] : cases) {
       SCOPED_TRACE(list.List + " " + filter);
@@ -435,40 +469,47 @@ TEST_F(TapeLists, HoldTheRowsAskedForByPoolOrLibraryToThose) {
     std::vector<std::string> Ids;
     std::string Refusal;
   } cases[] = {
-      // Many items share a pool or a library.
-      {"list tapes --filter_pool=P1", {tape(u"T2", u"P1"), tape(u"T1", u"P1")}, {"T2", "T1"}, ""},
-      {"list tapes --filter_pool=P1",
-       {tape(u"T1", u"P1"), tape(u"T2", u"P2")},
+      // Many items share a pool or a library, which is one GUID however it is written.
+      {"list tapes --filter_pool={" LOWER_GUID_OF("ef") "}",
+       {tape(GuidB, GuidP), tape(GuidA, LowerP)},
+       {GUID_OF("0B"), GUID_OF("0A")},
+       ""},
+      {"list tapes --filter_pool=" GUID_OF("EF"),
+       {tape(GuidA, GuidP), tape(GuidB, GuidQ)},
        {},
-       "Asked for each tape whose pool ID is 'P1', the service answered with one whose pool ID is "
-       "'P2'."},
+       "Asked for each tape whose pool ID is '" GUID_OF("EF") "', the service answered with one "
+                                                              "whose pool ID is '" GUID_OF(
+                                                                  "FE") "'."},
       // A row of another pool is told before the twins it makes.
-      {"list tapes --filter_guid=T1,T2 --filter_pool=P1,P2",
-       {tape(u"T1", u"P1"), tape(u"T1", u"P3")},
+      {"list tapes --filter_guid=" GUID_OF("0A") "," GUID_OF("0B") " --filter_pool=" GUID_OF("EF"),
+       {tape(GuidA, GuidP), tape(GuidA, GuidQ)},
        {},
-       "Asked for each tape whose pool ID is one of 'P1', 'P2', the service answered with one "
-       "whose pool ID is 'P3'."},
-      {"list tapes --filter_guid=T1 --filter_pool=P1,P2",
-       {tape(u"T1", u"P1"), tape(u"T1", u"P2")},
+       "Asked for each tape whose pool ID is '" GUID_OF("EF") "', the service answered with one "
+                                                              "whose pool ID is '" GUID_OF(
+                                                                  "FE") "'."},
+      {"list tapes --filter_guid=" GUID_OF("0A") " --filter_pool=" GUID_OF("EF") "," GUID_OF("FE"),
+       {tape(GuidA, GuidP), tape(LowerA, GuidQ)},
        {},
-       "More than one tape has the ID 'T1': '' (T1), '' (T1)."},
-      {"list tape_slots --filter_library=L1",
-       {slot(u"s1", u"L1"), slot(u"s2", u"L1")},
+       "More than one tape has the ID '" GUID_OF("0A") "': '' (" GUID_OF(
+           "0A") "), '' (" LOWER_GUID_OF("0a") ")."},
+      {"list tape_slots --filter_library=" LOWER_GUID_OF("ef"),
+       {slot(u"s1", GuidP), slot(u"s2", LowerP)},
        {"s1", "s2"},
        ""},
-      {"list tape_slots --filter_library=L1",
-       {slot(u"s1", u"L1"), slot(u"s2", nullptr)},
+      {"list tape_slots --filter_library=" GUID_OF("EF"),
+       {slot(u"s1", GuidP), slot(u"s2", nullptr)},
        {},
-       "Asked for each tape slot whose library ID is 'L1', the service answered with one whose "
-       "library ID is ''."},
-      {"list tape_drives --filter_library=L1,L2",
-       {drive(u"D1", u"L1"), drive(u"D2", u"L3")},
+       "Asked for each tape slot whose library ID is '" GUID_OF(
+           "EF") "', the service answered "
+                 "with one whose library ID is ''."},
+      {"list tape_drives --filter_library={" GUID_OF("EF") "}," GUID_OF("0A"),
+       {drive(u"D1", LowerP), drive(u"D2", GuidQ)},
        {},
-       "Asked for each tape drive whose library ID is one of 'L1', 'L2', the service answered "
-       "with one whose library ID is 'L3'."},
+       "Asked for each tape drive whose library ID is one of '" GUID_OF("EF") "', '" GUID_OF(
+           "0A") "', the service answered with one whose library ID is '" GUID_OF("FE") "'."},
       // What a single drive carries for its library is the service's to say.
-      {"list tape_drives --filter_library=L1,Single",
-       {drive(u"D1", u"L1"), drive(u"D2", u"")},
+      {"list tape_drives --filter_library=" GUID_OF("EF") ",Single",
+       {drive(u"D1", GuidP), drive(u"D2", u"")},
        {"D1", "D2"},
        ""},
   };
@@ -504,6 +545,25 @@ TEST_F(TapeLists, RefuseAFilterWithoutValueOrWithAWrongOneBeforeTheyAsk) {
   EXPECT_THAT(Halvcmd("list tape_drives --filter_available=on"),
               FailedWith(0x1510025, "Unknown value 'on' for filter 'filter_available'."));
   EXPECT_THAT(Halvcmd("list tapes --filter_states=idle"), FailedWith(0x1510050));
+  // Each filter of GUIDs takes nothing else, whatever the service's ids might be.
+  const std::pair<std::string, std::string> notGuids[] = {
+      {"list tapes --filter_guid=" GUID_OF("0A") ",DAY001L9", "DAY001L9"},
+      {"list tapes --filter_pool=Weekly", "Weekly"},
+      {"list tape_pools --filter_guid={" GUID_OF("0A"), "{" GUID_OF("0A")},
+      {"list tape_drives --filter_guid=" GUID_OF("0A") "0", GUID_OF("0A") "0"},
+      {"list tape_drives --filter_library=single,singles", "singles"},
+      {"list tape_libraries --filter_guid=5A0D1B00", "5A0D1B00"},
+      {"list tape_slots --filter_library=0", "0"},
+  };
+  for (const auto& [command, value] : notGuids) {
+    const std::string option =
+        command.substr(command.find("--") + 2, command.find('=') - command.find("--") - 2);
+    EXPECT_THAT(
+        Halvcmd(command),
+        AllOf(FailedWith(0x1510025, "Unknown value '" + value + "' for filter '" + option + "'."),
+              FailedWith(0x1510055, "Failed to convert string '" + value + "' to GUID.")))
+        << command;
+  }
   EXPECT_THAT(Model.GetSpecs(), IsEmpty());
 }
 

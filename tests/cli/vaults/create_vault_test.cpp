@@ -69,6 +69,35 @@ TEST_F(CreateVault, SendsNothingWhenItsOptionsOrItsTargetAreWrong) {
   EXPECT_TRUE(Service.GetMessages().empty());
 }
 
+TEST_F(CreateVault, RefusesAVaultMadeAtAnotherPath) {
+  // The path answered names the vault made: the one asked, as a path, or none at all.
+  const struct {
+    const char16_t* Answered;
+    bool Refused;
+  } cases[] = {
+      {u"", false},
+      {u"/srv/offsite", false},
+      {u"/srv/offsite/", false},
+      {u"/srv/backups", true},
+      {u"/srv/Offsite", true},
+      {u"/srv/offsite/v", true},
+  };
+  for (const auto& [answered, refused] : cases) {
+    Service.Handle(LocationManager::AddLocation,
+                   [answered](const auto&, const auto&, std::u16string& path) { path = answered; });
+    const auto run = Halvcmd("create vault --name=offsite --path=/srv/offsite");
+    if (refused) {
+      EXPECT_THAT(run, FailedWith(0x1512083,
+                                  "The vault was to be created at '/srv/offsite', but "
+                                  "the service answered with the vault at '" +
+                                      Common::Utf16ToUtf8(answered) + "'."))
+          << Common::Utf16ToUtf8(answered);
+    } else {
+      EXPECT_THAT(run, Succeeded()) << Common::Utf16ToUtf8(answered);
+    }
+  }
+}
+
 TEST_F(CreateVault, FailsWithTheServicesError) {
   Service.Fail(LocationManager::AddLocation, 0x40011);
   EXPECT_THAT(Halvcmd("create vault --name=v --path=/v"), FailedWith(0x40011));

@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include "base/workers/interruption.h"
 #include "files/file/create_dir.h"
 #include "files/file/file_path.h"
 #include "files/file/whole_file.h"
@@ -109,6 +110,44 @@ TEST_F(WholeFiles, ASignalThatEndsTheProcessMidwayTakesTheNewFileWithIt) {
   // ignored.
   EXPECT_EQ(EndOfReplacementSentASignal(*Dir, SIGINT, SIG_IGN), 0);
   EXPECT_EQ(Folder.Read("f"), "the new one, in part");
+}
+
+TEST_F(WholeFiles, AnInterruptBeforeTheRenameEndsTheWritingAndKeepsTheOldFile) {
+  namespace Interruption = Workers::Interruption;
+  // The first look makes the place where an interrupt is told, which stands empty.
+  ASSERT_EQ(Interruption::GetSignal(), 0);
+  Folder.Write("f", "old");
+  // Before anything is made, in the middle of the writing, and once all is written.
+  const std::function<void(o_file&)> writers[] = {
+      [](o_file&) {},
+      [](o_file& file) {
+        file.WriteChecked("the new one, in part");
+        Interruption::Raise(SIGINT);
+        file.WriteChecked(", and the rest");
+      },
+      [](o_file& file) {
+        file.WriteChecked("the new one, whole");
+        Interruption::Raise(SIGTERM);
+      },
+  };
+  for (std::size_t index = 0; index < std::size(writers); ++index) {
+    if (index == 0)
+      Interruption::Raise(SIGHUP);
+    EXPECT_EQ(Testing::ErrorOf([&] { ReplaceFile(*Dir, u"f", writers[index]); }).GetCode(),
+              0x4000Fu)
+        << index;
+    EXPECT_NE(Interruption::Take(), 0) << index;
+    EXPECT_EQ(Folder.Read("f"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1) << index;
+  }
+  // Content in memory is looked at between pieces.
+  Interruption::Raise(SIGINT);
+  EXPECT_EQ(Testing::ErrorOf([&] { ReplaceFile(*Dir, u"f", std::string(1 << 20, 'x')); }).GetCode(),
+            0x4000Fu);
+  EXPECT_NE(Interruption::Take(), 0);
+  EXPECT_EQ(Folder.Read("f"), "old");
+  ReplaceFile(*Dir, u"f", std::string(1 << 20, 'x'));
+  EXPECT_EQ(Folder.Read("f"), std::string(1 << 20, 'x'));
 }
 
 TEST(FilePath, TellsTheLastElement) {

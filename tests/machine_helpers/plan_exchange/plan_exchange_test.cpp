@@ -1,10 +1,13 @@
 #include "machine_helpers/plan_exchange/plan_exchange.h"
 
+#include <csignal>
+
 #include <gmock/gmock.h>
 #include <json/reader.h>
 #include <json/writer.h>
 
 #include "base/common/text_conversion.h"
+#include "base/workers/interruption.h"
 
 namespace CommandLine {
 namespace {
@@ -93,6 +96,23 @@ TEST(LayOutPlan, RefusesWhatItCouldNotWriteAsItWas) {
       }
     }
   }
+}
+
+TEST(LayOutPlan, EndsALayoutInPiecesAtAnInterrupt) {
+  const std::string plan = R"({"name":"Nightly","steps":[1,2,3],"options":{"b":true}})";
+  // The first look makes the place where an interrupt is told, which stands empty.
+  ASSERT_EQ(Workers::Interruption::GetSignal(), 0);
+  Workers::Interruption::Raise(SIGINT);
+  try {
+    LayOutPlan(plan, 8);
+    ADD_FAILURE() << "laid out";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), 0x1512072u);
+    EXPECT_EQ(Common::Utf16ToUtf8(error.GetText()),
+              "The plan was not written: the command was interrupted while it laid the plan out.");
+  }
+  EXPECT_EQ(Workers::Interruption::Take(), SIGINT);
+  EXPECT_EQ(LayOutPlan(plan, 8).Text, LayOutWhole(plan));
 }
 
 TEST(LayOutPlan, KeepsCommentsAndCutsTheBodyAtItsFirstNul) {

@@ -139,8 +139,12 @@ NOT_BY_KEY = {
         "a pattern; disk_manager_utils holds disks to one of a number or strid, and refuses twins",
     "DiskManager.FindTargetDisksByPattern":
         "a pattern; disk_manager_utils holds disks to one of a number or strid, and refuses twins",
-    "DiskManager.FindSourceSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
-    "DiskManager.FindTargetSpacesByPattern": "a pattern; disk_manager_utils refuses twins",
+    "DiskManager.FindSourceSpacesByPattern":
+        "a pattern; disk_manager_utils refuses twins, and space_patterns holds each space to the "
+        "space that its ID leads to and to the one that a name of the listings names",
+    "DiskManager.FindTargetSpacesByPattern":
+        "a pattern; disk_manager_utils refuses twins, and space_patterns holds each space to the "
+        "space that its ID leads to and to the one that a name of the listings names",
     # The answer is the view's new state, which no key of what was sent names.
     "DiskManager.CopyDisk": "the new view, declared changed: only Hold (new_view_hold) gives it, "
                             "held to the copy",

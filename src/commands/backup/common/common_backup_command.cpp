@@ -1,9 +1,12 @@
 #include "commands/backup/common/common_backup_command.h"
 
+#include <chrono>
+
 #include "base/common/format.h"
 #include "command_shared/listing/backup_information.h"
 #include "command_shared/sal/backup_uri.h"
 #include "commands/backup/common/common_backup_handler.h"
+#include "commands/backup/common/created_backup_hold.h"
 #include "files/file/file_error.h"
 #include "files/uri/uri_utility.h"
 #include "framework/addons_common/command_message.h"
@@ -60,6 +63,11 @@ CommonBackupCommand::CommonBackupCommand(ExecutionContext& context)
     Printer(context.GetOutputWriter(), context.GetViewFactory()) {}
 
 void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler) const {
+  // A backup that the result names is held to have been made since then.
+  const std::int64_t began =
+      std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())
+          .time_since_epoch()
+          .count();
   ProtectionPlan plan{.ID = Common::CreateGuid(),
                       .Name = Format(Msg::BackupNowPlanName),
                       .Route = CommonOptions.BuildRoute(),
@@ -73,12 +81,36 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     CompletePlan(target, plan);
 
     CommonBackupHandler result(handler);
+    const std::vector<std::u16string>& made = result.GetCreatedBackups();
+    std::vector<Described> described;
     try {
       Send(target, BackupCommandId, *CreateArguments(plan), result);
-      for (const std::u16string& uri : result.GetCreatedBackups())
-        PrintCreatedBackup(target, uri);
+      for (const std::u16string& uri : made)
+        described.push_back(Describe(target, uri));
     } catch (const Common::Error& error) {
-      ThrowIfMade(result.GetCreatedBackups(), error);
+      ThrowIfMade(made, error);
+      throw;
+    }
+    // Every backup named is held before any is printed, and its refusal is not wrapped in the
+    // failure that names the backups as made: nothing of one that this command did not make is
+    // told as its own. A look-up that fails meanwhile leaves the backups that the service reports
+    // made, and told so, as any failure after the work is.
+    try {
+      for (const Described& backup : described) {
+        if (backup.Item)
+          HoldCreatedBackup(target, plan.Route, began, *backup.Item,
+                            CommonOptions.MakeArchiveAccessUnit());
+      }
+    } catch (const Common::Error& error) {
+      if (error.GetCode() != Code::BackupNotMadeHere)
+        ThrowIfMade(made, error);
+      throw;
+    }
+    try {
+      for (const Described& backup : described)
+        PrintCreatedBackup(backup);
+    } catch (const Common::Error& error) {
+      ThrowIfMade(made, error);
       throw;
     }
   });
@@ -106,23 +138,32 @@ Por::SharedUnit CommonBackupCommand::CreateArguments(const ProtectionPlan& plan)
   return Gtob::MakeProtectionNowRequest(data);
 }
 
-void CommonBackupCommand::PrintCreatedBackup(RemoteAccess& target,
-                                             const std::u16string& uri) const {
-  bool printed = false;
+CommonBackupCommand::Described CommonBackupCommand::Describe(RemoteAccess& target,
+                                                             const std::u16string& uri) const {
+  Described backup{.Uri = uri};
   const Common::Error failure = target.GetItemProvider().ResolveItem(
       DMS::MakeSliceItemKey(uri), CommonOptions.MakeArchiveAccessUnit(), [&](Gtob::Gxt::Item item) {
-        Printer.PrintBackup(BackupInformation(std::move(item)));
-        printed = true;
+        backup.Item = std::move(item);
         return false;
       });
-  if (printed && !failure)
+  if (failure) {
+    backup.Item.reset();
+    backup.Failure = failure;
+  }
+  return backup;
+}
+
+void CommonBackupCommand::PrintCreatedBackup(const Described& backup) const {
+  if (backup.Item) {
+    Printer.PrintBackup(BackupInformation(*backup.Item));
     return;
+  }
   // The backup has been made, so the command succeeds; but a script that reads the backup's id
   // from the output is told why there is none.
-  const std::u16string masked = MaskArgument(uri);
+  const std::u16string masked = MaskArgument(backup.Uri);
   const Common::Error cause =
-      failure ? failure
-              : Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, masked));
+      backup.Failure ? backup.Failure
+                     : Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, masked));
   Printer.PrintWarning(
       Common::Error(Code::PathItemNotResolved, Format(Msg::BackupNotDescribed, masked))
           .SetNested(cause));

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "commands/backup/common/backup_options.h"
 #include "commands/backup/common/backup_printer.h"
 #include "framework/addons_common/request_executor.h"
+#include "managers/item_tree/items/item.h"
 
 namespace CommandLine::BackupCommand {
 
@@ -35,8 +37,16 @@ private:
     backup();
   }
 
+  /// A backup that the result names, and its item, or the failure to find it.
+  struct Described {
+    std::u16string Uri;
+    std::optional<Gtob::Gxt::Item> Item;
+    Common::Error Failure;
+  };
+
   Por::SharedUnit CreateArguments(const Gtob::Dto::ProtectionPlan& plan) const;
-  void PrintCreatedBackup(RemoteAccess& target, const std::u16string& uri) const;
+  Described Describe(RemoteAccess& target, const std::u16string& uri) const;
+  void PrintCreatedBackup(const Described& backup) const;
   /// Throws, with `failure` nested, an error that names the backups `made`, if there are any.
   static void ThrowIfMade(std::span<const std::u16string> made, const Common::Error& failure);
 };

@@ -100,10 +100,9 @@ Strids ResolveVolumes(RemoteAccess& target, const std::shared_ptr<DiskManagement
   for (const std::u16string& value : *selection.Volumes) {
     const VolumeVariant volume = MakeVolumeVariant(value);
     if (IsOwnVolumeName(volume)) {
+      // Free space is refused: it has no volume, and nothing to back up.
       SpacePtr space = GetSourceSpace(*view->Target, volume, !selection.OssNumbers, std::nullopt);
-      // Free space has no volume, and nothing to back up.
-      if (space->SpaceVolume)
-        strids.insert(space->SpaceVolume->Strid);
+      strids.insert(space->SpaceVolume->Strid);
       named.push_back(volume);
       found.push_back(std::move(space));
       continue;

@@ -24,13 +24,6 @@ void AppendDiskIds(const Computer& layout, const std::vector<std::uint32_t>& num
     ids.push_back(GetDiskID(layout, number));
 }
 
-/// The very volume that the user names, on whichever disk of its group it lies.
-SpacePtr GetVolumeSpace(const DiskRestoreOptionSet& options, const Computer& layout,
-                        const VolumeVariant& specification, const DiskListOption& disks) {
-  return GetNamedVolume(layout, PlaceVolume(layout, specification, !options.UsesOssNumbers()),
-                        disks.Optional());
-}
-
 /// The spaces of the volumes to recover, each named once.
 std::vector<SpacePtr> GetSourceSpaces(const DiskRestoreOptionSet& options, const Computer& source,
                                       const std::vector<VolumeVariant>& specifications) {
@@ -129,10 +122,10 @@ void ListSelectedVolumeObjects(const DiskRestoreOptionSet& options, const Comput
         if (space->SpaceVolume)
           take(space, specification);
       }
-    } else if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS) {
-      take(GetSpace(source, specification), specification);
     } else {
-      take(GetVolumeSpace(options, source, specification, options.GetDisks()), specification);
+      take(GetSourceSpace(source, specification, !options.UsesOssNumbers(),
+                          options.GetDisks().Optional()),
+           specification);
     }
   }
   RequireEachSpaceOnce(spaces, named, options.GetVolumes().GetName());

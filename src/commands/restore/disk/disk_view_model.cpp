@@ -126,7 +126,8 @@ void DiskViewModel::SetOptions() {
 }
 
 void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) {
-  const SpacePtr targetSpace = FindTargetNow(targetSpaceId);
+  const SpacePtr targetSpace =
+      GetPlannedSpaceNow(*View->Target, *(Planned ? Planned : View)->Target, targetSpaceId);
 
   Context context{.TargetSpaceId = targetSpace->ID,
                   .SourceSpaceId = sourceSpaceId,
@@ -178,20 +179,6 @@ void DiskViewModel::Apply(Context& context) {
   Call(Target, MakeApplyRequest(applied, context));
   View = applied.Hold(DiskManagement::PartitionPlan{asked, context});
   RequireDiskView(View, /*withSource=*/true);
-}
-
-SpacePtr DiskViewModel::FindTargetNow(std::uint32_t plannedId) const {
-  // Each change may renumber the spaces, and a disk manager may give an old ID to another space:
-  // the ID is followed to the space that it named, and that space is found again by what stays.
-  const std::shared_ptr<DiskManagement::View>& planned = Planned ? Planned : View;
-  const SpacePtr named =
-      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(planned), plannedId);
-  if (!named)
-    throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
-  SpacePtr now = FindSameSpace(*View->Target, *planned->Target, *named);
-  if (!now)
-    throw Error(Code::SpaceNotFound, Msg::VolumeTargetTaken);
-  return now;
 }
 
 void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,

@@ -36,8 +36,6 @@ public:
 
 private:
   void Apply(DiskManagement::Context& context);
-  /// The target space, as the view now numbers it.
-  SpacePtr FindTargetNow(std::uint32_t plannedId) const;
   void CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
                 const DiskManagement::CopyDiskOptions& options);
   void AutomapVolumes(const std::list<DiskManagement::Object>& sources);

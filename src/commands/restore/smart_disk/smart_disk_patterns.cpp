@@ -4,6 +4,7 @@
 #include "commands/restore/smart_disk/smart_disk_restore_options.h"
 #include "framework/utils/error_codes.h"
 #include "machine_helpers/disk_manager_utils.h"
+#include "machine_helpers/disk_volume_lookup.h"
 #include "messages/backup_commands.h"
 #include "messages/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
@@ -86,12 +87,14 @@ public:
       return;
     Ids& sources = Found.SourceSpaces.emplace();
     for (const std::u16string& pattern : Options.Volumes.Value()) {
-      AppendSources(Find<SpaceList>(Options.Volumes, Side::Source,
-                                    [&](SpaceList& spaces) {
-                                      return FindSourceSpacesByPattern(Target, View, pattern,
-                                                                       spaces);
-                                    }),
-                    pattern, sources);
+      const SpaceList found =
+          Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
+            return FindSourceSpacesByPattern(Target, View, pattern, spaces);
+          });
+      // A free space that the pattern matches is no source, as in every recovery.
+      for (const auto& space : found)
+        RequireSourceVolume(*View->Source, space, pattern);
+      AppendSources(found, pattern, sources);
     }
 
     if (Options.TargetVolumes.IsGiven()) {

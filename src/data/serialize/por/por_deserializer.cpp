@@ -1,5 +1,7 @@
 #include "data/serialize/por/por_deserializer.h"
 
+#include <type_traits>
+
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "data/por/dump.h"
@@ -16,27 +18,11 @@ namespace Element = ::Serialization::ElementName;
 using Common::Error;
 using ::Serialization::Tag;
 
-class PORDeserializer final : public PorAwareDeserializer {
+class PORDeserializer final
+  : public ::Serialization::ReadsValuesAlike<PORDeserializer, PorAwareDeserializer> {
 public:
   PORDeserializer(const Unit& root, std::uint64_t defaultVersion)
     : Root(root), DefaultVersion(defaultVersion) {}
-
-  void Read(const Tag& tag, bool& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::uint8_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::uint16_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::int16_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::uint32_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::int32_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::uint64_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::int64_t& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, double& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, Common::Guid& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, Error& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::u16string& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, Blob& target) override { ReadValue(tag, target); }
-  void Read(const Tag& tag, std::string& target) override {
-    target = Common::Utf16ToUtf8(AcquireUnit(tag).As<std::u16string>());
-  }
 
   std::optional<Unit> ReadUnit(const Tag& tag) override {
     const Unit& unit = AcquireUnit(tag);
@@ -73,6 +59,8 @@ public:
   }
 
 private:
+  friend ReadsValuesAlike;
+
   /// An element that has been entered.
   struct Frame {
     const Unit* Content;
@@ -84,9 +72,13 @@ private:
     bool ClassIDOffered = false;
   };
 
+  /// A byte string travels as a text.
   template <class T>
   void ReadValue(const Tag& tag, T& target) {
-    target = AcquireUnit(tag).As<T>();
+    if constexpr (std::is_same_v<T, std::string>)
+      target = Common::Utf16ToUtf8(AcquireUnit(tag).As<std::u16string>());
+    else
+      target = AcquireUnit(tag).As<T>();
   }
 
   const Unit& AcquireUnit(const Tag& tag) { return *DispatchElement(tag.Name).Content; }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "framework/host_api/remote_access.h"
+#include "managers/item_tree/items/item.h"
+#include "types/backup_plan.h"
+
+namespace CommandLine::BackupCommand {
+
+/// Holds a backup that the result of a backup names to the backup that the command asked for: one
+/// made at `began` (seconds since 1970, UTC) or later, in an archive that a stage of `route` names,
+/// by its vault and its name (where a variable of the name, such as "%Machine Name%", stands for
+/// any text). `backup` is its item, found by its URI in `context`, in which the name of its archive
+/// is read too; the archive is found as every command finds one that a user names. Throws
+/// Code::BackupNotMadeHere, naming the backup and what the command asked for, or the failure of a
+/// lookup; an archive of the name that a stage's vault lacks is no failure, but leaves that stage
+/// out.
+void HoldCreatedBackup(RemoteAccess& target, const Gtob::Dto::DataRoute& route, std::int64_t began,
+                       const Gtob::Gxt::Item& backup, const Por::SharedUnit& context);
+
+}  // namespace CommandLine::BackupCommand

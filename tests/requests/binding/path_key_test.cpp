@@ -1,0 +1,49 @@
+// Paths that a service answers for what it made, compared as the keys of paths are.
+
+#include <gmock/gmock.h>
+
+#include "requests/binding/answer_key.h"
+
+namespace Binding {
+namespace {
+
+TEST(PathKey, IsTheSamePathWithOrWithoutOneSeparatorAtTheEnd) {
+  const struct {
+    const char16_t* One;
+    const char16_t* Other;
+    bool Same;
+  } cases[] = {
+      {u"/srv/vault", u"/srv/vault", true},    {u"/srv/vault", u"/srv/vault/", true},
+      {u"C:\\vault\\", u"C:\\vault", true},    {u"/", u"/", true},
+      {u"/srv/vault", u"/srv/Vault", false},   {u"/srv/vault", u"/srv/vault//", false},
+      {u"/srv/vault", u"/srv/vault/a", false}, {u"", u"/", false},
+  };
+  for (const auto& [one, other, same] : cases) {
+    EXPECT_EQ(IsSamePath(one, other), same) << testing::PrintToString(std::u16string(one));
+    EXPECT_EQ(IsSamePath(other, one), same) << testing::PrintToString(std::u16string(other));
+  }
+}
+
+TEST(PathKey, LiesWithinAfterASeparatorOnly) {
+  const struct {
+    const char16_t* Inner;
+    const char16_t* Outer;
+    bool Within;
+  } cases[] = {
+      {u"/v#arl:/v/m/daily/B1", u"/v#arl:/v/m/daily", true},
+      {u"/v#arl:/v/m/daily/B1", u"/v#arl:/v/m/daily/", true},
+      {u"/v#arl:/v/m/daily", u"/v", true},
+      {u"/v?q", u"/v", true},
+      {u"C:\\v\\a", u"C:\\v", true},
+      {u"/v#arl:/v/m/daily2/B1", u"/v#arl:/v/m/daily", false},
+      {u"/v#arl:/v/m/daily", u"/v#arl:/v/m/daily", false},
+      {u"/v#arl:/v/m/daily", u"/v#arl:/v/m/daily/B1", false},
+      {u"/v#arl:/v/m/Daily/B1", u"/v#arl:/v/m/daily", false},
+      {u"/v/a", u"", false},
+  };
+  for (const auto& [inner, outer, within] : cases)
+    EXPECT_EQ(IsPathWithin(inner, outer), within) << testing::PrintToString(std::u16string(inner));
+}
+
+}  // namespace
+}  // namespace Binding
