@@ -17,6 +17,7 @@
 #include "framework/host_api/options_parser_factory.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
+#include "framework/utils/known_option_names.h"
 #include "host/files/command_log.h"
 #include "host/files/local_file_opener.h"
 #include "host/options/parsed_options.h"
@@ -466,6 +467,15 @@ TEST_F(HelpAndOptions, AgreeForEveryCommand) {
     const Findings found = Walk(*executor, help);
     EXPECT_EQ(found.NotTaken, OptionsOf(NamedButNotTaken, command));
     EXPECT_EQ(found.NotNamed, OptionsOf(TakenButNotNamed, command));
+
+    // What it takes beyond its help, it lists, or another command names, so that the trace and
+    // the log show the value as typed; what it lists, it takes.
+    const KnownOptionNames known(*executor, Addons);
+    for (const std::string& name : found.NotNamed)
+      EXPECT_TRUE(known(Common::Utf8ToUtf16(name))) << name;
+    std::istringstream listed{std::string(executor->GetUnlistedOptions())};
+    for (std::string name; listed >> name;)
+      EXPECT_TRUE(found.NotNamed.contains(name)) << name;
   }
   EXPECT_GT(walked.size(), 10u);
   for (const auto table : {std::span<const Exception>(NamedButNotTaken),

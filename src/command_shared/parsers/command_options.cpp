@@ -7,6 +7,7 @@
 #include "base/common/format.h"
 #include "command_shared/parsers/file_arguments.h"
 #include "files/file/file_system.h"
+#include "files/file/io_request.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/error_codes.h"
@@ -119,11 +120,22 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16st
   return std::nullopt;
 }
 
-std::vector<std::u16string> ReadArgumentFile(const std::u16string& name) {
+/// Which file an open file is, whatever name it was opened by.
+using FileId = std::pair<std::uint64_t, std::uint64_t>;
+
+/// The arguments of the file of parameters, or none when it is one of `filesRead`, which it then
+/// joins: a file is known by what it is, and "./a.txt" inside "a.txt" names it again.
+std::optional<std::vector<std::u16string>> ReadArgumentFile(const std::u16string& name,
+                                                            std::set<FileId>& filesRead) {
   try {
     const auto folder = FileSystem::OpenCurrentDirectory();
     const auto file = folder->OpenFile(name, file_locking::Ranges);
     folder->ThrowIfFailed();
+    FileSystem::GetFileIdRequest id;
+    file->IOCTL(id);
+    file->ThrowIfFailed();
+    if (!filesRead.emplace(id.Device, id.Inode).second)
+      return std::nullopt;
     return LoadTextFileArguments(*file);
   } catch (const Error& cause) {
     // A line that is refused is no failure to open the file: it names the file and the line.
@@ -137,10 +149,14 @@ std::vector<std::u16string> ReadArgumentFile(const std::u16string& name) {
 
 void ExtractCommandOptions(std::span<const std::u16string> tokens, ArgumentForm form,
                            Por::Array& options) {
-  std::set<std::u16string> filesRead;
+  std::set<FileId> filesRead;
   std::optional<std::u16string> file = ExtractUpToArgumentFile(tokens, form, options);
-  while (file && filesRead.insert(*file).second)
-    file = ExtractUpToArgumentFile(ReadArgumentFile(*file), ArgumentForm::Line, options);
+  while (file) {
+    const std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
+    if (!read)
+      break;
+    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options);
+  }
 }
 
 }  // namespace CommandLine

@@ -120,7 +120,8 @@ std::vector<std::u16string> LoadTextFileArguments(i_file& file) {
 std::vector<std::u16string> LoadXmlFileArguments(i_file& file) {
   const std::unique_ptr<Xml::Node> root = ReadXml(file);
   const std::u16string command = ReadValueAttribute(*root);
-  if (command.empty())
+  // Blanks name no command, as an empty value names none.
+  if (IsBlank(command))
     throw Error(Code::MalformedXmlFile, Msg::XmlCommandHasNoValue);
 
   const bool isCurrentForm = IsCurrentForm(*root);

@@ -34,25 +34,28 @@ Por::Unit ExtractHelpTopic(Por::Array& words) {
   return option;
 }
 
-/// The arguments with each %NAME% of the command's words expanded inside its word, where the form
-/// has variables: a variable that holds a blank makes no further word.
-std::vector<std::u16string> ExpandWords(Tokens tokens, ArgumentForm form) {
-  std::vector<std::u16string> expanded(tokens.begin(), tokens.end());
+/// The arguments with the command's words, those before the first option, read as written in
+/// their form. In a line their double quotes group and go, as the shell drops them from the
+/// program's arguments: `help "sysinfo"` is `help sysinfo`. Where the form has variables, each
+/// %NAME% is then expanded inside its word: a variable that holds a blank makes no further word.
+std::vector<std::u16string> ReadWords(Tokens tokens, ArgumentForm form) {
+  std::vector<std::u16string> words(tokens.begin(), tokens.end());
   if (form == ArgumentForm::CommandLine)
-    return expanded;
-  for (std::u16string& token : expanded) {
+    return words;
+  for (std::u16string& token : words) {
     if (Utils::StartsWithDash(token))
       break;
-    token = ExpandEnvironmentVariables(token);
+    token = form == ArgumentForm::Line ? ReadWrittenValue(token, form).Text
+                                       : ExpandEnvironmentVariables(token);
   }
-  return expanded;
+  return words;
 }
 
 }  // namespace
 
 Por::Unit KLT5CommandSyntax::Parse(Tokens written, ArgumentForm form) {
-  const std::vector<std::u16string> expanded = ExpandWords(written, form);
-  const Tokens tokens = expanded;
+  const std::vector<std::u16string> read = ReadWords(written, form);
+  const Tokens tokens = read;
   if (!tokens.empty() && !Utils::StartsWithLetter(tokens[0]))
     throw Common::Error(Code::OtherCommandSet);
 

@@ -74,7 +74,7 @@ public:
                                            bool unallocated) const;
 
 private:
-  DWordOption Disk{"disk"};
+  DiskOption Disk{"disk"};
   VolumeListOption Volume{"volume"};
   PasswordOption Password{"password"};
   SwitchOption Reboot{"reboot"};

@@ -116,6 +116,7 @@ constexpr ExecutorEntry ListActivitiesExecutor =
     ExecutorOf<ListActivitiesCommand>({.Name = "ListActivitiesExecutor",
                                        .Words = {"list", "activities"},
                                        .Description = Msg::ListActivitiesDescription,
-                                       .Parameters = Msg::ListActivitiesParameters});
+                                       .Parameters = Msg::ListActivitiesParameters,
+                                       .Unlisted = "filter_resource"});
 
 }  // namespace CommandLine

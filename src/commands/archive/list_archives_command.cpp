@@ -128,6 +128,7 @@ constexpr ExecutorEntry ListArchivesExecutor =
     ExecutorOf<ListArchivesCommand>({.Name = "ListArchivesExecutor",
                                      .Words = {"list", "archives"},
                                      .Description = Msg::ListArchivesDescription,
-                                     .Parameters = Msg::ListArchivesParameters});
+                                     .Parameters = Msg::ListArchivesParameters,
+                                     .Unlisted = "show_deleted"});
 
 }  // namespace CommandLine

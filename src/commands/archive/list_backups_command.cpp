@@ -83,6 +83,7 @@ constexpr ExecutorEntry ListBackupsExecutor =
     ExecutorOf<ListBackupsCommand>({.Name = "ListBackupsExecutor",
                                     .Words = {"list", "backups"},
                                     .Description = Msg::ListBackupsDescription,
-                                    .Parameters = Msg::ListBackupsParameters});
+                                    .Parameters = Msg::ListBackupsParameters,
+                                    .Unlisted = "show_deleted"});
 
 }  // namespace CommandLine

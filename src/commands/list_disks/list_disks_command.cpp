@@ -156,6 +156,7 @@ constexpr ExecutorEntry ListDisksExecutor =
     ExecutorOf<ListDisksCommand>({.Name = "ListDisksExecutor",
                                   .Words = {"list", "disks"},
                                   .Description = Msg::ListDisksDescription,
-                                  .Parameters = Msg::ListDisksParameters});
+                                  .Parameters = Msg::ListDisksParameters,
+                                  .Unlisted = "columns full_volumes"});
 
 }  // namespace CommandLine

@@ -88,6 +88,7 @@ constexpr ExecutorEntry MountExecutor =
     ExecutorOf<MountCommand>({.Name = "MountExecutor",
                               .Words = {"mount"},
                               .Description = Msg::MountDescription,
-                              .Parameters = Msg::MountParameters});
+                              .Parameters = Msg::MountParameters,
+                              .Unlisted = "ro"});
 
 }  // namespace CommandLine

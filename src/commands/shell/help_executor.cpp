@@ -126,6 +126,7 @@ constexpr ExecutorEntry HelpExecutor = MakeExecutorEntry({.Name = "KLT5HelpExecu
                                                           .Words = {"help"},
                                                           .Description = Msg::HelpDescription,
                                                           .Parameters = Msg::HelpParameters,
+                                                          .Unlisted = "command",
                                                           .IsHelp = true},
                                                          RunHelp);
 

@@ -55,6 +55,7 @@ constexpr ExecutorEntry RescanTapeExecutor =
     ExecutorOf<RescanTapeCommand>({.Name = "RescanTapeExecutor",
                                    .Words = {"rescan", "tape"},
                                    .Description = Msg::RescanTapeDescription,
-                                   .Parameters = Msg::RescanTapeParameters});
+                                   .Parameters = Msg::RescanTapeParameters,
+                                   .Unlisted = "recreate_meta_cache"});
 
 }  // namespace CommandLine

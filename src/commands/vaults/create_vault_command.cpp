@@ -111,6 +111,7 @@ constexpr ExecutorEntry CreateVaultExecutor =
     ExecutorOf<CreateVaultCommand>({.Name = "CreateVaultExecutor",
                                     .Words = {"create", "vault"},
                                     .Description = Msg::CreateVaultDescription,
-                                    .Parameters = Msg::CreateVaultParameters});
+                                    .Parameters = Msg::CreateVaultParameters,
+                                    .Unlisted = "tape_drives tape_library"});
 
 }  // namespace CommandLine

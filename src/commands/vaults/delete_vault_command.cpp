@@ -61,6 +61,7 @@ constexpr ExecutorEntry DeleteVaultExecutor =
     ExecutorOf<DeleteVaultCommand>({.Name = "DeleteVaultExecutor",
                                     .Words = {"delete", "vault"},
                                     .Description = Msg::DeleteVaultDescription,
-                                    .Parameters = Msg::DeleteVaultParameters});
+                                    .Parameters = Msg::DeleteVaultParameters,
+                                    .Unlisted = "keep"});
 
 }  // namespace CommandLine

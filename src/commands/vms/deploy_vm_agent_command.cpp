@@ -189,6 +189,7 @@ constexpr ExecutorEntry DeployVMAgentExecutor =
     ExecutorOf<DeployVMAgentCommand>({.Name = "DeployVMAgentExecutor",
                                       .Words = {"deploy", "vm_agent"},
                                       .Description = Msg::DeployVmAgentDescription,
-                                      .Parameters = Msg::DeployVmAgentParameters});
+                                      .Parameters = Msg::DeployVmAgentParameters,
+                                      .Unlisted = "vmdrs vmha"});
 
 }  // namespace CommandLine

@@ -92,6 +92,7 @@ constexpr ExecutorEntry FallbackVMExecutor =
     ExecutorOf<FallbackVMCommand>({.Name = "FallbackVMExecutor",
                                    .Words = {"fallback", "vm"},
                                    .Description = Msg::FallbackVmDescription,
-                                   .Parameters = Msg::FallbackVmParameters});
+                                   .Parameters = Msg::FallbackVmParameters,
+                                   .Unlisted = "start_after_recovery vcenter"});
 
 }  // namespace CommandLine

@@ -90,6 +90,7 @@ constexpr ExecutorEntry ReplicateVMExecutor =
     ExecutorOf<ReplicateVMCommand>({.Name = "ReplicateVMExecutor",
                                     .Words = {"replicate", "vm"},
                                     .Description = Msg::ReplicateVmDescription,
-                                    .Parameters = Msg::ReplicateVmParameters});
+                                    .Parameters = Msg::ReplicateVmParameters,
+                                    .Unlisted = "vcenter"});
 
 }  // namespace CommandLine

@@ -63,6 +63,12 @@ struct GetEntryTypeRequest : RequestWithCode<FourCc("GTYP")> {
   entry_type Type = entry_type::OtherWithContent;
 };
 
+/// Asks which file the open one is: the names of one file, links too, give the same pair.
+struct GetFileIdRequest : RequestWithCode<FourCc("GFID")> {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+};
+
 struct SetAppendModeRequest : RequestWithCode<FourCc("SAMI")> {};
 
 struct GetInodeFlagsRequest : RequestWithCode<FourCc("GUFL")> {

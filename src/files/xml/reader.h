@@ -56,7 +56,9 @@ struct ReadOptions {
   /// By default an attribute value loses the white space at its ends, and each run of it inside
   /// becomes one space, as packets and the settings store are read: their writers keep what is
   /// meant by writing such spaces as references. With this on, each character of a value stands
-  /// for itself, as a person who writes a document by hand means it.
+  /// for itself, as a person who writes a document by hand means it, but for a tab or a line end
+  /// (CR LF, CR or LF) written as it is, which is a space, as every reader of XML takes it: only
+  /// a reference ("&#9;", "&#10;") gives the character.
   bool ValuesAsWritten = false;
 };
 

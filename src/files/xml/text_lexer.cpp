@@ -28,6 +28,8 @@ enum ByteClass : uint8_t {
   DoubleQuotedText = 16,
   SingleQuotedText = 32,
   CDataText = 64,
+  /// The space alone, which stands for itself in a value kept as written.
+  SpaceByte = 128,
 };
 
 constexpr uint8_t Classify(char c) {
@@ -36,7 +38,7 @@ constexpr uint8_t Classify(char c) {
   if (c == '\r')
     return Whitespace;
   if (c == ' ')
-    return Whitespace | CDataText;
+    return Whitespace | CDataText | SpaceByte;
   if (c < ' ')
     return 0;
 
@@ -346,9 +348,15 @@ Token TextLexer::NextInValue() {
     return Token::EndOfInput;
   if (Document[Position] == '&')
     return ReadReference();
+  if (ValuesAsWritten && Is(Document[Position], Whitespace) && Document[Position] != ' ') {
+    // As any reader of XML reads a value: a line end (CR LF, CR or LF) or a tab written as it is
+    // is a space, and only a reference such as "&#9;" gives the character itself.
+    Position += Document.compare(Position, 2, "\r\n") == 0 ? 2 : 1;
+    return YieldCharacter(U' ');
+  }
   if (Document[Position] != Quote) {
     const unsigned text = Quote == '"' ? DoubleQuotedText : SingleQuotedText;
-    return ReadTextRun(ValuesAsWritten ? text | Whitespace : text);
+    return ReadTextRun(ValuesAsWritten ? text | SpaceByte : text);
   }
 
   ++Position;

@@ -80,7 +80,8 @@ public:
   /// While on, white space between tags is text like any other.
   void PreserveSpace(bool preserve) { Preserving = preserve; }
 
-  /// While on, the white space of an attribute value is text like any other, at its ends too.
+  /// While on, the spaces of an attribute value are text like any other, at its ends too, and a
+  /// tab or line end written as it is stands for one space.
   void KeepValuesAsWritten(bool keep) { ValuesAsWritten = keep; }
 
 private:

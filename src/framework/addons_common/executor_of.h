@@ -10,7 +10,8 @@ namespace CommandLine {
 /// Refuses the options that the command left, then runs it on its machines and reports their jobs.
 void RunCommand(const RequestExecutor& command, ExecutionContext& context);
 
-/// Where the command's own checks of its options fail, an option given twice is the fault named.
+/// Where the command's own checks of its options fail, an option given twice is the fault named,
+/// and then one that the command does not know (OptionsRefused).
 void RefuseRepeatedOptions(ExecutionContext& context);
 
 template <typename Command>
@@ -18,9 +19,9 @@ void ExecuteCommand(ExecutionContext& context) {
   std::optional<Command> command;
   try {
     command.emplace(context);
-  } catch (const Common::Error&) {
+  } catch (const Common::Error& refusal) {
     RefuseRepeatedOptions(context);
-    throw;
+    throw OptionsRefused{refusal};
   }
   RunCommand(*command, context);
 }

@@ -4,7 +4,10 @@
 #include <typeinfo>
 
 #include "framework/addons_common/help_text.h"
+#include "framework/host_api/execution_context.h"
+#include "framework/options/option_checks.h"
 #include "framework/utils/command_tree.h"
+#include "framework/utils/known_option_names.h"
 
 namespace CommandLine {
 namespace {
@@ -47,6 +50,18 @@ Common::Error KLT5CommonExecutor::Run(ExecutionContext& context) {
   try {
     Entry.Execute(context);
     return {};
+  } catch (const OptionsRefused& refused) {
+    // An option given twice, or one whose value a consumer refused, is named already.
+    const Common::ErrorCode code = refused.Refusal.GetCode();
+    if (code != Code::InvalidParameter && code != Code::UnexpectedParameter) {
+      try {
+        RefuseUnknownOption(context.GetOptions(),
+                            KnownOptionNames(*this, context.GetAddonSource()));
+      } catch (const Common::Error& unknown) {
+        return unknown;
+      }
+    }
+    return refused.Refusal;
   } catch (const Common::Error& error) {
     return error;
   }

@@ -18,9 +18,19 @@ struct ExecutorInfo {
   /// The two halves of the help text. A command without either has no help.
   std::optional<Common::MessageId> Description = {};
   std::optional<Common::MessageId> Parameters = {};
+  /// The options that it takes and its help text leaves out, parted by blanks: they are its own,
+  /// and shown as typed, where the value of an option that it does not know is kept back.
+  std::string_view Unlisted = {};
   bool Hidden = false;
   /// The help leaves itself out of the list of commands.
   bool IsHelp = false;
+};
+
+/// Thrown by an entry's Execute where the command's own checks of its options refuse them: the
+/// executor then names first an option that the command does not know, from which such a refusal
+/// may only follow ("name" not given for a mistyped "--nam").
+struct OptionsRefused {
+  Common::Error Refusal;
 };
 
 /// A command of our command set: what is known of it, and its code. Each is a constant of its
@@ -63,6 +73,7 @@ public:
 
   CommandWords GetWords() const override;
   std::u16string GetDescription() const override;
+  std::string_view GetUnlistedOptions() const override { return Entry.Info.Unlisted; }
   bool IsHidden() const override { return Entry.Info.Hidden; }
   bool IsHelpCommand() const override { return Entry.Info.IsHelp; }
 

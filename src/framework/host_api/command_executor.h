@@ -28,6 +28,8 @@ public:
   virtual CommandWords GetWords() const = 0;
   /// Its help text.
   virtual std::u16string GetDescription() const = 0;
+  /// The options that it takes and its help text does not name, parted by blanks.
+  virtual std::string_view GetUnlistedOptions() const { return {}; }
   /// A hidden command runs like any other, but the plain list of commands leaves it out.
   virtual bool IsHidden() const = 0;
   virtual bool IsHelpCommand() const = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,9 +30,12 @@ public:
   /// for the writer of a pipe.
   virtual std::unique_ptr<i_file> OpenWithoutWaiting(std::u16string_view location,
                                                      const Common::Credentials& credentials) = 0;
-  /// Creates the file, or empties it. A new file can be read by its owner alone.
-  virtual std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
-                                                 const Common::Credentials& credentials) = 0;
+  /// Creates the file, or empties it, and hands it to `begin`, which writes what comes first and
+  /// may keep it. Where `begin` throws, a file that this call created is removed again, so that a
+  /// failed start, as on a full disk, leaves nothing behind. A new file can be read by its owner
+  /// alone.
+  virtual void OpenForWriting(std::u16string_view location, const Common::Credentials& credentials,
+                              const std::function<void(std::unique_ptr<o_file>)>& begin) = 0;
   /// Writes the whole content where a link at the location leads: `write` fills a new file beside
   /// it, which then takes its place, so that a failure leaves the old file as it was and no part
   /// of the new one. A new file can be read by its owner alone. A location that is no regular

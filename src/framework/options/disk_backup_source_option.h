@@ -2,6 +2,7 @@
 
 #include "framework/options/composite_option.h"
 #include "framework/options/trivial_option.h"
+#include "framework/options/value_options.h"
 
 namespace CommandLine {
 
@@ -16,8 +17,8 @@ public:
   }
 
 private:
-  TextListOption Disks{"disk"};
-  TextListOption Volumes{"volume"};
+  DiskPatternListOption Disks{"disk"};
+  VolumePatternListOption Volumes{"volume"};
 };
 
 }  // namespace CommandLine

@@ -33,11 +33,14 @@ public:
       Taken.push_back(spelling);
     else if (!FirstLeft)
       FirstLeft = spelling;
+    if (!option.IsUsed())
+      Left.push_back(spelling);
     return false;
   }
 
   std::vector<std::u16string> Taken;
   std::optional<std::u16string> FirstLeft;
+  std::vector<std::u16string> Left;
 };
 
 /// Throws for the first option left if one of its name was taken. `unsure`: a name for which that
@@ -71,6 +74,17 @@ void CheckUnusedOptions(OptionSource& source) {
 void RefuseRepeatedOptions(OptionSource& source) {
   // A "credentials" may belong to a group whose options were not yet offered.
   RefuseRepeatedOption(source, u"credentials");
+}
+
+void RefuseUnknownOption(OptionSource& source,
+                         const std::function<bool(std::u16string_view)>& known) {
+  OptionCensus census;
+  Consume(source, census);
+  for (const std::u16string& left : census.Left) {
+    // A star stands for an option whose name is not shown, which may be any.
+    if (left != u"*" && !known(left))
+      throw Common::Error(Code::UnexpectedParameter, Format(Msg::ParameterUnexpected, left));
+  }
 }
 
 void RequireNonEmpty(const TrivialOption<std::u16string>& option, Common::ErrorCode code,

@@ -1,10 +1,13 @@
 #include "framework/options/value_options.h"
 
+#include <tuple>
+
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/parameter_errors.h"
 #include "framework/utils/value_text.h"
+#include "messages/command_utils.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
@@ -44,6 +47,35 @@ Utils::Size ConvertOptionValueToSize(std::u16string_view text) {
 
 VolumeVariant ConvertOptionValueToVolumeVariant(std::u16string_view text) {
   return ParseValue(MakeVolumeVariant, text);
+}
+
+std::uint32_t ConvertOptionValueToDiskNumber(std::u16string_view text) {
+  return ParseValue(
+      +[](std::u16string_view disk) {
+        if (const std::optional<std::uint32_t> number = ReadDiskNumber(disk))
+          return *number;
+        throw Common::Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, disk));
+      },
+      text);
+}
+
+std::u16string ConvertOptionValueToDiskPattern(std::u16string_view text) {
+  return ParseValue(
+      +[](std::u16string_view disk) {
+        if (const std::optional<std::uint32_t> number = ReadDiskNumber(disk))
+          return std::u16string(disk.substr(disk.find_last_of(u' ') + 1));
+        return std::u16string(disk);
+      },
+      text);
+}
+
+std::u16string ConvertOptionValueToVolumePattern(std::u16string_view text) {
+  return ParseValue(
+      +[](std::u16string_view volume) {
+        std::ignore = MakeVolumeVariant(volume);
+        return std::u16string(volume);
+      },
+      text);
 }
 
 std::string ConvertOptionValueToUtf8(std::u16string_view text) {

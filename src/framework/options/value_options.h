@@ -21,6 +21,15 @@ Common::Guid ConvertOptionValueToGuid(std::u16string_view text);
 Common::Guid ConvertOptionValueToStrictGuid(std::u16string_view text);
 Utils::Size ConvertOptionValueToSize(std::u16string_view text);
 VolumeVariant ConvertOptionValueToVolumeVariant(std::u16string_view text);
+/// A disk as the listings show it (ReadDiskNumber): "1", "01" or "Disk 1". Refuses any other text.
+std::uint32_t ConvertOptionValueToDiskNumber(std::u16string_view text);
+/// A disk where a pattern of the disk manager may stand: one that the listings show is its number
+/// as written ("Disk 01" is "01"); any other text is the pattern as typed, but a number written
+/// otherwise ("+1", "Disk 0x1") is refused.
+std::u16string ConvertOptionValueToDiskPattern(std::u16string_view text);
+/// A volume where a pattern may stand: as typed, but refused as MakeVolumeVariant refuses it
+/// ("Dyn+1", "1-0x1").
+std::u16string ConvertOptionValueToVolumePattern(std::u16string_view text);
 std::string ConvertOptionValueToUtf8(std::u16string_view text);
 
 using DWordOption = ValueOption<std::uint32_t, ConvertOptionValueToDWord>;
@@ -32,6 +41,12 @@ using SizeOption = ValueOption<Utils::Size, ConvertOptionValueToSize>;
 using SizeMeasureUnitOption = ValueOption<Utils::SizeMeasureUnit, Utils::StringToSizeMeasureUnit>;
 
 using DWordListOption = ListOption<std::uint32_t, ConvertOptionValueToDWord>;
+/// The disk options of every command that names a machine's or a backup's disks by number.
+using DiskOption = ValueOption<std::uint32_t, ConvertOptionValueToDiskNumber>;
+using DiskListOption = ListOption<std::uint32_t, ConvertOptionValueToDiskNumber>;
+/// The disks and volumes of the commands that take the disk manager's patterns beside them.
+using DiskPatternListOption = ListOption<std::u16string, ConvertOptionValueToDiskPattern>;
+using VolumePatternListOption = ListOption<std::u16string, ConvertOptionValueToVolumePattern>;
 using GuidListOption = ListOption<Common::Guid, ConvertOptionValueToGuid>;
 /// Each value must be a whole GUID, as StrictGuidOption takes it; an empty value is refused too.
 using StrictGuidListOption = ListOption<Common::Guid, ConvertOptionValueToStrictGuid>;

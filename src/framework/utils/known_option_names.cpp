@@ -1,5 +1,6 @@
 #include "framework/utils/known_option_names.h"
 
+#include "base/common/text_conversion.h"
 #include "framework/addons/addon.h"
 #include "framework/host_api/command_executor.h"
 #include "framework/utils/command_tree.h"
@@ -30,6 +31,16 @@ void AddNamesOfHelp(std::u16string_view help, std::set<std::u16string>& names) {
   }
 }
 
+/// The names that the executor's help text names, and those that it lists beside them.
+void AddNamesOf(const CommandExecutor& executor, std::set<std::u16string>& names) {
+  AddNamesOfHelp(executor.GetDescription(), names);
+  for (const std::u16string& name :
+       Utils::SplitByToken(Common::Widen(executor.GetUnlistedOptions()), u" ")) {
+    if (!name.empty())
+      names.insert(Utils::ToLower(name));
+  }
+}
+
 }  // namespace
 
 KnownOptionNames::KnownOptionNames(const Por::Unit& command, const Core::AddonSource& addons)
@@ -38,12 +49,17 @@ KnownOptionNames::KnownOptionNames(const Por::Unit& command, const Core::AddonSo
     Command = *name;
 }
 
+KnownOptionNames::KnownOptionNames(const CommandExecutor& command, const Core::AddonSource& addons)
+  : Addons(addons), Executor(&command) {}
+
 bool KnownOptionNames::operator()(std::u16string_view name) const {
   if (!OfCommand) {
     OfCommand.emplace();
+    if (Executor)
+      AddNamesOf(*Executor, *OfCommand);
     for (const CommandExecutor* executor : Addons.GetAll<CommandExecutor>()) {
-      if (Command && NamesCommand(*Command, executor->GetWords()))
-        AddNamesOfHelp(executor->GetDescription(), *OfCommand);
+      if (!Executor && Command && NamesCommand(*Command, executor->GetWords()))
+        AddNamesOf(*executor, *OfCommand);
     }
   }
   const std::u16string lower = Utils::ToLower(name);
@@ -52,7 +68,7 @@ bool KnownOptionNames::operator()(std::u16string_view name) const {
   if (!OfAll) {
     OfAll.emplace();
     for (const CommandExecutor* executor : Addons.GetAll<CommandExecutor>())
-      AddNamesOfHelp(executor->GetDescription(), *OfAll);
+      AddNamesOf(*executor, *OfAll);
   }
   return OfAll->contains(lower);
 }

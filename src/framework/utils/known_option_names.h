@@ -13,13 +13,18 @@ class AddonSource;
 
 namespace CommandLine {
 
-/// The option names that a command line may use: those that the help text of its command names,
-/// and those that any other help text names, such as the general ones. So a mistyped name, whose
-/// value may be a secret, is told from those that are known.
+class CommandExecutor;
+
+/// The option names that a command line may use: those that its command takes, which its help text
+/// names or it lists as taken beyond it (CommandExecutor::GetUnlistedOptions), and those of any
+/// other command, such as the general ones. So a mistyped name, whose value may be a secret, is
+/// told from those that are known.
 class KnownOptionNames {
 public:
   /// `addons` must outlive it.
   KnownOptionNames(const Por::Unit& command, const Core::AddonSource& addons);
+  /// Those of the executor's command. Both must outlive it.
+  KnownOptionNames(const CommandExecutor& command, const Core::AddonSource& addons);
 
   /// In any letter case.
   bool operator()(std::u16string_view name) const;
@@ -28,6 +33,8 @@ private:
   const Core::AddonSource& Addons;
   /// The line's "CommandName", if it has one.
   std::optional<Por::Unit> Command;
+  /// Or the command's executor.
+  const CommandExecutor* Executor = nullptr;
   /// Read only when a name is asked for: most lines are traced and logged without options.
   mutable std::optional<std::set<std::u16string>> OfCommand;
   /// Read only when a name is not the command's own.

@@ -1,6 +1,7 @@
 #include "framework/utils/volume_variant.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
@@ -33,6 +34,49 @@ VolumeVariant ByPlaceOnDisk(VolumeOptionType type, std::u16string_view text,
   }
 }
 
+constexpr std::u16string_view DiskWord = u"disk ";
+constexpr std::u16string_view UnallocatedWord = u"unallocated";
+/// The names of the dynamic groups' spaces, which a number ends: "Dyn<n>", "Unallocated-Dyn<k>".
+constexpr std::u16string_view DynamicNames[] = {u"dyn", u"unallocated-dyn"};
+
+/// A number in one of the forms that strtod or strtoull (of any base) read whole, or in the
+/// hexadecimal form "<digits>h", after an optional sign.
+bool ReadsAsNumber(std::u16string_view text) {
+  if (!std::ranges::all_of(text, [](char16_t unit) { return unit < 0x80; }))
+    return false;
+  const std::string narrow = Common::Utf16ToUtf8(text);
+  std::size_t start = narrow.find_first_not_of(" \t");
+  if (start == narrow.npos)
+    return false;
+  std::size_t first = start + (narrow[start] == '+' || narrow[start] == '-' ? 1 : 0);
+  const auto isDigit = [&](std::size_t at) {
+    return at < narrow.size() && narrow[at] >= '0' && narrow[at] <= '9';
+  };
+  // "inf" and "nan" are words, and a word may be a pattern.
+  if (!isDigit(first) && !(narrow[first] == '.' && isDigit(first + 1)))
+    return false;
+  const std::size_t end = narrow.find_last_not_of(" \t") + 1;
+  const std::string number = narrow.substr(start, end - start);
+  const auto readsWhole = [&](auto parse) {
+    char* stop = nullptr;
+    parse(number.c_str(), &stop);
+    return stop == number.c_str() + number.size();
+  };
+  const std::string hex = number.ends_with('h') || number.ends_with('H')
+                              ? number.substr(first - start, number.size() - (first - start) - 1)
+                              : std::string();
+  return readsWhole([](const char* at, char** stop) { std::strtod(at, stop); }) ||
+         readsWhole([](const char* at, char** stop) { std::strtoull(at, stop, 0); }) ||
+         (!hex.empty() && hex.find_first_not_of("0123456789abcdefABCDEF") == hex.npos);
+}
+
+/// Refuses a piece of a name where a number stands that is written otherwise.
+void RefuseNumberWrittenOtherwise(std::u16string_view piece, std::u16string_view text,
+                                  Common::ErrorCode code, Common::MessageId message) {
+  if (IsNumberWrittenOtherwise(piece))
+    throw Error(code, Format(message, text));
+}
+
 /// "E" or "e:": a drive letter, with or without its colon, as the README reads it.
 bool IsLetterText(std::u16string_view text) {
   return (text.size() == 1 || (text.size() == 2 && text[1] == u':')) &&
@@ -58,12 +102,32 @@ VolumeVariant MakeVolumeVariant(std::u16string_view text) {
     return ByNumber(text);
   if (Utils::EqualsIgnoreCase(text, u"all"))
     return {.OptionType = VOLUME_OPTION_TYPE_ALL};
+  // A number, or a name that the listings show, with a number written some other way names none
+  // of the volumes that they show, and is no pattern that anyone meant.
+  RefuseNumberWrittenOtherwise(text, text, Code::InvalidVolumeNumber, Msg::VolumeNumberInvalid);
 
   const std::vector<std::u16string> pieces = Utils::SplitByToken(text, u"-");
+  const auto isNumber = [](const std::u16string& piece) {
+    return Utils::IsAllDigits(piece) || IsNumberWrittenOtherwise(piece);
+  };
+  const bool isUnallocated =
+      pieces.size() == 3 && Utils::ToLower(pieces[0]).starts_with(UnallocatedWord);
+  if ((pieces.size() == 2 && std::ranges::all_of(pieces, isNumber)) || isUnallocated) {
+    for (std::size_t each = isUnallocated ? 1 : 0; each < pieces.size(); ++each)
+      RefuseNumberWrittenOtherwise(pieces[each], text, Code::InvalidDiskNumber,
+                                   Msg::DiskNumberInvalid);
+  }
   if (pieces.size() == 2 && std::ranges::all_of(pieces, Utils::IsAllDigits))
     return ByPlaceOnDisk(VOLUME_OPTION_TYPE_DISK_VOLUME, text, pieces[0], pieces[1]);
-  if (pieces.size() == 3 && Utils::ToLower(pieces[0]).starts_with(u"unallocated"))
+  if (isUnallocated)
     return ByPlaceOnDisk(VOLUME_OPTION_TYPE_UNALLOCATED, text, pieces[1], pieces[2]);
+  // "Dyn<n>" and "Unallocated-Dyn<k>".
+  const std::u16string lower = Utils::ToLower(text);
+  for (const std::u16string_view prefix : DynamicNames) {
+    if (lower.starts_with(prefix))
+      RefuseNumberWrittenOtherwise(text.substr(prefix.size()), text, Code::InvalidVolumeNumber,
+                                   Msg::VolumeNumberInvalid);
+  }
   return {.Text = std::u16string(text), .OptionType = VOLUME_OPTION_TYPE_ALIAS};
 }
 
@@ -82,6 +146,26 @@ std::u16string VolumeVariantToText(const VolumeVariant& volume) {
     default:
       return Messages::GetText(Msg::VolumeFormUnsupported);
   }
+}
+
+std::optional<std::uint32_t> ReadDiskNumber(std::u16string_view text) {
+  std::u16string_view number = text;
+  if (number.size() > DiskWord.size() &&
+      Utils::EqualsIgnoreCase(number.substr(0, DiskWord.size()), DiskWord))
+    number.remove_prefix(DiskWord.size());
+  if (IsNumberWrittenOtherwise(number))
+    throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, text));
+  if (!Utils::IsAllDigits(number))
+    return std::nullopt;
+  try {
+    return Utils::ConvertToNumber32(number);
+  } catch (const Error& reason) {
+    throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, text)).SetNested(reason);
+  }
+}
+
+bool IsNumberWrittenOtherwise(std::u16string_view text) {
+  return !Utils::IsAllDigits(text) && ReadsAsNumber(text);
 }
 
 Error MakeInvalidVolumeNumberError(std::u16string_view text, Common::ErrorLocation where) {

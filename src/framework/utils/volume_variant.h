@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,21 @@ struct VolumeVariant {
   bool operator==(const VolumeVariant&) const = default;
 };
 
-/// Throws Code::InvalidDiskNumber or Code::InvalidVolumeNumber for a number that does not fit.
+/// Throws Code::InvalidDiskNumber or Code::InvalidVolumeNumber for a number that does not fit,
+/// and for one that IsNumberWrittenOtherwise where the listings write a number ("+1", "1-0x1",
+/// "Dyn+1", "Unallocated- 1-1"): such a text names none of the volumes that they show.
 VolumeVariant MakeVolumeVariant(std::u16string_view text);
+
+/// A disk as the listings show it, and so as a user types it back: its number in decimal digits
+/// ("1", "01"), or "Disk <number>" as the first column of `list disks` shows it, the word in any
+/// letter case. Null for any other text. Throws Code::InvalidDiskNumber for a number that does not
+/// fit, and for one that IsNumberWrittenOtherwise, with or without "Disk " ("+1", "Disk 0x1").
+std::optional<std::uint32_t> ReadDiskNumber(std::u16string_view text);
+
+/// Whether the text is a number, but not as the listings write one: with a sign, a blank at an
+/// end, in hexadecimal, with a point or an exponent ("+1", "-0", "0x1", "1h", "1e0", " 1"). No
+/// disk or volume is named so, and no pattern of the disk manager is meant so.
+bool IsNumberWrittenOtherwise(std::u16string_view text);
 
 /// For messages. "all" and unallocated space have no text form, and give "unsupported".
 std::u16string VolumeVariantToText(const VolumeVariant& volume);

@@ -73,10 +73,13 @@ std::unique_ptr<CommandLog> OpenCommandLog(const LogSettings& settings, FileOpen
   if (settings.Path.empty())
     return std::make_unique<CommandLog>();
 
-  auto log = std::make_unique<FileLog>(
-      files.OpenForWriting(settings.Path, {settings.UserName, settings.Password}), settings.Format);
-  WriteField(*log, "command", commandText);
-  log->Check().ThrowIfFailed();
+  std::unique_ptr<FileLog> log;
+  files.OpenForWriting(settings.Path, {settings.UserName, settings.Password},
+                       [&](std::unique_ptr<o_file> file) {
+                         log = std::make_unique<FileLog>(std::move(file), settings.Format);
+                         WriteField(*log, "command", commandText);
+                         log->Check().ThrowIfFailed();
+                       });
   return log;
 }
 

@@ -11,6 +11,7 @@
 #include "base/common/format.h"
 #include "files/file/file_error.h"
 #include "files/file/file_system.h"
+#include "files/file/io_request.h"
 #include "files/file/native_name.h"
 #include "files/file/whole_file.h"
 #include "framework/utils/string_utils.h"
@@ -78,6 +79,16 @@ Entry Inspect(std::u16string_view location) {
   return {};
 }
 
+/// Removes the file at the location if it is still the one of the ID. What stops that is let be:
+/// the failure that had it removed is the one to report.
+void RemoveIfSameFile(std::u16string_view location, const FileSystem::GetFileIdRequest& id) {
+  const std::optional<std::string> native = ::ToNativeName(location);
+  struct stat entry {};
+  if (native && lstat(native->c_str(), &entry) == 0 && entry.st_dev == id.Device &&
+      entry.st_ino == id.Inode)
+    unlink(native->c_str());
+}
+
 template <typename Opener>
 auto OpenLocalFile(std::u16string_view path, Opener open) {
   const auto folder = FileSystem::OpenCurrentDirectory();
@@ -135,10 +146,30 @@ void LocalFileOpener::RequireReachable(std::u16string_view location) const {
   RequireLocalPath(location);
 }
 
-std::unique_ptr<o_file> LocalFileOpener::OpenForWriting(std::u16string_view location,
-                                                        const Common::Credentials&) {
+void LocalFileOpener::OpenForWriting(std::u16string_view location, const Common::Credentials&,
+                                     const std::function<void(std::unique_ptr<o_file>)>& begin) {
   RequireLocalPath(location);
-  return OpenForWritingAt(location, Inspect(location));
+  const Entry entry = Inspect(location);
+  std::unique_ptr<o_file> file = OpenForWritingAt(location, entry);
+  // The file that this call made, known by what it is: the name may lead elsewhere by the time
+  // that it is to go.
+  std::optional<FileSystem::GetFileIdRequest> created;
+  if (!entry.Exists) {
+    created.emplace();
+    file->IOCTL(*created);
+    // A file that cannot say which it is, such as a pipe, is not removed.
+    if (file->Failed()) {
+      created.reset();
+      file->ClearError();
+    }
+  }
+  try {
+    begin(std::move(file));
+  } catch (...) {
+    if (created)
+      RemoveIfSameFile(location, *created);
+    throw;
+  }
 }
 
 void LocalFileOpener::ReplaceFile(std::u16string_view location, const Common::Credentials&,

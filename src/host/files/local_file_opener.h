@@ -13,8 +13,8 @@ public:
                                          const Common::Credentials& credentials) override;
   std::unique_ptr<i_file> OpenWithoutWaiting(std::u16string_view location,
                                              const Common::Credentials& credentials) override;
-  std::unique_ptr<o_file> OpenForWriting(std::u16string_view location,
-                                         const Common::Credentials& credentials) override;
+  void OpenForWriting(std::u16string_view location, const Common::Credentials& credentials,
+                      const std::function<void(std::unique_ptr<o_file>)>& begin) override;
   using FileOpener::ReplaceFile;
   void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
                    const FileSystem::ContentWriter& write) override;

@@ -103,7 +103,9 @@ TEST_F(CloneDisk, RefusesWhatItCannotCloneBeforeAnythingIsPlanned) {
       {"--source=3 --target=5 --volume=1", 0x1510050, "volume"},
       {"--source=3 --target=4", 0x1510021, "Failed to find disk ID by the disk's number."},
       {"--source=9 --target=3", 0x1510021, "Failed to find disk ID by the disk's number."},
-      {"--source=4294967299 --target=3", 0x1510021, ""},
+      // A disk is read as the listings show it, whose numbers fit 32 bits: none is disk 3.
+      {"--source=4294967299 --target=3", 0x1512020, "Parameter 'source' is invalid."},
+      {"--source=0x3 --target=5", 0x1512020, "Parameter 'source' is invalid."},
       // The copy would write the disk over itself, or more than the target holds.
       {"--source=3 --target=3", 0x1510019, "Disk 3 cannot be cloned onto itself."},
       {"--source=5 --target=3", 0x1510019,
@@ -113,7 +115,7 @@ TEST_F(CloneDisk, RefusesWhatItCannotCloneBeforeAnythingIsPlanned) {
   };
   for (const auto& [options, code, text] : cases)
     EXPECT_THAT(Halvcmd("clone disk " + options), FailedWith(code, text)) << options;
-  EXPECT_THAT(Service.GetMessages(DiskManager::GetView), SizeIs(5));
+  EXPECT_THAT(Service.GetMessages(DiskManager::GetView), SizeIs(4));
   EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }

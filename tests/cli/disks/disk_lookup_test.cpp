@@ -491,6 +491,58 @@ TEST_F(DiskLookup, RefusesOneVolumeOrDiskUnderTwoNames) {
   EXPECT_THAT(Service.GetMessages(DiskManager::FindSourceSpacesByPattern), IsEmpty());
 }
 
+// A disk or a volume is read as the listings show it ("Disk 2" too), in every command that takes
+// one; a number written otherwise names nothing that they show and is refused, naming the option,
+// before anything is asked of the disk manager, rather than sent as a pattern or read another way.
+TEST_F(DiskLookup, ReadsADiskOrVolumeAsTheListingsShowItOrRefusesIt) {
+  const std::string BackUp = "backup disk --loc=/vault --credentials=al,loc-s3cret --arc=new ";
+  const std::string Zone = "create hsz --size=10MB ";
+  const std::pair<std::string, std::string> refused[] = {
+      {BackUp + "--disk=+1", "disk"},
+      {BackUp + "--disk=0x1", "disk"},
+      {BackUp + "--disk=-0", "disk"},
+      {BackUp + "--disk=1e0", "disk"},
+      {BackUp + "'--disk= 1'", "disk"},
+      {BackUp + "'--disk=Disk +1'", "disk"},
+      {BackUp + "--volume=Dyn+1", "volume"},
+      {BackUp + "'--volume=Dyn 1'", "volume"},
+      {BackUp + "--volume=1-0x1", "volume"},
+      {RecoverDisk + "--disk=0x1 --target_disk=3", "disk"},
+      {RecoverDisk + "'--disk=1 ' --target_disk=3", "disk"},
+      {RecoverDisk + "--disk=1 --target_disk=1h", "target_disk"},
+      {RecoverDisk + "--volume=+1-1 --target_disk=3", "volume"},
+      {RecoverDisk + "--volume=1-1 --target_volume=Unallocated-2-+1", "target_volume"},
+      {RecoverMbr + "--disk=1.0 --target_disk=3", "disk"},
+      {RecoverVm + "--volume=-1 --target_disk=3", "volume"},
+      {Mount + "--volume=Unallocated-Dyn+1", "volume"},
+      {"clone disk --source=0x1 --target=3", "source"},
+      {Zone + "--disk=+2", "disk"},
+      {"recover smart_disk " + Archive + "--disk=+1 --target_disk=2", "disk"},
+      {"recover smart_disk " + Archive + "--disk=1 '--target_disk=Disk 0x2'", "target_disk"},
+      {"recover smart_disk " + Archive + "--volume=Dyn+1", "volume"},
+  };
+  for (const auto& [command, option] : refused)
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x1512020, "Parameter '" + option + "' is invalid."))
+        << command;
+  EXPECT_THAT(Service.GetMessages(DiskManager::FindSourceDisksByPattern), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(DiskManager::FindSourceSpacesByPattern), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(DiskManager::FindTargetDisksByPattern), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(DiskManager::CopyDisk), IsEmpty());
+  EXPECT_THAT(Service.GetMessages(MountArchive), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  // The Num column's "Disk 2" and "disk 2" are disk 2, as "2" and "02" are.
+  const std::size_t before = Service.GetMessages(DiskManager::CopyDisk).size();
+  for (const std::string disk : {"'Disk 2'", "'disk 2'", "02"}) {
+    EXPECT_THAT(Halvcmd(RecoverDisk + "--disk=1 --target_disk=" + disk), Succeeded()) << disk;
+    EXPECT_THAT(Halvcmd("clone disk --source=1 --target=" + disk), Succeeded()) << disk;
+  }
+  EXPECT_EQ(Service.GetMessages(DiskManager::CopyDisk).size(), before + 6);
+  EXPECT_THAT(Halvcmd(BackUp + "'--disk=Disk 1'"), Succeeded());
+  EXPECT_EQ(Service.GetCalls(DiskManager::FindSourceDisksByPattern).size(), 1u);
+  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::FindSourceDisksByPattern).back()), u"1");
+}
+
 TEST_F(DiskLookup, ReadsALetterInEitherCaseWithOrWithoutItsColon) {
   const std::pair<std::string, std::uint32_t> recoveries[] = {
       {RecoverDisk + "--volume=c --target_disk=3", 10002},

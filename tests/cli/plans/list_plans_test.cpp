@@ -178,8 +178,9 @@ TEST_F(ListPlans, RefusesBadFiltersBeforeItAsks) {
     }
     EXPECT_THAT(Halvcmd("list plans --filter_user" + service),
                 FailedWith(0x1510042, "Value of parameter 'filter_user' is empty."));
+    // An option that the command does not know is named before its refusal of the others.
     EXPECT_THAT(Halvcmd("list plans --filter_state=x --colour=red" + service),
-                FailedWith(0x1510025));
+                FailedWith(0x1510050, "Parameter 'colour' is not recognized or not expected."));
   }
   EXPECT_THAT(Model.GetSpecs(), testing::IsEmpty());
 }

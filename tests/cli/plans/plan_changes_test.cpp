@@ -216,8 +216,9 @@ TEST_F(PlanChanges, ToggleEndsWithItsActivity) {
 
 TEST_F(PlanChanges, ToggleNeedsAnIdBeforeAnythingElse) {
   EXPECT_THAT(Halvcmd("enable plan"), FailedWith(0x1512010, "Parameter 'id' is not defined."));
+  // An option that it does not know is named first: it may be the id, mistyped.
   EXPECT_THAT(Halvcmd("disable plan --colour=red"),
-              FailedWith(0x1512010, "Parameter 'id' is not defined."));
+              FailedWith(0x1510050, "Parameter 'colour' is not recognized or not expected."));
   EXPECT_THAT(Model.GetSpecs(), IsEmpty());
 }
 

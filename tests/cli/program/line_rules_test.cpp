@@ -34,6 +34,8 @@ struct Rule {
   std::optional<std::u16string> Label;
   Common::ErrorCode Code = 0;
   std::string Refusal;
+  /// The command's words as a line writes them, where they differ from `Words`.
+  std::string LineWords = {};
 };
 
 const std::string Unclosed = "The double quote at character ";
@@ -41,10 +43,23 @@ const std::string Single =
     "takes one value, and is given more than one. Put a value that holds blanks in double quotes.";
 
 const std::vector<Parameter> Tape{{"tape", "T1"}};
+const std::vector<Parameter> NewVm{
+    {"loc", "/srv/vault"}, {"arc", "sys"}, {"vmname", "new"}, {"vmtype", "esx"}};
 const std::vector<Parameter> MountPair{
     {"loc", "/srv/vault"}, {"arc", "sys"}, {"volume", "1-1,1-2"}};
 
 const Rule Rules[] = {
+    // A line's quotes group the command's words and go, as the shell's do.
+    {"words",
+     "edit tape",
+     Tape,
+     "--label=kept",
+     "--label=kept",
+     Parameter{"label", "kept"},
+     u"kept",
+     0,
+     {},
+     "\"edit\" t\"ape\""},
     // A single text keeps its commas, and its blanks in double quotes, as written.
     {"text", "edit tape", Tape, "--label=a,,b", "--label=a,,b", Parameter{"label", "a,,b"},
      u"a,,b"},
@@ -52,6 +67,9 @@ const Rule Rules[] = {
      Parameter{"label", "&quot;off site&quot;"}, u"off site"},
     {"text", "edit tape", Tape, "--label=\" off  site\"", "'--label= off  site'",
      Parameter{"label", " off  site"}, u" off  site"},
+    // In XML a tab or line end written as it is is a space, as any reader of XML takes it.
+    {"text", "edit tape", Tape, "--label=\"off site\"", "'--label=off site'",
+     Parameter{"label", "off\r\nsite"}, u"off site"},
     // A second value would be joined to it with a comma: refused, naming the option.
     {"text",
      "edit tape",
@@ -92,6 +110,16 @@ const Rule Rules[] = {
      {},
      0x1510042,
      "Value of parameter 'name' is empty."},
+    // An option that the command does not know is named before what its absence leaves missing.
+    {"unknown",
+     "create tape_pool",
+     {},
+     "--nam=P2",
+     "--nam=P2",
+     Parameter{"nam", "P2"},
+     {},
+     0x1510050,
+     "Parameter 'nam' is not recognized or not expected."},
     // A flag takes one word or none.
     {"flag",
      "eject tape",
@@ -121,6 +149,16 @@ const Rule Rules[] = {
      {},
      0x1510042,
      "A value in the list of parameter 'mount_point' is empty."},
+    // A list of settings in the places of another's, one a disk, leaves no place empty either.
+    {"places",
+     "recover vm",
+     NewVm,
+     "--vmdisk_type=thin,,thick",
+     "--vmdisk_type=thin,,thick",
+     Parameter{"vmdisk_type", "thin,,thick"},
+     {},
+     0x1510042,
+     "A value in the list of parameter 'vmdisk_type' is empty."},
 };
 
 class LineRules : public WithTapes {
@@ -132,7 +170,8 @@ protected:
       fixed += " --" + name + "=" + value;
       children += "<" + name + " value=\"" + value + "\"/>";
     }
-    const std::string line = rule.Words + fixed + " " + rule.Line;
+    const std::string line =
+        (rule.LineWords.empty() ? rule.Words : rule.LineWords) + fixed + " " + rule.Line;
     switch (way) {
       case Way::Arguments:
         return Halvcmd(rule.Words + fixed + " " + rule.Argument);

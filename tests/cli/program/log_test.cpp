@@ -33,22 +33,47 @@ TEST_F(Log, HoldsTheCommandWithoutItsSecretsAndItsOutcome) {
             "error:\n  code: 0x40004\n  text: Jammed.\n");
 }
 
-TEST_F(Log, HidesTheValueOfEveryOptionThatNoHelpNames) {
+TEST_F(Log, HidesTheValueOfEveryOptionThatNoCommandTakes) {
   // A mistyped password, whatever the slip; list disks also takes --columns and --full_volumes,
-  // which no help names, and their values are kept back too.
+  // which its help leaves out, and which are shown as typed, as they are with another command.
   const auto run = Halvcmd(
       "list disks --log=log --columns=Number --full_volumes=true --pasword=hunter2 "
       "--credentails al,hunter2 --pw=hunter2 --colour=blue");
   EXPECT_EQ(run.Status, 1);
   EXPECT_THAT(Folder.Read("log"),
-              testing::HasSubstr("<command>list disks --log=log --columns=* --full_volumes=* "
-                                 "--pasword=* --credentails* * --pw=* --colour=*</command>"));
+              testing::HasSubstr("<command>list disks --log=log --columns=Number "
+                                 "--full_volumes=true --pasword=* --credentails* * --pw=* "
+                                 "--colour=*</command>"));
+  EXPECT_THAT(Halvcmd("list disks --log=log --columns=number,size"), Succeeded());
+  EXPECT_THAT(Folder.Read("log"),
+              testing::HasSubstr("<command>list disks --log=log --columns=number,size</command>"));
+  EXPECT_THAT(Halvcmd("eject tape --tape=7 --log=log --columns=number"),
+              FailedWith(0x1510050, "Parameter 'columns' is not recognized or not expected."));
+  EXPECT_THAT(
+      Folder.Read("log"),
+      testing::HasSubstr("<command>eject tape --tape=7 --log=log --columns=number</command>"));
 }
 
 TEST_F(Log, OfAnEarlierSuccessDoesNotSurviveAMistypedCommand) {
   EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=log"), Succeeded());
   EXPECT_THAT(Halvcmd("eject tap --tape=T7 --log=log"), FailedWith(0x1510011));
   EXPECT_THAT(Folder.Read("log"), testing::HasSubstr("<status>failed</status>"));
+}
+
+// A log that a full disk keeps from being begun leaves no empty file behind; one that was there
+// stays, emptied, as the open of any file for writing leaves it.
+TEST_F(Log, ThatCannotBeBegunLeavesNoFileThatItMade) {
+  const Launch full{.FileSizeLimit = 0};
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=new", full),
+              FailedWith(0x1520014, "Failed to write the log file."));
+  EXPECT_FALSE(std::filesystem::exists(Folder / "new"));
+  Folder.Write("old", "");
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=old", full), FailedWith(0x1520014));
+  EXPECT_TRUE(std::filesystem::exists(Folder / "old"));
+  EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());
+  // With room to write, the same log is made.
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=new"), Succeeded());
+  EXPECT_THAT(Folder.Read("new"), testing::HasSubstr("<status>succeeded</status>"));
 }
 
 TEST_F(Log, ThatCannotBeWrittenFailsTheCommandBeforeItsWork) {

@@ -36,7 +36,8 @@ TEST_F(Target, IsTheServiceThatTheOptionNames) {
 TEST_F(Target, IsNotNeededToRefuseOptions) {
   Service.Stop();
   EXPECT_THAT(Halvcmd(Eject + "--colour=red"), FailedWith(0x1510050, "colour"));
-  EXPECT_THAT(Halvcmd("eject tape --colour=red --tape="),
+  EXPECT_THAT(Halvcmd("eject tape --colour=red --tape="), FailedWith(0x1510050, "colour"));
+  EXPECT_THAT(Halvcmd("eject tape --tape="),
               FailedWith(0x1510042, "Value of parameter 'tape' is empty."));
   EXPECT_THAT(Halvcmd(Eject), FailedWith(0xB90101));
 }

@@ -279,7 +279,7 @@ TEST_F(RecoverDisk, RefusesATargetNamedTwiceBeforeAnythingIsMapped) {
   const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
   const std::pair<std::string, std::string> disks[] = {
       {"--disk=1,2 --target_disk=2,02", "Parameter 'target_disk' names disk 2 more than once."},
-      {"--volume=1-1 --target_volume=1-1 --mbr_disk=1,2 --target_mbr_disk=2,0x2",
+      {"--volume=1-1 --target_volume=1-1 --mbr_disk=1,2 --target_mbr_disk=2,002",
        "Parameter 'target_mbr_disk' names disk 2 more than once."},
       // Written the same, a target is refused as any item named twice in a list is.
       {"--disk=1,2 --target_disk=2,2", "Parameter 'target_disk' names '2' more than once."},

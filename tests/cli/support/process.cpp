@@ -1,5 +1,6 @@
 #include "tests/cli/support/process.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,7 +166,27 @@ Process::Process(const std::vector<std::string>& arguments, const std::string& w
     spawner.Open(STDOUT_FILENO, launch.OutputFile.c_str());
   if (launch.ClosedOutput)
     Out.Close();
-  Id = spawner.Spawn(arguments, MakeEnvironment(launch));
+  if (!launch.FileSizeLimit) {
+    Id = spawner.Spawn(arguments, MakeEnvironment(launch));
+    return;
+  }
+  // A limit is inherited as it stands when the process starts, so it is the test's own for that
+  // moment; meanwhile a write of the test beyond it fails rather than ends the test.
+  rlimit before{};
+  Check(getrlimit(RLIMIT_FSIZE, &before), "getrlimit");
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = before;
+  limited.rlim_cur = std::min<rlim_t>(*launch.FileSizeLimit, before.rlim_max);
+  Check(setrlimit(RLIMIT_FSIZE, &limited), "setrlimit");
+  try {
+    Id = spawner.Spawn(arguments, MakeEnvironment(launch));
+  } catch (...) {
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    throw;
+  }
+  Check(setrlimit(RLIMIT_FSIZE, &before), "setrlimit");
+  std::signal(SIGXFSZ, handler);
 }
 
 Process::~Process() {

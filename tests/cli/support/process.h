@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ struct Launch {
   std::string OutputFile;
   /// Its standard output is a pipe that nobody reads any more.
   bool ClosedOutput = false;
+  /// The most that it may write into a file, in bytes: a write beyond fails, as on a full disk,
+  /// which a test cannot make without mounting one.
+  std::optional<std::uint64_t> FileSizeLimit;
   /// Its standard error holds one page that the test has not read: a program that writes more
   /// there waits until the test reads it, which it does only in AwaitOutput and Wait.
   bool ShortErrorPipe = false;

@@ -258,8 +258,9 @@ TEST_F(ListTasks, RefusesBadFiltersBeforeItAsks) {
   }
   EXPECT_THAT(Halvcmd("list tasks --filter_user"),
               FailedWith(0x1510042, "Value of parameter 'filter_user' is empty."));
+  // An option that the command does not know is named before its refusal of the others.
   EXPECT_THAT(Halvcmd("list tasks --filter_state=nonsense --filter_colour=red"),
-              FailedWith(0x1510025));
+              FailedWith(0x1510050, "filter_colour"));
   EXPECT_THAT(Halvcmd("list tasks --filter_colour=red"), FailedWith(0x1510050, "filter_colour"));
   EXPECT_THAT(Model.GetSpecs(), testing::IsEmpty());
 }

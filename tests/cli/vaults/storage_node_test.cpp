@@ -68,8 +68,10 @@ TEST_F(StorageNode, ReindexesOnlyOnAStorageNode) {
   const std::string required = "Connection to Halvane Corvath Storage Node is required";
   for (const std::string line :
        {"reindex vault --name=V", "reindex vault", "reindex vault --name=V --service=mms",
-        "reindex vault --name=V --service=hms --address=m1", "reindex vault --colour=red"})
+        "reindex vault --name=V --service=hms --address=m1"})
     EXPECT_THAT(Halvcmd(line), FailedWith(0x151202B, required)) << line;
+  // An option that the command does not know is named first, as by every command.
+  EXPECT_THAT(Halvcmd("reindex vault --colour=red"), FailedWith(0x1510050, "colour"));
   EXPECT_THAT(Service.GetHellos(), IsEmpty());
 }
 

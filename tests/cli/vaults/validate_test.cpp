@@ -117,7 +117,9 @@ TEST_F(Validate, RefusesOptionsInDoubtAndShowsNothing) {
       {"validate archive --loc=/srv/vault --arc=.lmb", 0x151002A, "'arc'"},
       {"validate archive --loc=/srv/vault", 0x151002A, "'arc'"},
       {"validate archive --loc= --arc=docs", 0x1510042, "Value of parameter 'loc' is empty."},
-      {"validate vault --colour=red", 0x1510027, "Parameter 'loc' is not defined."},
+      {"validate vault", 0x1510027, "Parameter 'loc' is not defined."},
+      // An option that the command does not know comes first: it may be --loc, mistyped.
+      {"validate vault --colour=red", 0x1510050, "colour"},
       {Vault + "--colour=red", 0x1510050, "colour"},
       {Vault + "--process_priority=urgent", 0x1512020, "process_priority"},
       {Vault + "--read_speed=fast", 0x1512020, "read_speed"},

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "command_shared/parsers/klt5_command_syntax_addon.h"
@@ -88,6 +90,20 @@ TEST(CommandSyntax, AVariableInACommandsWordsMakesOneWordAtMost) {
   EXPECT_ERROR(0x151004E, ParseArguments({u"list", u"%TWO%"}, ArgumentForm::Document));
 }
 
+// As the shell drops them from the program's arguments, a line's quotes group a command's words
+// and go, wherever they stand; what a variable holds is text even so.
+TEST(CommandSyntax, TheQuotesOfACommandsWordsInALineGroupAndGo) {
+  const Testing::ScopedVariable one("ONE", "\"vaults\"");
+  const auto name = [](const std::string& line) {
+    return GetCommandName(ParseLine(line)).Get<Array>("Name");
+  };
+  EXPECT_EQ(name("\"list\" tape_\"pools\""), (Array{u"list", u"tape_pools"}));
+  EXPECT_EQ(OptionsOf("help \"sysinfo\""), (Array{Option(u"command", {u"sysinfo"})}));
+  EXPECT_ERROR(0x151004E, ParseLine("list %ONE%"));
+  EXPECT_ERROR(0x1510005, ParseLine("\"list vaults\""));
+  EXPECT_ERROR(0x151004E, ParseArguments({u"list", u"\"vaults\""}, ArgumentForm::Document));
+}
+
 TEST(CommandSyntax, TheWordsAfterHelpAreItsTopic) {
   for (const char* line : {"", "help", "HELP Backup Disk --full"})
     EXPECT_EQ(GetCommandName(ParseLine(line)), BuildSyntaxUnit(ProductCommandSet, {u"help"}));
@@ -137,6 +153,13 @@ TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {
   EXPECT_ERROR(0x1510043, ParseLine("c -f=" + outer + ",absent"));
   EXPECT_EQ(OptionsOf("c -file_params=absent").size(), 1u);
   EXPECT_ERROR(0x151004E, ParseLine("c --a -f=" + folder.Write("stray", "value")));
+
+  // A file is read once, under whatever name it is given again, through a link too.
+  const std::string self = folder.Write("self", "--e=1 -f=" + folder / "./self");
+  EXPECT_EQ(OptionsOf("c -f=" + self), Array{Option(u"e", {u"1"})});
+  const std::string loop = folder.Write("loop", "--e=2 -f=" + folder / "link");
+  std::filesystem::create_symlink(loop, folder / "link");
+  EXPECT_EQ(OptionsOf("c -f=" + loop), Array{Option(u"e", {u"2"})});
 
   // What follows the file, on the line or in a file, would be lost without a word.
   EXPECT_ERROR(0x1510050, ParseLine("c -f=" + outer + " --keep"));

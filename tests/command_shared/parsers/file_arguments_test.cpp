@@ -65,10 +65,14 @@ TEST(FileArguments, TheVersionOfAnXmlCommandChoosesItsForm) {
             (Texts{u"list", u"vaults", u"--loc=%PLACE%", u"--full="}));
   EXPECT_EQ(Load(LoadXmlFileArguments, R"(<c version="11" value="%WORDS% x"/>)"),
             (Texts{u"%WORDS%", u"x"}));
-  // A value is what is written between its quotes, every blank where it stands.
+  // A value is what is written between its quotes, every blank where it stands; a tab or a line
+  // end written as it is is a space there, and only its reference the character.
   EXPECT_EQ(Load(LoadXmlFileArguments,
                  "<c version='11' value=' list  vaults\t'><loc value=' /srv/out  dir\t'/></c>"),
-            (Texts{u"list", u"vaults\t", u"--loc= /srv/out  dir\t"}));
+            (Texts{u"list", u"vaults", u"--loc= /srv/out  dir "}));
+  EXPECT_EQ(Load(LoadXmlFileArguments,
+                 "<c version='11' value='  run\r\n\t batch '><loc value='a\nb&#9;c'/></c>"),
+            (Texts{u"run", u"batch", u"--loc=a b\tc"}));
   for (const std::string start : {"<c", "<c version=\"10\""}) {
     EXPECT_EQ(Load(LoadXmlFileArguments, start + rest),
               (Texts{u"/list vaults", u"/loc:/mnt/a b", u"/full:"}));
@@ -79,6 +83,8 @@ TEST(FileArguments, SaysWhatIsWrongWithAnXmlCommand) {
   const std::pair<const char*, std::u16string> cases[] = {
       {"<c value=\"a\">\n<x></c>", u"Line: 2; Column: "},
       {R"(<c version="11" value=""/>)", u"The root tag must have attribute 'value'."},
+      {"<c version='11' value=' \t\r\n \n'/>", u"The root tag must have attribute 'value'."},
+      {"<c version='11' value='&#32;\xE2\x80\x8B'/>", u"The root tag must have attribute 'value'."},
       {R"(<c version="11.0" value="a"/>)", u"The version is unknown."},
       {R"(<c version=" 11" value="a"/>)", u"The version is unknown."},
       {"<c version='11\n' value='a'/>", u"The version is unknown."},

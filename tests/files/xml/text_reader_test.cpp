@@ -44,11 +44,15 @@ TEST(TextReader, NormalisesSpaceAndResolvesMarkup) {
     EXPECT_EQ(Parsed(document), tree) << document;
 }
 
-// A document that a person writes keeps its values as they were written; the rest reads as ever.
+// A document that a person writes keeps its values as they were written, but for the tabs and
+// line ends written as they are, each of which is a space, as every reader of XML takes it (a CR
+// LF is one line end); a reference gives the character. The rest reads as ever.
 TEST(TextReader, ReadsValuesAsWrittenWhereAsked) {
   const std::pair<const char*, const char*> cases[] = {
       {"<a v=\"/srv/out  dir\" w=' 11' x=\"\t p\r\nq \"/>",
-       "a(v=/srv/out  dir)(w= 11)(x=\t p\r\nq )[]"},
+       "a(v=/srv/out  dir)(w= 11)(x=  p q )[]"},
+      {"<a v=\"\r\r\n\n\t\" w='a&#9;b&#10;c&#13;d'/>", "a(v=    )(w=a\tb\nc\rd)[]"},
+      {"<a v=\"  run\n\t batch \"/>", "a(v=  run   batch )[]"},
       {"<a v=\"p q\" w=' &#32;x&amp; '/>", "a(v=p q)(w=  x& )[]"},
       {"<a v=\"  \"> x  <b v=' '/>  </a>", "a(v=  )[x |b(v= )[]|]"},
   };

@@ -124,6 +124,27 @@ TEST(VolumeVariant, TellsTheFormsApart) {
   }
 }
 
+// A disk or a volume is read as the listings write it, or refused: a number written otherwise
+// names nothing that they show, and no pattern of the disk manager's that anyone meant.
+TEST(VolumeVariant, ReadsADiskOrVolumeAsTheListingsWriteIt) {
+  for (const auto text : {u"2", u"02", u"Disk 2", u"disk 2", u"DISK 02"})
+    EXPECT_EQ(ReadDiskNumber(text), 2u) << Common::Utf16ToUtf8(text);
+  for (const auto text : {u"", u"Disk", u"Disk2", u"disk-2", u"Disk x", u"d1", u"nan", u"1a2b"})
+    EXPECT_EQ(ReadDiskNumber(text), std::nullopt) << Common::Utf16ToUtf8(text);
+  for (const auto text : {u"+1", u"-0", u"0x1", u"1e0", u" 1", u"1 ", u"1h", u"1.0", u"Disk +1",
+                          u"Disk  1", u"disk 0x1", u"4294967297", u"Disk 4294967297"})
+    EXPECT_ERROR(0x1510016, ReadDiskNumber(text));
+
+  for (const auto text : {u"+1", u"-1", u" 7", u"Dyn+1", u"Dyn 1", u"unallocated-dyn0x1"})
+    EXPECT_ERROR(0x1510017, MakeVolumeVariant(text));
+  for (const auto text : {u"1-0x1", u"0x1-1", u" 1-1", u"1- 1", u"Unallocated-1-+1"})
+    EXPECT_ERROR(0x1510016, MakeVolumeVariant(text));
+  for (const auto text : {u"Dyn4", u"dyn01", u"Dynamic", u"disk-1", u"vol-1-2", u"inf", u"1a2b"}) {
+    EXPECT_EQ(MakeVolumeVariant(text),
+              (VolumeVariant{.Text = text, .OptionType = VOLUME_OPTION_TYPE_ALIAS}));
+  }
+}
+
 TEST(VolumeVariant, RefusesNumbersThatWouldNameAnotherVolume) {
   EXPECT_ERROR(0x1510017, MakeVolumeVariant(u"4294967297"));
   for (const auto text : {u"4294967297-1", u"1-4294967297", u"unallocated-x-1", u"unallocated--1"})

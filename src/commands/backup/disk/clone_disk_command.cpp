@@ -61,8 +61,8 @@ struct CloneOptions {
   SwitchOption RebootAfter{"reboot_after"};
   SwitchOption Reboot{"reboot"};
   /// The numbers of the disks, as "list disks" shows them.
-  QWordOption Source{"source"};
-  QWordOption Target{"target"};
+  DiskOption Source{"source"};
+  DiskOption Target{"target"};
 };
 
 /// Copies one disk of the machine onto another, which the machine does as a task.

@@ -42,10 +42,11 @@ Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
           Format(Msg::PatternNotResolved, pattern, Messages::GetText(Msg::NoBackupSourceItems))};
 }
 
-/// The disks of the values: a number as `list disks` shows it, found in the machine's layout;
-/// any other text as the disk manager reads it. The layout is asked by no key, so the disk that a
-/// number finds there must also be the disk manager's answer for that number, which is held to
-/// it: a layout that names another disk in its place is refused. Each disk is named once.
+/// The disks of the values: a number or "Disk <number>" as `list disks` shows it, found in the
+/// machine's layout; any other text as the disk manager reads it. The layout is asked by no key, so
+/// the disk that a number finds there must also be the disk manager's answer for that number, which
+/// is held to it: a layout that names another disk in its place is refused. Each disk is named
+/// once.
 Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
                     const std::vector<std::u16string>& values) {
   // Every number first, so that one disk named twice ("1" and "01") is refused before anything
@@ -53,11 +54,13 @@ Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::
   std::vector<std::shared_ptr<DiskManagement::Disk>> inLayout;
   std::vector<std::uint32_t> numbers;
   for (const std::u16string& value : values) {
-    if (!Utils::IsAllDigits(value)) {
+    // The option has refused what reads as no disk, and left a listed one its number.
+    const std::optional<std::uint32_t> number = ReadDiskNumber(value);
+    if (!number) {
       inLayout.push_back(nullptr);
       continue;
     }
-    numbers.push_back(ConvertOptionValueToDWord(value));
+    numbers.push_back(*number);
     inLayout.push_back(GetDisk(*view->Target, numbers.back()));
   }
   GetDiskIDs(*view->Target, numbers, "disk");

@@ -30,6 +30,8 @@ constexpr ExecutorEntry FileBackupExecutor =
     ExecutorOf<FileBackupCommand>({.Name = "FileBackupExecutor",
                                    .Words = {"backup", "file"},
                                    .Description = Msg::FileBackupDescription,
-                                   .Parameters = Msg::FileBackupParameters});
+                                   .Parameters = Msg::FileBackupParameters,
+                                   .Unlisted = "arc_type dedupe_at_source force_native_vss "
+                                               "self_extract tape_continue_empty tape_eject_full"});
 
 }  // namespace CommandLine

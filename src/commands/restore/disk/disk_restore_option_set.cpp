@@ -36,7 +36,7 @@ std::size_t CountOf(const List& option) {
 }
 
 /// Two sources written onto one disk: the second would overwrite the first.
-void RefuseRepeatedDisk(const DWordListOption& targets) {
+void RefuseRepeatedDisk(const DiskListOption& targets) {
   const std::vector<std::uint32_t>& numbers = targets.ValueOr({});
   for (auto at = numbers.begin(); at != numbers.end(); ++at) {
     if (std::find(numbers.begin(), at, *at) != at)

@@ -67,21 +67,21 @@ public:
   /// Appends --ur_path and then --ur_driver, each if given. False if neither was.
   bool GetUniversalRestoreLocations(std::list<DiskManagement::DriverStorage>& storages) const;
 
-  const DWordListOption& GetDisks() const { return Disks; }
+  const DiskListOption& GetDisks() const { return Disks; }
   const VolumeListOption& GetVolumes() const { return Volumes; }
-  const DWordListOption& GetMbrDisks() const { return MbrDisks; }
-  const DWordListOption& GetTargetDisks() const { return TargetDisks; }
+  const DiskListOption& GetMbrDisks() const { return MbrDisks; }
+  const DiskListOption& GetTargetDisks() const { return TargetDisks; }
   const VolumeListOption& GetTargetVolumes() const { return TargetVolumes; }
-  const DWordListOption& GetTargetMbrDisks() const { return TargetMbrDisks; }
+  const DiskListOption& GetTargetMbrDisks() const { return TargetMbrDisks; }
   const RecoverModeOption& GetRecoveryMode() const { return RecoveryMode; }
 
 private:
-  DWordListOption Disks{"disk"};
+  DiskListOption Disks{"disk"};
   VolumeListOption Volumes{"volume"};
-  DWordListOption MbrDisks{"mbr_disk"};
-  DWordListOption TargetDisks{"target_disk"};
+  DiskListOption MbrDisks{"mbr_disk"};
+  DiskListOption TargetDisks{"target_disk"};
   VolumeListOption TargetVolumes{"target_volume"};
-  DWordListOption TargetMbrDisks{"target_mbr_disk"};
+  DiskListOption TargetMbrDisks{"target_mbr_disk"};
   SizeOption Start{"start"};
   SizeOption Size{"size"};
   SwitchOption Fat16To32{"fat16_32"};

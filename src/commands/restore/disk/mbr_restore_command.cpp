@@ -79,7 +79,9 @@ private:
 }  // namespace CommandLine::RestoreCommand
 
 constexpr CommandLine::ExecutorEntry CommandLine::MbrRestoreExecutor =
-    ExecutorOf<RestoreCommand::MbrRestoreCommand>({.Name = "MBRRestoreExecutor",
-                                                   .Words = {"recover", "mbr"},
-                                                   .Description = Msg::MbrRestoreDescription,
-                                                   .Parameters = Msg::MbrRestoreParameters});
+    ExecutorOf<RestoreCommand::MbrRestoreCommand>(
+        {.Name = "MBRRestoreExecutor",
+         .Words = {"recover", "mbr"},
+         .Description = Msg::MbrRestoreDescription,
+         .Parameters = Msg::MbrRestoreParameters,
+         .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage"});

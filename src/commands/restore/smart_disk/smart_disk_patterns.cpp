@@ -22,7 +22,7 @@ enum class Side { Source, Target };
 /// One question to the disk manager. Its refusal is the user's pattern, which the service could
 /// not read; what it found is returned without null entries.
 template <typename List, typename Request>
-List Find(const TextListOption& option, Side side, Request&& request) {
+List Find(const PatternList& option, Side side, Request&& request) {
   List found;
   if (const Error refusal = request(found)) {
     const Common::MessageId text = side == Side::Source ? Msg::SourceIdentifierNotRecognized
@@ -66,8 +66,7 @@ void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
 
 /// Two sources recovered into one target: the second would overwrite the first. The target that
 /// was appended last is compared with those found before it.
-void RefuseTargetFoundTwice(const Ids& targets, const TextListOption& option,
-                            Common::MessageId text) {
+void RefuseTargetFoundTwice(const Ids& targets, const PatternList& option, Common::MessageId text) {
   const std::vector<std::u16string>& patterns = option.Value();
   const std::size_t last = targets.size() - 1;
   for (std::size_t i = 0; i < last; ++i) {

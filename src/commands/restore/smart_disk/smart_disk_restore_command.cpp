@@ -41,4 +41,5 @@ constexpr CommandLine::ExecutorEntry CommandLine::SmartDiskRestoreExecutor =
          .Words = {"recover", "smart_disk"},
          .Description = Msg::SmartDiskRestoreDescription,
          .Parameters = Msg::SmartDiskRestoreParameters,
+         .Unlisted = "recovery_mode",
          .Hidden = true});

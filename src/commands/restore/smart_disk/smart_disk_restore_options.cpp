@@ -14,7 +14,7 @@ using Common::Error;
 using DiskManagement::NtSignatureMode;
 
 /// An empty list names nothing, and the recovery would succeed having done nothing.
-void RefuseEmptyList(const TextListOption& option) {
+void RefuseEmptyList(const PatternList& option) {
   if (option.IsGiven() && option.Value().empty())
     throw MakeMissingParameterError(option.GetName());
 }
@@ -31,7 +31,8 @@ SmartDiskRestoreOptions::SmartDiskRestoreOptions(OptionSource& source)
   Consume(source, Disks, Volumes, TargetDisks, TargetVolumes, Start, Size, Fat16To32, Ext2To3,
           PartitionType, PreserveMbr, DriverPath, DriverLocation, OssNumbers, NtSignature,
           UseAllSpace, BootModeText, RecoveryMode);
-  for (const TextListOption* list : {&Disks, &Volumes, &TargetDisks, &TargetVolumes})
+  const PatternList* const lists[] = {&Disks, &Volumes, &TargetDisks, &TargetVolumes};
+  for (const PatternList* list : lists)
     RefuseEmptyList(*list);
 }
 

@@ -13,9 +13,13 @@
 
 namespace CommandLine::RestoreCommand {
 
+/// What the four lists of patterns share.
+using PatternList = TrivialOption<std::vector<std::u16string>>;
+
 /// The options of a recovery whose disks and volumes are named by patterns, as the configuration
 /// of bootable media writes them, rather than by numbers. The machine's disk manager tells what a
-/// pattern names, in the backup and on the machine; the text goes to it as typed.
+/// pattern names, in the backup and on the machine; the text goes to it as typed, but a disk as the
+/// listings show it ("Disk 2") goes as its number, and a number written otherwise is refused.
 class SmartDiskRestoreOptions {
 public:
   /// Refuses an empty list of patterns, which would name nothing.
@@ -34,10 +38,10 @@ public:
   /// Given --recovery_mode: whether it asks for an incremental recovery.
   std::optional<bool> GetIncrementalRecovery() const;
 
-  TextListOption Disks{"disk"};
-  TextListOption Volumes{"volume"};
-  TextListOption TargetDisks{"target_disk"};
-  TextListOption TargetVolumes{"target_volume"};
+  DiskPatternListOption Disks{"disk"};
+  VolumePatternListOption Volumes{"volume"};
+  DiskPatternListOption TargetDisks{"target_disk"};
+  VolumePatternListOption TargetVolumes{"target_volume"};
   SizeOption Start{"start"};
   SizeOption Size{"size"};
   SwitchOption Fat16To32{"fat16_32"};

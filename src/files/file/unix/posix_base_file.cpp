@@ -97,7 +97,17 @@ void posix_base_file::IOCTL(io_request& request) {
     return GetSector(*sector);
   if (auto* type = request.As<GetEntryTypeRequest>())
     return GetEntryType(*type);
+  if (auto* id = request.As<GetFileIdRequest>())
+    return GetFileId(*id);
   file_object::IOCTL(request);
+}
+
+void posix_base_file::GetFileId(GetFileIdRequest& request) {
+  struct stat status {};
+  if (fstat(Descriptor, &status) != 0)
+    return SetError(MakePosixError(Code::ReadFailed));
+  request.Device = status.st_dev;
+  request.Inode = status.st_ino;
 }
 
 void posix_base_file::GetEntryType(GetEntryTypeRequest& request) {

@@ -31,6 +31,7 @@ private:
   void SetAppendMode();
   void GetSector(FileSystem::GetSectorRequest& request);
   void GetEntryType(FileSystem::GetEntryTypeRequest& request);
+  void GetFileId(FileSystem::GetFileIdRequest& request);
 
   int Descriptor;
 };
