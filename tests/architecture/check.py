@@ -23,6 +23,10 @@ only by the generated request: Binding::Detail::AnswerOf, which hands it over un
 nowhere but where it is declared, since the definition compiler alone writes its callers (into the
 build folder, which is not scanned).
 
+A space that the disk manager finds by a pattern is held to the pattern where its request is made,
+in the one lookup of such spaces (`machine_helpers/disk_manager_utils.cpp`): the request of either
+method named anywhere else below src/ is refused.
+
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
 and no number is declared twice below src/, in whatever namespace: the codes of all components
 share one space, which scripts read. A code is found in whatever form declares it: with its value
@@ -75,6 +79,9 @@ REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
 # The door through which the generated requests read a change's answer into its new view.
 ANSWER_DOOR = "src/requests/binding/new_view.h"
 ANSWER_OF = re.compile(r"\bAnswerOf\b")
+# The one place where the requests of spaces found by a pattern are made, and their answers held.
+PATTERN_LOOKUP = "src/machine_helpers/disk_manager_utils.cpp"
+PATTERN_REQUEST = re.compile(r"\bMakeFind(?:Source|Target)SpacesByPatternRequest\b")
 # Folders side by side that include each other hide which of them lies below, even within a
 # layer. These are the pairs that must, each with why; once each layer has a folder of its own,
 # none does.
@@ -346,6 +353,21 @@ def check_answer_door(sources, door=ANSWER_DOOR):
     return faults
 
 
+def check_pattern_requests(sources, lookup=PATTERN_LOOKUP):
+    """The spaces found by a pattern are asked for where the answer is held to the pattern."""
+    faults = []
+    for path, text in sorted(sources.items()):
+        if path == lookup or not path.startswith(LAYERED):
+            continue
+        text = without_comments(text)
+        for use in PATTERN_REQUEST.finditer(text):
+            faults.append(
+                f"{path}:{line_of(text, use.start())}: asks for spaces by a pattern past the "
+                f"lookup that holds them to it ({lookup})"
+            )
+    return faults
+
+
 def check_folders(uses, interleaved=INTERLEAVED):
     """No two folders side by side include each other, but for those known to interleave."""
     first = {}
@@ -472,6 +494,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
         + check_codes(sources)
         + check_report_reads(sources)
         + check_answer_door(sources)
+        + check_pattern_requests(sources)
     )
 
 

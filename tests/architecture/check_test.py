@@ -1,6 +1,15 @@
 import unittest
 
-from check import Target, check, check_folders, check_mirrors, layer_of, read_layers, read_map
+from check import (
+    Target,
+    check,
+    check_folders,
+    check_mirrors,
+    check_pattern_requests,
+    layer_of,
+    read_layers,
+    read_map,
+)
 
 DOCUMENT = """
 ## Layers
@@ -310,6 +319,14 @@ class ArchitectureTest(unittest.TestCase):
                 "tests/cli/vaults/list_test.cpp:1: takes the answer of a new view past its hold, "
                 "which only the generated requests may (src/requests/binding/new_view.h)",
             ),
+            # Spaces asked for by a pattern past the lookup that holds them to it.
+            (
+                {},
+                {"src/commands/vaults/list.cpp": "void Find() {\n"
+                 "  Run(Manager::MakeFindTargetSpacesByPatternRequest(view, text, 0, spaces));\n}\n"},
+                "src/commands/vaults/list.cpp:2: asks for spaces by a pattern past the lookup that "
+                "holds them to it (src/machine_helpers/disk_manager_utils.cpp)",
+            ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/commands/x.cpp": '#include "no/such.h"\n'}, 'src/commands/x.cpp:1: "no/such.h" is '
              "no file of ours"),
@@ -317,6 +334,20 @@ class ArchitectureTest(unittest.TestCase):
         for links, sources, fault in cases:
             with self.subTest(fault=fault):
                 self.assertIn(fault, run(links, sources))
+
+    def test_spaces_are_asked_for_by_a_pattern_only_where_the_answer_is_held(self):
+        request = "Run(Manager::MakeFindSourceSpacesByPatternRequest(view, text, spaces));\n"
+        sources = {
+            "src/machine_helpers/disk_manager_utils.cpp": request,
+            "tests/definitions/interfaces/disk/disk_manager_test.cpp": request,
+            "src/machine_helpers/other.cpp": "// MakeFindSourceSpacesByPatternRequest\n",
+            "src/migration/restore_plan.cpp": request,
+        }
+        self.assertEqual(
+            check_pattern_requests(sources),
+            ["src/migration/restore_plan.cpp:1: asks for spaces by a pattern past the lookup that "
+             "holds them to it (src/machine_helpers/disk_manager_utils.cpp)"],
+        )
 
     def test_a_code_is_found_in_every_form_that_compiles(self):
         # Each declares the code 0x2E, named Lost, on its second line.
