@@ -4,10 +4,10 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <sstream>
 
 #include "base/common/text_conversion.h"
 #include "managers/catalog/machine_items.h"
+#include "managers/disk_new_view/plan_lines.h"
 #include "tests/support/fake_service/disks/disk_items.h"
 
 namespace Fake {
@@ -447,32 +447,6 @@ private:
       ChangeAnother(*view, before, line, method);
   }
 
-  /// The IDs that a line of the plan names, as docs/wire.md writes it.
-  static std::set<std::uint32_t> NamedIn(const std::string& line) {
-    std::set<std::uint32_t> named;
-    const auto take = [&](const std::string& word) {
-      if (!word.empty() && std::ranges::all_of(word, [](char c) { return c >= '0' && c <= '9'; }))
-        named.insert(static_cast<std::uint32_t>(std::stoul(word)));
-    };
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-      const std::size_t equals = word.find('=');
-      const std::size_t arrow = word.find("->");
-      if (equals != word.npos) {
-        const std::string key = word.substr(0, equals);
-        if (key == "target" || key == "source" || key == "result")
-          take(word.substr(equals + 1));
-      } else if (arrow != word.npos) {
-        take(word.substr(0, arrow));
-        take(word.substr(arrow + 2));
-      } else {
-        take(word);
-      }
-    }
-    return named;
-  }
-
   /// The places of the pieces of the disk, and whether the line names a space on it.
   static std::pair<std::vector<std::pair<std::uint64_t, std::uint64_t>>, bool> Touch(
       const Computer& computer, std::uint32_t diskId, const std::set<std::uint32_t>& named) {
@@ -496,7 +470,8 @@ private:
   /// volumes goes alone.
   void ChangeAnother(View& view, const Computer& before, const std::string& line,
                      const std::string& method) {
-    const std::set<std::uint32_t> named = NamedIn(line);
+    const std::vector<std::uint32_t> objects = DiskManagement::ObjectsNamedBy(line);
+    const std::set<std::uint32_t> named(objects.begin(), objects.end());
     for (auto disk = view.Target->Disks.rbegin(); disk != view.Target->Disks.rend(); ++disk) {
       const std::uint32_t id = (*disk)->ID;
       const auto [was, namedBefore] = Touch(before, id, named);
