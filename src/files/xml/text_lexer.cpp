@@ -54,13 +54,8 @@ Token TextLexer::Next() {
 
 Token TextLexer::NextInContent() {
   do {
-    if (!Preserving)
-      CollapseSpace();
-    TokenStart = Position;
-    if (AtEnd())
-      return Token::EndOfInput;
-    if (Document[Position] == '&')
-      return ReadReference();
+    if (Token token{}; ReadEndOrReference(Preserving, token))
+      return token;
     if (!Skip("<"))
       return ReadTextRun(Preserving ? ContentText | Whitespace : ContentText);
     if (At(NameStart))
@@ -95,13 +90,8 @@ Token TextLexer::NextInTag() {
 }
 
 Token TextLexer::NextInValue() {
-  if (!ValuesAsWritten)
-    CollapseSpace();
-  TokenStart = Position;
-  if (AtEnd())
-    return Token::EndOfInput;
-  if (Document[Position] == '&')
-    return ReadReference();
+  if (Token token{}; ReadEndOrReference(ValuesAsWritten, token))
+    return token;
   if (ValuesAsWritten && Is(Document[Position], Whitespace) && Document[Position] != ' ') {
     // As any reader of XML reads a value: a line end (CR LF, CR or LF) or a tab written as it is
     // is a space, and only a reference such as "&#9;" gives the character itself.
@@ -160,6 +150,23 @@ Token TextLexer::ReadValueStart() {
   State = Condition::Value;
   PendingSpace = Space::Suppressed;
   return Token::ValueStart;
+}
+
+/// Where a text may begin: takes the space before it unless that is kept, and reads the end of the
+/// input or a reference into `token` if either stands next. The token comes back through a
+/// parameter, since g++ keeps the flag of a returned optional in memory, in the loop of every
+/// token.
+inline bool TextLexer::ReadEndOrReference(bool keepSpace, Token& token) {
+  if (!keepSpace)
+    CollapseSpace();
+  TokenStart = Position;
+  if (AtEnd())
+    token = Token::EndOfInput;
+  else if (Document[Position] == '&')
+    token = ReadReference();
+  else
+    return false;
+  return true;
 }
 
 Token TextLexer::ReadReference() {
