@@ -97,6 +97,18 @@ void RequireKeyAmong(const std::vector<Item>& found, std::span<const Key> asked,
   }
 }
 
+/// The items of `found` whose key is `asked`, in the order found.
+template <typename Item, typename Key, typename KeyOf, typename Same>
+std::vector<Item> ItemsOfKey(const std::vector<Item>& found, const Key& asked, const KeyOf& keyOf,
+                             const Same& same) {
+  std::vector<Item> items;
+  for (const Item& each : found) {
+    if (same(keyOf(each), asked))
+      items.push_back(each);
+  }
+  return items;
+}
+
 /// The items found for the keys of `asked`, in the order found, when each key has one at most: a
 /// key that nothing answers has none, which is no error, and one that several items answer throws
 /// `errors.Ambiguous`. An item whose key was not asked is refused as RequireKeyAmong refuses it,
@@ -108,12 +120,7 @@ std::vector<Item> AtMostOneForEach(std::vector<Item> found, std::span<const Key>
                                    const Same& same = {}) {
   RequireKeyAmong(found, asked, keyOf, errors, same);
   for (const Key& one : asked) {
-    std::vector<Item> forThis;
-    for (const Item& each : found) {
-      if (same(keyOf(each), one))
-        forThis.push_back(each);
-    }
-    AtMostOne(std::move(forThis), one, errors.Ambiguous);
+    AtMostOne(ItemsOfKey(found, one, keyOf, same), one, errors.Ambiguous);
   }
   return found;
 }
@@ -129,12 +136,7 @@ std::vector<Item> AnswerForEach(const std::vector<Item>& found, std::span<const 
   std::vector<Item> answers;
   answers.reserve(asked.size());
   for (const Key& one : asked) {
-    std::vector<Item> forThis;
-    for (const Item& each : found) {
-      if (same(keyOf(each), one))
-        forThis.push_back(each);
-    }
-    answers.push_back(TheOne(std::move(forThis), one, errors));
+    answers.push_back(TheOne(ItemsOfKey(found, one, keyOf, same), one, errors));
   }
   return answers;
 }

@@ -1,127 +1,23 @@
 #include "files/xml/text_lexer.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <charconv>
-#include <cstdint>
-#include <cstring>
-#include <functional>
+#include <cstddef>
 
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "files/xml/character_reference.h"
 #include "files/xml/format.h"
+#include "files/xml/lexer_bytes.h"
 #include "files/xml/text_runs.h"
 
 namespace Xml {
 namespace {
 
-constexpr char32_t MaxCodePoint = 0x10FFFF;
-
-// Classes of ASCII bytes. The last four say which bytes continue a run of text, and where.
-enum ByteClass : uint8_t {
-  Whitespace = 1,
-  NameStart = 2,
-  NamePart = 4,
-  ContentText = 8,
-  DoubleQuotedText = 16,
-  SingleQuotedText = 32,
-  CDataText = 64,
-  /// The space alone, which stands for itself in a value kept as written.
-  SpaceByte = 128,
-};
-
-constexpr uint8_t Classify(char c) {
-  if (c == '\t' || c == '\n')
-    return Whitespace | CDataText;
-  if (c == '\r')
-    return Whitespace;
-  if (c == ' ')
-    return Whitespace | CDataText | SpaceByte;
-  if (c < ' ')
-    return 0;
-
-  const bool startsName = IsNameStart(c);
-  const bool continuesName = IsNamePart(c);
-  const bool plain = c != '<' && c != '&';
-  return (startsName ? NameStart : 0) | (continuesName ? NamePart : 0) | (plain ? ContentText : 0) |
-         (plain && c != '"' ? DoubleQuotedText : 0) | (plain && c != '\'' ? SingleQuotedText : 0) |
-         (c != ']' ? CDataText : 0);
-}
-
-constexpr std::array<uint8_t, 256> ByteClasses = [] {
-  std::array<uint8_t, 256> classes{};
-  for (int c = 0; c < 0x80; ++c)
-    classes[c] = Classify(static_cast<char>(c));
-  return classes;
-}();
-
-// The runs that TextRuns skims are those of these classes.
-static_assert([] {
-  for (int byte = 0; byte < 0x100; ++byte) {
-    const char c = static_cast<char>(byte);
-    const auto has = [&](unsigned byteClass) { return (ByteClasses[byte] & byteClass) != 0; };
-    if (TextRuns::IsPlainText(c) != has(ContentText) ||
-        TextRuns::IsPlainValue<'"'>(c) != has(DoubleQuotedText) ||
-        TextRuns::IsPlainValue<'\''>(c) != has(SingleQuotedText) ||
-        IsNamePart(c) != has(NamePart) || TextRuns::IsSpace(c) != has(Whitespace))
-      return false;
-  }
-  return true;
-}());
-
-bool Is(char byte, unsigned byteClass) {
-  return (ByteClasses[static_cast<uint8_t>(byte)] & byteClass) != 0;
-}
-
-using TextRuns::SkipNameParts;
+using namespace LexerBytes;
 
 /// Where the run of ContentText that starts at `at` ends.
 [[gnu::always_inline]] inline size_t SkipContentText(std::string_view document, size_t at) {
   return TextRuns::SkipPlainText(document, at);
-}
-
-/// The same for a text with lone spaces, as TakePlainContent takes it.
-[[gnu::always_inline]] inline size_t SkipSpacedText(std::string_view document, size_t at) {
-  return TextRuns::SkipSpacedRuns<TextRuns::SkipPlainText>(document, at);
-}
-
-/// Whether "</name>" stands at `at`, exactly so.
-[[gnu::always_inline]] inline bool IsEndTagAt(std::string_view document, size_t at,
-                                              std::string_view name) {
-  const size_t size = name.size();
-  if (document.size() - at < size + 3 || document[at] != '<' || document[at + 1] != '/' ||
-      document[at + 2 + size] != '>')
-    return false;
-  const char* const here = document.data() + at + 2;
-  const char* const there = name.data();
-  // A name that lies before it in the document, as that of a start tag does, is compared a word at
-  // a time where the document goes on far enough.
-  const std::less_equal<> atMost;
-  if (document.size() - (at + 2) >= size + TextRuns::WordSize && atMost(document.data(), there) &&
-      atMost(there, here))
-    return TextRuns::SameBytesWithRoom(here, there, size);
-  for (size_t i = 0; i < size; ++i) {
-    if (here[i] != there[i])
-      return false;
-  }
-  return true;
-}
-
-bool IsAscii(char byte) {
-  return static_cast<uint8_t>(byte) < 0x80;
-}
-
-/// Leaves the units undefined for any other text. The loop has no exit, so that it can be
-/// vectorized.
-bool CopyIfAscii(std::string_view text, char16_t* units) {
-  char all = 0;
-  for (const char byte : text) {
-    all = static_cast<char>(all | byte);
-    *units++ = static_cast<uint8_t>(byte);
-  }
-  return IsAscii(all);
 }
 
 bool IsControl(char byte) {
@@ -134,39 +30,6 @@ UChar32 NextCodePoint(std::string_view utf8, size_t& index) {
   // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions): the condition is inside ICU's macro.
   U8_NEXT(utf8, index, utf8.size(), codePoint);
   return codePoint;
-}
-
-void AppendUtf16(std::u16string& out, char32_t codePoint) {
-  if (U_IS_BMP(codePoint)) {
-    out += static_cast<char16_t>(codePoint);
-    return;
-  }
-  out += U16_LEAD(codePoint);
-  out += U16_TRAIL(codePoint);
-}
-
-std::optional<char32_t> ParseCodePoint(std::string_view digits, int base) {
-  uint32_t value = 0;
-  const auto [end, failure] = std::from_chars(digits.begin(), digits.end(), value, base);
-  if (failure != std::errc{} || end != digits.end() || value > MaxCodePoint)
-    return std::nullopt;
-  return value;
-}
-
-/// `name` is what stands between "&" and ";".
-std::optional<char32_t> ResolveReference(std::string_view name) {
-  static constexpr std::pair<std::string_view, char32_t> Entities[] = {
-      {"lt", U'<'}, {"gt", U'>'}, {"amp", U'&'}, {"quot", U'"'}, {"apos", U'\''}};
-
-  if (name.starts_with("#x"))
-    return ParseCodePoint(name.substr(2), 16);
-  if (name.starts_with('#'))
-    return ParseCodePoint(name.substr(1), 10);
-  for (const auto& [entity, character] : Entities) {
-    if (name == entity)
-      return character;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -189,124 +52,10 @@ Token TextLexer::Next() {
   return Token::Error;
 }
 
-void TextLexer::AppendText(std::u16string& out) const {
-  if (LeadingSpace)
-    out += u' ';
-  if (Character)
-    return AppendUtf16(out, *Character);
-
-  // UTF-16 never takes more units than UTF-8 takes bytes.
-  size_t size = out.size();
-  out.resize(size + Lexeme.size());
-  char16_t* const units = out.data();
-  if (CopyIfAscii(Lexeme, units + size))
-    return;
-  for (size_t i = 0; i < Lexeme.size();) {
-    UChar32 codePoint = 0;
-    U8_NEXT_UNSAFE(Lexeme, i, codePoint);
-    U16_APPEND_UNSAFE(units, size, codePoint);
-  }
-  out.erase(size);
-}
-
-std::optional<std::string_view> TextLexer::TakePlainContent(std::string_view name) {
-  const size_t start = Position;
-  const size_t end = SkipSpacedText(Document, start);
-  Position = end;
-  if (!TakeEndTag(name)) {
-    Position = start;
-    return std::nullopt;
-  }
-  return Document.substr(start, end - start);
-}
-
-bool TextLexer::TakeEndTag(std::string_view name) {
-  if (PendingSpace == Space::Pending || !IsEndTagAt(Document, Position, name))
-    return false;
-  TokenStart = Position;
-  Position += name.size() + 3;
-  // As after the end tag's ">".
-  PendingSpace = Space::None;
-  return true;
-}
-
-TextLexer::PlainMarkup TextLexer::TakePlainMarkup(std::string_view name) {
-  // Local, since a store through a char may change any member.
-  const std::string_view document = Document;
-  const size_t start = Position;
-  if (PendingSpace == Space::Pending || document.size() - start < 3 || document[start] != '<')
-    return {};
-  if (document[start + 1] == '/') {
-    if (!IsEndTagAt(document, start, name))
-      return {};
-    TokenStart = start;
-    Position = start + name.size() + 3;
-    PendingSpace = Space::None;
-    return {.What = PlainMarkup::EndTag};
-  }
-  if (!Is(document[start + 1], NameStart))
-    return {};
-  const size_t nameEnd = SkipNameParts(document, start + 2);
-  if (nameEnd == document.size() || document[nameEnd] != '>')
-    return {};
-  const std::string_view child = document.substr(start + 1, nameEnd - start - 1);
-
-  // The content, if it is a plain text and the end tag follows.
-  const size_t textStart = nameEnd + 1;
-  const size_t textEnd = SkipSpacedText(document, textStart);
-  TokenStart = start;
-  if (IsEndTagAt(document, textEnd, child)) {
-    Position = textEnd + child.size() + 3;
-    // As after the end tag's ">".
-    PendingSpace = Space::None;
-    return {.What = PlainMarkup::Leaf,
-            .Child = child,
-            .Text = document.substr(textStart, textEnd - textStart)};
-  }
-  // As after the start tag's ">".
-  Position = textStart;
-  PendingSpace = Space::Suppressed;
-  return {.What = PlainMarkup::StartTag, .Child = child};
-}
-
-std::optional<TextLexer::PlainAttribute> TextLexer::TakePlainAttribute() {
-  const std::string_view document = Document;
-  size_t at = Position;
-  while (at < document.size() && Is(document[at], Whitespace))
-    ++at;
-  const size_t nameStart = at;
-  if (at == document.size() || !Is(document[at], NameStart))
-    return std::nullopt;
-  at = SkipNameParts(document, at + 1);
-  const size_t nameEnd = at;
-  if (document.size() - at < 3 || document[at] != '=' ||
-      (document[at + 1] != '"' && document[at + 1] != '\''))
-    return std::nullopt;
-  const char quote = document[at + 1];
-  const size_t valueStart = at + 2;
-  // A lone space between two such bytes means itself.
-  at = quote == '"'
-           ? TextRuns::SkipSpacedRuns<TextRuns::SkipPlainValue<'"'>>(document, valueStart)
-           : TextRuns::SkipSpacedRuns<TextRuns::SkipPlainValue<'\''>>(document, valueStart);
-  if (at == document.size() || document[at] != quote)
-    return std::nullopt;
-  TokenStart = nameStart;
-  Position = at + 1;
-  // As after the closing quote.
-  PendingSpace = Space::Suppressed;
-  return PlainAttribute{.Name = document.substr(nameStart, nameEnd - nameStart),
-                        .Value = document.substr(valueStart, at - valueStart)};
-}
-
 Token TextLexer::NextInContent() {
   do {
-    if (!Preserving)
-      CollapseSpace();
-    TokenStart = Position;
-    if (AtEnd())
-      return Token::EndOfInput;
-    if (Document[Position] == '&')
-      return ReadReference();
+    if (Token token{}; ReadEndOrReference(Preserving, token))
+      return token;
     if (!Skip("<"))
       return ReadTextRun(Preserving ? ContentText | Whitespace : ContentText);
     if (At(NameStart))
@@ -341,13 +90,8 @@ Token TextLexer::NextInTag() {
 }
 
 Token TextLexer::NextInValue() {
-  if (!ValuesAsWritten)
-    CollapseSpace();
-  TokenStart = Position;
-  if (AtEnd())
-    return Token::EndOfInput;
-  if (Document[Position] == '&')
-    return ReadReference();
+  if (Token token{}; ReadEndOrReference(ValuesAsWritten, token))
+    return token;
   if (ValuesAsWritten && Is(Document[Position], Whitespace) && Document[Position] != ' ') {
     // As any reader of XML reads a value: a line end (CR LF, CR or LF) or a tab written as it is
     // is a space, and only a reference such as "&#9;" gives the character itself.
@@ -406,6 +150,23 @@ Token TextLexer::ReadValueStart() {
   State = Condition::Value;
   PendingSpace = Space::Suppressed;
   return Token::ValueStart;
+}
+
+/// Where a text may begin: takes the space before it unless that is kept, and reads the end of the
+/// input or a reference into `token` if either stands next. The token comes back through a
+/// parameter, since g++ keeps the flag of a returned optional in memory, in the loop of every
+/// token.
+inline bool TextLexer::ReadEndOrReference(bool keepSpace, Token& token) {
+  if (!keepSpace)
+    CollapseSpace();
+  TokenStart = Position;
+  if (AtEnd())
+    token = Token::EndOfInput;
+  else if (Document[Position] == '&')
+    token = ReadReference();
+  else
+    return false;
+  return true;
 }
 
 Token TextLexer::ReadReference() {

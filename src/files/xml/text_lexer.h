@@ -96,6 +96,7 @@ private:
   Token ReadStartTag();
   Token ReadEndTag();
   Token ReadValueStart();
+  bool ReadEndOrReference(bool keepSpace, Token& token);
   Token ReadReference();
   Token ReadTextRun(unsigned byteClass);
   bool ReadName();
