@@ -54,6 +54,9 @@ void OnGraceOver(int) {
   _exit(StatusOfSignal(state.Received));
 }
 
+/// The guards that live on this thread.
+thread_local unsigned GuardDepth = 0;
+
 void HandleOnce(int signal, void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
@@ -63,7 +66,7 @@ void HandleOnce(int signal, void (*handler)(int)) {
 
 }  // namespace
 
-InterruptGuard::InterruptGuard() {
+InterruptGuard::InterruptGuard() : Nested(GuardDepth++ > 0) {
   SignalState::Get();
   Interruption::GetDescriptor();
   sigaction(SIGALRM, nullptr, &OuterAlarm);
@@ -80,6 +83,11 @@ InterruptGuard::~InterruptGuard() {
     sigaction(InterruptSignals[index], &OuterActions[index], nullptr);
   alarm(0);
   sigaction(SIGALRM, &OuterAlarm, nullptr);
+  --GuardDepth;
+  // Left after a success, it stands for the outer guard as it is, without a handler of its own
+  // having been run: only the next work that it guards is to end.
+  if (LeftStanding && Interruption::GetSignal() != 0)
+    return;
   if (const int signal = TakeInterrupt())
     std::raise(signal);
 }
@@ -107,7 +115,21 @@ int InterruptGuard::TakeInterrupt() const {
   return Interruption::Take();
 }
 
+void InterruptGuard::EndIfInterrupted() {
+  if (const int signal = Interruption::Take())
+    throw Interrupted{.Report = Common::Error(Code::Interrupted, Msg::CommandInterrupted),
+                      .Signal = signal,
+                      .Unhandled = true};
+}
+
 void InterruptGuard::EndIfInterrupted(const Common::Error& outcome) const {
+  if (!outcome) {
+    if (Nested)
+      LeftStanding = Interruption::GetSignal() != 0;
+    else
+      TakeInterrupt();
+    return;
+  }
   const int signal = TakeInterrupt();
   if (signal == 0)
     return;
