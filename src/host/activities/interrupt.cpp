@@ -66,7 +66,8 @@ void HandleOnce(int signal, void (*handler)(int)) {
 
 }  // namespace
 
-InterruptGuard::InterruptGuard() : Nested(GuardDepth++ > 0) {
+InterruptGuard::InterruptGuard()
+  : Nested(GuardDepth++ > 0), OuterWorkDone(Interruption::SetWorkDone(false)) {
   SignalState::Get();
   Interruption::GetDescriptor();
   sigaction(SIGALRM, nullptr, &OuterAlarm);
@@ -84,9 +85,11 @@ InterruptGuard::~InterruptGuard() {
   alarm(0);
   sigaction(SIGALRM, &OuterAlarm, nullptr);
   --GuardDepth;
-  // Left after a success, it stands for the outer guard as it is, without a handler of its own
-  // having been run: only the next work that it guards is to end.
-  if (LeftStanding && Interruption::GetSignal() != 0)
+  // Left after the work was done, it stands for the outer guard as it is, without a handler of its
+  // own having been run: the outer work is done so far, and only what it begins next is to end.
+  const bool left = LeftStanding && Interruption::GetSignal() != 0;
+  Interruption::SetWorkDone(OuterWorkDone || left);
+  if (left)
     return;
   if (const int signal = TakeInterrupt())
     std::raise(signal);
@@ -123,7 +126,7 @@ void InterruptGuard::EndIfInterrupted() {
 }
 
 void InterruptGuard::EndIfInterrupted(const Common::Error& outcome) const {
-  if (!outcome) {
+  if (!outcome && Interruption::IsWorkDone()) {
     if (Nested)
       LeftStanding = Interruption::GetSignal() != 0;
     else

@@ -54,12 +54,12 @@ public:
   /// begin, such as the next command of a batch, does not.
   static void EndIfInterrupted();
   /// Once the guarded work has come to `outcome`: if an interrupt has come and nobody has taken it,
-  /// throws Interrupted, unless `outcome` is success. A failure may be the interrupt's own doing. A
-  /// success is the work done whole: the interrupt came after the last moment at which it could
-  /// have ended any of it, as in the instant after a new file has taken the old one's place, and
-  /// the success stands. Under an outer guard, as for a command of a batch, the interrupt is then
-  /// left standing for the outer one, so that the batch ends before its next command; otherwise it
-  /// is over.
+  /// throws Interrupted, unless `outcome` is success and the work has said that it is done whole
+  /// (Workers::Interruption::IsWorkDone), as once a new file has taken the old one's place. A
+  /// failure may be the interrupt's own doing, and a success of work that has not said so may have
+  /// been cut short unawares. Where the success stands, under an outer guard, as for a command of
+  /// a batch, the interrupt is left standing for the outer one, so that the batch ends before its
+  /// next command; otherwise it is over.
   void EndIfInterrupted(const Common::Error& outcome) const;
 
 private:
@@ -68,7 +68,9 @@ private:
   const Workers::Interruption::Watched Waits;
   /// Another guard of this thread lives, around this one.
   const bool Nested;
-  /// An interrupt came after the work's success, and is the outer guard's.
+  /// Whether the work around this one was done, which it is again once this one ends.
+  const bool OuterWorkDone;
+  /// An interrupt came, and the work was done whole: it is the outer guard's.
   mutable bool LeftStanding = false;
 };
 

@@ -84,8 +84,8 @@ Error Runner::RunAtPrompt(const Por::Unit& command) {
       throw;
     return interrupted.Report;
   }
-  // After the command's success, Ctrl-C has nothing left to end, and the prompt comes back; the
-  // others end the process before its next command.
+  // One that the command's success has left has nothing of it to end: after Ctrl-C the prompt
+  // comes back, and the others end the process before its next command.
   if (Workers::Interruption::GetSignal() == SIGINT)
     Workers::Interruption::Take();
   InterruptGuard::EndIfInterrupted();

@@ -24,37 +24,56 @@ std::optional<Interrupted> ThrownBy(Call call) {
   return std::nullopt;
 }
 
-TEST(InterruptGuards, TurnAFailureIntoTheInterruptAndLetASuccessStand) {
+TEST(InterruptGuards, LetOnlyTheSuccessOfWorkDoneWholeStand) {
+  const Common::Error failure(0x4000F);
+  const struct {
+    Common::Error Outcome;
+    /// Whether the work has said that it is done whole.
+    bool Done;
+    bool Stands;
+  } cases[] = {
+      {{}, true, true},
+      // A listing that printed its rows to their end, though the user meant to stop it.
+      {{}, false, false},
+      {failure, true, false},
+      {failure, false, false},
+  };
   for (const int signal : InterruptSignals) {
-    {
-      const InterruptGuard guard;
-      std::raise(signal);
-      const auto thrown = ThrownBy([&] { guard.EndIfInterrupted(Common::Error(0x4000F)); });
-      ASSERT_TRUE(thrown) << signal;
-      EXPECT_EQ(thrown->Signal, signal);
-      EXPECT_TRUE(thrown->Unhandled);
-      EXPECT_EQ(thrown->Report.GetText(), u"Interrupted.");
-      EXPECT_EQ(thrown->Report.GetNested().GetCode(), 0x4000Fu);
-      EXPECT_EQ(Interruption::GetSignal(), 0);
-    }
-    {
-      // Over with the success: the guard's end does not raise it again, which would end the test.
-      const InterruptGuard guard;
-      std::raise(signal);
-      EXPECT_FALSE(ThrownBy([&] { guard.EndIfInterrupted({}); })) << signal;
-      EXPECT_EQ(Interruption::GetSignal(), 0);
+    for (const auto& [outcome, done, stands] : cases) {
+      SCOPED_TRACE(testing::Message() << signal << ", " << outcome.GetCode() << ", " << done);
+      {
+        const InterruptGuard guard;
+        if (done)
+          Interruption::SetWorkDone(true);
+        std::raise(signal);
+        // Over with the success: the guard's end does not raise it again, which would end the
+        // test.
+        const auto thrown = ThrownBy([&] { guard.EndIfInterrupted(outcome); });
+        EXPECT_EQ(Interruption::GetSignal(), 0);
+        ASSERT_EQ(thrown.has_value(), !stands);
+        if (thrown) {
+          EXPECT_EQ(thrown->Signal, signal);
+          EXPECT_TRUE(thrown->Unhandled);
+          EXPECT_EQ(thrown->Report.GetText(), u"Interrupted.");
+          EXPECT_EQ(thrown->Report.GetNested().GetCode(), outcome.GetCode());
+        }
+      }
+      EXPECT_FALSE(Interruption::IsWorkDone()) << "it was not before the guard";
     }
   }
 }
 
-TEST(InterruptGuards, LeaveOneAfterASuccessToTheOuterGuardWithoutRunningItsHandler) {
+TEST(InterruptGuards, LeaveOneAfterWorkDoneToTheOuterGuardWithoutRunningItsHandler) {
   const InterruptGuard outer;
   {
     const InterruptGuard inner;
+    EXPECT_FALSE(Interruption::IsWorkDone());
+    Interruption::SetWorkDone(true);
     std::raise(SIGTERM);
     EXPECT_FALSE(ThrownBy([&] { inner.EndIfInterrupted({}); }));
   }
   EXPECT_EQ(Interruption::GetSignal(), SIGTERM);
+  EXPECT_TRUE(Interruption::IsWorkDone()) << "the outer work, so far";
   // The outer guard's handlers are as they were: no last-resort alarm runs, and a second signal
   // is still taken by them rather than ending the process.
   EXPECT_EQ(alarm(0), 0u);
