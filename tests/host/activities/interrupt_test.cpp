@@ -13,6 +13,12 @@ namespace {
 
 namespace Interruption = Workers::Interruption;
 
+/// Sent as another process would send it; the handler has run when this returns, for this thread is
+/// the process's only one to take it.
+void Send(int signal) {
+  kill(getpid(), signal);
+}
+
 /// What EndIfInterrupted throws, if anything.
 template <typename Call>
 std::optional<Interrupted> ThrownBy(Call call) {
@@ -45,7 +51,7 @@ TEST(InterruptGuards, LetOnlyTheSuccessOfWorkDoneWholeStand) {
         const InterruptGuard guard;
         if (done)
           Interruption::SetWorkDone(true);
-        std::raise(signal);
+        Send(signal);
         // Over with the success: the guard's end does not raise it again, which would end the
         // test.
         const auto thrown = ThrownBy([&] { guard.EndIfInterrupted(outcome); });
@@ -69,7 +75,7 @@ TEST(InterruptGuards, LeaveOneAfterWorkDoneToTheOuterGuardWithoutRunningItsHandl
     const InterruptGuard inner;
     EXPECT_FALSE(Interruption::IsWorkDone());
     Interruption::SetWorkDone(true);
-    std::raise(SIGTERM);
+    Send(SIGTERM);
     EXPECT_FALSE(ThrownBy([&] { inner.EndIfInterrupted({}); }));
   }
   EXPECT_EQ(Interruption::GetSignal(), SIGTERM);
