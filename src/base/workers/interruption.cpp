@@ -43,6 +43,7 @@ private:
 };
 
 thread_local int WatchedScopes = 0;
+thread_local bool WorkDone = false;
 
 void Listen(State& state) {
   for (;;) {
@@ -90,6 +91,14 @@ int Take() {
   eventfd_t count = 0;
   eventfd_read(state.Standing, &count);
   return state.Signal.exchange(0);
+}
+
+bool IsWorkDone() {
+  return WorkDone;
+}
+
+bool SetWorkDone(bool done) {
+  return std::exchange(WorkDone, done);
 }
 
 Grace::Grace() {

@@ -39,7 +39,9 @@ public:
   /// Writes the whole content where a link at the location leads: `write` fills a new file beside
   /// it, which then takes its place, so that a failure leaves the old file as it was and no part
   /// of the new one. A new file can be read by its owner alone. A location that is no regular
-  /// file, such as a terminal or a pipe, is written in place.
+  /// file, such as a terminal or a pipe, is written in place. Once the file is written whole, the
+  /// command's work is done (Workers::Interruption::IsWorkDone): a signal that comes then leaves
+  /// the command's success.
   virtual void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
                            const FileSystem::ContentWriter& write) = 0;
 

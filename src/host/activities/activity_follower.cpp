@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/common/format.h"
+#include "base/workers/interruption.h"
 #include "definitions/types/activity_history/activity.h"
 #include "host/activities/activity_view.h"
 #include "host/error_codes.h"
@@ -73,6 +74,8 @@ void ActivityFollower::Finish(const ActivityRow& row) {
   if (!row.Result)
     throw Error(Code::OutcomeUnknown, Format(Msg::ActivityWithoutResult, Activity));
   row.Result->ThrowIfFailed();
+  // What is left is to tell it: a signal from now on has nothing to end.
+  Workers::Interruption::SetWorkDone(true);
 
   if (Percent != Complete)
     Handler.OnProgress(Complete);

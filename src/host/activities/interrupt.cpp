@@ -54,6 +54,9 @@ void OnGraceOver(int) {
   _exit(StatusOfSignal(state.Received));
 }
 
+/// The guards that live on this thread.
+thread_local unsigned GuardDepth = 0;
+
 void HandleOnce(int signal, void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
@@ -63,7 +66,8 @@ void HandleOnce(int signal, void (*handler)(int)) {
 
 }  // namespace
 
-InterruptGuard::InterruptGuard() {
+InterruptGuard::InterruptGuard()
+  : Nested(GuardDepth++ > 0), OuterWorkDone(Interruption::SetWorkDone(false)) {
   SignalState::Get();
   Interruption::GetDescriptor();
   sigaction(SIGALRM, nullptr, &OuterAlarm);
@@ -80,6 +84,13 @@ InterruptGuard::~InterruptGuard() {
     sigaction(InterruptSignals[index], &OuterActions[index], nullptr);
   alarm(0);
   sigaction(SIGALRM, &OuterAlarm, nullptr);
+  --GuardDepth;
+  // Left after the work was done, it stands for the outer guard as it is, without a handler of its
+  // own having been run: the outer work is done so far, and only what it begins next is to end.
+  const bool left = LeftStanding && Interruption::GetSignal() != 0;
+  Interruption::SetWorkDone(OuterWorkDone || left);
+  if (left)
+    return;
   if (const int signal = TakeInterrupt())
     std::raise(signal);
 }
@@ -107,7 +118,21 @@ int InterruptGuard::TakeInterrupt() const {
   return Interruption::Take();
 }
 
+void InterruptGuard::EndIfInterrupted() {
+  if (const int signal = Interruption::Take())
+    throw Interrupted{.Report = Common::Error(Code::Interrupted, Msg::CommandInterrupted),
+                      .Signal = signal,
+                      .Unhandled = true};
+}
+
 void InterruptGuard::EndIfInterrupted(const Common::Error& outcome) const {
+  if (!outcome && Interruption::IsWorkDone()) {
+    if (Nested)
+      LeftStanding = Interruption::GetSignal() != 0;
+    else
+      TakeInterrupt();
+    return;
+  }
   const int signal = TakeInterrupt();
   if (signal == 0)
     return;

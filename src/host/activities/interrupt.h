@@ -50,14 +50,28 @@ public:
   /// Interrupted.
   int TakeInterrupt() const;
 
-  /// If an interrupt has come and nobody has taken it, throws Interrupted, whatever `outcome` the
-  /// interrupted work has come to: success that the interrupt may have cut short is none.
+  /// If an interrupt has come and nobody has taken it, throws Interrupted: work that is yet to
+  /// begin, such as the next command of a batch, does not.
+  static void EndIfInterrupted();
+  /// Once the guarded work has come to `outcome`: if an interrupt has come and nobody has taken it,
+  /// throws Interrupted, unless `outcome` is success and the work has said that it is done whole
+  /// (Workers::Interruption::IsWorkDone), as once a new file has taken the old one's place. A
+  /// failure may be the interrupt's own doing, and a success of work that has not said so may have
+  /// been cut short unawares. Where the success stands, under an outer guard, as for a command of
+  /// a batch, the interrupt is left standing for the outer one, so that the batch ends before its
+  /// next command; otherwise it is over.
   void EndIfInterrupted(const Common::Error& outcome) const;
 
 private:
   struct sigaction OuterActions[std::size(InterruptSignals)] = {};
   struct sigaction OuterAlarm = {};
   const Workers::Interruption::Watched Waits;
+  /// Another guard of this thread lives, around this one.
+  const bool Nested;
+  /// Whether the work around this one was done, which it is again once this one ends.
+  const bool OuterWorkDone;
+  /// An interrupt came, and the work was done whole: it is the outer guard's.
+  mutable bool LeftStanding = false;
 };
 
 /// While it lives, the interrupt signals have their usual effect again, as outside any command,

@@ -9,6 +9,7 @@
 
 #include "base/common/credentials.h"
 #include "base/common/format.h"
+#include "base/workers/interruption.h"
 #include "files/file/file_error.h"
 #include "files/file/file_system.h"
 #include "files/file/io_request.h"
@@ -196,6 +197,7 @@ void LocalFileOpener::ReplaceFile(std::u16string_view location, const Common::Cr
       const std::unique_ptr<o_file> file = OpenForWritingAt(location, entry);
       guarded(*file);
       file->ThrowIfFailed();
+      Workers::Interruption::SetWorkDone(true);
       return;
     }
 
@@ -206,6 +208,8 @@ void LocalFileOpener::ReplaceFile(std::u16string_view location, const Common::Cr
     FileSystem::ReplaceFile(*FileSystem::OpenDirectory(::FromNativeName(folder)),
                             ::FromNativeName(name), guarded,
                             {.Rights = entry.Exists ? std::nullopt : std::optional(OwnerOnly)});
+    // From the rename on, the file is the new one whole: a signal has nothing left to end.
+    Workers::Interruption::SetWorkDone(true);
   } catch (const Common::Error& cause) {
     if (writerFailed || cause.GetCode() == Code::PipeWithoutReader)
       throw;

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <tuple>
 
+#include "base/workers/interruption.h"
 #include "base/workers/operational_context.h"
 #include "framework/addons/addon.h"
 #include "framework/host_api/command_executor.h"
@@ -66,20 +67,29 @@ Runner::Runner(const Core::AddonSource& addons, Console& console)
 
 Error Runner::Run(const Por::Unit& command) {
   const InterruptGuard interrupts;
+  // One that came once the batch's previous command had succeeded ends the batch here.
+  InterruptGuard::EndIfInterrupted();
   const Error outcome = OutcomeOf([&] { return RunLogged(command, interrupts); });
   interrupts.EndIfInterrupted(outcome);
   return outcome;
 }
 
 Error Runner::RunAtPrompt(const Por::Unit& command) {
+  Error outcome;
   try {
-    return Run(command);
+    outcome = Run(command);
   } catch (const Interrupted& interrupted) {
     // The system and a terminal that has gone end the process by the others.
     if (interrupted.Signal != SIGINT)
       throw;
     return interrupted.Report;
   }
+  // One that the command's success has left has nothing of it to end: after Ctrl-C the prompt
+  // comes back, and the others end the process before its next command.
+  if (Workers::Interruption::GetSignal() == SIGINT)
+    Workers::Interruption::Take();
+  InterruptGuard::EndIfInterrupted();
+  return outcome;
 }
 
 Error Runner::RunLogged(const Por::Unit& command, const InterruptGuard& interrupts) {

@@ -23,10 +23,12 @@ public:
 
   /// Success means that the command succeeded, and that its output and its log have been written.
   /// It throws nothing but Interrupted, which an interrupt signal during the command brings about
-  /// wherever the command was: it ends the command, and then no more is asked of a service.
+  /// wherever the command was: it ends the command, and then no more is asked of a service. One
+  /// that comes once the command's work is done whole leaves the command's success, and ends the
+  /// batch of which the command is a line as the next command begins.
   Common::Error Run(const Por::Unit& command) override;
   /// Returns the report of a Ctrl-C, and throws Interrupted for SIGTERM and SIGHUP, which end the
-  /// process still.
+  /// process still, also when they came after the command's success.
   Common::Error RunAtPrompt(const Por::Unit& command) override;
 
 private:

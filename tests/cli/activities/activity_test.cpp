@@ -426,6 +426,30 @@ TEST_F(CtrlC, DoesNotWaitLongForASilentService) {
   EXPECT_THAT(run.Err, HasSubstr("may still be running"));
 }
 
+TEST_F(CtrlC, ThatComesOnceTheActivityHasSucceededLeavesTheSuccess) {
+  Work.NeverEnd();
+  // Standard output has no room: the command waits to print its end, so that the signal comes
+  // once it has read that the activity succeeded, and before it has ended.
+  auto process = Start(Eject + "--progress=on", {.OutputRoom = 0});
+  Activity activity = Work.AwaitFollowed();
+  activity.Change([](Por::Unit& row) {
+    row.Set("Progress",
+            Por::Composite{{"Total", 100u}, {"Current", 100u}, {"Message", u"Ejected"}});
+    row.Set("State", 5u);
+    row.Set("Period.FinishTime", row.Get<std::int64_t>("Period.StartTime"));
+    row.Set("CompletionResult", Error());
+  });
+  // The message of its last row, which is told as the end is read.
+  process.AwaitError("Ejected");
+  process.Signal(SIGINT);
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, MatchesRegex("\nTotal time: 00:00:00\n"));
+  EXPECT_THAT(run.Err, Not(HasSubstr("Interrupted")));
+  EXPECT_TRUE(Work.GetControls().empty());
+}
+
 TEST_F(CtrlC, EndsAWholeBatch) {
   Work.NeverEnd();
   Folder.Write("commands.txt", Eject + '\n' + Eject + "--async\n");

@@ -109,6 +109,24 @@ public:
     return Descriptor(ends[0]);
   }
 
+  /// A pipe of one page for `stream`, of which all but `room` bytes are filled. Returns the end to
+  /// read from, and sets `filler` to the bytes that fill it.
+  Descriptor FilledPipe(int stream, std::size_t room, std::size_t& filler) {
+    int ends[2];
+    Check(pipe2(ends, O_CLOEXEC), "pipe2");
+    Descriptor readEnd(ends[0]);
+    Descriptor writeEnd(ends[1]);
+    const long page = sysconf(_SC_PAGESIZE);
+    Check(fcntl(ends[0], F_SETPIPE_SZ, static_cast<int>(page)), "F_SETPIPE_SZ");
+    if (Check(fcntl(ends[0], F_GETPIPE_SZ), "F_GETPIPE_SZ") != page || room > std::size_t(page))
+      throw std::invalid_argument("A pipe of one page has no such room.");
+    filler = std::size_t(page) - room;
+    const std::string bytes(filler, '.');
+    Check(write(writeEnd.Get(), bytes.data(), bytes.size()), "write");
+    Give(stream, std::move(writeEnd));
+    return readEnd;
+  }
+
   /// Returns the side of the keyboard and the screen.
   Descriptor Terminal() {
     Descriptor master(Check(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt"));
@@ -159,7 +177,8 @@ Process::Process(const std::vector<std::string>& arguments, const std::string& w
     Out = spawner.Terminal();
   } else {
     spawner.Feed(launch.Input);
-    Out = spawner.Pipe(STDOUT_FILENO);
+    Out = launch.OutputRoom ? spawner.FilledPipe(STDOUT_FILENO, *launch.OutputRoom, Filler)
+                            : spawner.Pipe(STDOUT_FILENO);
     Err = spawner.Pipe(STDERR_FILENO, launch.ShortErrorPipe);
   }
   if (!launch.OutputFile.empty())
@@ -210,6 +229,13 @@ void Process::AwaitOutput(std::string_view text, std::size_t times) {
   }
 }
 
+void Process::AwaitError(std::string_view text) {
+  while (Result.Err.find(text) == std::string::npos) {
+    if (!ReadOutput(/*errorOnly=*/true))
+      throw std::runtime_error("It ended without \"" + std::string(text) + "\":\n" + Result.Err);
+  }
+}
+
 void Process::Type(std::string_view keys) {
   Check(write(Out.Get(), keys.data(), keys.size()), "write");
 }
@@ -232,14 +258,18 @@ RunResult Process::Wait() {
   return Result;
 }
 
-bool Process::ReadOutput() {
-  if (!Out && !Err)
+bool Process::ReadOutput(bool errorOnly) {
+  if (errorOnly ? !Err : !Out && !Err)
     return false;
-  std::array<pollfd, 2> sources{{{Out.Get(), POLLIN}, {Err.Get(), POLLIN}}};
+  std::array<pollfd, 2> sources{{{errorOnly ? -1 : Out.Get(), POLLIN}, {Err.Get(), POLLIN}}};
   if (Check(poll(sources.data(), sources.size(), PatienceMilliseconds), "poll") == 0)
     throw std::runtime_error("It hangs after:\n" + Result.Out + Result.Err);
-  if (sources[0].revents)
+  if (sources[0].revents) {
     ReadSome(Out, Result.Out);
+    const std::size_t skipped = std::min(Filler, Result.Out.size());
+    Result.Out.erase(0, skipped);
+    Filler -= skipped;
+  }
   if (sources[1].revents)
     ReadSome(Err, Result.Err);
   return true;

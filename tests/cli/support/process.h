@@ -32,6 +32,10 @@ struct Launch {
   /// Its standard error holds one page that the test has not read: a program that writes more
   /// there waits until the test reads it, which it does only in AwaitOutput and Wait.
   bool ShortErrorPipe = false;
+  /// Its standard output is a pipe of one page with room for only so many bytes as it starts. A
+  /// write of up to a page is made whole or not at all: one that does not fit waits until the test
+  /// reads, which it does only in AwaitOutput and Wait. What filled the rest is not in the output.
+  std::optional<std::size_t> OutputRoom;
 };
 
 struct RunResult {
@@ -54,6 +58,9 @@ public:
 
   /// Waits until the text is in either of its outputs, or in them so many times together.
   void AwaitOutput(std::string_view text, std::size_t times = 1);
+  /// Waits until the text is on its standard error, and reads nothing of its standard output
+  /// meanwhile.
+  void AwaitError(std::string_view text);
   /// At its terminal. "\x03" is Ctrl-C and "\x04" the end of the input.
   void Type(std::string_view keys);
   void Signal(int signal);
@@ -64,11 +71,13 @@ public:
 
 private:
   /// False when both outputs have ended.
-  bool ReadOutput();
+  bool ReadOutput(bool errorOnly = false);
 
   pid_t Id = 0;
   Common::Descriptor Out;
   Common::Descriptor Err;
+  /// The bytes at the start of standard output that the test put there.
+  std::size_t Filler = 0;
   RunResult Result;
 };
 

@@ -127,6 +127,57 @@ TEST_F(ReportFiles, CreatesNoFileThroughALink) {
   }
 }
 
+TEST_F(ReportFiles, ASignalOnceTheNewFileIsInPlaceLeavesTheSuccessAndEndsABatchBeforeItsNextLine) {
+  // Standard output has room for what comes before where the log is: the command waits to print
+  // that, so that the signal comes once the new file has taken the old one's place, and before the
+  // command has ended.
+  const std::string lines = Writing("report")[0] + "\n" + Writing("second")[0] + "\n";
+  const std::string told = "ID: AC000000-0000-0000-0000-0000000000A1\nLog file: report\n";
+  Folder.Write("batch", lines);
+  Folder.Write("xml", R"(<c value="get log" version="11"><id value=")" +
+                          Common::GuidToString(Activity) + R"("/><loc value="report"/></c>)");
+  const struct {
+    std::string Line;
+    std::string Input;
+    /// What is printed before the command's own output.
+    std::string Prompt;
+    /// Whether a second line follows.
+    bool Second;
+    /// Whether the signal ends what runs the command, before any second line.
+    bool (*Ends)(int signal);
+  } cases[] = {
+      {Writing("report")[0], "", "", false, [](int) { return false; }},
+      {"run from_xml --loc=xml", "", "", false, [](int) { return false; }},
+      {"run batch --loc=batch", "", "", true, [](int) { return true; }},
+      // Ctrl-C at the console ends one command alone, and this one is over.
+      {"console", lines, "#", true, [](int signal) { return signal != SIGINT; }},
+  };
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const auto& [command, input, prompt, second, ends] : cases) {
+      Folder.Write("report", "the old one");
+      Process process =
+          Start(command, {.Input = input, .OutputRoom = prompt.size() + told.size() - 1});
+      for (int attempt = 0; Folder.Read("report") == "the old one"; ++attempt) {
+        ASSERT_LT(attempt, 6000) << "No new file has come.";
+        usleep(10'000);
+      }
+      process.Signal(signal);
+      const RunResult run = process.Wait();
+      const std::string context = command + ", " + std::to_string(signal);
+      EXPECT_EQ(run.Status, ends(signal) ? -signal : 0) << context;
+      EXPECT_TRUE(run.Out.starts_with(prompt + told)) << context << ": " << run.Out;
+      if (ends(signal))
+        EXPECT_THAT(run.Err, HasSubstr("Error 0x1520024: Interrupted.\n")) << context;
+      else
+        EXPECT_EQ(run.Err, "") << context;
+      EXPECT_THAT(Folder.Read("report"),
+                  HasSubstr("<event id=\"" + std::to_string(LogRows) + "\""));
+      EXPECT_EQ(Exists("second"), second && !ends(signal)) << context;
+      std::filesystem::remove(Folder / "second");
+    }
+  }
+}
+
 /// Both commands, against a service whose log and report never end: each writes until it is
 /// stopped.
 class EndlessReports : public CliTest {

@@ -1,0 +1,100 @@
+#include "host/activities/interrupt.h"
+
+#include <csignal>
+#include <optional>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "base/workers/interruption.h"
+
+namespace Host {
+namespace {
+
+namespace Interruption = Workers::Interruption;
+
+/// Sent as another process would send it; the handler has run when this returns, for this thread is
+/// the process's only one to take it.
+void Send(int signal) {
+  kill(getpid(), signal);
+}
+
+/// What EndIfInterrupted throws, if anything.
+template <typename Call>
+std::optional<Interrupted> ThrownBy(Call call) {
+  try {
+    call();
+  } catch (const Interrupted& interrupted) {
+    return interrupted;
+  }
+  return std::nullopt;
+}
+
+TEST(InterruptGuards, LetOnlyTheSuccessOfWorkDoneWholeStand) {
+  const Common::Error failure(0x4000F);
+  const struct {
+    Common::Error Outcome;
+    /// Whether the work has said that it is done whole.
+    bool Done;
+    bool Stands;
+  } cases[] = {
+      {{}, true, true},
+      // A listing that printed its rows to their end, though the user meant to stop it.
+      {{}, false, false},
+      {failure, true, false},
+      {failure, false, false},
+  };
+  for (const int signal : InterruptSignals) {
+    for (const auto& [outcome, done, stands] : cases) {
+      SCOPED_TRACE(testing::Message() << signal << ", " << outcome.GetCode() << ", " << done);
+      {
+        const InterruptGuard guard;
+        if (done)
+          Interruption::SetWorkDone(true);
+        Send(signal);
+        // Over with the success: the guard's end does not raise it again, which would end the
+        // test.
+        const auto thrown = ThrownBy([&] { guard.EndIfInterrupted(outcome); });
+        EXPECT_EQ(Interruption::GetSignal(), 0);
+        ASSERT_EQ(thrown.has_value(), !stands);
+        if (thrown) {
+          EXPECT_EQ(thrown->Signal, signal);
+          EXPECT_TRUE(thrown->Unhandled);
+          EXPECT_EQ(thrown->Report.GetText(), u"Interrupted.");
+          EXPECT_EQ(thrown->Report.GetNested().GetCode(), outcome.GetCode());
+        }
+      }
+      EXPECT_FALSE(Interruption::IsWorkDone()) << "it was not before the guard";
+    }
+  }
+}
+
+TEST(InterruptGuards, LeaveOneAfterWorkDoneToTheOuterGuardWithoutRunningItsHandler) {
+  const InterruptGuard outer;
+  {
+    const InterruptGuard inner;
+    EXPECT_FALSE(Interruption::IsWorkDone());
+    Interruption::SetWorkDone(true);
+    Send(SIGTERM);
+    EXPECT_FALSE(ThrownBy([&] { inner.EndIfInterrupted({}); }));
+  }
+  EXPECT_EQ(Interruption::GetSignal(), SIGTERM);
+  EXPECT_TRUE(Interruption::IsWorkDone()) << "the outer work, so far";
+  // The outer guard's handlers are as they were: no last-resort alarm runs, and a second signal
+  // is still taken by them rather than ending the process.
+  EXPECT_EQ(alarm(0), 0u);
+  struct sigaction action = {};
+  sigaction(SIGINT, nullptr, &action);
+  EXPECT_NE(action.sa_handler, SIG_DFL);
+
+  // The next work does not begin.
+  const auto thrown = ThrownBy([] { InterruptGuard::EndIfInterrupted(); });
+  ASSERT_TRUE(thrown);
+  EXPECT_EQ(thrown->Signal, SIGTERM);
+  EXPECT_TRUE(thrown->Unhandled);
+  EXPECT_EQ(Interruption::GetSignal(), 0);
+  EXPECT_FALSE(ThrownBy([] { InterruptGuard::EndIfInterrupted(); }));
+}
+
+}  // namespace
+}  // namespace Host
