@@ -11,12 +11,14 @@ halvane_objects_of(command_set command_set_objects)
 halvane_objects_of(host host_objects)
 halvane_objects_of(plans plans_objects)
 
-# The plan commands exchange JSON with the services, and no other command does: jsoncpp and the
-# plan exchange that uses it make a library of their own, which the first call of the plan exchange
-# opens, so that a start does not load it (on x86-64; elsewhere they are part of the command set).
-set(plans_apart ON)
+# A start loads no library that only some commands need (on x86-64; elsewhere each is loaded at the
+# start as before). The plan commands exchange JSON with the services, and no other command does:
+# jsoncpp and the plan exchange that uses it make a library of their own, which the first call of
+# the plan exchange opens. Only a connection over TLS needs libssl, which the program opens at its
+# first call of libssl.
+set(on_demand ON)
 if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  set(plans_apart OFF)
+  set(on_demand OFF)
   list(APPEND command_set_objects ${plans_objects})
 endif()
 
@@ -32,8 +34,11 @@ set(runtime_functions ${PROJECT_BINARY_DIR}/runtime_functions.cpp)
 set(runtime_calls ${PROJECT_BINARY_DIR}/runtime_calls.cpp)
 set(object_lists "")
 set(binaries runtime command_set)
-if(plans_apart)
+if(on_demand)
   list(APPEND binaries plans)
+  # Not for the program's exports: only for the calls of libssl.
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/objects_of_host.txt
+       CONTENT "$<JOIN:${host_objects},\n>\n")
 endif()
 foreach(binary ${binaries})
   set(listing ${PROJECT_BINARY_DIR}/objects_of_${binary}.txt)
@@ -54,7 +59,7 @@ add_custom_command(
 
 # The plans' library exports only its table, and takes what it needs of the runtime as the command
 # set does. It is looked for beside the command set, so it too needs no search path.
-if(plans_apart)
+if(on_demand)
   set(plans_file libklt5plans.so)
   set(plans_table ${PROJECT_BINARY_DIR}/plans_functions.cpp)
   set(plans_calls ${PROJECT_BINARY_DIR}/plans_calls.cpp)
@@ -86,7 +91,7 @@ endif()
 set(exports ${PROJECT_SOURCE_DIR}/src/commands/exports.map)
 add_library(klt5cli MODULE ${command_set_objects} ${runtime_calls})
 set_target_properties(klt5cli PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${exports})
-if(plans_apart)
+if(on_demand)
   target_sources(klt5cli PRIVATE ${plans_calls})
   add_dependencies(klt5cli klt5plans)
 else()
@@ -104,15 +109,32 @@ add_executable(halvcmd ${host_objects} ${runtime_objects} ${runtime_functions} $
 set_target_properties(halvcmd PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${runtime_exports})
 set_target_properties(klt5cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "")
 add_dependencies(halvcmd klt5cli)
-target_link_libraries(halvcmd PRIVATE ICU::uc ICU::i18n OpenSSL::SSL OpenSSL::Crypto
-                                      Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(halvcmd PRIVATE ICU::uc ICU::i18n OpenSSL::Crypto Threads::Threads
+                                      ${CMAKE_DL_LIBS})
+if(on_demand)
+  # libssl is opened by its soname, as the loader would find it at a start, and each of its
+  # functions that the program calls is looked up by its name and version at the first call.
+  set(ssl_calls ${PROJECT_BINARY_DIR}/ssl_calls.cpp)
+  add_custom_command(
+    OUTPUT ${ssl_calls}
+    COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/cmake/library_on_demand.py --system
+            ${CMAKE_NM} ${CMAKE_READELF} ${OPENSSL_SSL_LIBRARY} ${ssl_calls}
+            ${PROJECT_BINARY_DIR}/objects_of_runtime.txt ${PROJECT_BINARY_DIR}/objects_of_host.txt
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/library_on_demand.py
+            ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${object_lists} ${runtime_objects}
+            ${host_objects} ${OPENSSL_SSL_LIBRARY}
+    COMMENT "Listing what the program calls of libssl")
+  target_sources(halvcmd PRIVATE ${ssl_calls})
+else()
+  target_link_libraries(halvcmd PRIVATE OpenSSL::SSL)
+endif()
 target_link_options(halvcmd PRIVATE LINKER:--dynamic-list=${runtime_exports})
 # The loader looks up some 7,400 references at every start, each along the list of loaded objects
 # from its head, and each object that it passes costs it a little. The program heads the list, and
 # holds what the command set takes by name (the table and some 120 data). After it, the program
 # names first the libraries that most of the others are bound to: libcrypto (to itself, some
 # 3,800), libstdc++ (2,000), ICU's common library (700, from its other half), then the C library
-# (500), before libssl, ICU's other half and libgcc_s, which the compiler names for it. A
+# (500), before ICU's other half and libgcc_s, which the compiler names for it. A
 # sanitizer's runtime must come first itself.
 if(NOT HALVANE_SANITIZERS)
   target_link_options(halvcmd PRIVATE LINKER:--push-state,--no-as-needed
@@ -142,7 +164,7 @@ if(HALVANE_PACK_RELATIVE_RELOCS)
   list(APPEND start_link_options LINKER:-z,pack-relative-relocs)
 endif()
 set(start_binaries klt5cli halvcmd)
-if(plans_apart)
+if(on_demand)
   list(APPEND start_binaries klt5plans)
 endif()
 foreach(binary ${start_binaries})

@@ -1,12 +1,16 @@
-"""Writes what lets the command set load a library of its own only when one of its functions is
-first called, on x86-64: the library's table of those functions, and the command set's jumps
-through it.
+"""Writes what lets a binary load a library only when one of its functions is first called, on
+x86-64: the jumps through which the binary calls them, and for a library of ours its table.
 
     library_on_demand.py <nm> <file> <table> <calls> <library objects> <user objects>
+    library_on_demand.py --system <nm> <readelf> <library> <calls> <user objects>...
 
-<file> is the library's file name, which is looked for in the folder of the command set. <table> is
-a source of the library, <calls> one of the command set. The last two arguments name files that
-list object files, one a line: those of the library, and those of the command set.
+In the first form, the library is the command set's own: <file> is its file name, which is looked
+for in the folder of the command set; <table> is a source of the library, <calls> one of the
+command set; the last two arguments name files that list object files, one a line: those of the
+library, and those of the command set. In the second, the library is one of the system's, such as
+libssl, which the program would otherwise load at every start: it is opened by its soname, as the
+loader would find it, and each function is looked up by its name and version, all at the first
+call; <calls> is a source of the program, and the files of object files are the program's.
 
 A library that a start would load only to leave it unused costs every start its search, its
 mapping and its relocations. So the command set calls the library's functions by their places in
@@ -18,6 +22,8 @@ of the library that the command set names fails the build here. Every output is 
 its contents change, so that nothing is linked again for nothing.
 """
 
+import re
+import subprocess
 import sys
 
 from runtime_exports import (FUNCTION_KINDS, quoted, read_objects, read_symbols, table_name,
@@ -25,8 +31,10 @@ from runtime_exports import (FUNCTION_KINDS, quoted, read_objects, read_symbols,
 
 # What the library exports for the table.
 TABLE_NAME = "HalvaneLibraryFunctions"
-# What the command set defines to open a library and give its table.
+# What the command set defines to open a library of its own and give its table, and what the
+# runtime defines to open a library of the system and fill a table with its functions.
 OPENER = "HalvaneOpenLibrary"
+SYSTEM_OPENER = "HalvaneBindLibrary"
 # The registers that may carry a call's arguments, kept while the library is opened: the integer
 # ones, %rax (the vector registers used by a call of variable arguments), and %xmm0 to %xmm7.
 SAVED = ["rdi", "rsi", "rdx", "rcx", "r8", "r9", "rax", "r11"]
@@ -35,7 +43,7 @@ VECTORS = 8
 VECTOR_BYTES = 16 * VECTORS + 8
 
 
-def calls_source(file, name, functions):
+def calls_source(file, name, functions, versions=None):
     """Each function is a jump through its entry of the table, once it is known, under the
     function's own name, which the command set keeps to itself. Before that, it jumps to the
     opener with the function's place in %r11, which is free at a call, as in any procedure linkage
@@ -43,19 +51,28 @@ def calls_source(file, name, functions):
     lets the error of the opening be thrown through it to the caller."""
     table, opener, file_text, name_text = (f".LHalvaneTable_{name}", f".LHalvaneOpen_{name}",
                                            f".LHalvaneFile_{name}", f".LHalvaneName_{name}")
-    lines = ["// Made by cmake/library_on_demand.py: how the command set calls " + file + ".",
+    slots = f".LHalvaneSlots_{name}"
+    lines = ["// Made by cmake/library_on_demand.py: how this binary calls " + file + ".",
              'asm(R"(',
              "  .section .rodata",
              f"{file_text}:",
              f'  .asciz "{file}"',
-             f"{name_text}:",
-             f'  .asciz "{name}"',
-             "  .bss",
-             "  .balign 8",
-             f"{table}:",
-             "  .zero 8",
-             "  .text",
-             "  .balign 16"]
+             f"{name_text}:"]
+    if versions is None:
+        lines.append(f'  .asciz "{name}"')
+    else:
+        # Each function's name and version, and an empty name at the end.
+        lines += [f'  .asciz "{function}"\n  .asciz "{versions[function]}"'
+                  for function in functions]
+        lines.append('  .asciz ""')
+    lines += ["  .bss",
+              "  .balign 8",
+              f"{table}:",
+              "  .zero 8"]
+    if versions is not None:
+        lines += [f"{slots}:", f"  .zero {8 * len(functions)}"]
+    lines += ["  .text",
+              "  .balign 16"]
     for index, function in enumerate(functions):
         lines += [f"  .globl {quoted(function)}",
                   f"  .hidden {quoted(function)}",
@@ -79,8 +96,10 @@ def calls_source(file, name, functions):
     lines += [f"  subq ${VECTOR_BYTES}, %rsp", f"  .cfi_adjust_cfa_offset {VECTOR_BYTES}"]
     lines += [f"  movdqu %xmm{vector}, {16 * vector}(%rsp)" for vector in range(VECTORS)]
     lines += [f"  leaq {file_text}(%rip), %rdi",
-              f"  leaq {name_text}(%rip), %rsi",
-              f"  call {OPENER}@PLT",
+              f"  leaq {name_text}(%rip), %rsi"]
+    if versions is not None:
+        lines += [f"  leaq {slots}(%rip), %rdx"]
+    lines += [f"  call {OPENER if versions is None else SYSTEM_OPENER}@PLT",
               f"  movq %rax, {table}(%rip)",
               # The function's address takes the place of its index, and leaves with it.
               f"  movq {VECTOR_BYTES}(%rsp), %r11",
@@ -96,6 +115,49 @@ def calls_source(file, name, functions):
               ')");',
               ""]
     return "\n".join(lines)
+
+
+def read_library(nm, library):
+    """The functions that a library of the system defines, each with its version."""
+    listing = subprocess.run([nm, "--dynamic", "--defined-only", "-P", library], check=True,
+                             capture_output=True, text=True).stdout
+    functions, variables = {}, set()
+    for line in listing.splitlines():
+        fields = line.split()
+        if len(fields) < 2 or "@@" not in fields[0]:
+            continue
+        name, version = fields[0].split("@@")
+        if fields[1] in FUNCTION_KINDS:
+            functions[name] = version
+        else:
+            variables.add(name)
+    return functions, variables
+
+
+def read_soname(readelf, library):
+    listing = subprocess.run([readelf, "--dynamic", library], check=True, capture_output=True,
+                             text=True).stdout
+    found = re.search(r"\(SONAME\)\s+Library soname: \[(.+)\]", listing)
+    if not found:
+        sys.exit(f"{library} has no soname")
+    return found[1]
+
+
+def main_system(nm, readelf, library, calls, *user_listings):
+    functions, variables = read_library(nm, library)
+    wanted = set()
+    for listing in user_listings:
+        own, needed = read_symbols(nm, read_objects(listing))
+        wanted |= needed - own.keys()
+    named = sorted(wanted & variables)
+    if named:
+        sys.exit(f"the program names variables of {library}, which it loads only on demand: "
+                 + ", ".join(named))
+    taken = sorted(wanted & functions.keys())
+    if not taken:
+        sys.exit(f"the program calls nothing of {library}")
+    write_if_changed(calls, calls_source(read_soname(readelf, library),
+                                         table_name(taken, TABLE_NAME), taken, functions))
 
 
 def main(nm, file, table, calls, library_listing, user_listing):
@@ -115,6 +177,9 @@ def main(nm, file, table, calls, library_listing, user_listing):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 7:
+    if sys.argv[1:2] == ["--system"] and len(sys.argv) >= 7:
+        main_system(*sys.argv[2:])
+    elif len(sys.argv) == 7:
+        main(*sys.argv[1:])
+    else:
         sys.exit(__doc__)
-    main(*sys.argv[1:])

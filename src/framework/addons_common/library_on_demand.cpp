@@ -4,9 +4,8 @@
 
 #include <dlfcn.h>
 
-#include "base/common/format.h"
+#include "base/common/library_on_demand.h"
 #include "base/common/module_path.h"
-#include "messages/addons_common.h"
 
 extern "C" const void* const* HalvaneOpenLibrary(const char* file, const char* table) {
   std::string path = Common::GetModulePath(reinterpret_cast<const void*>(&HalvaneOpenLibrary));
@@ -16,10 +15,7 @@ extern "C" const void* const* HalvaneOpenLibrary(const char* file, const char* t
   // and not at a later call.
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entries = library ? dlsym(library, table) : nullptr;
-  if (!entries) {
-    const char* reason = dlerror();
-    throw Common::Error(CommandLine::Code::LibraryNotLoaded,
-                        Format(Msg::LibraryNotLoaded, reason ? reason : file));
-  }
+  if (!entries)
+    Common::ThrowLibraryNotLoaded(dlerror());
   return static_cast<const void* const*>(entries);
 }

@@ -11,6 +11,7 @@
 #include "base/common/little_endian.h"
 #include "messages/core.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
@@ -148,12 +149,15 @@ TEST_F(Program, FindsItsLibrariesWhereverItIsPut) {
 }
 
 #if defined(__x86_64__)
-// jsoncpp serves the plan commands alone, and a start that loaded it would pay for it each time: it
-// comes with the plans' library, which the first plan command opens from beside the command set.
+// A library that only some commands need would cost every start its loading: jsoncpp serves the
+// plan commands alone, and comes with the plans' library, which the first plan command opens from
+// beside the command set; libssl is opened by the first connection over TLS.
 TEST_F(Program, OpensThePlansLibraryOnlyForThePlanCommands) {
   for (const std::string& binary : {GetBuiltFile("bin/halvcmd"), GetBuiltFile(CommandSet)}) {
-    for (const std::string& library : LibrariesOf(binary))
+    for (const std::string& library : LibrariesOf(binary)) {
       EXPECT_THAT(library, Not(HasSubstr("jsoncpp"))) << binary;
+      EXPECT_THAT(library, Not(HasSubstr("libssl"))) << binary;
+    }
   }
   EXPECT_THAT(LibrariesOf(GetBuiltFile(PlansLibrary)), Contains(HasSubstr("jsoncpp")));
   const auto exports = Process({"nm", "--dynamic", "--defined-only", "--format=just-symbols",
@@ -194,9 +198,9 @@ TEST_F(Program, OpensThePlansLibraryOnlyForThePlanCommands) {
     if (from)
       put(PlansLibrary, GetBuiltFile(from));
     EXPECT_THAT(run(exportPlan),
-                FailedWith(0x15120A0, std::string("Failed to load the library that the command "
-                                                  "needs: ") +
-                                          (copy / PlansLibrary).string()))
+                FailedWith(0xE600A0, std::string("Failed to load the library that the command "
+                                                 "needs: ") +
+                                         (copy / PlansLibrary).string()))
         << reason;
     EXPECT_THAT(run(exportPlan).Err, HasSubstr(reason));
     EXPECT_FALSE(std::filesystem::exists(Folder / "plan.json"));
@@ -204,6 +208,26 @@ TEST_F(Program, OpensThePlansLibraryOnlyForThePlanCommands) {
   put(PlansLibrary, GetBuiltFile(PlansLibrary));
   EXPECT_THAT(run(exportPlan), Succeeded());
   EXPECT_EQ(Folder.Read("plan.json"), "{\n   \"a\" : [],\n   \"b\" : 1\n}\n");
+}
+
+TEST_F(Program, OpensLibsslAtItsFirstConnectionOverTls) {
+  AddCommonTapes(Model);
+  const std::string eject =
+      "eject tape --tape=T7 --host=127.0.0.1:" + std::to_string(Service.ListenOnTls());
+  // The loader looks for it by its soname, where the variable says first: there it lacks the
+  // functions that the program calls.
+  std::filesystem::create_directories(Folder / "other");
+  std::filesystem::copy_file(GetBuiltFile(PlansLibrary), Folder / "other/libssl.so.3");
+  const Launch other{.Environment = {{"LD_LIBRARY_PATH", Folder / "other"}}};
+  EXPECT_THAT(
+      Halvcmd(eject, other),
+      FailedWith(0xE600A0, "Failed to load the library that the command needs: " +
+                               (Folder / "other/libssl.so.3") + ": undefined symbol: SSL_"));
+  EXPECT_THAT(Halvcmd("help", other), Succeeded());
+  EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());
+
+  EXPECT_THAT(Halvcmd(eject), Succeeded());
+  EXPECT_THAT(Work.GetMessages(), testing::SizeIs(1));
 }
 #endif
 
