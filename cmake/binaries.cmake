@@ -129,7 +129,7 @@ else()
   target_link_libraries(halvcmd PRIVATE OpenSSL::SSL)
 endif()
 target_link_options(halvcmd PRIVATE LINKER:--dynamic-list=${runtime_exports})
-# The loader looks up some 7,400 references at every start, each along the list of loaded objects
+# The loader looks up some 6,500 references at every start, each along the list of loaded objects
 # from its head, and each object that it passes costs it a little. The program heads the list, and
 # holds what the command set takes by name (the table and some 120 data). After it, the program
 # names first the libraries that most of the others are bound to: libcrypto (to itself, some
