@@ -45,10 +45,12 @@ VECTOR_BYTES = 16 * VECTORS + 8
 
 def calls_source(file, name, functions, versions=None):
     """Each function is a jump through its entry of the table, once it is known, under the
-    function's own name, which the command set keeps to itself. Before that, it jumps to the
-    opener with the function's place in %r11, which is free at a call, as in any procedure linkage
-    table; the opener keeps the arguments, opens the library, and jumps on to the function, or
-    lets the error of the opening be thrown through it to the caller."""
+    function's own name, which the binary keeps to itself. Before that, it jumps to the opener
+    with the function's place in %r11, which is free at a call, as in any procedure linkage table;
+    the opener keeps the arguments, opens the library, and jumps on to the function, or lets the
+    error of the opening be thrown through it to the caller. With `versions`, the library is the
+    system's: the table is a slot for each function, in this binary, which the runtime's opener
+    fills by the names and versions listed here."""
     table, opener, file_text, name_text = (f".LHalvaneTable_{name}", f".LHalvaneOpen_{name}",
                                            f".LHalvaneFile_{name}", f".LHalvaneName_{name}")
     slots = f".LHalvaneSlots_{name}"

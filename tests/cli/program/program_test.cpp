@@ -101,20 +101,22 @@ TEST_F(Program, HoldsAllThatTheCommandSetTakes) {
 TEST_F(Program, CallsTheProgramsFunctionsThroughOneTable) {
   const std::map<std::string, std::string> offered =
       DynamicKinds(GetBuiltFile("bin/halvcmd"), "--defined-only");
-  std::vector<std::string> functions;
-  std::vector<std::string> tables;
-  for (const std::string& name :
-       DynamicNames(GetBuiltFile("lib/halvane/libklt5cli.so"), "--undefined-only")) {
-    const auto found = offered.find(name);
-    if (found == offered.end())
-      continue;
-    if (name.starts_with("HalvaneRuntimeFunctions_"))
-      tables.push_back(name);
-    else if (found->second == "T" || found->second == "W" || found->second == "i")
-      functions.push_back(name);
+  // The plans' library takes from the program as the command set does.
+  for (const char* library : {CommandSet, PlansLibrary}) {
+    std::vector<std::string> functions;
+    std::vector<std::string> tables;
+    for (const std::string& name : DynamicNames(GetBuiltFile(library), "--undefined-only")) {
+      const auto found = offered.find(name);
+      if (found == offered.end())
+        continue;
+      if (name.starts_with("HalvaneRuntimeFunctions_"))
+        tables.push_back(name);
+      else if (found->second == "T" || found->second == "W" || found->second == "i")
+        functions.push_back(name);
+    }
+    EXPECT_EQ(tables.size(), 1u) << library;
+    EXPECT_THAT(functions, testing::IsEmpty()) << library;
   }
-  EXPECT_EQ(tables.size(), 1u);
-  EXPECT_THAT(functions, testing::IsEmpty());
 }
 #endif
 
