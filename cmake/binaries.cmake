@@ -9,6 +9,18 @@ endfunction()
 halvane_objects_of(runtime runtime_objects)
 halvane_objects_of(command_set command_set_objects)
 halvane_objects_of(host host_objects)
+halvane_objects_of(plans plans_objects)
+
+# A start loads no library that only some commands need (on x86-64; elsewhere each is loaded at the
+# start as before). The plan commands exchange JSON with the services, and no other command does:
+# jsoncpp and the plan exchange that uses it make a library of their own, which the first call of
+# the plan exchange opens. Only a connection over TLS needs libssl, which the program opens at its
+# first call of libssl.
+set(on_demand ON)
+if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(on_demand OFF)
+  list(APPEND command_set_objects ${plans_objects})
+endif()
 
 # The program holds the runtime itself, and exports to the command set only what the command set
 # takes from it: the loader then has a few hundred of its names to search instead of thousands, and
@@ -21,7 +33,14 @@ set(runtime_exports ${PROJECT_BINARY_DIR}/runtime_exports.map)
 set(runtime_functions ${PROJECT_BINARY_DIR}/runtime_functions.cpp)
 set(runtime_calls ${PROJECT_BINARY_DIR}/runtime_calls.cpp)
 set(object_lists "")
-foreach(binary runtime command_set)
+set(binaries runtime command_set)
+if(on_demand)
+  list(APPEND binaries plans)
+  # Not for the program's exports: only for the calls of libssl.
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/objects_of_host.txt
+       CONTENT "$<JOIN:${host_objects},\n>\n")
+endif()
+foreach(binary ${binaries})
   set(listing ${PROJECT_BINARY_DIR}/objects_of_${binary}.txt)
   file(GENERATE OUTPUT ${listing} CONTENT "$<JOIN:${${binary}_objects},\n>\n")
   list(APPEND object_lists ${listing})
@@ -35,8 +54,34 @@ add_custom_command(
   COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${by_name}
           ${CMAKE_NM} ${runtime_exports} ${runtime_functions} ${runtime_calls} ${object_lists}
   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${object_lists} ${runtime_objects}
-          ${command_set_objects}
+          ${command_set_objects} ${plans_objects}
   COMMENT "Listing what the program exports to the command set")
+
+# The plans' library exports only its table, and takes what it needs of the runtime as the command
+# set does. It is looked for beside the command set, so it too needs no search path.
+if(on_demand)
+  set(plans_file libklt5plans.so)
+  set(plans_table ${PROJECT_BINARY_DIR}/plans_functions.cpp)
+  set(plans_calls ${PROJECT_BINARY_DIR}/plans_calls.cpp)
+  set(plans_exports ${PROJECT_BINARY_DIR}/plans_exports.map)
+  file(CONFIGURE OUTPUT ${plans_exports}
+       CONTENT "{\n  global: HalvaneLibraryFunctions_*;\n  local: *;\n};\n")
+  add_custom_command(
+    OUTPUT ${plans_table} ${plans_calls}
+    COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/cmake/library_on_demand.py ${CMAKE_NM}
+            ${plans_file} ${plans_table} ${plans_calls} ${PROJECT_BINARY_DIR}/objects_of_plans.txt
+            ${PROJECT_BINARY_DIR}/objects_of_command_set.txt
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/library_on_demand.py
+            ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${object_lists} ${plans_objects}
+            ${command_set_objects}
+    COMMENT "Listing what the command set calls of ${plans_file}")
+  add_library(klt5plans MODULE ${plans_objects} ${plans_table} ${runtime_calls})
+  set_target_properties(klt5plans PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${plans_exports}
+                                             BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "")
+  target_link_libraries(klt5plans PRIVATE JsonCpp::JsonCpp)
+  target_link_options(klt5plans PRIVATE LINKER:--version-script=${plans_exports} LINKER:-z,now)
+  install(TARGETS klt5plans LIBRARY DESTINATION lib/halvane)
+endif()
 
 # The command set takes everything else from the program that loads it, and exports only its
 # entry. It names no library for what the program holds: the loader binds those references to the
@@ -46,28 +91,50 @@ add_custom_command(
 set(exports ${PROJECT_SOURCE_DIR}/src/commands/exports.map)
 add_library(klt5cli MODULE ${command_set_objects} ${runtime_calls})
 set_target_properties(klt5cli PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${exports})
-# jsoncpp only for the plan commands, which exchange JSON with the services.
-target_link_libraries(klt5cli PRIVATE JsonCpp::JsonCpp)
+if(on_demand)
+  target_sources(klt5cli PRIVATE ${plans_calls})
+  add_dependencies(klt5cli klt5plans)
+else()
+  # jsoncpp only for the plan commands, which exchange JSON with the services.
+  target_link_libraries(klt5cli PRIVATE JsonCpp::JsonCpp)
+endif()
 target_link_options(klt5cli PRIVATE LINKER:--version-script=${exports} LINKER:-z,now)
 
 # The program finds the command set by its own place, in lib/halvane beside the folder of the
 # program. So the build folder and an installation have one layout, and either can be moved. The
-# command set is only ever loaded by the program, which has loaded all that it needs but jsoncpp
-# already: a search path of the command set's own would only have the loader look for jsoncpp in
-# ten places beside it first.
+# command set is only ever loaded by the program, which has loaded all that it needs already: a
+# search path of the command set's own would only have the loader look for its libraries in ten
+# places beside them first.
 add_executable(halvcmd ${host_objects} ${runtime_objects} ${runtime_functions} ${runtime_exports})
 set_target_properties(halvcmd PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${runtime_exports})
 set_target_properties(klt5cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "")
 add_dependencies(halvcmd klt5cli)
-target_link_libraries(halvcmd PRIVATE ICU::uc ICU::i18n OpenSSL::SSL OpenSSL::Crypto
-                                      Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(halvcmd PRIVATE ICU::uc ICU::i18n OpenSSL::Crypto Threads::Threads
+                                      ${CMAKE_DL_LIBS})
+if(on_demand)
+  # libssl is opened by its soname, as the loader would find it at a start, and each of its
+  # functions that the program calls is looked up by its name and version at the first call.
+  set(ssl_calls ${PROJECT_BINARY_DIR}/ssl_calls.cpp)
+  add_custom_command(
+    OUTPUT ${ssl_calls}
+    COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/cmake/library_on_demand.py --system
+            ${CMAKE_NM} ${CMAKE_READELF} ${OPENSSL_SSL_LIBRARY} ${ssl_calls}
+            ${PROJECT_BINARY_DIR}/objects_of_runtime.txt ${PROJECT_BINARY_DIR}/objects_of_host.txt
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/library_on_demand.py
+            ${PROJECT_SOURCE_DIR}/cmake/runtime_exports.py ${object_lists} ${runtime_objects}
+            ${host_objects} ${OPENSSL_SSL_LIBRARY}
+    COMMENT "Listing what the program calls of libssl")
+  target_sources(halvcmd PRIVATE ${ssl_calls})
+else()
+  target_link_libraries(halvcmd PRIVATE OpenSSL::SSL)
+endif()
 target_link_options(halvcmd PRIVATE LINKER:--dynamic-list=${runtime_exports})
-# The loader looks up some 7,400 references at every start, each along the list of loaded objects
+# The loader looks up some 6,500 references at every start, each along the list of loaded objects
 # from its head, and each object that it passes costs it a little. The program heads the list, and
 # holds what the command set takes by name (the table and some 120 data). After it, the program
 # names first the libraries that most of the others are bound to: libcrypto (to itself, some
 # 3,800), libstdc++ (2,000), ICU's common library (700, from its other half), then the C library
-# (500), before libssl, ICU's other half and libgcc_s, which the compiler names for it. A
+# (500), before ICU's other half and libgcc_s, which the compiler names for it. A
 # sanitizer's runtime must come first itself.
 if(NOT HALVANE_SANITIZERS)
   target_link_options(halvcmd PRIVATE LINKER:--push-state,--no-as-needed
@@ -96,6 +163,10 @@ unset(CMAKE_REQUIRED_LINK_OPTIONS)
 if(HALVANE_PACK_RELATIVE_RELOCS)
   list(APPEND start_link_options LINKER:-z,pack-relative-relocs)
 endif()
-foreach(binary klt5cli halvcmd)
+set(start_binaries klt5cli halvcmd)
+if(on_demand)
+  list(APPEND start_binaries klt5plans)
+endif()
+foreach(binary ${start_binaries})
   target_link_options(${binary} PRIVATE ${start_link_options})
 endforeach()

@@ -33,7 +33,8 @@ endfunction()
 # halvane_component(name [PART_OF binary] [USES targets...] [SOURCES generated files...])
 #
 # A static library. PART_OF says what ships it: runtime (the default), which the program holds for
-# itself and for the command set, command_set, host, the program's own, or nothing.
+# itself and for the command set, command_set, host, the program's own, plans, the library that the
+# plan commands open when they first need it, or nothing.
 function(halvane_component name)
   halvane_own_sources(sources)
   halvane_library(${name} ${ARGN} SOURCES ${sources})

@@ -68,19 +68,20 @@ def write_if_changed(path, text):
         target.write_text(text)
 
 
-def table_name(functions):
+def table_name(functions, prefix=TABLE_NAME):
     digest = hashlib.sha256("\n".join(functions).encode()).hexdigest()[:16]
-    return f"{TABLE_NAME}_{digest}"
+    return f"{prefix}_{digest}"
 
 
 def quoted(name):
     return f'"{name}"'
 
 
-def table_source(name, functions):
+def table_source(name, functions, made_by="cmake/runtime_exports.py: the functions that the "
+                                         "command set calls"):
     """The program's table: the address of each function in turn, which the loader relocates
     by the program's own place, and which stays read-only after that."""
-    lines = ["// Made by cmake/runtime_exports.py: the functions that the command set calls.",
+    lines = [f"// Made by {made_by}.",
              'asm(R"(',
              '  .section .data.rel.ro,"aw"',
              "  .balign 8",

@@ -11,14 +11,21 @@
 #include "base/common/little_endian.h"
 #include "messages/core.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
 namespace {
 
+using testing::Contains;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::MatchesRegex;
+using testing::Not;
 
 using Program = CliTest;
+
+constexpr const char* CommandSet = "lib/halvane/libklt5cli.so";
+constexpr const char* PlansLibrary = "lib/halvane/libklt5plans.so";
 
 /// The second word of a catalog of texts.
 constexpr std::uint32_t CatalogMarker = 4114;
@@ -69,9 +76,15 @@ std::vector<std::string> LibrariesOf(const std::string& file) {
 TEST_F(Program, HoldsAllThatTheCommandSetTakes) {
   const std::string program = GetBuiltFile("bin/halvcmd");
   const std::string commands = GetBuiltFile("lib/halvane/libklt5cli.so");
-  std::set<std::string> missing = DynamicNames(commands, "--undefined-only");
+  std::vector<std::string> files = {program, commands};
+#if defined(__x86_64__)
+  files.push_back(GetBuiltFile(PlansLibrary));
+#endif
+  std::set<std::string> missing;
+  for (const std::string& file : files)
+    missing.merge(DynamicNames(file, "--undefined-only"));
   ASSERT_FALSE(missing.empty());
-  for (const std::string& file : {program, commands}) {
+  for (const std::string& file : files) {
     std::vector<std::string> sources = LibrariesOf(file);
     sources.push_back(program);
     for (const std::string& source : sources) {
@@ -88,20 +101,22 @@ TEST_F(Program, HoldsAllThatTheCommandSetTakes) {
 TEST_F(Program, CallsTheProgramsFunctionsThroughOneTable) {
   const std::map<std::string, std::string> offered =
       DynamicKinds(GetBuiltFile("bin/halvcmd"), "--defined-only");
-  std::vector<std::string> functions;
-  std::vector<std::string> tables;
-  for (const std::string& name :
-       DynamicNames(GetBuiltFile("lib/halvane/libklt5cli.so"), "--undefined-only")) {
-    const auto found = offered.find(name);
-    if (found == offered.end())
-      continue;
-    if (name.starts_with("HalvaneRuntimeFunctions_"))
-      tables.push_back(name);
-    else if (found->second == "T" || found->second == "W" || found->second == "i")
-      functions.push_back(name);
+  // The plans' library takes from the program as the command set does.
+  for (const char* library : {CommandSet, PlansLibrary}) {
+    std::vector<std::string> functions;
+    std::vector<std::string> tables;
+    for (const std::string& name : DynamicNames(GetBuiltFile(library), "--undefined-only")) {
+      const auto found = offered.find(name);
+      if (found == offered.end())
+        continue;
+      if (name.starts_with("HalvaneRuntimeFunctions_"))
+        tables.push_back(name);
+      else if (found->second == "T" || found->second == "W" || found->second == "i")
+        functions.push_back(name);
+    }
+    EXPECT_EQ(tables.size(), 1u) << library;
+    EXPECT_THAT(functions, testing::IsEmpty()) << library;
   }
-  EXPECT_EQ(tables.size(), 1u);
-  EXPECT_THAT(functions, testing::IsEmpty());
 }
 #endif
 
@@ -134,6 +149,89 @@ TEST_F(Program, FindsItsLibrariesWhereverItIsPut) {
   put("lib/halvane/libklt5cli.so");
   EXPECT_THAT(run(), Succeeded());
 }
+
+#if defined(__x86_64__)
+// A library that only some commands need would cost every start its loading: jsoncpp serves the
+// plan commands alone, and comes with the plans' library, which the first plan command opens from
+// beside the command set; libssl is opened by the first connection over TLS.
+TEST_F(Program, OpensThePlansLibraryOnlyForThePlanCommands) {
+  for (const std::string& binary : {GetBuiltFile("bin/halvcmd"), GetBuiltFile(CommandSet)}) {
+    for (const std::string& library : LibrariesOf(binary)) {
+      EXPECT_THAT(library, Not(HasSubstr("jsoncpp"))) << binary;
+      EXPECT_THAT(library, Not(HasSubstr("libssl"))) << binary;
+    }
+  }
+  EXPECT_THAT(LibrariesOf(GetBuiltFile(PlansLibrary)), Contains(HasSubstr("jsoncpp")));
+  const auto exports = Process({"nm", "--dynamic", "--defined-only", "--format=just-symbols",
+                                GetBuiltFile(PlansLibrary)},
+                               "/")
+                           .Wait();
+  EXPECT_THAT(exports.Out, MatchesRegex("HalvaneLibraryFunctions_[0-9a-f]{16}\n"));
+
+  const std::filesystem::path copy = Folder / "copy";
+  const auto put = [&](const char* name, const std::string& from) {
+    std::filesystem::create_directories((copy / name).parent_path());
+    std::filesystem::copy_file(from, copy / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  };
+  put("bin/halvcmd", GetBuiltFile("bin/halvcmd"));
+  put(CommandSet, GetBuiltFile(CommandSet));
+  const auto run = [&](std::initializer_list<std::string> words) {
+    std::vector<std::string> line{copy / "bin/halvcmd"};
+    line.insert(line.end(), words);
+    return Process(line, Folder.Path()).Wait();
+  };
+  const std::string body = "{\"b\":1,\"a\":[]}";
+  Service.HandleRest(
+      "/api/mms/backup/plans/AC000000-0000-0000-0000-0000000000A1", [&](Fake::RestCall&) {
+        return Ipc::RestResponse{.Status = 200, .Body = Ipc::Bytes(body.begin(), body.end())};
+      });
+  const std::initializer_list<std::string> exportPlan = {
+      "export", "plan", "--id=ac000000-0000-0000-0000-0000000000a1", "--loc=plan.json"};
+
+  EXPECT_THAT(run({"help"}), Succeeded());
+  // Missing, or a library that lacks the table of this build.
+  const struct {
+    const char* From;
+    const char* Reason;
+  } refusals[] = {{nullptr, "libklt5plans.so: cannot open shared object file"},
+                  {CommandSet, "undefined symbol: HalvaneLibraryFunctions_"}};
+  for (const auto& [from, reason] : refusals) {
+    if (from)
+      put(PlansLibrary, GetBuiltFile(from));
+    EXPECT_THAT(run(exportPlan),
+                FailedWith(0xE600A0, std::string("Failed to load the library that the command "
+                                                 "needs: ") +
+                                         (copy / PlansLibrary).string()))
+        << reason;
+    EXPECT_THAT(run(exportPlan).Err, HasSubstr(reason));
+    EXPECT_FALSE(std::filesystem::exists(Folder / "plan.json"));
+  }
+  put(PlansLibrary, GetBuiltFile(PlansLibrary));
+  EXPECT_THAT(run(exportPlan), Succeeded());
+  EXPECT_EQ(Folder.Read("plan.json"), "{\n   \"a\" : [],\n   \"b\" : 1\n}\n");
+}
+
+TEST_F(Program, OpensLibsslAtItsFirstConnectionOverTls) {
+  AddCommonTapes(Model);
+  const std::string eject =
+      "eject tape --tape=T7 --host=127.0.0.1:" + std::to_string(Service.ListenOnTls());
+  // The loader looks for it by its soname, where the variable says first: there it lacks the
+  // functions that the program calls.
+  std::filesystem::create_directories(Folder / "other");
+  std::filesystem::copy_file(GetBuiltFile(PlansLibrary), Folder / "other/libssl.so.3");
+  const Launch other{.Environment = {{"LD_LIBRARY_PATH", Folder / "other"}}};
+  EXPECT_THAT(
+      Halvcmd(eject, other),
+      FailedWith(0xE600A0, "Failed to load the library that the command needs: " +
+                               (Folder / "other/libssl.so.3") + ": undefined symbol: SSL_"));
+  EXPECT_THAT(Halvcmd("help", other), Succeeded());
+  EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());
+
+  EXPECT_THAT(Halvcmd(eject), Succeeded());
+  EXPECT_THAT(Work.GetMessages(), testing::SizeIs(1));
+}
+#endif
 
 TEST_F(Program, HelpsWithoutArgumentsAndWithoutAService) {
   const auto run = Halvcmd("");
