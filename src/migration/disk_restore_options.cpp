@@ -4,7 +4,7 @@
 
 #include "base/common/format.h"
 #include "framework/utils/value_text.h"
-#include "machine_helpers/protection_configuration.h"
+#include "machine_lookups/protection_configuration.h"
 #include "messages/migration_restore.h"
 #include "migration/request_preparation.h"
 #include "migration/restore_error_codes.h"

@@ -4,7 +4,7 @@
 #include "framework/utils/error_codes.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/value_text.h"
-#include "machine_helpers/disk_error_codes.h"
+#include "machine_lookups/disk_error_codes.h"
 #include "messages/migration_restore.h"
 #include "migration/request_preparation.h"
 #include "migration/restore_error_codes.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "machine_helpers/disk_volume_lookup.h"
+#include "machine_lookups/disk_volume_lookup.h"
 #include "types/disk.h"
 #include "types/migration_restore.h"
 
-// The disk and volume lookup (machine_helpers/disk_volume_lookup.h), in the terms of a recovery
+// The disk and volume lookup (machine_lookups/disk_volume_lookup.h), in the terms of a recovery
 // into a virtual machine: its records of volumes and offsets, and its own codes and texts for a
 // miss. It finds nothing by a rule of its own: the lookup that every command uses decides, so a
 // disk or a volume that two answer to is refused, listing them, and the volume found is the one
