@@ -1,13 +1,12 @@
-#include "migration/disk_volume_lookup_for_vm_restore.h"
+#include "machine_lookups/vm_recovery/disk_volume_lookup_for_vm_restore.h"
 
 #include "base/common/format.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/value_text.h"
 #include "machine_lookups/disk_error_codes.h"
+#include "machine_lookups/vm_recovery/lookup_error_codes.h"
 #include "messages/migration_restore.h"
-#include "migration/request_preparation.h"
-#include "migration/restore_error_codes.h"
 
 namespace MigrationManagement {
 

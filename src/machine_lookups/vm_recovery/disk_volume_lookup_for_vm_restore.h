@@ -14,8 +14,9 @@
 // into a virtual machine: its records of volumes and offsets, and its own codes and texts for a
 // miss. It finds nothing by a rule of its own: the lookup that every command uses decides, so a
 // disk or a volume that two answer to is refused, listing them, and the volume found is the one
-// that the recovery gets. A miss is this layer's failure, over the lookup's failure that names
-// what was asked. The Find functions answer null; the others throw a Common::Error.
+// that the recovery gets. A miss is the recovery's failure (lookup_error_codes.h), over the
+// lookup's failure that names what was asked. The Find functions answer null; the others throw a
+// Common::Error.
 
 namespace MigrationManagement {
 

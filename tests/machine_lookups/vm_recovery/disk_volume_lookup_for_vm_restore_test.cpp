@@ -1,11 +1,11 @@
-#include "migration/disk_volume_lookup_for_vm_restore.h"
+#include "machine_lookups/vm_recovery/disk_volume_lookup_for_vm_restore.h"
 
 #include <gmock/gmock.h>
 
 #include "base/common/messages.h"
-#include "migration/restore_error_codes.h"
-#include "tests/migration/failure.h"
+#include "machine_lookups/vm_recovery/lookup_error_codes.h"
 #include "tests/support/errors.h"
+#include "tests/support/failure.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
 
 namespace MigrationManagement {
