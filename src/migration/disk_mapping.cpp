@@ -1,8 +1,8 @@
 #include "migration/disk_mapping.h"
 
+#include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
-#include "machine_helpers/disk_manager_utils.h"
-#include "managers/disk_new_view/new_view_hold.h"
+#include "machine_lookups/disk_manager_utils.h"
 #include "messages/migration_restore.h"
 #include "migration/request_preparation.h"
 #include "migration/restore_error_codes.h"

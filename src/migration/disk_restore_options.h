@@ -3,47 +3,23 @@
 #include <cstdint>
 #include <list>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "framework/host_api/remote_access.h"
 #include "framework/utils/operation_settings.h"
-#include "migration/disk_volume_lookup_for_vm_restore.h"
+#include "machine_lookups/vm_recovery/recovery_pairs.h"
 #include "types/disk.h"
 #include "types/migration_restore.h"
 #include "types/vm_configuration.h"
 
 // The disk side of a recovery into a virtual machine: what the user's disk options and common
-// options become in the disk manager's and the migration service's terms. The functions read the
-// options and the disk manager's layouts and keep nothing; a failure is thrown, and what was
-// appended before it stays appended.
+// options become in the disk manager's and the migration service's terms. What the options name in
+// the disk manager's views is found in one place beneath this library, with the record of the disk
+// options (machine_lookups/vm_recovery/recovery_pairs.h). The functions read the options and keep
+// nothing; a failure is thrown, and what was appended before it stays appended.
 
 namespace MigrationManagement {
 
-/// The disk options of one recovery, with the offset of a new volume and the sector size of the
-/// backup's disks, which sizes in sectors are counted in.
-struct DiskRestoreOptionsWrapper {
-  /// Shares the record. Volumes of a disk are numbered as the operating system numbers them unless
-  /// the record says otherwise.
-  explicit DiskRestoreOptionsWrapper(DiskRestoreOptions options);
-
-  OffsetRequest Offset;
-  DiskRestoreOptions Options;
-  std::uint64_t SectorSize = 0;
-  /// The volumes to recover and those to recover into, read once as the disk lookup reads them.
-  std::optional<std::vector<CommandLine::VolumeVariant>> Volumes;
-  std::optional<std::vector<CommandLine::VolumeVariant>> TargetVolumes;
-  /// Whether a disk-and-volume pair counts the places of the volumes on the disk.
-  bool ByPlace = false;
-};
-
-/// A source space, and the target space that it goes to.
-using VolumePair = std::pair<std::uint32_t, std::uint32_t>;
-
-/// Volumes are recovered when they are named, or when neither disks nor volumes are and the source
-/// has a dynamic group.
-bool IsVolumeMode(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view);
-bool HasTargets(const DiskRestoreOptionsWrapper& wrapper);
 bool IsPreserveMBR(const DiskRestoreOptionsWrapper& wrapper);
 bool IsExt2To3(const DiskRestoreOptionsWrapper& wrapper);
 bool IsFAT16To32(const DiskRestoreOptionsWrapper& wrapper);
@@ -61,34 +37,6 @@ bool FillRestoreContext(DiskRestoreOptionsWrapper& wrapper, DiskManagement::Cont
 /// Appends the driver locations; false if there are none.
 bool FillDriverStorages(const DiskRestoreOptionsWrapper& wrapper,
                         std::list<DiskManagement::DriverStorage>& storages);
-
-/// What the disk manager is to recover from the view's source: the disks and volumes named, or
-/// else every disk, or, with dynamic groups, every volume and the disk that each system boots from.
-std::list<DiskManagement::Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,
-                                                   const DiskManagement::View& view);
-/// The IDs of the disks named, in the source and in the target.
-void GetSourceDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
-                      std::vector<std::uint32_t>& ids);
-void GetTargetDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
-                      std::vector<std::uint32_t>& ids);
-/// Each source volume with its target: the one in the same place of the target volumes, or else
-/// the free space of the last target disk that the offset falls in.
-void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
-                    std::vector<VolumePair>& pairs);
-
-/// Refuses, as the mapping would, what the backup's layout and the options tell without the
-/// target's: a source disk or volume that the view's source does not hold exactly once, and a
-/// target volume written twice. For a machine that is made for the recovery, this is all that can
-/// be refused before it exists.
-void CheckSourcesAndTargetNames(const DiskRestoreOptionsWrapper& wrapper,
-                                const DiskManagement::View& view);
-
-/// The disks of a machine that is yet to be made from the configuration's `disks`: blank, each one
-/// free space of its whole size, numbered by their indexes, with the IDs 1, 2, ...
-DiskManagement::Computer PlanNewMachineDisks(const std::vector<VMDisk>& disks);
-/// Refuses, as the mapping would, a target disk, volume or free space that the view's target does
-/// not hold, and fewer target disks than source disks. Sends nothing and changes nothing.
-void CheckTargets(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view);
 
 SourceOptions GetSourceOptions(const CommonRestoreOptions& options);
 /// Writes the reboot, the priority, and the FTP mode when it is active.

@@ -7,7 +7,7 @@
 #include "base/common/error.h"
 #include "base/common/messages.h"
 #include "base/common/one_answer.h"
-#include "managers/item_tree/items/item.h"
+#include "domains/item_tree/items/item.h"
 #include "migration/instance_browser.h"
 
 // What a lookup of something that the user named says when it finds nothing, or more than one.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "domains/item_tree/items/item.h"
 #include "framework/host_api/remote_access.h"
-#include "managers/item_tree/items/item.h"
 #include "requests/access/job.h"
 #include "requests/binding/request.h"
 #include "types/migration_restore.h"

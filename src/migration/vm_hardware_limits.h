@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "managers/versions/version.h"
+#include "domains/versions/version.h"
 
 namespace MigrationManagement {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "base/common/guid.h"
+#include "domains/item_tree/items/resolution_properties.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/value_text.h"
-#include "machine_helpers/item_protocols.h"
-#include "managers/item_tree/items/resolution_properties.h"
+#include "machine_lookups/item_protocols.h"
 #include "messages/vm_lookups.h"
 #include "migration/instance_parameters.h"
 #include "migration/lookup_errors.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/common/error.h"
+#include "domains/item_tree/items/item.h"
 #include "framework/host_api/remote_access.h"
 #include "framework/options/vm_options.h"
-#include "managers/item_tree/items/item.h"
 #include "migration/instance_browser.h"
 
 // The one lookup of a virtual machine that the user names by "--vmid", "--vmname" or

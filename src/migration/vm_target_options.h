@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "domains/versions/version.h"
 #include "framework/host_api/remote_access.h"
 #include "interfaces/migration.h"
-#include "managers/versions/version.h"
 #include "types/instance.h"
 #include "types/migration_restore.h"
 

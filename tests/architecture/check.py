@@ -24,7 +24,7 @@ nowhere but where it is declared, since the definition compiler alone writes its
 build folder, which is not scanned).
 
 A space that the disk manager finds by a pattern is held to the pattern where its request is made,
-in the one lookup of such spaces (`machine_helpers/disk_manager_utils.cpp`): the request of either
+in the one lookup of such spaces (`machine_lookups/disk_manager_utils.cpp`): the request of either
 method named anywhere else below src/ is refused.
 
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
@@ -80,7 +80,7 @@ REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
 ANSWER_DOOR = "src/requests/binding/new_view.h"
 ANSWER_OF = re.compile(r"\bAnswerOf\b")
 # The one place where the requests of spaces found by a pattern are made, and their answers held.
-PATTERN_LOOKUP = "src/machine_helpers/disk_manager_utils.cpp"
+PATTERN_LOOKUP = "src/machine_lookups/disk_manager_utils.cpp"
 PATTERN_REQUEST = re.compile(r"\bMakeFind(?:Source|Target)SpacesByPatternRequest\b")
 # Folders side by side that include each other hide which of them lies below, even within a
 # layer. These are the pairs that must, each with why; once each layer has a folder of its own,

@@ -325,7 +325,7 @@ class ArchitectureTest(unittest.TestCase):
                 {"src/commands/vaults/list.cpp": "void Find() {\n"
                  "  Run(Manager::MakeFindTargetSpacesByPatternRequest(view, text, 0, spaces));\n}\n"},
                 "src/commands/vaults/list.cpp:2: asks for spaces by a pattern past the lookup that "
-                "holds them to it (src/machine_helpers/disk_manager_utils.cpp)",
+                "holds them to it (src/machine_lookups/disk_manager_utils.cpp)",
             ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/commands/x.cpp": '#include "no/such.h"\n'}, 'src/commands/x.cpp:1: "no/such.h" is '
@@ -338,15 +338,15 @@ class ArchitectureTest(unittest.TestCase):
     def test_spaces_are_asked_for_by_a_pattern_only_where_the_answer_is_held(self):
         request = "Run(Manager::MakeFindSourceSpacesByPatternRequest(view, text, spaces));\n"
         sources = {
-            "src/machine_helpers/disk_manager_utils.cpp": request,
+            "src/machine_lookups/disk_manager_utils.cpp": request,
             "tests/definitions/interfaces/disk/disk_manager_test.cpp": request,
-            "src/machine_helpers/other.cpp": "// MakeFindSourceSpacesByPatternRequest\n",
+            "src/machine_lookups/other.cpp": "// MakeFindSourceSpacesByPatternRequest\n",
             "src/migration/restore_plan.cpp": request,
         }
         self.assertEqual(
             check_pattern_requests(sources),
             ["src/migration/restore_plan.cpp:1: asks for spaces by a pattern past the lookup that "
-             "holds them to it (src/machine_helpers/disk_manager_utils.cpp)"],
+             "holds them to it (src/machine_lookups/disk_manager_utils.cpp)"],
         )
 
     def test_a_code_is_found_in_every_form_that_compiles(self):

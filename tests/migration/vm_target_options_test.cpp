@@ -8,8 +8,8 @@
 #include "migration/request_preparation.h"
 #include "migration/restore_error_codes.h"
 #include "requests/access/access_point.h"
-#include "tests/migration/failure.h"
 #include "tests/support/errors.h"
+#include "tests/support/failure.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
 #include "tests/support/served_target/served_target.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "managers/data_management/item_keys.h"
+#include "domains/data_management/item_keys.h"
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
 

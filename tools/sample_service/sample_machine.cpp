@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/schema/unit_conversion.h"
+#include "domains/data_management/item_keys.h"
 #include "interfaces/archive.h"
 #include "interfaces/file.h"
 #include "interfaces/hsrm.h"
@@ -12,7 +13,6 @@
 #include "interfaces/profile_vault.h"
 #include "interfaces/restore_raids.h"
 #include "interfaces/security_manager.h"
-#include "managers/data_management/item_keys.h"
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/items/standard_items.h"
 #include "tools/sample_service/sample_content.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "domains/data_management/item_keys.h"
 #include "interfaces/archive.h"
 #include "interfaces/location.h"
 #include "interfaces/probe.h"
-#include "managers/data_management/item_keys.h"
 #include "tests/support/fake_service/items/standard_items.h"
 #include "tools/sample_service/sample_names.h"
 

@@ -2,8 +2,8 @@
 
 #include "base/common/number_text.h"
 #include "data/schema/tables.h"
+#include "domains/data_management/item_attributes.h"
 #include "framework/utils/time_text.h"
-#include "managers/data_management/item_attributes.h"
 #include "types/archive.h"
 
 namespace CommandLine {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "command_shared/listing/archive_type_convert.h"
-#include "managers/item_tree/items/item.h"
+#include "domains/item_tree/items/item.h"
 
 namespace CommandLine {
 

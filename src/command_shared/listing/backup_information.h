@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "managers/item_tree/items/item.h"
+#include "domains/item_tree/items/item.h"
 
 namespace CommandLine {
 

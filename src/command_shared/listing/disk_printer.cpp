@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "command_shared/listing/volume_item.h"
-#include "machine_helpers/drive_item.h"
-#include "machine_helpers/space_names.h"
+#include "machine_lookups/drive_item.h"
+#include "machine_lookups/space_names.h"
 #include "messages/disk_listing.h"
 #include "types/disk.h"
 

@@ -3,8 +3,8 @@
 #include "base/common/error.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/host_api/view_factory.h"
-#include "machine_helpers/disk_print_settings.h"
-#include "machine_helpers/space_names.h"
+#include "machine_lookups/disk_print_settings.h"
+#include "machine_lookups/space_names.h"
 
 namespace CommandLine {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine_helpers/drive_item.h"
+#include "machine_lookups/drive_item.h"
 
 namespace CommandLine {
 

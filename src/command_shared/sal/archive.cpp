@@ -7,11 +7,11 @@
 #include "base/common/one_answer.h"
 #include "command_shared/sal/backup_uri.h"
 #include "command_shared/sal/slice_info.h"
+#include "domains/data_management/item_keys.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
 #include "framework/utils/string_utils.h"
-#include "managers/data_management/item_keys.h"
 #include "messages/sal.h"
 
 namespace Sal {

@@ -3,10 +3,10 @@
 #include "base/common/address_password.h"
 #include "base/common/format.h"
 #include "command_shared/sal/backup_uri.h"
+#include "domains/data_management/query_properties.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/location.h"
-#include "machine_helpers/location_lookup.h"
-#include "managers/data_management/query_properties.h"
+#include "machine_lookups/location_lookup.h"
 #include "messages/sal.h"
 #include "remoting/dml/access_token.h"
 

@@ -3,8 +3,8 @@
 #include "base/common/format.h"
 #include "base/common/trace.h"
 #include "command_shared/sal/backup_uri.h"
+#include "domains/data_management/item_keys.h"
 #include "framework/utils/error_codes.h"
-#include "managers/data_management/item_keys.h"
 #include "messages/sal.h"
 #include "types/archive.h"
 

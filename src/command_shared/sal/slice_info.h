@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "managers/item_tree/items/item.h"
+#include "domains/item_tree/items/item.h"
 
 namespace Sal {
 

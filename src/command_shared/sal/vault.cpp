@@ -1,10 +1,10 @@
 #include "command_shared/sal/vault.h"
 
 #include "command_shared/sal/archive_info.h"
+#include "domains/data_management/item_keys.h"
+#include "domains/data_management/query_properties.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/archive.h"
-#include "managers/data_management/item_keys.h"
-#include "managers/data_management/query_properties.h"
 #include "remoting/dml/access_token.h"
 
 namespace Sal {

@@ -2,7 +2,7 @@
 #include "definitions/types/activity_history/activity.h"
 #include "framework/addons_common/executor_of.h"
 #include "interfaces/message_processor.h"
-#include "machine_helpers/id_retriever.h"
+#include "machine_lookups/id_retriever.h"
 #include "messages/activity_commands.h"
 
 namespace CommandLine {

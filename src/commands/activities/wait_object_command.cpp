@@ -1,6 +1,6 @@
 #include "commands/activities/executors.h"
 #include "framework/addons_common/executor_of.h"
-#include "machine_helpers/id_retriever.h"
+#include "machine_lookups/id_retriever.h"
 
 namespace CommandLine {
 namespace {

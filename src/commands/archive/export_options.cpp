@@ -2,7 +2,7 @@
 
 #include "command_shared/sal/archive_info.h"
 #include "framework/utils/parameter_errors.h"
-#include "machine_helpers/protection_configuration.h"
+#include "machine_lookups/protection_configuration.h"
 
 namespace CommandLine {
 

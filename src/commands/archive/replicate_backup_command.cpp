@@ -7,7 +7,7 @@
 #include "framework/options/bool_options.h"
 #include "framework/options/location_option.h"
 #include "framework/options/speed_option.h"
-#include "machine_helpers/protection_configuration.h"
+#include "machine_lookups/protection_configuration.h"
 #include "messages/archive_commands.h"
 #include "messages/sal.h"
 #include "types/archive_operations.h"

@@ -3,11 +3,11 @@
 #include "base/common/text_conversion.h"
 #include "base/common/trace.h"
 #include "command_shared/sal/backup_uri.h"
+#include "domains/data_management/query_properties.h"
 #include "files/uri/archive_locator.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/utils/auto_name.h"
 #include "framework/utils/error_codes.h"
-#include "managers/data_management/query_properties.h"
 #include "messages/catalog_commands.h"
 #include "types/indexing.h"
 

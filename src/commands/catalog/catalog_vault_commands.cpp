@@ -1,9 +1,9 @@
 #include "commands/catalog/catalog_command_template.h"
 #include "commands/catalog/executors.h"
+#include "domains/data_management/item_keys.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/bool_options.h"
 #include "framework/utils/parameter_errors.h"
-#include "managers/data_management/item_keys.h"
 #include "messages/catalog_commands.h"
 
 // The catalog of every backup in a vault.

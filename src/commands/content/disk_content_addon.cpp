@@ -4,8 +4,8 @@
 #include "commands/content/executors.h"
 #include "commands/content/list_content_addon.h"
 #include "commands/content/slice_disk_content_printer.h"
+#include "domains/data_management/item_keys.h"
 #include "framework/options/bool_options.h"
-#include "managers/data_management/item_keys.h"
 #include "messages/content_commands.h"
 
 namespace CommandLine {

@@ -6,7 +6,7 @@
 #include "commands/content/content_error_codes.h"
 #include "data/por/errors.h"
 #include "data/schema/unit_conversion.h"
-#include "managers/data_management/item_keys.h"
+#include "domains/data_management/item_keys.h"
 #include "messages/columns.h"
 #include "messages/content_commands.h"
 #include "messages/disk_listing.h"

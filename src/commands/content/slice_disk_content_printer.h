@@ -7,7 +7,7 @@
 #include "commands/content/slice_drive_items.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/host_api/view_factory.h"
-#include "machine_helpers/space_names.h"
+#include "machine_lookups/space_names.h"
 
 // The tables of a disk backup's disks, and of its disks with their spaces and dynamic volumes. They
 // read the items below the backup's "dms:disk_host": each "dms:disk" holds a DiskGroup, each

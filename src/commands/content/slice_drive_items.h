@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine_helpers/drive_item.h"
+#include "machine_lookups/drive_item.h"
 #include "types/disk.h"
 
 // The disks and spaces of a disk backup, as the cells of its listing. Each borrows its record,

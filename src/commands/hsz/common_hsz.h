@@ -7,7 +7,7 @@
 #include "command_shared/sal/hsz_options.h"
 #include "framework/addons_common/request_executor.h"
 #include "framework/options/hsz_size_option.h"
-#include "machine_helpers/size_calculator.h"
+#include "machine_lookups/size_calculator.h"
 
 // The commands that change the secure zone's place on its disk: they share the options that name
 // the disk, the volumes and the reboot, and those that create or resize it share the zone's size.

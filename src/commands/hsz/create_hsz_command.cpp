@@ -3,12 +3,12 @@
 #include "command_shared/sal/request_origin.h"
 #include "commands/hsz/common_hsz.h"
 #include "commands/hsz/executors.h"
+#include "domains/secure_zone/hsz_planner.h"
 #include "firmware/boot_entries.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/hsz_location.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/profile_vault.h"
-#include "managers/secure_zone/hsz_planner.h"
 #include "messages/hsz_commands.h"
 
 namespace CommandLine {

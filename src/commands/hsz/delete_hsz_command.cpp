@@ -2,9 +2,9 @@
 #include "command_shared/sal/hsz_task.h"
 #include "commands/hsz/common_hsz.h"
 #include "commands/hsz/executors.h"
+#include "domains/secure_zone/hsz_planner.h"
 #include "framework/addons_common/executor_of.h"
 #include "interfaces/disk.h"
-#include "managers/secure_zone/hsz_planner.h"
 #include "messages/hsz_commands.h"
 
 namespace CommandLine {

@@ -7,7 +7,7 @@
 #include "framework/options/volume_mount_point_option.h"
 #include "framework/utils/error_codes.h"
 #include "interfaces/mount.h"
-#include "machine_helpers/backup_volume_strids.h"
+#include "machine_lookups/backup_volume_strids.h"
 #include "messages/mount_commands.h"
 #include "messages/parameters.h"
 

@@ -1,7 +1,7 @@
 #include "commands/nodes/node_item.h"
 
 #include "commands/nodes/node_error_codes.h"
-#include "managers/item_tree/items/error_codes.h"
+#include "domains/item_tree/items/error_codes.h"
 #include "messages/node_commands.h"
 
 namespace CommandLine {

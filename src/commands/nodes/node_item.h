@@ -1,8 +1,8 @@
 #pragma once
 
+#include "domains/catalog/catalog_kinds.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/host_api/remote_access.h"
-#include "managers/catalog/catalog_kinds.h"
 
 // The nodes of a target's catalog that the node commands start from. Each is resolved against the
 // target before it is used: a node that the target cannot read is a failure at once.

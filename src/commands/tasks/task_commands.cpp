@@ -5,7 +5,7 @@
 #include "commands/tasks/executors.h"
 #include "framework/addons_common/executor_of.h"
 #include "interfaces/task.h"
-#include "machine_helpers/id_retriever.h"
+#include "machine_lookups/id_retriever.h"
 
 namespace CommandLine {
 namespace {

@@ -6,7 +6,7 @@
 #include "framework/options/bool_options.h"
 #include "framework/options/location_option.h"
 #include "framework/utils/secret_arguments.h"
-#include "machine_helpers/location_lookup.h"
+#include "machine_lookups/location_lookup.h"
 #include "messages/vault_commands.h"
 
 namespace CommandLine {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/common/error.h"
-#include "managers/item_tree/items/item.h"
+#include "domains/item_tree/items/item.h"
 
 namespace CommandLine {
 

@@ -1,7 +1,7 @@
 #include "framework/utils/request_options.h"
 
 #include "base/common/text_conversion.h"
-#include "managers/item_tree/items/provider_context.h"
+#include "domains/item_tree/items/provider_context.h"
 #include "remoting/dml/access_token.h"
 
 namespace CommandLine {

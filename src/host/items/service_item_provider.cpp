@@ -1,8 +1,8 @@
 #include "host/items/service_item_provider.h"
 
-#include "managers/data_management/item_attributes.h"
-#include "managers/item_tree/common/convert.h"
-#include "managers/item_tree/common/job_result.h"
+#include "domains/data_management/item_attributes.h"
+#include "domains/item_tree/common/convert.h"
+#include "domains/item_tree/common/job_result.h"
 
 namespace Host {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include "domains/item_tree/sources/source_resolver.h"
 #include "framework/host_api/item_provider.h"
-#include "managers/item_tree/sources/source_resolver.h"
 
 namespace Host {
 

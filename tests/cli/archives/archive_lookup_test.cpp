@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "data/schema/unit_conversion.h"
+#include "domains/data_management/item_keys.h"
 #include "interfaces/archive.h"
 #include "interfaces/profile_vault.h"
-#include "managers/data_management/item_keys.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 

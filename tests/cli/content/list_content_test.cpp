@@ -1,4 +1,4 @@
-#include "managers/data_management/item_keys.h"
+#include "domains/data_management/item_keys.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_layout.h"

@@ -1,4 +1,4 @@
-#include "managers/catalog/machine_items.h"
+#include "domains/catalog/machine_items.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/disks/disk_items.h"
 #include "tests/support/fake_service/disks/disk_manager.h"

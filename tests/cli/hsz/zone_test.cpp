@@ -2,13 +2,13 @@
 // task that carries the plan out.
 
 #include "base/common/number_text.h"
+#include "domains/catalog/machine_items.h"
 #include "firmware/boot_entries.h"
 #include "interfaces/disk.h"
 #include "interfaces/file.h"
 #include "interfaces/location.h"
 #include "interfaces/profile_vault.h"
 #include "interfaces/task.h"
-#include "managers/catalog/machine_items.h"
 #include "remoting/script/request_script.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/disks/disk_manager.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "domains/data_management/reindex_archive.h"
 #include "interfaces/configuration.h"
 #include "interfaces/file.h"
 #include "interfaces/location.h"
-#include "managers/data_management/reindex_archive.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "types/archive_operations.h"
 

@@ -1,4 +1,4 @@
-#include "machine_helpers/drive_item.h"
+#include "machine_lookups/drive_item.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 #include "command_shared/sal/archive_resolution.h"
 
 #include "command_shared/sal/vault.h"
+#include "domains/data_management/item_keys.h"
 #include "interfaces/location.h"
-#include "managers/data_management/item_keys.h"
 #include "tests/support/errors.h"
 #include "tests/support/served_target/served_target.h"
 

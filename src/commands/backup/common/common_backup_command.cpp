@@ -7,6 +7,8 @@
 #include "command_shared/sal/backup_uri.h"
 #include "commands/backup/common/common_backup_handler.h"
 #include "commands/backup/common/created_backup_hold.h"
+#include "domains/data_management/item_keys.h"
+#include "domains/protection/protection_requests.h"
 #include "files/file/file_error.h"
 #include "files/uri/uri_utility.h"
 #include "framework/addons_common/command_message.h"
@@ -15,8 +17,6 @@
 #include "framework/utils/secret_arguments.h"
 #include "framework/utils/string_utils.h"
 #include "interfaces/file.h"
-#include "managers/data_management/item_keys.h"
-#include "managers/protection/protection_requests.h"
 #include "messages/backup_commands.h"
 #include "messages/parameters.h"
 

@@ -7,8 +7,8 @@
 
 #include "commands/backup/common/backup_options.h"
 #include "commands/backup/common/backup_printer.h"
+#include "domains/item_tree/items/item.h"
 #include "framework/addons_common/request_executor.h"
-#include "managers/item_tree/items/item.h"
 
 namespace CommandLine::BackupCommand {
 

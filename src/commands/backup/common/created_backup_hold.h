@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "domains/item_tree/items/item.h"
 #include "framework/host_api/remote_access.h"
-#include "managers/item_tree/items/item.h"
 #include "types/backup_plan.h"
 
 namespace CommandLine::BackupCommand {

@@ -1,7 +1,7 @@
 #include "commands/backup/disk/perform_task.h"
 
 #include "interfaces/disk.h"
-#include "machine_helpers/autodeletion_task.h"
+#include "machine_lookups/autodeletion_task.h"
 
 namespace CommandLine::BackupCommand {
 

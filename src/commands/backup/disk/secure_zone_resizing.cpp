@@ -6,11 +6,11 @@
 
 #include "command_shared/sal/hsz_task.h"
 #include "commands/backup/disk/perform_task.h"
-#include "machine_helpers/disk_manager_utils.h"
-#include "managers/secure_zone/disk_helper.h"
-#include "managers/secure_zone/hsz_planner.h"
-#include "managers/secure_zone/hsz_support.h"
-#include "managers/secure_zone/strid_helper.h"
+#include "domains/secure_zone/disk_helper.h"
+#include "domains/secure_zone/hsz_planner.h"
+#include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/strid_helper.h"
+#include "machine_lookups/disk_manager_utils.h"
 
 namespace CommandLine::BackupCommand {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "base/common/format.h"
 #include "commands/backup/common/unresolved_items.h"
+#include "domains/item_tree/sources/source_container.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/options/location_option.h"
-#include "machine_helpers/item_protocols.h"
-#include "managers/item_tree/sources/source_container.h"
+#include "machine_lookups/item_protocols.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
 #include "remoting/dml/access_token.h"

@@ -1,7 +1,7 @@
 #include "commands/restore/common/common_restore_option_set.h"
 
 #include "command_shared/sal/archive_resolution.h"
-#include "machine_helpers/protection_configuration.h"
+#include "machine_lookups/protection_configuration.h"
 #include "types/disk.h"
 #include "types/file_backup.h"
 

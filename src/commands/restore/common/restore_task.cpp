@@ -1,7 +1,7 @@
 #include "commands/restore/common/restore_task.h"
 
 #include "base/common/format.h"
-#include "machine_helpers/autodeletion_task.h"
+#include "machine_lookups/autodeletion_task.h"
 #include "messages/restore_commands.h"
 #include "remoting/script/request_script.h"
 #include "types/task.h"

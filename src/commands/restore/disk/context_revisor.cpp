@@ -1,10 +1,10 @@
 #include "commands/restore/disk/context_revisor.h"
 
+#include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
-#include "machine_helpers/context_revisor.h"
-#include "machine_helpers/disk_manager_utils.h"
-#include "managers/disk_new_view/new_view_hold.h"
+#include "machine_lookups/context_revisor.h"
+#include "machine_lookups/disk_manager_utils.h"
 
 namespace CommandLine::RestoreCommand {
 namespace {

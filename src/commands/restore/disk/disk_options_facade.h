@@ -9,7 +9,7 @@
 
 #include "commands/restore/common/boot_mode.h"
 #include "framework/host_api/remote_access.h"
-#include "machine_helpers/disk_volume_lookup.h"
+#include "machine_lookups/disk_volume_lookup.h"
 #include "types/disk.h"
 
 namespace CommandLine {

@@ -4,8 +4,8 @@
 #include "commands/restore/disk/disk_restore_error_codes.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/value_text.h"
-#include "machine_helpers/disk_error_codes.h"
-#include "machine_helpers/disk_volume_lookup.h"
+#include "machine_lookups/disk_error_codes.h"
+#include "machine_lookups/disk_volume_lookup.h"
 #include "messages/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
 

@@ -4,7 +4,7 @@
 
 #include "commands/restore/disk/disk_options_facade.h"
 #include "framework/utils/operation_settings.h"
-#include "machine_helpers/disk_volume_lookup.h"
+#include "machine_lookups/disk_volume_lookup.h"
 
 namespace CommandLine::RestoreCommand {
 

@@ -2,11 +2,11 @@
 #include "commands/restore/disk/disk_restore_option_set.h"
 #include "commands/restore/disk/disk_selection.h"
 #include "commands/restore/executors.h"
+#include "domains/disk_new_view/new_view_hold.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
-#include "machine_helpers/disk_manager_utils.h"
-#include "managers/disk_new_view/new_view_hold.h"
+#include "machine_lookups/disk_manager_utils.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {

@@ -3,13 +3,13 @@
 #include "commands/restore/common/restore_task.h"
 #include "commands/restore/executors.h"
 #include "commands/restore/file/file_restore_option_set.h"
+#include "domains/data_management/item_keys.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/host_api/view_factory.h"
 #include "framework/utils/output_fields.h"
 #include "framework/utils/value_text.h"
 #include "interfaces/file_backup.h"
-#include "managers/data_management/item_keys.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {

@@ -12,7 +12,7 @@
 #include "framework/utils/secret_arguments.h"
 #include "framework/utils/string_utils.h"
 #include "interfaces/archive.h"
-#include "machine_helpers/item_protocols.h"
+#include "machine_lookups/item_protocols.h"
 #include "messages/parameters.h"
 #include "messages/restore_commands.h"
 #include "remoting/dml/access_token.h"

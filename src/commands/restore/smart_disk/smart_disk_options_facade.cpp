@@ -3,7 +3,7 @@
 #include "commands/restore/disk/disk_restore_error_codes.h"
 #include "commands/restore/disk/disk_restore_option_set.h"
 #include "commands/restore/smart_disk/smart_disk_restore_options.h"
-#include "machine_helpers/disk_volume_lookup.h"
+#include "machine_lookups/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
 
 namespace CommandLine::RestoreCommand {

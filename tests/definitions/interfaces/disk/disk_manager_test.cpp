@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
-#include "managers/disk_new_view/new_view_hold.h"
 #include "tests/support/definitions/packet_text.h"
 #include "tests/support/errors.h"
 

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "base/common/text_conversion.h"
-#include "managers/catalog/machine_items.h"
-#include "managers/disk_new_view/plan_lines.h"
+#include "domains/catalog/machine_items.h"
+#include "domains/disk_new_view/plan_lines.h"
 #include "tests/support/fake_service/disks/disk_items.h"
 
 namespace Fake {

@@ -3,7 +3,7 @@
 #include "base/common/text_conversion.h"
 #include "data/schema/unit_conversion.h"
 #include "definitions/types/disk/partition_style.h"
-#include "managers/data_management/item_keys.h"
+#include "domains/data_management/item_keys.h"
 #include "tests/support/fake_service/items/standard_items.h"
 
 namespace Fake {

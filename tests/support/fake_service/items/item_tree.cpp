@@ -7,7 +7,7 @@
 
 #include "base/common/text_conversion.h"
 #include "definitions/types/item_key/item_key_unit.h"
-#include "managers/data_management/item_keys.h"
+#include "domains/data_management/item_keys.h"
 
 namespace Fake {
 

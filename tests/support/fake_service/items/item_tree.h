@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "managers/item_tree/items/item.h"
+#include "domains/item_tree/items/item.h"
 #include "tests/support/fake_service/items/item_query.h"
 #include "tests/support/fake_service/views/data_model.h"
 

@@ -5,7 +5,7 @@
 #include "base/common/text_conversion.h"
 #include "data/por/array_utils.h"
 #include "data/schema/unit_conversion.h"
-#include "managers/data_management/item_keys.h"
+#include "domains/data_management/item_keys.h"
 
 namespace Fake {
 

@@ -1,0 +1,402 @@
+#include "domains/disk_new_view/view_difference.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "base/common/format.h"
+#include "base/common/text_conversion.h"
+#include "data/por/dump.h"
+#include "data/schema/unit_conversion.h"
+#include "domains/disk_new_view/field_difference.h"
+#include "messages/disk_new_view.h"
+
+namespace DiskManagement {
+namespace {
+
+using Common::Format;
+using Por::Unit;
+using Emit = std::function<void(Difference)>;
+
+/// What an answered space's or group's number stands for in the view sent.
+struct Numbering {
+  std::map<std::uint32_t, std::uint32_t> SentOf;
+  /// Numbers that two answered items carry, or that stand for two items sent.
+  std::set<std::uint32_t> Ambiguous;
+  /// The numbers of the items of each view.
+  std::set<std::uint32_t> OfSent;
+  std::set<std::uint32_t> OfAnswered;
+
+  void Match(std::uint32_t answered, std::uint32_t sent) {
+    const auto [at, added] = SentOf.emplace(answered, sent);
+    if (!added && at->second != sent)
+      Ambiguous.insert(answered);
+  }
+
+  /// The number of the item sent; a text where there is none, so that no number equals it.
+  Unit Translate(const Unit& answered) const {
+    const std::uint32_t* id = answered.AsIf<std::uint32_t>();
+    if (!id || *id == 0)
+      return answered;
+    const auto found = SentOf.find(*id);
+    if (found != SentOf.end() && !Ambiguous.contains(*id))
+      return found->second;
+    // A number that names nothing in either view is compared as it is.
+    if (!OfAnswered.contains(*id) && !OfSent.contains(*id))
+      return answered;
+    return Format(Msg::NewViewIdUnmatched, *id);
+  }
+};
+
+/// How an item's numbers of spaces and groups are compared: as the view sent has them, through
+/// the matching, or not at all, as of twins.
+enum class Numbers { AsSent, Matched, Dropped };
+
+/// The fields of an item that name a space or a group, which the view answered may renumber.
+void Renumber(Unit& item, std::initializer_list<Por::Name> fields, Numbers how,
+              const Numbering& numbering) {
+  for (const Por::Name field : fields) {
+    Unit* value = item.IsComposite() ? item.FindProperty(field) : nullptr;
+    if (!value || how == Numbers::AsSent)
+      continue;
+    if (how == Numbers::Matched)
+      *value = numbering.Translate(*value);
+    else
+      item.DeleteProperty(field);
+  }
+}
+
+void RenumberEach(Unit& item, Por::Name list, std::initializer_list<Por::Name> fields, Numbers how,
+                  const Numbering& numbering) {
+  Unit* elements = item.IsComposite() ? item.FindProperty(list) : nullptr;
+  if (!elements || !elements->IsArray())
+    return;
+  for (Unit& element : elements->As<Por::Array>())
+    Renumber(element, fields, how, numbering);
+}
+
+void Drop(Unit& item, std::initializer_list<Por::Name> fields) {
+  for (const Por::Name field : fields)
+    item.DeleteProperty(field);
+}
+
+// Each item as its fields, without the items that are matched on their own.
+
+Unit FieldsOf(const Disk& disk, Numbers how, const Numbering& numbering) {
+  Unit unit = Por::Serialization::SerializeToUnit(disk);
+  Renumber(unit, {"GroupID"}, how, numbering);
+  return unit;
+}
+
+Unit FieldsOf(const DiskGroup& group, Numbers how, const Numbering& numbering) {
+  DiskGroup own = group;
+  own.Spaces.clear();
+  Unit unit = Por::Serialization::SerializeToUnit(own);
+  Drop(unit, {"Spaces"});
+  Renumber(unit, {"ID"}, how, numbering);
+  RenumberEach(unit, "Disks", {"GroupID"}, how, numbering);
+  return unit;
+}
+
+Unit FieldsOf(const Space& space, Numbers how, const Numbering& numbering) {
+  Unit unit = Por::Serialization::SerializeToUnit(space);
+  Renumber(unit, {"ID", "GroupID"}, how, numbering);
+  return unit;
+}
+
+/// The fields of the machine or the view, without the items that are compared on their own.
+Unit OwnFields(const Computer& machine) {
+  Computer own = machine;
+  own.Groups.clear();
+  own.Disks.clear();
+  Unit unit = Por::Serialization::SerializeToUnit(own);
+  Drop(unit, {"Groups", "Disks"});
+  return unit;
+}
+
+Unit OwnFields(const View& view) {
+  View own = view;
+  own.Target = nullptr;
+  own.Source = nullptr;
+  own.Script.clear();
+  Unit unit = Por::Serialization::SerializeToUnit(own);
+  Drop(unit, {"Target", "Source", "Script"});
+  return unit;
+}
+
+/// Each field in which the item differs, as a difference of it.
+void CompareItem(const ViewItem& item, const Unit& sent, const Unit& answered, const Emit& emit) {
+  CompareFields(sent, answered, [&](std::string field, std::u16string before, std::u16string now) {
+    emit({.What = Difference::Kind::Changed,
+          .Item = item,
+          .Field = std::move(field),
+          .Sent = std::move(before),
+          .Answered = std::move(now)});
+  });
+}
+
+std::u16string DiskList(const std::vector<std::uint32_t>& disks) {
+  std::u16string text;
+  for (const std::uint32_t disk : disks)
+    text += (text.empty() ? u"" : u", ") + Format(u"{0}", disk);
+  return text;
+}
+
+std::vector<std::uint32_t> DisksUnder(const std::vector<std::shared_ptr<SubDisk>>& pieces) {
+  std::vector<std::uint32_t> disks;
+  for (const auto& piece : pieces) {
+    if (piece && std::ranges::find(disks, piece->DiskID) == disks.end())
+      disks.push_back(piece->DiskID);
+  }
+  return disks;
+}
+
+/// An item of a machine, by the name that matches it across a change.
+template <typename Item>
+struct Named {
+  std::string Key;
+  const Item* Found;
+};
+
+std::string KeyOf(const Disk& disk) {
+  return std::to_string(disk.ID);
+}
+
+std::string KeyOf(const DiskGroup& group) {
+  std::vector<std::uint32_t> disks;
+  disks.reserve(group.Disks.size());
+  for (const auto& disk : group.Disks)
+    disks.push_back(disk ? disk->ID : 0);
+  std::ranges::sort(disks);
+  std::string key;
+  for (const std::uint32_t disk : disks)
+    key += std::to_string(disk) + ",";
+  return key;
+}
+
+std::string KeyOf(const Space& space) {
+  if (space.SpaceVolume)
+    return "volume " + Common::Utf16ToUtf8(space.SpaceVolume->Strid);
+  const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+  return first ? "free " + std::to_string(first->DiskID) + "@" + std::to_string(first->Start)
+               : "free";
+}
+
+class Comparison {
+public:
+  Comparison(Side side, Emit emit) : Machine(side), Out(std::move(emit)) {}
+
+  void Run(const Computer* sent, const Computer* answered) {
+    if (!sent || !answered) {
+      if (sent || answered)
+        Out({.What = sent ? Difference::Kind::Removed : Difference::Kind::Added,
+             .Item = {.Kind = ItemKind::Machine, .Machine = Machine, .Name = MachineName()}});
+      return;
+    }
+    const auto sentDisks = Collect(sent->Disks);
+    const auto answeredDisks = Collect(answered->Disks);
+    const auto sentGroups = Collect(sent->Groups);
+    const auto answeredGroups = Collect(answered->Groups);
+    const auto sentSpaces = Spaces(*sent);
+    const auto answeredSpaces = Spaces(*answered);
+    MatchNumbers(sentGroups, answeredGroups);
+    MatchNumbers(sentSpaces, answeredSpaces);
+
+    Unit before = OwnFields(*sent);
+    Unit now = OwnFields(*answered);
+    RenumberEach(now, "OperatingSystems", {"SpaceID", "BootSpaceID"}, Numbers::Matched, Matching);
+    Compare({.Kind = ItemKind::Machine, .Machine = Machine, .Name = MachineName()}, &before, &now);
+    Pair(sentDisks, answeredDisks);
+    Pair(sentGroups, answeredGroups);
+    Pair(sentSpaces, answeredSpaces);
+  }
+
+private:
+  template <typename Item>
+  static std::vector<Named<Item>> Collect(const std::vector<std::shared_ptr<Item>>& items) {
+    std::vector<Named<Item>> named;
+    for (const auto& item : items) {
+      if (item)
+        named.push_back({KeyOf(*item), item.get()});
+    }
+    return named;
+  }
+
+  static std::vector<Named<Space>> Spaces(const Computer& machine) {
+    std::vector<Named<Space>> spaces;
+    for (const auto& group : machine.Groups) {
+      if (group) {
+        for (auto& each : Collect(group->Spaces))
+          spaces.push_back(each);
+      }
+    }
+    return spaces;
+  }
+
+  template <typename Item>
+  static std::map<std::string, std::vector<const Item*>> ByKey(
+      const std::vector<Named<Item>>& items) {
+    std::map<std::string, std::vector<const Item*>> found;
+    for (const Named<Item>& each : items)
+      found[each.Key].push_back(each.Found);
+    return found;
+  }
+
+  template <typename Item>
+  void MatchNumbers(const std::vector<Named<Item>>& sent, const std::vector<Named<Item>>& now) {
+    for (const Named<Item>& each : sent)
+      Matching.OfSent.insert(each.Found->ID);
+    for (const Named<Item>& each : now)
+      Matching.OfAnswered.insert(each.Found->ID);
+    const auto before = ByKey(sent);
+    for (const auto& [key, answered] : ByKey(now)) {
+      const auto found = before.find(key);
+      if (answered.size() == 1 && found != before.end() && found->second.size() == 1)
+        Matching.Match(answered.front()->ID, found->second.front()->ID);
+    }
+  }
+
+  template <typename Item>
+  void Pair(const std::vector<Named<Item>>& sent, const std::vector<Named<Item>>& now) {
+    const auto before = ByKey(sent);
+    const auto after = ByKey(now);
+    std::vector<std::string> keys;
+    keys.reserve(sent.size() + now.size());
+    for (const Named<Item>& each : sent)
+      keys.push_back(each.Key);
+    for (const Named<Item>& each : now)
+      keys.push_back(each.Key);
+    std::set<std::string> done;
+    static const std::vector<const Item*> None;
+    for (const std::string& key : keys) {
+      if (!done.insert(key).second)
+        continue;
+      const auto was = before.find(key);
+      const auto is = after.find(key);
+      const auto& olds = was == before.end() ? None : was->second;
+      const auto& news = is == after.end() ? None : is->second;
+      if (olds.size() == 1 && news.size() == 1) {
+        Unit one = FieldsOf(*olds.front(), Numbers::AsSent, Matching);
+        Unit other = FieldsOf(*news.front(), Numbers::Matched, Matching);
+        Compare(Describe(olds.front(), news.front()), &one, &other);
+      } else if (news.empty()) {
+        for (const Item* item : olds)
+          Out({.What = Difference::Kind::Removed, .Item = Describe(item, nullptr)});
+      } else if (olds.empty()) {
+        for (const Item* item : news)
+          Out({.What = Difference::Kind::Added, .Item = Describe(nullptr, item)});
+      } else {
+        CompareTwins(olds, news);
+      }
+    }
+  }
+
+  /// Twins are held to being the same twins, whatever their numbers.
+  template <typename Item>
+  void CompareTwins(const std::vector<const Item*>& olds, const std::vector<const Item*>& news) {
+    const auto fields = [this](const std::vector<const Item*>& items) {
+      std::vector<std::string> all;
+      for (const Item* item : items) {
+        std::ostringstream text;
+        text << FieldsOf(*item, Numbers::Dropped, Matching);
+        all.push_back(text.str());
+      }
+      std::ranges::sort(all);
+      return all;
+    };
+    if (fields(olds) == fields(news))
+      return;
+    ViewItem item = Describe(olds.front(), news.front());
+    item.Name = Format(Msg::NewViewItemTwins, item.Name);
+    Out({.What = Difference::Kind::Changed,
+         .Item = std::move(item),
+         .Sent = Format(u"{0}", olds.size()),
+         .Answered = Format(u"{0}", news.size())});
+  }
+
+  void Compare(const ViewItem& item, const Unit* sent, const Unit* answered) {
+    CompareItem(item, *sent, *answered, Out);
+  }
+
+  std::u16string MachineName() const {
+    return Format(Machine == Side::Target ? Msg::NewViewItemMachine : Msg::NewViewItemSource);
+  }
+
+  std::u16string OfMachine(const std::u16string& name) const {
+    return Machine == Side::Target ? name : Format(Msg::NewViewItemOfSource, name);
+  }
+
+  ViewItem Describe(const Disk* sent, const Disk* answered) const {
+    const Disk& disk = sent ? *sent : *answered;
+    return {.Kind = ItemKind::Disk,
+            .Machine = Machine,
+            .Disks = {disk.ID},
+            .Name = OfMachine(Format(Msg::NewViewItemDisk, disk.NtNumber, disk.ID))};
+  }
+
+  ViewItem Describe(const DiskGroup* sent, const DiskGroup* answered) const {
+    const DiskGroup& group = sent ? *sent : *answered;
+    std::vector<std::uint32_t> disks;
+    disks.reserve(group.Disks.size());
+    for (const auto& disk : group.Disks)
+      disks.push_back(disk ? disk->ID : 0);
+    return {.Kind = ItemKind::Group,
+            .Machine = Machine,
+            .Disks = disks,
+            .SentId = sent ? sent->ID : 0,
+            .AnsweredId = answered ? answered->ID : 0,
+            .Name = OfMachine(Format(Msg::NewViewItemGroup, group.ID, DiskList(disks)))};
+  }
+
+  ViewItem Describe(const Space* sent, const Space* answered) const {
+    const Space& space = sent ? *sent : *answered;
+    const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+    const std::u16string name =
+        space.SpaceVolume ? Format(Msg::NewViewItemVolume, space.SpaceVolume->Strid, space.ID)
+                          : Format(Msg::NewViewItemFree, space.ID, first ? first->DiskID : 0,
+                                   first ? first->Start : 0);
+    return {.Kind = ItemKind::Space,
+            .Machine = Machine,
+            .Disks = DisksUnder(space.SubDisks),
+            .SentId = sent ? sent->ID : 0,
+            .AnsweredId = answered ? answered->ID : 0,
+            .HoldsVolume = space.SpaceVolume != nullptr,
+            .Name = OfMachine(name)};
+  }
+
+  Side Machine;
+  Emit Out;
+  Numbering Matching;
+};
+
+void ComparePlans(const std::string& sent, const std::string& answered, ViewDifference& out) {
+  out.PlanKept = answered.starts_with(sent);
+  if (!out.PlanKept)
+    return;
+  std::string_view rest = std::string_view(answered).substr(sent.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    if (!line.empty())
+      out.PlanAdded.emplace_back(line);
+    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+  }
+}
+
+}  // namespace
+
+ViewDifference CompareViews(const View& sent, const View& answered) {
+  ViewDifference difference;
+  const Emit emit = [&](Difference each) { difference.Items.push_back(std::move(each)); };
+  Unit before = OwnFields(sent);
+  Unit now = OwnFields(answered);
+  CompareItem({.Kind = ItemKind::View, .Name = Format(Msg::NewViewItemView)}, before, now, emit);
+  Comparison(Side::Target, emit).Run(sent.Target.get(), answered.Target.get());
+  Comparison(Side::Source, emit).Run(sent.Source.get(), answered.Source.get());
+  ComparePlans(sent.Script, answered.Script, difference);
+  return difference;
+}
+
+}  // namespace DiskManagement

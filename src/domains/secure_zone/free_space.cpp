@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <optional>
+
+#include "domains/secure_zone/error_codes.h"
+#include "domains/secure_zone/hsz_steps.h"
+#include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/strid_helper.h"
+#include "messages/disk_hsz.h"
+
+namespace DiskManagement {
+namespace {
+
+/// A volume of the zone's disk in front of the zone.
+struct FreedSpaceEntry {
+  std::u16string Strid;
+  bool Receives = false;
+  std::uint64_t Bytes = 0;
+};
+
+/// The volumes of the group, and the entry that each receiver names.
+struct Entries {
+  std::vector<FreedSpaceEntry> Volumes;
+  std::vector<std::size_t> OfReceiver;
+};
+
+std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper, const GroupName& groupName) {
+  return GetGroup(helper, FindNamedGroup(helper, groupName));
+}
+
+/// Moves the volume towards the end of the disk by `shift`, and grows it by `growth` if it has one.
+void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                         const GroupName& groupName, const std::u16string& volume,
+                         std::uint64_t shift, std::optional<std::uint64_t> growth) {
+  const TargetStridHelper helper(diskManager, view);
+  const auto& spaces = FindGroup(helper, groupName)->Spaces;
+  // Passed over, the volume would be left where those in front of it grow into it.
+  const auto named = FindVolumeSpace(helper, spaces, volume);
+  if (!named)
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
+  // An offset counts from the start of the unallocated space just before the volume.
+  if (found != spaces.begin() && *(found - 1) && IsUnallocatedSpace(**(found - 1)))
+    shift += (*(found - 1))->Size;
+
+  Context context{.TargetSpaceId = (*found)->ID, .Code = 2};
+  if (shift != 0)
+    context.Offset = shift;
+  if (growth)
+    context.Size = (*found)->Size + *growth;
+  ApplyContext(diskManager, view, context);
+}
+
+/// The volumes of the group in their order, up to the zone where it is there: the zone keeps its
+/// end, so what it frees lies in front of it, and the volumes behind it stay where they are.
+Entries CollectEntries(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                       const GroupName& groupName, const Strids& receivers) {
+  Entries entries;
+  const TargetStridHelper helper(diskManager, view);
+  for (const auto& space : FindGroup(helper, groupName)->Spaces) {
+    if (space && IsHszSpace(*space))
+      break;
+    if (space && HasVolume(*space))
+      entries.Volumes.push_back({.Strid = GetVolumeStrid(*space)});
+  }
+  Strids volumes;
+  for (const FreedSpaceEntry& entry : entries.Volumes)
+    volumes.push_back(entry.Strid);
+  // A volume named to receive the room that the disk manager no longer shows there would leave the
+  // room to the others, or to none.
+  for (const std::u16string& receiver : receivers) {
+    const auto entry = FindSameObject(helper, receiver, volumes);
+    if (!entry)
+      throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+    entries.OfReceiver.push_back(*entry);
+    entries.Volumes[*entry].Receives = true;
+  }
+  return entries;
+}
+
+/// From the last volume to the first that receives: each moves by what the receivers in front of
+/// it grow, and a receiver grows by its bytes.
+void ShiftAndGrow(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  const GroupName& groupName, const std::vector<FreedSpaceEntry>& entries) {
+  std::size_t remaining = 0;
+  std::uint64_t ahead = 0;
+  for (const FreedSpaceEntry& entry : entries) {
+    remaining += entry.Receives ? 1 : 0;
+    ahead += entry.Receives ? entry.Bytes : 0;
+  }
+  for (auto entry = entries.rbegin(); entry != entries.rend() && remaining > 0; ++entry) {
+    if (entry->Receives) {
+      --remaining;
+      ahead -= entry->Bytes;
+    }
+    ShiftRightAndResize(diskManager, view, groupName, entry->Strid, ahead,
+                        entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
+  }
+}
+
+}  // namespace
+
+void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                          const GroupName& groupName, const Strids& receivers,
+                          std::uint64_t freed) {
+  std::vector<FreedSpaceEntry> entries =
+      CollectEntries(diskManager, view, groupName, receivers).Volumes;
+  const auto receiving =
+      static_cast<std::uint64_t>(std::ranges::count(entries, true, &FreedSpaceEntry::Receives));
+  if (receiving == 0)
+    return;
+  for (FreedSpaceEntry& entry : entries)
+    entry.Bytes = entry.Receives ? freed / receiving : 0;
+  ShiftAndGrow(diskManager, view, groupName, entries);
+}
+
+void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                    const GroupName& groupName, const std::vector<VolumeGrowth>& growths) {
+  Strids receivers;
+  for (const VolumeGrowth& growth : growths)
+    receivers.push_back(growth.Strid);
+  Entries entries = CollectEntries(diskManager, view, groupName, receivers);
+  for (std::size_t i = 0; i < growths.size(); ++i)
+    entries.Volumes[entries.OfReceiver[i]].Bytes += growths[i].Bytes;
+  ShiftAndGrow(diskManager, view, groupName, entries.Volumes);
+}
+
+}  // namespace DiskManagement

@@ -1,0 +1,132 @@
+#include <algorithm>
+
+#include "base/common/format.h"
+#include "definitions/types/disk/partition_style.h"
+#include "domains/secure_zone/error_codes.h"
+#include "domains/secure_zone/hsz_planner.h"
+#include "domains/secure_zone/hsz_planning.h"
+#include "domains/secure_zone/hsz_steps.h"
+#include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/strid_helper.h"
+#include "messages/disk_hsz.h"
+
+namespace DiskManagement {
+namespace {
+
+constexpr std::u16string_view ZoneFileSystem = u"FS_FAT32";
+/// How far a new GPT disk may fall short of the size asked: its own tables take about that much.
+constexpr std::uint64_t GptAllowance = (128ULL << 20) + 33'792;
+
+struct ZonePartition {
+  bool UseWholeFreeSpace = false;
+  std::u16string Password;
+};
+
+/// Makes the zone at the end of the group's last space, which must be unallocated. The group is
+/// found again after the volumes have moved, and must still be that of the disk the plan began on.
+void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& diskManager,
+                         std::shared_ptr<View>& view, const GroupName& groupName,
+                         std::uint64_t size) {
+  const TargetStridHelper helper(diskManager, view);
+  const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
+  if (spaces.empty() || !spaces.back())
+    throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
+  const Space& last = *spaces.back();
+  if (HasVolume(last))
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  const std::uint64_t free = last.Size;
+  if (options.UseWholeFreeSpace)
+    size = free;
+  if (free == 0)
+    throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
+
+  Context context{.Offset = free - std::min(size, free),
+                  .Size = size,
+                  .FileSystemType = std::u16string(ZoneFileSystem),
+                  .PartitionType = last.PsType,
+                  .Label = std::u16string(HszLabel),
+                  .Primary = last.PsType == PartitionStyle::Gpt,
+                  .TargetSpaceId = last.ID,
+                  .Password = options.Password,
+                  .Code = 1};
+  ApplyContext(diskManager, view, context);
+}
+
+void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  const std::vector<std::uint32_t>& selected, std::uint64_t size,
+                  const std::u16string& password,
+                  const std::function<bool()>& isUefiBootAvailable) {
+  if (selected.empty())
+    throw Common::Error(Code::NoVolumesSelected, Msg::HszNoVolumesSelected);
+  if (size < MinimumHszSize)
+    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
+
+  TargetStridHelper helper(diskManager, view);
+  std::size_t group = 0;
+  GroupName groupName;
+  if (!FindGroupIndexOfSpace(helper, selected.front(), group) ||
+      !GetGroupName(helper, group, groupName))
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+
+  std::list<Object> blankDisks;
+  CollectUninitializedDisks(blankDisks, diskManager, view, *GetGroup(helper, group))
+      .ThrowIfFailed();
+  std::u16string_view style = PartitionStyle::None;
+  if (!blankDisks.empty()) {
+    style =
+        isUefiBootAvailable && isUefiBootAvailable() ? PartitionStyle::Gpt : PartitionStyle::Mbr;
+    ConvertDisks(diskManager, view, blankDisks, style).ThrowIfFailed();
+    helper.ResetFromView(view);
+  }
+  const auto zoneGroup = GetGroup(helper, group);
+  if (!zoneGroup)
+    throw Common::Error(Code::BadView, Msg::HszBadView);
+  CheckDisks(*zoneGroup).ThrowIfFailed();
+  if (HasHsz(view))
+    throw Common::Error(Code::ZoneExists, Msg::HszExists);
+  const auto& spaces = zoneGroup->Spaces;
+  if (spaces.empty())
+    throw Common::Error(Code::BadView, Msg::HszBadView);
+
+  const ZonePartition ofSize{.UseWholeFreeSpace = false, .Password = password};
+  if (spaces.back() && IsUnallocatedSpace(*spaces.back()) &&
+      GetVolumeFreeSize(*spaces.back(), true) >= size) {
+    CreateZonePartition(ofSize, diskManager, view, groupName, size);
+    return;
+  }
+
+  const GroupVolumes onDisk = CollectGroupVolumes(spaces, selected);
+
+  if (onDisk.Unallocated >= size) {
+    DoVolumesResize(diskManager, view, groupName, onDisk.Volumes, {}, size);
+    CreateZonePartition(ofSize, diskManager, view, groupName, size);
+    return;
+  }
+  if (onDisk.Shrinkable.empty()) {
+    // A disk that has just got its tables is all unallocated: what it lacks is what they took.
+    if (style != PartitionStyle::Gpt || size > onDisk.Unallocated + GptAllowance)
+      throw Common::Error(Code::ZoneTooLarge,
+                          Format(Msg::HszSizeTooLarge, size, onDisk.Unallocated));
+    size = onDisk.Unallocated;
+  } else if (const std::uint64_t available = onDisk.Unallocated + onDisk.Givable;
+             size > available) {
+    // The volumes would give all they have free, and the zone would still be smaller than asked.
+    throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
+  }
+  DoVolumesResize(diskManager, view, groupName, onDisk.Volumes, onDisk.Shrinkable, size);
+  CreateZonePartition({.UseWholeFreeSpace = true, .Password = password}, diskManager, view,
+                      groupName, size);
+}
+
+}  // namespace
+
+Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                                 const std::vector<std::uint32_t>& selected, std::uint64_t size,
+                                 const std::u16string& password,
+                                 const std::function<bool()>& isUefiBootAvailable) {
+  return RunPlan(view, [&] {
+    PlanCreation(diskManager, view, selected, size, password, isUefiBootAvailable);
+  });
+}
+
+}  // namespace DiskManagement

@@ -1,0 +1,193 @@
+#include <algorithm>
+#include <span>
+
+#include "base/common/format.h"
+#include "domains/secure_zone/error_codes.h"
+#include "domains/secure_zone/hsz_planner.h"
+#include "domains/secure_zone/hsz_planning.h"
+#include "domains/secure_zone/hsz_steps.h"
+#include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/strid_helper.h"
+#include "messages/disk_hsz.h"
+
+namespace DiskManagement {
+namespace {
+
+/// Extends the zone over the unallocated space just before it: over all of it, or so far that the
+/// zone has `size` bytes and its end stays where it is. After volumes have moved for it, `planned`
+/// names the group that the plan began on, which the zone must still be found in.
+void GrowZonePartition(bool useWholeFreeSpace, const DiskManager_Proxy& diskManager,
+                       std::shared_ptr<View>& view, std::uint64_t size,
+                       const GroupName* planned = nullptr) {
+  const TargetHelper helper(view);
+  std::size_t group = 0;
+  std::size_t at = 0;
+  if (!FindHszSpaceInView(view, group, at))
+    throw Common::Error(Code::NoZone, Msg::HszNotFound);
+  if (planned) {
+    const TargetStridHelper strids(diskManager, view);
+    if (FindNamedGroup(strids, *planned) != group) {
+      const auto& disks = GetGroup(strids, group)->Disks;
+      const std::uint64_t zoneDisk = !disks.empty() && disks.front() ? disks.front()->NtNumber : 0;
+      throw Common::Error(
+          Code::Contradiction,
+          Format(Msg::HszStridLeadsElsewhere, planned->DiskNumber, planned->Strid, zoneDisk));
+    }
+  }
+  if (at == 0)
+    throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
+  const auto zone = GetSpace(helper, group, at);
+  const auto before = GetSpace(helper, group, at - 1);
+  if (!zone || !before || HasVolume(*before))
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+
+  const std::uint64_t total = before->Size + zone->Size;
+  Context context{.TargetSpaceId = zone->ID, .Code = 2};
+  context.Size = useWholeFreeSpace ? total : size;
+  context.Offset = useWholeFreeSpace ? 0 : total - std::min(total, size);
+  ApplyContext(diskManager, view, context);
+}
+
+void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  const std::vector<std::uint32_t>& selected, std::uint64_t size) {
+  if (selected.empty())
+    throw Common::Error(Code::NoVolumesSelected, Msg::HszNoVolumesSelected);
+  if (size < MinimumHszSize)
+    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
+  const TargetStridHelper helper(diskManager, view);
+  std::size_t group = 0;
+  GroupName groupName;
+  if (!FindGroupIndexOfSpace(helper, selected.front(), group) ||
+      !GetGroupName(helper, group, groupName))
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  std::size_t zoneGroup = 0;
+  std::size_t at = 0;
+  if (!FindHszSpaceInView(view, zoneGroup, at))
+    throw Common::Error(Code::NoZone, Msg::HszNotFound);
+  // Only the zone's own disk may give it space: the volumes of another would be moved for nothing.
+  for (const std::uint32_t id : selected) {
+    std::size_t of = 0;
+    if (!FindGroupIndexOfSpace(helper, id, of) || of != zoneGroup)
+      throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  }
+
+  const auto zone = GetSpace(helper, zoneGroup, at);
+  const std::uint64_t current = GetVolumeSize(*zone, true);
+  if (current == 0 || size <= current)
+    throw Common::Error(Code::BadParameters, Msg::HszBadParameters);
+  if (at == 0)
+    throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
+  const auto& spaces = GetGroup(helper, group)->Spaces;
+  // The zone grows towards the start of its disk, over what lies in front of it.
+  const GroupVolumes inFront = CollectGroupVolumes(std::span(spaces).first(at), selected);
+  if (const std::uint64_t available = zone->Size + inFront.Unallocated + inFront.Givable;
+      size > available)
+    throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
+
+  const std::uint64_t need = size - current;
+  const auto before = at > 0 ? GetSpace(helper, zoneGroup, at - 1) : nullptr;
+  if (before && IsUnallocatedSpace(*before) && before->Size >= need) {
+    GrowZonePartition(false, diskManager, view, size);
+    return;
+  }
+
+  // What the unallocated space lacks, the selected volumes give.
+  const bool shortOfSpace = inFront.Unallocated < need;
+  DoVolumesResize(diskManager, view, groupName, inFront.Volumes,
+                  shortOfSpace ? inFront.Shrinkable : Strids{}, need);
+  GrowZonePartition(shortOfSpace, diskManager, view, size, &groupName);
+}
+
+/// Shrinks the zone to `size`, keeping its end, and returns what it frees and the name of its
+/// group. The zone is never planned below its minimum, nor below what it holds.
+std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                                  std::uint64_t size, GroupName& groupName) {
+  const TargetStridHelper helper(diskManager, view);
+  std::size_t group = 0;
+  std::size_t at = 0;
+  if (!FindHszSpaceInView(view, group, at) || !GetGroupName(helper, group, groupName))
+    throw Common::Error(Code::NoZone, Msg::HszNotFound);
+  if (size < MinimumHszSize)
+    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
+  const TargetHelper current(view);
+  const auto zone = GetSpace(current, group, at);
+  if (const std::uint64_t held = GetVolumeUsedSize(*zone, true); size < held)
+    throw Common::Error(Code::SizeBelowData, Format(Msg::HszSizeBelowData, size, held));
+
+  const auto before = at > 0 ? GetSpace(current, group, at - 1) : nullptr;
+  const std::uint64_t kept = std::min(size, zone->Size);
+  const std::uint64_t freed = zone->Size - kept;
+  Context context{.Offset = freed, .Size = kept, .TargetSpaceId = zone->ID, .Code = 2};
+  if (before && IsUnallocatedSpace(*before))
+    *context.Offset += before->Size;
+  ApplyContext(diskManager, view, context);
+  return freed;
+}
+
+/// The strids of the volumes in front of the zone among `ids`; the others are passed over. The zone
+/// keeps its end, so that what it frees lies in front of it.
+Strids FindReceivers(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                     const std::vector<std::uint32_t>& ids) {
+  const TargetStridHelper helper(diskManager, view);
+  std::size_t group = 0;
+  std::size_t at = 0;
+  if (!FindHszSpaceInView(view, group, at))
+    throw Common::Error(Code::NoZone, Msg::HszNotFound);
+  const auto inFront = std::span(GetGroup(helper, group)->Spaces).first(at);
+  Strids receivers;
+  for (const std::uint32_t id : ids) {
+    const auto space = std::ranges::find_if(
+        inFront, [id](const auto& candidate) { return candidate && candidate->ID == id; });
+    if (space != inFront.end() && HasVolume(**space))
+      receivers.push_back(GetVolumeStrid(**space));
+  }
+  return receivers;
+}
+
+void PlanDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  const std::vector<std::uint32_t>& receivers, std::uint64_t size) {
+  // The zone gives its room to none but the volumes of its disk, of which it is none.
+  const Strids growing = FindReceivers(diskManager, view, receivers);
+  GroupName groupName;
+  const std::uint64_t freed = ShrinkZonePartition(diskManager, view, size, groupName);
+  AllocateNewFreeSpace(diskManager, view, groupName, growing, freed);
+}
+
+void PlanGiveBack(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  const std::vector<HszShare>& shares, std::uint64_t size) {
+  std::vector<std::uint32_t> ids;
+  for (const HszShare& share : shares)
+    ids.push_back(share.SpaceId);
+  const Strids strids = FindReceivers(diskManager, view, ids);
+  if (strids.size() != shares.size())
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  std::vector<VolumeGrowth> growths;
+  std::uint64_t given = 0;
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    growths.push_back({strids[i], shares[i].Bytes});
+    given += shares[i].Bytes;
+  }
+  GroupName groupName;
+  if (given > ShrinkZonePartition(diskManager, view, size, groupName))
+    throw Common::Error(Code::BadParameters, Msg::HszBadParameters);
+  GiveFreedSpace(diskManager, view, groupName, growths);
+}
+
+}  // namespace
+
+Common::Error PrepareHSZIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                                 const std::vector<std::uint32_t>& selected, std::uint64_t size) {
+  return RunPlan(view, [&] { PlanIncrease(diskManager, view, selected, size); });
+}
+
+Common::Error PrepareHSZDecrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                                 const std::vector<std::uint32_t>& receivers, std::uint64_t size) {
+  return RunPlan(view, [&] { PlanDecrease(diskManager, view, receivers, size); });
+}
+
+Common::Error PrepareHSZGiveBack(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                                 const std::vector<HszShare>& shares, std::uint64_t size) {
+  return RunPlan(view, [&] { PlanGiveBack(diskManager, view, shares, size); });
+}
+
+}  // namespace DiskManagement

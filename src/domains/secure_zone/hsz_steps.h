@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "domains/secure_zone/strid_helper.h"
+#include "interfaces/disk.h"
+
+// The steps that the planners share. Volumes are named by strid, a group by its GroupName, which
+// each step holds to the disk that the plan began on. Each step throws the first failure, its own
+// or the disk manager's.
+
+namespace DiskManagement {
+
+using Strids = std::vector<std::u16string>;
+
+/// What the spaces of a group hold for the zone.
+struct GroupVolumes {
+  /// Of every volume, in order.
+  Strids Volumes;
+  /// Of those among them that are selected, but the zone.
+  Strids Shrinkable;
+  std::uint64_t Unallocated = 0;
+  /// What the shrinkable volumes have free: the most that they can give.
+  std::uint64_t Givable = 0;
+};
+
+GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
+                                 const std::vector<std::uint32_t>& selected);
+
+/// The least size to which the volume can shrink: what it uses, and with `withReserve` also a
+/// quarter of its size as far as its free space goes. The zone itself needs nothing.
+std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve);
+
+/// The new size of `volume` when `required` bytes are to be gathered from the unallocated space
+/// from `volume` onwards, up to the zone, and from the volumes of `shrinkable` there, spreading the
+/// shortfall so that the volumes keep the same share of their free space where their reserves
+/// allow. 0 where no size is to be set. A volume that the disk manager no longer shows is
+/// Code::VolumesNotFound.
+std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
+                                      std::shared_ptr<View>& view, const GroupName& groupName,
+                                      const std::u16string& volume, const Strids& shrinkable,
+                                      std::uint64_t required);
+
+/// Moves each of `volumes`, up to the zone, to the start of the unallocated space before it, and
+/// shrinks those of `shrinkable` so that `required` bytes of unallocated space gather behind them.
+void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                     const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
+                     std::uint64_t required);
+
+/// Grows each of `receivers` by an equal share of `freed` bytes, moving the volumes behind them
+/// towards the end of the disk. The remainder of the division stays unallocated. Where the zone is
+/// still there, only the volumes in front of it take part: those behind it are never moved. A
+/// receiver that is not among them, and a volume to move that is gone, are
+/// Code::VolumesNotFound.
+void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                          const GroupName& groupName, const Strids& receivers, std::uint64_t freed);
+
+/// So many bytes for the volume of the strid.
+struct VolumeGrowth {
+  std::u16string Strid;
+  std::uint64_t Bytes = 0;
+};
+
+/// Grows each volume by its bytes, as AllocateNewFreeSpace does with equal shares. What they do not
+/// take of the unallocated space stays so.
+void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                    const GroupName& groupName, const std::vector<VolumeGrowth>& growths);
+
+}  // namespace DiskManagement

@@ -1,0 +1,132 @@
+#include "domains/secure_zone/hsz_support.h"
+
+#include "definitions/types/disk/partition_style.h"
+#include "domains/disk_new_view/new_view_hold.h"
+#include "domains/secure_zone/error_codes.h"
+#include "domains/secure_zone/strid_helper.h"
+#include "messages/disk_hsz.h"
+
+namespace DiskManagement {
+
+using Binding::NewView;
+
+bool IsHszSpace(const Space& space) {
+  return space.SpaceVolume && space.SpaceVolume->VolumeFileSystem &&
+         space.SpaceVolume->VolumeFileSystem->Label == HszLabel;
+}
+
+bool FindHszSpace(const std::shared_ptr<Computer>& computer, std::size_t& group,
+                  std::size_t& space) {
+  group = 0;
+  space = 0;
+  if (!computer)
+    return false;
+  for (std::size_t g = 0; g < computer->Groups.size(); ++g) {
+    if (!computer->Groups[g])
+      continue;
+    const auto& spaces = computer->Groups[g]->Spaces;
+    for (std::size_t s = 0; s < spaces.size(); ++s) {
+      if (spaces[s] && IsHszSpace(*spaces[s])) {
+        group = g;
+        space = s;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool FindHszSpaceInView(const std::shared_ptr<View>& view, std::size_t& group, std::size_t& space) {
+  return FindHszSpace(view ? view->Target : nullptr, group, space);
+}
+
+std::shared_ptr<Space> GetHszSpace(const std::shared_ptr<Computer>& computer) {
+  std::size_t group = 0;
+  std::size_t space = 0;
+  if (!FindHszSpace(computer, group, space))
+    return nullptr;
+  return computer->Groups[group]->Spaces[space];
+}
+
+std::shared_ptr<Space> GetHszZoneTarget(const std::shared_ptr<View>& view) {
+  return GetHszSpace(view ? view->Target : nullptr);
+}
+
+bool GetHszIds(const std::shared_ptr<Computer>& computer, std::uint32_t& groupId,
+               std::uint32_t& spaceId) {
+  std::size_t group = 0;
+  std::size_t space = 0;
+  if (!FindHszSpace(computer, group, space))
+    return false;
+  groupId = computer->Groups[group]->ID;
+  spaceId = computer->Groups[group]->Spaces[space]->ID;
+  return true;
+}
+
+bool HasHsz(const std::shared_ptr<View>& view) {
+  return GetHszZoneTarget(view) != nullptr;
+}
+
+Common::Error CheckForDiskCount(const DiskGroup& group) {
+  if (group.Disks.size() != 1)
+    return Common::Error(Code::NonBasicDisk, Msg::HszNonBasicDisk);
+  for (const auto& space : group.Spaces) {
+    if (space && space->SubDisks.size() != 1)
+      return Common::Error(Code::NonBasicDisk, Msg::HszNonBasicDisk);
+  }
+  return {};
+}
+
+Common::Error CheckForDiskType(const DiskGroup& group) {
+  for (const auto& space : group.Spaces) {
+    if (space && space->PsType != PartitionStyle::Mbr && space->PsType != PartitionStyle::Gpt)
+      return Common::Error(Code::NonBasicDisk, Msg::HszNonBasicDisk);
+  }
+  return {};
+}
+
+Common::Error CheckDisks(const DiskGroup& group) {
+  if (Common::Error failure = CheckForDiskCount(group))
+    return failure;
+  return CheckForDiskType(group);
+}
+
+Common::Error CollectUninitializedDisks(std::list<Object>& disks,
+                                        const DiskManager_Proxy& diskManager,
+                                        std::shared_ptr<View>& view, const DiskGroup& group) try {
+  disks.clear();
+  const TargetStridHelper helper(diskManager, view);
+  for (const auto& disk : group.Disks) {
+    if (!disk || disk->BaseSchema != PartitionStyle::None)
+      continue;
+    disks.push_back({.Strid = GenerateStrid(helper, disk->ID), .ID = disk->ID});
+  }
+  return {};
+} catch (const Common::Error& failure) {
+  return failure;
+}
+
+Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                           const std::list<Object>& disks, std::u16string_view partitionStyle) {
+  const ConvertDiskOptions options{.PsType = std::u16string(partitionStyle)};
+  try {
+    for (const Object& disk : disks) {
+      NewView<View> converted(view);
+      diskManager.ConvertDisk(converted, disk, options).ThrowIfFailed();
+      view = converted.Hold(DiskConversion{disk.ID.value_or(0), options.PsType.value_or(u"")});
+    }
+  } catch (const Common::Error& failure) {
+    return failure;
+  }
+  return {};
+}
+
+void ApplyContext(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                  Context& context) {
+  const Context asked = context;
+  NewView<View> applied(view);
+  diskManager.Apply(applied, context).ThrowIfFailed();
+  view = applied.Hold(PartitionPlan{asked, context});
+}
+
+}  // namespace DiskManagement

@@ -1,0 +1,180 @@
+#include <algorithm>
+
+#include "domains/secure_zone/error_codes.h"
+#include "domains/secure_zone/hsz_steps.h"
+#include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/strid_helper.h"
+#include "messages/disk_hsz.h"
+
+namespace DiskManagement {
+namespace {
+
+constexpr std::uint64_t ReservePercent = 25;
+/// Beyond this many volumes the order of those of equal ratio is left to the sort.
+constexpr std::size_t StableEntries = 16;
+
+/// A selected volume that has free space to give.
+struct ShrinkEntry {
+  std::u16string Strid;
+  std::uint64_t Size = 0;
+  std::uint64_t Used = 0;
+  std::uint64_t Free = 0;
+  /// What can be taken while the reserve stays.
+  std::uint64_t FreeBeforeBorder = 0;
+  /// The share of the free space that the reserve takes.
+  double Ratio = 0;
+};
+
+bool IsNamedBy(const TargetStridHelper& helper, const std::u16string& strid, const Strids& names) {
+  return FindSameObject(helper, strid, names).has_value();
+}
+
+std::optional<ShrinkEntry> MakeShrinkEntry(const Space& space) {
+  const std::uint64_t used = GetMinimumVolumeSize(space, false);
+  if (space.Size == used)
+    return std::nullopt;
+  const std::uint64_t border = GetMinimumVolumeSize(space, true);
+  ShrinkEntry entry{.Strid = GetVolumeStrid(space),
+                    .Size = space.Size,
+                    .Used = used,
+                    .Free = space.Size - used,
+                    .FreeBeforeBorder = space.Size - border};
+  // A volume of a few bytes keeps no reserve: its ratio is 0, and it gives all it has free.
+  entry.Ratio = static_cast<double>(border - used) / static_cast<double>(entry.Free);
+  return entry;
+}
+
+/// The share of its free space that each volume keeps, when the first of the sorted entries give
+/// all they can above their reserve and the rest give alike.
+double FindKeptShare(const std::vector<ShrinkEntry>& entries, std::uint64_t need) {
+  std::uint64_t taken = 0;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::uint64_t rest = need - std::min(need, taken);
+    std::uint64_t pool = 0;
+    for (std::size_t j = k; j < entries.size(); ++j)
+      pool += entries[j].Free;
+    if (rest < pool) {
+      const double kept = static_cast<double>(pool - rest) / static_cast<double>(pool);
+      if (kept >= entries[k].Ratio || k + 1 == entries.size())
+        return kept;
+    }
+    taken += entries[k].FreeBeforeBorder;
+  }
+  return 0;
+}
+
+}  // namespace
+
+GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
+                                 const std::vector<std::uint32_t>& selected) {
+  GroupVolumes group;
+  for (const auto& space : spaces) {
+    // A hole in the layout is room that nobody can tell: nothing is planned around it.
+    if (!space)
+      throw Common::Error(Code::BadView, Msg::HszBadView);
+    if (IsUnallocatedSpace(*space)) {
+      group.Unallocated += space->Size;
+      continue;
+    }
+    group.Volumes.push_back(GetVolumeStrid(*space));
+    // The zone never makes room for itself.
+    if (!IsHszSpace(*space) && std::ranges::find(selected, space->ID) != selected.end()) {
+      group.Shrinkable.push_back(group.Volumes.back());
+      group.Givable += space->Size - GetMinimumVolumeSize(*space, false);
+    }
+  }
+  return group;
+}
+
+std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve) {
+  if (IsHszSpace(space))
+    return 0;
+  const std::uint64_t size = GetVolumeSize(space, false);
+  const std::uint64_t free = std::min(GetVolumeFreeSize(space, true), size);
+  const std::uint64_t used = size - free;
+  const std::uint64_t reserve = size / 100 * ReservePercent + size % 100 * ReservePercent / 100;
+  if (!withReserve || reserve == 0)
+    return used;
+  return used + std::min(reserve, free);
+}
+
+std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
+                                      std::shared_ptr<View>& view, const GroupName& groupName,
+                                      const std::u16string& volume, const Strids& shrinkable,
+                                      std::uint64_t required) {
+  const TargetStridHelper helper(diskManager, view);
+  const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
+  const auto named = FindVolumeSpace(helper, spaces, volume);
+  if (!named)
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  const auto met = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
+  const Space& target = **met;
+  if (target.Size == GetMinimumVolumeSize(target, false))
+    return target.Size;
+
+  // The unallocated space just before the volume counts too.
+  auto from = met;
+  if (from != spaces.begin() && *(from - 1) && IsUnallocatedSpace(**(from - 1)))
+    --from;
+  std::uint64_t unallocated = 0;
+  std::vector<ShrinkEntry> entries;
+  for (auto at = from; at != spaces.end(); ++at) {
+    if (!*at)
+      continue;
+    // The zone grows only over what lies in front of it.
+    if (IsHszSpace(**at))
+      break;
+    if (IsUnallocatedSpace(**at)) {
+      unallocated += (*at)->Size;
+    } else if (IsNamedBy(helper, GetVolumeStrid(**at), shrinkable)) {
+      if (auto entry = MakeShrinkEntry(**at))
+        entries.push_back(std::move(*entry));
+    }
+  }
+  if (unallocated >= required)
+    return target.Size;
+  // The volume itself has free space, and is selected: it is an entry.
+  if (entries.empty())
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+
+  const std::u16string first = entries.front().Strid;
+  const auto byRatio = [](const ShrinkEntry& a, const ShrinkEntry& b) { return a.Ratio > b.Ratio; };
+  if (entries.size() <= StableEntries)
+    std::ranges::stable_sort(entries, byRatio);
+  else
+    std::ranges::sort(entries, byRatio);
+  const double kept = FindKeptShare(entries, required - unallocated);
+  const auto entry = std::ranges::find(entries, first, &ShrinkEntry::Strid);
+  if (entry == entries.end())
+    return 0;
+  return entry->Used + static_cast<std::uint64_t>(kept * static_cast<double>(entry->Free));
+}
+
+void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                     const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
+                     std::uint64_t required) {
+  for (const std::u16string& volume : volumes) {
+    // Each move may renumber the spaces, so every volume is looked up in the layout of its turn.
+    const TargetStridHelper helper(diskManager, view);
+    const std::size_t group = FindNamedGroup(helper, groupName);
+    std::size_t foundGroup = 0;
+    std::size_t foundSpace = 0;
+    if (!FindSpaceByVolumeStrid(helper, volume, foundGroup, foundSpace) || foundGroup != group)
+      throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+    const auto space = GetSpace(helper, foundGroup, foundSpace);
+    if (!space)
+      throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+    if (IsHszSpace(*space))
+      return;
+
+    Context context{.Offset = 0, .TargetSpaceId = space->ID, .Code = 2};
+    if (std::ranges::find(shrinkable, volume) != shrinkable.end()) {
+      if (const std::uint64_t size =
+              ComputeShrunkVolumeSize(diskManager, view, groupName, volume, shrinkable, required))
+        context.Size = size;
+    }
+    ApplyContext(diskManager, view, context);
+  }
+}
+
+}  // namespace DiskManagement

@@ -1,0 +1,86 @@
+#include "machine_lookups/restore_path.h"
+
+#include "base/common/format.h"
+#include "domains/secure_zone/disk_helper.h"
+#include "domains/secure_zone/strid_helper.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/execute_request.h"
+#include "interfaces/disk.h"
+#include "machine_lookups/disk_manager_utils.h"
+#include "messages/parameters.h"
+
+namespace CommandLine {
+namespace {
+
+constexpr std::uint32_t OpenSource = 3;
+
+class AsIsRestorePath final : public RestorePath {
+public:
+  explicit AsIsRestorePath(std::u16string item) : Item(std::move(item)) {}
+
+  std::u16string GetPath(RemoteAccess&) const override { return Item; }
+
+private:
+  const std::u16string Item;
+};
+
+class RestoreVolumePath final : public RestorePath {
+public:
+  RestoreVolumePath(std::u16string item, std::u16string sliceUri, std::u16string archivePassword,
+                    AccessManagement::Logon credentials)
+    : Item(std::move(item)),
+      SliceUri(std::move(sliceUri)),
+      ArchivePassword(std::move(archivePassword)),
+      Credentials(std::move(credentials)) {}
+
+  std::u16string GetPath(RemoteAccess& target) const override {
+    DiskManagement::Context open{.Code = OpenSource};
+    const DiskViewPtr view =
+        OpenBackupDiskView(target, SliceUri, Credentials, ArchivePassword, open);
+    std::list<DiskManagement::Object> objects{{.Strid = Item}};
+    Call(target, DiskManagement::DiskManager::MakeResolveStridsRequest(view, objects));
+    const std::optional<std::uint32_t> resolved = DiskManagement::ResolvedIds(objects).front();
+    if (!resolved)
+      ThrowUnresolved();
+    const std::uint32_t id = *resolved;
+
+    const DiskManagement::SourceHelper source(view);
+    if (const auto disk = DiskManagement::FindDiskById(source, id))
+      return Common::Format(u"{0}", disk->NtNumber);
+
+    // Dynamic volumes have no disk of their own to be named by.
+    const auto space = DiskManagement::FindSpaceById(source, id);
+    if (!space || !space->SpaceVolume || DiskManagement::IsCompositeSpace(*space) ||
+        space->SubDisks.empty() || !space->SubDisks.front())
+      ThrowUnresolved();
+    const auto disk = DiskManagement::FindDiskById(source, space->SubDisks.front()->DiskID);
+    if (!disk)
+      ThrowUnresolved();
+    return Common::Format(u"{0}-{1}", disk->NtNumber, space->SpaceVolume->Number);
+  }
+
+private:
+  [[noreturn]] void ThrowUnresolved() const {
+    throw Common::Error(Code::PathItemNotResolved, Common::Format(Msg::PathItemNotResolved, Item));
+  }
+
+  const std::u16string Item;
+  const std::u16string SliceUri;
+  const std::u16string ArchivePassword;
+  const AccessManagement::Logon Credentials;
+};
+
+}  // namespace
+
+std::unique_ptr<RestorePath> CreateAsIsRestorePath(std::u16string item) {
+  return std::make_unique<AsIsRestorePath>(std::move(item));
+}
+
+std::unique_ptr<RestorePath> CreateRestoreVolumePath(std::u16string item, std::u16string sliceUri,
+                                                     std::u16string archivePassword,
+                                                     AccessManagement::Logon credentials) {
+  return std::make_unique<RestoreVolumePath>(std::move(item), std::move(sliceUri),
+                                             std::move(archivePassword), std::move(credentials));
+}
+
+}  // namespace CommandLine

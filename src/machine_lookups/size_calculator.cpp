@@ -1,0 +1,109 @@
+#include "machine_lookups/size_calculator.h"
+
+#include <algorithm>
+
+#include "domains/secure_zone/disk_helper.h"
+#include "machine_lookups/disk_error_codes.h"
+#include "machine_lookups/disk_volume_lookup.h"
+#include "messages/disk_volume_lookup.h"
+
+namespace CommandLine {
+namespace {
+
+/// The zone's target computer, which the view must have.
+const DiskManagement::Computer& TargetOf(const DiskViewPtr& view) {
+  static const DiskManagement::Computer none;
+  return view && view->Target ? *view->Target : none;
+}
+
+class FixedSpecifiedSizeCalculator final : public SizeCalculator {
+public:
+  explicit FixedSpecifiedSizeCalculator(Utils::Size size) : Requested(size) {}
+
+  std::uint64_t Calculate() const override { return Utils::SizeToBytes(Requested, 0); }
+
+private:
+  const Utils::Size Requested;
+};
+
+class SectorSpecifiedSizeCalculator final : public SizeCalculator {
+public:
+  SectorSpecifiedSizeCalculator(DiskViewPtr view, std::uint32_t diskNumber, Utils::Size size)
+    : View(std::move(view)), DiskNumber(diskNumber), Requested(size) {}
+
+  std::uint64_t Calculate() const override {
+    return Utils::SizeToBytes(Requested, GetSectorSize(TargetOf(View), DiskNumber));
+  }
+
+private:
+  const DiskViewPtr View;
+  const std::uint32_t DiskNumber;
+  const Utils::Size Requested;
+};
+
+class AverageSizeCalculator final : public SizeCalculator {
+public:
+  AverageSizeCalculator(DiskViewPtr view, const std::vector<std::uint32_t>& spaceIds)
+    : View(std::move(view)), SpaceIds(spaceIds) {}
+
+  std::uint64_t Calculate() const override {
+    const DiskManagement::TargetHelper target(View);
+    std::uint64_t free = 0;
+    for (const std::uint32_t id : SpaceIds) {
+      if (const auto space = DiskManagement::FindSpaceById(target, id))
+        free += DiskManagement::GetVolumeFreeSize(*space, true);
+    }
+    return std::max((free + MinimalZoneSize) / 2, MinimalZoneSize);
+  }
+
+private:
+  const DiskViewPtr View;
+  const std::vector<std::uint32_t>& SpaceIds;
+};
+
+class AllUnallocatedSpaceSizeCalculator final : public SizeCalculator {
+public:
+  AllUnallocatedSpaceSizeCalculator(DiskViewPtr view, std::uint32_t diskNumber)
+    : View(std::move(view)), DiskNumber(diskNumber) {}
+
+  std::uint64_t Calculate() const override {
+    const DiskManagement::Computer& target = TargetOf(View);
+    const GroupPtr group = FindGroupByDiskID(target, GetDiskID(target, DiskNumber));
+    if (!group)
+      throw Common::Error(Code::NoUnallocatedSize, Msg::UnallocatedSizeUnavailable);
+    std::uint64_t free = 0;
+    for (const SpacePtr& space : group->Spaces) {
+      if (space && !space->SpaceVolume)
+        free += DiskManagement::GetVolumeSize(*space, true);
+    }
+    return std::max(free, MinimalZoneSize);
+  }
+
+private:
+  const DiskViewPtr View;
+  const std::uint32_t DiskNumber;
+};
+
+}  // namespace
+
+std::unique_ptr<SizeCalculator> CreateFixedSpecifiedSizeCalculator(Utils::Size size) {
+  return std::make_unique<FixedSpecifiedSizeCalculator>(size);
+}
+
+std::unique_ptr<SizeCalculator> CreateSectorSpecifiedSizeCalculator(DiskViewPtr view,
+                                                                    std::uint32_t diskNumber,
+                                                                    Utils::Size size) {
+  return std::make_unique<SectorSpecifiedSizeCalculator>(std::move(view), diskNumber, size);
+}
+
+std::unique_ptr<SizeCalculator> CreateAverageSizeCalculator(
+    DiskViewPtr view, const std::vector<std::uint32_t>& spaceIds) {
+  return std::make_unique<AverageSizeCalculator>(std::move(view), spaceIds);
+}
+
+std::unique_ptr<SizeCalculator> CreateAllUnallocatedSpaceSizeCalculator(DiskViewPtr view,
+                                                                        std::uint32_t diskNumber) {
+  return std::make_unique<AllUnallocatedSpaceSizeCalculator>(std::move(view), diskNumber);
+}
+
+}  // namespace CommandLine

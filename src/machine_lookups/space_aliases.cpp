@@ -1,0 +1,110 @@
+#include <algorithm>
+#include <iterator>
+
+#include "base/common/format.h"
+#include "base/common/safe_assert.h"
+#include "definitions/types/disk/partition_style.h"
+#include "framework/utils/string_utils.h"
+#include "framework/utils/value_text.h"
+#include "machine_lookups/disk_error_codes.h"
+#include "machine_lookups/disk_volume_lookup.h"
+#include "machine_lookups/space_names.h"
+#include "messages/disk_volume_lookup.h"
+
+// The names of space_names.h read back: the spaces of the dynamic groups, counted over the groups
+// as the listings count them, and whether a form is one of the client's own names.
+
+namespace CommandLine {
+
+using Common::Error;
+using DiskManagement::Computer;
+
+namespace {
+
+// The names of space_names.h, compared without regard to letter case.
+constexpr std::u16string_view DynPrefix = u"dyn";
+constexpr std::u16string_view UnallocatedDynPrefix = u"unallocated-dyn";
+static_assert(DynPrefix.size() == DynamicAliasPrefix.size() &&
+              UnallocatedDynPrefix.size() == UnallocatedDynamicAlias.size());
+
+}  // namespace
+
+std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups) {
+  std::vector<SpacePtr> spaces;
+  for (const GroupPtr& group : groups) {
+    if (!group || !DiskManagement::PartitionStyle::IsDynamic(group->Scheme))
+      continue;
+    std::ranges::copy_if(group->Spaces, std::back_inserter(spaces),
+                         [](const SpacePtr& space) { return !!space; });
+  }
+  return spaces;
+}
+
+bool HasDynamicSpaces(const DiskGroups& groups) {
+  return !CollectDynamicSpaces(groups).empty();
+}
+
+bool IsDynAlias(const VolumeVariant& specification) {
+  return specification.OptionType == VOLUME_OPTION_TYPE_ALIAS &&
+         Utils::EqualsIgnoreCase(specification.Text, DynPrefix);
+}
+
+bool IsOwnVolumeName(const VolumeVariant& specification) {
+  switch (specification.OptionType) {
+    case VOLUME_OPTION_TYPE_NUMBER:
+    case VOLUME_OPTION_TYPE_LETTER:
+    case VOLUME_OPTION_TYPE_GUID:
+    case VOLUME_OPTION_TYPE_DISK_VOLUME:
+    case VOLUME_OPTION_TYPE_UNALLOCATED:
+      return true;
+    case VOLUME_OPTION_TYPE_ALIAS: {
+      const std::u16string lower = Utils::ToLower(specification.Text);
+      const auto digitsAfter = [&](std::u16string_view prefix, bool mayEnd) {
+        if (!lower.starts_with(prefix))
+          return false;
+        const std::u16string_view rest = std::u16string_view(lower).substr(prefix.size());
+        return rest.empty() ? mayEnd : Utils::IsAllDigits(rest);
+      };
+      return digitsAfter(DynPrefix, false) || digitsAfter(UnallocatedDynPrefix, true);
+    }
+    default:
+      return false;
+  }
+}
+
+SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specification) {
+  SAFE_ASSERT(specification.OptionType == VOLUME_OPTION_TYPE_ALIAS && "Invalid use!");
+  const std::u16string& alias = specification.Text;
+  const std::u16string lower = Utils::ToLower(alias);
+  const auto numberAfter = [&](std::size_t prefix) -> std::uint64_t {
+    try {
+      return Utils::ConvertToNumber(std::u16string_view(alias).substr(prefix));
+    } catch (const Error& notANumber) {
+      // Keeps the conversion's code, and says which volume was asked for.
+      throw Error(notANumber.GetCode(), Format(Msg::SpaceForVolumeNotFound, alias));
+    }
+  };
+  const std::vector<SpacePtr> spaces = CollectDynamicSpaces(computer.Groups);
+  SpacePtr space;
+  if (lower.starts_with(DynPrefix)) {
+    const std::uint64_t place = numberAfter(DynPrefix.size());
+    if (place >= 1 && place <= spaces.size())
+      space = spaces[place - 1];
+  } else if (lower.starts_with(UnallocatedDynPrefix)) {
+    // "Unallocated-Dyn" alone is the first of them.
+    const std::uint64_t index =
+        lower.size() == UnallocatedDynPrefix.size() ? 1 : numberAfter(UnallocatedDynPrefix.size());
+    std::uint64_t count = 0;
+    for (const SpacePtr& each : spaces) {
+      if (!each->SpaceVolume && ++count == index) {
+        space = each;
+        break;
+      }
+    }
+  }
+  if (!space)
+    throw Error(Code::SpaceNotFound, Format(Msg::SpaceForVolumeNotFound, alias));
+  return space;
+}
+
+}  // namespace CommandLine

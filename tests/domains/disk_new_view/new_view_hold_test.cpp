@@ -1,0 +1,372 @@
+#include "domains/disk_new_view/new_view_hold.h"
+
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "base/common/error_text.h"
+#include "base/common/text_conversion.h"
+#include "domains/disk_new_view/error_codes.h"
+#include "tests/support/errors.h"
+#include "tests/support/scoped_variable.h"
+
+// The hold of a new view, from views written here: each change kind with the answer that does
+// what was asked, and beside it each difference that its allowance does not cover.
+
+namespace DiskManagement {
+namespace {
+
+using testing::HasSubstr;
+using ViewPtr = std::shared_ptr<View>;
+
+constexpr std::uint64_t MiB = 1024ULL * 1024;
+constexpr std::uint64_t DiskSize = 100 * MiB;
+
+/// A space of a basic disk, at so many MiB from its start: a volume where it has a strid.
+struct Piece {
+  std::u16string Strid;
+  std::uint64_t Start;
+  std::uint64_t Size;
+};
+
+struct DiskShape {
+  std::uint32_t Id;
+  std::vector<Piece> Spaces;
+  std::u16string Scheme = u"PS_MBR";
+};
+
+/// Disk 1 holds boot and sys; disk 2 srv and free space; disk 3 is free.
+std::vector<DiskShape> Machine() {
+  return {{1, {{u"boot", 1, 20}, {u"sys", 21, 40}, {u"", 61, 39}}},
+          {2, {{u"srv", 1, 40}, {u"", 41, 59}}},
+          {3, {{u"", 1, 99}}}};
+}
+
+/// The machine of those disks, each in a group of its own, its groups and spaces numbered
+/// together from `base` + 1, as the disk manager numbers them anew after each change.
+std::shared_ptr<Computer> Build(const std::vector<DiskShape>& disks, std::uint32_t base) {
+  auto machine = std::make_shared<Computer>();
+  std::uint32_t next = base;
+  for (const DiskShape& shape : disks) {
+    auto disk =
+        std::make_shared<Disk>(Disk{.ID = shape.Id,
+                                    .Size = DiskSize,
+                                    .SectorSize = 512,
+                                    .GroupID = ++next,
+                                    .BaseSchema = shape.Scheme,
+                                    .NtNumber = shape.Id,
+                                    .Strid = u"disk-" + Common::Widen(std::to_string(shape.Id))});
+    auto group = std::make_shared<DiskGroup>(
+        DiskGroup{.ID = next, .Disks = {std::make_shared<Disk>(*disk)}, .Scheme = shape.Scheme});
+    for (const Piece& piece : shape.Spaces) {
+      const SubDisk place{.DiskID = shape.Id, .Start = piece.Start * MiB, .Size = piece.Size * MiB};
+      auto space = std::make_shared<Space>(Space{.ID = ++next,
+                                                 .Size = piece.Size * MiB,
+                                                 .SubDisks = {std::make_shared<SubDisk>(place)},
+                                                 .GroupID = group->ID,
+                                                 .PsType = shape.Scheme});
+      if (!piece.Strid.empty())
+        space->SpaceVolume = std::make_shared<Volume>(Volume{.Strid = piece.Strid});
+      disk->SubDisks.push_back(std::make_shared<SubDisk>(place));
+      group->Spaces.push_back(std::move(space));
+    }
+    machine->Disks.push_back(std::move(disk));
+    machine->Groups.push_back(std::move(group));
+  }
+  return machine;
+}
+
+ViewPtr MakeView(const std::vector<DiskShape>& disks, std::uint32_t base, std::string script) {
+  return std::make_shared<View>(
+      View{.Script = std::move(script), .Target = Build(disks, base), .ID = 7});
+}
+
+/// The space of the volume, or of the free space at that MiB of the disk.
+Space& SpaceOf(const Computer& machine, std::u16string_view strid, std::uint64_t start = 0) {
+  for (const auto& group : machine.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume ? space->SpaceVolume->Strid == strid
+                             : strid.empty() && space->SubDisks[0]->Start == start * MiB)
+        return *space;
+    }
+  }
+  throw std::logic_error("no such space");
+}
+
+Space& SpaceOf(const View& view, std::u16string_view strid, std::uint64_t start = 0) {
+  return SpaceOf(*view.Target, strid, start);
+}
+
+DiskShape& DiskOf(std::vector<DiskShape>& disks, std::uint32_t id) {
+  return disks.at(id - 1);
+}
+
+/// A kind of change that declares no allowance cannot be held.
+template <typename Change>
+constexpr bool Holdable = requires(const ViewPtr& view, const Change& change) {
+  Binding::ViewHold<View>::Hold(view, view, change);
+};
+struct UndeclaredChange {};
+static_assert(Holdable<DiskCopy> && Holdable<Setting> && !Holdable<UndeclaredChange>);
+
+using Holder = std::function<ViewPtr(const ViewPtr&, ViewPtr)>;
+
+template <typename Change>
+Holder Holding(const Change& change) {
+  return [change](const ViewPtr& sent, ViewPtr answered) {
+    return Binding::ViewHold<View>::Hold(sent, std::move(answered), change);
+  };
+}
+
+const Context ResizeSrv{.Size = 50 * MiB, .TargetSpaceId = 106u, .Code = 2};
+const Context ResizedSrv{
+    .Size = 50 * MiB, .TargetSpaceId = 106u, .ResultPartitionId = 206u, .Code = 2};
+
+/// Disk 3 laid as disk 1, under strids of its own, as the copy plans it.
+std::vector<DiskShape> Copied() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 3).Spaces = {{u"boot-3", 1, 20}, {u"sys-3", 21, 40}, {u"", 61, 39}};
+  return disks;
+}
+
+std::vector<DiskShape> TwoOnDisk3() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 3).Spaces = {{u"old-1", 1, 10}, {u"old-2", 11, 10}, {u"", 21, 79}};
+  return disks;
+}
+
+std::vector<DiskShape> SrvDeleted() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 2).Spaces = {{u"", 1, 99}};
+  return disks;
+}
+
+std::vector<DiskShape> SrvResized() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 2).Spaces = {{u"srv", 1, 50}, {u"", 51, 49}};
+  return disks;
+}
+
+struct Case {
+  const char* Name;
+  Holder Hold;
+  /// The answer, of the view sent, which is Machine() numbered from 100 with the plan "before".
+  std::function<ViewPtr()> Answer;
+  /// Empty where the view is taken.
+  std::string Refusal;
+  /// A change of the view sent.
+  std::function<void(View&)> AlterSent = {};
+};
+
+void RenameSys(View& view) {
+  SpaceOf(view, u"sys").SpaceVolume->Strid = u"boot";
+}
+
+std::shared_ptr<Context> Mapping(std::uint32_t source, std::uint32_t target,
+                                 std::optional<std::uint32_t> result) {
+  return std::make_shared<Context>(
+      Context{.TargetSpaceId = target, .SourceSpaceId = source, .ResultPartitionId = result});
+}
+
+/// The backup's volume 10002 onto the free space of disk 2, and disk 10001 onto disk 3.
+const std::vector<Checkpoint> MappedVolume{{.Contexts = {Mapping(10002, 107, 207)}}};
+const std::vector<Checkpoint> NoMbrs;
+const std::vector<Checkpoint> MappedDisk{{.Contexts = {Mapping(10001, 3, std::nullopt)}}};
+
+/// Data laid into the free space of disk 2, as the volume mapped there; boot given the letter.
+std::function<ViewPtr()> MapData(const std::u16string& bootLetter) {
+  return [=] {
+    std::vector<DiskShape> disks = Machine();
+    DiskOf(disks, 2).Spaces = {{u"srv", 1, 40}, {u"data", 41, 20}, {u"", 61, 39}};
+    ViewPtr view = MakeView(disks, 200, "SetSource arl:/b\nAutomapVolumes 10002->207\n");
+    SpaceOf(*view, u"boot").SpaceVolume->Letter = bootLetter;
+    return view;
+  };
+}
+
+TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
+  // The views' secrets are compared as they travel, obscured.
+  const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
+  const std::string before = "SetSource arl:/b\n";
+  const auto answer = [&](const std::vector<DiskShape>& disks, const std::string& lines,
+                          const std::function<void(View&)>& alter = {}) {
+    return [=] {
+      ViewPtr view = MakeView(disks, 200, before + lines);
+      if (alter)
+        alter(*view);
+      return view;
+    };
+  };
+  const Holder copy = Holding(DiskCopy{.Source = 1, .Target = 3});
+  const Holder deletion = Holding(SpaceDeletion{.Space = 106});
+  const Holder resize = Holding(PartitionPlan{ResizeSrv, ResizedSrv});
+  const Context withoutResult = ResizeSrv;
+  const Holder revision = Holding(PartitionPlan{ResizeSrv, withoutResult});
+  const Case cases[] = {
+      // The copy: disk 3 laid as disk 1, and nothing else.
+      {"copy", copy, answer(Copied(), "CopyDisk 1 3\n"), ""},
+      {"copy, srv deleted beside it", copy,
+       answer(Copied(), "CopyDisk 1 3\n",
+              [](View& view) { SpaceOf(view, u"srv").SpaceVolume = nullptr; }),
+       "does not hold the volume 'srv' (space 106), which the view sent held"},
+      {"copy, srv shrunk beside it", copy,
+       answer(Copied(), "CopyDisk 1 3\n", [](View& view) { SpaceOf(view, u"srv").Size /= 2; }),
+       "holds the volume 'srv' (space 106) with Size 20971520, where the view sent held 41943040"},
+      {"copy, a plan step beside it", copy, answer(Copied(), "CopyDisk 1 3\nDelete 106\n"),
+       "adds the line 'Delete 106' to the plan, which is not a line of this change"},
+      {"copy, its line naming a third disk", copy, answer(Copied(), "CopyDisk 1 2\n"),
+       "adds the line 'CopyDisk 1 2' to the plan, which names object 2, no item of this change"},
+      {"copy, the plan sent rewritten", copy,
+       answer(Copied(), "", [](View& view) { view.Script = "CopyDisk 1 3\n"; }),
+       "does not begin its plan with the plan that was sent"},
+      {"copy, the target's interface changed", copy,
+       answer(Copied(), "CopyDisk 1 3\n",
+              [](View& view) { view.Target->Disks[2]->InterfaceType = u"SCSI"; }),
+       ""},
+      {"copy, the source's interface changed", copy,
+       answer(Copied(), "CopyDisk 1 3\n",
+              [](View& view) { view.Target->Disks[0]->InterfaceType = u"SCSI"; }),
+       "holds disk 1 (ID 1) with InterfaceType 'SCSI', where the view sent held ''"},
+      {"copy, the view's own field changed", copy,
+       answer(Copied(), "CopyDisk 1 3\n", [](View& view) { view.VerifyAfter = true; }),
+       "holds the view with VerifyAfter true, where the view sent held false"},
+      // A target that held two volumes already, answered as it was.
+      {"copy reported, the target as it was", copy, answer(TwoOnDisk3(), "CopyDisk 1 3\n"),
+       "holds disk 3 (ID 3) with its volumes as they were, none laid as those of disk 1 (ID 1)",
+       [](View& view) { view.Target = Build(TwoOnDisk3(), 100); }},
+      {"the MBR alone, the target's spaces laid",
+       Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
+       answer(Copied(), "CopyDisk 1 3 mbr\n"),
+       "does not hold the free space 109 (at byte 1048576 of the disk of ID 3), which the view "
+       "sent held"},
+      {"the MBR alone, the target's signature changed",
+       Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
+       answer(Machine(), "CopyDisk 1 3 mbr\n",
+              [](View& view) { view.Target->Disks[2]->NTSignature = 7; }),
+       ""},
+      // The deletion: the space gone, its room merged with the free space behind it.
+      {"delete", deletion, answer(SrvDeleted(), "Delete 106\n"), ""},
+      {"delete, boot's letter changed beside it", deletion,
+       answer(SrvDeleted(), "Delete 106\n",
+              [](View& view) { SpaceOf(view, u"boot").SpaceVolume->Letter = u"Z"; }),
+       "holds the volume 'boot' (space 102) with SpaceVolume.Letter 'Z', where the view sent "
+       "held ''"},
+      {"delete, sys deleted beside it", deletion,
+       answer(SrvDeleted(), "Delete 106\n",
+              [](View& view) { SpaceOf(view, u"sys").SpaceVolume = nullptr; }),
+       "does not hold the volume 'sys' (space 103)"},
+      {"delete reported, the volume kept under another strid", deletion,
+       answer(Machine(), "Delete 106\n",
+              [](View& view) { SpaceOf(view, u"srv").SpaceVolume->Strid = u"srv2"; }),
+       "holds the volume 'srv2' (space 206), which the view sent did not"},
+      // The resize: srv of the size asked, from the free space behind it.
+      {"resize", resize, answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n"),
+       ""},
+      {"resize answered without its space", revision,
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800\n"), ""},
+      {"resize reported, srv still as it was", revision,
+       answer(Machine(), "Apply code=2 target=106 size=52428800\n"),
+       "holds the volume 'srv' of 41943040 bytes where 52428800 bytes were asked"},
+      {"resize, sys resized beside it", resize,
+       answer(SrvResized(), "Apply code=2 target=106 result=206\n",
+              [](View& view) { SpaceOf(view, u"sys").Size -= MiB; }),
+       "holds the volume 'sys' (space 103) with Size 40894464, where the view sent held 41943040"},
+      {"resize, the volumes of disk 1 rotated", resize,
+       answer(SrvResized(), "Apply code=2 target=106 result=206\n",
+              [](View& view) {
+                std::swap(SpaceOf(view, u"boot").SpaceVolume, SpaceOf(view, u"sys").SpaceVolume);
+              }),
+       "holds the volume 'boot' (space 102) with Size 41943040, where the view sent held 20971520"},
+      // The disk's scheme, with its group's and its spaces'.
+      {"convert", Holding(DiskConversion{.Disk = 3, .Scheme = u"PS_GPT"}),
+       [&] {
+         std::vector<DiskShape> disks = Machine();
+         DiskOf(disks, 3).Scheme = u"PS_GPT";
+         return MakeView(disks, 200, before + "ConvertDisk 3 PS_GPT\n");
+       },
+       ""},
+      {"convert, another disk converted too",
+       Holding(DiskConversion{.Disk = 3, .Scheme = u"PS_GPT"}),
+       [&] {
+         std::vector<DiskShape> disks = Machine();
+         DiskOf(disks, 3).Scheme = u"PS_GPT";
+         DiskOf(disks, 2).Scheme = u"PS_GPT";
+         return MakeView(disks, 200, before + "ConvertDisk 3 PS_GPT\n");
+       },
+       "holds disk 2 (ID 2) with BaseSchema 'PS_GPT', where the view sent held 'PS_MBR'"},
+      // The source read, and nothing of the machine.
+      {"source", Holding(SourceSetting{u"arl:/b"}),
+       answer(Machine(), "SetSource arl:/b\n",
+              [](View& view) {
+                view.Source = Build(Machine(), 10000);
+                view.SourceArchiveUri = u"arl:/b";
+              }),
+       ""},
+      {"source, the machine's disk renamed", Holding(SourceSetting{u"arl:/b"}),
+       answer(Machine(), "",
+              [](View& view) {
+                view.Source = Build(Machine(), 10000);
+                view.Target->Groups[2]->FriendlyName = u"spare";
+              }),
+       "holds disk group 108 (of the disks of ID 3) with FriendlyName 'spare', where the view "
+       "sent held ''"},
+      {"source, the password it was read with", Holding(SourceSetting{u"arl:/b"}),
+       answer(Machine(), "",
+              [](View& view) {
+                view.Source = Build(Machine(), 10000);
+                view.Password = u"secret";
+              }),
+       ""},
+      {"source, a volume of the source changed after", Holding(Setting::Selection),
+       answer(Machine(), "",
+              [](View& view) {
+                view.Source = Build(Machine(), 10000);
+                SpaceOf(*view.Source, u"sys").Size += MiB;
+              }),
+       "holds the volume 'sys' (space 10003) of the source with Size 42991616, where the view "
+       "sent held 41943040",
+       [](View& view) { view.Source = Build(Machine(), 10000); }},
+      // A setting changes no disk.
+      {"options", Holding(Setting::RecoveryOptions), answer(Machine(), ""), ""},
+      {"options, a free space resized", Holding(Setting::RecoveryOptions),
+       answer(Machine(), "", [](View& view) { SpaceOf(view, u"", 41).Size -= MiB; }),
+       "holds the free space 107 (at byte 42991616 of the disk of ID 2) with Size"},
+      // Twins stay twins, for the commands' lookups to refuse; renumbered, they are the same.
+      {"a twin made of sys", Holding(Setting::Drivers),
+       answer(Machine(), "",
+              [](View& view) { SpaceOf(view, u"sys").SpaceVolume->Strid = u"boot"; }),
+       "holds the volume 'boot' (space 102) and its twins otherwise than the view sent, which "
+       "held 1 of them, where it holds 2"},
+      {"twins kept", Holding(Setting::Drivers), answer(Machine(), "", RenameSys), "", RenameSys},
+      // A mapping lays what it maps, and its lines name what it maps.
+      {"volumes mapped", Holding(VolumeAutomapping{MappedVolume, NoMbrs}), MapData(u""), ""},
+      {"volumes mapped, boot's letter changed beside",
+       Holding(VolumeAutomapping{MappedVolume, NoMbrs}), MapData(u"Z"),
+       "holds the volume 'boot' (space 102) with SpaceVolume.Letter 'Z'"},
+      {"disks mapped", Holding(DiskAutomapping{MappedDisk}),
+       answer(Machine(), "AutomapDisks 10001->3\n"), ""},
+      {"disks mapped, a line naming another disk", Holding(DiskAutomapping{MappedDisk}),
+       answer(Machine(), "AutomapDisks 10001->2\n"),
+       "adds the line 'AutomapDisks 10001->2' to the plan, which names object 2"},
+      // A number of the answer stands for one item sent only.
+      {"two spaces of one number", Holding(Setting::Drivers),
+       answer(Machine(), "", [](View& view) { SpaceOf(view, u"sys").ID = 202; }),
+       "with ID '202, which names no item of the view sent', where the view sent held 102"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const ViewPtr sent = MakeView(Machine(), 100, before);
+    if (each.AlterSent)
+      each.AlterSent(*sent);
+    const Common::Error error = Testing::ErrorOf([&] { each.Hold(sent, each.Answer()); });
+    if (each.Refusal.empty()) {
+      EXPECT_EQ(error.GetCode(), Common::ErrorCode{}) << error;
+      continue;
+    }
+    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(each.Refusal));
+  }
+}
+
+}  // namespace
+}  // namespace DiskManagement

@@ -1,0 +1,192 @@
+#include "domains/secure_zone/disk_helper.h"
+
+#include <gmock/gmock.h>
+
+#include "domains/secure_zone/error_codes.h"
+#include "domains/secure_zone/hsz_steps.h"
+#include "domains/secure_zone/hsz_support.h"
+#include "tests/support/errors.h"
+
+namespace DiskManagement {
+namespace {
+
+std::shared_ptr<Space> MakeSpace(std::uint32_t id, std::uint64_t size,
+                                 std::shared_ptr<FileSystem> fileSystem = nullptr,
+                                 std::u16string style = u"PS_MBR") {
+  auto volume =
+      std::make_shared<Volume>(Volume{.VolumeFileSystem = std::move(fileSystem), .Strid = u"v"});
+  return std::make_shared<Space>(Space{.ID = id,
+                                       .Size = size,
+                                       .SubDisks = {std::make_shared<SubDisk>()},
+                                       .SpaceVolume = volume,
+                                       .PsType = std::move(style)});
+}
+
+std::shared_ptr<Space> MakeFreeSpace(std::uint32_t id, std::uint64_t size) {
+  return std::make_shared<Space>(Space{
+      .ID = id, .Size = size, .SubDisks = {std::make_shared<SubDisk>()}, .PsType = u"PS_MBR"});
+}
+
+std::shared_ptr<FileSystem> MakeFileSystem(std::u16string label, std::u16string type = u"FS_NTFS") {
+  return std::make_shared<FileSystem>(FileSystem{.Label = std::move(label),
+                                                 .BlockSize = 2,
+                                                 .BlockCount = 400,
+                                                 .FreeBlockCount = 100,
+                                                 .FSType = std::move(type)});
+}
+
+std::shared_ptr<DiskGroup> MakeGroup(std::uint32_t id, std::vector<std::shared_ptr<Space>> spaces,
+                                     std::size_t disks = 1) {
+  auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = id, .Spaces = std::move(spaces)});
+  for (std::size_t d = 0; d < disks; ++d)
+    group->Disks.push_back(std::make_shared<Disk>(Disk{.ID = static_cast<std::uint32_t>(d + 1)}));
+  return group;
+}
+
+std::shared_ptr<View> MakeView(std::vector<std::shared_ptr<DiskGroup>> groups) {
+  auto computer = std::make_shared<Computer>(Computer{.Groups = std::move(groups)});
+  computer->Disks = {std::make_shared<Disk>(Disk{.ID = 7}), std::make_shared<Disk>(Disk{.ID = 3})};
+  return std::make_shared<View>(View{.Target = computer});
+}
+
+TEST(DiskHelper, FindsGroupsBeforeTheirSpacesAndCountsDisksFromOne) {
+  const auto view = MakeView({MakeGroup(10, {MakeSpace(11, 5), nullptr, MakeFreeSpace(12, 5)}),
+                              nullptr, MakeGroup(20, {MakeSpace(21, 5)})});
+  const TargetHelper helper(view);
+  std::size_t group = 9;
+  std::size_t space = 9;
+
+  EXPECT_TRUE(FindObjectIndices(helper, 10, group, space));
+  EXPECT_EQ(group, 0u);
+  EXPECT_EQ(space, 0u);
+  EXPECT_TRUE(FindObjectIndices(helper, 21, group, space));
+  EXPECT_EQ(group, 2u);
+  EXPECT_EQ(space, 0u);
+  EXPECT_FALSE(FindObjectIndices(helper, 13, group, space));
+
+  EXPECT_EQ(FindSpaceById(helper, 10), nullptr);
+  EXPECT_EQ(FindSpaceById(helper, 12), view->Target->Groups[0]->Spaces[2]);
+  EXPECT_FALSE(FindGroupIndexOfSpace(helper, 20, group));
+  EXPECT_TRUE(FindGroupIndexOfSpace(helper, 21, group));
+  EXPECT_EQ(group, 2u);
+  EXPECT_EQ(FindSpaceInGroup(helper, 0, 21), nullptr);
+  EXPECT_EQ(FindSpaceInGroup(helper, 2, 21), view->Target->Groups[2]->Spaces[0]);
+  EXPECT_EQ(GetSpaceCount(helper, 0), 3u);
+  EXPECT_EQ(GetSpaceCount(helper, 1), 0u);
+  EXPECT_EQ(GetSpace(helper, 0, 3), nullptr);
+
+  std::uint32_t position = 0;
+  EXPECT_TRUE(GetDiskPosition(helper, 3, position));
+  EXPECT_EQ(position, 2u);
+  EXPECT_FALSE(GetDiskPosition(helper, 2, position));
+  EXPECT_EQ(FindDiskById(helper, 7), view->Target->Disks[0]);
+
+  const TargetHelper empty(nullptr);
+  EXPECT_FALSE(FindObjectIndices(empty, 10, group, space));
+  EXPECT_EQ(GetGroup(empty, 0), nullptr);
+  EXPECT_EQ(GetSpaceCount(empty, 0), 0u);
+  EXPECT_FALSE(GetDiskPosition(empty, 7, position));
+  EXPECT_EQ(SourceHelper(view).GetComputer(), nullptr);
+}
+
+TEST(DiskHelper, SeesANewLayoutOnlyWhenReset) {
+  auto view = MakeView({MakeGroup(10, {MakeSpace(11, 5)})});
+  TargetHelper helper(view);
+  view->Target = std::make_shared<Computer>();
+  EXPECT_NE(GetGroup(helper, 0), nullptr);
+  helper.ResetFromView(nullptr);
+  EXPECT_NE(GetGroup(helper, 0), nullptr);
+  helper.ResetFromView(view);
+  EXPECT_EQ(GetGroup(helper, 0), nullptr);
+}
+
+TEST(DiskHelper, MeasuresVolumesByTheirFileSystemOnlyWhereItIsKnown) {
+  struct Case {
+    const char* Name;
+    std::shared_ptr<Space> Volume;
+    std::uint64_t Size, Free, Used;  // with the file system; raw: 1000, 1000, 0
+  };
+  const Case cases[] = {
+      {"file system", MakeSpace(1, 1000, MakeFileSystem(u"data")), 800, 200, 600},
+      {"unknown file system", MakeSpace(1, 1000, MakeFileSystem(u"data", u"FS_NONE")), 1000, 0,
+       1000},
+      {"no file system record", MakeSpace(1, 1000), 1000, 0, 1000},
+      {"unallocated", MakeFreeSpace(1, 1000), 1000, 1000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(GetVolumeSize(*c.Volume, true), c.Size);
+    EXPECT_EQ(GetVolumeFreeSize(*c.Volume, true), c.Free);
+    EXPECT_EQ(GetVolumeUsedSize(*c.Volume, true), c.Used);
+    EXPECT_EQ(GetVolumeSize(*c.Volume, false), 1000u);
+    EXPECT_EQ(GetVolumeFreeSize(*c.Volume, false), 1000u);
+    EXPECT_EQ(GetVolumeUsedSize(*c.Volume, false), 0u);
+  }
+  EXPECT_EQ(GetVolumeStrid(*MakeFreeSpace(1, 1000)), u"");
+  EXPECT_EQ(GetVolumeStrid(*MakeSpace(1, 1000)), u"v");
+  EXPECT_FALSE(HasFileSystemErrors(*MakeSpace(1, 1000, MakeFileSystem(u"data"))));
+}
+
+TEST(DiskHelper, TellsCompositeSchemesByTheirExactText) {
+  for (const auto* scheme :
+       {u"PS_DYNAMIC", u"PS_LDM", u"PS_LVM", u"PS_APFS", u"PS_MD", u"PS_STRATIS"})
+    EXPECT_TRUE(IsCompositeScheme(scheme)) << Common::Utf16ToUtf8(scheme);
+  for (const auto* scheme : {u"PS_GPT", u"PS_MBR", u"PS_NONE", u"ps_lvm", u""})
+    EXPECT_FALSE(IsCompositeScheme(scheme)) << Common::Utf16ToUtf8(scheme);
+  EXPECT_TRUE(IsGptSpace(*MakeSpace(1, 1, nullptr, u"PS_GPT")));
+  EXPECT_TRUE(IsCompositeSpace(*MakeSpace(1, 1, nullptr, u"PS_LVM")));
+}
+
+TEST(HszSupport, TheZoneIsTheFirstVolumeLabelledExactly) {
+  const auto zone = MakeSpace(13, 5, MakeFileSystem(u"HALVANE SZ"));
+  const auto view =
+      MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"Halvane SZ")), MakeSpace(12, 5),
+                               MakeFreeSpace(14, 5)}),
+                MakeGroup(20, {zone, MakeSpace(21, 5, MakeFileSystem(u"HALVANE SZ"))})});
+  EXPECT_EQ(GetHszZoneTarget(view), zone);
+  std::uint32_t group = 0;
+  std::uint32_t space = 0;
+  EXPECT_TRUE(GetHszIds(view->Target, group, space));
+  EXPECT_EQ(group, 20u);
+  EXPECT_EQ(space, 13u);
+
+  const auto withoutZone = MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"hsz"))})});
+  std::size_t g = 9;
+  std::size_t s = 9;
+  EXPECT_FALSE(FindHszSpaceInView(withoutZone, g, s));
+  EXPECT_EQ(g, 0u);
+  EXPECT_EQ(s, 0u);
+  EXPECT_FALSE(HasHsz(nullptr));
+}
+
+TEST(HszSupport, TheZoneNeedsOneBasicDisk) {
+  const auto twoPieces = MakeSpace(12, 5);
+  twoPieces->SubDisks.push_back(std::make_shared<SubDisk>());
+  EXPECT_FALSE(
+      CheckDisks(*MakeGroup(10, {MakeSpace(11, 5, nullptr, u"PS_GPT"), MakeFreeSpace(12, 1)})));
+  EXPECT_FALSE(CheckDisks(*MakeGroup(10, {})));
+  for (const auto& group :
+       {MakeGroup(10, {MakeSpace(11, 5)}, 2), MakeGroup(10, {twoPieces}),
+        MakeGroup(10, {MakeSpace(11, 5), MakeSpace(12, 5, nullptr, u"PS_DYNAMIC")})}) {
+    const Common::Error failure = CheckDisks(*group);
+    EXPECT_EQ(failure.GetCode(), Code::NonBasicDisk);
+    EXPECT_EQ(failure.GetText(), u"Cannot create Secure Zone on non-basic disks.");
+  }
+}
+
+TEST(VolumeShrink, KeepsAQuarterOfTheVolumeAsFarAsItsFreeSpaceGoes) {
+  const auto fileSystem = std::make_shared<FileSystem>(
+      FileSystem{.BlockSize = 1, .BlockCount = 1000, .FreeBlockCount = 600, .FSType = u"FS_EXT4"});
+  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, fileSystem), false), 400u);
+  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, fileSystem), true), 650u);
+  fileSystem->FreeBlockCount = 100;
+  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, fileSystem), true), 1000u);
+  // A quarter of 3 bytes is none.
+  fileSystem->BlockCount = 3;
+  fileSystem->FreeBlockCount = 2;
+  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 3, fileSystem), true), 1u);
+  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, MakeFileSystem(u"HALVANE SZ")), true), 0u);
+}
+
+}  // namespace
+}  // namespace DiskManagement

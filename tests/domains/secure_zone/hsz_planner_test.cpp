@@ -1,0 +1,498 @@
+#include "domains/secure_zone/hsz_planner.h"
+
+#include <gmock/gmock.h>
+
+#include "domains/secure_zone/error_codes.h"
+#include "domains/secure_zone/hsz_support.h"
+#include "tests/domains/secure_zone/layout_fixture.h"
+#include "tests/support/errors.h"
+
+namespace DiskManagement {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+using Testing::LayoutFixture;
+using Testing::MiB;
+using Testing::ModelDisk;
+using Testing::Planned;
+using Testing::Zone;
+
+constexpr Common::ErrorCode Unavailable = 0x40077;
+
+Planned NewZone(std::u16string space, std::uint64_t offset, std::uint64_t size) {
+  return {"create", std::move(space), offset * MiB, size * MiB};
+}
+
+Planned Change(std::u16string space, std::optional<std::uint64_t> offset,
+               std::optional<std::uint64_t> size) {
+  return {"change", std::move(space), offset ? std::optional(*offset * MiB) : std::nullopt,
+          size ? std::optional(*size * MiB) : std::nullopt};
+}
+
+constexpr std::nullopt_t Kept = std::nullopt;
+
+// In MiB:  C 0-300 (100 used) | free 300-400 | D 400-800 (200 used) | free 800-1000
+ModelDisk BasicDisk() {
+  return {.Strid = u"disk-1",
+          .Size = 1000 * MiB,
+          .Volumes = {{u"C", 0, 300 * MiB, 100 * MiB}, {u"D", 400 * MiB, 400 * MiB, 200 * MiB}}};
+}
+
+// In MiB:  E 0-300 (100 used) | free 300-400 | F 400-600 (50 used) | free 600-700 | zone 700-1000
+ModelDisk ZoneDisk() {
+  return {.Strid = u"disk-2",
+          .Size = 1000 * MiB,
+          .Style = u"PS_GPT",
+          .Volumes = {{u"E", 0, 300 * MiB, 100 * MiB},
+                      {u"F", 400 * MiB, 200 * MiB, 50 * MiB},
+                      Zone(700 * MiB, 300 * MiB)}};
+}
+
+ModelDisk BlankDisk() {
+  return {.Strid = u"disk-3", .Size = 1000 * MiB, .Style = u"PS_NONE"};
+}
+
+/// The IDs that the volumes have now.
+std::vector<std::uint32_t> IdsIn(const LayoutFixture& layout,
+                                 const std::vector<std::u16string>& strids) {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(strids.size());
+  for (const auto& strid : strids)
+    ids.push_back(layout.IdOf(strid));
+  return ids;
+}
+
+class Planner : public testing::Test {
+protected:
+  explicit Planner(std::vector<ModelDisk> disks = {BasicDisk(), ZoneDisk()})
+    : Layout(std::move(disks)) {}
+
+  std::vector<std::uint32_t> Ids(const std::vector<std::u16string>& strids) const {
+    return IdsIn(Layout, strids);
+  }
+
+  std::uint64_t ZoneSize() const {
+    const auto zone = GetHszZoneTarget(Layout.View);
+    return zone ? zone->Size / MiB : 0;
+  }
+
+  LayoutFixture Layout;
+};
+
+class Creation : public Planner {
+protected:
+  Creation() : Planner({BasicDisk(), BlankDisk()}) {}
+
+  Common::Error Plan(const std::vector<std::uint32_t>& ids, std::uint64_t size, bool uefi = false) {
+    return PrepareHSZCreation(Layout.DiskManager, Layout.View, ids, size, u"secret",
+                              [uefi] { return uefi; });
+  }
+};
+
+TEST_F(Creation, PutsTheZoneAtTheEndOfTheUnallocatedSpaceAtTheEnd) {
+  ASSERT_FALSE(Plan(Ids({u"C"}), 150 * MiB));
+  EXPECT_THAT(Layout.GetPlan(), ElementsAre(NewZone(u"free@800", 50, 150)));
+  const Context& zone = Layout.GetContexts().at(0);
+  EXPECT_EQ(zone.FileSystemType, u"FS_FAT32");
+  EXPECT_EQ(zone.Label, u"HALVANE SZ");
+  EXPECT_EQ(zone.PartitionType, u"PS_MBR");
+  EXPECT_EQ(zone.Primary, false);
+  EXPECT_EQ(zone.Password, u"secret");
+  EXPECT_FALSE(zone.Active || zone.Letter || zone.SourceSpaceId);
+}
+
+TEST_F(Creation, MovesTheVolumesAndShrinksTheSelectedOnesWhereTheSpaceFallsShort) {
+  struct Case {
+    std::vector<std::u16string> Selected;
+    std::uint64_t Size;
+    std::vector<Planned> Plan;
+  };
+  const Case cases[] = {
+      // 300 MiB are unallocated in all: moving the volumes gathers them at the end.
+      {{u"C"}, 250, {Change(u"C", 0, Kept), Change(u"D", 0, Kept), NewZone(u"free@700", 50, 250)}},
+      // C gives the 100 MiB missing, and keeps half of its 200 free, more than its reserve of 75.
+      {{u"C"}, 400, {Change(u"C", 0, 200), Change(u"D", 0, Kept), NewZone(u"free@600", 0, 400)}},
+      // C (reserve 75 of 200 free) and D (100 of 200) keep the same share of their free space.
+      {{u"C", u"D"},
+       500,
+       {Change(u"C", 0, 200), Change(u"D", 0, 300), NewZone(u"free@500", 0, 500)}},
+      // D, whose reserve takes the larger share, first gives what lies above it, 100 MiB; the
+      // other 150 leave C a quarter of its free space, less than its reserve. D then keeps half.
+      {{u"C", u"D"},
+       550,
+       {Change(u"C", 0, 150), Change(u"D", 0, 300), NewZone(u"free@450", 0, 550)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Size);
+    LayoutFixture layout{{BasicDisk()}};
+    const auto ids = IdsIn(layout, c.Selected);
+    ASSERT_FALSE(PrepareHSZCreation(layout.DiskManager, layout.View, ids, c.Size * MiB, u"",
+                                    [] { return false; }));
+    EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
+    EXPECT_EQ(GetHszZoneTarget(layout.View)->Size, c.Size * MiB);
+  }
+}
+
+TEST_F(Creation, RefusesADiskManagerThatTakesTheDiskForAnotherOnceTheVolumesHaveMoved) {
+  LayoutFixture layout{
+      {BasicDisk(),
+       {.Strid = u"disk-2",
+        .Size = 1000 * MiB,
+        .Volumes = {{u"E", 0, 300 * MiB, 100 * MiB}, {u"F", 400 * MiB, 400 * MiB, 200 * MiB}}}}};
+  // Once E and F have moved, it names the disks of a list the other way round.
+  layout.Service.Handle(DiskManager::GenerateStrids,
+                        [&](const std::shared_ptr<View>&, std::list<Object>& objects) {
+                          for (Object& object : objects)
+                            object.Strid = layout.GetDisks().at(*object.ID - 1).Strid;
+                          if (layout.GetPlan().size() == 2 && objects.size() == 2)
+                            std::swap(objects.front().Strid, objects.back().Strid);
+                        });
+  const Common::Error failure = PrepareHSZCreation(
+      layout.DiskManager, layout.View, {layout.IdOf(u"E")}, 250 * MiB, u"", [] { return false; });
+  EXPECT_EQ(failure.GetCode(), Code::Contradiction) << failure;
+  EXPECT_EQ(failure.GetText(),
+            u"Disk Manager names disk 2 'disk-2', and then takes 'disk-2' for disk 1.");
+  // Disk 1 has room at its end, where the zone would have gone.
+  EXPECT_THAT(layout.GetPlan(), ElementsAre(Change(u"E", 0, Kept), Change(u"F", 0, Kept)));
+}
+
+TEST_F(Creation, GivesBlankDisksATableByTheFirmware) {
+  const std::uint32_t blank = Layout.FreeIdAt(1, 0);
+  ASSERT_FALSE(Plan({blank}, 200 * MiB, true));
+  EXPECT_THAT(Layout.GetPlan(),
+              ElementsAre(Planned{"convert", u"disk-3", Kept, Kept}, NewZone(u"free@0", 800, 200)));
+  EXPECT_EQ(Layout.GetContexts().at(0).Primary, true);
+  EXPECT_EQ(Layout.GetContexts().at(0).PartitionType, u"PS_GPT");
+}
+
+TEST_F(Creation, ANewGptDiskMayGiveTheZoneLessThanAsked) {
+  ASSERT_FALSE(Plan({Layout.FreeIdAt(1, 0)}, 1100 * MiB, true));
+  EXPECT_THAT(Layout.GetPlan(),
+              ElementsAre(Planned{"convert", u"disk-3", Kept, Kept}, NewZone(u"free@0", 0, 1000)));
+
+  LayoutFixture mbr{{BasicDisk(), BlankDisk()}};
+  const Common::Error failure = PrepareHSZCreation(mbr.DiskManager, mbr.View, {mbr.FreeIdAt(1, 0)},
+                                                   1100 * MiB, u"", [] { return false; });
+  EXPECT_EQ(failure.GetCode(), Code::ZoneTooLarge) << failure;
+  EXPECT_THAT(mbr.GetPlan(), ElementsAre(Planned{"convert", u"disk-3", Kept, Kept}));
+}
+
+TEST_F(Creation, TakesAllThatAVolumeTooSmallToKeepAReserveHasFree) {
+  // In bytes: A 0-3, empty | B 3 to 60 MiB + 3, 10 MiB used | free to 100 MiB.
+  LayoutFixture tiny{{{.Strid = u"disk-1",
+                       .Size = 100 * MiB,
+                       .Volumes = {{u"A", 0, 3, 0}, {u"B", 3, 60 * MiB, 10 * MiB}}}}};
+  ASSERT_FALSE(PrepareHSZCreation(tiny.DiskManager, tiny.View, IdsIn(tiny, {u"A", u"B"}), 60 * MiB,
+                                  u"", [] { return false; }));
+  // A gives what it has free, and the zone takes all the room that the volumes gathered.
+  EXPECT_GE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB);
+  EXPECT_LE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB + 3);
+}
+
+TEST_F(Creation, RefusesBeforeChangingAnything) {
+  struct Case {
+    std::vector<std::uint32_t> Selected;
+    std::uint64_t Size;
+    Common::ErrorCode Code;
+    std::u16string_view Text;
+  };
+  const Case cases[] = {
+      {{},
+       100 * MiB,
+       Code::NoVolumesSelected,
+       u"No volumes were selected. The operation is aborted."},
+      {Ids({u"C"}), 50 * MiB - 1, Code::ZoneTooSmall,
+       u"The requested size of Secure Zone is too small."},
+      {{9999}, 100 * MiB, Code::VolumesNotFound, u"Failed to locate the required volumes."},
+      // Only unallocated space is selected, and it is 300 MiB in all.
+      {{Layout.FreeIdAt(0, 300)},
+       400 * MiB,
+       Code::ZoneTooLarge,
+       u"The requested size of Secure Zone, 419430400 bytes, is larger than the 314572800 bytes of "
+       u"unallocated space on the specified disk. Specify volumes of this disk to take free space "
+       u"from or specify another disk."},
+  };
+  for (const Case& c : cases) {
+    const Common::Error failure = Plan(c.Selected, c.Size);
+    EXPECT_EQ(failure.GetCode(), c.Code) << failure;
+    EXPECT_EQ(failure.GetText(), c.Text);
+  }
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+  ASSERT_FALSE(Plan(Ids({u"C"}), 50 * MiB));
+
+  LayoutFixture withZone{{ZoneDisk()}};
+  const Common::Error failure =
+      PrepareHSZCreation(withZone.DiskManager, withZone.View, {withZone.IdOf(u"E")}, 50 * MiB, u"",
+                         [] { return true; });
+  EXPECT_EQ(failure.GetCode(), Code::ZoneExists) << failure;
+  EXPECT_THAT(withZone.GetPlan(), IsEmpty());
+}
+
+TEST_F(Creation, ReturnsTheErrorOfAStridThatCannotBeResolved) {
+  Layout.Service.Fail(DiskManager::ResolveStrids, Common::Error(Unavailable, u"Busy."));
+  const Common::Error failure = Plan(Ids({u"C"}), 250 * MiB);
+  EXPECT_EQ(failure.GetCode(), Unavailable) << failure;
+  // The disk of the zone is looked for among both disks before anything moves.
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+}
+
+class Increase : public Planner {
+protected:
+  Common::Error Grow(const std::vector<std::uint32_t>& ids, std::uint64_t size) {
+    return PrepareHSZIncrease(Layout.DiskManager, Layout.View, ids, size * MiB);
+  }
+};
+
+TEST_F(Increase, TakesTheSpaceBeforeTheZoneAndMovesOrShrinksTheVolumesInFront) {
+  struct Case {
+    std::vector<std::u16string> Selected;
+    std::uint64_t Size;
+    std::vector<Planned> Plan;
+    std::uint64_t Grown;
+  };
+  const Case cases[] = {
+      {{u"E"}, 350, {Change(u"zone", 50, 350)}, 350},
+      {{u"E"}, 500, {Change(u"E", 0, Kept), Change(u"F", 0, Kept), Change(u"zone", 0, 500)}, 500},
+      // All of E's free space goes, its reserve too: 200 MiB are unallocated and 400 missing.
+      {{u"E"}, 700, {Change(u"E", 0, 100), Change(u"F", 0, Kept), Change(u"zone", 0, 700)}, 700},
+      // The zone itself has nothing to give.
+      {{u"zone", u"E"},
+       700,
+       {Change(u"E", 0, 100), Change(u"F", 0, Kept), Change(u"zone", 0, 700)},
+       700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Size);
+    LayoutFixture layout{{BasicDisk(), ZoneDisk()}};
+    const auto ids = IdsIn(layout, c.Selected);
+    ASSERT_FALSE(PrepareHSZIncrease(layout.DiskManager, layout.View, ids, c.Size * MiB));
+    EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
+    EXPECT_EQ(GetHszZoneTarget(layout.View)->Size, c.Grown * MiB);
+  }
+}
+
+TEST_F(Increase, RefusesASizeThatTheDiskCannotGiveBeforeChangingAnything) {
+  struct Case {
+    std::vector<std::u16string> Selected;
+    std::uint64_t Size;
+    std::u16string_view Text;
+  };
+  const Case cases[] = {
+      // The zone's 300 MiB and the 200 unallocated in front of it.
+      {{},
+       700,
+       u"The requested size of Secure Zone, 734003200 bytes, is larger than the 524288000 bytes "
+       u"that its disk can give it."},
+      // E adds its 200 MiB free.
+      {{u"E"},
+       701,
+       u"The requested size of Secure Zone, 735051776 bytes, is larger than the 734003200 bytes "
+       u"that its disk can give it."},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> ids = Ids(c.Selected);
+    ids.push_back(Layout.FreeIdAt(1, 300));
+    const Common::Error failure = Grow(ids, c.Size);
+    EXPECT_EQ(failure.GetCode(), Code::SizeUnavailable) << failure;
+    EXPECT_EQ(failure.GetText(), c.Text);
+  }
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+  EXPECT_EQ(Grow({Layout.FreeIdAt(1, 300)}, 49).GetCode(), Code::ZoneTooSmall);
+
+  // Free space behind the zone is not in front of it.
+  LayoutFixture behind{
+      {{.Strid = u"disk-1",
+        .Size = 1000 * MiB,
+        .Volumes = {{u"E", 0, 300 * MiB, 100 * MiB}, Zone(300 * MiB, 100 * MiB)}}}};
+  EXPECT_EQ(
+      PrepareHSZIncrease(behind.DiskManager, behind.View, {behind.IdOf(u"E")}, 400 * MiB).GetCode(),
+      Code::SizeUnavailable);
+  ASSERT_FALSE(PrepareHSZIncrease(behind.DiskManager, behind.View, {behind.IdOf(u"E")}, 300 * MiB));
+  EXPECT_THAT(behind.GetPlan(), ElementsAre(Change(u"E", 0, 100), Change(u"zone", 0, 300)));
+}
+
+TEST_F(Increase, TakesNothingFromAnotherDisk) {
+  for (const auto& selected : {Ids({u"C"}), Ids({u"E", u"D"})}) {
+    const Common::Error failure = Grow(selected, 500);
+    EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound) << failure;
+    EXPECT_EQ(failure.GetText(), u"Failed to locate the required volumes.");
+  }
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+}
+
+TEST_F(Increase, RefusesWhatCannotGrow) {
+  EXPECT_EQ(Grow({}, 500).GetCode(), Code::NoVolumesSelected);
+  EXPECT_EQ(Grow(Ids({u"E"}), 300).GetCode(), Code::BadParameters);
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+
+  LayoutFixture first{{{.Strid = u"disk-1",
+                        .Size = 1000 * MiB,
+                        .Volumes = {Zone(0, 300 * MiB), {u"E", 300 * MiB, 300 * MiB, 0}}}}};
+  EXPECT_EQ(
+      PrepareHSZIncrease(first.DiskManager, first.View, {first.IdOf(u"E")}, 400 * MiB).GetCode(),
+      Code::NoFreeSpace);
+  EXPECT_THAT(first.GetPlan(), IsEmpty());
+
+  LayoutFixture none{{BasicDisk()}};
+  EXPECT_EQ(PrepareHSZIncrease(none.DiskManager, none.View, {none.IdOf(u"C")}, 400 * MiB).GetText(),
+            u"There is no Secure Zone on the machine.");
+}
+
+TEST_F(Increase, ReturnsTheErrorOfAStridThatCannotBeGenerated) {
+  Layout.Service.Fail(DiskManager::GenerateStrids, Common::Error(Unavailable, u"Busy."));
+  EXPECT_EQ(Grow(Ids({u"E"}), 500).GetCode(), Unavailable);
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+}
+
+class Decrease : public Planner {
+protected:
+  Common::Error Shrink(const std::vector<std::uint32_t>& ids, std::uint64_t size) {
+    return PrepareHSZDecrease(Layout.DiskManager, Layout.View, ids, size * MiB);
+  }
+};
+
+TEST_F(Decrease, KeepsTheEndOfTheZoneAndSharesWhatItFrees) {
+  struct Case {
+    const char* Name;
+    std::vector<std::u16string> Receivers;
+    std::uint64_t Size;
+    std::vector<Planned> Plan;
+  };
+  // The zone's offset counts from the unallocated space before it, 100 MiB.
+  const Case cases[] = {
+      {"both volumes grow by 100 MiB",
+       {u"E", u"F"},
+       100,
+       {Change(u"zone", 300, 100), Change(u"F", 200, 300), Change(u"E", Kept, 400)}},
+      {"a volume of another disk is passed over",
+       {u"C", u"E"},
+       100,
+       {Change(u"zone", 300, 100), Change(u"F", 300, Kept), Change(u"E", Kept, 500)}},
+      {"the freed space stays unallocated", {u"C", u"zone"}, 100, {Change(u"zone", 300, 100)}},
+      {"a zone that small already keeps its size",
+       {u"E"},
+       400,
+       {Change(u"zone", 100, 300), Change(u"F", 100, Kept), Change(u"E", Kept, 300)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutFixture layout{{BasicDisk(), ZoneDisk()}};
+    const auto ids = IdsIn(layout, c.Receivers);
+    ASSERT_FALSE(PrepareHSZDecrease(layout.DiskManager, layout.View, ids, c.Size * MiB));
+    EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
+  }
+}
+
+TEST_F(Decrease, NeverPlansTheZoneBelowItsMinimumOrWhatItHolds) {
+  LayoutFixture holding{{{.Strid = u"disk-1",
+                          .Size = 1000 * MiB,
+                          .Volumes = {{u"E", 0, 300 * MiB, 100 * MiB},
+                                      {.Strid = u"zone",
+                                       .Start = 400 * MiB,
+                                       .Size = 300 * MiB,
+                                       .Used = 120 * MiB,
+                                       .Label = u"HALVANE SZ"}}}}};
+  const auto shrink = [&](std::uint64_t size) {
+    return PrepareHSZDecrease(holding.DiskManager, holding.View, {holding.IdOf(u"E")}, size);
+  };
+  EXPECT_EQ(shrink(50 * MiB - 1).GetCode(), Code::ZoneTooSmall);
+  const Common::Error failure = shrink(100 * MiB);
+  EXPECT_EQ(failure.GetCode(), Code::SizeBelowData) << failure;
+  EXPECT_EQ(failure.GetText(),
+            u"The requested size of Secure Zone, 104857600 bytes, is smaller than the 125829120 "
+            u"bytes that it holds.");
+  EXPECT_THAT(holding.GetPlan(), IsEmpty());
+  ASSERT_FALSE(shrink(120 * MiB));
+  EXPECT_THAT(holding.GetPlan(), ElementsAre(Change(u"zone", 280, 120), Change(u"E", Kept, 480)));
+}
+
+TEST_F(Decrease, GivesEachVolumeItsOwnShare) {
+  // E gets 30 MiB and F 50 of the 200 that the zone frees; 120 stay unallocated.
+  ASSERT_FALSE(PrepareHSZGiveBack(Layout.DiskManager, Layout.View,
+                                  {{Layout.IdOf(u"F"), 50 * MiB}, {Layout.IdOf(u"E"), 30 * MiB}},
+                                  100 * MiB));
+  EXPECT_THAT(Layout.GetPlan(), ElementsAre(Change(u"zone", 300, 100), Change(u"F", 130, 250),
+                                            Change(u"E", Kept, 330)));
+
+  for (const std::vector<HszShare>& shares :
+       {std::vector<HszShare>{{Layout.IdOf(u"C"), MiB}}, {{Layout.IdOf(u"zone"), MiB}}}) {
+    LayoutFixture layout{{BasicDisk(), ZoneDisk()}};
+    const Common::Error failure =
+        PrepareHSZGiveBack(layout.DiskManager, layout.View, shares, 100 * MiB);
+    EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound) << failure;
+    EXPECT_THAT(layout.GetPlan(), IsEmpty());
+  }
+}
+
+TEST_F(Decrease, ReturnsTheErrorOfAStridThatCannotBeResolved) {
+  Layout.Service.Fail(DiskManager::ResolveStrids, Common::Error(Unavailable, u"Busy."));
+  EXPECT_EQ(Shrink(Ids({u"E", u"F"}), 100).GetCode(), Unavailable);
+  // The zone's disk is looked for among both disks before the zone shrinks.
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+
+  LayoutFixture none{{BasicDisk()}};
+  EXPECT_EQ(PrepareHSZDecrease(none.DiskManager, none.View, {}, MiB).GetCode(), Code::NoZone);
+}
+
+class Deletion : public Planner {
+protected:
+  Common::Error Delete(const std::vector<std::uint32_t>& ids) {
+    return PrepareHSZDelete(Layout.DiskManager, Layout.View, ids);
+  }
+};
+
+TEST_F(Deletion, GivesTheZoneToTheNamedVolumes) {
+  ASSERT_FALSE(Delete(Ids({u"E", u"F"})));
+  EXPECT_THAT(Layout.GetPlan(), ElementsAre(Planned{"delete", u"zone", Kept, Kept},
+                                            Change(u"F", 250, 350), Change(u"E", Kept, 450)));
+  EXPECT_FALSE(HasHsz(Layout.View));
+
+  LayoutFixture alone{{ZoneDisk()}};
+  ASSERT_FALSE(PrepareHSZDelete(alone.DiskManager, alone.View, {}));
+  EXPECT_THAT(alone.GetPlan(), ElementsAre(Planned{"delete", u"zone", Kept, Kept}));
+}
+
+TEST_F(Deletion, SharesTheZoneEvenlyAndLeavesTheRemainder) {
+  // In bytes: A 0-100 | B 100-200 | C 200-300 | free 300-990 | zone 990-1000.
+  LayoutFixture bytes{
+      {{.Strid = u"disk-1",
+        .Size = 1000,
+        .Volumes = {{u"A", 0, 100, 0}, {u"B", 100, 100, 0}, {u"C", 200, 100, 0}, Zone(990, 10)}}}};
+  ASSERT_FALSE(PrepareHSZDelete(bytes.DiskManager, bytes.View, IdsIn(bytes, {u"A", u"B", u"C"})));
+  EXPECT_THAT(bytes.GetPlan(),
+              ElementsAre(Planned{"delete", u"zone", Kept, Kept}, Planned{"change", u"C", 6, 103},
+                          Planned{"change", u"B", 3, 103}, Planned{"change", u"A", Kept, 103}));
+}
+
+TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {
+  Common::Error failure = Delete(Ids({u"E", u"zone"}));
+  EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound);
+  EXPECT_EQ(failure.GetText(),
+            u"Cannot add free space to one of the specified volumes during the Secure Zone "
+            u"deletion because this volume contains the Secure Zone itself. Please exclude the "
+            u"volume.");
+  failure = Delete(Ids({u"E", u"C"}));
+  EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound);
+  EXPECT_EQ(failure.GetText(), u"Failed to locate the required volumes.");
+  EXPECT_THAT(Layout.GetPlan(), IsEmpty());
+
+  // A volume without a strid could not be found to receive the room once the zone is gone.
+  LayoutFixture nameless{
+      {{.Strid = u"disk-1",
+        .Size = 1000 * MiB,
+        .Volumes = {{u"", 0, 300 * MiB, 100 * MiB}, Zone(700 * MiB, 300 * MiB)}}}};
+  failure = PrepareHSZDelete(nameless.DiskManager, nameless.View, {nameless.IdOf(u"")});
+  EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound) << failure;
+  EXPECT_THAT(nameless.GetPlan(), IsEmpty());
+
+  auto withoutTarget = std::make_shared<View>();
+  failure = PrepareHSZDelete(Layout.DiskManager, withoutTarget, {});
+  EXPECT_EQ(failure.GetCode(), Code::BadView);
+  EXPECT_EQ(failure.GetText(),
+            u"Failed to receive the correct disk configuration from Disk Manager.");
+}
+
+}  // namespace
+}  // namespace DiskManagement

@@ -1,0 +1,279 @@
+#include "tests/domains/secure_zone/layout_fixture.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "base/common/number_text.h"
+#include "base/common/text_conversion.h"
+
+namespace Testing {
+namespace {
+
+using namespace DiskManagement;
+
+constexpr Common::ErrorCode Refused = 0x40011;
+constexpr std::u16string_view ZoneLabel = u"HALVANE SZ";
+
+/// A space of a disk in order, with the volume on it if any.
+struct Piece {
+  const ModelVolume* Volume = nullptr;
+  std::uint64_t Start = 0;
+  std::uint64_t Size = 0;
+};
+
+std::vector<Piece> CutIntoSpaces(const ModelDisk& disk) {
+  std::vector<const ModelVolume*> volumes;
+  volumes.reserve(disk.Volumes.size());
+  for (const ModelVolume& volume : disk.Volumes)
+    volumes.push_back(&volume);
+  std::ranges::sort(volumes, {}, &ModelVolume::Start);
+  std::vector<Piece> pieces;
+  std::uint64_t at = 0;
+  for (const ModelVolume* volume : volumes) {
+    if (volume->Start > at)
+      pieces.push_back({nullptr, at, volume->Start - at});
+    pieces.push_back({volume, volume->Start, volume->Size});
+    at = volume->Start + volume->Size;
+  }
+  if (at < disk.Size)
+    pieces.push_back({nullptr, at, disk.Size - at});
+  return pieces;
+}
+
+/// Calls `visit` with each disk's group ID and the ID of each of its spaces, as numbered now.
+void Number(
+    const std::vector<ModelDisk>& disks, std::uint32_t revision,
+    const std::function<void(std::size_t, std::uint32_t, const std::vector<Piece>&)>& visit) {
+  std::uint32_t next = revision * 100;
+  for (std::size_t d = 0; d < disks.size(); ++d) {
+    const auto pieces = CutIntoSpaces(disks[d]);
+    visit(d, next, pieces);
+    next += static_cast<std::uint32_t>(pieces.size()) + 1;
+  }
+}
+
+std::shared_ptr<Volume> MakeVolume(const ModelVolume& model) {
+  const bool zone = model.Label == ZoneLabel;
+  auto fileSystem =
+      std::make_shared<FileSystem>(FileSystem{.Label = model.Label,
+                                              .Size = model.Size,
+                                              .BlockSize = 1,
+                                              .BlockCount = model.Size,
+                                              .FreeBlockCount = model.Size - model.Used,
+                                              .FSType = zone ? u"FS_FAT32" : u"FS_NTFS"});
+  return std::make_shared<Volume>(Volume{.VolumeFileSystem = fileSystem, .Strid = model.Strid});
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Planned& planned) {
+  out << planned.Call << ' ' << Common::Utf16ToUtf8(planned.Target);
+  if (planned.Offset)
+    out << " offset " << *planned.Offset / MiB << " MiB";
+  if (planned.Size)
+    out << " size " << *planned.Size / MiB << " MiB";
+  return out;
+}
+
+ModelVolume Zone(std::uint64_t start, std::uint64_t size) {
+  return {.Strid = u"zone",
+          .Start = start,
+          .Size = size,
+          .Used = 0,
+          .Label = std::u16string(ZoneLabel)};
+}
+
+LayoutFixture::LayoutFixture(std::vector<ModelDisk> disks) : Disks(std::move(disks)) {
+  View = GetView();
+  Serve();
+}
+
+std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
+  auto computer = std::make_shared<Computer>();
+  Number(Disks, Revision, [&](std::size_t d, std::uint32_t id, const std::vector<Piece>& pieces) {
+    const ModelDisk& model = Disks[d];
+    const auto diskId = static_cast<std::uint32_t>(d + 1);
+    auto disk = std::make_shared<Disk>(Disk{.ID = diskId,
+                                            .Size = model.Size,
+                                            .BaseSchema = model.Style,
+                                            .NtNumber = diskId,
+                                            .Strid = model.Strid});
+    auto group = std::make_shared<DiskGroup>(
+        DiskGroup{.ID = id, .Disks = {std::make_shared<Disk>(*disk)}, .Scheme = model.Style});
+    for (const Piece& piece : pieces) {
+      auto subDisk = std::make_shared<SubDisk>(SubDisk{diskId, piece.Start, piece.Size});
+      group->Spaces.push_back(std::make_shared<Space>(
+          Space{.ID = ++id,
+                .Size = piece.Size,
+                .SubDisks = {subDisk},
+                .SpaceVolume = piece.Volume ? MakeVolume(*piece.Volume) : nullptr,
+                .GroupID = group->ID,
+                .PsType = model.Style}));
+    }
+    computer->Groups.push_back(group);
+    computer->Disks.push_back(disk);
+  });
+  // The plan so far, as a disk manager keeps it in the view: a line of each change, which names
+  // the IDs of its items.
+  std::string script;
+  for (const std::string& line : Lines)
+    script += line + '\n';
+  return std::make_shared<DiskManagement::View>(
+      DiskManagement::View{.Script = std::move(script), .Target = computer});
+}
+
+std::optional<LayoutFixture::Found> LayoutFixture::FindSpace(std::uint32_t id) const {
+  std::optional<Found> found;
+  Number(Disks, Revision,
+         [&](std::size_t d, std::uint32_t group, const std::vector<Piece>& pieces) {
+           if (id > group && id <= group + pieces.size()) {
+             const Piece& piece = pieces[id - group - 1];
+             found = Found{d, piece.Volume, piece.Start, piece.Size};
+           }
+         });
+  return found;
+}
+
+std::uint32_t LayoutFixture::IdOf(const std::u16string& strid) const {
+  std::uint32_t found = 0;
+  Number(Disks, Revision, [&](std::size_t, std::uint32_t group, const std::vector<Piece>& pieces) {
+    for (std::size_t s = 0; s < pieces.size(); ++s) {
+      if (pieces[s].Volume &&
+          (pieces[s].Volume->Strid == strid ||
+           (!pieces[s].Volume->Alias.empty() && pieces[s].Volume->Alias == strid)))
+        found = group + static_cast<std::uint32_t>(s) + 1;
+    }
+  });
+  return found;
+}
+
+std::uint32_t LayoutFixture::FreeIdAt(std::size_t disk, std::uint64_t start) const {
+  std::uint32_t found = 0;
+  Number(Disks, Revision,
+         [&](std::size_t d, std::uint32_t group, const std::vector<Piece>& pieces) {
+           for (std::size_t s = 0; s < pieces.size(); ++s) {
+             if (d == disk && !pieces[s].Volume && pieces[s].Start == start * MiB)
+               found = group + static_cast<std::uint32_t>(s) + 1;
+           }
+         });
+  return found;
+}
+
+std::u16string LayoutFixture::NameOf(const Found& space) const {
+  if (space.Volume)
+    return space.Volume->Strid;
+  return u"free@" + Common::ToDecimalText(space.Start / MiB);
+}
+
+void LayoutFixture::Change() {
+  ++Revision;
+}
+
+void LayoutFixture::Apply(Context& context) {
+  Contexts.push_back(context);
+  const auto space = context.TargetSpaceId ? FindSpace(*context.TargetSpaceId) : std::nullopt;
+  if (!space)
+    throw Common::Error(Refused, u"No such space.");
+  Plan.push_back(
+      {context.Code == 1 ? "create" : "change", NameOf(*space), context.Offset, context.Size});
+  ModelDisk& disk = Disks[space->Disk];
+  std::uint64_t placed = 0;
+  if (context.Code == 1) {
+    const std::uint64_t start = space->Start + context.Offset.value_or(0);
+    placed = start;
+    if (space->Volume || !context.Size || start + *context.Size > space->Start + space->Size)
+      throw Common::Error(Refused, u"The partition does not fit.");
+    disk.Volumes.push_back({.Strid = u"new",
+                            .Start = start,
+                            .Size = *context.Size,
+                            .Label = context.Label.value_or(u"")});
+  } else if (context.Code == 2 && space->Volume) {
+    // The offset counts from the unallocated space just before the volume, if there is one.
+    const auto pieces = CutIntoSpaces(disk);
+    const auto at = std::ranges::find(pieces, space->Volume, &Piece::Volume);
+    const std::uint64_t base =
+        at != pieces.begin() && !(at - 1)->Volume ? (at - 1)->Start : at->Start;
+    ModelVolume& volume =
+        *std::ranges::find(disk.Volumes, space->Volume->Strid, &ModelVolume::Strid);
+    const std::uint64_t start = context.Offset ? base + *context.Offset : volume.Start;
+    const std::uint64_t size = context.Size.value_or(volume.Size);
+    const bool overlaps = std::ranges::any_of(disk.Volumes, [&](const ModelVolume& other) {
+      return &other != &volume && other.Start < start + size && start < other.Start + other.Size;
+    });
+    if (overlaps || start + size > disk.Size || size < volume.Used)
+      throw Common::Error(Refused, u"The volume does not fit.");
+    volume.Start = start;
+    volume.Size = size;
+    placed = start;
+  } else {
+    throw Common::Error(Refused, u"No such change.");
+  }
+  Change();
+  // The volume's space under its new ID.
+  Number(Disks, Revision,
+         [&](std::size_t d, std::uint32_t group, const std::vector<Piece>& pieces) {
+           for (std::size_t s = 0; s < pieces.size(); ++s) {
+             if (d == space->Disk && pieces[s].Volume && pieces[s].Start == placed)
+               context.ResultPartitionId = group + static_cast<std::uint32_t>(s) + 1;
+           }
+         });
+  Lines.push_back(
+      "Apply target=" + std::to_string(*context.TargetSpaceId) +
+      (context.ResultPartitionId ? " result=" + std::to_string(*context.ResultPartitionId) : ""));
+}
+
+void LayoutFixture::Serve() {
+  Service.Handle(DiskManager::Apply,
+                 [this](std::shared_ptr<DiskManagement::View>& view, Context& context) {
+                   Apply(context);
+                   view = GetView();
+                 });
+  Service.Handle(
+      DiskManager::Delete, [this](std::shared_ptr<DiskManagement::View>& view, std::uint32_t id) {
+        const auto space = FindSpace(id);
+        if (!space || !space->Volume)
+          throw Common::Error(Refused, u"No such volume.");
+        Plan.push_back({"delete", NameOf(*space), std::nullopt, std::nullopt});
+        Lines.push_back("Delete " + std::to_string(id));
+        std::erase_if(Disks[space->Disk].Volumes,
+                      [&](const ModelVolume& volume) { return &volume == space->Volume; });
+        Change();
+        view = GetView();
+      });
+  Service.Handle(DiskManager::ConvertDisk,
+                 [this](std::shared_ptr<DiskManagement::View>& view, const Object& disk,
+                        const ConvertDiskOptions& options) {
+                   if (!disk.ID || *disk.ID == 0 || *disk.ID > Disks.size())
+                     throw Common::Error(Refused, u"No such disk.");
+                   ModelDisk& model = Disks[*disk.ID - 1];
+                   Plan.push_back({"convert", model.Strid, std::nullopt, std::nullopt});
+                   Lines.push_back("ConvertDisk " + std::to_string(*disk.ID));
+                   model.Style = options.PsType.value_or(u"");
+                   Change();
+                   view = GetView();
+                 });
+  Service.Handle(DiskManager::ResolveStrids,
+                 [this](const std::shared_ptr<DiskManagement::View>&, std::list<Object>& objects) {
+                   for (Object& object : objects) {
+                     if (const std::uint32_t id = IdOf(object.Strid))
+                       object.ID = id;
+                     for (std::size_t d = 0; d < Disks.size(); ++d) {
+                       if (Disks[d].Strid == object.Strid)
+                         object.ID = static_cast<std::uint32_t>(d + 1);
+                     }
+                   }
+                 });
+  Service.Handle(DiskManager::GenerateStrids,
+                 [this](const std::shared_ptr<DiskManagement::View>&, std::list<Object>& objects) {
+                   for (Object& object : objects) {
+                     if (!object.ID)
+                       continue;
+                     if (*object.ID >= 1 && *object.ID <= Disks.size())
+                       object.Strid = Disks[*object.ID - 1].Strid;
+                     else if (const auto space = FindSpace(*object.ID); space && space->Volume)
+                       object.Strid = space->Volume->Strid;
+                   }
+                 });
+}
+
+}  // namespace Testing

@@ -1,0 +1,510 @@
+#include "machine_lookups/disk_manager_utils.h"
+
+#include <sstream>
+
+#include <gmock/gmock.h>
+
+#include "base/common/text_conversion.h"
+#include "domains/disk_new_view/error_codes.h"
+#include "domains/disk_new_view/new_view_hold.h"
+#include "framework/utils/error_codes.h"
+#include "framework/utils/execute_request.h"
+#include "host/remote/service_access.h"
+#include "interfaces/disk.h"
+#include "machine_lookups/backup_volume_strids.h"
+#include "machine_lookups/disk_error_codes.h"
+#include "requests/binding/error_codes.h"
+#include "tests/support/command_line/given_options.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/activities/activities.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/temporary_folder.h"
+
+namespace CommandLine {
+namespace {
+
+using namespace DiskManagement;
+using Fake::DiskLayout;
+using Fake::MiB;
+using testing::ElementsAre;
+using Testing::ErrorOf;
+using testing::IsEmpty;
+namespace Manager = DiskManagement::DiskManager;
+
+/// Group 101 of disk 1: "C" (102), free space of 20 MiB (103), the zone (104), free space (105).
+DiskLayout MakeMachine() {
+  DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB)
+      .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 30 * MiB})
+      .Free(20 * MiB)
+      .Zone(10 * MiB);
+  return machine;
+}
+
+/// Disk 1: 1-1 (102), 1-3 (103) and free space (104).
+DiskLayout MakeBackup() {
+  DiskLayout backup;
+  backup.AddDisk(1, 100 * MiB)
+      .Volume({.Number = 1, .Size = 10 * MiB})
+      .Volume({.Number = 3, .Letter = u"E", .Size = 10 * MiB, .Strid = u"backed-up-E"});
+  return backup;
+}
+
+constexpr std::u16string_view Slice = u"/srv/vault#arl:/vault/machine/disks/B1";
+
+class DiskManagerUtils : public testing::Test {
+protected:
+  DiskManagerUtils() {
+    Service.ListenOnSocket(Folder / "socket");
+    Disks.SetMachine(MakeMachine());
+    Disks.AddBackup(std::u16string(Slice), MakeBackup(), u"secret");
+  }
+
+  std::vector<std::string> ScriptLines(const DiskViewPtr& view) const {
+    std::vector<std::string> lines;
+    std::istringstream script(view->Script);
+    for (std::string line; std::getline(script, line);)
+      lines.push_back(line);
+    return lines;
+  }
+
+  /// The change taken where `refusal` is empty; else its new view refused, with that text.
+  static void ExpectTakenOrRefused(const Common::Error& result, const std::string& refusal) {
+    const std::string text = Common::Utf16ToUtf8(std::u16string(result.GetText()));
+    if (refusal.empty()) {
+      EXPECT_FALSE(result) << text;
+      return;
+    }
+    EXPECT_EQ(result.GetCode(), DiskManagement::Code::NewViewContradicted) << text;
+    EXPECT_THAT(text, testing::HasSubstr(refusal));
+  }
+
+  /// Runs a change, and takes its new view as the commands do.
+  template <typename Change, typename Make>
+  Common::Error Plan(DiskViewPtr& view, const Change& change, Make make) {
+    Binding::NewView<View> changed(view);
+    if (Common::Error failure = ExecuteRequest(make(changed), Target))
+      return failure;
+    view = changed.Hold(change);
+    return {};
+  }
+
+  Common::Error Apply(DiskViewPtr& view, Context& context) {
+    const Context asked = context;
+    return Plan(view, PartitionPlan{asked, context},
+                [&](auto& changed) { return Manager::MakeApplyRequest(changed, context); });
+  }
+
+  Common::Error Delete(DiskViewPtr& view, std::uint32_t id) {
+    return Plan(view, SpaceDeletion{id},
+                [&](auto& changed) { return Manager::MakeDeleteRequest(changed, id); });
+  }
+
+  Common::Error Convert(DiskViewPtr& view, const Object& disk, std::uint32_t id) {
+    const ConvertDiskOptions gpt{.PsType = u"PS_GPT"};
+    return Plan(view, DiskConversion{id, u"PS_GPT"},
+                [&](auto& changed) { return Manager::MakeConvertDiskRequest(changed, disk, gpt); });
+  }
+
+private:
+  const Testing::TemporaryFolder Folder;
+  const Testing::ScopedVariable Socket{"HALVANE_SOCKET", Folder / "socket"};
+  const Testing::ScopedVariable ObscurerKey{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
+  const Testing::DefaultEnvironment Environment;
+  Host::Console Screen{-1, -1, -1};
+
+protected:
+  Fake::FakeService Service;
+  Fake::DataModel Model{Service};
+  Fake::ItemTree Tree{Model};
+  Fake::DiskManager Disks{Service, Tree, Model};
+  Host::ServiceAccess Target{
+      {Environment.GetServiceKind(), Environment.GetConnectionSettings()}, Environment, Screen};
+};
+
+TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) {
+  DiskViewPtr view = GetView(Target, {});
+  EXPECT_EQ(view->ID, 1u);
+  ASSERT_TRUE(view->Target);
+  const Computer& machine = *view->Target;
+  EXPECT_EQ(machine.Groups.at(0)->Spaces.at(2)->SpaceVolume->VolumeFileSystem->Label,
+            u"HALVANE SZ");
+
+  // The zone grows over the free space before it, keeping its end.
+  Context grow{.Offset = 5 * MiB, .Size = 25 * MiB, .TargetSpaceId = 104u, .Code = 2};
+  ASSERT_FALSE(Apply(view, grow));
+  EXPECT_EQ(grow.ResultPartitionId, 204u);
+  const Space& zone = *view->Target->Groups.at(0)->Spaces.at(2);
+  EXPECT_EQ(zone.ID, 204u);
+  EXPECT_EQ(zone.SubDisks.at(0)->Start, 46 * MiB);
+  EXPECT_EQ(zone.Size, 25 * MiB);
+  EXPECT_EQ(view->Target->Groups.at(0)->Spaces.at(1)->Size, 5 * MiB);
+
+  // A volume in the free space at the end, of what is left there.
+  Context create{.FileSystemType = u"FS_FAT32", .Label = u"New", .TargetSpaceId = 205u, .Code = 1};
+  ASSERT_FALSE(Apply(view, create));
+  EXPECT_EQ(create.ResultPartitionId, 305u);
+  const Space& created = *view->Target->Groups.at(0)->Spaces.at(3);
+  EXPECT_EQ(created.Size, 29 * MiB);
+  EXPECT_EQ(created.SpaceVolume->Number, 3u);
+
+  Context stale{.Size = 1 * MiB, .TargetSpaceId = 104u, .Code = 2};
+  EXPECT_EQ(Apply(view, stale).GetCode(), DiskLayout::NotFoundCode);
+  Context shrinkBelowUse{.Size = 5 * MiB, .TargetSpaceId = 302u, .Code = 2};
+  EXPECT_EQ(Apply(view, shrinkBelowUse).GetCode(), DiskLayout::InvalidChangeCode);
+
+  EXPECT_THAT(ScriptLines(view),
+              ElementsAre("Apply code=2 target=104 offset=5242880 size=26214400 result=204",
+                          "Apply code=1 target=205 result=305"));
+  EXPECT_EQ(Disks.FindView(1)->Script, view->Script);
+  EXPECT_EQ(GetView(Target, {})->Target->Groups.at(0)->Spaces.size(), 4u);
+}
+
+TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
+  DiskLayout machine = MakeMachine();
+  machine.AddDisk(2, 10 * MiB, {.Scheme = u"PS_NONE"});
+  Disks.SetMachine(machine);
+  DiskViewPtr view = GetView(Target, {});
+
+  // The zone goes, and the free spaces around it become one.
+  ASSERT_FALSE(Delete(view, 104));
+  const auto& spaces = view->Target->Groups.at(0)->Spaces;
+  ASSERT_EQ(spaces.size(), 2u);
+  EXPECT_EQ(spaces.at(1)->ID, 203u);
+  EXPECT_EQ(spaces.at(1)->Size, 59 * MiB);
+  EXPECT_EQ(Delete(view, 203).GetCode(), DiskLayout::InvalidChangeCode);
+
+  ASSERT_FALSE(Convert(view, {u"disk-2", {}}, 2));
+  EXPECT_EQ(view->Target->Groups.at(1)->Scheme, u"PS_GPT");
+  EXPECT_EQ(view->Target->Disks.at(1)->BaseSchema, u"PS_GPT");
+  EXPECT_EQ(Convert(view, {u"", 1u}, 1).GetCode(), DiskLayout::InvalidChangeCode);
+
+  Context nothing;
+  SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, view);
+  std::vector<Checkpoint> volumes;
+  std::vector<Checkpoint> mbrs;
+  ASSERT_FALSE(Plan(view, VolumeAutomapping{volumes, mbrs}, [&](auto& mapped) {
+    return Manager::MakeAutomapVolumesRequest(
+        mapped, {{u"", 10002u}, {u"backed-up-E", std::nullopt}}, {}, volumes, mbrs);
+  }));
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_THAT(mbrs, IsEmpty());
+  // Volume 1 finds its number on disk 1; volume 3 has none there, and takes the free space.
+  EXPECT_EQ(volumes[0].Contexts.at(0)->SourceSpaceId, 10002u);
+  EXPECT_EQ(volumes[0].Contexts.at(0)->TargetSpaceId, 302u);
+  EXPECT_EQ(volumes[1].Description, u"backed-up-E");
+  EXPECT_EQ(volumes[1].Contexts.at(0)->TargetSpaceId, 303u);
+  // Each is laid there, and answered as the space that it makes in the view renumbered.
+  EXPECT_EQ(volumes[0].Contexts.at(0)->ResultPartitionId, 402u);
+  EXPECT_EQ(ScriptLines(view).back(), "AutomapVolumes 10002->402 10003->403");
+}
+
+TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhatIsThere) {
+  // A disk manager that plans nothing, and answers each context with the space it was sent: a
+  // volume asked to be what it is already is no change to plan, a volume put there is.
+  Service.Handle(Manager::Apply, [](DiskViewPtr&, Context& context) {
+    context.ResultPartitionId = context.TargetSpaceId;
+  });
+  const std::pair<Context, std::string> cases[] = {
+      {{.Size = 40 * MiB, .TargetSpaceId = 102, .Code = 2}, ""},
+      {{.FileSystemType = u"FS_NTFS", .TargetSpaceId = 102}, ""},
+      {{.Size = 50 * MiB, .TargetSpaceId = 102, .Code = 2},
+       "Asked to plan a volume of 52428800 bytes in space 102, the disk manager answered with a "
+       "view that holds the result, space 102, of 41943040 bytes where 52428800 bytes were asked."},
+      {{.FileSystemType = u"FS_FAT32", .TargetSpaceId = 102, .Code = 2},
+       "Asked to give the volume in space 102 the file system 'FS_FAT32', the disk manager "
+       "answered with a view that holds the result, space 102, with the file system 'FS_NTFS'."},
+      {{.TargetSpaceId = 102, .SourceSpaceId = 10002},
+       "Asked to plan a volume in space 102, the disk manager answered with a view that plans "
+       "nothing more than the view that was sent"},
+      {{.TargetSpaceId = 103, .Code = 1},
+       "Asked to plan a volume in space 103, the disk manager answered with a view that plans "
+       "nothing more than the view that was sent"},
+  };
+  for (auto [context, refusal] : cases) {
+    DiskViewPtr view = GetView(Target, {});
+    const Common::Error result = ErrorOf([&] { Apply(view, context).ThrowIfFailed(); });
+    ExpectTakenOrRefused(result, refusal);
+  }
+}
+
+TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsCheckpointsSay) {
+  Context nothing;
+  DiskViewPtr opened = GetView(Target, {});
+  SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, opened);
+  // A disk manager that answers its checkpoints over the view as it was sent: the first volume is
+  // said to be C (102), which was there before, the second the zone (104) or a free space (103).
+  const auto answer = [&](bool planned, std::uint32_t second) {
+    Service.Handle(
+        Manager::AutomapVolumes,
+        [=](DiskViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
+            std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
+          for (std::uint32_t result = 102; const Object& source : sources) {
+            volumes.push_back({.Contexts = {std::make_shared<Context>(Context{
+                                   .SourceSpaceId = source.ID, .ResultPartitionId = result})}});
+            result = second;
+          }
+          if (planned) {
+            view = std::make_shared<View>(*view);
+            view->Script += "AutomapVolumes\n";
+          }
+        });
+  };
+  const std::pair<std::pair<bool, std::uint32_t>, std::string> volumeCases[] = {
+      {{true, 104}, ""},
+      {{false, 102},
+       "Asked to map the volumes onto the target, the disk manager answered with a view that plans "
+       "nothing more than the view that was sent"},
+      {{true, 103},
+       "Asked to map the volumes onto the target, the disk manager answered with a view that holds "
+       "no volume in space 103, which it names as the result."},
+  };
+  for (const auto& [how, refusal] : volumeCases) {
+    answer(how.first, how.second);
+    DiskViewPtr view = opened;
+    std::vector<Checkpoint> volumes;
+    std::vector<Checkpoint> mbrs;
+    const Common::Error result = ErrorOf([&] {
+      Plan(view, VolumeAutomapping{volumes, mbrs}, [&](auto& mapped) {
+        return Manager::MakeAutomapVolumesRequest(mapped, {{u"", 10002u}, {u"", 10003u}}, {},
+                                                  volumes, mbrs);
+      }).ThrowIfFailed();
+    });
+    ExpectTakenOrRefused(result, refusal);
+  }
+
+  // A disk mapping answered over the view as it was sent maps nothing either.
+  Service.Handle(Manager::AutomapDisks, [](DiskViewPtr&, const std::list<Object>&,
+                                           const DisksAutomapOptions&,
+                                           std::vector<Checkpoint>& checkpoints) {
+    checkpoints.push_back(
+        {.Contexts = {std::make_shared<Context>(Context{.TargetSpaceId = 1, .SourceSpaceId = 1})}});
+  });
+  DiskViewPtr view = opened;
+  std::vector<Checkpoint> checkpoints;
+  const Common::Error result = ErrorOf([&] {
+    Plan(view, DiskAutomapping{checkpoints}, [&](auto& mapped) {
+      return Manager::MakeAutomapDisksRequest(mapped, {{u"", 1u}}, {}, checkpoints);
+    }).ThrowIfFailed();
+  });
+  ExpectTakenOrRefused(result,
+                       "Asked to map the disks onto the target, the disk manager "
+                       "answered with a view that plans nothing more");
+}
+
+TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {
+  DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB)
+      .Volume({.FileSystem = u"FS_EXT2", .Size = 10 * MiB})
+      .Volume({.FileSystem = u"FS_NTFS", .Size = 10 * MiB});
+  Disks.SetMachine(machine);
+  DiskViewPtr view = GetView(Target, {});
+  const auto analyse = [&](std::uint32_t space) {
+    Context context{.TargetSpaceId = space};
+    Analysis analysis;
+    EXPECT_FALSE(ExecuteRequest(Manager::MakeAnalyseRequest(view, context, analysis), Target));
+    return analysis.PossibleFilesystemTypes.value_or(std::set<std::u16string>{});
+  };
+  EXPECT_EQ(analyse(102), (std::set<std::u16string>{u"FS_EXT2", u"FS_EXT3FS"}));
+  EXPECT_EQ(analyse(103), (std::set<std::u16string>{u"FS_NTFS"}));
+}
+
+TEST_F(DiskManagerUtils, ResolvesAndGeneratesStridsOfTheCurrentNumbers) {
+  DiskViewPtr view = GetView(Target, {});
+  std::list<Object> named{{u"disk-1", std::nullopt}, {u"vol-1-1", std::nullopt}};
+  ASSERT_FALSE(ExecuteRequest(Manager::MakeResolveStridsRequest(view, named), Target));
+  EXPECT_THAT(named, ElementsAre(Object{u"disk-1", 1u}, Object{u"vol-1-1", 102u}));
+
+  std::list<Object> numbered{{u"", 104u}};
+  ASSERT_FALSE(ExecuteRequest(Manager::MakeGenerateStridsRequest(view, numbered), Target));
+  EXPECT_EQ(numbered.front().Strid, u"vol-1-2");
+
+  std::list<Object> unknown{{u"vol-9-9", std::nullopt}};
+  EXPECT_EQ(ExecuteRequest(Manager::MakeResolveStridsRequest(view, unknown), Target).GetCode(),
+            DiskLayout::NotFoundCode);
+}
+
+TEST_F(DiskManagerUtils, OpensABackupAsTheSourceOnlyWithItsPassword) {
+  Context nothing;
+  const DiskViewPtr view =
+      OpenBackupDiskView(Target, std::u16string(Slice), {u"ann", u"pw"}, u"secret", nothing);
+  ASSERT_TRUE(view->Source);
+  EXPECT_EQ(view->Source->Groups.at(0)->Spaces.at(1)->ID, 10003u);
+  EXPECT_EQ(view->SourceArchiveUri, Slice);
+  const auto [sent, backup] = Service.GetCalls(Manager::SetSource).at(0);
+  EXPECT_EQ(backup, (ComputerIdentifier{0, std::u16string(Slice), u"secret", {u"ann", u"pw"}}));
+  EXPECT_EQ(sent->ID, 1u);
+
+  EXPECT_EQ(ErrorOf([&] {
+              OpenBackupDiskView(Target, std::u16string(Slice), {}, u"wrong", nothing);
+            }).GetCode(),
+            Fake::DiskManager::WrongPasswordCode);
+  EXPECT_THAT(Service.GetCalls(Manager::Apply), testing::SizeIs(1));
+}
+
+TEST_F(DiskManagerUtils, SetsNoSourceWhenTheViewCannotBeHad) {
+  Service.Fail(Manager::GetView, 0x40003);
+  Context nothing;
+  EXPECT_EQ(ErrorOf([&] {
+              OpenBackupDiskView(Target, std::u16string(Slice), {}, u"", nothing);
+            }).GetCode(),
+            0x40003u);
+  EXPECT_THAT(Service.GetCalls(Manager::SetSource), IsEmpty());
+}
+
+TEST_F(DiskManagerUtils, RefusesAReplyWithoutTheViewOrItsMachines) {
+  Service.Handle(Manager::GetView, [](DiskViewPtr& view, const ComputerIdentifier&) {
+    view = std::make_shared<View>();
+  });
+  EXPECT_EQ(ErrorOf([&] { GetView(Target, {}); }).GetCode(), Binding::Code::UnreadableReply);
+
+  Service.Handle(Manager::GetView, [](DiskViewPtr& view, const ComputerIdentifier&) {
+    view = std::make_shared<View>(View{.Target = std::make_shared<Computer>()});
+  });
+  Service.Handle(Manager::SetSource,
+                 [](DiskViewPtr& view, const ComputerIdentifier&) { view = nullptr; });
+  // A change answered without the view is no view to take.
+  Context nothing;
+  EXPECT_EQ(ErrorOf([&] { OpenBackupDiskView(Target, u"b", {}, u"", nothing); }).GetCode(),
+            DiskManagement::Code::NewViewContradicted);
+  EXPECT_THAT(Service.GetCalls(Manager::Apply), IsEmpty());
+}
+
+TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
+  Context nothing;
+  const DiskViewPtr view =
+      OpenBackupDiskView(Target, std::u16string(Slice), {}, u"secret", nothing);
+  // The strid of the one space found, or nothing.
+  const auto source = [&](const char16_t* pattern) {
+    std::vector<std::shared_ptr<Space>> spaces;
+    EXPECT_FALSE(FindSourceSpacesByPattern(Target, view, pattern, spaces));
+    return spaces.size() == 1 ? spaces[0]->SpaceVolume->Strid : u"";
+  };
+  for (const char16_t* pattern : {u"E:", u"E", u"oss_number#1-3", u"1-2", u"backed-up-E"})
+    EXPECT_EQ(source(pattern), u"backed-up-E");
+  for (const char16_t* pattern : {u"1-3", u"oss_number#1-2", u"Z", u"C"})
+    EXPECT_EQ(source(pattern), u"");
+
+  std::vector<std::shared_ptr<Space>> spaces;
+  ASSERT_FALSE(FindTargetSpacesByPattern(Target, view, u"C", 10002, spaces));
+  ASSERT_THAT(spaces, testing::SizeIs(1));
+  EXPECT_EQ(spaces[0]->ID, 102u);
+
+  std::vector<std::shared_ptr<Disk>> disks;
+  ASSERT_FALSE(FindSourceDisksByPattern(Target, view, u"1", disks));
+  EXPECT_THAT(disks, testing::SizeIs(1));
+  ASSERT_FALSE(FindTargetDisksByPattern(Target, view, u"2", 1, disks));
+  EXPECT_THAT(disks, IsEmpty());
+}
+
+TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
+  // The disk manager answers the space of the ID, as its view holds it, or with another strid.
+  std::uint32_t answer = 0;
+  std::u16string strid;
+  const auto answered = [&](const Computer& side) {
+    for (const auto& group : side.Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->ID != answer)
+          continue;
+        auto copy = std::make_shared<Space>(*space);
+        if (!strid.empty())
+          copy->SpaceVolume->Strid = strid;
+        return copy;
+      }
+    }
+    auto made = std::make_shared<Space>();
+    made->ID = answer;
+    return made;
+  };
+  Service.Handle(
+      Manager::FindSourceSpacesByPattern,
+      [&](const DiskViewPtr& view, const std::u16string&,
+          std::vector<std::shared_ptr<Space>>& found) { found = {answered(*view->Source)}; });
+  Service.Handle(
+      Manager::FindTargetSpacesByPattern,
+      [&](const DiskViewPtr& view, const std::u16string&, std::uint32_t,
+          std::vector<std::shared_ptr<Space>>& found) { found = {answered(*view->Target)}; });
+  Context nothing;
+  const DiskViewPtr view =
+      OpenBackupDiskView(Target, std::u16string(Slice), {}, u"secret", nothing);
+
+  struct Case {
+    bool OfTarget;
+    std::u16string Pattern;
+    std::uint32_t Answer;
+    std::u16string Strid;
+    /// Empty where the answer is taken.
+    std::string Refusal;
+  };
+  const std::string other = ", the disk manager answered with ";
+  const std::string e = "1-3 (E) in space 10003 ('backed-up-E')";
+  const std::string one = "1-1 in space 10002 ('vol-1-1')";
+  const Case cases[] = {
+      // The backup's disk 1 holds volume 1 and then volume 3, E: the pair counts places.
+      {false, u"1-2", 10003, u"", ""},
+      {false, u"1-2", 10002, u"",
+       "Asked for what '1-2' names, " + e + other + one + ". Nothing was done."},
+      {false, u"oss_number#1-3", 10003, u"", ""},
+      {false, u"oss_number#1-3", 10002, u"", "names, " + e + other + one},
+      {false, u"oss_number#1-2", 10003, u"", "names, no space" + other + e},
+      {false, u"e:", 10002, u"", "'e:' names, " + e + other + one},
+      {false, u"backed-up-E", 10002, u"", "names, " + e + other + one},
+      {false, u"Dyn1", 10003, u"", "'Dyn1' names, no space" + other + e},
+      {false, u"Unallocated-1-1", 10003, u"", "names, free space in space 10004" + other + e},
+      // A pattern that only the disk manager reads, answered with a space that its view holds
+      // otherwise, or not at all: the ID would lead the next requests elsewhere.
+      {false, u"vol-*", 10002, u"", ""},
+      {false, u"vol-*", 10002, u"backed-up-E",
+       "Asked for what 'vol-*' names" + other +
+           "1-1 in space 10002 ('backed-up-E'), where its view holds " + one +
+           ". Nothing was done."},
+      {false, u"vol-*", 77, u"", "with free space in space 77, where its view holds no space."},
+      // The machine's disk 1: C, free space, the zone, free space.
+      {true, u"C", 102, u"", ""},
+      {true, u"C", 104, u"",
+       "'C' names, 1-1 (C) in space 102 ('vol-1-1')" + other + "1-2 in space 104"},
+      {true, u"Unallocated-1-2", 105, u"", ""},
+      {true, u"Unallocated-1-2", 103, u"",
+       "names, free space in space 105" + other + "free space in space 103"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(Common::Utf16ToUtf8(each.Pattern));
+    answer = each.Answer;
+    strid = each.Strid;
+    std::vector<std::shared_ptr<Space>> spaces;
+    const Common::Error result = ErrorOf([&] {
+      const Common::Error refusal =
+          each.OfTarget ? FindTargetSpacesByPattern(Target, view, each.Pattern, 10002, spaces)
+                        : FindSourceSpacesByPattern(Target, view, each.Pattern, spaces);
+      ASSERT_FALSE(refusal);
+    });
+    if (each.Refusal.empty()) {
+      EXPECT_FALSE(result) << Common::Utf16ToUtf8(std::u16string(result.GetText()));
+      EXPECT_THAT(spaces, testing::SizeIs(1));
+      continue;
+    }
+    EXPECT_EQ(result.GetCode(), Code::AnswerContradicted);
+    EXPECT_THAT(Common::Utf16ToUtf8(std::u16string(result.GetText())),
+                testing::HasSubstr(each.Refusal));
+  }
+}
+
+TEST_F(DiskManagerUtils, GivesTheStridOfAVolumeInABackupByNumberOrPosition) {
+  const BackupAccess backup{std::u16string(Slice), u"secret", {}};
+  const auto strids = [&](std::initializer_list<std::u16string_view> texts, bool byNumber) {
+    std::vector<VolumeVariant> volumes;
+    for (const std::u16string_view text : texts)
+      volumes.push_back(MakeVolumeVariant(text));
+    return GetVolumeMountStrids(Target, backup, volumes, byNumber, "volume");
+  };
+  EXPECT_EQ(strids({u"1-2"}, false), std::vector<std::u16string>{u"backed-up-E"});
+  EXPECT_EQ(strids({u"1-3"}, true), std::vector<std::u16string>{u"backed-up-E"});
+  EXPECT_EQ(strids({u"E"}, false), std::vector<std::u16string>{u"backed-up-E"});
+  EXPECT_EQ(ErrorOf([&] { strids({u"1-2"}, true); }).GetCode(), Code::VolumeNotFound);
+  // One volume under two names.
+  EXPECT_EQ(ErrorOf([&] { strids({u"1-3", u"e:"}, true); }).GetCode(), Code::InvalidArgument);
+}
+
+}  // namespace
+}  // namespace CommandLine

@@ -1,0 +1,71 @@
+#include "machine_lookups/size_calculator.h"
+
+#include <gtest/gtest.h>
+
+#include "machine_lookups/disk_error_codes.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/disks/disk_layout.h"
+
+namespace CommandLine {
+namespace {
+
+using Fake::DiskLayout;
+using Fake::MiB;
+using Utils::Size;
+using Utils::SizeMeasureUnit;
+
+/// Disk 1 (group 101): volumes 102 and 104 with 100 and 200 MiB free, 10 MiB of free space between
+/// them, 13 MiB at the end. Disk 2 (group 106) with 4096-byte sectors: 149 MiB of free space in
+/// two pieces.
+DiskViewPtr MakeView() {
+  DiskLayout layout;
+  layout.AddDisk(1, 1024 * MiB)
+      .Volume({.Size = 400 * MiB, .Free = 100 * MiB})
+      .Free(10 * MiB)
+      .Volume({.Size = 600 * MiB, .Free = 200 * MiB});
+  layout.AddDisk(2, 200 * MiB, {.SectorSize = 4096}).Free(99 * MiB).Volume({.Size = 50 * MiB});
+  return std::make_shared<DiskManagement::View>(
+      DiskManagement::View{.Target = std::make_shared<DiskManagement::Computer>(layout.Build())});
+}
+
+TEST(SizeCalculator, TakesAGivenSizeInBytesOrInTheSectorsOfItsDisk) {
+  EXPECT_EQ(CreateFixedSpecifiedSizeCalculator({2, SizeMeasureUnit::Gigabytes})->Calculate(),
+            2147483648u);
+  EXPECT_EQ(CreateFixedSpecifiedSizeCalculator({100, SizeMeasureUnit::Sectors})->Calculate(), 0u);
+
+  const Size sectors{100, SizeMeasureUnit::Sectors};
+  EXPECT_EQ(CreateSectorSpecifiedSizeCalculator(MakeView(), 2, sectors)->Calculate(), 409600u);
+  EXPECT_ERROR(Code::DiskNotFound,
+               CreateSectorSpecifiedSizeCalculator(MakeView(), 3, sectors)->Calculate());
+}
+
+TEST(SizeCalculator, TakesHalfwayBetweenTheLeastSizeAndTheFreeSpaceOfTheVolumes) {
+  const std::vector<std::uint32_t> volumes{102, 104, 103, 999};
+  const auto average = CreateAverageSizeCalculator(MakeView(), volumes);
+  // The free space between the volumes (103) counts too.
+  EXPECT_EQ(average->Calculate(), (310 * MiB + 50 * MiB) / 2);
+
+  const std::vector<std::uint32_t> first{102};
+  EXPECT_EQ(CreateAverageSizeCalculator(MakeView(), first)->Calculate(), 75 * MiB);
+  const std::vector<std::uint32_t> none;
+  EXPECT_EQ(CreateAverageSizeCalculator(MakeView(), none)->Calculate(), MinimalZoneSize);
+  const std::vector<std::uint32_t> unknown{101, 999};
+  EXPECT_EQ(CreateAverageSizeCalculator(MakeView(), unknown)->Calculate(), MinimalZoneSize);
+}
+
+TEST(SizeCalculator, TakesAllFreeSpaceOfTheDiskButNoLessThanTheLeastSize) {
+  EXPECT_EQ(CreateAllUnallocatedSpaceSizeCalculator(MakeView(), 2)->Calculate(), 149 * MiB);
+  EXPECT_EQ(CreateAllUnallocatedSpaceSizeCalculator(MakeView(), 1)->Calculate(), MinimalZoneSize);
+  EXPECT_ERROR(Code::DiskNotFound,
+               CreateAllUnallocatedSpaceSizeCalculator(MakeView(), 5)->Calculate());
+
+  const DiskViewPtr withoutGroups = MakeView();
+  withoutGroups->Target->Groups.clear();
+  const Common::Error failure = Testing::ErrorOf(
+      [&] { CreateAllUnallocatedSpaceSizeCalculator(withoutGroups, 1)->Calculate(); });
+  EXPECT_EQ(failure.GetCode(), Code::NoUnallocatedSize);
+  EXPECT_EQ(failure.GetText(), u"Failed to get unallocated space size.");
+}
+
+}  // namespace
+}  // namespace CommandLine
