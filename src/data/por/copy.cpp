@@ -45,6 +45,18 @@ void EnsureUnitsCanBeAssigned(const Unit& target, const Unit& source) {
   }
 }
 
+/// Names and values over those of the list, which then has as many as the source.
+template <class Named>
+void CopyNamedOver(std::vector<NamedUnit>& target, const Named& source) {
+  target.resize(source.size());
+  auto into = target.begin();
+  for (const NamedUnit& named : source) {
+    into->Name.assign(named.Name);
+    CopyOver(into->Value, named.Value);
+    ++into;
+  }
+}
+
 void MoveValues(Unit& target, Unit& source) {
   if (Composite* properties = source.AsIf<Composite>())
     properties->ForEach(
@@ -106,6 +118,32 @@ SharedUnit MergeSharedUnits(const SharedUnit& base, const SharedUnit& overlay) {
 void Assign(Unit& target, Unit source) {
   EnsureUnitsCanBeAssigned(target, source);
   MoveValues(target, source);
+}
+
+void CopyOver(Unit& target, const Unit& source) {
+  if (target.Kind() != source.Kind()) {
+    target = source;
+    return;
+  }
+  source.Accept([&target](const auto& value) {
+    using Kind = std::decay_t<decltype(value)>;
+    Kind& kept = *target.AsIf<Kind>();
+    if constexpr (std::is_same_v<Kind, Array>) {
+      kept.resize(value.size());
+      for (std::size_t index = 0; index < value.size(); ++index)
+        CopyOver(kept[index], value[index]);
+    } else if constexpr (std::is_same_v<Kind, Composite>) {
+      // The source's properties are in name order already, so the rewrite leaves them so.
+      kept.Rewrite(
+          [&value](std::vector<Property>& properties) { CopyNamedOver(properties, value); });
+    } else {
+      kept = value;
+    }
+  });
+  Traits& traits = target.GetTraits();
+  if (!traits.empty() || !source.GetTraits().empty())
+    traits.Rewrite(
+        [&source](std::vector<Trait>& items) { CopyNamedOver(items, source.GetTraits()); });
 }
 
 }  // namespace Por::Util
