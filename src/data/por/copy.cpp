@@ -1,5 +1,7 @@
 #include "data/por/copy.h"
 
+#include <algorithm>
+
 #include "data/por/compare.h"
 #include "data/por/errors.h"
 #include "data/por/unit_accumulator.h"
@@ -140,10 +142,14 @@ void CopyOver(Unit& target, const Unit& source) {
       kept = value;
     }
   });
+  // Rows of one shape mostly carry the same traits, which then stay as they are.
   Traits& traits = target.GetTraits();
-  if (!traits.empty() || !source.GetTraits().empty())
-    traits.Rewrite(
-        [&source](std::vector<Trait>& items) { CopyNamedOver(items, source.GetTraits()); });
+  const Traits& wanted = source.GetTraits();
+  const auto same = [](const Trait& one, const Trait& other) {
+    return one.Name == other.Name && one.Value == other.Value;
+  };
+  if (!std::equal(traits.begin(), traits.end(), wanted.begin(), wanted.end(), same))
+    traits.Rewrite([&wanted](std::vector<Trait>& items) { CopyNamedOver(items, wanted); });
 }
 
 }  // namespace Por::Util
