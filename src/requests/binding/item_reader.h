@@ -15,13 +15,14 @@
 
 namespace Binding::Detail {
 
-/// Decodes the bytes of an item in the form that a list of units is written in, with nothing to
-/// unescape, without parsing it as XML. Returns false for any other form: that is read the long
-/// way. `bytes` are kept from an item before, whose memory is written over.
-/// Inline, as it runs for each item where the items are taken from the packet.
+/// What a unit's base64 lies between in the form that a list of units is written in.
 inline constexpr std::string_view PlainItemHead = "<item><is_empty>0</is_empty><value>";
 inline constexpr std::string_view PlainItemTail = "</value></item>";
 
+/// Decodes the bytes of an item in that form, with nothing to unescape, without parsing it as
+/// XML. Returns false for any other form: that is read the long way. `bytes` are kept from an item
+/// before, whose memory is written over.
+/// Inline, as it runs for each item where the items are taken from the packet.
 inline bool DecodePlainItem(std::string_view element, std::vector<std::uint8_t>& bytes) {
   constexpr std::string_view Head = PlainItemHead;
   constexpr std::string_view Tail = PlainItemTail;
