@@ -1,5 +1,7 @@
 #include "data/por/copy.h"
 
+#include <algorithm>
+
 #include "data/por/compare.h"
 #include "data/por/errors.h"
 #include "data/por/unit_accumulator.h"
@@ -42,6 +44,18 @@ void EnsureUnitsCanBeAssigned(const Unit& target, const Unit& source) {
     if (!counterpart)
       throw ModuleError(Code::DifferentProperties, Msg::PorAssignDifferentProperties);
     EnsureUnitsCanBeAssigned(*counterpart, value);
+  }
+}
+
+/// Names and values over those of the list, which then has as many as the source.
+template <class Named>
+void CopyNamedOver(std::vector<NamedUnit>& target, const Named& source) {
+  target.resize(source.size());
+  auto into = target.begin();
+  for (const NamedUnit& named : source) {
+    into->Name.assign(named.Name);
+    CopyOver(into->Value, named.Value);
+    ++into;
   }
 }
 
@@ -106,6 +120,36 @@ SharedUnit MergeSharedUnits(const SharedUnit& base, const SharedUnit& overlay) {
 void Assign(Unit& target, Unit source) {
   EnsureUnitsCanBeAssigned(target, source);
   MoveValues(target, source);
+}
+
+void CopyOver(Unit& target, const Unit& source) {
+  if (target.Kind() != source.Kind()) {
+    target = source;
+    return;
+  }
+  source.Accept([&target](const auto& value) {
+    using Kind = std::decay_t<decltype(value)>;
+    Kind& kept = *target.AsIf<Kind>();
+    if constexpr (std::is_same_v<Kind, Array>) {
+      kept.resize(value.size());
+      for (std::size_t index = 0; index < value.size(); ++index)
+        CopyOver(kept[index], value[index]);
+    } else if constexpr (std::is_same_v<Kind, Composite>) {
+      // The source's properties are in name order already, so the rewrite leaves them so.
+      kept.Rewrite(
+          [&value](std::vector<Property>& properties) { CopyNamedOver(properties, value); });
+    } else {
+      kept = value;
+    }
+  });
+  // Rows of one shape mostly carry the same traits, which then stay as they are.
+  Traits& traits = target.GetTraits();
+  const Traits& wanted = source.GetTraits();
+  const auto same = [](const Trait& one, const Trait& other) {
+    return one.Name == other.Name && one.Value == other.Value;
+  };
+  if (!std::equal(traits.begin(), traits.end(), wanted.begin(), wanted.end(), same))
+    traits.Rewrite([&wanted](std::vector<Trait>& items) { CopyNamedOver(items, wanted); });
 }
 
 }  // namespace Por::Util

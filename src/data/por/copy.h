@@ -35,4 +35,11 @@ SharedUnit MergeSharedUnits(const SharedUnit& base, const SharedUnit& overlay);
 /// the same kinds. Arrays are replaced whole; traits never change. A failure changes nothing.
 void Assign(Unit& target, Unit source);
 
+/// Makes the target equal to the source, as `target = source` does, but keeps the memory of its
+/// texts, blobs, arrays, composites and traits wherever it has a value of the same kind in the same
+/// place: a reader that copies each row over the row before allocates nothing once the rows have
+/// their shape. The two must be apart, neither a part of the other. A failure leaves the target a
+/// valid unit that holds part of each.
+void CopyOver(Unit& target, const Unit& source);
+
 }  // namespace Por::Util

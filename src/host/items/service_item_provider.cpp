@@ -26,7 +26,9 @@ Error ErrorOf(const Work& work) try {
 /// failure, and one whose attributes name another item than its key is no answer.
 Error Admit(const Item& item) {
   return ErrorOf([&] {
-    Gtob::Gxt::ThrowIfErrorItem(item);
+    // The place is made once: as a default argument, its path would be hashed for every item.
+    static constexpr Common::ErrorLocation here = Common::ErrorLocation::Here();
+    Gtob::Gxt::ThrowIfErrorItem(item, here);
     DMS::RequireOwnName(item);
   });
 }

@@ -1,6 +1,8 @@
 #include "requests/binding/answer_key.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -226,6 +228,56 @@ struct GuidHash {
   }
 };
 
+/// The keys asked, each once, and whether each has been answered, in one flat table: a page of a
+/// hundred keys costs three allocations, where a map made a node of each. A slot is chosen by the
+/// high bits of the hash, which a product mixes best, and holds the place of its key in Keys.
+template <typename Seen, typename Hash>
+class AnsweredKeys {
+public:
+  explicit AnsweredKeys(std::size_t count)
+    : Bits(std::bit_width(std::max<std::size_t>(2 * count, MinimumSlots) - 1)),
+      Slots(std::size_t{1} << Bits, Empty) {
+    Keys.reserve(count);
+  }
+
+  /// A key asked twice is kept once.
+  void Ask(Seen key) {
+    std::size_t& slot = SlotOf(key);
+    if (slot != Empty)
+      return;
+    slot = Keys.size();
+    Keys.push_back({std::move(key), false});
+  }
+
+  /// False for a key not asked, or one that is answered already; otherwise it is answered now.
+  bool Answer(const Seen& key) {
+    const std::size_t slot = SlotOf(key);
+    if (slot == Empty || Keys[slot].second)
+      return false;
+    Keys[slot].second = true;
+    return true;
+  }
+
+private:
+  static constexpr std::size_t Empty = SIZE_MAX;
+  static constexpr std::size_t MinimumSlots = 8;
+
+  /// At least half the slots stay empty, so the search ends.
+  std::size_t& SlotOf(const Seen& key) {
+    const std::size_t mask = Slots.size() - 1;
+    const std::uint64_t hash = Hash{}(key);
+    for (std::size_t at = static_cast<std::size_t>(hash >> (64 - Bits));; at = (at + 1) & mask) {
+      std::size_t& slot = Slots[at];
+      if (slot == Empty || Keys[slot].first == key)
+        return slot;
+    }
+  }
+
+  const int Bits;
+  std::vector<std::size_t> Slots;
+  std::vector<std::pair<Seen, bool>> Keys;
+};
+
 /// For a key of one field, a GUID or a text, that an item carries as it was asked: whether every
 /// item answers a key asked, and none a key that another answers, each key asked and answered
 /// meeting in one lookup, with no text made. False says only that the answer must be looked at
@@ -247,11 +299,11 @@ bool EachAnswersOneKey(const AnswerKey& key, const Schema::Type& askedType, cons
       return one.empty();
   };
   using Hash = std::conditional_t<std::is_same_v<Key, Common::Guid>, GuidHash, std::hash<Seen>>;
-  // Whether the key asked has been answered already.
-  std::unordered_map<Seen, bool, Hash> answered;
   const Schema::Type* askedItem = nullptr;
-  for (const void* each : ItemsOf(askedType, asked, askedItem))
-    answered.emplace(view(each), false);
+  const std::vector<const void*> keys = ItemsOf(askedType, asked, askedItem);
+  AnsweredKeys<Seen, Hash> answered(keys.size());
+  for (const void* each : keys)
+    answered.Ask(view(each));
 
   const Schema::Type* itemType = nullptr;
   const std::vector<const void*> items = ItemsOf(answerType, answer, itemType);
@@ -261,10 +313,8 @@ bool EachAnswersOneKey(const AnswerKey& key, const Schema::Type& askedType, cons
     const Seen carried = view(KeyPlace(key, 0, item, each).second);
     if (isNone(carried))
       return !isList;
-    const auto found = answered.find(carried);
-    if (found == answered.end() || found->second)
+    if (!answered.Answer(carried))
       return false;
-    found->second = true;
   }
   return true;
 }

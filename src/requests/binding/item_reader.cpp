@@ -26,12 +26,21 @@ bool ReadPlainUnit(const std::vector<std::uint8_t>& bytes, Por::Util::UnitReader
 
 }  // namespace
 
+std::string EncodePlainItem(const std::vector<std::uint8_t>& bytes) {
+  std::string element(PlainItemHead);
+  Common::Base64EncodeNarrow(element, bytes);
+  element += PlainItemTail;
+  return element;
+}
+
 void ItemReader::Read(ItemText& text) {
   if (Ended)
     return;
   const Por::Unit* item = nullptr;
   try {
     if (!text.Plain || !ReadPlainUnit(text.Bytes, Plain, item)) {
+      if (text.Plain)
+        text.Element = EncodePlainItem(text.Bytes);
       Deserializer& in = Elements.Read(text.Element, text.Version);
       const ReadMetaInfoScope scope(in, {.Name = ElementName::Item, .Strict = true});
       Other = Por::Serialization::DeserializeUnit(in);

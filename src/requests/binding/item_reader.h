@@ -15,13 +15,17 @@
 
 namespace Binding::Detail {
 
-/// Decodes the bytes of an item in the form that a list of units is written in, with nothing to
-/// unescape, without parsing it as XML. Returns false for any other form: that is read the long
-/// way. `bytes` are kept from an item before, whose memory is written over.
+/// What a unit's base64 lies between in the form that a list of units is written in.
+inline constexpr std::string_view PlainItemHead = "<item><is_empty>0</is_empty><value>";
+inline constexpr std::string_view PlainItemTail = "</value></item>";
+
+/// Decodes the bytes of an item in that form, with nothing to unescape, without parsing it as
+/// XML. Returns false for any other form: that is read the long way. `bytes` are kept from an item
+/// before, whose memory is written over.
 /// Inline, as it runs for each item where the items are taken from the packet.
 inline bool DecodePlainItem(std::string_view element, std::vector<std::uint8_t>& bytes) {
-  constexpr std::string_view Head = "<item><is_empty>0</is_empty><value>";
-  constexpr std::string_view Tail = "</value></item>";
+  constexpr std::string_view Head = PlainItemHead;
+  constexpr std::string_view Tail = PlainItemTail;
   if (!element.starts_with(Head) || !element.ends_with(Tail) ||
       element.size() < Head.size() + Tail.size())
     return false;
@@ -32,6 +36,11 @@ inline bool DecodePlainItem(std::string_view element, std::vector<std::uint8_t>&
     return false;
   return Common::Base64Decode(text, bytes);
 }
+
+/// The element of an item in that form, from its bytes. Read the long way, it gives what the
+/// element that they were decoded from gives, for the two differ in white space alone, which
+/// base64 passes over: so the taking thread need not copy an element that it has decoded.
+std::string EncodePlainItem(const std::vector<std::uint8_t>& bytes);
 
 /// An item of a required list that cannot be read, which ends the reading of the reply.
 struct UnreadableItem {

@@ -15,7 +15,8 @@ namespace Binding::Detail {
 
 /// An item of a list as it is taken from the packet.
 struct ItemText {
-  /// The whole element.
+  /// The whole element; empty for one in the plain form, whose bytes say all that it holds (see
+  /// EncodePlainItem).
   std::string Element;
   /// The version in force within it.
   std::uint64_t Version = 0;

@@ -365,9 +365,14 @@ private:
         const std::string_view element = packet.TakeChild();
         // Written over one that has been used.
         ItemText& text = relay->Place();
-        text.Element.assign(element);
         text.Version = inner;
         text.Plain = DecodePlainItem(element, text.Bytes);
+        // The copy would cost this thread as much as the decoding: a plain item is copied only
+        // where its unit cannot be read, from its bytes, by the reading thread.
+        if (text.Plain)
+          text.Element.clear();
+        else
+          text.Element.assign(element);
         relay->Commit();
       }
       // A list ends at its first element that is no item; the rest is passed over.

@@ -96,5 +96,39 @@ TEST(Assign, ChangesNothingWhenItFails) {
   EXPECT_EQ(target, original);
 }
 
+TEST(CopyOver, GivesTheSourceWhateverTheTargetHeld) {
+  const Unit row = Composite{{"Name", u"a name longer than a short text"},
+                             {"Parts", Array{1, With(u"x", "T", 2), Composite{{"y", 2}}}},
+                             {"Size", With(std::uint64_t{7}, "Nil")}};
+  const Unit targets[] = {
+      {},
+      row,
+      Composite{{"Name", u"another"}, {"Parts", Array{1, 2, 3, 4}}, {"Size", 9}},
+      Composite{{"A", 1}, {"Name", With(u"old", "Own", 1)}, {"Z", Array()}},
+      With(Composite{{"Name", 1}}, "Is", u"Row"),
+      Array{row, row},
+      Unit(u"text"),
+  };
+  const Unit sources[] = {row, Composite(), Array(), With(Array{u"a", u"b"}, "T"), Unit(5), {}};
+  for (const Unit& source : sources) {
+    for (const Unit& original : targets) {
+      Unit target = original;
+      CopyOver(target, source);
+      EXPECT_EQ(target, source) << original << " <- " << source;
+    }
+  }
+}
+
+TEST(CopyOver, KeepsTheMemoryOfARowOfTheSameShape) {
+  Unit target = Composite{{"Name", u"a name longer than a short text"}, {"Parts", Array{1, 2}}};
+  const Unit source = Composite{{"Name", u"another, shorter name"}, {"Parts", Array{3, 4}}};
+  const char16_t* const text = target.Get<std::u16string>("Name").data();
+  const Unit* const parts = target.As<Composite>().begin()[1].Value.As<Array>().data();
+  CopyOver(target, source);
+  EXPECT_EQ(target, source);
+  EXPECT_EQ(target.Get<std::u16string>("Name").data(), text);
+  EXPECT_EQ(target.As<Composite>().begin()[1].Value.As<Array>().data(), parts);
+}
+
 }  // namespace
 }  // namespace Por

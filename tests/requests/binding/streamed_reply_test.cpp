@@ -317,6 +317,36 @@ TEST_P(StreamedReplies, DeliversAllItemsBeforeAFailureFarIntoTheList) {
   }
 }
 
+TEST_P(StreamedReplies, AnItemWhoseBytesAreNoUnitFailsAsReadTheLongWay) {
+  // The second row's value decodes to bytes that are no unit: in the plain form, with or without
+  // white space, it must fail as it does where a reference keeps it from the plain reading.
+  const std::string reply = MakeReply();
+  const auto withValue = [&](std::string_view value) {
+    std::string packet = reply;
+    const std::size_t begin = packet.find("<value>", ItemAt(reply, 2)) + 7;
+    packet.replace(begin, packet.find("</value>", begin) - begin, value);
+    return packet;
+  };
+  // The codes and texts of the failure and of each cause under it.
+  const auto chain = [](Common::Error error) {
+    std::vector<std::pair<Common::ErrorCode, std::u16string>> causes;
+    for (; error; error = error.GetNested())
+      causes.emplace_back(error.GetCode(), error.GetText());
+    return causes;
+  };
+  PiecedSource longWay(withValue("&#47;///"), 64 << 10);
+  const Read expected = ReadStreamed(longWay);
+  EXPECT_EQ(expected.Outcome.GetCode(), Code::UnreadableReply);
+  EXPECT_GE(chain(expected.Outcome).size(), 2u);
+  EXPECT_THAT(expected.Delivered, ElementsAre(1));
+  for (const std::string_view value : {"////", " //\n// "}) {
+    PiecedSource source(withValue(value), 64 << 10);
+    const Read read = ReadStreamed(source);
+    EXPECT_EQ(chain(read.Outcome), chain(expected.Outcome)) << value;
+    EXPECT_EQ(read.Delivered, expected.Delivered) << value;
+  }
+}
+
 TEST(StreamedReply, StopsItsReaderWhenTheSinkThrows) {
   const std::string reply = MakeReply({}, 2000);
   struct Case {

@@ -22,6 +22,12 @@ std::u16string Quoted(std::u16string_view text) {
 
 }  // namespace
 
+void ItemKey::Assign(std::u16string_view localID, std::string_view itemType) {
+  LocalID.assign(localID);
+  ItemType.assign(itemType);
+  Tags.clear();
+}
+
 bool ItemKey::AddTag(const Common::Guid& id, std::string_view value) {
   return Tags.try_emplace(id, value).second;
 }

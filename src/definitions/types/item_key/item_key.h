@@ -32,6 +32,9 @@ public:
   const std::string& GetItemType() const { return ItemType; }
   const TagMap& GetTags() const { return Tags; }
 
+  /// Becomes the key of this local id and type, without tags, in the memory of its own texts.
+  void Assign(std::u16string_view localID, std::string_view itemType);
+
   /// False, and no change, when the key has such a tag already.
   bool AddTag(const Common::Guid& id, std::string_view value);
   /// False when there is no such tag.

@@ -39,13 +39,26 @@ Por::Unit ItemKeyToUnit(const ItemKey& key) {
 }
 
 ItemKey ItemKeyFromUnit(const Por::Unit& unit) {
-  const std::string itemType = ReadNarrowText(unit.GetProperty(ItemTypeName));
-  ItemKey key(unit.GetProperty(LocalIDName).As<std::u16string>(), itemType);
-  for (const auto& [name, value] : unit.As<Por::Composite>()) {
-    if (name != ItemTypeName && name != LocalIDName)
-      key.AddTag(Common::GuidFromString(name).value_or(Common::Guid()), ReadNarrowText(value));
-  }
+  ItemKey key;
+  ReadItemKeyFromUnit(unit, key);
   return key;
+}
+
+void ReadItemKeyFromUnit(const Por::Unit& unit, ItemKey& key) {
+  const std::string itemType = ReadNarrowText(unit.GetProperty(ItemTypeName));
+  const std::u16string& localID = unit.GetProperty(LocalIDName).As<std::u16string>();
+  const Por::Composite& properties = unit.As<Por::Composite>();
+  if (properties.size() == 2) {
+    // Only the type and the local id, as nearly every key comes.
+    key.Assign(localID, itemType);
+    return;
+  }
+  ItemKey read(localID, itemType);
+  for (const auto& [name, value] : properties) {
+    if (name != ItemTypeName && name != LocalIDName)
+      read.AddTag(Common::GuidFromString(name).value_or(Common::Guid()), ReadNarrowText(value));
+  }
+  key = std::move(read);
 }
 
 Por::Unit ItemKeyListToUnit(std::span<const ItemKey> keys) {

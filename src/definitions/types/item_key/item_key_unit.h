@@ -15,6 +15,9 @@ Por::Unit ItemKeyToUnit(const ItemKey& key);
 
 /// Traits are not looked at. A property whose name is no GUID becomes the tag of the null GUID.
 ItemKey ItemKeyFromUnit(const Por::Unit& unit);
+/// The same, read over a key, which keeps the memory of its texts. A failure leaves the key as it
+/// was.
+void ReadItemKeyFromUnit(const Por::Unit& unit, ItemKey& key);
 
 /// An array of the keys' units, in their order.
 Por::Unit ItemKeyListToUnit(std::span<const ItemKey> keys);

@@ -1,6 +1,9 @@
 #include "domains/item_tree/common/convert.h"
 
+#include <atomic>
+
 #include "base/common/text_conversion.h"
+#include "data/por/copy.h"
 #include "definitions/types/item_key/item_key_unit.h"
 #include "domains/item_tree/items/error_codes.h"
 #include "messages/item_hierarchy.h"
@@ -29,13 +32,36 @@ Item Unit2Item(const Por::Unit& unit) {
   return item;
 }
 
-void Unit2Item(const Por::Unit& unit, Item& item) try {
-  item.ID = ItemKeyFromUnit(unit.GetProperty("ID"));
+/// Every field but the attributes.
+void ReadFields(const Por::Unit& unit, Item& item) {
+  ReadItemKeyFromUnit(unit.GetProperty("ID"), item.ID);
   item.PathElement = ReadText(unit, "PathElement");
   item.DisplayedName = ReadText(unit, "DisplayedName");
   if (const Por::Unit* parents = unit.FindProperty("Parents"))
     item.Parents = ReadItemKeyList(*parents);
+}
+
+void Unit2Item(const Por::Unit& unit, Item& item) try {
+  ReadFields(unit, item);
   item.Attributes = CopyOptional(unit, "Attributes");
+} catch (const Error& cause) {
+  throw Error(Code::MalformedUnit, Msg::CannotInitializeFromUnit).SetNested(cause);
+}
+
+void Unit2Item(const Por::Unit& unit, Item& item, std::shared_ptr<Por::Unit>& kept) try {
+  item.Attributes = nullptr;
+  ReadFields(unit, item);
+  const Por::Unit* value = unit.FindProperty("Attributes");
+  if (!value)
+    return;
+  if (kept && kept.use_count() == 1) {
+    // Whoever held them last has let go of them, and what it read of them comes before this.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    Por::Util::CopyOver(*kept, *value);
+  } else {
+    kept = std::make_shared<Por::Unit>(*value);
+  }
+  item.Attributes = kept;
 } catch (const Error& cause) {
   throw Error(Code::MalformedUnit, Msg::CannotInitializeFromUnit).SetNested(cause);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -222,8 +223,10 @@ Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
   // a million files it would have been a wait for memory with every file.
   bool stopped = false;
   OnceEach children(parent);
-  // Read in place, for a move of each item costs: the one that waits, and the one that comes.
+  // Read in place, for a move of each item costs: the one that waits, and the one that comes. So
+  // are the attributes of each, once its consumer has let go of them.
   std::array<Item, 2> items;
+  std::array<std::shared_ptr<Por::Unit>, 2> attributes;
   std::size_t coming = 0;
   std::optional<Common::FingerprintSet::Fingerprint> waiting;
   // A twin, or a child of another parent, ends the view there: the rest is given up unread.
@@ -243,7 +246,7 @@ Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
                               item.Parents.clear();
                               bool read = false;
                               TraceFailureOf([&] {
-                                Unit2Item(object, item);
+                                Unit2Item(object, item, attributes[coming]);
                                 read = true;
                               });
                               if (!read)

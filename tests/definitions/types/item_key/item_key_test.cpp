@@ -71,6 +71,22 @@ TEST(ItemKeyUnit, ToleratesOddTagNamesButNotOddValues) {
   EXPECT_ERROR(Por::Code::PropertyNotFound, ItemKeyFromUnit(Composite{{"ItemType", u"t"}}));
 }
 
+TEST(ItemKeyUnit, AKeyReadOverAnotherKeepsNothingOfIt) {
+  const ItemKey tagged = WithTag({u"a long local id of the first key", "dms:file"}, Late, "x");
+  const ItemKey plain(u"b", "dms:dir");
+  for (const ItemKey& before : {tagged, plain, ItemKey()}) {
+    for (const ItemKey& read : {tagged, plain}) {
+      ItemKey key = before;
+      ReadItemKeyFromUnit(ItemKeyToUnit(read), key);
+      EXPECT_EQ(key, read);
+    }
+    ItemKey key = before;
+    EXPECT_ERROR(Por::Code::PropertyNotFound,
+                 ReadItemKeyFromUnit(Composite{{"ItemType", u"t"}, {"Local", u"i"}}, key));
+    EXPECT_EQ(key, before);
+  }
+}
+
 TEST(ItemKeyUnit, ListsDropRepeats) {
   const ItemKey a(u"a", "t");
   const ItemKey b(u"A", "t");

@@ -1,3 +1,4 @@
+#include "domains/item_tree/common/convert.h"
 #include "domains/item_tree/common/item_text.h"
 #include "domains/item_tree/common/job_result.h"
 #include "domains/item_tree/items/error_codes.h"
@@ -175,6 +176,56 @@ TEST_F(Provider, AChildThatComesTwiceEndsTheListOfChildren) {
   EXPECT_EQ(read.GetCode(), Code::ItemAnswerContradicted);
   EXPECT_EQ(read.GetText(), twice);
   EXPECT_THAT(Seen, ElementsAre("a", "a", "b"));
+}
+
+TEST_F(Provider, EachChildReadIsItsOwnWhateverTheConsumerKeeps) {
+  // The reading takes each row over the memory of the one before: what a consumer keeps of an
+  // earlier child must not change, and nothing of an earlier row may stay in a later one.
+  const auto row = [](std::u16string_view id, std::optional<Unit> attributes,
+                      std::optional<std::u16string> tag = {}) {
+    Unit unit = ItemRow(id);
+    if (tag)
+      unit.GetProperty("ID").AddProperty(Common::GuidToString(Common::Guid()), *tag);
+    if (attributes)
+      unit.Set("Attributes", *attributes);
+    return unit;
+  };
+  const Unit rows[] = {
+      row(u"a", Composite{{"Name", u"the first of the children"}, {"Size", 1u}}, u"tagged"),
+      row(u"b", Composite{{"Name", u"the second child"}, {"Size", 2u}}),
+      row(u"c", Composite{{"Size", Array{3u, 4u}}}),
+      row(u"d", std::nullopt),
+      row(u"e", Composite{{"Name", u"the last child of all"}, {"Size", 5u}}),
+  };
+  Answer(Query::Patterns::ChildrenSpec(Root),
+         {.Rows = std::vector<Unit>(std::begin(rows), std::end(rows))});
+
+  std::vector<Item> kept;
+  std::vector<Item> seen;
+  ASSERT_FALSE(Items.ReadChildren(Root, nullptr, [&](Item&& item) {
+    seen.push_back(item);
+    // Every other child is kept whole, the others are let go of.
+    if (seen.size() % 2 == 1)
+      kept.push_back(std::move(item));
+    return false;
+  }));
+
+  ASSERT_EQ(seen.size(), std::size(rows));
+  for (std::size_t index = 0; index < std::size(rows); ++index) {
+    const Item expected = Unit2Item(rows[index]);
+    EXPECT_EQ(seen[index].ID, expected.ID) << index;
+    EXPECT_EQ(seen[index].Attributes ? std::optional(*seen[index].Attributes) : std::nullopt,
+              expected.Attributes ? std::optional(*expected.Attributes) : std::nullopt)
+        << index;
+  }
+  ASSERT_EQ(kept.size(), 3u);
+  for (std::size_t index = 0; index < kept.size(); ++index) {
+    const Item expected = Unit2Item(rows[2 * index]);
+    EXPECT_EQ(kept[index].ID, expected.ID) << index;
+    EXPECT_EQ(kept[index].Attributes ? std::optional(*kept[index].Attributes) : std::nullopt,
+              expected.Attributes ? std::optional(*expected.Attributes) : std::nullopt)
+        << index;
+  }
 }
 
 /// Counts the rows of the views that it reads as they come.
