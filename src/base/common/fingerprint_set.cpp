@@ -163,10 +163,7 @@ void FingerprintSet::Expect(const Fingerprint& fingerprint) const {
 bool FingerprintSet::Add(const Fingerprint& fingerprint) {
   if (!Shards)
     Shards = std::make_unique<Shard[]>(ShardCount);
-  if (!Shards[fingerprint.Shard].Add(fingerprint.Kept))
-    return false;
-  ++Count;
-  return true;
+  return Shards[fingerprint.Shard].Add(fingerprint.Kept);
 }
 
 }  // namespace Common

@@ -40,16 +40,12 @@ public:
 
   /// False when the item has come before.
   bool Add(const Fingerprint& fingerprint);
-  bool Add(std::initializer_list<Part> parts) { return Add(Of(parts)); }
-
-  std::size_t Size() const { return Count; }
 
 private:
   struct Shard;
 
   /// Made on the first item, so that a set that stays empty costs nothing.
   std::unique_ptr<Shard[]> Shards;
-  std::size_t Count = 0;
 };
 
 }  // namespace Common

@@ -40,13 +40,6 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
   ReadEveryRow(target, report, std::ref(print), caller);
 }
 
-void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-               std::span<const Por::Unit> rows, const RowWriter& writeRow) {
-  RowPrinter print(views, rowName, columns, writeRow);
-  for (const Por::Unit& row : rows)
-    print(row);
-}
-
 void PrintHeldRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
                    RowSpool& rows, const RowWriter& writeRow) {
   RowPrinter print(views, rowName, columns, writeRow);

@@ -42,10 +42,6 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
                  RemoteAccess& target, const Dml::ViewSpec& report, const RowWriter& writeRow,
                  Common::ErrorLocation caller = Common::ErrorLocation::Here());
 
-/// The same, for rows that have been read and held already.
-void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-               std::span<const Por::Unit> rows, const RowWriter& writeRow);
-
 /// The same, for a row function that reads each row through `View`, the view of its record. It
 /// either returns the cells, or nothing to leave the row out:
 /// `PrintReport<MediaView>(views, u"tape", Columns, target, report, MakeRow)`; or, for a report of
@@ -57,14 +53,7 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
   PrintReport(views, rowName, columns, target, report, ViewRowWriter<View>(makeRow), caller);
 }
 
-/// PrintRows, for a row function as that of PrintReport<View>.
-template <class View, class MakeRow>
-void PrintRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-               std::span<const Por::Unit> rows, const MakeRow& makeRow) {
-  PrintRows(views, rowName, columns, rows, ViewRowWriter<View>(makeRow));
-}
-
-/// PrintRows, for the rows that a spool holds: each is taken from it as it is printed.
+/// PrintReport, for the rows that a spool holds: each is taken from it as it is printed.
 void PrintHeldRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
                    RowSpool& rows, const RowWriter& writeRow);
 

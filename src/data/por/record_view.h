@@ -154,7 +154,6 @@ public:
   Iterator begin() const { return Iterator(Elements.data()); }
   Iterator end() const { return Iterator(Elements.data() + Elements.size()); }
   std::size_t size() const { return Elements.size(); }
-  bool empty() const { return Elements.empty(); }
   View operator[](std::size_t index) const { return View(Elements[index]); }
 
 private:

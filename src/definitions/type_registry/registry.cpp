@@ -10,14 +10,4 @@ const Core::ComponentInfo* FindComponent(std::uint32_t id) {
   return nullptr;
 }
 
-const Schema::RecordType* FindRecord(std::u16string_view typeName) {
-  for (const Schema::RecordList domain : Records()) {
-    for (const Schema::RecordType* record : domain) {
-      if (record->Name == typeName)
-        return record;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace Definitions

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "data/schema/record_type.h"
@@ -19,7 +18,5 @@ std::vector<Schema::RecordList> Records();
 
 /// Null when there is none.
 const Core::ComponentInfo* FindComponent(std::uint32_t id);
-/// By the value of its trait "Is"; null when there is none.
-const Schema::RecordType* FindRecord(std::u16string_view typeName);
 
 }  // namespace Definitions

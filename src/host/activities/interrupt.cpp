@@ -110,10 +110,6 @@ InterruptsUnguarded::~InterruptsUnguarded() {
     sigaction(InterruptSignals[index], &GuardActions[index], nullptr);
 }
 
-int InterruptGuard::GetDescriptor() const {
-  return Interruption::GetDescriptor();
-}
-
 int InterruptGuard::TakeInterrupt() const {
   return Interruption::Take();
 }

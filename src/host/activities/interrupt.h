@@ -44,8 +44,6 @@ public:
   /// An interrupt that nobody has taken has its usual effect now.
   ~InterruptGuard();
 
-  /// Readable once an interrupt signal has come.
-  int GetDescriptor() const;
   /// The signal that has come, or 0 when none has. If one has, the caller must go on to throw
   /// Interrupted.
   int TakeInterrupt() const;

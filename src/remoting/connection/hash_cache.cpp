@@ -160,11 +160,6 @@ NewPins CheckPins(const Endpoint& endpoint, const std::string& address, ByteView
   return unpinned;
 }
 
-void CheckHashCache(const Endpoint& endpoint, const std::string& address, ByteView certificate,
-                    bool renew) {
-  CheckPins(endpoint, address, certificate, renew).Remember();
-}
-
 bool IsOtherCertificateRemembered(const Endpoint& endpoint, ByteView certificate) {
   const std::string hash = HashOf(certificate);
   const std::u16string folder = GetCacheFolder();

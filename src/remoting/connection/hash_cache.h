@@ -41,13 +41,9 @@ private:
 NewPins CheckPins(const Endpoint& endpoint, const std::string& address, ByteView certificate,
                   bool renew);
 
-/// CheckPins, and the pins remembered at once.
-void CheckHashCache(const Endpoint& endpoint, const std::string& address, ByteView certificate,
-                    bool renew);
-
 /// Whether a certificate other than `certificate` is remembered under the endpoint as it is
-/// written, where CheckHashCache keeps it. It contacts nothing and writes nothing. A hash that
-/// cannot be read throws Code::HashCacheFailed.
+/// written, where the pins that CheckPins gives remember it. It contacts nothing and writes
+/// nothing. A hash that cannot be read throws Code::HashCacheFailed.
 bool IsOtherCertificateRemembered(const Endpoint& endpoint, ByteView certificate);
 
 }  // namespace Ipc

@@ -88,12 +88,11 @@ public:
   /// Before the request is sent. Then the reply may be read as it arrives, with ReadReplyStream.
   void StreamLastResult(ItemSink sink) { Streamed = std::move(sink); }
   /// Before the request is sent. Then ReadReplyStream writes the items of the last result, a list,
-  /// into the caller's variable as they arrive, without holding the whole reply beside it.
-  void ReadLastResultAsItArrives() { Arriving = true; }
-  /// The same, and `taken` is called each time that an item has been added to the caller's
-  /// variable, which it may empty: a long list is then kept in a form of the caller's choosing,
-  /// never whole in its own. Only for a method that fetches by no key and by no place, whose answer
-  /// nothing holds after it has come.
+  /// into the caller's variable as they arrive, without holding the whole reply beside it, and
+  /// `taken` is called each time that an item has been added to the caller's variable, which it
+  /// may empty: a long list is then kept in a form of the caller's choosing, never whole in its
+  /// own. Only for a method that fetches by no key and by no place, whose answer nothing holds
+  /// after it has come.
   void ReadLastResultAsItArrives(std::function<void()> taken) {
     Arriving = true;
     Taken = std::move(taken);

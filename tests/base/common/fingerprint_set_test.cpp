@@ -30,11 +30,11 @@ TEST(FingerprintSet, KnowsEachItemAgainAndTakesNoOtherForIt) {
   const auto add = [](FingerprintSet& set, const std::vector<std::u16string>& item) {
     switch (item.size()) {
       case 0:
-        return set.Add({});
+        return set.Add(FingerprintSet::Of({}));
       case 1:
-        return set.Add({BytesOf(item[0])});
+        return set.Add(FingerprintSet::Of({BytesOf(item[0])}));
       default:
-        return set.Add({BytesOf(item[0]), BytesOf(item[1])});
+        return set.Add(FingerprintSet::Of({BytesOf(item[0]), BytesOf(item[1])}));
     }
   };
   FingerprintSet set;
@@ -42,7 +42,6 @@ TEST(FingerprintSet, KnowsEachItemAgainAndTakesNoOtherForIt) {
     EXPECT_TRUE(add(set, item)) << testing::PrintToString(item);
   for (const auto& item : items)
     EXPECT_FALSE(add(set, item)) << testing::PrintToString(item);
-  EXPECT_EQ(set.Size(), items.size());
 }
 
 TEST(FingerprintSet, HoldsAFolderOfManyFilesAsItGrows) {
@@ -54,7 +53,7 @@ TEST(FingerprintSet, HoldsAFolderOfManyFilesAsItGrows) {
   const auto add = [&](int number) {
     const std::string digits = std::to_string(number);
     const std::u16string path = folder + std::u16string(digits.begin(), digits.end());
-    return set.Add({BytesOf(u"gtob::file"), BytesOf(path)});
+    return set.Add(FingerprintSet::Of({BytesOf(u"gtob::file"), BytesOf(path)}));
   };
   for (int number = 0; number < Files; ++number) {
     ASSERT_TRUE(add(number)) << number;
@@ -64,7 +63,6 @@ TEST(FingerprintSet, HoldsAFolderOfManyFilesAsItGrows) {
   }
   for (int number = 0; number < Files; number += 7)
     ASSERT_FALSE(add(number)) << number;
-  EXPECT_EQ(set.Size(), std::size_t{Files});
 }
 
 }  // namespace

@@ -111,11 +111,11 @@ TEST(DiskRestoreOptionSet, ReadsTheBootModeByItsExactWords) {
 }
 
 TEST(DiskRestoreOptionSet, ReadsTheRecoveryModeInAnyCase) {
-  using MigrationManagement::RecoverModes;
-  EXPECT_EQ(Given("--recovery_mode=FULL").Options.GetRecoveryMode().Optional(), RecoverModes::Full);
-  EXPECT_EQ(Given("--recovery_mode=Incremental_With_Snapshot").Options.GetRecoveryMode().Optional(),
-            RecoverModes::IncrementalWithSnapshot);
-  EXPECT_FALSE(Given("").Options.GetRecoveryMode().IsGiven());
+  EXPECT_EQ(Given("--recovery_mode=FULL").Options.GetIncrementalRollback(), false);
+  EXPECT_EQ(Given("--recovery_mode=Incremental_With_Snapshot").Options.GetIncrementalRollback(),
+            false);
+  EXPECT_EQ(Given("--recovery_mode=INCREMENTAL").Options.GetIncrementalRollback(), true);
+  EXPECT_EQ(Given("").Options.GetIncrementalRollback(), std::nullopt);
   EXPECT_FALSE(Given("--recovery_mode=auto").Options.UseIncrementalRollback());
   EXPECT_TRUE(Given("--recovery_mode=incremental").Options.UseIncrementalRollback());
 

@@ -36,16 +36,24 @@ TEST(Registry, HoldsTheComponentsThatTheServicesKnow) {
   EXPECT_THAT(rows, testing::ElementsAreArray(expected));
 }
 
-TEST(Registry, FindsComponentsMethodsAndRecords) {
+TEST(Registry, FindsComponentsAndMethods) {
   Core::MethodInfo info{7, 7};
   EXPECT_EQ(FindComponent(304)->GetMethodInfo(0, info).GetCode(), 0xB9000Cu);
   EXPECT_EQ(info, (Core::MethodInfo{7, 7}));
   EXPECT_FALSE(FindComponent(304)->GetMethodInfo(2, info));
   EXPECT_EQ(info, (Core::MethodInfo{0, 2}));
   EXPECT_EQ(FindComponent(305), nullptr);
+}
 
-  EXPECT_EQ(FindRecord(u"Rhev::Server"), &Rhev::Server::SchemaType);
-  EXPECT_EQ(FindRecord(u"Rhev"), nullptr);
+TEST(Registry, ListsARecordOnceUnderItsName) {
+  std::vector<const Schema::RecordType*> servers;
+  for (const Schema::RecordList domain : Records()) {
+    for (const Schema::RecordType* record : domain) {
+      if (record->Name == u"Rhev::Server")
+        servers.push_back(record);
+    }
+  }
+  EXPECT_THAT(servers, testing::ElementsAre(&Rhev::Server::SchemaType));
 }
 
 }  // namespace

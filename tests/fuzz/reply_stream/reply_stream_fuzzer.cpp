@@ -114,7 +114,7 @@ void CheckIds(std::string_view packet, std::uint8_t seed) {
     return;
   std::list<Common::Guid> arriving;
   const Binding::RequestPtr request = MakeGetInstancesOfTypeRequest(0, {}, arriving);
-  request->ReadLastResultAsItArrives();
+  request->ReadLastResultAsItArrives([] {});
   Pieces pieces(packet, seed);
   Fuzz::Require(!request->ReadReplyStream(pieces), "a reply read whole is read as it arrives");
   Fuzz::Require(whole == arriving, "it gives the same ids either way");

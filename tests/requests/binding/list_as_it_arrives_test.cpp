@@ -76,7 +76,7 @@ Read ReadArriving(std::string_view packet, std::size_t size, std::size_t end,
   Read read{.Got = {NumberedGuid(99)}};
   PiecedSource source(packet, size, end, failure);
   const RequestPtr request = MakeGetInstancesOfTypeRequest(4, {}, read.Got);
-  request->ReadLastResultAsItArrives();
+  request->ReadLastResultAsItArrives([] {});
   EXPECT_TRUE(request->StreamsLastResult());
   read.Outcome = request->ReadReplyStream(source);
   return read;

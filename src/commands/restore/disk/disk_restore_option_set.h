@@ -73,7 +73,6 @@ public:
   const DiskListOption& GetTargetDisks() const { return TargetDisks; }
   const VolumeListOption& GetTargetVolumes() const { return TargetVolumes; }
   const DiskListOption& GetTargetMbrDisks() const { return TargetMbrDisks; }
-  const RecoverModeOption& GetRecoveryMode() const { return RecoveryMode; }
 
 private:
   DiskListOption Disks{"disk"};

@@ -94,7 +94,7 @@ TEST(ActivityView, ListsTheElementsOfAnArrayOfRecords) {
     paths.push_back(source.ItemPath());
   EXPECT_THAT(paths, testing::ElementsAre(u"/etc", std::nullopt, std::nullopt));
   EXPECT_EQ(ActivityView(row).Question().Answers().size(), 2);
-  EXPECT_TRUE(ActivityView(Unit(Composite())).Details().Sources().empty());
+  EXPECT_EQ(ActivityView(Unit(Composite())).Details().Sources().size(), 0u);
 }
 
 }  // namespace
