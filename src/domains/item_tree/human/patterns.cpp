@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/common/text_conversion.h"
 #include "domains/item_tree/items/resolution_properties.h"
 
 namespace Gtob::Human {
@@ -19,15 +18,6 @@ bool ItemResolvePattern::Match(const Gxt::Item& item) {
   if (Options.MatchByDisplayName)
     return offer(item.DisplayedName) || std::ranges::any_of(names, offer);
   return names.empty() ? offer(item.PathElement) : std::ranges::any_of(names, offer);
-}
-
-std::u16string FormatItem(const Gxt::Item& item, PatternOptions options) {
-  const std::vector<std::u16string> names = GetItemAlternativeNames(item);
-  if (!options.MatchByDisplayName)
-    return names.empty() ? item.PathElement : names.front();
-  if (names.empty() || Common::IsGuidText(Common::Utf16ToUtf8(names.front())))
-    return item.DisplayedName;
-  return names.front();
 }
 
 }  // namespace Gtob::Human

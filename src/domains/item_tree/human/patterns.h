@@ -40,7 +40,4 @@ private:
   PatternOptions Options;
 };
 
-/// The name by which the item is best shown to a user.
-std::u16string FormatItem(const Gxt::Item& item, PatternOptions options);
-
 }  // namespace Gtob::Human

@@ -81,11 +81,6 @@ TEST(TypedPath, AnItemAnswersToItsNamesByTheOptions) {
           << Common::Utf16ToUtf8(path) << ' ' << option;
     }
   }
-
-  const Item byId = item({{"AlternativeNames", Array{u"{4B2A7A93-A44F-4155-BDE3-A023C57C9431}"}}});
-  EXPECT_EQ(Human::FormatItem(byId, {true}), u"Shown");
-  EXPECT_EQ(Human::FormatItem(named, {true}), u"one");
-  EXPECT_EQ(Human::FormatItem(plain, {false}), u"element");
 }
 
 TEST_F(Resolution, FollowsAPathThroughTransparentItemsAndTriesEachStart) {
