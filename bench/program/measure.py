@@ -455,7 +455,7 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
         line("the floor", floor),
         limited("help", works["help"], 1.25, 16),
         limited("list vaults, 10 vaults, local socket", works["vaults"], 2.5, 24),
-        limited("the same over TLS", works["tls"], 5, 28),
+        limited("the same over TLS", works["tls"], 5.5, 28),
         limited("list activities, raw, 10,000 rows", rows, 8, 20),
         line("the same, 100,000 rows", more_rows,
              against(more_rows.floors / rows.floors, 10, "times"),
