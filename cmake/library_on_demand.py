@@ -26,7 +26,7 @@ import re
 import subprocess
 import sys
 
-from runtime_exports import (FUNCTION_KINDS, quoted, read_objects, read_symbols, table_name,
+from runtime_exports import (FUNCTION_KINDS, jump_source, read_objects, read_symbols, table_name,
                              table_source, write_if_changed)
 
 # What the library exports for the table.
@@ -76,20 +76,13 @@ def calls_source(file, name, functions, versions=None):
     lines += ["  .text",
               "  .balign 16"]
     for index, function in enumerate(functions):
-        lines += [f"  .globl {quoted(function)}",
-                  f"  .hidden {quoted(function)}",
-                  f"  .type {quoted(function)}, @function",
-                  f"{quoted(function)}:",
-                  "  .cfi_startproc",
-                  f"  movq {table}(%rip), %r11",
-                  "  testq %r11, %r11",
-                  "  jz 1f",
-                  f"  jmpq *{8 * index}(%r11)",
-                  "1:",
-                  f"  movl ${index}, %r11d",
-                  f"  jmp {opener}",
-                  "  .cfi_endproc",
-                  f"  .size {quoted(function)}, .-{quoted(function)}"]
+        lines += jump_source(function, [f"  movq {table}(%rip), %r11",
+                                        "  testq %r11, %r11",
+                                        "  jz 1f",
+                                        f"  jmpq *{8 * index}(%r11)",
+                                        "1:",
+                                        f"  movl ${index}, %r11d",
+                                        f"  jmp {opener}"])
     lines += [f"  .type {opener}, @function",
               f"{opener}:",
               "  .cfi_startproc"]

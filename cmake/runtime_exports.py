@@ -94,6 +94,19 @@ def table_source(name, functions, made_by="cmake/runtime_exports.py: the functio
     return "\n".join(lines)
 
 
+def jump_source(function, body):
+    """A function of the command set's own that is only a jump: its name, kept to the library that
+    holds it, around the instructions that find where to go."""
+    return [f"  .globl {quoted(function)}",
+            f"  .hidden {quoted(function)}",
+            f"  .type {quoted(function)}, @function",
+            f"{quoted(function)}:",
+            "  .cfi_startproc",
+            *body,
+            "  .cfi_endproc",
+            f"  .size {quoted(function)}, .-{quoted(function)}"]
+
+
 def calls_source(name, functions):
     """The command set's side: each function of the table is a jump through its entry, under the
     function's own name, which the library keeps to itself. %r11 is free at a call, as in any
@@ -103,15 +116,8 @@ def calls_source(name, functions):
              "  .text",
              "  .balign 16"]
     for index, function in enumerate(functions):
-        lines += [f"  .globl {quoted(function)}",
-                  f"  .hidden {quoted(function)}",
-                  f"  .type {quoted(function)}, @function",
-                  f"{quoted(function)}:",
-                  "  .cfi_startproc",
-                  f"  movq {name}@GOTPCREL(%rip), %r11",
-                  f"  jmpq *{8 * index}(%r11)",
-                  "  .cfi_endproc",
-                  f"  .size {quoted(function)}, .-{quoted(function)}"]
+        lines += jump_source(function, [f"  movq {name}@GOTPCREL(%rip), %r11",
+                                        f"  jmpq *{8 * index}(%r11)"])
     lines += [')");', ""]
     return "\n".join(lines)
 
