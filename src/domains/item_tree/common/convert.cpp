@@ -48,15 +48,24 @@ void Unit2Item(const Por::Unit& unit, Item& item) try {
   throw Error(Code::MalformedUnit, Msg::CannotInitializeFromUnit).SetNested(cause);
 }
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer follows no fence, so under it the attributes are always copied anew.
+constexpr bool ReuseWhenFree = false;
+#else
+constexpr bool ReuseWhenFree = true;
+#endif
+
 void Unit2Item(const Por::Unit& unit, Item& item, std::shared_ptr<Por::Unit>& kept) try {
   item.Attributes = nullptr;
   ReadFields(unit, item);
   const Por::Unit* value = unit.FindProperty("Attributes");
   if (!value)
     return;
-  if (kept && kept.use_count() == 1) {
+  if (ReuseWhenFree && kept && kept.use_count() == 1) {
     // Whoever held them last has let go of them, and what it read of them comes before this.
+#if !defined(__SANITIZE_THREAD__)
     std::atomic_thread_fence(std::memory_order_acquire);
+#endif
     Por::Util::CopyOver(*kept, *value);
   } else {
     kept = std::make_shared<Por::Unit>(*value);
