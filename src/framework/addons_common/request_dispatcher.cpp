@@ -17,6 +17,7 @@
 #include "remoting/connection/endpoint.h"
 #include "remoting/connection/hash_cache.h"
 #include "requests/wire/errors.h"
+#include "requests/wire/tls_stream.h"
 
 namespace CommandLine {
 namespace {
@@ -211,6 +212,8 @@ void DispatchRequest(const RequestExecutor& command, ExecutionContext& context,
     command.Run(target, handler);
     return;
   }
+  // Each machine is reached over TLS, and the first only after the server has been asked for it.
+  Ipc::OpenTls();
   const Machines machines = SelectMachines(target, *names);
   for (std::size_t index = 0; index < machines.size(); ++index) {
     try {
