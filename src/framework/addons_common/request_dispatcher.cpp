@@ -6,6 +6,7 @@
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "base/common/trace.h"
+#include "base/workers/interruption.h"
 #include "domains/security/acquire_service_access.h"
 #include "domains/security/handshake_certificate.h"
 #include "framework/addons_common/machine_lookup.h"
@@ -216,6 +217,8 @@ void DispatchRequest(const RequestExecutor& command, ExecutionContext& context,
   Ipc::OpenTls();
   const Machines machines = SelectMachines(target, *names);
   for (std::size_t index = 0; index < machines.size(); ++index) {
+    // The work on the machines before is done, and this machine's is yet to be.
+    Workers::Interruption::SetWorkDone(false);
     try {
       command.Run(*MachineSearch(machines[index], context).Connect(), handler);
     } catch (const Error& failure) {
