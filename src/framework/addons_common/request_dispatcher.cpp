@@ -6,6 +6,7 @@
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "base/common/trace.h"
+#include "base/workers/interruption.h"
 #include "domains/security/acquire_service_access.h"
 #include "domains/security/handshake_certificate.h"
 #include "framework/addons_common/machine_lookup.h"
@@ -17,6 +18,7 @@
 #include "remoting/connection/endpoint.h"
 #include "remoting/connection/hash_cache.h"
 #include "requests/wire/errors.h"
+#include "requests/wire/tls_stream.h"
 
 namespace CommandLine {
 namespace {
@@ -211,8 +213,12 @@ void DispatchRequest(const RequestExecutor& command, ExecutionContext& context,
     command.Run(target, handler);
     return;
   }
+  // Each machine is reached over TLS, and the first only after the server has been asked for it.
+  Ipc::OpenTls();
   const Machines machines = SelectMachines(target, *names);
   for (std::size_t index = 0; index < machines.size(); ++index) {
+    // The work on the machines before is done, and this machine's is yet to be.
+    Workers::Interruption::SetWorkDone(false);
     try {
       command.Run(*MachineSearch(machines[index], context).Connect(), handler);
     } catch (const Error& failure) {

@@ -1,5 +1,6 @@
 #include "host/remote/service_request_target.h"
 
+#include "base/workers/interruption.h"
 #include "host/activities/activity_follower.h"
 #include "host/error_codes.h"
 #include "host/remote/start_activity.h"
@@ -108,6 +109,8 @@ Error ServiceRequestTarget::WaitForObject(const Guid& activity, Handler& handler
 Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Waiting waiting,
                                         OnInterrupt onInterrupt, Handler& handler,
                                         const std::optional<Guid>& task) try {
+  // This is new work, which is not done because an earlier step was.
+  Workers::Interruption::SetWorkDone(false);
   // All that can fail beforehand does so before any work has begun.
   Binding::AccessPoint& accessPoint = *Service.GetAccessPoint();
   Dml::PostOffice& office = Service.GetPostOffice();
@@ -122,7 +125,12 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
   if (waiting == Waiting::UnlessAsync && Environment.IsAsync()) {
     Screen.PrintActivity(activity);
     Screen.Flush();
-    return Screen.CheckOutput();
+    // The id is out, and with it all that the command was to do: a signal from now on stops
+    // nothing, and the id stands.
+    const Error printed = Screen.CheckOutput();
+    if (!printed)
+      Workers::Interruption::SetWorkDone(true);
+    return printed;
   }
   const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
   const ActivityHold hold{.Activity = activity, .AskedAt = askedAt, .Task = task};

@@ -285,7 +285,7 @@ private:
 template <typename Key>
 bool EachAnswersOneKey(const AnswerKey& key, const Schema::Type& askedType, const void* asked,
                        const Schema::Type& answerType, const void* answer) {
-  const auto view = [&key](const void* at) {
+  const auto view = [&](const void* at) {
     if constexpr (std::is_same_v<Key, Common::Guid>)
       return *static_cast<const Common::Guid*>(at);
     else

@@ -415,6 +415,39 @@ TEST_F(CtrlC, StopsAnActivityWhoseIdHasNotComeYet) {
   EXPECT_THAT(run.Err, HasSubstr("Failed to stop activity " + ActivityId));
 }
 
+// With --async the id is all that the command is to do: a signal that comes while it is printed
+// stops nothing, and the id stands; one that comes while the activity starts stops it, and no id
+// is printed.
+TEST_F(CtrlC, WithAsyncStopsTheActivityOnlyUntilItsIdIsOut) {
+  Work.NeverEnd();
+  std::size_t started = 0;
+  std::size_t stopped = 0;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    auto printing = Start(Eject + "--async", {.OutputRoom = 0});
+    printing.AwaitStuckOutput();
+    printing.Signal(signal);
+    const auto printed = printing.Wait();
+    EXPECT_THAT(printed, Succeeded());
+    EXPECT_EQ(printed.Out, Common::GuidToString(Fake::Activities::IdOf(++started)) + '\n');
+    EXPECT_EQ(Work.GetControls().size(), stopped);
+
+    Service.Hold(Tol::MessageProcessor::Process);
+    auto starting = Start(Eject + "--async");
+    Service.AwaitCalls(Tol::MessageProcessor::Process, ++started);
+    starting.SignalTaken(signal);
+    Service.Release(Tol::MessageProcessor::Process);
+    const auto ended = starting.Wait();
+    EXPECT_EQ(ended.Status, 128 + signal);
+    EXPECT_EQ(ended.Out, "");
+    const std::string id = Common::GuidToString(Fake::Activities::IdOf(started));
+    EXPECT_THAT(ended.Err, HasSubstr("has been asked to stop activity " + id));
+    const auto controls = Work.GetControls();
+    ASSERT_EQ(controls.size(), ++stopped);
+    EXPECT_EQ(Common::GuidToString(controls.back().Subject), id);
+  }
+}
+
 TEST_F(CtrlC, DoesNotWaitLongForASilentService) {
   Service.Hold(Tol::MessageProcessor::Process);
   auto process = Start(Eject);

@@ -1,6 +1,10 @@
 // The course of a file backup: its sources, its destinations and what it reports.
 
+#include <atomic>
+#include <csignal>
 #include <ctime>
+#include <mutex>
+#include <optional>
 
 #include "tests/cli/backup/backup_test.h"
 #include "tests/cli/support/managed_machine.h"
@@ -188,6 +192,67 @@ TEST_F(BackupFile, ShowsProgressAndThenTheBackupThatWasMade) {
   ASSERT_NE(lookup, queries.end());
   EXPECT_EQ(GetAccessToken(lookup->Context), (Logon{u"al", u"pw"}));
   EXPECT_EQ(lookup->Context.Get<std::u16string>("ArchivePassword"), u"hunter2");
+}
+
+// A backup made is made: a signal that comes once the activity has succeeded, or whose stop
+// reaches it only once it has, ends nothing of it. The command tells the backup as it would have
+// without the signal, and where it cannot, its error names the backup, never a stop.
+TEST_F(BackupFile, TellsTheBackupMadeWhateverSignalComesAtItsEnd) {
+  const auto made = AddSlice(Tree, Archive, u"B1", {.Kind = 1, .CreationTime = MadeInTheRun});
+  const Por::Unit result = MakeResult({made.GetLocalID()});
+  Work.NeverEnd();
+  std::mutex followed;
+  std::optional<Fake::Activity> activity;
+  // The stop of an activity that was about to succeed.
+  Service.Handle(Tol::MessageProcessor::Control, [&](const Tol::ControlMessage&) {
+    const std::lock_guard lock(followed);
+    activity->SucceedUnlessEnded(result);
+  });
+  const std::string told =
+      "\nCreated backup: B1\ntype: incremental\ndate: 01.01.2100 00:00:00\ncomment: \n";
+  const struct {
+    /// Else while the command follows the activity, which has yet to tell its success.
+    bool WhileTheBackupIsLookedUp;
+    Launch Output;
+    bool Told;
+  } cases[] = {
+      {true, {}, true},
+      {false, {}, true},
+      {true, {.OutputFile = "/dev/full"}, false},
+  };
+  std::size_t started = 0;
+  std::size_t stops = 0;
+  for (const auto& [lookedUp, output, toldWhole] : cases) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(testing::Message() << lookedUp << ", " << output.OutputFile << ", " << signal);
+      auto process = Start(BackUpEtc, output);
+      {
+        const std::lock_guard lock(followed);
+        activity = Work.AwaitFollowed(++started);
+      }
+      std::atomic<bool> sent = false;
+      Tree.SetGuard(made, [&, lookedUp = lookedUp](const Por::Unit&) {
+        if (lookedUp && !sent.exchange(true))
+          process.SignalTaken(signal);
+      });
+      if (lookedUp) {
+        activity->Succeed(result);
+      } else {
+        process.Signal(signal);
+        ++stops;
+      }
+      const auto run = process.Wait();
+      if (toldWhole) {
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_THAT(run.Out, EndsWith(told));
+      } else {
+        EXPECT_THAT(run, FailedWith(0x1512036, "The backup has been created ('B1')"));
+      }
+      EXPECT_THAT(run.Err, Not(HasSubstr("Interrupted")));
+      EXPECT_THAT(Work.GetControls(), SizeIs(stops));
+    }
+  }
+  Tree.SetGuard(made, [](const Por::Unit&) {});
 }
 
 TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
