@@ -5,6 +5,7 @@
 
 #include "domains/disk_new_view/change_allowance.h"
 #include "domains/disk_new_view/change_kinds.h"
+#include "domains/disk_new_view/view_validity.h"
 #include "requests/binding/new_view.h"
 
 // What the disk manager's answer to a change must hold before anything of it is taken. The view
@@ -20,6 +21,7 @@ struct Binding::ViewHold<DiskManagement::View> {
 
   template <DiskManagement::HasAllowance Change>
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change) {
+    DiskManagement::RequireViewCanExist(sent.get(), answered.get(), change);
     static const DiskManagement::View None;
     const std::u16string asked = Done(sent, answered, change);
     const DiskManagement::View& before = sent ? *sent : None;
