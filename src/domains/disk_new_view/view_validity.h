@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "domains/disk_new_view/change_kinds.h"
 #include "types/disk.h"
 
 // Whether a view that the disk manager answers could be the layout of real disks, whatever the
@@ -30,21 +29,5 @@ namespace DiskManagement {
 /// absent machine, is for the hold of the change to refuse.
 void RequireViewCanExist(const View* sent, const View* answered,
                          const std::function<std::u16string()>& asked);
-
-/// How a refusal names each change that is asked.
-std::u16string ChangeAsked(const View* sent, const DiskCopy& change);
-std::u16string ChangeAsked(const View* sent, const SpaceDeletion& change);
-std::u16string ChangeAsked(const View* sent, const PartitionPlan& change);
-std::u16string ChangeAsked(const View* sent, const DiskConversion& change);
-std::u16string ChangeAsked(const View* sent, const SourceSetting& change);
-std::u16string ChangeAsked(const View* sent, Setting change);
-std::u16string ChangeAsked(const View* sent, const DiskAutomapping& change);
-std::u16string ChangeAsked(const View* sent, const VolumeAutomapping& change);
-
-template <typename Change>
-void RequireViewCanExist(const View* sent, const View* answered, const Change& change) {
-  const std::function<std::u16string()> asked = [&] { return ChangeAsked(sent, change); };
-  RequireViewCanExist(sent, answered, asked);
-}
 
 }  // namespace DiskManagement
