@@ -4,7 +4,9 @@
 #include <string>
 
 #include "domains/disk_new_view/change_allowance.h"
+#include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_kinds.h"
+#include "domains/disk_new_view/view_validity.h"
 #include "requests/binding/new_view.h"
 
 // What the disk manager's answer to a change must hold before anything of it is taken. The view
@@ -20,6 +22,9 @@ struct Binding::ViewHold<DiskManagement::View> {
 
   template <DiskManagement::HasAllowance Change>
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change) {
+    DiskManagement::RequireViewCanExist(sent.get(), answered.get(), [&] {
+      return DiskManagement::ChangeAsked(sent.get(), change);
+    });
     static const DiskManagement::View None;
     const std::u16string asked = Done(sent, answered, change);
     const DiskManagement::View& before = sent ? *sent : None;

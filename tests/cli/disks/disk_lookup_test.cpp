@@ -302,8 +302,12 @@ TEST_F(DiskLookup, RefusesANewViewWhoseDisksHaveLeftTheirGroups) {
            view.Source->Disks.at(0)->GroupID = view.Source->Groups.at(0)->ID;
          };
        },
+       // The machine's disk 1 then comes in the backup's group, which holds it of the backup's
+       // size.
        "Asked to read its source from 'arl:/machine/vault/sys/B1', the disk manager answered with "
-       "a view that holds disk 1 (ID 1) in disk group 101, which it does not hold."},
+       "a view that holds disk 1 (ID 1, 'disk-1', 83886080 bytes) as disk 1 (ID 1, 'disk-1', "
+       "104857600 bytes): the first in disk group 10001, the second in the machine's list of "
+       "disks"},
       // Once the backup is read, its group of disk 1 comes under another ID than the disk names.
       {[] {
          return [seen = 0](View& view) mutable {
@@ -311,7 +315,9 @@ TEST_F(DiskLookup, RefusesANewViewWhoseDisksHaveLeftTheirGroups) {
              view.Source->Groups.at(0)->ID = 10099;
          };
        },
-       "holds disk 1 (ID 1) in disk group 10001, which it does not hold."},
+       // Its spaces still name the group by the ID that it had.
+       "lists the volume 'vol-1-1' (space 10002) of the source in disk group 10099, with GroupID "
+       "10001"},
   };
   const std::string commands[] = {Mount + "--volume=1-2 --mount_point=/mnt/data",
                                   RecoverMbr + "--disk=1 --target_disk=2",

@@ -518,6 +518,29 @@ TEST_F(ExistingZone, RefusesAChangeReportedThatTheViewDoesNotShow) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(Zone, TakesTheFreeSpaceBeforeAVolumeOnlyWhereItLiesBeforeIt) {
+  // E lies right before the zone. Shrunk, the zone leaves free space between them, which the
+  // answer lists before E: the room that E is to grow into, taken by its place in the list, would
+  // have E moved by its size.
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  machine.AddDisk(2, 200 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Zone(80 * MiB);
+  SetMachine(machine);
+  Disks.AlterViews([](View& view) {
+    auto& spaces = view.Target->Groups.at(1)->Spaces;
+    if (view.Script.find("Apply") != std::string::npos && spaces.size() > 2 &&
+        !spaces[1]->SpaceVolume)
+      std::swap(spaces[0], spaces[1]);
+  });
+  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=60mb --volume=2-1"),
+              FailedWith(0x952720, "right before space 205, which does not begin where it ends"));
+  // The zone's own step alone was asked, and nothing moved E.
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), SizeIs(1));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(ExistingZone, DeleteRefusesToGiveTheZoneToItself) {
   EXPECT_THAT(Halvcmd("delete hsz --volume=1,2-4"),
               FailedWith(0x952716, "this volume contains the Secure Zone itself"));

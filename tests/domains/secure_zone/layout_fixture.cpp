@@ -102,6 +102,7 @@ std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
         DiskGroup{.ID = id, .Disks = {std::make_shared<Disk>(*disk)}, .Scheme = model.Style});
     for (const Piece& piece : pieces) {
       auto subDisk = std::make_shared<SubDisk>(SubDisk{diskId, piece.Start, piece.Size});
+      disk->SubDisks.push_back(std::make_shared<SubDisk>(*subDisk));
       group->Spaces.push_back(std::make_shared<Space>(
           Space{.ID = ++id,
                 .Size = piece.Size,
