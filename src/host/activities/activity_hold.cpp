@@ -1,10 +1,7 @@
 #include "host/activities/activity_hold.h"
 
-#include <ctime>
-
 #include "base/common/format.h"
-#include "framework/utils/service_clock.h"
-#include "framework/utils/time_text.h"
+#include "data/por/masked_copy.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
 
@@ -12,30 +9,28 @@ namespace Host {
 
 using Common::Error;
 
-std::int64_t SecondsNow() {
-  return std::time(nullptr);
+Por::Unit HeldArgument(const Por::Unit* argument) {
+  return argument ? Por::Util::MaskedCopy(*argument) : Por::Unit();
 }
 
 Error Refuse(const ActivityHold& hold, const ActivityRow& row) {
-  using CommandLine::Utils::FormatDateTime;
   if (row.Id != hold.Activity)
     return Error(Code::ActivityContradicted,
                  Format(Msg::OtherActivityShown, hold.Activity, row.Id));
-  if (hold.Task && row.Task && *row.Task != *hold.Task)
-    return Error(Code::ActivityContradicted,
-                 Format(Msg::RunOfOtherTask, *hold.Task, row.Id, *row.Task));
-  if (!hold.AskedAt)
-    return {};
-  // Work asked for cannot have begun, let alone ended, before it was asked for.
-  const std::int64_t earliest = *hold.AskedAt - CommandLine::Utils::ServiceClockAllowance.count();
-  if (row.FinishTime != 0 && row.FinishTime < earliest)
-    return Error(Code::ActivityContradicted,
-                 Format(Msg::ActivityEndedBeforeAsked, row.Id, FormatDateTime(row.FinishTime),
-                        FormatDateTime(*hold.AskedAt)));
-  if (row.StartTime != 0 && row.StartTime < earliest)
-    return Error(Code::ActivityContradicted,
-                 Format(Msg::ActivityBeganBeforeAsked, row.Id, FormatDateTime(row.StartTime),
-                        FormatDateTime(*hold.AskedAt)));
+  if (hold.Task) {
+    // A run that names no task cannot be told from the run of another.
+    if (!row.Task)
+      return Error(Code::ActivityContradicted, Format(Msg::RunWithoutTask, row.Id, *hold.Task));
+    if (*row.Task != *hold.Task)
+      return Error(Code::ActivityContradicted,
+                   Format(Msg::RunOfOtherTask, *hold.Task, row.Id, *row.Task));
+  }
+  if (hold.Argument) {
+    if (!row.Argument)
+      return Error(Code::ActivityContradicted, Format(Msg::ActivityWithoutArgument, row.Id));
+    if (HeldArgument(&*row.Argument) != *hold.Argument)
+      return Error(Code::ActivityContradicted, Format(Msg::ActivityOfOtherArgument, row.Id));
+  }
   return {};
 }
 

@@ -106,6 +106,10 @@ void Activity::FailUnlessEnded(const Common::Error& result) {
   });
 }
 
+void Activity::ShowArgument(const Por::Unit& argument) {
+  Change([&](Por::Unit& row) { row.Set("Details.Argument", argument); });
+}
+
 void Activity::Change(const std::function<void(Por::Unit&)>& change) {
   const std::lock_guard lock(Shared->Mutex);
   change(Shared->Row);
