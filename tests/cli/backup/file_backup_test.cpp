@@ -377,7 +377,8 @@ TEST_F(BackupFile, PrintsOnlyWhatItsOwnActivityMade) {
 
 TEST_F(BackupFile, ThatCannotBeToldNamesWhatWasMadeInItsError) {
   Report({AddBackup(u"B1"), AddBackup(u"B3")});
-  const auto run = Halvcmd(BackUpEtc, {.OutputFile = "/dev/full"});
+  // Two stages, of which each makes a backup.
+  const auto run = Halvcmd(BackUpEtc + "--loc=/vault --arc=weekly", {.OutputFile = "/dev/full"});
   EXPECT_THAT(run, FailedWith(0x1520010, "Failed to write to the standard output."));
   EXPECT_THAT(run.Err,
               HasSubstr("0x1512036: The backup has been created ('B1', 'B3'), but the "
