@@ -324,9 +324,7 @@ TEST_F(BackupFile, PrintsOnlyWhatItsOwnActivityMade) {
          rival.Succeed(MakeResult({AddBackup(u"R1")}));
          return rival.GetId();
        },
-       0x1520025,
-       "whose work has another argument than the one that this command sent: it is not this "
-       "command's."},
+       0x1520025, " sent, 0BE00000-0000-0000-0000-00000000000A shown): it is not this command's."},
       {"a backup that another job made four minutes before",
        [&](Fake::Activities& work, const Tol::CommandMessage& message) {
          Fake::Activity own = work.Add();

@@ -45,7 +45,15 @@ TEST(ActivityHold, TakesTheRowThatCarriesBackWhatWasSent) {
       {"the argument sent", message, Row(Argument(plan, u"pw")), ""},
       {"the argument with its password kept back", message, Row(Argument(plan, u"***")), ""},
       {"another plan's argument", message, Row(Argument(otherPlan, u"pw")),
-       "whose work has another argument"},
+       "whose work has another argument than the one that this command sent "
+       "(ProtectionPlanData.ID: 0BE00000-0000-0000-0000-000000000001 sent, "
+       "0BE00000-0000-0000-0000-000000000002 shown)"},
+      {"an argument without its plan", message,
+       Row(Por::Composite{{"ProtectionPlanData", Por::Composite{{"ID", plan}}}}),
+       "(ProtectionPlanData.Archive: a record sent, none shown)"},
+      {"an argument of another type", message,
+       Row(Por::Unit(Argument(plan, u"pw")).AddTrait(Por::TraitName::Is, u"Other")),
+       "(its type: a record sent, a record shown)"},
       {"no argument", message, Row(std::nullopt), "which does not show the argument"},
       {"the argument and its time shown long before", message,
        [&] {
