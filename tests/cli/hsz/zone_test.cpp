@@ -154,21 +154,22 @@ TEST_F(CreateZone, PlansTheZoneAtTheEndOfTheDiskKeepsItsPasswordAndRunsTheTask) 
   EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("Zone-pw1")));
 }
 
-// With --async the id of the task's run is all that the command tells: a run that began days
-// before it was asked for is somebody else's, and no id of it is printed.
-TEST_F(CreateZone, TellsNoRunThatBeganBeforeItWasAskedFor) {
+// With --async the id of the task's run is all that the command tells: the run is the one that
+// is new among the task's runs, whenever the service dates it. Another run of the task, begun by
+// somebody else at the same moment, leaves two new, and no id of either is printed.
+TEST_F(CreateZone, TellsTheOneNewRunOfItsTaskAndNoneOfTwo) {
   Work.OnEach([](Fake::Activity& run) {
-    // 14.11.2023 22:13:20 in UTC.
+    // 14.11.2023 22:13:20 in UTC, by a clock far behind ours.
     run.Change([](Por::Unit& row) { row.Set("Period.StartTime", std::int64_t{1'700'000'000}); });
   });
-  const auto run =
-      Halvcmd("create hsz --disk=1 --hsz_size=60mb --async", {.Environment = {{"TZ", "UTC"}}});
+  auto run = Halvcmd("create hsz --disk=1 --hsz_size=60mb --async");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000001\n");
+
+  Work.OnEach([work = Work](Fake::Activity&) mutable { work.Add(work.GetTasks().back().ID); });
+  run = Halvcmd("create hsz --disk=1 --hsz_size=60mb --async");
   EXPECT_THAT(run,
               FailedWith(0x1520022, "has been started, but its activity cannot be identified"));
-  EXPECT_THAT(run, FailedWith(0x1520025,
-                              "The service names activity "
-                              "AC000000-0000-0000-0000-000000000001, which began at "
-                              "14.11.2023 22:13:20, before the work was asked for at "));
   EXPECT_EQ(run.Out, "");
 }
 

@@ -39,8 +39,10 @@ struct Activities::State {
     return activity;
   }
 
-  Guid Start(const Guid& scriptKey, const Guid& task) {
+  Guid Start(const Guid& scriptKey, const Guid& task, const Por::SharedUnit& argument = {}) {
     Activity activity = Add(task);
+    if (argument)
+      activity.ShowArgument(*argument);
     FindScript(scriptKey)(activity);
     return activity.GetId();
   }
@@ -85,7 +87,7 @@ Activities::Activities(FakeService& service, DataModel model)
   : Service(service), Shared(std::make_shared<State>(model)) {
   service.Handle(Tol::MessageProcessor::Process,
                  [state = Shared](const Tol::CommandMessage& message, Guid& activity) {
-                   activity = state->Start(message.Command, {});
+                   activity = state->Start(message.Command, {}, message.Argument);
                  });
   service.Handle(Tol::MessageProcessor::Control,
                  [state = Shared](const Tol::ControlMessage& message) { state->Control(message); });
