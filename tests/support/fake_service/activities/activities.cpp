@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "tests/support/patience.h"
+
 namespace Fake {
 
 using Common::Error;
@@ -14,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t StopAction = 1;
 constexpr Common::ErrorCode NotFoundCode = 0x40011;
-constexpr std::chrono::minutes Patience(1);
 
 template <typename Method>
 auto FirstArguments(FakeService& service, const Method& method) {
@@ -122,7 +123,7 @@ Activity Activities::Add(const Guid& task) {
 Activity Activities::AwaitFollowed(std::size_t number) const {
   {
     std::unique_lock lock(Shared->Mutex);
-    Shared->Added.wait_for(lock, Patience, [&] { return Shared->All.size() >= number; });
+    Shared->Added.wait_for(lock, Testing::Patience, [&] { return Shared->All.size() >= number; });
   }
   const Activity activity = Shared->Find(IdOf(number));
   Shared->Model.AwaitOpenViews(1);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "tests/support/patience.h"
+
 namespace Fake {
 namespace {
 
 using Common::Error;
 
-constexpr std::chrono::minutes Patience{1};
 constexpr std::uint32_t NotFoundStatus = 404;
 
 MethodKey MethodOf(const Ipc::CallMessage& message) {
@@ -146,7 +147,7 @@ std::vector<Ipc::CallMessage> PacketService::GetMessages(MethodKey method) {
 
 void PacketService::AwaitCalls(MethodKey method, std::size_t count) {
   std::unique_lock lock(Mutex);
-  if (!Changed.wait_for(lock, Patience, [&] { return Methods[method].Calls >= count; }))
+  if (!Changed.wait_for(lock, Testing::Patience, [&] { return Methods[method].Calls >= count; }))
     throw Error(Code::NeverCame, "The expected call of " + Describe(method) + " never came.");
 }
 

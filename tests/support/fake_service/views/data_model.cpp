@@ -9,6 +9,7 @@
 #include "interfaces/dml_view.h"
 #include "tests/support/fake_service/views/open_views.h"
 #include "tests/support/fake_service/views/selection.h"
+#include "tests/support/patience.h"
 
 namespace Fake {
 namespace {
@@ -19,8 +20,6 @@ using Dml::Snapshot;
 using Dml::ViewSpec;
 using Dml::ViewUpdates;
 using Id = OpenViews::Id;
-
-constexpr std::chrono::minutes Patience{1};
 
 }  // namespace
 
@@ -212,7 +211,8 @@ std::size_t DataModel::CountOpenViews() const {
 
 void DataModel::AwaitOpenViews(std::size_t count) const {
   std::unique_lock lock(Shared->Mutex);
-  if (!Shared->Changed.wait_for(lock, Patience, [&] { return Shared->Views.Count() == count; }))
+  if (!Shared->Changed.wait_for(lock, Testing::Patience,
+                                [&] { return Shared->Views.Count() == count; }))
     throw Error(Code::NeverCame, "There never were " + std::to_string(count) + " open views.");
 }
 
