@@ -208,6 +208,11 @@ TEST_F(DiskLookup, NamesWhatItDidNotFind) {
       {RecoverDisk + "--volume=1-4 --target_disk=3", "No volume is '1-4'."},
       {Mount + "--volume=1-4", "No volume is '1-4'."},
       {RecoverVm + "--volume=1-4 --target_disk=3", "No volume is '1-4'."},
+      // A dynamic volume or free space by its place, which the backup or the machine lacks.
+      {RecoverDisk + "--volume=Dyn9 --target_disk=3", "No volume is 'Dyn9'."},
+      {Mount + "--volume=Dyn9", "No volume is 'Dyn9'."},
+      {RecoverDisk + "--volume=1-1 --target_volume=Unallocated-Dyn9",
+       "No free space is 'Unallocated-Dyn9'."},
       // Volumes without a GUID carry the zero one, which names none of them.
       {Mount + "--volume={00000000-0000-0000-0000-000000000000}",
        "Failed to get a disk for a volume with parameters '00000000-0000-0000-0000-000000000000'."},
