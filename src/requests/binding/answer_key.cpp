@@ -120,11 +120,22 @@ bool LiesWithin(std::u16string_view inner, std::u16string_view outer) {
          IsSeparator(outer.back(), onLinux);
 }
 
+/// The key as it is compared, in place where it can be, else in `copy`.
+std::u16string_view Compared(std::u16string_view key, KeyComparison comparison,
+                             std::u16string& copy) {
+  if (const std::optional<std::u16string_view> inPlace = ComparedInPlace(key, comparison))
+    return *inPlace;
+  copy = Compared(key, comparison);
+  return copy;
+}
+
 /// Whether the item's key `carried` answers the key `asked`.
 bool Answers(std::u16string_view carriedKey, std::u16string_view askedKey, const AnswerKey& key,
              KeyRelation relation) {
-  const std::u16string carried = Compared(carriedKey, key.Comparison);
-  const std::u16string asked = Compared(askedKey, key.Comparison);
+  std::u16string carriedCopy;
+  std::u16string askedCopy;
+  const std::u16string_view carried = Compared(carriedKey, key.Comparison, carriedCopy);
+  const std::u16string_view asked = Compared(askedKey, key.Comparison, askedCopy);
   if (carried == asked)
     return true;
   return relation == KeyRelation::Holding && key.Comparison == KeyComparison::Path &&
