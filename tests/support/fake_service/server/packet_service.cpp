@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "tests/support/patience.h"
-
 namespace Fake {
 namespace {
 
 using Common::Error;
 
+/// How long a test waits for the program to get here before it calls it a hang: only a hang, as
+/// tests/support/patience.h says, which the fake service, a part of the sample service too, cannot
+/// include.
+constexpr std::chrono::minutes Patience{5};
 constexpr std::uint32_t NotFoundStatus = 404;
 
 MethodKey MethodOf(const Ipc::CallMessage& message) {
@@ -147,7 +149,7 @@ std::vector<Ipc::CallMessage> PacketService::GetMessages(MethodKey method) {
 
 void PacketService::AwaitCalls(MethodKey method, std::size_t count) {
   std::unique_lock lock(Mutex);
-  if (!Changed.wait_for(lock, Testing::Patience, [&] { return Methods[method].Calls >= count; }))
+  if (!Changed.wait_for(lock, Patience, [&] { return Methods[method].Calls >= count; }))
     throw Error(Code::NeverCame, "The expected call of " + Describe(method) + " never came.");
 }
 
