@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/common/format.h"
+#include "base/common/library_on_demand.h"
 #include "base/common/text_conversion.h"
 #include "base/common/trace.h"
 #include "base/workers/interruption.h"
@@ -98,8 +99,8 @@ public:
 
   /// A target on the first address of the machine where the service gives the machine's id, with a
   /// ticket from the server. A certificate that is not the one pinned for the address, at a
-  /// fallback address one that differs from what is known for the machine elsewhere, or a pin that
-  /// cannot be read, ends the search.
+  /// fallback address one that differs from what is known for the machine elsewhere, a pin that
+  /// cannot be read, or a library that cannot be loaded, ends the search with its own error.
   std::unique_ptr<RemoteAccess> Connect() {
     // --renew_hash_cache is for the host that --host names, and renews no pin of the machines.
     AcquireAccessToService(Binding::ServiceId::ManagedMachine,
@@ -111,7 +112,9 @@ public:
       try {
         return ConnectAt(address);
       } catch (const Error& failure) {
-        if (failure.Find(Ipc::Code::CertificateChanged) || failure.Find(Ipc::Code::HashCacheFailed))
+        // A library that cannot be loaded fails every address alike, and is no fault of this one.
+        if (failure.Find(Ipc::Code::CertificateChanged) ||
+            failure.Find(Ipc::Code::HashCacheFailed) || failure.Find(Common::LibraryNotLoadedCode))
           throw;
         lastFailure = failure;
         Tried += (Tried.empty() ? u"" : u"; ") +

@@ -208,6 +208,11 @@ TEST_F(DiskLookup, NamesWhatItDidNotFind) {
       {RecoverDisk + "--volume=1-4 --target_disk=3", "No volume is '1-4'."},
       {Mount + "--volume=1-4", "No volume is '1-4'."},
       {RecoverVm + "--volume=1-4 --target_disk=3", "No volume is '1-4'."},
+      // A dynamic volume or free space by its place, which the backup or the machine lacks.
+      {RecoverDisk + "--volume=Dyn9 --target_disk=3", "No volume is 'Dyn9'."},
+      {Mount + "--volume=Dyn9", "No volume is 'Dyn9'."},
+      {RecoverDisk + "--volume=1-1 --target_volume=Unallocated-Dyn9",
+       "No free space is 'Unallocated-Dyn9'."},
       // Volumes without a GUID carry the zero one, which names none of them.
       {Mount + "--volume={00000000-0000-0000-0000-000000000000}",
        "Failed to get a disk for a volume with parameters '00000000-0000-0000-0000-000000000000'."},
@@ -591,11 +596,9 @@ TEST_F(DiskLookup, TakesNoFreeSpaceForAVolumeToRecoverMountOrBackUp) {
                    found = {view->Source->Groups.at(0)->Spaces.at(2)};
                  });
   const std::string dynamic =
-      "'Unallocated-Dyn1' names free space in space 10010, which holds "
-      "no volume.";
+      "'Unallocated-Dyn1' names free space Unallocated-Dyn1, which holds no volume.";
   const std::string basic =
-      "'unallocated-1-1' names free space in space 10004, which holds no "
-      "volume.";
+      "'unallocated-1-1' names free space Unallocated-1-1, which holds no volume.";
   ExpectEachRefused({RecoverDisk + "--volume=Unallocated-Dyn1 --target_disk=3",
                      RecoverDisk + "--volume=Unallocated-Dyn1 --target_volume=unallocated-3-1",
                      RecoverDisk + "--volume=1-1,Unallocated-Dyn1",
@@ -604,14 +607,14 @@ TEST_F(DiskLookup, TakesNoFreeSpaceForAVolumeToRecoverMountOrBackUp) {
   ExpectEachRefused({RecoverDisk + "--volume=unallocated-1-1 --target_disk=3"}, basic, 0x151001E);
   // The disk manager finds it by its name, and it is refused all the same.
   ExpectEachRefused({SmartDisk + "--volume=Unallocated-1-1 --target_disk=3"},
-                    "'Unallocated-1-1' names free space in space 10004", 0x151001E);
+                    "'Unallocated-1-1' names free space Unallocated-1-1", 0x151001E);
   ExpectEachRefused(
       {RecoverVm + "--volume=Unallocated-Dyn1 --target_disk=2",
        RecoverVm + "--volume=Unallocated-Dyn1", RecoverVm + "--volume=unallocated-1-1"},
-      "free space in space 100", 0x21F0009);
+      "names free space Unallocated-", 0x21F0009);
   // On the machine, the free space after C.
   ExpectEachRefused({BackUp + "--volume=1-1,unallocated-1-1"},
-                    "'unallocated-1-1' names free space in space 103, which holds no volume.",
+                    "'unallocated-1-1' names free space Unallocated-1-1, which holds no volume.",
                     0x151001E);
 }
 

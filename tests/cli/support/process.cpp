@@ -17,12 +17,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/patience.h"
+
 namespace Testing {
 namespace {
 
 using Common::Descriptor;
 
-constexpr int PatienceMilliseconds = 60'000;
+/// How long the program may stay silent, neither writing nor ending, before it is taken for hung.
+constexpr auto PatienceMilliseconds = static_cast<int>(std::chrono::milliseconds(Patience).count());
 
 template <typename Result>
 Result Check(Result result, const char* call) {

@@ -14,7 +14,10 @@ namespace {
 
 constexpr std::uint32_t StopAction = 1;
 constexpr Common::ErrorCode NotFoundCode = 0x40011;
-constexpr std::chrono::minutes Patience(1);
+/// How long a test waits for the program to get here before it calls it a hang: only a hang, as
+/// tests/support/patience.h says, which the fake service, a part of the sample service too, cannot
+/// include.
+constexpr std::chrono::minutes Patience{5};
 
 template <typename Method>
 auto FirstArguments(FakeService& service, const Method& method) {
