@@ -1,9 +1,12 @@
 #include "framework/utils/argument_text.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "base/common/format.h"
-#include "base/common/text_conversion.h"
+#include "files/file/native_name.h"
 #include "framework/utils/error_codes.h"
 #include "messages/command_utils.h"
 
@@ -21,6 +24,14 @@ constexpr char16_t Separator = u',';
 constexpr std::u16string_view Blanks =
     u"\t\n\v\f\r \u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009"
     u"\u200A\u2028\u2029\u202F\u205F\u3000\u200B\u200C\u200D\u2060\uFEFF";
+
+/// What the variable holds, decoded as the program's arguments are: a byte that is no UTF-8 is kept
+/// as itself, never made one with another. Empty when it is not set.
+std::u16string VariableValue(std::u16string_view name) {
+  const std::optional<std::string> native = ToNativeName(name);
+  const char* value = native ? std::getenv(native->c_str()) : nullptr;
+  return value ? FromNativeName(value) : std::u16string();
+}
 
 bool IsEscaped(std::u16string_view text, std::size_t position) {
   return position > 0 && text[position - 1] == u'\\';
@@ -149,7 +160,7 @@ std::u16string_view ExpandNextReference(std::u16string_view text, std::u16string
     return text.substr(closing);  // That '%' may open the next reference.
 
   const std::u16string_view variable = text.substr(name, closing - name);
-  const std::u16string value = Common::GetEnvironmentVariableUtf16(variable);
+  const std::u16string value = VariableValue(variable);
   if (value.empty())
     expanded += u'%';
   else

@@ -260,6 +260,52 @@ TEST_F(LineRules, ALineOfBlanksIsAnEmptyLineThroughEveryWayOfLines) {
   }
 }
 
+// A byte that is no UTF-8 is kept as itself: the same value whichever way it comes in, written or
+// held by a variable, and never made one with another byte. XML, whose text is UTF-8 by its own
+// rule, refuses such a document, saying where the byte stands.
+TEST_F(LineRules, AByteThatIsNoUtf8IsOneValueThroughEveryWayIn) {
+  struct Case {
+    std::string Bytes;
+    std::u16string Label;
+    std::string Where;
+  };
+  const Case cases[] = {
+      {"p\xE4ss", u"p\uF8E4ss", "Line: 1; Column: 68."},
+      {"p\xFCss", u"p\uF8FCss", "Line: 1; Column: 68."},
+      // UTF-8 around it is read as UTF-8; a sequence cut short is its bytes.
+      {"\xC3\xA4-\xC3-\xF0\x9F\x98", u"\u00E4-\uF8C3-\uF8F0\uF89F\uF898", "Line: 1; Column: 70."},
+  };
+  for (const auto& [bytes, label, where] : cases) {
+    const ScopedVariable variable{"LINE_BYTES", bytes};
+    const Rule written{"bytes",
+                       "edit tape",
+                       Tape,
+                       "--label=" + bytes,
+                       "--label=" + bytes,
+                       Parameter{"label", bytes}};
+    const Rule held{
+        "bytes", "edit tape", Tape, "--label=%LINE_BYTES%", {}, Parameter{"label", "%LINE_BYTES%"}};
+    for (const Rule* rule : {&written, &held}) {
+      for (const Way way : Ways) {
+        if (!CanWrite(*rule, way))
+          continue;
+        const std::string what =
+            rule->Line + " (way " + std::to_string(static_cast<int>(way)) + ")";
+        const std::size_t before = Work.GetMessages().size();
+        const RunResult run = Run(*rule, way);
+        if (way == Way::Xml && rule == &written) {
+          EXPECT_THAT(run, FailedWith(0x1510045, "Failed to parse the XML file. " + where)) << what;
+          EXPECT_EQ(Work.GetMessages().size(), before) << what;
+          continue;
+        }
+        EXPECT_EQ(run.Err, "") << what;
+        ASSERT_EQ(Work.GetMessages().size(), before + 1) << what;
+        EXPECT_EQ(Work.GetMessages().back().Argument->Get<std::u16string>("Label"), label) << what;
+      }
+    }
+  }
+}
+
 TEST_F(LineRules, ALineOfAFileIsRefusedNamingTheFileAndTheLine) {
   const std::string params = "A line of the file of parameters 'params.txt' is refused.";
   const std::string batch = "A line of the batch 'batch.txt' is refused.";
