@@ -114,8 +114,11 @@ std::vector<std::vector<std::u16string>> LoadCommandLines(i_file& file) {
 
 std::vector<std::u16string> LoadTextFileArguments(i_file& file) {
   std::vector<std::u16string> tokens;
-  for (const auto& [number, text] : ReadNumberedLines(file))
+  for (const auto& [number, text] : ReadNumberedLines(file)) {
     std::ranges::move(Utils::SplitArguments(text, number), std::back_inserter(tokens));
+    if (tokens.size() > MaxArguments)
+      throw Error(Code::InvalidFormat, Format(Msg::FileArgumentsTooMany, MaxArguments, number));
+  }
   return tokens;
 }
 

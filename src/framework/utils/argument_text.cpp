@@ -33,6 +33,12 @@ std::u16string VariableValue(std::u16string_view name) {
   return value ? FromNativeName(value) : std::u16string();
 }
 
+/// Before one more member is begun.
+void RequireRoomForMember(const WrittenValue& value) {
+  if (value.Members.size() >= MaxArguments)
+    throw Error(Code::InvalidFormat, Format(Msg::ValueMembersTooMany, MaxArguments));
+}
+
 bool IsEscaped(std::u16string_view text, std::size_t position) {
   return position > 0 && text[position - 1] == u'\\';
 }
@@ -57,6 +63,7 @@ WrittenValue ReadLineValue(std::u16string_view text) {
     } else if (text[i] == Quote) {
       quoted = !quoted;
     } else if (text[i] == Separator && !quoted) {
+      RequireRoomForMember(value);
       value.Text += Separator;
       value.Members.emplace_back();
     } else {
@@ -80,6 +87,7 @@ WrittenValue ReadArgumentValue(std::u16string_view text) {
       text.size() >= 2 && text.front() == Quote && text.find(Quote, 1) == text.size() - 1;
   value.Text = isQuoted ? text.substr(1, text.size() - 2) : text;
   for (std::size_t position = 0; position < text.size();) {
+    RequireRoomForMember(value);
     const std::size_t closing = text[position] == Quote ? text.find(Quote, position + 1) : NotFound;
     if (IsQuotedMember(text, closing)) {
       value.Members.emplace_back(text.substr(position + 1, closing - position - 1));
@@ -90,8 +98,10 @@ WrittenValue ReadArgumentValue(std::u16string_view text) {
       position = end;
     }
     // The comma after this member: one at the very end leaves an empty member behind it.
-    if (position < text.size() && ++position == text.size())
+    if (position < text.size() && ++position == text.size()) {
+      RequireRoomForMember(value);
       value.Members.emplace_back();
+    }
   }
   return value;
 }
@@ -189,6 +199,11 @@ std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line,
   if (IsBlank(line))
     return arguments;
   for (std::size_t start = line.find_first_not_of(u' '); start != NotFound;) {
+    if (arguments.size() == MaxArguments && lineOfFile != 0)
+      throw Error(Code::InvalidFormat,
+                  Format(Msg::FileLineArgumentsTooMany, MaxArguments, lineOfFile));
+    if (arguments.size() == MaxArguments)
+      throw Error(Code::InvalidFormat, Format(Msg::LineArgumentsTooMany, MaxArguments));
     const std::size_t end = FindArgumentEnd(line, start, lineOfFile);
     const std::u16string_view argument = line.substr(start, end - start);
     arguments.push_back(ReadsAsOption(argument) ? PlainOptionName(argument)

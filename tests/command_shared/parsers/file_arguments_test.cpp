@@ -45,6 +45,17 @@ TEST(FileArguments, RefusesALineThatWouldBeCutOrSwallowed) {
   }
 }
 
+TEST(FileArguments, RefusesMoreArgumentsThanAnyCommandTakesAtTheLineThatBringsThem) {
+  std::string lines;
+  for (int each = 0; each < 65535; ++each)
+    lines += "a\n";
+  EXPECT_EQ(Load(LoadTextFileArguments, lines + "b").size(), 65536u);
+  const Common::Error error =
+      Testing::ErrorOf([&] { Load(LoadTextFileArguments, lines + "\nb c\n"); });
+  EXPECT_EQ(error.GetCode(), 0x1510001u);
+  EXPECT_EQ(error.GetText(), u"The arguments of the file up to line 65537 are more than 65536.");
+}
+
 TEST(FileArguments, AReadErrorIsNotAnEmptyFile) {
   struct BrokenFile final : i_file {
     std::size_t Read(void*, std::size_t) override {
