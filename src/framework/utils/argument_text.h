@@ -50,8 +50,8 @@ namespace Utils {
 ///
 /// Throws Code::InvalidFormat, saying where, for a quote that is never closed and for a NUL
 /// character, which would otherwise cut or swallow what follows, and for more than MaxArguments
-/// arguments. A line of a file gives its
-/// number there, from 1, so that the error names the line too.
+/// arguments. A line of a file gives its number there, from 1, so that the error names the line
+/// too.
 std::vector<std::u16string> SplitArguments(std::u16string_view line, std::size_t lineOfFile = 0);
 
 }  // namespace Utils
