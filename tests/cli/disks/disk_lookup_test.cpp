@@ -515,6 +515,16 @@ TEST_F(DiskLookup, ReadsADiskOrVolumeAsTheListingsShowItOrRefusesIt) {
       {BackUp + "--disk=1e0", "disk"},
       {BackUp + "'--disk= 1'", "disk"},
       {BackUp + "'--disk=Disk +1'", "disk"},
+      // The Num column's "Disk 1" written with other blanks or none is read as recover disk
+      // reads it, and never handed to the disk manager as a pattern.
+      {BackUp + "--disk=Disk1", "disk"},
+      {BackUp + "'--disk= Disk 1'", "disk"},
+      {BackUp + "--disk=Disk01", "disk"},
+      {BackUp + "'--disk=Disk\t1'", "disk"},
+      {BackUp + "--disk=1,DISK2", "disk"},
+      {RecoverDisk + "--disk=Disk1 --target_disk=3", "disk"},
+      {RecoverDisk + "'--disk= Disk 1' --target_disk=3", "disk"},
+      {RecoverDisk + "--disk=1 '--target_disk=Disk\t3'", "target_disk"},
       {BackUp + "--volume=Dyn+1", "volume"},
       {BackUp + "'--volume=Dyn 1'", "volume"},
       {BackUp + "--volume=1-0x1", "volume"},
