@@ -102,6 +102,9 @@ ONE_CPU_PAIRS = (5, 201)
 # thread's heap they happen to touch: a work held to within MEMORY_NOISE_MB of another takes the
 # least of so many runs.
 MEMORY_RUNS = 3
+# A listing that holds its rows to a filter, or until its report has ended, may take so many
+# times as long as the same listing unfiltered.
+HELD_AGAINST_STREAMED = 1.10
 # Above this load (of the last minute) the figures do not count.
 BUSY_LOAD = 2
 
@@ -133,13 +136,18 @@ class Work:
     timed: bool = True
     # Whether how it ends is checked: an earlier release may not refuse what this one refuses.
     judged: bool = True
+    # What its environment has beyond ours.
+    environment: dict = None
+    # The floor that it is timed in pairs with, where that is not the floor of every work.
+    floor: "Work" = None
 
     def run_earlier(self, halvcmd, earlier_halvcmd):
         """Gives this work an earlier twin, which runs the earlier release's halvcmd."""
         command = [str(earlier_halvcmd) if part == str(halvcmd) else part for part in self.command]
         self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern,
                             one_cpu=self.one_cpu, memory_runs=self.memory_runs,
-                            refusal=self.refusal, timed=self.timed, judged=not self.refusal)
+                            refusal=self.refusal, timed=self.timed, judged=not self.refusal,
+                            environment=self.environment, floor=self.floor)
 
 
 @contextlib.contextmanager
@@ -148,6 +156,42 @@ def serve(programs, mode, socket, number):
     command = [programs / "bench_service", mode, socket, str(number)]
     with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True) as run:
         yield (line.strip() for line in run.stdout)
+
+
+def mapped_libraries(command, programs):
+    """The shared libraries that the command maps, but the loader and the build's own files: read
+    from its map while it waits at its first write, into a pipe that is full already."""
+    reader, writer = os.pipe()
+    os.set_blocking(writer, False)
+    with contextlib.suppress(BlockingIOError):
+        while True:
+            os.write(writer, bytes(4096))
+    os.set_blocking(writer, True)
+    run = subprocess.Popen(command, stdout=writer, stderr=subprocess.DEVNULL)
+    os.close(writer)
+    try:
+        deadline = time.monotonic() + 60
+        # The number of the system call that it waits in: write, or writev.
+        while Path(f"/proc/{run.pid}/syscall").read_text().split()[0] not in ("1", "20"):
+            if run.poll() is not None or time.monotonic() > deadline:
+                sys.exit(f"{shlex.join(command)} has not waited to write.")
+            time.sleep(0.001)
+        maps = Path(f"/proc/{run.pid}/maps").read_text()
+    finally:
+        with os.fdopen(reader, "rb") as pipe:
+            pipe.read()
+        run.wait()
+    own = programs.parent.resolve()
+    libraries = []
+    for line in maps.splitlines():
+        fields = line.split(maxsplit=5)
+        path = Path(fields[5]) if len(fields) == 6 else None
+        if (path and ".so" in path.name and not path.name.startswith("ld-linux")
+                and own not in path.resolve().parents and str(path) not in libraries):
+            libraries.append(str(path))
+    if not libraries:
+        sys.exit(f"{shlex.join(command)} maps no library.")
+    return libraries
 
 
 def list_works(programs, folder, port, sizes):
@@ -175,9 +219,14 @@ def list_works(programs, folder, port, sizes):
     hostile = halvcmd("list", "activities", "--output=raw", f"--filter_guid={HOSTILE_ID}")
     filtered = halvcmd("list", "tape_slots", "--output=raw", f"--filter_library={FILTERED_LIBRARY}")
 
+    # The floor of help: an empty program that starts with the libraries that help maps.
+    help_floor = Work([str(programs / "empty_program")], one_cpu=True, timed=False,
+                      environment={"LD_PRELOAD": ":".join(mapped_libraries(halvcmd("help"),
+                                                                           programs))})
     return {
         "floor": Work([str(programs / "floor")]),
-        "help": Work(halvcmd("help"), one_cpu=True),
+        "help floor": help_floor,
+        "help": Work(halvcmd("help"), one_cpu=True, floor=help_floor),
         "vaults": Work(halvcmd("list", "vaults"), VAULTS),
         "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS),
         "rows": Work(activities, sizes.rows),
@@ -188,9 +237,11 @@ def list_works(programs, folder, port, sizes):
         "few hostile": served("few hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL,
                               timed=False),
         "hostile": served("hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL),
-        "few filtered": served("few filtered", filtered, sizes.few_filtered, MEMORY_RUNS,
-                               timed=False),
-        "filtered": served("filtered", filtered, sizes.filtered, MEMORY_RUNS, timed=False),
+        # Each filtered listing is timed beside its unfiltered twin, against the same service.
+        "few filtered": served("few filtered", filtered, sizes.few_filtered, MEMORY_RUNS),
+        "few unfiltered": served("few filtered", slots, sizes.few_filtered),
+        "filtered": served("filtered", filtered, sizes.filtered, MEMORY_RUNS),
+        "unfiltered": served("filtered", slots, sizes.filtered),
         "machines": served("vms", machines, sizes.machines),
         "many machines": served("many vms", machines, sizes.many_machines, timed=False),
         "more machines": served("more vms", machines, sizes.more_machines),
@@ -224,7 +275,7 @@ def measure_memory(work, folder, runs=None):
     peaks = []
     for _ in range(runs or work.memory_runs):
         run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
-                             check=False, capture_output=True)
+                             check=False, capture_output=True, env=environment_of(work))
         rows = len(work.pattern.findall(work.output.read_bytes()) if work.output else
                    ROW.findall(run.stdout))
         # A work that is to be refused must fail with its refusal; any other must succeed silently.
@@ -249,11 +300,17 @@ def on_one_cpu(pinned):
         os.sched_setaffinity(0, allowed)
 
 
-def run_once(command, expected=0):
+def environment_of(work):
+    return {**os.environ, **work.environment} if work.environment else None
+
+
+def run_once(work, expected=0):
     """Gives the wall time and the CPU time of one run, in ms; it must end with `expected`, unless
     that is None."""
+    command = work.command
     started = time.perf_counter_ns()
-    run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           env=environment_of(work))
     _, ended, usage = os.wait4(run.pid, 0)
     wall = (time.perf_counter_ns() - started) / 1e6
     if expected is not None and os.waitstatus_to_exitcode(ended) != expected:
@@ -275,23 +332,24 @@ def measure_times(works):
     for name, work in works.items():
         if work is floor or not work.timed:
             continue
+        own_floor = work.floor or floor
         print(f"timing {name}", file=sys.stderr)
         each = [work, *([work.earlier] if work.earlier else [])]
         pairs = ONE_CPU_PAIRS if work.one_cpu else PAIRS
         figures = {id(one): ([], [], []) for one in each}
         with on_one_cpu(work.one_cpu):
-            run_once(floor.command), *(run_once(one.command, status(one)) for one in each)
+            run_once(own_floor), *(run_once(one, status(one)) for one in each)
             started = time.monotonic()
             while len(figures[id(work)][0]) < pairs[0] or (
                     len(figures[id(work)][0]) < pairs[1] and
                     time.monotonic() - started < SECONDS_A_WORK * len(each)):
                 for one in each:
-                    floor_wall, floor_cpu_ms = run_once(floor.command)
-                    wall, cpu = run_once(one.command, status(one))
+                    floor_wall, floor_cpu_ms = run_once(own_floor)
+                    wall, cpu = run_once(one, status(one))
                     ratios, walls, cpus = figures[id(one)]
                     ratios.append(wall / floor_wall)
                     walls.append(wall), cpus.append(cpu)
-                    if not work.one_cpu:
+                    if own_floor is floor and not work.one_cpu:
                         floor_ms.append(floor_wall), floor_cpu.append(floor_cpu_ms)
         for one in each:
             ratios, walls, cpus = figures[id(one)]
@@ -334,7 +392,7 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
                                       sizes.few_log_rows)
         if earlier:
             for name, work in works.items():
-                if name != "floor":
+                if name not in ("floor", "help floor"):
                     work.run_earlier(programs / "halvcmd", earlier)
         for work in works.values():
             # The smoke runs each work once.
@@ -453,7 +511,9 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
     return [
         HEADER,
         line("the floor", floor),
-        limited("help", works["help"], 1.25, 16),
+        line("the floor of help, an empty program on its libraries", works["help floor"]),
+        line("help, against its floor", works["help"],
+             against(works["help"].floors, 1.15, "floors of help"), against(works["help"].mb, 16, "MB")),
         limited("list vaults, 10 vaults, local socket", works["vaults"], 2.5, 24),
         limited("the same over TLS", works["tls"], 5.5, 28),
         limited("list activities, raw, 10,000 rows", rows, 8, 20),
@@ -468,8 +528,11 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against(hostile.mb, 32, "MB")),
         beside(f"its peak beside that of {sizes.few_hostile_rows:,} rows answered", hostile, few_hostile,
                sizes.few_hostile_rows),
-        line(f"list tape_slots of one library, raw, {sizes.filtered:,} empty slots", filtered, "",
-             against(filtered.mb, 32, "MB")),
+        *(line(f"list tape_slots of one library, raw, {count:,} empty slots", held,
+               against(held.floors / works[twin].floors, HELD_AGAINST_STREAMED,
+                       "times unfiltered"), against(held.mb, 32, "MB") if twin == "unfiltered" else "")
+          for held, twin, count in ((few_filtered, "few unfiltered", sizes.few_filtered),
+                                    (filtered, "unfiltered", sizes.filtered))),
         beside(f"its peak beside that of {sizes.few_filtered:,} slots", filtered, few_filtered,
                sizes.few_filtered),
         limited(f"list content, raw, a folder of {sizes.files:,} files", works["content"], 8, 20),
@@ -529,7 +592,7 @@ def smoke(programs, folder):
     report, small_report = measure_report_download(programs, folder, SMOKE)
     works.update({"plan": plan, "small plan": small_plan, "report": report,
                   "small report": small_report})
-    del works["floor"]
+    del works["floor"], works["help floor"]
     for name, work in works.items():
         print(f"{name}: {work.rows:,} rows")
     print("following an idle activity: ended")
