@@ -102,6 +102,9 @@ ONE_CPU_PAIRS = (5, 201)
 # thread's heap they happen to touch: a work held to within MEMORY_NOISE_MB of another takes the
 # least of so many runs.
 MEMORY_RUNS = 3
+# What a listing over TLS may take beyond the same listing over the local socket and a bare
+# handshake with the same service, in floors: the client's own TLS code, and the loading of libssl.
+TLS_FLOORS = 1
 # A listing that holds its rows to a filter, or until its report has ended, may take so many
 # times as long as the same listing unfiltered.
 HELD_AGAINST_STREAMED = 1.10
@@ -229,6 +232,9 @@ def list_works(programs, folder, port, sizes):
         "help": Work(halvcmd("help"), one_cpu=True, floor=help_floor),
         "vaults": Work(halvcmd("list", "vaults"), VAULTS),
         "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS),
+        # A bare handshake with the same service, and the start of the program that makes it.
+        "handshake": Work([str(programs / "handshake"), str(port)]),
+        "handshake start": Work([str(programs / "handshake"), "--start"]),
         "rows": Work(activities, sizes.rows),
         "more rows": served("large", activities, sizes.more_rows),
         "slots": served("slots", slots, sizes.slots, MEMORY_RUNS),
@@ -392,7 +398,8 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
                                       sizes.few_log_rows)
         if earlier:
             for name, work in works.items():
-                if name not in ("floor", "help floor"):
+                # Only the works of halvcmd have twins; the floors and the handshake are shared.
+                if str(programs / "halvcmd") in work.command:
                     work.run_earlier(programs / "halvcmd", earlier)
         for work in works.values():
             # The smoke runs each work once.
@@ -498,6 +505,7 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
     hostile, few_hostile = works["hostile"], works["few hostile"]
     first_hostile = works["first hostile"]
     filtered, few_filtered = works["filtered"], works["few filtered"]
+    bare_handshake = works["handshake"].floors - works["handshake start"].floors
 
     def linear(title, work, few):
         """n + 1 report reads: ten times the rows take at most twelve times as long."""
@@ -515,7 +523,12 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
         line("help, against its floor", works["help"],
              against(works["help"].floors, 1.15, "floors of help"), against(works["help"].mb, 16, "MB")),
         limited("list vaults, 10 vaults, local socket", works["vaults"], 2.5, 24),
-        limited("the same over TLS", works["tls"], 5.5, 28),
+        line("the same over TLS", works["tls"],
+             against(works["tls"].floors - works["vaults"].floors - bare_handshake, TLS_FLOORS,
+                     "floors more than local and a bare handshake"),
+             against(works["tls"].mb, 28, "MB")),
+        line("a bare handshake with the same service", works["handshake"],
+             f"{bare_handshake:.2f} floors more than its start"),
         limited("list activities, raw, 10,000 rows", rows, 8, 20),
         line("the same, 100,000 rows", more_rows,
              against(more_rows.floors / rows.floors, 10, "times"),
