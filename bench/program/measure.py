@@ -67,7 +67,7 @@ SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_f
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
               plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1)
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
+ROW = re.compile(rb"^(vault-|Backing up|slot-|tape-|drive-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
                  re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
@@ -76,6 +76,15 @@ PLAN_ID = "AC000000-0000-0000-0000-0000000000A1"
 HOSTILE_ID = "AC000000-0000-0000-0000-000000000001"
 # The library of the slots of the filtered listing.
 FILTERED_LIBRARY = "1B0A0000-0000-4000-8000-000000000001"
+# The pool of the tapes of the filtered listing of tapes.
+FILTERED_POOL = "9B0A0000-0000-4000-8000-000000000002"
+# The listings held to a filter that every row of their service keeps, each timed beside the same
+# listing unfiltered: the name of its works, the service's mode, the words and the filter.
+HELD = (
+    ("slots", "free_slots", ["tape_slots"], f"--filter_library={FILTERED_LIBRARY}"),
+    ("tapes", "tapes", ["tapes"], f"--filter_pool={FILTERED_POOL}"),
+    ("drives", "drives", ["tape_drives"], f"--filter_library={FILTERED_LIBRARY}"),
+)
 HOSTILE_REFUSAL = (f"Asked for the activity whose ID is '{HOSTILE_ID}', the service answered with "
                    "one whose ID is 'AC000000-0000-0000-0000-000000000002'.").encode()
 # How each protection of the plan begins in the file.
@@ -220,7 +229,19 @@ def list_works(programs, folder, port, sizes):
                     memory_runs=memory_runs, **more)
 
     hostile = halvcmd("list", "activities", "--output=raw", f"--filter_guid={HOSTILE_ID}")
-    filtered = halvcmd("list", "tape_slots", "--output=raw", f"--filter_library={FILTERED_LIBRARY}")
+
+    def held_works():
+        """Each listing of HELD, filtered and unfiltered, of the few rows and of the many. The
+        filtered ones of the slots are held to their memory too."""
+        works = {}
+        for name, _, words, option in HELD:
+            unfiltered = halvcmd("list", *words, "--output=raw")
+            runs = MEMORY_RUNS if name == "slots" else 1
+            for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered)):
+                socket = f"{size} filtered {name}"
+                works[f"{size} filtered {name}"] = served(socket, [*unfiltered, option], count, runs)
+                works[f"{size} unfiltered {name}"] = served(socket, unfiltered, count)
+        return works
 
     # The floor of help: an empty program that starts with the libraries that help maps.
     help_floor = Work([str(programs / "empty_program")], one_cpu=True, timed=False,
@@ -244,10 +265,7 @@ def list_works(programs, folder, port, sizes):
                               timed=False),
         "hostile": served("hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL),
         # Each filtered listing is timed beside its unfiltered twin, against the same service.
-        "few filtered": served("few filtered", filtered, sizes.few_filtered, MEMORY_RUNS),
-        "few unfiltered": served("few filtered", slots, sizes.few_filtered),
-        "filtered": served("filtered", filtered, sizes.filtered, MEMORY_RUNS),
-        "unfiltered": served("filtered", slots, sizes.filtered),
+        **held_works(),
         "machines": served("vms", machines, sizes.machines),
         "many machines": served("many vms", machines, sizes.many_machines, timed=False),
         "more machines": served("more vms", machines, sizes.more_machines),
@@ -387,8 +405,9 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
                     ("hostile", "first hostile", sizes.first_hostile_rows),
                     ("hostile", "few hostile", sizes.few_hostile_rows),
                     ("hostile", "hostile", sizes.hostile_rows),
-                    ("free_slots", "few filtered", sizes.few_filtered),
-                    ("free_slots", "filtered", sizes.filtered))]
+                    *((mode, f"{size} filtered {name}", count)
+                      for name, mode, _, _ in HELD
+                      for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered))))]
         works = list_works(programs, folder, next(small), sizes)
         for service in (large, slots, few_slots, machines, more_machines, content, more_content,
                         wide, narrow, plans, few_plans, *held):
@@ -504,8 +523,21 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
 
     hostile, few_hostile = works["hostile"], works["few hostile"]
     first_hostile = works["first hostile"]
-    filtered, few_filtered = works["filtered"], works["few filtered"]
+    filtered, few_filtered = works["many filtered slots"], works["few filtered slots"]
     bare_handshake = works["handshake"].floors - works["handshake start"].floors
+
+    def held_rows(name, words, option):
+        """A listing held to a filter against the same unfiltered, at both sizes; the slots'
+        peak against that of the few, too."""
+        for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered)):
+            held, twin = works[f"{size} filtered {name}"], works[f"{size} unfiltered {name}"]
+            yield line(f"list {words[0]} {option.split('=')[0]}, raw, {count:,} rows of it", held,
+                       against(held.floors / twin.floors, HELD_AGAINST_STREAMED,
+                               "times unfiltered"),
+                       against(held.mb, 32, "MB") if size == "many" else "")
+        if name == "slots":
+            yield beside(f"its peak beside that of {sizes.few_filtered:,} slots", filtered,
+                         few_filtered, sizes.few_filtered)
 
     def linear(title, work, few):
         """n + 1 report reads: ten times the rows take at most twelve times as long."""
@@ -541,13 +573,7 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against(hostile.mb, 32, "MB")),
         beside(f"its peak beside that of {sizes.few_hostile_rows:,} rows answered", hostile, few_hostile,
                sizes.few_hostile_rows),
-        *(line(f"list tape_slots of one library, raw, {count:,} empty slots", held,
-               against(held.floors / works[twin].floors, HELD_AGAINST_STREAMED,
-                       "times unfiltered"), against(held.mb, 32, "MB") if twin == "unfiltered" else "")
-          for held, twin, count in ((few_filtered, "few unfiltered", sizes.few_filtered),
-                                    (filtered, "unfiltered", sizes.filtered))),
-        beside(f"its peak beside that of {sizes.few_filtered:,} slots", filtered, few_filtered,
-               sizes.few_filtered),
+        *(row for name, _, words, option in HELD for row in held_rows(name, words, option)),
         limited(f"list content, raw, a folder of {sizes.files:,} files", works["content"], 8, 20),
         line(f"the same, {sizes.many_files:,} files", more_content,
              against((more_content.floors - works["content"].floors) * 1000 /

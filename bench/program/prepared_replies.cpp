@@ -225,6 +225,40 @@ void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count) {
       });
 }
 
+void PreparePooledTapes(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
+          [&](const auto&, auto& tapes) {
+            for (std::uint32_t number = 1; number <= count; ++number) {
+              const std::u16string digits = ToDecimalText(number);
+              tapes.push_back(Por::Share(MakeTapeObject(u"Media", {{"ID", u"TAPE-" + digits},
+                                                                   {"Label", u"tape-" + digits},
+                                                                   {"Barcode", u"BC" + digits},
+                                                                   {"PoolID", FilteredPool}})));
+            }
+          });
+}
+
+void PrepareDrives(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
+          [&](const auto&, auto& drives) {
+            for (std::uint32_t number = 1; number <= count; ++number) {
+              const std::u16string digits = ToDecimalText(number);
+              drives.push_back(
+                  Por::Share(MakeTapeObject(u"Device", {{"ID", u"DRIVE-" + digits},
+                                                        {"Type", 0u},
+                                                        {"Vendor", u"drive-" + digits},
+                                                        {"DevicePath", u"/dev/st" + digits},
+                                                        {"LibraryID", FilteredLibrary}})));
+            }
+          });
+}
+
 void ServePlans(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});

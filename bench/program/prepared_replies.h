@@ -34,6 +34,17 @@ inline constexpr char16_t FilteredLibrary[] = u"1B0A0000-0000-4000-8000-00000000
 /// empty.
 void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count);
 
+/// The pool of the tapes of PreparePooledTapes, and the library of the drives of PrepareDrives.
+inline constexpr char16_t FilteredPool[] = u"9B0A0000-0000-4000-8000-000000000002";
+
+/// For "list tapes --filter_pool=<FilteredPool>" and the same unfiltered: so many tapes of that
+/// pool, whose labels begin with "tape-".
+void PreparePooledTapes(Fake::FakeService& service, std::uint32_t count);
+
+/// For "list tape_drives --filter_library=<FilteredLibrary>" and the same unfiltered: so many
+/// drives of that library, whose vendors begin with "drive-".
+void PrepareDrives(Fake::FakeService& service, std::uint32_t count);
+
 /// For "list tasks" and "list plans": so many tasks, each made by a plan of its own, and the plans,
 /// each with one protection.
 void ServePlans(Fake::FakeService& service, std::uint32_t count);
