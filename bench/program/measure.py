@@ -113,7 +113,7 @@ ONE_CPU_PAIRS = (5, 201)
 MEMORY_RUNS = 3
 # What a listing over TLS may take beyond the same listing over the local socket and a bare
 # handshake with the same service, in floors: the client's own TLS code, and the loading of libssl.
-TLS_FLOORS = 1
+TLS_FLOORS = 0.5
 # A listing that holds its rows to a filter, or until its report has ended, may take so many
 # times as long as the same listing unfiltered.
 HELD_AGAINST_STREAMED = 1.10
