@@ -40,6 +40,9 @@ class Sizes:
     # A listing filtered by a key that its rows share, whose rows wait for the end of the report.
     filtered: int = 1_000_000
     few_filtered: int = 10_000
+    # A listing held to so many ids, each of which the service answers: as many as one argument of
+    # the command can name.
+    held_ids: int = 3000
     # Each task has a plan of its own, and each plan one protection: n + 1 report reads.
     plans: int = 1000
     few_plans: int = 100
@@ -63,7 +66,7 @@ MEASURED = Sizes()
 # nothing. The machines are asked for in several pages at once, as in the measured run.
 SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_files=1000,
               machines=1000, more_machines=2000, many_machines=3000, hostile_rows=1000, few_hostile_rows=100,
-              filtered=1000, few_filtered=100, plans=10, few_plans=5, wide_cell=10_000,
+              filtered=1000, few_filtered=100, held_ids=100, plans=10, few_plans=5, wide_cell=10_000,
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
               plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1)
 # How the rows of prepared_replies.cpp begin.
@@ -247,6 +250,8 @@ def list_works(programs, folder, port, sizes):
     help_floor = Work([str(programs / "empty_program")], one_cpu=True, timed=False,
                       environment={"LD_PRELOAD": ":".join(mapped_libraries(halvcmd("help"),
                                                                            programs))})
+    # Every activity of the service by its id, in one argument of at most 128 kB.
+    ids = ",".join(f"AC000000-0000-0000-0000-{number:012X}" for number in range(1, sizes.held_ids + 1))
     return {
         "floor": Work([str(programs / "floor")]),
         "help floor": help_floor,
@@ -266,6 +271,9 @@ def list_works(programs, folder, port, sizes):
         "hostile": served("hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL),
         # Each filtered listing is timed beside its unfiltered twin, against the same service.
         **held_works(),
+        "held activities": served("held activities", [*activities, f"--filter_guid={ids}"],
+                                  sizes.held_ids),
+        "unheld activities": served("held activities", activities, sizes.held_ids),
         "machines": served("vms", machines, sizes.machines),
         "many machines": served("many vms", machines, sizes.many_machines, timed=False),
         "more machines": served("more vms", machines, sizes.more_machines),
@@ -386,6 +394,7 @@ def measure_times(works):
 def measure_lists(programs, folder, sizes, timed, earlier=None):
     with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], sizes.rows) as small,
           serve(programs, "lists", folder / "large", sizes.more_rows) as large,
+          serve(programs, "lists", folder / "held activities", sizes.held_ids) as held_activities,
           serve(programs, "slots", folder / "slots", sizes.slots) as slots,
           serve(programs, "slots", folder / "few slots", sizes.few_slots) as few_slots,
           serve(programs, "vms", folder / "vms", sizes.machines) as machines,
@@ -409,7 +418,7 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
                       for name, mode, _, _ in HELD
                       for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered))))]
         works = list_works(programs, folder, next(small), sizes)
-        for service in (large, slots, few_slots, machines, more_machines, content, more_content,
+        for service in (large, held_activities, slots, few_slots, machines, more_machines, content, more_content,
                         wide, narrow, plans, few_plans, *held):
             next(service)
         works["log"] = log_work(programs, folder, "log", next(log), sizes.log_rows)
@@ -573,6 +582,11 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against(hostile.mb, 32, "MB")),
         beside(f"its peak beside that of {sizes.few_hostile_rows:,} rows answered", hostile, few_hostile,
                sizes.few_hostile_rows),
+        line(f"list activities --filter_guid, raw, {sizes.held_ids:,} ids, each answered",
+             works["held activities"],
+             against(works["held activities"].floors / works["unheld activities"].floors,
+                     HELD_AGAINST_STREAMED, "times unfiltered"),
+             against(works["held activities"].mb, 32, "MB")),
         *(row for name, _, words, option in HELD for row in held_rows(name, words, option)),
         limited(f"list content, raw, a folder of {sizes.files:,} files", works["content"], 8, 20),
         line(f"the same, {sizes.many_files:,} files", more_content,
