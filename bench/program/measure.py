@@ -70,7 +70,7 @@ SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_f
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
               plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1)
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-|tape-|drive-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
+ROW = re.compile(rb"^(vault-|Backing up|slot-|tape-|drive-|pool-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
                  re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
@@ -117,6 +117,13 @@ MEMORY_RUNS = 3
 # What a listing over TLS may take beyond the same listing over the local socket and a bare
 # handshake with the same service, in floors: the client's own TLS code, and the loading of libssl.
 TLS_FLOORS = 0.5
+# The listings held to ids alone, each timed held to every row of its service, by id, beside the
+# same listing unfiltered: the name of its works, the service's mode, the words and how the ids of
+# the service's rows begin (their numbers follow, in twelve digits).
+HELD_BY_IDS = (
+    ("activities", "lists", ["activities"], "AC000000-0000-0000-0000-"),
+    ("pools", "pools", ["tape_pools"], "9B0A0000-0000-4000-8000-"),
+)
 # A listing that holds its rows to a filter, or until its report has ended, may take so many
 # times as long as the same listing unfiltered.
 HELD_AGAINST_STREAMED = 1.10
@@ -250,8 +257,9 @@ def list_works(programs, folder, port, sizes):
     help_floor = Work([str(programs / "empty_program")], one_cpu=True, timed=False,
                       environment={"LD_PRELOAD": ":".join(mapped_libraries(halvcmd("help"),
                                                                            programs))})
-    # Every activity of the service by its id, in one argument of at most 128 kB.
-    ids = ",".join(f"AC000000-0000-0000-0000-{number:012X}" for number in range(1, sizes.held_ids + 1))
+    def every_id(prefix):
+        """Every row of a service of HELD_BY_IDS by its id, in one argument of at most 128 kB."""
+        return ",".join(f"{prefix}{number:012X}" for number in range(1, sizes.held_ids + 1))
     return {
         "floor": Work([str(programs / "floor")]),
         "help floor": help_floor,
@@ -271,9 +279,12 @@ def list_works(programs, folder, port, sizes):
         "hostile": served("hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL),
         # Each filtered listing is timed beside its unfiltered twin, against the same service.
         **held_works(),
-        "held activities": served("held activities", [*activities, f"--filter_guid={ids}"],
-                                  sizes.held_ids),
-        "unheld activities": served("held activities", activities, sizes.held_ids),
+        **{work: served(f"held {name}", command, sizes.held_ids)
+           for name, _, words, prefix in HELD_BY_IDS
+           for work, command in (
+               (f"held {name}", halvcmd("list", *words, "--output=raw",
+                                        f"--filter_guid={every_id(prefix)}")),
+               (f"unheld {name}", halvcmd("list", *words, "--output=raw")))},
         "machines": served("vms", machines, sizes.machines),
         "many machines": served("many vms", machines, sizes.many_machines, timed=False),
         "more machines": served("more vms", machines, sizes.more_machines),
@@ -394,7 +405,6 @@ def measure_times(works):
 def measure_lists(programs, folder, sizes, timed, earlier=None):
     with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], sizes.rows) as small,
           serve(programs, "lists", folder / "large", sizes.more_rows) as large,
-          serve(programs, "lists", folder / "held activities", sizes.held_ids) as held_activities,
           serve(programs, "slots", folder / "slots", sizes.slots) as slots,
           serve(programs, "slots", folder / "few slots", sizes.few_slots) as few_slots,
           serve(programs, "vms", folder / "vms", sizes.machines) as machines,
@@ -411,6 +421,7 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
         held = [more.enter_context(serve(programs, mode, folder / socket, number))
                 for mode, socket, number in (
                     ("vms", "many vms", sizes.many_machines),
+                    *((mode, f"held {name}", sizes.held_ids) for name, mode, _, _ in HELD_BY_IDS),
                     ("hostile", "first hostile", sizes.first_hostile_rows),
                     ("hostile", "few hostile", sizes.few_hostile_rows),
                     ("hostile", "hostile", sizes.hostile_rows),
@@ -418,7 +429,7 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
                       for name, mode, _, _ in HELD
                       for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered))))]
         works = list_works(programs, folder, next(small), sizes)
-        for service in (large, held_activities, slots, few_slots, machines, more_machines, content, more_content,
+        for service in (large, slots, few_slots, machines, more_machines, content, more_content,
                         wide, narrow, plans, few_plans, *held):
             next(service)
         works["log"] = log_work(programs, folder, "log", next(log), sizes.log_rows)
@@ -582,11 +593,12 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against(hostile.mb, 32, "MB")),
         beside(f"its peak beside that of {sizes.few_hostile_rows:,} rows answered", hostile, few_hostile,
                sizes.few_hostile_rows),
-        line(f"list activities --filter_guid, raw, {sizes.held_ids:,} ids, each answered",
-             works["held activities"],
-             against(works["held activities"].floors / works["unheld activities"].floors,
-                     HELD_AGAINST_STREAMED, "times unfiltered"),
-             against(works["held activities"].mb, 32, "MB")),
+        *(line(f"list {words[0]} --filter_guid, raw, {sizes.held_ids:,} ids, each answered",
+               works[f"held {name}"],
+               against(works[f"held {name}"].floors / works[f"unheld {name}"].floors,
+                       HELD_AGAINST_STREAMED, "times unfiltered"),
+               against(works[f"held {name}"].mb, 32, "MB"))
+          for name, _, words, _ in HELD_BY_IDS),
         *(row for name, _, words, option in HELD for row in held_rows(name, words, option)),
         limited(f"list content, raw, a folder of {sizes.files:,} files", works["content"], 8, 20),
         line(f"the same, {sizes.many_files:,} files", more_content,

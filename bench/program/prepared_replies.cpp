@@ -259,6 +259,24 @@ void PrepareDrives(Fake::FakeService& service, std::uint32_t count) {
           });
 }
 
+void PreparePools(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
+          [&](const auto&, auto& pools) {
+            for (std::uint32_t number = 1; number <= count; ++number) {
+              // As the bench writes them: the number in the last twelve digits, in capitals.
+              std::u16string id = u"9B0A0000-0000-4000-8000-000000000000";
+              for (std::uint32_t left = number, at = 0; left != 0; left >>= 4, ++at)
+                id[id.size() - 1 - at] = u"0123456789ABCDEF"[left & 0xF];
+              pools.push_back(Por::Share(MakeTapeObject(
+                  u"Pool",
+                  {{"ID", std::move(id)}, {"DisplayName", u"pool-" + ToDecimalText(number)}})));
+            }
+          });
+}
+
 void ServePlans(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});

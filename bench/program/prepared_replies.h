@@ -45,6 +45,10 @@ void PreparePooledTapes(Fake::FakeService& service, std::uint32_t count);
 /// drives of that library, whose vendors begin with "drive-".
 void PrepareDrives(Fake::FakeService& service, std::uint32_t count);
 
+/// For "list tape_pools", held to their ids or not: so many pools, whose ids are PoolIdOf(1) on,
+/// and whose names begin with "pool-".
+void PreparePools(Fake::FakeService& service, std::uint32_t count);
+
 /// For "list tasks" and "list plans": so many tasks, each made by a plan of its own, and the plans,
 /// each with one protection.
 void ServePlans(Fake::FakeService& service, std::uint32_t count);
