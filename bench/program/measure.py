@@ -180,6 +180,15 @@ def serve(programs, mode, socket, number):
         yield (line.strip() for line in run.stdout)
 
 
+def waits_to_write(pid):
+    """Whether the process waits in a write: by the number of its system call (write or writev),
+    or, where that may not be read, by the kernel's name of its wait."""
+    try:
+        return Path(f"/proc/{pid}/syscall").read_text().split()[0] in ("1", "20")
+    except PermissionError:
+        return Path(f"/proc/{pid}/wchan").read_text().strip() == "pipe_write"
+
+
 def mapped_libraries(command, programs):
     """The shared libraries that the command maps, but the loader and the build's own files: read
     from its map while it waits at its first write, into a pipe that is full already."""
@@ -193,8 +202,7 @@ def mapped_libraries(command, programs):
     os.close(writer)
     try:
         deadline = time.monotonic() + 60
-        # The number of the system call that it waits in: write, or writev.
-        while Path(f"/proc/{run.pid}/syscall").read_text().split()[0] not in ("1", "20"):
+        while not waits_to_write(run.pid):
             if run.poll() is not None or time.monotonic() > deadline:
                 sys.exit(f"{shlex.join(command)} has not waited to write.")
             time.sleep(0.001)
