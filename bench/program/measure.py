@@ -70,7 +70,7 @@ SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_f
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
               plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1)
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-|tape-|drive-|pool-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
+ROW = re.compile(rb"^(vault-|Backing up|slot-|tape-|drive-|pool-|library-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
                  re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
@@ -123,6 +123,7 @@ TLS_FLOORS = 0.5
 HELD_BY_IDS = (
     ("activities", "lists", ["activities"], "AC000000-0000-0000-0000-"),
     ("pools", "pools", ["tape_pools"], "9B0A0000-0000-4000-8000-"),
+    ("libraries", "libraries", ["tape_libraries"], "1B0A0000-0000-4000-8000-"),
 )
 # A listing that holds its rows to a filter, or until its report has ended, may take so many
 # times as long as the same listing unfiltered.

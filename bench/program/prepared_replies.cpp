@@ -259,21 +259,41 @@ void PrepareDrives(Fake::FakeService& service, std::uint32_t count) {
           });
 }
 
+/// 9B0A0000-0000-4000-8000- and so on, the number in the last twelve digits, in capitals; with
+/// another first digit.
+std::u16string NumberedTapeId(char16_t first, std::uint32_t number) {
+  std::u16string id = u"9B0A0000-0000-4000-8000-000000000000";
+  id[0] = first;
+  for (std::uint32_t left = number, at = 0; left != 0; left >>= 4, ++at)
+    id[id.size() - 1 - at] = u"0123456789ABCDEF"[left & 0xF];
+  return id;
+}
+
 void PreparePools(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
   std::vector<Por::SharedUnit> none;
   Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
           [&](const auto&, auto& pools) {
-            for (std::uint32_t number = 1; number <= count; ++number) {
-              // As the bench writes them: the number in the last twelve digits, in capitals.
-              std::u16string id = u"9B0A0000-0000-4000-8000-000000000000";
-              for (std::uint32_t left = number, at = 0; left != 0; left >>= 4, ++at)
-                id[id.size() - 1 - at] = u"0123456789ABCDEF"[left & 0xF];
-              pools.push_back(Por::Share(MakeTapeObject(
-                  u"Pool",
-                  {{"ID", std::move(id)}, {"DisplayName", u"pool-" + ToDecimalText(number)}})));
-            }
+            for (std::uint32_t number = 1; number <= count; ++number)
+              pools.push_back(Por::Share(
+                  MakeTapeObject(u"Pool", {{"ID", NumberedTapeId(u'9', number)},
+                                           {"DisplayName", u"pool-" + ToDecimalText(number)}})));
+          });
+}
+
+void PrepareLibraries(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
+          [&](const auto&, auto& libraries) {
+            for (std::uint32_t number = 1; number <= count; ++number)
+              libraries.push_back(Por::Share(
+                  MakeTapeObject(u"Library", {{"ID", NumberedTapeId(u'1', number)},
+                                              {"DisplayName", u"library-" + ToDecimalText(number)},
+                                              {"DrivesCount", 1u},
+                                              {"SlotsCount", 2u}})));
           });
 }
 

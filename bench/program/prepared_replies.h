@@ -45,9 +45,14 @@ void PreparePooledTapes(Fake::FakeService& service, std::uint32_t count);
 /// drives of that library, whose vendors begin with "drive-".
 void PrepareDrives(Fake::FakeService& service, std::uint32_t count);
 
-/// For "list tape_pools", held to their ids or not: so many pools, whose ids are PoolIdOf(1) on,
-/// and whose names begin with "pool-".
+/// For "list tape_pools", held to their ids or not: so many pools, whose ids are
+/// 9B0A0000-0000-4000-8000- and their numbers in twelve hexadecimal digits, and whose names
+/// begin with "pool-".
 void PreparePools(Fake::FakeService& service, std::uint32_t count);
+
+/// For "list tape_libraries", held to their ids or not: so many libraries, whose ids are those of
+/// PreparePools but for their first digit, 1, and whose names begin with "library-".
+void PrepareLibraries(Fake::FakeService& service, std::uint32_t count);
 
 /// For "list tasks" and "list plans": so many tasks, each made by a plan of its own, and the plans,
 /// each with one protection.
