@@ -41,6 +41,8 @@ constexpr char Usage[] =
     "         Serves so many tape pools, whose ids end in their numbers.\n"
     "       bench_service libraries <socket> <libraries>\n"
     "         Serves so many tape libraries, whose ids end in their numbers.\n"
+    "       bench_service plan_tasks <socket> <tasks>\n"
+    "         Serves so many tasks, all made by one plan, and the plan.\n"
     "       bench_service plans <socket> <tasks>\n"
     "         Serves so many tasks, each made by a plan of its own, and those plans.\n"
     "       bench_service vms <socket> <machines>\n"
@@ -168,6 +170,8 @@ int main(int argc, char** argv) try {
     ServePrepared(argv[2], Bench::PreparePools, std::stoul(argv[3]));
   } else if (mode == "libraries") {
     ServePrepared(argv[2], Bench::PrepareLibraries, std::stoul(argv[3]));
+  } else if (mode == "plan_tasks") {
+    ServePrepared(argv[2], Bench::ServeTasksOfOnePlan, std::stoul(argv[3]));
   } else if (mode == "slots") {
     ServePrepared(argv[2], Bench::ServeTapeSlots, std::stoul(argv[3]));
   } else if (mode == "plans") {

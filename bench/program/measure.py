@@ -82,11 +82,15 @@ FILTERED_LIBRARY = "1B0A0000-0000-4000-8000-000000000001"
 # The pool of the tapes of the filtered listing of tapes.
 FILTERED_POOL = "9B0A0000-0000-4000-8000-000000000002"
 # The listings held to a filter that every row of their service keeps, each timed beside the same
-# listing unfiltered: the name of its works, the service's mode, the words and the filter.
+# listing unfiltered: the name of its works, the service's mode, the words, the filter and the
+# sizes. The tasks look up their plan's name, a report of its own, for each row, and are timed at
+# the few rows alone: a million would take a minute a run.
+BOTH = ("few", "many")
 HELD = (
-    ("slots", "free_slots", ["tape_slots"], f"--filter_library={FILTERED_LIBRARY}"),
-    ("tapes", "tapes", ["tapes"], f"--filter_pool={FILTERED_POOL}"),
-    ("drives", "drives", ["tape_drives"], f"--filter_library={FILTERED_LIBRARY}"),
+    ("slots", "free_slots", ["tape_slots"], f"--filter_library={FILTERED_LIBRARY}", BOTH),
+    ("tapes", "tapes", ["tapes"], f"--filter_pool={FILTERED_POOL}", BOTH),
+    ("drives", "drives", ["tape_drives"], f"--filter_library={FILTERED_LIBRARY}", BOTH),
+    ("tasks", "plan_tasks", ["tasks"], f"--filter_plan_guid={HOSTILE_ID}", ("few",)),
 )
 HOSTILE_REFUSAL = (f"Asked for the activity whose ID is '{HOSTILE_ID}', the service answered with "
                    "one whose ID is 'AC000000-0000-0000-0000-000000000002'.").encode()
@@ -225,6 +229,12 @@ def mapped_libraries(command, programs):
     return libraries
 
 
+def held_sizes(sizes, kept):
+    """The sizes of a listing of HELD, each with its count of rows."""
+    return [(size, count) for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered))
+            if size in kept]
+
+
 def list_works(programs, folder, port, sizes):
     def halvcmd(*arguments):
         return [str(programs / "halvcmd"), *arguments]
@@ -253,10 +263,10 @@ def list_works(programs, folder, port, sizes):
         """Each listing of HELD, filtered and unfiltered, of the few rows and of the many. The
         filtered ones of the slots are held to their memory too."""
         works = {}
-        for name, _, words, option in HELD:
+        for name, _, words, option, kept in HELD:
             unfiltered = halvcmd("list", *words, "--output=raw")
             runs = MEMORY_RUNS if name == "slots" else 1
-            for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered)):
+            for size, count in held_sizes(sizes, kept):
                 socket = f"{size} filtered {name}"
                 works[f"{size} filtered {name}"] = served(socket, [*unfiltered, option], count, runs)
                 works[f"{size} unfiltered {name}"] = served(socket, unfiltered, count)
@@ -435,8 +445,8 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
                     ("hostile", "few hostile", sizes.few_hostile_rows),
                     ("hostile", "hostile", sizes.hostile_rows),
                     *((mode, f"{size} filtered {name}", count)
-                      for name, mode, _, _ in HELD
-                      for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered))))]
+                      for name, mode, _, _, kept in HELD
+                      for size, count in held_sizes(sizes, kept)))]
         works = list_works(programs, folder, next(small), sizes)
         for service in (large, slots, few_slots, machines, more_machines, content, more_content,
                         wide, narrow, plans, few_plans, *held):
@@ -555,10 +565,10 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
     filtered, few_filtered = works["many filtered slots"], works["few filtered slots"]
     bare_handshake = works["handshake"].floors - works["handshake start"].floors
 
-    def held_rows(name, words, option):
-        """A listing held to a filter against the same unfiltered, at both sizes; the slots'
+    def held_rows(name, words, option, kept):
+        """A listing held to a filter against the same unfiltered, at its sizes; the slots'
         peak against that of the few, too."""
-        for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered)):
+        for size, count in held_sizes(sizes, kept):
             held, twin = works[f"{size} filtered {name}"], works[f"{size} unfiltered {name}"]
             yield line(f"list {words[0]} {option.split('=')[0]}, raw, {count:,} rows of it", held,
                        against(held.floors / twin.floors, HELD_AGAINST_STREAMED,
@@ -608,7 +618,8 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
                        HELD_AGAINST_STREAMED, "times unfiltered"),
                against(works[f"held {name}"].mb, 32, "MB"))
           for name, _, words, _ in HELD_BY_IDS),
-        *(row for name, _, words, option in HELD for row in held_rows(name, words, option)),
+        *(row for name, _, words, option, kept in HELD
+          for row in held_rows(name, words, option, kept)),
         limited(f"list content, raw, a folder of {sizes.files:,} files", works["content"], 8, 20),
         line(f"the same, {sizes.many_files:,} files", more_content,
              against((more_content.floors - works["content"].floors) * 1000 /

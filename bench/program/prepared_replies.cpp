@@ -351,6 +351,36 @@ void ServePlans(Fake::FakeService& service, std::uint32_t count) {
       });
 }
 
+void ServeTasksOfOnePlan(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  const Common::Guid plan = Fake::Activities::IdOf(1);
+  Dml::Snapshot tasks;
+  for (std::uint32_t number = 1; number <= count; ++number) {
+    const std::int64_t start = 1'700'000'000 + std::int64_t{number} * 600;
+    tasks.push_back(Por::Share(
+        MakeRow(u"TaskManagement::DeployedTask",
+                {{"TaskObject", Composite{{"ID", Common::Guid{number}},
+                                          {"Name", u"task-" + ToDecimalText(number)},
+                                          {"CreatorID", plan}}},
+                 {"Statistics", Composite{{"State", 1u},
+                                          {"LastResult", 2u},
+                                          {"LastRunTime", start},
+                                          {"LastFinishTime", start + 90},
+                                          {"Owner", Composite{{"Name", u"backup"}}}}}})));
+  }
+  // The plan is asked for by its id; the rest is the list of tasks.
+  service.HandlePackets(
+      OpenStaticView,
+      [tasks = PrepareView(std::move(tasks)),
+       planRow = PrepareView({Por::Share(MakeRow(
+           u"Gtob::Dto::ProtectionPlan", {{"ID", plan}, {"Name", u"plan-1"}, {"Enabled", 1u}}))})](
+          Fake::Call& call) {
+        const auto [spec, rows] = Fake::Decode(OpenStaticView, call.Message);
+        return spec.Pattern->Find("ID") ? planRow : tasks;
+      });
+}
+
 void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
   using namespace InstanceManagement::InstanceManager;
   std::list<Common::Guid> ids;

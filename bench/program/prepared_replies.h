@@ -58,6 +58,10 @@ void PrepareLibraries(Fake::FakeService& service, std::uint32_t count);
 /// each with one protection.
 void ServePlans(Fake::FakeService& service, std::uint32_t count);
 
+/// For "list tasks --filter_plan_guid=AC000000-0000-0000-0000-000000000001" and the same
+/// unfiltered: so many tasks, all made by that plan, and the plan.
+void ServeTasksOfOnePlan(Fake::FakeService& service, std::uint32_t count);
+
 /// For "list vms" on an agent: so many machines, whose records are asked for a page of 100 at a
 /// time. Each page answers the ids asked, in whatever order the pages are asked for.
 void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count);
