@@ -33,6 +33,16 @@ constexpr char Usage[] =
     "         Serves a tape library of so many slots, each holding a tape.\n"
     "       bench_service free_slots <socket> <slots>\n"
     "         Serves a tape library of so many slots, each empty.\n"
+    "       bench_service tapes <socket> <tapes>\n"
+    "         Serves so many tapes, all of one pool.\n"
+    "       bench_service drives <socket> <drives>\n"
+    "         Serves so many tape drives, all of one library.\n"
+    "       bench_service pools <socket> <pools>\n"
+    "         Serves so many tape pools, whose ids end in their numbers.\n"
+    "       bench_service libraries <socket> <libraries>\n"
+    "         Serves so many tape libraries, whose ids end in their numbers.\n"
+    "       bench_service plan_tasks <socket> <tasks>\n"
+    "         Serves so many tasks, all made by one plan, and the plan.\n"
     "       bench_service plans <socket> <tasks>\n"
     "         Serves so many tasks, each made by a plan of its own, and those plans.\n"
     "       bench_service vms <socket> <machines>\n"
@@ -152,6 +162,16 @@ int main(int argc, char** argv) try {
     ServePrepared(argv[2], Bench::PrepareHostileActivities, std::stoul(argv[3]));
   } else if (mode == "free_slots") {
     ServePrepared(argv[2], Bench::PrepareFreeSlots, std::stoul(argv[3]));
+  } else if (mode == "tapes") {
+    ServePrepared(argv[2], Bench::PreparePooledTapes, std::stoul(argv[3]));
+  } else if (mode == "drives") {
+    ServePrepared(argv[2], Bench::PrepareDrives, std::stoul(argv[3]));
+  } else if (mode == "pools") {
+    ServePrepared(argv[2], Bench::PreparePools, std::stoul(argv[3]));
+  } else if (mode == "libraries") {
+    ServePrepared(argv[2], Bench::PrepareLibraries, std::stoul(argv[3]));
+  } else if (mode == "plan_tasks") {
+    ServePrepared(argv[2], Bench::ServeTasksOfOnePlan, std::stoul(argv[3]));
   } else if (mode == "slots") {
     ServePrepared(argv[2], Bench::ServeTapeSlots, std::stoul(argv[3]));
   } else if (mode == "plans") {

@@ -40,6 +40,9 @@ class Sizes:
     # A listing filtered by a key that its rows share, whose rows wait for the end of the report.
     filtered: int = 1_000_000
     few_filtered: int = 10_000
+    # A listing held to so many ids, each of which the service answers: as many as one argument of
+    # the command can name.
+    held_ids: int = 3000
     # Each task has a plan of its own, and each plan one protection: n + 1 report reads.
     plans: int = 1000
     few_plans: int = 100
@@ -63,11 +66,11 @@ MEASURED = Sizes()
 # nothing. The machines are asked for in several pages at once, as in the measured run.
 SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_files=1000,
               machines=1000, more_machines=2000, many_machines=3000, hostile_rows=1000, few_hostile_rows=100,
-              filtered=1000, few_filtered=100, plans=10, few_plans=5, wide_cell=10_000,
+              filtered=1000, few_filtered=100, held_ids=100, plans=10, few_plans=5, wide_cell=10_000,
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
               plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1)
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
+ROW = re.compile(rb"^(vault-|Backing up|slot-|tape-|drive-|pool-|library-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
                  re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
@@ -76,6 +79,19 @@ PLAN_ID = "AC000000-0000-0000-0000-0000000000A1"
 HOSTILE_ID = "AC000000-0000-0000-0000-000000000001"
 # The library of the slots of the filtered listing.
 FILTERED_LIBRARY = "1B0A0000-0000-4000-8000-000000000001"
+# The pool of the tapes of the filtered listing of tapes.
+FILTERED_POOL = "9B0A0000-0000-4000-8000-000000000002"
+# The listings held to a filter that every row of their service keeps, each timed beside the same
+# listing unfiltered: the name of its works, the service's mode, the words, the filter and the
+# sizes. The tasks look up their plan's name, a report of its own, for each row, and are timed at
+# the few rows alone: a million would take a minute a run.
+BOTH = ("few", "many")
+HELD = (
+    ("slots", "free_slots", ["tape_slots"], f"--filter_library={FILTERED_LIBRARY}", BOTH),
+    ("tapes", "tapes", ["tapes"], f"--filter_pool={FILTERED_POOL}", BOTH),
+    ("drives", "drives", ["tape_drives"], f"--filter_library={FILTERED_LIBRARY}", BOTH),
+    ("tasks", "plan_tasks", ["tasks"], f"--filter_plan_guid={HOSTILE_ID}", ("few",)),
+)
 HOSTILE_REFUSAL = (f"Asked for the activity whose ID is '{HOSTILE_ID}', the service answered with "
                    "one whose ID is 'AC000000-0000-0000-0000-000000000002'.").encode()
 # How each protection of the plan begins in the file.
@@ -102,6 +118,20 @@ ONE_CPU_PAIRS = (5, 201)
 # thread's heap they happen to touch: a work held to within MEMORY_NOISE_MB of another takes the
 # least of so many runs.
 MEMORY_RUNS = 3
+# What a listing over TLS may take beyond the same listing over the local socket and a bare
+# handshake with the same service, in floors: the client's own TLS code, and the loading of libssl.
+TLS_FLOORS = 0.5
+# The listings held to ids alone, each timed held to every row of its service, by id, beside the
+# same listing unfiltered: the name of its works, the service's mode, the words and how the ids of
+# the service's rows begin (their numbers follow, in twelve digits).
+HELD_BY_IDS = (
+    ("activities", "lists", ["activities"], "AC000000-0000-0000-0000-"),
+    ("pools", "pools", ["tape_pools"], "9B0A0000-0000-4000-8000-"),
+    ("libraries", "libraries", ["tape_libraries"], "1B0A0000-0000-4000-8000-"),
+)
+# A listing that holds its rows to a filter, or until its report has ended, may take so many
+# times as long as the same listing unfiltered.
+HELD_AGAINST_STREAMED = 1.10
 # Above this load (of the last minute) the figures do not count.
 BUSY_LOAD = 2
 
@@ -133,13 +163,18 @@ class Work:
     timed: bool = True
     # Whether how it ends is checked: an earlier release may not refuse what this one refuses.
     judged: bool = True
+    # What its environment has beyond ours.
+    environment: dict = None
+    # The floor that it is timed in pairs with, where that is not the floor of every work.
+    floor: "Work" = None
 
     def run_earlier(self, halvcmd, earlier_halvcmd):
         """Gives this work an earlier twin, which runs the earlier release's halvcmd."""
         command = [str(earlier_halvcmd) if part == str(halvcmd) else part for part in self.command]
         self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern,
                             one_cpu=self.one_cpu, memory_runs=self.memory_runs,
-                            refusal=self.refusal, timed=self.timed, judged=not self.refusal)
+                            refusal=self.refusal, timed=self.timed, judged=not self.refusal,
+                            environment=self.environment, floor=self.floor)
 
 
 @contextlib.contextmanager
@@ -148,6 +183,56 @@ def serve(programs, mode, socket, number):
     command = [programs / "bench_service", mode, socket, str(number)]
     with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True) as run:
         yield (line.strip() for line in run.stdout)
+
+
+def waits_to_write(pid):
+    """Whether the process waits in a write: by the number of its system call (write or writev),
+    or, where that may not be read, by the kernel's name of its wait."""
+    try:
+        return Path(f"/proc/{pid}/syscall").read_text().split()[0] in ("1", "20")
+    except PermissionError:
+        return Path(f"/proc/{pid}/wchan").read_text().strip() == "pipe_write"
+
+
+def mapped_libraries(command, programs):
+    """The shared libraries that the command maps, but the loader and the build's own files: read
+    from its map while it waits at its first write, into a pipe that is full already."""
+    reader, writer = os.pipe()
+    os.set_blocking(writer, False)
+    with contextlib.suppress(BlockingIOError):
+        while True:
+            os.write(writer, bytes(4096))
+    os.set_blocking(writer, True)
+    run = subprocess.Popen(command, stdout=writer, stderr=subprocess.DEVNULL)
+    os.close(writer)
+    try:
+        deadline = time.monotonic() + 60
+        while not waits_to_write(run.pid):
+            if run.poll() is not None or time.monotonic() > deadline:
+                sys.exit(f"{shlex.join(command)} has not waited to write.")
+            time.sleep(0.001)
+        maps = Path(f"/proc/{run.pid}/maps").read_text()
+    finally:
+        with os.fdopen(reader, "rb") as pipe:
+            pipe.read()
+        run.wait()
+    own = programs.parent.resolve()
+    libraries = []
+    for line in maps.splitlines():
+        fields = line.split(maxsplit=5)
+        path = Path(fields[5]) if len(fields) == 6 else None
+        if (path and ".so" in path.name and not path.name.startswith("ld-linux")
+                and own not in path.resolve().parents and str(path) not in libraries):
+            libraries.append(str(path))
+    if not libraries:
+        sys.exit(f"{shlex.join(command)} maps no library.")
+    return libraries
+
+
+def held_sizes(sizes, kept):
+    """The sizes of a listing of HELD, each with its count of rows."""
+    return [(size, count) for size, count in (("few", sizes.few_filtered), ("many", sizes.filtered))
+            if size in kept]
 
 
 def list_works(programs, folder, port, sizes):
@@ -173,13 +258,36 @@ def list_works(programs, folder, port, sizes):
                     memory_runs=memory_runs, **more)
 
     hostile = halvcmd("list", "activities", "--output=raw", f"--filter_guid={HOSTILE_ID}")
-    filtered = halvcmd("list", "tape_slots", "--output=raw", f"--filter_library={FILTERED_LIBRARY}")
 
+    def held_works():
+        """Each listing of HELD, filtered and unfiltered, of the few rows and of the many. The
+        filtered ones of the slots are held to their memory too."""
+        works = {}
+        for name, _, words, option, kept in HELD:
+            unfiltered = halvcmd("list", *words, "--output=raw")
+            runs = MEMORY_RUNS if name == "slots" else 1
+            for size, count in held_sizes(sizes, kept):
+                socket = f"{size} filtered {name}"
+                works[f"{size} filtered {name}"] = served(socket, [*unfiltered, option], count, runs)
+                works[f"{size} unfiltered {name}"] = served(socket, unfiltered, count)
+        return works
+
+    # The floor of help: an empty program that starts with the libraries that help maps.
+    help_floor = Work([str(programs / "empty_program")], one_cpu=True, timed=False,
+                      environment={"LD_PRELOAD": ":".join(mapped_libraries(halvcmd("help"),
+                                                                           programs))})
+    def every_id(prefix):
+        """Every row of a service of HELD_BY_IDS by its id, in one argument of at most 128 kB."""
+        return ",".join(f"{prefix}{number:012X}" for number in range(1, sizes.held_ids + 1))
     return {
         "floor": Work([str(programs / "floor")]),
-        "help": Work(halvcmd("help"), one_cpu=True),
+        "help floor": help_floor,
+        "help": Work(halvcmd("help"), one_cpu=True, floor=help_floor),
         "vaults": Work(halvcmd("list", "vaults"), VAULTS),
         "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS),
+        # A bare handshake with the same service, and the start of the program that makes it.
+        "handshake": Work([str(programs / "handshake"), str(port)]),
+        "handshake start": Work([str(programs / "handshake"), "--start"]),
         "rows": Work(activities, sizes.rows),
         "more rows": served("large", activities, sizes.more_rows),
         "slots": served("slots", slots, sizes.slots, MEMORY_RUNS),
@@ -188,9 +296,14 @@ def list_works(programs, folder, port, sizes):
         "few hostile": served("few hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL,
                               timed=False),
         "hostile": served("hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL),
-        "few filtered": served("few filtered", filtered, sizes.few_filtered, MEMORY_RUNS,
-                               timed=False),
-        "filtered": served("filtered", filtered, sizes.filtered, MEMORY_RUNS, timed=False),
+        # Each filtered listing is timed beside its unfiltered twin, against the same service.
+        **held_works(),
+        **{work: served(f"held {name}", command, sizes.held_ids)
+           for name, _, words, prefix in HELD_BY_IDS
+           for work, command in (
+               (f"held {name}", halvcmd("list", *words, "--output=raw",
+                                        f"--filter_guid={every_id(prefix)}")),
+               (f"unheld {name}", halvcmd("list", *words, "--output=raw")))},
         "machines": served("vms", machines, sizes.machines),
         "many machines": served("many vms", machines, sizes.many_machines, timed=False),
         "more machines": served("more vms", machines, sizes.more_machines),
@@ -224,7 +337,7 @@ def measure_memory(work, folder, runs=None):
     peaks = []
     for _ in range(runs or work.memory_runs):
         run = subprocess.run(["time", "--format=%M", f"--output={report}", *work.command],
-                             check=False, capture_output=True)
+                             check=False, capture_output=True, env=environment_of(work))
         rows = len(work.pattern.findall(work.output.read_bytes()) if work.output else
                    ROW.findall(run.stdout))
         # A work that is to be refused must fail with its refusal; any other must succeed silently.
@@ -249,11 +362,17 @@ def on_one_cpu(pinned):
         os.sched_setaffinity(0, allowed)
 
 
-def run_once(command, expected=0):
+def environment_of(work):
+    return {**os.environ, **work.environment} if work.environment else None
+
+
+def run_once(work, expected=0):
     """Gives the wall time and the CPU time of one run, in ms; it must end with `expected`, unless
     that is None."""
+    command = work.command
     started = time.perf_counter_ns()
-    run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           env=environment_of(work))
     _, ended, usage = os.wait4(run.pid, 0)
     wall = (time.perf_counter_ns() - started) / 1e6
     if expected is not None and os.waitstatus_to_exitcode(ended) != expected:
@@ -275,23 +394,24 @@ def measure_times(works):
     for name, work in works.items():
         if work is floor or not work.timed:
             continue
+        own_floor = work.floor or floor
         print(f"timing {name}", file=sys.stderr)
         each = [work, *([work.earlier] if work.earlier else [])]
         pairs = ONE_CPU_PAIRS if work.one_cpu else PAIRS
         figures = {id(one): ([], [], []) for one in each}
         with on_one_cpu(work.one_cpu):
-            run_once(floor.command), *(run_once(one.command, status(one)) for one in each)
+            run_once(own_floor), *(run_once(one, status(one)) for one in each)
             started = time.monotonic()
             while len(figures[id(work)][0]) < pairs[0] or (
                     len(figures[id(work)][0]) < pairs[1] and
                     time.monotonic() - started < SECONDS_A_WORK * len(each)):
                 for one in each:
-                    floor_wall, floor_cpu_ms = run_once(floor.command)
-                    wall, cpu = run_once(one.command, status(one))
+                    floor_wall, floor_cpu_ms = run_once(own_floor)
+                    wall, cpu = run_once(one, status(one))
                     ratios, walls, cpus = figures[id(one)]
                     ratios.append(wall / floor_wall)
                     walls.append(wall), cpus.append(cpu)
-                    if not work.one_cpu:
+                    if own_floor is floor and not work.one_cpu:
                         floor_ms.append(floor_wall), floor_cpu.append(floor_cpu_ms)
         for one in each:
             ratios, walls, cpus = figures[id(one)]
@@ -320,11 +440,13 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
         held = [more.enter_context(serve(programs, mode, folder / socket, number))
                 for mode, socket, number in (
                     ("vms", "many vms", sizes.many_machines),
+                    *((mode, f"held {name}", sizes.held_ids) for name, mode, _, _ in HELD_BY_IDS),
                     ("hostile", "first hostile", sizes.first_hostile_rows),
                     ("hostile", "few hostile", sizes.few_hostile_rows),
                     ("hostile", "hostile", sizes.hostile_rows),
-                    ("free_slots", "few filtered", sizes.few_filtered),
-                    ("free_slots", "filtered", sizes.filtered))]
+                    *((mode, f"{size} filtered {name}", count)
+                      for name, mode, _, _, kept in HELD
+                      for size, count in held_sizes(sizes, kept)))]
         works = list_works(programs, folder, next(small), sizes)
         for service in (large, slots, few_slots, machines, more_machines, content, more_content,
                         wide, narrow, plans, few_plans, *held):
@@ -334,7 +456,8 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
                                       sizes.few_log_rows)
         if earlier:
             for name, work in works.items():
-                if name != "floor":
+                # Only the works of halvcmd have twins; the floors and the handshake are shared.
+                if str(programs / "halvcmd") in work.command:
                     work.run_earlier(programs / "halvcmd", earlier)
         for work in works.values():
             # The smoke runs each work once.
@@ -439,7 +562,21 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
 
     hostile, few_hostile = works["hostile"], works["few hostile"]
     first_hostile = works["first hostile"]
-    filtered, few_filtered = works["filtered"], works["few filtered"]
+    filtered, few_filtered = works["many filtered slots"], works["few filtered slots"]
+    bare_handshake = works["handshake"].floors - works["handshake start"].floors
+
+    def held_rows(name, words, option, kept):
+        """A listing held to a filter against the same unfiltered, at its sizes; the slots'
+        peak against that of the few, too."""
+        for size, count in held_sizes(sizes, kept):
+            held, twin = works[f"{size} filtered {name}"], works[f"{size} unfiltered {name}"]
+            yield line(f"list {words[0]} {option.split('=')[0]}, raw, {count:,} rows of it", held,
+                       against(held.floors / twin.floors, HELD_AGAINST_STREAMED,
+                               "times unfiltered"),
+                       against(held.mb, 32, "MB") if size == "many" else "")
+        if name == "slots":
+            yield beside(f"its peak beside that of {sizes.few_filtered:,} slots", filtered,
+                         few_filtered, sizes.few_filtered)
 
     def linear(title, work, few):
         """n + 1 report reads: ten times the rows take at most twelve times as long."""
@@ -453,9 +590,16 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
     return [
         HEADER,
         line("the floor", floor),
-        limited("help", works["help"], 1.25, 16),
+        line("the floor of help, an empty program on its libraries", works["help floor"]),
+        line("help, against its floor", works["help"],
+             against(works["help"].floors, 1.15, "floors of help"), against(works["help"].mb, 16, "MB")),
         limited("list vaults, 10 vaults, local socket", works["vaults"], 2.5, 24),
-        limited("the same over TLS", works["tls"], 5.5, 28),
+        line("the same over TLS", works["tls"],
+             against(works["tls"].floors - works["vaults"].floors - bare_handshake, TLS_FLOORS,
+                     "floors more than local and a bare handshake"),
+             against(works["tls"].mb, 28, "MB")),
+        line("a bare handshake with the same service", works["handshake"],
+             f"{bare_handshake:.2f} floors more than its start"),
         limited("list activities, raw, 10,000 rows", rows, 8, 20),
         line("the same, 100,000 rows", more_rows,
              against(more_rows.floors / rows.floors, 10, "times"),
@@ -468,10 +612,14 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against(hostile.mb, 32, "MB")),
         beside(f"its peak beside that of {sizes.few_hostile_rows:,} rows answered", hostile, few_hostile,
                sizes.few_hostile_rows),
-        line(f"list tape_slots of one library, raw, {sizes.filtered:,} empty slots", filtered, "",
-             against(filtered.mb, 32, "MB")),
-        beside(f"its peak beside that of {sizes.few_filtered:,} slots", filtered, few_filtered,
-               sizes.few_filtered),
+        *(line(f"list {words[0]} --filter_guid, raw, {sizes.held_ids:,} ids, each answered",
+               works[f"held {name}"],
+               against(works[f"held {name}"].floors / works[f"unheld {name}"].floors,
+                       HELD_AGAINST_STREAMED, "times unfiltered"),
+               against(works[f"held {name}"].mb, 32, "MB"))
+          for name, _, words, _ in HELD_BY_IDS),
+        *(row for name, _, words, option, kept in HELD
+          for row in held_rows(name, words, option, kept)),
         limited(f"list content, raw, a folder of {sizes.files:,} files", works["content"], 8, 20),
         line(f"the same, {sizes.many_files:,} files", more_content,
              against((more_content.floors - works["content"].floors) * 1000 /
@@ -529,7 +677,7 @@ def smoke(programs, folder):
     report, small_report = measure_report_download(programs, folder, SMOKE)
     works.update({"plan": plan, "small plan": small_plan, "report": report,
                   "small report": small_report})
-    del works["floor"]
+    del works["floor"], works["help floor"]
     for name, work in works.items():
         print(f"{name}: {work.rows:,} rows")
     print("following an idle activity: ended")

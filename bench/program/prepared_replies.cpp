@@ -225,6 +225,78 @@ void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count) {
       });
 }
 
+void PreparePooledTapes(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
+          [&](const auto&, auto& tapes) {
+            for (std::uint32_t number = 1; number <= count; ++number) {
+              const std::u16string digits = ToDecimalText(number);
+              tapes.push_back(Por::Share(MakeTapeObject(u"Media", {{"ID", u"TAPE-" + digits},
+                                                                   {"Label", u"tape-" + digits},
+                                                                   {"Barcode", u"BC" + digits},
+                                                                   {"PoolID", FilteredPool}})));
+            }
+          });
+}
+
+void PrepareDrives(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
+          [&](const auto&, auto& drives) {
+            for (std::uint32_t number = 1; number <= count; ++number) {
+              const std::u16string digits = ToDecimalText(number);
+              drives.push_back(
+                  Por::Share(MakeTapeObject(u"Device", {{"ID", u"DRIVE-" + digits},
+                                                        {"Type", 0u},
+                                                        {"Vendor", u"drive-" + digits},
+                                                        {"DevicePath", u"/dev/st" + digits},
+                                                        {"LibraryID", FilteredLibrary}})));
+            }
+          });
+}
+
+/// 9B0A0000-0000-4000-8000- and so on, the number in the last twelve digits, in capitals; with
+/// another first digit.
+std::u16string NumberedTapeId(char16_t first, std::uint32_t number) {
+  std::u16string id = u"9B0A0000-0000-4000-8000-000000000000";
+  id[0] = first;
+  for (std::uint32_t left = number, at = 0; left != 0; left >>= 4, ++at)
+    id[id.size() - 1 - at] = u"0123456789ABCDEF"[left & 0xF];
+  return id;
+}
+
+void PreparePools(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
+          [&](const auto&, auto& pools) {
+            for (std::uint32_t number = 1; number <= count; ++number)
+              pools.push_back(Por::Share(
+                  MakeTapeObject(u"Pool", {{"ID", NumberedTapeId(u'9', number)},
+                                           {"DisplayName", u"pool-" + ToDecimalText(number)}})));
+          });
+}
+
+void PrepareLibraries(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  std::vector<Por::SharedUnit> none;
+  Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
+          [&](const auto&, auto& libraries) {
+            for (std::uint32_t number = 1; number <= count; ++number)
+              libraries.push_back(Por::Share(
+                  MakeTapeObject(u"Library", {{"ID", NumberedTapeId(u'1', number)},
+                                              {"DisplayName", u"library-" + ToDecimalText(number)},
+                                              {"DrivesCount", 1u},
+                                              {"SlotsCount", 2u}})));
+          });
+}
+
 void ServePlans(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
   service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
@@ -276,6 +348,36 @@ void ServePlans(Fake::FakeService& service, std::uint32_t count) {
         if (pattern.HasTraitWithValue(Por::TraitName::Is, u"TaskManagement::DeployedTask"))
           return tasks;
         return plans;
+      });
+}
+
+void ServeTasksOfOnePlan(Fake::FakeService& service, std::uint32_t count) {
+  using namespace Dml::ViewManagement::ViewManager;
+  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  const Common::Guid plan = Fake::Activities::IdOf(1);
+  Dml::Snapshot tasks;
+  for (std::uint32_t number = 1; number <= count; ++number) {
+    const std::int64_t start = 1'700'000'000 + std::int64_t{number} * 600;
+    tasks.push_back(Por::Share(
+        MakeRow(u"TaskManagement::DeployedTask",
+                {{"TaskObject", Composite{{"ID", Common::Guid{number}},
+                                          {"Name", u"task-" + ToDecimalText(number)},
+                                          {"CreatorID", plan}}},
+                 {"Statistics", Composite{{"State", 1u},
+                                          {"LastResult", 2u},
+                                          {"LastRunTime", start},
+                                          {"LastFinishTime", start + 90},
+                                          {"Owner", Composite{{"Name", u"backup"}}}}}})));
+  }
+  // The plan is asked for by its id; the rest is the list of tasks.
+  service.HandlePackets(
+      OpenStaticView,
+      [tasks = PrepareView(std::move(tasks)),
+       planRow = PrepareView({Por::Share(MakeRow(
+           u"Gtob::Dto::ProtectionPlan", {{"ID", plan}, {"Name", u"plan-1"}, {"Enabled", 1u}}))})](
+          Fake::Call& call) {
+        const auto [spec, rows] = Fake::Decode(OpenStaticView, call.Message);
+        return spec.Pattern->Find("ID") ? planRow : tasks;
       });
 }
 

@@ -34,9 +34,33 @@ inline constexpr char16_t FilteredLibrary[] = u"1B0A0000-0000-4000-8000-00000000
 /// empty.
 void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count);
 
+/// The pool of the tapes of PreparePooledTapes, and the library of the drives of PrepareDrives.
+inline constexpr char16_t FilteredPool[] = u"9B0A0000-0000-4000-8000-000000000002";
+
+/// For "list tapes --filter_pool=<FilteredPool>" and the same unfiltered: so many tapes of that
+/// pool, whose labels begin with "tape-".
+void PreparePooledTapes(Fake::FakeService& service, std::uint32_t count);
+
+/// For "list tape_drives --filter_library=<FilteredLibrary>" and the same unfiltered: so many
+/// drives of that library, whose vendors begin with "drive-".
+void PrepareDrives(Fake::FakeService& service, std::uint32_t count);
+
+/// For "list tape_pools", held to their ids or not: so many pools, whose ids are
+/// 9B0A0000-0000-4000-8000- and their numbers in twelve hexadecimal digits, and whose names
+/// begin with "pool-".
+void PreparePools(Fake::FakeService& service, std::uint32_t count);
+
+/// For "list tape_libraries", held to their ids or not: so many libraries, whose ids are those of
+/// PreparePools but for their first digit, 1, and whose names begin with "library-".
+void PrepareLibraries(Fake::FakeService& service, std::uint32_t count);
+
 /// For "list tasks" and "list plans": so many tasks, each made by a plan of its own, and the plans,
 /// each with one protection.
 void ServePlans(Fake::FakeService& service, std::uint32_t count);
+
+/// For "list tasks --filter_plan_guid=AC000000-0000-0000-0000-000000000001" and the same
+/// unfiltered: so many tasks, all made by that plan, and the plan.
+void ServeTasksOfOnePlan(Fake::FakeService& service, std::uint32_t count);
 
 /// For "list vms" on an agent: so many machines, whose records are asked for a page of 100 at a
 /// time. Each page answers the ids asked, in whatever order the pages are asked for.

@@ -11,7 +11,8 @@ in the table, a component links only components of those, the host uses nothing 
 set, and a command is included only by the list of all of them. Every top folder of src/ is a row
 of the table, and every row a folder. An include that names no file in quotes or angle brackets is
 refused, since it cannot be followed. Each folder of a layer but the commands' (src/<layer>/<room>)
-has its tests in the same path under tests/.
+has its tests in the same path under tests/. A library that a command opens on demand has its
+sources in one room of its own, in the lowest layer that has all it uses.
 
 A service's report is read only through the readers of reports, a component of their own
 (`framework/report_reading`), which hold every row of a read for a key to that key: ReadReport
@@ -86,6 +87,10 @@ PATTERN_REQUEST = re.compile(r"\bMakeFind(?:Source|Target)SpacesByPatternRequest
 # layer. These are the pairs that must, each with why; once each layer has a folder of its own,
 # none does.
 INTERLEAVED = set()
+# The libraries that a command opens when it first needs them, each with the one room that holds
+# its sources: a newcomer finds the library's code by its name, and the room lies in the lowest
+# layer that has all that the library uses.
+ON_DEMAND = {"plans": "src/requests/plan_exchange"}
 
 
 @dataclass
@@ -402,6 +407,43 @@ def check_mirrors(targets):
     return [f"src/{room}: tests/{room} holds no tests of it" for room in sorted(rooms - mirrored)]
 
 
+def check_rooms(targets, layers, rooms=ON_DEMAND):
+    """Each library opened on demand has its sources in its own room alone, which holds nothing
+    else, and that room lies in the lowest layer that its components' uses allow."""
+    rank = {folder: index for index, folder in enumerate(layers)}
+    faults = []
+    for binary, room in sorted(rooms.items()):
+        inside = lambda folder: folder == room or folder.startswith(room + "/")
+        own = [t for t in targets.values() if t.binary == binary]
+        for target in sorted(targets.values(), key=lambda each: each.name):
+            if target.binary == binary and not inside(target.folder):
+                faults.append(
+                    f"{target.folder}: {target.name} is of the library {binary}, whose sources "
+                    f"lie in {room} alone"
+                )
+            elif target.binary != binary and target.folder.startswith(LAYERED) and inside(target.folder):
+                faults.append(
+                    f"{target.folder}: {target.name} lies in {room}, the room of the library "
+                    f"{binary}, and is not of it"
+                )
+        used = [
+            layer_of(targets[name].folder, layers)
+            for target in own
+            for name in target.links
+            if name in targets and targets[name].binary != binary
+        ]
+        used = [layer for layer in used if layer in rank]
+        mine = layer_of(room, layers)
+        if own and used and mine in rank:
+            lowest = max(used, key=rank.get)
+            if rank[mine] > rank[lowest]:
+                faults.append(
+                    f"{room}: the library {binary} uses nothing above {lowest}, where its room "
+                    "belongs"
+                )
+    return faults
+
+
 def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
     """`sources` maps each path to its text, `layers` are the folders of the table, lowest first.
     Returns the faults, one line each."""
@@ -440,6 +482,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
     for cycle in find_cycles(targets):
         faults.append("the components use each other: " + " -> ".join(cycle))
     faults.extend(check_mirrors(targets))
+    faults.extend(check_rooms(targets, layers))
 
     for path, text in sorted(sources.items()):
         users = tree.owners(path)

@@ -6,6 +6,7 @@ from check import (
     check_folders,
     check_mirrors,
     check_pattern_requests,
+    check_rooms,
     layer_of,
     read_layers,
     read_map,
@@ -431,6 +432,46 @@ class ArchitectureTest(unittest.TestCase):
         self.assertEqual(
             check(tree, LAYERS, SOURCES, lambda path: path in SOURCES, "src/commands/load_addons.cpp"),
             ["src/framework/host_api: tests/framework/host_api holds no tests of it"],
+        )
+
+    def test_a_library_on_demand_keeps_its_sources_in_its_own_room_at_its_lowest_layer(self):
+        rooms = {"plans": "src/files/exchange"}
+
+        def tree(*rows):
+            return dict(SOUND, **targets(*rows))
+
+        sound = tree(("exchange", "src/files/exchange", "plans", "uri core JsonCpp::JsonCpp"))
+        self.assertEqual(check_rooms(sound, LAYERS, rooms), [])
+        cases = [
+            # Moved back into a room of the commands' helpers, or split over two rooms.
+            (
+                tree(("exchange", "src/framework/exchange", "plans", "uri")),
+                ["src/framework/exchange: exchange is of the library plans, whose sources lie in "
+                 "src/files/exchange alone"],
+            ),
+            (
+                tree(("exchange", "src/files/exchange", "plans", "uri"),
+                     ("layout", "src/files/layout", "plans", "core")),
+                ["src/files/layout: layout is of the library plans, whose sources lie in "
+                 "src/files/exchange alone"],
+            ),
+            # Something of the command set moved in beside it.
+            (
+                tree(("exchange", "src/files/exchange", "plans", "uri"),
+                     ("lookups", "src/files/exchange/lookups", "command_set", "uri")),
+                ["src/files/exchange/lookups: lookups lies in src/files/exchange, the room of the "
+                 "library plans, and is not of it"],
+            ),
+        ]
+        for found, faults in cases:
+            with self.subTest(faults=faults):
+                self.assertEqual(check_rooms(found, LAYERS, rooms), faults)
+        # A room above the layer that the library's uses need, even if the room is named.
+        higher = tree(("exchange", "src/framework/exchange", "plans", "uri core"))
+        self.assertEqual(
+            check_rooms(higher, LAYERS, {"plans": "src/framework/exchange"}),
+            ["src/framework/exchange: the library plans uses nothing above files, where its room "
+             "belongs"],
         )
 
     def test_two_folders_side_by_side_include_each_other_only_where_known(self):

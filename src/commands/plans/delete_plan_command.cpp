@@ -2,8 +2,8 @@
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/value_options.h"
-#include "machine_lookups/plan_exchange/plan_error_codes.h"
 #include "messages/plan_commands.h"
+#include "requests/plan_exchange/plan_error_codes.h"
 
 namespace CommandLine {
 namespace {

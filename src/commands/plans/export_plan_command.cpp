@@ -11,9 +11,9 @@
 #include "framework/options/value_options.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/parameter_errors.h"
-#include "machine_lookups/plan_exchange/plan_exchange.h"
 #include "messages/plan_commands.h"
 #include "messages/report_reads.h"
+#include "requests/plan_exchange/plan_exchange.h"
 
 namespace CommandLine {
 namespace {

@@ -10,8 +10,8 @@
 #include "framework/options/location_option.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/parameter_errors.h"
-#include "machine_lookups/plan_exchange/plan_exchange.h"
 #include "messages/plan_commands.h"
+#include "requests/plan_exchange/plan_exchange.h"
 #include "requests/wire/errors.h"
 
 namespace CommandLine {

@@ -16,10 +16,10 @@
 #include "framework/report_reading/report_reading.h"
 #include "framework/utils/output_fields.h"
 #include "framework/utils/parameter_errors.h"
-#include "machine_lookups/plan_exchange/plan_error_codes.h"
 #include "messages/plan_commands.h"
 #include "messages/report_reads.h"
 #include "remoting/dml/view_spec.h"
+#include "requests/plan_exchange/plan_error_codes.h"
 #include "types/protection_state.h"
 
 namespace CommandLine {

@@ -1,7 +1,7 @@
 // The input is the answer to a Rest frame: a status and a body, which export plan re-indents as
 // the JSON of a managed machine's plan.
 
-#include "machine_lookups/plan_exchange/plan_exchange.h"
+#include "requests/plan_exchange/plan_exchange.h"
 #include "requests/wire/rest.h"
 #include "tests/fuzz/support/target.h"
 

@@ -1,4 +1,4 @@
-#include "machine_lookups/plan_exchange/plan_exchange.h"
+#include "requests/plan_exchange/plan_exchange.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,8 +14,8 @@
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "base/workers/interruption.h"
-#include "machine_lookups/plan_exchange/plan_error_codes.h"
 #include "messages/plan_commands.h"
+#include "requests/plan_exchange/plan_error_codes.h"
 
 namespace CommandLine {
 namespace {

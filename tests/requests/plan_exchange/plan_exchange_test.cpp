@@ -1,4 +1,4 @@
-#include "machine_lookups/plan_exchange/plan_exchange.h"
+#include "requests/plan_exchange/plan_exchange.h"
 
 #include <csignal>
 
