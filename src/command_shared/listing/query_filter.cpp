@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_set>
 
 #include "base/common/format.h"
 #include "framework/options/filter_options.h"
@@ -79,10 +80,15 @@ std::optional<Por::ValueConstraint> GuidTextIn(const TextListOption& option) {
 
 std::vector<std::u16string> GuidKeys(std::span<const std::u16string> values) {
   std::vector<std::u16string> keys;
+  // Never grown, so that each key stays where the set of those seen points to it.
+  keys.reserve(values.size());
+  std::unordered_set<std::u16string_view> seen;
   for (const std::u16string& value : values) {
     std::u16string key = ItemGuidKey(value);
-    if (std::ranges::find(keys, key) == keys.end())
-      keys.push_back(std::move(key));
+    if (seen.contains(key))
+      continue;
+    keys.push_back(std::move(key));
+    seen.insert(keys.back());
   }
   return keys;
 }

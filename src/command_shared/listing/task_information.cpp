@@ -1,6 +1,7 @@
 #include "command_shared/listing/task_information.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/common/strict_conversion.h"
 #include "command_shared/listing/query_filter.h"
@@ -95,9 +96,10 @@ TaskInformation MakeTaskInformation(const DeployedTaskView& task, const PlanName
 std::vector<Common::Guid> AddTaskQueryFilters(OptionSource& source, Por::Unit& pattern) {
   const auto restricting = ApplyQueryFilters(source, Filters, pattern);
   std::vector<Common::Guid> plans;
+  std::set<Common::Guid> seen;
   for (const std::u16string& text : restricting[PlanFilter]) {
     const Common::Guid plan = Common::ToGuid(text);
-    if (std::ranges::find(plans, plan) == plans.end())
+    if (seen.insert(plan).second)
       plans.push_back(plan);
   }
   return plans;

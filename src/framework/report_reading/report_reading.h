@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "base/common/guid.h"
@@ -116,10 +117,15 @@ Asked MakeAsked(const ReportKey<View, Value>& key, const KeyValue<Value>& value)
 template <class Value>
 std::vector<std::u16string> Texts(std::span<const KeyValue<Value>> values) {
   std::vector<std::u16string> texts;
+  // Never grown, so that each text stays where the set of those seen points to it.
+  texts.reserve(values.size());
+  std::unordered_set<std::u16string_view> seen;
   for (const KeyValue<Value>& value : values) {
     std::u16string text = Text(value);
-    if (std::ranges::find(texts, text) == texts.end())
-      texts.push_back(std::move(text));
+    if (seen.contains(text))
+      continue;
+    texts.push_back(std::move(text));
+    seen.insert(texts.back());
   }
   return texts;
 }
