@@ -214,15 +214,18 @@ Allowance AllowanceOf(const View&, const View&, const SourceSetting&) {
 Allowance AllowanceOf(const View&, const View&, Setting change) {
   // Settings change nothing of either machine; the options may be kept in the view's own fields.
   Allowance allowance = Nothing();
-  allowance.PlanName = change == Setting::RecoveryOptions ? "SetRestoreBackupOptions"
-                       : change == Setting::Drivers       ? "ApplyDrivers"
-                                                          : "SetSourceSelection";
-  if (change == Setting::RecoveryOptions)
-    allowance.Allows = [](const Difference& difference) {
-      const std::string_view field = TopField(difference);
-      return difference.Item.Kind == ItemKind::View &&
-             (field == "VerifyBefore" || field == "VerifyAfter");
-    };
+  allowance.PlanName = change == Setting::Drivers ? "ApplyDrivers" : "SetSourceSelection";
+  return allowance;
+}
+
+Allowance AllowanceOf(const View&, const View&, const RecoverySetting&) {
+  Allowance allowance = Nothing();
+  allowance.PlanName = "SetRestoreBackupOptions";
+  allowance.Allows = [](const Difference& difference) {
+    const std::string_view field = TopField(difference);
+    return difference.Item.Kind == ItemKind::View &&
+           (field == "VerifyBefore" || field == "VerifyAfter");
+  };
   return allowance;
 }
 

@@ -31,6 +31,7 @@ Allowance AllowanceOf(const View& sent, const View& answered, const PartitionPla
 Allowance AllowanceOf(const View& sent, const View& answered, const DiskConversion& change);
 Allowance AllowanceOf(const View& sent, const View& answered, const SourceSetting& change);
 Allowance AllowanceOf(const View& sent, const View& answered, Setting change);
+Allowance AllowanceOf(const View& sent, const View& answered, const RecoverySetting& change);
 Allowance AllowanceOf(const View& sent, const View& answered, const DiskAutomapping& change);
 Allowance AllowanceOf(const View& sent, const View& answered, const VolumeAutomapping& change);
 

@@ -350,17 +350,22 @@ std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered
 
 std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered,
                                     const SourceSetting& change) {
-  const std::u16string asked = Format(Msg::NewViewSourceAsked, change.SliceUri);
+  const std::u16string asked = Format(Msg::NewViewSourceAsked, change.Backup.SliceUri);
   RequireDisksKept(sent, answered, asked);
   if (!answered->Source)
     Refuse(asked, Format(Msg::NewViewNoSource));
   return asked;
 }
 
+std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered,
+                                    const RecoverySetting&) {
+  RequireDisksKept(sent, answered, Format(Msg::NewViewOptionsAsked));
+  return Format(Msg::NewViewOptionsAsked);
+}
+
 std::u16string ViewHold<View>::Done(const ViewPtr& sent, const ViewPtr& answered, Setting change) {
-  const Common::MessageId asked = change == Setting::RecoveryOptions ? Msg::NewViewOptionsAsked
-                                  : change == Setting::Drivers       ? Msg::NewViewDriversAsked
-                                                                     : Msg::NewViewSelectionAsked;
+  const Common::MessageId asked =
+      change == Setting::Drivers ? Msg::NewViewDriversAsked : Msg::NewViewSelectionAsked;
   RequireDisksKept(sent, answered, Format(asked));
   return Format(asked);
 }

@@ -43,6 +43,8 @@ private:
   static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
                              DiskManagement::Setting change);
   static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
+                             const DiskManagement::RecoverySetting& change);
+  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
                              const DiskManagement::DiskAutomapping& change);
   static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
                              const DiskManagement::VolumeAutomapping& change);

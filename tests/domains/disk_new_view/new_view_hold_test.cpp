@@ -171,6 +171,9 @@ std::shared_ptr<Context> Mapping(std::uint32_t source, std::uint32_t target,
 /// The backup's volume 10002 onto the free space of disk 2, and disk 10001 onto disk 3.
 const std::vector<Checkpoint> MappedVolume{{.Contexts = {Mapping(10002, 107, 207)}}};
 const std::vector<Checkpoint> NoMbrs;
+const std::list<Object> MappedSources{{.ID = 10002u}};
+const std::list<Object> MappedDiskSources{{.ID = 10001u}};
+const VolumesAutomapOptions VolumeOptions{};
 const std::vector<Checkpoint> MappedDisk{{.Contexts = {Mapping(10001, 3, std::nullopt)}}};
 
 /// Data laid into the free space of disk 2, as the volume mapped there; boot given the letter.
@@ -295,14 +298,14 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        },
        "holds disk 2 (ID 2) with BaseSchema 'PS_GPT', where the view sent held 'PS_MBR'"},
       // The source read, and nothing of the machine.
-      {"source", Holding(SourceSetting{u"arl:/b"}),
+      {"source", Holding(SourceSetting{{.SliceUri = u"arl:/b"}}),
        answer(Machine(), "SetSource arl:/b\n",
               [](View& view) {
                 view.Source = Build(Machine(), 10000);
                 view.SourceArchiveUri = u"arl:/b";
               }),
        ""},
-      {"source, the machine's disk renamed", Holding(SourceSetting{u"arl:/b"}),
+      {"source, the machine's disk renamed", Holding(SourceSetting{{.SliceUri = u"arl:/b"}}),
        answer(Machine(), "",
               [](View& view) {
                 view.Source = Build(Machine(), 10000);
@@ -310,7 +313,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
               }),
        "holds disk group 108 (of the disks of ID 3) with FriendlyName 'spare', where the view "
        "sent held ''"},
-      {"source, the password it was read with", Holding(SourceSetting{u"arl:/b"}),
+      {"source, the password it was read with", Holding(SourceSetting{{.SliceUri = u"arl:/b"}}),
        answer(Machine(), "",
               [](View& view) {
                 view.Source = Build(Machine(), 10000);
@@ -327,8 +330,8 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        "sent held 41943040",
        [](View& view) { view.Source = Build(Machine(), 10000); }},
       // A setting changes no disk.
-      {"options", Holding(Setting::RecoveryOptions), answer(Machine(), ""), ""},
-      {"options, a free space resized", Holding(Setting::RecoveryOptions),
+      {"options", Holding(RecoverySetting{}), answer(Machine(), ""), ""},
+      {"options, a free space resized", Holding(RecoverySetting{}),
        answer(Machine(), "", [](View& view) { SpaceOf(view, u"", 41).Size -= MiB; }),
        "holds the free space 107 (at byte 42991616 of the disk of ID 2) with Size"},
       // Twins stay twins, for the commands' lookups to refuse; renumbered, they are the same.
@@ -339,13 +342,16 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        "held 1 of them, where it holds 2"},
       {"twins kept", Holding(Setting::Drivers), answer(Machine(), "", RenameSys), "", RenameSys},
       // A mapping lays what it maps, and its lines name what it maps.
-      {"volumes mapped", Holding(VolumeAutomapping{MappedVolume, NoMbrs}), MapData(u""), ""},
+      {"volumes mapped",
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}), MapData(u""),
+       ""},
       {"volumes mapped, boot's letter changed beside",
-       Holding(VolumeAutomapping{MappedVolume, NoMbrs}), MapData(u"Z"),
-       "holds the volume 'boot' (space 102) with SpaceVolume.Letter 'Z'"},
-      {"disks mapped", Holding(DiskAutomapping{MappedDisk}),
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}),
+       MapData(u"Z"), "holds the volume 'boot' (space 102) with SpaceVolume.Letter 'Z'"},
+      {"disks mapped", Holding(DiskAutomapping{MappedDiskSources, MappedDisk}),
        answer(Machine(), "AutomapDisks 10001->3\n"), ""},
-      {"disks mapped, a line naming another disk", Holding(DiskAutomapping{MappedDisk}),
+      {"disks mapped, a line naming another disk",
+       Holding(DiskAutomapping{MappedDiskSources, MappedDisk}),
        answer(Machine(), "AutomapDisks 10001->2\n"),
        "adds the line 'AutomapDisks 10001->2' to the plan, which names object 2"},
       // A number of the answer stands for one item sent only.
