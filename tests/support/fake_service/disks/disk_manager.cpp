@@ -223,7 +223,7 @@ public:
       return "Apply code=" + std::to_string(context.Code) + " target=" + std::to_string(target) +
              Field("source", context.SourceSpaceId) + Field("offset", context.Offset) +
              Field("size", context.Size) +
-             (formatted ? " fs=" + Common::Utf16ToUtf8(*context.FileSystemType) : "") +
+             (context.FileSystemType ? " fs=" + Common::Utf16ToUtf8(*context.FileSystemType) : "") +
              " result=" + std::to_string(*context.ResultPartitionId);
     });
   }
