@@ -903,8 +903,12 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
     return expected;
   }
 
-  if (!result)
+  // A volume made is answered with its space; one put there without it leaves the view as it
+  // was, and its caller, which needs the space, refuses the answer.
+  if (!result && context.Code == CreateCode)
     return Broken(std::move(expected), Format(Msg::NewViewNoResult));
+  if (!result)
+    return expected;
   Text broken;
   const SpacePtr placed = ResultOf(answered, *result, broken);
   if (!placed)
@@ -920,7 +924,13 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
     if (strid != asked->SpaceVolume->Strid)
       return Broken(std::move(expected), Format(Msg::NewViewResultOther, *result, strid, into,
                                                 asked->SpaceVolume->Strid));
-    made = Made(sent.Target.get(), placed, *asked, place.Start, context.Size.value_or(place.Size));
+    made = Made(sent.Target.get(), placed, *asked, place.Start, context.Size.value_or(asked->Size));
+    if (!context.Size) {
+      // A volume of several pieces keeps them all.
+      made->SubDisks.clear();
+      for (const auto& piece : asked->SubDisks)
+        made->SubDisks.push_back(Copy(piece));
+    }
   } else {
     // Made in the free space: a new volume inside it, at the offset asked, of the size asked, or
     // else of the source's size as far as the room allows.
@@ -999,7 +1009,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const SourceSe
                        .Lines = {"SetSource " + Common::Utf16ToUtf8(change.Backup.SliceUri)},
                        .Implied = CopyOf(sent)};
   if (!answered.Source)
-    return Broken(std::move(expected), Format(Msg::NewViewNoSource));
+    Refuse(expected.Asked, Format(Msg::NewViewNoSource));
   // The machine that the backup holds, and what the service keeps of its encryption, are read
   // from the backup; where it was read from, and with what, are what was sent.
   View& view = *expected.Implied;
@@ -1126,10 +1136,10 @@ void RequireExpected(const View* sentView, const View* answeredView, const Expec
   static const View None;
   const View& sent = sentView ? *sentView : None;
   const View& answered = *answeredView;
-  if (!expected.Broken.empty())
-    Refuse(expected.Asked, expected.Broken);
   if (!expected.Lines.empty() && answered.Script == sent.Script)
     Refuse(expected.Asked, Format(Msg::NewViewNothingPlanned));
+  if (!expected.Broken.empty())
+    Refuse(expected.Asked, expected.Broken);
   const ViewDifference implied = CompareViews(sent, *expected.Implied);
   const ViewDifference difference = CompareViews(*expected.Implied, answered);
   const auto first = std::ranges::min_element(difference.Items, {}, Telling);

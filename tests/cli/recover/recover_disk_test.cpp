@@ -448,40 +448,41 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapWholeDisksWhenNoTargetIsGiven) {
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
-TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
-  // Each source is answered as placed into a volume of the machine: C (102), then D (104).
-  Service.Handle(AutomapVolumes,
-                 [](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
-                    std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
-                   for (std::uint32_t placed = MachineC; const Object& source : sources) {
-                     auto context = std::make_shared<Context>(
-                         Context{.SourceSpaceId = source.ID, .ResultPartitionId = placed});
-                     volumes.push_back({.Contexts = {nullptr, context}});
-                     placed += 2;
-                   }
-                   view = std::make_shared<View>(*view);
-                   view->Script += "AutomapVolumes\n";
-                 });
-  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=50mb --recovery_mode=full"), Succeeded());
-
-  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "AutomapVolumes", "Apply",
-                                       "SetRestoreBackupOptions"}));
+TEST_F(RecoverDisk, RefusesAMappingOntoTheMachinesVolumesThatItDidNotAllow) {
+  // Each source is answered as placed into a volume of the machine, C (102) and D (104), though
+  // the mapping was sent with AllowMapToExistingVolumes 0.
+  Service.Handle(AutomapVolumes, [](ViewPtr& view, const std::list<Object>& sources,
+                                    const VolumesAutomapOptions&, std::vector<Checkpoint>& volumes,
+                                    std::vector<Checkpoint>&) {
+    std::string line = "AutomapVolumes";
+    for (std::uint32_t placed = MachineC; const Object& source : sources) {
+      auto context = std::make_shared<Context>(
+          Context{.SourceSpaceId = source.ID, .ResultPartitionId = placed});
+      volumes.push_back({.Contexts = {nullptr, context}});
+      line += " " + std::to_string(source.ID.value_or(0)) + "->" + std::to_string(placed);
+      placed += 2;
+    }
+    view = std::make_shared<View>(*view);
+    view->Script += line + "\n";
+  });
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=50mb --recovery_mode=full"),
+              FailedWith(0x952730,
+                         "maps onto the volume 'vol-1-1' (space 102) that the target "
+                         "held, where mapping onto a volume was not allowed"));
+  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "AutomapVolumes"}));
   const auto [view, sources, options, volumes, mbrs] = Service.GetCalls(AutomapVolumes).at(0);
   EXPECT_EQ(sources, (std::list<Object>{{u"vol-1-2", BackupData}, {u"vol-1-1", BackupC}}));
   EXPECT_EQ(options, (VolumesAutomapOptions{.MinimalSize = 50 * MiB}));
-  EXPECT_EQ(AppliedContexts(Service).at(1), (Context{.Size = 50 * MiB,
-                                                     .TargetSpaceId = MachineC,
-                                                     .SourceSpaceId = BackupData,
-                                                     .Code = 2,
-                                                     .IncrementalRestore = false}));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 TEST_F(RecoverDisk, SizesTheSpaceThatTheMappingMadeOfTheVolume) {
-  // The fake lays Data (10003) over D (104), and renumbers the view: D is 204 in the answer.
+  // Mapping onto the machine's volumes was not allowed: the fake lays Data (10003) into the gap
+  // of disk 1 (103), and renumbers the view, so that Data is 203 in the answer.
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --size=25mb"), Succeeded());
   EXPECT_EQ(
       AppliedContexts(Service).at(1),
-      (Context{.Size = 25 * MiB, .TargetSpaceId = 204, .SourceSpaceId = BackupData, .Code = 2}));
+      (Context{.Size = 25 * MiB, .TargetSpaceId = 203, .SourceSpaceId = BackupData, .Code = 2}));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
@@ -531,7 +532,10 @@ TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
       volumes.push_back(
           {.Contexts = {std::make_shared<Context>(Context{.SourceSpaceId = source.ID})}});
     view = std::make_shared<View>(*view);
-    view->Script += "AutomapVolumes\n";
+    view->Script += "AutomapVolumes";
+    for (const Object& source : sources)
+      view->Script += " " + std::to_string(source.ID.value_or(0));
+    view->Script += "\n";
   });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --size=5mb"),
               FailedWith(0x1510058, "Failed to map volumes automatically."));
@@ -541,7 +545,8 @@ TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
   Service.Handle(Apply, [](ViewPtr& view, Context& context) {
     view = std::make_shared<View>(*view);
     if (context.TargetSpaceId)
-      view->Script += "Apply target=" + std::to_string(*context.TargetSpaceId) + "\n";
+      view->Script += "Apply code=0 target=" + std::to_string(*context.TargetSpaceId) +
+                      " source=" + std::to_string(context.SourceSpaceId.value_or(0)) + "\n";
   });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --target_volume=1-1"),
               FailedWith(0x151001E, "Failed to find volume ID by the volume's number."));
