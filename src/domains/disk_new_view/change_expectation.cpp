@@ -395,17 +395,20 @@ void ChooseSignature(Computer& expected, const Computer* answered, std::uint32_t
   }
 }
 
-/// A volume's used bytes stay when it is resized; its file system follows the size.
-void Resize(Space& space, std::uint64_t size) {
-  const std::uint64_t used = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
+/// A volume resized: its file system follows the size and keeps its used blocks. How many bytes
+/// of the space the service counts free is its own, within the space.
+void Resize(Space& space, std::uint64_t size, const Space* answered) {
   space.Size = size;
-  space.FreeSpace = size > used ? size - used : 0;
+  space.FreeSpace = answered && answered->FreeSpace <= size ? answered->FreeSpace
+                                                            : std::min(space.FreeSpace, size);
   if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {
     FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
     system.Size = size;
     if (system.BlockSize) {
+      const std::uint64_t used =
+          system.BlockCount > system.FreeBlockCount ? system.BlockCount - system.FreeBlockCount : 0;
       system.BlockCount = size / system.BlockSize;
-      system.FreeBlockCount = space.FreeSpace / system.BlockSize;
+      system.FreeBlockCount = system.BlockCount > used ? system.BlockCount - used : 0;
     }
   }
 }
@@ -869,6 +872,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
 
   if (asked->SpaceVolume && revision) {
     // The volume itself, under its strid, of the size, place and file system asked.
+    expected.PlanOptional = true;
     const Text& strid = asked->SpaceVolume->Strid;
     Text broken;
     const SpacePtr placed = result ? ResultOf(answered, *result, broken) : nullptr;
@@ -894,7 +898,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
       piece.Start = there->SubDisks.front()->Start;
     if (context.Size) {
       piece.Size = *context.Size;
-      Resize(*revised, *context.Size);
+      Resize(*revised, *context.Size, there.get());
     }
     if (context.FileSystemType)
       GiveFileSystem(*revised, *context.FileSystemType, there.get());
@@ -983,11 +987,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskConv
   Disk* disk = FindDisk(target, change.Disk);
   if (!disk || !answered.Target)
     return expected;
-  // A blank disk gains its MBR by the scheme, and loses it only to none.
-  if (change.Scheme == PartitionStyle::None)
-    disk->HasMbr = false;
-  else if (disk->BaseSchema == PartitionStyle::None)
-    disk->HasMbr = true;
+  // Whether the disk holds an MBR by then is the service's to tell.
+  if (const Disk* there = FindDisk(answered.Target.get(), change.Disk))
+    disk->HasMbr = there->HasMbr;
   disk->BaseSchema = change.Scheme;
   CopyToGroups(*target, *disk);
   for (const auto& group : target->Groups) {
@@ -1136,7 +1138,8 @@ void RequireExpected(const View* sentView, const View* answeredView, const Expec
   static const View None;
   const View& sent = sentView ? *sentView : None;
   const View& answered = *answeredView;
-  if (!expected.Lines.empty() && answered.Script == sent.Script)
+  const bool unplanned = answered.Script == sent.Script;
+  if (!expected.Lines.empty() && unplanned && !expected.PlanOptional)
     Refuse(expected.Asked, Format(Msg::NewViewNothingPlanned));
   if (!expected.Broken.empty())
     Refuse(expected.Asked, expected.Broken);
@@ -1145,7 +1148,8 @@ void RequireExpected(const View* sentView, const View* answeredView, const Expec
   const auto first = std::ranges::min_element(difference.Items, {}, Telling);
   if (first != difference.Items.end())
     Refuse(expected.Asked, Refusal(sent, answered, implied, *first));
-  RequirePlan(sent, answered, expected);
+  if (!(expected.PlanOptional && unplanned && implied.Items.empty()))
+    RequirePlan(sent, answered, expected);
 }
 
 }  // namespace DiskManagement

@@ -25,6 +25,9 @@ struct Expectation {
   std::shared_ptr<View> Implied;
   /// What of the answer lies out of the bounds of the service's choices, if anything does.
   std::u16string Broken;
+  /// Whether a service may leave the plan as it was where the view implied is the view sent: a
+  /// revision that asks for what the volume is already.
+  bool PlanOptional = false;
 };
 
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change);
