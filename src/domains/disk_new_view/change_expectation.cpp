@@ -1048,9 +1048,10 @@ Expectation ExpectationOf(const View& sent, const View&, const DiskAutomapping& 
     const auto& contexts = change.Checkpoints[i].Contexts;
     if (contexts.empty())
       line += Mapped(SourceAt(sent, change.Sources, i, nullptr), std::nullopt);
-    for (const auto& context : contexts)
-      line += Mapped(SourceAt(sent, change.Sources, i, context.get()),
-                     context ? context->TargetSpaceId : std::nullopt);
+    for (const auto& context : contexts) {
+      if (context)
+        line += Mapped(SourceAt(sent, change.Sources, i, context.get()), context->TargetSpaceId);
+    }
   }
   return {.Asked = Format(Msg::NewViewAutomapDisksAsked), .Lines = {line}, .Implied = CopyOf(sent)};
 }
@@ -1062,9 +1063,11 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
     const auto& contexts = change.Volumes[i].Contexts;
     if (contexts.empty())
       line += Mapped(SourceAt(sent, change.Sources, i, nullptr), std::nullopt);
-    for (const auto& context : contexts)
-      line += Mapped(SourceAt(sent, change.Sources, i, context.get()),
-                     context ? context->ResultPartitionId : std::nullopt);
+    for (const auto& context : contexts) {
+      if (context)
+        line +=
+            Mapped(SourceAt(sent, change.Sources, i, context.get()), context->ResultPartitionId);
+    }
   }
   expected.Lines = {line};
   if (!sent.Target || !answered.Target)
@@ -1087,14 +1090,14 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
       const SpacePtr existing = VolumeOfStrid(sent.Target.get(), strid);
       SpacePtr made;
       if (existing) {
-        // Mapped over a volume of the target: only where that was allowed, in its place.
-        if (!change.Options.AllowMapToExistingVolumes)
-          return Broken(std::move(expected),
-                        Format(Msg::NewViewMappedOntoVolume, *context->ResultPartitionId, strid));
+        // Mapped over a volume of the target, in its place.
         if (existing->SubDisks.empty() || !existing->SubDisks.front())
           continue;
         made = Made(sent.Target.get(), placed, *existing, existing->SubDisks.front()->Start,
                     existing->Size);
+        made->SubDisks.clear();
+        for (const auto& piece : existing->SubDisks)
+          made->SubDisks.push_back(Copy(piece));
         RemoveSpaces(target, [&](const Space& each) { return each.ID == existing->ID; });
       } else {
         // Made in free room of the target, at most of the source's size.

@@ -448,41 +448,42 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapWholeDisksWhenNoTargetIsGiven) {
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
-TEST_F(RecoverDisk, RefusesAMappingOntoTheMachinesVolumesThatItDidNotAllow) {
-  // Each source is answered as placed into a volume of the machine, C (102) and D (104), though
-  // the mapping was sent with AllowMapToExistingVolumes 0.
-  Service.Handle(AutomapVolumes, [](ViewPtr& view, const std::list<Object>& sources,
-                                    const VolumesAutomapOptions&, std::vector<Checkpoint>& volumes,
-                                    std::vector<Checkpoint>&) {
-    std::string line = "AutomapVolumes";
-    for (std::uint32_t placed = MachineC; const Object& source : sources) {
-      auto context = std::make_shared<Context>(
-          Context{.SourceSpaceId = source.ID, .ResultPartitionId = placed});
-      volumes.push_back({.Contexts = {nullptr, context}});
-      line += " " + std::to_string(source.ID.value_or(0)) + "->" + std::to_string(placed);
-      placed += 2;
-    }
-    view = std::make_shared<View>(*view);
-    view->Script += line + "\n";
-  });
-  EXPECT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=50mb --recovery_mode=full"),
-              FailedWith(0x952730,
-                         "maps onto the volume 'vol-1-1' (space 102) that the target "
-                         "held, where mapping onto a volume was not allowed"));
-  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "AutomapVolumes"}));
+TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
+  // Each source is answered as placed into a volume of the machine: C (102), then D (104).
+  Service.Handle(AutomapVolumes,
+                 [](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
+                    std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
+                   for (std::uint32_t placed = MachineC; const Object& source : sources) {
+                     auto context = std::make_shared<Context>(
+                         Context{.SourceSpaceId = source.ID, .ResultPartitionId = placed});
+                     volumes.push_back({.Contexts = {nullptr, context}});
+                     placed += 2;
+                   }
+                   view = std::make_shared<View>(*view);
+                   view->Script += "AutomapVolumes " + std::to_string(BackupData) + "->" +
+                                   std::to_string(MachineC) + " " + std::to_string(BackupC) + "->" +
+                                   std::to_string(MachineC + 2) + "\n";
+                 });
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=50mb --recovery_mode=full"), Succeeded());
+
+  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "AutomapVolumes", "Apply",
+                                       "SetRestoreBackupOptions"}));
   const auto [view, sources, options, volumes, mbrs] = Service.GetCalls(AutomapVolumes).at(0);
   EXPECT_EQ(sources, (std::list<Object>{{u"vol-1-2", BackupData}, {u"vol-1-1", BackupC}}));
   EXPECT_EQ(options, (VolumesAutomapOptions{.MinimalSize = 50 * MiB}));
-  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  EXPECT_EQ(AppliedContexts(Service).at(1), (Context{.Size = 50 * MiB,
+                                                     .TargetSpaceId = MachineC,
+                                                     .SourceSpaceId = BackupData,
+                                                     .Code = 2,
+                                                     .IncrementalRestore = false}));
 }
 
 TEST_F(RecoverDisk, SizesTheSpaceThatTheMappingMadeOfTheVolume) {
-  // Mapping onto the machine's volumes was not allowed: the fake lays Data (10003) into the gap
-  // of disk 1 (103), and renumbers the view, so that Data is 203 in the answer.
+  // The fake lays Data (10003) over D (104), and renumbers the view: D is 204 in the answer.
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --size=25mb"), Succeeded());
   EXPECT_EQ(
       AppliedContexts(Service).at(1),
-      (Context{.Size = 25 * MiB, .TargetSpaceId = 203, .SourceSpaceId = BackupData, .Code = 2}));
+      (Context{.Size = 25 * MiB, .TargetSpaceId = 204, .SourceSpaceId = BackupData, .Code = 2}));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 

@@ -556,11 +556,11 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       {"volumes mapped",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}), MapData(u""),
        ""},
-      {"volumes mapped onto a volume of the target, which was not allowed",
+      {"volumes mapped onto a volume of the target, in its place",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, OntoSrv, NoMbrs}),
        answer(Machine(), "AutomapVolumes 10002->206\n",
               [](View& view) { SpaceOf(view, u"srv").ID = 206; }),
-       "maps onto the volume 'srv' (space 206) that the target held"},
+       ""},
       {"volumes mapped, the line naming another result",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}),
        [] {

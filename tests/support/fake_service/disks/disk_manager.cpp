@@ -300,7 +300,7 @@ public:
   /// Lays each volume asked into the space of the target that matches it, as a Context of code 0
   /// does, and tells in each checkpoint what it made there.
   void AutomapVolumes(ViewPtr& view, const std::list<Object>& sources,
-                      const VolumesAutomapOptions& options, std::vector<Checkpoint>& checkpoints) {
+                      std::vector<Checkpoint>& checkpoints) {
     Change(view, [&](OpenView& open) {
       if (!open.Source)
         throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
@@ -311,8 +311,7 @@ public:
         const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
         auto context = std::make_shared<Context>();
         context->SourceSpaceId = id;
-        context->TargetSpaceId = MatchVolume(source, open.Target.Build(open.Base), id,
-                                             options.AllowMapToExistingVolumes);
+        context->TargetSpaceId = MatchVolume(source, open.Target.Build(open.Base), id);
         // A volume that the fake cannot lay there, as a dynamic one, is answered without a result.
         try {
           const DiskLayout::Position placed = open.Target.PutVolume(
@@ -377,10 +376,8 @@ private:
     throw Error(DiskLayout::NotFoundCode, u"No target disk matches " + Decimal(id) + u".");
   }
 
-  /// The volume of the same number on the disk of the same number, where mapping onto a volume
-  /// is allowed, else the first free space of that disk.
-  static std::uint32_t MatchVolume(const Computer& source, const Computer& target, std::uint32_t id,
-                                   bool ontoVolumes) {
+  static std::uint32_t MatchVolume(const Computer& source, const Computer& target,
+                                   std::uint32_t id) {
     for (const auto& disk : source.Disks) {
       for (const auto& space : VolumesOn(source, disk->ID)) {
         if (space->ID != id)
@@ -388,8 +385,7 @@ private:
         const Disk* same = FindDisk(target, Decimal(disk->NtNumber));
         if (!same)
           break;
-        for (const auto& there :
-             ontoVolumes ? VolumesOn(target, same->ID) : std::vector<std::shared_ptr<Space>>()) {
+        for (const auto& there : VolumesOn(target, same->ID)) {
           if (there->SpaceVolume->Number == space->SpaceVolume->Number)
             return there->ID;
         }
@@ -591,10 +587,9 @@ DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
   });
   service.Handle(
       AutomapVolumes,
-      [state](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions& options,
-              std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
-        state->AutomapVolumes(view, sources, options, volumes);
-      });
+      [state](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
+              std::vector<Checkpoint>& volumes,
+              std::vector<Checkpoint>&) { state->AutomapVolumes(view, sources, volumes); });
   service.Handle(Perform, [](Call& call, const ViewPtr&) {
     call.ReportProgress(50);
     call.ReportProgress(100);
