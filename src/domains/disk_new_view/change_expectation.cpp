@@ -198,7 +198,7 @@ void RemoveSpaces(Computer& machine, const std::function<bool(const Space&)>& wh
   }
 }
 
-/// The space into its group, in the place that its start gives it among the group's spaces.
+/// The space into its group, which it names; Settle puts it in its place there.
 void Insert(DiskGroup& group, SpacePtr space) {
   space->GroupID = group.ID;
   group.Spaces.push_back(std::move(space));
