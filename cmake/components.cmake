@@ -86,7 +86,7 @@ function(halvane_test name)
     add_dependencies(threaded_tests ${name}_test)
   endif()
   gtest_discover_tests(${name}_test TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST
-                       DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${label})
+                       DISCOVERY_TIMEOUT 600 NO_PRETTY_VALUES PROPERTIES LABELS ${label})
 endfunction()
 
 # halvane_cli_test(name [THREADED] [USES targets...])

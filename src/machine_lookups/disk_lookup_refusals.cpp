@@ -2,16 +2,45 @@
 
 #include "framework/utils/value_text.h"
 #include "machine_lookups/disk_layout_walks.h"
+#include "machine_lookups/space_names.h"
 #include "messages/disk_volume_lookup.h"
 
 namespace CommandLine::Detail {
+namespace {
 
 using DiskManagement::Computer;
 using DiskManagement::Space;
 
+/// The name by which the listings show a free space, and by which the commands take it: the
+/// disk manager's number of the space is shown nowhere. The space is found by that number, as it
+/// may come from a copy of the layout. Empty for one that the layout does not hold.
+std::u16string NameOfFreeSpace(const Computer& computer, const Space& space) {
+  std::uint32_t free = 0;
+  for (const SpacePtr& each : CollectDynamicSpaces(computer.Groups)) {
+    free += each->SpaceVolume ? 0 : 1;
+    if (each->ID == space.ID)
+      return DynamicFreeSpaceName(free);
+  }
+  const auto& piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front();
+  const DiskPtr disk = piece ? FirstDiskOfId(computer, piece->DiskID) : nullptr;
+  if (!disk)
+    return {};
+  std::uint32_t index = 0;
+  const SpacePtr found = FindFirst(computer, [&](const auto&, const Space& each) {
+    index += !each.SpaceVolume && HasPieceOn(each, disk->ID) ? 1 : 0;
+    return each.ID == space.ID;
+  });
+  return found ? BasicFreeSpaceName(disk->NtNumber, index) : std::u16string();
+}
+
+}  // namespace
+
 std::u16string DescribeVolume(const Computer& computer, const Space& space) {
-  if (!space.SpaceVolume)
-    return Format(Msg::VolumeDescription, Format(Msg::FreeSpaceName), space.ID);
+  if (!space.SpaceVolume) {
+    const std::u16string name = NameOfFreeSpace(computer, space);
+    return name.empty() ? Format(Msg::VolumeDescription, Format(Msg::FreeSpaceName), space.ID)
+                        : Format(Msg::FreeSpaceDescription, name);
+  }
   const DiskManagement::Volume& volume = *space.SpaceVolume;
   const auto& piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front();
   const DiskPtr disk = piece ? FirstDiskOfId(computer, piece->DiskID) : nullptr;

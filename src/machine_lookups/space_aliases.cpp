@@ -76,12 +76,18 @@ SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specific
   SAFE_ASSERT(specification.OptionType == VOLUME_OPTION_TYPE_ALIAS && "Invalid use!");
   const std::u16string& alias = specification.Text;
   const std::u16string lower = Utils::ToLower(alias);
+  // What the view lacks, a volume or a free space, named as it was asked for.
+  const auto missing = [&] {
+    return Format(
+        lower.starts_with(UnallocatedDynPrefix) ? Msg::NoFreeSpaceNamed : Msg::NoVolumeNamed,
+        alias);
+  };
   const auto numberAfter = [&](std::size_t prefix) -> std::uint64_t {
     try {
       return Utils::ConvertToNumber(std::u16string_view(alias).substr(prefix));
     } catch (const Error& notANumber) {
-      // Keeps the conversion's code, and says which volume was asked for.
-      throw Error(notANumber.GetCode(), Format(Msg::SpaceForVolumeNotFound, alias));
+      // Keeps the conversion's code.
+      throw Error(notANumber.GetCode(), missing());
     }
   };
   const std::vector<SpacePtr> spaces = CollectDynamicSpaces(computer.Groups);
@@ -103,7 +109,7 @@ SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specific
     }
   }
   if (!space)
-    throw Error(Code::SpaceNotFound, Format(Msg::SpaceForVolumeNotFound, alias));
+    throw Error(Code::SpaceNotFound, missing());
   return space;
 }
 

@@ -111,15 +111,26 @@ void RequireGuidId(const VmNaming& naming) {
 
 std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& naming) {
   RequireGuidId(naming);
+  // An id is its value, in either letter case, as every lookup by id compares it: the tree is
+  // asked for it as typed and as GUIDs are written, since it may find a text only as it holds it.
+  std::vector<std::u16string> texts;
+  if (Given(naming.Id)) {
+    texts.push_back(*naming.Id);
+    if (const std::optional<Common::Guid> id = MachineGuid(*naming.Id);
+        id && Common::GuidToText(*id) != *naming.Id)
+      texts.push_back(Common::GuidToText(*id));
+  }
+  for (const auto* text : {&naming.Name, &naming.Config}) {
+    if (Given(*text))
+      texts.push_back(**text);
+  }
   std::vector<Gtob::Gxt::Item> found;
   const Por::SharedUnit context = MakeVmsTreeContext(target);
-  for (const auto* text : {&naming.Id, &naming.Name, &naming.Config}) {
-    if (!Given(*text))
-      continue;
+  for (const std::u16string& text : texts) {
     // The tree finds more than the rule takes, as a name in another letter case where the
     // service lets it: each is held to the rule.
     CollectDistinctItems(
-        target, **text, VmProtocol, context,
+        target, text, VmProtocol, context,
         [&](const Gtob::Gxt::Item& item) {
           return !IsHost(item.ID) && Answers(DescribeVm(item), naming);
         },

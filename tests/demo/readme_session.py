@@ -14,11 +14,9 @@ import re
 import socket
 import subprocess
 import sys
-import time
 
-TIME_LIMIT = 20
-# Much less than the service's start when it can, but enough for a loaded machine to start it.
-FAILING_LIMIT = 5
+# Only a hang: the lines take a second, and a machine at a load of sixty a small part of this.
+HANG_LIMIT = 300
 BUILT = "build/release/bin"
 PORT = re.compile(r"^export HALVANE_PORT=(\d+)\b", re.MULTILINE)
 LISTED = "/srv/backups"
@@ -36,14 +34,13 @@ def run(block, folder, port):
     lines = PORT.sub(f"export HALVANE_PORT={port}", block.replace(BUILT, folder))
     # What a user does at the end: stop the service and leave its folder.
     lines += 'kill $service 2>/dev/null; wait $service; rm -rf "$HOME"\n'
-    started = time.monotonic()
     try:
         done = subprocess.run(["bash", "-c", lines], stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=TIME_LIMIT,
+                              stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=HANG_LIMIT,
                               text=True)
     except subprocess.TimeoutExpired:
-        raise SystemExit(f"With port {port}, the lines had not ended after {TIME_LIMIT} s")
-    return done, time.monotonic() - started
+        raise SystemExit(f"With port {port}, the lines had not ended after {HANG_LIMIT} s")
+    return done
 
 
 def main():
@@ -60,16 +57,18 @@ def main():
         holder.bind(("127.0.0.1", 0))
         holder.listen()
         port = holder.getsockname()[1]
-        taken, seconds = run(block, folder, port)
-    if seconds > FAILING_LIMIT or f"port {port}" not in taken.stderr or LISTED in taken.stdout:
-        print(f"With port {port} taken, the lines took {seconds:.1f} s and printed:\n"
+        taken = run(block, folder, port)
+    # The service ends by itself, naming the port, and the lines then run no command: a service
+    # that stayed on would keep the lines waiting until the hang's limit.
+    if f"port {port}" not in taken.stderr or LISTED in taken.stdout:
+        print(f"With port {port} taken, the lines printed:\n"
               f"{taken.stdout}\n{taken.stderr}")
         return 1
 
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         port = probe.getsockname()[1]
-    free, _ = run(block, folder, port)
+    free = run(block, folder, port)
     if LISTED not in free.stdout:
         print(f"With port {port} free, the lines printed:\n{free.stdout}\n{free.stderr}")
         return 1

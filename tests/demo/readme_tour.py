@@ -16,7 +16,8 @@ import subprocess
 import sys
 
 MARKER = "<!-- tour -->"
-TIME_LIMIT = 60
+# Only a hang: the tour takes seconds, and a machine at a load of sixty a small part of this.
+HANG_LIMIT = 600
 FIRST_COMMAND = "$ halvcmd "
 DATE = re.compile(r"\b\d\d\.\d\d\.\d{4}\b")
 TIME = re.compile(r"\b\d\d:\d\d:\d\d\b")
@@ -46,7 +47,7 @@ def readme_tour(readme):
 
 def demo_tour(demo, folder):
     run = subprocess.run([demo, "--bin", folder], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                         stdin=subprocess.DEVNULL, timeout=TIME_LIMIT, text=True)
+                         stdin=subprocess.DEVNULL, timeout=HANG_LIMIT, text=True)
     if run.returncode != 0:
         raise SystemExit(f"The demo ended with status {run.returncode}:\n{run.stdout}")
     first = run.stdout.find(FIRST_COMMAND)

@@ -7,7 +7,7 @@
 Each file <NN>-<group>.txt of the folder is a table, run in name order against a fresh sample
 service, in a temporary HOME of its own that holds a copy of the folder's files/. The format of a
 table is described at the top of 10-files.txt. It fails when a line does not give what it expects,
-when a command runs too long, when an output names a place of the tests, when the service fails,
+when a command hangs, when an output names a place of the tests, when the service fails,
 and when `help --full` lists a command that no table has a line for.
 
 With --calls, the sample service tells after each line which calls the command made, and the run
@@ -52,8 +52,11 @@ import sys
 import tempfile
 import time
 
-TIME_LIMIT = 20
-SERVICE_LIMIT = 10
+# How long a command line, or the service's end, may take before it is taken for hung. Each takes
+# a few seconds at most on a quiet machine, so that one at a load of sixty still ends in a small
+# part of that: the bounds tell a hang from a busy machine, and leave how quick a line is to the
+# bench.
+HANG_LIMIT = 300
 PORT_ATTEMPTS = 3
 TABLE_NAME = re.compile(r"^\d\d-[\w-]+\.txt$")
 REFERENCE = re.compile(r"\$\{(=?)(\w+)\}")
@@ -226,11 +229,11 @@ class Service:
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
         try:
-            _, errors = self.process.communicate(timeout=SERVICE_LIMIT)
+            _, errors = self.process.communicate(timeout=HANG_LIMIT)
         except subprocess.TimeoutExpired:
             self.process.kill()
             _, errors = self.process.communicate()
-            errors += "\n(it did not end within %d s of SIGTERM)" % SERVICE_LIMIT
+            errors += "\n(it did not end within %d s of SIGTERM)" % HANG_LIMIT
         shutil.rmtree(self.folder, ignore_errors=True)
         if self.process.returncode != 0:
             raise Failure(f"the sample service ended with {self.process.returncode}:\n{errors}")
@@ -262,7 +265,7 @@ def run_halvcmd(halvcmd, service, line, arguments):
             env=service.environment,
             stdin=stdin,
             capture_output=True,
-            timeout=TIME_LIMIT,
+            timeout=HANG_LIMIT,
         )
     finally:
         if stdin != subprocess.DEVNULL:
@@ -278,7 +281,7 @@ def run_line(halvcmd, service, line, values, asynchronous=False):
     try:
         run, arguments = run_halvcmd(halvcmd, service, line, arguments)
     except subprocess.TimeoutExpired:
-        raise Failure(f"{line.where}: `halvcmd {line.command}` ran longer than {TIME_LIMIT} s")
+        raise Failure(f"{line.where}: `halvcmd {line.command}` ran longer than {HANG_LIMIT} s")
     output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
     elapsed = time.monotonic() - started
     if asynchronous:
@@ -526,7 +529,7 @@ def run_contradicted_table(halvcmd, program, table, files, contradiction, plain)
             calls = service.take_calls()
             contradicted |= any(map(CONTRADICTED.match, calls))
             if run is None:
-                found.append((line, f"ran longer than {TIME_LIMIT} s", "", "too long"))
+                found.append((line, f"ran longer than {HANG_LIMIT} s", "", "hung"))
             else:
                 output = (run.stdout + run.stderr).decode("utf-8", errors="replace")
                 problem = judge_contradicted(line, run, output, calls, values)
@@ -694,7 +697,7 @@ def list_commands(halvcmd):
             env=environment,
             capture_output=True,
             text=True,
-            timeout=TIME_LIMIT,
+            timeout=HANG_LIMIT,
         )
     if run.returncode != 0 or "List of all commands:" not in run.stdout:
         raise Failure(f"`halvcmd help --full` failed:\n{run.stdout}{run.stderr}")

@@ -458,7 +458,7 @@ TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
       {false, u"e:", 10002, u"", "'e:' names, " + e + other + one},
       {false, u"backed-up-E", 10002, u"", "names, " + e + other + one},
       {false, u"Dyn1", 10003, u"", "'Dyn1' names, no space" + other + e},
-      {false, u"Unallocated-1-1", 10003, u"", "names, free space in space 10004" + other + e},
+      {false, u"Unallocated-1-1", 10003, u"", "names, free space Unallocated-1-1" + other + e},
       // A pattern that only the disk manager reads, answered with a space that its view holds
       // otherwise, or not at all: the ID would lead the next requests elsewhere.
       {false, u"vol-*", 10002, u"", ""},
@@ -473,7 +473,7 @@ TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
        "'C' names, 1-1 (C) in space 102 ('vol-1-1')" + other + "1-2 in space 104"},
       {true, u"Unallocated-1-2", 105, u"", ""},
       {true, u"Unallocated-1-2", 103, u"",
-       "names, free space in space 105" + other + "free space in space 103"},
+       "names, free space Unallocated-1-2" + other + "free space Unallocated-1-1"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(Common::Utf16ToUtf8(each.Pattern));

@@ -146,14 +146,14 @@ TEST_F(DiskVolumeLookup, ResolvesAliasesOfDynamicSpacesInAnyCase) {
 
   for (const std::u16string_view alias : {u"Dyn", u"DynX"}) {
     EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }),
-              Failure(Code::InvalidArgument,
-                      u"Failed to find space for volume '" + std::u16string(alias) + u"'."));
+              Failure(Code::InvalidArgument, u"No volume is '" + std::u16string(alias) + u"'."));
   }
   for (const std::u16string_view alias : {u"Dyn0", u"Dyn5", u"Data"}) {
     EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }),
-              Failure(Code::SpaceNotFound,
-                      u"Failed to find space for volume '" + std::u16string(alias) + u"'."));
+              Failure(Code::SpaceNotFound, u"No volume is '" + std::u16string(alias) + u"'."));
   }
+  EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(u"Unallocated-Dyn9")); }),
+            Failure(Code::SpaceNotFound, u"No free space is 'Unallocated-Dyn9'."));
 
   Computer allocated = MakeLayout().Build();
   allocated.Groups.back()->Spaces.resize(2);

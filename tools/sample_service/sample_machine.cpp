@@ -285,25 +285,27 @@ void Machine::On(const Common::Guid& command, Text name, Effect effect) {
   Commands[command] = {std::move(name), std::move(effect)};
 }
 
+Fake::Activity Machine::StartWork(const Tol::CommandMessage& message) {
+  const Por::Unit argument = message.Argument ? *message.Argument : Por::Unit();
+  if (const auto* handler = Handlers.Find(message.Command))
+    return (*handler)(argument);
+  if (argument.Has(PlanField))
+    return BackUp(argument);
+  const auto found = Commands.find(message.Command);
+  if (found == Commands.end())
+    return Jobs.Acknowledge();
+  const auto& [name, effect] = found->second;
+  return Start({.Name = name}, effect, argument);
+}
+
 void Machine::ServeWork() {
   Service.Handle(Tol::MessageProcessor::Process,
                  [this](const Tol::CommandMessage& message, Common::Guid& activity) {
-                   const Por::Unit argument = message.Argument ? *message.Argument : Por::Unit();
-                   if (const auto* handler = Handlers.Find(message.Command)) {
-                     activity = (*handler)(argument).GetId();
-                     return;
-                   }
-                   if (argument.Has(PlanField)) {
-                     activity = BackUp(argument).GetId();
-                     return;
-                   }
-                   const auto found = Commands.find(message.Command);
-                   if (found == Commands.end()) {
-                     activity = Jobs.Acknowledge().GetId();
-                     return;
-                   }
-                   const auto& [name, effect] = found->second;
-                   activity = Start({.Name = name}, effect, argument).GetId();
+                   Fake::Activity started = StartWork(message);
+                   // What tells the client its own work from another's.
+                   if (message.Argument)
+                     started.ShowArgument(*message.Argument);
+                   activity = started.GetId();
                  });
   Planning.ServeTasks();
   Service.Handle(TaskManagement::TaskManager::RunNow, [this](const Common::Guid& id, bool) {

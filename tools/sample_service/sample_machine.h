@@ -114,6 +114,8 @@ private:
   /// The command messages of that id play for a moment, named so, and then have the effect.
   void On(const Common::Guid& command, std::u16string name, Effect effect);
   Fake::Activity Start(const Job& job, Effect effect, Por::Unit argument);
+  /// The activity of a command message's work.
+  Fake::Activity StartWork(const Tol::CommandMessage& message);
   Fake::Activity BackUp(const Por::Unit& request);
   /// Puts a copy of the backup into the archive of that vault, holding what it holds.
   std::u16string CopyBackup(const std::u16string& backupUri, const std::u16string& vault,

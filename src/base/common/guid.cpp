@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -43,19 +44,30 @@ constexpr std::array<std::uint8_t, 256> HexValues = [] {
   return values;
 }();
 
-/// The GUID of a text that begins with the form of Shape, as sscanf below would read it, but
-/// without its cost: lists of thousands of GUIDs come in every reply.
-std::optional<Guid> ReadShaped(std::string_view text) {
+/// The value of a digit of either width; NotHex for any other character.
+template <class Char>
+unsigned HexValue(Char c) {
+  const auto code = static_cast<std::make_unsigned_t<Char>>(c);
+  return code < HexValues.size() ? HexValues[code] : NotHex;
+}
+
+/// The GUID of a text that begins with the form of Shape, its groups parted by `dash` or by
+/// `other`, as sscanf below would read it, but without its cost: lists of thousands of GUIDs come
+/// in every reply.
+template <class Char>
+std::optional<Guid> ReadShaped(std::basic_string_view<Char> text, Char dash = '-',
+                               Char other = '-') {
   if (text.size() < Shape.size())
     return std::nullopt;
-  if (text[DashOffsets[0]] != '-' || text[DashOffsets[1]] != '-' || text[DashOffsets[2]] != '-' ||
-      text[DashOffsets[3]] != '-')
-    return std::nullopt;
+  for (const std::uint8_t at : DashOffsets) {
+    if (text[at] != dash && text[at] != other)
+      return std::nullopt;
+  }
   std::array<std::uint8_t, 16> bytes{};
   unsigned digits = 0;  // all that were read, or'ed: above 0xF if one was no digit
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const unsigned high = HexValues[static_cast<unsigned char>(text[ByteOffsets[i]])];
-    const unsigned low = HexValues[static_cast<unsigned char>(text[ByteOffsets[i] + 1])];
+    const unsigned high = HexValue(text[ByteOffsets[i]]);
+    const unsigned low = HexValue(text[ByteOffsets[i] + 1]);
     digits |= high | low;
     bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
@@ -209,6 +221,14 @@ std::optional<Guid> GuidFromString(std::string_view text) {
 
 std::optional<Guid> GuidFromString(std::u16string_view text) {
   return GuidFromString(Utf16ToUtf8(text));
+}
+
+std::optional<Guid> ReadGuidText(std::u16string_view text) {
+  if (text.starts_with(u'{') && text.ends_with(u'}'))
+    text = text.substr(1, text.size() - 2);
+  if (text.size() != Shape.size())
+    return std::nullopt;
+  return ReadShaped(text, u'-', u' ');
 }
 
 bool IsGuidText(std::string_view text) {

@@ -55,4 +55,8 @@ std::optional<Guid> GuidFromString(std::u16string_view text);
 /// Whether the text is exactly a GUID, bare or in braces, with '-' or a blank between the groups.
 bool IsGuidText(std::string_view text);
 
+/// The GUID of a text that IsGuidText takes, in either case, read without a copy of the text;
+/// nothing for any other text.
+std::optional<Guid> ReadGuidText(std::u16string_view text);
+
 }  // namespace Common

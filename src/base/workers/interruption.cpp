@@ -32,6 +32,8 @@ struct State {
   std::atomic<int> Signal = 0;
   std::atomic<Clock::rep> Time = 0;
   std::atomic<int> Graces = 0;
+  /// The threads whose work is done.
+  std::atomic<int> DoneWork = 0;
 
   std::mutex Mutex;
   std::vector<const std::function<void()>*> Listeners;
@@ -98,7 +100,10 @@ bool IsWorkDone() {
 }
 
 bool SetWorkDone(bool done) {
-  return std::exchange(WorkDone, done);
+  const bool was = std::exchange(WorkDone, done);
+  if (was != done)
+    State::Get().DoneWork += done ? 1 : -1;
+  return was;
 }
 
 Grace::Grace() {
@@ -110,7 +115,8 @@ Grace::~Grace() {
 }
 
 bool Grace::IsActive() {
-  return State::Get().Graces.load() > 0;
+  const State& state = State::Get();
+  return state.Graces.load() > 0 || state.DoneWork.load() > 0;
 }
 
 Watched::Watched() {

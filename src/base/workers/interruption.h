@@ -34,8 +34,10 @@ int Take();
 /// Whether the work of this thread's operation is done whole. It is once the work says so, as when
 /// a new file has taken the old one's place or an activity has been seen to succeed: an interrupt,
 /// whenever it came, has then cut nothing of it short, and whoever deals with the interrupt lets
-/// the work's success stand. Work that has not said so may have been cut short unawares, or have
-/// run on where the user meant to stop it, as a listing that prints its rows to their end does.
+/// the work's outcome stand. While it is, what is left to do, such as asking what the work made so
+/// as to print it, goes on as under a Grace. Work that has not said so may have been cut short
+/// unawares, or have run on where the user meant to stop it, as a listing that prints its rows to
+/// their end does.
 bool IsWorkDone();
 /// Sets whether it is, and returns whether it was: the work sets it, and whoever begins an
 /// operation clears it, and gives the operation around it back what it was.
@@ -44,7 +46,8 @@ bool SetWorkDone(bool done);
 /// While one lives, the calls that an interrupt finds in flight, and those that begin before it is
 /// taken, have GraceTime to be answered, from the interrupt or from their start, whichever is
 /// later. Otherwise they end at once, and no call begins. For the thread that deals with the
-/// interrupt itself, such as one that is to stop the activity that its calls start.
+/// interrupt itself, such as one that is to stop the activity that its calls start. Work that is
+/// done (IsWorkDone) counts as one, on any thread.
 class Grace {
 public:
   Grace();

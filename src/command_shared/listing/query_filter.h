@@ -80,9 +80,12 @@ public:
   explicit IdKeyView(const Por::Unit& row) : Row(row) {}
 
   std::optional<std::u16string> Key() const {
-    const std::optional<std::u16string_view> id = (View(Row).*Field)();
+    const std::optional<std::u16string_view> id = Id();
     return id ? std::optional(ItemIdKey(*id)) : std::nullopt;
   }
+
+  /// The id as the row holds it, which a held read compares without a copy.
+  std::optional<std::u16string_view> Id() const { return (View(Row).*Field)(); }
 
 private:
   const Por::Unit& Row;

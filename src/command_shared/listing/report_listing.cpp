@@ -13,8 +13,8 @@ namespace {
 class RowPrinter {
 public:
   RowPrinter(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-             const RowWriter& writeRow)
-    : Table(OpenTable(views, rowName, columns)), Width(columns.size()), WriteRow(writeRow) {}
+             const RowWriter& writeRow, bool held = false)
+    : Table(OpenTable(views, rowName, columns, held)), Width(columns.size()), WriteRow(writeRow) {}
 
   void operator()(const Por::Unit& row) {
     Row.resize(Width);
@@ -23,6 +23,8 @@ public:
     if (WriteRow(row, Row))
       Table->AddRow(Row);
   }
+
+  void End() { Table->End(); }
 
 private:
   std::unique_ptr<TablePrinter> Table;
@@ -40,10 +42,14 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
   ReadEveryRow(target, report, std::ref(print), caller);
 }
 
-void PrintHeldRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-                   RowSpool& rows, const RowWriter& writeRow) {
-  RowPrinter print(views, rowName, columns, writeRow);
-  rows.TakeEach(std::ref(print));
+void PrintHeldReport(ViewFactory& views, std::u16string_view rowName,
+                     std::span<const Column> columns, RemoteAccess& target,
+                     const Dml::ViewSpec& report, std::span<const KeyedRead::Held> holds,
+                     const RowNaming& naming, const RowWriter& writeRow,
+                     Common::ErrorLocation caller) {
+  RowPrinter print(views, rowName, columns, writeRow, true);
+  ReadRowsHeld(target, report, holds, naming, std::ref(print), caller);
+  print.End();
 }
 
 }  // namespace CommandLine

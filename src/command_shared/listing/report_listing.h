@@ -7,7 +7,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "command_shared/listing/row_spool.h"
 #include "command_shared/listing/table.h"
 #include "framework/host_api/remote_access.h"
 #include "framework/report_reading/report_reading.h"
@@ -53,15 +52,21 @@ void PrintReport(ViewFactory& views, std::u16string_view rowName, std::span<cons
   PrintReport(views, rowName, columns, target, report, ViewRowWriter<View>(makeRow), caller);
 }
 
-/// PrintReport, for the rows that a spool holds: each is taken from it as it is printed.
-void PrintHeldRows(ViewFactory& views, std::u16string_view rowName, std::span<const Column> columns,
-                   RowSpool& rows, const RowWriter& writeRow);
+/// PrintReport, for the rows of a report read as ReadRowsHeld reads it, in a held table (see
+/// TablePrinter): each row that holds is written as it comes, and the table shown once the report
+/// has ended; the first row that does not hold fails the listing, and nothing is shown.
+void PrintHeldReport(ViewFactory& views, std::u16string_view rowName,
+                     std::span<const Column> columns, RemoteAccess& target,
+                     const Dml::ViewSpec& report, std::span<const KeyedRead::Held> holds,
+                     const RowNaming& naming, const RowWriter& writeRow,
+                     Common::ErrorLocation caller);
 
 /// PrintReport<View>, for a listing whose filters may restrict keys of its rows to some values
 /// (`holds`: OneRowEach for a filter of ids, AnyRowsOf for one of a key that items share). Where
 /// none restricts, the rows are printed as they come. Else each row is held as it comes, as
-/// ReadRowsHeld holds it, and kept in a RowSpool until the report has ended: the first row of a key
-/// not asked, or the second of one id, fails the listing there, and nothing is shown.
+/// ReadRowsHeld holds it: the first row of a key not asked, or the second of one id, fails the
+/// listing there, and nothing is shown. The row function writes each row that holds as it comes,
+/// and the row waits, as it will be printed, until the report has ended (PrintHeldReport).
 template <class View, class MakeRow>
 void PrintReportHeld(ViewFactory& views, std::u16string_view rowName,
                      std::span<const Column> columns, RemoteAccess& target,
@@ -72,10 +77,8 @@ void PrintReportHeld(ViewFactory& views, std::u16string_view rowName,
     PrintReport<View>(views, rowName, columns, target, report, makeRow, caller);
     return;
   }
-  RowSpool rows;
-  ReadRowsHeld(
-      target, report, holds, naming, [&rows](const Por::Unit& row) { rows.Add(row); }, caller);
-  PrintHeldRows(views, rowName, columns, rows, ViewRowWriter<View>(makeRow));
+  PrintHeldReport(views, rowName, columns, target, report, holds, naming,
+                  ViewRowWriter<View>(makeRow), caller);
 }
 
 }  // namespace CommandLine

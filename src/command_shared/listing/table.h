@@ -21,7 +21,9 @@ struct Column {
 ///     constexpr Column Columns[] = {{Msg::ColumnName, 20}, {Msg::ColumnType, 10}};
 ///     const auto table = OpenTable(GetViewFactory(), u"vault", Columns);
 ///     table->AddRow({name, type});
+///
+/// A held table (`held`) shows its rows only at its End (see TablePrinter).
 std::unique_ptr<TablePrinter> OpenTable(ViewFactory& views, std::u16string_view rowName,
-                                        std::span<const Column> columns);
+                                        std::span<const Column> columns, bool held = false);
 
 }  // namespace CommandLine

@@ -28,10 +28,24 @@ Por::Array& ValuesOf(Por::Unit& option) {
   return option.GetProperty(CommandTree::Values).As<Por::Array>();
 }
 
+/// The values of all the options of one command, held to MaxArguments.
+class ValueCount {
+public:
+  void Add(std::size_t count) {
+    Count += count;
+    if (Count > MaxArguments)
+      throw Error(Code::InvalidFormat, Format(Msg::CommandValuesTooMany, MaxArguments));
+  }
+
+private:
+  std::size_t Count = 0;
+};
+
 /// An option being read, and its value texts as they were written.
 class PendingOption {
 public:
-  PendingOption(Por::Unit& option, ArgumentForm form) : Option(option), Form(form) {
+  PendingOption(Por::Unit& option, ArgumentForm form, ValueCount& count)
+    : Option(option), Form(form), Count(count) {
     if (form != ArgumentForm::CommandLine)
       Option.Set(CommandTree::Form, form == ArgumentForm::Line ? u"Line" : u"Document");
   }
@@ -39,24 +53,44 @@ public:
   /// Appends the values of `text`, read by ReadWrittenValue, and keeps the text as it was written,
   /// for the option's consumer to read as its kind says.
   void ExtractOptionValues(std::u16string_view text) {
-    for (std::u16string_view member : ReadWrittenValue(text, Form).Members) {
+    const WrittenValue value = ReadValue(text);
+    Count.Add(std::max<std::size_t>(value.Members.size(), 1));
+    for (std::u16string_view member : value.Members) {
       member = Utils::TrimLeadingAnyOf(member, ValueSeparator);
       if (!member.empty())
         ValuesOf(Option).emplace_back(std::u16string(member));
     }
-    Written.emplace_back(text);
-    Option.Set(CommandTree::Written, Por::Array(Written.begin(), Written.end()));
+    if (!First)
+      First = std::u16string(text);
+    // Appended where it stands: an option of many further arguments is not copied for each.
+    if (!Option.HasProperty(CommandTree::Written))
+      Option.Set(CommandTree::Written, Por::Array{});
+    Option.GetProperty(CommandTree::Written).As<Por::Array>().emplace_back(std::u16string(text));
   }
 
   /// The value as one text, which is all that was written after its '='.
-  std::u16string GetText() const {
-    return Written.empty() ? u"" : ReadWrittenValue(Written.front(), Form).Text;
-  }
+  std::u16string GetText() const { return First ? ReadValue(*First).Text : u""; }
 
 private:
+  /// A value of too many members is refused naming its option.
+  WrittenValue ReadValue(std::u16string_view text) const {
+    try {
+      return ReadWrittenValue(text, Form);
+    } catch (const Error& cause) {
+      throw Error(
+          Code::InvalidFormat,
+          Format(Msg::OptionMembersTooMany,
+                 Option.GetOr<std::u16string>(
+                     CommandTree::Name, Option.GetOr<std::u16string>(CommandTree::Alias, u"")),
+                 MaxArguments))
+          .SetNested(cause);
+    }
+  }
+
   Por::Unit& Option;
   const ArgumentForm Form;
-  std::vector<std::u16string> Written;
+  ValueCount& Count;
+  std::optional<std::u16string> First;
 };
 
 /// `mayBeSecret`: the token may be a password that happens to begin with a dash. The option's
@@ -86,7 +120,8 @@ bool IsArgumentFileOption(const Por::Unit& option) {
 /// Appends the options up to the one that names an argument file, which must be the last, and
 /// returns that name.
 std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16string> tokens,
-                                                      ArgumentForm form, Por::Array& options) {
+                                                      ArgumentForm form, Por::Array& options,
+                                                      ValueCount& count) {
   std::optional<PendingOption> current;
   SecretTracker secrets;
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
@@ -97,15 +132,17 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16st
       current->ExtractOptionValues(*token);
       continue;
     }
+    if (options.size() == MaxOptions)
+      throw Error(Code::InvalidFormat, Format(Msg::CommandOptionsTooMany, MaxOptions));
     std::optional<std::u16string_view> valueText;
     Por::Unit option = ExtractOption(*token, mayBeSecret, valueText);
     if (!IsArgumentFileOption(option)) {
-      current.emplace(options.emplace_back(std::move(option)), form);
+      current.emplace(options.emplace_back(std::move(option)), form, count);
       if (valueText)
         current->ExtractOptionValues(*valueText);
       continue;
     }
-    PendingOption file(option, form);
+    PendingOption file(option, form, count);
     if (valueText)
       file.ExtractOptionValues(*valueText);
     // What follows would be lost, and a command without it could do far more than was meant.
@@ -150,12 +187,13 @@ std::optional<std::vector<std::u16string>> ReadArgumentFile(const std::u16string
 void ExtractCommandOptions(std::span<const std::u16string> tokens, ArgumentForm form,
                            Por::Array& options) {
   std::set<FileId> filesRead;
-  std::optional<std::u16string> file = ExtractUpToArgumentFile(tokens, form, options);
+  ValueCount count;
+  std::optional<std::u16string> file = ExtractUpToArgumentFile(tokens, form, options, count);
   while (file) {
     const std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
     if (!read)
       break;
-    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options);
+    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/common/format.h"
-#include "base/common/text_conversion.h"
+#include "files/file/native_name.h"
 #include "files/file/whole_file.h"
 #include "files/xml/document.h"
 #include "framework/utils/argument_text.h"
@@ -55,10 +55,12 @@ std::vector<NumberedLine> ReadNumberedLines(i_file& file) {
     const std::string_view line = std::string_view(content).substr(start, end - start);
     // It would cut the line there, and what follows would be lost without a word.
     if (const std::size_t nul = line.find('\0'); nul != line.npos) {
-      const std::size_t character = Common::Utf8ToUtf16(line.substr(0, nul)).size() + 1;
+      const std::size_t character = FromNativeName(line.substr(0, nul)).size() + 1;
       throw Error(Code::InvalidFormat, Format(Msg::NulInFileLine, number, character));
     }
-    lines.push_back({number, Common::Utf8ToUtf16(line)});
+    // Decoded as the program's arguments are, so that a byte that is no UTF-8 is the same value
+    // here as there, and two such bytes stay two values.
+    lines.push_back({number, FromNativeName(line)});
     start = content.find_first_not_of(LineEnds, end);
   }
   return lines;
@@ -112,8 +114,11 @@ std::vector<std::vector<std::u16string>> LoadCommandLines(i_file& file) {
 
 std::vector<std::u16string> LoadTextFileArguments(i_file& file) {
   std::vector<std::u16string> tokens;
-  for (const auto& [number, text] : ReadNumberedLines(file))
+  for (const auto& [number, text] : ReadNumberedLines(file)) {
     std::ranges::move(Utils::SplitArguments(text, number), std::back_inserter(tokens));
+    if (tokens.size() > MaxArguments)
+      throw Error(Code::InvalidFormat, Format(Msg::FileArgumentsTooMany, MaxArguments, number));
+  }
   return tokens;
 }
 

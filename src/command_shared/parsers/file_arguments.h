@@ -16,10 +16,11 @@ namespace CommandLine {
 /// device that never ends, fails at once.
 inline constexpr std::size_t MaxArgumentFileSize = std::size_t{4} << 20;
 
-/// The arguments of all lines of a UTF-8 file, one after the other, each line split by
-/// Utils::SplitArguments. CR and LF both end a line, a CR alone too, and empty lines are passed
-/// over but counted. A line that holds a NUL character, or a double quote that it never closes, is
-/// refused (Code::InvalidFormat), naming its line in the file.
+/// The arguments of all lines of a file, one after the other, each line decoded as the program's
+/// arguments are (FromNativeName) and split by Utils::SplitArguments. CR and LF both end a line, a
+/// CR alone too, and empty lines are passed over but counted. A line that holds a NUL character, or
+/// a double quote that it never closes, is refused (Code::InvalidFormat), naming its line in the
+/// file.
 std::vector<std::u16string> LoadTextFileArguments(i_file& file);
 
 /// The same lines, each one command's arguments, without those that hold none: the lines of blanks

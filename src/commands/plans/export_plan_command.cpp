@@ -91,6 +91,7 @@ constexpr ExecutorEntry ExportPlanExecutor =
     ExecutorOf<ExportPlanCommand>({.Name = "ExportPlanExecutor",
                                    .Words = {"export", "plan"},
                                    .Description = Msg::ExportPlanDescription,
-                                   .Parameters = Msg::ExportPlanParameters});
+                                   .Parameters = Msg::ExportPlanParameters,
+                                   .Load = OpenPlanExchange});
 
 }  // namespace CommandLine

@@ -94,6 +94,7 @@ constexpr ExecutorEntry ImportPlanExecutor =
     ExecutorOf<ImportPlanCommand>({.Name = "ImportPlanExecutor",
                                    .Words = {"import", "plan"},
                                    .Description = Msg::ImportPlanDescription,
-                                   .Parameters = Msg::ImportPlanParameters});
+                                   .Parameters = Msg::ImportPlanParameters,
+                                   .Load = OpenPlanExchange});
 
 }  // namespace CommandLine

@@ -29,6 +29,8 @@ constexpr std::uint32_t PageSize = 32;
 // times over, and a row carries nothing that is its own. What a page is held to is what was asked:
 // no more rows than its limit, each of the activity asked, and, once the log ends, at least as many
 // rows as the service has counted. A log that ends short of its count has lost rows on the way.
+// And the log was asked for in its order: a row dated before the one written last, on its page or
+// on the page before, is no row of this log where it stands.
 void ExportActivityLog(RemoteAccess& target, const Common::Guid& activity, LogFileWriter& log) {
   RowSelection page{
       .Filter = {.JobID = activity}, .AscendingOrder = true, .StartOffset = 0, .Limit = PageSize};
@@ -36,6 +38,8 @@ void ExportActivityLog(RemoteAccess& target, const Common::Guid& activity, LogFi
   std::uint64_t copied = 0;
   // The most that any answer has counted: a log does not lose rows while it is read.
   std::uint32_t counted = 0;
+  // The time of the last row held, and its number from 1.
+  std::int64_t lastTime = 0;
   do {
     rows.clear();
     std::uint32_t totalRows = 0;
@@ -47,10 +51,14 @@ void ExportActivityLog(RemoteAccess& target, const Common::Guid& activity, LogFi
                   Format(Msg::GetLogPageTooLong, page.Limit, page.StartOffset + 1, rows.size()));
     }
     // The whole page is held before any row of it is written.
+    std::uint64_t number = copied;
     for (const LogRow& row : rows) {
       if (row.JobID != activity)
         throw Error(Binding::Code::AnswerOfAnotherKey,
                     Format(Msg::GetLogRowOfOtherActivity, activity, row.JobID));
+      if (++number > 1 && row.Time < lastTime)
+        throw Error(Code::LogPageContradicted, Format(Msg::GetLogBackInTime, number, number - 1));
+      lastTime = row.Time;
     }
     // Rows that come while the service counts them could make a short page seem to lie beyond its
     // count; only a full one keeps the copy going.

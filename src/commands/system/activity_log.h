@@ -17,8 +17,9 @@ inline constexpr std::uint32_t MaxActivityLogRows = 10'000'000;
 /// service's own count says that the log has ended, and a count beyond MaxActivityLogRows. Since
 /// every page with rows starts within the count, no more than MaxActivityLogRows and a page are
 /// ever copied. A page is held to what was asked before any row of it is written: one of more
-/// rows than asked, or with a row of another activity, is thrown, and so is a log that ends before
-/// it has reached the most rows that the service has counted.
+/// rows than asked, with a row of another activity, or with a row dated before the row before it,
+/// is thrown, and so is a log that ends before it has reached the most rows that the service has
+/// counted.
 void ExportActivityLog(RemoteAccess& target, const Common::Guid& activity, LogFileWriter& log);
 
 }  // namespace CommandLine

@@ -54,8 +54,10 @@ std::optional<MediaMovingRule> ReadPoolRule(const PoolRuleOption& option) {
     return std::nullopt;
   const std::vector<std::u16string>& texts = option.Value();
   const std::optional<std::uint32_t> count = ReadCount(texts[0]);
-  if (!count)
-    throw MakeInvalidValueError(texts[0] + u"," + texts[1]);
+  if (!count) {
+    throw Common::Error(Code::InvalidValue, Format(Msg::ValueInvalidForParameter,
+                                                   texts[0] + u"," + texts[1], option.GetName()));
+  }
   return MediaMovingRule{.MaxCountCondition = *count, .PoolID = texts[1]};
 }
 

@@ -21,8 +21,8 @@ struct PoolRuleOption final : FixedListOption {
   explicit PoolRuleOption(std::string_view name) : FixedListOption(name, 2) {}
 };
 
-/// Nothing when the option was not given. Throws Code::InvalidValue, naming the value, unless it is
-/// an unsigned decimal number below 2^32 and a pool.
+/// Nothing when the option was not given. Throws Code::InvalidValue, naming the value and the
+/// option, unless it is an unsigned decimal number below 2^32 and a pool.
 std::optional<RemovableStorageManagement::MediaMovingRule> ReadPoolRule(
     const PoolRuleOption& option);
 

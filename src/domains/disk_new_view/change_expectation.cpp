@@ -10,6 +10,7 @@
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "definitions/types/disk/partition_style.h"
+#include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/view_difference.h"
 #include "messages/disk_new_view.h"
@@ -198,6 +199,22 @@ void RemoveSpaces(Computer& machine, const std::function<bool(const Space&)>& wh
   }
 }
 
+/// The space of the ID replaced by another, in its place in its group.
+bool ReplaceSpace(Computer& machine, std::uint32_t id, SpacePtr& by) {
+  for (const auto& group : machine.Groups) {
+    if (!group)
+      continue;
+    for (auto& space : group->Spaces) {
+      if (space && space->ID == id) {
+        by->GroupID = group->ID;
+        space = std::move(by);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 /// The space into its group, which it names; Settle puts it in its place there.
 void Insert(DiskGroup& group, SpacePtr space) {
   space->GroupID = group.ID;
@@ -291,6 +308,12 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
       offered.push_back(std::move(space));
     }
   }
+  // The free room takes the place in its group where the disk's first free space was.
+  const auto isFreeHere = [&](const SpacePtr& space) {
+    return space && !space->SpaceVolume && LiesOn(*space, disk);
+  };
+  std::size_t at = static_cast<std::size_t>(std::ranges::find_if(group->Spaces, isFreeHere) -
+                                            group->Spaces.begin());
   RemoveSpaces(expected,
                [&](const Space& space) { return !space.SpaceVolume && LiesOn(space, disk); });
   for (const SpacePtr& each : offered) {
@@ -307,7 +330,10 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
     free->Size = 0;
     for (const auto& piece : free->SubDisks)
       free->Size += piece ? piece->Size : 0;
-    Insert(*group, std::move(free));
+    free->GroupID = group->ID;
+    const std::size_t place = std::min(at++, group->Spaces.size());
+    group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place),
+                         std::move(free));
   }
 }
 
@@ -341,8 +367,12 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
   own->SubDisks.clear();
   for (const auto& [start, size] : listed)
     own->SubDisks.push_back(std::make_shared<SubDisk>(SubDisk{disk, start, size}));
-  if (DiskGroup* group = GroupListing(expected, disk);
-      group && !PartitionStyle::IsDynamic(group->Scheme))
+  // A dynamic group lists its volumes before its free pieces.
+  DiskGroup* group = GroupListing(expected, disk);
+  if (group && PartitionStyle::IsDynamic(group->Scheme))
+    std::ranges::stable_partition(
+        group->Spaces, [](const SpacePtr& space) { return space && space->SpaceVolume; });
+  else if (group)
     std::ranges::stable_sort(group->Spaces, {},
                              [](const SpacePtr& space) { return StartOf(*space); });
 }
@@ -676,7 +706,14 @@ Text Refusal(const View& sent, const View& answered, const ViewDifference& impli
       return Format(Msg::NewViewItemAdded, difference.Item.Name);
     }
     case Difference::Kind::Removed:
-      return Format(Msg::NewViewItemRemoved, difference.Item.Name);
+      return Format(std::ranges::any_of(implied.Items,
+                                        [&](const Difference& each) {
+                                          return each.What == Difference::Kind::Added &&
+                                                 each.Item.Name == difference.Item.Name;
+                                        })
+                        ? Msg::NewViewItemImpliedMissing
+                        : Msg::NewViewItemRemoved,
+                    difference.Item.Name);
     case Difference::Kind::Changed:
       break;
   }
@@ -738,19 +775,10 @@ void RequirePlan(const View& sent, const View& answered, const Expectation& expe
 
 // The kinds of change.
 
-Text CopyAsked(const View& sent, const DiskCopy& change) {
-  const Computer* target = sent.Target.get();
-  const Computer* source = sent.Source ? sent.Source.get() : target;
-  const Disk* from = FindDisk(source, change.Source);
-  const Disk* onto = FindDisk(target, change.Target);
-  return Format(change.MbrOnly ? Msg::NewViewCopyMbrAsked : Msg::NewViewCopyAsked,
-                from ? from->NtNumber : 0, change.Source, onto ? onto->NtNumber : 0, change.Target);
-}
-
 }  // namespace
 
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
-  Expectation expected{.Asked = CopyAsked(sent, change),
+  Expectation expected{.Asked = ChangeAsked(&sent, change),
                        .Lines = {"CopyDisk " + Decimal(change.Source) + " " +
                                  Decimal(change.Target) + (change.MbrOnly ? " mbr" : "")},
                        .Implied = CopyOf(sent)};
@@ -826,10 +854,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
 
 Expectation ExpectationOf(const View& sent, const View& answered, const SpaceDeletion& change) {
   const SpacePtr space = OneSpace(sent.Target.get(), change.Space);
-  const Text strid = space && space->SpaceVolume ? space->SpaceVolume->Strid : Text();
-  Expectation expected{.Asked = strid.empty()
-                                    ? Format(Msg::NewViewDeleteAsked, change.Space)
-                                    : Format(Msg::NewViewDeleteVolumeAsked, change.Space, strid),
+  Expectation expected{.Asked = ChangeAsked(&sent, change),
                        .Lines = {"Delete " + Decimal(change.Space)},
                        .Implied = CopyOf(sent)};
   if (!space || !sent.Target || !answered.Target)
@@ -846,17 +871,11 @@ Expectation ExpectationOf(const View& sent, const View& answered, const SpaceDel
 Expectation ExpectationOf(const View& sent, const View& answered, const PartitionPlan& change) {
   const Context& context = change.Asked;
   const std::optional<std::uint32_t>& result = change.Answered.ResultPartitionId;
-  Expectation expected{.Implied = CopyOf(sent)};
-  if (!context.TargetSpaceId) {
-    // A context that names no space plans nothing.
-    expected.Asked = Format(Msg::NewViewContextAsked);
+  Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
+  // A context that names no space plans nothing.
+  if (!context.TargetSpaceId)
     return expected;
-  }
   const std::uint32_t into = *context.TargetSpaceId;
-  expected.Asked = context.FileSystemType && !context.Size
-                       ? Format(Msg::NewViewFileSystemAsked, into, *context.FileSystemType)
-                   : context.Size ? Format(Msg::NewViewPartitionSizeAsked, into, *context.Size)
-                                  : Format(Msg::NewViewPartitionAsked, into);
   expected.Lines = {ApplyLine(context, result)};
   const SpacePtr asked = OneSpace(sent.Target.get(), into);
   if (!asked || asked->SubDisks.empty() || !asked->SubDisks.front() || !answered.Target)
@@ -965,11 +984,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
     if (context.Letter)
       made->SpaceVolume->Letter = Text(1, static_cast<char16_t>(*context.Letter));
   }
-  DiskGroup* group = GroupListing(target, disk);
-  RemoveSpaces(target, [&](const Space& each) { return each.ID == into; });
-  if (group) {
-    const Room taken = PiecesOf(*made, disk);
-    Insert(*group, std::move(made));
+  const Room taken = PiecesOf(*made, disk);
+  if (ReplaceSpace(target, into, made)) {
     LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), taken);
     Settle(target, now, disk);
   }
@@ -977,10 +993,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
 }
 
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskConversion& change) {
-  const Disk* before = FindDisk(sent.Target.get(), change.Disk);
   Expectation expected{
-      .Asked = Format(Msg::NewViewConvertAsked, before ? before->NtNumber : 0, change.Disk,
-                      change.Scheme),
+      .Asked = ChangeAsked(&sent, change),
       .Lines = {"ConvertDisk " + Decimal(change.Disk) + " " + Common::Utf16ToUtf8(change.Scheme)},
       .Implied = CopyOf(sent)};
   Computer* target = expected.Implied->Target.get();
@@ -1007,7 +1021,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskConv
 }
 
 Expectation ExpectationOf(const View& sent, const View& answered, const SourceSetting& change) {
-  Expectation expected{.Asked = Format(Msg::NewViewSourceAsked, change.Backup.SliceUri),
+  Expectation expected{.Asked = ChangeAsked(&sent, change),
                        .Lines = {"SetSource " + Common::Utf16ToUtf8(change.Backup.SliceUri)},
                        .Implied = CopyOf(sent)};
   if (!answered.Source)
@@ -1024,7 +1038,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const SourceSe
 }
 
 Expectation ExpectationOf(const View& sent, const View& answered, const RecoverySetting& change) {
-  Expectation expected{.Asked = Format(Msg::NewViewOptionsAsked), .Implied = CopyOf(sent)};
+  Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
   // The view may keep a validation asked, or leave it to the recovery's options.
   const auto keep = [](bool& implied, const std::optional<bool>& asked, bool answer) {
     if (asked && answer == *asked)
@@ -1036,9 +1050,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Recovery
 }
 
 Expectation ExpectationOf(const View& sent, const View&, Setting change) {
-  return {.Asked = Format(change == Setting::Drivers ? Msg::NewViewDriversAsked
-                                                     : Msg::NewViewSelectionAsked),
-          .Implied = CopyOf(sent)};
+  return {.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
 }
 
 Expectation ExpectationOf(const View& sent, const View&, const DiskAutomapping& change) {
@@ -1053,11 +1065,11 @@ Expectation ExpectationOf(const View& sent, const View&, const DiskAutomapping& 
         line += Mapped(SourceAt(sent, change.Sources, i, context.get()), context->TargetSpaceId);
     }
   }
-  return {.Asked = Format(Msg::NewViewAutomapDisksAsked), .Lines = {line}, .Implied = CopyOf(sent)};
+  return {.Asked = ChangeAsked(&sent, change), .Lines = {line}, .Implied = CopyOf(sent)};
 }
 
 Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAutomapping& change) {
-  Expectation expected{.Asked = Format(Msg::NewViewAutomapVolumesAsked), .Implied = CopyOf(sent)};
+  Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
   std::string line = "AutomapVolumes";
   for (std::size_t i = 0; i < change.Volumes.size(); ++i) {
     const auto& contexts = change.Volumes[i].Contexts;
@@ -1098,7 +1110,11 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         made->SubDisks.clear();
         for (const auto& piece : existing->SubDisks)
           made->SubDisks.push_back(Copy(piece));
-        RemoveSpaces(target, [&](const Space& each) { return each.ID == existing->ID; });
+        if (const Text* system = FileSystemOf(source.get()))
+          GiveFileSystem(*made, *system, placed.get());
+        disks.insert(made->SubDisks.front()->DiskID);
+        ReplaceSpace(target, existing->ID, made);
+        continue;
       } else {
         // Made in free room of the target, at most of the source's size.
         const SubDisk* piece =

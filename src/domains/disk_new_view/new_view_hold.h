@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/change_kinds.h"
+#include "domains/disk_new_view/view_validity.h"
 #include "requests/binding/new_view.h"
 
 // What the disk manager's answer to a change must hold before anything of it is taken. The view
@@ -19,6 +21,9 @@ struct Binding::ViewHold<DiskManagement::View> {
 
   template <DiskManagement::HasExpectation Change>
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change) {
+    DiskManagement::RequireViewCanExist(sent.get(), answered.get(), [&] {
+      return DiskManagement::ChangeAsked(sent.get(), change);
+    });
     static const DiskManagement::View None;
     const DiskManagement::View& before = sent ? *sent : None;
     const DiskManagement::Expectation expected =

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <type_traits>
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
@@ -84,6 +87,13 @@ void Drop(Unit& item, std::initializer_list<Por::Name> fields) {
 
 // Each item as its fields, without the items that are matched on their own.
 
+/// Where a space is listed: the group that lists it, and its place among the spaces of that group
+/// that both views hold, one each, in that group.
+struct Listing {
+  std::uint32_t Group = 0;
+  std::optional<std::uint32_t> Place;
+};
+
 Unit FieldsOf(const Disk& disk, Numbers how, const Numbering& numbering) {
   Unit unit = Por::Serialization::SerializeToUnit(disk);
   Renumber(unit, {"GroupID"}, how, numbering);
@@ -103,6 +113,18 @@ Unit FieldsOf(const DiskGroup& group, Numbers how, const Numbering& numbering) {
 Unit FieldsOf(const Space& space, Numbers how, const Numbering& numbering) {
   Unit unit = Por::Serialization::SerializeToUnit(space);
   Renumber(unit, {"ID", "GroupID"}, how, numbering);
+  return unit;
+}
+
+/// Where the space is listed, compared after what it holds.
+Unit ListingFields(const Listing* listing, Numbers how, const Numbering& numbering) {
+  Unit unit = Por::Composite{};
+  if (!listing)
+    return unit;
+  unit.As<Por::Composite>().Set("ListedInGroup", listing->Group);
+  if (listing->Place)
+    unit.As<Por::Composite>().Set("PlaceInGroup", *listing->Place);
+  Renumber(unit, {"ListedInGroup"}, how, numbering);
   return unit;
 }
 
@@ -203,6 +225,7 @@ public:
     const auto answeredSpaces = Spaces(*answered);
     MatchNumbers(sentGroups, answeredGroups);
     MatchNumbers(sentSpaces, answeredSpaces);
+    ListSpaces(*sent, *answered, sentSpaces, answeredSpaces);
 
     Unit before = OwnFields(*sent);
     Unit now = OwnFields(*answered);
@@ -211,6 +234,8 @@ public:
     Pair(sentDisks, answeredDisks);
     Pair(sentGroups, answeredGroups);
     Pair(sentSpaces, answeredSpaces);
+    for (const auto& [item, before, now] : Pieces)
+      Compare(item, &before, &now);
   }
 
 private:
@@ -280,7 +305,15 @@ private:
       if (olds.size() == 1 && news.size() == 1) {
         Unit one = FieldsOf(*olds.front(), Numbers::AsSent, Matching);
         Unit other = FieldsOf(*news.front(), Numbers::Matched, Matching);
-        Compare(Describe(olds.front(), news.front()), &one, &other);
+        const ViewItem item = Describe(olds.front(), news.front());
+        if constexpr (std::is_same_v<Item, Disk>) {
+          // A disk's pieces are those of its spaces: they are told after the spaces.
+          Pieces.push_back({item, Taken(one, "SubDisks"), Taken(other, "SubDisks")});
+        }
+        Compare(item, &one, &other);
+        Unit was = ListingFields(ListingOf(olds.front()), Numbers::AsSent, Matching);
+        Unit is = ListingFields(ListingOf(news.front()), Numbers::Matched, Matching);
+        Compare(item, &was, &is);
       } else if (news.empty()) {
         for (const Item* item : olds)
           Out({.What = Difference::Kind::Removed, .Item = Describe(item, nullptr)});
@@ -292,6 +325,69 @@ private:
       }
     }
   }
+
+  /// Which group lists each space that both views hold once, and its place there. A space listed
+  /// in the group matched with the one that listed it keeps its place among the spaces that stay
+  /// with it: those that the change adds, or takes away, move the others in the list without
+  /// changing their order.
+  void ListSpaces(const Computer& sent, const Computer& answered,
+                  const std::vector<Named<Space>>& sentSpaces,
+                  const std::vector<Named<Space>>& answeredSpaces) {
+    std::map<std::string, std::uint32_t> sentGroup;
+    std::map<std::string, std::uint32_t> answeredGroup;
+    const auto groups = [](const Computer& machine, std::map<std::string, std::uint32_t>& of,
+                           std::map<const Space*, Listing>& listed) {
+      for (const auto& group : machine.Groups) {
+        for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
+          if (space) {
+            of[KeyOf(*space)] = group->ID;
+            listed[space.get()] = {.Group = group->ID};
+          }
+        }
+      }
+    };
+    groups(sent, sentGroup, Listed);
+    groups(answered, answeredGroup, Listed);
+    const auto before = ByKey(sentSpaces);
+    const auto after = ByKey(answeredSpaces);
+    std::set<std::string> staying;
+    for (const auto& [key, spaces] : after) {
+      const auto found = before.find(key);
+      if (spaces.size() != 1 || found == before.end() || found->second.size() != 1)
+        continue;
+      const Unit group = Matching.Translate(Unit(answeredGroup[key]));
+      const std::uint32_t* same = group.AsIf<std::uint32_t>();
+      if (same && *same == sentGroup[key])
+        staying.insert(key);
+    }
+    const auto place = [&](const Computer& machine) {
+      for (const auto& group : machine.Groups) {
+        std::uint32_t next = 0;
+        for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
+          if (space && staying.contains(KeyOf(*space)))
+            Listed[space.get()].Place = next++;
+        }
+      }
+    };
+    place(sent);
+    place(answered);
+  }
+
+  /// The field, taken out of the item, as an item of that field alone.
+  static Unit Taken(Unit& item, Por::Name field) {
+    Unit alone = Por::Composite{};
+    if (const Unit* value = item.IsComposite() ? item.FindProperty(field) : nullptr)
+      alone.As<Por::Composite>().Set(field, *value);
+    Drop(item, {field});
+    return alone;
+  }
+
+  const Listing* ListingOf(const Space* space) const {
+    const auto found = Listed.find(space);
+    return found == Listed.end() ? nullptr : &found->second;
+  }
+  static const Listing* ListingOf(const Disk*) { return nullptr; }
+  static const Listing* ListingOf(const DiskGroup*) { return nullptr; }
 
   /// Twins are held to being the same twins, whatever their numbers.
   template <typename Item>
@@ -369,6 +465,8 @@ private:
   Side Machine;
   Emit Out;
   Numbering Matching;
+  std::map<const Space*, Listing> Listed;
+  std::vector<std::tuple<ViewItem, Unit, Unit>> Pieces;
 };
 
 void ComparePlans(const std::string& sent, const std::string& answered, ViewDifference& out) {

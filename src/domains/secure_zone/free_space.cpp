@@ -39,8 +39,8 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
   // An offset counts from the start of the unallocated space just before the volume.
-  if (found != spaces.begin() && *(found - 1) && IsUnallocatedSpace(**(found - 1)))
-    shift += (*(found - 1))->Size;
+  if (const auto before = FreeSpaceBefore(spaces, *named))
+    shift += before->Size;
 
   Context context{.TargetSpaceId = (*found)->ID, .Code = 2};
   if (shift != 0)

@@ -29,9 +29,11 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
                          std::uint64_t size) {
   const TargetStridHelper helper(diskManager, view);
   const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
-  if (spaces.empty() || !spaces.back())
+  // The zone goes at the end of the disk: the space listed last must lie there.
+  const auto lastSpace = LastSpace(spaces);
+  if (!lastSpace)
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
-  const Space& last = *spaces.back();
+  const Space& last = *lastSpace;
   if (HasVolume(last))
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   const std::uint64_t free = last.Size;
@@ -89,8 +91,8 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     throw Common::Error(Code::BadView, Msg::HszBadView);
 
   const ZonePartition ofSize{.UseWholeFreeSpace = false, .Password = password};
-  if (spaces.back() && IsUnallocatedSpace(*spaces.back()) &&
-      GetVolumeFreeSize(*spaces.back(), true) >= size) {
+  if (const auto last = LastSpace(spaces);
+      last && IsUnallocatedSpace(*last) && GetVolumeFreeSize(*last, true) >= size) {
     CreateZonePartition(ofSize, diskManager, view, groupName, size);
     return;
   }

@@ -37,8 +37,8 @@ void GrowZonePartition(bool useWholeFreeSpace, const DiskManager_Proxy& diskMana
   if (at == 0)
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
   const auto zone = GetSpace(helper, group, at);
-  const auto before = GetSpace(helper, group, at - 1);
-  if (!zone || !before || HasVolume(*before))
+  const auto before = FreeSpaceBefore(GetGroup(helper, group)->Spaces, at);
+  if (!zone || !before)
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
 
   const std::uint64_t total = before->Size + zone->Size;
@@ -85,8 +85,8 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
 
   const std::uint64_t need = size - current;
-  const auto before = at > 0 ? GetSpace(helper, zoneGroup, at - 1) : nullptr;
-  if (before && IsUnallocatedSpace(*before) && before->Size >= need) {
+  const auto before = FreeSpaceBefore(GetGroup(helper, zoneGroup)->Spaces, at);
+  if (before && before->Size >= need) {
     GrowZonePartition(false, diskManager, view, size);
     return;
   }
@@ -114,11 +114,11 @@ std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, std::sha
   if (const std::uint64_t held = GetVolumeUsedSize(*zone, true); size < held)
     throw Common::Error(Code::SizeBelowData, Format(Msg::HszSizeBelowData, size, held));
 
-  const auto before = at > 0 ? GetSpace(current, group, at - 1) : nullptr;
+  const auto before = FreeSpaceBefore(GetGroup(current, group)->Spaces, at);
   const std::uint64_t kept = std::min(size, zone->Size);
   const std::uint64_t freed = zone->Size - kept;
   Context context{.Offset = freed, .Size = kept, .TargetSpaceId = zone->ID, .Code = 2};
-  if (before && IsUnallocatedSpace(*before))
+  if (before)
     *context.Offset += before->Size;
   ApplyContext(diskManager, view, context);
   return freed;

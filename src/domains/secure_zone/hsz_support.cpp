@@ -1,5 +1,6 @@
 #include "domains/secure_zone/hsz_support.h"
 
+#include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/error_codes.h"
@@ -65,6 +66,47 @@ bool GetHszIds(const std::shared_ptr<Computer>& computer, std::uint32_t& groupId
 
 bool HasHsz(const std::shared_ptr<View>& view) {
   return GetHszZoneTarget(view) != nullptr;
+}
+
+namespace {
+
+const SubDisk* OnlyPiece(const Space& space) {
+  return space.SubDisks.size() == 1 ? space.SubDisks.front().get() : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Space> FreeSpaceBefore(std::span<const std::shared_ptr<Space>> spaces,
+                                       std::size_t at) {
+  if (at == 0 || at >= spaces.size() || !spaces[at] || !spaces[at - 1] ||
+      !IsUnallocatedSpace(*spaces[at - 1]))
+    return nullptr;
+  const Space& free = *spaces[at - 1];
+  const Space& next = *spaces[at];
+  const SubDisk* before = OnlyPiece(free);
+  const SubDisk* piece = OnlyPiece(next);
+  if (before && piece && before->DiskID == piece->DiskID && before->Size <= piece->Start &&
+      before->Start == piece->Start - before->Size)
+    return spaces[at - 1];
+  throw Common::Error(Code::Contradiction,
+                      Format(Msg::HszFreeSpaceElsewhere, free.ID, before ? before->Start : 0,
+                             before ? before->DiskID : 0, next.ID, piece ? piece->Start : 0,
+                             piece ? piece->DiskID : 0));
+}
+
+std::shared_ptr<Space> LastSpace(std::span<const std::shared_ptr<Space>> spaces) {
+  if (spaces.empty() || !spaces.back())
+    return nullptr;
+  const Space& last = *spaces.back();
+  const SubDisk* piece = OnlyPiece(last);
+  for (const auto& other : spaces.first(spaces.size() - 1)) {
+    const SubDisk* behind = other ? OnlyPiece(*other) : nullptr;
+    if (!piece || (behind && behind->DiskID == piece->DiskID && behind->Start > piece->Start))
+      throw Common::Error(Code::Contradiction,
+                          Format(Msg::HszLastSpaceElsewhere, last.ID, piece ? piece->Start : 0,
+                                 other ? other->ID : 0, behind ? behind->Start : 0));
+  }
+  return spaces.back();
 }
 
 Common::Error CheckForDiskCount(const DiskGroup& group) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "base/common/error.h"
@@ -32,6 +33,17 @@ std::shared_ptr<Space> GetHszZoneTarget(const std::shared_ptr<View>& view);
 bool GetHszIds(const std::shared_ptr<Computer>& computer, std::uint32_t& groupId,
                std::uint32_t& spaceId);
 bool HasHsz(const std::shared_ptr<View>& view);
+
+/// The unallocated space that the group lists right before its space at `at`, or null where the
+/// space listed there holds a volume or there is none. A step that takes a neighbour by its place
+/// holds it to lying where that place says: a free space listed there must end, on the disk of the
+/// space at `at`, where that space begins, or the disk manager's list and its pieces disagree and
+/// Code::Contradiction names both.
+std::shared_ptr<Space> FreeSpaceBefore(std::span<const std::shared_ptr<Space>> spaces,
+                                       std::size_t at);
+/// The space that the group lists last, held to lying last on its disk among the group's spaces,
+/// or Code::Contradiction names the space that lies behind it. Null where the group lists none.
+std::shared_ptr<Space> LastSpace(std::span<const std::shared_ptr<Space>> spaces);
 
 /// The zone lives on one disk of its own: the group has one disk, and each space one piece of it.
 Common::Error CheckForDiskCount(const DiskGroup& group);

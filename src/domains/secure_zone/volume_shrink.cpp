@@ -114,7 +114,7 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
 
   // The unallocated space just before the volume counts too.
   auto from = met;
-  if (from != spaces.begin() && *(from - 1) && IsUnallocatedSpace(**(from - 1)))
+  if (FreeSpaceBefore(spaces, *named))
     --from;
   std::uint64_t unallocated = 0;
   std::vector<ShrinkEntry> entries;

@@ -2,6 +2,11 @@
 //
 // A byte that the code page cannot decode travels as the private-use unit U+F800 + byte, so every
 // name that was read from the file system goes back unchanged.
+//
+// FromNativeName is also how every text that a user writes is decoded, whichever way it comes in:
+// the program's arguments, the lines of a file of parameters or a batch, a line typed at the
+// console, and the value of a %NAME%. Two different texts of bytes never decode to one, so a
+// byte that is no UTF-8 is one value, the same one, everywhere, and names the same file.
 #pragma once
 
 #include <optional>

@@ -104,7 +104,8 @@ ContentWriter WriterInPieces(std::string_view content, std::u16string_view name)
       EndIfInterrupted();
       const std::size_t size = std::min(WriteBlockSize, content.size() - written);
       file.WriteChecked(content.substr(written, size));
-      file.ThrowIfFailed();
+      // The error stays with the file, so that whoever opened it tells it as the file's own.
+      file.GetError().ThrowIfFailed();
       written += size;
       if (Common::IsTraced(Common::TraceLevel::Debug))
         Common::Trace(Common::TraceLevel::Debug, Common::Format(u"Wrote {0} of {1} bytes of '{2}'.",

@@ -48,6 +48,8 @@ std::u16string KLT5CommonExecutor::GetDescription() const {
 
 Common::Error KLT5CommonExecutor::Run(ExecutionContext& context) {
   try {
+    if (Entry.Info.Load)
+      Entry.Info.Load();
     Entry.Execute(context);
     return {};
   } catch (const OptionsRefused& refused) {

@@ -24,6 +24,10 @@ struct ExecutorInfo {
   bool Hidden = false;
   /// The help leaves itself out of the list of commands.
   bool IsHelp = false;
+  /// Opens what the command needs beyond what a start loads, such as a library of its own, before
+  /// its options are read and anything is sent: a load that fails has then changed nothing, and
+  /// its error is the command's.
+  void (*Load)() = nullptr;
 };
 
 /// Thrown by an entry's Execute where the command's own checks of its options refuse them: the

@@ -4,8 +4,10 @@
 #include <span>
 
 #include "base/common/format.h"
+#include "base/common/library_on_demand.h"
 #include "base/common/text_conversion.h"
 #include "base/common/trace.h"
+#include "base/workers/interruption.h"
 #include "domains/security/acquire_service_access.h"
 #include "domains/security/handshake_certificate.h"
 #include "framework/addons_common/machine_lookup.h"
@@ -17,6 +19,7 @@
 #include "remoting/connection/endpoint.h"
 #include "remoting/connection/hash_cache.h"
 #include "requests/wire/errors.h"
+#include "requests/wire/tls_stream.h"
 
 namespace CommandLine {
 namespace {
@@ -96,8 +99,8 @@ public:
 
   /// A target on the first address of the machine where the service gives the machine's id, with a
   /// ticket from the server. A certificate that is not the one pinned for the address, at a
-  /// fallback address one that differs from what is known for the machine elsewhere, or a pin that
-  /// cannot be read, ends the search.
+  /// fallback address one that differs from what is known for the machine elsewhere, a pin that
+  /// cannot be read, or a library that cannot be loaded, ends the search with its own error.
   std::unique_ptr<RemoteAccess> Connect() {
     // --renew_hash_cache is for the host that --host names, and renews no pin of the machines.
     AcquireAccessToService(Binding::ServiceId::ManagedMachine,
@@ -109,7 +112,9 @@ public:
       try {
         return ConnectAt(address);
       } catch (const Error& failure) {
-        if (failure.Find(Ipc::Code::CertificateChanged) || failure.Find(Ipc::Code::HashCacheFailed))
+        // A library that cannot be loaded fails every address alike, and is no fault of this one.
+        if (failure.Find(Ipc::Code::CertificateChanged) ||
+            failure.Find(Ipc::Code::HashCacheFailed) || failure.Find(Common::LibraryNotLoadedCode))
           throw;
         lastFailure = failure;
         Tried += (Tried.empty() ? u"" : u"; ") +
@@ -211,8 +216,12 @@ void DispatchRequest(const RequestExecutor& command, ExecutionContext& context,
     command.Run(target, handler);
     return;
   }
+  // Each machine is reached over TLS, and the first only after the server has been asked for it.
+  Ipc::OpenTls();
   const Machines machines = SelectMachines(target, *names);
   for (std::size_t index = 0; index < machines.size(); ++index) {
+    // The work on the machines before is done, and this machine's is yet to be.
+    Workers::Interruption::SetWorkDone(false);
     try {
       command.Run(*MachineSearch(machines[index], context).Connect(), handler);
     } catch (const Error& failure) {

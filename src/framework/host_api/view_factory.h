@@ -34,15 +34,22 @@ struct TableLayout {
   /// What one row is, such as "vault".
   std::u16string RowName;
   std::vector<TableColumn> Columns;
+  /// Whether the rows may be shown only once all have come: see TablePrinter.
+  bool Held = false;
 };
 
 /// A table on standard output, which ends when the printer is destroyed. It prints nothing before
-/// its first row, and an empty one nothing at all if an exception ends it.
+/// its first row, and an empty one nothing at all if an exception ends it. A held one prints
+/// nothing before End: each row waits as it will be printed, in a memory that does not grow with
+/// the rows (beyond a bound, in a file that no folder shows), and one destroyed without End
+/// prints nothing at all.
 class TablePrinter {
 public:
   virtual ~TablePrinter() = default;
   /// One cell for each column.
   virtual void AddRow(const std::vector<std::u16string>& cells) = 0;
+  /// Of a held table, prints it. Throws what keeping or printing the rows throws.
+  virtual void End() = 0;
 };
 
 /// Tells that a service has started an activity for the command.

@@ -1,5 +1,7 @@
 #include "framework/report_reading/report_reading.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -7,6 +9,7 @@
 #include "base/common/format.h"
 #include "base/common/one_answer.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/item_ids.h"
 #include "framework/utils/string_utils.h"
 #include "messages/report_reads.h"
 
@@ -118,6 +121,13 @@ Error NotAmong(const Held& held, const Por::Unit& row) {
                                                         Utils::Join(quoted), answered));
 }
 
+/// Whether the two texts are one, compared as bytes: a comparison of char16_t texts goes unit by
+/// unit, and this one is made for every row of a listing.
+bool SameUnits(std::u16string_view one, std::u16string_view other) {
+  return one.size() == other.size() &&
+         std::memcmp(one.data(), other.data(), one.size() * sizeof(char16_t)) == 0;
+}
+
 /// The check of each row of a held read as it comes, against every restriction that has values.
 class RowHold {
 public:
@@ -130,6 +140,7 @@ public:
         restriction.Index.emplace(held.Values[index], index);
       if (held.OnePerValue)
         restriction.First.resize(held.Values.size());
+      ReadGuids(restriction);
     }
   }
 
@@ -138,11 +149,10 @@ public:
     // A row of a key not asked is no item of the listing, whatever the others are: that is
     // told before any twins.
     for (Restriction& restriction : Restrictions) {
-      const std::optional<std::u16string> key = restriction.Of.Key.KeyOf(row);
-      const auto found = restriction.Index.find(key ? std::u16string_view(*key) : u"");
-      if (found == restriction.Index.end())
+      const std::optional<std::size_t> found = Place(restriction, row);
+      if (!found)
         throw NotAmong(restriction.Of, row);
-      restriction.Found = found->second;
+      restriction.Found = *found;
     }
     for (Restriction& restriction : Restrictions) {
       if (!restriction.Of.OnePerValue)
@@ -159,11 +169,69 @@ private:
     const Held& Of;
     /// Each value's place among the values.
     std::unordered_map<std::u16string_view, std::size_t> Index = {};
+    /// Where the key is read as a GUID and every value is one: each value's GUID and place,
+    /// in the order of the GUIDs.
+    std::vector<std::pair<Common::Guid, std::size_t>> Guids = {};
     /// Of a OneRowEach: how the row of each value that has come is described.
     std::vector<std::optional<std::u16string>> First = {};
     /// The place of the value of the row in hand.
     std::size_t Found = 0;
   };
+
+  /// So many values are compared with a row's id one by one, before it is read as a GUID.
+  static constexpr std::size_t FewValues = 4;
+
+  /// A restriction of a key read as a GUID, to values that are all GUIDs, is decided by the
+  /// GUIDs alone: an id that is no GUID is none of them, as its text is none of theirs.
+  static void ReadGuids(Restriction& restriction) {
+    if (!restriction.Of.Key.GuidOf && !restriction.Of.Key.IdOf)
+      return;
+    std::vector<std::pair<Common::Guid, std::size_t>> guids;
+    for (std::size_t index = 0; index < restriction.Of.Values.size(); ++index) {
+      const std::optional<Common::Guid> guid = Common::ReadGuidText(restriction.Of.Values[index]);
+      if (!guid || Common::GuidToText(*guid) != restriction.Of.Values[index])
+        return;
+      guids.emplace_back(*guid, index);
+    }
+    std::ranges::sort(guids);
+    restriction.Guids = std::move(guids);
+  }
+
+  /// The place among the values of the one that the row carries; nothing for a row of another
+  /// key, or of none.
+  static std::optional<std::size_t> Place(const Restriction& restriction, const Por::Unit& row) {
+    if (!restriction.Guids.empty()) {
+      std::optional<Common::Guid> guid;
+      if (const Asked& key = restriction.Of.Key; key.IdOf) {
+        const std::optional<std::u16string_view> id = key.IdOf(row);
+        if (!id)
+          return std::nullopt;
+        // A service mostly writes an id as it was asked: of a few, its text alone tells which.
+        const std::vector<std::u16string>& values = restriction.Of.Values;
+        if (values.size() <= FewValues) {
+          for (std::size_t index = 0; index < values.size(); ++index) {
+            if (SameUnits(*id, values[index]))
+              return index;
+          }
+        }
+        guid = ItemGuidOf(*id);
+      } else {
+        guid = key.GuidOf(row);
+      }
+      if (!guid)
+        return std::nullopt;
+      const auto found = std::ranges::lower_bound(restriction.Guids, *guid, {},
+                                                  &std::pair<Common::Guid, std::size_t>::first);
+      if (found == restriction.Guids.end() || found->first != *guid)
+        return std::nullopt;
+      return found->second;
+    }
+    const std::optional<std::u16string> key = restriction.Of.Key.KeyOf(row);
+    const auto found = restriction.Index.find(key ? std::u16string_view(*key) : u"");
+    if (found == restriction.Index.end())
+      return std::nullopt;
+    return found->second;
+  }
 
   Error Twins(const Restriction& restriction, const std::u16string& first,
               const Por::Unit& row) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <functional>
 #include <optional>
 #include <span>
@@ -80,18 +81,35 @@ struct Asked {
   std::u16string Value;
   /// The row's key, as text; nothing when the row carries none.
   std::function<std::optional<std::u16string>(const Por::Unit& row)> KeyOf;
+  /// A read held to GUIDs decides each row by one of these, without making a text of its key:
+  /// of a key that is a GUID, the row's; of an id that may be one, as IdKeyView reads it, the id
+  /// as the row holds it, which is compared with the texts asked and then as a GUID with theirs.
+  /// Nothing where the row has no key.
+  std::function<std::optional<Common::Guid>(const Por::Unit& row)> GuidOf = {};
+  std::function<std::optional<std::u16string_view>(const Por::Unit& row)> IdOf = {};
+};
+
+/// A view of a row whose key is an id that may be a GUID, read as it stands (IdKeyView).
+template <class View>
+concept IdKeyed = requires(const View& view) {
+  { view.Id() } -> std::same_as<std::optional<std::u16string_view>>;
 };
 
 template <class View, class Value>
 Asked MakeAsked(const ReportKey<View, Value>& key, const KeyValue<Value>& value) {
-  return {.Field = key.Field,
-          .Item = key.Item,
-          .Name = key.Name,
-          .Value = Text(value),
-          .KeyOf = [get = key.Get](const Por::Unit& row) -> std::optional<std::u16string> {
-            const std::optional<Value> found = (View(row).*get)();
-            return found ? std::optional(Text(*found)) : std::nullopt;
-          }};
+  Asked asked{.Field = key.Field,
+              .Item = key.Item,
+              .Name = key.Name,
+              .Value = Text(value),
+              .KeyOf = [get = key.Get](const Por::Unit& row) -> std::optional<std::u16string> {
+                const std::optional<Value> found = (View(row).*get)();
+                return found ? std::optional(Text(*found)) : std::nullopt;
+              }};
+  if constexpr (std::is_same_v<Value, Common::Guid>)
+    asked.GuidOf = [get = key.Get](const Por::Unit& row) { return (View(row).*get)(); };
+  else if constexpr (IdKeyed<View>)
+    asked.IdOf = [](const Por::Unit& row) { return View(row).Id(); };
+  return asked;
 }
 
 /// The values of a filter as texts, each once, in the order given.

@@ -1,9 +1,12 @@
 #include "framework/utils/argument_text.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "base/common/format.h"
-#include "base/common/text_conversion.h"
+#include "files/file/native_name.h"
 #include "framework/utils/error_codes.h"
 #include "messages/command_utils.h"
 
@@ -21,6 +24,20 @@ constexpr char16_t Separator = u',';
 constexpr std::u16string_view Blanks =
     u"\t\n\v\f\r \u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009"
     u"\u200A\u2028\u2029\u202F\u205F\u3000\u200B\u200C\u200D\u2060\uFEFF";
+
+/// What the variable holds, decoded as the program's arguments are: a byte that is no UTF-8 is kept
+/// as itself, never made one with another. Empty when it is not set.
+std::u16string VariableValue(std::u16string_view name) {
+  const std::optional<std::string> native = ToNativeName(name);
+  const char* value = native ? std::getenv(native->c_str()) : nullptr;
+  return value ? FromNativeName(value) : std::u16string();
+}
+
+/// Before one more member is begun.
+void RequireRoomForMember(const WrittenValue& value) {
+  if (value.Members.size() >= MaxArguments)
+    throw Error(Code::InvalidFormat, Format(Msg::ValueMembersTooMany, MaxArguments));
+}
 
 bool IsEscaped(std::u16string_view text, std::size_t position) {
   return position > 0 && text[position - 1] == u'\\';
@@ -46,6 +63,7 @@ WrittenValue ReadLineValue(std::u16string_view text) {
     } else if (text[i] == Quote) {
       quoted = !quoted;
     } else if (text[i] == Separator && !quoted) {
+      RequireRoomForMember(value);
       value.Text += Separator;
       value.Members.emplace_back();
     } else {
@@ -69,6 +87,7 @@ WrittenValue ReadArgumentValue(std::u16string_view text) {
       text.size() >= 2 && text.front() == Quote && text.find(Quote, 1) == text.size() - 1;
   value.Text = isQuoted ? text.substr(1, text.size() - 2) : text;
   for (std::size_t position = 0; position < text.size();) {
+    RequireRoomForMember(value);
     const std::size_t closing = text[position] == Quote ? text.find(Quote, position + 1) : NotFound;
     if (IsQuotedMember(text, closing)) {
       value.Members.emplace_back(text.substr(position + 1, closing - position - 1));
@@ -79,8 +98,10 @@ WrittenValue ReadArgumentValue(std::u16string_view text) {
       position = end;
     }
     // The comma after this member: one at the very end leaves an empty member behind it.
-    if (position < text.size() && ++position == text.size())
+    if (position < text.size() && ++position == text.size()) {
+      RequireRoomForMember(value);
       value.Members.emplace_back();
+    }
   }
   return value;
 }
@@ -149,7 +170,7 @@ std::u16string_view ExpandNextReference(std::u16string_view text, std::u16string
     return text.substr(closing);  // That '%' may open the next reference.
 
   const std::u16string_view variable = text.substr(name, closing - name);
-  const std::u16string value = Common::GetEnvironmentVariableUtf16(variable);
+  const std::u16string value = VariableValue(variable);
   if (value.empty())
     expanded += u'%';
   else
@@ -178,6 +199,11 @@ std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line,
   if (IsBlank(line))
     return arguments;
   for (std::size_t start = line.find_first_not_of(u' '); start != NotFound;) {
+    if (arguments.size() == MaxArguments && lineOfFile != 0)
+      throw Error(Code::InvalidFormat,
+                  Format(Msg::FileLineArgumentsTooMany, MaxArguments, lineOfFile));
+    if (arguments.size() == MaxArguments)
+      throw Error(Code::InvalidFormat, Format(Msg::LineArgumentsTooMany, MaxArguments));
     const std::size_t end = FindArgumentEnd(line, start, lineOfFile);
     const std::u16string_view argument = line.substr(start, end - start);
     arguments.push_back(ReadsAsOption(argument) ? PlainOptionName(argument)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,14 @@
 // (ArgumentForm). This is the one reader: the parser and the options both read what it gives.
 
 namespace CommandLine {
+
+/// More than any command takes: a line or a file of parameters of more arguments, a value of more
+/// members and a command of more values are refused as soon as the one too many is read. What
+/// reading them costs grows with each of them far more than with their bytes, and a line of a
+/// few MiB of one-letter members would otherwise take hundreds of MiB before any refusal.
+inline constexpr std::size_t MaxArguments = std::size_t{1} << 16;
+/// Each option, given once at most, costs more than a value: no command has as many.
+inline constexpr std::size_t MaxOptions = 1024;
 
 /// A value as it was written: what follows the first "=" of an option, or a further argument.
 struct WrittenValue {
@@ -27,6 +36,7 @@ struct WrittenValue {
 /// quotes around a whole member, or around the whole text, is. Then, but for the command line,
 /// each %NAME% stands for its variable inside the text and the member where it is written: what
 /// the variable holds is text, and neither its blanks, nor its quotes, nor its commas part it.
+/// Throws Code::InvalidFormat for more than MaxArguments members.
 WrittenValue ReadWrittenValue(std::u16string_view text, ArgumentForm form);
 
 namespace Utils {
@@ -39,8 +49,9 @@ namespace Utils {
 /// written.
 ///
 /// Throws Code::InvalidFormat, saying where, for a quote that is never closed and for a NUL
-/// character, which would otherwise cut or swallow what follows. A line of a file gives its
-/// number there, from 1, so that the error names the line too.
+/// character, which would otherwise cut or swallow what follows, and for more than MaxArguments
+/// arguments. A line of a file gives its number there, from 1, so that the error names the line
+/// too.
 std::vector<std::u16string> SplitArguments(std::u16string_view line, std::size_t lineOfFile = 0);
 
 }  // namespace Utils

@@ -1,5 +1,9 @@
 #include "framework/utils/known_option_names.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "base/common/text_conversion.h"
 #include "framework/addons/addon.h"
 #include "framework/host_api/command_executor.h"
@@ -41,6 +45,26 @@ void AddNamesOf(const CommandExecutor& executor, std::set<std::u16string>& names
   }
 }
 
+/// The names of every command's help. They are the same for every line that a process runs, and
+/// reading them takes every help text in turn: a console or a batch of many lines, each refused for
+/// an option that its command does not take, would read them all again for each. So they are read
+/// once for each set of commands, told by the executors it holds, which are constants.
+std::shared_ptr<const std::set<std::u16string>> NamesOfAll(const Core::AddonSource& addons) {
+  static std::mutex mutex;
+  static std::vector<const CommandExecutor*> readFrom;
+  static std::shared_ptr<const std::set<std::u16string>> read;
+  const std::vector<CommandExecutor*> executors = addons.GetAll<CommandExecutor>();
+  const std::lock_guard lock(mutex);
+  if (!read || !std::ranges::equal(executors, readFrom)) {
+    auto names = std::make_shared<std::set<std::u16string>>();
+    for (const CommandExecutor* executor : executors)
+      AddNamesOf(*executor, *names);
+    readFrom.assign(executors.begin(), executors.end());
+    read = std::move(names);
+  }
+  return read;
+}
+
 }  // namespace
 
 KnownOptionNames::KnownOptionNames(const Por::Unit& command, const Core::AddonSource& addons)
@@ -65,11 +89,8 @@ bool KnownOptionNames::operator()(std::u16string_view name) const {
   const std::u16string lower = Utils::ToLower(name);
   if (OfCommand->contains(lower))
     return true;
-  if (!OfAll) {
-    OfAll.emplace();
-    for (const CommandExecutor* executor : Addons.GetAll<CommandExecutor>())
-      AddNamesOf(*executor, *OfAll);
-  }
+  if (!OfAll)
+    OfAll = NamesOfAll(Addons);
   return OfAll->contains(lower);
 }
 

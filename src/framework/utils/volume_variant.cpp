@@ -5,6 +5,7 @@
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
+#include "framework/utils/argument_text.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/value_text.h"
@@ -91,6 +92,23 @@ VolumeVariant ByNumber(std::u16string_view text) {
   }
 }
 
+/// The word and a number that the listings write "Disk 1", written another way: "Disk1", " Disk 1",
+/// "Disk<TAB>1", "Disk01", "disk+1". Such a text is meant as a disk of the listings, and names
+/// none of them. "disk-1" is not one: it is a disk manager's own name.
+bool IsListedDiskWrittenOtherwise(std::u16string_view text) {
+  constexpr std::u16string_view word = DiskWord.substr(0, DiskWord.size() - 1);
+  std::u16string compact;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!IsBlank(text.substr(at, 1)))
+      compact += text[at];
+  }
+  if (compact.size() <= word.size() ||
+      !Utils::EqualsIgnoreCase(std::u16string_view(compact).substr(0, word.size()), word))
+    return false;
+  const std::u16string_view number = std::u16string_view(compact).substr(word.size());
+  return Utils::IsAllDigits(number) || (number.front() != u'-' && ReadsAsNumber(number));
+}
+
 }  // namespace
 
 VolumeVariant MakeVolumeVariant(std::u16string_view text) {
@@ -155,8 +173,11 @@ std::optional<std::uint32_t> ReadDiskNumber(std::u16string_view text) {
     number.remove_prefix(DiskWord.size());
   if (IsNumberWrittenOtherwise(number))
     throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, text));
-  if (!Utils::IsAllDigits(number))
+  if (!Utils::IsAllDigits(number)) {
+    if (IsListedDiskWrittenOtherwise(text))
+      throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, text));
     return std::nullopt;
+  }
   try {
     return Utils::ConvertToNumber32(number);
   } catch (const Error& reason) {

@@ -1,15 +1,20 @@
 #include "host/activities/activity_follower.h"
 
+#include <algorithm>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "base/common/format.h"
 #include "base/workers/interruption.h"
 #include "definitions/types/activity_history/activity.h"
 #include "host/activities/activity_view.h"
+#include "host/activities/bell.h"
 #include "host/error_codes.h"
 #include "interfaces/message_processor.h"
 #include "messages/host.h"
 #include "requests/access/run_request.h"
+#include "requests/access/unanswered.h"
 
 namespace Host {
 
@@ -32,19 +37,104 @@ Error Control(Binding::AccessPoint& service, const Common::Guid& activity, Tol::
   return Binding::Detail::RunRequestScript(service, std::move(request));
 }
 
+/// Between two looks at an activity that has been asked to stop.
+constexpr std::chrono::milliseconds EndLookInterval{100};
+
+using Clock = Workers::Interruption::Clock;
+
+/// One read of the activity's row, which comes on a thread of the office.
+class Look final : public Dml::ReportReader, public Async::ActionHandler {
+public:
+  void Consume(const Por::Unit& item) override {
+    const std::lock_guard lock(Mutex);
+    Rows.emplace_back(item);
+  }
+
+  void Completed(const Error& result) override {
+    {
+      const std::lock_guard lock(Mutex);
+      Failure = result;
+    }
+    Ended.Ring();
+  }
+
+  /// The row, where the read has shown one, and only one, of the activity that the hold lets pass.
+  std::optional<ActivityRow> Take(const ActivityHold& hold) {
+    const std::lock_guard lock(Mutex);
+    if (Failure || Rows.size() != 1 || Refuse(hold, Rows.front()))
+      return std::nullopt;
+    return Rows.front();
+  }
+
+  const Bell Ended;
+
+private:
+  std::mutex Mutex;
+  std::vector<ActivityRow> Rows;
+  Error Failure;
+};
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+/// The activity's last row, once a look shows it ended, if one does before `deadline`. Each look
+/// reads the activity once, and is given up at the deadline: the view of its changes may be gone
+/// with the interrupt, which ends the subscription of the whole connection, and a service that
+/// has stopped answering is not waited for.
+std::optional<ActivityRow> AwaitEnd(Dml::PostOffice& office, const ActivityHold& hold,
+                                    Clock::time_point deadline) {
+  for (;;) {
+    const auto look = std::make_shared<Look>();
+    const Async::JobPtr job =
+        office.OpenStaticView(Core::EntryPoint::Here(), SelectActivity(hold.Activity), look, *look);
+    if (AwaitReadable({look->Ended.GetDescriptor()}, MillisecondsUntil(deadline)) < 0) {
+      if (job)
+        job->Cancel();
+      // Its handler is called all the same, and must be before the look goes.
+      AwaitReadable({look->Ended.GetDescriptor()});
+      return std::nullopt;
+    }
+    if (const std::optional<ActivityRow> row = look->Take(hold); row && row->Completed)
+      return row;
+    if (Clock::now() + EndLookInterval >= deadline)
+      return std::nullopt;
+    std::this_thread::sleep_for(EndLookInterval);
+  }
+}
+
 }  // namespace
 
-void ActivityFollower::Follow(Dml::PostOffice& office) try {
+void ActivityFollower::Follow(Dml::PostOffice& office) {
+  int signal = 0;
+  try {
+    signal = Watch(office);
+  } catch (const Error&) {
+    // A view that an interrupt has cut short tells nothing of the activity, which is still to stop.
+    signal = Workers::Interruption::Take();
+    if (signal == 0)
+      throw;
+  }
+  if (signal != 0)
+    Stop(office, signal);
+}
+
+int ActivityFollower::Watch(Dml::PostOffice& office) {
   ActivityView view(office, Hold);
   Handler.OnStarted(Activity);
   for (;;) {
     const std::vector<ActivityRow> rows = view.TakeRows();
     for (const ActivityRow& row : rows) {
-      if (row.Completed)
-        return Finish(row);
-      Report(row);
+      if (!row.Completed) {
+        Report(row);
+        continue;
+      }
+      Finish(row);
+      return 0;
     }
-    EndIfInterrupted(Service, Activity, Interrupt);
+    if (const int signal = Workers::Interruption::Take())
+      return signal;
     if (!rows.empty())
       Send(Questions.Update(rows.back().OpenQuestion));
 
@@ -53,10 +143,29 @@ void ActivityFollower::Follow(Dml::PostOffice& office) try {
     if (AwaitReadable({interrupt, view.RequestChanges(), keyboard}) == keyboard)
       Send(Questions.ReadAnswer());
   }
-} catch (const Error&) {
-  // A view that an interrupt has cut short tells nothing of the activity, which is still to stop.
-  EndIfInterrupted(Service, Activity, Interrupt);
-  throw;
+}
+
+void ActivityFollower::Stop(Dml::PostOffice& office, int signal) {
+  if (Interrupt == OnInterrupt::LeaveRunning)
+    throw Interrupted{Error(Code::Interrupted, Format(Msg::ActivityLeftRunning, Activity)), signal};
+  const auto graceOver = Clock::now() + Workers::Interruption::GraceTime;
+  const Error failure = Control(Service, Activity, {Tol::StopAction}, StopAnswerTime);
+  const auto text = failure ? Msg::ActivityNotStopped : Msg::ActivityStopRequested;
+  const Interrupted stopped{Error(Code::Interrupted, Format(text, Activity)).SetNested(failure),
+                            signal};
+  // The activity may have ended before the stop reached it. Its end, where it shows within the
+  // grace, tells what is: one that has succeeded all the same is done, and told as done. A service
+  // that has not answered the stop is not asked again.
+  if (Binding::IsUnanswered(failure))
+    throw stopped;
+  std::optional<ActivityRow> end;
+  try {
+    end = AwaitEnd(office, Hold, graceOver);
+  } catch (const Error&) {
+  }
+  if (!end || !end->Result || *end->Result)
+    throw stopped;
+  Finish(*end);
 }
 
 void ActivityFollower::Report(const ActivityRow& row) {

@@ -32,10 +32,18 @@ public:
 
   /// Returns only if the service says that the activity succeeded, and throws Common::Error
   /// otherwise. After an interrupt (InterruptSignals) it throws Interrupted, once it has done to
-  /// the activity what `onInterrupt` says, also when the interrupt has cut a wait of its own short.
+  /// the activity what `onInterrupt` says, also when the interrupt has cut a wait of its own short;
+  /// but an activity that it has asked to stop and then sees succeed within the interrupt's grace,
+  /// as one that the stop reached too late, is a success as any other.
   void Follow(Dml::PostOffice& office);
 
 private:
+  /// Returns 0 once the activity has succeeded, and the signal of an interrupt that has come
+  /// before.
+  int Watch(Dml::PostOffice& office);
+  /// Does to the activity what `onInterrupt` says, and throws Interrupted, but where it sees the
+  /// activity succeed all the same.
+  void Stop(Dml::PostOffice& office, int signal);
   void Report(const ActivityRow& row);
   void Finish(const ActivityRow& row);
   void Send(const std::optional<Questioner::Answer>& answer);

@@ -1,32 +1,33 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
 #include "base/common/error.h"
+#include "data/por/unit.h"
 #include "host/activities/activity_row.h"
 
 namespace Host {
 
 /// What every row of an activity that a command follows is held to: the activity asked, and, for
-/// one that the command has started, that command's start. A service that names as the result of
-/// the work asked an activity that began or ended before the work was asked for, or a run of
-/// another task, points at somebody else's work; its outcome says nothing of this command's.
+/// one that the command has started, what it sent to start it, which the row carries back. A
+/// service that names as the result of the work asked the activity of somebody else's work, or of
+/// work done earlier, names a row that carries another argument or another task; its outcome says
+/// nothing of this command's. No clock decides it: a service's clock is not ours.
 struct ActivityHold {
   Common::Guid Activity;
-  /// When the command asked for the work, in seconds since 1970; none for an activity that was
-  /// started before the command, as one that a command waits for.
-  std::optional<std::int64_t> AskedAt;
-  /// The task whose run the activity is; none for the work of a command message, which the row
-  /// does not name.
+  /// The task whose run the activity is: the row must name it.
   std::optional<Common::Guid> Task;
+  /// For the work of a command message, the argument that it carried, masked (see HeldArgument):
+  /// the row must carry that argument.
+  std::optional<Por::Unit> Argument;
 };
 
-/// Seconds since 1970, as the rows of activities count them.
-std::int64_t SecondsNow();
+/// The argument as it is compared: a secret in it may stand as anything, for a service may keep
+/// passwords out of the history of its activities.
+Por::Unit HeldArgument(const Por::Unit* argument);
 
 /// Success for a row that is the activity held, else Code::ActivityContradicted naming it and what
-/// it contradicts. A time or task that the row does not tell holds nothing.
+/// it contradicts.
 Common::Error Refuse(const ActivityHold& hold, const ActivityRow& row);
 
 }  // namespace Host

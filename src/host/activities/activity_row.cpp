@@ -58,6 +58,8 @@ ActivityRow::ActivityRow(const ActivityView& row)
   // Kept past the row, which belongs to the view that delivered it.
   if (const Por::Unit* response = row.Response())
     Response = *response;
+  if (const auto argument = row.Details().Argument(); argument.IsSet())
+    Argument = *argument.GetUnit();
 }
 
 Dml::ViewSpec SelectActivity(const Common::Guid& activity) {

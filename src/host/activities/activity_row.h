@@ -34,6 +34,8 @@ struct ActivityRow {
   std::int64_t FinishTime = 0;
   /// Of the topmost activity of a task's run: that task.
   std::optional<Common::Guid> Task;
+  /// The argument of the command message whose work it is, as the service shows it.
+  std::optional<Por::Unit> Argument;
   std::optional<std::uint32_t> Percent;
   std::u16string Message;
   std::optional<Question> OpenQuestion;

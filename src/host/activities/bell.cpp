@@ -34,15 +34,16 @@ bool Bell::TakeRing() const {
   return eventfd_read(Counter.Get(), &rings) == 0;
 }
 
-int AwaitReadable(std::initializer_list<int> descriptors) {
+int AwaitReadable(std::initializer_list<int> descriptors, int milliseconds) {
   std::vector<pollfd> sources;
   for (const int descriptor : descriptors)
     sources.push_back({.fd = descriptor, .events = POLLIN});
-  while (poll(sources.data(), sources.size(), -1) < 0) {
+  int ready = 0;
+  while ((ready = poll(sources.data(), sources.size(), milliseconds)) < 0) {
     if (errno != EINTR)
       throw SystemError();
   }
-  return std::ranges::find_if(sources, &pollfd::revents)->fd;
+  return ready == 0 ? -1 : std::ranges::find_if(sources, &pollfd::revents)->fd;
 }
 
 }  // namespace Host

@@ -24,7 +24,7 @@ private:
 };
 
 /// Sleeps until one of the descriptors can be read, and returns the first that can. Negative ones
-/// are passed over.
-int AwaitReadable(std::initializer_list<int> descriptors);
+/// are passed over. With `milliseconds`, it sleeps no longer, and then returns -1.
+int AwaitReadable(std::initializer_list<int> descriptors, int milliseconds = -1);
 
 }  // namespace Host

@@ -122,7 +122,9 @@ void InterruptGuard::EndIfInterrupted() {
 }
 
 void InterruptGuard::EndIfInterrupted(const Common::Error& outcome) const {
-  if (!outcome && Interruption::IsWorkDone()) {
+  // What is left after work done runs on as under a grace, so that a failure of it is told as it
+  // is, as of a backup made that could not be told.
+  if (Interruption::IsWorkDone()) {
     if (Nested)
       LeftStanding = Interruption::GetSignal() != 0;
     else

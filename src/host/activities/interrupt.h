@@ -52,11 +52,12 @@ public:
   /// begin, such as the next command of a batch, does not.
   static void EndIfInterrupted();
   /// Once the guarded work has come to `outcome`: if an interrupt has come and nobody has taken it,
-  /// throws Interrupted, unless `outcome` is success and the work has said that it is done whole
-  /// (Workers::Interruption::IsWorkDone), as once a new file has taken the old one's place. A
-  /// failure may be the interrupt's own doing, and a success of work that has not said so may have
-  /// been cut short unawares. Where the success stands, under an outer guard, as for a command of
-  /// a batch, the interrupt is left standing for the outer one, so that the batch ends before its
+  /// throws Interrupted, unless the work has said that it is done whole
+  /// (Workers::Interruption::IsWorkDone), as once a new file has taken the old one's place: then
+  /// `outcome` stands, a success, or a failure of what was left to do, which ran on as under a
+  /// grace. Before that, a failure may be the interrupt's own doing, and a success may have been
+  /// cut short unawares. Where the outcome stands, under an outer guard, as for a command of a
+  /// batch, the interrupt is left standing for the outer one, so that the batch ends before its
   /// next command; otherwise it is over.
   void EndIfInterrupted(const Common::Error& outcome) const;
 

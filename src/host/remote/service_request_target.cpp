@@ -1,8 +1,10 @@
 #include "host/remote/service_request_target.h"
 
+#include "base/workers/interruption.h"
 #include "host/activities/activity_follower.h"
 #include "host/error_codes.h"
 #include "host/remote/start_activity.h"
+#include "interfaces/message_processor.h"
 #include "messages/host.h"
 #include "requests/binding/request.h"
 
@@ -49,6 +51,14 @@ Guid StartUnlessInterrupted(const std::function<Guid()>& start) {
   }
 }
 
+/// What the activity of the message must carry back: the argument that the message carried. A
+/// message without one leaves nothing of its own in the row.
+ActivityHold WorkOf(const Tol::CommandMessage& message) {
+  if (!message.Argument)
+    return {};
+  return {.Argument = HeldArgument(message.Argument.get())};
+}
+
 }  // namespace
 
 Error ServiceRequestTarget::Execute(Binding::RequestPtr request, Handler& handler) try {
@@ -68,14 +78,14 @@ Error ServiceRequestTarget::ExecuteJob(std::unique_ptr<Binding::Job> job, Handle
 Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& message,
                                                   Handler& handler) {
   return RunActivity([&] { return StartCommand(Service, message); }, Waiting::UnlessAsync,
-                     OnInterrupt::Stop, handler);
+                     OnInterrupt::Stop, handler, WorkOf(message));
 }
 
 Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
                                                       Handler& handler) {
   StepHandler step(handler, Environment.IsAsync());
   return RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
-                     OnInterrupt::Stop, step);
+                     OnInterrupt::Stop, step, WorkOf(message));
 }
 
 Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow,
@@ -94,7 +104,7 @@ Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow
   // Not a part of the start, so that Ctrl-C during this wait keeps the task from running at all.
   const std::set<Guid> earlier = ReadRuns(Service, task);
   return RunActivity([&] { return StartTask(Service, task, earlier, std::move(runNow)); }, waiting,
-                     OnInterrupt::Stop, handler, task);
+                     OnInterrupt::Stop, handler, {.Task = task});
 } catch (const Error& error) {
   return error;
 }
@@ -107,26 +117,29 @@ Error ServiceRequestTarget::WaitForObject(const Guid& activity, Handler& handler
 
 Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Waiting waiting,
                                         OnInterrupt onInterrupt, Handler& handler,
-                                        const std::optional<Guid>& task) try {
+                                        ActivityHold work) try {
+  // This is new work, which is not done because an earlier step was.
+  Workers::Interruption::SetWorkDone(false);
   // All that can fail beforehand does so before any work has begun.
   Binding::AccessPoint& accessPoint = *Service.GetAccessPoint();
   Dml::PostOffice& office = Service.GetPostOffice();
 
-  // What the command starts, and only that, is held to when it was asked for.
-  std::optional<std::int64_t> askedAt;
-  if (onInterrupt == OnInterrupt::Stop)
-    askedAt = SecondsNow();
   const Guid activity = StartUnlessInterrupted(start);
   EndIfInterrupted(accessPoint, activity, onInterrupt);
 
   if (waiting == Waiting::UnlessAsync && Environment.IsAsync()) {
     Screen.PrintActivity(activity);
     Screen.Flush();
-    return Screen.CheckOutput();
+    // The id is out, and with it all that the command was to do: a signal from now on stops
+    // nothing, and the id stands.
+    const Error printed = Screen.CheckOutput();
+    if (!printed)
+      Workers::Interruption::SetWorkDone(true);
+    return printed;
   }
   const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
-  const ActivityHold hold{.Activity = activity, .AskedAt = askedAt, .Task = task};
-  ActivityFollower(accessPoint, hold, onInterrupt, handler, Screen, policy).Follow(office);
+  work.Activity = activity;
+  ActivityFollower(accessPoint, work, onInterrupt, handler, Screen, policy).Follow(office);
   return {};
 } catch (const Error& error) {
   return error;

@@ -5,6 +5,7 @@
 #include "framework/host_api/environment_options.h"
 #include "framework/host_api/request_target.h"
 #include "host/activities/activity_follower.h"
+#include "host/activities/activity_hold.h"
 #include "host/console/console.h"
 #include "host/remote/service_connection.h"
 
@@ -39,11 +40,10 @@ private:
 
   Common::Error RunTask(const Common::Guid& task, std::unique_ptr<Binding::Request> runNow,
                         Waiting waiting, Handler& handler);
-  /// `start` gives the id of the activity, which is held to the work that it starts (a run of
-  /// `task`, for one) unless it was there before: see ActivityHold.
+  /// `start` gives the id of the activity, whose rows are held to it and to what `work` says the
+  /// command sent to start it (nothing, for one that was there before): see ActivityHold.
   Common::Error RunActivity(const std::function<Common::Guid()>& start, Waiting waiting,
-                            OnInterrupt onInterrupt, Handler& handler,
-                            const std::optional<Common::Guid>& task = std::nullopt);
+                            OnInterrupt onInterrupt, Handler& handler, ActivityHold work = {});
 
   ServiceConnection& Service;
   const CommandLine::EnvironmentOptions& Environment;

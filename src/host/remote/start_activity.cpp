@@ -61,13 +61,12 @@ Guid StartCommand(ServiceConnection& service, const Tol::CommandMessage& message
   return activity;
 }
 
-/// The call names no activity, so the run is the one that was not there before. If somebody else
-/// has started the task at the same moment, we had better fail than report the outcome of theirs.
-/// So we do where the new run began or ended before we asked for it: it is no run of ours, and
-/// with --async its id would be all that the command tells.
+/// The call names no activity, so the run is the one that was not there before, and names the
+/// task. If somebody else has started the task at the same moment, two runs are new, and we had
+/// better fail than report the outcome of theirs; with --async the id would be all that the
+/// command tells.
 Guid StartTask(ServiceConnection& service, const Guid& task, const std::set<Guid>& earlier,
                Binding::RequestPtr runNow) {
-  const std::int64_t askedAt = SecondsNow();
   SendWork(service, std::move(runNow));
 
   Error unknown(Code::OutcomeUnknown, Format(Msg::TaskRunNotFound, task));
@@ -76,7 +75,7 @@ Guid StartTask(ServiceConnection& service, const Guid& task, const std::set<Guid
     std::erase_if(runs, [&](const ActivityRow& run) { return earlier.contains(run.Id); });
     if (runs.size() == 1) {
       const ActivityRow& run = runs.front();
-      Refuse({.Activity = run.Id, .AskedAt = askedAt, .Task = task}, run).ThrowIfFailed();
+      Refuse({.Activity = run.Id, .Task = task}, run).ThrowIfFailed();
       return run.Id;
     }
   } catch (const Error& cause) {

@@ -7,25 +7,46 @@
 namespace Host {
 
 ConsoleTable::~ConsoleTable() {
-  // A head without rows says that there are none, which a failed listing does not know.
-  if (std::uncaught_exceptions() == ExceptionsAtStart)
+  // A head without rows says that there are none, which a failed listing does not know; nor does
+  // one whose rows were held and never shown.
+  if (std::uncaught_exceptions() == ExceptionsAtStart && !Kept)
     PrintHeadOnce();
   Screen.Flush();
 }
 
 void ConsoleTable::AddRow(const std::vector<std::u16string>& cells) {
+  if (Kept) {
+    Row.clear();
+    AppendRow(cells, Row);
+    Kept->Append(Row);
+    return;
+  }
   PrintHeadOnce();
+  Screen.PrintInPlace([&](std::string& out) { AppendRow(cells, out); });
+  Screen.CheckOutput().ThrowIfFailed();
+}
+
+void ConsoleTable::End() {
+  if (!Kept)
+    return;
+  PrintHeadOnce();
+  Kept->TakeAll([&](std::string_view rows) {
+    Screen.PrintInPlace([&](std::string& out) { out += rows; });
+    Screen.CheckOutput().ThrowIfFailed();
+  });
+  // What comes after is printed as it comes.
+  Kept.reset();
+}
+
+void ConsoleTable::AppendRow(const std::vector<std::u16string>& cells, std::string& out) const {
   // A listing shows addresses as services hold them, with their passwords. This comes before the
   // format, which may wrap a cell across lines.
-  Screen.PrintInPlace([&](std::string& out) {
-    if (Format->AppendUnmaskedRow(cells, out))
-      return;
-    std::vector<std::u16string> shown;
-    for (const std::u16string& cell : cells)
-      shown.push_back(Common::MaskAddressPassword(cell));
-    Format->AppendRow(shown, out);
-  });
-  Screen.CheckOutput().ThrowIfFailed();
+  if (Format->AppendUnmaskedRow(cells, out))
+    return;
+  std::vector<std::u16string> shown;
+  for (const std::u16string& cell : cells)
+    shown.push_back(Common::MaskAddressPassword(cell));
+  Format->AppendRow(shown, out);
 }
 
 void ConsoleTable::PrintHeadOnce() {

@@ -2,28 +2,40 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "files/file/unix/byte_spool.h"
 #include "host/console/console.h"
 #include "host/views/table_format.h"
 
 namespace Host {
 
-/// Prints each row as it comes, and keeps none.
+/// Prints each row as it comes, and keeps none; or, held, keeps each as it will be printed until
+/// End.
 class ConsoleTable final : public CommandLine::TablePrinter {
 public:
-  ConsoleTable(Console& console, std::unique_ptr<TableFormat> format)
-    : Screen(console), Format(std::move(format)) {}
+  ConsoleTable(Console& console, std::unique_ptr<TableFormat> format, bool held)
+    : Screen(console), Format(std::move(format)) {
+    if (held)
+      Kept.emplace();
+  }
   ~ConsoleTable() override;
 
   void AddRow(const std::vector<std::u16string>& cells) override;
+  void End() override;
 
 private:
   void PrintHeadOnce();
+  void AppendRow(const std::vector<std::u16string>& cells, std::string& out) const;
 
   Console& Screen;
   const std::unique_ptr<TableFormat> Format;
   const int ExceptionsAtStart = std::uncaught_exceptions();
   bool HeadPrinted = false;
+  /// Of a held table, the rows, as they will be printed; and the room in which each is made.
+  std::optional<FileSystem::ByteSpool> Kept;
+  std::string Row;
 };
 
 }  // namespace Host

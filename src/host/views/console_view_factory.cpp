@@ -59,10 +59,11 @@ std::unique_ptr<TextView> ConsoleViewFactory::CreateNoticeView() {
 }
 
 std::unique_ptr<TablePrinter> ConsoleViewFactory::CreateTablePrinter(TableLayout layout) {
+  const bool held = layout.Held;
   if (Settings.Format == OutputFormat::Raw)
-    return std::make_unique<ConsoleTable>(Screen, std::make_unique<RawTableFormat>());
-  return std::make_unique<ConsoleTable>(Screen,
-                                        std::make_unique<AlignedTableFormat>(std::move(layout)));
+    return std::make_unique<ConsoleTable>(Screen, std::make_unique<RawTableFormat>(), held);
+  return std::make_unique<ConsoleTable>(
+      Screen, std::make_unique<AlignedTableFormat>(std::move(layout)), held);
 }
 
 std::unique_ptr<JobView> ConsoleViewFactory::CreateJobView() {

@@ -451,6 +451,8 @@ bool HoldsSurrogate(std::string_view text) {
 
 }  // namespace
 
+void OpenPlanExchange() {}
+
 Binding::RestResponse RequireSuccess(Binding::RestResponse response) {
   if (response.Status == Success)
     return response;

@@ -11,6 +11,11 @@
 
 namespace CommandLine {
 
+/// Does nothing itself, but is a function of the plans' library like the others here: its call
+/// opens that library as the first call of any of them would, and fails as that would where the
+/// library cannot be opened. For a command that must know before it sends anything.
+void OpenPlanExchange();
+
 /// The response, if its status is 200. Any other fails with Code::RestRequestFailed and the body
 /// as its text, cut to the length that an error keeps.
 Binding::RestResponse RequireSuccess(Binding::RestResponse response);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/common/library_on_demand.h"
 #include "base/common/text_conversion.h"
 #include "remoting/connection/certificate_strength.h"
 #include "remoting/connection/dial.h"
@@ -73,6 +74,12 @@ std::unique_ptr<Connection> OpenConnection(const ConnectOptions& options) {
     LogOn(*channel, MakeHello(options), deadline);
     return std::make_unique<Connection>(std::move(channel), Common::Utf8ToUtf16(options.Host),
                                         options.KeepAlive);
+  } catch (const Common::Error& failure) {
+    // A library that could not be loaded is the program's failure, not the host's: it is named as
+    // it is, and no other way to the host is worth a try.
+    if (failure.GetCode() == Common::LibraryNotLoadedCode)
+      throw;
+    throw NestCurrentException(ConnectFailed(options.Host));
   } catch (...) {
     throw NestCurrentException(ConnectFailed(options.Host));
   }

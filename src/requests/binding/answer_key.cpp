@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -72,29 +73,69 @@ std::vector<std::u16string> KeysOf(const AnswerKey& key, const Schema::StructTyp
   return keys;
 }
 
-bool IsSeparator(char16_t c) {
-  return c == u'/' || c == u'\\';
+/// A path of a Linux machine: it starts with one `/`, not two as a share's name may.
+bool IsLinuxPath(std::u16string_view path) {
+  return path.starts_with(u'/') && !path.starts_with(u"//");
 }
 
-std::u16string_view Compared(std::u16string_view key, KeyComparison comparison) {
-  if (comparison == KeyComparison::Path && key.size() > 1 && IsSeparator(key.back()))
+bool IsSeparator(char16_t c, bool onLinux) {
+  return c == u'/' || (c == u'\\' && !onLinux);
+}
+
+/// The key as it is compared, where it needs no copy: none for a path whose separators come
+/// several in a row, which only Compared brings to the form of the others.
+std::optional<std::u16string_view> ComparedInPlace(std::u16string_view key,
+                                                   KeyComparison comparison) {
+  if (comparison != KeyComparison::Path)
+    return key;
+  const bool onLinux = IsLinuxPath(key);
+  if (onLinux && key.find(u"//") != key.npos)
+    return std::nullopt;
+  if (key.size() > 1 && IsSeparator(key.back(), onLinux))
     key.remove_suffix(1);
   return key;
+}
+
+/// The key as it is compared: a path with a run of separators as one, and none at its end.
+std::u16string Compared(std::u16string_view key, KeyComparison comparison) {
+  if (const std::optional<std::u16string_view> inPlace = ComparedInPlace(key, comparison))
+    return std::u16string(*inPlace);
+  std::u16string path;
+  for (const char16_t c : key) {
+    if (c != u'/' || !path.ends_with(u'/'))
+      path += c;
+  }
+  if (path.size() > 1 && path.back() == u'/')
+    path.pop_back();
+  return path;
 }
 
 /// Whether `inner` lies within `outer`, both compared already.
 bool LiesWithin(std::u16string_view inner, std::u16string_view outer) {
   if (outer.empty() || !inner.starts_with(outer) || inner.size() == outer.size())
     return false;
+  const bool onLinux = IsLinuxPath(outer);
   const char16_t next = inner[outer.size()];
-  return IsSeparator(next) || next == u'?' || next == u'#' || IsSeparator(outer.back());
+  return IsSeparator(next, onLinux) || next == u'?' || next == u'#' ||
+         IsSeparator(outer.back(), onLinux);
+}
+
+/// The key as it is compared, in place where it can be, else in `copy`.
+std::u16string_view Compared(std::u16string_view key, KeyComparison comparison,
+                             std::u16string& copy) {
+  if (const std::optional<std::u16string_view> inPlace = ComparedInPlace(key, comparison))
+    return *inPlace;
+  copy = Compared(key, comparison);
+  return copy;
 }
 
 /// Whether the item's key `carried` answers the key `asked`.
-bool Answers(std::u16string_view carried, std::u16string_view asked, const AnswerKey& key,
+bool Answers(std::u16string_view carriedKey, std::u16string_view askedKey, const AnswerKey& key,
              KeyRelation relation) {
-  carried = Compared(carried, key.Comparison);
-  asked = Compared(asked, key.Comparison);
+  std::u16string carriedCopy;
+  std::u16string askedCopy;
+  const std::u16string_view carried = Compared(carriedKey, key.Comparison, carriedCopy);
+  const std::u16string_view asked = Compared(askedKey, key.Comparison, askedCopy);
   if (carried == asked)
     return true;
   return relation == KeyRelation::Holding && key.Comparison == KeyComparison::Path &&
@@ -169,7 +210,7 @@ private:
   const AnswerKey& Key;
   const KeyRelation Relation;
   const bool ByOwnText;
-  std::unordered_multimap<std::u16string_view, std::size_t> ByText;
+  std::unordered_multimap<std::u16string, std::size_t> ByText;
 };
 
 /// Puts into `answered` the places among the keys asked of those that an item's keys answer, and
@@ -285,13 +326,14 @@ private:
 template <typename Key>
 bool EachAnswersOneKey(const AnswerKey& key, const Schema::Type& askedType, const void* asked,
                        const Schema::Type& answerType, const void* answer) {
-  const auto view = [&key](const void* at) {
+  // A key that needs a copy to be compared is left to HoldToKeys.
+  const auto view = [&](const void* at) {
     if constexpr (std::is_same_v<Key, Common::Guid>)
-      return *static_cast<const Common::Guid*>(at);
+      return std::optional(*static_cast<const Common::Guid*>(at));
     else
-      return Compared(*static_cast<const std::u16string*>(at), key.Comparison);
+      return ComparedInPlace(*static_cast<const std::u16string*>(at), key.Comparison);
   };
-  using Seen = decltype(view(nullptr));
+  using Seen = decltype(view(nullptr))::value_type;
   const auto isNone = [](const Seen& one) {
     if constexpr (std::is_same_v<Key, Common::Guid>)
       return one.IsNull();
@@ -302,18 +344,24 @@ bool EachAnswersOneKey(const AnswerKey& key, const Schema::Type& askedType, cons
   const Schema::Type* askedItem = nullptr;
   const std::vector<const void*> keys = ItemsOf(askedType, asked, askedItem);
   AnsweredKeys<Seen, Hash> answered(keys.size());
-  for (const void* each : keys)
-    answered.Ask(view(each));
+  for (const void* each : keys) {
+    std::optional<Seen> seen = view(each);
+    if (!seen)
+      return false;
+    answered.Ask(std::move(*seen));
+  }
 
   const Schema::Type* itemType = nullptr;
   const std::vector<const void*> items = ItemsOf(answerType, answer, itemType);
   const Schema::StructType& item = StructOf(*itemType);
   const bool isList = &answerType != itemType;
   for (const void* each : items) {
-    const Seen carried = view(KeyPlace(key, 0, item, each).second);
-    if (isNone(carried))
+    const std::optional<Seen> carried = view(KeyPlace(key, 0, item, each).second);
+    if (!carried)
+      return false;
+    if (isNone(*carried))
       return !isList;
-    if (!answered.Answer(carried))
+    if (!answered.Answer(*carried))
       return false;
   }
   return true;

@@ -33,13 +33,15 @@ struct OtherHalf {
   std::u16string Second;
 };
 
-/// Whether two texts name one storage as `as path` compares keys: letter for letter, letter case
-/// included, where one separator (`/` or `\`) at the end means nothing. For a result that names
-/// what was made, such as a path, which no declaration can hold.
+/// Whether two texts name one storage as `as path` compares keys (KeyComparison::Path): letter for
+/// letter, letter case included, where a separator at the end means nothing, and on a Linux path
+/// a run of `/` is one and `\` no separator. For a result that names what was made, such as a
+/// path, which no declaration can hold.
 bool IsSamePath(std::u16string_view one, std::u16string_view other);
 
-/// Whether `inner` lies within `outer`, after a separator (`/`, `\`, `?`, `#`), as a key held by
-/// `KeyRelation::Holding` lies within the item that answers it: a backup within its archive.
+/// Whether `inner` lies within `outer`, after a separator (`/`, `\` but on Linux, `?`, `#`), as a
+/// key held by `KeyRelation::Holding` lies within the item that answers it: a backup within its
+/// archive.
 bool IsPathWithin(std::u16string_view inner, std::u16string_view outer);
 
 /// Success for a method without a key. `asked` is the value of the parameter `method.Key.Asked`,

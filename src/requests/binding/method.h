@@ -92,8 +92,11 @@ private:
 enum class KeyComparison : std::uint8_t {
   /// Letter for letter; a GUID by its value.
   Exact,
-  /// The URI or path of a storage: one separator (`/` or `\`) at its end means nothing, as the
-  /// same folder is named with or without it. Letter case counts, since a storage may tell
+  /// The URI or path of a storage: a separator at its end means nothing, as the same folder is
+  /// named with or without it. A path of a Linux machine, one that starts with a single `/`, has
+  /// `/` alone for its separator, and several in a row are one, as there; `\` is a letter of a
+  /// name.
+  /// Elsewhere, `/` and `\` are both separators. Letter case counts, since a storage may tell
   /// `/srv/Backups` from `/srv/backups`.
   Path,
 };

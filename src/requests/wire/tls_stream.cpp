@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <openssl/decoder.h>
 #include <openssl/err.h>
@@ -269,6 +270,11 @@ void Present(SSL* session, const Network::CertificateObject& identity) {
 }
 
 }  // namespace
+
+void OpenTls() {
+  // Of all its functions, one that only gives a constant.
+  std::ignore = TLS_method();
+}
 
 void KeepTlsUsableAtExit() {
   OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);

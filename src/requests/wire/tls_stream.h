@@ -17,6 +17,11 @@ namespace Ipc {
 /// OpenSSL, if it is first used later, shuts down at exit while they still run.
 void KeepTlsUsableAtExit();
 
+/// Opens the system's TLS library, which a start does not load, as the first stream would, and
+/// fails as that would (Common::LibraryNotLoadedCode) where it cannot be opened: for a command that
+/// is to reach machines over TLS only after it has asked a service of something.
+void OpenTls();
+
 /// While one lives, what the first handshake as a client needs before it meets its peer is made on
 /// a thread of its own: OpenSSL's settings, and the client's first flight, with its key share. The
 /// first client stream that shows no identity takes them up, and with them what making them threw:

@@ -123,6 +123,25 @@ TEST(Guid, TextForms) {
   EXPECT_TRUE(IsGuidText("{316E1DFB 0850 4BF9 91EB 6B80D368C870}"));
   EXPECT_FALSE(IsGuidText("316E1DFB-0850-4BF9-91EB-6B80D368C87"));
   EXPECT_FALSE(IsGuidText("316E1DFB-0850-4BF9-91EB-6B80D368C870 "));
+
+  // Exactly the texts that IsGuidText takes, read without a copy: in braces or bare, either case,
+  // a dash or a blank between groups; nothing short, long, half-braced or beyond one byte a digit.
+  const std::pair<std::u16string_view, bool> texts[] = {
+      {u"316e1dfb-0850-4BF9-91EB-6B80D368C870", true},
+      {u"{316E1DFB 0850 4BF9 91EB-6B80D368C870}", true},
+      {u"316E1DFB-0850-4BF9-91EB-6B80D368C870}", false},
+      {u"{316E1DFB-0850-4BF9-91EB-6B80D368C870", false},
+      {u"316E1DFB-0850-4BF9-91EB-6B80D368C87", false},
+      {u"316E1DFB-0850-4BF9-91EB-6B80D368C8700", false},
+      {u"316E1DFB_0850-4BF9-91EB-6B80D368C870", false},
+      {u"316E1DFB-0850-4BF9-91EB-6B80D368C87\uFF10", false},
+      {u"316E1DFB-0850-4BF9-91EB-6B80D368C87\u0130", false},
+      {u"", false}};
+  for (const auto& [text, taken] : texts) {
+    EXPECT_EQ(ReadGuidText(text), taken ? std::optional(Expected) : std::nullopt)
+        << Utf16ToUtf8(text);
+    EXPECT_EQ(IsGuidText(Utf16ToUtf8(text)), taken) << Utf16ToUtf8(text);
+  }
 }
 
 TEST(Guid, NewOnesAreRandomAndOfVersionFour) {

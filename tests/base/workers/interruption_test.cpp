@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include "tests/support/patience.h"
+
 namespace Workers::Interruption {
 namespace {
 
@@ -66,7 +68,7 @@ TEST_F(Interrupts, AreToldToEachListenerOnAThreadOfItsOwnWhileTheyStand) {
     });
     Raise(SIGTERM);
     std::future<std::pair<int, std::thread::id>> heard = told.get_future();
-    ASSERT_EQ(heard.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_EQ(heard.wait_for(Testing::Patience), std::future_status::ready);
     const auto [signal, thread] = heard.get();
     EXPECT_EQ(signal, SIGTERM);
     EXPECT_TRUE(thread != std::this_thread::get_id());

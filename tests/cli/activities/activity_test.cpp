@@ -106,10 +106,17 @@ TEST_F(Following, AnEndThatWasNotSeenIsAFailureThatNamesTheActivity) {
   }
 }
 
+/// What the message of `Eject` carries, and so the row of its activity.
+Por::Unit EjectArgument() {
+  return Por::Serialization::SerializeToUnit(
+      RemovableStorageManagement::EjectMediaPlan{.MediaIDs = {u"T7"}});
+}
+
 /// An activity's row as a service shows it: running, or ended with success or failure.
 Por::SharedUnit RunningRow(const Common::Guid& id) {
   Por::Unit row = Por::Composite{{"ID", id}, {"Name", u"Ejecting"}, {"State", 1u}};
   row.AddTrait(Por::TraitName::Is, u"Tol::History::Plain::Activity");
+  row.Set("Details.Argument", EjectArgument());
   return Por::Share(std::move(row));
 }
 Por::SharedUnit SucceededRow(const Common::Guid& id) {
@@ -247,85 +254,72 @@ TEST_F(Following, ARowOfAnotherActivityOrATwinIsRefusedAndNoSuccess) {
   }
 }
 
-// Work that a command asks for cannot have begun, let alone ended, before it was asked for: an
-// activity that did is somebody else's, and its end no outcome of this command. One that a waiter
-// waits for was there before.
-TEST_F(Following, RefusesAnActivityThatBeganOrEndedBeforeItsWorkWasAskedFor) {
+// The activity that a service names as the work of a message is held to carry back the argument
+// that the message carried: another client's work of the same kind, or work done days before, is
+// no outcome of this command, whatever it says of its end. No clock decides it: a service whose
+// clock runs a day behind ours names its own work as well as any.
+TEST_F(Following, RefusesAnActivityThatCarriesAnotherArgumentOrNone) {
   using Row = Por::Unit;
-  // 14.11.2023 22:13:20 and an hour later, in UTC.
-  constexpr std::int64_t Began = 1'700'000'000;
-  constexpr std::int64_t Ended = Began + 3600;
-  const Launch inUtc{.Environment = {{"TZ", "UTC"}}};
-  const std::string ended = "which ended at 14.11.2023 23:13:20, before the work was asked for at ";
-  const std::string began = "which began at 14.11.2023 22:13:20, before the work was asked for at ";
   const std::string commands[] = {Eject, "delete plan --id=AC000000-0000-0000-0000-0000000000A1"};
+  const Row otherEject = Por::Serialization::SerializeToUnit(
+      RemovableStorageManagement::EjectMediaPlan{.MediaIDs = {u"T8"}});
+  const Row otherPlan = Row(Common::MakeGuid("AC000000-0000-0000-0000-0000000000A2"));
+  const std::string other = "whose work has another argument than the one that this command sent";
+  const std::string none = "which does not show the argument of its work";
   struct Case {
     std::string Name;
-    /// What the service answers the start with: the activity that it names.
-    std::function<Activity()> Answer;
+    /// The argument that the row of the activity named shows; none for a row without one.
+    std::optional<Row> Shows;
+    bool Ended;
     std::string Says;
   };
   const Case cases[] = {
-      {"one that ended days before",
-       [&] {
-         Activity old = Work.Add();
-         old.Succeed();
-         old.Change([&](Row& row) {
-           row.Set("Period.StartTime", Began);
-           row.Set("Period.FinishTime", Ended);
-         });
-         return old;
-       },
-       ended},
-      {"one that began days before and runs on",
-       [&] {
-         Activity running = Work.Add();
-         running.Change([&](Row& row) { row.Set("Period.StartTime", Began); });
-         return running;
-       },
-       began},
-      {"one that began days before and ends as if it were the work",
-       [&] {
-         Activity late = Work.Add();
-         late.Change([&](Row& row) { row.Set("Period.StartTime", Began); });
-         late.Succeed();
-         return late;
-       },
-       began},
+      {"another client's of the same kind, running", otherEject, false, other},
+      {"another client's of the same kind, ended", otherEject, true, other},
+      {"another client's of the other command", otherPlan, true, other},
+      {"one that shows no argument, running", std::nullopt, false, none},
+      {"one that shows no argument, ended", std::nullopt, true, none},
   };
   for (const std::string& command : commands) {
-    for (const auto& [name, answer, says] : cases) {
+    for (const auto& [name, shows, ended, says] : cases) {
       SCOPED_TRACE(command + ": " + name);
-      const Activity named = answer();
-      const Common::Guid id = named.GetId();
+      Activity named = Work.Add();
+      if (shows)
+        named.ShowArgument(*shows);
+      if (ended)
+        named.Succeed();
+      const std::string id = Common::GuidToString(named.GetId());
       Service.Handle(Tol::MessageProcessor::Process,
-                     [id](const auto&, Common::Guid& activity) { activity = id; });
-      const std::string idText = Common::GuidToString(id);
+                     [id = named.GetId()](const auto&, Common::Guid& activity) { activity = id; });
 
-      const auto run = Halvcmd(command, inUtc);
-      EXPECT_THAT(run, FailedWith(OutcomeUnknown, "Failed to follow activity " + idText +
+      const auto run = Halvcmd(command);
+      EXPECT_THAT(run, FailedWith(OutcomeUnknown, "Failed to follow activity " + id +
                                                       ". It may still be running."));
-      EXPECT_THAT(run, FailedWith(0x1520025, "The service names activity " + idText + ", " + says));
+      EXPECT_THAT(run, FailedWith(0x1520025, "The service names activity " + id + ", " + says));
       EXPECT_EQ(run.Out, "");
     }
   }
 
-  // A service whose clock lags a little behind begins the work a little before it was asked for.
-  Activity lagging = Work.Add();
-  lagging.Change([](Row& row) {
-    row.Set("Period.StartTime", row.Get<std::int64_t>("Period.StartTime") - 60);
-  });
-  lagging.Succeed();
+  // The activity of the very message, dated by a clock a day behind ours, is this command's.
   Service.Handle(Tol::MessageProcessor::Process,
-                 [id = lagging.GetId()](const auto&, Common::Guid& activity) { activity = id; });
+                 [work = Work](const Tol::CommandMessage& message, Common::Guid& id) mutable {
+                   Activity own = work.Add();
+                   own.ShowArgument(*message.Argument);
+                   own.Change([](Row& row) {
+                     row.Set("Period.StartTime", row.Get<std::int64_t>("Period.StartTime") - 86400);
+                   });
+                   own.Succeed();
+                   id = own.GetId();
+                 });
   EXPECT_THAT(Halvcmd(Eject), Succeeded());
 
-  // What a waiter waits for was there before it: its end is the outcome waited for.
+  // What a waiter waits for was there before it, and was started by whatever: it carries what it
+  // carries.
   Activity old = Work.Add();
   old.Succeed();
   old.Change([&](Row& row) {
-    row.Set("Period.StartTime", Began);
-    row.Set("Period.FinishTime", Ended);
+    row.Set("Period.StartTime", std::int64_t{1'700'000'000});
+    row.Set("Period.FinishTime", std::int64_t{1'700'003'600});
   });
   const auto waited = Halvcmd("wait object --id=" + Common::GuidToString(old.GetId()));
   EXPECT_THAT(waited, Succeeded());
@@ -413,6 +407,39 @@ TEST_F(CtrlC, StopsAnActivityWhoseIdHasNotComeYet) {
   const auto run = process.Wait();
   EXPECT_EQ(run.Status, 130);
   EXPECT_THAT(run.Err, HasSubstr("Failed to stop activity " + ActivityId));
+}
+
+// With --async the id is all that the command is to do: a signal that comes while it is printed
+// stops nothing, and the id stands; one that comes while the activity starts stops it, and no id
+// is printed.
+TEST_F(CtrlC, WithAsyncStopsTheActivityOnlyUntilItsIdIsOut) {
+  Work.NeverEnd();
+  std::size_t started = 0;
+  std::size_t stopped = 0;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    auto printing = Start(Eject + "--async", {.OutputRoom = 0});
+    printing.AwaitStuckOutput();
+    printing.Signal(signal);
+    const auto printed = printing.Wait();
+    EXPECT_THAT(printed, Succeeded());
+    EXPECT_EQ(printed.Out, Common::GuidToString(Fake::Activities::IdOf(++started)) + '\n');
+    EXPECT_EQ(Work.GetControls().size(), stopped);
+
+    Service.Hold(Tol::MessageProcessor::Process);
+    auto starting = Start(Eject + "--async");
+    Service.AwaitCalls(Tol::MessageProcessor::Process, ++started);
+    starting.SignalTaken(signal);
+    Service.Release(Tol::MessageProcessor::Process);
+    const auto ended = starting.Wait();
+    EXPECT_EQ(ended.Status, 128 + signal);
+    EXPECT_EQ(ended.Out, "");
+    const std::string id = Common::GuidToString(Fake::Activities::IdOf(started));
+    EXPECT_THAT(ended.Err, HasSubstr("has been asked to stop activity " + id));
+    const auto controls = Work.GetControls();
+    ASSERT_EQ(controls.size(), ++stopped);
+    EXPECT_EQ(Common::GuidToString(controls.back().Subject), id);
+  }
 }
 
 TEST_F(CtrlC, DoesNotWaitLongForASilentService) {

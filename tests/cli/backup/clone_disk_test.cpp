@@ -162,14 +162,21 @@ TEST_F(CloneDisk, RefusesANewViewThatDoesNotHoldTheCopy) {
        "as disk 5 (ID 1, 'disk-5', 209715199 bytes)"},
       {[](View& view) { view.Target->Disks[0]->Size += MiB; },
        "as disk 5 (ID 1, 'disk-5', 210763776 bytes)"},
-      {[](View& view) { view.Target->Disks.erase(view.Target->Disks.begin() + 1); },
+      {[](View& view) {
+         // Gone with its group, as a view that could be.
+         view.Target->Disks.erase(view.Target->Disks.begin() + 1);
+         view.Target->Groups.erase(view.Target->Groups.begin() + 1);
+       },
        "does not hold disk 3 (ID 2, 'disk-3', 104857600 bytes)"},
       {[](View& view) { view.Target->Disks.push_back(view.Target->Disks[0]); },
        "holds the disk of ID 1 2 times"},
       {[](View& view) { Fake::AddTwinDisk(*view.Target, 8, 9, MiB); },
        "holds disk 8 (ID 9, 'twin-9', 1048576 bytes), which the view sent did not"},
       // The target lacks the volume copied, or is given more than it holds.
-      {[](View& view) { view.Target->Groups[0]->Spaces.clear(); },
+      {[](View& view) {
+         view.Target->Groups[0]->Spaces.clear();
+         view.Target->Disks[0]->SubDisks.clear();
+       },
        "holds 0 volumes on disk 5 (ID 1) where disk 3 (ID 2) holds 1"},
       {[](View& view) {
          for (auto& space : view.Target->Groups[0]->Spaces)
@@ -177,9 +184,14 @@ TEST_F(CloneDisk, RefusesANewViewThatDoesNotHoldTheCopy) {
        },
        "lays 314572800 bytes of volumes on disk 5 (ID 1), which holds 209715200 bytes"},
       // The group of the source lists the target in its place.
+      // Its spaces, which lie on the source, then lie on a disk that the group does not list.
       {[](View& view) { view.Target->Groups[1]->Disks = {view.Target->Disks[0]}; },
-       "holds disk 3 (ID 2) in disk group 104, which lists the disk of ID 1 instead"},
-      {[](View& view) { view.Target->Groups.erase(view.Target->Groups.begin()); },
+       "lays the volume 'vol-3-1' (space 105) on the disk of ID 2 (SubDisks.0), which disk group "
+       "104 that lists it does not list"},
+      {[](View& view) {
+         view.Target->Groups.erase(view.Target->Groups.begin());
+         view.Target->Disks[0]->SubDisks.clear();
+       },
        "holds disk 5 (ID 1) in disk group 101, which it does not hold"},
   };
   for (const auto& [change, text] : cases) {
@@ -216,6 +228,7 @@ TEST_F(CloneDisk, RefusesANewViewThatDoesNotHoldTheCopy) {
                    view = std::make_shared<View>(*view);
                    view->Target = std::make_shared<Computer>(*view->Target);
                    view->Target->Disks.pop_back();
+                   view->Target->Groups.pop_back();
                  });
   EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"),
               FailedWith(0x952730,

@@ -1,6 +1,8 @@
 // The course of a disk backup: what it selects, the settings of its plan, and the secure zone that
 // it resizes around itself.
 
+#include <atomic>
+
 #include "interfaces/disk.h"
 #include "interfaces/message_processor.h"
 #include "interfaces/task.h"
@@ -20,6 +22,7 @@ using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::MatchesRegex;
 using testing::Not;
 using testing::SizeIs;
 
@@ -257,46 +260,56 @@ TEST_F(BackupDisk, EndsWithTheRefusalOfTheDiskManager) {
 }
 
 // The activities that a backup follows, its message's and the runs of the tasks that grow the zone
-// around it, are held to what it asked, as every activity that a command starts is: one that began
-// days before, or the run of another task, is no outcome of this backup.
-TEST_F(BackupDisk, RefusesAnActivityThatBeganBeforeItWasAskedForOrARunOfAnotherTask) {
-  // 14.11.2023 22:13:20 in UTC.
-  constexpr std::int64_t Began = 1'700'000'000;
+// around it, are held to what it sent, as every activity that a command starts is: the activity of
+// another plan's backup, one that shows no argument, or the run of another task, is no outcome of
+// this backup.
+TEST_F(BackupDisk, RefusesAnActivityOfAnotherPlanOrARunOfAnotherTask) {
+  constexpr Common::Guid OtherPlan = Common::MakeGuid("0BE00000-0000-0000-0000-000000000007");
   constexpr Common::Guid OtherTask = Common::MakeGuid("0BE00000-0000-0000-0000-000000000009");
   const std::string growing = ToZone + "--volume=C --hsz_behavior=adjust_size";
-  const std::string early = "which began at 14.11.2023 22:13:20, before the work was asked for at ";
+  const std::string otherWork =
+      "whose work has another argument than the one that this command sent";
+  const std::string noWork = "which does not show the argument of its work";
   const struct {
     std::string Line;
-    /// Whether the change is made to the runs of tasks alone, and the messages left as they are.
-    bool RunsOnly;
     std::function<void(Por::Unit& row)> Change;
     std::string Says;
   } cases[] = {
-      {BackUp + "--disk=1", false, [](Por::Unit& row) { row.Set("Period.StartTime", Began); },
-       early},
-      {growing, true, [](Por::Unit& row) { row.Set("Period.StartTime", Began); }, early},
+      {BackUp + "--disk=1",
+       [&](Por::Unit& row) { row.Set("Details.Argument.ProtectionPlanData.ID", OtherPlan); },
+       otherWork},
+      {BackUp + "--disk=1",
+       [](Por::Unit& row) { row.GetProperty("Details").DeleteProperty("Argument"); }, noWork},
+      // The zone is grown by a task's run first, and then the backup's message is sent.
+      {growing,
+       [&](Por::Unit& row) { row.Set("Details.Argument.ProtectionPlanData.ID", OtherPlan); },
+       otherWork},
   };
-  for (const auto& [line, runsOnly, change, says] : cases) {
+  // How many activities the lines have started.
+  const auto started = std::make_shared<std::atomic<std::size_t>>(0);
+  for (const auto& [line, change, says] : cases) {
     SCOPED_TRACE(line + ": " + says);
-    Work.OnEach([&](Fake::Activity& activity) {
+    Work.OnEach([&, started](Fake::Activity& activity) {
+      ++*started;
       activity.Change([&](Por::Unit& row) {
-        if (!runsOnly || row.GetOptional<Common::Guid>("Details.TaskId"))
+        if (!row.GetOptional<Common::Guid>("Details.TaskId"))
           change(row);
       });
       activity.Succeed();
     });
-    const auto run = Halvcmd(line, {.Environment = {{"TZ", "UTC"}}});
+    const auto run = Halvcmd(line);
     // The outcome is unknown: the work asked for may be running under another id.
     EXPECT_THAT(run, FailedWith(0x1520022));
     EXPECT_THAT(run, FailedWith(0x1520025, says));
-    EXPECT_THAT(run.Out, Not(HasSubstr("Total time")));
+    // The zone's growth, which ended well, is told as a step, and nothing after it.
+    EXPECT_THAT(run.Out, MatchesRegex(line == growing ? "\nTotal time: ..:..:..\n" : ""));
   }
 
   // The run that grows the zone, the first activity of the line, turns into a run of another task
-  // on the way. Each refusal above ended at the first activity of its line: this is the third.
+  // on the way, or into one of no task.
   Work.NeverEnd();
   auto process = Start(growing);
-  Fake::Activity grow = Work.AwaitFollowed(3);
+  Fake::Activity grow = Work.AwaitFollowed(*started + 1);
   grow.Change([&](Por::Unit& row) { row.Set("Details.TaskId", OtherTask); });
   grow.Succeed();
   const auto run = process.Wait();
@@ -305,6 +318,17 @@ TEST_F(BackupDisk, RefusesAnActivityThatBeganBeforeItWasAskedForOrARunOfAnotherT
                                              Common::GuidToString(grow.GetId()) +
                                              " of task 0BE00000-0000-0000-0000-000000000009."));
   EXPECT_THAT(run.Out, Not(HasSubstr("Total time")));
+
+  auto untold = Start(growing);
+  Fake::Activity runOfNone = Work.AwaitFollowed(*started + 2);
+  runOfNone.Change([](Por::Unit& row) { row.GetProperty("Details").DeleteProperty("TaskId"); });
+  runOfNone.Succeed();
+  const auto lost = untold.Wait();
+  EXPECT_THAT(lost, FailedWith(0x1520025, "The service names activity " +
+                                              Common::GuidToString(runOfNone.GetId()) +
+                                              " as the run of task "));
+  EXPECT_THAT(lost, FailedWith(0x1520025, ", but the activity names no task"));
+  EXPECT_THAT(lost.Out, Not(HasSubstr("Total time")));
 }
 
 TEST_F(BackupDisk, RefusesADiskOrVolumeThatAPatternMatchesTwice) {
@@ -650,7 +674,9 @@ TEST_F(BackupDisk, SaysThatItMadeTheBackupsThatItCannotDescribe) {
   result.SetOperationResult({{u"key", {.Uri = refused.GetLocalID()}}, {u"key", {.Uri = unlisted}}});
   Work.OnEach([reply = result.CloneUnit()](Fake::Activity& activity) { activity.Succeed(reply); });
 
-  const auto run = Halvcmd(BackUp + "--log=log --log_format=unstructured");
+  // Two stages, of which each makes a backup.
+  const auto run =
+      Halvcmd(BackUp + "--loc=/vault --arc=weekly --log=log --log_format=unstructured");
   EXPECT_EQ(run.Status, 0);
   EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
   const std::string made = "Warning 0x1512012: Backup '/vault#arl:/vault/machine/daily/";
@@ -685,7 +711,7 @@ TEST_F(BackupDisk, TellsOnlyTheBackupThatItMade) {
   EXPECT_THAT(run, FailedWith(0x1512082,
                               "The result of the backup names backup "
                               "'/vault#arl:/vault/machine/daily/B0', made at "
-                              "14.11.2023 22:13:20, before the command began at "));
+                              "14.11.2023 22:13:20, before the activity that made it began at "));
   EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
 
   report(AddSlice(Tree, weekly, u"W1", {.CreationTime = MadeInTheRun}));

@@ -1,6 +1,10 @@
 // The course of a file backup: its sources, its destinations and what it reports.
 
+#include <atomic>
+#include <csignal>
 #include <ctime>
+#include <mutex>
+#include <optional>
 
 #include "tests/cli/backup/backup_test.h"
 #include "tests/cli/support/managed_machine.h"
@@ -190,12 +194,75 @@ TEST_F(BackupFile, ShowsProgressAndThenTheBackupThatWasMade) {
   EXPECT_EQ(lookup->Context.Get<std::u16string>("ArchivePassword"), u"hunter2");
 }
 
+// A backup made is made: a signal that comes once the activity has succeeded, or whose stop
+// reaches it only once it has, ends nothing of it. The command tells the backup as it would have
+// without the signal, and where it cannot, its error names the backup, never a stop.
+TEST_F(BackupFile, TellsTheBackupMadeWhateverSignalComesAtItsEnd) {
+  const auto made = AddSlice(Tree, Archive, u"B1", {.Kind = 1, .CreationTime = MadeInTheRun});
+  const Por::Unit result = MakeResult({made.GetLocalID()});
+  Work.NeverEnd();
+  std::mutex followed;
+  std::optional<Fake::Activity> activity;
+  // The stop of an activity that was about to succeed.
+  Service.Handle(Tol::MessageProcessor::Control, [&](const Tol::ControlMessage&) {
+    const std::lock_guard lock(followed);
+    activity->SucceedUnlessEnded(result);
+  });
+  const std::string told =
+      "\nCreated backup: B1\ntype: incremental\ndate: 01.01.2100 00:00:00\ncomment: \n";
+  const struct {
+    /// Else while the command follows the activity, which has yet to tell its success.
+    bool WhileTheBackupIsLookedUp;
+    Launch Output;
+    bool Told;
+  } cases[] = {
+      {true, {}, true},
+      {false, {}, true},
+      {true, {.OutputFile = "/dev/full"}, false},
+  };
+  std::size_t started = 0;
+  std::size_t stops = 0;
+  for (const auto& [lookedUp, output, toldWhole] : cases) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(testing::Message() << lookedUp << ", " << output.OutputFile << ", " << signal);
+      auto process = Start(BackUpEtc, output);
+      {
+        const std::lock_guard lock(followed);
+        activity = Work.AwaitFollowed(++started);
+      }
+      std::atomic<bool> sent = false;
+      Tree.SetGuard(made, [&, lookedUp = lookedUp](const Por::Unit&) {
+        if (lookedUp && !sent.exchange(true))
+          process.SignalTaken(signal);
+      });
+      if (lookedUp) {
+        activity->Succeed(result);
+      } else {
+        process.Signal(signal);
+        ++stops;
+      }
+      const auto run = process.Wait();
+      if (toldWhole) {
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_THAT(run.Out, EndsWith(told));
+      } else {
+        EXPECT_THAT(run, FailedWith(0x1512036, "The backup has been created ('B1')"));
+      }
+      EXPECT_THAT(run.Err, Not(HasSubstr("Interrupted")));
+      EXPECT_THAT(Work.GetControls(), SizeIs(stops));
+    }
+  }
+  Tree.SetGuard(made, [](const Por::Unit&) {});
+}
+
 TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
   const auto hidden = AddSlice(Tree, Archive, u"B2");
   Tree.Refuse(hidden, Error(0x40014));
   Report({AddBackup(u"B1", {.Kind = 9}), hidden.GetLocalID(), AddBackup(u"B3")});
 
-  const auto run = Halvcmd(BackUpEtc + "--log=log");
+  // Three stages, of which each makes a backup.
+  const auto run =
+      Halvcmd(BackUpEtc + "--loc=/vault --arc=weekly --loc=/vault --arc=monthly --log=log");
   EXPECT_EQ(run.Status, 0);
   EXPECT_THAT(run.Out,
               EndsWith("\nCreated backup: B1\ntype: not_availible\ndate: 01.01.2100 00:00:00\n"
@@ -239,12 +306,13 @@ TEST_F(BackupFile, RefusesABackupThatItDidNotMake) {
        "--arc=daily",
        {AddBackup(u"B0", {.CreationTime = 1700000000})},
        named + "/vault#arl:/vault/machine/daily/B0', made at 14.11.2023 22:13:20, before the "
-               "command began at "},
+               "activity that made it began at "},
       {"at no time",
        "--arc=daily",
        {AddSlice(Tree, Archive, u"B9").GetLocalID()},
        named + "/vault#arl:/vault/machine/daily/B9', which the service shows without the time "
-               "when it was made: it cannot be told from a backup made before the command began."},
+               "when it was made: it cannot be told from a backup made before the command's "
+               "activity began."},
       {"another archive",
        "--arc=daily",
        {AddSlice(Tree, weekly, u"W1", {.CreationTime = MadeInTheRun}).GetLocalID()},
@@ -280,15 +348,100 @@ TEST_F(BackupFile, RefusesABackupThatItDidNotMake) {
                       "--arc=weekly --loc=/other --arc=daily")
                   .Out,
               HasSubstr("Created backup: D2\n"));
-  // So does what a service whose clock runs a minute behind ours dates before the command began.
-  Report({AddSlice(Tree, Archive, u"B4", {.CreationTime = std::time(nullptr) - 60}).GetLocalID()});
+  // So does what a service whose clock runs a day behind ours dates in the second that its
+  // activity began, by the same clock.
+  const std::int64_t dayBehind = std::time(nullptr) - 86400;
+  Work.OnEach([result = MakeResult({AddBackup(u"B4", {.CreationTime = dayBehind})}),
+               dayBehind](Fake::Activity& activity) {
+    activity.Change([&](Por::Unit& row) { row.Set("Period.StartTime", dayBehind); });
+    activity.Succeed(result);
+  });
   EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/vault --arc=daily").Out,
               HasSubstr("Created backup: B4\n"));
 }
 
+// What a backup prints as made is held by what it sent, and what the service's records carry
+// back: the activity that the start names must carry this command's plan, the backups that its
+// result names must be made since that activity began, by the service's clock, and be no more
+// than the command makes. Another client's backup of the same archive, started a second before
+// and named by the start while this command's own runs on, is not printed as made.
+TEST_F(BackupFile, PrintsOnlyWhatItsOwnActivityMade) {
+  const std::string named = "The result of the backup names ";
+  const struct {
+    std::string Name;
+    /// How the service answers the start: the id of the activity that it names.
+    std::function<Common::Guid(Fake::Activities& work, const Tol::CommandMessage& message)> Start;
+    Common::ErrorCode Code;
+    std::string Says;
+  } cases[] = {
+      {"another client's backup of the same archive, begun a second before",
+       [&](Fake::Activities& work, const Tol::CommandMessage& message) {
+         // Its own runs on, unnamed.
+         work.Add().ShowArgument(*message.Argument);
+         Por::Unit theirs = *message.Argument;
+         theirs.Set("ProtectionPlanData.ID",
+                    Common::MakeGuid("0BE00000-0000-0000-0000-00000000000A"));
+         Fake::Activity rival = work.Add();
+         rival.ShowArgument(theirs);
+         rival.Change([](Por::Unit& row) {
+           row.Set("Period.StartTime", row.Get<std::int64_t>("Period.StartTime") - 1);
+         });
+         rival.Succeed(MakeResult({AddBackup(u"R1")}));
+         return rival.GetId();
+       },
+       0x1520025, " sent, 0BE00000-0000-0000-0000-00000000000A shown): it is not this command's."},
+      {"a backup that another job made four minutes before",
+       [&](Fake::Activities& work, const Tol::CommandMessage& message) {
+         Fake::Activity own = work.Add();
+         own.ShowArgument(*message.Argument);
+         own.Succeed(MakeResult({AddBackup(u"E1", {.CreationTime = std::time(nullptr) - 240})}));
+         return own.GetId();
+       },
+       0x1512082, named + "backup '/vault#arl:/vault/machine/daily/E1', made at "},
+      {"two backups for the one asked",
+       [&](Fake::Activities& work, const Tol::CommandMessage& message) {
+         Fake::Activity own = work.Add();
+         own.ShowArgument(*message.Argument);
+         own.Succeed(MakeResult({AddBackup(u"T1"), AddBackup(u"T2")}));
+         return own.GetId();
+       },
+       0x1512082,
+       named + "2 backups ('T1', 'T2'), where the command makes 1: not all of them are the "
+               "backups that the command made."},
+  };
+  for (const auto& [name, start, code, says] : cases) {
+    SCOPED_TRACE(name);
+    Service.Handle(
+        Tol::MessageProcessor::Process,
+        [work = Work, &start](const Tol::CommandMessage& message, Common::Guid& activity) mutable {
+          activity = start(work, message);
+        });
+    const auto run = Halvcmd(BackUpEtc);
+    EXPECT_THAT(run, FailedWith(code, says));
+    EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+    EXPECT_THAT(run.Err, Not(HasSubstr("has been created")));
+  }
+
+  // Its own, of the plan that it sent, made in the second that its activity began.
+  const std::int64_t began = 1'700'000'000;
+  Service.Handle(Tol::MessageProcessor::Process,
+                 [work = Work, made = AddBackup(u"M1", {.CreationTime = began})](
+                     const Tol::CommandMessage& message, Common::Guid& activity) mutable {
+                   Fake::Activity own = work.Add();
+                   own.ShowArgument(*message.Argument);
+                   own.Change([](Por::Unit& row) { row.Set("Period.StartTime", began); });
+                   own.Succeed(MakeResult({made}));
+                   activity = own.GetId();
+                 });
+  const auto run = Halvcmd(BackUpEtc);
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, HasSubstr("Created backup: M1\n"));
+}
+
 TEST_F(BackupFile, ThatCannotBeToldNamesWhatWasMadeInItsError) {
   Report({AddBackup(u"B1"), AddBackup(u"B3")});
-  const auto run = Halvcmd(BackUpEtc, {.OutputFile = "/dev/full"});
+  // Two stages, of which each makes a backup.
+  const auto run = Halvcmd(BackUpEtc + "--loc=/vault --arc=weekly", {.OutputFile = "/dev/full"});
   EXPECT_THAT(run, FailedWith(0x1520010, "Failed to write to the standard output."));
   EXPECT_THAT(run.Err,
               HasSubstr("0x1512036: The backup has been created ('B1', 'B3'), but the "
@@ -344,7 +497,8 @@ TEST_F(BackupFile, StartsEachMachineFromTheOptions) {
 TEST_F(BackupFile, ShowsNoPasswordAnywhere) {
   const std::string options =
       "--include=/etc,smb://al:hunter1@nas/gone --credentials=al,hunter2 "
-      "--loc=ftp://al:hunter3@nas/vault --credentials=al,hunter4 --arc=daily --password=hunter5";
+      "--loc=ftp://al:hunter3@nas/vault --credentials=al,hunter4 --arc=daily --password=hunter5 "
+      "--loc=/spare --arc=weekly";
   Folder.Write("options", options);
   const auto hidden =
       Tree.Add(Archive, {u"ftp://al:hunter3@nas/vault#arl:/v/m/a/B2", "dms:slice"}, u"B2");

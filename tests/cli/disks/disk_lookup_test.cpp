@@ -208,6 +208,11 @@ TEST_F(DiskLookup, NamesWhatItDidNotFind) {
       {RecoverDisk + "--volume=1-4 --target_disk=3", "No volume is '1-4'."},
       {Mount + "--volume=1-4", "No volume is '1-4'."},
       {RecoverVm + "--volume=1-4 --target_disk=3", "No volume is '1-4'."},
+      // A dynamic volume or free space by its place, which the backup or the machine lacks.
+      {RecoverDisk + "--volume=Dyn9 --target_disk=3", "No volume is 'Dyn9'."},
+      {Mount + "--volume=Dyn9", "No volume is 'Dyn9'."},
+      {RecoverDisk + "--volume=1-1 --target_volume=Unallocated-Dyn9",
+       "No free space is 'Unallocated-Dyn9'."},
       // Volumes without a GUID carry the zero one, which names none of them.
       {Mount + "--volume={00000000-0000-0000-0000-000000000000}",
        "Failed to get a disk for a volume with parameters '00000000-0000-0000-0000-000000000000'."},
@@ -302,8 +307,12 @@ TEST_F(DiskLookup, RefusesANewViewWhoseDisksHaveLeftTheirGroups) {
            view.Source->Disks.at(0)->GroupID = view.Source->Groups.at(0)->ID;
          };
        },
+       // The machine's disk 1 then comes in the backup's group, which holds it of the backup's
+       // size.
        "Asked to read its source from 'arl:/machine/vault/sys/B1', the disk manager answered with "
-       "a view that holds disk 1 (ID 1) in disk group 101, which it does not hold."},
+       "a view that holds disk 1 (ID 1, 'disk-1', 83886080 bytes) as disk 1 (ID 1, 'disk-1', "
+       "104857600 bytes): the first in disk group 10001, the second in the machine's list of "
+       "disks"},
       // Once the backup is read, its group of disk 1 comes under another ID than the disk names.
       {[] {
          return [seen = 0](View& view) mutable {
@@ -311,7 +320,9 @@ TEST_F(DiskLookup, RefusesANewViewWhoseDisksHaveLeftTheirGroups) {
              view.Source->Groups.at(0)->ID = 10099;
          };
        },
-       "holds disk 1 (ID 1) in disk group 10001, which it does not hold."},
+       // Its spaces still name the group by the ID that it had.
+       "lists the volume 'vol-1-1' (space 10002) of the source in disk group 10099, with GroupID "
+       "10001"},
   };
   const std::string commands[] = {Mount + "--volume=1-2 --mount_point=/mnt/data",
                                   RecoverMbr + "--disk=1 --target_disk=2",
@@ -504,6 +515,16 @@ TEST_F(DiskLookup, ReadsADiskOrVolumeAsTheListingsShowItOrRefusesIt) {
       {BackUp + "--disk=1e0", "disk"},
       {BackUp + "'--disk= 1'", "disk"},
       {BackUp + "'--disk=Disk +1'", "disk"},
+      // The Num column's "Disk 1" written with other blanks or none is read as recover disk
+      // reads it, and never handed to the disk manager as a pattern.
+      {BackUp + "--disk=Disk1", "disk"},
+      {BackUp + "'--disk= Disk 1'", "disk"},
+      {BackUp + "--disk=Disk01", "disk"},
+      {BackUp + "'--disk=Disk\t1'", "disk"},
+      {BackUp + "--disk=1,DISK2", "disk"},
+      {RecoverDisk + "--disk=Disk1 --target_disk=3", "disk"},
+      {RecoverDisk + "'--disk= Disk 1' --target_disk=3", "disk"},
+      {RecoverDisk + "--disk=1 '--target_disk=Disk\t3'", "target_disk"},
       {BackUp + "--volume=Dyn+1", "volume"},
       {BackUp + "'--volume=Dyn 1'", "volume"},
       {BackUp + "--volume=1-0x1", "volume"},
@@ -585,11 +606,9 @@ TEST_F(DiskLookup, TakesNoFreeSpaceForAVolumeToRecoverMountOrBackUp) {
                    found = {view->Source->Groups.at(0)->Spaces.at(2)};
                  });
   const std::string dynamic =
-      "'Unallocated-Dyn1' names free space in space 10010, which holds "
-      "no volume.";
+      "'Unallocated-Dyn1' names free space Unallocated-Dyn1, which holds no volume.";
   const std::string basic =
-      "'unallocated-1-1' names free space in space 10004, which holds no "
-      "volume.";
+      "'unallocated-1-1' names free space Unallocated-1-1, which holds no volume.";
   ExpectEachRefused({RecoverDisk + "--volume=Unallocated-Dyn1 --target_disk=3",
                      RecoverDisk + "--volume=Unallocated-Dyn1 --target_volume=unallocated-3-1",
                      RecoverDisk + "--volume=1-1,Unallocated-Dyn1",
@@ -598,14 +617,14 @@ TEST_F(DiskLookup, TakesNoFreeSpaceForAVolumeToRecoverMountOrBackUp) {
   ExpectEachRefused({RecoverDisk + "--volume=unallocated-1-1 --target_disk=3"}, basic, 0x151001E);
   // The disk manager finds it by its name, and it is refused all the same.
   ExpectEachRefused({SmartDisk + "--volume=Unallocated-1-1 --target_disk=3"},
-                    "'Unallocated-1-1' names free space in space 10004", 0x151001E);
+                    "'Unallocated-1-1' names free space Unallocated-1-1", 0x151001E);
   ExpectEachRefused(
       {RecoverVm + "--volume=Unallocated-Dyn1 --target_disk=2",
        RecoverVm + "--volume=Unallocated-Dyn1", RecoverVm + "--volume=unallocated-1-1"},
-      "free space in space 100", 0x21F0009);
+      "names free space Unallocated-", 0x21F0009);
   // On the machine, the free space after C.
   ExpectEachRefused({BackUp + "--volume=1-1,unallocated-1-1"},
-                    "'unallocated-1-1' names free space in space 103, which holds no volume.",
+                    "'unallocated-1-1' names free space Unallocated-1-1, which holds no volume.",
                     0x151001E);
 }
 

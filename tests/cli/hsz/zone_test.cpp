@@ -154,21 +154,22 @@ TEST_F(CreateZone, PlansTheZoneAtTheEndOfTheDiskKeepsItsPasswordAndRunsTheTask) 
   EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("Zone-pw1")));
 }
 
-// With --async the id of the task's run is all that the command tells: a run that began days
-// before it was asked for is somebody else's, and no id of it is printed.
-TEST_F(CreateZone, TellsNoRunThatBeganBeforeItWasAskedFor) {
+// With --async the id of the task's run is all that the command tells: the run is the one that
+// is new among the task's runs, whenever the service dates it. Another run of the task, begun by
+// somebody else at the same moment, leaves two new, and no id of either is printed.
+TEST_F(CreateZone, TellsTheOneNewRunOfItsTaskAndNoneOfTwo) {
   Work.OnEach([](Fake::Activity& run) {
-    // 14.11.2023 22:13:20 in UTC.
+    // 14.11.2023 22:13:20 in UTC, by a clock far behind ours.
     run.Change([](Por::Unit& row) { row.Set("Period.StartTime", std::int64_t{1'700'000'000}); });
   });
-  const auto run =
-      Halvcmd("create hsz --disk=1 --hsz_size=60mb --async", {.Environment = {{"TZ", "UTC"}}});
+  auto run = Halvcmd("create hsz --disk=1 --hsz_size=60mb --async");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000001\n");
+
+  Work.OnEach([work = Work](Fake::Activity&) mutable { work.Add(work.GetTasks().back().ID); });
+  run = Halvcmd("create hsz --disk=1 --hsz_size=60mb --async");
   EXPECT_THAT(run,
               FailedWith(0x1520022, "has been started, but its activity cannot be identified"));
-  EXPECT_THAT(run, FailedWith(0x1520025,
-                              "The service names activity "
-                              "AC000000-0000-0000-0000-000000000001, which began at "
-                              "14.11.2023 22:13:20, before the work was asked for at "));
   EXPECT_EQ(run.Out, "");
 }
 
@@ -515,6 +516,29 @@ TEST_F(ExistingZone, RefusesAChangeReportedThatTheViewDoesNotShow) {
               FailedWith(0x952730,
                          "answered with a view that holds the volume 'vol-2-9' (space "
                          "109), which the view sent did not"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(Zone, TakesTheFreeSpaceBeforeAVolumeOnlyWhereItLiesBeforeIt) {
+  // E lies right before the zone. Shrunk, the zone leaves free space between them, which the
+  // answer lists before E: the room that E is to grow into, taken by its place in the list, would
+  // have E moved by its size.
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  machine.AddDisk(2, 200 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Zone(80 * MiB);
+  SetMachine(machine);
+  Disks.AlterViews([](View& view) {
+    auto& spaces = view.Target->Groups.at(1)->Spaces;
+    if (view.Script.find("Apply") != std::string::npos && spaces.size() > 2 &&
+        !spaces[1]->SpaceVolume)
+      std::swap(spaces[0], spaces[1]);
+  });
+  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=60mb --volume=2-1"),
+              FailedWith(0x952730, "holds the volume 'vol-2-1' (space 105) with PlaceInGroup 1"));
+  // The zone's own step alone was asked, and nothing moved E.
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), SizeIs(1));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 

@@ -159,6 +159,12 @@ TEST_F(PlanFiles, ExportFailsBeforeTheFileIsTouched) {
 
   Serve(ManagedPath, Answer(200, "{}"));
   EXPECT_THAT(Halvcmd(ExportTo("/dev/full")), FailedWith(0x40004));
+  // A full disk is a failure to write the file, which it names, wherever the file lies.
+  for (const std::string location : {"plan.json", "/dev/full"}) {
+    const auto full = Halvcmd(ExportTo(location), {.FileSizeLimit = 0});
+    EXPECT_THAT(full, FailedWith(0x1520015, "Failed to write '" + location + "'.")) << location;
+    EXPECT_THAT(full.Err, testing::HasSubstr("The disk is full.")) << location;
+  }
   EXPECT_THAT(Halvcmd(ExportTo("smb://nas/plan.json")), FailedWith(0x1520013, "'smb:'"));
   EXPECT_THAT(Halvcmd(ExportTo("missing/plan.json")), FailedWith(0x1520015, "missing/plan.json"));
   EXPECT_THAT(Entries(), testing::Each(testing::Not(testing::EndsWith(".tmp"))));

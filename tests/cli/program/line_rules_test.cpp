@@ -1,6 +1,7 @@
 // Each kind of value is read by one rule, whichever way the command comes in: as the program's
 // arguments, in a file of parameters, as a line of a batch, typed at the console, or in XML.
 
+#include "base/common/text_conversion.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/tape_rows.h"
 #include "tests/support/scoped_variable.h"
@@ -257,6 +258,123 @@ TEST_F(LineRules, ALineOfBlanksIsAnEmptyLineThroughEveryWayOfLines) {
 
     ASSERT_EQ(Work.GetMessages().size(), before + 2) << blank;
     EXPECT_EQ(Work.GetMessages().back().Argument->Get<std::u16string>("Label"), u"kept");
+  }
+}
+
+// A byte that is no UTF-8 is kept as itself: the same value whichever way it comes in, written or
+// held by a variable, and never made one with another byte. XML, whose text is UTF-8 by its own
+// rule, refuses such a document, saying where the byte stands.
+TEST_F(LineRules, AByteThatIsNoUtf8IsOneValueThroughEveryWayIn) {
+  struct Case {
+    std::string Bytes;
+    std::u16string Label;
+    std::string Where;
+  };
+  const Case cases[] = {
+      {"p\xE4ss", u"p\uF8E4ss", "Line: 1; Column: 68."},
+      {"p\xFCss", u"p\uF8FCss", "Line: 1; Column: 68."},
+      // UTF-8 around it is read as UTF-8; a sequence cut short is its bytes.
+      {"\xC3\xA4-\xC3-\xF0\x9F\x98", u"\u00E4-\uF8C3-\uF8F0\uF89F\uF898", "Line: 1; Column: 70."},
+  };
+  for (const auto& [bytes, label, where] : cases) {
+    const ScopedVariable variable{"LINE_BYTES", bytes};
+    const Rule written{"bytes",
+                       "edit tape",
+                       Tape,
+                       "--label=" + bytes,
+                       "--label=" + bytes,
+                       Parameter{"label", bytes}};
+    const Rule held{
+        "bytes", "edit tape", Tape, "--label=%LINE_BYTES%", {}, Parameter{"label", "%LINE_BYTES%"}};
+    for (const Rule* rule : {&written, &held}) {
+      for (const Way way : Ways) {
+        if (!CanWrite(*rule, way))
+          continue;
+        const std::string what =
+            rule->Line + " (way " + std::to_string(static_cast<int>(way)) + ")";
+        const std::size_t before = Work.GetMessages().size();
+        const RunResult run = Run(*rule, way);
+        if (way == Way::Xml && rule == &written) {
+          EXPECT_THAT(run, FailedWith(0x1510045, "Failed to parse the XML file. " + where)) << what;
+          EXPECT_EQ(Work.GetMessages().size(), before) << what;
+          continue;
+        }
+        EXPECT_EQ(run.Err, "") << what;
+        ASSERT_EQ(Work.GetMessages().size(), before + 1) << what;
+        EXPECT_EQ(Work.GetMessages().back().Argument->Get<std::u16string>("Label"), label) << what;
+      }
+    }
+  }
+}
+
+// A command of more pieces than any takes is refused as soon as the one too many is read, through
+// every way in, so that a few MiB of one-letter members or words cost no hundreds of MiB first;
+// one piece fewer is taken.
+TEST_F(LineRules, ACommandOfMorePiecesThanAnyTakesIsRefusedThroughEveryWayIn) {
+  constexpr std::size_t most = 65536;
+  const auto commas = [](std::size_t count) { return "--label=" + std::string(count, ','); };
+  std::string words = "--label=a";
+  for (std::size_t each = 0; each < most; ++each)
+    words += " b";
+  std::string options;
+  std::string children;
+  for (int each = 0; each < 1024; ++each) {
+    options += " --x" + std::to_string(each) + "=a";
+    children += "<x" + std::to_string(each) + " value=\"a\"/>";
+  }
+  const std::string members = "The value of parameter 'label' holds more than 65536 members.";
+  struct Case {
+    std::string Line;
+    std::optional<Parameter> Xml;
+    /// The refusal of each way, in the order of Ways; empty where the way cannot write it.
+    std::vector<std::string> Refusals;
+  };
+  const Case cases[] = {
+      {commas(most),
+       Parameter{"label", commas(most).substr(8)},
+       {members, members, members, members, members}},
+      {words,
+       {},
+       {"The command holds more than 65536 values.",
+        "Line 1 of the file holds more than 65536 arguments.",
+        "Line 1 of the file holds more than 65536 arguments.",
+        "The line holds more than 65536 arguments.", ""}},
+      // Tape's own makes one more.
+      {options.substr(1), Parameter{"x", "a"},
+       std::vector<std::string>(5, "The command holds more than 1024 parameters.")},
+  };
+  for (const auto& [line, xml, refusals] : cases) {
+    const Rule rule{"pieces", "edit tape", Tape, line, line, xml};
+    for (const Way way : Ways) {
+      const std::string& refusal = refusals[static_cast<std::size_t>(way)];
+      if (refusal.empty())
+        continue;
+      const std::size_t before = Work.GetMessages().size();
+      RunResult run;
+      if (way == Way::Xml && xml->Name == "x") {
+        Folder.Write("command.xml", "<c value=\"edit tape\" version=\"11\"><tape value=\"T1\"/>" +
+                                        children + "</c>");
+        run = Halvcmd("run from_xml --loc=command.xml");
+      } else {
+        run = Run(rule, way);
+      }
+      EXPECT_THAT(run.Err, HasSubstr(refusal))
+          << refusal << " (way " << static_cast<int>(way) << ")";
+      EXPECT_EQ(Work.GetMessages().size(), before);
+    }
+  }
+  // Fewer than a command takes, with the tape's own, is the label, whole: 65,519 members.
+  std::string label = "a";
+  for (int each = 0; each < 32759; ++each)
+    label += ",,a";
+  const Rule fewer{"pieces",           "edit tape",        Tape,
+                   "--label=" + label, "--label=" + label, Parameter{"label", label}};
+  for (const Way way : Ways) {
+    const RunResult run = Run(fewer, way);
+    EXPECT_EQ(run.Err, "") << static_cast<int>(way);
+    ASSERT_FALSE(Work.GetMessages().empty());
+    EXPECT_EQ(Work.GetMessages().back().Argument->Get<std::u16string>("Label"),
+              Common::Widen(label));
   }
 }
 

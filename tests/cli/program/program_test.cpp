@@ -11,6 +11,7 @@
 #include "base/common/little_endian.h"
 #include "messages/core.h"
 #include "tests/cli/support/cli_test.h"
+#include "tests/cli/support/managed_machine.h"
 #include "tests/cli/support/tape_rows.h"
 
 namespace Testing {
@@ -210,6 +211,69 @@ TEST_F(Program, OpensThePlansLibraryOnlyForThePlanCommands) {
   put(PlansLibrary, GetBuiltFile(PlansLibrary));
   EXPECT_THAT(run(exportPlan), Succeeded());
   EXPECT_EQ(Folder.Read("plan.json"), "{\n   \"a\" : [],\n   \"b\" : 1\n}\n");
+}
+
+// A command opens every library that it needs before it asks a service of anything, so that one
+// that cannot be opened has changed nothing: the plans' library missing from a tree, and a libssl
+// that is no libssl before the server is asked for the machines of --address.
+TEST_F(Program, OpensWhatACommandNeedsBeforeItSendsAnything) {
+  const std::filesystem::path copy = Folder / "copy";
+  for (const char* name : {"bin/halvcmd", CommandSet}) {
+    std::filesystem::create_directories((copy / name).parent_path());
+    std::filesystem::copy_file(GetBuiltFile(name), copy / name);
+  }
+  std::filesystem::create_directories(Folder / "other");
+  std::filesystem::copy_file(GetBuiltFile(PlansLibrary), Folder / "other/libssl.so.3");
+  const std::string plans = (copy / PlansLibrary).string();
+  const std::string ssl = Folder / "other/libssl.so.3";
+
+  ManagedMachine alpha(Service);
+  RegisterMachines(Service,
+                   {{.ID = alpha.Id, .Info = {.Name = u"Alpha"}, .MachineAddress = alpha.Address}});
+  AddCommonTapes(alpha.Model);
+  Folder.Write("plan.json", "{}");
+  const auto answer = [](Fake::RestCall&) {
+    return Ipc::RestResponse{.Status = 200, .Body = {'{', '}'}};
+  };
+  const std::string plan = "/api/mms/backup/plans/AC000000-0000-0000-0000-0000000000A1";
+  Service.HandleRest("/api/hms/backup/plan_operations/import", answer);
+  Service.HandleRest(plan, answer);
+  alpha.Service.HandleRest(plan, answer);
+
+  const std::string exportPlan = "export plan --id=ac000000-0000-0000-0000-0000000000a1 --loc=out";
+  const struct {
+    std::string Line;
+    /// The library that is not to be had: the plans' of the tree without it, or libssl.
+    const std::string& Missing;
+  } cases[] = {
+      {"import plan --loc=plan.json", plans},
+      {"import plan --loc=plan.json --service=hms", plans},
+      {exportPlan, plans},
+      {exportPlan + " --service=hms --address=alpha", ssl},
+      {"eject tape --tape=T7 --service=hms --address=alpha", ssl},
+  };
+  for (const auto& [line, missing] : cases) {
+    std::vector<std::string> words{&missing == &plans ? (copy / "bin/halvcmd").string()
+                                                      : GetBuiltFile("bin/halvcmd")};
+    std::istringstream split(line);
+    for (std::string word; split >> word;)
+      words.push_back(word);
+    const Launch launch{.Environment = {{"LD_LIBRARY_PATH", Folder / "other"}}};
+    const auto run = Process(words, Folder.Path(), &missing == &ssl ? launch : Launch{}).Wait();
+    EXPECT_THAT(
+        run, FailedWith(0xE600A0, "Failed to load the library that the command needs: " + missing))
+        << line;
+    EXPECT_THAT(Service.GetMessages(), testing::IsEmpty()) << line;
+    EXPECT_THAT(Service.GetRestCalls(), testing::IsEmpty()) << line;
+    EXPECT_THAT(alpha.Service.GetHellos(), testing::IsEmpty()) << line;
+    EXPECT_FALSE(std::filesystem::exists(Folder / "out")) << line;
+  }
+  // Each of them is sent as it should be where the libraries are in place.
+  for (const auto& [line, missing] : cases)
+    EXPECT_THAT(Halvcmd(line), Succeeded()) << line;
+  EXPECT_THAT(Service.GetRestCalls(), testing::SizeIs(3));
+  EXPECT_THAT(alpha.Service.GetRestCalls(), testing::SizeIs(1));
+  EXPECT_THAT(alpha.Work.GetMessages(), testing::SizeIs(1));
 }
 
 TEST_F(Program, OpensLibsslAtItsFirstConnectionOverTls) {

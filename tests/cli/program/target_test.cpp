@@ -231,6 +231,29 @@ TEST_F(Addresses, ThatTheServerDoesNotGiveMustLeadToTheMachineItself) {
   EXPECT_THAT(trace, testing::Contains(testing::HasSubstr(other)));
 }
 
+// A library that the connection needs and cannot load is named as what failed, and no other address
+// is tried after it: the machine was not reached at any.
+TEST_F(Addresses, StopAtALibraryThatCannotBeLoaded) {
+  // The loader looks for libssl by its soname where the variable says first: there it lacks the
+  // functions that the program calls.
+  std::filesystem::create_directories(Folder / "other");
+  std::filesystem::copy_file(GetBuiltFile("lib/halvane/libklt5plans.so"),
+                             Folder / "other/libssl.so.3");
+  const Launch other{.Environment = {{"LD_LIBRARY_PATH", Folder / "other"}}};
+  // Alpha's address, then its name; Beta's first address refuses, and only its second is TLS.
+  for (const std::string& names : {std::string("Alpha"), Common::Narrow(Beta.Address)}) {
+    const auto run = Halvcmd(Eject + "--service=hms --address=" + names, other);
+    EXPECT_THAT(
+        run, FailedWith(0xE600A0, "Failed to load the library that the command needs: " +
+                                      (Folder / "other/libssl.so.3") + ": undefined symbol: SSL_"))
+        << names;
+    EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("Failed to connect"))) << names;
+    EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("host name"))) << names;
+  }
+  EXPECT_THAT(Alpha.Work.GetMessages(), IsEmpty());
+  EXPECT_THAT(Beta.Work.GetMessages(), IsEmpty());
+}
+
 /// An activity of the history that a service keeps, on the machine of that name.
 Por::Unit ActivityOn(const char16_t* name, const std::u16string& machine) {
   Por::Unit row = Por::Composite{{"Name", name}, {"ID", Common::CreateGuid()}, {"State", 5u}};

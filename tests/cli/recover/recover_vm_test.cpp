@@ -466,7 +466,7 @@ TEST_F(RecoverVm, RefusesWhatItCanWithoutTheNewMachinesDisksBeforeMakingIt) {
       {"--volume=1-1,Z", 0x21F000A, "Failed to get a disk for a volume with parameters 'Z'."},
       {"--disk=1,9", 0x21F0007, "No disk has the number 9."},
       {"--volume=unallocated-1-1", 0x21F0009,
-       "'unallocated-1-1' names free space in space 10004, which holds no volume."},
+       "'unallocated-1-1' names free space Unallocated-1-1, which holds no volume."},
   };
   for (const auto& [options, code, text] : cases) {
     SCOPED_TRACE(options);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/patience.h"
+
 namespace Testing {
 
 PipeReader::PipeReader(const std::string& path) {
@@ -32,7 +34,8 @@ std::string PipeReader::Finish() {
 }
 
 void PipeReader::Read() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  // A writer that stays silent for so long has hung; one that writes slowly has not.
+  auto deadline = std::chrono::steady_clock::now() + Patience;
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd ready{.fd = Pipe.Get(), .events = POLLIN, .revents = 0};
     if (poll(&ready, 1, 100) <= 0)
@@ -41,8 +44,10 @@ void PipeReader::Read() {
     const ssize_t count = read(Pipe.Get(), block, sizeof block);
     if (count == 0)
       return;
-    if (count > 0)
+    if (count > 0) {
       Received.append(block, static_cast<std::size_t>(count));
+      deadline = std::chrono::steady_clock::now() + Patience;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -12,15 +13,19 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/patience.h"
 
 namespace Testing {
 namespace {
 
 using Common::Descriptor;
 
-constexpr int PatienceMilliseconds = 60'000;
+/// How long the program may stay silent, neither writing nor ending, before it is taken for hung.
+constexpr auto PatienceMilliseconds = static_cast<int>(std::chrono::milliseconds(Patience).count());
 
 template <typename Result>
 Result Check(Result result, const char* call) {
@@ -243,6 +248,38 @@ void Process::Type(std::string_view keys) {
 void Process::Signal(int signal) {
   if (Id != 0)
     Check(kill(Id, signal), "kill");
+}
+
+void Process::SignalTaken(int signal) {
+  Signal(signal);
+  // Until a thread takes it, it is pending for the whole process, a bit a signal.
+  const std::string states = "/proc/" + std::to_string(Id) + "/status";
+  for (int waited = 0; waited < PatienceMilliseconds; ++waited) {
+    std::ifstream status(states);
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("ShdPnd:") &&
+          (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) == 0)
+        return;
+    }
+    usleep(1000);
+  }
+  throw std::runtime_error("It never took signal " + std::to_string(signal));
+}
+
+void Process::AwaitStuckOutput() {
+  // The kernel shows the call that the thread waits in: its number and its arguments, the first
+  // of them, the descriptor, in hexadecimal.
+  const std::string calls = "/proc/" + std::to_string(Id) + "/syscall";
+  for (int waited = 0; waited < PatienceMilliseconds; ++waited) {
+    std::ifstream call(calls);
+    long number = -1;
+    std::string descriptor;
+    if (call >> number >> descriptor && (number == SYS_write || number == SYS_writev) &&
+        descriptor == "0x1")
+      return;
+    usleep(1000);
+  }
+  throw std::runtime_error("It never waited to write its output:\n" + Result.Out + Result.Err);
 }
 
 RunResult Process::Wait() {

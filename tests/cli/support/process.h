@@ -64,6 +64,12 @@ public:
   /// At its terminal. "\x03" is Ctrl-C and "\x04" the end of the input.
   void Type(std::string_view keys);
   void Signal(int signal);
+  /// The same, and returns once a thread of the program has taken it: its handler has begun.
+  void SignalTaken(int signal);
+  /// Waits until its main thread waits in a write to its standard output, as one does into a pipe
+  /// that has no room (Launch::OutputRoom): a signal sent then comes while it writes, whatever the
+  /// load of the machine.
+  void AwaitStuckOutput();
 
   RunResult Wait();
 

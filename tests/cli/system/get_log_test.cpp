@@ -16,10 +16,11 @@ constexpr Common::Guid Other = Common::MakeGuid("AC000000-0000-0000-0000-0000000
 const std::string GetLog = "get log --id=ac000000-0000-0000-0000-0000000000a1 --loc=activity.xml";
 const Launch InUtc{.Environment = {{"TZ", "UTC"}, {"LC_ALL", "en_US.UTF-8"}}};
 
-/// One answer of the service: its count, and the activity of each row.
+/// One answer of the service: its count, the activity of each row, and the time of each, if not 60.
 struct Page {
   std::uint32_t Total;
   std::vector<Common::Guid> Rows;
+  std::vector<std::int64_t> Times = {};
 };
 
 std::vector<Common::Guid> RowsOf(const Common::Guid& activity, std::size_t count) {
@@ -35,8 +36,10 @@ protected:
                                               std::list<LogRow>& rows) {
                      const Page& page = pages.at(selection.StartOffset / 32);
                      total = page.Total;
-                     for (const Common::Guid& job : page.Rows)
-                       rows.push_back({.Code = 7, .Time = 60, .JobID = job});
+                     for (std::size_t row = 0; row < page.Rows.size(); ++row) {
+                       const std::int64_t time = row < page.Times.size() ? page.Times[row] : 60;
+                       rows.push_back({.Code = 7, .Time = time, .JobID = page.Rows[row]});
+                     }
                    });
   }
 
@@ -57,6 +60,7 @@ protected:
 
 TEST_F(GetLogTest, WritesEachRowAsAnEvent) {
   Logs.Add({.Message = u"Not this one.", .JobID = Other});
+  Logs.Add({.InstanceType = 6, .Code = 0, .Severity = 6, .Time = 0, .JobID = Activity});
   Logs.Add({.TaskName = u"Nightly",
             .TaskOwner = u"al",
             .PolicyName = u"Plan <1>",
@@ -68,7 +72,6 @@ TEST_F(GetLogTest, WritesEachRowAsAnEvent) {
             .Message = u"Cannot read \"/etc\".\r\nAccess denied.",
             .Time = 1700000000,
             .JobID = Activity});
-  Logs.Add({.InstanceType = 6, .Code = 0, .Severity = 6, .Time = 0, .JobID = Activity});
 
   const auto run = Halvcmd(GetLog, InUtc);
   EXPECT_THAT(run, Succeeded());
@@ -79,13 +82,13 @@ TEST_F(GetLogTest, WritesEachRowAsAnEvent) {
   EXPECT_EQ(Folder.Read("activity.xml"),
             "\r\n<log build=\"42582\" version=\"26\" product=\"Halvane Corvath Management "
             "Console\">\r\n"
-            "  <event id=\"1\" type=\"Error\" time=\"11/14/23, 10:13:20\u202FPM\" "
+            "  <event id=\"1\" type=\"Information\" time=\"1/1/70, 12:00:00\u202FAM\" "
+            "policy=\"[None]\" task=\"[None]\" InstanceType=\"[None]\" Instance=\"[None]\" "
+            "Machine=\"[None]\" message=\"\" code=\"0(0x0)\" module=\"0\" Owner=\"\"/>\r\n"
+            "  <event id=\"2\" type=\"Error\" time=\"11/14/23, 10:13:20\u202FPM\" "
             "policy=\"Plan &lt;1>\" task=\"Nightly\" InstanceType=\"Machine\" Instance=\"web-1\" "
             "Machine=\"web-1.local\" message=\"Cannot read &quot;/etc&quot;. |Access denied.\" "
-            "code=\"22,085,655(0x1510017)\" module=\"337\" Owner=\"al\"/>\r\n"
-            "  <event id=\"2\" type=\"Information\" time=\"1/1/70, 12:00:00\u202FAM\" "
-            "policy=\"[None]\" task=\"[None]\" InstanceType=\"[None]\" Instance=\"[None]\" "
-            "Machine=\"[None]\" message=\"\" code=\"0(0x0)\" module=\"0\" Owner=\"\"/></log>");
+            "code=\"22,085,655(0x1510017)\" module=\"337\" Owner=\"al\"/></log>");
   EXPECT_EQ(RequestedPages(), std::vector<std::uint32_t>{0});
 }
 
@@ -209,6 +212,15 @@ TEST_F(GetLogTest, RefusesAPageThatIsNotThePageAskedOrALogShorterThanItsCount) {
        {{64, RowsOf(Activity, 20)}},
        0x1512058,
        "The log of the activity ends after 20 rows, though the service counts 64."},
+      {"a row dated before the one before it",
+       {{3, RowsOf(Activity, 3), {60, 61, 59}}},
+       0x1512058,
+       "Asked for the log of the activity in its order, the service answered with row 3 dated "
+       "before row 2."},
+      {"a page that starts before the page before it ends",
+       {{33, RowsOf(Activity, 32), std::vector<std::int64_t>(32, 61)}, {33, {Activity}, {60}}},
+       0x1512058,
+       "row 33 dated before row 32"},
       {"a log whose count shrinks as it is read",
        {{64, RowsOf(Activity, 32)}, {40, RowsOf(Activity, 8)}},
        0x1512058,
@@ -225,7 +237,8 @@ TEST_F(GetLogTest, RefusesAPageThatIsNotThePageAskedOrALogShorterThanItsCount) {
     EXPECT_EQ(Folder.Read("activity.xml"), "the old log");
   }
 
-  // Rows that come while the log is read may take it past its count.
+  // Rows that come while the log is read may take it past its count; rows of one time, in any
+  // order, are in order.
   ServePages({{32, RowsOf(Activity, 32)}, {32, RowsOf(Activity, 1)}});
   EXPECT_THAT(Halvcmd(GetLog, InUtc), Succeeded());
   EXPECT_EQ(Folder.Read("activity.xml"), DocumentOfRows(33));

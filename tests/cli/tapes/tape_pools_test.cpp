@@ -155,13 +155,14 @@ TEST_F(TapePools, CreateNoMoveIntoAPoolOfAnotherName) {
 }
 
 TEST_F(TapePools, RefuseWrongSettingsBeforeAnythingIsSent) {
+  // Each names its value and its option.
   const std::pair<std::string, std::string> cases[] = {
-      {"--rewrites=abc,P", "abc,P"},
-      {"--rewrites=-1,P", "-1,P"},
-      {"--backups=4294967296,P", "4294967296,P"},
-      {"--backups=12x,P", "12x,P"},
-      {"--rewrites=+3,P", "+3,P"},
-      {"--replenishable=yes", "yes"},
+      {"--rewrites=abc,P", "Value 'abc,P' is invalid for parameter 'rewrites'."},
+      {"--rewrites=-1,P", "Value '-1,P' is invalid for parameter 'rewrites'."},
+      {"--backups=4294967296,P", "Value '4294967296,P' is invalid for parameter 'backups'."},
+      {"--backups=12x,P", "Value '12x,P' is invalid for parameter 'backups'."},
+      {"--rewrites=+3,P", "Value '+3,P' is invalid for parameter 'rewrites'."},
+      {"--replenishable=yes", "Parameter 'replenishable' is invalid."},
   };
   // A rule is a count and a pool: no more, no fewer, and neither of them empty.
   const std::tuple<std::string, Common::ErrorCode, std::string> shapes[] = {
@@ -171,11 +172,8 @@ TEST_F(TapePools, RefuseWrongSettingsBeforeAnythingIsSent) {
       {"--rewrites=,P", 0x1510042, "A value in the list of parameter 'rewrites' is empty."},
   };
   for (const std::string command : {"create tape_pool --name=n ", "edit tape_pool --id=P1 "}) {
-    for (const auto& [option, value] : cases) {
-      EXPECT_THAT(Halvcmd(command + option),
-                  FailedWith(0x151201F, "Value '" + value + "' is invalid."))
-          << command << option;
-    }
+    for (const auto& [option, text] : cases)
+      EXPECT_THAT(Halvcmd(command + option), FailedWith(0x151201F, text)) << command << option;
     for (const auto& [option, code, text] : shapes)
       EXPECT_THAT(Halvcmd(command + option), FailedWith(code, text)) << command << option;
   }

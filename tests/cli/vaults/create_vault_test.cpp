@@ -70,30 +70,37 @@ TEST_F(CreateVault, SendsNothingWhenItsOptionsOrItsTargetAreWrong) {
 }
 
 TEST_F(CreateVault, RefusesAVaultMadeAtAnotherPath) {
-  // The path answered names the vault made: the one asked, as a path, or none at all.
+  // The path answered names the vault made: the one asked, as a path, or none at all. On Linux a
+  // run of separators is one, and a backslash is a letter of a name.
   const struct {
+    const char* Asked;
     const char16_t* Answered;
     bool Refused;
   } cases[] = {
-      {u"", false},
-      {u"/srv/offsite", false},
-      {u"/srv/offsite/", false},
-      {u"/srv/backups", true},
-      {u"/srv/Offsite", true},
-      {u"/srv/offsite/v", true},
+      {"/srv/offsite", u"", false},
+      {"/srv/offsite", u"/srv/offsite", false},
+      {"/srv/offsite", u"/srv/offsite/", false},
+      {"/srv//offsite", u"/srv/offsite", false},
+      {"/srv/offsite/", u"/srv//offsite//", false},
+      {"/srv/offsite", u"/srv/backups", true},
+      {"/srv/offsite", u"/srv/Offsite", true},
+      {"/srv/offsite", u"/srv/offsite/v", true},
+      {"/srv/offsite", u"/srv/offsite\\", true},
+      {"/srv/offsite", u"/srv\\offsite", true},
   };
-  for (const auto& [answered, refused] : cases) {
+  for (const auto& [asked, answered, refused] : cases) {
+    const std::string shown = std::string(asked) + " -> " + Common::Utf16ToUtf8(answered);
     Service.Handle(LocationManager::AddLocation,
                    [answered](const auto&, const auto&, std::u16string& path) { path = answered; });
-    const auto run = Halvcmd("create vault --name=offsite --path=/srv/offsite");
+    const auto run = Halvcmd("create vault --name=offsite --path=" + std::string(asked));
     if (refused) {
-      EXPECT_THAT(run, FailedWith(0x1512083,
-                                  "The vault was to be created at '/srv/offsite', but "
-                                  "the service answered with the vault at '" +
-                                      Common::Utf16ToUtf8(answered) + "'."))
-          << Common::Utf16ToUtf8(answered);
+      EXPECT_THAT(run,
+                  FailedWith(0x1512083, "The vault was to be created at '" + std::string(asked) +
+                                            "', but the service answered with the vault at '" +
+                                            Common::Utf16ToUtf8(answered) + "'."))
+          << shown;
     } else {
-      EXPECT_THAT(run, Succeeded()) << Common::Utf16ToUtf8(answered);
+      EXPECT_THAT(run, Succeeded()) << shown;
     }
   }
 }

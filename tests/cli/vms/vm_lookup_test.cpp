@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/common/characters.h"
 #include "base/common/text_conversion.h"
 #include "data/schema/unit_conversion.h"
 #include "interfaces/disk.h"
@@ -106,8 +107,9 @@ protected:
     for (const Machine& machine : Machines) {
       const Text id = Common::Widen(machine.Id);
       // A service may find a machine by its name in any letter case: the client must not. One
-      // shown by another text has its name among the names that a user may type for it.
-      Por::Composite attributes{{"CaseSensitiveResolveFlag", false}};
+      // shown by another text has its name among the names that a user may type for it. The
+      // tree finds app only as it is written, its id in upper case.
+      Por::Composite attributes{{"CaseSensitiveResolveFlag", &machine == &Machines[App]}};
       if (machine.Shown != machine.Name)
         attributes.Set("AlternativeNames", Por::Array{id, machine.Name});
       const auto key = Fake::AddVirtualMachine(Tree, id, machine.Shown, std::move(attributes));
@@ -247,6 +249,9 @@ TEST_F(VmLookup, EveryCommandActsOnTheOneMachineThatAnswersOrOnNone) {
   };
   const Case cases[] = {
       {"--vmid=" + web, web},
+      // An id is its value, in either letter case.
+      {"--vmid=" + Common::ToAsciiLowerText(std::string_view(web)), web},
+      {"--vmid=" + Common::ToAsciiLowerText(std::string_view(app)), app},
       {"--vmname=web", web},
       // Letter case counts: to recover vm this is the name of a new machine.
       {"--vmname=WEB", ""},

@@ -21,6 +21,9 @@ TEST(FileArguments, AnyRunOfLineEndsIsOneBreak) {
   EXPECT_EQ(Load(LoadCommandLines, "\na b \r\n\r\nü\r \t\rlast"),
             (std::vector<Texts>{{u"a", u"b"}, {u"ü"}, {u"last"}}));
   EXPECT_EQ(Load(LoadCommandLines, ""), std::vector<Texts>{});
+  // A byte that is no UTF-8 is kept as itself, as in the program's arguments: two stay two.
+  EXPECT_EQ(Load(LoadCommandLines, "p\xE4ss p\xFCss \xC3\xBC\xC3"),
+            (std::vector<Texts>{{u"p\uF8E4ss", u"p\uF8FCss", u"\u00FC\uF8C3"}}));
   EXPECT_EQ(Load(LoadTextFileArguments, "--a=\"1 2\"\n--b --c"),
             (Texts{u"--a=\"1 2\"", u"--b", u"--c"}));
 }
@@ -31,6 +34,8 @@ TEST(FileArguments, RefusesALineThatWouldBeCutOrSwallowed) {
        u"The double quote at character 5 of line 3 of the file is never closed."},
       {std::string_view("--a=1\r--b=2\r\n--c=x\0y", 20),
        u"Line 3 of the file holds a NUL character at character 6."},
+      {std::string_view("--a=\xE4\xC3\xBC\0", 8),
+       u"Line 1 of the file holds a NUL character at character 7."},
   };
   for (const auto& [content, text] : cases) {
     const Common::Error error =
@@ -38,6 +43,17 @@ TEST(FileArguments, RefusesALineThatWouldBeCutOrSwallowed) {
     EXPECT_EQ(error.GetCode(), 0x1510001u);
     EXPECT_EQ(error.GetText(), text);
   }
+}
+
+TEST(FileArguments, RefusesMoreArgumentsThanAnyCommandTakesAtTheLineThatBringsThem) {
+  std::string lines;
+  for (int each = 0; each < 65535; ++each)
+    lines += "a\n";
+  EXPECT_EQ(Load(LoadTextFileArguments, lines + "b").size(), 65536u);
+  const Common::Error error =
+      Testing::ErrorOf([&] { Load(LoadTextFileArguments, lines + "\nb c\n"); });
+  EXPECT_EQ(error.GetCode(), 0x1510001u);
+  EXPECT_EQ(error.GetText(), u"The arguments of the file up to line 65537 are more than 65536.");
 }
 
 TEST(FileArguments, AReadErrorIsNotAnEmptyFile) {

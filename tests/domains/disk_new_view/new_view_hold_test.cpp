@@ -302,7 +302,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
                 SpaceOf(view, u"boot-3").SubDisks.push_back(std::make_shared<SubDisk>(
                     SubDisk{.DiskID = 2, .Start = 41 * MiB, .Size = MiB}));
               }),
-       "holds the volume 'boot-3' (space 209) with SubDisks"},
+       "lays the volume 'boot-3' (space 209) on the disk of ID 2"},
       {"copy, a copied volume of another file system", copy,
        answer(Copied(), "CopyDisk 1 3\n",
               [](View& view) {
@@ -378,7 +378,8 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
          DiskOf(disks, 2).Spaces = {{u"", 2, 98}};
          return MakeView(disks, 200, before + "Delete 106\n");
        },
-       "holds disk 2 (ID 2) with SubDisks.0.Size 102760448, where the change implies 103809024"},
+       "does not hold the free space 0 (at byte 1048576 of the disk of ID 2), which the change "
+       "implies"},
       {"delete reported, the volume kept under another strid", deletion,
        answer(Machine(), "Delete 106\n",
               [](View& view) { SpaceOf(view, u"srv").SpaceVolume->Strid = u"srv2"; }),

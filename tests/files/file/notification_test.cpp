@@ -3,6 +3,7 @@
 #include <future>
 
 #include "tests/files/file/dir_fixture.h"
+#include "tests/support/patience.h"
 
 using namespace std::chrono_literals;
 
@@ -13,7 +14,8 @@ protected:
   /// Keeps changing the directory, since a change before the first poll goes unnoticed.
   template <typename Result>
   bool ChangeUntil(const std::future<Result>& result) {
-    for (int attempt = 0; attempt < 600; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + Testing::Patience;
+    while (std::chrono::steady_clock::now() < deadline) {
       Folder.Write(std::to_string(Changes++), "");
       if (result.wait_for(100ms) == std::future_status::ready)
         return true;
@@ -38,7 +40,7 @@ TEST_F(Notification, ComesOnceUntilResumed) {
   EXPECT_EQ(calls, 1);
 
   Dir->ResumeNotification();
-  EXPECT_EQ(second.get_future().wait_for(60s), std::future_status::ready);
+  EXPECT_EQ(second.get_future().wait_for(Testing::Patience), std::future_status::ready);
 }
 
 TEST_F(Notification, TheOwnerMayGoWhileItsListenerRuns) {

@@ -30,7 +30,7 @@ std::optional<Interrupted> ThrownBy(Call call) {
   return std::nullopt;
 }
 
-TEST(InterruptGuards, LetOnlyTheSuccessOfWorkDoneWholeStand) {
+TEST(InterruptGuards, LetOnlyTheOutcomeOfWorkDoneWholeStand) {
   const Common::Error failure(0x4000F);
   const struct {
     Common::Error Outcome;
@@ -41,7 +41,8 @@ TEST(InterruptGuards, LetOnlyTheSuccessOfWorkDoneWholeStand) {
       {{}, true, true},
       // A listing that printed its rows to their end, though the user meant to stop it.
       {{}, false, false},
-      {failure, true, false},
+      // What was left after it, such as telling what the work made, failed on its own.
+      {failure, true, true},
       {failure, false, false},
   };
   for (const int signal : InterruptSignals) {

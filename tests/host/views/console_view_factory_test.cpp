@@ -6,6 +6,7 @@
 #include "base/common/safe_close.h"
 #include "base/common/text_conversion.h"
 #include "tests/support/errors.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
 
 namespace Host {
@@ -162,6 +163,40 @@ TEST_F(Views, AnEmptyTableShowsItsHeadOnlyIfItEndsNormally) {
     EXPECT_THROW(list(), Common::Error);
   };
   EXPECT_EQ(Show(OutputFormat::Formatted, fail), "");
+}
+
+TEST_F(Views, AHeldTableShowsItsRowsAtItsEndAndNothingWithoutIt) {
+  const Testing::ScopedVariable runtime("XDG_RUNTIME_DIR", Folder.Path());
+  TableLayout held = Layout;
+  held.Held = true;
+  // Beyond the memory that a held table keeps its rows in, so that most wait in a file.
+  Rows rows;
+  std::string shown;
+  for (std::size_t number = 0; number < 200'000; ++number) {
+    rows.push_back({u"row" + Common::Widen(std::to_string(number)), u"x"});
+    shown += "row" + std::to_string(number) + "\tx\n";
+  }
+  const auto list = [&](bool end) {
+    return [&, end](ViewFactory& views) {
+      const auto table = views.CreateTablePrinter(held);
+      for (const auto& row : rows)
+        table->AddRow(row);
+      // Nothing is out before the end, not even the head.
+      EXPECT_EQ(Folder.Read("screen"), "");
+      if (end)
+        table->End();
+    };
+  };
+  // Compared whole, without the report of every line that a failure of EXPECT_EQ would make.
+  const std::string all = Show(OutputFormat::Raw, list(true));
+  EXPECT_TRUE(all == shown) << all.size() << " bytes where " << shown.size() << " were written, "
+                            << all.substr(0, 40);
+  EXPECT_EQ(Show(OutputFormat::Raw, list(false)), "");
+  rows.resize(2);
+  EXPECT_EQ(Show(OutputFormat::Formatted, list(true)), Head + "row0    x\nrow1    x\n");
+  EXPECT_EQ(Show(OutputFormat::Formatted, list(false)), "");
+  rows.clear();
+  EXPECT_EQ(Show(OutputFormat::Formatted, list(true)), Head);
 }
 
 TEST_F(Views, BothStreamsKeepTheOrderOfWhatIsShown) {

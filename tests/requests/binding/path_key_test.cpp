@@ -7,16 +7,29 @@
 namespace Binding {
 namespace {
 
-TEST(PathKey, IsTheSamePathWithOrWithoutOneSeparatorAtTheEnd) {
+TEST(PathKey, IsTheSamePathWithOrWithoutASeparatorAtTheEndOrSeveralInARow) {
   const struct {
     const char16_t* One;
     const char16_t* Other;
     bool Same;
   } cases[] = {
-      {u"/srv/vault", u"/srv/vault", true},    {u"/srv/vault", u"/srv/vault/", true},
-      {u"C:\\vault\\", u"C:\\vault", true},    {u"/", u"/", true},
-      {u"/srv/vault", u"/srv/Vault", false},   {u"/srv/vault", u"/srv/vault//", false},
-      {u"/srv/vault", u"/srv/vault/a", false}, {u"", u"/", false},
+      {u"/srv/vault", u"/srv/vault", true},
+      {u"/srv/vault", u"/srv/vault/", true},
+      {u"C:\\vault\\", u"C:\\vault", true},
+      {u"/", u"/", true},
+      {u"/srv/vault", u"/srv/Vault", false},
+      {u"/srv/vault", u"/srv/vault//", true},
+      {u"/srv/vault", u"/srv/vault/a", false},
+      {u"", u"/", false},
+      // A Linux path has one separator, however many are written in a row, and \ in a name.
+      {u"/srv//vault", u"/srv/vault", true},
+      {u"//", u"/", true},
+      {u"/srv/vault\\", u"/srv/vault", false},
+      {u"/srv\\vault", u"/srv/vault", false},
+      // Elsewhere, as on a share, two at the start name the host, and \ is a separator.
+      {u"//host/share/", u"//host/share", true},
+      {u"\\\\host\\share\\", u"\\\\host\\share", true},
+      {u"C:\\vault", u"C:\\\\vault", false},
   };
   for (const auto& [one, other, same] : cases) {
     EXPECT_EQ(IsSamePath(one, other), same) << testing::PrintToString(std::u16string(one));
@@ -40,6 +53,8 @@ TEST(PathKey, LiesWithinAfterASeparatorOnly) {
       {u"/v#arl:/v/m/daily", u"/v#arl:/v/m/daily/B1", false},
       {u"/v#arl:/v/m/Daily/B1", u"/v#arl:/v/m/daily", false},
       {u"/v/a", u"", false},
+      {u"/srv//v/B1", u"/srv/v", true},
+      {u"/srv/v\\B1", u"/srv/v", false},
   };
   for (const auto& [inner, outer, within] : cases)
     EXPECT_EQ(IsPathWithin(inner, outer), within) << testing::PrintToString(std::u16string(inner));

@@ -14,6 +14,7 @@
 #include "requests/binding/error_codes.h"
 #include "requests/binding/item_relay.h"
 #include "tests/support/errors.h"
+#include "tests/support/patience.h"
 #include "tests/support/stubs/stub.h"
 
 namespace Binding {
@@ -61,7 +62,7 @@ private:
 };
 
 /// After `end` bytes it waits, as for a service that has nothing more to send yet, until it is
-/// abandoned, or else for ten seconds, after which it says that nobody abandoned it.
+/// abandoned, or else until it takes that for a hang and says that nobody abandoned it.
 class StallingSource final : public PiecedSource {
 public:
   StallingSource(std::string packet, std::size_t size, std::size_t end)
@@ -73,7 +74,7 @@ public:
     std::unique_lock lock(Mutex);
     Stalled = true;
     Changed.notify_all();
-    WaitedOut = !Changed.wait_for(lock, std::chrono::seconds(10), [this] { return Abandoned; });
+    WaitedOut = !Changed.wait_for(lock, Testing::Patience, [this] { return Abandoned; });
     return std::nullopt;
   }
   Common::Error GetFailure() const override { return Common::Error(Lost); }
@@ -90,10 +91,10 @@ public:
     return WaitedOut;
   }
 
-  /// Until its reader waits for bytes, or for ten seconds at most.
+  /// Until its reader waits for bytes, or until that is taken for a hang.
   void AwaitStall() {
     std::unique_lock lock(Mutex);
-    Changed.wait_for(lock, std::chrono::seconds(10), [this] { return Stalled; });
+    Changed.wait_for(lock, Testing::Patience, [this] { return Stalled; });
   }
 
 private:

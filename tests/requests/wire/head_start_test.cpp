@@ -11,6 +11,7 @@
 #include "remoting/connection/open_connection.h"
 #include "requests/wire/tls_stream.h"
 #include "tests/support/fake_service/server/packet_service.h"
+#include "tests/support/patience.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
 
@@ -70,7 +71,7 @@ TEST_F(HeadStart, RunsWhatFollowsOnItsOwnThreadWhileTheStreamGoesOn) {
   {
     const TlsHeadStart start([shared, connected = shared->Connected.get_future().share()] {
       // A stream that waited for this would connect only once the wait has timed out.
-      const bool inTime = connected.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      const bool inTime = connected.wait_for(Testing::Patience) == std::future_status::ready;
       shared->Ran.set_value({std::this_thread::get_id(), inTime});
     });
     EXPECT_TRUE(OpenConnection(Options));

@@ -1,7 +1,5 @@
 #include "commands/backup/common/common_backup_command.h"
 
-#include <chrono>
-
 #include "base/common/format.h"
 #include "command_shared/listing/backup_information.h"
 #include "command_shared/sal/backup_uri.h"
@@ -26,6 +24,14 @@ namespace {
 using Gtob::Dto::ProtectionPlan;
 
 constexpr Common::Guid BackupCommandId = Common::MakeGuid("D332948D-A7A9-4E07-B76C-253DCF6E17FB");
+
+/// "'B1', 'B3'": the backups' ids, as a script would read them from the output.
+std::u16string IdsOf(std::span<const std::u16string> made) {
+  std::vector<std::u16string> ids;
+  for (const std::u16string& uri : made)
+    ids.push_back(u'\'' + GetBackupLocatorComponent(uri) + u'\'');
+  return Utils::Join(ids);
+}
 
 bool IsFolder(std::u16string_view location) {
   return !location.empty() && !Common::IsTapeLocation(location) &&
@@ -63,11 +69,7 @@ CommonBackupCommand::CommonBackupCommand(ExecutionContext& context)
     Printer(context.GetOutputWriter(), context.GetViewFactory()) {}
 
 void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler) const {
-  // A backup that the result names is held to have been made since then.
-  const std::int64_t began =
-      std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())
-          .time_since_epoch()
-          .count();
+  // The plan's new id is what the activity of this backup, and of no other, carries back.
   ProtectionPlan plan{.ID = Common::CreateGuid(),
                       .Name = Format(Msg::BackupNowPlanName),
                       .Route = CommonOptions.BuildRoute(),
@@ -98,9 +100,10 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     try {
       for (const Described& backup : described) {
         if (backup.Item)
-          HoldCreatedBackup(target, plan.Route, began, *backup.Item,
+          HoldCreatedBackup(target, plan.Route, result.GetStartTime(), *backup.Item,
                             CommonOptions.MakeArchiveAccessUnit());
       }
+      HoldCount(made, plan);
     } catch (const Common::Error& error) {
       if (error.GetCode() != Code::BackupNotMadeHere)
         ThrowIfMade(made, error);
@@ -116,17 +119,24 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
   });
 }
 
+/// Each stage makes one backup of each thing that makes one: more named than that are not all of
+/// this command's, though each may lie where it would.
+void CommonBackupCommand::HoldCount(std::span<const std::u16string> made,
+                                    const ProtectionPlan& plan) const {
+  const std::size_t makes = plan.Route.Stages.size() * CountBackedUp(plan);
+  if (made.size() <= makes)
+    return;
+  throw Common::Error(Code::BackupNotMadeHere,
+                      Format(Msg::MoreBackupsThanMade, made.size(), IdsOf(made), makes));
+}
+
 /// A backup that was made and then could not be told, as when the output is a full disk, still
 /// fails the command, but a script that would try again, and make a second, learns which it was.
 void CommonBackupCommand::ThrowIfMade(std::span<const std::u16string> made,
                                       const Common::Error& failure) {
   if (made.empty())
     return;
-  std::vector<std::u16string> ids;
-  for (const std::u16string& uri : made)
-    ids.push_back(u'\'' + GetBackupLocatorComponent(uri) + u'\'');
-  throw Common::Error(Code::BackupMadeNotReported,
-                      Format(Msg::BackupMadeNotReported, Utils::Join(ids)))
+  throw Common::Error(Code::BackupMadeNotReported, Format(Msg::BackupMadeNotReported, IdsOf(made)))
       .SetNested(failure);
 }
 

@@ -29,6 +29,10 @@ private:
   /// options already, and perhaps the machine's defaults: write only what the user gave.
   virtual void CompletePlan(RemoteAccess& target, Gtob::Dto::ProtectionPlan& plan) const = 0;
 
+  /// How many things the plan backs up that each make a backup of their own, in each stage: one
+  /// machine, unless the command names several.
+  virtual std::size_t CountBackedUp(const Gtob::Dto::ProtectionPlan&) const { return 1; }
+
   /// Runs `backup`, which completes the plan, sends it and prints what it made. A command may
   /// prepare the machine before it and tidy up after it; with --async the backup may still be
   /// running when `backup` returns.
@@ -47,6 +51,8 @@ private:
   Por::SharedUnit CreateArguments(const Gtob::Dto::ProtectionPlan& plan) const;
   Described Describe(RemoteAccess& target, const std::u16string& uri) const;
   void PrintCreatedBackup(const Described& backup) const;
+  /// Throws Code::BackupNotMadeHere if the result names more backups than the plan makes.
+  void HoldCount(std::span<const std::u16string> made, const Gtob::Dto::ProtectionPlan& plan) const;
   /// Throws, with `failure` nested, an error that names the backups `made`, if there are any.
   static void ThrowIfMade(std::span<const std::u16string> made, const Common::Error& failure);
 };

@@ -13,4 +13,9 @@ void CommonBackupHandler::OnResponse(const Por::Unit& response) {
     CreatedBackups.push_back(backup.Uri);
 }
 
+void CommonBackupHandler::OnStartTime(std::int64_t startTime) {
+  JobExecutionHandlerDecoratorBase::OnStartTime(startTime);
+  StartTime = startTime;
+}
+
 }  // namespace CommandLine

@@ -8,7 +8,6 @@
 #include "command_shared/sal/archive_info.h"
 #include "domains/data_management/item_keys.h"
 #include "framework/utils/error_codes.h"
-#include "framework/utils/service_clock.h"
 #include "framework/utils/time_text.h"
 #include "messages/backup_commands.h"
 #include "requests/binding/answer_key.h"
@@ -110,19 +109,22 @@ std::u16string ListArchives(const Gtob::Dto::DataRoute& route) {
 
 }  // namespace
 
-void HoldCreatedBackup(RemoteAccess& target, const Gtob::Dto::DataRoute& route, std::int64_t began,
-                       const Gtob::Gxt::Item& backup, const Por::SharedUnit& context) {
+void HoldCreatedBackup(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
+                       std::optional<std::int64_t> workBegan, const Gtob::Gxt::Item& backup,
+                       const Por::SharedUnit& context) {
   const std::u16string uri = backup.ID.GetLocalID();
   const std::u16string masked = Common::MaskAddressPassword(uri);
   const std::int64_t made =
       ArchiveManagement::NewBackupRowView(backup.Attributes.get()).CreationTime().value_or(0);
   if (made <= 0)
     throw Error(Code::BackupNotMadeHere, Common::Format(Msg::BackupMadeAtNoTime, masked));
-  // The service dates the backup by its own clock, which may lag behind ours.
-  if (made < began - Utils::ServiceClockAllowance.count()) {
+  // The service dates the backup and the activity by one clock, its own: ours does not enter.
+  if (!workBegan || *workBegan <= 0)
+    throw Error(Code::BackupNotMadeHere, Common::Format(Msg::BackupWorkBeganAtNoTime, masked));
+  if (made < *workBegan) {
     throw Error(Code::BackupNotMadeHere,
                 Common::Format(Msg::BackupMadeBefore, masked, Utils::FormatDateTime(made),
-                               Utils::FormatDateTime(began)));
+                               Utils::FormatDateTime(*workBegan)));
   }
 
   std::optional<std::u16string> shownIn;

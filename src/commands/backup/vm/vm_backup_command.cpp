@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "base/common/guid.h"
 #include "commands/backup/common/common_backup_command.h"
@@ -52,6 +53,14 @@ private:
     // "--raw=off" cannot undo this.
     if (BacksUpOnlyHyperV(target, plan.Target))
       plan.Options.BackupOptions.DiskBackup.SectorBySector = true;
+  }
+
+  /// Each machine makes a backup of its own, whichever of its disks and volumes it includes.
+  std::size_t CountBackedUp(const Gtob::Dto::ProtectionPlan& plan) const override {
+    std::set<Common::Guid> machines;
+    for (const auto& inclusion : plan.Target.Inclusions)
+      machines.insert(GetInstanceId(inclusion.Key));
+    return std::max<std::size_t>(machines.size(), 1);
   }
 
   const UncheckedOptionsExtension Extension;

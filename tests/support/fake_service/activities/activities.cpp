@@ -14,7 +14,10 @@ namespace {
 
 constexpr std::uint32_t StopAction = 1;
 constexpr Common::ErrorCode NotFoundCode = 0x40011;
-constexpr std::chrono::minutes Patience(1);
+/// How long a test waits for the program to get here before it calls it a hang: only a hang, as
+/// tests/support/patience.h says, which the fake service, a part of the sample service too, cannot
+/// include.
+constexpr std::chrono::minutes Patience{5};
 
 template <typename Method>
 auto FirstArguments(FakeService& service, const Method& method) {
@@ -39,8 +42,10 @@ struct Activities::State {
     return activity;
   }
 
-  Guid Start(const Guid& scriptKey, const Guid& task) {
+  Guid Start(const Guid& scriptKey, const Guid& task, const Por::SharedUnit& argument = {}) {
     Activity activity = Add(task);
+    if (argument)
+      activity.ShowArgument(*argument);
     FindScript(scriptKey)(activity);
     return activity.GetId();
   }
@@ -85,7 +90,7 @@ Activities::Activities(FakeService& service, DataModel model)
   : Service(service), Shared(std::make_shared<State>(model)) {
   service.Handle(Tol::MessageProcessor::Process,
                  [state = Shared](const Tol::CommandMessage& message, Guid& activity) {
-                   activity = state->Start(message.Command, {});
+                   activity = state->Start(message.Command, {}, message.Argument);
                  });
   service.Handle(Tol::MessageProcessor::Control,
                  [state = Shared](const Tol::ControlMessage& message) { state->Control(message); });

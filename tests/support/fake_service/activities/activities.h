@@ -10,8 +10,9 @@
 
 namespace Fake {
 
-/// Makes a fake service take command messages and tasks, and show an activity for each. It carries
-/// nothing out: an activity succeeds at once, or does as a script says.
+/// Makes a fake service take command messages and tasks, and show an activity for each, which
+/// carries the message's argument or names the task. It carries nothing out: an activity succeeds
+/// at once, or does as a script says.
 ///
 ///     work.On(CreateVaultId, [](Activity& activity) { activity.Succeed(response); });
 ///

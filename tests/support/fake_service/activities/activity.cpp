@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "data/por/array_utils.h"
+#include "data/por/masked_copy.h"
 
 namespace Fake {
 namespace {
@@ -104,6 +105,10 @@ void Activity::FailUnlessEnded(const Common::Error& result) {
     if (row.GetOr<std::uint32_t>("State") != Completed)
       Complete(row, result);
   });
+}
+
+void Activity::ShowArgument(const Por::Unit& argument) {
+  Change([&](Por::Unit& row) { row.Set("Details.Argument", Por::Util::MaskedCopy(argument)); });
 }
 
 void Activity::Change(const std::function<void(Por::Unit&)>& change) {

@@ -36,6 +36,10 @@ public:
   /// service, so that a backup that was made still reads as made.
   void FailUnlessEnded(const Common::Error& result);
 
+  /// Shows in its row the argument of the command message whose work it is, as a service does, and
+  /// keeps its secrets out of it.
+  void ShowArgument(const Por::Unit& argument);
+
   /// For what the calls above do not say.
   void Change(const std::function<void(Por::Unit& row)>& change);
   void Remove();

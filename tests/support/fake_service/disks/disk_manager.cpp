@@ -520,9 +520,15 @@ private:
         space.DisplayName = u"Unallocated";
         instead = "deleted";
       } else {
+        const SubDisk was = *space.SubDisks.at(0);
         space.Size /= 2;
-        space.SubDisks.at(0) = std::make_shared<SubDisk>(*space.SubDisks.at(0));
+        space.SubDisks.at(0) = std::make_shared<SubDisk>(was);
         space.SubDisks.at(0)->Size = space.Size;
+        // The disk lists the piece as the space has it, as a disk manager's own view would.
+        for (auto& piece : (*disk)->SubDisks) {
+          if (piece && piece->Start == was.Start && piece->Size == was.Size)
+            piece = space.SubDisks.at(0);
+        }
         instead = "shrunk to " + std::to_string(space.Size) + " bytes";
       }
       if (Contradicting)
@@ -760,6 +766,7 @@ void AddTwinVolume(Computer& computer, std::uint32_t diskNumber, std::uint32_t n
       continue;
     auto twin = std::make_shared<Space>();
     twin->ID = spaceId;
+    twin->GroupID = group->ID;
     twin->SubDisks = {std::make_shared<SubDisk>(SubDisk{.DiskID = disk->ID})};
     twin->SpaceVolume = std::make_shared<Volume>();
     twin->SpaceVolume->Number = number;

@@ -20,7 +20,10 @@ using Dml::ViewSpec;
 using Dml::ViewUpdates;
 using Id = OpenViews::Id;
 
-constexpr std::chrono::minutes Patience{1};
+/// How long a test waits for the program to get here before it calls it a hang: only a hang, as
+/// tests/support/patience.h says, which the fake service, a part of the sample service too, cannot
+/// include.
+constexpr std::chrono::minutes Patience{5};
 
 }  // namespace
 

@@ -1,0 +1,293 @@
+#include "domains/disk_new_view/view_validity.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "base/common/format.h"
+#include "base/common/text_conversion.h"
+#include "data/schema/unit_conversion.h"
+#include "domains/disk_new_view/error_codes.h"
+#include "domains/disk_new_view/field_difference.h"
+#include "messages/disk_new_view.h"
+
+namespace DiskManagement {
+namespace {
+
+using Common::Format;
+
+/// What cannot be: `Key` names it by what matches items across a change (disk IDs, strids, the
+/// start of a free space), so that the same fault of the view sent is known in the answer.
+struct Fault {
+  std::string Key;
+  std::u16string Text;
+};
+
+std::string GroupKey(const DiskGroup& group) {
+  std::vector<std::uint32_t> disks;
+  for (const auto& disk : group.Disks)
+    disks.push_back(disk ? disk->ID : 0);
+  std::ranges::sort(disks);
+  std::string key = "group";
+  for (const std::uint32_t disk : disks)
+    key += " " + std::to_string(disk);
+  return key;
+}
+
+std::string SpaceKey(const Space& space) {
+  if (space.SpaceVolume)
+    return "volume " + Common::Utf16ToUtf8(space.SpaceVolume->Strid);
+  const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+  return first ? "free " + std::to_string(first->DiskID) + "@" + std::to_string(first->Start)
+               : "free";
+}
+
+/// Where a piece ends, or the last byte there is where it would end beyond.
+std::uint64_t EndOf(const SubDisk& piece) {
+  return piece.Size > std::numeric_limits<std::uint64_t>::max() - piece.Start
+             ? std::numeric_limits<std::uint64_t>::max()
+             : piece.Start + piece.Size;
+}
+
+/// The fields of a disk that a group's copy of it holds as the machine's list does.
+constexpr Por::Name IdentityFields[] = {"Size",  "SectorSize", "NtNumber",
+                                        "Strid", "DiskGuid",   "BaseSchema"};
+
+/// A piece of a space, where the space is listed.
+struct Placed {
+  const Space* Owner;
+  std::size_t Index;
+  const SubDisk* Piece;
+};
+
+class Check {
+public:
+  Check(bool source, std::vector<Fault>& out) : Source(source), Out(out) {}
+
+  void Run(const Computer& machine) {
+    for (const auto& disk : machine.Disks) {
+      if (disk)
+        DisksOfId[disk->ID].push_back(disk.get());
+    }
+    const bool twinDisks =
+        std::ranges::any_of(DisksOfId, [](const auto& each) { return each.second.size() > 1; });
+    if (!twinDisks)
+      CheckGroupDisks(machine);
+    const std::vector<Placed> pieces = CheckListing(machine);
+    if (!twinDisks)
+      CheckBounds(pieces);
+    CheckOverlaps(pieces);
+    if (!twinDisks)
+      CheckDiskLists(machine, pieces);
+  }
+
+private:
+  void Add(std::string key, std::u16string text) {
+    Out.push_back({(Source ? "source " : "target ") + key, std::move(text)});
+  }
+
+  std::u16string Name(const Space& space) const {
+    const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+    const std::u16string name =
+        space.SpaceVolume ? Format(Msg::NewViewItemVolume, space.SpaceVolume->Strid, space.ID)
+                          : Format(Msg::NewViewItemFree, space.ID, first ? first->DiskID : 0,
+                                   first ? first->Start : 0);
+    return Source ? Format(Msg::NewViewItemOfSource, name) : name;
+  }
+
+  const Disk* OnlyDisk(std::uint32_t id) const {
+    const auto found = DisksOfId.find(id);
+    return found == DisksOfId.end() ? nullptr : found->second.front();
+  }
+
+  /// A group's disks are copies of the machine's, of the same number, strid, size and scheme.
+  void CheckGroupDisks(const Computer& machine) {
+    for (const auto& group : machine.Groups) {
+      if (!group)
+        continue;
+      for (const auto& listed : group->Disks) {
+        if (!listed)
+          continue;
+        const Disk* own = OnlyDisk(listed->ID);
+        if (!own) {
+          Add(GroupKey(*group) + " lists unknown disk " + std::to_string(listed->ID),
+              Format(Msg::NewViewGroupDiskUnknown, listed->ID, group->ID));
+          continue;
+        }
+        // What names the disk and measures it: a group's copy that tells another of these
+        // would have a command act on another disk, or on room that is not there.
+        Por::Unit copy = Por::Serialization::SerializeToUnit(*listed);
+        Por::Unit original = Por::Serialization::SerializeToUnit(*own);
+        for (const Por::Name field : IdentityFields) {
+          const Por::Unit* in = copy.FindProperty(field);
+          const Por::Unit* of = original.FindProperty(field);
+          if (!in || !of || *in == *of)
+            continue;
+          CompareFields(*in, *of, [&](std::string, std::u16string was, std::u16string is) {
+            const std::u16string both =
+                Format(Msg::NewViewDiskChanged, listed->NtNumber, listed->ID, listed->Strid,
+                       listed->Size, own->NtNumber, own->Strid, own->Size);
+            Add(GroupKey(*group) + " disk " + std::to_string(listed->ID) + " " + std::string(field),
+                Format(Msg::NewViewGroupDiskOther, both, group->ID,
+                       Common::Utf8ToUtf16(std::string(field)), was, is));
+          });
+        }
+      }
+    }
+  }
+
+  /// Each space once, in the group that it names; returns the pieces of the spaces, each once.
+  std::vector<Placed> CheckListing(const Computer& machine) {
+    std::map<std::pair<std::uint32_t, std::string>, const DiskGroup*> seen;
+    std::vector<std::pair<const DiskGroup*, const Space*>> once;
+    for (const auto& group : machine.Groups) {
+      for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
+        if (!space)
+          continue;
+        const std::string key = SpaceKey(*space);
+        const auto [first, added] = seen.emplace(std::pair(space->ID, key), group.get());
+        if (added)
+          once.emplace_back(group.get(), space.get());
+        else
+          Add("twice " + key,
+              Format(Msg::NewViewSpaceTwice, Name(*space), first->second->ID, group->ID));
+      }
+    }
+    std::vector<Placed> pieces;
+    for (const auto& [group, space] : once) {
+      if (space->GroupID != group->ID) {
+        const auto named = std::ranges::find_if(machine.Groups, [&](const auto& other) {
+          return other && other->ID == space->GroupID;
+        });
+        const std::string naming = named == machine.Groups.end()
+                                       ? "#" + std::to_string(space->GroupID)
+                                       : GroupKey(**named);
+        Add(SpaceKey(*space) + " in " + GroupKey(*group) + " names " + naming,
+            Format(Msg::NewViewSpaceGroupOther, Name(*space), group->ID, space->GroupID));
+      }
+      for (std::size_t i = 0; i < space->SubDisks.size(); ++i) {
+        const SubDisk* piece = space->SubDisks[i].get();
+        if (!piece)
+          continue;
+        pieces.push_back({space, i, piece});
+        // A group's spaces are made of pieces of its own disks.
+        if (DisksOfId.contains(piece->DiskID) &&
+            std::ranges::none_of(
+                group->Disks, [&](const auto& disk) { return disk && disk->ID == piece->DiskID; }))
+          Add(SpaceKey(*space) + " piece " + std::to_string(i) + " outside " + GroupKey(*group),
+              Format(Msg::NewViewPieceOutsideGroup, Name(*space), piece->DiskID, i, group->ID));
+      }
+    }
+    return pieces;
+  }
+
+  void CheckBounds(const std::vector<Placed>& pieces) {
+    for (const Placed& each : pieces) {
+      const SubDisk& piece = *each.Piece;
+      const std::string key = SpaceKey(*each.Owner) + " piece " + std::to_string(each.Index);
+      const Disk* disk = OnlyDisk(piece.DiskID);
+      if (!disk) {
+        Add(key + " on unknown disk " + std::to_string(piece.DiskID),
+            Format(Msg::NewViewPieceNoDisk, Name(*each.Owner), piece.DiskID, each.Index));
+      } else if (piece.Size > disk->Size || piece.Start > disk->Size - piece.Size) {
+        Add(key + " past " + std::to_string(piece.Start) + "+" + std::to_string(piece.Size) +
+                " of " + std::to_string(disk->Size),
+            Format(Msg::NewViewPiecePastEnd, Name(*each.Owner), disk->NtNumber, disk->ID,
+                   each.Index, piece.Start, piece.Size, disk->Size));
+      }
+    }
+  }
+
+  void CheckOverlaps(const std::vector<Placed>& pieces) {
+    std::map<std::uint32_t, std::vector<const Placed*>> byDisk;
+    for (const Placed& each : pieces) {
+      if (each.Piece->Size > 0)
+        byDisk[each.Piece->DiskID].push_back(&each);
+    }
+    for (auto& [diskId, onDisk] : byDisk) {
+      std::ranges::stable_sort(onDisk, {}, [](const Placed* each) { return each->Piece->Start; });
+      const Placed* reaching = nullptr;
+      for (const Placed* each : onDisk) {
+        if (reaching && each->Piece->Start < EndOf(*reaching->Piece)) {
+          const Disk* disk = OnlyDisk(diskId);
+          Add("overlap " + std::to_string(diskId) + " " + SpaceKey(*reaching->Owner) + " " +
+                  SpaceKey(*each->Owner),
+              Format(Msg::NewViewPiecesOverlap, Name(*reaching->Owner), Name(*each->Owner),
+                     disk ? disk->NtNumber : 0, diskId, EndOf(*reaching->Piece),
+                     each->Piece->Start));
+        }
+        if (!reaching || EndOf(*each->Piece) > EndOf(*reaching->Piece))
+          reaching = each;
+      }
+    }
+  }
+
+  /// A disk's SubDisks are the pieces that the spaces have on it, of any number of bytes but none.
+  void CheckDiskLists(const Computer& machine, const std::vector<Placed>& pieces) {
+    for (const auto& disk : machine.Disks) {
+      if (!disk)
+        continue;
+      std::multiset<std::pair<std::uint64_t, std::uint64_t>> listed;
+      for (const auto& piece : disk->SubDisks) {
+        if (piece && piece->Size > 0)
+          listed.emplace(piece->Start, piece->Size);
+      }
+      for (const Placed& each : pieces) {
+        const SubDisk& piece = *each.Piece;
+        if (piece.DiskID != disk->ID || piece.Size == 0)
+          continue;
+        const auto found = listed.find({piece.Start, piece.Size});
+        if (found != listed.end()) {
+          listed.erase(found);
+          continue;
+        }
+        Add("unlisted " + std::to_string(disk->ID) + " " + SpaceKey(*each.Owner) + " " +
+                std::to_string(piece.Start) + "+" + std::to_string(piece.Size),
+            Format(Msg::NewViewDiskPieceUnlisted, disk->NtNumber, disk->ID, Name(*each.Owner),
+                   piece.Start, piece.Size));
+      }
+      for (const auto& [start, size] : listed) {
+        Add("extra " + std::to_string(disk->ID) + " " + std::to_string(start) + "+" +
+                std::to_string(size),
+            Format(Msg::NewViewDiskPieceExtra, disk->NtNumber, disk->ID, start, size));
+      }
+    }
+  }
+
+  bool Source;
+  std::vector<Fault>& Out;
+  std::map<std::uint32_t, std::vector<const Disk*>> DisksOfId;
+};
+
+std::vector<Fault> FaultsOf(const View& view) {
+  std::vector<Fault> faults;
+  if (view.Target)
+    Check(false, faults).Run(*view.Target);
+  if (view.Source)
+    Check(true, faults).Run(*view.Source);
+  return faults;
+}
+
+}  // namespace
+
+void RequireViewCanExist(const View* sent, const View* answered,
+                         const std::function<std::u16string()>& asked) {
+  if (!answered)
+    return;
+  const std::vector<Fault> faults = FaultsOf(*answered);
+  if (faults.empty())
+    return;
+  std::set<std::string> before;
+  if (sent) {
+    for (Fault& fault : FaultsOf(*sent))
+      before.insert(std::move(fault.Key));
+  }
+  for (const Fault& fault : faults) {
+    if (!before.contains(fault.Key))
+      throw Common::Error(Code::NewViewContradicted,
+                          Format(Msg::NewViewContradicted, asked(), fault.Text));
+  }
+}
+
+}  // namespace DiskManagement

@@ -1,0 +1,73 @@
+#include "files/file/unix/byte_spool.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "base/common/error_text.h"
+#include "base/common/text_conversion.h"
+#include "files/file/file_error.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/temporary_folder.h"
+
+namespace FileSystem {
+namespace {
+
+std::string Taken(ByteSpool& spool) {
+  std::string bytes;
+  spool.TakeAll([&](std::string_view piece) {
+    EXPECT_LE(piece.size(), ByteSpool::MemoryBound);
+    bytes += piece;
+  });
+  return bytes;
+}
+
+/// Lines of a few lengths, so that the bound falls within one.
+std::string Lines(std::size_t count) {
+  std::string lines;
+  for (std::size_t number = 0; number < count; ++number)
+    lines += "row " + std::to_string(number) + std::string(number % 17, '.') + '\n';
+  return lines;
+}
+
+TEST(ByteSpool, GivesBackEveryByteInOrderAndKeepsTheRestBeyondItsBoundInAFileWithoutName) {
+  const Testing::TemporaryFolder runtime;
+  const Testing::ScopedVariable folder("XDG_RUNTIME_DIR", runtime.Path());
+  ByteSpool spool;
+  spool.Append("a few");
+  spool.Append(" bytes\n");
+  EXPECT_FALSE(spool.HasFile());
+  EXPECT_EQ(Taken(spool), "a few bytes\n");
+
+  // A piece larger than the whole bound, among many beyond it.
+  const std::string before = Lines(60000);
+  const std::string wide(ByteSpool::MemoryBound + 3, 'w');
+  const std::string after = Lines(30000);
+  for (const std::string* each : {&before, &wide, &after}) {
+    for (std::size_t at = 0; at < each->size(); at += 4096)
+      spool.Append(std::string_view(*each).substr(at, 4096));
+  }
+  EXPECT_TRUE(spool.HasFile());
+  EXPECT_TRUE(std::filesystem::is_empty(runtime.Path()));
+  EXPECT_EQ(Taken(spool), before + wide + after);
+  EXPECT_FALSE(spool.HasFile());
+  EXPECT_EQ(Taken(spool), "");
+}
+
+TEST(ByteSpool, FailsNamingTheFolderWhereItCannotKeepTheRest) {
+  const Testing::ScopedVariable folder("XDG_RUNTIME_DIR", "/nonexistent/runtime");
+  ByteSpool spool;
+  try {
+    spool.Append(Lines(100000));
+    ADD_FAILURE() << "The bytes were kept.";
+  } catch (const Common::Error& failure) {
+    // The folder that is not there.
+    EXPECT_EQ(failure.GetCode(), Code::NotFound);
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(failure)),
+                testing::HasSubstr("/nonexistent/runtime"));
+  }
+}
+
+}  // namespace
+}  // namespace FileSystem
