@@ -143,7 +143,7 @@ void SetSourceAndApply(RemoteAccess& target, const std::u16string& sliceUri,
       .ID = 0, .SliceUri = sliceUri, .Password = archivePassword, .LoginCredentials = credentials};
   Binding::NewView<DiskManagement::View> sourced(view);
   Call(target, Manager::MakeSetSourceRequest(sourced, backup));
-  view = sourced.Hold(DiskManagement::SourceSetting{sliceUri});
+  view = sourced.Hold(DiskManagement::SourceSetting{backup});
   RequireDiskView(view, true);
   const Context asked = context;
   Binding::NewView<DiskManagement::View> applied(view);

@@ -55,7 +55,7 @@ void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Ob
   // A mapping of fewer disks than the backup has is refused as such, before its view is held.
   if (checkpoints.size() < view->Source->Disks.size())
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
-  view = mapped.Hold(DiskManagement::DiskAutomapping{checkpoints});
+  view = mapped.Hold(DiskManagement::DiskAutomapping{sources, checkpoints});
   CommandLine::RequireDiskView(view, /*withSource=*/true);
 }
 
@@ -71,7 +71,7 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
   Binding::NewView<DiskManagement::View> mapped(view);
   RunAutomap(MakeAutomapVolumesRequest(mapped, sources, settings, volumes, mbrs), target,
              Code::VolumesNotMapped, Msg::VolumesNotMapped);
-  view = mapped.Hold(DiskManagement::VolumeAutomapping{volumes, mbrs});
+  view = mapped.Hold(DiskManagement::VolumeAutomapping{sources, settings, volumes, mbrs});
 }
 
 void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,

@@ -42,7 +42,7 @@ void SetSource(DiskViewPtr& view, const SourceOptions& source, RemoteAccess& tar
   const ComputerIdentifier identifier = MakeSourceIdentifier(source);
   Binding::NewView<DiskManagement::View> sourced(view);
   RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(sourced, identifier), target);
-  view = sourced.Hold(DiskManagement::SourceSetting{identifier.SliceUri});
+  view = sourced.Hold(DiskManagement::SourceSetting{identifier});
 }
 
 void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
@@ -56,7 +56,7 @@ void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
   Binding::NewView<DiskManagement::View> set(view);
   RunRequest(DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings),
              target);
-  view = set.Hold(DiskManagement::Setting::RecoveryOptions);
+  view = set.Hold(DiskManagement::RecoverySetting{settings});
 }
 
 void ApplyDrivers(const MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {

@@ -156,7 +156,7 @@ TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) 
 
   EXPECT_THAT(ScriptLines(view),
               ElementsAre("Apply code=2 target=104 offset=5242880 size=26214400 result=204",
-                          "Apply code=1 target=205 result=305"));
+                          "Apply code=1 target=205 fs=FS_FAT32 result=305"));
   EXPECT_EQ(Disks.FindView(1)->Script, view->Script);
   EXPECT_EQ(GetView(Target, {})->Target->Groups.at(0)->Spaces.size(), 4u);
 }
@@ -184,10 +184,12 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, view);
   std::vector<Checkpoint> volumes;
   std::vector<Checkpoint> mbrs;
-  ASSERT_FALSE(Plan(view, VolumeAutomapping{volumes, mbrs}, [&](auto& mapped) {
-    return Manager::MakeAutomapVolumesRequest(
-        mapped, {{u"", 10002u}, {u"backed-up-E", std::nullopt}}, {}, volumes, mbrs);
-  }));
+  const std::list<Object> sources{{u"", 10002u}, {u"backed-up-E", std::nullopt}};
+  const VolumesAutomapOptions ontoVolumes{.AllowMapToExistingVolumes = true};
+  ASSERT_FALSE(
+      Plan(view, VolumeAutomapping{sources, ontoVolumes, volumes, mbrs}, [&](auto& mapped) {
+        return Manager::MakeAutomapVolumesRequest(mapped, sources, ontoVolumes, volumes, mbrs);
+      }));
   ASSERT_EQ(volumes.size(), 2u);
   EXPECT_THAT(mbrs, IsEmpty());
   // Volume 1 finds its number on disk 1; volume 3 has none there, and takes the free space.
@@ -247,12 +249,15 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
           }
           if (planned) {
             view = std::make_shared<View>(*view);
-            view->Script += "AutomapVolumes\n";
+            view->Script += "AutomapVolumes 10002->102 10003->" + std::to_string(second) + "\n";
           }
         });
   };
   const std::pair<std::pair<bool, std::uint32_t>, std::string> volumeCases[] = {
-      {{true, 104}, ""},
+      // Laid over the zone, the backup's volume would keep the zone's file system.
+      {{true, 104},
+       "holds the volume 'vol-1-2' (space 104) with SpaceVolume.VolumeFileSystem.FSType "
+       "'FS_FAT32', where the change implies 'FS_NTFS'"},
       {{false, 102},
        "Asked to map the volumes onto the target, the disk manager answered with a view that plans "
        "nothing more than the view that was sent"},
@@ -265,10 +270,11 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
     DiskViewPtr view = opened;
     std::vector<Checkpoint> volumes;
     std::vector<Checkpoint> mbrs;
+    const std::list<Object> sources{{u"", 10002u}, {u"", 10003u}};
+    const VolumesAutomapOptions ontoVolumes{.AllowMapToExistingVolumes = true};
     const Common::Error result = ErrorOf([&] {
-      Plan(view, VolumeAutomapping{volumes, mbrs}, [&](auto& mapped) {
-        return Manager::MakeAutomapVolumesRequest(mapped, {{u"", 10002u}, {u"", 10003u}}, {},
-                                                  volumes, mbrs);
+      Plan(view, VolumeAutomapping{sources, ontoVolumes, volumes, mbrs}, [&](auto& mapped) {
+        return Manager::MakeAutomapVolumesRequest(mapped, sources, ontoVolumes, volumes, mbrs);
       }).ThrowIfFailed();
     });
     ExpectTakenOrRefused(result, refusal);
@@ -283,9 +289,10 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
   });
   DiskViewPtr view = opened;
   std::vector<Checkpoint> checkpoints;
+  const std::list<Object> disks{{u"", 1u}};
   const Common::Error result = ErrorOf([&] {
-    Plan(view, DiskAutomapping{checkpoints}, [&](auto& mapped) {
-      return Manager::MakeAutomapDisksRequest(mapped, {{u"", 1u}}, {}, checkpoints);
+    Plan(view, DiskAutomapping{disks, checkpoints}, [&](auto& mapped) {
+      return Manager::MakeAutomapDisksRequest(mapped, disks, {}, checkpoints);
     }).ThrowIfFailed();
   });
   ExpectTakenOrRefused(result,

@@ -52,6 +52,8 @@ std::u16string ChangeAsked(const View*, const PartitionPlan& change) {
   const Context& context = change.Asked;
   if (!context.TargetSpaceId)
     return Format(Msg::NewViewContextAsked);
+  if (context.FileSystemType && !context.Size)
+    return Format(Msg::NewViewFileSystemAsked, *context.TargetSpaceId, *context.FileSystemType);
   return context.Size
              ? Format(Msg::NewViewPartitionSizeAsked, *context.TargetSpaceId, *context.Size)
              : Format(Msg::NewViewPartitionAsked, *context.TargetSpaceId);
@@ -63,13 +65,15 @@ std::u16string ChangeAsked(const View* sent, const DiskConversion& change) {
 }
 
 std::u16string ChangeAsked(const View*, const SourceSetting& change) {
-  return Format(Msg::NewViewSourceAsked, change.SliceUri);
+  return Format(Msg::NewViewSourceAsked, change.Backup.SliceUri);
+}
+
+std::u16string ChangeAsked(const View*, const RecoverySetting&) {
+  return Format(Msg::NewViewOptionsAsked);
 }
 
 std::u16string ChangeAsked(const View*, Setting change) {
-  return Format(change == Setting::RecoveryOptions ? Msg::NewViewOptionsAsked
-                : change == Setting::Drivers       ? Msg::NewViewDriversAsked
-                                                   : Msg::NewViewSelectionAsked);
+  return Format(change == Setting::Drivers ? Msg::NewViewDriversAsked : Msg::NewViewSelectionAsked);
 }
 
 std::u16string ChangeAsked(const View*, const DiskAutomapping&) {

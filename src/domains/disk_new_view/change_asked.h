@@ -13,6 +13,7 @@ std::u16string ChangeAsked(const View* sent, const SpaceDeletion& change);
 std::u16string ChangeAsked(const View* sent, const PartitionPlan& change);
 std::u16string ChangeAsked(const View* sent, const DiskConversion& change);
 std::u16string ChangeAsked(const View* sent, const SourceSetting& change);
+std::u16string ChangeAsked(const View* sent, const RecoverySetting& change);
 std::u16string ChangeAsked(const View* sent, Setting change);
 std::u16string ChangeAsked(const View* sent, const DiskAutomapping& change);
 std::u16string ChangeAsked(const View* sent, const VolumeAutomapping& change);

@@ -1,38 +1,33 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
 #include "interfaces/disk.h"
 
-// The kinds of change that the disk manager answers with a new view, as the caller planned each,
-// with what the view answered must show of it. What else each may change is its allowance
-// (change_allowance.h).
+// The kinds of change that the disk manager answers with a new view, each as the caller sent it:
+// what the request asked, and what of its answer beside the view the caller has read. From these
+// alone the hold computes what the view answered must be (change_expectation.h).
 
 namespace DiskManagement {
 
 /// Disk `Source` of the view's source (of its target, in a view without a source) copied onto
-/// disk `Target` of the target: the target holds as many volumes as the source, within its size,
-/// and holds them otherwise than it did unless it held them as the source's already. The MBR alone
-/// changes no volume.
+/// disk `Target` of the target, or only its MBR.
 struct DiskCopy {
   std::uint32_t Source = 0;
   std::uint32_t Target = 0;
   bool MbrOnly = false;
 };
 
-/// The volume of space `Space` deleted: no space holds it any more.
+/// The volume of space `Space` deleted.
 struct SpaceDeletion {
   std::uint32_t Space = 0;
 };
 
-/// The context sent to Apply, and the one that it answered: the space of its `ResultPartitionId`
-/// holds a volume, on a disk of the space asked, of the size and file system asked where they
-/// were. A volume put there, from the source or new, is in the view's plan; a revision of the one
-/// there may ask for what it is already, and need not be, but answered without a result it leaves
-/// that volume once in the view, of the size asked. A context that names no space plans nothing,
-/// and changes no disk.
+/// The context sent to Apply, and the one that it answered, whose `ResultPartitionId` names the
+/// space that the change made or revised.
 struct PartitionPlan {
   const Context& Asked;
   const Context& Answered;
@@ -44,24 +39,31 @@ struct DiskConversion {
   std::u16string Scheme;
 };
 
-/// The view's source read from the backup: the view has one.
+/// The view's source read from the backup that the identifier names, with the password and the
+/// logon sent.
 struct SourceSetting {
-  std::u16string SliceUri;
+  ComputerIdentifier Backup;
 };
 
-/// The sources mapped onto the target by the disk manager itself, as its checkpoints answer them:
-/// the request has held each checkpoint to its place. A mapping that answers a checkpoint has
-/// written it into the view's plan, and the space that a volume became holds a volume in the view
-/// answered; one that answers none maps nothing, which its caller refuses by the count.
+/// The options of the recovery, as sent.
+struct RecoverySetting {
+  RestoreBackupOptions Options;
+};
+
+/// A setting that changes nothing of the view.
+enum class Setting { Drivers, Selection };
+
+/// The sources sent to a mapping by the disk manager itself, with the checkpoints that it
+/// answered, which the request has held to their places.
 struct DiskAutomapping {
+  const std::list<Object>& Sources;
   const std::vector<Checkpoint>& Checkpoints;
 };
 struct VolumeAutomapping {
+  const std::list<Object>& Sources;
+  const VolumesAutomapOptions& Options;
   const std::vector<Checkpoint>& Volumes;
   const std::vector<Checkpoint>& Mbrs;
 };
-
-/// A setting that changes no disk.
-enum class Setting { RecoveryOptions, Drivers, Selection };
 
 }  // namespace DiskManagement

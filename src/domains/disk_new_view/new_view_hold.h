@@ -3,52 +3,32 @@
 #include <memory>
 #include <string>
 
-#include "domains/disk_new_view/change_allowance.h"
 #include "domains/disk_new_view/change_asked.h"
+#include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/change_kinds.h"
 #include "domains/disk_new_view/view_validity.h"
 #include "requests/binding/new_view.h"
 
 // What the disk manager's answer to a change must hold before anything of it is taken. The view
-// answered is held as a whole to the view sent: it shows the change planned, as each kind of
-// change says (change_kinds.h), and differs from the view sent in nothing else than its kind
-// allows (change_allowance.h), item by item and field by field, with the plan sent followed by
-// lines of the change alone. Otherwise Hold throws Code::NewViewContradicted, which names what was
-// asked and what the view answered holds instead.
+// answered holds every disk that the view sent held, as it was, and is otherwise the view that the
+// change implies (change_expectation.h), item by item and field by field, with the plan sent
+// followed by exactly the change's own lines. Otherwise Hold throws Code::NewViewContradicted,
+// which names what was asked, the item and the field, the value implied and the value answered.
 
 template <>
 struct Binding::ViewHold<DiskManagement::View> {
   using ViewPtr = std::shared_ptr<DiskManagement::View>;
 
-  template <DiskManagement::HasAllowance Change>
+  template <DiskManagement::HasExpectation Change>
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change) {
     DiskManagement::RequireViewCanExist(sent.get(), answered.get(), [&] {
       return DiskManagement::ChangeAsked(sent.get(), change);
     });
     static const DiskManagement::View None;
-    const std::u16string asked = Done(sent, answered, change);
     const DiskManagement::View& before = sent ? *sent : None;
-    DiskManagement::RequireOnlyAllowed(before, *answered, asked,
-                                       DiskManagement::AllowanceOf(before, *answered, change));
+    const DiskManagement::Expectation expected =
+        DiskManagement::ExpectationOf(before, answered ? *answered : None, change);
+    DiskManagement::RequireExpected(sent.get(), answered.get(), expected);
     return answered;
   }
-
-private:
-  // Each holds the view answered to showing the change, and returns how a refusal names it.
-  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
-                             const DiskManagement::DiskCopy& change);
-  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
-                             const DiskManagement::SpaceDeletion& change);
-  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
-                             const DiskManagement::PartitionPlan& change);
-  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
-                             const DiskManagement::DiskConversion& change);
-  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
-                             const DiskManagement::SourceSetting& change);
-  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
-                             DiskManagement::Setting change);
-  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
-                             const DiskManagement::DiskAutomapping& change);
-  static std::u16string Done(const ViewPtr& sent, const ViewPtr& answered,
-                             const DiskManagement::VolumeAutomapping& change);
 };

@@ -536,7 +536,7 @@ TEST_F(Zone, TakesTheFreeSpaceBeforeAVolumeOnlyWhereItLiesBeforeIt) {
       std::swap(spaces[0], spaces[1]);
   });
   EXPECT_THAT(Halvcmd("resize hsz --hsz_size=60mb --volume=2-1"),
-              FailedWith(0x952720, "right before space 205, which does not begin where it ends"));
+              FailedWith(0x952730, "holds the volume 'vol-2-1' (space 105) with PlaceInGroup 1"));
   // The zone's own step alone was asked, and nothing moved E.
   EXPECT_THAT(Service.GetCalls(DiskManager::Apply), SizeIs(1));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());

@@ -460,7 +460,9 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
                      placed += 2;
                    }
                    view = std::make_shared<View>(*view);
-                   view->Script += "AutomapVolumes\n";
+                   view->Script += "AutomapVolumes " + std::to_string(BackupData) + "->" +
+                                   std::to_string(MachineC) + " " + std::to_string(BackupC) + "->" +
+                                   std::to_string(MachineC + 2) + "\n";
                  });
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=50mb --recovery_mode=full"), Succeeded());
 
@@ -531,7 +533,10 @@ TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
       volumes.push_back(
           {.Contexts = {std::make_shared<Context>(Context{.SourceSpaceId = source.ID})}});
     view = std::make_shared<View>(*view);
-    view->Script += "AutomapVolumes\n";
+    view->Script += "AutomapVolumes";
+    for (const Object& source : sources)
+      view->Script += " " + std::to_string(source.ID.value_or(0));
+    view->Script += "\n";
   });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --size=5mb"),
               FailedWith(0x1510058, "Failed to map volumes automatically."));
@@ -541,7 +546,8 @@ TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
   Service.Handle(Apply, [](ViewPtr& view, Context& context) {
     view = std::make_shared<View>(*view);
     if (context.TargetSpaceId)
-      view->Script += "Apply target=" + std::to_string(*context.TargetSpaceId) + "\n";
+      view->Script += "Apply code=0 target=" + std::to_string(*context.TargetSpaceId) +
+                      " source=" + std::to_string(context.SourceSpaceId.value_or(0)) + "\n";
   });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --target_volume=1-1"),
               FailedWith(0x151001E, "Failed to find volume ID by the volume's number."));

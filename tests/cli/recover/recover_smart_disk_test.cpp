@@ -164,7 +164,10 @@ TEST_F(RecoverSmartDisk, HasTheDiskManagerMapWhatThePatternsNameWhenNoTargetIsGi
                     std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
                    volumes.resize(sources.size());
                    view = std::make_shared<View>(*view);
-                   view->Script += "AutomapVolumes\n";
+                   view->Script += "AutomapVolumes";
+                   for (const Object& source : sources)
+                     view->Script += " " + std::to_string(source.ID.value_or(0));
+                   view->Script += "\n";
                  });
   ASSERT_THAT(Halvcmd(Recover + "--volume=C,1-2 --boot_mode=uefi --recovery_mode=incremental"),
               Succeeded());

@@ -121,6 +121,60 @@ Holder Holding(const Change& change) {
 const Context ResizeSrv{.Size = 50 * MiB, .TargetSpaceId = 106u, .Code = 2};
 const Context ResizedSrv{
     .Size = 50 * MiB, .TargetSpaceId = 106u, .ResultPartitionId = 206u, .Code = 2};
+const Context Reformat{.FileSystemType = u"FS_EXT3FS", .TargetSpaceId = 106u, .Code = 2};
+const Context Reformatted{
+    .FileSystemType = u"FS_EXT3FS", .TargetSpaceId = 106u, .ResultPartitionId = 206u, .Code = 2};
+const Context Create{
+    .Size = 20 * MiB, .FileSystemType = u"FS_FAT32", .TargetSpaceId = 107u, .Code = 1};
+const Context Created{.Size = 20 * MiB,
+                      .FileSystemType = u"FS_FAT32",
+                      .TargetSpaceId = 107u,
+                      .ResultPartitionId = 207u,
+                      .Code = 1};
+const Context SrvCreated{.Size = 20 * MiB,
+                         .FileSystemType = u"FS_FAT32",
+                         .TargetSpaceId = 107u,
+                         .ResultPartitionId = 206u,
+                         .Code = 1};
+
+/// srv given ext3.
+void ExtThree(View& view) {
+  SpaceOf(view, u"srv").SpaceVolume->VolumeFileSystem =
+      std::make_shared<FileSystem>(FileSystem{.FSType = u"FS_EXT3FS"});
+}
+
+/// The new volume of disk 2 made FAT32.
+void NewIsFat(View& view) {
+  SpaceOf(view, u"new").SpaceVolume->VolumeFileSystem =
+      std::make_shared<FileSystem>(FileSystem{.FSType = u"FS_FAT32"});
+}
+
+/// The source read from arl:/b, with its password.
+void ReadB(View& view) {
+  view.Source = Build(Machine(), 10000);
+  view.SourceArchiveUri = u"arl:/b";
+  view.Password = u"secret";
+}
+
+/// The copies on disk 3 laid 2 MiB further in, and the room before them free.
+void ShiftCopies(View& view) {
+  for (std::u16string_view strid : {u"boot-3", u"sys-3"})
+    SpaceOf(view, strid).SubDisks[0]->Start += 2 * MiB;
+  DiskGroup& group = *view.Target->Groups[2];
+  Space& rest = *group.Spaces.back();
+  rest.SubDisks[0]->Start += 2 * MiB;
+  rest.SubDisks[0]->Size -= 2 * MiB;
+  rest.Size -= 2 * MiB;
+  auto head = std::make_shared<Space>(rest);
+  head->ID = 299;
+  head->SubDisks = {std::make_shared<SubDisk>(SubDisk{.DiskID = 3, .Start = MiB, .Size = 2 * MiB})};
+  head->Size = 2 * MiB;
+  group.Spaces.insert(group.Spaces.begin(), head);
+  auto& pieces = view.Target->Disks[2]->SubDisks;
+  pieces.clear();
+  for (const auto& space : group.Spaces)
+    pieces.push_back(std::make_shared<SubDisk>(*space->SubDisks[0]));
+}
 
 /// Disk 3 laid as disk 1, under strids of its own, as the copy plans it.
 std::vector<DiskShape> Copied() {
@@ -144,6 +198,18 @@ std::vector<DiskShape> SrvDeleted() {
 std::vector<DiskShape> SrvResized() {
   std::vector<DiskShape> disks = Machine();
   DiskOf(disks, 2).Spaces = {{u"srv", 1, 50}, {u"", 51, 49}};
+  return disks;
+}
+
+/// srv of 50 MiB, its 40 MiB of data kept: 10 MiB of it free.
+void SrvHasRoom(View& view) {
+  SpaceOf(view, u"srv").FreeSpace = 10 * MiB;
+}
+
+/// A new volume of 20 MiB at the start of the free space of disk 2.
+std::vector<DiskShape> NewOnDisk2() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 2).Spaces = {{u"srv", 1, 40}, {u"new", 41, 20}, {u"", 61, 39}};
   return disks;
 }
 
@@ -171,7 +237,11 @@ std::shared_ptr<Context> Mapping(std::uint32_t source, std::uint32_t target,
 /// The backup's volume 10002 onto the free space of disk 2, and disk 10001 onto disk 3.
 const std::vector<Checkpoint> MappedVolume{{.Contexts = {Mapping(10002, 107, 207)}}};
 const std::vector<Checkpoint> NoMbrs;
+const std::list<Object> MappedSources{{.ID = 10002u}};
+const std::list<Object> MappedDiskSources{{.ID = 10001u}};
+const VolumesAutomapOptions VolumeOptions{};
 const std::vector<Checkpoint> MappedDisk{{.Contexts = {Mapping(10001, 3, std::nullopt)}}};
+const std::vector<Checkpoint> OntoSrv{{.Contexts = {Mapping(10002, 106, 206)}}};
 
 /// Data laid into the free space of disk 2, as the volume mapped there; boot given the letter.
 std::function<ViewPtr()> MapData(const std::u16string& bootLetter) {
@@ -202,6 +272,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
   const Holder resize = Holding(PartitionPlan{ResizeSrv, ResizedSrv});
   const Context withoutResult = ResizeSrv;
   const Holder revision = Holding(PartitionPlan{ResizeSrv, withoutResult});
+  const Holder sourcing = Holding(SourceSetting{{.SliceUri = u"arl:/b", .Password = u"secret"}});
   const Case cases[] = {
       // The copy: disk 3 laid as disk 1, and nothing else.
       {"copy", copy, answer(Copied(), "CopyDisk 1 3\n"), ""},
@@ -215,14 +286,39 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       {"copy, a plan step beside it", copy, answer(Copied(), "CopyDisk 1 3\nDelete 106\n"),
        "adds the line 'Delete 106' to the plan, which is not a line of this change"},
       {"copy, its line naming a third disk", copy, answer(Copied(), "CopyDisk 1 2\n"),
-       "adds the line 'CopyDisk 1 2' to the plan, which names object 2, no item of this change"},
+       "adds the line 'CopyDisk 1 2' to the plan, whose word 3 is '2' where the change implies "
+       "'3'"},
+      {"copy, its line onto the source", copy, answer(Copied(), "CopyDisk 3 1\n"),
+       "adds the line 'CopyDisk 3 1' to the plan, whose word 2 is '3' where the change implies "
+       "'1'"},
+      {"copy, its line repeated", copy, answer(Copied(), "CopyDisk 1 3\nCopyDisk 1 3\n"),
+       "adds the line 'CopyDisk 1 3' to the plan, which is not a line of this change"},
+      {"copy, its line unended", copy,
+       answer(Copied(), "", [](View& view) { view.Script += "CopyDisk 1 3"; }),
+       "ends its plan with 'CopyDisk 1 3', which no line feed ends"},
+      {"copy, a copied volume given a piece on disk 2", copy,
+       answer(Copied(), "CopyDisk 1 3\n",
+              [](View& view) {
+                SpaceOf(view, u"boot-3").SubDisks.push_back(std::make_shared<SubDisk>(
+                    SubDisk{.DiskID = 2, .Start = 41 * MiB, .Size = MiB}));
+              }),
+       "lays the volume 'boot-3' (space 209) on the disk of ID 2"},
+      {"copy, a copied volume of another file system", copy,
+       answer(Copied(), "CopyDisk 1 3\n",
+              [](View& view) {
+                SpaceOf(view, u"sys-3").SpaceVolume->VolumeFileSystem =
+                    std::make_shared<FileSystem>(FileSystem{.FSType = u"FS_FAT32"});
+              }),
+       "holds the volume 'sys-3' (space 210) with SpaceVolume.VolumeFileSystem"},
+      {"copy, the copies further into the disk, which is the service's", copy,
+       answer(Copied(), "CopyDisk 1 3\n", ShiftCopies), ""},
       {"copy, the plan sent rewritten", copy,
        answer(Copied(), "", [](View& view) { view.Script = "CopyDisk 1 3\n"; }),
        "does not begin its plan with the plan that was sent"},
       {"copy, the target's interface changed", copy,
        answer(Copied(), "CopyDisk 1 3\n",
               [](View& view) { view.Target->Disks[2]->InterfaceType = u"SCSI"; }),
-       ""},
+       "holds disk 3 (ID 3) with InterfaceType 'SCSI', where the view sent held ''"},
       {"copy, the source's interface changed", copy,
        answer(Copied(), "CopyDisk 1 3\n",
               [](View& view) { view.Target->Disks[0]->InterfaceType = u"SCSI"; }),
@@ -232,13 +328,17 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        "holds the view with VerifyAfter true, where the view sent held false"},
       // A target that held two volumes already, answered as it was.
       {"copy reported, the target as it was", copy, answer(TwoOnDisk3(), "CopyDisk 1 3\n"),
-       "holds disk 3 (ID 3) with its volumes as they were, none laid as those of disk 1 (ID 1)",
+       "holds the volume 'old-1' (space 109) with Size 10485760, where the change implies 20971520",
        [](View& view) { view.Target = Build(TwoOnDisk3(), 100); }},
       {"the MBR alone, the target's spaces laid",
        Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
        answer(Copied(), "CopyDisk 1 3 mbr\n"),
-       "does not hold the free space 109 (at byte 1048576 of the disk of ID 3), which the view "
-       "sent held"},
+       "holds the volume 'boot-3' (space 209), which the view sent did not"},
+      {"the MBR alone, its line without its word",
+       Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
+       answer(Machine(), "CopyDisk 1 3\n"),
+       "adds the line 'CopyDisk 1 3' to the plan, whose word 4 is '' where the change implies "
+       "'mbr'"},
       {"the MBR alone, the target's signature changed",
        Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
        answer(Machine(), "CopyDisk 1 3 mbr\n",
@@ -255,15 +355,101 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        answer(SrvDeleted(), "Delete 106\n",
               [](View& view) { SpaceOf(view, u"sys").SpaceVolume = nullptr; }),
        "does not hold the volume 'sys' (space 103)"},
+      {"delete, its line naming another space", deletion, answer(SrvDeleted(), "Delete 103\n"),
+       "adds the line 'Delete 103' to the plan, whose word 2 is '103' where the change implies "
+       "'106'"},
+      {"delete, sys gone in place of srv", deletion,
+       [&] {
+         std::vector<DiskShape> disks = Machine();
+         DiskOf(disks, 1).Spaces = {{u"boot", 1, 20}, {u"", 21, 79}};
+         return MakeView(disks, 200, before + "Delete 106\n");
+       },
+       "does not hold the volume 'sys' (space 103), which the view sent held"},
+      {"delete, the free room split in two, which is the service's", deletion,
+       [&] {
+         std::vector<DiskShape> disks = Machine();
+         DiskOf(disks, 2).Spaces = {{u"", 1, 40}, {u"", 41, 59}};
+         return MakeView(disks, 200, before + "Delete 106\n");
+       },
+       ""},
+      {"delete, the free room short of what was freed", deletion,
+       [&] {
+         std::vector<DiskShape> disks = Machine();
+         DiskOf(disks, 2).Spaces = {{u"", 2, 98}};
+         return MakeView(disks, 200, before + "Delete 106\n");
+       },
+       "does not hold the free space 0 (at byte 1048576 of the disk of ID 2), which the change "
+       "implies"},
       {"delete reported, the volume kept under another strid", deletion,
        answer(Machine(), "Delete 106\n",
               [](View& view) { SpaceOf(view, u"srv").SpaceVolume->Strid = u"srv2"; }),
        "holds the volume 'srv2' (space 206), which the view sent did not"},
       // The resize: srv of the size asked, from the free space behind it.
-      {"resize", resize, answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n"),
-       ""},
+      {"resize", resize,
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n", SrvHasRoom), ""},
       {"resize answered without its space", revision,
-       answer(SrvResized(), "Apply code=2 target=106 size=52428800\n"), ""},
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800\n", SrvHasRoom), ""},
+      {"resize to another size", resize,
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
+              [](View& view) {
+                SrvHasRoom(view);
+                SpaceOf(view, u"srv").Size += MiB;
+              }),
+       "holds the result, space 206, of 53477376 bytes where 52428800 bytes were asked"},
+      {"resize, the result another volume", resize,
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
+              [](View& view) {
+                SrvHasRoom(view);
+                std::swap(SpaceOf(view, u"srv").ID, SpaceOf(view, u"sys").ID);
+              }),
+       "names space 206, the volume 'sys', as the result, where space 106 asked holds the "
+       "volume 'srv'"},
+      {"resize, its line of a creation", resize,
+       answer(SrvResized(), "Apply code=1 target=106 size=52428800 result=206\n", SrvHasRoom),
+       "adds the line 'Apply code=1 target=106 size=52428800 result=206' to the plan, whose word "
+       "2 is 'code=1' where the change implies 'code=2'"},
+      {"resize, its line of another size", resize,
+       answer(SrvResized(), "Apply code=2 target=106 size=62914560 result=206\n", SrvHasRoom),
+       "whose word 4 is 'size=62914560' where the change implies 'size=52428800'"},
+      {"resize, srv relabelled beside", resize,
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
+              [](View& view) {
+                SrvHasRoom(view);
+                SpaceOf(view, u"srv").DisplayName = u"root";
+              }),
+       "holds the volume 'srv' (space 106) with DisplayName 'root', where the view sent held ''"},
+      {"file system", Holding(PartitionPlan{Reformat, Reformatted}),
+       answer(Machine(), "Apply code=2 target=106 fs=FS_EXT3FS result=206\n", ExtThree), ""},
+      {"file system, another one answered", Holding(PartitionPlan{Reformat, Reformatted}),
+       answer(Machine(), "Apply code=2 target=106 fs=FS_EXT3FS result=206\n",
+              [](View& view) {
+                ExtThree(view);
+                SpaceOf(view, u"srv").SpaceVolume->VolumeFileSystem->FSType = u"FS_FAT32";
+              }),
+       "holds the result, space 206, with the file system 'FS_FAT32'"},
+      // A creation: a new volume inside the free space named, of the size asked.
+      {"create", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              NewIsFat),
+       ""},
+      {"create, the new volume in the free space of disk 3",
+       Holding(PartitionPlan{Create, Created}),
+       [&] {
+         std::vector<DiskShape> disks = Machine();
+         DiskOf(disks, 3).Spaces = {{u"new", 1, 20}, {u"", 21, 79}};
+         ViewPtr view = MakeView(disks, 200,
+                                 before + "Apply code=1 target=107 size=20971520 fs=FS_FAT32 "
+                                          "result=207\n");
+         SpaceOf(*view, u"", 41).ID = 260;
+         SpaceOf(*view, u"new").ID = 207;
+         NewIsFat(*view);
+         return view;
+       },
+       "holds the result, space 207, outside space 107 asked"},
+      {"create, srv answered as the volume made", Holding(PartitionPlan{Create, SrvCreated}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=206\n",
+              NewIsFat),
+       "names space 206, the volume 'srv' that the view sent held already, as the volume made"},
       {"resize reported, srv still as it was", revision,
        answer(Machine(), "Apply code=2 target=106 size=52428800\n"),
        "holds the volume 'srv' of 41943040 bytes where 52428800 bytes were asked"},
@@ -285,6 +471,14 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
          return MakeView(disks, 200, before + "ConvertDisk 3 PS_GPT\n");
        },
        ""},
+      {"convert, its line of another scheme",
+       Holding(DiskConversion{.Disk = 3, .Scheme = u"PS_GPT"}),
+       [&] {
+         std::vector<DiskShape> disks = Machine();
+         DiskOf(disks, 3).Scheme = u"PS_GPT";
+         return MakeView(disks, 200, before + "ConvertDisk 3 PS_MBR\n");
+       },
+       "whose word 3 is 'PS_MBR' where the change implies 'PS_GPT'"},
       {"convert, another disk converted too",
        Holding(DiskConversion{.Disk = 3, .Scheme = u"PS_GPT"}),
        [&] {
@@ -293,30 +487,35 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
          DiskOf(disks, 2).Scheme = u"PS_GPT";
          return MakeView(disks, 200, before + "ConvertDisk 3 PS_GPT\n");
        },
-       "holds disk 2 (ID 2) with BaseSchema 'PS_GPT', where the view sent held 'PS_MBR'"},
+       "holds the volume 'srv' (space 106) with PsType 'PS_GPT', where the view sent held "
+       "'PS_MBR'"},
       // The source read, and nothing of the machine.
-      {"source", Holding(SourceSetting{u"arl:/b"}),
+      {"source", sourcing, answer(Machine(), "SetSource arl:/b\n", ReadB), ""},
+      {"source, the machine's disk renamed", sourcing,
        answer(Machine(), "SetSource arl:/b\n",
               [](View& view) {
-                view.Source = Build(Machine(), 10000);
-                view.SourceArchiveUri = u"arl:/b";
-              }),
-       ""},
-      {"source, the machine's disk renamed", Holding(SourceSetting{u"arl:/b"}),
-       answer(Machine(), "",
-              [](View& view) {
-                view.Source = Build(Machine(), 10000);
+                ReadB(view);
                 view.Target->Groups[2]->FriendlyName = u"spare";
               }),
        "holds disk group 108 (of the disks of ID 3) with FriendlyName 'spare', where the view "
        "sent held ''"},
-      {"source, the password it was read with", Holding(SourceSetting{u"arl:/b"}),
-       answer(Machine(), "",
+      {"source, another password kept", sourcing,
+       answer(Machine(), "SetSource arl:/b\n",
               [](View& view) {
-                view.Source = Build(Machine(), 10000);
-                view.Password = u"secret";
+                ReadB(view);
+                view.Password = u"other";
               }),
-       ""},
+       "holds the view with Password ***, where the change implies ***"},
+      {"source, another backup read", sourcing,
+       answer(Machine(), "SetSource arl:/c\n",
+              [](View& view) {
+                ReadB(view);
+                view.SourceArchiveUri = u"arl:/c";
+              }),
+       "holds the view with SourceArchiveUri 'arl:/c', where the change implies 'arl:/b'"},
+      {"source, its line of another backup", sourcing,
+       answer(Machine(), "SetSource arl:/c\n", ReadB),
+       "whose word 2 is 'arl:/c' where the change implies 'arl:/b'"},
       {"source, a volume of the source changed after", Holding(Setting::Selection),
        answer(Machine(), "",
               [](View& view) {
@@ -327,8 +526,24 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        "sent held 41943040",
        [](View& view) { view.Source = Build(Machine(), 10000); }},
       // A setting changes no disk.
-      {"options", Holding(Setting::RecoveryOptions), answer(Machine(), ""), ""},
-      {"options, a free space resized", Holding(Setting::RecoveryOptions),
+      {"options", Holding(RecoverySetting{}), answer(Machine(), ""), ""},
+      {"options, a line of theirs added", Holding(RecoverySetting{}),
+       answer(Machine(), "SetRestoreBackupOptions reboot\n"),
+       "adds the line 'SetRestoreBackupOptions reboot' to the plan, which is not a line of this "
+       "change"},
+      {"options, a validation after that was not asked", Holding(RecoverySetting{}),
+       answer(Machine(), "", [](View& view) { view.VerifyAfter = true; }),
+       "holds the view with VerifyAfter true, where the view sent held false"},
+      {"options, the validation asked kept in the view",
+       Holding(RecoverySetting{{.ValidateAfter = true}}),
+       answer(Machine(), "", [](View& view) { view.VerifyAfter = true; }), ""},
+      {"options, the validation asked left to the options",
+       Holding(RecoverySetting{{.ValidateAfter = true}}), answer(Machine(), ""), ""},
+      {"options, a validation before where one after was asked",
+       Holding(RecoverySetting{{.ValidateAfter = true}}),
+       answer(Machine(), "", [](View& view) { view.VerifyBefore = true; }),
+       "holds the view with VerifyBefore true, where the view sent held false"},
+      {"options, a free space resized", Holding(RecoverySetting{}),
        answer(Machine(), "", [](View& view) { SpaceOf(view, u"", 41).Size -= MiB; }),
        "holds the free space 107 (at byte 42991616 of the disk of ID 2) with Size"},
       // Twins stay twins, for the commands' lookups to refuse; renumbered, they are the same.
@@ -339,15 +554,35 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        "held 1 of them, where it holds 2"},
       {"twins kept", Holding(Setting::Drivers), answer(Machine(), "", RenameSys), "", RenameSys},
       // A mapping lays what it maps, and its lines name what it maps.
-      {"volumes mapped", Holding(VolumeAutomapping{MappedVolume, NoMbrs}), MapData(u""), ""},
+      {"volumes mapped",
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}), MapData(u""),
+       ""},
+      {"volumes mapped onto a volume of the target, in its place",
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, OntoSrv, NoMbrs}),
+       answer(Machine(), "AutomapVolumes 10002->206\n",
+              [](View& view) { SpaceOf(view, u"srv").ID = 206; }),
+       ""},
+      {"volumes mapped, the line naming another result",
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}),
+       [] {
+         ViewPtr view = MapData(u"")();
+         view->Script = "SetSource arl:/b\nAutomapVolumes 10002->208\n";
+         return view;
+       },
+       "whose word 2 is '10002->208' where the change implies '10002->207'"},
       {"volumes mapped, boot's letter changed beside",
-       Holding(VolumeAutomapping{MappedVolume, NoMbrs}), MapData(u"Z"),
-       "holds the volume 'boot' (space 102) with SpaceVolume.Letter 'Z'"},
-      {"disks mapped", Holding(DiskAutomapping{MappedDisk}),
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}),
+       MapData(u"Z"), "holds the volume 'boot' (space 102) with SpaceVolume.Letter 'Z'"},
+      {"disks mapped", Holding(DiskAutomapping{MappedDiskSources, MappedDisk}),
        answer(Machine(), "AutomapDisks 10001->3\n"), ""},
-      {"disks mapped, a line naming another disk", Holding(DiskAutomapping{MappedDisk}),
+      {"disks mapped, a line naming another disk",
+       Holding(DiskAutomapping{MappedDiskSources, MappedDisk}),
        answer(Machine(), "AutomapDisks 10001->2\n"),
-       "adds the line 'AutomapDisks 10001->2' to the plan, which names object 2"},
+       "adds the line 'AutomapDisks 10001->2' to the plan, whose word 2 is '10001->2' where the "
+       "change implies '10001->3'"},
+      {"disks mapped, a disk laid beside", Holding(DiskAutomapping{MappedDiskSources, MappedDisk}),
+       answer(Copied(), "AutomapDisks 10001->3\n"),
+       "holds the volume 'boot-3' (space 209), which the view sent did not"},
       // A number of the answer stands for one item sent only.
       {"two spaces of one number", Holding(Setting::Drivers),
        answer(Machine(), "", [](View& view) { SpaceOf(view, u"sys").ID = 202; }),

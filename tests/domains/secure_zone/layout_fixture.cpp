@@ -218,9 +218,15 @@ void LayoutFixture::Apply(Context& context) {
                context.ResultPartitionId = group + static_cast<std::uint32_t>(s) + 1;
            }
          });
-  Lines.push_back(
-      "Apply target=" + std::to_string(*context.TargetSpaceId) +
-      (context.ResultPartitionId ? " result=" + std::to_string(*context.ResultPartitionId) : ""));
+  const auto word = [](std::string_view name, const auto& value) {
+    return value ? " " + std::string(name) + "=" + std::to_string(*value) : std::string();
+  };
+  Lines.push_back("Apply code=" + std::to_string(context.Code) +
+                  word("target", context.TargetSpaceId) + word("source", context.SourceSpaceId) +
+                  word("offset", context.Offset) + word("size", context.Size) +
+                  (context.FileSystemType ? " fs=" + Common::Utf16ToUtf8(*context.FileSystemType)
+                                          : std::string()) +
+                  word("result", context.ResultPartitionId));
 }
 
 void LayoutFixture::Serve() {
@@ -248,7 +254,8 @@ void LayoutFixture::Serve() {
                      throw Common::Error(Refused, u"No such disk.");
                    ModelDisk& model = Disks[*disk.ID - 1];
                    Plan.push_back({"convert", model.Strid, std::nullopt, std::nullopt});
-                   Lines.push_back("ConvertDisk " + std::to_string(*disk.ID));
+                   Lines.push_back("ConvertDisk " + std::to_string(*disk.ID) + " " +
+                                   Common::Utf16ToUtf8(options.PsType.value_or(u"")));
                    model.Style = options.PsType.value_or(u"");
                    Change();
                    view = GetView();

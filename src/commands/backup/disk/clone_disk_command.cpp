@@ -82,7 +82,7 @@ public:
                                                            Options.RebootAfter.Optional()};
     Binding::NewView<DiskManagement::View> set(view);
     Call(target, MakeSetRestoreBackupOptionsRequest(set, restore));
-    view = set.Hold(DiskManagement::Setting::RecoveryOptions);
+    view = set.Hold(DiskManagement::RecoverySetting{restore});
     RunPerformTask(target, view, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
                    TaskWaiting::UnlessAsync, handler);
   }

@@ -113,7 +113,7 @@ void DiskViewModel::SetOptions() {
   Options.FillRestoreOptions(settings);
   Binding::NewView<DiskManagement::View> set(View);
   Call(Target, DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings));
-  View = set.Hold(DiskManagement::Setting::RecoveryOptions);
+  View = set.Hold(DiskManagement::RecoverySetting{settings});
   RequireDiskView(View, /*withSource=*/true);
 
   DiskManagement::ApplyDriversOptions drivers;
@@ -201,7 +201,7 @@ void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
              DiskManagement::DiskManager::MakeAutomapVolumesRequest(mapped, sources, options,
                                                                     volumes, mbrs),
              Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
-  View = mapped.Hold(DiskManagement::VolumeAutomapping{volumes, mbrs});
+  View = mapped.Hold(DiskManagement::VolumeAutomapping{sources, options, volumes, mbrs});
   // A mapping of other sources, or of other places than those sent, is refused by the request.
   RequireDiskView(View, /*withSource=*/true);
   if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
@@ -221,7 +221,7 @@ void DiskViewModel::AutomapDisks(const ObjectList& sources) {
       Target,
       DiskManagement::DiskManager::MakeAutomapDisksRequest(mapped, sources, options, checkpoints),
       Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
-  View = mapped.Hold(DiskManagement::DiskAutomapping{checkpoints});
+  View = mapped.Hold(DiskManagement::DiskAutomapping{sources, checkpoints});
   RequireDiskView(View, /*withSource=*/true);
 }
 

@@ -51,7 +51,7 @@ public:
     DiskViewPtr view = OpenBackupDiskView(target, sliceUri, credentials, password, open);
     Binding::NewView<DiskManagement::View> set(view);
     Call(target, Manager::MakeSetRestoreBackupOptionsRequest(set, settings));
-    view = set.Hold(DiskManagement::Setting::RecoveryOptions);
+    view = set.Hold(DiskManagement::RecoverySetting{settings});
     RequireDiskView(view, /*withSource=*/true);
 
     std::vector<std::uint32_t> sources;

@@ -459,7 +459,14 @@ VolumeSpec DiskLayout::GetVolume(std::uint32_t base, std::uint32_t spaceId) cons
   const Walk walk = Locate(base, spaceId);
   if (walk.IsFree)
     throw Error(InvalidChangeCode, u"Space " + Decimal(spaceId) + u" has no volume.");
-  return Groups[walk.Group].Volumes[walk.Region].Volume;
+  const Region& region = Groups[walk.Group].Volumes[walk.Region];
+  VolumeSpec volume = region.Volume;
+  // A volume of pieces is as large as they are together.
+  if (volume.Size == 0) {
+    for (const SubDisk& piece : region.Pieces)
+      volume.Size += piece.Size;
+  }
+  return volume;
 }
 
 }  // namespace Fake

@@ -1,13 +1,13 @@
 #include "tests/support/fake_service/disks/disk_manager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include "base/common/text_conversion.h"
 #include "domains/catalog/machine_items.h"
-#include "domains/disk_new_view/plan_lines.h"
 #include "tests/support/fake_service/disks/disk_items.h"
 
 namespace Fake {
@@ -83,6 +83,38 @@ std::shared_ptr<Space> FindSpace(const Computer& computer, std::u16string_view p
       return volumes[i];
   }
   return nullptr;
+}
+
+/// The IDs that the words of a plan's line after its first name: a number, either side of
+/// "<a>-><b>", and the value of "target=", "source=" and "result=".
+std::vector<std::uint32_t> ObjectsNamedBy(std::string_view line) {
+  line.remove_prefix(std::min(line.size(), line.find(' ')));
+  std::vector<std::uint32_t> objects;
+  const auto take = [&](std::string_view word) {
+    std::uint32_t id = 0;
+    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), id);
+    if (fault == std::errc() && end == word.data() + word.size() && !word.empty())
+      objects.push_back(id);
+  };
+  while (!line.empty()) {
+    if (line.front() == ' ') {
+      line.remove_prefix(1);
+      continue;
+    }
+    const std::string_view word = line.substr(0, line.find(' '));
+    line.remove_prefix(word.size());
+    if (const std::size_t equals = word.find('='); equals != word.npos) {
+      const std::string_view key = word.substr(0, equals);
+      if (key == "target" || key == "source" || key == "result")
+        take(word.substr(equals + 1));
+    } else if (const std::size_t arrow = word.find("->"); arrow != word.npos) {
+      take(word.substr(0, arrow));
+      take(word.substr(arrow + 2));
+    } else {
+      take(word);
+    }
+  }
+  return objects;
 }
 
 std::uint32_t FindObject(const Computer& computer, const Text& strid) {
@@ -223,7 +255,7 @@ public:
       return "Apply code=" + std::to_string(context.Code) + " target=" + std::to_string(target) +
              Field("source", context.SourceSpaceId) + Field("offset", context.Offset) +
              Field("size", context.Size) +
-             (formatted ? " fs=" + Common::Utf16ToUtf8(*context.FileSystemType) : "") +
+             (context.FileSystemType ? " fs=" + Common::Utf16ToUtf8(*context.FileSystemType) : "") +
              " result=" + std::to_string(*context.ResultPartitionId);
     });
   }
@@ -470,7 +502,7 @@ private:
   /// volumes goes alone.
   void ChangeAnother(View& view, const Computer& before, const std::string& line,
                      const std::string& method) {
-    const std::vector<std::uint32_t> objects = DiskManagement::ObjectsNamedBy(line);
+    const std::vector<std::uint32_t> objects = ObjectsNamedBy(line);
     const std::set<std::uint32_t> named(objects.begin(), objects.end());
     for (auto disk = view.Target->Disks.rbegin(); disk != view.Target->Disks.rend(); ++disk) {
       const std::uint32_t id = (*disk)->ID;

@@ -1,0 +1,1174 @@
+#include "domains/disk_new_view/change_expectation.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+
+#include "base/common/format.h"
+#include "base/common/text_conversion.h"
+#include "definitions/types/disk/partition_style.h"
+#include "domains/disk_new_view/change_asked.h"
+#include "domains/disk_new_view/error_codes.h"
+#include "domains/disk_new_view/view_difference.h"
+#include "messages/disk_new_view.h"
+
+namespace DiskManagement {
+namespace {
+
+using Common::Format;
+using Text = std::u16string;
+using SpacePtr = std::shared_ptr<Space>;
+using ViewPtr = std::shared_ptr<View>;
+
+[[noreturn]] void Refuse(const Text& asked, const Text& answered) {
+  throw Common::Error(Code::NewViewContradicted, Format(Msg::NewViewContradicted, asked, answered));
+}
+
+std::string Decimal(std::uint64_t value) {
+  return std::to_string(value);
+}
+
+// The view expected starts as a copy of the view sent, which it may change without touching it.
+
+std::shared_ptr<SubDisk> Copy(const std::shared_ptr<SubDisk>& piece) {
+  return piece ? std::make_shared<SubDisk>(*piece) : nullptr;
+}
+
+std::shared_ptr<Disk> Copy(const std::shared_ptr<Disk>& disk) {
+  if (!disk)
+    return nullptr;
+  auto copy = std::make_shared<Disk>(*disk);
+  for (auto& piece : copy->SubDisks)
+    piece = Copy(piece);
+  return copy;
+}
+
+std::shared_ptr<Volume> Copy(const std::shared_ptr<Volume>& volume) {
+  if (!volume)
+    return nullptr;
+  auto copy = std::make_shared<Volume>(*volume);
+  if (copy->VolumeFileSystem)
+    copy->VolumeFileSystem = std::make_shared<FileSystem>(*copy->VolumeFileSystem);
+  return copy;
+}
+
+SpacePtr Copy(const SpacePtr& space) {
+  if (!space)
+    return nullptr;
+  auto copy = std::make_shared<Space>(*space);
+  for (auto& piece : copy->SubDisks)
+    piece = Copy(piece);
+  copy->SpaceVolume = Copy(copy->SpaceVolume);
+  return copy;
+}
+
+std::shared_ptr<DiskGroup> Copy(const std::shared_ptr<DiskGroup>& group) {
+  if (!group)
+    return nullptr;
+  auto copy = std::make_shared<DiskGroup>(*group);
+  for (auto& space : copy->Spaces)
+    space = Copy(space);
+  for (auto& disk : copy->Disks)
+    disk = Copy(disk);
+  return copy;
+}
+
+std::shared_ptr<Computer> Copy(const std::shared_ptr<Computer>& machine) {
+  if (!machine)
+    return nullptr;
+  auto copy = std::make_shared<Computer>(*machine);
+  for (auto& group : copy->Groups)
+    group = Copy(group);
+  for (auto& disk : copy->Disks)
+    disk = Copy(disk);
+  for (auto& system : copy->OperatingSystems) {
+    if (system)
+      system = std::make_shared<OperatingSystem>(*system);
+  }
+  return copy;
+}
+
+ViewPtr CopyOf(const View& view) {
+  auto copy = std::make_shared<View>(view);
+  copy->Target = Copy(view.Target);
+  copy->Source = Copy(view.Source);
+  return copy;
+}
+
+// Finding items.
+
+template <typename Visit>
+void ForEachSpace(const Computer& machine, Visit&& visit) {
+  for (const auto& group : machine.Groups) {
+    if (!group)
+      continue;
+    for (const auto& space : group->Spaces) {
+      if (space)
+        visit(space, *group);
+    }
+  }
+}
+
+Disk* FindDisk(const Computer* machine, std::uint32_t id) {
+  if (!machine)
+    return nullptr;
+  const auto found = std::ranges::find_if(
+      machine->Disks, [&](const std::shared_ptr<Disk>& disk) { return disk && disk->ID == id; });
+  return found == machine->Disks.end() ? nullptr : found->get();
+}
+
+std::vector<SpacePtr> SpacesOfId(const Computer* machine, std::uint32_t id) {
+  std::vector<SpacePtr> found;
+  if (machine) {
+    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
+      if (space->ID == id)
+        found.push_back(space);
+    });
+  }
+  return found;
+}
+
+/// The one space of the ID, or none where there is none or more than one.
+SpacePtr OneSpace(const Computer* machine, std::uint32_t id) {
+  std::vector<SpacePtr> found = SpacesOfId(machine, id);
+  return found.size() == 1 ? found.front() : nullptr;
+}
+
+SpacePtr VolumeOfStrid(const Computer* machine, const Text& strid) {
+  SpacePtr found;
+  if (machine) {
+    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
+      if (!found && space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        found = space;
+    });
+  }
+  return found;
+}
+
+bool LiesOn(const Space& space, std::uint32_t disk) {
+  return std::ranges::any_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
+    return piece && piece->DiskID == disk;
+  });
+}
+
+bool LiesOnlyOn(const Space& space, std::uint32_t disk) {
+  return !space.SubDisks.empty() &&
+         std::ranges::all_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
+           return piece && piece->DiskID == disk;
+         });
+}
+
+std::uint64_t StartOf(const Space& space) {
+  return space.SubDisks.empty() || !space.SubDisks.front() ? 0 : space.SubDisks.front()->Start;
+}
+
+/// The spaces that hold a volume on the disk, by where they start.
+std::vector<SpacePtr> VolumesOn(const Computer* machine, std::uint32_t disk) {
+  std::vector<SpacePtr> found;
+  if (machine) {
+    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
+      if (space->SpaceVolume && LiesOn(*space, disk))
+        found.push_back(space);
+    });
+  }
+  std::ranges::stable_sort(found, {}, [](const SpacePtr& space) { return StartOf(*space); });
+  return found;
+}
+
+bool ListsDisk(const DiskGroup& group, std::uint32_t disk) {
+  return std::ranges::any_of(group.Disks, [&](const std::shared_ptr<Disk>& member) {
+    return member && member->ID == disk;
+  });
+}
+
+DiskGroup* GroupListing(const Computer& machine, std::uint32_t disk) {
+  for (const auto& group : machine.Groups) {
+    if (group && ListsDisk(*group, disk))
+      return group.get();
+  }
+  return nullptr;
+}
+
+void RemoveSpaces(Computer& machine, const std::function<bool(const Space&)>& which) {
+  for (const auto& group : machine.Groups) {
+    if (group)
+      std::erase_if(group->Spaces, [&](const SpacePtr& space) { return space && which(*space); });
+  }
+}
+
+/// The space of the ID replaced by another, in its place in its group.
+bool ReplaceSpace(Computer& machine, std::uint32_t id, SpacePtr& by) {
+  for (const auto& group : machine.Groups) {
+    if (!group)
+      continue;
+    for (auto& space : group->Spaces) {
+      if (space && space->ID == id) {
+        by->GroupID = group->ID;
+        space = std::move(by);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+/// The space into its group, which it names; Settle puts it in its place there.
+void Insert(DiskGroup& group, SpacePtr space) {
+  space->GroupID = group.ID;
+  group.Spaces.push_back(std::move(space));
+}
+
+// Room on a disk, as the ranges of bytes [start, end).
+
+using Room = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+Room Merged(Room room) {
+  std::ranges::sort(room);
+  Room merged;
+  for (const auto& [start, end] : room) {
+    if (start >= end)
+      continue;
+    if (!merged.empty() && start <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, end);
+    else
+      merged.emplace_back(start, end);
+  }
+  return merged;
+}
+
+Room Minus(const Room& from, const Room& taken) {
+  Room left = Merged(from);
+  for (const auto& [start, end] : Merged(taken)) {
+    Room next;
+    for (const auto& [a, b] : left) {
+      if (end <= a || b <= start) {
+        next.emplace_back(a, b);
+        continue;
+      }
+      if (a < start)
+        next.emplace_back(a, start);
+      if (end < b)
+        next.emplace_back(end, b);
+    }
+    left = std::move(next);
+  }
+  return left;
+}
+
+void AddPieces(Room& room, const Space& space, std::uint32_t disk) {
+  for (const auto& piece : space.SubDisks) {
+    if (piece && piece->DiskID == disk)
+      room.emplace_back(piece->Start, piece->Start + piece->Size);
+  }
+}
+
+Room FreeOn(const Computer& machine, std::uint32_t disk) {
+  Room room;
+  ForEachSpace(machine, [&](const SpacePtr& space, const DiskGroup&) {
+    if (!space->SpaceVolume)
+      AddPieces(room, *space, disk);
+  });
+  return Merged(room);
+}
+
+/// The disk's free room in the view expected: that of the view sent, with the room `freed` and
+/// without the room `taken`. How that room is split into free spaces is the service's: the free
+/// spaces answered on the disk are taken where they cover it exactly; else the expected view holds
+/// one free space for each stretch, which the answer then differs from.
+void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
+                 std::uint32_t disk, const Room& freed, const Room& taken) {
+  Room room = FreeOn(sent, disk);
+  room.insert(room.end(), freed.begin(), freed.end());
+  room = Minus(Merged(room), taken);
+  DiskGroup* group = GroupListing(expected, disk);
+  if (!group)
+    return;
+  SpacePtr like;
+  ForEachSpace(sent, [&](const SpacePtr& space, const DiskGroup&) {
+    if (!like && !space->SpaceVolume && LiesOn(*space, disk))
+      like = space;
+  });
+  std::vector<SpacePtr> offered;
+  Room covered;
+  ForEachSpace(answered, [&](const SpacePtr& space, const DiskGroup&) {
+    if (!space->SpaceVolume && LiesOnlyOn(*space, disk)) {
+      offered.push_back(space);
+      AddPieces(covered, *space, disk);
+    }
+  });
+  const bool exact = Merged(covered) == room;
+  if (!exact) {
+    offered.clear();
+    for (const auto& [start, end] : room) {
+      auto space = std::make_shared<Space>();
+      space->SubDisks = {std::make_shared<SubDisk>(SubDisk{disk, start, end - start})};
+      offered.push_back(std::move(space));
+    }
+  }
+  // The free room takes the place in its group where the disk's first free space was.
+  const auto isFreeHere = [&](const SpacePtr& space) {
+    return space && !space->SpaceVolume && LiesOn(*space, disk);
+  };
+  std::size_t at = static_cast<std::size_t>(std::ranges::find_if(group->Spaces, isFreeHere) -
+                                            group->Spaces.begin());
+  RemoveSpaces(expected,
+               [&](const Space& space) { return !space.SpaceVolume && LiesOn(space, disk); });
+  for (const SpacePtr& each : offered) {
+    SpacePtr free = Copy(each);
+    if (like) {
+      // What a free space says of itself is as the disk's others said it.
+      free->DisplayName = like->DisplayName;
+      free->FreeSpace = like->FreeSpace;
+      free->MountID = like->MountID;
+      free->MountStrid = like->MountStrid;
+    }
+    free->PsType = group->Scheme;
+    free->IsPartOfComposite = PartitionStyle::IsDynamic(group->Scheme);
+    free->Size = 0;
+    for (const auto& piece : free->SubDisks)
+      free->Size += piece ? piece->Size : 0;
+    free->GroupID = group->ID;
+    const std::size_t place = std::min(at++, group->Spaces.size());
+    group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place),
+                         std::move(free));
+  }
+}
+
+/// The disk's own list of pieces is those of the spaces on it: in the order answered where it
+/// lists the same, else by their start. The spaces of a basic group follow each other by start.
+void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
+  Disk* own = FindDisk(&expected, disk);
+  if (!own)
+    return;
+  using Place = std::pair<std::uint64_t, std::uint64_t>;
+  std::vector<Place> pieces;
+  ForEachSpace(expected, [&](const SpacePtr& space, const DiskGroup&) {
+    for (const auto& piece : space->SubDisks) {
+      if (piece && piece->DiskID == disk)
+        pieces.emplace_back(piece->Start, piece->Size);
+    }
+  });
+  std::ranges::sort(pieces);
+  std::vector<Place> listed;
+  const Disk* there = FindDisk(&answered, disk);
+  if (there) {
+    for (const auto& piece : there->SubDisks) {
+      if (piece)
+        listed.emplace_back(piece->Start, piece->Size);
+    }
+  }
+  std::vector<Place> order = listed;
+  std::ranges::sort(order);
+  if (order != pieces || (there && listed.size() != there->SubDisks.size()))
+    listed = pieces;
+  own->SubDisks.clear();
+  for (const auto& [start, size] : listed)
+    own->SubDisks.push_back(std::make_shared<SubDisk>(SubDisk{disk, start, size}));
+  // A dynamic group lists its volumes before its free pieces.
+  DiskGroup* group = GroupListing(expected, disk);
+  if (group && PartitionStyle::IsDynamic(group->Scheme))
+    std::ranges::stable_partition(
+        group->Spaces, [](const SpacePtr& space) { return space && space->SpaceVolume; });
+  else if (group)
+    std::ranges::stable_sort(group->Spaces, {},
+                             [](const SpacePtr& space) { return StartOf(*space); });
+}
+
+std::vector<std::uint32_t> DisksUnder(const Space& space) {
+  std::vector<std::uint32_t> disks;
+  for (const auto& piece : space.SubDisks) {
+    if (piece && std::ranges::find(disks, piece->DiskID) == disks.end())
+      disks.push_back(piece->DiskID);
+  }
+  return disks;
+}
+
+/// The disk's own fields as a group lists it, kept as the machine's.
+void CopyToGroups(Computer& expected, const Disk& disk) {
+  for (const auto& group : expected.Groups) {
+    if (!group)
+      continue;
+    for (auto& member : group->Disks) {
+      if (member && member->ID == disk.ID) {
+        member->BaseSchema = disk.BaseSchema;
+        member->HasMbr = disk.HasMbr;
+      }
+    }
+  }
+}
+
+/// The signature that a disk is given by a copy is the service's, by the mode asked: on the
+/// machine's disk and on each group's copy of it alike.
+void ChooseSignature(Computer& expected, const Computer* answered, std::uint32_t disk) {
+  const auto signatureIn = [&](const std::vector<std::shared_ptr<Disk>>& disks,
+                               std::uint32_t& signature) {
+    for (const auto& each : disks) {
+      if (each && each->ID == disk)
+        signature = each->NTSignature;
+    }
+  };
+  if (!answered)
+    return;
+  Disk* own = FindDisk(&expected, disk);
+  if (own)
+    signatureIn(answered->Disks, own->NTSignature);
+  const DiskGroup* there = GroupListing(*answered, disk);
+  DiskGroup* group = GroupListing(expected, disk);
+  if (!there || !group)
+    return;
+  for (auto& member : group->Disks) {
+    if (member && member->ID == disk)
+      signatureIn(there->Disks, member->NTSignature);
+  }
+}
+
+/// A volume resized: its file system follows the size and keeps its used blocks. How many bytes
+/// of the space the service counts free is its own, within the space.
+void Resize(Space& space, std::uint64_t size, const Space* answered) {
+  space.Size = size;
+  space.FreeSpace = answered && answered->FreeSpace <= size ? answered->FreeSpace
+                                                            : std::min(space.FreeSpace, size);
+  if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {
+    FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
+    system.Size = size;
+    if (system.BlockSize) {
+      const std::uint64_t used =
+          system.BlockCount > system.FreeBlockCount ? system.BlockCount - system.FreeBlockCount : 0;
+      system.BlockCount = size / system.BlockSize;
+      system.FreeBlockCount = system.BlockCount > used ? system.BlockCount - used : 0;
+    }
+  }
+}
+
+/// The file system asked, with the names for people that the service gives it.
+void GiveFileSystem(Space& space, const Text& type, const Space* answered) {
+  if (!space.SpaceVolume)
+    return;
+  Volume& volume = *space.SpaceVolume;
+  const Volume* there = answered ? answered->SpaceVolume.get() : nullptr;
+  if (!volume.VolumeFileSystem) {
+    volume.VolumeFileSystem = there && there->VolumeFileSystem
+                                  ? std::make_shared<FileSystem>(*there->VolumeFileSystem)
+                                  : std::make_shared<FileSystem>();
+  }
+  volume.VolumeFileSystem->FSType = type;
+  if (there && there->VolumeFileSystem && there->VolumeFileSystem->FSType == type)
+    volume.VolumeFileSystem->FSTypeHuman = there->VolumeFileSystem->FSTypeHuman;
+  if (there)
+    volume.TypeShort = there->TypeShort;
+}
+
+const Text* FileSystemOf(const Space* space) {
+  return space && space->SpaceVolume && space->SpaceVolume->VolumeFileSystem
+             ? &space->SpaceVolume->VolumeFileSystem->FSType
+             : nullptr;
+}
+
+/// The one space of the ID answered as a result, holding a volume; none where the answer holds
+/// no such space, and `broken` says so.
+SpacePtr ResultOf(const View& answered, std::uint32_t id, Text& broken) {
+  const std::vector<SpacePtr> found = SpacesOfId(answered.Target.get(), id);
+  if (found.size() != 1)
+    broken = Format(Msg::NewViewResultMissing, id);
+  else if (!found.front()->SpaceVolume)
+    broken = Format(Msg::NewViewResultEmpty, id);
+  else
+    return found.front();
+  return nullptr;
+}
+
+/// The expectation, with a bound of the service's choices that the answer broke.
+Expectation Broken(Expectation expected, Text broken) {
+  expected.Broken = std::move(broken);
+  return expected;
+}
+
+/// The number of a space that the view expected takes from the answer: that of the volume of its
+/// strid in the view sent, so that it is named as the view sent named it, else the answer's.
+std::uint32_t IdFor(const Computer* sent, const Space& answered) {
+  const SpacePtr before =
+      answered.SpaceVolume ? VolumeOfStrid(sent, answered.SpaceVolume->Strid) : nullptr;
+  return before ? before->ID : answered.ID;
+}
+
+/// The volume that a change made: a copy of the one answered, its place and the fields that the
+/// request sets held to what it asked, in the group that lists its disk.
+SpacePtr Made(const Computer* sent, const SpacePtr& result, const Space& into, std::uint64_t start,
+              std::uint64_t size) {
+  SpacePtr made = Copy(result);
+  made->ID = IdFor(sent, *result);
+  const std::uint32_t disk = into.SubDisks.front()->DiskID;
+  made->SubDisks = {std::make_shared<SubDisk>(SubDisk{disk, start, size})};
+  made->Size = size;
+  made->PsType = into.PsType;
+  made->IsPartOfComposite = into.IsPartOfComposite;
+  return made;
+}
+
+Room PiecesOf(const Space& space, std::uint32_t disk) {
+  Room room;
+  AddPieces(room, space, disk);
+  return room;
+}
+
+// The plan's lines.
+
+template <typename Value>
+std::string Word(std::string_view name, const std::optional<Value>& value) {
+  return value ? " " + std::string(name) + "=" + Decimal(*value) : "";
+}
+
+std::string ApplyLine(const Context& asked, const std::optional<std::uint32_t>& result) {
+  return "Apply code=" + Decimal(asked.Code) + Word("target", asked.TargetSpaceId) +
+         Word("source", asked.SourceSpaceId) + Word("offset", asked.Offset) +
+         Word("size", asked.Size) +
+         (asked.FileSystemType ? " fs=" + Common::Utf16ToUtf8(*asked.FileSystemType) : "") +
+         Word("result", result);
+}
+
+/// The ID of the source at that place of a mapping: the one that its context names, which the
+/// request has held to the place, else the one sent there.
+std::optional<std::uint32_t> SourceAt(const View& sent, const std::list<Object>& sources,
+                                      std::size_t place, const Context* context) {
+  if (context && context->SourceSpaceId)
+    return context->SourceSpaceId;
+  if (place >= sources.size())
+    return std::nullopt;
+  const Object& object = *std::next(sources.begin(), static_cast<std::ptrdiff_t>(place));
+  if (object.ID)
+    return object.ID;
+  if (const Computer* source = sent.Source.get()) {
+    for (const auto& disk : source->Disks) {
+      if (disk && disk->Strid == object.Strid)
+        return disk->ID;
+    }
+    if (const SpacePtr space = VolumeOfStrid(source, object.Strid))
+      return space->ID;
+  }
+  return std::nullopt;
+}
+
+std::string Mapped(const std::optional<std::uint32_t>& from,
+                   const std::optional<std::uint32_t>& to) {
+  const std::string source = from ? Decimal(*from) : "?";
+  return to ? " " + source + "->" + Decimal(*to) : " " + source;
+}
+
+// The disks, which no change renumbers, resizes or moves out of its group.
+
+std::vector<const Disk*> DisksOfId(const Computer& machine, std::uint32_t id) {
+  std::vector<const Disk*> found;
+  for (const auto& disk : machine.Disks) {
+    if (disk && disk->ID == id)
+      found.push_back(disk.get());
+  }
+  return found;
+}
+
+/// The number, strid and size of a disk, which a change keeps.
+std::tuple<std::uint32_t, std::u16string, std::uint64_t> Shape(const Disk& disk) {
+  return {disk.NtNumber, disk.Strid, disk.Size};
+}
+
+/// The shapes of the disks of the ID, in order, for comparing those of two views.
+std::vector<std::tuple<std::uint32_t, std::u16string, std::uint64_t>> ShapesOf(
+    const std::vector<const Disk*>& disks) {
+  std::vector<std::tuple<std::uint32_t, std::u16string, std::uint64_t>> shapes;
+  shapes.reserve(disks.size());
+  for (const Disk* disk : disks)
+    shapes.push_back(Shape(*disk));
+  std::ranges::sort(shapes);
+  return shapes;
+}
+
+/// The group that the disk names, if the machine holds it.
+const DiskGroup* GroupOf(const Computer& machine, const Disk& disk) {
+  const auto group = std::ranges::find_if(
+      machine.Groups, [&](const auto& each) { return each && each->ID == disk.GroupID; });
+  return group == machine.Groups.end() ? nullptr : group->get();
+}
+
+bool IsInItsGroup(const Computer& machine, const Disk& disk) {
+  const DiskGroup* group = disk.GroupID == 0 ? nullptr : GroupOf(machine, disk);
+  return group && std::ranges::any_of(group->Disks, [&](const auto& member) {
+           return member && member->ID == disk.ID;
+         });
+}
+
+/// The disk's group is in the view, and lists the disk.
+void RequireInItsGroup(const Computer& machine, const Disk& disk, const std::u16string& asked) {
+  if (disk.GroupID == 0)
+    return;
+  const DiskGroup* group = GroupOf(machine, disk);
+  if (!group)
+    Refuse(asked, Format(Msg::NewViewGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
+  std::u16string listed;
+  for (const auto& member : group->Disks) {
+    if (!member)
+      continue;
+    if (member->ID == disk.ID)
+      return;
+    listed += (listed.empty() ? u"" : u", ") + Format(Msg::NewViewDiskId, member->ID);
+  }
+  Refuse(asked, Format(Msg::NewViewGroupElsewhere, disk.NtNumber, disk.ID, disk.GroupID,
+                       listed.empty() ? Format(Msg::NewViewNoDisk) : listed));
+}
+
+/// Each disk that the computer sent held in its group, under an ID of its own, is in its group in
+/// the answer too. A change may renumber the groups, but a disk that names a group which the
+/// answer does not hold, or one that lists other disks, has had its layout moved from under it:
+/// the groups may have traded places between the machine and the backup, and a volume found on
+/// the disk next would be one of the other's.
+void RequireGroupsKept(const Computer* before, const Computer* now, const std::u16string& asked) {
+  if (!before || !now)
+    return;
+  for (const auto& planned : before->Disks) {
+    if (!planned || DisksOfId(*before, planned->ID).size() != 1 || !IsInItsGroup(*before, *planned))
+      continue;
+    const std::vector<const Disk*> found = DisksOfId(*now, planned->ID);
+    if (found.size() == 1)
+      RequireInItsGroup(*now, *found.front(), asked);
+  }
+}
+
+/// The view answered holds a machine, and every disk of the one sent as it was, and no other. Where
+/// the view sent held two disks of one ID, the answer holds them as they were: which of them a
+/// command means is for its own lookup to refuse, naming both. The disks stay in their groups, in
+/// the machine and in the backup.
+void RequireDisksKept(const View* sent, const View* answered, const std::u16string& asked) {
+  if (!answered || !answered->Target)
+    Refuse(asked, Format(Msg::NewViewNoMachine));
+  const Computer& now = *answered->Target;
+  const Computer* before = sent ? sent->Target.get() : nullptr;
+  if (!before)
+    return;
+  for (const auto& planned : before->Disks) {
+    if (!planned)
+      continue;
+    const std::vector<const Disk*> found = DisksOfId(now, planned->ID);
+    if (found.empty())
+      Refuse(asked, Format(Msg::NewViewDiskMissing, planned->NtNumber, planned->ID, planned->Strid,
+                           planned->Size));
+    const std::vector<const Disk*> kept = DisksOfId(*before, planned->ID);
+    if (found.size() != kept.size())
+      Refuse(asked, Format(Msg::NewViewDiskTwice, planned->ID, found.size()));
+    if (kept.size() > 1) {
+      if (ShapesOf(found) != ShapesOf(kept))
+        Refuse(asked, Format(Msg::NewViewDiskTwice, planned->ID, found.size()));
+      continue;
+    }
+    const Disk& disk = *found.front();
+    if (Shape(*planned) != Shape(disk))
+      Refuse(asked, Format(Msg::NewViewDiskChanged, planned->NtNumber, planned->ID, planned->Strid,
+                           planned->Size, disk.NtNumber, disk.Strid, disk.Size));
+  }
+  for (const auto& disk : now.Disks) {
+    if (disk && DisksOfId(*before, disk->ID).empty())
+      Refuse(asked,
+             Format(Msg::NewViewDiskAdded, disk->NtNumber, disk->ID, disk->Strid, disk->Size));
+  }
+  RequireGroupsKept(before, &now, asked);
+  RequireGroupsKept(sent->Source.get(), answered->Source.get(), asked);
+}
+
+// Refusals.
+
+/// How much a difference tells of what went wrong: volumes come and gone (or twins changed)
+/// first, then volumes changed, then anything else, each in the order of the views.
+int Telling(const Difference& difference) {
+  if (difference.Item.Kind != ItemKind::Space || !difference.Item.HoldsVolume)
+    return 2;
+  return difference.What == Difference::Kind::Changed && !difference.Field.empty() ? 1 : 0;
+}
+
+Text Refusal(const View& sent, const View& answered, const ViewDifference& implied,
+             const Difference& difference) {
+  const std::string& field = difference.Field;
+  const auto isImplied = [&](const Difference& each) {
+    return each.Item.Name == difference.Item.Name &&
+           (each.What == Difference::Kind::Added || each.Field == field ||
+            field.starts_with(each.Field + ".") || each.Field.starts_with(field + "."));
+  };
+  switch (difference.What) {
+    case Difference::Kind::Added: {
+      const Computer* machine =
+          difference.Item.Machine == Side::Target ? answered.Target.get() : answered.Source.get();
+      const SpacePtr space = difference.Item.Kind == ItemKind::Space && difference.Item.HoldsVolume
+                                 ? OneSpace(machine, difference.Item.AnsweredId)
+                                 : nullptr;
+      const Computer* before =
+          difference.Item.Machine == Side::Target ? sent.Target.get() : sent.Source.get();
+      if (space && space->SpaceVolume && VolumeOfStrid(before, space->SpaceVolume->Strid))
+        return Format(Msg::NewViewItemNotLeft, difference.Item.Name);
+      return Format(Msg::NewViewItemAdded, difference.Item.Name);
+    }
+    case Difference::Kind::Removed:
+      return Format(std::ranges::any_of(implied.Items,
+                                        [&](const Difference& each) {
+                                          return each.What == Difference::Kind::Added &&
+                                                 each.Item.Name == difference.Item.Name;
+                                        })
+                        ? Msg::NewViewItemImpliedMissing
+                        : Msg::NewViewItemRemoved,
+                    difference.Item.Name);
+    case Difference::Kind::Changed:
+      break;
+  }
+  if (difference.Field.empty())
+    return Format(Msg::NewViewTwinsChanged, difference.Item.Name, difference.Sent,
+                  difference.Answered);
+  return Format(std::ranges::any_of(implied.Items, isImplied) ? Msg::NewViewItemImplied
+                                                              : Msg::NewViewItemChanged,
+                difference.Item.Name, difference.Field, difference.Answered, difference.Sent);
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  while (!line.empty()) {
+    const std::size_t gap = line.find(' ');
+    words.push_back(line.substr(0, gap));
+    line = gap == line.npos ? std::string_view() : line.substr(gap + 1);
+  }
+  return words;
+}
+
+/// The plan answered is the plan sent followed by the lines expected, byte for byte.
+void RequirePlan(const View& sent, const View& answered, const Expectation& expected) {
+  const std::string& plan = answered.Script;
+  if (!plan.starts_with(sent.Script))
+    Refuse(expected.Asked, Format(Msg::NewViewPlanRewritten));
+  std::string_view rest = std::string_view(plan).substr(sent.Script.size());
+  std::vector<std::string_view> lines;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    if (end == rest.npos)
+      Refuse(expected.Asked, Format(Msg::NewViewPlanUnended, std::string(rest)));
+    lines.push_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line(lines[i]);
+    if (i >= expected.Lines.size())
+      Refuse(expected.Asked, Format(Msg::NewViewPlanLineOther, line));
+    const std::string& wanted = expected.Lines[i];
+    if (line == wanted)
+      continue;
+    const std::vector<std::string_view> got = Words(line);
+    const std::vector<std::string_view> want = Words(wanted);
+    if (got.empty() || want.empty() || got.front() != want.front())
+      Refuse(expected.Asked, Format(Msg::NewViewPlanLineOther, line));
+    for (std::size_t w = 0; w < std::max(got.size(), want.size()); ++w) {
+      const std::string one = w < got.size() ? std::string(got[w]) : std::string();
+      const std::string other = w < want.size() ? std::string(want[w]) : std::string();
+      if (one != other)
+        Refuse(expected.Asked, Format(Msg::NewViewPlanWord, line, w + 1, one, other));
+    }
+  }
+  if (lines.size() < expected.Lines.size())
+    Refuse(expected.Asked, lines.empty()
+                               ? Format(Msg::NewViewNothingPlanned)
+                               : Format(Msg::NewViewPlanLineMissing, expected.Lines[lines.size()]));
+}
+
+// The kinds of change.
+
+}  // namespace
+
+Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
+  Expectation expected{.Asked = ChangeAsked(&sent, change),
+                       .Lines = {"CopyDisk " + Decimal(change.Source) + " " +
+                                 Decimal(change.Target) + (change.MbrOnly ? " mbr" : "")},
+                       .Implied = CopyOf(sent)};
+  const Computer* source = sent.Source ? sent.Source.get() : sent.Target.get();
+  const Disk* from = FindDisk(source, change.Source);
+  if (!from)
+    return Broken(std::move(expected), Format(Msg::NewViewCopyUnknownDisk, change.Source));
+  Computer* target = expected.Implied->Target.get();
+  Disk* onto = FindDisk(target, change.Target);
+  if (!onto)
+    return Broken(std::move(expected), Format(Msg::NewViewCopyUnknownDisk, change.Target));
+  ChooseSignature(*target, answered.Target.get(), change.Target);
+  if (change.MbrOnly) {
+    CopyToGroups(*target, *onto);
+    return expected;
+  }
+  const std::vector<SpacePtr> copied = VolumesOn(source, from->ID);
+  const std::vector<SpacePtr> laid = VolumesOn(answered.Target.get(), change.Target);
+  if (laid.size() != copied.size())
+    return Broken(std::move(expected), Format(Msg::NewViewCopyLayout, laid.size(), onto->NtNumber,
+                                              onto->ID, from->NtNumber, from->ID, copied.size()));
+  std::uint64_t used = 0;
+  for (const SpacePtr& space : laid)
+    used += space->Size;
+  if (used > onto->Size)
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewCopyOverflow, used, onto->NtNumber, onto->ID, onto->Size));
+
+  // The target holds what the source holds, and what it held is gone.
+  Room freed;
+  for (const SpacePtr& space : VolumesOn(target, change.Target))
+    AddPieces(freed, *space, change.Target);
+  RemoveSpaces(*target, [&](const Space& space) { return LiesOn(space, change.Target); });
+  onto->BaseSchema = from->BaseSchema;
+  onto->HasMbr = from->HasMbr;
+  CopyToGroups(*target, *onto);
+  DiskGroup* group = GroupListing(*target, change.Target);
+  const DiskGroup* fromGroup = nullptr;
+  for (const auto& each : source->Groups) {
+    if (each && ListsDisk(*each, from->ID))
+      fromGroup = each.get();
+  }
+  if (group && fromGroup)
+    group->Scheme = fromGroup->Scheme;
+  Room taken;
+  for (std::size_t i = 0; i < copied.size() && group; ++i) {
+    // Its strid, GUID, device path and where it starts are the service's; the rest the source's.
+    SpacePtr copy = Copy(copied[i]);
+    const Space& answer = *laid[i];
+    for (std::size_t p = 0; p < copy->SubDisks.size(); ++p) {
+      SubDisk& piece = *copy->SubDisks[p];
+      piece.DiskID = change.Target;
+      if (p < answer.SubDisks.size() && answer.SubDisks[p])
+        piece.Start = answer.SubDisks[p]->Start;
+      taken.emplace_back(piece.Start, piece.Start + piece.Size);
+    }
+    copy->ID = IdFor(sent.Target.get(), answer);
+    copy->MountStrid = answer.MountStrid;
+    if (copy->SpaceVolume && answer.SpaceVolume) {
+      copy->SpaceVolume->Strid = answer.SpaceVolume->Strid;
+      copy->SpaceVolume->VolumeGuid = answer.SpaceVolume->VolumeGuid;
+      copy->SpaceVolume->DevicePath = answer.SpaceVolume->DevicePath;
+    }
+    Insert(*group, std::move(copy));
+  }
+  if (answered.Target && sent.Target) {
+    // The free room of the target is then all of its room that no copy takes.
+    LayFreeRoom(*target, *sent.Target, *answered.Target, change.Target, freed, taken);
+    Settle(*target, *answered.Target, change.Target);
+  }
+  return expected;
+}
+
+Expectation ExpectationOf(const View& sent, const View& answered, const SpaceDeletion& change) {
+  const SpacePtr space = OneSpace(sent.Target.get(), change.Space);
+  Expectation expected{.Asked = ChangeAsked(&sent, change),
+                       .Lines = {"Delete " + Decimal(change.Space)},
+                       .Implied = CopyOf(sent)};
+  if (!space || !sent.Target || !answered.Target)
+    return expected;
+  Computer& target = *expected.Implied->Target;
+  RemoveSpaces(target, [&](const Space& each) { return each.ID == change.Space; });
+  for (const std::uint32_t disk : DisksUnder(*space)) {
+    LayFreeRoom(target, *sent.Target, *answered.Target, disk, PiecesOf(*space, disk), {});
+    Settle(target, *answered.Target, disk);
+  }
+  return expected;
+}
+
+Expectation ExpectationOf(const View& sent, const View& answered, const PartitionPlan& change) {
+  const Context& context = change.Asked;
+  const std::optional<std::uint32_t>& result = change.Answered.ResultPartitionId;
+  Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
+  // A context that names no space plans nothing.
+  if (!context.TargetSpaceId)
+    return expected;
+  const std::uint32_t into = *context.TargetSpaceId;
+  expected.Lines = {ApplyLine(context, result)};
+  const SpacePtr asked = OneSpace(sent.Target.get(), into);
+  if (!asked || asked->SubDisks.empty() || !asked->SubDisks.front() || !answered.Target)
+    return expected;
+  Computer& target = *expected.Implied->Target;
+  const Computer& now = *answered.Target;
+  const SubDisk place = *asked->SubDisks.front();
+  const std::uint32_t disk = place.DiskID;
+  constexpr std::uint32_t CreateCode = 1;
+  constexpr std::uint32_t ReviseCode = 2;
+  const bool revision =
+      context.Code == ReviseCode || (context.Code != CreateCode && !context.SourceSpaceId);
+
+  if (asked->SpaceVolume && revision) {
+    // The volume itself, under its strid, of the size, place and file system asked.
+    expected.PlanOptional = true;
+    const Text& strid = asked->SpaceVolume->Strid;
+    Text broken;
+    const SpacePtr placed = result ? ResultOf(answered, *result, broken) : nullptr;
+    if (!broken.empty())
+      return Broken(std::move(expected), broken);
+    if (placed && placed->SpaceVolume->Strid != strid)
+      return Broken(std::move(expected), Format(Msg::NewViewResultOther, *result,
+                                                placed->SpaceVolume->Strid, into, strid));
+    const SpacePtr there = VolumeOfStrid(&now, strid);
+    if (context.Size && there && there->Size != *context.Size)
+      return Broken(std::move(expected),
+                    placed ? Format(Msg::NewViewResultSize, *result, there->Size, *context.Size)
+                           : Format(Msg::NewViewVolumeSize, strid, there->Size, *context.Size));
+    const Text* system = FileSystemOf(there.get());
+    if (context.FileSystemType && placed && system && *system != *context.FileSystemType)
+      return Broken(std::move(expected), Format(Msg::NewViewResultFileSystem, *result, *system));
+    const SpacePtr revised = OneSpace(&target, into);
+    if (!revised || revised->SubDisks.size() != 1)
+      return expected;
+    SubDisk& piece = *revised->SubDisks.front();
+    if (context.Offset && there && there->SubDisks.size() == 1 && there->SubDisks.front() &&
+        there->SubDisks.front()->DiskID == disk)
+      piece.Start = there->SubDisks.front()->Start;
+    if (context.Size) {
+      piece.Size = *context.Size;
+      Resize(*revised, *context.Size, there.get());
+    }
+    if (context.FileSystemType)
+      GiveFileSystem(*revised, *context.FileSystemType, there.get());
+    LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), PiecesOf(*revised, disk));
+    Settle(target, now, disk);
+    return expected;
+  }
+
+  // A volume made is answered with its space; one put there without it leaves the view as it
+  // was, and its caller, which needs the space, refuses the answer.
+  if (!result && context.Code == CreateCode)
+    return Broken(std::move(expected), Format(Msg::NewViewNoResult));
+  if (!result)
+    return expected;
+  Text broken;
+  const SpacePtr placed = ResultOf(answered, *result, broken);
+  if (!placed)
+    return Broken(std::move(expected), broken);
+  const Text& strid = placed->SpaceVolume->Strid;
+  const SpacePtr source =
+      context.SourceSpaceId
+          ? OneSpace(sent.Source ? sent.Source.get() : sent.Target.get(), *context.SourceSpaceId)
+          : nullptr;
+  SpacePtr made;
+  if (asked->SpaceVolume) {
+    // Put over a volume: the volume keeps its strid, its place and its size but where one is asked.
+    if (strid != asked->SpaceVolume->Strid)
+      return Broken(std::move(expected), Format(Msg::NewViewResultOther, *result, strid, into,
+                                                asked->SpaceVolume->Strid));
+    made = Made(sent.Target.get(), placed, *asked, place.Start, context.Size.value_or(asked->Size));
+    if (!context.Size) {
+      // A volume of several pieces keeps them all.
+      made->SubDisks.clear();
+      for (const auto& piece : asked->SubDisks)
+        made->SubDisks.push_back(Copy(piece));
+    }
+  } else {
+    // Made in the free space: a new volume inside it, at the offset asked, of the size asked, or
+    // else of the source's size as far as the room allows.
+    if (VolumeOfStrid(sent.Target.get(), strid))
+      return Broken(std::move(expected), Format(Msg::NewViewResultNotNew, *result, strid));
+    const SubDisk* piece = placed->SubDisks.size() == 1 ? placed->SubDisks.front().get() : nullptr;
+    const std::uint64_t end = place.Start + place.Size;
+    if (!piece || piece->DiskID != disk || piece->Start < place.Start || piece->Start > end ||
+        piece->Size > end - piece->Start)
+      return Broken(std::move(expected),
+                    Format(Msg::NewViewResultOutside, *result, into, disk, place.Start, end));
+    const std::uint64_t start =
+        context.Offset && context.Code == CreateCode ? place.Start + *context.Offset : piece->Start;
+    std::uint64_t size = piece->Size;
+    if (context.Size)
+      size = *context.Size;
+    else if (source && context.Code != CreateCode)
+      size = std::min(source->Size, place.Size);
+    made = Made(sent.Target.get(), placed, *asked, start, size);
+  }
+  if (context.FileSystemType)
+    GiveFileSystem(*made, *context.FileSystemType, placed.get());
+  else if (const Text* system = FileSystemOf(source.get()))
+    GiveFileSystem(*made, *system, placed.get());
+  if (context.Code == CreateCode && made->SpaceVolume) {
+    if (context.Label && made->SpaceVolume->VolumeFileSystem)
+      made->SpaceVolume->VolumeFileSystem->Label = *context.Label;
+    if (context.Letter)
+      made->SpaceVolume->Letter = Text(1, static_cast<char16_t>(*context.Letter));
+  }
+  const Room taken = PiecesOf(*made, disk);
+  if (ReplaceSpace(target, into, made)) {
+    LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), taken);
+    Settle(target, now, disk);
+  }
+  return expected;
+}
+
+Expectation ExpectationOf(const View& sent, const View& answered, const DiskConversion& change) {
+  Expectation expected{
+      .Asked = ChangeAsked(&sent, change),
+      .Lines = {"ConvertDisk " + Decimal(change.Disk) + " " + Common::Utf16ToUtf8(change.Scheme)},
+      .Implied = CopyOf(sent)};
+  Computer* target = expected.Implied->Target.get();
+  Disk* disk = FindDisk(target, change.Disk);
+  if (!disk || !answered.Target)
+    return expected;
+  // Whether the disk holds an MBR by then is the service's to tell.
+  if (const Disk* there = FindDisk(answered.Target.get(), change.Disk))
+    disk->HasMbr = there->HasMbr;
+  disk->BaseSchema = change.Scheme;
+  CopyToGroups(*target, *disk);
+  for (const auto& group : target->Groups) {
+    if (!group || group->Disks.size() != 1 || !ListsDisk(*group, change.Disk))
+      continue;
+    group->Scheme = change.Scheme;
+    for (const SpacePtr& space : group->Spaces) {
+      space->PsType = change.Scheme;
+      space->IsPartOfComposite = PartitionStyle::IsDynamic(change.Scheme);
+    }
+  }
+  LayFreeRoom(*target, *sent.Target, *answered.Target, change.Disk, {}, {});
+  Settle(*target, *answered.Target, change.Disk);
+  return expected;
+}
+
+Expectation ExpectationOf(const View& sent, const View& answered, const SourceSetting& change) {
+  Expectation expected{.Asked = ChangeAsked(&sent, change),
+                       .Lines = {"SetSource " + Common::Utf16ToUtf8(change.Backup.SliceUri)},
+                       .Implied = CopyOf(sent)};
+  if (!answered.Source)
+    Refuse(expected.Asked, Format(Msg::NewViewNoSource));
+  // The machine that the backup holds, and what the service keeps of its encryption, are read
+  // from the backup; where it was read from, and with what, are what was sent.
+  View& view = *expected.Implied;
+  view.Source = Copy(answered.Source);
+  view.CryptoInformation = answered.CryptoInformation;
+  view.SourceArchiveUri = change.Backup.SliceUri;
+  view.Password = change.Backup.Password;
+  view.LoginCredentials = change.Backup.LoginCredentials;
+  return expected;
+}
+
+Expectation ExpectationOf(const View& sent, const View& answered, const RecoverySetting& change) {
+  Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
+  // The view may keep a validation asked, or leave it to the recovery's options.
+  const auto keep = [](bool& implied, const std::optional<bool>& asked, bool answer) {
+    if (asked && answer == *asked)
+      implied = answer;
+  };
+  keep(expected.Implied->VerifyBefore, change.Options.ValidateBefore, answered.VerifyBefore);
+  keep(expected.Implied->VerifyAfter, change.Options.ValidateAfter, answered.VerifyAfter);
+  return expected;
+}
+
+Expectation ExpectationOf(const View& sent, const View&, Setting change) {
+  return {.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
+}
+
+Expectation ExpectationOf(const View& sent, const View&, const DiskAutomapping& change) {
+  // The mapping is planned, and lays nothing into the view until it is carried out.
+  std::string line = "AutomapDisks";
+  for (std::size_t i = 0; i < change.Checkpoints.size(); ++i) {
+    const auto& contexts = change.Checkpoints[i].Contexts;
+    if (contexts.empty())
+      line += Mapped(SourceAt(sent, change.Sources, i, nullptr), std::nullopt);
+    for (const auto& context : contexts) {
+      if (context)
+        line += Mapped(SourceAt(sent, change.Sources, i, context.get()), context->TargetSpaceId);
+    }
+  }
+  return {.Asked = ChangeAsked(&sent, change), .Lines = {line}, .Implied = CopyOf(sent)};
+}
+
+Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAutomapping& change) {
+  Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
+  std::string line = "AutomapVolumes";
+  for (std::size_t i = 0; i < change.Volumes.size(); ++i) {
+    const auto& contexts = change.Volumes[i].Contexts;
+    if (contexts.empty())
+      line += Mapped(SourceAt(sent, change.Sources, i, nullptr), std::nullopt);
+    for (const auto& context : contexts) {
+      if (context)
+        line +=
+            Mapped(SourceAt(sent, change.Sources, i, context.get()), context->ResultPartitionId);
+    }
+  }
+  expected.Lines = {line};
+  if (!sent.Target || !answered.Target)
+    return expected;
+  Computer& target = *expected.Implied->Target;
+  const Computer& now = *answered.Target;
+  std::set<std::uint32_t> disks;
+  std::map<std::uint32_t, Room> taken;
+  for (std::size_t i = 0; i < change.Volumes.size(); ++i) {
+    for (const auto& context : change.Volumes[i].Contexts) {
+      if (!context || !context->ResultPartitionId)
+        continue;
+      Text broken;
+      const SpacePtr placed = ResultOf(answered, *context->ResultPartitionId, broken);
+      if (!placed)
+        return Broken(std::move(expected), broken);
+      const std::optional<std::uint32_t> from = SourceAt(sent, change.Sources, i, context.get());
+      const SpacePtr source = from ? OneSpace(sent.Source.get(), *from) : nullptr;
+      const Text& strid = placed->SpaceVolume->Strid;
+      const SpacePtr existing = VolumeOfStrid(sent.Target.get(), strid);
+      SpacePtr made;
+      if (existing) {
+        // Mapped over a volume of the target, in its place.
+        if (existing->SubDisks.empty() || !existing->SubDisks.front())
+          continue;
+        made = Made(sent.Target.get(), placed, *existing, existing->SubDisks.front()->Start,
+                    existing->Size);
+        made->SubDisks.clear();
+        for (const auto& piece : existing->SubDisks)
+          made->SubDisks.push_back(Copy(piece));
+        if (const Text* system = FileSystemOf(source.get()))
+          GiveFileSystem(*made, *system, placed.get());
+        disks.insert(made->SubDisks.front()->DiskID);
+        ReplaceSpace(target, existing->ID, made);
+        continue;
+      } else {
+        // Made in free room of the target, at most of the source's size.
+        const SubDisk* piece =
+            placed->SubDisks.size() == 1 ? placed->SubDisks.front().get() : nullptr;
+        const Room room = piece ? FreeOn(*sent.Target, piece->DiskID) : Room();
+        const bool inside =
+            piece && std::ranges::any_of(room, [&](const auto& stretch) {
+              return stretch.first <= piece->Start && piece->Start + piece->Size <= stretch.second;
+            });
+        if (!inside || (source && piece->Size > source->Size))
+          return Broken(std::move(expected),
+                        Format(Msg::NewViewMappedOutside, *context->ResultPartitionId, strid));
+        SpacePtr like;
+        ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
+          if (!like && !space->SpaceVolume && LiesOn(*space, piece->DiskID))
+            like = space;
+        });
+        if (!like)
+          continue;
+        made = Made(sent.Target.get(), placed, *like, piece->Start, piece->Size);
+        taken[piece->DiskID].emplace_back(piece->Start, piece->Start + piece->Size);
+      }
+      if (const Text* system = FileSystemOf(source.get()))
+        GiveFileSystem(*made, *system, placed.get());
+      const std::uint32_t disk = made->SubDisks.front()->DiskID;
+      disks.insert(disk);
+      if (DiskGroup* group = GroupListing(target, disk))
+        Insert(*group, std::move(made));
+    }
+  }
+  for (const std::uint32_t disk : disks) {
+    LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk]);
+    Settle(target, now, disk);
+  }
+  return expected;
+}
+
+void RequireExpected(const View* sentView, const View* answeredView, const Expectation& expected) {
+  RequireDisksKept(sentView, answeredView, expected.Asked);
+  static const View None;
+  const View& sent = sentView ? *sentView : None;
+  const View& answered = *answeredView;
+  const bool unplanned = answered.Script == sent.Script;
+  if (!expected.Lines.empty() && unplanned && !expected.PlanOptional)
+    Refuse(expected.Asked, Format(Msg::NewViewNothingPlanned));
+  if (!expected.Broken.empty())
+    Refuse(expected.Asked, expected.Broken);
+  const ViewDifference implied = CompareViews(sent, *expected.Implied);
+  const ViewDifference difference = CompareViews(*expected.Implied, answered);
+  const auto first = std::ranges::min_element(difference.Items, {}, Telling);
+  if (first != difference.Items.end())
+    Refuse(expected.Asked, Refusal(sent, answered, implied, *first));
+  if (!(expected.PlanOptional && unplanned && implied.Items.empty()))
+    RequirePlan(sent, answered, expected);
+}
+
+}  // namespace DiskManagement
