@@ -314,6 +314,15 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   };
   std::size_t at = static_cast<std::size_t>(std::ranges::find_if(group->Spaces, isFreeHere) -
                                             group->Spaces.begin());
+  // Where a volume took the disk's free space, what is left of the room comes where that space
+  // was listed.
+  if (at == group->Spaces.size()) {
+    if (const DiskGroup* before = GroupListing(sent, disk)) {
+      const auto first = std::ranges::find_if(before->Spaces, isFreeHere);
+      if (first != before->Spaces.end())
+        at = static_cast<std::size_t>(first - before->Spaces.begin());
+    }
+  }
   RemoveSpaces(expected,
                [&](const Space& space) { return !space.SpaceVolume && LiesOn(space, disk); });
   for (const SpacePtr& each : offered) {
