@@ -195,6 +195,11 @@ struct ChangedMethod : Method<Arguments...> {};
 /// method answers is the one that asks.
 template <typename Door>
 class DoorKey {
+public:
+  /// Copied by hand, so that no copy of bytes (std::bit_cast) can make one either.
+  DoorKey(const DoorKey&) noexcept {}
+
+private:
   DoorKey() = default;
   friend Door;
 };

@@ -10,6 +10,7 @@ types opens fails the test, and so does a way that fails for another reason than
 
 import argparse
 import json
+import os
 import re
 import shlex
 import subprocess
@@ -40,8 +41,12 @@ def main(arguments):
     if not ways:
         raise SystemExit(f"{options.source}: no way past a door is written")
 
+    # The compiler's words in plain ASCII, whatever the locale.
+    environment = dict(os.environ, LC_ALL="C")
+
     def compile_with(*defined):
-        return subprocess.run(words + list(defined), cwd=folder, capture_output=True, text=True)
+        return subprocess.run(words + list(defined), cwd=folder, capture_output=True, text=True,
+                              env=environment)
 
     faults = []
     through = compile_with()

@@ -2,6 +2,7 @@
 // this file goes through each door and compiles; compile_doors.py compiles it again once for each
 // WAY below and holds the compiler to refusing it, for the reason given.
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ using Spaces = std::vector<std::shared_ptr<DiskManagement::Space>>;
       view, u"C", spaces);
 #elif WAY == 10  // ... with a key kept from elsewhere: "is private within this context"
   static Binding::DoorKey<CommandLine::SpacePatternLookup> key;
+#elif WAY == 11  // ... with a key made of bytes: "no matching function for call to 'bit_cast"
+  std::bit_cast<Binding::DoorKey<CommandLine::SpacePatternLookup>>(char{});
 #endif
 }
 
