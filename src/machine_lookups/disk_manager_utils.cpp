@@ -85,6 +85,40 @@ std::u16string SpaceStrid(const DiskManagement::Space& space) {
 
 }  // namespace
 
+/// The door of the requests of spaces by a pattern, which the disk manager's definition names:
+/// only this class can make their key, so they are asked for here alone, where what they answer
+/// is held to the pattern.
+class SpacePatternLookup {
+public:
+  static Common::Error FindSource(RemoteAccess& target, const DiskViewPtr& view,
+                                  const std::u16string& pattern,
+                                  std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
+    Common::Error refusal = ExecuteRequest(
+        Manager::MakeFindSourceSpacesByPatternRequest(Key{}, view, pattern, spaces), target);
+    if (!refusal) {
+      RefuseTwins(pattern, spaces, SpaceStrid);
+      HoldSpacesToPattern(view ? view->Source.get() : nullptr, pattern, spaces);
+    }
+    return refusal;
+  }
+
+  static Common::Error FindTarget(RemoteAccess& target, const DiskViewPtr& view,
+                                  const std::u16string& pattern, std::uint32_t sourceSpaceId,
+                                  std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
+    Common::Error refusal = ExecuteRequest(
+        Manager::MakeFindTargetSpacesByPatternRequest(Key{}, view, pattern, sourceSpaceId, spaces),
+        target);
+    if (!refusal) {
+      RefuseTwins(pattern, spaces, SpaceStrid);
+      HoldSpacesToPattern(view ? view->Target.get() : nullptr, pattern, spaces);
+    }
+    return refusal;
+  }
+
+private:
+  using Key = Binding::DoorKey<SpacePatternLookup>;
+};
+
 Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskViewPtr& view,
                                        const std::u16string& pattern,
                                        std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
@@ -108,25 +142,13 @@ Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskViewPtr& 
 Common::Error FindSourceSpacesByPattern(
     RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,
     std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
-  Common::Error refusal =
-      ExecuteRequest(Manager::MakeFindSourceSpacesByPatternRequest(view, pattern, spaces), target);
-  if (!refusal) {
-    RefuseTwins(pattern, spaces, SpaceStrid);
-    HoldSpacesToPattern(view ? view->Source.get() : nullptr, pattern, spaces);
-  }
-  return refusal;
+  return SpacePatternLookup::FindSource(target, view, pattern, spaces);
 }
 
 Common::Error FindTargetSpacesByPattern(
     RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,
     std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
-  Common::Error refusal = ExecuteRequest(
-      Manager::MakeFindTargetSpacesByPatternRequest(view, pattern, sourceSpaceId, spaces), target);
-  if (!refusal) {
-    RefuseTwins(pattern, spaces, SpaceStrid);
-    HoldSpacesToPattern(view ? view->Target.get() : nullptr, pattern, spaces);
-  }
-  return refusal;
+  return SpacePatternLookup::FindTarget(target, view, pattern, sourceSpaceId, spaces);
 }
 
 DiskViewPtr GetView(RemoteAccess& target, const ComputerIdentifier& machine) {

@@ -24,7 +24,8 @@ void RequireDiskView(const DiskViewPtr& view, bool withSource = false);
 // pattern, and a contradiction is thrown with Code::AnswerContradicted, naming both: an item found
 // twice; for a pattern of a disk's number, another disk in its place; a space that is not the one
 // that its ID leads to in the side of the view searched, or not the one that a pattern of the
-// client's numbering, a letter or a strid names there (HoldSpacesToPattern).
+// client's numbering, a letter, a GUID, a bare number or a strid names there (HoldSpacesToPattern).
+// The spaces are asked for here alone: their requests take a key that only this lookup can make.
 
 [[nodiscard]] Common::Error FindSourceDisksByPattern(
     RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,

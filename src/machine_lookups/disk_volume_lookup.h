@@ -169,7 +169,9 @@ SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant&
 ///   names one space, or none, and nothing else is answered: "<disk>-<n>" the n-th volume of the
 ///   disk, "oss_number#<disk>-<n>" the volume whose number is n, "Unallocated-<disk>-<k>",
 ///   "Dyn<n>" and "Unallocated-Dyn<k>" the spaces that `list disks` names so, a letter with or
-///   without its colon the volume of that letter;
+///   without its colon the volume of that letter, a GUID the volume that carries it, and digits
+///   alone the volume of that number on any disk (one that two volumes carry throws
+///   Code::InvalidArgument, naming both; one that none carries names no space);
 /// - so does the strid of a volume of `side`.
 /// A null side holds no space. Any other pattern is the disk manager's to read.
 void HoldSpacesToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,

@@ -3,6 +3,7 @@
 
 #include "base/common/format.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/string_utils.h"
 #include "framework/utils/value_text.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_layout_walks.h"
@@ -47,6 +48,8 @@ std::optional<VolumeVariant> OwnForm(std::u16string_view pattern) {
       case VOLUME_OPTION_TYPE_DISK_VOLUME:
       case VOLUME_OPTION_TYPE_UNALLOCATED:
       case VOLUME_OPTION_TYPE_LETTER:
+      case VOLUME_OPTION_TYPE_NUMBER:
+      case VOLUME_OPTION_TYPE_GUID:
         return form;
       case VOLUME_OPTION_TYPE_ALIAS:
         return IsOwnVolumeName(form) ? std::optional(form) : std::nullopt;
@@ -59,9 +62,12 @@ std::optional<VolumeVariant> OwnForm(std::u16string_view pattern) {
   }
 }
 
-/// The space that a form of ours names in the layout; null when it names none there.
+/// The space that a form of ours names in the layout; null when it names none there. A letter, a
+/// bare number and a GUID each name the one volume of the side that carries it, on whichever disk;
+/// two that carry it are refused, as every lookup refuses them.
 SpacePtr FindOwnForm(const Computer& side, const VolumeVariant& form, bool byNumber) {
-  if (form.OptionType == VOLUME_OPTION_TYPE_LETTER)
+  if (form.OptionType == VOLUME_OPTION_TYPE_LETTER ||
+      form.OptionType == VOLUME_OPTION_TYPE_NUMBER || form.OptionType == VOLUME_OPTION_TYPE_GUID)
     return FindOneVolume(
         side, [&](const auto& volume, const Space&) { return MatchesVolume(volume, form); },
         VolumeVariantToText(form));
@@ -93,6 +99,9 @@ std::optional<SpacePtr> NamedByPattern(const Computer& side, std::u16string_view
     return std::nullopt;
   if (form)
     return FindOwnForm(side, *form, byNumber);
+  // Digits alone are a volume's number, and one too large for any names none.
+  if (Utils::IsAllDigits(name))
+    return SpacePtr();
   SpacePtr ofStrid =
       OneVolumeOf(side,
                   FindAll(side,

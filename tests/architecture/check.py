@@ -19,14 +19,10 @@ A service's report is read only through the readers of reports, a component of t
 named anywhere else below src/ is refused, as a call, a pointer to the member or a using, but
 where a report access declares or defines it.
 
-The answer to a change of a view is taken out of its Binding::NewView only by its hold, and put in
-only by the generated request: Binding::Detail::AnswerOf, which hands it over unheld, is named
-nowhere but where it is declared, since the definition compiler alone writes its callers (into the
-build folder, which is not scanned).
-
-A space that the disk manager finds by a pattern is held to the pattern where its request is made,
-in the one lookup of such spaces (`machine_lookups/disk_manager_utils.cpp`): the request of either
-method named anywhere else below src/ is refused.
+A method declared `through <Class>` is asked for only with a key that the class alone can make,
+and the compiler refuses any other way (tests/architecture/doors holds it to that). What the types
+cannot see is a second class of the same name, made to have a key: the class that a definition
+names as a door is defined in one file below src/, tests/, tools/ and bench/, and in one only.
 
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
 and no number is declared twice below src/, in whatever namespace: the codes of all components
@@ -77,12 +73,10 @@ COMMAND_LIST = "src/commands/load_addons.cpp"
 REPORT_READER = "src/framework/report_reading"
 REPORT_READ = re.compile(r"\bReadReport\b")
 REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
-# The door through which the generated requests read a change's answer into its new view.
-ANSWER_DOOR = "src/requests/binding/new_view.h"
-ANSWER_OF = re.compile(r"\bAnswerOf\b")
-# The one place where the requests of spaces found by a pattern are made, and their answers held.
-PATTERN_LOOKUP = "src/machine_lookups/disk_manager_utils.cpp"
-PATTERN_REQUEST = re.compile(r"\bMakeFind(?:Source|Target)SpacesByPatternRequest\b")
+# The classes that definitions name as the doors of methods, and a definition of a class.
+DEFINITIONS = "src/definitions"
+DOOR = re.compile(r"\bthrough\s+(?:::)?(?P<door>(?:\w+::)*\w+)")
+CLASS_DEFINED = r"\b(?:class|struct)\s+(?:\w+::)*{}\b(?:\s+final)?\s*(?::[^;{{]*)?\{{"
 # Folders side by side that include each other hide which of them lies below, even within a
 # layer. These are the pairs that must, each with why; once each layer has a folder of its own,
 # none does.
@@ -343,32 +337,27 @@ def check_report_reads(sources, reader=REPORT_READER):
     return faults
 
 
-def check_answer_door(sources, door=ANSWER_DOOR):
-    """A new view's answer is reached past its hold by the generated requests alone."""
-    faults = []
-    for path, text in sorted(sources.items()):
-        if path == door:
-            continue
+def check_doors(sources, definitions):
+    """Each class that `definitions` (each path to its text) name as a door is defined once."""
+    doors = {}
+    for path, text in sorted(definitions.items()):
         text = without_comments(text)
-        for use in ANSWER_OF.finditer(text):
-            faults.append(
-                f"{path}:{line_of(text, use.start())}: takes the answer of a new view past its "
-                f"hold, which only the generated requests may ({door})"
-            )
-    return faults
-
-
-def check_pattern_requests(sources, lookup=PATTERN_LOOKUP):
-    """The spaces found by a pattern are asked for where the answer is held to the pattern."""
+        for named in DOOR.finditer(text):
+            doors.setdefault(named["door"], f"{path}:{line_of(text, named.start())}")
     faults = []
-    for path, text in sorted(sources.items()):
-        if path == lookup or not path.startswith(LAYERED):
-            continue
-        text = without_comments(text)
-        for use in PATTERN_REQUEST.finditer(text):
+    for door, where in sorted(doors.items()):
+        name = door.rsplit("::", 1)[-1]
+        defined = re.compile(CLASS_DEFINED.format(re.escape(name)))
+        places = []
+        for path, text in sorted(sources.items()):
+            text = without_comments(text)
+            places += [f"{path}:{line_of(text, each.start())}" for each in defined.finditer(text)]
+        if not places:
+            faults.append(f"{where}: the door {door} is defined in no file")
+        for place in places[1:]:
             faults.append(
-                f"{path}:{line_of(text, use.start())}: asks for spaces by a pattern past the "
-                f"lookup that holds them to it ({lookup})"
+                f"{place}: defines {door} again, which {places[0]} defines as the door that "
+                f"{where} names: a class of its name would make its keys"
             )
     return faults
 
@@ -444,9 +433,9 @@ def check_rooms(targets, layers, rooms=ON_DEMAND):
     return faults
 
 
-def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
-    """`sources` maps each path to its text, `layers` are the folders of the table, lowest first.
-    Returns the faults, one line each."""
+def check(targets, layers, sources, exists, command_list=COMMAND_LIST, definitions=None):
+    """`sources` maps each path to its text, `layers` are the folders of the table, lowest first,
+    and `definitions` each definition file to its text. Returns the faults, one line each."""
     tree = Tree(targets, exists)
     faults = []
     uses = []  # (includer, included), both files of ours
@@ -536,8 +525,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST):
         + check_folders(uses)
         + check_codes(sources)
         + check_report_reads(sources)
-        + check_answer_door(sources)
-        + check_pattern_requests(sources)
+        + check_doors(sources, definitions or {})
     )
 
 
@@ -556,7 +544,12 @@ def main(arguments):
         for file in (root / folder).rglob("*")
         if file.suffix in SOURCE_SUFFIXES and file.is_file()
     }
-    faults = check(targets, layers, sources, lambda path: (root / path).is_file())
+    definitions = {
+        file.relative_to(root).as_posix(): file.read_text(errors="replace")
+        for file in (root / DEFINITIONS).rglob("*.idl")
+    }
+    faults = check(targets, layers, sources, lambda path: (root / path).is_file(),
+                   definitions=definitions)
     for fault in faults:
         print(fault)
     print(f"{len(sources)} files, {len(targets)} targets: {len(faults)} faults")

@@ -5,7 +5,7 @@ from check import (
     check,
     check_folders,
     check_mirrors,
-    check_pattern_requests,
+    check_doors,
     check_rooms,
     layer_of,
     read_layers,
@@ -125,9 +125,6 @@ class ArchitectureTest(unittest.TestCase):
             "  target.GetReportAccess().ReadReport(spec, take);\n}\n",
         }
         self.assertEqual(run(sources=reader), [])
-        # A comment or a text may name the door of a new view's answer.
-        door = {"src/commands/vaults/list.cpp": '// Not AnswerOf: the hold.\nTrace("AnswerOf");\n'}
-        self.assertEqual(run(sources=door), [])
 
     def test_each_kind_of_fault_is_found(self):
         cases = [
@@ -306,28 +303,6 @@ class ArchitectureTest(unittest.TestCase):
                 {"src/commands/x.cpp": '#include "../../../outside.h"\n', "outside.h": ""},
                 'src/commands/x.cpp:1: "../../../outside.h" is no file of ours',
             ),
-            # A new view's answer taken past its hold, from a command or a test.
-            (
-                {},
-                {"src/commands/vaults/list.cpp": "void Take(Binding::NewView<View>& copied) {\n"
-                 "  view = Binding::Detail::AnswerOf(copied);\n}\n"},
-                "src/commands/vaults/list.cpp:2: takes the answer of a new view past its hold, "
-                "which only the generated requests may (src/requests/binding/new_view.h)",
-            ),
-            (
-                {},
-                {"tests/cli/vaults/list_test.cpp": "auto& answer = &Binding::Detail::AnswerOf<V>;\n"},
-                "tests/cli/vaults/list_test.cpp:1: takes the answer of a new view past its hold, "
-                "which only the generated requests may (src/requests/binding/new_view.h)",
-            ),
-            # Spaces asked for by a pattern past the lookup that holds them to it.
-            (
-                {},
-                {"src/commands/vaults/list.cpp": "void Find() {\n"
-                 "  Run(Manager::MakeFindTargetSpacesByPatternRequest(view, text, 0, spaces));\n}\n"},
-                "src/commands/vaults/list.cpp:2: asks for spaces by a pattern past the lookup that "
-                "holds them to it (src/machine_lookups/disk_manager_utils.cpp)",
-            ),
             ({}, {"src/lost/a.h": ""}, "src/lost/a.h: belongs to no target"),
             ({}, {"src/commands/x.cpp": '#include "no/such.h"\n'}, 'src/commands/x.cpp:1: "no/such.h" is '
              "no file of ours"),
@@ -336,19 +311,32 @@ class ArchitectureTest(unittest.TestCase):
             with self.subTest(fault=fault):
                 self.assertIn(fault, run(links, sources))
 
-    def test_spaces_are_asked_for_by_a_pattern_only_where_the_answer_is_held(self):
-        request = "Run(Manager::MakeFindSourceSpacesByPatternRequest(view, text, spaces));\n"
-        sources = {
-            "src/machine_lookups/disk_manager_utils.cpp": request,
-            "tests/definitions/interfaces/disk/disk_manager_test.cpp": request,
-            "src/machine_lookups/other.cpp": "// MakeFindSourceSpacesByPatternRequest\n",
-            "src/migration/restore_plan.cpp": request,
+    def test_the_class_that_a_definition_names_as_a_door_is_defined_once(self):
+        definitions = {
+            "src/definitions/interfaces/disk/manager.idl":
+                "/// Not through Mentioned, a comment.\n"
+                "interface I component 1 methods 2 {\n"
+                "  1: Find(text p) through Ns::Lookup;\n  2: Other(text p) through ::Ns::Lookup;\n}\n",
         }
+        door = "class Lookup {\n  static Key Make();\n};\n"
+        declared = "namespace Ns { class Lookup; }\n// class Lookup { in a comment\n"
         self.assertEqual(
-            check_pattern_requests(sources),
-            ["src/migration/restore_plan.cpp:1: asks for spaces by a pattern past the lookup that "
-             "holds them to it (src/machine_lookups/disk_manager_utils.cpp)"],
-        )
+            check_doors({"src/machine_lookups/lookup.cpp": door, "src/a.h": declared}, definitions),
+            [])
+        # A second class of its name, which could make the door's keys, in any form.
+        for forged in [door, "struct Ns::Lookup final : Base {};\n", "class Lookup{};\n"]:
+            with self.subTest(forged):
+                self.assertEqual(
+                    check_doors({"src/machine_lookups/lookup.cpp": door,
+                                 "tests/cli/forged_test.cpp": "\n" + forged},
+                                definitions),
+                    ["tests/cli/forged_test.cpp:2: defines Ns::Lookup again, which "
+                     "src/machine_lookups/lookup.cpp:1 defines as the door that "
+                     "src/definitions/interfaces/disk/manager.idl:3 names: a class of its name "
+                     "would make its keys"])
+        self.assertEqual(check_doors({"src/a.h": declared}, definitions),
+                         ["src/definitions/interfaces/disk/manager.idl:3: the door Ns::Lookup is "
+                          "defined in no file"])
 
     def test_a_code_is_found_in_every_form_that_compiles(self):
         # Each declares the code 0x2E, named Lost, on its second line.

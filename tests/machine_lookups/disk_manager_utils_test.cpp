@@ -32,11 +32,14 @@ using Testing::ErrorOf;
 using testing::IsEmpty;
 namespace Manager = DiskManagement::DiskManager;
 
+constexpr Common::Guid MachineCGuid = Common::MakeGuid("C0000000-0000-4000-8000-00000000000C");
+constexpr Common::Guid BackupEGuid = Common::MakeGuid("E0000000-0000-4000-8000-00000000000E");
+
 /// Group 101 of disk 1: "C" (102), free space of 20 MiB (103), the zone (104), free space (105).
 DiskLayout MakeMachine() {
   DiskLayout machine;
   machine.AddDisk(1, 100 * MiB)
-      .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 30 * MiB})
+      .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 30 * MiB, .Guid = MachineCGuid})
       .Free(20 * MiB)
       .Zone(10 * MiB);
   return machine;
@@ -47,7 +50,11 @@ DiskLayout MakeBackup() {
   DiskLayout backup;
   backup.AddDisk(1, 100 * MiB)
       .Volume({.Number = 1, .Size = 10 * MiB})
-      .Volume({.Number = 3, .Letter = u"E", .Size = 10 * MiB, .Strid = u"backed-up-E"});
+      .Volume({.Number = 3,
+               .Letter = u"E",
+               .Size = 10 * MiB,
+               .Strid = u"backed-up-E",
+               .Guid = BackupEGuid});
   return backup;
 }
 
@@ -459,6 +466,17 @@ TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
       {false, u"backed-up-E", 10002, u"", "names, " + e + other + one},
       {false, u"Dyn1", 10003, u"", "'Dyn1' names, no space" + other + e},
       {false, u"Unallocated-1-1", 10003, u"", "names, free space Unallocated-1-1" + other + e},
+      // A GUID names the volume that carries it, in any case and with or without braces; one
+      // that no volume carries, or the zero GUID, names none, whatever the disk manager picks.
+      {false, u"{e0000000-0000-4000-8000-00000000000e}", 10003, u"", ""},
+      {false, u"E0000000-0000-4000-8000-00000000000E", 10002, u"", "names, " + e + other + one},
+      {false, u"E0000000-0000-4000-8000-00000000000F", 10003, u"", "names, no space" + other + e},
+      {false, u"00000000-0000-0000-0000-000000000000", 10002, u"", "names, no space" + other + one},
+      // A bare number is the volume's own number, on whichever disk has it.
+      {false, u"3", 10003, u"", ""},
+      {false, u"3", 10002, u"", "'3' names, " + e + other + one},
+      {false, u"2", 10003, u"", "'2' names, no space" + other + e},
+      {false, u"99999999999", 10002, u"", "names, no space" + other + one},
       // A pattern that only the disk manager reads, answered with a space that its view holds
       // otherwise, or not at all: the ID would lead the next requests elsewhere.
       {false, u"vol-*", 10002, u"", ""},
@@ -471,6 +489,9 @@ TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
       {true, u"C", 102, u"", ""},
       {true, u"C", 104, u"",
        "'C' names, 1-1 (C) in space 102 ('vol-1-1')" + other + "1-2 in space 104"},
+      {true, u"C0000000-0000-4000-8000-00000000000C", 102, u"", ""},
+      {true, u"C0000000-0000-4000-8000-00000000000C", 104, u"", "names, 1-1 (C) in space 102"},
+      {true, u"1", 104, u"", "'1' names, 1-1 (C) in space 102 ('vol-1-1')" + other + "1-2"},
       {true, u"Unallocated-1-2", 105, u"", ""},
       {true, u"Unallocated-1-2", 103, u"",
        "names, free space Unallocated-1-2" + other + "free space Unallocated-1-1"},

@@ -218,6 +218,14 @@ class _Checker:
             self._require(not argument.changed or (argument.type.name == "ptr" and isinstance(
                 argument.type.arguments[0].target, Struct)), argument,
                           "only a pointer to a struct can be changed")
+            self._require(not argument.changed or argument is method.arguments[0], argument,
+                          "only the first argument can be changed")
+        if method.door:
+            self._require(not any(each.changed for each in method.arguments), method,
+                          "a method that changes a view is asked for with its NewView, "
+                          "not through a door")
+            self._require("::" in method.door.strip(":"), method,
+                          "the class of a door is named with its namespace")
         if method.key and method.key.placed:
             self._placed_answer(method)
         elif method.key:

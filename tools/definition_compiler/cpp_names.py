@@ -58,12 +58,25 @@ def builder_type(argument):
     return argument_type(argument)
 
 
+def door(method):
+    """The class that alone may ask for a method declared `through` it; None for another."""
+    return f"::{method.door.lstrip(':')}" if method.door else None
+
+
 def builder_parameter_list(method):
-    return ", ".join(f"{builder_type(each)} {each.name}" for each in method.arguments)
+    """A method behind a door takes the door's key first."""
+    key = [f"::Binding::DoorKey<{door(method)}> key"] if method.door else []
+    return ", ".join(key + [f"{builder_type(each)} {each.name}" for each in method.arguments])
 
 
 def method_type(method):
-    return f"::Binding::Method<{', '.join(map(argument_type, method.arguments))}>"
+    """The constant's kind says who may ask for the method (requests/binding/method.h)."""
+    arguments = list(map(argument_type, method.arguments))
+    if method.door:
+        return f"::Binding::DoorMethod<{', '.join([door(method), *arguments])}>"
+    if any(each.changed for each in method.arguments):
+        return f"::Binding::ChangedMethod<{', '.join(arguments)}>"
+    return f"::Binding::OpenMethod<{', '.join(arguments)}>"
 
 
 def initializer(field):

@@ -224,6 +224,10 @@ def _view_getter(record, field):
 
 
 def _interface(out, interface):
+    for door in sorted({method.door.lstrip(":") for method in interface.methods if method.door}):
+        scope, name = door.rsplit("::", 1)
+        out.namespace(scope)
+        out.line(f"class {name};")
     out.namespace(None)
     out.doc(interface)
     out.namespace(interface.qualified_name)

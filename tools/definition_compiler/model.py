@@ -246,6 +246,8 @@ class Method:
     arguments: list
     since: int
     key: AnswerKey | None = None
+    # `through <Class>`: the class that alone may ask for the method, by a Binding::DoorKey.
+    door: str | None = None
 
     def argument(self, name):
         return next((each for each in self.arguments if each.name == name), None)

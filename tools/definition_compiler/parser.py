@@ -131,14 +131,16 @@ class _Parser(TokenStream):
         name = self.name()
         self.expect("(")
         arguments = self.until(")", self._argument)
-        since, key = 1, None
-        while self.at("since") or self.at("answers"):
+        since, key, door = 1, None, None
+        while self.at("since") or self.at("answers") or self.at("through"):
             if self.accept("since"):
                 since = self.number()
+            elif self.accept("through"):
+                door = self.expect_kind("name", "the class that asks for the method")
             else:
                 key = self._answer_key()
         return Method(place=first.place, doc=first.doc, index=index, name=name,
-                      arguments=arguments, since=since, key=key)
+                      arguments=arguments, since=since, key=key, door=door)
 
     def _answer_key(self):
         place = self.take().place

@@ -146,8 +146,9 @@ def _method(interface, method, pool):
                   f'"{method.name}", {interface.version}, {method.since}}}')
     parameters = pool.linked(pool.table_with_text(
         "Binding::ParameterRow", [_parameter(each, pool) for each in method.arguments]))
+    # The kind of the constant derives from Binding::Method, which holds the description.
     return (f"constinit const {cpp.method_type(method)} {interface.qualified_name}::{method.name}"
-            f"{{{{{descriptor}, {parameters}{_answer_key(method)}}}}};")
+            f"{{{{{{{descriptor}, {parameters}{_answer_key(method)}}}}}}};")
 
 
 def _answer_key(method):
@@ -208,11 +209,11 @@ def _callers(interface, method):
     scope, parameters = interface.qualified_name, cpp.builder_parameter_list(method)
     names = [each.name for each in method.arguments]
     builder = f"{scope}::Make{method.name}Request"
-    sent = [f"::Binding::Detail::AnswerOf({each.name})" if each.changed else each.name
-            for each in method.arguments]
-    operands = ", ".join([f"::{scope}::{method.name}", *sent])
+    if method.door:
+        names = ["key", *names]
+    operands = ", ".join([f"::{scope}::{method.name}", *names])
     yield (f"Binding::RequestPtr {builder}({parameters}) "
-           f"{{ return ::Binding::Detail::MakeRequest({operands}); }}")
+           f"{{ return ::Binding::Detail::Requests::Make({operands}); }}")
     if interface.proxy:
         yield (f"Common::Error {scope}_Proxy::{method.name}({parameters}) const "
                f"{{ return Proxy::Run([&] {{ return ::{builder}({', '.join(names)}); }}); }}")

@@ -176,9 +176,39 @@ struct MethodDescription {
   PlacedAnswer Placed = {};
 };
 
-/// The constant that is generated for each method, as LocationManager::GetLocationStats.
-/// `Arguments` are the parameters of its request builder; results are non-const references.
+/// What is common to the constant that is generated for each method, as
+/// LocationManager::GetLocationStats, whatever its kind: `Arguments` are its parameters as a
+/// service sees them, results being non-const references. A request is made only of one of the
+/// kinds below, each of which says who may ask for it (request_impl.h), never of this.
 template <typename... Arguments>
 struct Method : MethodDescription {};
+
+/// A method that any caller may ask for, with arguments of these types.
+template <typename... Arguments>
+struct OpenMethod : Method<Arguments...> {};
+
+/// A method whose first parameter is a view that it changes (`changed`): it is asked for only with
+/// a NewView (new_view.h), into which the new view is read, and out of which only its hold takes
+/// it. The plain pointer of `Arguments` is the service's side.
+template <typename... Arguments>
+struct ChangedMethod : Method<Arguments...> {};
+
+/// What opens a method declared `through Door`: only the class `Door` can make one. Whoever else
+/// would ask for the method must be handed one by it, and so the one place that holds what the
+/// method answers is the one that asks.
+template <typename Door>
+class DoorKey {
+public:
+  /// Copied by hand, so that no copy of bytes (std::bit_cast) can make one either.
+  DoorKey(const DoorKey&) noexcept {}
+
+private:
+  DoorKey() = default;
+  friend Door;
+};
+
+/// A method that is asked for only with a DoorKey<Door>.
+template <typename Door, typename... Arguments>
+struct DoorMethod : Method<Arguments...> {};
 
 }  // namespace Binding

@@ -6,7 +6,9 @@
 // A service that keeps a plan of changes in a view answers each change with the view's new state.
 // Nothing of that state is read before it has been held to the change that the caller planned:
 // a method declared with a `changed` view takes a NewView in its place, and the reply goes into
-// it, whence only Hold takes it out.
+// it, whence only Hold takes it out. The method's constant is a Binding::ChangedMethod, which is
+// asked for only with a NewView, so that no caller can have the answer read into a view of its
+// own.
 //
 //     Binding::NewView<View> copied(view);
 //     Call(target, MakeCopyDiskRequest(copied, source, destination, options));
@@ -23,17 +25,8 @@ namespace Binding {
 template <typename View>
 struct ViewHold;
 
-template <typename View>
-class NewView;
-
 namespace Detail {
-/// Where the generated request reads the answer into; what it sends is the view as it was given.
-/// Only the generated requests call it: the architecture check refuses its name in any other
-/// file, so that nothing takes an answer past its hold.
-template <typename View>
-std::shared_ptr<View>& AnswerOf(NewView<View>& view) {
-  return view.Answered;
-}
+class Requests;
 }  // namespace Detail
 
 /// The view that a change is sent with, and then the one that the service answered it with.
@@ -49,7 +42,9 @@ public:
   }
 
 private:
-  friend std::shared_ptr<View>& Detail::AnswerOf<View>(NewView&);
+  /// The request of a changed method, the one way to ask for one (request_impl.h), reads the
+  /// answer in; what it sends is the view as it was given. Nothing else reaches it.
+  friend class Detail::Requests;
 
   /// Other holders of the view keep it as it was: the request replaces the pointer.
   const std::shared_ptr<View> Sent;

@@ -407,7 +407,8 @@ private:
 
 }  // namespace
 
-RequestPtr CreateRequest(const MethodDescription& method, std::vector<ArgumentHolder> arguments) {
+RequestPtr Requests::Create(const MethodDescription& method,
+                            std::vector<ArgumentHolder> arguments) {
   return std::make_unique<RequestImpl>(method, std::move(arguments));
 }
 

@@ -124,6 +124,41 @@ TEST_F(RecoverSmartDisk, PairsEachTargetVolumeWithTheSourceThatWasFoundInItsPlac
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
+TEST_F(RecoverSmartDisk, TakesTheVolumesThatAGuidOrABareNumberNames) {
+  // The backup's Data and the machine's D carry GUIDs, which the disk manager reads as patterns.
+  Fake::DiskLayout backup;
+  backup.AddDisk(1, 80 * MiB)
+      .Volume({.Letter = u"C", .Size = 30 * MiB})
+      .Volume({.Label = u"Data",
+               .Size = 20 * MiB,
+               .Guid = Common::MakeGuid("DA7A0000-0000-4000-8000-000000000001")});
+  backup.AddDisk(2, 50 * MiB).Volume({.Letter = u"E", .Size = 10 * MiB});
+  Served.AddBackup(std::u16string(SliceOfB1), backup, u"arc-s3cret");
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB)
+      .Volume({.Letter = u"C", .Size = 40 * MiB})
+      .Free(30 * MiB)
+      .Volume({.Letter = u"D",
+               .Size = 20 * MiB,
+               .Guid = Common::MakeGuid("D0000000-0000-4000-8000-00000000000D")});
+  Served.SetMachine(machine);
+  Served.ReuseIds();
+
+  ASSERT_THAT(Halvcmd(Recover + "--volume=DA7A0000-0000-4000-8000-000000000001 "
+                                "--target_volume=D0000000-0000-4000-8000-00000000000D"),
+              Succeeded());
+  ASSERT_THAT(Halvcmd(Recover + "--volume=2 --target_volume=D0000000-0000-4000-8000-00000000000D"),
+              Succeeded());
+  const Contexts applied = AppliedContexts(Service);
+  // Each run applies its context first, then the recovery.
+  ASSERT_THAT(applied, SizeIs(4));
+  for (const std::size_t recovery : {1u, 3u}) {
+    EXPECT_EQ(applied[recovery].SourceSpaceId, BackupData);
+    EXPECT_EQ(applied[recovery].TargetSpaceId, MachineD);
+  }
+  EXPECT_THAT(Work.GetTasks(), SizeIs(2));
+}
+
 TEST_F(RecoverSmartDisk, StartsEachMachineFromTheOffsetAsTyped) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
@@ -304,6 +339,42 @@ TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
                         });
        },
        0x1512071, "Asked for what '2' names, disk 2, the disk manager answered with disk 3"},
+      // A GUID that no volume carries names none, whatever the disk manager picks for it.
+      {"--volume=D15C0000-0000-4000-8000-0000000000FF --target_disk=2",
+       [](Fake::FakeService& service) {
+         service.Handle(FindSourceSpacesByPattern,
+                        [](const ViewPtr& view, const Text&, Spaces& found) {
+                          found = {view->Source->Groups.at(0)->Spaces.at(0)};
+                        });
+       },
+       0x1512071,
+       "Asked for what 'D15C0000-0000-4000-8000-0000000000FF' names, no space, the disk manager "
+       "answered with 1-1 (C) in space 10002 ('vol-1-1'). Nothing was done."},
+      {"--volume=C --target_volume={d15c0000-0000-4000-8000-0000000000ff}",
+       [](Fake::FakeService& service) {
+         service.Handle(FindTargetSpacesByPattern,
+                        [](const ViewPtr& view, const Text&, std::uint32_t, Spaces& found) {
+                          found = {view->Target->Groups.at(0)->Spaces.at(2)};
+                        });
+       },
+       0x1512071,
+       "Asked for what '{d15c0000-0000-4000-8000-0000000000ff}' names, no space, the disk "
+       "manager answered with 1-2 (D) in space 104 ('vol-1-2')."},
+      // A bare number is a volume's own number: the backup's 2 is Data, and its 1 is C and E.
+      {"--volume=2 --target_disk=2",
+       [](Fake::FakeService& service) {
+         service.Handle(FindSourceSpacesByPattern,
+                        [](const ViewPtr& view, const Text&, Spaces& found) {
+                          found = {view->Source->Groups.at(1)->Spaces.at(0)};
+                        });
+       },
+       0x1512071,
+       "Asked for what '2' names, 1-2 in space 10003 ('vol-1-2'), the disk manager answered with "
+       "2-1 (E) in space 10006 ('vol-2-1')."},
+      {"--volume=1 --target_disk=2",
+       {},
+       0x1510019,
+       "'1' names more than one volume: 1-1 (C) in space 10002, 2-1 (E) in space 10006."},
       // Two sources into one target: the second would overwrite the first.
       {"--volume=C,1-2 --target_volume=C:,1-1",
        {},

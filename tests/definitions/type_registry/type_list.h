@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -48,16 +50,40 @@ void WithCall(const Binding::MethodDescription& method, const CallUser& use) {
       [&](auto&... each) {
         const std::vector<void*> addresses{&each...};
         use(addresses, [&] {
-          return Binding::Detail::MakeRequest(
-              static_cast<const Binding::Method<Arguments...>&>(method), each...);
+          return Binding::Detail::Requests::Make(
+              static_cast<const Binding::OpenMethod<Arguments...>&>(method), each...);
+        });
+      },
+      values);
+}
+
+/// The same for a method that changes a view, which is asked for with a NewView of the view's
+/// value when the request is built; the answer is read into that NewView.
+template <typename View, typename... Rest>
+void WithChangingCall(const Binding::MethodDescription& method, const CallUser& use) {
+  std::tuple<std::shared_ptr<View>, std::remove_cvref_t<Rest>...> values;
+  std::optional<Binding::NewView<View>> changed;
+  std::apply(
+      [&](auto& view, auto&... rest) {
+        const std::vector<void*> addresses{&view, &rest...};
+        use(addresses, [&] {
+          changed.emplace(view);
+          return Binding::Detail::Requests::Make(
+              static_cast<const Binding::ChangedMethod<std::shared_ptr<View>&, Rest...>&>(method),
+              *changed, rest...);
         });
       },
       values);
 }
 
 template <typename... Arguments>
-KeyedMethod KeyedMethodOf(const Binding::Method<Arguments...>& method) {
+KeyedMethod KeyedMethodOf(const Binding::OpenMethod<Arguments...>& method) {
   return {method, WithCall<Arguments...>};
+}
+
+template <typename View, typename... Rest>
+KeyedMethod KeyedMethodOf(const Binding::ChangedMethod<std::shared_ptr<View>&, Rest...>& method) {
+  return {method, WithChangingCall<View, Rest...>};
 }
 
 /// Every method that fetches items by a key. The definition compiler writes this function too.

@@ -17,10 +17,10 @@ namespace {
 
 /// Reads the reply as a caller does. If the call succeeded, writes the results as a service does.
 template <typename... Arguments>
-std::optional<std::string> Rewrite(const Binding::Method<Arguments...>& method,
+std::optional<std::string> Rewrite(const Binding::OpenMethod<Arguments...>& method,
                                    std::string_view packet) {
   const auto call = [&](auto&&... values) -> std::optional<std::string> {
-    if (Binding::Detail::MakeRequest(method, values...)->ReadReplyPacket(packet))
+    if (Binding::Detail::Requests::Make(method, values...)->ReadReplyPacket(packet))
       return std::nullopt;
     void* const results[] = {&values...};
     return Testing::WriteReply(method, {}, results);

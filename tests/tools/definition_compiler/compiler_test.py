@@ -73,6 +73,12 @@ BAD_DEFINITIONS = [
     (INTERFACE + " { 1: M(secret bytes key); }", 2, "only text can be secret"),
     (INTERFACE + " { 1: M(required u32 a); }", 2, "only a result can be required"),
     (INTERFACE + " { 1: M(in out u32 a); }", 2, "an argument has one direction"),
+    ("struct S {}\n" + INTERFACE + " { 1: M(u32 a, changed ptr<S> v); }", 3,
+     "only the first argument can be changed"),
+    # A door is a class of a namespace, and a changed view has its own: its NewView.
+    (INTERFACE + " { 1: M(u32 a) through Door; }", 2, "the class of a door is named with its"),
+    ("struct S {}\n" + INTERFACE + " { 1: M(changed ptr<S> v) through X::Door; }", 3,
+     "a method that changes a view is asked for with its NewView, not through a door"),
     (KEYED.format("text k, out S s", "s by K for t"), 4, "'t' is no argument that 'M' sends"),
     (KEYED.format("text k, S s", "s by K for k"), 4, "'s' is no result of 'M'"),
     (KEYED.format("text k, out u32 s", "s by K for k"), 4, "'s' is no struct, nor a list of them"),
@@ -425,6 +431,41 @@ class CompilerTest(unittest.TestCase):
         self.assertIn("Binding::PlacedAnswer{{2, 3}, 0, {{1, 1}, 2}, {{1}, 1}, {{1, 2}, 2}, 1, "
                       "{{1, 2}, 2}}", source)
         self.assertIn("Binding::PlacedAnswer{{0, -1}, 0, {{0}, 1}, {{0}, 1}}", source)
+
+    def test_each_method_is_of_the_kind_that_says_who_may_ask_for_it(self):
+        path = self.root / "interfaces" / "a" / "file.idl"
+        path.parent.mkdir(parents=True)
+        path.write_text(
+            "namespace N version 3;\n"
+            "struct V { u32 ID; }\n"
+            "interface I component 1 methods 3 proxy {\n"
+            " 1: Open(u32 a, out u32 b);\n"
+            " 2: Change(changed ptr<V> v, u32 a);\n"
+            " 3: Guarded(text p, out u32 b) since 2 through X::Y::Door;\n}")
+        self.assertEqual(self.run_compiler("domain", self.root / "out", "interfaces/a"), (0, ""))
+        header = (self.root / "out/interfaces/a.h").read_text()
+        source = (self.root / "out/interfaces/a.cpp").read_text()
+        # The door is declared for its key; only the door can make one.
+        self.assertIn("namespace X::Y {\nclass Door;\n}", header)
+        key = "::Binding::DoorKey<::X::Y::Door> key"
+        for expected in [
+                "extern const ::Binding::OpenMethod<std::uint32_t, std::uint32_t&> Open;",
+                "::Binding::RequestPtr MakeChangeRequest(::Binding::NewView<::N::V>& v, "
+                "std::uint32_t a);",
+                "extern const ::Binding::ChangedMethod<std::shared_ptr<::N::V>&, std::uint32_t> "
+                "Change;",
+                f"::Binding::RequestPtr MakeGuardedRequest({key}, const std::u16string& p, "
+                "std::uint32_t& b);",
+                "extern const ::Binding::DoorMethod<::X::Y::Door, const std::u16string&, "
+                "std::uint32_t&> Guarded;",
+                f"::Common::Error Guarded({key}, const std::u16string& p, std::uint32_t& b) const;"]:
+            self.assertIn(expected, header)
+        # Every request is made through the kinds, the key and the NewView passed on as they are.
+        self.assertIn("{ return ::Binding::Detail::Requests::Make(::N::I::Change, v, a); }", source)
+        self.assertIn("{ return ::Binding::Detail::Requests::Make(::N::I::Guarded, key, p, b); }",
+                      source)
+        self.assertIn("return ::N::I::MakeGuardedRequest(key, p, b);", source)
+        self.assertNotIn("AnswerOf", source)
 
     def test_only_a_file_that_changes_is_written_again(self):
         header, source = (self.root / "out/types" / name for name in ("a.h", "a.cpp"))

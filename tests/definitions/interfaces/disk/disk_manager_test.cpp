@@ -137,12 +137,20 @@ TEST(DiskManager, ReadsSpacesWithAndWithoutVolumes) {
       "<item>" + PointerTo("<ID>1</ID><SpaceVolume>" + PointerTo(volume) + "</SpaceVolume>") +
       "</item><item>" + PointerTo("<ID>2</ID><SpaceVolume>" + NullPointer + "</SpaceVolume>") +
       "</item>";
-  std::vector<std::shared_ptr<Space>> spaces;
+  const std::string group = PointerTo("<Spaces><vector>" + items + "</vector></Spaces>");
+  std::shared_ptr<View> view;
 
-  ASSERT_FALSE(MakeFindSourceSpacesByPatternRequest(nullptr, u"*", spaces)
-                   ->ReadReplyPacket(Reply("FindSourceSpacesByPattern",
-                                           "<spaces><vector>" + items + "</vector></spaces>")));
+  ASSERT_FALSE(MakeGetViewRequest(view, {})->ReadReplyPacket(Reply(
+      "GetView",
+      "<view>" +
+          PointerTo("<Target>" +
+                    PointerTo("<Groups><vector><item>" + group + "</item></vector></Groups>") +
+                    "</Target>") +
+          "</view>")));
 
+  ASSERT_TRUE(view && view->Target);
+  ASSERT_EQ(view->Target->Groups.size(), 1u);
+  const std::vector<std::shared_ptr<Space>>& spaces = view->Target->Groups[0]->Spaces;
   ASSERT_EQ(spaces.size(), 2u);
   ASSERT_TRUE(spaces[0]->SpaceVolume);
   EXPECT_EQ(spaces[0]->SpaceVolume->MountPoints, (std::set<std::u16string>{u"/home", u"/srv"}));

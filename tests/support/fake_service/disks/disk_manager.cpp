@@ -67,10 +67,17 @@ std::shared_ptr<Space> FindSpace(const Computer& computer, std::u16string_view p
   const Disk* disk = dash == pair.npos ? nullptr : FindDisk(computer, pair.substr(0, dash));
   const Text position = dash == pair.npos ? Text() : Text(pair.substr(dash + 1));
 
+  // A GUID as the listings write it, in capitals; digits alone are a volume's own number.
+  const bool digits = !pattern.empty() && std::ranges::all_of(pattern, [](char16_t c) {
+    return c >= u'0' && c <= u'9';
+  });
   for (const auto& group : computer.Groups) {
     for (const auto& space : group->Spaces) {
       const auto& volume = space->SpaceVolume;
-      if (volume && (volume->Strid == pattern || (letter.size() == 1 && volume->Letter == letter)))
+      if (volume &&
+          (volume->Strid == pattern || (letter.size() == 1 && volume->Letter == letter) ||
+           (!volume->VolumeGuid.IsNull() && Common::GuidToText(volume->VolumeGuid) == pattern) ||
+           (digits && Decimal(volume->Number) == pattern)))
         return space;
     }
   }

@@ -40,7 +40,8 @@ namespace Fake {
 /// for "FS_FAT16".
 ///
 /// Patterns name disks by their number or strid, and volumes by a letter ("C" or "C:"), by
-/// "oss_number#<disk>-<number>", by "<disk>-<position>" or by strid. The automatic mappings give
+/// "oss_number#<disk>-<number>", by "<disk>-<position>", by strid, by their GUID in capitals or by
+/// their number alone (the first volume of it). The automatic mappings give
 /// one checkpoint for each source, aimed at the disk of its number, and at the volume of its
 /// number there or else the disk's first free space. `Perform` reports 50 and 100 percent.
 ///

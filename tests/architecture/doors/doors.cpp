@@ -1,0 +1,64 @@
+// The doors that the types keep, and each way past them that a caller could write. As it stands,
+// this file goes through each door and compiles; compile_doors.py compiles it again once for each
+// WAY below and holds the compiler to refusing it, for the reason given.
+
+#include <bit>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interfaces/disk.h"
+#include "machine_lookups/disk_manager_utils.h"
+#include "requests/binding/request_impl.h"
+
+namespace {
+
+namespace Manager = DiskManagement::DiskManager;
+using DiskManagement::View;
+using Spaces = std::vector<std::shared_ptr<DiskManagement::Space>>;
+
+[[maybe_unused]] void AskThroughTheDoors(CommandLine::RemoteAccess& target,
+                                         const DiskManagement::DiskManager_Proxy& proxy,
+                                         std::shared_ptr<View> view) {
+  // A new view is read into its NewView, and out of it only through its hold.
+  Binding::NewView<View> changed(view);
+  DiskManagement::Context context;
+  [[maybe_unused]] const Binding::RequestPtr apply = Manager::MakeApplyRequest(changed, context);
+  // Spaces by a pattern are asked for by the one lookup, which holds them to the pattern.
+  Spaces spaces;
+  [[maybe_unused]] const Common::Error found =
+      CommandLine::FindSourceSpacesByPattern(target, view, u"C", spaces);
+  [[maybe_unused]] const auto& asked = proxy;
+#if WAY == 1  // an answer read into a view of one's own by the method: "no matching function"
+  Binding::Detail::Requests::Make(Manager::Apply, view, context);
+#elif WAY == 2   // the same by what a service sees of the method: "no matching function"
+  Binding::Detail::Requests::Make(
+      static_cast<const Binding::Method<std::shared_ptr<View>&, DiskManagement::Context&>&>(
+          Manager::Apply),
+      view, context);
+#elif WAY == 3   // the answer taken out of its NewView: "is private within this context"
+  view = changed.Answered;
+#elif WAY == 4   // a request made of holders by hand: "is private within this context"
+  Binding::Detail::Requests::Create(Manager::Apply, {});
+#elif WAY == 5   // spaces by a pattern, asked for without the key: "could not convert"
+  Manager::MakeFindSourceSpacesByPatternRequest(view, u"C", spaces);
+#elif WAY == 6   // ... with a key made here: "is private within this context"
+  Manager::MakeFindSourceSpacesByPatternRequest({}, view, u"C", spaces);
+#elif WAY == 7   // ... by the proxy: "is private within this context"
+  asked.FindTargetSpacesByPattern({}, view, u"C", 0, spaces);
+#elif WAY == 8   // ... by the method: "no matching function"
+  Binding::Detail::Requests::Make(Manager::FindSourceSpacesByPattern, view, u"C", spaces);
+#elif WAY == 9   // ... by what a service sees of the method: "no matching function"
+  Binding::Detail::Requests::Make(
+      static_cast<
+          const Binding::Method<const std::shared_ptr<View>&, const std::u16string&, Spaces&>&>(
+          Manager::FindSourceSpacesByPattern),
+      view, u"C", spaces);
+#elif WAY == 10  // ... with a key kept from elsewhere: "is private within this context"
+  static Binding::DoorKey<CommandLine::SpacePatternLookup> key;
+#elif WAY == 11  // ... with a key made of bytes: "no matching function for call to 'bit_cast"
+  std::bit_cast<Binding::DoorKey<CommandLine::SpacePatternLookup>>(char{});
+#endif
+}
+
+}  // namespace
