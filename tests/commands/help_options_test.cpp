@@ -26,6 +26,7 @@
 #include "host/views/console_view_factory.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/command_line/stubbed_target.h"
+#include "tests/support/scoped_variable.h"
 
 extern "C" void LoadAddons(Core::AddonRegistry* registry);
 
@@ -447,6 +448,8 @@ protected:
     return found;
   }
 
+  /// The commands that obscure a field read the key before their options, as they start.
+  const Testing::ScopedVariable ObscurerKey{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
   const int Null = open("/dev/null", O_RDWR);
   Host::Console Screen{Null, Null, Null};
   Host::AddonCollection Addons{Common::TraceLevel::Silent};

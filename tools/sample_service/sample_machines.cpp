@@ -12,7 +12,9 @@
 #include "interfaces/group.h"
 #include "interfaces/machine.h"
 #include "interfaces/security_manager.h"
+#include "tests/support/fake_service/mounts/mounts.h"
 #include "tests/support/fake_service/security/security_manager.h"
+#include "tools/sample_service/sample_names.h"
 
 namespace Sample {
 namespace {
@@ -25,6 +27,10 @@ constexpr Common::ErrorCode NotFoundCode = 0x40011;
 constexpr Common::ErrorCode RefusedCode = 0x40013;
 
 constexpr Common::Guid ThisMachine = Common::MakeGuid("8C4F2B6E-1D3A-4E59-B7C0-2A9E6F1D3B01");
+/// The storage node's service of this machine is a machine of its own to the server, as a node
+/// is, under an id and a name of its own.
+constexpr Common::Guid ThisNode = Common::MakeGuid("8C4F2B6E-1D3A-4E59-B7C0-2A9E6F1D3B07");
+constexpr char16_t ThisNodeName[] = u"fileserver-node";
 
 // The built-in groups: all machines, and the virtual ones.
 constexpr Common::Guid AllMachines = Common::MakeGuid("00000000-0000-0000-0000-111111111111");
@@ -77,6 +83,15 @@ void ListenOnOwnPort(Fake::FakeService& service, std::uint16_t port) {
                                          u"program that holds this one.")
         .SetNested(error);
   }
+}
+
+/// What this machine tells of itself, through the service that the call reached.
+Machine DescribeThisMachine(std::uint32_t service) {
+  const bool node = service == Binding::ServiceId::StorageNode;
+  return {.ID = node ? ThisNode : ThisMachine,
+          .Info = {.Name = node ? ThisNodeName : MachineName,
+                   .OS = {.Name = u"Linux", .OSType = Fake::Mounts::Linux},
+                   .Role = node ? MachineRole::ROLE_SS : MachineRole::ROLE_MMS}};
 }
 
 /// Whether a group with these criteria takes in the machine.
@@ -137,7 +152,12 @@ void ManagementServer::ServeMachines(Fake::FakeService& service) {
   // that its own server signs, as alpha and beta do.
   Fake::ServeTickets(service);
   service.TrustTicketsOf(service.GetAuthority());
-  service.Handle(MachineManager::GetMachineID, [](Common::Guid& id) { id = ThisMachine; });
+  service.Handle(MachineManager::GetMachineID, [](const Fake::Call& call, Common::Guid& id) {
+    id = DescribeThisMachine(call.Caller.ServiceId).ID;
+  });
+  service.Handle(MachineManager::GetMachineInfo, [](const Fake::Call& call, MachineInfo& info) {
+    info = DescribeThisMachine(call.Caller.ServiceId).Info;
+  });
   service.Succeed(SecurityManagement::SecurityManager::AddTrustedService);
   service.Succeed(SecurityManagement::SecurityManager::AddTrustedCertificate);
 
@@ -164,16 +184,16 @@ void ManagementServer::ServeMachines(Fake::FakeService& service) {
                    if (credentials.MachineAddress.empty())
                      throw Common::Error(RefusedCode, u"The request names no machine.");
                    // The client reached the machine at that address before it asked: the one
-                   // machine that it can reach by an address of its own is this one, registered
-                   // as a managed machine by the id that it gives there. A storage node is a
-                   // service of its own.
-                   const bool managed = credentials.Role == MachineRole::ROLE_MMS;
-                   machine = {
-                       .ID = managed ? ThisMachine : Common::CreateGuid(),
-                       .Info = {.Name = credentials.MachineAddress, .Role = credentials.Role},
-                       .Status = Online,
-                       .MachineAddress = credentials.MachineAddress,
-                       .LastConnectionTime = std::time(nullptr)};
+                   // machine that it can reach by an address of its own is this one, whose
+                   // service of the role asked gives the id and name that it is registered by.
+                   const std::uint32_t asked = credentials.Role == MachineRole::ROLE_SS
+                                                   ? Binding::ServiceId::StorageNode
+                                                   : Binding::ServiceId::ManagedMachine;
+                   machine = DescribeThisMachine(asked);
+                   machine.Info.Role = credentials.Role;
+                   machine.Status = Online;
+                   machine.MachineAddress = credentials.MachineAddress;
+                   machine.LastConnectionTime = std::time(nullptr);
                    Register(machine);
                  });
 }

@@ -3,6 +3,7 @@
 #include "command_shared/sal/archive_resolution.h"
 #include "command_shared/sal/backup_uri.h"
 #include "commands/archive/executors.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/host_api/view_factory.h"
@@ -77,6 +78,7 @@ constexpr ExecutorEntry ConvertFullExecutor =
     ExecutorOf<ConvertFullCommand>({.Name = "ConvertToFullExecutor",
                                     .Words = {"convert", "full"},
                                     .Description = Msg::ConvertFullDescription,
-                                    .Parameters = Msg::ConvertFullParameters});
+                                    .Parameters = Msg::ConvertFullParameters,
+                                    .Load = Serialization::LoadObscurerSettings});
 
 }  // namespace CommandLine

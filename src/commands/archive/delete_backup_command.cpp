@@ -6,6 +6,7 @@
 #include "command_shared/sal/backup_uri.h"
 #include "commands/archive/archive_deletion.h"
 #include "commands/archive/executors.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/host_api/view_factory.h"
@@ -125,6 +126,7 @@ constexpr ExecutorEntry DeleteBackupExecutor =
     ExecutorOf<DeleteBackupCommand>({.Name = "DeleteBackupExecutor",
                                      .Words = {"delete", "backup"},
                                      .Description = Msg::DeleteBackupDescription,
-                                     .Parameters = Msg::DeleteBackupParameters});
+                                     .Parameters = Msg::DeleteBackupParameters,
+                                     .Load = Serialization::LoadObscurerSettings});
 
 }  // namespace CommandLine

@@ -1,6 +1,7 @@
 #include "command_shared/sal/archive_resolution.h"
 #include "commands/archive/executors.h"
 #include "commands/archive/export_options.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
 #include "messages/archive_commands.h"
@@ -40,6 +41,7 @@ constexpr ExecutorEntry ExportBackupExecutor =
     ExecutorOf<ExportBackupCommand>({.Name = "ExportBackupExecutor",
                                      .Words = {"export", "backup"},
                                      .Description = Msg::ExportBackupDescription,
-                                     .Parameters = Msg::ExportBackupParameters});
+                                     .Parameters = Msg::ExportBackupParameters,
+                                     .Load = Serialization::LoadObscurerSettings});
 
 }  // namespace CommandLine

@@ -3,6 +3,7 @@
 #include "base/common/guid.h"
 #include "base/common/text_conversion.h"
 #include "commands/machines/executors.h"
+#include "data/strings/obscurer_settings.h"
 #include "domains/security/establish_trust.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/addons_common/machine_lookup.h"
@@ -15,12 +16,16 @@
 #include "interfaces/machine.h"
 #include "messages/machine_commands.h"
 #include "remoting/connect/connect.h"
+#include "requests/access/run_request.h"
 #include "requests/access/unanswered.h"
 
 namespace CommandLine {
 namespace {
 
 using namespace MachineManagement;
+
+/// The milliseconds that the machine may take to tell of itself, as long as a step of the trust.
+constexpr std::uint32_t AskTimeout = 120'000;
 
 struct AddMachineOptions {
   explicit AddMachineOptions(OptionSource& source)
@@ -55,6 +60,7 @@ public:
     const Common::Credentials logon = Options.Logon.ValueOr({});
     const auto shown = std::make_shared<SecurityManagement::HandshakeCertificate>();
     const std::shared_ptr<Binding::AccessPoint> machine = Connect(address, logon, shown);
+    const Machine own = AskOwnRecord(*machine, address);
 
     SecurityManagement::EstablishTrust(*machine, *shown, *target.GetAccessPoint(), true)
         .ThrowIfFailed();
@@ -72,25 +78,52 @@ public:
       throw Common::Error(Code::MachineNotAdded, Format(text, Common::MaskAddressPassword(address)))
           .SetNested(refusal);
     }
-    RequireAdded(added, address);
+    RequireAdded(added, own);
   }
 
 private:
-  /// The server answers with the machine that it has registered, by the address that it was
-  /// asked to register: another address, or this one in another role, is no success. An answer
-  /// that names no machine says nothing of it. Nothing can be undone, so the error tells what the
-  /// server said, with the id under which it holds the machine that it names.
-  static void RequireAdded(const Machine& added, const std::u16string& address) {
+  /// What the machine says of itself before anything changes: a server registers it under the id
+  /// that it gives there, and with its name. The address and role are those that the command asks.
+  static Machine AskOwnRecord(Binding::AccessPoint& machine, const std::u16string& address) {
+    Machine own{.Info = {.Role = Role}, .MachineAddress = address};
+    Binding::ExecuteWithTimeout(machine, MachineManager::MakeGetMachineIDRequest(own.ID),
+                                AskTimeout)
+        .ThrowIfFailed();
+    Binding::ExecuteWithTimeout(machine, MachineManager::MakeGetMachineInfoRequest(own.Info),
+                                AskTimeout)
+        .ThrowIfFailed();
+    own.Info.Role = Role;
+    return own;
+  }
+
+  /// The server answers with the machine that it has registered: the one at the address asked,
+  /// in the role asked, under the id and name that the machine gave of itself. Any other is
+  /// another machine, or this one in another role, and no success. An answer that names no
+  /// machine says nothing of it. Nothing can be undone, so the error tells what the server said
+  /// beside what was asked.
+  static void RequireAdded(const Machine& added, const Machine& own) {
     if (added.MachineAddress.empty() && added.ID.IsNull())
       return;
-    if (Utils::EqualsIgnoreCase(added.MachineAddress, address) && added.Info.Role == Role)
+    if (Utils::EqualsIgnoreCase(added.MachineAddress, own.MachineAddress) &&
+        added.Info.Role == Role && added.ID == own.ID && added.Info.Name == own.Info.Name)
       return;
-    std::u16string answered = u"'" + Common::MaskAddressPassword(added.MachineAddress) + u"'";
-    if (!added.ID.IsNull())
-      answered += u" (" + Common::GuidToText(added.ID) + u")";
-    throw Common::Error(Code::AnswerContradicted,
-                        Format(Msg::MachineAddedAsAnother, Common::MaskAddressPassword(address),
-                               RoleText(Role), answered, RoleText(added.Info.Role)));
+    throw Common::Error(
+        Code::AnswerContradicted,
+        Format(Msg::MachineAddedAsAnother, Describe(own), RoleText(Role), Describe(added),
+               RoleText(added.Info.Role), Common::MaskAddressPassword(own.MachineAddress)));
+  }
+
+  /// "'10.0.0.9' (<id>, named 'web01')", as far as the record tells.
+  static std::u16string Describe(const Machine& machine) {
+    std::u16string text = u"'" + Common::MaskAddressPassword(machine.MachineAddress) + u"'";
+    if (machine.ID.IsNull() && machine.Info.Name.empty())
+      return text;
+    text += u" (";
+    if (!machine.ID.IsNull())
+      text += Common::GuidToText(machine.ID) + (machine.Info.Name.empty() ? u"" : u", ");
+    if (!machine.Info.Name.empty())
+      text += u"named '" + machine.Info.Name + u"'";
+    return text + u")";
   }
 
   static std::u16string RoleText(MachineRole role) {
@@ -123,17 +156,19 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry AddMachineExecutor =
-    ExecutorOf<AddMachineCommand<MachineRole::ROLE_MMS>>({.Name = "AddMachineExecutor",
-                                                          .Words = {"add", "machine"},
-                                                          .Description = Msg::AddMachineDescription,
-                                                          .Parameters = Msg::AddMachineParameters});
+constexpr ExecutorEntry AddMachineExecutor = ExecutorOf<AddMachineCommand<MachineRole::ROLE_MMS>>(
+    {.Name = "AddMachineExecutor",
+     .Words = {"add", "machine"},
+     .Description = Msg::AddMachineDescription,
+     .Parameters = Msg::AddMachineParameters,
+     .Load = Serialization::LoadObscurerSettings});
 
 constexpr ExecutorEntry AddStorageNodeExecutor =
     ExecutorOf<AddMachineCommand<MachineRole::ROLE_SS>>(
         {.Name = "AddHSNExecutor",
          .Words = {"attach", "storagenode"},
          .Description = Msg::AddStorageNodeDescription,
-         .Parameters = Msg::AddStorageNodeParameters});
+         .Parameters = Msg::AddStorageNodeParameters,
+         .Load = Serialization::LoadObscurerSettings});
 
 }  // namespace CommandLine

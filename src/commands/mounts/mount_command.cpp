@@ -1,6 +1,7 @@
 #include "base/common/format.h"
 #include "command_shared/sal/archive_resolution.h"
 #include "commands/mounts/executors.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/archive_option.h"
 #include "framework/options/bool_options.h"
@@ -89,6 +90,7 @@ constexpr ExecutorEntry MountExecutor =
                               .Words = {"mount"},
                               .Description = Msg::MountDescription,
                               .Parameters = Msg::MountParameters,
-                              .Unlisted = "ro"});
+                              .Unlisted = "ro",
+                              .Load = Serialization::LoadObscurerSettings});
 
 }  // namespace CommandLine

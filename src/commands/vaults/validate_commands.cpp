@@ -6,6 +6,7 @@
 #include "command_shared/sal/vault.h"
 #include "commands/vaults/executors.h"
 #include "commands/vaults/validation_results.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/archive_option.h"
@@ -214,7 +215,8 @@ constexpr ExecutorEntry ValidateBackupExecutor =
     ExecutorOf<ValidateBackupCommand>({.Name = "ValidateBackupExecutor",
                                        .Words = {"validate", "backup"},
                                        .Description = Msg::ValidateBackupDescription,
-                                       .Parameters = Msg::ValidateBackupParameters});
+                                       .Parameters = Msg::ValidateBackupParameters,
+                                       .Load = Serialization::LoadObscurerSettings});
 
 constexpr ExecutorEntry ValidateVaultExecutor =
     ExecutorOf<ValidateVaultCommand>({.Name = "ValidateVaultExecutor",

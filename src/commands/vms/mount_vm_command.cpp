@@ -1,6 +1,7 @@
 #include "base/common/format.h"
 #include "command_shared/sal/archive_resolution.h"
 #include "commands/vms/executors.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/archive_option.h"
@@ -106,6 +107,7 @@ constexpr ExecutorEntry MountVmExecutor =
     ExecutorOf<MountVmCommand>({.Name = "MountVmExecutor",
                                 .Words = {"mount", "vm"},
                                 .Description = Msg::MountVmDescription,
-                                .Parameters = Msg::MountVmParameters});
+                                .Parameters = Msg::MountVmParameters,
+                                .Load = Serialization::LoadObscurerSettings});
 
 }  // namespace CommandLine

@@ -67,4 +67,9 @@ std::string ReadObscurerMarker() {
   return Read(Marker).value_or(std::string(DefaultMarker));
 }
 
+void LoadObscurerSettings() {
+  ReadObscurerKey();
+  ReadObscurerMarker();
+}
+
 }  // namespace Serialization

@@ -22,4 +22,9 @@ std::string ReadObscurerKey();
 /// HALVANE_OBSCURER_MARKER: hexadecimal digits that go in front of every obscured text.
 std::string ReadObscurerMarker();
 
+/// Reads both, and throws what a request with an obscured field would meet. A command that may
+/// send such a request after one that changes something calls it before it sends anything, so
+/// that a missing or malformed setting has changed nothing.
+void LoadObscurerSettings();
+
 }  // namespace Serialization

@@ -18,6 +18,8 @@ using testing::IsEmpty;
 using testing::Not;
 
 constexpr Common::Guid ServerId = Common::MakeGuid("5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32");
+constexpr Common::Guid MachineId = Common::MakeGuid("5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F35");
+constexpr Common::Guid NodeId = Common::MakeGuid("5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F34");
 
 /// The methods of the calls that a service got, in their order.
 std::vector<Fake::MethodKey> MethodsOf(Fake::FakeService& service) {
@@ -35,12 +37,24 @@ protected:
     Fake::ServeTickets(Service);
     Service.Handle(MachineManager::GetMachineID, [](Common::Guid& id) { id = ServerId; });
     Service.Succeed(SecurityManager::AddTrustedCertificate);
-    Service.Succeed(CentralizedMachineManager::AddMachine);
-    for (const auto& [machine, serviceId] : {std::pair{&Machine, 35u}, std::pair{&Node, 34u}}) {
+    // As a server registers a machine: under the id and name that it gives of itself.
+    Service.Handle(CentralizedMachineManager::AddMachine, [](const MachineCredentials& credentials,
+                                                             MachineManagement::Machine& added) {
+      const bool node = credentials.Role == MachineRole::ROLE_SS;
+      added = {.ID = node ? NodeId : MachineId,
+               .Info = {.Name = node ? u"node01" : u"machine01", .Role = credentials.Role},
+               .MachineAddress = credentials.MachineAddress};
+    });
+    for (const auto& [machine, serviceId, id, name] :
+         {std::tuple{&Machine, 35u, MachineId, u"machine01"},
+          std::tuple{&Node, 34u, NodeId, u"node01"}}) {
       Fake::ServeTickets(*machine);
       machine->Succeed(SecurityManager::AddTrustedService);
       machine->RequireLogon(u"admin", u"machine-pw");
       machine->ServeOnly(serviceId);
+      machine->Handle(MachineManager::GetMachineID, [id](Common::Guid& own) { own = id; });
+      machine->Handle(MachineManager::GetMachineInfo,
+                      [name](MachineInfo& info) { info = {.Name = name}; });
     }
   }
 
@@ -79,8 +93,11 @@ TEST_F(AddMachine, TrustsTheMachineOfTheAddressTypedAndThenAddsIt) {
     EXPECT_EQ(added.GetHellos()[0].ServiceId, serviceId);
     EXPECT_EQ(added.GetHellos()[0].UserName, u"admin");
     EXPECT_EQ(added.GetHellos()[0].Password, u"machine-pw");
+    // It tells of itself before anything changes.
     EXPECT_THAT(MethodsOf(added),
-                ElementsAre(Fake::MethodKey(SecurityManager::GetServerCertificate),
+                ElementsAre(Fake::MethodKey(MachineManager::GetMachineID),
+                            Fake::MethodKey(MachineManager::GetMachineInfo),
+                            Fake::MethodKey(SecurityManager::GetServerCertificate),
                             Fake::MethodKey(SecurityManager::AddTrustedService)));
 
     // Trust comes first: the server takes the machine's certificate before it adds the machine.
@@ -187,6 +204,14 @@ TEST_F(AddMachine, TakesTheCertificateOfTheLocalMachineFromTheServiceThatTheLogo
   const Launch withImpostor{
       .Environment = {{"HALVANE_PORT", std::to_string(impostor.ListenOnTls())}}};
   Service.Succeed(SecurityManager::AddTrustedService);
+  Service.Handle(MachineManager::GetMachineInfo,
+                 [](MachineInfo& info) { info = {.Name = u"server01"}; });
+  Service.Handle(CentralizedMachineManager::AddMachine,
+                 [](const MachineCredentials& credentials, MachineManagement::Machine& added) {
+                   added = {.ID = ServerId,
+                            .Info = {.Name = u"server01", .Role = credentials.Role},
+                            .MachineAddress = credentials.MachineAddress};
+                 });
 
   EXPECT_THAT(Halvcmd("add machine --service=hms --machine_address=localhost "
                       "--credentials=admin,machine-pw",
@@ -231,55 +256,139 @@ TEST_F(AddMachine, SaysThatTheTrustStaysWhenTheServerThenRefusesTheMachine) {
   EXPECT_THAT(Machine.GetCalls(SecurityManager::AddTrustedService), testing::SizeIs(2));
 }
 
-TEST_F(AddMachine, FailsWhenTheServerAnswersThatItAddedAnotherMachine) {
+TEST_F(AddMachine, HoldsTheMachineAddedToTheOneAskedAndToWhatItSaysOfItself) {
   const std::string machine = "127.0.0.1:" + MachinePort;
   const std::string node = "127.0.0.1:" + NodePort;
+  const std::u16string machineAddress = Common::Widen(machine);
+  const std::u16string nodeAddress = Common::Widen(node);
+  const std::string asMachine = "Asked to add '" + machine +
+                                "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F35, named 'machine01') as "
+                                "a managed machine, the management server answers that it has "
+                                "added ";
+  const std::string asNode = "Asked to add '" + node +
+                             "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F34, named 'node01') as a "
+                             "storage node, the management server answers that it has added ";
   const struct {
     std::string_view Command;
     Fake::FakeService& Added;
     MachineManagement::Machine Answer;
+    /// Empty where the answer is the machine asked.
     std::string Text;
   } cases[] = {
       {"add machine",
        Machine,
-       {.ID = ServerId, .MachineAddress = u"10.0.0.9"},
-       "Asked to add '" + machine +
-           "' as a managed machine, the management server answers that it has added '10.0.0.9' "
-           "(5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32) as a managed machine: it contradicts itself."},
+       {.ID = MachineId,
+        .Info = {.Name = u"machine01", .Role = MachineRole::ROLE_MMS},
+        .MachineAddress = Common::Widen("127.0.0.1:" + MachinePort)},
+       ""},
+      // The address is told in any case; nothing else is.
       {"attach storagenode",
        Node,
-       {.ID = ServerId, .MachineAddress = Common::Widen(node)},
-       "Asked to add '" + node +
-           "' as a storage node, the management server answers that it has added '" + node +
-           "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32) as a managed machine"},
-      // A role that the client does not know is named as the server gave it.
+       {.ID = NodeId,
+        .Info = {.Name = u"node01", .Role = MachineRole::ROLE_SS},
+        .MachineAddress = u"127.0.0.1:" + Common::Widen(NodePort)},
+       ""},
+      // An answer that names no machine says nothing of it.
+      {"add machine", Machine, {}, ""},
       {"add machine",
        Machine,
        {.ID = ServerId,
-        .Info = {.Role = FromElements<MachineRole>("<MachineRole>ROLE_LATER</MachineRole>")},
-        .MachineAddress = Common::Widen(machine)},
-       "Asked to add '" + machine +
-           "' as a managed machine, the management server answers that "
-           "it has added '" +
-           machine +
-           "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32) as role "
-           "ROLE_LATER: it contradicts itself."},
+        .Info = {.Name = u"machine01", .Role = MachineRole::ROLE_MMS},
+        .MachineAddress = machineAddress},
+       asMachine + "'" + machine +
+           "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F32, named 'machine01') as a managed machine: "
+           "that is not the machine asked."},
+      {"add machine",
+       Machine,
+       {.ID = MachineId,
+        .Info = {.Name = u"node01", .Role = MachineRole::ROLE_MMS},
+        .MachineAddress = machineAddress},
+       asMachine + "'" + machine +
+           "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F35, named 'node01') as a managed machine"},
+      {"add machine",
+       Machine,
+       {.ID = MachineId,
+        .Info = {.Name = u"Machine01", .Role = MachineRole::ROLE_MMS},
+        .MachineAddress = machineAddress},
+       "named 'Machine01') as a managed machine"},
+      // Another machine's id and name, at the address asked.
+      {"attach storagenode",
+       Node,
+       {.ID = MachineId,
+        .Info = {.Name = u"machine01", .Role = MachineRole::ROLE_SS},
+        .MachineAddress = nodeAddress},
+       asNode + "'" + node +
+           "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F35, named 'machine01') as a storage node"},
+      {"add machine",
+       Machine,
+       {.ID = MachineId, .Info = {.Name = u"machine01"}, .MachineAddress = u"10.0.0.9"},
+       asMachine +
+           "'10.0.0.9' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F35, named 'machine01') as a "
+           "managed machine: that is not the machine asked. The server and '" +
+           machine + "' trust each other from now on"},
+      {"attach storagenode",
+       Node,
+       {.ID = NodeId, .Info = {.Name = u"node01"}, .MachineAddress = nodeAddress},
+       asNode + "'" + node +
+           "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F34, named 'node01') as a managed machine"},
+      // A role that the client does not know is named as the server gave it.
+      {"add machine",
+       Machine,
+       {.ID = MachineId,
+        .Info = {.Name = u"machine01",
+                 .Role = FromElements<MachineRole>("<MachineRole>ROLE_LATER</MachineRole>")},
+        .MachineAddress = machineAddress},
+       "named 'machine01') as role ROLE_LATER: that is not the machine asked."},
       // Another address is another machine, in the role asked too.
       {"attach storagenode",
        Node,
-       {.Info = {.Role = MachineRole::ROLE_SS}, .MachineAddress = Common::Widen(node) + u"0"},
-       "Asked to add '" + node +
-           "' as a storage node, the management server answers that it has added '" + node +
-           "0' as a storage node: it contradicts itself."},
+       {.Info = {.Role = MachineRole::ROLE_SS}, .MachineAddress = nodeAddress + u"0"},
+       asNode + "'" + node + "0' as a storage node"},
+      {"attach storagenode",
+       Node,
+       {.ID = NodeId, .Info = {.Role = MachineRole::ROLE_SS}, .MachineAddress = nodeAddress},
+       asNode + "'" + node + "' (5C9B1E2A-0D41-4F3B-8E6A-2B7C9D0E1F34) as a storage node"},
   };
   for (const auto& [command, added, answer, text] : cases) {
     Service.Handle(CentralizedMachineManager::AddMachine,
                    [&](const auto&, MachineManagement::Machine& given) { given = answer; });
     const std::size_t trusted = added.GetCalls(SecurityManager::AddTrustedService).size();
-    EXPECT_THAT(Halvcmd(Line(command, added)), FailedWith(0x1512071, text)) << command;
+    const auto run = Halvcmd(Line(command, added));
+    if (text.empty())
+      EXPECT_THAT(run, Succeeded()) << command << " " << Common::Utf16ToUtf8(answer.Info.Name);
+    else
+      EXPECT_THAT(run, FailedWith(0x1512071, text)) << command;
     // The answer does not undo the trust, and the error says so.
     EXPECT_THAT(added.GetCalls(SecurityManager::AddTrustedService), testing::SizeIs(trusted + 1));
   }
+}
+
+TEST_F(AddMachine, ChangesNothingWhereTheMachineOrTheObscurerKeyFails) {
+  // The logon goes obscured to the server, after both sides have come to trust each other: the
+  // key is read before that.
+  const Launch noKey{.Environment = {{"HALVANE_OBSCURER_KEY", std::nullopt},
+                                     {"HALVANE_CONFIG_DIR", Folder.Path()}}};
+  const Launch badKey{.Environment = {{"HALVANE_OBSCURER_KEY", "0123"}}};
+  const struct {
+    std::string_view Command;
+    Fake::FakeService& Added;
+    Launch How;
+    Common::ErrorCode Code;
+    std::string_view Text;
+  } cases[] = {
+      {"add machine", Machine, noKey, 0x9C0020, "HALVANE_OBSCURER_KEY"},
+      {"attach storagenode", Node, noKey, 0x9C0020, "HALVANE_OBSCURER_KEY"},
+      {"attach storagenode", Node, badKey, 0x9C0020, "HALVANE_OBSCURER_KEY"},
+      {"add machine", Machine, {}, 0x40011, "Who?"},
+  };
+  Machine.Fail(MachineManager::GetMachineInfo, Common::Error(0x40011, u"Who?"));
+  for (const auto& [command, added, how, code, text] : cases) {
+    const std::size_t atServer = Service.GetMessages().size();
+    EXPECT_THAT(Halvcmd(Line(command, added), how), FailedWith(code, text)) << command;
+    EXPECT_EQ(Service.GetMessages().size(), atServer) << command;
+    EXPECT_THAT(added.GetCalls(SecurityManager::AddTrustedService), IsEmpty()) << command;
+  }
+  EXPECT_THAT(Node.GetHellos(), IsEmpty());
 }
 
 TEST_F(AddMachine, HoldsTheMachineToItsCertificateUnlessToldToRenewIt) {

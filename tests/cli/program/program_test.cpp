@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@ namespace {
 using testing::Contains;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::MatchesRegex;
 using testing::Not;
 
@@ -274,6 +276,53 @@ TEST_F(Program, OpensWhatACommandNeedsBeforeItSendsAnything) {
   EXPECT_THAT(Service.GetRestCalls(), testing::SizeIs(3));
   EXPECT_THAT(alpha.Service.GetRestCalls(), testing::SizeIs(1));
   EXPECT_THAT(alpha.Work.GetMessages(), testing::SizeIs(1));
+}
+
+// The obscurer's settings are read before anything is sent by each command that may send an
+// obscured field after a request that changes something: an archive reindexed first, a vault
+// registered, a trust established. Without them such a command sends nothing, whichever way the
+// command comes in.
+TEST_F(Program, ReadsTheObscurerSettingsBeforeItSendsAnything) {
+  const std::vector<std::string> lines = {
+      "recover file --loc=/srv/backups --arc=documents --file=/home --target=/tmp/r",
+      "recover disk --loc=/srv/backups --arc=system --disk=1 --target_disk=2 "
+      "--recreate_archive_meta=yes",
+      "recover mbr --loc=/srv/backups --arc=system --disk=1 --target_disk=2",
+      "recover lvm_structure --loc=/srv/backups --arc=system",
+      "recover smart_disk --loc=/srv/backups --arc=system --disk=1 --target_disk=2",
+      "recover vm --loc=/srv/backups --arc=web-vm --vmname=web03",
+      "mount --loc=/srv/backups --arc=system --volume=1-1 --mount_point=/mnt/a",
+      "mount vm --loc=/srv/backups --arc=web-vm --vmserver_name=esx1.lab",
+      "validate backup --loc=/srv/backups --arc=documents",
+      "export backup --loc=/srv/backups --arc=documents --target=/mnt/o --target_arc=d",
+      "convert full --loc=/srv/backups --arc=documents --backup=" + std::string(36, '0'),
+      "delete backup --loc=/srv/backups --arc=documents --backup=all",
+      "backup disk --loc=/srv/new-vault --arc=system --disk=1",
+      "add machine --service=hms --machine_address=localhost --credentials=root,secret",
+      "attach storagenode --service=hms --machine_address=localhost --credentials=root,secret",
+  };
+  Folder.Write("batch.txt", lines[0] + "\n");
+  const struct {
+    std::string Name;
+    std::optional<std::string> Value;
+  } settings[] = {{"HALVANE_OBSCURER_KEY", std::nullopt},
+                  {"HALVANE_OBSCURER_KEY", "0123456789abcDE"},
+                  {"HALVANE_OBSCURER_MARKER", "marker"}};
+  for (const auto& [name, value] : settings) {
+    const Launch launch{
+        .Environment = {{name, value}, {"HALVANE_CONFIG_DIR", Folder / "no-settings"}}};
+    for (const std::string& line : lines) {
+      EXPECT_THAT(Halvcmd(line, launch), FailedWith(0x9C0020, name)) << line;
+      EXPECT_THAT(Service.GetMessages(), IsEmpty()) << line;
+      EXPECT_THAT(Service.GetHellos(), IsEmpty()) << line;
+    }
+    for (const std::string_view batch : {"run batch --loc=batch.txt", "console"}) {
+      const Launch fromFile{.Input = lines[0] + "\n", .Environment = launch.Environment};
+      const auto run = Halvcmd(batch, fromFile);
+      EXPECT_THAT(run.Out + run.Err, HasSubstr(name)) << batch;
+      EXPECT_THAT(Service.GetMessages(), IsEmpty()) << batch;
+    }
+  }
 }
 
 TEST_F(Program, OpensLibsslAtItsFirstConnectionOverTls) {

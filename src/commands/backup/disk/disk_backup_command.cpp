@@ -7,6 +7,7 @@
 #include "commands/backup/disk/disk_backup_options.h"
 #include "commands/backup/disk/secure_zone_resizing.h"
 #include "commands/backup/executors.h"
+#include "data/strings/obscurer_settings.h"
 #include "files/uri/uri_utility.h"
 #include "framework/addons_common/executor_of.h"
 #include "messages/backup_commands.h"
@@ -74,6 +75,7 @@ constexpr ExecutorEntry DiskBackupExecutor = ExecutorOf<DiskBackupCommand>(
      .Parameters = Msg::DiskBackupParameters,
      .Unlisted = "applications arc_type dedupe_at_source express force_native_vss forensic "
                  "hsz_behavior include_hsz running_processes_snapshot self_extract "
-                 "tape_continue_empty tape_eject_full"});
+                 "tape_continue_empty tape_eject_full",
+     .Load = Serialization::LoadObscurerSettings});
 
 }  // namespace CommandLine

@@ -3,6 +3,7 @@
 #include "commands/restore/disk/disk_restore_option_set.h"
 #include "commands/restore/disk/disk_view_model.h"
 #include "commands/restore/executors.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/executor_of.h"
 #include "messages/restore_commands.h"
 
@@ -39,4 +40,5 @@ constexpr CommandLine::ExecutorEntry CommandLine::DiskRestoreExecutor =
          .Words = {"recover", "disk"},
          .Description = Msg::DiskRestoreDescription,
          .Parameters = Msg::DiskRestoreParameters,
-         .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage"});
+         .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage",
+         .Load = Serialization::LoadObscurerSettings});

@@ -2,6 +2,7 @@
 #include "commands/restore/disk/disk_restore_option_set.h"
 #include "commands/restore/disk/disk_selection.h"
 #include "commands/restore/executors.h"
+#include "data/strings/obscurer_settings.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/utils/execute_request.h"
@@ -84,4 +85,5 @@ constexpr CommandLine::ExecutorEntry CommandLine::MbrRestoreExecutor =
          .Words = {"recover", "mbr"},
          .Description = Msg::MbrRestoreDescription,
          .Parameters = Msg::MbrRestoreParameters,
-         .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage"});
+         .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage",
+         .Load = Serialization::LoadObscurerSettings});

@@ -3,6 +3,7 @@
 #include "commands/restore/common/restore_task.h"
 #include "commands/restore/executors.h"
 #include "commands/restore/file/file_restore_option_set.h"
+#include "data/strings/obscurer_settings.h"
 #include "domains/data_management/item_keys.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
@@ -124,4 +125,5 @@ constexpr CommandLine::ExecutorEntry CommandLine::FileRestoreExecutor =
     ExecutorOf<RestoreCommand::FileRestoreCommand>({.Name = "FileRestoreExecutor",
                                                     .Words = {"recover", "file"},
                                                     .Description = Msg::FileRestoreDescription,
-                                                    .Parameters = Msg::FileRestoreParameters});
+                                                    .Parameters = Msg::FileRestoreParameters,
+                                                    .Load = Serialization::LoadObscurerSettings});

@@ -1,5 +1,6 @@
 #include "commands/restore/common/common_restore_command.h"
 #include "commands/restore/executors.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/restore_raids.h"
@@ -40,4 +41,5 @@ constexpr CommandLine::ExecutorEntry CommandLine::LvmRestoreExecutor =
     ExecutorOf<RestoreCommand::LvmRestoreCommand>({.Name = "LvmRestoreExecutor",
                                                    .Words = {"recover", "lvm_structure"},
                                                    .Description = Msg::LvmRestoreDescription,
-                                                   .Parameters = Msg::LvmRestoreParameters});
+                                                   .Parameters = Msg::LvmRestoreParameters,
+                                                   .Load = Serialization::LoadObscurerSettings});

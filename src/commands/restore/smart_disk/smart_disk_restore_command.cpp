@@ -2,6 +2,7 @@
 #include "commands/restore/disk/disk_view_model.h"
 #include "commands/restore/executors.h"
 #include "commands/restore/smart_disk/smart_disk_restore_options.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/executor_of.h"
 #include "messages/restore_commands.h"
 
@@ -42,4 +43,5 @@ constexpr CommandLine::ExecutorEntry CommandLine::SmartDiskRestoreExecutor =
          .Description = Msg::SmartDiskRestoreDescription,
          .Parameters = Msg::SmartDiskRestoreParameters,
          .Unlisted = "recovery_mode",
-         .Hidden = true});
+         .Hidden = true,
+         .Load = Serialization::LoadObscurerSettings});

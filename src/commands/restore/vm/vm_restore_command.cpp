@@ -2,6 +2,7 @@
 #include "commands/restore/disk/disk_restore_option_set.h"
 #include "commands/restore/executors.h"
 #include "commands/restore/vm/vm_restore_options.h"
+#include "data/strings/obscurer_settings.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/utils/string_map_unit.h"
@@ -106,4 +107,5 @@ constexpr CommandLine::ExecutorEntry CommandLine::VmRestoreExecutor =
          .Description = Msg::VmRestoreDescription,
          .Parameters = Msg::VmRestoreParameters,
          .Unlisted = "mbr_disk recovery_mode start_after_recovery target_mbr_disk vcenter "
-                     "vmdisk_storage vmreplica_id"});
+                     "vmdisk_storage vmreplica_id",
+         .Load = Serialization::LoadObscurerSettings});
