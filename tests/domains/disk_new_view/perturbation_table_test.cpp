@@ -261,7 +261,7 @@ bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
 Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
   try {
     const Common::Error error = Testing::ErrorOf(
-        [&] { kind.Hold(kind.Sent, std::make_shared<View>(perturbation.Answer)); });
+        [&] { kind.Hold(kind.Sent, std::make_shared<View>(perturbation.Answer())); });
     told = Common::Utf16ToUtf8(Common::FormatErrorText(error));
     if (error.GetCode() == Common::ErrorCode{})
       return perturbation.Choice ? Outcome::ChoiceTaken : Outcome::Passed;

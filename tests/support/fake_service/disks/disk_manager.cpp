@@ -10,6 +10,7 @@
 #include "domains/disk_new_view/plan_lines.h"
 #include "tests/support/fake_service/disks/disk_items.h"
 #include "tests/support/fake_service/disks/disk_plan.h"
+#include "tests/support/fake_service/disks/perturbations.h"
 
 namespace Fake {
 
@@ -214,6 +215,7 @@ private:
     OpenView& open = Open(view);
     const Computer before = open.Target.Build(open.Base);
     OpenView changed = open;
+    const View sent = *view;
     // The plan travels in the view: a change adds to the plan that it was sent.
     changed.Script = view->Script;
     const std::string line = change(changed);
@@ -232,6 +234,25 @@ private:
       Reshape(*view, Forced.value_or(static_cast<Reshaping>(Reshapes++ % ReshapingCount)), method);
     if (planned && how == Contradiction::PlusOne)
       ChangeAnother(*view, before, line, method);
+    if (!line.empty() && how == Contradiction::Perturbed)
+      Perturb(sent, view, line, method);
+  }
+
+  /// Far apart in the list of perturbations, so that a few changes meet each kind of them.
+  static constexpr std::size_t PerturbationStride = 7919;
+
+  /// Answers with the next perturbation of the answer, and tells it, but where it is the service's
+  /// own choice, which contradicts nothing.
+  void Perturb(const View& sent, ViewPtr& view, const std::string& line,
+               const std::string& method) {
+    std::vector<Perturbation> all = Fake::Perturb(sent, *view, KindOfLine(line));
+    if (all.empty())
+      return;
+    const Perturbation& chosen = all[(Perturbations++ * PerturbationStride) % all.size()];
+    view = std::make_shared<View>(chosen.Answer());
+    if (Contradicting && !chosen.Choice)
+      Contradicting->TellAnswered(method, {chosen.Item + ", " + chosen.Field}, {chosen.Change},
+                                  false);
   }
 
   /// The places of the pieces of the disk, and whether the line names a space on it.
@@ -340,6 +361,8 @@ private:
   unsigned Reshapes = 0;
   /// So many changes have been answered with another beside them.
   unsigned Extras = 0;
+  /// So many changes have been answered perturbed.
+  std::size_t Perturbations = 0;
 };
 
 DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)

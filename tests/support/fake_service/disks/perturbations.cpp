@@ -250,14 +250,14 @@ bool PlacesVolumes(ChangeKind kind) {
 class Perturber {
 public:
   Perturber(const View& sent, const View& answered, ChangeKind kind)
-    : Sent(sent),
-      Answered(answered),
-      Root(Por::Serialization::SerializeToUnit(answered)),
+    : Answered(answered),
+      Whole(std::make_shared<const View>(answered)),
+      Root(std::make_shared<const Unit>(Por::Serialization::SerializeToUnit(answered))),
       Known(FactsOf(sent, answered, kind)) {}
 
   std::vector<Perturbation> Run() {
-    Gather(Root, {});
-    Walk(Root, {});
+    Gather(*Root, {});
+    Walk(*Root, {});
     if (Answered.Target) {
       Pieces();
       Listings();
@@ -392,14 +392,17 @@ private:
   }
 
   void AddField(const Path& path, const std::optional<Unit>& value, const std::string& how) {
-    Unit changed = Root;
-    if (value) {
-      At(changed, path) = *value;
-    } else {
-      Path owner = path;
-      owner.pop_back();
-      At(changed, owner).DeleteProperty(path.back());
-    }
+    const auto make = [root = Root, path, value] {
+      Unit changed = *root;
+      if (value) {
+        At(changed, path) = *value;
+      } else {
+        Path owner = path;
+        owner.pop_back();
+        At(changed, owner).DeleteProperty(path.back());
+      }
+      return Por::Serialization::DeserializeFromUnit<View>(changed);
+    };
     const Place place = PlaceOf(path);
     // An item cleared whole is named by the item alone.
     const bool whole = path.size() <= place.FieldFrom;
@@ -410,7 +413,7 @@ private:
                        .ItemNames = place.Names,
                        .FieldName = whole ? std::string() : path.back()};
     found.Choice = FieldIsChoice(path, place, value);
-    found.Answer = Por::Serialization::DeserializeFromUnit<View>(changed);
+    found.Answer = make;
     Found.push_back(std::move(found));
   }
 
@@ -449,9 +452,12 @@ private:
   void AddShaped(Perturbation::Shape shape, const Place& place, const std::string& field,
                  const std::string& how, bool choice, const std::function<void(Computer&)>& change,
                  const std::string& fieldName = {}) {
-    View changed = Answered;
-    changed.Target = std::make_shared<Computer>(Copy(*Answered.Target));
-    change(*changed.Target);
+    const auto make = [answered = Whole, change] {
+      View changed = *answered;
+      changed.Target = std::make_shared<Computer>(Copy(*answered->Target));
+      change(*changed.Target);
+      return changed;
+    };
     Found.push_back({.What = shape,
                      .Item = place.Item,
                      .Field = field,
@@ -459,7 +465,7 @@ private:
                      .ItemNames = place.Names,
                      .FieldName = fieldName,
                      .Choice = choice,
-                     .Answer = std::move(changed)});
+                     .Answer = make});
   }
 
   /// A deep copy, so that a change of the copy leaves the answer as it is.
@@ -523,7 +529,7 @@ private:
             AddShaped(
                 Perturbation::Shape::Piece, place, field + ".DiskID",
                 "moved to the disk of ID " + std::to_string(disk->ID), false,
-                [&](Computer& changed) { MovePiece(changed, g, s, p, disk->ID, piece.Start); });
+                [=](Computer& changed) { MovePiece(changed, g, s, p, disk->ID, piece.Start); });
           }
           std::uint64_t diskSize = 0;
           for (const auto& disk : machine.Disks)
@@ -538,7 +544,7 @@ private:
           for (const std::uint64_t start : starts) {
             AddShaped(Perturbation::Shape::Piece, place, field + ".Start",
                       "moved to byte " + std::to_string(start), false,
-                      [&](Computer& changed) { MovePiece(changed, g, s, p, piece.DiskID, start); });
+                      [=](Computer& changed) { MovePiece(changed, g, s, p, piece.DiskID, start); });
           }
           Slide(g, s, p, place);
         }
@@ -560,7 +566,7 @@ private:
         continue;
       const bool choice = PlacesVolumes(Known.Kind) && Known.Made.contains(space.ID);
       AddShaped(Perturbation::Shape::Piece, place, "SubDisks." + std::to_string(p) + ".Start",
-                "moved on by 1 MiB into the free space behind it", choice, [&](Computer& changed) {
+                "moved on by 1 MiB into the free space behind it", choice, [=](Computer& changed) {
                   Space& shrunk = SpaceAt(changed, g, f);
                   SubDisk& room = *shrunk.SubDisks[0];
                   if (std::shared_ptr<SubDisk>* entry = MirrorOf(changed, room)) {
@@ -599,7 +605,7 @@ private:
           for (const bool renumbered : {false, true}) {
             AddShaped(Perturbation::Shape::Listing, place, "its group",
                       "listed in " + to + (renumbered ? ", its GroupID too" : ""), false,
-                      [&](Computer& changed) {
+                      [=](Computer& changed) {
                         std::shared_ptr<Space> taken = take(changed);
                         if (renumbered)
                           taken->GroupID = changed.Groups[other]->ID;
@@ -608,13 +614,13 @@ private:
           }
         }
         AddShaped(Perturbation::Shape::Listing, place, "its group", "listed in none", false,
-                  [&](Computer& changed) { take(changed); });
+                  [=](Computer& changed) { take(changed); });
         for (const std::size_t at : {std::size_t{0}, spaces.size() - 1}) {
           if (at == s)
             continue;
           AddShaped(Perturbation::Shape::Listing, place, "its place",
                     "listed at place " + std::to_string(at) + " of its group", false,
-                    [&](Computer& changed) {
+                    [=](Computer& changed) {
                       std::shared_ptr<Space> taken = take(changed);
                       auto& list = changed.Groups[g]->Spaces;
                       list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(taken));
@@ -644,7 +650,7 @@ private:
             Known.Disks.contains(space.SubDisks[0]->DiskID);
         AddShaped(Perturbation::Shape::Split, SpacePlace(space), "SubDisks.0.Size",
                   "split in two, the second as space " + std::to_string(unused), choice,
-                  [&](Computer& changed) {
+                  [=](Computer& changed) {
                     Space& first = SpaceAt(changed, g, s);
                     SubDisk& room = *first.SubDisks[0];
                     const std::uint64_t half = room.Size / 2 / MiB * MiB;
@@ -673,10 +679,14 @@ private:
 
   void AddLine(const std::string& item, const std::string& field, const std::string& how,
                const std::vector<std::string>& names, std::vector<std::string> lines) {
-    View changed = Answered;
-    changed.Script.clear();
+    std::string script;
     for (const std::string& line : lines)
-      changed.Script += line + "\n";
+      script += line + "\n";
+    const auto make = [answered = Whole, script] {
+      View changed = *answered;
+      changed.Script = script;
+      return changed;
+    };
     Found.push_back({.What = Perturbation::Shape::Line,
                      .Item = item,
                      .Field = field,
@@ -684,7 +694,7 @@ private:
                      .ItemNames = names,
                      .FieldName = {},
                      .Choice = false,
-                     .Answer = std::move(changed)});
+                     .Answer = make});
   }
 
   /// Each word of each line changed; each line dropped and repeated; a line of another change
@@ -730,9 +740,10 @@ private:
     }
   }
 
-  const View& Sent;
   const View& Answered;
-  const Unit Root;
+  /// What the perturbations are made from, once each is asked for.
+  const std::shared_ptr<const View> Whole;
+  const std::shared_ptr<const Unit> Root;
   const Facts Known;
   std::map<std::string, std::map<std::string, Unit>> Seen;
   std::map<std::string, std::size_t> Counted;

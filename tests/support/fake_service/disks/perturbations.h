@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ struct Perturbation {
   std::string FieldName;
   /// Whether it is one of the service's own choices for the kind of change (see Perturb).
   bool Choice = false;
-  DiskManagement::View Answer;
+  /// Makes the answer so perturbed; apart, as a service needs only the one it answers with.
+  std::function<DiskManagement::View()> Answer;
 
   /// "<item>, <field>: <change>".
   std::string Describe() const;
