@@ -162,6 +162,8 @@ struct Facts {
   /// plan or an operating system names.
   std::set<std::uint64_t> Numbers;
   std::set<std::uint64_t> Named;
+  /// The same of the source.
+  std::set<std::uint64_t> SourceNumbers;
 };
 
 const Space* FindSpace(const Computer& machine, std::uint32_t id) {
@@ -210,6 +212,15 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind) {
         words, [](const std::string& word) { return word.starts_with("result="); });
     if (result != words.end() && answered.Target)
       facts.Disks.insert(DiskOfSpace(*answered.Target, *NumbersIn(*result).begin()));
+  }
+  if (answered.Source) {
+    for (const auto& disk : answered.Source->Disks)
+      facts.SourceNumbers.insert(disk->ID);
+    for (const auto& group : answered.Source->Groups) {
+      facts.SourceNumbers.insert(group->ID);
+      for (const auto& space : group->Spaces)
+        facts.SourceNumbers.insert(space->ID);
+    }
   }
   if (!answered.Target)
     return facts;
@@ -403,6 +414,9 @@ private:
       }
       return Por::Serialization::DeserializeFromUnit<View>(changed);
     };
+    // A record cleared or set that reads back as it was changes nothing.
+    if ((!value || how.starts_with("set")) && Por::Serialization::SerializeToUnit(make()) == *Root)
+      return;
     const Place place = PlaceOf(path);
     // An item cleared whole is named by the item alone.
     const bool whole = path.size() <= place.FieldFrom;
@@ -418,17 +432,22 @@ private:
   }
 
   bool FieldIsChoice(const Path& path, const Place& place, const std::optional<Unit>& value) const {
-    // What the source holds is the backup's, but that there is one.
-    if (place.InSource)
-      return Known.Kind == ChangeKind::Source && path.size() > 1;
-    if (!place.OfSpace || !value || path.size() - place.FieldFrom > 2)
+    if (!place.OfSpace || !value)
       return false;
     const std::string field = Joined(path, place.FieldFrom);
     const std::uint32_t id = place.OfSpace->ID;
     if (field == "ID") {
       const std::uint32_t* now = value->AsIf<std::uint32_t>();
-      return now && *now != 0 && !Known.Numbers.contains(*now) && !Known.Named.contains(id);
+      const auto& numbers = place.InSource ? Known.SourceNumbers : Known.Numbers;
+      return now && *now != 0 && !numbers.contains(*now) && !Known.Named.contains(id);
     }
+    // A volume of the source is the backup's, as it holds it; but where it lies ties it to its
+    // disk and its group.
+    if (place.InSource)
+      return Known.Kind == ChangeKind::Source && field != "GroupID" && field != "Size" &&
+             !field.starts_with("SubDisks");
+    if (path.size() - place.FieldFrom > 2)
+      return false;
     if (field != "SpaceVolume.Strid" && field != "SpaceVolume.VolumeGuid")
       return false;
     if (!MakesVolumes(Known.Kind) || !Known.Made.contains(id))

@@ -70,7 +70,7 @@ struct Perturbation {
 
 /// Every single perturbation of `answered`, the correct answer to a change of `kind` of the view
 /// `sent`. A perturbation is the service's choice where docs/wire.md leaves that to the service:
-///  - the number of a space of the target, changed to one that nothing in the view carries or
+///  - the number of a space, changed to one that nothing in its machine carries or that the view
 ///    names (no other item, no line of the plan);
 ///  - under a creation, a copy or an automatic mapping, the strid or the GUID of a volume that the
 ///    change made, changed to one that no other volume carries;
@@ -78,7 +78,8 @@ struct Perturbation {
 ///    inside its disk over no other piece (the free space behind it shrunk to make room);
 ///  - under a deletion, a conversion or a creation, a free space of the disk that the change
 ///    names split in two;
-///  - when a source is read, anything of the source but where it was read from.
+///  - when a source is read, a volume of the source, but where it lies (its group, its size and its
+///    pieces, which tie it to its disk).
 /// Everything else is refused by a client that holds the answer to what it asked.
 std::vector<Perturbation> Perturb(const DiskManagement::View& sent,
                                   const DiskManagement::View& answered, ChangeKind kind);
