@@ -434,12 +434,12 @@ void ChooseSignature(Computer& expected, const Computer* answered, std::uint32_t
   }
 }
 
-/// A volume resized: its file system follows the size and keeps its used blocks. How many bytes
-/// of the space the service counts free is its own, within the space.
-void Resize(Space& space, std::uint64_t size, const Space* answered) {
+/// A volume resized keeps the bytes it uses: the space counts the rest of its new size free, and
+/// its file system follows the size and keeps its used blocks.
+void Resize(Space& space, std::uint64_t size) {
+  const std::uint64_t used = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
   space.Size = size;
-  space.FreeSpace = answered && answered->FreeSpace <= size ? answered->FreeSpace
-                                                            : std::min(space.FreeSpace, size);
+  space.FreeSpace = size > used ? size - used : 0;
   if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {
     FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
     system.Size = size;
@@ -515,6 +515,52 @@ SpacePtr Made(const Computer* sent, const SpacePtr& result, const Space& into, s
   made->PsType = into.PsType;
   made->IsPartOfComposite = into.IsPartOfComposite;
   return made;
+}
+
+std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
+  for (const auto& each : machine.Disks) {
+    if (each && each->ID == disk)
+      return each->SectorSize;
+  }
+  return 0;
+}
+
+/// A volume created: what the context asks, as it asks it, and nothing that it does not. Only
+/// what the service alone can know is kept from the answer: the space's ID, where it is mounted
+/// (`MountStrid`), the volume's number, strid, GUID and device path, whether it is primary where
+/// the context leaves that open, and its new file system's counts and names for people. It is
+/// empty, named by the label asked, on the sectors of its disk.
+void HoldCreated(Space& made, const Context& context, std::uint32_t sectorSize) {
+  const Volume answered = *made.SpaceVolume;
+  const Text label = context.Label.value_or(Text());
+  made.DisplayName = label;
+  made.FreeSpace = made.Size;
+  made.MountID = 0;
+  auto volume = std::make_shared<Volume>();
+  volume->Number = answered.Number;
+  volume->Strid = answered.Strid;
+  volume->VolumeGuid = answered.VolumeGuid;
+  volume->DevicePath = answered.DevicePath;
+  volume->TypeShort = answered.TypeShort;
+  volume->Letter = context.Letter ? Text(1, static_cast<char16_t>(*context.Letter)) : Text();
+  volume->HumanName = label;
+  volume->IsActive = context.Active.value_or(false);
+  volume->IsPrimary = context.Primary.value_or(answered.IsPrimary);
+  volume->SectorSize = sectorSize;
+  if (answered.VolumeFileSystem) {
+    const FileSystem& there = *answered.VolumeFileSystem;
+    auto system = std::make_shared<FileSystem>();
+    system->Label = label;
+    system->Size = made.Size;
+    system->FSType = there.FSType;
+    system->FSTypeHuman = there.FSTypeHuman;
+    system->BlockSize = there.BlockSize;
+    // A new file system is empty: all of its blocks are free.
+    system->BlockCount = there.BlockSize ? made.Size / there.BlockSize : there.BlockCount;
+    system->FreeBlockCount = system->BlockCount;
+    volume->VolumeFileSystem = std::move(system);
+  }
+  made.SpaceVolume = std::move(volume);
 }
 
 Room PiecesOf(const Space& space, std::uint32_t disk) {
@@ -926,7 +972,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
       piece.Start = there->SubDisks.front()->Start;
     if (context.Size) {
       piece.Size = *context.Size;
-      Resize(*revised, *context.Size, there.get());
+      Resize(*revised, *context.Size);
     }
     if (context.FileSystemType)
       GiveFileSystem(*revised, *context.FileSystemType, there.get());
@@ -987,12 +1033,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
     GiveFileSystem(*made, *context.FileSystemType, placed.get());
   else if (const Text* system = FileSystemOf(source.get()))
     GiveFileSystem(*made, *system, placed.get());
-  if (context.Code == CreateCode && made->SpaceVolume) {
-    if (context.Label && made->SpaceVolume->VolumeFileSystem)
-      made->SpaceVolume->VolumeFileSystem->Label = *context.Label;
-    if (context.Letter)
-      made->SpaceVolume->Letter = Text(1, static_cast<char16_t>(*context.Letter));
-  }
+  if (context.Code == CreateCode && made->SpaceVolume)
+    HoldCreated(*made, context, SectorSizeOf(*sent.Target, disk));
   const Room taken = PiecesOf(*made, disk);
   if (ReplaceSpace(target, into, made)) {
     LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), taken);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "base/common/text_conversion.h"
 #include "data/schema/unit_conversion.h"
+#include "data/strings/obscurer.h"
 
 namespace Fake {
 
@@ -93,6 +95,15 @@ std::vector<Unit> ChangesOf(const Unit& value) {
       return {};
     }
   });
+}
+
+/// Whether the text is a secret as it travels, obscured under the key shared (where one is set).
+bool IsObscured(const std::u16string& text) {
+  try {
+    return !text.empty() && Serialization::Obscure(Serialization::Unobscure(text)) == text;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 std::vector<std::string> Words(std::string_view line) {
@@ -252,6 +263,12 @@ bool MakesVolumes(ChangeKind kind) {
          kind == ChangeKind::AutomapDisks || kind == ChangeKind::AutomapVolumes;
 }
 
+bool SplitsFreeRoom(ChangeKind kind) {
+  return kind == ChangeKind::Copy || kind == ChangeKind::Delete || kind == ChangeKind::Create ||
+         kind == ChangeKind::Revise || kind == ChangeKind::Put || kind == ChangeKind::Convert ||
+         kind == ChangeKind::AutomapVolumes;
+}
+
 bool PlacesVolumes(ChangeKind kind) {
   return kind == ChangeKind::Copy || kind == ChangeKind::AutomapDisks ||
          kind == ChangeKind::AutomapVolumes;
@@ -285,6 +302,8 @@ private:
     std::vector<std::string> Names;
     std::size_t FieldFrom = 0;
     const Space* OfSpace = nullptr;
+    /// The disk of a disk's fields, or of a group's copy of it.
+    std::optional<std::uint32_t> OfDisk;
     bool InSource = false;
   };
 
@@ -308,11 +327,15 @@ private:
           "disk " + std::to_string(disk.NtNumber) + " (ID " + std::to_string(disk.ID) + ")" + of;
       place.Names = {"disk " + std::to_string(disk.NtNumber), "ID " + std::to_string(disk.ID)};
       place.FieldFrom = 3;
+      place.OfDisk = disk.ID;
     } else if (path[1] == "Groups" && index < machine->Groups.size()) {
       const DiskGroup& group = *machine->Groups[index];
       place.Item = "group " + std::to_string(group.ID) + of;
       place.Names = {"group"};
       place.FieldFrom = 3;
+      if (path.size() >= 5 && path[3] == "Disks" && IsIndex(path[4]) &&
+          std::stoul(path[4]) < group.Disks.size())
+        place.OfDisk = group.Disks[std::stoul(path[4])]->ID;
       if (path.size() >= 5 && path[3] == "Spaces" && IsIndex(path[4]) &&
           std::stoul(path[4]) < group.Spaces.size()) {
         const Space& space = *group.Spaces[std::stoul(path[4])];
@@ -398,6 +421,13 @@ private:
       }
       return;
     }
+    // A secret travels obscured, and an obscured text read leniently can come back as it was:
+    // its own text is altered, and obscured again.
+    if (const std::u16string* text = unit.AsIf<std::u16string>(); text && IsObscured(*text)) {
+      const Unit change(Serialization::Obscure(Serialization::Unobscure(*text) + u"x"));
+      AddField(path, change, "its secret altered");
+      return;
+    }
     for (Unit& change : ChangesOf(unit))
       AddField(path, change, Shown(unit) + " -> " + Shown(change));
   }
@@ -432,6 +462,12 @@ private:
   }
 
   bool FieldIsChoice(const Path& path, const Place& place, const std::optional<Unit>& value) const {
+    // A copy signs the target disk as its signature mode has it, in the machine's list and in
+    // its group's.
+    if (value && place.OfDisk && !place.InSource && path.back() == "NTSignature" &&
+        (Known.Kind == ChangeKind::Copy || Known.Kind == ChangeKind::CopyMbr) &&
+        Known.Disks.contains(*place.OfDisk))
+      return true;
     if (!place.OfSpace || !value)
       return false;
     const std::string field = Joined(path, place.FieldFrom);
@@ -446,11 +482,20 @@ private:
     if (place.InSource)
       return Known.Kind == ChangeKind::Source && field != "GroupID" && field != "Size" &&
              !field.starts_with("SubDisks");
+    // A volume created is numbered on its disk by the service, which also says, where the
+    // request leaves it open, whether it is primary, and names its file system for people.
+    if (Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
+        (field == "SpaceVolume.Number" || field == "SpaceVolume.IsPrimary" ||
+         field == "SpaceVolume.TypeShort" || field == "SpaceVolume.VolumeFileSystem.FSTypeHuman"))
+      return true;
     if (path.size() - place.FieldFrom > 2)
       return false;
-    if (field != "SpaceVolume.Strid" && field != "SpaceVolume.VolumeGuid")
-      return false;
     if (!MakesVolumes(Known.Kind) || !Known.Made.contains(id))
+      return false;
+    // Where a volume made is mounted and which device stands for it are the service's to name.
+    if (field == "MountStrid" || field == "SpaceVolume.DevicePath")
+      return true;
+    if (field != "SpaceVolume.Strid" && field != "SpaceVolume.VolumeGuid")
       return false;
     // Carried by no other volume.
     for (const auto& group : Answered.Target->Groups) {
@@ -583,22 +628,51 @@ private:
           free.SubDisks[0]->DiskID != piece.DiskID ||
           free.SubDisks[0]->Start != piece.Start + piece.Size)
         continue;
-      const bool choice = PlacesVolumes(Known.Kind) && Known.Made.contains(space.ID);
-      AddShaped(Perturbation::Shape::Piece, place, "SubDisks." + std::to_string(p) + ".Start",
-                "moved on by 1 MiB into the free space behind it", choice, [=](Computer& changed) {
-                  Space& shrunk = SpaceAt(changed, g, f);
-                  SubDisk& room = *shrunk.SubDisks[0];
-                  if (std::shared_ptr<SubDisk>* entry = MirrorOf(changed, room)) {
-                    *entry = std::make_shared<SubDisk>(**entry);
-                    (*entry)->Start += MiB;
-                    (*entry)->Size -= MiB;
-                  }
-                  room.Start += MiB;
-                  room.Size -= MiB;
-                  shrunk.Size -= MiB;
-                  MovePiece(changed, g, s, p, piece.DiskID, piece.Start + MiB);
-                });
+      // Where a copied or mapped piece starts is the service's, but only with the room that it
+      // leaves listed as free: the room left unlisted is a fault of any answer.
+      const bool placed = PlacesVolumes(Known.Kind) && Known.Made.contains(space.ID);
+      for (const bool listed : {false, true}) {
+        AddShaped(Perturbation::Shape::Piece, place, "SubDisks." + std::to_string(p) + ".Start",
+                  std::string("moved on by 1 MiB into the free space behind it, the room left ") +
+                      (listed ? "listed as a free space of its own" : "listed by none"),
+                  placed && listed, [=, unused = Unused()](Computer& changed) {
+                    if (listed) {
+                      auto gap = std::make_shared<Space>(SpaceAt(changed, g, f));
+                      gap->ID = unused;
+                      gap->Size = MiB;
+                      gap->SubDisks = {
+                          std::make_shared<SubDisk>(SubDisk{piece.DiskID, piece.Start, MiB})};
+                      for (auto& disk : changed.Disks) {
+                        if (disk->ID == piece.DiskID)
+                          disk->SubDisks.push_back(std::make_shared<SubDisk>(*gap->SubDisks[0]));
+                      }
+                      auto& list = changed.Groups[g]->Spaces;
+                      list.insert(list.begin() + static_cast<std::ptrdiff_t>(s), std::move(gap));
+                    }
+                    const std::size_t at = listed && f >= s ? f + 1 : f;
+                    const std::size_t volume = listed ? s + 1 : s;
+                    Space& shrunk = SpaceAt(changed, g, at);
+                    SubDisk& room = *shrunk.SubDisks[0];
+                    if (std::shared_ptr<SubDisk>* entry = MirrorOf(changed, room)) {
+                      *entry = std::make_shared<SubDisk>(**entry);
+                      (*entry)->Start += MiB;
+                      (*entry)->Size -= MiB;
+                    }
+                    room.Start += MiB;
+                    room.Size -= MiB;
+                    shrunk.Size -= MiB;
+                    MovePiece(changed, g, volume, p, piece.DiskID, piece.Start + MiB);
+                  });
+      }
     }
+  }
+
+  /// A number that no item of the answer carries nor the plan names.
+  std::uint32_t Unused() const {
+    std::uint32_t unused = 1;
+    while (Known.Numbers.contains(unused) || Known.Named.contains(unused))
+      ++unused;
+    return std::max<std::uint32_t>(unused, static_cast<std::uint32_t>(*Known.Numbers.rbegin()) + 1);
   }
 
   static constexpr std::uint64_t MiB = 1024 * 1024;
@@ -652,21 +726,16 @@ private:
   /// Each free space split into two that cover its room, the second under a number of its own.
   void Splits() {
     const Computer& machine = *Answered.Target;
-    std::uint32_t unused = 1;
-    while (Known.Numbers.contains(unused) || Known.Named.contains(unused))
-      ++unused;
-    unused =
-        std::max<std::uint32_t>(unused, static_cast<std::uint32_t>(*Known.Numbers.rbegin()) + 1);
+    const std::uint32_t unused = Unused();
     for (std::size_t g = 0; g < machine.Groups.size(); ++g) {
       const auto& spaces = machine.Groups[g]->Spaces;
       for (std::size_t s = 0; s < spaces.size(); ++s) {
         const Space& space = *spaces[s];
         if (space.SpaceVolume || space.SubDisks.size() != 1 || space.SubDisks[0]->Size < 2 * MiB)
           continue;
+        // How the free room of a disk that the change lays out is split is the service's.
         const bool choice =
-            (Known.Kind == ChangeKind::Delete || Known.Kind == ChangeKind::Convert ||
-             Known.Kind == ChangeKind::Create) &&
-            Known.Disks.contains(space.SubDisks[0]->DiskID);
+            SplitsFreeRoom(Known.Kind) && Known.Disks.contains(space.SubDisks[0]->DiskID);
         AddShaped(Perturbation::Shape::Split, SpacePlace(space), "SubDisks.0.Size",
                   "split in two, the second as space " + std::to_string(unused), choice,
                   [=](Computer& changed) {
