@@ -434,12 +434,12 @@ void ChooseSignature(Computer& expected, const Computer* answered, std::uint32_t
   }
 }
 
-/// A volume resized keeps the bytes it uses: the space counts the rest of its new size free, and
-/// its file system follows the size and keeps its used blocks.
-void Resize(Space& space, std::uint64_t size) {
-  const std::uint64_t used = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
+/// A volume resized: its file system follows the size and keeps its used blocks. How many bytes
+/// of the space the service counts free is its own, within the space.
+void Resize(Space& space, std::uint64_t size, const Space* answered) {
   space.Size = size;
-  space.FreeSpace = size > used ? size - used : 0;
+  space.FreeSpace = answered && answered->FreeSpace <= size ? answered->FreeSpace
+                                                            : std::min(space.FreeSpace, size);
   if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {
     FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
     system.Size = size;
@@ -525,39 +525,38 @@ std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
   return 0;
 }
 
-/// A volume created: what the context asks, as it asks it, and nothing that it does not. Only
-/// what the service alone can know is kept from the answer: the space's ID, where it is mounted
-/// (`MountStrid`), the volume's number, strid, GUID and device path, whether it is primary where
-/// the context leaves that open, and its new file system's counts and names for people. It is
-/// empty, named by the label asked, on the sectors of its disk.
-void HoldCreated(Space& made, const Context& context, std::uint32_t sectorSize) {
+/// A new volume laid from a source (put into a free space, or mapped into free room): the source
+/// volume as it is, but for what the service alone can know, kept from the answer: the space's
+/// ID, `MountStrid` and `FreeSpace`, the volume's number, strid, GUID and device path, and the
+/// counts and names for people of the file system laid. Its file system is the one already
+/// implied (the one asked, else the source's), of its new size, on the sectors of its disk.
+void HoldLaid(Space& made, const Space& source, std::uint32_t sectorSize) {
+  if (!made.SpaceVolume || !source.SpaceVolume)
+    return;
   const Volume answered = *made.SpaceVolume;
-  const Text label = context.Label.value_or(Text());
-  made.DisplayName = label;
-  made.FreeSpace = made.Size;
+  made.DisplayName = source.DisplayName;
+  made.FreeSpace = std::min(made.FreeSpace, made.Size);
   made.MountID = 0;
-  auto volume = std::make_shared<Volume>();
+  auto volume = std::make_shared<Volume>(*source.SpaceVolume);
   volume->Number = answered.Number;
   volume->Strid = answered.Strid;
   volume->VolumeGuid = answered.VolumeGuid;
   volume->DevicePath = answered.DevicePath;
   volume->TypeShort = answered.TypeShort;
-  volume->Letter = context.Letter ? Text(1, static_cast<char16_t>(*context.Letter)) : Text();
-  volume->HumanName = label;
-  volume->IsActive = context.Active.value_or(false);
-  volume->IsPrimary = context.Primary.value_or(answered.IsPrimary);
-  volume->SectorSize = sectorSize;
+  // The sectors of its disk, where the answer tells any.
+  volume->SectorSize = answered.SectorSize == 0 ? 0 : sectorSize;
+  volume->VolumeFileSystem = nullptr;
   if (answered.VolumeFileSystem) {
     const FileSystem& there = *answered.VolumeFileSystem;
-    auto system = std::make_shared<FileSystem>();
-    system->Label = label;
-    system->Size = made.Size;
+    auto system = source.SpaceVolume->VolumeFileSystem
+                      ? std::make_shared<FileSystem>(*source.SpaceVolume->VolumeFileSystem)
+                      : std::make_shared<FileSystem>();
     system->FSType = there.FSType;
     system->FSTypeHuman = there.FSTypeHuman;
+    system->Size = made.Size;
     system->BlockSize = there.BlockSize;
-    // A new file system is empty: all of its blocks are free.
-    system->BlockCount = there.BlockSize ? made.Size / there.BlockSize : there.BlockCount;
-    system->FreeBlockCount = system->BlockCount;
+    system->BlockCount = there.BlockSize ? made.Size / there.BlockSize : 0;
+    system->FreeBlockCount = std::min(there.FreeBlockCount, system->BlockCount);
     volume->VolumeFileSystem = std::move(system);
   }
   made.SpaceVolume = std::move(volume);
@@ -972,7 +971,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
       piece.Start = there->SubDisks.front()->Start;
     if (context.Size) {
       piece.Size = *context.Size;
-      Resize(*revised, *context.Size);
+      Resize(*revised, *context.Size, there.get());
     }
     if (context.FileSystemType)
       GiveFileSystem(*revised, *context.FileSystemType, there.get());
@@ -1033,8 +1032,13 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
     GiveFileSystem(*made, *context.FileSystemType, placed.get());
   else if (const Text* system = FileSystemOf(source.get()))
     GiveFileSystem(*made, *system, placed.get());
-  if (context.Code == CreateCode && made->SpaceVolume)
-    HoldCreated(*made, context, SectorSizeOf(*sent.Target, disk));
+  if (context.Code == CreateCode && made->SpaceVolume) {
+    if (context.Label && made->SpaceVolume->VolumeFileSystem)
+      made->SpaceVolume->VolumeFileSystem->Label = *context.Label;
+    if (context.Letter)
+      made->SpaceVolume->Letter = Text(1, static_cast<char16_t>(*context.Letter));
+  } else if (!asked->SpaceVolume && source)
+    HoldLaid(*made, *source, SectorSizeOf(*sent.Target, disk));
   const Room taken = PiecesOf(*made, disk);
   if (ReplaceSpace(target, into, made)) {
     LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), taken);
@@ -1191,6 +1195,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
       if (const Text* system = FileSystemOf(source.get()))
         GiveFileSystem(*made, *system, placed.get());
       const std::uint32_t disk = made->SubDisks.front()->DiskID;
+      if (source)
+        HoldLaid(*made, *source, SectorSizeOf(*sent.Target, disk));
       disks.insert(disk);
       if (DiskGroup* group = GroupListing(target, disk))
         Insert(*group, std::move(made));

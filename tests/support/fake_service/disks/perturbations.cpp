@@ -259,7 +259,7 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind) {
 }
 
 bool MakesVolumes(ChangeKind kind) {
-  return kind == ChangeKind::Create || kind == ChangeKind::Copy ||
+  return kind == ChangeKind::Create || kind == ChangeKind::Copy || kind == ChangeKind::Put ||
          kind == ChangeKind::AutomapDisks || kind == ChangeKind::AutomapVolumes;
 }
 
@@ -468,6 +468,22 @@ private:
         (Known.Kind == ChangeKind::Copy || Known.Kind == ChangeKind::CopyMbr) &&
         Known.Disks.contains(*place.OfDisk))
       return true;
+    // The source is the backup's as the service reads it, which the client cannot compute: only
+    // a layout that cannot exist is held there, a disk's identity, where its pieces lie, and the
+    // numbers that tie its items together.
+    if (Known.Kind == ChangeKind::Source && path.size() == 1 && path[0] == "CryptoInformation")
+      return true;
+    if (place.InSource && Known.Kind == ChangeKind::Source && !place.OfSpace &&
+        place.Item.starts_with("the machine"))
+      return true;
+    if (place.InSource && Known.Kind == ChangeKind::Source && !place.OfSpace) {
+      static const std::set<std::string> held = {"ID",       "GroupID", "Size",     "SectorSize",
+                                                 "NtNumber", "Strid",   "DiskGuid", "BaseSchema"};
+      return path.size() > place.FieldFrom && !held.contains(path.back()) &&
+             std::ranges::find(path, "SubDisks") == path.end();
+    }
+    if (place.InSource && Known.Kind == ChangeKind::Source && !value)
+      return path.size() - place.FieldFrom >= 1 && path[place.FieldFrom] == "SpaceVolume";
     if (!place.OfSpace || !value)
       return false;
     const std::string field = Joined(path, place.FieldFrom);
@@ -488,6 +504,24 @@ private:
         (field == "SpaceVolume.Number" || field == "SpaceVolume.IsPrimary" ||
          field == "SpaceVolume.TypeShort" || field == "SpaceVolume.VolumeFileSystem.FSTypeHuman"))
       return true;
+    // A volume made anew: how many of its bytes and blocks are free, up to its size, its
+    // number, and its file system's names for people.
+    if ((Known.Kind == ChangeKind::Put || Known.Kind == ChangeKind::AutomapVolumes ||
+         Known.Kind == ChangeKind::Create) &&
+        Known.Made.contains(id)) {
+      const std::uint64_t* now = value->AsIf<std::uint64_t>();
+      const auto& system =
+          place.OfSpace->SpaceVolume ? place.OfSpace->SpaceVolume->VolumeFileSystem : nullptr;
+      if (field == "FreeSpace")
+        return now && *now <= place.OfSpace->Size;
+      if (field == "SpaceVolume.SectorSize")
+        return value->AsIf<std::uint32_t>() && *value->AsIf<std::uint32_t>() == 0;
+      if (field == "SpaceVolume.VolumeFileSystem.FreeBlockCount")
+        return now && system && *now <= system->BlockCount;
+      if (field == "SpaceVolume.Number" || field == "SpaceVolume.TypeShort" ||
+          field == "SpaceVolume.VolumeFileSystem.FSTypeHuman")
+        return true;
+    }
     if (path.size() - place.FieldFrom > 2)
       return false;
     if (!MakesVolumes(Known.Kind) || !Known.Made.contains(id))
@@ -630,7 +664,11 @@ private:
         continue;
       // Where a copied or mapped piece starts is the service's, but only with the room that it
       // leaves listed as free: the room left unlisted is a fault of any answer.
-      const bool placed = PlacesVolumes(Known.Kind) && Known.Made.contains(space.ID);
+      // (A volume created, or put into a free space, starts where the service lays it in the
+      // free space asked, where the context asks no offset, as these do not.)
+      const bool placed = (PlacesVolumes(Known.Kind) || Known.Kind == ChangeKind::Create ||
+                           Known.Kind == ChangeKind::Put) &&
+                          Known.Made.contains(space.ID);
       for (const bool listed : {false, true}) {
         AddShaped(Perturbation::Shape::Piece, place, "SubDisks." + std::to_string(p) + ".Start",
                   std::string("moved on by 1 MiB into the free space behind it, the room left ") +
