@@ -475,7 +475,7 @@ private:
       return true;
     if (place.InSource && Known.Kind == ChangeKind::Source && !place.OfSpace &&
         place.Item.starts_with("the machine"))
-      return true;
+      return path.size() > place.FieldFrom;
     if (place.InSource && Known.Kind == ChangeKind::Source && !place.OfSpace) {
       static const std::set<std::string> held = {"ID",       "GroupID", "Size",     "SectorSize",
                                                  "NtNumber", "Strid",   "DiskGuid", "BaseSchema"};
