@@ -19,6 +19,9 @@ PROCESS = "MessageProcessor.Process (304.1): command 8D2F6C1A, record BackupPlan
 DESCRIBED = "contradicted: ViewManager.OpenStaticView: /srv/b/docs/B7 -> /srv/b/docs/B8"
 # A change answered with another that nobody asked beside it.
 BESIDE = "contradicted: DiskManager.CopyDisk: volume dyn-3 of 20971520 bytes -> deleted"
+# A change answered perturbed, in one value.
+PERTURBED = ("contradicted: DiskManager.CopyDisk: space 206 (volume 'vol-2-1'), SpaceVolume.Letter: "
+             "'D' -> 'Dx'")
 WARNED = ("Warning 0x1512012: Backup '{0}' has been created, but its details could not be read.\n"
           "| error 0x14b002d: The service shows the backup {0} and describes it as {1}.\n")
 
@@ -49,6 +52,15 @@ CASES = [
      "Error 0x952730: Asked to copy disk 1 (ID 1) onto disk 2 (ID 2), the disk manager answered "
      "with a view that does not hold the volume 'dyn-3' (space 115), which the view sent held.\n",
      [COPY, BESIDE], False),
+    ("a change answered perturbed, carried out, ends 0",
+     ("clone disk --source=1 --target=2", 0, "Total time:"), 0, "", [COPY, PERTURBED, PERFORM],
+     True),
+    ("the same, refused before anything is carried out",
+     ("clone disk --source=1 --target=2", 0, "Total time:"), 1,
+     "Error 0x952730: Asked to copy disk 1 (ID 1) onto disk 2 (ID 2), the disk manager answered "
+     "with a view that holds the volume 'vol-2-1' (space 206) with SpaceVolume.Letter 'Dx', where "
+     "the view sent held 'D'.\n",
+     [COPY, PERTURBED], False),
     ("nothing changed, and it ends 0",
      ("list vaults", 0, ""), 0, "", [FIND], False),
     ("only the disk manager's plan was edited, and it ends 0",

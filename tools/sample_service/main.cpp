@@ -14,7 +14,9 @@
 // the field that copies its key (an archive's ArchiveUri, a backup's SliceUri), "unchanged"
 // answers a change of the disks' plan with the view that it was sent, "reshaped" with a new view
 // whose disks are renumbered, swapped, smaller or larger, "plus-one" with the change asked and a
-// volume of another disk deleted or halved beside it. The lines of the calls then tell the keys
+// volume of another disk deleted or halved beside it, "perturbed" with the answer asked changed in
+// one single way, each change in another (a field of an item, a piece or a space moved, a word or a
+// line of the plan). The lines of the calls then tell the keys
 // changed.
 // SIGUSR2 then turns that off, and on again, and each time writes a line that says which it is
 // now, so that a script can have a command served as it would be by a service that keeps to
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
     std::fputs(
         "Usage: sample_service "
         "[--contradict=twins|other-keys|other-items|other-half|rotated|other-field|unchanged|"
-        "reshaped|plus-one] <path of the socket>\n",
+        "reshaped|plus-one|perturbed] <path of the socket>\n",
         stderr);
     return UsageStatus;
   }

@@ -517,6 +517,51 @@ SpacePtr Made(const Computer* sent, const SpacePtr& result, const Space& into, s
   return made;
 }
 
+std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
+  for (const auto& each : machine.Disks) {
+    if (each && each->ID == disk)
+      return each->SectorSize;
+  }
+  return 0;
+}
+
+/// A new volume laid from a source (put into a free space, or mapped into free room): the source
+/// volume as it is, but for what the service alone can know, kept from the answer: the space's
+/// ID, `MountStrid` and `FreeSpace`, the volume's number, strid, GUID and device path, and the
+/// counts and names for people of the file system laid. Its file system is the one already
+/// implied (the one asked, else the source's), of its new size, on the sectors of its disk.
+void HoldLaid(Space& made, const Space& source, std::uint32_t sectorSize) {
+  if (!made.SpaceVolume || !source.SpaceVolume)
+    return;
+  const Volume answered = *made.SpaceVolume;
+  made.DisplayName = source.DisplayName;
+  made.FreeSpace = std::min(made.FreeSpace, made.Size);
+  made.MountID = 0;
+  auto volume = std::make_shared<Volume>(*source.SpaceVolume);
+  volume->Number = answered.Number;
+  volume->Strid = answered.Strid;
+  volume->VolumeGuid = answered.VolumeGuid;
+  volume->DevicePath = answered.DevicePath;
+  volume->TypeShort = answered.TypeShort;
+  // The sectors of its disk, where the answer tells any.
+  volume->SectorSize = answered.SectorSize == 0 ? 0 : sectorSize;
+  volume->VolumeFileSystem = nullptr;
+  if (answered.VolumeFileSystem) {
+    const FileSystem& there = *answered.VolumeFileSystem;
+    auto system = source.SpaceVolume->VolumeFileSystem
+                      ? std::make_shared<FileSystem>(*source.SpaceVolume->VolumeFileSystem)
+                      : std::make_shared<FileSystem>();
+    system->FSType = there.FSType;
+    system->FSTypeHuman = there.FSTypeHuman;
+    system->Size = made.Size;
+    system->BlockSize = there.BlockSize;
+    system->BlockCount = there.BlockSize ? made.Size / there.BlockSize : 0;
+    system->FreeBlockCount = std::min(there.FreeBlockCount, system->BlockCount);
+    volume->VolumeFileSystem = std::move(system);
+  }
+  made.SpaceVolume = std::move(volume);
+}
+
 Room PiecesOf(const Space& space, std::uint32_t disk) {
   Room room;
   AddPieces(room, space, disk);
@@ -992,7 +1037,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
       made->SpaceVolume->VolumeFileSystem->Label = *context.Label;
     if (context.Letter)
       made->SpaceVolume->Letter = Text(1, static_cast<char16_t>(*context.Letter));
-  }
+  } else if (!asked->SpaceVolume && source)
+    HoldLaid(*made, *source, SectorSizeOf(*sent.Target, disk));
   const Room taken = PiecesOf(*made, disk);
   if (ReplaceSpace(target, into, made)) {
     LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), taken);
@@ -1149,6 +1195,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
       if (const Text* system = FileSystemOf(source.get()))
         GiveFileSystem(*made, *system, placed.get());
       const std::uint32_t disk = made->SubDisks.front()->DiskID;
+      if (source)
+        HoldLaid(*made, *source, SectorSizeOf(*sent.Target, disk));
       disks.insert(disk);
       if (DiskGroup* group = GroupListing(target, disk))
         Insert(*group, std::move(made));

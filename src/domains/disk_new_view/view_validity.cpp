@@ -154,6 +154,19 @@ private:
               Format(Msg::NewViewSpaceTwice, Name(*space), first->second->ID, group->ID));
       }
     }
+    // A space's number names it alone: a view that numbers two spaces alike, or one with none,
+    // leaves which of them a later request means to the service.
+    std::map<std::uint32_t, const Space*> numbered;
+    for (const auto& [group, space] : once) {
+      if (space->ID == 0) {
+        Add("unnumbered " + SpaceKey(*space), Format(Msg::NewViewSpaceNoId, Name(*space)));
+        continue;
+      }
+      const auto [other, fresh] = numbered.emplace(space->ID, space);
+      if (!fresh && SpaceKey(*other->second) != SpaceKey(*space))
+        Add("one number " + SpaceKey(*other->second) + " " + SpaceKey(*space),
+            Format(Msg::NewViewSpaceIdShared, Name(*space), space->ID, Name(*other->second)));
+    }
     std::vector<Placed> pieces;
     for (const auto& [group, space] : once) {
       if (space->GroupID != group->ID) {

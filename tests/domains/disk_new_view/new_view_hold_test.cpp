@@ -586,7 +586,8 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       // A number of the answer stands for one item sent only.
       {"two spaces of one number", Holding(Setting::Drivers),
        answer(Machine(), "", [](View& view) { SpaceOf(view, u"sys").ID = 202; }),
-       "with ID '202, which names no item of the view sent', where the view sent held 102"},
+       "holds the volume 'sys' (space 202) with ID 202, which the volume 'boot' (space 202) "
+       "carries as well"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.Name);

@@ -252,6 +252,8 @@ std::optional<Contradiction> ParseContradiction(std::string_view name) {
     return Contradiction::Reshaped;
   if (name == "plus-one")
     return Contradiction::PlusOne;
+  if (name == "perturbed")
+    return Contradiction::Perturbed;
   return std::nullopt;
 }
 
@@ -269,7 +271,8 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
                            const TwoKeys* twoKeys) {
   const std::lock_guard lock(Mutex);
   if (How == Contradiction::None || How == Contradiction::Unchanged ||
-      How == Contradiction::Reshaped || How == Contradiction::PlusOne)
+      How == Contradiction::Reshaped || How == Contradiction::PlusOne ||
+      How == Contradiction::Perturbed)
     return false;
   Source = source;
   Asked.clear();
@@ -281,6 +284,7 @@ bool Contradicter::Rewrite(Por::Unit& answer, std::string_view source, const Por
     case Contradiction::Unchanged:
     case Contradiction::Reshaped:
     case Contradiction::PlusOne:
+    case Contradiction::Perturbed:
       return false;
     case Contradiction::Twins:
       return MakeTwins(answer);

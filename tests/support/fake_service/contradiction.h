@@ -48,6 +48,10 @@ enum class Contradiction {
   /// nobody asked: a volume of a disk that the change leaves alone deleted, or shrunk to half, in
   /// turn (see DiskManager).
   PlusOne,
+  /// A change of the disk manager's plan is answered with one single perturbation of the answer
+  /// that it would give, each change with another in turn: a field of an item changed, a piece or
+  /// a space moved, a word or a line of the plan changed (see Perturb and DiskManager).
+  Perturbed,
 };
 
 /// The fields of a record of two keys, each as the names of the properties that lead to it.
@@ -57,7 +61,7 @@ struct TwoKeys {
 };
 
 /// "twins", "other-keys", "other-items", "other-half", "rotated", "other-field", "unchanged",
-/// "reshaped" or "plus-one"; nothing for another text.
+/// "reshaped", "plus-one" or "perturbed"; nothing for another text.
 std::optional<Contradiction> ParseContradiction(std::string_view name);
 
 /// Rewrites the values of answers so that they contradict themselves in one way, and tells which

@@ -9,6 +9,8 @@
 #include "base/common/text_conversion.h"
 #include "domains/catalog/machine_items.h"
 #include "tests/support/fake_service/disks/disk_items.h"
+#include "tests/support/fake_service/disks/disk_plan.h"
+#include "tests/support/fake_service/disks/perturbations.h"
 
 namespace Fake {
 
@@ -19,42 +21,8 @@ using ViewPtr = std::shared_ptr<View>;
 
 namespace {
 
-constexpr std::uint32_t TargetBase = 100;
-constexpr std::uint32_t Step = 100;
-constexpr std::uint32_t SourceBase = 10000;
-
 Text Decimal(std::uint64_t value) {
   return Common::Utf8ToUtf16(std::to_string(value));
-}
-
-template <typename Value>
-std::string Field(std::string_view name, const std::optional<Value>& value) {
-  return value ? " " + std::string(name) + "=" + std::to_string(*value) : "";
-}
-
-/// A volume's letter as the context gives it: a character code.
-Text LetterOf(const Context& context) {
-  return context.Letter ? Text(1, static_cast<char16_t>(*context.Letter)) : Text();
-}
-
-const Disk* FindDisk(const Computer& computer, std::u16string_view pattern) {
-  for (const auto& disk : computer.Disks) {
-    if (disk && (disk->Strid == pattern || Decimal(disk->NtNumber) == pattern))
-      return disk.get();
-  }
-  return nullptr;
-}
-
-/// The spaces with a volume on the disk, in order.
-std::vector<std::shared_ptr<Space>> VolumesOn(const Computer& computer, std::uint32_t diskId) {
-  std::vector<std::shared_ptr<Space>> found;
-  for (const auto& group : computer.Groups) {
-    for (const auto& space : group->Spaces) {
-      if (space->SpaceVolume && !space->SubDisks.empty() && space->SubDisks[0]->DiskID == diskId)
-        found.push_back(space);
-    }
-  }
-  return found;
 }
 
 std::shared_ptr<Space> FindSpace(const Computer& computer, std::u16string_view pattern) {
@@ -124,34 +92,6 @@ std::vector<std::uint32_t> ObjectsNamedBy(std::string_view line) {
   return objects;
 }
 
-std::uint32_t FindObject(const Computer& computer, const Text& strid) {
-  for (const auto& disk : computer.Disks) {
-    if (disk->Strid == strid)
-      return disk->ID;
-  }
-  for (const auto& group : computer.Groups) {
-    for (const auto& space : group->Spaces) {
-      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
-        return space->ID;
-    }
-  }
-  throw Error(DiskLayout::NotFoundCode, u"No object has the strid '" + strid + u"'.");
-}
-
-Text FindStrid(const Computer& computer, std::uint32_t id) {
-  for (const auto& disk : computer.Disks) {
-    if (disk->ID == id)
-      return disk->Strid;
-  }
-  for (const auto& group : computer.Groups) {
-    for (const auto& space : group->Spaces) {
-      if (space->ID == id && space->SpaceVolume)
-        return space->SpaceVolume->Strid;
-    }
-  }
-  throw Error(DiskLayout::NotFoundCode, u"No object has the ID " + Decimal(id) + u".");
-}
-
 }  // namespace
 
 class DiskManager::State {
@@ -161,15 +101,7 @@ public:
     Text Password;
   };
 
-  struct OpenView {
-    DiskLayout Target;
-    std::uint32_t Base = TargetBase;
-    std::optional<DiskLayout> Source;
-    ComputerIdentifier TargetIdentifier;
-    ComputerIdentifier SourceIdentifier;
-    std::list<Operation> Planned;
-    std::string Script;
-  };
+  using OpenView = PlannedView;
 
   /// Returns the items of the layout before.
   std::vector<ItemTree::Key> SetMachine(DiskLayout layout, std::vector<ItemTree::Key> items) {
@@ -225,76 +157,25 @@ public:
   }
 
   void SetSource(ViewPtr& view, const ComputerIdentifier& backup) {
-    Change(view, [&](OpenView& open) {
-      open.Source = OpenBackup(backup);
-      open.SourceIdentifier = backup;
-      return "SetSource " + Common::Utf16ToUtf8(backup.SliceUri);
-    });
+    Change(view, [&](OpenView& open) { return PlanSource(open, OpenBackup(backup), backup); });
   }
 
   void Apply(ViewPtr& view, Context& context) {
-    if (!context.TargetSpaceId)
-      return Change(view, [](OpenView&) { return std::string(); });
-    Change(view, [&](OpenView& open) {
-      const std::uint32_t target = *context.TargetSpaceId;
-      DiskLayout::Position placed;
-      if (context.Code == 1) {
-        placed = open.Target.CreateVolume(open.Base, target, context.Offset.value_or(0),
-                                          context.Size, NewVolume(context));
-      } else if (context.Code == 2) {
-        placed = open.Target.MoveVolume(open.Base, target, context.Offset, context.Size);
-      } else {
-        VolumeSpec volume = context.SourceSpaceId && open.Source
-                                ? open.Source->GetVolume(SourceBase, *context.SourceSpaceId)
-                                : open.Target.GetVolume(open.Base, target);
-        placed = open.Target.PutVolume(open.Base, target, std::move(volume), context.Size);
-      }
-      // A new volume has its file system already; one put or moved takes the one asked.
-      const bool formatted = context.FileSystemType && context.Code != 1;
-      if (formatted) {
-        const std::uint32_t placedId = open.Target.IdOf(open.Base, placed);
-        VolumeSpec volume = open.Target.GetVolume(open.Base, placedId);
-        volume.FileSystem = *context.FileSystemType;
-        placed = open.Target.PutVolume(open.Base, placedId, std::move(volume), std::nullopt);
-      }
-      context.ResultPartitionId = open.Target.IdOf(open.Base + Renumbering, placed);
-      open.Planned.push_back({u"Apply", {target}, nullptr});
-      return "Apply code=" + std::to_string(context.Code) + " target=" + std::to_string(target) +
-             Field("source", context.SourceSpaceId) + Field("offset", context.Offset) +
-             Field("size", context.Size) +
-             (context.FileSystemType ? " fs=" + Common::Utf16ToUtf8(*context.FileSystemType) : "") +
-             " result=" + std::to_string(*context.ResultPartitionId);
-    });
+    Change(view, [&](OpenView& open) { return PlanApply(open, context, Renumbering); });
   }
 
   void CopyDisk(ViewPtr& view, std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
                 const CopyDiskOptions& options) {
-    Change(view, [&](OpenView& open) {
-      if (!options.MBROnly)
-        open.Target.CopyDisk(targetDiskId, open.Source ? *open.Source : open.Target, sourceDiskId);
-      open.Planned.push_back({u"CopyDisk", {targetDiskId}, nullptr});
-      return "CopyDisk " + std::to_string(sourceDiskId) + " " + std::to_string(targetDiskId) +
-             (options.MBROnly ? " mbr" : "");
-    });
+    Change(view,
+           [&](OpenView& open) { return PlanCopyDisk(open, sourceDiskId, targetDiskId, options); });
   }
 
   void Delete(ViewPtr& view, std::uint32_t id) {
-    Change(view, [&](OpenView& open) {
-      open.Target.DeleteVolume(open.Base, id);
-      open.Planned.push_back({u"Delete", {id}, nullptr});
-      return "Delete " + std::to_string(id);
-    });
+    Change(view, [&](OpenView& open) { return PlanDelete(open, id); });
   }
 
   void ConvertDisk(ViewPtr& view, const Object& disk, const ConvertDiskOptions& options) {
-    Change(view, [&](OpenView& open) {
-      const std::uint32_t id =
-          disk.ID ? *disk.ID : FindObject(open.Target.Build(open.Base), disk.Strid);
-      open.Target.ConvertDisk(id, options.PsType.value_or(u"PS_MBR"));
-      open.Planned.push_back({u"ConvertDisk", {id}, nullptr});
-      return "ConvertDisk " + std::to_string(id) + " " +
-             Common::Utf16ToUtf8(options.PsType.value_or(u"PS_MBR"));
-    });
+    Change(view, [&](OpenView& open) { return PlanConvertDisk(open, disk, options); });
   }
 
   void ResolveStrids(const ViewPtr& view, std::list<Object>& objects) {
@@ -336,109 +217,20 @@ public:
     operations = Open(view).Planned;
   }
 
-  /// Lays each volume asked into the space of the target that matches it, as a Context of code 0
-  /// does, and tells in each checkpoint what it made there.
   void AutomapVolumes(ViewPtr& view, const std::list<Object>& sources,
-                      std::vector<Checkpoint>& checkpoints) {
+                      const VolumesAutomapOptions& options, std::vector<Checkpoint>& checkpoints) {
     Change(view, [&](OpenView& open) {
-      if (!open.Source)
-        throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
-      const Computer source = open.Source->Build(SourceBase);
-      const View before = *MakeView(view->ID, open);
-      std::string line = "AutomapVolumes";
-      for (const Object& object : sources) {
-        const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
-        auto context = std::make_shared<Context>();
-        context->SourceSpaceId = id;
-        context->TargetSpaceId = MatchVolume(source, open.Target.Build(open.Base), id);
-        // A volume that the fake cannot lay there, as a dynamic one, is answered without a result.
-        try {
-          const DiskLayout::Position placed = open.Target.PutVolume(
-              open.Base, *context->TargetSpaceId, open.Source->GetVolume(SourceBase, id), {});
-          context->ResultPartitionId = open.Target.IdOf(open.Base + Renumbering, placed);
-          line += " " + std::to_string(id) + "->" + std::to_string(*context->ResultPartitionId);
-        } catch (const Error&) {
-          line += " " + std::to_string(id);
-        }
-        checkpoints.push_back({.Precondition = before,
-                               .Description = FindStrid(source, id),
-                               .RebootRequired = RebootMode::NOT_NEEDED,
-                               .Contexts = {context}});
-      }
-      open.Planned.push_back({u"AutomapVolumes", {}, nullptr});
-      return line;
+      return PlanAutomapVolumes(open, view->ID, sources, options, checkpoints, Renumbering);
     });
   }
 
-  /// Matches each disk asked with the target's disk of its number, and writes the mapping into
-  /// the view's plan, as the disk manager does; it changes no disk of the layout.
   void AutomapDisks(ViewPtr& view, const std::list<Object>& sources,
                     std::vector<Checkpoint>& checkpoints) {
-    Change(view, [&](OpenView& open) {
-      if (!open.Source)
-        throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
-      const Computer source = open.Source->Build(SourceBase);
-      const Computer target = open.Target.Build(open.Base);
-      const View before = *MakeView(view->ID, open);
-      std::string line = "AutomapDisks";
-      for (const Object& object : sources) {
-        const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
-        auto context = std::make_shared<Context>();
-        context->SourceSpaceId = id;
-        context->TargetSpaceId = MatchDisk(source, target, id);
-        line += " " + std::to_string(id) + "->" + std::to_string(*context->TargetSpaceId);
-        checkpoints.push_back({.Precondition = before,
-                               .Description = FindStrid(source, id),
-                               .RebootRequired = RebootMode::NOT_NEEDED,
-                               .Contexts = {context}});
-      }
-      open.Planned.push_back({u"AutomapDisks", {}, nullptr});
-      return line;
-    });
+    Change(view,
+           [&](OpenView& open) { return PlanAutomapDisks(open, view->ID, sources, checkpoints); });
   }
 
 private:
-  VolumeSpec NewVolume(const Context& context) const {
-    return {.Letter = LetterOf(context),
-            .FileSystem = context.FileSystemType.value_or(u"FS_NTFS"),
-            .Label = context.Label.value_or(u""),
-            .Primary = context.Primary.value_or(true),
-            .Active = context.Active.value_or(false)};
-  }
-
-  static std::uint32_t MatchDisk(const Computer& source, const Computer& target, std::uint32_t id) {
-    for (const auto& disk : source.Disks) {
-      const Disk* same = disk->ID == id ? FindDisk(target, Decimal(disk->NtNumber)) : nullptr;
-      if (same)
-        return same->ID;
-    }
-    throw Error(DiskLayout::NotFoundCode, u"No target disk matches " + Decimal(id) + u".");
-  }
-
-  static std::uint32_t MatchVolume(const Computer& source, const Computer& target,
-                                   std::uint32_t id) {
-    for (const auto& disk : source.Disks) {
-      for (const auto& space : VolumesOn(source, disk->ID)) {
-        if (space->ID != id)
-          continue;
-        const Disk* same = FindDisk(target, Decimal(disk->NtNumber));
-        if (!same)
-          break;
-        for (const auto& there : VolumesOn(target, same->ID)) {
-          if (there->SpaceVolume->Number == space->SpaceVolume->Number)
-            return there->ID;
-        }
-        for (const auto& group : target.Groups) {
-          for (const auto& free : group->Spaces) {
-            if (!free->SpaceVolume && free->SubDisks.at(0)->DiskID == same->ID)
-              return free->ID;
-          }
-        }
-      }
-    }
-    throw Error(DiskLayout::NotFoundCode, u"No target space matches " + Decimal(id) + u".");
-  }
-
   DiskLayout OpenBackup(const ComputerIdentifier& backup) const {
     const auto found = Backups.find(backup.SliceUri);
     if (found == Backups.end())
@@ -462,6 +254,7 @@ private:
     OpenView& open = Open(view);
     const Computer before = open.Target.Build(open.Base);
     OpenView changed = open;
+    const View sent = *view;
     // The plan travels in the view: a change adds to the plan that it was sent.
     changed.Script = view->Script;
     const std::string line = change(changed);
@@ -473,17 +266,32 @@ private:
       Contradicting->TellAnswered(method, {line}, {"the view sent"}, false);
       return;
     }
-    if (!line.empty()) {
-      changed.Script += line + "\n";
-      if (!line.starts_with("SetSource"))
-        changed.Base += Renumbering;
-    }
+    AddLine(changed, line, Renumbering);
     open = std::move(changed);
     view = MakeView(view->ID, open);
     if (planned && (Forced || how == Contradiction::Reshaped))
       Reshape(*view, Forced.value_or(static_cast<Reshaping>(Reshapes++ % ReshapingCount)), method);
     if (planned && how == Contradiction::PlusOne)
       ChangeAnother(*view, before, line, method);
+    if (!line.empty() && how == Contradiction::Perturbed)
+      Perturb(sent, view, line, method);
+  }
+
+  /// Far apart in the list of perturbations, so that a few changes meet each kind of them.
+  static constexpr std::size_t PerturbationStride = 7919;
+
+  /// Answers with the next perturbation of the answer, and tells it, but where it is the service's
+  /// own choice, which contradicts nothing.
+  void Perturb(const View& sent, ViewPtr& view, const std::string& line,
+               const std::string& method) {
+    std::vector<Perturbation> all = Fake::Perturb(sent, *view, KindOfLine(line));
+    if (all.empty())
+      return;
+    const Perturbation& chosen = all[(Perturbations++ * PerturbationStride) % all.size()];
+    view = std::make_shared<View>(chosen.Answer());
+    if (Contradicting && !chosen.Choice)
+      Contradicting->TellAnswered(method, {chosen.Item + ", " + chosen.Field}, {chosen.Change},
+                                  false);
   }
 
   /// The places of the pieces of the disk, and whether the line names a space on it.
@@ -568,7 +376,7 @@ private:
       instead = sized(last);
     } else {
       told = numbered(last);
-      last.NtNumber += Step;
+      last.NtNumber += RenumberStep;
       instead = numbered(last);
     }
     if (Contradicting)
@@ -576,17 +384,7 @@ private:
   }
 
   ViewPtr MakeView(std::uint32_t id, const OpenView& open) const {
-    auto view = std::make_shared<View>();
-    view->ID = id;
-    view->Script = open.Script;
-    view->Target = std::make_shared<Computer>(open.Target.Build(open.Base));
-    if (open.Source) {
-      view->Source = std::make_shared<Computer>(open.Source->Build(SourceBase));
-      view->SourceArchiveUri = open.SourceIdentifier.SliceUri;
-      view->Password = open.SourceIdentifier.Password;
-      view->LoginCredentials = open.SourceIdentifier.LoginCredentials;
-    }
-    view->TargetIdentifier = open.TargetIdentifier;
+    auto view = std::make_shared<View>(ViewOf(id, open));
     if (Alteration)
       Alteration(*view);
     return view;
@@ -599,7 +397,7 @@ private:
   std::map<std::uint32_t, OpenView> Views;
   std::uint32_t LastView = 0;
   /// What a change adds to the first ID of the target's groups and spaces.
-  std::uint32_t Renumbering = Step;
+  std::uint32_t Renumbering = RenumberStep;
   std::function<void(View&)> Alteration;
   std::shared_ptr<Contradicter> Contradicting;
   /// The way that every change is reshaped in, whatever the contradiction.
@@ -608,6 +406,8 @@ private:
   unsigned Reshapes = 0;
   /// So many changes have been answered with another beside them.
   unsigned Extras = 0;
+  /// So many changes have been answered perturbed.
+  std::size_t Perturbations = 0;
 };
 
 DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
@@ -632,9 +432,10 @@ DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
   });
   service.Handle(
       AutomapVolumes,
-      [state](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
-              std::vector<Checkpoint>& volumes,
-              std::vector<Checkpoint>&) { state->AutomapVolumes(view, sources, volumes); });
+      [state](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions& options,
+              std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
+        state->AutomapVolumes(view, sources, options, volumes);
+      });
   service.Handle(Perform, [](Call& call, const ViewPtr&) {
     call.ReportProgress(50);
     call.ReportProgress(100);

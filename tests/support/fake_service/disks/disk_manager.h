@@ -50,8 +50,10 @@ namespace Fake {
 /// it was sent, and plans nothing; with Contradiction::Reshaped it answers the change planned in a
 /// view reshaped, in the ways of Reshaping one after the other; with Contradiction::PlusOne it
 /// answers the change planned with one more beside it, a volume of a disk that the change leaves
-/// alone and its plan line does not name deleted or halved in turn. Each tells a note of what it
-/// did.
+/// alone and its plan line does not name deleted or halved in turn; with Contradiction::Perturbed
+/// it answers each change with one of the perturbations of its answer (perturbations.h), each
+/// change with another in turn, and tells it unless it is the service's own choice. Each tells a
+/// note of what it did.
 ///
 /// The items: "local_disks" below the root, its disks ("mms::disk::disk", named "Disk <n>") with
 /// their volumes and free spaces ("Unallocated") and, for dynamic groups, the root of the dynamic
