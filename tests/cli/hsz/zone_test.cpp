@@ -166,7 +166,9 @@ TEST_F(CreateZone, TellsTheOneNewRunOfItsTaskAndNoneOfTwo) {
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out, "AC000000-0000-0000-0000-000000000001\n");
 
-  Work.OnEach([work = Work](Fake::Activity&) mutable { work.Add(work.GetTasks().back().ID); });
+  // Through the fixture, not a copy of its handle, which the activities would then hold of
+  // themselves and never let go.
+  Work.OnEach([this](Fake::Activity&) { Work.Add(Work.GetTasks().back().ID); });
   run = Halvcmd("create hsz --disk=1 --hsz_size=60mb --async");
   EXPECT_THAT(run,
               FailedWith(0x1520022, "has been started, but its activity cannot be identified"));
