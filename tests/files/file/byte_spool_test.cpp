@@ -17,7 +17,7 @@ namespace {
 std::string Taken(ByteSpool& spool) {
   std::string bytes;
   spool.TakeAll([&](std::string_view piece) {
-    EXPECT_LE(piece.size(), ByteSpool::MemoryBound);
+    EXPECT_LE(piece.size(), ByteSpool::PieceBound);
     bytes += piece;
   });
   return bytes;

@@ -19,15 +19,15 @@ void ByteSpool::Append(std::string_view bytes) {
 void ByteSpool::TakeAll(const std::function<void(std::string_view piece)>& reader) {
   if (File) {
     File->Rewind();
-    std::string piece(MemoryBound, '\0');
+    std::string piece(PieceBound, '\0');
     while (const std::size_t count = File->Read(std::as_writable_bytes(std::span(piece))))
       reader(std::string_view(piece).substr(0, count));
     File.reset();
   }
-  const std::string rest = std::move(Pending);
-  Pending.clear();
-  if (!rest.empty())
-    reader(rest);
+  for (std::size_t at = 0; at < Pending.size(); at += PieceBound)
+    reader(std::string_view(Pending).substr(at, PieceBound));
+  // What is kept in memory is let go with the bytes.
+  std::string().swap(Pending);
 }
 
 }  // namespace FileSystem

@@ -17,12 +17,15 @@ namespace FileSystem {
 /// none is ever left in the folder. Not safe on several threads.
 class ByteSpool {
 public:
-  static constexpr std::size_t MemoryBound = 1 << 20;
+  static constexpr std::size_t MemoryBound = 1 << 18;
+  /// What TakeAll hands over at a time, so that the reader's own buffers need not grow to the
+  /// whole of what is kept in memory.
+  static constexpr std::size_t PieceBound = 1 << 16;
 
   /// Throws the errors of the file.
   void Append(std::string_view bytes);
 
-  /// Hands all the bytes appended to `reader`, in order, in pieces of at most MemoryBound bytes
+  /// Hands all the bytes appended to `reader`, in order, in pieces of at most PieceBound bytes
   /// each, once: the spool is empty afterwards. Throws the errors of the file, and what `reader`
   /// throws.
   void TakeAll(const std::function<void(std::string_view piece)>& reader);
