@@ -1,0 +1,158 @@
+#include "files/file/unix/twin_spool.h"
+
+#include <algorithm>
+#include <span>
+
+namespace FileSystem {
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t value) {
+  value = (value ^ (value >> 31)) * 0x7FB5D329728EA185u;
+  value = (value ^ (value >> 27)) * 0x81DADEF4BC2DD44Du;
+  return value ^ (value >> 33);
+}
+
+/// The first read takes the records in slices, each of about so many, one slice at a time, so
+/// that its filter holds a slice and not all of them: a twin falls in the slice of its record.
+constexpr std::size_t SliceRecords = std::size_t{1} << 16;
+
+/// Which of so many slices the record falls in, by bits of its own that the filter's do not use.
+std::size_t SliceOf(const TwinSpool::Record& record, std::size_t slices) {
+  const std::uint64_t spread = Mix(record[0] + 0x9E3779B97F4A7C15u * Mix(record[1]));
+  return static_cast<std::size_t>(static_cast<unsigned __int128>(spread) * slices >> 64);
+}
+
+}  // namespace
+
+/// Tells of a record that it may have been seen, or surely has not, from a few bits of it: a filter
+/// of Bloom's kind, of two bytes a record, which takes about one record in two thousand for one
+/// seen before.
+class TwinSpool::Filter {
+public:
+  explicit Filter(std::size_t count) : Words(count * BitsPerRecord / 64 + 1) {}
+
+  /// Whether it may have been seen before, which it now has.
+  bool Add(const Record& record) {
+    bool seen = true;
+    ForEachBit(record, [&](std::uint64_t& word, std::uint64_t bit) {
+      seen = seen && (word & bit) != 0;
+      word |= bit;
+    });
+    return seen;
+  }
+
+  bool MayHold(const Record& record) {
+    bool seen = true;
+    ForEachBit(record,
+               [&](std::uint64_t& word, std::uint64_t bit) { seen = seen && (word & bit) != 0; });
+    return seen;
+  }
+
+  /// As it was made.
+  void Clear() { std::ranges::fill(Words, 0); }
+
+private:
+  static constexpr std::size_t BitsPerRecord = 16;
+  static constexpr std::uint64_t Probes = 8;
+
+  /// The bits of a record, from two hashes of all its bytes, which spread records that count up in
+  /// one field as well as random ones.
+  template <typename Visit>
+  void ForEachBit(const Record& record, const Visit& visit) {
+    const std::uint64_t first = Mix(record[0] ^ Mix(record[1]));
+    const std::uint64_t step = Mix(first ^ record[1]) | 1;
+    const unsigned __int128 bits = Words.size() * 64;
+    for (std::uint64_t probe = 0; probe < Probes; ++probe) {
+      const auto at = static_cast<std::size_t>((first + probe * step) * bits >> 64);
+      visit(Words[at / 64], std::uint64_t{1} << (at % 64));
+    }
+  }
+
+  std::vector<std::uint64_t> Words;
+};
+
+TwinSpool::TwinSpool(std::size_t memoryBound) : MemoryBound(memoryBound) {}
+TwinSpool::~TwinSpool() = default;
+
+void TwinSpool::Push(const Record& record) {
+  Memory.push_back(record);
+  if (Memory.size() < MemoryBound)
+    return;
+  if (!File)
+    File.emplace();
+  File->Write(std::as_bytes(std::span(Memory)));
+  InFile += Memory.size();
+  Memory.clear();
+}
+
+void TwinSpool::Close() {
+  {
+    const std::size_t slices = (Size() + SliceRecords - 1) / SliceRecords;
+    Filter arrived(std::min(Size(), SliceRecords));
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+      if (slice > 0)
+        arrived.Clear();
+      Rewind();
+      while (const std::optional<Record> record = NextRecord()) {
+        if ((slices == 1 || SliceOf(*record, slices) == slice) && arrived.Add(*record))
+          Twins.push_back(*record);
+      }
+    }
+  }
+  std::ranges::sort(Twins);
+  Twins.erase(std::ranges::unique(Twins).begin(), Twins.end());
+  MayBeTwin = std::make_unique<Filter>(Twins.size());
+  for (const Record& record : Twins)
+    MayBeTwin->Add(record);
+  Taken.assign(Twins.size(), false);
+  Rewind();
+}
+
+bool TwinSpool::IsTwin(const Record& record) {
+  // A record that the first filter took for a twin, but that comes once, is taken where it comes.
+  if (Twins.empty() || !MayBeTwin->MayHold(record))
+    return false;
+  const auto twin = std::ranges::lower_bound(Twins, record);
+  if (twin == Twins.end() || *twin != record)
+    return false;
+  const auto place = static_cast<std::size_t>(twin - Twins.begin());
+  if (Taken[place])
+    return true;
+  Taken[place] = true;
+  return false;
+}
+
+std::optional<TwinSpool::Read> TwinSpool::Next() {
+  const std::optional<Record> record = NextRecord();
+  if (!record)
+    return std::nullopt;
+  return Read{.Value = *record, .Twin = IsTwin(*record)};
+}
+
+void TwinSpool::Rewind() {
+  ReadFromFile = ReadFromMemory = InBlock = 0;
+  Block.clear();
+  if (File)
+    File->Rewind();
+}
+
+std::optional<TwinSpool::Record> TwinSpool::NextRecord() {
+  if (InBlock == Block.size() && ReadFromFile < InFile) {
+    Block.resize(std::min(MemoryBound, InFile - ReadFromFile));
+    const std::size_t read = File->Read(std::as_writable_bytes(std::span(Block)));
+    // Nothing but this spool writes the file.
+    Block.resize(read / sizeof(Record));
+    ReadFromFile += Block.size();
+    InBlock = 0;
+    if (Block.empty())
+      ReadFromFile = InFile;
+  }
+  if (InBlock < Block.size())
+    return Block[InBlock++];
+  if (ReadFromMemory < Memory.size())
+    return Memory[ReadFromMemory++];
+  return std::nullopt;
+}
+
+}  // namespace FileSystem
