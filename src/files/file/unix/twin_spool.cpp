@@ -1,6 +1,7 @@
 #include "files/file/unix/twin_spool.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 
 namespace FileSystem {
@@ -17,9 +18,11 @@ std::uint64_t Mix(std::uint64_t value) {
 /// that its filter holds a slice and not all of them: a twin falls in the slice of its record.
 constexpr std::size_t SliceRecords = std::size_t{1} << 16;
 
-/// Which of so many slices the record falls in, by bits of its own that the filter's do not use.
+/// Which of so many slices the record falls in: the high bits of a product of its words, which
+/// spread records that count up in one field, and which the filter's hash does not follow. A few
+/// instructions, for each record is taken by it once in each slice.
 std::size_t SliceOf(const TwinSpool::Record& record, std::size_t slices) {
-  const std::uint64_t spread = Mix(record[0] + 0x9E3779B97F4A7C15u * Mix(record[1]));
+  const std::uint64_t spread = (record[0] ^ std::rotl(record[1], 32)) * 0x9E3779B97F4A7C15u;
   return static_cast<std::size_t>(static_cast<unsigned __int128>(spread) * slices >> 64);
 }
 
@@ -34,19 +37,26 @@ public:
 
   /// Whether it may have been seen before, which it now has.
   bool Add(const Record& record) {
+    const Probe probe(record, Words.size());
     bool seen = true;
-    ForEachBit(record, [&](std::uint64_t& word, std::uint64_t bit) {
-      seen = seen && (word & bit) != 0;
-      word |= bit;
-    });
+    for (std::uint64_t at = 0; at < Probes; ++at) {
+      const std::size_t bit = probe.Bit(at);
+      std::uint64_t& word = Words[bit / 64];
+      const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+      seen = seen && (word & mask) != 0;
+      word |= mask;
+    }
     return seen;
   }
 
-  bool MayHold(const Record& record) {
-    bool seen = true;
-    ForEachBit(record,
-               [&](std::uint64_t& word, std::uint64_t bit) { seen = seen && (word & bit) != 0; });
-    return seen;
+  bool MayHold(const Record& record) const {
+    const Probe probe(record, Words.size());
+    for (std::uint64_t at = 0; at < Probes; ++at) {
+      const std::size_t bit = probe.Bit(at);
+      if ((Words[bit / 64] & std::uint64_t{1} << (bit % 64)) == 0)
+        return false;
+    }
+    return true;
   }
 
   /// As it was made.
@@ -58,16 +68,22 @@ private:
 
   /// The bits of a record, from two hashes of all its bytes, which spread records that count up in
   /// one field as well as random ones.
-  template <typename Visit>
-  void ForEachBit(const Record& record, const Visit& visit) {
-    const std::uint64_t first = Mix(record[0] ^ Mix(record[1]));
-    const std::uint64_t step = Mix(first ^ record[1]) | 1;
-    const unsigned __int128 bits = Words.size() * 64;
-    for (std::uint64_t probe = 0; probe < Probes; ++probe) {
-      const auto at = static_cast<std::size_t>((first + probe * step) * bits >> 64);
-      visit(Words[at / 64], std::uint64_t{1} << (at % 64));
+  class Probe {
+  public:
+    Probe(const Record& record, std::size_t words)
+      : First(Mix(record[0] ^ Mix(record[1]))),
+        Step(Mix(First ^ record[1]) | 1),
+        Bits(static_cast<unsigned __int128>(words) * 64) {}
+
+    std::size_t Bit(std::uint64_t probe) const {
+      return static_cast<std::size_t>((First + probe * Step) * Bits >> 64);
     }
-  }
+
+  private:
+    const std::uint64_t First;
+    const std::uint64_t Step;
+    const unsigned __int128 Bits;
+  };
 
   std::vector<std::uint64_t> Words;
 };
@@ -86,6 +102,23 @@ void TwinSpool::Push(const Record& record) {
   Memory.clear();
 }
 
+template <typename Visit>
+void TwinSpool::ForEachRecord(const Visit& visit) {
+  Rewind();
+  for (; ReadFromFile < InFile; ReadFromFile += Block.size()) {
+    Block.resize(std::min(MemoryBound, InFile - ReadFromFile));
+    const std::size_t read = File->Read(std::as_writable_bytes(std::span(Block)));
+    // Nothing but this spool writes the file.
+    Block.resize(read / sizeof(Record));
+    if (Block.empty())
+      break;
+    for (const Record& record : Block)
+      visit(record);
+  }
+  for (const Record& record : Memory)
+    visit(record);
+}
+
 void TwinSpool::Close() {
   {
     const std::size_t slices = (Size() + SliceRecords - 1) / SliceRecords;
@@ -93,11 +126,10 @@ void TwinSpool::Close() {
     for (std::size_t slice = 0; slice < slices; ++slice) {
       if (slice > 0)
         arrived.Clear();
-      Rewind();
-      while (const std::optional<Record> record = NextRecord()) {
-        if ((slices == 1 || SliceOf(*record, slices) == slice) && arrived.Add(*record))
-          Twins.push_back(*record);
-      }
+      ForEachRecord([&](const Record& record) {
+        if ((slices == 1 || SliceOf(record, slices) == slice) && arrived.Add(record))
+          Twins.push_back(record);
+      });
     }
   }
   std::ranges::sort(Twins);

@@ -50,6 +50,9 @@ private:
   class Filter;
   /// Whether the record has come before, as Next meets them in their order.
   bool IsTwin(const Record& record);
+  /// Each record, in order, from the first.
+  template <typename Visit>
+  void ForEachRecord(const Visit& visit);
   /// Reading from the first record again.
   void Rewind();
   /// The next record, from the file or from memory; none at the end.
