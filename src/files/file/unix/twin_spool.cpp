@@ -16,14 +16,18 @@ std::uint64_t Mix(std::uint64_t value) {
 
 /// The first read takes the records in slices, each of about so many, one slice at a time, so
 /// that its filter holds a slice and not all of them: a twin falls in the slice of its record.
-constexpr std::size_t SliceRecords = std::size_t{1} << 16;
+constexpr std::size_t SliceRecords = std::size_t{1} << 17;
 
-/// Which of so many slices the record falls in: the high bits of a product of its words, which
-/// spread records that count up in one field, and which the filter's hash does not follow. A few
-/// instructions, for each record is taken by it once in each slice.
-std::size_t SliceOf(const TwinSpool::Record& record, std::size_t slices) {
-  const std::uint64_t spread = (record[0] ^ std::rotl(record[1], 32)) * 0x9E3779B97F4A7C15u;
-  return static_cast<std::size_t>(static_cast<unsigned __int128>(spread) * slices >> 64);
+/// The record's words in one, by a product whose high bits spread records that count up in one
+/// field, and which the filter's hash does not follow: a few instructions, for the first reading
+/// takes each record by it once in each slice, and the reading back once more.
+std::uint64_t Spread(const TwinSpool::Record& record) {
+  return (record[0] ^ std::rotl(record[1], 32)) * 0x9E3779B97F4A7C15u;
+}
+
+/// The high bits of a spread, as many as `bits` says: 0 to 64.
+std::uint64_t HighBits(std::uint64_t spread, int bits) {
+  return bits == 0 ? 0 : spread >> (64 - bits);
 }
 
 }  // namespace
@@ -47,16 +51,6 @@ public:
       word |= mask;
     }
     return seen;
-  }
-
-  bool MayHold(const Record& record) const {
-    const Probe probe(record, Words.size());
-    for (std::uint64_t at = 0; at < Probes; ++at) {
-      const std::size_t bit = probe.Bit(at);
-      if ((Words[bit / 64] & std::uint64_t{1} << (bit % 64)) == 0)
-        return false;
-    }
-    return true;
   }
 
   /// As it was made.
@@ -121,29 +115,40 @@ void TwinSpool::ForEachRecord(const Visit& visit) {
 
 void TwinSpool::Close() {
   {
-    const std::size_t slices = (Size() + SliceRecords - 1) / SliceRecords;
+    // As many slices as a power of two, so that the high bits of a spread tell a record's.
+    const std::size_t needed = (Size() + SliceRecords - 1) / SliceRecords;
+    const std::size_t slices = needed == 0 ? 0 : std::bit_ceil(needed);
+    const int sliceBits = slices <= 1 ? 0 : std::countr_zero(slices);
     Filter arrived(std::min(Size(), SliceRecords));
     for (std::size_t slice = 0; slice < slices; ++slice) {
       if (slice > 0)
         arrived.Clear();
       ForEachRecord([&](const Record& record) {
-        if ((slices == 1 || SliceOf(record, slices) == slice) && arrived.Add(record))
+        if (HighBits(Spread(record), sliceBits) == slice && arrived.Add(record))
           Twins.push_back(record);
       });
     }
   }
   std::ranges::sort(Twins);
   Twins.erase(std::ranges::unique(Twins).begin(), Twins.end());
-  MayBeTwin = std::make_unique<Filter>(Twins.size());
-  for (const Record& record : Twins)
-    MayBeTwin->Add(record);
+  // A bit of 64 for each, so that the reading back passes over nearly every other record by one.
+  const std::size_t words = std::bit_ceil(std::max<std::size_t>(Twins.size(), 1));
+  MayBeTwinBits = std::countr_zero(words) + 6;
+  MayBeTwin.assign(words, 0);
+  for (const Record& record : Twins) {
+    const std::uint64_t bit = HighBits(Spread(record), MayBeTwinBits);
+    MayBeTwin[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
   Taken.assign(Twins.size(), false);
   Rewind();
 }
 
 bool TwinSpool::IsTwin(const Record& record) {
   // A record that the first filter took for a twin, but that comes once, is taken where it comes.
-  if (Twins.empty() || !MayBeTwin->MayHold(record))
+  if (Twins.empty())
+    return false;
+  const std::uint64_t bit = HighBits(Spread(record), MayBeTwinBits);
+  if ((MayBeTwin[bit / 64] & std::uint64_t{1} << (bit % 64)) == 0)
     return false;
   const auto twin = std::ranges::lower_bound(Twins, record);
   if (twin == Twins.end() || *twin != record)

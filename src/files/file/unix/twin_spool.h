@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,9 +17,9 @@ namespace FileSystem {
 /// Once the last has come, they are read back in that order, each told apart from the twins of an
 /// earlier one: a first reading fills a filter of two bytes a record that tells the records that
 /// may have come before, and keeps those, sorted, each once, and the reading back holds each
-/// record that the filter took to those alone. The first reads them all once for each 65,536 of
-/// them, taking a slice of them each time, so that its filter never holds more than 128 kB. Not
-/// safe on several threads.
+/// record that may be one of those to them alone. The first reads them all once for each 131,072
+/// of them, taking a slice of them each time, so that its filter holds about 256 kB at the most.
+/// Not safe on several threads.
 class TwinSpool {
 public:
   using Record = std::array<std::uint64_t, 2>;
@@ -68,10 +67,11 @@ private:
   std::vector<Record> Block;
   std::size_t InBlock = 0;
 
-  /// The records that the filter of all took for twins, sorted, each once, a filter of them alone,
-  /// and whether each has been read.
-  std::unique_ptr<Filter> MayBeTwin;
+  /// The records that the filter of all took for twins, sorted, each once, a bit of each among 64
+  /// for each (so many bits, as a power of two), and whether each has been read.
   std::vector<Record> Twins;
+  std::vector<std::uint64_t> MayBeTwin;
+  int MayBeTwinBits = 0;
   std::vector<bool> Taken;
 };
 
