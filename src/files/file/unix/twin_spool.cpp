@@ -33,8 +33,9 @@ std::uint64_t HighBits(std::uint64_t spread, int bits) {
 }  // namespace
 
 /// Tells of a record that it may have been seen, or surely has not, from a few bits of it: a filter
-/// of Bloom's kind, of two bytes a record, which takes about one record in two thousand for one
-/// seen before.
+/// of Bloom's kind, of two bytes a record, which takes about one record in four hundred for one
+/// seen before: four of its bits for each record, where eight would take one in two thousand, for
+/// each bit costs every record, and each record taken only a place in a short list.
 class TwinSpool::Filter {
 public:
   explicit Filter(std::size_t count) : Words(count * BitsPerRecord / 64 + 1) {}
@@ -58,7 +59,7 @@ public:
 
 private:
   static constexpr std::size_t BitsPerRecord = 16;
-  static constexpr std::uint64_t Probes = 8;
+  static constexpr std::uint64_t Probes = 4;
 
   /// The bits of a record, from two hashes of all its bytes, which spread records that count up in
   /// one field as well as random ones.
