@@ -118,6 +118,19 @@ struct FingerprintSet::Shard {
     return true;
   }
 
+  bool Holds(std::uint64_t kept) const {
+    if (Slots.empty())
+      return false;
+    for (std::size_t slot = FirstSlot(kept, Slots.size());;) {
+      if (Slots[slot] == kept)
+        return true;
+      if (Slots[slot] == Empty)
+        return false;
+      if (++slot == Slots.size())
+        slot = 0;
+    }
+  }
+
   static bool Place(std::vector<std::uint64_t>& slots, std::uint64_t kept) {
     for (std::size_t slot = FirstSlot(kept, slots.size());;) {
       if (slots[slot] == kept)
@@ -164,6 +177,14 @@ bool FingerprintSet::Add(const Fingerprint& fingerprint) {
   if (!Shards)
     Shards = std::make_unique<Shard[]>(ShardCount);
   return Shards[fingerprint.Shard].Add(fingerprint.Kept);
+}
+
+bool FingerprintSet::Holds(const Fingerprint& fingerprint) const {
+  return Shards && Shards[fingerprint.Shard].Holds(fingerprint.Kept);
+}
+
+void FingerprintSet::Clear() {
+  Shards.reset();
 }
 
 }  // namespace Common

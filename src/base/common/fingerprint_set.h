@@ -41,6 +41,12 @@ public:
   /// False when the item has come before.
   bool Add(const Fingerprint& fingerprint);
 
+  /// Whether the item has come before, adding nothing.
+  bool Holds(const Fingerprint& fingerprint) const;
+
+  /// Forgets every item, and lets go of the memory of them.
+  void Clear();
+
 private:
   struct Shard;
 

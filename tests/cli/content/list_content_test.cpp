@@ -1,8 +1,15 @@
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "base/common/number_text.h"
 #include "domains/data_management/item_keys.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
 #include "tests/support/fake_service/disks/slice_disks.h"
+#include "tests/support/fake_service/items/item_query.h"
+#include "tests/support/fake_service/items/item_tree.h"
 
 namespace Testing {
 namespace {
@@ -225,6 +232,77 @@ TEST_F(ListContent, ShowsTheFilesOfAFolderInLocalTimeOrInUtc) {
       Halvcmd("list content --loc=/srv/vault --arc=docs --content_path=/etc").Out,
       testing::HasSubstr("Name                  Type                  Size                  "
                          "Modification date\n"));
+}
+
+TEST_F(ListContent, RefusesATwinAmongTheFilesOfAFolderFarBeyondWhatItKeepsInMemory) {
+  // The first 8,192 files of a folder are held to one another as they come; the rest wait as
+  // fingerprints, beyond 4,096 of them in a file, and are held to one another once the last has
+  // come. A twin of one of the first is still refused where it comes, and nothing after it is
+  // shown; one of a file that waited, after the last.
+  constexpr std::size_t HeldAsTheyCome = 8192;
+  constexpr std::size_t Files = HeldAsTheyCome + 4096 + 7;
+  const Key backup = AddFileBackup();
+  const Key folder = Fake::AddSliceFolder(Tree, backup, u"/big");
+  const auto file = [&](std::size_t number) {
+    const std::u16string path = u"/big/f" + Common::ToDecimalText(number);
+    return Fake::ItemToRow(
+        {.ID = {DMS::MakeSliceFileItemKey(backup.GetLocalID(), path).GetLocalID(),
+                DMS::FileItemType},
+         .PathElement = path.substr(5),
+         .DisplayedName = path.substr(5),
+         .Attributes = Por::Share(Por::Composite{{"RestorePath", path}})});
+  };
+  const std::string runtime = Folder / "run";
+  std::filesystem::create_directory(runtime);
+  const Launch inRuntime{.Environment = {{"XDG_RUNTIME_DIR", runtime}}};
+  const auto lines = [](const std::string& out) {
+    return static_cast<std::size_t>(std::ranges::count(out, '\n'));
+  };
+  const std::string twinOfTheThird =
+      "the service answered with the item ('file=%2fbig%2ff3&slice=%2fsrv%2fvault%23arl%3a%2fvault"
+      "%2fmachine%2fdocs%2fF1','dms:file') twice. Nothing was done.";
+  const std::string twinAtTheEnd =
+      "the service answered with one item twice, the second time as child number 12296. Nothing "
+      "was done.";
+  const struct {
+    std::string_view Case;
+    /// Answered again after all the files, and then one more file.
+    std::optional<std::size_t> Again;
+    std::string Refusal;
+    /// The lines printed, the type's among them.
+    std::size_t Printed;
+  } cases[] = {
+      {"no twin", std::nullopt, "", 1 + Files + 1},
+      {"a twin of one held as it came", 3, twinOfTheThird, 1 + Files},
+      {"a twin of one in the file", HeldAsTheyCome + 10, twinAtTheEnd, 1 + Files + 2},
+  };
+  for (const auto& [name, again, refusal, printed] : cases) {
+    SCOPED_TRACE(name);
+    Por::Array rows;
+    for (std::size_t number = 1; number <= Files; ++number)
+      rows.push_back(file(number));
+    if (again)
+      rows.push_back(file(*again));
+    rows.push_back(file(Files + 1));
+    Model.Answer([&, rows](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
+      const auto query = Fake::ReadItemQuery(view);
+      if (!query || query->Wants != Fake::ItemQuery::Kind::Children ||
+          query->Keys != std::vector{folder})
+        return std::nullopt;
+      return Fake::DataModel::Script{.Rows = rows};
+    });
+
+    const auto run = List("--arc=docs --content_path=/big", inRuntime);
+    if (refusal.empty()) {
+      EXPECT_THAT(run, Succeeded());
+    } else {
+      EXPECT_THAT(run, AllOf(FailedWith(0x1512026, "Failed to view files within the backup."),
+                             FailedWith(0x14B002D, refusal)));
+    }
+    EXPECT_EQ(lines(run.Out), printed);
+    EXPECT_TRUE(run.Out.starts_with("type: file\n/big/f1\tfile\t\t\n/big/f2\tfile\t\t\n"));
+    EXPECT_TRUE(std::filesystem::is_empty(runtime));
+  }
 }
 
 TEST_F(ListContent, FailsWhenAFolderCannotBeBrowsed) {

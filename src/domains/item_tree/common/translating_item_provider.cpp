@@ -16,6 +16,7 @@
 #include "domains/item_tree/common/query_patterns.h"
 #include "domains/item_tree/items/error_codes.h"
 #include "domains/item_tree/items/provider_context.h"
+#include "files/file/unix/twin_spool.h"
 #include "messages/item_hierarchy.h"
 #include "remoting/async/one_step_job.h"
 #include "remoting/dml/errors.h"
@@ -99,8 +100,18 @@ private:
 /// another item. Only a fingerprint of each child's key is kept, so that a folder of millions of
 /// files is listed in the memory of a few: a twin is always known, and a child taken for a twin
 /// by the chance of a shared fingerprint is as rare as Common::FingerprintSet says.
+///
+/// The fingerprints of the first children are kept in memory, and each child is held to them as
+/// it comes. Those of the children beyond them wait in a FileSystem::TwinSpool, whose twins are
+/// told once the last child has come (Finish): a twin of which both come there fails the children
+/// only then, after the children that followed it, and by its place, since its key is not kept.
 class OnceEach {
 public:
+  /// The children whose fingerprints are kept in memory, which a folder of a home's files seldom
+  /// passes, and the fingerprints of the rest that wait in memory before they go to the file.
+  static constexpr std::size_t InMemory = 8192;
+  static constexpr std::size_t WaitingInMemory = 4096;
+
   explicit OnceEach(ItemKey parent) : Parent(std::move(parent)) {}
 
   /// The fingerprint of the child's key, whose place Admit will look at, asked for now.
@@ -127,12 +138,43 @@ public:
                                        FormatItemKey(child.ID), child.DisplayedName, parents));
       return false;
     }
-    if (Seen.Add(fingerprint))
+    if (Admitted < InMemory ? Seen.Add(fingerprint) : !Seen.Holds(fingerprint)) {
+      if (Admitted++ < InMemory)
+        return true;
+      try {
+        Later.Push({fingerprint.Shard, fingerprint.Kept});
+      } catch (const Common::Error& error) {
+        Failure = error;
+        return false;
+      }
       return true;
+    }
     Failure = Common::Error(
         Code::ItemAnswerContradicted,
         Common::Format(Msg::ChildAnsweredTwice, FormatItemKey(Parent), FormatItemKey(child.ID)));
     return false;
+  }
+
+  /// After the last child: the failure of a twin among those whose fingerprints wait.
+  const Common::Error& Finish() {
+    if (Failure || Later.Size() == 0)
+      return Failure;
+    // The fingerprints held as they came are of no more use, and let go of before Later reads.
+    Seen.Clear();
+    try {
+      Later.Close();
+      for (std::size_t number = InMemory + 1; const auto read = Later.Next(); ++number) {
+        if (read->Twin) {
+          Failure = Common::Error(
+              Code::ItemAnswerContradicted,
+              Common::Format(Msg::ChildAnsweredTwiceAt, FormatItemKey(Parent), number));
+          break;
+        }
+      }
+    } catch (const Common::Error& error) {
+      Failure = error;
+    }
+    return Failure;
   }
 
   const Common::Error& GetFailure() const { return Failure; }
@@ -146,6 +188,8 @@ private:
 
   const ItemKey Parent;
   Common::FingerprintSet Seen;
+  std::size_t Admitted = 0;
+  FileSystem::TwinSpool Later{WaitingInMemory};
   Common::Error Failure;
 };
 
@@ -168,7 +212,7 @@ private:
     });
   }
 
-  Common::Error GetSuccessResult() override { return Children.GetFailure(); }
+  Common::Error GetSuccessResult() override { return Children.Finish(); }
 
   OnceEach Children;
   const ItemConsumer Consumer;
@@ -260,7 +304,7 @@ Common::Error TranslatingItemProvider::ReadChildren(const ItemKey& parent,
   // The child that waits is handed over, also before a failure of the rest of the view.
   if (waiting && !stopped && !children.GetFailure() && children.Admit(items[1 - coming], *waiting))
     consumer(std::move(items[1 - coming]));
-  return children.GetFailure() ? children.GetFailure() : outcome;
+  return children.Finish() ? children.GetFailure() : outcome;
 }
 
 JobPtr TranslatingItemProvider::FindChild(const ItemKey& parent, std::u16string_view pathElement,

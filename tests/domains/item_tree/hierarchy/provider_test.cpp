@@ -4,6 +4,8 @@
 #include "domains/item_tree/items/error_codes.h"
 #include "domains/item_tree/items/provider_context.h"
 #include "tests/domains/item_tree/hierarchy/tree_test.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/temporary_folder.h"
 
 namespace Gtob::Gxt {
 namespace {
@@ -176,6 +178,39 @@ TEST_F(Provider, AChildThatComesTwiceEndsTheListOfChildren) {
   EXPECT_EQ(read.GetCode(), Code::ItemAnswerContradicted);
   EXPECT_EQ(read.GetText(), twice);
   EXPECT_THAT(Seen, ElementsAre("a", "a", "b"));
+}
+
+TEST_F(Provider, AChildThatComesTwiceFarBeyondTheFirstChildrenFailsThemOnceTheLastHasCome) {
+  // The first 8,192 children are held to one another as they come, the rest once all have come:
+  // both ways of reading them are refused, after every child has been handed over.
+  constexpr int Children = 8192 + 4096 + 10;
+  const Testing::TemporaryFolder runtime;
+  const Testing::ScopedVariable folder("XDG_RUNTIME_DIR", runtime.Path());
+  Array rows;
+  for (int number = 1; number <= Children; ++number)
+    rows.push_back(ItemRow(u"c" + Common::Widen(std::to_string(number))));
+  rows.push_back(ItemRow(u"c8200"));
+  rows.push_back(ItemRow(u"last"));
+  Answer(Query::Patterns::ChildrenSpec(Root), {.Rows = rows});
+  std::size_t handed = 0;
+  const auto keep = [&](const Item&) {
+    ++handed;
+    return false;
+  };
+  const std::u16string twice =
+      u"Asked for the children of the item ('root','mms::root'), the service answered with one "
+      u"item twice, the second time as child number 12299. Nothing was done.";
+
+  const Error reported = RunToEnd(
+      [&](ActionHandler& handler) { return Items.ReportChildren(Root, nullptr, keep, handler); });
+  EXPECT_EQ(reported.GetCode(), Code::ItemAnswerContradicted);
+  EXPECT_EQ(reported.GetText(), twice);
+  EXPECT_EQ(handed, rows.size());
+
+  handed = 0;
+  const Error read = Items.ReadChildren(Root, nullptr, keep);
+  EXPECT_EQ(read.GetText(), twice);
+  EXPECT_EQ(handed, rows.size());
 }
 
 TEST_F(Provider, EachChildReadIsItsOwnWhateverTheConsumerKeeps) {
