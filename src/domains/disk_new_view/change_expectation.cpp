@@ -1219,12 +1219,14 @@ void RequireExpected(const View* sentView, const View* answeredView, const Expec
     Refuse(expected.Asked, Format(Msg::NewViewNothingPlanned));
   if (!expected.Broken.empty())
     Refuse(expected.Asked, expected.Broken);
-  const ViewDifference implied = CompareViews(sent, *expected.Implied);
   const ViewDifference difference = CompareViews(*expected.Implied, answered);
   const auto first = std::ranges::min_element(difference.Items, {}, Telling);
+  // What the change implies of the view sent is told of the item refused alone.
   if (first != difference.Items.end())
-    Refuse(expected.Asked, Refusal(sent, answered, implied, *first));
-  if (!(expected.PlanOptional && unplanned && implied.Items.empty()))
+    Refuse(expected.Asked,
+           Refusal(sent, answered, CompareItemOfViews(sent, *expected.Implied, first->Item.Name),
+                   *first));
+  if (!(expected.PlanOptional && unplanned && CompareViews(sent, *expected.Implied).Items.empty()))
     RequirePlan(sent, answered, expected);
 }
 

@@ -208,7 +208,8 @@ std::string KeyOf(const Space& space) {
 
 class Comparison {
 public:
-  Comparison(Side side, Emit emit) : Machine(side), Out(std::move(emit)) {}
+  Comparison(Side side, Emit emit, const std::u16string* only)
+    : Machine(side), Out(std::move(emit)), Only(only) {}
 
   void Run(const Computer* sent, const Computer* answered) {
     if (!sent || !answered) {
@@ -227,10 +228,13 @@ public:
     MatchNumbers(sentSpaces, answeredSpaces);
     ListSpaces(*sent, *answered, sentSpaces, answeredSpaces);
 
-    Unit before = OwnFields(*sent);
-    Unit now = OwnFields(*answered);
-    RenumberEach(now, "OperatingSystems", {"SpaceID", "BootSpaceID"}, Numbers::Matched, Matching);
-    Compare({.Kind = ItemKind::Machine, .Machine = Machine, .Name = MachineName()}, &before, &now);
+    if (Wanted(MachineName())) {
+      Unit before = OwnFields(*sent);
+      Unit now = OwnFields(*answered);
+      RenumberEach(now, "OperatingSystems", {"SpaceID", "BootSpaceID"}, Numbers::Matched, Matching);
+      Compare({.Kind = ItemKind::Machine, .Machine = Machine, .Name = MachineName()}, &before,
+              &now);
+    }
     Pair(sentDisks, answeredDisks);
     Pair(sentGroups, answeredGroups);
     Pair(sentSpaces, answeredSpaces);
@@ -303,9 +307,11 @@ private:
       const auto& olds = was == before.end() ? None : was->second;
       const auto& news = is == after.end() ? None : is->second;
       if (olds.size() == 1 && news.size() == 1) {
+        const ViewItem item = Describe(olds.front(), news.front());
+        if (!Wanted(item.Name))
+          continue;
         Unit one = FieldsOf(*olds.front(), Numbers::AsSent, Matching);
         Unit other = FieldsOf(*news.front(), Numbers::Matched, Matching);
-        const ViewItem item = Describe(olds.front(), news.front());
         if constexpr (std::is_same_v<Item, Disk>) {
           // A disk's pieces are those of its spaces: they are told after the spaces.
           Pieces.push_back({item, Taken(one, "SubDisks"), Taken(other, "SubDisks")});
@@ -402,10 +408,10 @@ private:
       std::ranges::sort(all);
       return all;
     };
-    if (fields(olds) == fields(news))
-      return;
     ViewItem item = Describe(olds.front(), news.front());
     item.Name = Format(Msg::NewViewItemTwins, item.Name);
+    if (!Wanted(item.Name) || fields(olds) == fields(news))
+      return;
     Out({.What = Difference::Kind::Changed,
          .Item = std::move(item),
          .Sent = Format(u"{0}", olds.size()),
@@ -462,8 +468,12 @@ private:
             .Name = OfMachine(name)};
   }
 
+  /// Whether the item is compared: every item, or the one asked for.
+  bool Wanted(const std::u16string& name) const { return !Only || name == *Only; }
+
   Side Machine;
   Emit Out;
+  const std::u16string* Only;
   Numbering Matching;
   std::map<const Space*, Listing> Listed;
   std::vector<std::tuple<ViewItem, Unit, Unit>> Pieces;
@@ -485,16 +495,31 @@ void ComparePlans(const std::string& sent, const std::string& answered, ViewDiff
 
 }  // namespace
 
-ViewDifference CompareViews(const View& sent, const View& answered) {
+static ViewDifference Compared(const View& sent, const View& answered, const std::u16string* only) {
   ViewDifference difference;
-  const Emit emit = [&](Difference each) { difference.Items.push_back(std::move(each)); };
-  Unit before = OwnFields(sent);
-  Unit now = OwnFields(answered);
-  CompareItem({.Kind = ItemKind::View, .Name = Format(Msg::NewViewItemView)}, before, now, emit);
-  Comparison(Side::Target, emit).Run(sent.Target.get(), answered.Target.get());
-  Comparison(Side::Source, emit).Run(sent.Source.get(), answered.Source.get());
+  const Emit emit = [&](Difference each) {
+    if (!only || each.Item.Name == *only)
+      difference.Items.push_back(std::move(each));
+  };
+  const std::u16string view = Format(Msg::NewViewItemView);
+  if (!only || *only == view) {
+    Unit before = OwnFields(sent);
+    Unit now = OwnFields(answered);
+    CompareItem({.Kind = ItemKind::View, .Name = view}, before, now, emit);
+  }
+  Comparison(Side::Target, emit, only).Run(sent.Target.get(), answered.Target.get());
+  Comparison(Side::Source, emit, only).Run(sent.Source.get(), answered.Source.get());
   ComparePlans(sent.Script, answered.Script, difference);
   return difference;
+}
+
+ViewDifference CompareViews(const View& sent, const View& answered) {
+  return Compared(sent, answered, nullptr);
+}
+
+ViewDifference CompareItemOfViews(const View& sent, const View& answered,
+                                  const std::u16string& item) {
+  return Compared(sent, answered, &item);
 }
 
 }  // namespace DiskManagement

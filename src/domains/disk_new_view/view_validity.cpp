@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
@@ -117,6 +118,11 @@ private:
         }
         // What names the disk and measures it: a group's copy that tells another of these
         // would have a command act on another disk, or on room that is not there.
+        if (std::tie(listed->Size, listed->SectorSize, listed->NtNumber, listed->Strid,
+                     listed->DiskGuid,
+                     listed->BaseSchema) == std::tie(own->Size, own->SectorSize, own->NtNumber,
+                                                     own->Strid, own->DiskGuid, own->BaseSchema))
+          continue;
         Por::Unit copy = Por::Serialization::SerializeToUnit(*listed);
         Por::Unit original = Por::Serialization::SerializeToUnit(*own);
         for (const Por::Name field : IdentityFields) {
