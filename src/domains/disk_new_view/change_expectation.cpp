@@ -9,9 +9,11 @@
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "definitions/types/disk/partition_style.h"
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/error_codes.h"
+#include "domains/disk_new_view/field_difference.h"
 #include "domains/disk_new_view/view_difference.h"
 #include "messages/disk_new_view.h"
 
@@ -738,7 +740,73 @@ int Telling(const Difference& difference) {
   return difference.What == Difference::Kind::Changed && !difference.Field.empty() ? 1 : 0;
 }
 
-Text Refusal(const View& sent, const View& answered, const ViewDifference& implied,
+/// The space of an item of a difference, in the view expected or in the view answered.
+SpacePtr SpaceOfItem(const View& view, const ViewItem& item, std::uint32_t id) {
+  if (item.Kind != ItemKind::Space)
+    return nullptr;
+  return OneSpace(item.Machine == Side::Target ? view.Target.get() : view.Source.get(), id);
+}
+
+/// Where the answer holds a space that the change does not imply, in the place of one that it
+/// implies (a volume under another strid, a free space moved), the two told as one item changed:
+/// the first field in which they differ, but for the numbers that a change may give anew.
+std::optional<Text> InPlaceOf(const View& expected, const View& answered, const ViewDifference& all,
+                              const Difference& difference, const Text& told) {
+  if (difference.Item.Kind != ItemKind::Space || difference.What == Difference::Kind::Changed)
+    return std::nullopt;
+  const bool removed = difference.What == Difference::Kind::Removed;
+  const auto firstPiece = [](const SpacePtr& space) {
+    const SubDisk* piece =
+        space && !space->SubDisks.empty() ? space->SubDisks.front().get() : nullptr;
+    return piece ? std::optional(std::pair(piece->DiskID, piece->Start)) : std::nullopt;
+  };
+  const auto spaceOf = [&](const Difference& each) {
+    return each.What == Difference::Kind::Removed
+               ? SpaceOfItem(expected, each.Item, each.Item.SentId)
+               : SpaceOfItem(answered, each.Item, each.Item.AnsweredId);
+  };
+  const SpacePtr one = spaceOf(difference);
+  std::vector<const Difference*> others;
+  for (const Difference& each : all.Items) {
+    if (each.Item.Kind == ItemKind::Space && each.Item.Machine == difference.Item.Machine &&
+        each.What == (removed ? Difference::Kind::Added : Difference::Kind::Removed))
+      others.push_back(&each);
+  }
+  const Difference* other = others.size() == 1 ? others.front() : nullptr;
+  for (const Difference* each : others) {
+    if (firstPiece(one) && firstPiece(spaceOf(*each)) == firstPiece(one))
+      other = each;
+  }
+  const SpacePtr two = other ? spaceOf(*other) : nullptr;
+  if (!one || !two)
+    return std::nullopt;
+  const SpacePtr& implied = removed ? one : two;
+  const SpacePtr& held = removed ? two : one;
+  Por::Unit before = Por::Serialization::SerializeToUnit(*implied);
+  Por::Unit now = Por::Serialization::SerializeToUnit(*held);
+  for (const Por::Name number : {"ID", "GroupID"}) {
+    before.DeleteProperty(number);
+    now.DeleteProperty(number);
+  }
+  // What tells the two apart first: a volume for free room, another strid, another place.
+  static const std::vector<std::string> telling = {"SpaceVolume", "SpaceVolume.Strid",
+                                                   "SubDisks.0.DiskID", "SubDisks.0.Start"};
+  std::optional<std::tuple<std::size_t, std::string, Text, Text>> first;
+  CompareFields(before, now, [&](std::string field, Text wanted, Text got) {
+    const std::size_t rank =
+        static_cast<std::size_t>(std::ranges::find(telling, field) - telling.begin());
+    if (!first || rank < std::get<0>(*first))
+      first.emplace(rank, std::move(field), std::move(got), std::move(wanted));
+  });
+  if (!first)
+    return std::nullopt;
+  const auto& [rank, field, got, wanted] = *first;
+  return Format(removed ? Msg::NewViewInItsPlace : Msg::NewViewInPlaceOf, told, other->Item.Name,
+                field, got, wanted);
+}
+
+Text Refusal(const View& sent, const View& expectedView, const View& answered,
+             const ViewDifference& implied, const ViewDifference& all,
              const Difference& difference) {
   const std::string& field = difference.Field;
   const auto isImplied = [&](const Difference& each) {
@@ -755,19 +823,23 @@ Text Refusal(const View& sent, const View& answered, const ViewDifference& impli
                                  : nullptr;
       const Computer* before =
           difference.Item.Machine == Side::Target ? sent.Target.get() : sent.Source.get();
-      if (space && space->SpaceVolume && VolumeOfStrid(before, space->SpaceVolume->Strid))
-        return Format(Msg::NewViewItemNotLeft, difference.Item.Name);
-      return Format(Msg::NewViewItemAdded, difference.Item.Name);
+      const Text told =
+          space && space->SpaceVolume && VolumeOfStrid(before, space->SpaceVolume->Strid)
+              ? Format(Msg::NewViewItemNotLeft, difference.Item.Name)
+              : Format(Msg::NewViewItemAdded, difference.Item.Name);
+      return InPlaceOf(expectedView, answered, all, difference, told).value_or(told);
     }
-    case Difference::Kind::Removed:
-      return Format(std::ranges::any_of(implied.Items,
-                                        [&](const Difference& each) {
-                                          return each.What == Difference::Kind::Added &&
-                                                 each.Item.Name == difference.Item.Name;
-                                        })
-                        ? Msg::NewViewItemImpliedMissing
-                        : Msg::NewViewItemRemoved,
-                    difference.Item.Name);
+    case Difference::Kind::Removed: {
+      const Text told = Format(std::ranges::any_of(implied.Items,
+                                                   [&](const Difference& each) {
+                                                     return each.What == Difference::Kind::Added &&
+                                                            each.Item.Name == difference.Item.Name;
+                                                   })
+                                   ? Msg::NewViewItemImpliedMissing
+                                   : Msg::NewViewItemRemoved,
+                               difference.Item.Name);
+      return InPlaceOf(expectedView, answered, all, difference, told).value_or(told);
+    }
     case Difference::Kind::Changed:
       break;
   }
@@ -1209,11 +1281,24 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
   return expected;
 }
 
-void RequireExpected(const View* sentView, const View* answeredView, const Expectation& expected) {
+void RequireExpected(const View* sentView, const View* answeredView, const Expectation& expected,
+                     const std::u16string& impossible) {
   RequireDisksKept(sentView, answeredView, expected.Asked);
   static const View None;
   const View& sent = sentView ? *sentView : None;
   const View& answered = *answeredView;
+  const auto refusal = [&](const ViewDifference& difference, const Difference& first) {
+    return Refusal(sent, *expected.Implied, answered,
+                   CompareItemOfViews(sent, *expected.Implied, first.Item.Name), difference, first);
+  };
+  if (!impossible.empty()) {
+    const ViewDifference difference = CompareViews(*expected.Implied, answered);
+    const auto first = std::ranges::min_element(difference.Items, {}, Telling);
+    Refuse(expected.Asked,
+           first == difference.Items.end()
+               ? impossible
+               : Format(Msg::NewViewCannotBe, refusal(difference, *first), impossible));
+  }
   const bool unplanned = answered.Script == sent.Script;
   if (!expected.Lines.empty() && unplanned && !expected.PlanOptional)
     Refuse(expected.Asked, Format(Msg::NewViewNothingPlanned));
@@ -1223,9 +1308,7 @@ void RequireExpected(const View* sentView, const View* answeredView, const Expec
   const auto first = std::ranges::min_element(difference.Items, {}, Telling);
   // What the change implies of the view sent is told of the item refused alone.
   if (first != difference.Items.end())
-    Refuse(expected.Asked,
-           Refusal(sent, answered, CompareItemOfViews(sent, *expected.Implied, first->Item.Name),
-                   *first));
+    Refuse(expected.Asked, refusal(difference, *first));
   if (!(expected.PlanOptional && unplanned && CompareViews(sent, *expected.Implied).Items.empty()))
     RequirePlan(sent, answered, expected);
 }

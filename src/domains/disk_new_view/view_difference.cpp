@@ -419,7 +419,34 @@ private:
   }
 
   void Compare(const ViewItem& item, const Unit* sent, const Unit* answered) {
-    CompareItem(item, *sent, *answered, Out);
+    CompareItem(item, *sent, *answered, [&](Difference each) {
+      each.Sent = InAnswer(item, each.Field, std::move(each.Sent));
+      Out(std::move(each));
+    });
+  }
+
+  /// A number of a space or group that the view answered may renumber, as the answer numbers the
+  /// item that it stands for, beside the number sent: "206 (the view sent's 106)".
+  std::u16string InAnswer(const ViewItem& item, const std::string& field,
+                          std::u16string sent) const {
+    const std::size_t dot = field.rfind('.');
+    const std::string last = dot == field.npos ? field : field.substr(dot + 1);
+    static const std::set<std::string> renumbered = {"ID", "GroupID", "ListedInGroup", "SpaceID",
+                                                     "BootSpaceID"};
+    const bool diskId =
+        last == "ID" && (item.Kind == ItemKind::Disk || field.starts_with("Disks."));
+    if (!renumbered.contains(last) || diskId)
+      return sent;
+    std::optional<std::uint32_t> alias;
+    for (const auto& [answered, of] : Matching.SentOf) {
+      if (Format(u"{0}", of) != sent || Matching.Ambiguous.contains(answered))
+        continue;
+      if (alias)
+        return sent;
+      alias = answered;
+    }
+    return alias && Format(u"{0}", *alias) != sent ? Format(Msg::NewViewIdAsSent, *alias, sent)
+                                                   : sent;
   }
 
   std::u16string MachineName() const {

@@ -290,13 +290,12 @@ std::vector<Fault> FaultsOf(const View& view) {
 
 }  // namespace
 
-void RequireViewCanExist(const View* sent, const View* answered,
-                         const std::function<std::u16string()>& asked) {
+std::u16string CannotExist(const View* sent, const View* answered) {
   if (!answered)
-    return;
+    return {};
   const std::vector<Fault> faults = FaultsOf(*answered);
   if (faults.empty())
-    return;
+    return {};
   std::set<std::string> before;
   if (sent) {
     for (Fault& fault : FaultsOf(*sent))
@@ -304,9 +303,17 @@ void RequireViewCanExist(const View* sent, const View* answered,
   }
   for (const Fault& fault : faults) {
     if (!before.contains(fault.Key))
-      throw Common::Error(Code::NewViewContradicted,
-                          Format(Msg::NewViewContradicted, asked(), fault.Text));
+      return fault.Text;
   }
+  return {};
+}
+
+void RequireViewCanExist(const View* sent, const View* answered,
+                         const std::function<std::u16string()>& asked) {
+  const std::u16string fault = CannotExist(sent, answered);
+  if (!fault.empty())
+    throw Common::Error(Code::NewViewContradicted,
+                        Format(Msg::NewViewContradicted, asked(), fault));
 }
 
 }  // namespace DiskManagement

@@ -256,12 +256,30 @@ struct Tally {
   std::map<Outcome, std::vector<std::string>> Seen;
 };
 
+/// Whether the text holds the value as a word of its own: a number not as a piece of another.
+bool HoldsValue(const std::string& text, const std::string& value) {
+  const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) {
+    const std::size_t end = at + value.size();
+    if ((at == 0 || !isWord(text[at - 1]) || !isWord(value.front())) &&
+        (end == text.size() || !isWord(text[end]) || !isWord(value.back())))
+      return true;
+  }
+  return false;
+}
+
+/// Whether the refusal names the item, the field, the value implied and the value answered.
 bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
   const bool item = std::ranges::any_of(perturbation.ItemNames, [&](const std::string& name) {
     return text.find(name) != std::string::npos;
   });
+  const auto holds = [&](const std::string& value) {
+    return value.empty() || HoldsValue(text, value);
+  };
   return item &&
-         (perturbation.FieldName.empty() || text.find(perturbation.FieldName) != std::string::npos);
+         (perturbation.FieldName.empty() ||
+          text.find(perturbation.FieldName) != std::string::npos) &&
+         holds(perturbation.Implied) && holds(perturbation.Answered);
 }
 
 Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
@@ -290,7 +308,7 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
   constexpr std::size_t Shown = 4;
   const std::map<Outcome, const char*> faults = {
       {Outcome::Passed, "taken, though not the service's choice"},
-      {Outcome::RefusedUnnamed, "refused without naming the item and the field"},
+      {Outcome::RefusedUnnamed, "refused without naming the item, the field and both values"},
       {Outcome::ChoiceRefused, "refused, though the service's choice"},
       {Outcome::OtherError, "refused with another error"},
   };
@@ -307,7 +325,8 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
       ++tally.Count;
       tally.Choices += perturbation.Choice;
       const Outcome outcome = Meet(kind, perturbation, told);
-      tally.Seen[outcome].push_back(perturbation.Describe() +
+      tally.Seen[outcome].push_back(perturbation.Describe() + " {" + perturbation.Implied + " / " +
+                                    perturbation.Answered + "}" +
                                     (told.empty() ? "" : " [" + told.substr(0, 300) + "]"));
     }
     std::cout << kind.Name << ": " << tally.Count << " perturbations, " << tally.Choices

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/common/text_conversion.h"
+#include "data/por/masked_copy.h"
 #include "data/schema/unit_conversion.h"
 #include "data/strings/obscurer.h"
 
@@ -65,6 +66,63 @@ std::string Shown(const Unit& value) {
     else
       return "a value";
   });
+}
+
+/// A value as a refusal shows it: a text quoted, a number in decimal, a secret as stars, and
+/// "nothing" where there is none.
+std::string Told(const Unit* value, bool secret) {
+  if (!value || value->IsNil())
+    return "nothing";
+  if (secret || Por::Util::MaskedCopy(*value) != *value)
+    return Common::Utf16ToUtf8(std::u16string(Por::Util::SecretMask));
+  return value->Accept([&](const auto& content) -> std::string {
+    using T = std::decay_t<decltype(content)>;
+    if constexpr (std::is_same_v<T, bool>) {
+      return content ? "true" : "false";
+    } else if constexpr (std::is_integral_v<T>) {
+      return std::to_string(static_cast<std::int64_t>(content));
+    } else if constexpr (std::is_same_v<T, std::u16string>) {
+      return "'" + Common::Utf16ToUtf8(content) + "'";
+    } else if constexpr (std::is_same_v<T, Common::Guid>) {
+      return Common::Utf16ToUtf8(Common::GuidToText(content));
+    } else if constexpr (std::is_same_v<T, Por::Blob>) {
+      return std::to_string(content.size()) + " bytes of data";
+    } else if constexpr (std::is_same_v<T, Por::Array>) {
+      std::string text;
+      for (const Unit& element : content) {
+        if (element.IsComposite() || element.IsArray())
+          return std::to_string(content.size()) + " items";
+        text += (text.empty() ? "" : ", ") + Told(&element, secret);
+      }
+      return "[" + text + "]";
+    } else {
+      return "a record";
+    }
+  });
+}
+
+/// Whether a step of the path names a secret, whose values a refusal shows as stars.
+bool IsSecretPath(const Path& path) {
+  return std::ranges::any_of(path,
+                             [](const std::string& step) { return Por::Util::IsSecretName(step); });
+}
+
+/// Where a path leads, if anywhere.
+const Unit* Find(const Unit& root, const Path& path) {
+  const Unit* at = &root;
+  for (const std::string& step : path) {
+    if (IsIndex(step)) {
+      const Por::Array* elements = at->AsIf<Por::Array>();
+      if (!elements || std::stoul(step) >= elements->size())
+        return nullptr;
+      at = &(*elements)[std::stoul(step)];
+    } else {
+      at = at->IsComposite() ? at->FindProperty(step) : nullptr;
+      if (!at)
+        return nullptr;
+    }
+  }
+  return at;
 }
 
 /// The values that a scalar changes to: a number by one and to 0, a flag flipped, a text or a GUID
@@ -456,6 +514,11 @@ private:
                        .Change = how,
                        .ItemNames = place.Names,
                        .FieldName = whole ? std::string() : path.back()};
+    if (!whole) {
+      const bool secret = IsSecretPath(path);
+      found.Implied = Told(Find(*Root, path), secret);
+      found.Answered = Told(value ? &*value : nullptr, secret);
+    }
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
     Found.push_back(std::move(found));
@@ -566,6 +629,12 @@ private:
                      .Answer = make});
   }
 
+  /// The values of the perturbation added last, as a refusal shows them.
+  void Valued(std::uint64_t implied, std::uint64_t answered) {
+    Found.back().Implied = std::to_string(implied);
+    Found.back().Answered = std::to_string(answered);
+  }
+
   /// A deep copy, so that a change of the copy leaves the answer as it is.
   static Computer Copy(const Computer& machine) {
     return Por::Serialization::DeserializeFromUnit<Computer>(
@@ -628,6 +697,7 @@ private:
                 Perturbation::Shape::Piece, place, field + ".DiskID",
                 "moved to the disk of ID " + std::to_string(disk->ID), false,
                 [=](Computer& changed) { MovePiece(changed, g, s, p, disk->ID, piece.Start); });
+            Valued(piece.DiskID, disk->ID);
           }
           std::uint64_t diskSize = 0;
           for (const auto& disk : machine.Disks)
@@ -643,6 +713,7 @@ private:
             AddShaped(Perturbation::Shape::Piece, place, field + ".Start",
                       "moved to byte " + std::to_string(start), false,
                       [=](Computer& changed) { MovePiece(changed, g, s, p, piece.DiskID, start); });
+            Valued(piece.Start, start);
           }
           Slide(g, s, p, place);
         }
@@ -701,6 +772,7 @@ private:
                     shrunk.Size -= MiB;
                     MovePiece(changed, g, volume, p, piece.DiskID, piece.Start + MiB);
                   });
+        Valued(piece.Start, piece.Start + MiB);
       }
     }
   }
@@ -742,6 +814,7 @@ private:
                           taken->GroupID = changed.Groups[other]->ID;
                         changed.Groups[other]->Spaces.push_back(std::move(taken));
                       });
+            Valued(machine.Groups[g]->ID, machine.Groups[other]->ID);
           }
         }
         AddShaped(Perturbation::Shape::Listing, place, "its group", "listed in none", false,
@@ -756,6 +829,7 @@ private:
                       auto& list = changed.Groups[g]->Spaces;
                       list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(taken));
                     });
+          Valued(s, at);
         }
       }
     }
@@ -799,12 +873,14 @@ private:
                     list.insert(list.begin() + static_cast<std::ptrdiff_t>(s) + 1,
                                 std::move(second));
                   });
+        Valued(space.SubDisks[0]->Size, space.SubDisks[0]->Size / 2 / MiB * MiB);
       }
     }
   }
 
   void AddLine(const std::string& item, const std::string& field, const std::string& how,
-               const std::vector<std::string>& names, std::vector<std::string> lines) {
+               const std::vector<std::string>& names, std::vector<std::string> lines,
+               std::string implied, std::string answered) {
     std::string script;
     for (const std::string& line : lines)
       script += line + "\n";
@@ -819,6 +895,8 @@ private:
                      .Change = how,
                      .ItemNames = names,
                      .FieldName = {},
+                     .Implied = std::move(implied),
+                     .Answered = std::move(answered),
                      .Choice = false,
                      .Answer = make});
   }
@@ -839,15 +917,20 @@ private:
           for (const std::string& word : inLine)
             changed[i] += (changed[i].empty() ? "" : " ") + word;
           AddLine(item, "word " + std::to_string(w + 1), "'" + words[w] + "' -> '" + change + "'",
-                  {lines[i], changed[i]}, changed);
+                  {lines[i], changed[i]}, changed, "'" + words[w] + "'", "'" + change + "'");
         }
       }
       std::vector<std::string> dropped = lines;
       dropped.erase(dropped.begin() + static_cast<std::ptrdiff_t>(i));
-      AddLine(item, "the line", "dropped", {lines[i], "plan"}, dropped);
+      // At the place of the line dropped comes the one after it, if any; after the line repeated,
+      // the line again where the one after it was.
+      const auto quoted = [&](std::size_t at) {
+        return at < lines.size() ? "'" + lines[at] + "'" : std::string("nothing");
+      };
+      AddLine(item, "the line", "dropped", {lines[i], "plan"}, dropped, quoted(i), quoted(i + 1));
       std::vector<std::string> repeated = lines;
       repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines[i]);
-      AddLine(item, "the line", "repeated", {lines[i]}, repeated);
+      AddLine(item, "the line", "repeated", {lines[i]}, repeated, quoted(i + 1), quoted(i));
     }
     std::uint32_t volume = 0;
     if (Answered.Target) {
@@ -862,7 +945,7 @@ private:
       std::vector<std::string> more = lines;
       more.push_back(added);
       AddLine("plan line " + std::to_string(lines.size() + 1), "the line", "'" + added + "' added",
-              {added}, more);
+              {added}, more, "nothing", "'" + added + "'");
     }
   }
 
