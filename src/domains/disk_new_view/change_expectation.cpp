@@ -659,8 +659,11 @@ void RequireInItsGroup(const Computer& machine, const Disk& disk, const std::u16
   if (disk.GroupID == 0)
     return;
   const DiskGroup* group = GroupOf(machine, disk);
+  // The GroupID that the change implies is that of the group that lists the disk.
+  const DiskGroup* listing = GroupListing(machine, disk.ID);
+  const Text implied = listing ? Format(u"{0}", listing->ID) : Format(Msg::NewViewValueNone);
   if (!group)
-    Refuse(asked, Format(Msg::NewViewGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
+    Refuse(asked, Format(Msg::NewViewGroupMissing, disk.NtNumber, disk.ID, disk.GroupID, implied));
   std::u16string listed;
   for (const auto& member : group->Disks) {
     if (!member)
@@ -670,7 +673,7 @@ void RequireInItsGroup(const Computer& machine, const Disk& disk, const std::u16
     listed += (listed.empty() ? u"" : u", ") + Format(Msg::NewViewDiskId, member->ID);
   }
   Refuse(asked, Format(Msg::NewViewGroupElsewhere, disk.NtNumber, disk.ID, disk.GroupID,
-                       listed.empty() ? Format(Msg::NewViewNoDisk) : listed));
+                       listed.empty() ? Format(Msg::NewViewNoDisk) : listed, implied));
 }
 
 /// Each disk that the computer sent held in its group, under an ID of its own, is in its group in
@@ -705,9 +708,17 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
     if (!planned)
       continue;
     const std::vector<const Disk*> found = DisksOfId(now, planned->ID);
-    if (found.empty())
-      Refuse(asked, Format(Msg::NewViewDiskMissing, planned->NtNumber, planned->ID, planned->Strid,
-                           planned->Size));
+    if (found.empty()) {
+      const Text missing = Format(Msg::NewViewDiskMissing, planned->NtNumber, planned->ID,
+                                  planned->Strid, planned->Size);
+      // A disk of the same shape under a number that the view sent did not hold stands in its
+      // place.
+      for (const auto& disk : now.Disks) {
+        if (disk && DisksOfId(*before, disk->ID).empty() && Shape(*disk) == Shape(*planned))
+          Refuse(asked, Format(Msg::NewViewDiskInItsPlace, missing, disk->ID, planned->ID));
+      }
+      Refuse(asked, missing);
+    }
     const std::vector<const Disk*> kept = DisksOfId(*before, planned->ID);
     if (found.size() != kept.size())
       Refuse(asked, Format(Msg::NewViewDiskTwice, planned->ID, found.size()));
@@ -717,9 +728,18 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
       continue;
     }
     const Disk& disk = *found.front();
-    if (Shape(*planned) != Shape(disk))
-      Refuse(asked, Format(Msg::NewViewDiskChanged, planned->NtNumber, planned->ID, planned->Strid,
-                           planned->Size, disk.NtNumber, disk.Strid, disk.Size));
+    if (Shape(*planned) != Shape(disk)) {
+      const Text both = Format(Msg::NewViewDiskChanged, planned->NtNumber, planned->ID,
+                               planned->Strid, planned->Size, disk.NtNumber, disk.Strid, disk.Size);
+      if (planned->NtNumber != disk.NtNumber)
+        Refuse(asked, Format(Msg::NewViewDiskFieldOther, both, u"NtNumber",
+                             Format(u"{0}", disk.NtNumber), Format(u"{0}", planned->NtNumber)));
+      if (planned->Strid != disk.Strid)
+        Refuse(asked, Format(Msg::NewViewDiskFieldOther, both, u"Strid", u"'" + disk.Strid + u"'",
+                             u"'" + planned->Strid + u"'"));
+      Refuse(asked, Format(Msg::NewViewDiskFieldOther, both, u"Size", Format(u"{0}", disk.Size),
+                           Format(u"{0}", planned->Size)));
+    }
   }
   for (const auto& disk : now.Disks) {
     if (disk && DisksOfId(*before, disk->ID).empty())
@@ -861,11 +881,51 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
+/// The lines of a plan, each without its line feed; a last line that none ends as well.
+std::vector<std::string> LinesOf(std::string_view plan) {
+  std::vector<std::string> lines;
+  while (!plan.empty()) {
+    const std::size_t end = plan.find('\n');
+    lines.emplace_back(plan.substr(0, end));
+    plan = end == plan.npos ? std::string_view() : plan.substr(end + 1);
+  }
+  return lines;
+}
+
+/// A line as a refusal shows it: quoted, or "nothing" where there is none.
+Text Quoted(const std::string* line) {
+  return line ? u"'" + Common::Utf8ToUtf16(*line) + u"'" : Format(Msg::NewViewValueNone);
+}
+
+/// The first word in which the line answered differs from the line expected, if any.
+Text WordsOf(const std::string* got, const std::string* wanted) {
+  if (!got || !wanted)
+    return {};
+  const std::vector<std::string_view> one = Words(*got);
+  const std::vector<std::string_view> other = Words(*wanted);
+  for (std::size_t w = 0; w < std::min(one.size(), other.size()); ++w) {
+    if (one[w] != other[w])
+      return Format(Msg::NewViewPlanLineWord, w + 1, std::string(one[w]), std::string(other[w]));
+  }
+  return {};
+}
+
 /// The plan answered is the plan sent followed by the lines expected, byte for byte.
 void RequirePlan(const View& sent, const View& answered, const Expectation& expected) {
   const std::string& plan = answered.Script;
-  if (!plan.starts_with(sent.Script))
-    Refuse(expected.Asked, Format(Msg::NewViewPlanRewritten));
+  if (!plan.starts_with(sent.Script)) {
+    // The first line in which the plan answered leaves the plan sent.
+    const std::vector<std::string> was = LinesOf(sent.Script);
+    const std::vector<std::string> is = LinesOf(plan);
+    std::size_t at = 0;
+    while (at < was.size() && at < is.size() && was[at] == is[at])
+      ++at;
+    const std::string* got = at < is.size() ? &is[at] : nullptr;
+    const std::string* wanted = at < was.size() ? &was[at] : nullptr;
+    Refuse(expected.Asked,
+           Format(Msg::NewViewPlanRewritten) + Format(Msg::NewViewPlanLineSent, at + 1, Quoted(got),
+                                                      Quoted(wanted), WordsOf(got, wanted)));
+  }
   std::string_view rest = std::string_view(plan).substr(sent.Script.size());
   std::vector<std::string_view> lines;
   while (!rest.empty()) {
@@ -877,26 +937,32 @@ void RequirePlan(const View& sent, const View& answered, const Expectation& expe
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line(lines[i]);
-    if (i >= expected.Lines.size())
-      Refuse(expected.Asked, Format(Msg::NewViewPlanLineOther, line));
-    const std::string& wanted = expected.Lines[i];
-    if (line == wanted)
+    const std::string* wanted = i < expected.Lines.size() ? &expected.Lines[i] : nullptr;
+    if (wanted && line == *wanted)
       continue;
     const std::vector<std::string_view> got = Words(line);
-    const std::vector<std::string_view> want = Words(wanted);
+    const std::vector<std::string_view> want =
+        wanted ? Words(*wanted) : std::vector<std::string_view>();
     if (got.empty() || want.empty() || got.front() != want.front())
-      Refuse(expected.Asked, Format(Msg::NewViewPlanLineOther, line));
+      Refuse(expected.Asked,
+             Format(Msg::NewViewPlanLineOther, line) +
+                 Format(Msg::NewViewPlanLineImplied, Quoted(wanted), WordsOf(&line, wanted)));
     for (std::size_t w = 0; w < std::max(got.size(), want.size()); ++w) {
       const std::string one = w < got.size() ? std::string(got[w]) : std::string();
       const std::string other = w < want.size() ? std::string(want[w]) : std::string();
       if (one != other)
-        Refuse(expected.Asked, Format(Msg::NewViewPlanWord, line, w + 1, one, other));
+        Refuse(expected.Asked, Format(Msg::NewViewPlanWord, line, w + 1, one, other) +
+                                   Format(Msg::NewViewPlanLineImplied, Quoted(wanted), Text()));
     }
   }
   if (lines.size() < expected.Lines.size())
-    Refuse(expected.Asked, lines.empty()
-                               ? Format(Msg::NewViewNothingPlanned)
-                               : Format(Msg::NewViewPlanLineMissing, expected.Lines[lines.size()]));
+    Refuse(expected.Asked,
+           lines.empty()
+               ? Format(Msg::NewViewNothingPlanned) +
+                     Format(Msg::NewViewPlanLineImplied, Quoted(&expected.Lines[0]), Text())
+               : Format(Msg::NewViewPlanLineMissing, expected.Lines[lines.size()]) +
+                     Format(Msg::NewViewPlanLineImplied, Quoted(&expected.Lines[lines.size()]),
+                            Text()));
 }
 
 // The kinds of change.
@@ -1301,7 +1367,9 @@ void RequireExpected(const View* sentView, const View* answeredView, const Expec
   }
   const bool unplanned = answered.Script == sent.Script;
   if (!expected.Lines.empty() && unplanned && !expected.PlanOptional)
-    Refuse(expected.Asked, Format(Msg::NewViewNothingPlanned));
+    Refuse(expected.Asked,
+           Format(Msg::NewViewNothingPlanned) +
+               Format(Msg::NewViewPlanLineImplied, Quoted(&expected.Lines.front()), Text()));
   if (!expected.Broken.empty())
     Refuse(expected.Asked, expected.Broken);
   const ViewDifference difference = CompareViews(*expected.Implied, answered);

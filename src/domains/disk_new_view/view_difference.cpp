@@ -421,21 +421,24 @@ private:
   void Compare(const ViewItem& item, const Unit* sent, const Unit* answered) {
     CompareItem(item, *sent, *answered, [&](Difference each) {
       each.Sent = InAnswer(item, each.Field, std::move(each.Sent));
+      each.Answered = InAnswer(item, each.Field, std::move(each.Answered));
       Out(std::move(each));
     });
   }
 
   /// A number of a space or group that the view answered may renumber, as the answer numbers the
-  /// item that it stands for, beside the number sent: "206 (the view sent's 106)".
+  /// item that it stands for, beside the number sent: "206 (the view sent's 106)". An answered
+  /// number is compared as the number sent that it stands for, and so told again as answered.
   std::u16string InAnswer(const ViewItem& item, const std::string& field,
                           std::u16string sent) const {
     const std::size_t dot = field.rfind('.');
     const std::string last = dot == field.npos ? field : field.substr(dot + 1);
     static const std::set<std::string> renumbered = {"ID", "GroupID", "ListedInGroup", "SpaceID",
                                                      "BootSpaceID"};
-    const bool diskId =
-        last == "ID" && (item.Kind == ItemKind::Disk || field.starts_with("Disks."));
-    if (!renumbered.contains(last) || diskId)
+    // A disk keeps its number; an item's own number is told as it is on each side.
+    const bool kept = last == "ID" &&
+                      (item.Kind == ItemKind::Disk || field.starts_with("Disks.") || field == "ID");
+    if (!renumbered.contains(last) || kept)
       return sent;
     std::optional<std::uint32_t> alias;
     for (const auto& [answered, of] : Matching.SentOf) {
