@@ -490,21 +490,75 @@ private:
       AddField(path, change, Shown(unit) + " -> " + Shown(change));
   }
 
+  /// How many steps of the path lead to the item that holds the field: a space, a disk, a group or
+  /// an operating system of a machine, which is made again on its own while the rest of the answer
+  /// is shared; 0 where the field is the view's or a machine's own.
+  static std::size_t ItemDepth(const Path& path) {
+    if (path.size() < 4 || (path[0] != "Target" && path[0] != "Source") || !IsIndex(path[2]))
+      return 0;
+    if (path[1] == "Groups" && path.size() > 5 && path[3] == "Spaces" && IsIndex(path[4]))
+      return 5;
+    return path[1] == "Groups" || path[1] == "Disks" || path[1] == "OperatingSystems" ? 3 : 0;
+  }
+
+  /// The unit of the item, with the value at the rest of the path changed, cleared where none.
+  static void Change(Unit& item, const Path& rest, const std::optional<Unit>& value) {
+    if (value) {
+      At(item, rest) = *value;
+    } else {
+      Path owner = rest;
+      owner.pop_back();
+      At(item, owner).DeleteProperty(rest.back());
+    }
+  }
+
+  /// The answer with the item at the path made anew from its unit; the rest is the answer's own,
+  /// which no hold changes.
+  static View WithItem(const View& answered, const Path& path, std::size_t depth,
+                       const Unit& item) {
+    using Por::Serialization::DeserializeFromUnit;
+    View changed = answered;
+    std::shared_ptr<Computer>& slot = path[0] == "Target" ? changed.Target : changed.Source;
+    auto machine = std::make_shared<Computer>(*slot);
+    slot = machine;
+    const std::size_t at = std::stoul(path[2]);
+    if (path[1] == "Disks") {
+      machine->Disks.at(at) = std::make_shared<Disk>(DeserializeFromUnit<Disk>(item));
+    } else if (path[1] == "OperatingSystems") {
+      machine->OperatingSystems.at(at) =
+          std::make_shared<OperatingSystem>(DeserializeFromUnit<OperatingSystem>(item));
+    } else if (depth == 3) {
+      machine->Groups.at(at) = std::make_shared<DiskGroup>(DeserializeFromUnit<DiskGroup>(item));
+    } else {
+      auto group = std::make_shared<DiskGroup>(*machine->Groups.at(at));
+      group->Spaces.at(std::stoul(path[4])) =
+          std::make_shared<Space>(DeserializeFromUnit<Space>(item));
+      machine->Groups[at] = std::move(group);
+    }
+    return changed;
+  }
+
   void AddField(const Path& path, const std::optional<Unit>& value, const std::string& how) {
-    const auto make = [root = Root, path, value] {
-      Unit changed = *root;
-      if (value) {
-        At(changed, path) = *value;
-      } else {
-        Path owner = path;
-        owner.pop_back();
-        At(changed, owner).DeleteProperty(path.back());
+    const std::size_t depth = ItemDepth(path);
+    const Path itemPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth));
+    const Path rest(path.begin() + static_cast<std::ptrdiff_t>(depth), path.end());
+    const auto make = [answered = Whole, root = Root, path, value, depth, itemPath, rest] {
+      if (depth == 0) {
+        Unit changed = *root;
+        Change(changed, path, value);
+        return Por::Serialization::DeserializeFromUnit<View>(changed);
       }
-      return Por::Serialization::DeserializeFromUnit<View>(changed);
+      Unit item = *Find(*root, itemPath);
+      Change(item, rest, value);
+      return WithItem(*answered, path, depth, item);
     };
     // A record cleared or set that reads back as it was changes nothing.
-    if ((!value || how.starts_with("set")) && Por::Serialization::SerializeToUnit(make()) == *Root)
-      return;
+    if (!value || how.starts_with("set")) {
+      const bool same = depth == 0 ? Por::Serialization::SerializeToUnit(make()) == *Root
+                                   : ReadsBack(path, depth, itemPath, rest, value);
+      if (same)
+        return;
+    }
     const Place place = PlaceOf(path);
     // An item cleared whole is named by the item alone.
     const bool whole = path.size() <= place.FieldFrom;
@@ -522,6 +576,27 @@ private:
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
     Found.push_back(std::move(found));
+  }
+
+  /// Whether the item changed reads back as it was.
+  bool ReadsBack(const Path& path, std::size_t depth, const Path& itemPath, const Path& rest,
+                 const std::optional<Unit>& value) const {
+    using namespace Por::Serialization;
+    // Both read back on their own, as an item alone states its version otherwise than inside the
+    // view.
+    const Unit& original = *Find(*Root, itemPath);
+    Unit item = original;
+    Change(item, rest, value);
+    const auto readBack = [&](const Unit& unit) {
+      if (path[1] == "Disks")
+        return SerializeToUnit(DeserializeFromUnit<Disk>(unit));
+      if (path[1] == "OperatingSystems")
+        return SerializeToUnit(DeserializeFromUnit<OperatingSystem>(unit));
+      if (depth == 3)
+        return SerializeToUnit(DeserializeFromUnit<DiskGroup>(unit));
+      return SerializeToUnit(DeserializeFromUnit<Space>(unit));
+    };
+    return readBack(item) == readBack(original);
   }
 
   bool FieldIsChoice(const Path& path, const Place& place, const std::optional<Unit>& value) const {
@@ -637,8 +712,33 @@ private:
 
   /// A deep copy, so that a change of the copy leaves the answer as it is.
   static Computer Copy(const Computer& machine) {
-    return Por::Serialization::DeserializeFromUnit<Computer>(
-        Por::Serialization::SerializeToUnit(machine));
+    const auto pieces = [](std::vector<std::shared_ptr<SubDisk>>& list) {
+      for (auto& piece : list)
+        piece = piece ? std::make_shared<SubDisk>(*piece) : nullptr;
+    };
+    const auto disks = [&](std::vector<std::shared_ptr<Disk>>& list) {
+      for (auto& disk : list) {
+        if (!disk)
+          continue;
+        disk = std::make_shared<Disk>(*disk);
+        pieces(disk->SubDisks);
+      }
+    };
+    Computer copy = machine;
+    disks(copy.Disks);
+    for (auto& group : copy.Groups) {
+      if (!group)
+        continue;
+      group = std::make_shared<DiskGroup>(*group);
+      disks(group->Disks);
+      for (auto& space : group->Spaces) {
+        if (!space)
+          continue;
+        space = std::make_shared<Space>(*space);
+        pieces(space->SubDisks);
+      }
+    }
+    return copy;
   }
 
   static Space& SpaceAt(Computer& machine, std::size_t group, std::size_t space) {
