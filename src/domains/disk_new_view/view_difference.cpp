@@ -85,6 +85,100 @@ void Drop(Unit& item, std::initializer_list<Por::Name> fields) {
     item.DeleteProperty(field);
 }
 
+// Most items of an answer are as expected: two records whose own fields are equal, and whose
+// records are equal in turn, are taken as the same without the fields of either being laid out.
+// A record's == compares a record that it points to by where it lies, so that a field of a kind
+// not known here makes two records merely unproven equal, and compared field by field.
+
+template <typename Record>
+bool SameRecord(const std::shared_ptr<Record>& one, const std::shared_ptr<Record>& other);
+
+bool Same(const SubDisk& one, const SubDisk& other) {
+  return one == other;
+}
+
+/// A file system's errors have no ==: it is compared as its fields.
+bool Same(const FileSystem& one, const FileSystem& other) {
+  return Por::Serialization::SerializeToUnit(one) == Por::Serialization::SerializeToUnit(other);
+}
+
+template <typename Record>
+bool SameList(const std::vector<std::shared_ptr<Record>>& one,
+              const std::vector<std::shared_ptr<Record>>& other) {
+  return std::ranges::equal(one, other,
+                            [](const auto& a, const auto& b) { return SameRecord(a, b); });
+}
+
+bool Same(const Volume& one, const Volume& other) {
+  if (!SameRecord(one.VolumeFileSystem, other.VolumeFileSystem))
+    return false;
+  Volume a = one;
+  Volume b = other;
+  a.VolumeFileSystem = b.VolumeFileSystem = nullptr;
+  return a == b;
+}
+
+template <typename Record>
+bool SameRecord(const std::shared_ptr<Record>& one, const std::shared_ptr<Record>& other) {
+  return one && other ? one == other || Same(*one, *other) : !one && !other;
+}
+
+/// The number answered, as the number sent that it stands for; none where it stands for none.
+std::optional<std::uint32_t> AsSent(std::uint32_t answered, const Numbering& numbering) {
+  const Unit translated = numbering.Translate(Unit(answered));
+  const std::uint32_t* number = translated.AsIf<std::uint32_t>();
+  return number ? std::optional(*number) : std::nullopt;
+}
+
+bool SameAsSent(const Disk& sent, const Disk& answered, const Numbering& numbering) {
+  const std::optional<std::uint32_t> group = AsSent(answered.GroupID, numbering);
+  if (!group || !SameList(sent.SubDisks, answered.SubDisks))
+    return false;
+  Disk one = sent;
+  Disk other = answered;
+  one.SubDisks.clear();
+  other.SubDisks.clear();
+  other.GroupID = *group;
+  return one == other;
+}
+
+bool SameAsSent(const Space& sent, const Space& answered, const Numbering& numbering) {
+  const std::optional<std::uint32_t> id = AsSent(answered.ID, numbering);
+  const std::optional<std::uint32_t> group = AsSent(answered.GroupID, numbering);
+  if (!id || !group || !SameList(sent.SubDisks, answered.SubDisks) ||
+      !SameRecord(sent.SpaceVolume, answered.SpaceVolume))
+    return false;
+  Space one = sent;
+  Space other = answered;
+  one.SubDisks.clear();
+  other.SubDisks.clear();
+  one.SpaceVolume = other.SpaceVolume = nullptr;
+  other.ID = *id;
+  other.GroupID = *group;
+  return one == other;
+}
+
+/// A group's own fields and its copies of its disks; its spaces are items of their own.
+bool SameAsSent(const DiskGroup& sent, const DiskGroup& answered, const Numbering& numbering) {
+  const std::optional<std::uint32_t> id = AsSent(answered.ID, numbering);
+  if (!id || sent.Disks.size() != answered.Disks.size())
+    return false;
+  for (std::size_t i = 0; i < sent.Disks.size(); ++i) {
+    const auto& one = sent.Disks[i];
+    const auto& other = answered.Disks[i];
+    if (one && other ? !SameAsSent(*one, *other, numbering) : one || other)
+      return false;
+  }
+  DiskGroup one = sent;
+  DiskGroup other = answered;
+  one.Spaces.clear();
+  other.Spaces.clear();
+  one.Disks.clear();
+  other.Disks.clear();
+  other.ID = *id;
+  return one == other;
+}
+
 // Each item as its fields, without the items that are matched on their own.
 
 /// Where a space is listed: the group that lists it, and its place among the spaces of that group
@@ -310,6 +404,12 @@ private:
         const ViewItem item = Describe(olds.front(), news.front());
         if (!Wanted(item.Name))
           continue;
+        Unit was = ListingFields(ListingOf(olds.front()), Numbers::AsSent, Matching);
+        Unit is = ListingFields(ListingOf(news.front()), Numbers::Matched, Matching);
+        if (SameAsSent(*olds.front(), *news.front(), Matching)) {
+          Compare(item, &was, &is);
+          continue;
+        }
         Unit one = FieldsOf(*olds.front(), Numbers::AsSent, Matching);
         Unit other = FieldsOf(*news.front(), Numbers::Matched, Matching);
         if constexpr (std::is_same_v<Item, Disk>) {
@@ -317,8 +417,6 @@ private:
           Pieces.push_back({item, Taken(one, "SubDisks"), Taken(other, "SubDisks")});
         }
         Compare(item, &one, &other);
-        Unit was = ListingFields(ListingOf(olds.front()), Numbers::AsSent, Matching);
-        Unit is = ListingFields(ListingOf(news.front()), Numbers::Matched, Matching);
         Compare(item, &was, &is);
       } else if (news.empty()) {
         for (const Item* item : olds)
