@@ -714,7 +714,7 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
       // A disk of the same shape under a number that the view sent did not hold stands in its
       // place.
       for (const auto& disk : now.Disks) {
-        if (disk && DisksOfId(*before, disk->ID).empty() && Shape(*disk) == Shape(*planned))
+        if (disk && disk->ID != planned->ID && Shape(*disk) == Shape(*planned))
           Refuse(asked, Format(Msg::NewViewDiskInItsPlace, missing, disk->ID, planned->ID));
       }
       Refuse(asked, missing);
@@ -752,12 +752,50 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
 
 // Refusals.
 
-/// How much a difference tells of what went wrong: volumes come and gone (or twins changed)
-/// first, then volumes changed, then anything else, each in the order of the views.
+/// How much a difference tells of what went wrong: an item under another number of its own
+/// first (which leaves what names it unmatched), then volumes come and gone (or twins changed),
+/// then volumes changed, then anything else, each in the order of the views.
 int Telling(const Difference& difference) {
+  if (difference.What == Difference::Kind::Changed && difference.Field == "ID" &&
+      difference.Item.Kind != ItemKind::Disk)
+    return 0;
   if (difference.Item.Kind != ItemKind::Space || !difference.Item.HoldsVolume)
-    return 2;
-  return difference.What == Difference::Kind::Changed && !difference.Field.empty() ? 1 : 0;
+    return 3;
+  return difference.What == Difference::Kind::Changed && !difference.Field.empty() ? 2 : 1;
+}
+
+/// A space listed at another place moves those beside it as well: the one that moved the most
+/// is told, and the one in the place that it left where two traded places.
+std::optional<Text> PlaceRefusal(const ViewDifference& all, const Difference& first) {
+  if (first.Field != "PlaceInGroup")
+    return std::nullopt;
+  const auto moved = [](const Difference& each) {
+    const auto number = [](const Text& text) {
+      try {
+        return std::stoll(Common::Utf16ToUtf8(text));
+      } catch (const std::exception&) {
+        return 0LL;
+      }
+    };
+    return std::llabs(number(each.Answered) - number(each.Sent));
+  };
+  std::vector<const Difference*> places;
+  for (const Difference& each : all.Items) {
+    if (each.Field == "PlaceInGroup" && each.Item.Machine == first.Item.Machine)
+      places.push_back(&each);
+  }
+  const auto most =
+      std::ranges::max_element(places, {}, [&](const Difference* each) { return moved(*each); });
+  const Difference& told = **most;
+  const Text text =
+      Format(Msg::NewViewItemChanged, told.Item.Name, told.Field, told.Answered, told.Sent);
+  for (const Difference* each : places) {
+    if (each != &told && moved(*each) == moved(told) && each->Answered == told.Sent)
+      return Format(Msg::NewViewAnd, text,
+                    Format(Msg::NewViewItemChanged, each->Item.Name, each->Field, each->Answered,
+                           each->Sent));
+  }
+  return text;
 }
 
 /// The space of an item of a difference, in the view expected or in the view answered.
@@ -792,7 +830,14 @@ std::optional<Text> InPlaceOf(const View& expected, const View& answered, const 
         each.What == (removed ? Difference::Kind::Added : Difference::Kind::Removed))
       others.push_back(&each);
   }
+  // The one that lies where it lay, else the one of its size that holds a volume as it did.
   const Difference* other = others.size() == 1 ? others.front() : nullptr;
+  for (const Difference* each : others) {
+    const SpacePtr space = spaceOf(*each);
+    if (!other && one && space && space->Size == one->Size &&
+        !space->SpaceVolume == !one->SpaceVolume)
+      other = each;
+  }
   for (const Difference* each : others) {
     if (firstPiece(one) && firstPiece(spaceOf(*each)) == firstPiece(one))
       other = each;
@@ -828,6 +873,8 @@ std::optional<Text> InPlaceOf(const View& expected, const View& answered, const 
 Text Refusal(const View& sent, const View& expectedView, const View& answered,
              const ViewDifference& implied, const ViewDifference& all,
              const Difference& difference) {
+  if (std::optional<Text> place = PlaceRefusal(all, difference))
+    return *place;
   const std::string& field = difference.Field;
   const auto isImplied = [&](const Difference& each) {
     return each.Item.Name == difference.Item.Name &&
