@@ -279,7 +279,9 @@ bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
   return item &&
          (perturbation.FieldName.empty() ||
           text.find(perturbation.FieldName) != std::string::npos) &&
-         holds(perturbation.Implied) && holds(perturbation.Answered);
+         (holds(perturbation.Implied) ||
+          (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent))) &&
+         holds(perturbation.Answered);
 }
 
 Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {

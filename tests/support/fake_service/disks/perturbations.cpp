@@ -332,6 +332,50 @@ bool PlacesVolumes(ChangeKind kind) {
          kind == ChangeKind::AutomapVolumes;
 }
 
+/// What names a space or a group across a change: a volume's strid, a free space's place, a
+/// group's disks.
+std::string KeyOf(const Space& space) {
+  if (space.SpaceVolume)
+    return "volume " + Common::Utf16ToUtf8(space.SpaceVolume->Strid);
+  const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+  return first ? "free " + std::to_string(first->DiskID) + "@" + std::to_string(first->Start)
+               : "free";
+}
+
+std::string KeyOf(const DiskGroup& group) {
+  std::set<std::uint32_t> disks;
+  for (const auto& disk : group.Disks)
+    disks.insert(disk ? disk->ID : 0);
+  std::string key = "group";
+  for (const std::uint32_t disk : disks)
+    key += " " + std::to_string(disk);
+  return key;
+}
+
+/// Each number of a space or group answered, as the view sent numbers the item of the same name.
+std::map<std::uint32_t, std::uint32_t> NumbersAsSent(const Computer* sent,
+                                                     const Computer* answered) {
+  std::map<std::uint32_t, std::uint32_t> numbers;
+  if (!sent || !answered)
+    return numbers;
+  std::map<std::string, std::uint32_t> named;
+  for (const auto& group : sent->Groups) {
+    named[KeyOf(*group)] = group->ID;
+    for (const auto& space : group->Spaces)
+      named[KeyOf(*space)] = space->ID;
+  }
+  const auto add = [&](const std::string& key, std::uint32_t id) {
+    if (const auto found = named.find(key); found != named.end())
+      numbers[id] = found->second;
+  };
+  for (const auto& group : answered->Groups) {
+    add(KeyOf(*group), group->ID);
+    for (const auto& space : group->Spaces)
+      add(KeyOf(*space), space->ID);
+  }
+  return numbers;
+}
+
 /// Builds the perturbations of one answer.
 class Perturber {
 public:
@@ -339,7 +383,9 @@ public:
     : Answered(answered),
       Whole(std::make_shared<const View>(answered)),
       Root(std::make_shared<const Unit>(Por::Serialization::SerializeToUnit(answered))),
-      Known(FactsOf(sent, answered, kind)) {}
+      Known(FactsOf(sent, answered, kind)),
+      TargetAsSent(NumbersAsSent(sent.Target.get(), answered.Target.get())),
+      SourceAsSent(NumbersAsSent(sent.Source.get(), answered.Source.get())) {}
 
   std::vector<Perturbation> Run() {
     Gather(*Root, {});
@@ -572,6 +618,13 @@ private:
       const bool secret = IsSecretPath(path);
       found.Implied = Told(Find(*Root, path), secret);
       found.Answered = Told(value ? &*value : nullptr, secret);
+      // The number of a space or a group itself, which a change may give anew, is the client's
+      // to tell as the view sent has it.
+      const Unit* number = Find(*Root, path);
+      const auto& asSent = place.InSource ? SourceAsSent : TargetAsSent;
+      if (found.Field == "ID" && !place.OfDisk && number && number->AsIf<std::uint32_t>() &&
+          asSent.contains(*number->AsIf<std::uint32_t>()))
+        found.ImpliedAsSent = std::to_string(asSent.at(*number->AsIf<std::uint32_t>()));
     }
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
@@ -1054,6 +1107,9 @@ private:
   const std::shared_ptr<const View> Whole;
   const std::shared_ptr<const Unit> Root;
   const Facts Known;
+  /// The number of each space and group of the answer as the view sent numbers the same item.
+  const std::map<std::uint32_t, std::uint32_t> TargetAsSent;
+  const std::map<std::uint32_t, std::uint32_t> SourceAsSent;
   std::map<std::string, std::map<std::string, Unit>> Seen;
   std::map<std::string, std::size_t> Counted;
   std::map<std::string, std::size_t> Holding;

@@ -64,6 +64,9 @@ struct Perturbation {
   /// item itself is gone and no value stands for it.
   std::string Implied;
   std::string Answered;
+  /// Of the number of a space or a group itself, the number of the same item in the view sent,
+  /// which a refusal may name in the place of the one implied.
+  std::string ImpliedAsSent;
   /// Whether it is one of the service's own choices for the kind of change (see Perturb).
   bool Choice = false;
   /// Makes the answer so perturbed; apart, as a service needs only the one it answers with.
