@@ -756,12 +756,13 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
 /// first (which leaves what names it unmatched), then volumes come and gone (or twins changed),
 /// then volumes changed, then anything else, each in the order of the views.
 int Telling(const Difference& difference) {
+  // Of two items of one number, the one that kept its number is told after the other.
   if (difference.What == Difference::Kind::Changed && difference.Field == "ID" &&
       difference.Item.Kind != ItemKind::Disk)
-    return 0;
+    return difference.Answered.starts_with(u"'" + difference.Sent + u",") ? 1 : 0;
   if (difference.Item.Kind != ItemKind::Space || !difference.Item.HoldsVolume)
-    return 3;
-  return difference.What == Difference::Kind::Changed && !difference.Field.empty() ? 2 : 1;
+    return 4;
+  return difference.What == Difference::Kind::Changed && !difference.Field.empty() ? 3 : 2;
 }
 
 /// A space listed at another place moves those beside it as well: the one that moved the most
@@ -805,14 +806,46 @@ SpacePtr SpaceOfItem(const View& view, const ViewItem& item, std::uint32_t id) {
   return OneSpace(item.Machine == Side::Target ? view.Target.get() : view.Source.get(), id);
 }
 
+/// A disk gone, where one of the same number, strid and size under another ID stands in its place.
+std::optional<Text> DiskInPlaceOf(const View& expected, const View& answered,
+                                  const ViewDifference& all, const Difference& difference,
+                                  const Text& told) {
+  const bool removed = difference.What == Difference::Kind::Removed;
+  const auto diskOf = [](const View& view, const ViewItem& item) -> const Disk* {
+    const Computer* machine = item.Machine == Side::Target ? view.Target.get() : view.Source.get();
+    return item.Disks.empty() ? nullptr : FindDisk(machine, item.Disks.front());
+  };
+  const Disk* one = diskOf(removed ? expected : answered, difference.Item);
+  if (!one)
+    return std::nullopt;
+  for (const Difference& each : all.Items) {
+    if (each.Item.Kind != ItemKind::Disk || each.Item.Machine != difference.Item.Machine ||
+        each.What != (removed ? Difference::Kind::Added : Difference::Kind::Removed))
+      continue;
+    const Disk* other = diskOf(removed ? answered : expected, each.Item);
+    if (!other || other->NtNumber != one->NtNumber || other->Strid != one->Strid ||
+        other->Size != one->Size)
+      continue;
+    const Disk& implied = removed ? *one : *other;
+    const Disk& held = removed ? *other : *one;
+    return Format(removed ? Msg::NewViewInItsPlace : Msg::NewViewInPlaceOf, told, each.Item.Name,
+                  u"ID", Format(u"{0}", held.ID), Format(u"{0}", implied.ID));
+  }
+  return std::nullopt;
+}
+
 /// Where the answer holds a space that the change does not imply, in the place of one that it
 /// implies (a volume under another strid, a free space moved), the two told as one item changed:
 /// the first field in which they differ, but for the numbers that a change may give anew.
 std::optional<Text> InPlaceOf(const View& expected, const View& answered, const ViewDifference& all,
                               const Difference& difference, const Text& told) {
-  if (difference.Item.Kind != ItemKind::Space || difference.What == Difference::Kind::Changed)
+  if (difference.What == Difference::Kind::Changed)
     return std::nullopt;
   const bool removed = difference.What == Difference::Kind::Removed;
+  if (difference.Item.Kind == ItemKind::Disk)
+    return DiskInPlaceOf(expected, answered, all, difference, told);
+  if (difference.Item.Kind != ItemKind::Space)
+    return std::nullopt;
   const auto firstPiece = [](const SpacePtr& space) {
     const SubDisk* piece =
         space && !space->SubDisks.empty() ? space->SubDisks.front().get() : nullptr;

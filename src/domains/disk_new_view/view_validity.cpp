@@ -243,33 +243,66 @@ private:
   }
 
   /// A disk's SubDisks are the pieces that the spaces have on it, of any number of bytes but none.
+  /// A piece that the disk lists otherwise, at the same byte or of the same size, is told by the
+  /// entry of its list and the field in which the two differ.
   void CheckDiskLists(const Computer& machine, const std::vector<Placed>& pieces) {
     for (const auto& disk : machine.Disks) {
       if (!disk)
         continue;
-      std::multiset<std::pair<std::uint64_t, std::uint64_t>> listed;
-      for (const auto& piece : disk->SubDisks) {
+      // The entries of the disk's list that no space's piece stands for, by their place there.
+      std::multimap<std::pair<std::uint64_t, std::uint64_t>, std::size_t> listed;
+      for (std::size_t i = 0; i < disk->SubDisks.size(); ++i) {
+        const auto& piece = disk->SubDisks[i];
         if (piece && piece->Size > 0)
-          listed.emplace(piece->Start, piece->Size);
+          listed.emplace(std::pair(piece->Start, piece->Size), i);
       }
+      std::vector<const Placed*> unlisted;
       for (const Placed& each : pieces) {
         const SubDisk& piece = *each.Piece;
         if (piece.DiskID != disk->ID || piece.Size == 0)
           continue;
         const auto found = listed.find({piece.Start, piece.Size});
-        if (found != listed.end()) {
+        if (found != listed.end())
           listed.erase(found);
+        else
+          unlisted.push_back(&each);
+      }
+      // Entries of no bytes, which a disk need not list, may stand for a piece listed otherwise.
+      for (std::size_t i = 0; i < disk->SubDisks.size(); ++i) {
+        const auto& piece = disk->SubDisks[i];
+        if (piece && piece->Size == 0)
+          listed.emplace(std::pair(piece->Start, piece->Size), i);
+      }
+      for (const Placed* each : unlisted) {
+        const SubDisk& piece = *each->Piece;
+        const std::string key = "unlisted " + std::to_string(disk->ID) + " " +
+                                SpaceKey(*each->Owner) + " " + std::to_string(piece.Start) + "+" +
+                                std::to_string(piece.Size);
+        const std::u16string missing =
+            Format(Msg::NewViewDiskPieceUnlisted, disk->NtNumber, disk->ID, Name(*each->Owner),
+                   piece.Start, piece.Size);
+        const auto other = std::ranges::find_if(listed, [&](const auto& entry) {
+          return entry.first.first == piece.Start || entry.first.second == piece.Size;
+        });
+        if (other == listed.end()) {
+          Add(key, missing);
           continue;
         }
-        Add("unlisted " + std::to_string(disk->ID) + " " + SpaceKey(*each.Owner) + " " +
-                std::to_string(piece.Start) + "+" + std::to_string(piece.Size),
-            Format(Msg::NewViewDiskPieceUnlisted, disk->NtNumber, disk->ID, Name(*each.Owner),
-                   piece.Start, piece.Size));
+        const auto [start, size] = other->first;
+        const bool sized = start == piece.Start;
+        Add(key,
+            Format(Msg::NewViewDiskPieceOther, missing, other->second, sized ? u"Size" : u"Start",
+                   sized ? size : start, sized ? piece.Size : piece.Start, each->Index));
+        listed.erase(other);
       }
-      for (const auto& [start, size] : listed) {
+      for (const auto& [place, index] : listed) {
+        const auto [start, size] = place;
+        if (size == 0)
+          continue;
         Add("extra " + std::to_string(disk->ID) + " " + std::to_string(start) + "+" +
                 std::to_string(size),
-            Format(Msg::NewViewDiskPieceExtra, disk->NtNumber, disk->ID, start, size));
+            Format(Msg::NewViewDiskPieceExtra, disk->NtNumber, disk->ID, start, size) +
+                Format(Msg::NewViewDiskPieceExtraAt, index));
       }
     }
   }
