@@ -1429,7 +1429,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
 
 void RequireExpected(const View* sentView, const View* answeredView, const Expectation& expected,
                      const std::u16string& impossible) {
-  RequireDisksKept(sentView, answeredView, expected.Asked);
+  // A view that cannot exist is told as such first, as it was before the disks are compared.
+  if (impossible.empty() || !answeredView || !answeredView->Target)
+    RequireDisksKept(sentView, answeredView, expected.Asked);
   static const View None;
   const View& sent = sentView ? *sentView : None;
   const View& answered = *answeredView;
