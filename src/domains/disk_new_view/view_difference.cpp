@@ -179,6 +179,52 @@ bool SameAsSent(const DiskGroup& sent, const DiskGroup& answered, const Numberin
   return one == other;
 }
 
+/// A machine's own fields and its operating systems, whose spaces are compared through the
+/// matching; its groups and disks are items of their own.
+bool SameOwnAsSent(const Computer& sent, const Computer& answered, const Numbering& numbering) {
+  if (sent.OperatingSystems.size() != answered.OperatingSystems.size())
+    return false;
+  for (std::size_t i = 0; i < sent.OperatingSystems.size(); ++i) {
+    const auto& one = sent.OperatingSystems[i];
+    const auto& other = answered.OperatingSystems[i];
+    if (!one || !other) {
+      if (one || other)
+        return false;
+      continue;
+    }
+    OperatingSystem system = *other;
+    for (std::optional<std::uint32_t>* space : {&system.SpaceID, &system.BootSpaceID}) {
+      if (!*space)
+        continue;
+      const std::optional<std::uint32_t> number = AsSent(**space, numbering);
+      if (!number)
+        return false;
+      *space = number;
+    }
+    if (!(*one == system))
+      return false;
+  }
+  Computer a = sent;
+  Computer b = answered;
+  a.Groups.clear();
+  b.Groups.clear();
+  a.Disks.clear();
+  b.Disks.clear();
+  a.OperatingSystems.clear();
+  b.OperatingSystems.clear();
+  return a == b;
+}
+
+/// The view's own fields, without its machines and its plan.
+bool SameOwn(const View& sent, const View& answered) {
+  View a = sent;
+  View b = answered;
+  a.Target = b.Target = a.Source = b.Source = nullptr;
+  a.Script.clear();
+  b.Script.clear();
+  return a == b;
+}
+
 // Each item as its fields, without the items that are matched on their own.
 
 /// Where a space is listed: the group that lists it, and its place among the spaces of that group
@@ -322,7 +368,7 @@ public:
     MatchNumbers(sentSpaces, answeredSpaces);
     ListSpaces(*sent, *answered, sentSpaces, answeredSpaces);
 
-    if (Wanted(MachineName())) {
+    if (Wanted(MachineName()) && !SameOwnAsSent(*sent, *answered, Matching)) {
       Unit before = OwnFields(*sent);
       Unit now = OwnFields(*answered);
       RenumberEach(now, "OperatingSystems", {"SpaceID", "BootSpaceID"}, Numbers::Matched, Matching);
@@ -630,7 +676,7 @@ static ViewDifference Compared(const View& sent, const View& answered, const std
       difference.Items.push_back(std::move(each));
   };
   const std::u16string view = Format(Msg::NewViewItemView);
-  if (!only || *only == view) {
+  if ((!only || *only == view) && !SameOwn(sent, answered)) {
     Unit before = OwnFields(sent);
     Unit now = OwnFields(answered);
     CompareItem({.Kind = ItemKind::View, .Name = view}, before, now, emit);
