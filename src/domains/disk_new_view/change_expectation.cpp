@@ -908,6 +908,19 @@ Text Refusal(const View& sent, const View& expectedView, const View& answered,
              const Difference& difference) {
   if (std::optional<Text> place = PlaceRefusal(all, difference))
     return *place;
+  // Two items that the answer numbers alike: which of them took the other's number is not to be
+  // told, and both are named.
+  if (difference.What == Difference::Kind::Changed && difference.Field == "ID") {
+    for (const Difference& each : all.Items) {
+      if (&each != &difference && each.What == Difference::Kind::Changed && each.Field == "ID" &&
+          each.Answered == difference.Answered && each.Item.Name != difference.Item.Name)
+        return Format(
+            Msg::NewViewAnd,
+            Format(Msg::NewViewItemChanged, difference.Item.Name, difference.Field,
+                   difference.Answered, difference.Sent),
+            Format(Msg::NewViewItemChanged, each.Item.Name, each.Field, each.Answered, each.Sent));
+    }
+  }
   const std::string& field = difference.Field;
   const auto isImplied = [&](const Difference& each) {
     return each.Item.Name == difference.Item.Name &&
