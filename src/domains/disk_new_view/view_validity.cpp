@@ -67,6 +67,7 @@ public:
   Check(bool source, std::vector<Fault>& out) : Source(source), Out(out) {}
 
   void Run(const Computer& machine) {
+    Machine = &machine;
     for (const auto& disk : machine.Disks) {
       if (disk)
         DisksOfId[disk->ID].push_back(disk.get());
@@ -195,7 +196,8 @@ private:
             std::ranges::none_of(
                 group->Disks, [&](const auto& disk) { return disk && disk->ID == piece->DiskID; }))
           Add(SpaceKey(*space) + " piece " + std::to_string(i) + " outside " + GroupKey(*group),
-              Format(Msg::NewViewPieceOutsideGroup, Name(*space), piece->DiskID, i, group->ID));
+              Format(Msg::NewViewPieceOutsideGroup, Name(*space), piece->DiskID, i, group->ID) +
+                  ListedOtherwise(i, *piece));
       }
     }
     return pieces;
@@ -208,12 +210,14 @@ private:
       const Disk* disk = OnlyDisk(piece.DiskID);
       if (!disk) {
         Add(key + " on unknown disk " + std::to_string(piece.DiskID),
-            Format(Msg::NewViewPieceNoDisk, Name(*each.Owner), piece.DiskID, each.Index));
+            Format(Msg::NewViewPieceNoDisk, Name(*each.Owner), piece.DiskID, each.Index) +
+                ListedOtherwise(each.Index, piece));
       } else if (piece.Size > disk->Size || piece.Start > disk->Size - piece.Size) {
         Add(key + " past " + std::to_string(piece.Start) + "+" + std::to_string(piece.Size) +
                 " of " + std::to_string(disk->Size),
             Format(Msg::NewViewPiecePastEnd, Name(*each.Owner), disk->NtNumber, disk->ID,
-                   each.Index, piece.Start, piece.Size, disk->Size));
+                   each.Index, piece.Start, piece.Size, disk->Size) +
+                ListedOtherwise(each.Index, piece));
       }
     }
   }
@@ -234,7 +238,9 @@ private:
                   SpaceKey(*each->Owner),
               Format(Msg::NewViewPiecesOverlap, Name(*reaching->Owner), Name(*each->Owner),
                      disk ? disk->NtNumber : 0, diskId, EndOf(*reaching->Piece),
-                     each->Piece->Start));
+                     each->Piece->Start) +
+                  ListedOtherwise(reaching->Index, *reaching->Piece) +
+                  ListedOtherwise(each->Index, *each->Piece));
         }
         if (!reaching || EndOf(*each->Piece) > EndOf(*reaching->Piece))
           reaching = each;
@@ -307,7 +313,40 @@ private:
     }
   }
 
+  /// Where the disks' own lists hold the piece otherwise, which tells the value that the piece had:
+  /// an entry that no space's piece stands for, of the same start and size on another disk, or on
+  /// its disk of the same start or the same size.
+  std::u16string ListedOtherwise(std::size_t index, const SubDisk& piece) const {
+    std::set<std::tuple<std::uint32_t, std::uint64_t, std::uint64_t>> held;
+    for (const auto& group : Machine->Groups) {
+      for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
+        for (const auto& each : space ? space->SubDisks : std::vector<std::shared_ptr<SubDisk>>()) {
+          if (each)
+            held.emplace(each->DiskID, each->Start, each->Size);
+        }
+      }
+    }
+    std::u16string found;
+    for (const auto& disk : Machine->Disks) {
+      for (std::size_t k = 0; disk && k < disk->SubDisks.size() && found.empty(); ++k) {
+        const SubDisk* entry = disk->SubDisks[k].get();
+        if (!entry || held.contains({disk->ID, entry->Start, entry->Size}))
+          continue;
+        if (disk->ID != piece.DiskID && entry->Start == piece.Start && entry->Size == piece.Size)
+          found = Format(Msg::NewViewPieceListedOn, index, piece.DiskID, disk->ID, k);
+        else if (disk->ID == piece.DiskID && entry->Start == piece.Start &&
+                 entry->Size != piece.Size)
+          found = Format(Msg::NewViewPieceListedAs, index, u"Size", piece.Size, entry->Size, k);
+        else if (disk->ID == piece.DiskID && entry->Size == piece.Size &&
+                 entry->Start != piece.Start)
+          found = Format(Msg::NewViewPieceListedAs, index, u"Start", piece.Start, entry->Start, k);
+      }
+    }
+    return found;
+  }
+
   bool Source;
+  const Computer* Machine = nullptr;
   std::vector<Fault>& Out;
   std::map<std::uint32_t, std::vector<const Disk*>> DisksOfId;
 };
