@@ -352,7 +352,7 @@ TEST_F(DiskLookup, RefusesAChangeAnsweredWithAnotherBesideIt) {
       const auto run = Halvcmd(command);
       EXPECT_THAT(run, FailedWith(0x952730, "the disk manager answered with a view that "))
           << command;
-      EXPECT_THAT(run.Err, AnyOf(HasSubstr(", which the view sent held."), HasSubstr("with Size ")))
+      EXPECT_THAT(run.Err, AnyOf(HasSubstr(", which the view sent held"), HasSubstr("with Size ")))
           << command;
     }
   }

@@ -59,6 +59,14 @@ struct Perturbation {
   std::vector<std::string> ItemNames;
   /// What a refusal that names the field holds; empty where no single field stands for it.
   std::string FieldName;
+  /// The value that the correct answer holds there, and the value that this one holds instead,
+  /// as a refusal shows them ("'C'", "20971520", "nothing", a secret as stars); empty where the
+  /// item itself is gone and no value stands for it.
+  std::string Implied;
+  std::string Answered;
+  /// Of the number of a space or a group itself, the number of the same item in the view sent,
+  /// which a refusal may name in the place of the one implied.
+  std::string ImpliedAsSent;
   /// Whether it is one of the service's own choices for the kind of change (see Perturb).
   bool Choice = false;
   /// Makes the answer so perturbed; apart, as a service needs only the one it answers with.
