@@ -145,8 +145,9 @@ void ExtThree(View& view) {
 
 /// The new volume of disk 2 made FAT32.
 void NewIsFat(View& view) {
-  SpaceOf(view, u"new").SpaceVolume->VolumeFileSystem =
-      std::make_shared<FileSystem>(FileSystem{.FSType = u"FS_FAT32"});
+  Space& made = SpaceOf(view, u"new");
+  made.SpaceVolume->VolumeFileSystem =
+      std::make_shared<FileSystem>(FileSystem{.Size = made.Size, .FSType = u"FS_FAT32"});
 }
 
 /// The source read from arl:/b, with its password.

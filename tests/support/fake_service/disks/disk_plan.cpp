@@ -145,6 +145,16 @@ std::string PlanApply(PlannedView& open, Context& context, std::uint32_t renumbe
                                       NewVolume(context));
   } else if (context.Code == 2) {
     placed = open.Target.MoveVolume(open.Base, target, context.Offset, context.Size);
+    // A revision gives the volume the label, letter and flags that it asks, and keeps the rest.
+    if (context.Label || context.Letter || context.Primary || context.Active) {
+      const std::uint32_t revised = open.Target.IdOf(open.Base, placed);
+      VolumeSpec volume = open.Target.GetVolume(open.Base, revised);
+      volume.Label = context.Label.value_or(volume.Label);
+      volume.Letter = context.Letter ? LetterOf(context) : volume.Letter;
+      volume.Primary = context.Primary.value_or(volume.Primary);
+      volume.Active = context.Active.value_or(volume.Active);
+      placed = open.Target.PutVolume(open.Base, revised, std::move(volume), std::nullopt);
+    }
   } else {
     VolumeSpec volume = context.SourceSpaceId && open.Source
                             ? open.Source->GetVolume(SourceBase, *context.SourceSpaceId)

@@ -223,6 +223,14 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind) {
         words, [](const std::string& word) { return word.starts_with("result="); });
     if (result != words.end() && answered.Target)
       facts.Disks.insert(DiskOfSpace(*answered.Target, *NumbersIn(*result).begin()));
+    // A mapping of volumes lays each into the disk of the space that its arrow names.
+    for (const std::string& word : words) {
+      const std::size_t arrow = word.find("->");
+      const std::set<std::uint64_t> to =
+          arrow == word.npos ? std::set<std::uint64_t>() : NumbersIn(word.substr(arrow));
+      if (kind == ChangeKind::AutomapVolumes && !to.empty() && answered.Target)
+        facts.Disks.insert(DiskOfSpace(*answered.Target, static_cast<std::uint32_t>(*to.begin())));
+    }
   }
   if (answered.Source) {
     for (const auto& disk : answered.Source->Disks)
