@@ -981,6 +981,33 @@ void RequirePlan(const View& sent, const View& answered, const Expectation& expe
 
 // The kinds of change.
 
+/// Where a context of a mapping names the space of the view sent that it maps onto, its result
+/// is that space's volume, or a new volume inside that free space; what breaks that, if anything.
+Text OffTarget(const View& sent, const Context& context, const Space& placed,
+               const Space* existing) {
+  if (!context.TargetSpaceId || !context.ResultPartitionId)
+    return {};
+  const std::uint32_t result = *context.ResultPartitionId;
+  const Text& strid = placed.SpaceVolume->Strid;
+  const SpacePtr onto = OneSpace(sent.Target.get(), *context.TargetSpaceId);
+  if (!onto || onto->SubDisks.empty() || !onto->SubDisks.front())
+    return Format(Msg::NewViewMappedOntoNothing, result, strid, *context.TargetSpaceId);
+  if (onto->SpaceVolume)
+    return existing && existing->ID == onto->ID
+               ? Text()
+               : Format(Msg::NewViewResultOther, result, strid, onto->ID, onto->SpaceVolume->Strid);
+  if (existing)
+    return Format(Msg::NewViewResultNotNew, result, strid);
+  const SubDisk& room = *onto->SubDisks.front();
+  const SubDisk* piece = placed.SubDisks.size() == 1 ? placed.SubDisks.front().get() : nullptr;
+  const bool inside = onto->SubDisks.size() == 1 && piece && piece->DiskID == room.DiskID &&
+                      piece->Start >= room.Start && piece->Size <= room.Size &&
+                      piece->Start - room.Start <= room.Size - piece->Size;
+  return inside ? Text()
+                : Format(Msg::NewViewResultOutside, result, onto->ID, room.DiskID, room.Start,
+                         room.Start + room.Size);
+}
+
 }  // namespace
 
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
@@ -1034,13 +1061,25 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
     // Its strid, GUID, device path and where it starts are the service's; the rest the source's.
     SpacePtr copy = Copy(copied[i]);
     const Space& answer = *laid[i];
+    // Where the request lets it, the service sizes each copy to the target, but never below the
+    // bytes that it uses; its free bytes and file system follow its size as a resize has them.
+    std::uint64_t resized = 0;
+    for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
+      resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
+    const std::uint64_t used = copy->Size > copy->FreeSpace ? copy->Size - copy->FreeSpace : 0;
+    const bool resizing = change.MayResize && answer.SubDisks.size() == copy->SubDisks.size() &&
+                          resized != copy->Size && resized >= used;
     for (std::size_t p = 0; p < copy->SubDisks.size(); ++p) {
       SubDisk& piece = *copy->SubDisks[p];
       piece.DiskID = change.Target;
-      if (p < answer.SubDisks.size() && answer.SubDisks[p])
+      if (p < answer.SubDisks.size() && answer.SubDisks[p]) {
         piece.Start = answer.SubDisks[p]->Start;
+        piece.Size = resizing ? answer.SubDisks[p]->Size : piece.Size;
+      }
       taken.emplace_back(piece.Start, piece.Start + piece.Size);
     }
+    if (resizing)
+      Resize(*copy, resized);
     copy->ID = IdFor(sent.Target.get(), answer);
     copy->MountStrid = answer.MountStrid;
     if (copy->SpaceVolume && answer.SpaceVolume) {
@@ -1310,6 +1349,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
       const SpacePtr source = from ? OneSpace(sent.Source.get(), *from) : nullptr;
       const Text& strid = placed->SpaceVolume->Strid;
       const SpacePtr existing = VolumeOfStrid(sent.Target.get(), strid);
+      if (const Text off = OffTarget(sent, *context, *placed, existing.get()); !off.empty())
+        return Broken(std::move(expected), off);
       SpacePtr made;
       if (existing) {
         // Mapped over a volume of the target, in its place.

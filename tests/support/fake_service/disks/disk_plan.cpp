@@ -215,11 +215,14 @@ std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
     const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
     auto context = std::make_shared<Context>();
     context->SourceSpaceId = id;
-    context->TargetSpaceId = MatchVolume(source, open.Target.Build(open.Base), id);
+    // The space that the volume goes to, as the view sent numbers it, and as the layout that the
+    // volumes mapped before it have changed numbers it now.
+    context->TargetSpaceId = MatchVolume(source, *before.Target, id);
+    const std::uint32_t onto = MatchVolume(source, open.Target.Build(open.Base), id);
     // A volume that the fake cannot lay there, as a dynamic one, is answered without a result.
     try {
-      const DiskLayout::Position placed = open.Target.PutVolume(
-          open.Base, *context->TargetSpaceId, open.Source->GetVolume(SourceBase, id), {});
+      const DiskLayout::Position placed =
+          open.Target.PutVolume(open.Base, onto, open.Source->GetVolume(SourceBase, id), {});
       context->ResultPartitionId = open.Target.IdOf(open.Base + renumbering, placed);
       line += " " + std::to_string(id) + "->" + std::to_string(*context->ResultPartitionId);
     } catch (const Error&) {
