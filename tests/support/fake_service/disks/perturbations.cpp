@@ -502,9 +502,10 @@ private:
       return now && *now != 0 && !numbers.contains(*now) && !Known.Named.contains(id);
     }
     // A volume of the source is the backup's, as it holds it; but where it lies ties it to its
-    // disk and its group.
+    // disk and its group, and a space of one piece is as large as it.
     if (place.InSource)
-      return Known.Kind == ChangeKind::Source && field != "GroupID" && field != "Size" &&
+      return Known.Kind == ChangeKind::Source && field != "GroupID" &&
+             (field != "Size" || place.OfSpace->SubDisks.size() != 1) &&
              !field.starts_with("SubDisks");
     // A volume created is numbered on its disk by the service, which also says, where the
     // request leaves it open, whether it is primary, and names its file system for people.
