@@ -436,12 +436,12 @@ void ChooseSignature(Computer& expected, const Computer* answered, std::uint32_t
   }
 }
 
-/// A volume resized: its file system follows the size and keeps its used blocks. How many bytes
-/// of the space the service counts free is its own, within the space.
-void Resize(Space& space, std::uint64_t size, const Space* answered) {
+/// A volume resized keeps its used bytes: the bytes that the space counts free, and its file
+/// system's size and free blocks, follow the size.
+void Resize(Space& space, std::uint64_t size) {
+  const std::uint64_t usedBytes = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
   space.Size = size;
-  space.FreeSpace = answered && answered->FreeSpace <= size ? answered->FreeSpace
-                                                            : std::min(space.FreeSpace, size);
+  space.FreeSpace = size > usedBytes ? size - usedBytes : 0;
   if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {
     FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
     system.Size = size;
@@ -527,6 +527,16 @@ std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
   return 0;
 }
 
+/// The block size of a file system laid anew, which is the service's: a power of two, the one
+/// answered where it is one, else the one that its count of blocks gives the size, so that a
+/// refusal names the field that breaks the bound.
+std::uint64_t BlockSizeOf(const FileSystem& laid, std::uint64_t size) {
+  const auto power = [](std::uint64_t value) { return value != 0 && (value & (value - 1)) == 0; };
+  if (power(laid.BlockSize) || laid.BlockCount == 0 || !power(size / laid.BlockCount))
+    return laid.BlockSize;
+  return size / laid.BlockCount;
+}
+
 /// A new volume laid from a source (put into a free space, or mapped into free room): the source
 /// volume as it is, but for what the service alone can know, kept from the answer: the space's
 /// ID, `MountStrid` and `FreeSpace`, the volume's number, strid, GUID and device path, and the
@@ -556,18 +566,160 @@ void HoldLaid(Space& made, const Space& source, std::uint32_t sectorSize) {
     system->FSType = there.FSType;
     system->FSTypeHuman = there.FSTypeHuman;
     system->Size = made.Size;
-    system->BlockSize = there.BlockSize;
-    system->BlockCount = there.BlockSize ? made.Size / there.BlockSize : 0;
+    system->BlockSize = BlockSizeOf(there, made.Size);
+    system->BlockCount = system->BlockSize ? made.Size / system->BlockSize : 0;
     system->FreeBlockCount = std::min(there.FreeBlockCount, system->BlockCount);
     volume->VolumeFileSystem = std::move(system);
   }
   made.SpaceVolume = std::move(volume);
 }
 
+/// What a context asks of a volume beside its place, size and file system: its label (its file
+/// system's `Label`, the volume's `HumanName` and the space's `DisplayName`), its letter and its
+/// flags, each where asked.
+void GiveAsked(Space& space, const Context& context) {
+  if (!space.SpaceVolume)
+    return;
+  Volume& volume = *space.SpaceVolume;
+  if (context.Label) {
+    space.DisplayName = *context.Label;
+    volume.HumanName = *context.Label;
+    if (volume.VolumeFileSystem)
+      volume.VolumeFileSystem->Label = *context.Label;
+  }
+  if (context.Letter)
+    volume.Letter = Text(1, static_cast<char16_t>(*context.Letter));
+  const auto flag = [](bool& field, const std::optional<bool>& asked) {
+    if (asked)
+      field = *asked;
+  };
+  flag(volume.IsActive, context.Active);
+  flag(volume.IsPrimary, context.Primary);
+  flag(volume.IsBoot, context.Boot);
+  flag(volume.IsSystem, context.System);
+}
+
+/// A volume that a creation made, on the disk of `into`: empty, and nothing but what the context
+/// asks (its place, size, file system, label, letter and flags), on the sectors of its disk, with
+/// what the service alone can know taken from the answer within its bounds: the space's ID and
+/// `MountStrid`, the bytes that it counts free up to its size, the volume's number, strid, GUID
+/// (carried by no other volume), device path and whether it is primary where none is asked, and
+/// its file system's block size (its count of blocks then its size in them), free blocks up to
+/// that count and names for people. A bound broken is taken at the bound, so that the comparison
+/// names the field and both values.
+SpacePtr Created(const Computer& sent, const Computer& answered, const Space& placed,
+                 const Space& into, std::uint64_t start, std::uint64_t size,
+                 const Context& context) {
+  const std::uint32_t disk = into.SubDisks.front()->DiskID;
+  auto made = std::make_shared<Space>();
+  made->ID = IdFor(&sent, placed);
+  made->Size = size;
+  made->SubDisks = {std::make_shared<SubDisk>(SubDisk{disk, start, size})};
+  made->GroupID = placed.GroupID;
+  made->PsType = into.PsType;
+  made->IsPartOfComposite = into.IsPartOfComposite;
+  made->FreeSpace = std::min(placed.FreeSpace, size);
+  made->MountStrid = placed.MountStrid;
+  const Volume& there = *placed.SpaceVolume;
+  auto volume = std::make_shared<Volume>();
+  volume->Number = there.Number;
+  volume->Strid = there.Strid;
+  volume->DevicePath = there.DevicePath;
+  volume->TypeShort = there.TypeShort;
+  volume->IsPrimary = there.IsPrimary;
+  volume->SectorSize = there.SectorSize == 0 ? 0 : SectorSizeOf(sent, disk);
+  bool shared = false;
+  ForEachSpace(answered, [&](const SpacePtr& space, const DiskGroup&) {
+    shared = shared || (space.get() != &placed && space->SpaceVolume &&
+                        space->SpaceVolume->VolumeGuid == there.VolumeGuid);
+  });
+  if (!shared || there.VolumeGuid == Common::Guid{})
+    volume->VolumeGuid = there.VolumeGuid;
+  if (there.VolumeFileSystem) {
+    const FileSystem& laid = *there.VolumeFileSystem;
+    auto system = std::make_shared<FileSystem>();
+    system->Size = size;
+    system->BlockSize = BlockSizeOf(laid, size);
+    system->BlockCount = system->BlockSize ? size / system->BlockSize : 0;
+    system->FreeBlockCount = std::min(laid.FreeBlockCount, system->BlockCount);
+    system->FSType = context.FileSystemType.value_or(laid.FSType);
+    system->FSTypeHuman = laid.FSTypeHuman;
+    volume->VolumeFileSystem = std::move(system);
+  } else if (context.FileSystemType) {
+    volume->VolumeFileSystem =
+        std::make_shared<FileSystem>(FileSystem{.Size = size, .FSType = *context.FileSystemType});
+  }
+  made->SpaceVolume = std::move(volume);
+  GiveAsked(*made, context);
+  return made;
+}
+
 Room PiecesOf(const Space& space, std::uint32_t disk) {
   Room room;
   AddPieces(room, space, disk);
   return room;
+}
+
+/// The source as the backup holds it is the service's to tell, but not what ties its items
+/// together: each disk is the one of its strid that a group lists, of that group and that ID (on
+/// the group's copy too), its own pieces lie on it, and a space of one piece is as large as it.
+/// Disks that carry one ID twice keep their IDs and pieces, for the commands' lookups to refuse,
+/// naming both.
+void TieSource(Computer& source) {
+  std::set<std::uint32_t> ids;
+  const bool twins = std::ranges::any_of(source.Disks, [&](const std::shared_ptr<Disk>& disk) {
+    return disk && !ids.insert(disk->ID).second;
+  });
+  for (const auto& group : source.Groups) {
+    for (const auto& member : group ? group->Disks : std::vector<std::shared_ptr<Disk>>()) {
+      if (member)
+        member->GroupID = group->ID;
+    }
+  }
+  for (const auto& disk : source.Disks) {
+    if (!disk)
+      continue;
+    for (const auto& group : source.Groups) {
+      for (const auto& member : group ? group->Disks : std::vector<std::shared_ptr<Disk>>()) {
+        if (member && member->Strid == disk->Strid && member->NtNumber == disk->NtNumber) {
+          disk->ID = twins ? disk->ID : member->ID;
+          disk->GroupID = group->ID;
+        }
+      }
+    }
+    for (const auto& piece : twins ? std::vector<std::shared_ptr<SubDisk>>() : disk->SubDisks) {
+      if (piece)
+        piece->DiskID = disk->ID;
+    }
+  }
+  ForEachSpace(source, [](const SpacePtr& space, const DiskGroup&) {
+    if (space->SubDisks.size() == 1 && space->SubDisks.front())
+      space->Size = space->SubDisks.front()->Size;
+  });
+}
+
+/// A space of the source numbered as one of its groups, with which spaces share one count.
+Text SpaceNumberedAsGroup(const Computer& source) {
+  Text found;
+  ForEachSpace(source, [&](const SpacePtr& space, const DiskGroup&) {
+    for (const auto& group : source.Groups) {
+      if (!found.empty() || !group || group->ID != space->ID)
+        continue;
+      const SubDisk* first = space->SubDisks.empty() ? nullptr : space->SubDisks.front().get();
+      const Text name = space->SpaceVolume
+                            ? Format(Msg::NewViewItemVolume, space->SpaceVolume->Strid, space->ID)
+                            : Format(Msg::NewViewItemFree, space->ID, first ? first->DiskID : 0,
+                                     first ? first->Start : 0);
+      Text disks;
+      for (const auto& member : group->Disks)
+        disks +=
+            (disks.empty() ? u"" : u", ") + Common::Utf8ToUtf16(Decimal(member ? member->ID : 0));
+      found =
+          Format(Msg::NewViewSpaceIdShared, Format(Msg::NewViewItemOfSource, name), space->ID,
+                 Format(Msg::NewViewItemOfSource, Format(Msg::NewViewItemGroup, group->ID, disks)));
+    }
+  });
+  return found;
 }
 
 // The plan's lines.
@@ -1060,6 +1212,33 @@ void RequirePlan(const View& sent, const View& answered, const Expectation& expe
 
 // The kinds of change.
 
+/// Where a context of a mapping names the space of the view sent that it maps onto, its result
+/// is that space's volume, or a new volume inside that free space; what breaks that, if anything.
+Text OffTarget(const View& sent, const Context& context, const Space& placed,
+               const Space* existing) {
+  if (!context.TargetSpaceId || !context.ResultPartitionId)
+    return {};
+  const std::uint32_t result = *context.ResultPartitionId;
+  const Text& strid = placed.SpaceVolume->Strid;
+  const SpacePtr onto = OneSpace(sent.Target.get(), *context.TargetSpaceId);
+  if (!onto || onto->SubDisks.empty() || !onto->SubDisks.front())
+    return Format(Msg::NewViewMappedOntoNothing, result, strid, *context.TargetSpaceId);
+  if (onto->SpaceVolume)
+    return existing && existing->ID == onto->ID
+               ? Text()
+               : Format(Msg::NewViewResultOther, result, strid, onto->ID, onto->SpaceVolume->Strid);
+  if (existing)
+    return Format(Msg::NewViewResultNotNew, result, strid);
+  const SubDisk& room = *onto->SubDisks.front();
+  const SubDisk* piece = placed.SubDisks.size() == 1 ? placed.SubDisks.front().get() : nullptr;
+  const bool inside = onto->SubDisks.size() == 1 && piece && piece->DiskID == room.DiskID &&
+                      piece->Start >= room.Start && piece->Size <= room.Size &&
+                      piece->Start - room.Start <= room.Size - piece->Size;
+  return inside ? Text()
+                : Format(Msg::NewViewResultOutside, result, onto->ID, room.DiskID, room.Start,
+                         room.Start + room.Size);
+}
+
 }  // namespace
 
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
@@ -1113,13 +1292,25 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
     // Its strid, GUID, device path and where it starts are the service's; the rest the source's.
     SpacePtr copy = Copy(copied[i]);
     const Space& answer = *laid[i];
+    // Where the request lets it, the service sizes each copy to the target, but never below the
+    // bytes that it uses; its free bytes and file system follow its size as a resize has them.
+    std::uint64_t resized = 0;
+    for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
+      resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
+    const std::uint64_t used = copy->Size > copy->FreeSpace ? copy->Size - copy->FreeSpace : 0;
+    const bool resizing = change.MayResize && answer.SubDisks.size() == copy->SubDisks.size() &&
+                          resized != copy->Size && resized >= used;
     for (std::size_t p = 0; p < copy->SubDisks.size(); ++p) {
       SubDisk& piece = *copy->SubDisks[p];
       piece.DiskID = change.Target;
-      if (p < answer.SubDisks.size() && answer.SubDisks[p])
+      if (p < answer.SubDisks.size() && answer.SubDisks[p]) {
         piece.Start = answer.SubDisks[p]->Start;
+        piece.Size = resizing ? answer.SubDisks[p]->Size : piece.Size;
+      }
       taken.emplace_back(piece.Start, piece.Start + piece.Size);
     }
+    if (resizing)
+      Resize(*copy, resized);
     copy->ID = IdFor(sent.Target.get(), answer);
     copy->MountStrid = answer.MountStrid;
     if (copy->SpaceVolume && answer.SpaceVolume) {
@@ -1202,10 +1393,11 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
       piece.Start = there->SubDisks.front()->Start;
     if (context.Size) {
       piece.Size = *context.Size;
-      Resize(*revised, *context.Size, there.get());
+      Resize(*revised, *context.Size);
     }
     if (context.FileSystemType)
       GiveFileSystem(*revised, *context.FileSystemType, there.get());
+    GiveAsked(*revised, context);
     LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), PiecesOf(*revised, disk));
     Settle(target, now, disk);
     return expected;
@@ -1257,19 +1449,18 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
       size = *context.Size;
     else if (source && context.Code != CreateCode)
       size = std::min(source->Size, place.Size);
-    made = Made(sent.Target.get(), placed, *asked, start, size);
+    made = context.Code == CreateCode
+               ? Created(*sent.Target, now, *placed, *asked, start, size, context)
+               : Made(sent.Target.get(), placed, *asked, start, size);
   }
-  if (context.FileSystemType)
-    GiveFileSystem(*made, *context.FileSystemType, placed.get());
-  else if (const Text* system = FileSystemOf(source.get()))
-    GiveFileSystem(*made, *system, placed.get());
-  if (context.Code == CreateCode && made->SpaceVolume) {
-    if (context.Label && made->SpaceVolume->VolumeFileSystem)
-      made->SpaceVolume->VolumeFileSystem->Label = *context.Label;
-    if (context.Letter)
-      made->SpaceVolume->Letter = Text(1, static_cast<char16_t>(*context.Letter));
-  } else if (!asked->SpaceVolume && source)
-    HoldLaid(*made, *source, SectorSizeOf(*sent.Target, disk));
+  if (context.Code != CreateCode) {
+    if (context.FileSystemType)
+      GiveFileSystem(*made, *context.FileSystemType, placed.get());
+    else if (const Text* system = FileSystemOf(source.get()))
+      GiveFileSystem(*made, *system, placed.get());
+    if (!asked->SpaceVolume && source)
+      HoldLaid(*made, *source, SectorSizeOf(*sent.Target, disk));
+  }
   const Room taken = PiecesOf(*made, disk);
   if (ReplaceSpace(target, into, made)) {
     LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), taken);
@@ -1316,6 +1507,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const SourceSe
   // from the backup; where it was read from, and with what, are what was sent.
   View& view = *expected.Implied;
   view.Source = Copy(answered.Source);
+  TieSource(*view.Source);
+  if (const Text shared = SpaceNumberedAsGroup(*view.Source); !shared.empty())
+    return Broken(std::move(expected), shared);
   view.CryptoInformation = answered.CryptoInformation;
   view.SourceArchiveUri = change.Backup.SliceUri;
   view.Password = change.Backup.Password;
@@ -1386,6 +1580,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
       const SpacePtr source = from ? OneSpace(sent.Source.get(), *from) : nullptr;
       const Text& strid = placed->SpaceVolume->Strid;
       const SpacePtr existing = VolumeOfStrid(sent.Target.get(), strid);
+      if (const Text off = OffTarget(sent, *context, *placed, existing.get()); !off.empty())
+        return Broken(std::move(expected), off);
       SpacePtr made;
       if (existing) {
         // Mapped over a volume of the target, in its place.

@@ -145,6 +145,16 @@ std::string PlanApply(PlannedView& open, Context& context, std::uint32_t renumbe
                                       NewVolume(context));
   } else if (context.Code == 2) {
     placed = open.Target.MoveVolume(open.Base, target, context.Offset, context.Size);
+    // A revision gives the volume the label, letter and flags that it asks, and keeps the rest.
+    if (context.Label || context.Letter || context.Primary || context.Active) {
+      const std::uint32_t revised = open.Target.IdOf(open.Base, placed);
+      VolumeSpec volume = open.Target.GetVolume(open.Base, revised);
+      volume.Label = context.Label.value_or(volume.Label);
+      volume.Letter = context.Letter ? LetterOf(context) : volume.Letter;
+      volume.Primary = context.Primary.value_or(volume.Primary);
+      volume.Active = context.Active.value_or(volume.Active);
+      placed = open.Target.PutVolume(open.Base, revised, std::move(volume), std::nullopt);
+    }
   } else {
     VolumeSpec volume = context.SourceSpaceId && open.Source
                             ? open.Source->GetVolume(SourceBase, *context.SourceSpaceId)
@@ -205,11 +215,14 @@ std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
     const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
     auto context = std::make_shared<Context>();
     context->SourceSpaceId = id;
-    context->TargetSpaceId = MatchVolume(source, open.Target.Build(open.Base), id);
+    // The space that the volume goes to, as the view sent numbers it, and as the layout that the
+    // volumes mapped before it have changed numbers it now.
+    context->TargetSpaceId = MatchVolume(source, *before.Target, id);
+    const std::uint32_t onto = MatchVolume(source, open.Target.Build(open.Base), id);
     // A volume that the fake cannot lay there, as a dynamic one, is answered without a result.
     try {
-      const DiskLayout::Position placed = open.Target.PutVolume(
-          open.Base, *context->TargetSpaceId, open.Source->GetVolume(SourceBase, id), {});
+      const DiskLayout::Position placed =
+          open.Target.PutVolume(open.Base, onto, open.Source->GetVolume(SourceBase, id), {});
       context->ResultPartitionId = open.Target.IdOf(open.Base + renumbering, placed);
       line += " " + std::to_string(id) + "->" + std::to_string(*context->ResultPartitionId);
     } catch (const Error&) {

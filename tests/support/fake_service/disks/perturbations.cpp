@@ -281,6 +281,14 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind) {
         words, [](const std::string& word) { return word.starts_with("result="); });
     if (result != words.end() && answered.Target)
       facts.Disks.insert(DiskOfSpace(*answered.Target, *NumbersIn(*result).begin()));
+    // A mapping of volumes lays each into the disk of the space that its arrow names.
+    for (const std::string& word : words) {
+      const std::size_t arrow = word.find("->");
+      const std::set<std::uint64_t> to =
+          arrow == word.npos ? std::set<std::uint64_t>() : NumbersIn(word.substr(arrow));
+      if (kind == ChangeKind::AutomapVolumes && !to.empty() && answered.Target)
+        facts.Disks.insert(DiskOfSpace(*answered.Target, static_cast<std::uint32_t>(*to.begin())));
+    }
   }
   if (answered.Source) {
     for (const auto& disk : answered.Source->Disks)
@@ -685,9 +693,10 @@ private:
       return now && *now != 0 && !numbers.contains(*now) && !Known.Named.contains(id);
     }
     // A volume of the source is the backup's, as it holds it; but where it lies ties it to its
-    // disk and its group.
+    // disk and its group, and a space of one piece is as large as it.
     if (place.InSource)
-      return Known.Kind == ChangeKind::Source && field != "GroupID" && field != "Size" &&
+      return Known.Kind == ChangeKind::Source && field != "GroupID" &&
+             (field != "Size" || place.OfSpace->SubDisks.size() != 1) &&
              !field.starts_with("SubDisks");
     // A volume created is numbered on its disk by the service, which also says, where the
     // request leaves it open, whether it is primary, and names its file system for people.
