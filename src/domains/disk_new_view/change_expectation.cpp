@@ -1584,7 +1584,12 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         return Broken(std::move(expected), off);
       SpacePtr made;
       if (existing) {
-        // Mapped over a volume of the target, in its place.
+        // Mapped over a volume of the target, in its place, only where the request allows it: else
+        // the volume is a new one, laid into free room, and what the target holds stays.
+        if (!change.Options.AllowMapToExistingVolumes)
+          return Broken(std::move(expected),
+                        Format(Msg::NewViewMappedOntoExisting, from ? Decimal(*from) : "?", strid,
+                               *context->ResultPartitionId));
         if (existing->SubDisks.empty() || !existing->SubDisks.front())
           continue;
         made = Made(sent.Target.get(), placed, *existing, existing->SubDisks.front()->Start,

@@ -270,6 +270,7 @@ const std::vector<Checkpoint> NoMbrs;
 const std::list<Object> MappedSources{{.ID = 10002u}};
 const std::list<Object> MappedDiskSources{{.ID = 10001u}};
 const VolumesAutomapOptions VolumeOptions{};
+const VolumesAutomapOptions OntoVolumes{.AllowMapToExistingVolumes = true};
 const std::vector<Checkpoint> MappedDisk{{.Contexts = {Mapping(10001, 3, std::nullopt)}}};
 const std::vector<Checkpoint> OntoSrv{{.Contexts = {Mapping(10002, 106, 206)}}};
 /// Onto srv, the result answered a new volume beside it; into the free space, the result srv.
@@ -609,11 +610,18 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       {"volumes mapped",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}), MapData(u""),
        ""},
-      {"volumes mapped onto a volume of the target, in its place",
-       Holding(VolumeAutomapping{MappedSources, VolumeOptions, OntoSrv, NoMbrs}),
+      {"volumes mapped onto a volume of the target, in its place, where that is allowed",
+       Holding(VolumeAutomapping{MappedSources, OntoVolumes, OntoSrv, NoMbrs}),
        answer(Machine(), "AutomapVolumes 10002->206\n",
               [](View& view) { SpaceOf(view, u"srv").ID = 206; }),
        ""},
+      {"volumes mapped onto a volume of the target, where only free room is allowed",
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, OntoSrv, NoMbrs}),
+       answer(Machine(), "AutomapVolumes 10002->206\n",
+              [](View& view) { SpaceOf(view, u"srv").ID = 206; }),
+       "maps space 10002 of the source onto the volume 'srv' that the view sent held, with "
+       "ResultPartitionId 206, where AllowMapToExistingVolumes false implies a new volume in free "
+       "room"},
       {"volumes mapped, the line naming another result",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}),
        [] {
