@@ -1,6 +1,7 @@
 #include "command_shared/parsers/file_arguments.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/common/format.h"
 #include "files/file/native_name.h"
@@ -104,8 +105,10 @@ bool IsCurrentForm(const Xml::Node& root) {
 
 std::vector<std::vector<std::u16string>> LoadCommandLines(i_file& file) {
   std::vector<std::vector<std::u16string>> commands;
-  for (const auto& [number, text] : ReadNumberedLines(file)) {
-    if (std::vector<std::u16string> arguments = Utils::SplitArguments(text, number);
+  for (auto& [number, text] : ReadNumberedLines(file)) {
+    // Each text is let go once it is split, so that a long line is held twice at most.
+    if (std::vector<std::u16string> arguments =
+            Utils::SplitArguments(std::exchange(text, {}), number);
         !arguments.empty())
       commands.push_back(std::move(arguments));
   }
@@ -114,8 +117,9 @@ std::vector<std::vector<std::u16string>> LoadCommandLines(i_file& file) {
 
 std::vector<std::u16string> LoadTextFileArguments(i_file& file) {
   std::vector<std::u16string> tokens;
-  for (const auto& [number, text] : ReadNumberedLines(file)) {
-    std::ranges::move(Utils::SplitArguments(text, number), std::back_inserter(tokens));
+  for (auto& [number, text] : ReadNumberedLines(file)) {
+    std::ranges::move(Utils::SplitArguments(std::exchange(text, {}), number),
+                      std::back_inserter(tokens));
     if (tokens.size() > MaxArguments)
       throw Error(Code::InvalidFormat, Format(Msg::FileArgumentsTooMany, MaxArguments, number));
   }
