@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/common/format.h"
@@ -221,9 +222,14 @@ WrittenValue ReadWrittenValue(std::u16string_view text, ArgumentForm form) {
   else
     ReadArgumentValue<true>(text, value);
   if (form != ArgumentForm::CommandLine) {
+    // A member that is the whole text is the same once expanded: it is copied, not expanded, so
+    // that a long expansion is not grown twice at once.
+    const bool isWhole = value.Members.size() == 1 && value.Members.front() == value.Text;
     // Only now, once the value is parted: what a variable holds is text, and parts nothing.
     ExpandEnvironmentVariablesIn(value.Text);
-    for (std::u16string& member : value.Members)
+    if (isWhole)
+      value.Members.front() = value.Text;
+    for (std::u16string& member : isWhole ? std::span<std::u16string>() : value.Members)
       ExpandEnvironmentVariablesIn(member);
   }
   return value;
