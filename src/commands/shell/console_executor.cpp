@@ -24,12 +24,12 @@ void RunConsole(ExecutionContext& context) {
 
   while (true) {
     output->Write(Prompt);
-    const std::optional<std::u16string> line = input->ReadLine();
+    std::optional<std::u16string> line = input->ReadLine();
     if (line && history)
       history->Append(*line);
     if (!line || IsExitWord(*line))
       return;
-    ReportIfFailed(RunTypedCommandText(*line, context), *errors);
+    ReportIfFailed(RunTypedCommandText(std::move(*line), context), *errors);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "framework/options/option_consumer_base.h"
@@ -9,6 +11,9 @@
 namespace CommandLine {
 
 [[noreturn]] void ThrowNullOptional();
+
+/// The text as it is: what a TextOption keeps.
+std::u16string KeepOptionText(std::u16string_view text);
 
 /// The value that an option or a lookup gave, or ThrowNullOptional.
 template <typename T>
@@ -60,7 +65,20 @@ public:
 
 private:
   ValueShape GetShape() const override { return ValueShape::Text; }
-  T Read(const CommandOption& option) const override { return Convert(option.GetValue()); }
+  static constexpr bool KeepsText() {
+    if constexpr (std::is_same_v<T, std::u16string>)
+      return Convert == &KeepOptionText;
+    else
+      return false;
+  }
+
+  T Read(const CommandOption& option) const override {
+    // A text is kept as the option gives it, not copied once more.
+    if constexpr (KeepsText())
+      return option.GetValue();
+    else
+      return Convert(option.GetValue());
+  }
 };
 
 /// Whether a list may name one thing twice.
@@ -101,8 +119,6 @@ private:
 
   const Repeats Repetition;
 };
-
-std::u16string KeepOptionText(std::u16string_view text);
 
 using TextOption = ValueOption<std::u16string, KeepOptionText>;
 using TextListOption = ListOption<std::u16string, KeepOptionText>;
