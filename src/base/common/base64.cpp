@@ -76,11 +76,45 @@ Char* PutDigits(Char* out, std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   return out;
 }
 
+/// The two digits of each twelve bits, the first in the low byte: half a group at one look, for
+/// requests that carry hundreds of kilobytes.
+constexpr unsigned PairBits = 2 * DigitBits;
+constexpr auto DigitPairs = [] {
+  std::array<std::uint16_t, 1U << PairBits> pairs{};
+  for (std::size_t bits = 0; bits < pairs.size(); ++bits)
+    pairs[bits] =
+        static_cast<std::uint16_t>(static_cast<unsigned char>(Alphabet[bits >> DigitBits]) |
+                                   static_cast<unsigned char>(Alphabet[bits & MaxDigit]) << 8);
+  return pairs;
+}();
+
+template <class Char>
+Char* PutPair(Char* out, std::uint32_t bits) {
+  const std::uint16_t pair = DigitPairs[bits];
+  if constexpr (sizeof(Char) == 1 && std::endian::native == std::endian::little) {
+    std::memcpy(out, &pair, sizeof pair);
+  } else {
+    out[0] = static_cast<Char>(pair & 0xFF);
+    out[1] = static_cast<Char>(pair >> 8);
+  }
+  return out + 2;
+}
+
 template <class Char>
 void Encode(std::basic_string<Char>& output, std::span<const std::uint8_t> bytes) {
   const std::size_t start = output.size();
   output.resize(start + (bytes.size() + GroupBytes - 1) / GroupBytes * GroupDigits);
   Char* out = output.data() + start;
+  // Four bytes are read at once, of which the first three make a group.
+  constexpr unsigned ReadBits = 32;
+  for (; bytes.size() > GroupBytes; bytes = bytes.subspan(GroupBytes)) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes.data(), sizeof word);
+    if constexpr (std::endian::native == std::endian::little)
+      word = __builtin_bswap32(word);
+    const std::uint32_t group = word >> (ReadBits - GroupBytes * 8);
+    out = PutPair(PutPair(out, group >> PairBits), group & ((1U << PairBits) - 1));
+  }
   for (; bytes.size() >= GroupBytes; bytes = bytes.subspan(GroupBytes))
     out = PutDigits(out, bytes[0], bytes[1], bytes[2]);
   if (bytes.empty())
