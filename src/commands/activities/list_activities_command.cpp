@@ -2,8 +2,8 @@
 #include <span>
 #include <vector>
 
-#include "base/common/format.h"
 #include "base/common/guid.h"
+#include "base/common/guid_text.h"
 #include "base/common/strict_conversion.h"
 #include "command_shared/listing/query_filter.h"
 #include "command_shared/listing/report_listing.h"
@@ -46,10 +46,18 @@ constexpr std::size_t GuidFilter = 1;
 constexpr ReportKey<ActivityView, Common::Guid> ActivityById{Activity::IDKey(), &ActivityView::ID,
                                                              Msg::ActivityWord, Msg::IdWord};
 
+/// "'<name>' (<id>)". Made for each row of a listing held to its ids: written into memory taken
+/// once.
 std::u16string DescribeActivity(const Por::Unit& row) {
   const ActivityView activity(row);
-  return Common::Format(u"'{0}' ({1})", activity.Name().value_or(u""),
-                        Common::GuidToText(activity.ID().value_or(Common::Guid{})));
+  const std::u16string_view name = activity.Name().value_or(u"");
+  constexpr std::size_t GuidLength = 36;
+  std::u16string text;
+  text.reserve(name.size() + GuidLength + 5);
+  text.append(u"'").append(name).append(u"' (");
+  Common::AppendGuidText(text, activity.ID().value_or(Common::Guid{}));
+  text.append(u")");
+  return text;
 }
 
 struct ListActivitiesOptions {
