@@ -1,6 +1,9 @@
 #include "base/common/address_password.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/common/characters.h"
 
@@ -37,15 +40,31 @@ bool IsLogon(std::u16string_view user, std::u16string_view host) {
   return !isDrive;
 }
 
+/// Whether the text holds an '@'. Most hold none, and some are a hundred kilobytes of ids: they
+/// are looked through eight units at a time.
+bool HoldsAt(std::u16string_view text) {
+  std::size_t next = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t Lane = sizeof(__m128i) / sizeof(char16_t);
+  const __m128i at = _mm_set1_epi16(u'@');
+  for (; next + Lane <= text.size(); next += Lane) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + next));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, at)) != 0)
+      return true;
+  }
+#endif
+  return text.find(u'@', next) != NotFound;
+}
+
 }  // namespace
 
 std::u16string MaskAddressPassword(std::u16string_view text) {
   // An address that was taken for a path has lost its second slash.
   constexpr std::u16string_view SchemeEnd = u":/";
   std::u16string masked(text);
-  const std::size_t end = text.rfind(u'@');
-  if (end == NotFound)
+  if (!HoldsAt(text))
     return masked;
+  const std::size_t end = text.rfind(u'@');
   bool isUrl = false;
   for (std::size_t scheme = text.find(SchemeEnd); scheme < end;
        scheme = text.find(SchemeEnd, scheme + 1)) {

@@ -105,9 +105,15 @@ std::optional<std::string> ToNativeName(std::u16string_view name) {
 }
 
 std::u16string FromNativeName(std::string_view name) {
+  // Most of what is typed is ASCII, which reads alike in every code page. It is told and widened
+  // by loops without an early end, which the compiler makes vector ones: an argument may hold a
+  // hundred kilobytes of ids.
+  unsigned bits = 0;
+  for (const char byte : name)
+    bits |= static_cast<unsigned char>(byte);
   std::u16string escaped(name.size(), u'\0');
   std::ranges::transform(name, escaped.begin(), Escape);
-  if (std::ranges::all_of(escaped, [](char16_t unit) { return unit < FirstNonAscii; }))
+  if (bits < FirstNonAscii)
     return escaped;
 
   // A name that really holds one of the escape characters would not find its way back.
