@@ -100,12 +100,13 @@ Common::Guid StrictGuid(std::u16string_view text) {
   return Common::ToGuid(text);
 }
 
-/// The text of a GUID in lower case, from that in upper case.
+/// The text of a GUID in lower case, from that in upper case: the bit of lower case is already set
+/// in the figures and the dashes, and so it is set in every unit.
 std::u16string LowerCase(std::u16string text) {
-  for (char16_t& letter : text) {
-    if (letter >= u'A' && letter <= u'F')
-      letter = static_cast<char16_t>(letter - u'A' + u'a');
-  }
+  constexpr char16_t LowerCaseBit = 0x20;
+  static_assert((u'0' & LowerCaseBit) && (u'9' & LowerCaseBit) && (u'-' & LowerCaseBit));
+  for (char16_t& unit : text)
+    unit |= LowerCaseBit;
   return text;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/options/option_consumer_base.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "base/common/format.h"
@@ -18,10 +19,12 @@ using Common::Error;
 class WrittenOption final : public CommandOption {
 public:
   WrittenOption(const CommandOption& option, ValueShape shape, IfEmpty empty) : Option(option) {
-    const std::vector<WrittenValue> written = option.GetWritten();
-    for (const WrittenValue& value : written) {
+    // Moved rather than copied: an option may be written with thousands of members.
+    std::vector<WrittenValue> written = option.GetWritten();
+    for (WrittenValue& value : written) {
       Text.append(Text.empty() ? u"" : u",").append(value.Text);
-      Members.insert(Members.end(), value.Members.begin(), value.Members.end());
+      Members.insert(Members.end(), std::make_move_iterator(value.Members.begin()),
+                     std::make_move_iterator(value.Members.end()));
     }
     if (std::ranges::all_of(Members, IsBlank)) {
       if (empty == IfEmpty::Refuse)
