@@ -104,7 +104,7 @@ Common::Guid StrictGuid(std::u16string_view text) {
 /// in the figures and the dashes, and so it is set in every unit.
 std::u16string LowerCase(std::u16string text) {
   constexpr char16_t LowerCaseBit = 0x20;
-  static_assert((u'0' & LowerCaseBit) && (u'9' & LowerCaseBit) && (u'-' & LowerCaseBit));
+  static_assert((u'0' & u'9' & u'-' & LowerCaseBit) == LowerCaseBit);
   for (char16_t& unit : text)
     unit |= LowerCaseBit;
   return text;
