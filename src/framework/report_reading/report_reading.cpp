@@ -149,9 +149,14 @@ public:
       Restriction& restriction = Restrictions.emplace_back(Restriction{.Of = held});
       if (held.OnePerValue)
         restriction.First.resize(ValueCount(held));
-      // GUIDs read once need neither texts nor an index of their own.
-      if (held.Guids)
+      // GUIDs read once need no index of their own, and texts only where they are few.
+      if (held.Guids) {
+        if (held.Guids->size() <= FewValues) {
+          for (const Common::Guid& guid : held.Guids->InOrder())
+            restriction.FewTexts.push_back(Common::GuidToText(guid));
+        }
         continue;
+      }
       for (std::size_t index = 0; index < held.Values.size(); ++index)
         restriction.Index.emplace(held.Values[index], index);
       ReadGuids(restriction);
@@ -183,6 +188,8 @@ private:
     const Held& Of;
     /// Each value's place among the values.
     std::unordered_map<std::u16string_view, std::size_t> Index = {};
+    /// Of a few GUIDs read once, their texts, in their order.
+    std::vector<std::u16string> FewTexts = {};
     /// Where the key is read as a GUID and every value is one: each value's GUID and place,
     /// in the order of the GUIDs.
     std::vector<std::pair<Common::Guid, std::size_t>> Guids = {};
@@ -218,8 +225,15 @@ private:
       const Asked& key = restriction.Of.Key;
       std::optional<Common::Guid> guid;
       if (key.IdOf) {
-        if (const std::optional<std::u16string_view> id = key.IdOf(row))
-          guid = ItemGuidOf(*id);
+        const std::optional<std::u16string_view> id = key.IdOf(row);
+        if (!id)
+          return std::nullopt;
+        // As below: of a few, the text that the service mostly writes tells which.
+        for (std::size_t index = 0; index < restriction.FewTexts.size(); ++index) {
+          if (SameUnits(*id, restriction.FewTexts[index]))
+            return index;
+        }
+        guid = ItemGuidOf(*id);
       } else {
         guid = key.GuidOf(row);
       }
