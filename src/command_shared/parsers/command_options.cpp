@@ -53,12 +53,18 @@ public:
   /// Appends the values of `text`, read by ReadWrittenValue, and keeps the text as it was written,
   /// for the option's consumer to read as its kind says.
   void ExtractOptionValues(std::u16string_view text) {
-    const WrittenValue value = ReadValue(text);
+    WrittenValue value = ReadValue(text);
     Count.Add(std::max<std::size_t>(value.Members.size(), 1));
-    for (std::u16string_view member : value.Members) {
-      member = Utils::TrimLeadingAnyOf(member, ValueSeparator);
-      if (!member.empty())
-        ValuesOf(Option).emplace_back(std::u16string(member));
+    // Moved where nothing is trimmed: an option may be written with thousands of members.
+    Por::Array& values = ValuesOf(Option);
+    for (std::u16string& member : value.Members) {
+      const std::u16string_view kept = Utils::TrimLeadingAnyOf(member, ValueSeparator);
+      if (kept.empty())
+        continue;
+      if (kept.size() == member.size())
+        values.emplace_back(std::move(member));
+      else
+        values.emplace_back(std::u16string(kept));
     }
     if (!First)
       First = std::u16string(text);
