@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "framework/options/option_consumer_base.h"
@@ -63,6 +65,8 @@ private:
   T Read(const CommandOption& option) const override { return Convert(option.GetValue()); }
 };
 
+std::u16string KeepOptionText(std::u16string_view text);
+
 /// Whether a list may name one thing twice.
 enum class Repeats {
   /// No: it names items to act on, each once.
@@ -93,16 +97,21 @@ private:
   }
 
   std::vector<T> Read(const CommandOption& option) const override {
+    std::vector<std::u16string> texts = option.GetValues();
+    // Texts kept as written are the values themselves: thousands of ids are not copied again.
+    if constexpr (std::is_same_v<T, std::u16string>) {
+      if constexpr (Convert == &KeepOptionText)
+        return texts;
+    }
     std::vector<T> values;
-    for (const std::u16string& text : option.GetValues())
+    values.reserve(texts.size());
+    for (const std::u16string& text : texts)
       values.push_back(Convert(text));
     return values;
   }
 
   const Repeats Repetition;
 };
-
-std::u16string KeepOptionText(std::u16string_view text);
 
 using TextOption = ValueOption<std::u16string, KeepOptionText>;
 using TextListOption = ListOption<std::u16string, KeepOptionText>;
