@@ -1,11 +1,9 @@
 #include "base/common/address_password.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/common/characters.h"
+#include "base/common/unit_search.h"
 
 namespace Common {
 namespace {
@@ -40,29 +38,14 @@ bool IsLogon(std::u16string_view user, std::u16string_view host) {
   return !isDrive;
 }
 
-/// Whether the text holds an '@'. Most hold none, and some are a hundred kilobytes of ids: they
-/// are looked through eight units at a time.
-bool HoldsAt(std::u16string_view text) {
-  std::size_t next = 0;
-#if defined(__SSE2__)
-  constexpr std::size_t Lane = sizeof(__m128i) / sizeof(char16_t);
-  const __m128i at = _mm_set1_epi16(u'@');
-  for (; next + Lane <= text.size(); next += Lane) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + next));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, at)) != 0)
-      return true;
-  }
-#endif
-  return text.find(u'@', next) != NotFound;
-}
-
 }  // namespace
 
 std::u16string MaskAddressPassword(std::u16string_view text) {
   // An address that was taken for a path has lost its second slash.
   constexpr std::u16string_view SchemeEnd = u":/";
   std::u16string masked(text);
-  if (!HoldsAt(text))
+  // Most texts hold no '@', and some are a hundred kilobytes of ids.
+  if (FindUnit(text, u'@') == NotFound)
     return masked;
   const std::size_t end = text.rfind(u'@');
   bool isUrl = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/common/format.h"
+#include "base/common/unit_search.h"
 #include "files/file/native_name.h"
 #include "framework/utils/error_codes.h"
 #include "messages/command_utils.h"
@@ -83,17 +84,19 @@ bool IsQuotedMember(std::u16string_view text, std::size_t closing) {
 /// quotes, as a single text reads it.
 WrittenValue ReadArgumentValue(std::u16string_view text) {
   WrittenValue value;
-  const bool isQuoted =
-      text.size() >= 2 && text.front() == Quote && text.find(Quote, 1) == text.size() - 1;
+  // Searched for eight units at a time: a value may be a hundred kilobytes of ids.
+  const bool isQuoted = text.size() >= 2 && text.front() == Quote &&
+                        Common::FindUnit(text, Quote, 1) == text.size() - 1;
   value.Text = isQuoted ? text.substr(1, text.size() - 2) : text;
   for (std::size_t position = 0; position < text.size();) {
     RequireRoomForMember(value);
-    const std::size_t closing = text[position] == Quote ? text.find(Quote, position + 1) : NotFound;
+    const std::size_t closing =
+        text[position] == Quote ? Common::FindUnit(text, Quote, position + 1) : NotFound;
     if (IsQuotedMember(text, closing)) {
       value.Members.emplace_back(text.substr(position + 1, closing - position - 1));
       position = closing + 1;
     } else {
-      const std::size_t end = std::min(text.find(Separator, position), text.size());
+      const std::size_t end = std::min(Common::FindUnit(text, Separator, position), text.size());
       value.Members.emplace_back(text.substr(position, end - position));
       position = end;
     }
