@@ -216,8 +216,15 @@ std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line,
   return arguments;
 }
 
+static_assert(std::ranges::none_of(Blanks,
+                                   [](char16_t unit) { return unit > u' ' && unit < 0x7F; }));
+
 bool IsBlank(std::u16string_view text) {
-  return std::ranges::all_of(text, [](char16_t unit) { return Blanks.find(unit) != Blanks.npos; });
+  // Every blank is a control, the space or beyond ASCII: the rest of ASCII is told at once, for
+  // each member of a list of thousands is looked at.
+  return std::ranges::all_of(text, [](char16_t unit) {
+    return (unit <= u' ' || unit >= 0x7F) && Blanks.find(unit) != Blanks.npos;
+  });
 }
 
 std::u16string ExpandEnvironmentVariables(std::u16string_view text) {
