@@ -11,14 +11,14 @@ namespace CommandLine {
 
 class ParsedOptions::Option final : public CommandOption {
 public:
-  explicit Option(Por::Unit written) : Written(std::move(written)) {}
+  explicit Option(const Por::Unit& written) : Written(&written) {}
 
   bool Matches(std::string_view name, std::string_view alias) const override {
-    return MatchesOption(Written, name, alias);
+    return MatchesOption(*Written, name, alias);
   }
 
   std::u16string GetSpelling() const override {
-    return Written.HasProperty(CommandTree::MayBeSecret) ? u"*" : GetOptionSpelling(Written);
+    return Written->HasProperty(CommandTree::MayBeSecret) ? u"*" : GetOptionSpelling(*Written);
   }
 
   std::u16string GetValue() const override {
@@ -29,19 +29,19 @@ public:
   }
 
   std::vector<std::u16string> GetValues() const override {
-    return Por::GetArrayValues<std::u16string>(Written.At(CommandTree::Values));
+    return Por::GetArrayValues<std::u16string>(Written->At(CommandTree::Values));
   }
 
   std::vector<WrittenValue> GetWritten() const override {
     std::vector<WrittenValue> written;
-    if (!Written.HasProperty(CommandTree::Written)) {
+    if (!Written->HasProperty(CommandTree::Written)) {
       // Made by the parser itself, as the topic of help: nothing was dropped or quoted.
       if (const std::u16string text = GetValue(); !text.empty())
         written.push_back(ReadWrittenValue(text, ArgumentForm::CommandLine));
       return written;
     }
     for (const std::u16string& text :
-         Por::GetArrayValues<std::u16string>(Written.At(CommandTree::Written)))
+         Por::GetArrayValues<std::u16string>(Written->At(CommandTree::Written)))
       written.push_back(ReadWrittenValue(text, GetForm()));
     return written;
   }
@@ -51,19 +51,31 @@ public:
 
 private:
   ArgumentForm GetForm() const {
-    const Por::Unit* form = Written.Find(CommandTree::Form);
+    const Por::Unit* form = Written->Find(CommandTree::Form);
     if (!form)
       return ArgumentForm::CommandLine;
     return form->As<std::u16string>() == u"Line" ? ArgumentForm::Line : ArgumentForm::Document;
   }
 
-  Por::Unit Written;
+  const Por::Unit* Written;
   bool Used = false;
 };
 
 ParsedOptions::ParsedOptions(const Por::Unit& command) {
-  for (Por::Unit& option : command.GetOr<Por::Array>(CommandTree::Options))
-    Options.emplace_back(std::move(option));
+  Read(command);
+}
+
+ParsedOptions::ParsedOptions(Por::Unit&& command)
+  : Kept(std::make_unique<const Por::Unit>(std::move(command))) {
+  Read(*Kept);
+}
+
+void ParsedOptions::Read(const Por::Unit& command) {
+  const Por::Unit* options = command.Find(CommandTree::Options);
+  if (!options || !options->IsArray())
+    return;
+  for (const Por::Unit& option : options->As<Por::Array>())
+    Options.emplace_back(option);
 }
 
 ParsedOptions::~ParsedOptions() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "framework/host_api/option_source.h"
@@ -13,8 +14,12 @@ namespace CommandLine {
 /// The options of one parsed command line, and which of them have been taken.
 class ParsedOptions final : public OptionSource {
 public:
-  /// Keeps its own copy of the options of the command tree.
+  /// Reads the options where they lie in the command tree, which must outlive this object: one
+  /// option may hold thousands of values, which are not copied.
   explicit ParsedOptions(const Por::Unit& command);
+  /// The same, keeping the tree.
+  explicit ParsedOptions(Por::Unit&& command);
+  ParsedOptions(const Por::Unit&& command) = delete;
   ~ParsedOptions();
 
   /// To be called once the general options have been taken, and before the command takes its own.
@@ -29,6 +34,9 @@ public:
 private:
   class Option;
 
+  void Read(const Por::Unit& command);
+
+  std::unique_ptr<const Por::Unit> Kept;
   std::vector<Option> Options;
   const EnvironmentOptions* Environment = nullptr;
 };
