@@ -37,7 +37,8 @@ public:
     }
     for (const WrittenValue& value : written.size() == 1 ? std::span<WrittenValue>() : written) {
       Text.append(Text.empty() ? u"" : u",").append(value.Text);
-      Members.insert(Members.end(), value.Members.begin(), value.Members.end());
+      Members.insert(Members.end(), std::make_move_iterator(value.Members.begin()),
+                     std::make_move_iterator(value.Members.end()));
     }
     if (std::ranges::all_of(Members, IsBlank)) {
       if (empty == IfEmpty::Refuse)

@@ -81,6 +81,8 @@ private:
   }
 };
 
+std::u16string KeepOptionText(std::u16string_view text);
+
 /// Whether a list may name one thing twice.
 enum class Repeats {
   /// No: it names items to act on, each once.
@@ -111,8 +113,15 @@ private:
   }
 
   std::vector<T> Read(const CommandOption& option) const override {
+    std::vector<std::u16string> texts = option.GetValues();
+    // Texts kept as written are the values themselves: thousands of ids are not copied again.
+    if constexpr (std::is_same_v<T, std::u16string>) {
+      if constexpr (Convert == &KeepOptionText)
+        return texts;
+    }
     std::vector<T> values;
-    for (const std::u16string& text : option.GetValues())
+    values.reserve(texts.size());
+    for (const std::u16string& text : texts)
       values.push_back(Convert(text));
     return values;
   }

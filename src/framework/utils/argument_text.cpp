@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/common/format.h"
+#include "base/common/unit_search.h"
 #include "files/file/native_name.h"
 #include "framework/utils/error_codes.h"
 #include "messages/command_utils.h"
@@ -111,7 +112,7 @@ template <bool Build>
 std::size_t ReadArgumentValue(std::u16string_view text, WrittenValue& value) {
   if constexpr (Build) {
     const bool isQuoted =
-        text.size() >= 2 && text.front() == Quote && text.find(Quote, 1) == text.size() - 1;
+        text.size() >= 2 && text.front() == Quote && Common::FindUnit(text, Quote, 1) == text.size() - 1;
     value.Text = isQuoted ? text.substr(1, text.size() - 2) : text;
   }
   std::size_t count = 0;
@@ -121,12 +122,12 @@ std::size_t ReadArgumentValue(std::u16string_view text, WrittenValue& value) {
       value.Members.emplace_back(member);
   };
   for (std::size_t position = 0; position < text.size();) {
-    const std::size_t closing = text[position] == Quote ? text.find(Quote, position + 1) : NotFound;
+    const std::size_t closing = text[position] == Quote ? Common::FindUnit(text, Quote, position + 1) : NotFound;
     if (IsQuotedMember(text, closing)) {
       add(text.substr(position + 1, closing - position - 1));
       position = closing + 1;
     } else {
-      const std::size_t end = std::min(text.find(Separator, position), text.size());
+      const std::size_t end = std::min(Common::FindUnit(text, Separator, position), text.size());
       add(text.substr(position, end - position));
       position = end;
     }
@@ -268,8 +269,15 @@ std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line,
   return arguments;
 }
 
+static_assert(std::ranges::none_of(Blanks,
+                                   [](char16_t unit) { return unit > u' ' && unit < 0x7F; }));
+
 bool IsBlank(std::u16string_view text) {
-  return std::ranges::all_of(text, [](char16_t unit) { return Blanks.find(unit) != Blanks.npos; });
+  // Every blank is a control, the space or beyond ASCII: the rest of ASCII is told at once, for
+  // each member of a list of thousands is looked at.
+  return std::ranges::all_of(text, [](char16_t unit) {
+    return (unit <= u' ' || unit >= 0x7F) && Blanks.find(unit) != Blanks.npos;
+  });
 }
 
 std::u16string ExpandEnvironmentVariables(std::u16string_view text) {
