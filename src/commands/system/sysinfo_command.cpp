@@ -26,7 +26,7 @@ using SysinfoManagement::SysinfoManager::CollectSysinfo;
 bool CollectsInOneCall(RemoteAccess& target) {
   const std::shared_ptr<Binding::AccessPoint> service = target.GetAccessPoint();
   try {
-    service->GetInterfaceVersion(CollectSysinfo.Descriptor.ComponentId);
+    service->GetInterfaceVersion(CollectSysinfo.Descriptor().ComponentId);
     return true;
   } catch (const Error&) {
     return false;

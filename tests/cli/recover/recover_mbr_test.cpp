@@ -142,7 +142,7 @@ TEST_F(RecoverMbr, FailsWithTheDiskManagersRefusal) {
 
   // A change that is answered without the view.
   ServeDiskBackups(Service, Model);
-  const std::string reply = SetRestoreBackupOptions.Descriptor.ReplyElement();
+  const std::string reply = SetRestoreBackupOptions.Descriptor().ReplyElement();
   Service.HandlePackets(SetRestoreBackupOptions, [reply](Fake::Call&) {
     return "<XML_SERIALIZER><" + reply + "><result>AQ==</result></" + reply + "></XML_SERIALIZER>";
   });
