@@ -86,10 +86,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry SysInfoExecutor =
-    ExecutorOf<SysInfoCommand>({.Name = "SysInfoExecutor",
-                                .Words = {"sysinfo"},
-                                .Description = Msg::SysInfoDescription,
-                                .Parameters = Msg::SysInfoParameters});
+constexpr ExecutorEntry SysInfoExecutor = ExecutorOf<SysInfoCommand, [] {
+  return ExecutorInfo{.Name = "SysInfoExecutor",
+                      .Words = {"sysinfo"},
+                      .Description = Msg::SysInfoDescription,
+                      .Parameters = Msg::SysInfoParameters};
+}>();
 
 }  // namespace CommandLine
