@@ -119,11 +119,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListActivitiesExecutor =
-    ExecutorOf<ListActivitiesCommand>({.Name = "ListActivitiesExecutor",
-                                       .Words = {"list", "activities"},
-                                       .Description = Msg::ListActivitiesDescription,
-                                       .Parameters = Msg::ListActivitiesParameters,
-                                       .Unlisted = "filter_resource"});
+constexpr ExecutorEntry ListActivitiesExecutor = ExecutorOf<ListActivitiesCommand, [] {
+  return ExecutorInfo{.Name = "ListActivitiesExecutor",
+                      .Words = {"list", "activities"},
+                      .Description = Msg::ListActivitiesDescription,
+                      .Parameters = Msg::ListActivitiesParameters,
+                      .Unlisted = "filter_resource"};
+}>();
 
 }  // namespace CommandLine

@@ -83,10 +83,12 @@ void RunFromXml(ExecutionContext& context) {
 
 }  // namespace
 
-constexpr ExecutorEntry RunBatchExecutor = MakeExecutorEntry(
-    {.Name = "KLT5RunBatchExecutor", .Words = {"run", "batch"}, .Hidden = true}, RunBatch);
+constexpr ExecutorEntry RunBatchExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "KLT5RunBatchExecutor", .Words = {"run", "batch"}, .Hidden = true};
+}>(RunBatch);
 
-constexpr ExecutorEntry RunFromXmlExecutor = MakeExecutorEntry(
-    {.Name = "XmlConsoleExecutor", .Words = {"run", "from_xml"}, .Hidden = true}, RunFromXml);
+constexpr ExecutorEntry RunFromXmlExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "XmlConsoleExecutor", .Words = {"run", "from_xml"}, .Hidden = true};
+}>(RunFromXml);
 
 }  // namespace CommandLine

@@ -35,7 +35,8 @@ void RunConsole(ExecutionContext& context) {
 
 }  // namespace
 
-constexpr ExecutorEntry ConsoleExecutor = MakeExecutorEntry(
-    {.Name = "KLT5ConsoleExecutor", .Words = {"console"}, .Hidden = true}, RunConsole);
+constexpr ExecutorEntry ConsoleExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "KLT5ConsoleExecutor", .Words = {"console"}, .Hidden = true};
+}>(RunConsole);
 
 }  // namespace CommandLine

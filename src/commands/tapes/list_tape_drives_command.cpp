@@ -131,10 +131,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapeDrivesExecutor =
-    ExecutorOf<ListTapeDrivesCommand>({.Name = "ListTapeDrivesExecutor",
-                                       .Words = {"list", "tape_drives"},
-                                       .Description = Msg::ListTapeDrivesDescription,
-                                       .Parameters = Msg::ListTapeDrivesParameters});
+constexpr ExecutorEntry ListTapeDrivesExecutor = ExecutorOf<ListTapeDrivesCommand, [] {
+  return ExecutorInfo{.Name = "ListTapeDrivesExecutor",
+                      .Words = {"list", "tape_drives"},
+                      .Description = Msg::ListTapeDrivesDescription,
+                      .Parameters = Msg::ListTapeDrivesParameters};
+}>();
 
 }  // namespace CommandLine

@@ -114,10 +114,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapeLibrariesExecutor =
-    ExecutorOf<ListTapeLibrariesCommand>({.Name = "ListTapeLibrariesExecutor",
-                                          .Words = {"list", "tape_libraries"},
-                                          .Description = Msg::ListTapeLibrariesDescription,
-                                          .Parameters = Msg::ListTapeLibrariesParameters});
+constexpr ExecutorEntry ListTapeLibrariesExecutor = ExecutorOf<ListTapeLibrariesCommand, [] {
+  return ExecutorInfo{.Name = "ListTapeLibrariesExecutor",
+                      .Words = {"list", "tape_libraries"},
+                      .Description = Msg::ListTapeLibrariesDescription,
+                      .Parameters = Msg::ListTapeLibrariesParameters};
+}>();
 
 }  // namespace CommandLine

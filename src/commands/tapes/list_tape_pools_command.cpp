@@ -77,10 +77,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapePoolsExecutor =
-    ExecutorOf<ListTapePoolsCommand>({.Name = "ListTapePoolsExecutor",
-                                      .Words = {"list", "tape_pools"},
-                                      .Description = Msg::ListTapePoolsDescription,
-                                      .Parameters = Msg::ListTapePoolsParameters});
+constexpr ExecutorEntry ListTapePoolsExecutor = ExecutorOf<ListTapePoolsCommand, [] {
+  return ExecutorInfo{.Name = "ListTapePoolsExecutor",
+                      .Words = {"list", "tape_pools"},
+                      .Description = Msg::ListTapePoolsDescription,
+                      .Parameters = Msg::ListTapePoolsParameters};
+}>();
 
 }  // namespace CommandLine

@@ -101,10 +101,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapeSlotsExecutor =
-    ExecutorOf<ListTapeSlotsCommand>({.Name = "ListTapeSlotsExecutor",
-                                      .Words = {"list", "tape_slots"},
-                                      .Description = Msg::ListTapeSlotsDescription,
-                                      .Parameters = Msg::ListTapeSlotsParameters});
+constexpr ExecutorEntry ListTapeSlotsExecutor = ExecutorOf<ListTapeSlotsCommand, [] {
+  return ExecutorInfo{.Name = "ListTapeSlotsExecutor",
+                      .Words = {"list", "tape_slots"},
+                      .Description = Msg::ListTapeSlotsDescription,
+                      .Parameters = Msg::ListTapeSlotsParameters};
+}>();
 
 }  // namespace CommandLine

@@ -98,10 +98,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapesExecutor =
-    ExecutorOf<ListTapesCommand>({.Name = "ListTapesExecutor",
-                                  .Words = {"list", "tapes"},
-                                  .Description = Msg::ListTapesDescription,
-                                  .Parameters = Msg::ListTapesParameters});
+constexpr ExecutorEntry ListTapesExecutor = ExecutorOf<ListTapesCommand, [] {
+  return ExecutorInfo{.Name = "ListTapesExecutor",
+                      .Words = {"list", "tapes"},
+                      .Description = Msg::ListTapesDescription,
+                      .Parameters = Msg::ListTapesParameters};
+}>();
 
 }  // namespace CommandLine
