@@ -59,6 +59,10 @@ class Sizes:
     # System reports for sysinfo, in MiB.
     report_mib: int = 256
     small_report_mib: int = 1
+    # A line of a batch, in bytes: one just under the bound of a line and of its file, and one of a
+    # size that a person writes.
+    long_line: int = 4 * 2**20 - 64
+    short_line: int = 4000
 
 
 MEASURED = Sizes()
@@ -68,7 +72,8 @@ SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_f
               machines=1000, more_machines=2000, many_machines=3000, hostile_rows=1000, few_hostile_rows=100,
               filtered=1000, few_filtered=100, held_ids=100, plans=10, few_plans=5, wide_cell=10_000,
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
-              plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1)
+              plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1,
+              long_line=100_000, short_line=4000)
 # How the rows of prepared_replies.cpp begin.
 ROW = re.compile(rb"^(vault-|Backing up|slot-|tape-|drive-|pool-|library-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
                  re.MULTILINE)
@@ -245,6 +250,15 @@ def list_works(programs, folder, port, sizes):
         return Work(halvcmd("run", "batch", f"--loc={file}"), VAULTS * length,
                     memory_runs=MEMORY_RUNS)
 
+    def line_of(length):
+        """A batch of one line of `length` bytes: a filter of the vaults' type written as blanks,
+        which the command reads whole and then lets every vault through."""
+        file = folder / f"line{length}"
+        command = "list vaults --filter_type="
+        file.write_text(command + "\t" * (length - len(command) - 1) + "\n")
+        return Work(halvcmd("run", "batch", f"--loc={file}"), VAULTS, memory_runs=MEMORY_RUNS,
+                    timed=False)
+
     activities = halvcmd("list", "activities", "--output=raw")
     slots = halvcmd("list", "tape_slots", "--output=raw")
     machines = halvcmd("list", "vms", "--output=raw")
@@ -317,6 +331,8 @@ def list_works(programs, folder, port, sizes):
         "few plans": served("few plans", plans, sizes.few_plans),
         "short batch": batch(100),
         "batch": batch(1000),
+        "long line": line_of(sizes.long_line),
+        "short line": line_of(sizes.short_line),
     }
 
 
@@ -630,6 +646,10 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
         line("run batch, 1,000 times list vaults", batch,
              against(batch.floors / 1000, 1, "floor a line"),
              against(batch.mb - works["short batch"].mb, MEMORY_NOISE_MB, "MB more than 100")),
+        line(f"run batch, a line of {sizes.long_line / 2**20:.0f} MiB", works["long line"], "",
+             against((works["long line"].mb - works["short line"].mb) /
+                     (sizes.long_line / 2**20), 5,
+                     f"times the line more than a line of {sizes.short_line // 1000} kB")),
         line(f"list tape_slots, {sizes.slots:,} slots holding tapes", works["slots"],
              against(works["slots"].floors / sizes.slots, 0.25, "floors a slot"),
              against(works["slots"].mb - works["few slots"].mb, MEMORY_NOISE_MB,

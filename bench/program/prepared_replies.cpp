@@ -154,7 +154,7 @@ void PrepareWideVault(Fake::FakeService& service, std::uint32_t characters) {
 
 void PrepareActivities(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   std::vector<Por::SharedUnit> none;
   Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
           [&](const auto&, auto& rows) {
@@ -165,7 +165,7 @@ void PrepareActivities(Fake::FakeService& service, std::uint32_t count) {
 
 void PrepareHostileActivities(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   std::vector<Por::SharedUnit> none;
   Prepare(
       service, OpenStaticView, MakeOpenStaticViewRequest({}, none), [&](const auto&, auto& rows) {
@@ -181,7 +181,7 @@ void PrepareHostileActivities(Fake::FakeService& service, std::uint32_t count) {
 
 void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   Dml::Snapshot slots;
   auto tapes = std::make_shared<std::map<std::u16string, Fake::Reply>>();
   for (std::uint32_t number = 1; number <= count; ++number) {
@@ -211,7 +211,7 @@ void ServeTapeSlots(Fake::FakeService& service, std::uint32_t count) {
 
 void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   std::vector<Por::SharedUnit> none;
   Prepare(
       service, OpenStaticView, MakeOpenStaticViewRequest({}, none), [&](const auto&, auto& slots) {
@@ -227,7 +227,7 @@ void PrepareFreeSlots(Fake::FakeService& service, std::uint32_t count) {
 
 void PreparePooledTapes(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   std::vector<Por::SharedUnit> none;
   Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
           [&](const auto&, auto& tapes) {
@@ -243,7 +243,7 @@ void PreparePooledTapes(Fake::FakeService& service, std::uint32_t count) {
 
 void PrepareDrives(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   std::vector<Por::SharedUnit> none;
   Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
           [&](const auto&, auto& drives) {
@@ -271,7 +271,7 @@ std::u16string NumberedTapeId(char16_t first, std::uint32_t number) {
 
 void PreparePools(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   std::vector<Por::SharedUnit> none;
   Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
           [&](const auto&, auto& pools) {
@@ -284,7 +284,7 @@ void PreparePools(Fake::FakeService& service, std::uint32_t count) {
 
 void PrepareLibraries(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   std::vector<Por::SharedUnit> none;
   Prepare(service, OpenStaticView, MakeOpenStaticViewRequest({}, none),
           [&](const auto&, auto& libraries) {
@@ -299,7 +299,7 @@ void PrepareLibraries(Fake::FakeService& service, std::uint32_t count) {
 
 void ServePlans(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   Dml::Snapshot tasks;
   Dml::Snapshot plans;
   auto planById = std::make_shared<std::map<Common::Guid, Fake::Reply>>();
@@ -353,7 +353,7 @@ void ServePlans(Fake::FakeService& service, std::uint32_t count) {
 
 void ServeTasksOfOnePlan(Fake::FakeService& service, std::uint32_t count) {
   using namespace Dml::ViewManagement::ViewManager;
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   const Common::Guid plan = Fake::Activities::IdOf(1);
   Dml::Snapshot tasks;
   for (std::uint32_t number = 1; number <= count; ++number) {
@@ -411,7 +411,7 @@ void PrepareVirtualMachines(Fake::FakeService& service, std::uint32_t count) {
     const Common::Guid front = asked.front();
     pages->emplace(front, Page{std::move(asked), std::move(reply)});
   }
-  service.SetVersions(GetList.Descriptor.ComponentId, {.Current = 7, .Lowest = 1});
+  service.SetVersions(GetList.Descriptor().ComponentId, {.Current = 7, .Lowest = 1});
   service.HandlePackets(GetInstancesOfType,
                         [idReply = std::move(idReply)](Fake::Call&) { return idReply; });
   service.HandlePackets(GetList, [pages, count](Fake::Call& call) {
@@ -459,7 +459,7 @@ void ServeFolder(Fake::FakeService& service, std::uint32_t count) {
   replies.emplace(DMS::DirItemType, PrepareView(std::move(files)));
 
   // Each view is that of the children of one item, told by the item's type.
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId, {.Current = 2, .Lowest = 1});
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   service.HandlePackets(OpenStaticView, [replies = std::move(replies)](Fake::Call& call) {
     const auto [spec, rows] = Fake::Decode(OpenStaticView, call.Message);
     const std::optional<Fake::ItemQuery> query = Fake::ReadItemQuery(spec);

@@ -211,6 +211,7 @@ public:
   std::u16string GetValue() const override { return Inner.GetValue(); }
   std::vector<std::u16string> GetValues() const override { return Inner.GetValues(); }
   std::vector<WrittenValue> GetWritten() const override { return Inner.GetWritten(); }
+  const std::u16string* FindPlainText() const override { return Inner.FindPlainText(); }
   bool IsUsed() const override { return Inner.IsUsed(); }
 
 private:
@@ -282,8 +283,8 @@ public:
 
 private:
   struct : CommandRunner {
-    Common::Error Run(const Por::Unit&) override { return Common::Error(0xDEAD); }
-    Common::Error RunAtPrompt(const Por::Unit&) override { return Common::Error(0xDEAD); }
+    Common::Error Run(Por::Unit) override { return Common::Error(0xDEAD); }
+    Common::Error RunAtPrompt(Por::Unit) override { return Common::Error(0xDEAD); }
   } Runner;
 
   OptionSource& Options;

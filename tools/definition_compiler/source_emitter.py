@@ -142,13 +142,16 @@ def _interface(interface, pool):
 
 
 def _method(interface, method, pool):
-    descriptor = (f'{{{interface.component}, {method.index}, "{interface.name}", '
-                  f'"{method.name}", {interface.version}, {method.since}}}')
-    parameters = pool.linked(pool.table_with_text(
-        "Binding::ParameterRow", [_parameter(each, pool) for each in method.arguments]))
-    # The kind of the constant derives from Binding::Method, which holds the description.
+    rows = [_parameter(each, pool) for each in method.arguments]
+    table = pool.method_table(
+        [interface.name, method.name],
+        lambda interface_name, method_name: (
+            f"{{{interface.component}, {method.index}, {interface_name}, {method_name}, "
+            f"{interface.version}, {method.since}}}"),
+        rows, lambda descriptor, at: f"{descriptor}, {_answer_key(method)}, {at}, {len(rows)}")
+    # The kind of the constant derives from Binding::Method, whose row is the table's.
     return (f"constinit const {cpp.method_type(method)} {interface.qualified_name}::{method.name}"
-            f"{{{{{{{descriptor}, {parameters}{_answer_key(method)}}}}}}};")
+            f"{{{{{{{table}.Method, {pool.links()}}}}}}};")
 
 
 def _answer_key(method):
@@ -156,9 +159,9 @@ def _answer_key(method):
     field by its place in the struct's table, and in that of the struct it holds."""
     key = method.key
     if not key:
-        return ""
+        return "{}, {}"
     if key.placed:
-        return ", {}, " + _placed_answer(method)
+        return "{}, " + _placed_answer(method)
     names = [each.name for each in method.arguments]
     answer = method.argument(key.answer)
     item = answer.type.arguments[0] if answer.type.name in SEQUENCES else answer.type
@@ -171,9 +174,9 @@ def _answer_key(method):
             inner = outer.type.target.all_fields().index(key_field(item.target, path))
         fields.append(f"{{{index}, {inner}}}")
     comparison = {"exact": "Exact", "path": "Path"}[key.comparison]
-    return (f", {{{names.index(key.asked)}, {names.index(key.answer)}, {{{', '.join(fields)}}}, "
+    return (f"{{{names.index(key.asked)}, {names.index(key.answer)}, {{{', '.join(fields)}}}, "
             f"{len(fields)}, "
-            f"Binding::KeyComparison::{comparison}}}")
+            f"Binding::KeyComparison::{comparison}}}, {{}}")
 
 
 def _placed_answer(method):

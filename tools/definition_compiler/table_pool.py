@@ -43,6 +43,12 @@ class TablePool:
         self._has_links = True
         return f"{{{rows}, Links}}"
 
+    def links(self):
+        """The name of the source's links, which a method's constant names even where its
+        parameters name nothing."""
+        self._has_links = True
+        return "Links"
+
     def link_lines(self):
         """The tables of what rows name, after the constants that they name."""
         types, traits, placeholders = (self._links[each]
@@ -95,6 +101,26 @@ class TablePool:
                    for index, (texts, make) in enumerate(rows)]
         lines = "".join(f"\n  {row}," for row in written)
         return self.constant(table, f'{{{lines}\n}}, "{"".join(text)}"')
+
+    def method_table(self, names, descriptor, rows, make):
+        """The constant of a method: its row, which `make` writes from its descriptor and the place
+        of the parameters' rows, those rows, and after them the texts of both. `descriptor` writes
+        the descriptor from the places of the texts `names`; each row is as for
+        `table_with_text`."""
+        text, size, places = [], 0, {}
+        for each in [*names, *(each for texts, _ in rows for each in texts)]:
+            if each not in places:
+                places[each] = size
+                text.append(each)
+                size += _bytes(each)
+        table = f"Binding::MethodTable<{len(rows)}, {size + 1}>"
+        own = descriptor(*(f"{table}::Name({places[each]}, {_bytes(each)})" for each in names))
+        written = [make_row(*(f"{table}::ParameterName({index}, {places[each]}, {_bytes(each)})"
+                              for each in texts))
+                   for index, (texts, make_row) in enumerate(rows)]
+        lines = "".join(f"\n  {row}," for row in written)
+        method = make(own, f"{table}::ParametersAt()")
+        return self.constant(table, f'{{{method}}}, {{{lines}\n}}, "{"".join(text)}"')
 
     def traits(self, traits):
         """A list of traits, whose texts follow it in the same constant."""

@@ -127,21 +127,21 @@ std::string DescribeMessage(const Tol::CommandMessage& message, const std::u16st
 std::string DescribeArguments(const Ipc::CallMessage& message, const std::u16string& home) {
   using namespace Dml::ViewManagement;
   if (message.ComponentId == ViewManagerId) {
-    if (message.MethodId == ViewManager::OpenStaticView.Descriptor.MethodId)
+    if (message.MethodId == ViewManager::OpenStaticView.Descriptor().MethodId)
       return DescribePattern(
           std::get<0>(Fake::Decode(ViewManager::OpenStaticView, message)).Pattern, home);
-    if (message.MethodId == ViewManager::OpenDynamicView.Descriptor.MethodId)
+    if (message.MethodId == ViewManager::OpenDynamicView.Descriptor().MethodId)
       return DescribePattern(
           std::get<0>(Fake::Decode(ViewManager::OpenDynamicView, message)).Pattern, home);
-    if (message.MethodId == ViewManager::AddInterest.Descriptor.MethodId)
+    if (message.MethodId == ViewManager::AddInterest.Descriptor().MethodId)
       return DescribePattern(
           std::get<0>(Fake::Decode(ViewManager::AddInterest, message)).Interest.Pattern, home);
   }
   if (message.ComponentId == MessageProcessorId) {
-    if (message.MethodId == Tol::MessageProcessor::Process.Descriptor.MethodId)
+    if (message.MethodId == Tol::MessageProcessor::Process.Descriptor().MethodId)
       return DescribeMessage(std::get<0>(Fake::Decode(Tol::MessageProcessor::Process, message)),
                              home);
-    if (message.MethodId == Tol::MessageProcessor::Control.Descriptor.MethodId)
+    if (message.MethodId == Tol::MessageProcessor::Control.Descriptor().MethodId)
       return "action " +
              std::to_string(std::get<0>(Fake::Decode(Tol::MessageProcessor::Control, message))
                                 .Operation.Action);

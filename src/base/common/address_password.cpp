@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/common/characters.h"
+#include "base/common/unit_search.h"
 
 namespace Common {
 namespace {
@@ -43,9 +44,10 @@ std::u16string MaskAddressPassword(std::u16string_view text) {
   // An address that was taken for a path has lost its second slash.
   constexpr std::u16string_view SchemeEnd = u":/";
   std::u16string masked(text);
-  const std::size_t end = text.rfind(u'@');
-  if (end == NotFound)
+  // Most texts hold no '@', and some are a hundred kilobytes of ids.
+  if (FindUnit(text, u'@') == NotFound)
     return masked;
+  const std::size_t end = text.rfind(u'@');
   bool isUrl = false;
   for (std::size_t scheme = text.find(SchemeEnd); scheme < end;
        scheme = text.find(SchemeEnd, scheme + 1)) {

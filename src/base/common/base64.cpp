@@ -76,11 +76,87 @@ Char* PutDigits(Char* out, std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   return out;
 }
 
+/// The two digits of each twelve bits, the first in the low byte: half a group at one look, for
+/// requests that carry hundreds of kilobytes.
+constexpr unsigned PairBits = 2 * DigitBits;
+constexpr auto DigitPairs = [] {
+  std::array<std::uint16_t, 1U << PairBits> pairs{};
+  for (std::size_t bits = 0; bits < pairs.size(); ++bits)
+    pairs[bits] =
+        static_cast<std::uint16_t>(static_cast<unsigned char>(Alphabet[bits >> DigitBits]) |
+                                   static_cast<unsigned char>(Alphabet[bits & MaxDigit]) << 8);
+  return pairs;
+}();
+
+template <class Char>
+Char* PutPair(Char* out, std::uint32_t bits) {
+  const std::uint16_t pair = DigitPairs[bits];
+  if constexpr (sizeof(Char) == 1 && std::endian::native == std::endian::little) {
+    std::memcpy(out, &pair, sizeof pair);
+  } else {
+    out[0] = static_cast<Char>(pair & 0xFF);
+    out[1] = static_cast<Char>(pair >> 8);
+  }
+  return out + 2;
+}
+
+#if defined(__x86_64__)
+/// Twelve bytes into sixteen digits at a time, while sixteen can be read: the three bytes of each
+/// group spread over its four 32-bit digits, each moved into its own byte by a multiplication, and
+/// each digit's character found as its value plus an offset that depends on its range. Returns
+/// where the digits end; `bytes` is left with what it has not taken.
+__attribute__((target("ssse3"))) char* EncodeLanes(std::span<const std::uint8_t>& bytes,
+                                                   char* out) {
+  constexpr std::size_t LaneBytes = 16;
+  constexpr std::size_t TakenBytes = 12;
+  // Of each group, the bytes 1 0 2 1, so that each digit's bits lie within one 16-bit half.
+  const __m128i spread = _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+  // The digits 0..25, 26..51, 52..61, 62 and 63 take the offsets at 13, 0, 1 to 10, 11 and 12.
+  const __m128i offsets =
+      _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                    '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+  for (; bytes.size() >= LaneBytes; bytes = bytes.subspan(TakenBytes)) {
+    const __m128i groups =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data())), spread);
+    // The first and the third digit of each group, then the second and the fourth.
+    const __m128i outer = _mm_mulhi_epu16(_mm_and_si128(groups, _mm_set1_epi32(0x0FC0FC00)),
+                                          _mm_set1_epi32(0x04000040));
+    const __m128i inner = _mm_mullo_epi16(_mm_and_si128(groups, _mm_set1_epi32(0x003F03F0)),
+                                          _mm_set1_epi32(0x01000010));
+    const __m128i digits = _mm_or_si128(outer, inner);
+    __m128i range = _mm_subs_epu8(digits, _mm_set1_epi8(51));
+    range = _mm_or_si128(
+        range, _mm_and_si128(_mm_cmpgt_epi8(_mm_set1_epi8(26), digits), _mm_set1_epi8(13)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi8(_mm_shuffle_epi8(offsets, range), digits));
+    out += LaneBytes;
+  }
+  return out;
+}
+#endif
+
 template <class Char>
 void Encode(std::basic_string<Char>& output, std::span<const std::uint8_t> bytes) {
   const std::size_t start = output.size();
   output.resize(start + (bytes.size() + GroupBytes - 1) / GroupBytes * GroupDigits);
   Char* out = output.data() + start;
+#if defined(__x86_64__)
+  // Requests carry hundreds of kilobytes so.
+  if constexpr (std::is_same_v<Char, char>) {
+    if (__builtin_cpu_supports("ssse3"))
+      out = EncodeLanes(bytes, out);
+  }
+#endif
+  // Four bytes are read at once, of which the first three make a group.
+  constexpr unsigned ReadBits = 32;
+  for (; bytes.size() > GroupBytes; bytes = bytes.subspan(GroupBytes)) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes.data(), sizeof word);
+    if constexpr (std::endian::native == std::endian::little)
+      word = __builtin_bswap32(word);
+    const std::uint32_t group = word >> (ReadBits - GroupBytes * 8);
+    out = PutPair(PutPair(out, group >> PairBits), group & ((1U << PairBits) - 1));
+  }
   for (; bytes.size() >= GroupBytes; bytes = bytes.subspan(GroupBytes))
     out = PutDigits(out, bytes[0], bytes[1], bytes[2]);
   if (bytes.empty())

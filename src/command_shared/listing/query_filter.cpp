@@ -1,10 +1,13 @@
 #include "command_shared/listing/query_filter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <unordered_set>
 
 #include "base/common/format.h"
+#include "base/common/guid_text.h"
+#include "base/common/strict_conversion.h"
 #include "framework/options/filter_options.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/string_utils.h"
@@ -14,25 +17,28 @@ namespace CommandLine {
 
 using Common::Error;
 
-std::vector<std::vector<std::u16string>> ApplyQueryFilters(OptionSource& source,
-                                                           std::span<const QueryFilter> filters,
-                                                           Por::Unit& pattern) {
+std::vector<FilterValues> ApplyQueryFilters(OptionSource& source,
+                                            std::span<const QueryFilter> filters,
+                                            Por::Unit& pattern) {
   std::deque<TextListOption> options;  // They cannot move.
   std::vector<OptionConsumer*> consumers;
   for (const QueryFilter& filter : filters)
     consumers.push_back(&options.emplace_back(filter.Option, Repeats::Allow));
   source.ConsumeBy(consumers);
 
-  std::vector<std::vector<std::u16string>> restricting;
+  std::vector<FilterValues> restricting(filters.size());
   for (std::size_t i = 0; i < filters.size(); ++i) {
-    auto constraint = filters[i].MakeConstraint(options[i]);
+    FilterValues& values = restricting[i];
+    auto constraint = filters[i].MakeConstraint(options[i], values);
     if (!constraint) {
-      restricting.emplace_back();
+      values = {};
       continue;
     }
     pattern[filters[i].Path].MatchTraitPattern(std::move(*constraint));
-    const std::span<const std::u16string> values = GetRestrictingValues(options[i]);
-    restricting.emplace_back(values.begin(), values.end());
+    if (values.Guids.empty()) {
+      const std::span<const std::u16string> texts = GetRestrictingValues(options[i]);
+      values.Texts.assign(texts.begin(), texts.end());
+    }
   }
   return restricting;
 }
@@ -70,12 +76,90 @@ std::set<std::u16string> GuidSpellings(std::u16string_view text) {
   return {std::move(upper), std::move(lower)};
 }
 
-std::optional<Por::ValueConstraint> GuidTextIn(const TextListOption& option) {
-  std::set<std::u16string> values;
-  ForEachFilterValue(option, [&](std::u16string_view text) { values.merge(GuidSpellings(text)); });
-  if (values.empty())
+namespace {
+
+/// The GUID of a value of a filter, as `read` reads it, each read once; each once.
+template <Common::Guid (*Read)(std::u16string_view)>
+GuidsAsked ReadGuids(const TextListOption& option) {
+  std::vector<Common::Guid> given;
+  given.reserve(GetRestrictingValues(option).size());
+  ForEachFilterValue(option, [&](std::u16string_view text) { given.push_back(Read(text)); });
+  return GuidsAsked(given);
+}
+
+/// A GUID as Common::ToGuid reads it: of its bare form, with dashes, in either case, and nothing
+/// else. Those are read here without the copy and conversion that it makes of each.
+Common::Guid StrictGuid(std::u16string_view text) {
+  constexpr std::size_t Length = 36;
+  constexpr std::size_t Dashes[] = {8, 13, 18, 23};
+  if (text.size() == Length &&
+      std::ranges::all_of(Dashes, [&](std::size_t at) { return text[at] == u'-'; })) {
+    if (const std::optional<Common::Guid> guid = Common::ReadGuidText(text))
+      return *guid;
+  }
+  return Common::ToGuid(text);
+}
+
+/// The text of a GUID in lower case, from that in upper case: the bit of lower case is already set
+/// in the figures and the dashes, and so it is set in every unit.
+std::u16string LowerCase(std::u16string text) {
+  constexpr char16_t LowerCaseBit = 0x20;
+  static_assert((u'0' & u'9' & u'-' & LowerCaseBit) == LowerCaseBit);
+  for (char16_t& unit : text)
+    unit |= LowerCaseBit;
+  return text;
+}
+
+/// Whether `one` comes before `other` as the texts of GUIDs: their units are ASCII, whose order
+/// is that of the bytes that hold them.
+bool Before(const std::u16string& one, const std::u16string& other) {
+  return std::memcmp(one.data(), other.data(), one.size() * sizeof(char16_t)) < 0;
+}
+
+}  // namespace
+
+std::optional<Por::ValueConstraint> GuidsIn(const TextListOption& option, FilterValues& values) {
+  values.Guids = ReadGuids<StrictGuid>(option);
+  if (values.Guids.empty())
     return std::nullopt;
-  return Por::MakeValueInConstraint(values);
+  Por::Array guids;
+  guids.reserve(values.Guids.size());
+  values.Guids.ForEachAscending([&](const Common::Guid& guid) { guids.emplace_back(guid); });
+  return Por::ValueConstraint{Por::Condition::ValueIn, Por::Unit(std::move(guids)), Common::Guid(),
+                              true};
+}
+
+std::optional<Por::ValueConstraint> GuidTextIn(const TextListOption& option, FilterValues& values) {
+  values.Guids = ReadGuids<ItemGuid>(option);
+  if (values.Guids.empty())
+    return std::nullopt;
+  // The upper-case texts ascend as the GUIDs do, and so do the lower-case ones: the two are
+  // merged in the order of their texts, and a GUID without letters, whose two are one, sent once.
+  std::vector<std::u16string> upper;
+  upper.reserve(values.Guids.size());
+  values.Guids.ForEachAscending(
+      [&](const Common::Guid& guid) { upper.push_back(Common::GuidToText(guid)); });
+  std::vector<std::u16string> lower;
+  lower.reserve(upper.size());
+  for (const std::u16string& text : upper)
+    lower.push_back(LowerCase(text));
+
+  Por::Array texts;
+  texts.reserve(upper.size() + lower.size());
+  auto nextUpper = upper.begin();
+  auto nextLower = lower.begin();
+  while (nextUpper != upper.end() || nextLower != lower.end()) {
+    if (nextLower == lower.end() || (nextUpper != upper.end() && Before(*nextUpper, *nextLower))) {
+      texts.emplace_back(std::move(*nextUpper++));
+    } else if (nextUpper == upper.end() || Before(*nextLower, *nextUpper)) {
+      texts.emplace_back(std::move(*nextLower++));
+    } else {
+      texts.emplace_back(std::move(*nextUpper++));
+      ++nextLower;
+    }
+  }
+  return Por::ValueConstraint{Por::Condition::ValueIn, Por::Unit(std::move(texts)),
+                              std::u16string(), true};
 }
 
 std::vector<std::u16string> GuidKeys(std::span<const std::u16string> values) {

@@ -73,7 +73,7 @@ void PrintReportHeld(ViewFactory& views, std::u16string_view rowName,
                      const Dml::ViewSpec& report, std::span<const KeyedRead::Held> holds,
                      const RowNaming& naming, const MakeRow& makeRow,
                      Common::ErrorLocation caller = Common::ErrorLocation::Here()) {
-  if (std::ranges::all_of(holds, [](const KeyedRead::Held& held) { return held.Values.empty(); })) {
+  if (std::ranges::all_of(holds, [](const KeyedRead::Held& held) { return held.HoldsNothing(); })) {
     PrintReport<View>(views, rowName, columns, target, report, makeRow, caller);
     return;
   }

@@ -1,7 +1,6 @@
 #include "command_shared/listing/task_information.h"
 
 #include <algorithm>
-#include <set>
 
 #include "base/common/strict_conversion.h"
 #include "command_shared/listing/query_filter.h"
@@ -48,7 +47,7 @@ constexpr QueryFilter Filters[] = {
      ValueIn<std::uint32_t, StringToTaskLastResult>},
     {"filter_state", ".Statistics.State", ValueIn<std::uint32_t, StringToTaskState>},
     {"filter_user", ".Statistics.Owner.Name", ValueIn<std::u16string, KeepOptionText>},
-    {"filter_plan_guid", ".TaskObject.CreatorID", ValueIn<Common::Guid, Common::ToGuid>},
+    {"filter_plan_guid", ".TaskObject.CreatorID", GuidsIn},
 };
 constexpr std::size_t PlanFilter = 3;
 
@@ -94,15 +93,8 @@ TaskInformation MakeTaskInformation(const DeployedTaskView& task, const PlanName
 }
 
 std::vector<Common::Guid> AddTaskQueryFilters(OptionSource& source, Por::Unit& pattern) {
-  const auto restricting = ApplyQueryFilters(source, Filters, pattern);
-  std::vector<Common::Guid> plans;
-  std::set<Common::Guid> seen;
-  for (const std::u16string& text : restricting[PlanFilter]) {
-    const Common::Guid plan = Common::ToGuid(text);
-    if (seen.insert(plan).second)
-      plans.push_back(plan);
-  }
-  return plans;
+  const GuidsAsked plans = std::move(ApplyQueryFilters(source, Filters, pattern)[PlanFilter].Guids);
+  return {plans.InOrder().begin(), plans.InOrder().end()};
 }
 
 std::optional<Common::Guid> PlanOfTask(const Por::Unit& row) {

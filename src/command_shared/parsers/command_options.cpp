@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <type_traits>
+#include <utility>
 
 #include "base/common/format.h"
 #include "command_shared/parsers/file_arguments.h"
@@ -23,10 +25,6 @@ using Common::Error;
 
 constexpr std::u16string_view OptionPrefix = u"-";
 constexpr std::u16string_view ValueSeparator = u"=";
-
-Por::Array& ValuesOf(Por::Unit& option) {
-  return option.GetProperty(CommandTree::Values).As<Por::Array>();
-}
 
 /// The values of all the options of one command, held to MaxArguments.
 class ValueCount {
@@ -50,32 +48,36 @@ public:
       Option.Set(CommandTree::Form, form == ArgumentForm::Line ? u"Line" : u"Document");
   }
 
-  /// Appends the values of `text`, read by ReadWrittenValue, and keeps the text as it was written,
-  /// for the option's consumer to read as its kind says.
-  void ExtractOptionValues(std::u16string_view text) {
-    const WrittenValue value = ReadValue(text);
-    Count.Add(std::max<std::size_t>(value.Members.size(), 1));
-    for (std::u16string_view member : value.Members) {
-      member = Utils::TrimLeadingAnyOf(member, ValueSeparator);
-      if (!member.empty())
-        ValuesOf(Option).emplace_back(std::u16string(member));
-    }
-    if (!First)
-      First = std::u16string(text);
+  /// Counts the members of `text`, read as ReadWrittenValue reads it, and keeps the text as it was
+  /// written, taken rather than copied, for the option's consumer to read as its kind says.
+  void ExtractOptionValues(std::u16string text) {
+    Count.Add(std::max<std::size_t>(CountMembers(text), 1));
     // Appended where it stands: an option of many further arguments is not copied for each.
     if (!Option.HasProperty(CommandTree::Written))
       Option.Set(CommandTree::Written, Por::Array{});
-    Option.GetProperty(CommandTree::Written).As<Por::Array>().emplace_back(std::u16string(text));
+    Option.GetProperty(CommandTree::Written).As<Por::Array>().emplace_back(std::move(text));
   }
 
   /// The value as one text, which is all that was written after its '='.
-  std::u16string GetText() const { return First ? ReadValue(*First).Text : u""; }
+  std::u16string GetText() const {
+    const Por::Unit* written = Option.FindProperty(CommandTree::Written);
+    return written ? ReadValue(written->As<Por::Array>().front().As<std::u16string>()).Text : u"";
+  }
 
 private:
-  /// A value of too many members is refused naming its option.
   WrittenValue ReadValue(std::u16string_view text) const {
+    return Named([&] { return ReadWrittenValue(text, Form); });
+  }
+
+  std::size_t CountMembers(std::u16string_view text) const {
+    return Named([&] { return CountWrittenMembers(text, Form); });
+  }
+
+  /// A value of too many members is refused naming its option.
+  template <typename Read>
+  std::invoke_result_t<Read> Named(Read read) const {
     try {
-      return ReadWrittenValue(text, Form);
+      return read();
     } catch (const Error& cause) {
       throw Error(
           Code::InvalidFormat,
@@ -90,27 +92,35 @@ private:
   Por::Unit& Option;
   const ArgumentForm Form;
   ValueCount& Count;
-  std::optional<std::u16string> First;
 };
 
 /// `mayBeSecret`: the token may be a password that happens to begin with a dash. The option's
-/// values, if any, follow its first '=': "--password==pw" is written "=pw".
+/// values, if any, follow its first '=': "--password==pw" is written "=pw". `valueStart` is where
+/// they start in the token, none without a '='.
 Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret,
-                        std::optional<std::u16string_view>& valueText) {
+                        std::optional<std::size_t>& valueStart) {
   const std::u16string_view body = Utils::TrimLeadingAnyOf(token, OptionPrefix);
-  const std::u16string name = Utils::SplitNameValue(body, ValueSeparator).Name;
+  // Read up to its value alone, which may be most of a long line.
+  const std::u16string name = Utils::ToLower(Utils::SubstrBeforeAnyOf(body, ValueSeparator));
   if (!Utils::IsIdentifier(name)) {
     const std::u16string shown = mayBeSecret ? u"*" : MaskArgument(body.empty() ? token : name);
     throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
   }
   Por::Unit option;
   option.Set(Utils::StartsWithDoubleDash(token) ? CommandTree::Name : CommandTree::Alias, name);
-  option.Set(CommandTree::Values, Por::Array{});
   if (mayBeSecret)
     option.Set(CommandTree::MayBeSecret, true);
   const std::size_t equals = body.find(ValueSeparator);
-  valueText = equals == body.npos ? std::nullopt : std::optional(body.substr(equals + 1));
+  valueStart =
+      equals == body.npos ? std::nullopt : std::optional(token.size() - body.size() + equals + 1);
   return option;
+}
+
+/// What follows the '=' of the token, taken out of it: the token is left empty.
+std::u16string TakeValue(std::u16string& token, std::size_t start) {
+  std::u16string value = std::exchange(token, std::u16string());
+  value.erase(0, start);
+  return value;
 }
 
 bool IsArgumentFileOption(const Por::Unit& option) {
@@ -118,8 +128,8 @@ bool IsArgumentFileOption(const Por::Unit& option) {
 }
 
 /// Appends the options up to the one that names an argument file, which must be the last, and
-/// returns that name.
-std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16string> tokens,
+/// returns that name. The texts of the values are taken out of `tokens`.
+std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> tokens,
                                                       ArgumentForm form, Por::Array& options,
                                                       ValueCount& count) {
   std::optional<PendingOption> current;
@@ -129,27 +139,28 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<const std::u16st
     if (!Utils::StartsWithDash(*token)) {
       if (!current)
         throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized, MaskArgument(*token)));
-      current->ExtractOptionValues(*token);
+      current->ExtractOptionValues(TakeValue(*token, 0));
       continue;
     }
     if (options.size() == MaxOptions)
       throw Error(Code::InvalidFormat, Format(Msg::CommandOptionsTooMany, MaxOptions));
-    std::optional<std::u16string_view> valueText;
-    Por::Unit option = ExtractOption(*token, mayBeSecret, valueText);
+    std::optional<std::size_t> valueStart;
+    Por::Unit option = ExtractOption(*token, mayBeSecret, valueStart);
     if (!IsArgumentFileOption(option)) {
       current.emplace(options.emplace_back(std::move(option)), form, count);
-      if (valueText)
-        current->ExtractOptionValues(*valueText);
+      if (valueStart)
+        current->ExtractOptionValues(TakeValue(*token, *valueStart));
       continue;
     }
+    const auto next = std::next(token);
+    const std::u16string named = next != tokens.end() ? MaskArgument(*token) : u"";
     PendingOption file(option, form, count);
-    if (valueText)
-      file.ExtractOptionValues(*valueText);
+    if (valueStart)
+      file.ExtractOptionValues(TakeValue(*token, *valueStart));
     // What follows would be lost, and a command without it could do far more than was meant.
-    if (const auto next = std::next(token); next != tokens.end()) {
+    if (next != tokens.end()) {
       const std::u16string shown = secrets.IsSecretValue(*next) ? u"*" : MaskArgument(*next);
-      throw Error(Code::UnexpectedParameter,
-                  Format(Msg::ArgumentAfterFile, shown, MaskArgument(*token)));
+      throw Error(Code::UnexpectedParameter, Format(Msg::ArgumentAfterFile, shown, named));
     }
     // A path is a single text: "-f=a,b.txt" names the file "a,b.txt".
     return file.GetText();
@@ -184,13 +195,13 @@ std::optional<std::vector<std::u16string>> ReadArgumentFile(const std::u16string
 
 }  // namespace
 
-void ExtractCommandOptions(std::span<const std::u16string> tokens, ArgumentForm form,
+void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form,
                            Por::Array& options) {
   std::set<FileId> filesRead;
   ValueCount count;
   std::optional<std::u16string> file = ExtractUpToArgumentFile(tokens, form, options, count);
   while (file) {
-    const std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
+    std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
     if (!read)
       break;
     file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count);

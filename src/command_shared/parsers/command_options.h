@@ -14,13 +14,13 @@ namespace CommandLine {
 /// it was written, with its empty members, quotes and leading '=', and "Form" the form where it is
 /// not the command line's: the option's consumer reads those texts as that form says
 /// (ReadWrittenValue), and alone knows whether it takes one text or a list, and whether an empty
-/// value is refused or kept. "Values" has the members of those texts, each without a leading '=',
-/// and without the empty ones.
+/// value is refused or kept. The texts are taken out of `tokens`, not copied, so that a value of a
+/// long line is kept once.
 ///
 /// "--file_params=path", or "-f=path", stands for the arguments in that text file, each line split
 /// by Utils::SplitArguments. It must be the last argument, there and in the file:
 /// Code::UnexpectedParameter names what follows it. A file that has been read already is skipped.
-void ExtractCommandOptions(std::span<const std::u16string> tokens, ArgumentForm form,
+void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form,
                            Por::Array& options);
 
 }  // namespace CommandLine

@@ -1,8 +1,10 @@
 #include "command_shared/parsers/file_arguments.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/common/format.h"
+#include "base/common/text_conversion.h"
 #include "files/file/native_name.h"
 #include "files/file/whole_file.h"
 #include "files/xml/document.h"
@@ -76,13 +78,23 @@ std::unique_ptr<Xml::Node> ReadXml(i_file& file) {
   return std::move(root);
 }
 
-/// The attribute "value" as it is written: its %NAME% is for the reader of the option's value.
-std::u16string ReadValueAttribute(const Xml::Node& element) {
-  std::u16string value = element.GetAttribute("value");
+/// The attribute "value" as it is written, taken out of the element rather than copied: its
+/// %NAME% is for the reader of the option's value.
+std::u16string TakeValueAttribute(Xml::Node& element) {
+  const auto found = element.Attributes.find("value");
+  std::u16string value =
+      found == element.Attributes.end() ? std::u16string() : std::exchange(found->second, {});
   // "&#0;" would cut the value wherever it is read as a C string.
   if (value.find(u'\0') != value.npos)
     throw Error(Code::MalformedXmlFile, Format(Msg::XmlCommandHoldsNul, element.Name));
   return value;
+}
+
+/// "--name=value", made once at its size: the value may be some MiB.
+std::u16string MakeOption(std::string_view name, std::u16string_view value) {
+  std::u16string option = u"--" + Common::Utf8ToUtf16(name) + u"=";
+  option.reserve(option.size() + value.size());
+  return option.append(value);
 }
 
 /// The words of the command. Their %NAME% is expanded inside each word once they are parted, as the
@@ -104,8 +116,10 @@ bool IsCurrentForm(const Xml::Node& root) {
 
 std::vector<std::vector<std::u16string>> LoadCommandLines(i_file& file) {
   std::vector<std::vector<std::u16string>> commands;
-  for (const auto& [number, text] : ReadNumberedLines(file)) {
-    if (std::vector<std::u16string> arguments = Utils::SplitArguments(text, number);
+  for (auto& [number, text] : ReadNumberedLines(file)) {
+    // Each text is let go once it is split, so that a long line is held twice at most.
+    if (std::vector<std::u16string> arguments =
+            Utils::SplitArguments(std::exchange(text, {}), number);
         !arguments.empty())
       commands.push_back(std::move(arguments));
   }
@@ -114,8 +128,9 @@ std::vector<std::vector<std::u16string>> LoadCommandLines(i_file& file) {
 
 std::vector<std::u16string> LoadTextFileArguments(i_file& file) {
   std::vector<std::u16string> tokens;
-  for (const auto& [number, text] : ReadNumberedLines(file)) {
-    std::ranges::move(Utils::SplitArguments(text, number), std::back_inserter(tokens));
+  for (auto& [number, text] : ReadNumberedLines(file)) {
+    std::ranges::move(Utils::SplitArguments(std::exchange(text, {}), number),
+                      std::back_inserter(tokens));
     if (tokens.size() > MaxArguments)
       throw Error(Code::InvalidFormat, Format(Msg::FileArgumentsTooMany, MaxArguments, number));
   }
@@ -124,7 +139,7 @@ std::vector<std::u16string> LoadTextFileArguments(i_file& file) {
 
 std::vector<std::u16string> LoadXmlFileArguments(i_file& file) {
   const std::unique_ptr<Xml::Node> root = ReadXml(file);
-  const std::u16string command = ReadValueAttribute(*root);
+  const std::u16string command = TakeValueAttribute(*root);
   // Blanks name no command, as an empty value names none.
   if (IsBlank(command))
     throw Error(Code::MalformedXmlFile, Msg::XmlCommandHasNoValue);
@@ -134,9 +149,9 @@ std::vector<std::u16string> LoadXmlFileArguments(i_file& file) {
       isCurrentForm ? ReadCommandWords(command)
                     : std::vector{u'/' + ExpandEnvironmentVariables(command)};
   for (const auto& child : root->Children) {
-    const std::u16string value = ReadValueAttribute(*child);
+    const std::u16string value = TakeValueAttribute(*child);
     // The older form is for another syntax, which gets it expanded as it always did.
-    tokens.push_back(isCurrentForm ? Common::Format(u"--{0}={1}", child->Name, value)
+    tokens.push_back(isCurrentForm ? MakeOption(child->Name, value)
                                    : Common::Format(u"/{0}:{1}", child->Name,
                                                     ExpandEnvironmentVariables(value)));
   }

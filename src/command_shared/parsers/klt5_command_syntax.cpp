@@ -34,19 +34,20 @@ Por::Unit ExtractHelpTopic(Por::Array& words) {
   return option;
 }
 
-/// The arguments with the command's words, those before the first option, read as written in
-/// their form. In a line their double quotes group and go, as the shell drops them from the
-/// program's arguments: `help "sysinfo"` is `help sysinfo`. Where the form has variables, each
-/// %NAME% is then expanded inside its word: a variable that holds a blank makes no further word.
+/// The command's words, those arguments before the first option, read as written in their form.
+/// In a line their double quotes group and go, as the shell drops them from the program's
+/// arguments: `help "sysinfo"` is `help sysinfo`. Where the form has variables, each %NAME% is then
+/// expanded inside its word: a variable that holds a blank makes no further word.
 std::vector<std::u16string> ReadWords(Tokens tokens, ArgumentForm form) {
-  std::vector<std::u16string> words(tokens.begin(), tokens.end());
-  if (form == ArgumentForm::CommandLine)
-    return words;
-  for (std::u16string& token : words) {
+  std::vector<std::u16string> words;
+  for (const std::u16string& token : tokens) {
     if (Utils::StartsWithDash(token))
       break;
-    token = form == ArgumentForm::Line ? ReadWrittenValue(token, form).Text
-                                       : ExpandEnvironmentVariables(token);
+    if (form == ArgumentForm::CommandLine)
+      words.push_back(token);
+    else
+      words.push_back(form == ArgumentForm::Line ? ReadWrittenValue(token, form).Text
+                                                 : ExpandEnvironmentVariables(token));
   }
   return words;
 }
@@ -54,24 +55,31 @@ std::vector<std::u16string> ReadWords(Tokens tokens, ArgumentForm form) {
 }  // namespace
 
 Por::Unit KLT5CommandSyntax::Parse(Tokens written, ArgumentForm form) {
+  std::vector<std::u16string> tokens(written.begin(), written.end());
+  return Take(tokens, form, [](Tokens all, const Por::Unit&) { return RenderRawCommand(all); });
+}
+
+Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, ArgumentForm form,
+                                  const LineShown& shown) {
   const std::vector<std::u16string> read = ReadWords(written, form);
-  const Tokens tokens = read;
-  if (!tokens.empty() && !Utils::StartsWithLetter(tokens[0]))
+  if (!written.empty() && (read.empty() || !Utils::StartsWithLetter(read[0])))
     throw Common::Error(Code::OtherCommandSet);
 
-  Tokens rest = tokens;
-  Por::Array words = tokens.empty() ? Por::Array{HelpWord} : ExtractWords(rest);
+  Tokens rest = read;
+  Por::Array words = written.empty() ? Por::Array{HelpWord} : ExtractWords(rest);
   if (words.empty())
     throw Common::Error(Code::NoCommandWord, Msg::CommandWordMissing);
 
   Por::Array options;
   if (words.size() > 1 && words[0] == HelpWord)
     options.push_back(ExtractHelpTopic(words));
-  ExtractCommandOptions(written.subspan(tokens.size() - rest.size()), form, options);
 
+  Por::Unit name = BuildSyntaxUnit(ProductCommandSet, std::move(words));
   Por::Unit command;
-  command.Set(CommandTree::RawCommand, RenderRawCommand(written));
-  command.Set(CommandTree::CommandName, BuildSyntaxUnit(ProductCommandSet, std::move(words)));
+  // Shown as written, before the values are taken out of their arguments.
+  command.Set(CommandTree::RawCommand, shown(written, name));
+  command.Set(CommandTree::CommandName, std::move(name));
+  ExtractCommandOptions(std::span(written).subspan(read.size() - rest.size()), form, options);
   command.Set(CommandTree::Options, std::move(options));
   return command;
 }

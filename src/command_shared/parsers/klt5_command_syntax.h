@@ -12,7 +12,10 @@ namespace CommandLine {
 /// that does not begin with a letter is left to another syntax.
 class KLT5CommandSyntax : public CommandSyntax {
 public:
+  /// Its RawCommand keeps back the secrets that their names tell.
   Por::Unit Parse(std::span<const std::u16string> tokens, ArgumentForm form) override;
+  Por::Unit Take(std::vector<std::u16string>& tokens, ArgumentForm form,
+                 const LineShown& shown) override;
 };
 
 }  // namespace CommandLine

@@ -18,25 +18,25 @@ void Execute(ExecutionContext&) {
 
 }  // namespace
 
-constexpr ExecutorEntry ListAccessAccountsExecutor =
-    MakeExecutorEntry({.Name = "ListAccessAccountsExecutor",
-                       .Words = {"list", "logon_accounts"},
-                       .Description = Msg::ListAccountsDescription,
-                       .Parameters = Msg::ListAccountsParameters},
-                      Execute<ListFailure>);
+constexpr ExecutorEntry ListAccessAccountsExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "ListAccessAccountsExecutor",
+                      .Words = {"list", "logon_accounts"},
+                      .Description = Msg::ListAccountsDescription,
+                      .Parameters = Msg::ListAccountsParameters};
+}>(Execute<ListFailure>);
 
-constexpr ExecutorEntry AddAccessAccountExecutor =
-    MakeExecutorEntry({.Name = "AddAccessAccountExecutor",
-                       .Words = {"set", "logon_account"},
-                       .Description = Msg::SetAccountDescription,
-                       .Parameters = Msg::SetAccountParameters},
-                      Execute<AddFailure>);
+constexpr ExecutorEntry AddAccessAccountExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "AddAccessAccountExecutor",
+                      .Words = {"set", "logon_account"},
+                      .Description = Msg::SetAccountDescription,
+                      .Parameters = Msg::SetAccountParameters};
+}>(Execute<AddFailure>);
 
-constexpr ExecutorEntry DeleteAccessAccountExecutor =
-    MakeExecutorEntry({.Name = "DeleteAccessAccountExecutor",
-                       .Words = {"delete", "logon_account"},
-                       .Description = Msg::DeleteAccountDescription,
-                       .Parameters = Msg::DeleteAccountParameters},
-                      Execute<DeleteFailure>);
+constexpr ExecutorEntry DeleteAccessAccountExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "DeleteAccessAccountExecutor",
+                      .Words = {"delete", "logon_account"},
+                      .Description = Msg::DeleteAccountDescription,
+                      .Parameters = Msg::DeleteAccountParameters};
+}>(Execute<DeleteFailure>);
 
 }  // namespace CommandLine

@@ -2,8 +2,8 @@
 #include <span>
 #include <vector>
 
-#include "base/common/format.h"
 #include "base/common/guid.h"
+#include "base/common/guid_text.h"
 #include "base/common/strict_conversion.h"
 #include "command_shared/listing/query_filter.h"
 #include "command_shared/listing/report_listing.h"
@@ -39,17 +39,25 @@ static_assert(std::size(Columns) == ActivityItem::FieldCount);
 
 constexpr QueryFilter Filters[] = {
     {"filter_state", Activity::StateKey(), ValueIn<std::uint32_t, StringToState>},
-    {"filter_guid", Activity::IDKey(), ValueIn<Common::Guid, Common::ToGuid>},
+    {"filter_guid", Activity::IDKey(), GuidsIn},
 };
 constexpr std::size_t GuidFilter = 1;
 
 constexpr ReportKey<ActivityView, Common::Guid> ActivityById{Activity::IDKey(), &ActivityView::ID,
                                                              Msg::ActivityWord, Msg::IdWord};
 
+/// "'<name>' (<id>)". Made for each row of a listing held to its ids: written into memory taken
+/// once.
 std::u16string DescribeActivity(const Por::Unit& row) {
   const ActivityView activity(row);
-  return Common::Format(u"'{0}' ({1})", activity.Name().value_or(u""),
-                        Common::GuidToText(activity.ID().value_or(Common::Guid{})));
+  const std::u16string_view name = activity.Name().value_or(u"");
+  constexpr std::size_t GuidLength = 36;
+  std::u16string text;
+  text.reserve(name.size() + GuidLength + 5);
+  text.append(u"'").append(name).append(u"' (");
+  Common::AppendGuidText(text, activity.ID().value_or(Common::Guid{}));
+  text.append(u")");
+  return text;
 }
 
 struct ListActivitiesOptions {
@@ -61,11 +69,11 @@ struct ListActivitiesOptions {
     AllResources = SelectsEverything(Resources);
     Clock = utc.IsEnabled() ? Common::TimeKind::Utc : Common::TimeKind::Local;
 
-    Pattern[Activity::DetailsKey()][ActivityDetails::SpecificKey()] = Tol::BusinessActivity;
+    Por::Unit pattern = Por::MakePattern(Tol::ActivityType);
+    pattern[Activity::DetailsKey()][ActivityDetails::SpecificKey()] = Tol::BusinessActivity;
     // The rows of the activities asked for by id are held to those ids.
-    const auto restricting = ApplyQueryFilters(source, Filters, Pattern);
-    for (const std::u16string& id : restricting[GuidFilter])
-      Ids.push_back(Common::ToGuid(id));
+    Ids = std::move(ApplyQueryFilters(source, Filters, pattern)[GuidFilter].Guids);
+    Report = Dml::MakeViewSpec(std::move(pattern));
   }
 
   /// The service applies the pattern; the filter of resources is ours.
@@ -75,9 +83,10 @@ struct ListActivitiesOptions {
            });
   }
 
-  Por::Unit Pattern = Por::MakePattern(Tol::ActivityType);
+  /// Made once, and shared by the listing of every machine.
+  Dml::ViewSpec Report;
   /// Those of "filter_guid"; none when it lets every activity pass.
-  std::vector<Common::Guid> Ids;
+  GuidsAsked Ids;
   std::vector<std::u16string> Resources;
   bool AllResources = false;
   Common::TimeKind Clock;
@@ -93,11 +102,9 @@ public:
     const auto makeRow = [&](const ActivityView& row, Cells& cells) {
       return MakeRow(row, item, cells);
     };
-    const KeyedRead::Held holds[] = {
-        OneRowEach(ActivityById, std::span<const Common::Guid>(Options.Ids))};
-    PrintReportHeld<ActivityView>(GetViewFactory(), u"activity", Columns, target,
-                                  Dml::MakeViewSpec(Options.Pattern), holds,
-                                  RowNaming{.Describe = DescribeActivity}, makeRow);
+    const KeyedRead::Held holds[] = {OneRowEach(ActivityById, Options.Ids)};
+    PrintReportHeld<ActivityView>(GetViewFactory(), u"activity", Columns, target, Options.Report,
+                                  holds, RowNaming{.Describe = DescribeActivity}, makeRow);
   }
 
 private:
@@ -112,11 +119,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListActivitiesExecutor =
-    ExecutorOf<ListActivitiesCommand>({.Name = "ListActivitiesExecutor",
-                                       .Words = {"list", "activities"},
-                                       .Description = Msg::ListActivitiesDescription,
-                                       .Parameters = Msg::ListActivitiesParameters,
-                                       .Unlisted = "filter_resource"});
+constexpr ExecutorEntry ListActivitiesExecutor = ExecutorOf<ListActivitiesCommand, [] {
+  return ExecutorInfo{.Name = "ListActivitiesExecutor",
+                      .Words = {"list", "activities"},
+                      .Description = Msg::ListActivitiesDescription,
+                      .Parameters = Msg::ListActivitiesParameters,
+                      .Unlisted = "filter_resource"};
+}>();
 
 }  // namespace CommandLine

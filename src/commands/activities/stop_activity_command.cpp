@@ -22,10 +22,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry StopActivityExecutor =
-    ExecutorOf<StopActivityCommand>({.Name = "StopActivityExecutor",
-                                     .Words = {"stop", "activity"},
-                                     .Description = Msg::StopActivityDescription,
-                                     .Parameters = Msg::StopActivityParameters});
+constexpr ExecutorEntry StopActivityExecutor = ExecutorOf<StopActivityCommand, [] {
+  return ExecutorInfo{.Name = "StopActivityExecutor",
+                      .Words = {"stop", "activity"},
+                      .Description = Msg::StopActivityDescription,
+                      .Parameters = Msg::StopActivityParameters};
+}>();
 
 }  // namespace CommandLine

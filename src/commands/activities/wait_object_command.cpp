@@ -16,7 +16,8 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry WaitObjectExecutor = ExecutorOf<WaitObjectCommand>(
-    {.Name = "WaitObjectExecutor", .Words = {"wait", "object"}, .Hidden = true});
+constexpr ExecutorEntry WaitObjectExecutor = ExecutorOf<WaitObjectCommand, [] {
+  return ExecutorInfo{.Name = "WaitObjectExecutor", .Words = {"wait", "object"}, .Hidden = true};
+}>();
 
 }  // namespace CommandLine

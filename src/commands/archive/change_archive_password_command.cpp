@@ -64,9 +64,11 @@ public:
 }  // namespace
 
 constexpr ExecutorEntry ChangeArchivePasswordExecutor =
-    ExecutorOf<ChangeArchivePasswordCommand>({.Name = "ChangeArchivePasswordExecutor",
-                                              .Words = {"change", "archive", "password"},
-                                              .Description = Msg::ChangeArchivePasswordDescription,
-                                              .Parameters = Msg::ChangeArchivePasswordParameters});
+    ExecutorOf<ChangeArchivePasswordCommand, [] {
+      return ExecutorInfo{.Name = "ChangeArchivePasswordExecutor",
+                          .Words = {"change", "archive", "password"},
+                          .Description = Msg::ChangeArchivePasswordDescription,
+                          .Parameters = Msg::ChangeArchivePasswordParameters};
+    }>();
 
 }  // namespace CommandLine

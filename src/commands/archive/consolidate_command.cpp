@@ -90,10 +90,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ConsolidateExecutor =
-    ExecutorOf<ConsolidateCommand>({.Name = "ConsolidateExecutor",
-                                    .Words = {"consolidate", "backup"},
-                                    .Description = Msg::ConsolidateDescription,
-                                    .Parameters = Msg::ConsolidateParameters});
+constexpr ExecutorEntry ConsolidateExecutor = ExecutorOf<ConsolidateCommand, [] {
+  return ExecutorInfo{.Name = "ConsolidateExecutor",
+                      .Words = {"consolidate", "backup"},
+                      .Description = Msg::ConsolidateDescription,
+                      .Parameters = Msg::ConsolidateParameters};
+}>();
 
 }  // namespace CommandLine

@@ -74,11 +74,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ConvertFullExecutor =
-    ExecutorOf<ConvertFullCommand>({.Name = "ConvertToFullExecutor",
-                                    .Words = {"convert", "full"},
-                                    .Description = Msg::ConvertFullDescription,
-                                    .Parameters = Msg::ConvertFullParameters,
-                                    .Load = Serialization::LoadObscurerSettings});
+constexpr ExecutorEntry ConvertFullExecutor = ExecutorOf<ConvertFullCommand, [] {
+  return ExecutorInfo{.Name = "ConvertToFullExecutor",
+                      .Words = {"convert", "full"},
+                      .Description = Msg::ConvertFullDescription,
+                      .Parameters = Msg::ConvertFullParameters,
+                      .Load = Serialization::LoadObscurerSettings};
+}>();
 
 }  // namespace CommandLine

@@ -60,10 +60,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry DeleteArchiveExecutor =
-    ExecutorOf<DeleteArchiveCommand>({.Name = "DeleteArchiveExecutor",
-                                      .Words = {"delete", "archive"},
-                                      .Description = Msg::DeleteArchiveDescription,
-                                      .Parameters = Msg::DeleteArchiveParameters});
+constexpr ExecutorEntry DeleteArchiveExecutor = ExecutorOf<DeleteArchiveCommand, [] {
+  return ExecutorInfo{.Name = "DeleteArchiveExecutor",
+                      .Words = {"delete", "archive"},
+                      .Description = Msg::DeleteArchiveDescription,
+                      .Parameters = Msg::DeleteArchiveParameters};
+}>();
 
 }  // namespace CommandLine

@@ -122,11 +122,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry DeleteBackupExecutor =
-    ExecutorOf<DeleteBackupCommand>({.Name = "DeleteBackupExecutor",
-                                     .Words = {"delete", "backup"},
-                                     .Description = Msg::DeleteBackupDescription,
-                                     .Parameters = Msg::DeleteBackupParameters,
-                                     .Load = Serialization::LoadObscurerSettings});
+constexpr ExecutorEntry DeleteBackupExecutor = ExecutorOf<DeleteBackupCommand, [] {
+  return ExecutorInfo{.Name = "DeleteBackupExecutor",
+                      .Words = {"delete", "backup"},
+                      .Description = Msg::DeleteBackupDescription,
+                      .Parameters = Msg::DeleteBackupParameters,
+                      .Load = Serialization::LoadObscurerSettings};
+}>();
 
 }  // namespace CommandLine

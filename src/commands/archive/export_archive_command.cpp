@@ -54,10 +54,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ExportArchiveExecutor =
-    ExecutorOf<ExportArchiveCommand>({.Name = "ExportArchiveExecutor",
-                                      .Words = {"export", "archive"},
-                                      .Description = Msg::ExportArchiveDescription,
-                                      .Parameters = Msg::ExportArchiveParameters});
+constexpr ExecutorEntry ExportArchiveExecutor = ExecutorOf<ExportArchiveCommand, [] {
+  return ExecutorInfo{.Name = "ExportArchiveExecutor",
+                      .Words = {"export", "archive"},
+                      .Description = Msg::ExportArchiveDescription,
+                      .Parameters = Msg::ExportArchiveParameters};
+}>();
 
 }  // namespace CommandLine

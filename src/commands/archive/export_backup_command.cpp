@@ -37,11 +37,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ExportBackupExecutor =
-    ExecutorOf<ExportBackupCommand>({.Name = "ExportBackupExecutor",
-                                     .Words = {"export", "backup"},
-                                     .Description = Msg::ExportBackupDescription,
-                                     .Parameters = Msg::ExportBackupParameters,
-                                     .Load = Serialization::LoadObscurerSettings});
+constexpr ExecutorEntry ExportBackupExecutor = ExecutorOf<ExportBackupCommand, [] {
+  return ExecutorInfo{.Name = "ExportBackupExecutor",
+                      .Words = {"export", "backup"},
+                      .Description = Msg::ExportBackupDescription,
+                      .Parameters = Msg::ExportBackupParameters,
+                      .Load = Serialization::LoadObscurerSettings};
+}>();
 
 }  // namespace CommandLine

@@ -124,11 +124,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListArchivesExecutor =
-    ExecutorOf<ListArchivesCommand>({.Name = "ListArchivesExecutor",
-                                     .Words = {"list", "archives"},
-                                     .Description = Msg::ListArchivesDescription,
-                                     .Parameters = Msg::ListArchivesParameters,
-                                     .Unlisted = "show_deleted"});
+constexpr ExecutorEntry ListArchivesExecutor = ExecutorOf<ListArchivesCommand, [] {
+  return ExecutorInfo{.Name = "ListArchivesExecutor",
+                      .Words = {"list", "archives"},
+                      .Description = Msg::ListArchivesDescription,
+                      .Parameters = Msg::ListArchivesParameters,
+                      .Unlisted = "show_deleted"};
+}>();
 
 }  // namespace CommandLine

@@ -79,11 +79,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListBackupsExecutor =
-    ExecutorOf<ListBackupsCommand>({.Name = "ListBackupsExecutor",
-                                    .Words = {"list", "backups"},
-                                    .Description = Msg::ListBackupsDescription,
-                                    .Parameters = Msg::ListBackupsParameters,
-                                    .Unlisted = "show_deleted"});
+constexpr ExecutorEntry ListBackupsExecutor = ExecutorOf<ListBackupsCommand, [] {
+  return ExecutorInfo{.Name = "ListBackupsExecutor",
+                      .Words = {"list", "backups"},
+                      .Description = Msg::ListBackupsDescription,
+                      .Parameters = Msg::ListBackupsParameters,
+                      .Unlisted = "show_deleted"};
+}>();
 
 }  // namespace CommandLine

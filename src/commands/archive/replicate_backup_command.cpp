@@ -139,10 +139,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ReplicateBackupExecutor =
-    ExecutorOf<ReplicateBackupCommand>({.Name = "ReplicateBackupExecutor",
-                                        .Words = {"replicate", "backup"},
-                                        .Description = Msg::ReplicateBackupDescription,
-                                        .Parameters = Msg::ReplicateBackupParameters});
+constexpr ExecutorEntry ReplicateBackupExecutor = ExecutorOf<ReplicateBackupCommand, [] {
+  return ExecutorInfo{.Name = "ReplicateBackupExecutor",
+                      .Words = {"replicate", "backup"},
+                      .Description = Msg::ReplicateBackupDescription,
+                      .Parameters = Msg::ReplicateBackupParameters};
+}>();
 
 }  // namespace CommandLine

@@ -96,22 +96,25 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry CatalogArchiveExecutor =
-    ExecutorOf<CatalogArchiveCommand>({.Name = "CatalogArchiveExecutor",
-                                       .Words = {"catalog", "archive"},
-                                       .Description = Msg::CatalogArchiveDescription,
-                                       .Parameters = Msg::CatalogArchiveParameters});
+constexpr ExecutorEntry CatalogArchiveExecutor = ExecutorOf<CatalogArchiveCommand, [] {
+  return ExecutorInfo{.Name = "CatalogArchiveExecutor",
+                      .Words = {"catalog", "archive"},
+                      .Description = Msg::CatalogArchiveDescription,
+                      .Parameters = Msg::CatalogArchiveParameters};
+}>();
 
-constexpr ExecutorEntry CatalogBackupExecutor =
-    ExecutorOf<CatalogBackupCommand>({.Name = "CatalogBackupExecutor",
-                                      .Words = {"catalog", "backup"},
-                                      .Description = Msg::CatalogBackupDescription,
-                                      .Parameters = Msg::CatalogBackupParameters});
+constexpr ExecutorEntry CatalogBackupExecutor = ExecutorOf<CatalogBackupCommand, [] {
+  return ExecutorInfo{.Name = "CatalogBackupExecutor",
+                      .Words = {"catalog", "backup"},
+                      .Description = Msg::CatalogBackupDescription,
+                      .Parameters = Msg::CatalogBackupParameters};
+}>();
 
-constexpr ExecutorEntry CatalogDeleteArchiveExecutor =
-    ExecutorOf<CatalogDeleteArchiveCommand>({.Name = "CatalogDeleteArchiveExecutor",
-                                             .Words = {"catalog", "delete", "archive"},
-                                             .Description = Msg::CatalogDeleteArchiveDescription,
-                                             .Parameters = Msg::CatalogDeleteArchiveParameters});
+constexpr ExecutorEntry CatalogDeleteArchiveExecutor = ExecutorOf<CatalogDeleteArchiveCommand, [] {
+  return ExecutorInfo{.Name = "CatalogDeleteArchiveExecutor",
+                      .Words = {"catalog", "delete", "archive"},
+                      .Description = Msg::CatalogDeleteArchiveDescription,
+                      .Parameters = Msg::CatalogDeleteArchiveParameters};
+}>();
 
 }  // namespace CommandLine

@@ -74,16 +74,18 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry CatalogVaultExecutor =
-    ExecutorOf<CatalogVaultCommand>({.Name = "CatalogVaultExecutor",
-                                     .Words = {"catalog", "vault"},
-                                     .Description = Msg::CatalogVaultDescription,
-                                     .Parameters = Msg::CatalogVaultParameters});
+constexpr ExecutorEntry CatalogVaultExecutor = ExecutorOf<CatalogVaultCommand, [] {
+  return ExecutorInfo{.Name = "CatalogVaultExecutor",
+                      .Words = {"catalog", "vault"},
+                      .Description = Msg::CatalogVaultDescription,
+                      .Parameters = Msg::CatalogVaultParameters};
+}>();
 
-constexpr ExecutorEntry CatalogDeleteVaultExecutor =
-    ExecutorOf<CatalogDeleteVaultCommand>({.Name = "CatalogDeleteVaultExecutor",
-                                           .Words = {"catalog", "delete", "vault"},
-                                           .Description = Msg::CatalogDeleteVaultDescription,
-                                           .Parameters = Msg::CatalogDeleteVaultParameters});
+constexpr ExecutorEntry CatalogDeleteVaultExecutor = ExecutorOf<CatalogDeleteVaultCommand, [] {
+  return ExecutorInfo{.Name = "CatalogDeleteVaultExecutor",
+                      .Words = {"catalog", "delete", "vault"},
+                      .Description = Msg::CatalogDeleteVaultDescription,
+                      .Parameters = Msg::CatalogDeleteVaultParameters};
+}>();
 
 }  // namespace CommandLine

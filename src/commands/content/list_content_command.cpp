@@ -110,10 +110,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListContentExecutor =
-    ExecutorOf<ListContentCommand>({.Name = "ListContentExecutor",
-                                    .Words = {"list", "content"},
-                                    .Description = Msg::ListContentDescription,
-                                    .Parameters = Msg::ListContentParameters});
+constexpr ExecutorEntry ListContentExecutor = ExecutorOf<ListContentCommand, [] {
+  return ExecutorInfo{.Name = "ListContentExecutor",
+                      .Words = {"list", "content"},
+                      .Description = Msg::ListContentDescription,
+                      .Parameters = Msg::ListContentParameters};
+}>();
 
 }  // namespace CommandLine

@@ -101,16 +101,18 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ActivateHsrmExecutor =
-    ExecutorOf<ActivateHsrmCommand>({.Name = "ActivateHsrmExecutor",
-                                     .Words = {"activate", "hsrm"},
-                                     .Description = Msg::ActivateHsrmDescription,
-                                     .Parameters = Msg::ActivateHsrmParameters});
+constexpr ExecutorEntry ActivateHsrmExecutor = ExecutorOf<ActivateHsrmCommand, [] {
+  return ExecutorInfo{.Name = "ActivateHsrmExecutor",
+                      .Words = {"activate", "hsrm"},
+                      .Description = Msg::ActivateHsrmDescription,
+                      .Parameters = Msg::ActivateHsrmParameters};
+}>();
 
-constexpr ExecutorEntry DeactivateHsrmExecutor =
-    ExecutorOf<DeactivateHsrmCommand>({.Name = "DeactivateHsrmExecutor",
-                                       .Words = {"deactivate", "hsrm"},
-                                       .Description = Msg::DeactivateHsrmDescription,
-                                       .Parameters = Msg::DeactivateHsrmParameters});
+constexpr ExecutorEntry DeactivateHsrmExecutor = ExecutorOf<DeactivateHsrmCommand, [] {
+  return ExecutorInfo{.Name = "DeactivateHsrmExecutor",
+                      .Words = {"deactivate", "hsrm"},
+                      .Description = Msg::DeactivateHsrmDescription,
+                      .Parameters = Msg::DeactivateHsrmParameters};
+}>();
 
 }  // namespace CommandLine

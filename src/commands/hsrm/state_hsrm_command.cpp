@@ -48,10 +48,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry StateHsrmExecutor =
-    ExecutorOf<StateHsrmCommand>({.Name = "StateHsrmExecutor",
-                                  .Words = {"state", "hsrm"},
-                                  .Description = Msg::StateHsrmDescription,
-                                  .Parameters = Msg::StateHsrmParameters});
+constexpr ExecutorEntry StateHsrmExecutor = ExecutorOf<StateHsrmCommand, [] {
+  return ExecutorInfo{.Name = "StateHsrmExecutor",
+                      .Words = {"state", "hsrm"},
+                      .Description = Msg::StateHsrmDescription,
+                      .Parameters = Msg::StateHsrmParameters};
+}>();
 
 }  // namespace CommandLine

@@ -25,10 +25,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry CleanupHszExecutor =
-    ExecutorOf<CleanupHszCommand>({.Name = "CleanupHSZExecutor",
-                                   .Words = {"cleanup", "hsz"},
-                                   .Description = Msg::CleanupHszDescription,
-                                   .Parameters = Msg::CleanupHszParameters});
+constexpr ExecutorEntry CleanupHszExecutor = ExecutorOf<CleanupHszCommand, [] {
+  return ExecutorInfo{.Name = "CleanupHSZExecutor",
+                      .Words = {"cleanup", "hsz"},
+                      .Description = Msg::CleanupHszDescription,
+                      .Parameters = Msg::CleanupHszParameters};
+}>();
 
 }  // namespace CommandLine

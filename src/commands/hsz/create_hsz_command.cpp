@@ -68,10 +68,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry CreateHszExecutor =
-    ExecutorOf<CreateHszCommand>({.Name = "CreateHSZExecutor",
-                                  .Words = {"create", "hsz"},
-                                  .Description = Msg::CreateHszDescription,
-                                  .Parameters = Msg::CreateHszParameters});
+constexpr ExecutorEntry CreateHszExecutor = ExecutorOf<CreateHszCommand, [] {
+  return ExecutorInfo{.Name = "CreateHSZExecutor",
+                      .Words = {"create", "hsz"},
+                      .Description = Msg::CreateHszDescription,
+                      .Parameters = Msg::CreateHszParameters};
+}>();
 
 }  // namespace CommandLine

@@ -28,10 +28,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry DeleteHszExecutor =
-    ExecutorOf<DeleteHszCommand>({.Name = "DeleteHSZExecutor",
-                                  .Words = {"delete", "hsz"},
-                                  .Description = Msg::DeleteHszDescription,
-                                  .Parameters = Msg::DeleteHszParameters});
+constexpr ExecutorEntry DeleteHszExecutor = ExecutorOf<DeleteHszCommand, [] {
+  return ExecutorInfo{.Name = "DeleteHSZExecutor",
+                      .Words = {"delete", "hsz"},
+                      .Description = Msg::DeleteHszDescription,
+                      .Parameters = Msg::DeleteHszParameters};
+}>();
 
 }  // namespace CommandLine

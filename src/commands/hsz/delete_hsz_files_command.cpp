@@ -108,10 +108,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry DeleteHszFilesExecutor =
-    ExecutorOf<DeleteHszFilesCommand>({.Name = "DeleteHSZFilesExecutor",
-                                       .Words = {"delete", "hsz_files"},
-                                       .Description = Msg::DeleteHszFilesDescription,
-                                       .Parameters = Msg::DeleteHszFilesParameters});
+constexpr ExecutorEntry DeleteHszFilesExecutor = ExecutorOf<DeleteHszFilesCommand, [] {
+  return ExecutorInfo{.Name = "DeleteHSZFilesExecutor",
+                      .Words = {"delete", "hsz_files"},
+                      .Description = Msg::DeleteHszFilesDescription,
+                      .Parameters = Msg::DeleteHszFilesParameters};
+}>();
 
 }  // namespace CommandLine

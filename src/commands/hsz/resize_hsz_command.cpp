@@ -58,10 +58,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ResizeHszExecutor =
-    ExecutorOf<ResizeHszCommand>({.Name = "ResizeHSZExecutor",
-                                  .Words = {"resize", "hsz"},
-                                  .Description = Msg::ResizeHszDescription,
-                                  .Parameters = Msg::ResizeHszParameters});
+constexpr ExecutorEntry ResizeHszExecutor = ExecutorOf<ResizeHszCommand, [] {
+  return ExecutorInfo{.Name = "ResizeHSZExecutor",
+                      .Words = {"resize", "hsz"},
+                      .Description = Msg::ResizeHszDescription,
+                      .Parameters = Msg::ResizeHszParameters};
+}>();
 
 }  // namespace CommandLine

@@ -152,11 +152,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListDisksExecutor =
-    ExecutorOf<ListDisksCommand>({.Name = "ListDisksExecutor",
-                                  .Words = {"list", "disks"},
-                                  .Description = Msg::ListDisksDescription,
-                                  .Parameters = Msg::ListDisksParameters,
-                                  .Unlisted = "columns full_volumes"});
+constexpr ExecutorEntry ListDisksExecutor = ExecutorOf<ListDisksCommand, [] {
+  return ExecutorInfo{.Name = "ListDisksExecutor",
+                      .Words = {"list", "disks"},
+                      .Description = Msg::ListDisksDescription,
+                      .Parameters = Msg::ListDisksParameters,
+                      .Unlisted = "columns full_volumes"};
+}>();
 
 }  // namespace CommandLine

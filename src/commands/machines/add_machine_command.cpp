@@ -156,19 +156,22 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry AddMachineExecutor = ExecutorOf<AddMachineCommand<MachineRole::ROLE_MMS>>(
-    {.Name = "AddMachineExecutor",
-     .Words = {"add", "machine"},
-     .Description = Msg::AddMachineDescription,
-     .Parameters = Msg::AddMachineParameters,
-     .Load = Serialization::LoadObscurerSettings});
+constexpr ExecutorEntry AddMachineExecutor =
+    ExecutorOf<AddMachineCommand<MachineRole::ROLE_MMS>, [] {
+      return ExecutorInfo{.Name = "AddMachineExecutor",
+                          .Words = {"add", "machine"},
+                          .Description = Msg::AddMachineDescription,
+                          .Parameters = Msg::AddMachineParameters,
+                          .Load = Serialization::LoadObscurerSettings};
+    }>();
 
 constexpr ExecutorEntry AddStorageNodeExecutor =
-    ExecutorOf<AddMachineCommand<MachineRole::ROLE_SS>>(
-        {.Name = "AddHSNExecutor",
-         .Words = {"attach", "storagenode"},
-         .Description = Msg::AddStorageNodeDescription,
-         .Parameters = Msg::AddStorageNodeParameters,
-         .Load = Serialization::LoadObscurerSettings});
+    ExecutorOf<AddMachineCommand<MachineRole::ROLE_SS>, [] {
+      return ExecutorInfo{.Name = "AddHSNExecutor",
+                          .Words = {"attach", "storagenode"},
+                          .Description = Msg::AddStorageNodeDescription,
+                          .Parameters = Msg::AddStorageNodeParameters,
+                          .Load = Serialization::LoadObscurerSettings};
+    }>();
 
 }  // namespace CommandLine

@@ -121,11 +121,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry CreateMachineGroupExecutor =
-    ExecutorOf<CreateMachineGroupCommand>({.Name = "CreateMachineGroupExecutor",
-                                           .Words = {"create", "machine_group"},
-                                           .Description = Msg::CreateMachineGroupDescription,
-                                           .Parameters = Msg::CreateMachineGroupParameters,
-                                           .Hidden = true});
+constexpr ExecutorEntry CreateMachineGroupExecutor = ExecutorOf<CreateMachineGroupCommand, [] {
+  return ExecutorInfo{.Name = "CreateMachineGroupExecutor",
+                      .Words = {"create", "machine_group"},
+                      .Description = Msg::CreateMachineGroupDescription,
+                      .Parameters = Msg::CreateMachineGroupParameters,
+                      .Hidden = true};
+}>();
 
 }  // namespace CommandLine

@@ -76,7 +76,9 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListMachineGroupsExecutor = ExecutorOf<ListMachineGroupsCommand>(
-    {.Name = "ListMachineGroupExecutor", .Words = {"list", "machine_groups"}, .Hidden = true});
+constexpr ExecutorEntry ListMachineGroupsExecutor = ExecutorOf<ListMachineGroupsCommand, [] {
+  return ExecutorInfo{
+      .Name = "ListMachineGroupExecutor", .Words = {"list", "machine_groups"}, .Hidden = true};
+}>();
 
 }  // namespace CommandLine

@@ -95,10 +95,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListMountsExecutor =
-    ExecutorOf<ListMountsCommand>({.Name = "ListMountsExecutor",
-                                   .Words = {"list", "mounts"},
-                                   .Description = Msg::ListMountsDescription,
-                                   .Parameters = Msg::ListMountsParameters});
+constexpr ExecutorEntry ListMountsExecutor = ExecutorOf<ListMountsCommand, [] {
+  return ExecutorInfo{.Name = "ListMountsExecutor",
+                      .Words = {"list", "mounts"},
+                      .Description = Msg::ListMountsDescription,
+                      .Parameters = Msg::ListMountsParameters};
+}>();
 
 }  // namespace CommandLine

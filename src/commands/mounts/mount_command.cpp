@@ -85,12 +85,13 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry MountExecutor =
-    ExecutorOf<MountCommand>({.Name = "MountExecutor",
-                              .Words = {"mount"},
-                              .Description = Msg::MountDescription,
-                              .Parameters = Msg::MountParameters,
-                              .Unlisted = "ro",
-                              .Load = Serialization::LoadObscurerSettings});
+constexpr ExecutorEntry MountExecutor = ExecutorOf<MountCommand, [] {
+  return ExecutorInfo{.Name = "MountExecutor",
+                      .Words = {"mount"},
+                      .Description = Msg::MountDescription,
+                      .Parameters = Msg::MountParameters,
+                      .Unlisted = "ro",
+                      .Load = Serialization::LoadObscurerSettings};
+}>();
 
 }  // namespace CommandLine

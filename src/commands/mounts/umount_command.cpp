@@ -85,10 +85,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry UmountExecutor =
-    ExecutorOf<UnMountCommand>({.Name = "UnmountExecutor",
-                                .Words = {"umount"},
-                                .Description = Msg::UmountDescription,
-                                .Parameters = Msg::UmountParameters});
+constexpr ExecutorEntry UmountExecutor = ExecutorOf<UnMountCommand, [] {
+  return ExecutorInfo{.Name = "UnmountExecutor",
+                      .Words = {"umount"},
+                      .Description = Msg::UmountDescription,
+                      .Parameters = Msg::UmountParameters};
+}>();
 
 }  // namespace CommandLine

@@ -180,11 +180,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry FindNodeExecutor =
-    ExecutorOf<FindNodeCommand>({.Name = "FindNodeExecutor",
-                                 .Words = {"find", "node"},
-                                 .Description = Msg::FindNodeDescription,
-                                 .Parameters = Msg::FindNodeParameters,
-                                 .Hidden = true});
+constexpr ExecutorEntry FindNodeExecutor = ExecutorOf<FindNodeCommand, [] {
+  return ExecutorInfo{.Name = "FindNodeExecutor",
+                      .Words = {"find", "node"},
+                      .Description = Msg::FindNodeDescription,
+                      .Parameters = Msg::FindNodeParameters,
+                      .Hidden = true};
+}>();
 
 }  // namespace CommandLine

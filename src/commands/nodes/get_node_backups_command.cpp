@@ -168,10 +168,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry GetNodeBackupsExecutor =
-    ExecutorOf<GetNodeBackupsCommand>({.Name = "GetNodeBackupsExecutor",
-                                       .Words = {"get", "node_backups"},
-                                       .Description = Msg::GetNodeBackupsDescription,
-                                       .Parameters = Msg::GetNodeBackupsParameters});
+constexpr ExecutorEntry GetNodeBackupsExecutor = ExecutorOf<GetNodeBackupsCommand, [] {
+  return ExecutorInfo{.Name = "GetNodeBackupsExecutor",
+                      .Words = {"get", "node_backups"},
+                      .Description = Msg::GetNodeBackupsDescription,
+                      .Parameters = Msg::GetNodeBackupsParameters};
+}>();
 
 }  // namespace CommandLine

@@ -92,10 +92,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry GetNodeChildrenExecutor =
-    ExecutorOf<GetNodeChildrenCommand>({.Name = "GetNodeChildrenExecutor",
-                                        .Words = {"get", "node_children"},
-                                        .Description = Msg::GetNodeChildrenDescription,
-                                        .Parameters = Msg::GetNodeChildrenParameters});
+constexpr ExecutorEntry GetNodeChildrenExecutor = ExecutorOf<GetNodeChildrenCommand, [] {
+  return ExecutorInfo{.Name = "GetNodeChildrenExecutor",
+                      .Words = {"get", "node_children"},
+                      .Description = Msg::GetNodeChildrenDescription,
+                      .Parameters = Msg::GetNodeChildrenParameters};
+}>();
 
 }  // namespace CommandLine

@@ -33,10 +33,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry DeletePlanExecutor =
-    ExecutorOf<DeletePlanCommand>({.Name = "DeletePlanExecutor",
-                                   .Words = {"delete", "plan"},
-                                   .Description = Msg::DeletePlanDescription,
-                                   .Parameters = Msg::PlanIdParameters});
+constexpr ExecutorEntry DeletePlanExecutor = ExecutorOf<DeletePlanCommand, [] {
+  return ExecutorInfo{.Name = "DeletePlanExecutor",
+                      .Words = {"delete", "plan"},
+                      .Description = Msg::DeletePlanDescription,
+                      .Parameters = Msg::PlanIdParameters};
+}>();
 
 }  // namespace CommandLine

@@ -87,11 +87,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ExportPlanExecutor =
-    ExecutorOf<ExportPlanCommand>({.Name = "ExportPlanExecutor",
-                                   .Words = {"export", "plan"},
-                                   .Description = Msg::ExportPlanDescription,
-                                   .Parameters = Msg::ExportPlanParameters,
-                                   .Load = OpenPlanExchange});
+constexpr ExecutorEntry ExportPlanExecutor = ExecutorOf<ExportPlanCommand, [] {
+  return ExecutorInfo{.Name = "ExportPlanExecutor",
+                      .Words = {"export", "plan"},
+                      .Description = Msg::ExportPlanDescription,
+                      .Parameters = Msg::ExportPlanParameters,
+                      .Load = OpenPlanExchange};
+}>();
 
 }  // namespace CommandLine

@@ -90,11 +90,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ImportPlanExecutor =
-    ExecutorOf<ImportPlanCommand>({.Name = "ImportPlanExecutor",
-                                   .Words = {"import", "plan"},
-                                   .Description = Msg::ImportPlanDescription,
-                                   .Parameters = Msg::ImportPlanParameters,
-                                   .Load = OpenPlanExchange});
+constexpr ExecutorEntry ImportPlanExecutor = ExecutorOf<ImportPlanCommand, [] {
+  return ExecutorInfo{.Name = "ImportPlanExecutor",
+                      .Words = {"import", "plan"},
+                      .Description = Msg::ImportPlanDescription,
+                      .Parameters = Msg::ImportPlanParameters,
+                      .Load = OpenPlanExchange};
+}>();
 
 }  // namespace CommandLine

@@ -86,10 +86,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListPlansExecutor =
-    ExecutorOf<ListPlansCommand>({.Name = "ListPlansExecutor",
-                                  .Words = {"list", "plans"},
-                                  .Description = Msg::ListPlansDescription,
-                                  .Parameters = Msg::ListPlansParameters});
+constexpr ExecutorEntry ListPlansExecutor = ExecutorOf<ListPlansCommand, [] {
+  return ExecutorInfo{.Name = "ListPlansExecutor",
+                      .Words = {"list", "plans"},
+                      .Description = Msg::ListPlansDescription,
+                      .Parameters = Msg::ListPlansParameters};
+}>();
 
 }  // namespace CommandLine

@@ -114,16 +114,18 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry EnablePlanExecutor =
-    ExecutorOf<TogglePlanCommand<Wanted::Enabled>>({.Name = "EnablePlanExecutor",
-                                                    .Words = {"enable", "plan"},
-                                                    .Description = Msg::EnablePlanDescription,
-                                                    .Parameters = Msg::PlanIdParameters});
+constexpr ExecutorEntry EnablePlanExecutor = ExecutorOf<TogglePlanCommand<Wanted::Enabled>, [] {
+  return ExecutorInfo{.Name = "EnablePlanExecutor",
+                      .Words = {"enable", "plan"},
+                      .Description = Msg::EnablePlanDescription,
+                      .Parameters = Msg::PlanIdParameters};
+}>();
 
-constexpr ExecutorEntry DisablePlanExecutor =
-    ExecutorOf<TogglePlanCommand<Wanted::Disabled>>({.Name = "DisablePlanExecutor",
-                                                     .Words = {"disable", "plan"},
-                                                     .Description = Msg::DisablePlanDescription,
-                                                     .Parameters = Msg::PlanIdParameters});
+constexpr ExecutorEntry DisablePlanExecutor = ExecutorOf<TogglePlanCommand<Wanted::Disabled>, [] {
+  return ExecutorInfo{.Name = "DisablePlanExecutor",
+                      .Words = {"disable", "plan"},
+                      .Description = Msg::DisablePlanDescription,
+                      .Parameters = Msg::PlanIdParameters};
+}>();
 
 }  // namespace CommandLine

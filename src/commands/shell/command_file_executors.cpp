@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "base/common/format.h"
 #include "command_shared/parsers/file_arguments.h"
 #include "commands/shell/executors.h"
@@ -61,10 +63,11 @@ void RunBatch(ExecutionContext& context) {
   const NestingLevel level;
   // Every line is read before the first runs: a line that cannot be read ends the batch before
   // anything is done, wherever it stands.
-  const std::vector<std::vector<std::u16string>> lines = ReadCommandFile(context, LoadCommandLines);
+  std::vector<std::vector<std::u16string>> lines = ReadCommandFile(context, LoadCommandLines);
   const auto errors = context.GetViewFactory().CreateErrorOutputView();
-  for (const std::vector<std::u16string>& line : lines) {
-    const Error result = RunCommandLine(line, context, ArgumentForm::Line);
+  for (std::vector<std::u16string>& line : lines) {
+    // Its texts go into the command, and are let go as it is done with them.
+    const Error result = RunCommandLine(std::exchange(line, {}), context, ArgumentForm::Line);
     // Going on would run the rest of the file once more at each level.
     if (result.GetCode() == Code::CommandFilesTooDeep)
       throw result;
@@ -74,16 +77,18 @@ void RunBatch(ExecutionContext& context) {
 
 void RunFromXml(ExecutionContext& context) {
   const NestingLevel level;
-  const std::vector<std::u16string> tokens = ReadCommandFile(context, LoadXmlFileArguments);
-  RunCommandLine(tokens, context, ArgumentForm::Document).ThrowIfFailed();
+  std::vector<std::u16string> tokens = ReadCommandFile(context, LoadXmlFileArguments);
+  RunCommandLine(std::move(tokens), context, ArgumentForm::Document).ThrowIfFailed();
 }
 
 }  // namespace
 
-constexpr ExecutorEntry RunBatchExecutor = MakeExecutorEntry(
-    {.Name = "KLT5RunBatchExecutor", .Words = {"run", "batch"}, .Hidden = true}, RunBatch);
+constexpr ExecutorEntry RunBatchExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "KLT5RunBatchExecutor", .Words = {"run", "batch"}, .Hidden = true};
+}>(RunBatch);
 
-constexpr ExecutorEntry RunFromXmlExecutor = MakeExecutorEntry(
-    {.Name = "XmlConsoleExecutor", .Words = {"run", "from_xml"}, .Hidden = true}, RunFromXml);
+constexpr ExecutorEntry RunFromXmlExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "XmlConsoleExecutor", .Words = {"run", "from_xml"}, .Hidden = true};
+}>(RunFromXml);
 
 }  // namespace CommandLine

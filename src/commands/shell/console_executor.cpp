@@ -24,18 +24,19 @@ void RunConsole(ExecutionContext& context) {
 
   while (true) {
     output->Write(Prompt);
-    const std::optional<std::u16string> line = input->ReadLine();
+    std::optional<std::u16string> line = input->ReadLine();
     if (line && history)
       history->Append(*line);
     if (!line || IsExitWord(*line))
       return;
-    ReportIfFailed(RunTypedCommandText(*line, context), *errors);
+    ReportIfFailed(RunTypedCommandText(std::move(*line), context), *errors);
   }
 }
 
 }  // namespace
 
-constexpr ExecutorEntry ConsoleExecutor = MakeExecutorEntry(
-    {.Name = "KLT5ConsoleExecutor", .Words = {"console"}, .Hidden = true}, RunConsole);
+constexpr ExecutorEntry ConsoleExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "KLT5ConsoleExecutor", .Words = {"console"}, .Hidden = true};
+}>(RunConsole);
 
 }  // namespace CommandLine

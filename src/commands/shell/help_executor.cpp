@@ -122,12 +122,13 @@ void RunHelp(ExecutionContext& context) {
 
 }  // namespace
 
-constexpr ExecutorEntry HelpExecutor = MakeExecutorEntry({.Name = "KLT5HelpExecutor",
-                                                          .Words = {"help"},
-                                                          .Description = Msg::HelpDescription,
-                                                          .Parameters = Msg::HelpParameters,
-                                                          .Unlisted = "command",
-                                                          .IsHelp = true},
-                                                         RunHelp);
+constexpr ExecutorEntry HelpExecutor = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "KLT5HelpExecutor",
+                      .Words = {"help"},
+                      .Description = Msg::HelpDescription,
+                      .Parameters = Msg::HelpParameters,
+                      .Unlisted = "command",
+                      .IsHelp = true};
+}>(RunHelp);
 
 }  // namespace CommandLine

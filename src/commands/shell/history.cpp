@@ -1,5 +1,6 @@
 #include "commands/shell/history.h"
 
+#include "base/common/text_conversion.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/secret_arguments.h"
 
@@ -12,8 +13,15 @@ void History::Append(std::u16string_view line) {
   } catch (const Common::Error&) {
     return;  // Refused as it is run; what it holds cannot be told apart, so it is not kept.
   }
-  const bool holdsSecret = MaskArguments(arguments) != arguments;
-  Lines.emplace_back(holdsSecret ? RenderRawCommand(arguments) : line);
+  Lines.push_back(
+      Common::Utf16ToUtf8(HoldsSecrets(arguments) ? RenderRawCommand(arguments) : line));
+}
+
+std::vector<std::u16string> History::GetLines() const {
+  std::vector<std::u16string> lines;
+  for (const std::string& line : Lines)
+    lines.push_back(Common::Utf8ToUtf16(line));
+  return lines;
 }
 
 std::shared_ptr<History> GetHistory(StateStore& store, std::string_view key) {

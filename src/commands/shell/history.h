@@ -16,10 +16,11 @@ public:
 
   /// A line that holds a secret is kept as its masked arguments, any other as it was typed.
   void Append(std::u16string_view line);
-  const std::vector<std::u16string>& GetLines() const { return Lines; }
+  std::vector<std::u16string> GetLines() const;
 
 private:
-  std::vector<std::u16string> Lines;
+  /// In UTF-8, half the room of a long line's text.
+  std::vector<std::string> Lines;
 };
 
 /// The history under the key, which is made on first use. Null if the key holds something else.

@@ -72,10 +72,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry GetLogExecutor =
-    ExecutorOf<GetLogCommand>({.Name = "GetLogExecutor",
-                               .Words = {"get", "log"},
-                               .Description = Msg::GetLogDescription,
-                               .Parameters = Msg::GetLogParameters});
+constexpr ExecutorEntry GetLogExecutor = ExecutorOf<GetLogCommand, [] {
+  return ExecutorInfo{.Name = "GetLogExecutor",
+                      .Words = {"get", "log"},
+                      .Description = Msg::GetLogDescription,
+                      .Parameters = Msg::GetLogParameters};
+}>();
 
 }  // namespace CommandLine

@@ -26,7 +26,7 @@ using SysinfoManagement::SysinfoManager::CollectSysinfo;
 bool CollectsInOneCall(RemoteAccess& target) {
   const std::shared_ptr<Binding::AccessPoint> service = target.GetAccessPoint();
   try {
-    service->GetInterfaceVersion(CollectSysinfo.Descriptor.ComponentId);
+    service->GetInterfaceVersion(CollectSysinfo.Descriptor().ComponentId);
     return true;
   } catch (const Error&) {
     return false;
@@ -86,10 +86,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry SysInfoExecutor =
-    ExecutorOf<SysInfoCommand>({.Name = "SysInfoExecutor",
-                                .Words = {"sysinfo"},
-                                .Description = Msg::SysInfoDescription,
-                                .Parameters = Msg::SysInfoParameters});
+constexpr ExecutorEntry SysInfoExecutor = ExecutorOf<SysInfoCommand, [] {
+  return ExecutorInfo{.Name = "SysInfoExecutor",
+                      .Words = {"sysinfo"},
+                      .Description = Msg::SysInfoDescription,
+                      .Parameters = Msg::SysInfoParameters};
+}>();
 
 }  // namespace CommandLine

@@ -40,10 +40,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ChangeTapePoolExecutor =
-    ExecutorOf<ChangeTapePoolCommand>({.Name = "ChangeTapePoolExecutor",
-                                       .Words = {"change", "tape_pool"},
-                                       .Description = Msg::ChangeTapePoolDescription,
-                                       .Parameters = Msg::ChangeTapePoolParameters});
+constexpr ExecutorEntry ChangeTapePoolExecutor = ExecutorOf<ChangeTapePoolCommand, [] {
+  return ExecutorInfo{.Name = "ChangeTapePoolExecutor",
+                      .Words = {"change", "tape_pool"},
+                      .Description = Msg::ChangeTapePoolDescription,
+                      .Parameters = Msg::ChangeTapePoolParameters};
+}>();
 
 }  // namespace CommandLine

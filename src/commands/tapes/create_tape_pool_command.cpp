@@ -94,10 +94,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry CreateTapePoolExecutor =
-    ExecutorOf<CreateTapePoolCommand>({.Name = "CreateTapePoolExecutor",
-                                       .Words = {"create", "tape_pool"},
-                                       .Description = Msg::CreateTapePoolDescription,
-                                       .Parameters = Msg::CreateTapePoolParameters});
+constexpr ExecutorEntry CreateTapePoolExecutor = ExecutorOf<CreateTapePoolCommand, [] {
+  return ExecutorInfo{.Name = "CreateTapePoolExecutor",
+                      .Words = {"create", "tape_pool"},
+                      .Description = Msg::CreateTapePoolDescription,
+                      .Parameters = Msg::CreateTapePoolParameters};
+}>();
 
 }  // namespace CommandLine

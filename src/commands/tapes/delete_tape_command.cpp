@@ -35,10 +35,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry DeleteTapeExecutor =
-    ExecutorOf<DeleteTapeCommand>({.Name = "DeleteTapeExecutor",
-                                   .Words = {"delete", "tape"},
-                                   .Description = Msg::DeleteTapeDescription,
-                                   .Parameters = Msg::DeleteTapeParameters});
+constexpr ExecutorEntry DeleteTapeExecutor = ExecutorOf<DeleteTapeCommand, [] {
+  return ExecutorInfo{.Name = "DeleteTapeExecutor",
+                      .Words = {"delete", "tape"},
+                      .Description = Msg::DeleteTapeDescription,
+                      .Parameters = Msg::DeleteTapeParameters};
+}>();
 
 }  // namespace CommandLine

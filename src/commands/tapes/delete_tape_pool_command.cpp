@@ -37,10 +37,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry DeleteTapePoolExecutor =
-    ExecutorOf<DeleteTapePoolCommand>({.Name = "DeleteTapePoolExecutor",
-                                       .Words = {"delete", "tape_pool"},
-                                       .Description = Msg::DeleteTapePoolDescription,
-                                       .Parameters = Msg::DeleteTapePoolParameters});
+constexpr ExecutorEntry DeleteTapePoolExecutor = ExecutorOf<DeleteTapePoolCommand, [] {
+  return ExecutorInfo{.Name = "DeleteTapePoolExecutor",
+                      .Words = {"delete", "tape_pool"},
+                      .Description = Msg::DeleteTapePoolDescription,
+                      .Parameters = Msg::DeleteTapePoolParameters};
+}>();
 
 }  // namespace CommandLine

@@ -28,10 +28,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry DetectTapeLibraryExecutor =
-    ExecutorOf<DetectTapeLibraryCommand>({.Name = "DetectTapeLibraryExecutor",
-                                          .Words = {"detect", "tape_library"},
-                                          .Description = Msg::DetectTapeLibraryDescription,
-                                          .Parameters = Msg::DetectTapeLibraryParameters});
+constexpr ExecutorEntry DetectTapeLibraryExecutor = ExecutorOf<DetectTapeLibraryCommand, [] {
+  return ExecutorInfo{.Name = "DetectTapeLibraryExecutor",
+                      .Words = {"detect", "tape_library"},
+                      .Description = Msg::DetectTapeLibraryDescription,
+                      .Parameters = Msg::DetectTapeLibraryParameters};
+}>();
 
 }  // namespace CommandLine

@@ -54,10 +54,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry EditTapeExecutor =
-    ExecutorOf<EditTapeCommand>({.Name = "EditTapeExecutor",
-                                 .Words = {"edit", "tape"},
-                                 .Description = Msg::EditTapeDescription,
-                                 .Parameters = Msg::EditTapeParameters});
+constexpr ExecutorEntry EditTapeExecutor = ExecutorOf<EditTapeCommand, [] {
+  return ExecutorInfo{.Name = "EditTapeExecutor",
+                      .Words = {"edit", "tape"},
+                      .Description = Msg::EditTapeDescription,
+                      .Parameters = Msg::EditTapeParameters};
+}>();
 
 }  // namespace CommandLine

@@ -80,10 +80,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry EditTapePoolExecutor =
-    ExecutorOf<EditTapePoolCommand>({.Name = "EditTapePoolExecutor",
-                                     .Words = {"edit", "tape_pool"},
-                                     .Description = Msg::EditTapePoolDescription,
-                                     .Parameters = Msg::EditTapePoolParameters});
+constexpr ExecutorEntry EditTapePoolExecutor = ExecutorOf<EditTapePoolCommand, [] {
+  return ExecutorInfo{.Name = "EditTapePoolExecutor",
+                      .Words = {"edit", "tape_pool"},
+                      .Description = Msg::EditTapePoolDescription,
+                      .Parameters = Msg::EditTapePoolParameters};
+}>();
 
 }  // namespace CommandLine

@@ -37,10 +37,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry EjectTapeExecutor =
-    ExecutorOf<EjectTapeCommand>({.Name = "EjectTapeExecutor",
-                                  .Words = {"eject", "tape"},
-                                  .Description = Msg::EjectTapeDescription,
-                                  .Parameters = Msg::EjectTapeParameters});
+constexpr ExecutorEntry EjectTapeExecutor = ExecutorOf<EjectTapeCommand, [] {
+  return ExecutorInfo{.Name = "EjectTapeExecutor",
+                      .Words = {"eject", "tape"},
+                      .Description = Msg::EjectTapeDescription,
+                      .Parameters = Msg::EjectTapeParameters};
+}>();
 
 }  // namespace CommandLine

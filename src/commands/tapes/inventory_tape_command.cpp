@@ -62,10 +62,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry InventoryTapeExecutor =
-    ExecutorOf<InventoryTapeCommand>({.Name = "InventoryTapeExecutor",
-                                      .Words = {"inventory", "tape"},
-                                      .Description = Msg::InventoryTapeDescription,
-                                      .Parameters = Msg::InventoryTapeParameters});
+constexpr ExecutorEntry InventoryTapeExecutor = ExecutorOf<InventoryTapeCommand, [] {
+  return ExecutorInfo{.Name = "InventoryTapeExecutor",
+                      .Words = {"inventory", "tape"},
+                      .Description = Msg::InventoryTapeDescription,
+                      .Parameters = Msg::InventoryTapeParameters};
+}>();
 
 }  // namespace CommandLine

@@ -43,7 +43,7 @@ bool IsSingleDrives(std::u16string_view library) {
 
 /// The libraries are GUIDs, asked as GuidTextIn asks them, but for "single", which is sent as
 /// typed.
-std::optional<Por::ValueConstraint> LibraryIn(const TextListOption& option) {
+std::optional<Por::ValueConstraint> LibraryIn(const TextListOption& option, FilterValues&) {
   std::set<std::u16string> values;
   ForEachFilterValue(option, [&](std::u16string_view text) {
     if (IsSingleDrives(text))
@@ -85,17 +85,19 @@ std::u16string DescribeDrive(const Por::Unit& row) {
 
 struct ListTapeDrivesOptions {
   explicit ListTapeDrivesOptions(OptionSource& source) {
-    Pattern[Device::TypeKey()] = DriveType;
-    auto values = ApplyQueryFilters(source, Filters, Pattern);
-    Ids = GuidKeys(values[GuidFilter]);
+    Por::Unit pattern = Por::MakePattern(Device::TypeName());
+    pattern[Device::TypeKey()] = DriveType;
+    auto values = ApplyQueryFilters(source, Filters, pattern);
+    Ids = std::move(values[GuidFilter].Guids);
     // The single drives are asked for in any letter case, as the service may read it.
-    if (std::ranges::none_of(values[LibraryFilter], IsSingleDrives))
-      Libraries = GuidKeys(values[LibraryFilter]);
+    if (std::ranges::none_of(values[LibraryFilter].Texts, IsSingleDrives))
+      Libraries = GuidKeys(values[LibraryFilter].Texts);
+    Report = Dml::MakeViewSpec(std::move(pattern));
   }
 
-  Por::Unit Pattern = Por::MakePattern(Device::TypeName());
+  Dml::ViewSpec Report;
   /// Those of "filter_guid", to which the rows are held; none when it lets every drive pass.
-  std::vector<std::u16string> Ids;
+  GuidsAsked Ids;
   /// Those of "filter_library", to which the rows are held; none when it lets every drive pass, or
   /// asks for the single drives too.
   std::vector<std::u16string> Libraries;
@@ -120,20 +122,20 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
     const KeyedRead::Held holds[] = {
-        OneRowEach(DriveById, std::span<const std::u16string>(Options.Ids)),
+        OneRowEach(DriveById, Options.Ids),
         AnyRowsOf(DriveByLibrary, std::span<const std::u16string>(Options.Libraries))};
-    PrintReportHeld<DeviceView>(GetViewFactory(), u"tape_drive", Columns, target,
-                                Dml::MakeViewSpec(Options.Pattern), holds,
-                                RowNaming{.Describe = DescribeDrive}, MakeRow);
+    PrintReportHeld<DeviceView>(GetViewFactory(), u"tape_drive", Columns, target, Options.Report,
+                                holds, RowNaming{.Describe = DescribeDrive}, MakeRow);
   }
 };
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapeDrivesExecutor =
-    ExecutorOf<ListTapeDrivesCommand>({.Name = "ListTapeDrivesExecutor",
-                                       .Words = {"list", "tape_drives"},
-                                       .Description = Msg::ListTapeDrivesDescription,
-                                       .Parameters = Msg::ListTapeDrivesParameters});
+constexpr ExecutorEntry ListTapeDrivesExecutor = ExecutorOf<ListTapeDrivesCommand, [] {
+  return ExecutorInfo{.Name = "ListTapeDrivesExecutor",
+                      .Words = {"list", "tape_drives"},
+                      .Description = Msg::ListTapeDrivesDescription,
+                      .Parameters = Msg::ListTapeDrivesParameters};
+}>();
 
 }  // namespace CommandLine

@@ -65,12 +65,15 @@ std::u16string DescribeLibrary(const Por::Unit& row) {
 }
 
 struct ListTapeLibrariesOptions {
-  explicit ListTapeLibrariesOptions(OptionSource& source)
-    : Ids(GuidKeys(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
+  explicit ListTapeLibrariesOptions(OptionSource& source) {
+    Por::Unit pattern = MakeLibrariesPattern();
+    Ids = std::move(ApplyQueryFilters(source, Filters, pattern)[GuidFilter].Guids);
+    Report = Dml::MakeViewSpec(std::move(pattern));
+  }
 
-  Por::Unit Pattern = MakeLibrariesPattern();
+  Dml::ViewSpec Report;
   /// Those of "filter_guid", to which the rows are held; none when it lets every library pass.
-  std::vector<std::u16string> Ids;
+  GuidsAsked Ids;
 };
 
 /// Empty when the service has not counted; a count of another kind is 0.
@@ -102,20 +105,20 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    const KeyedRead::Held holds[] = {
-        OneRowEach(LibraryById, std::span<const std::u16string>(Options.Ids))};
+    const KeyedRead::Held holds[] = {OneRowEach(LibraryById, Options.Ids)};
     PrintReportHeld<CountedLibraryView>(GetViewFactory(), u"tape_library", Columns, target,
-                                        Dml::MakeViewSpec(Options.Pattern), holds,
+                                        Options.Report, holds,
                                         RowNaming{.Describe = DescribeLibrary}, MakeRow);
   }
 };
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapeLibrariesExecutor =
-    ExecutorOf<ListTapeLibrariesCommand>({.Name = "ListTapeLibrariesExecutor",
-                                          .Words = {"list", "tape_libraries"},
-                                          .Description = Msg::ListTapeLibrariesDescription,
-                                          .Parameters = Msg::ListTapeLibrariesParameters});
+constexpr ExecutorEntry ListTapeLibrariesExecutor = ExecutorOf<ListTapeLibrariesCommand, [] {
+  return ExecutorInfo{.Name = "ListTapeLibrariesExecutor",
+                      .Words = {"list", "tape_libraries"},
+                      .Description = Msg::ListTapeLibrariesDescription,
+                      .Parameters = Msg::ListTapeLibrariesParameters};
+}>();
 
 }  // namespace CommandLine

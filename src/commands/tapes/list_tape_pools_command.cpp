@@ -36,12 +36,15 @@ std::u16string DescribePool(const Por::Unit& row) {
 }
 
 struct ListTapePoolsOptions {
-  explicit ListTapePoolsOptions(OptionSource& source)
-    : Ids(GuidKeys(ApplyQueryFilters(source, Filters, Pattern)[GuidFilter])) {}
+  explicit ListTapePoolsOptions(OptionSource& source) {
+    Por::Unit pattern = Por::MakePattern(Pool::TypeName());
+    Ids = std::move(ApplyQueryFilters(source, Filters, pattern)[GuidFilter].Guids);
+    Report = Dml::MakeViewSpec(std::move(pattern));
+  }
 
-  Por::Unit Pattern = Por::MakePattern(Pool::TypeName());
+  Dml::ViewSpec Report;
   /// Those of "filter_guid", to which the rows are held; none when it lets every pool pass.
-  std::vector<std::u16string> Ids;
+  GuidsAsked Ids;
 };
 
 /// "4, <pool>": after so many events a tape moves to that pool. A rule that counts nothing is off.
@@ -66,20 +69,19 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    const KeyedRead::Held holds[] = {
-        OneRowEach(PoolById, std::span<const std::u16string>(Options.Ids))};
-    PrintReportHeld<PoolView>(GetViewFactory(), u"pool", Columns, target,
-                              Dml::MakeViewSpec(Options.Pattern), holds,
+    const KeyedRead::Held holds[] = {OneRowEach(PoolById, Options.Ids)};
+    PrintReportHeld<PoolView>(GetViewFactory(), u"pool", Columns, target, Options.Report, holds,
                               RowNaming{.Describe = DescribePool}, MakeRow);
   }
 };
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapePoolsExecutor =
-    ExecutorOf<ListTapePoolsCommand>({.Name = "ListTapePoolsExecutor",
-                                      .Words = {"list", "tape_pools"},
-                                      .Description = Msg::ListTapePoolsDescription,
-                                      .Parameters = Msg::ListTapePoolsParameters});
+constexpr ExecutorEntry ListTapePoolsExecutor = ExecutorOf<ListTapePoolsCommand, [] {
+  return ExecutorInfo{.Name = "ListTapePoolsExecutor",
+                      .Words = {"list", "tape_pools"},
+                      .Description = Msg::ListTapePoolsDescription,
+                      .Parameters = Msg::ListTapePoolsParameters};
+}>();
 
 }  // namespace CommandLine

@@ -37,7 +37,7 @@ std::u16string DescribeSlot(const Por::Unit& row) {
 struct ListTapeSlotsOptions {
   explicit ListTapeSlotsOptions(OptionSource& source) {
     Por::Unit pattern = Por::MakePattern(Slot::TypeName());
-    Libraries = GuidKeys(ApplyQueryFilters(source, Filters, pattern)[LibraryFilter]);
+    Libraries = std::move(ApplyQueryFilters(source, Filters, pattern)[LibraryFilter].Guids);
     Por::Unit byName = Por::Composite();
     byName.AddProperty(Slot::DisplayNameKey(), Por::Unit(u""));
     Report = Dml::WithAscendingSort(Dml::MakeViewSpec(std::move(pattern)), std::move(byName));
@@ -45,7 +45,7 @@ struct ListTapeSlotsOptions {
 
   Dml::ViewSpec Report;
   /// Those of "filter_library", which each row must hold to; none when it lets every slot pass.
-  std::vector<std::u16string> Libraries;
+  GuidsAsked Libraries;
 };
 
 constexpr ReportKey<MediaView, std::u16string_view> TapeById{Media::IDKey(), &MediaView::ID,
@@ -73,8 +73,7 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    const KeyedRead::Held holds[] = {
-        AnyRowsOf(SlotByLibrary, std::span<const std::u16string>(Options.Libraries))};
+    const KeyedRead::Held holds[] = {AnyRowsOf(SlotByLibrary, Options.Libraries)};
     PrintReportHeld<SlotView>(GetViewFactory(), u"tape_slot", Columns, target, Options.Report,
                               holds, RowNaming{.Describe = DescribeSlot},
                               [&](const SlotView& slot) { return MakeRow(target, slot); });
@@ -102,10 +101,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapeSlotsExecutor =
-    ExecutorOf<ListTapeSlotsCommand>({.Name = "ListTapeSlotsExecutor",
-                                      .Words = {"list", "tape_slots"},
-                                      .Description = Msg::ListTapeSlotsDescription,
-                                      .Parameters = Msg::ListTapeSlotsParameters});
+constexpr ExecutorEntry ListTapeSlotsExecutor = ExecutorOf<ListTapeSlotsCommand, [] {
+  return ExecutorInfo{.Name = "ListTapeSlotsExecutor",
+                      .Words = {"list", "tape_slots"},
+                      .Description = Msg::ListTapeSlotsDescription,
+                      .Parameters = Msg::ListTapeSlotsParameters};
+}>();
 
 }  // namespace CommandLine

@@ -54,16 +54,18 @@ std::u16string DescribeTape(const Por::Unit& row) {
 
 struct ListTapesOptions {
   explicit ListTapesOptions(OptionSource& source) {
-    auto restricting = ApplyQueryFilters(source, Filters, Pattern);
-    Ids = GuidKeys(restricting[GuidFilter]);
-    Pools = GuidKeys(restricting[PoolFilter]);
+    Por::Unit pattern = Por::MakePattern(Media::TypeName());
+    auto restricting = ApplyQueryFilters(source, Filters, pattern);
+    Ids = std::move(restricting[GuidFilter].Guids);
+    Pools = std::move(restricting[PoolFilter].Guids);
+    Report = Dml::MakeViewSpec(std::move(pattern));
   }
 
-  Por::Unit Pattern = Por::MakePattern(Media::TypeName());
+  Dml::ViewSpec Report;
   /// Those of "filter_guid", to which the rows are held; none when it lets every tape pass.
-  std::vector<std::u16string> Ids;
+  GuidsAsked Ids;
   /// Those of "filter_pool", which each row must hold to; none when it lets every tape pass.
-  std::vector<std::u16string> Pools;
+  GuidsAsked Pools;
 };
 
 Cells MakeRow(const MediaView& tape) {
@@ -87,21 +89,20 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const override {
-    const KeyedRead::Held holds[] = {
-        OneRowEach(TapeById, std::span<const std::u16string>(Options.Ids)),
-        AnyRowsOf(TapeByPool, std::span<const std::u16string>(Options.Pools))};
-    PrintReportHeld<MediaView>(GetViewFactory(), u"tape", Columns, target,
-                               Dml::MakeViewSpec(Options.Pattern), holds,
+    const KeyedRead::Held holds[] = {OneRowEach(TapeById, Options.Ids),
+                                     AnyRowsOf(TapeByPool, Options.Pools)};
+    PrintReportHeld<MediaView>(GetViewFactory(), u"tape", Columns, target, Options.Report, holds,
                                RowNaming{.Describe = DescribeTape}, MakeRow);
   }
 };
 
 }  // namespace
 
-constexpr ExecutorEntry ListTapesExecutor =
-    ExecutorOf<ListTapesCommand>({.Name = "ListTapesExecutor",
-                                  .Words = {"list", "tapes"},
-                                  .Description = Msg::ListTapesDescription,
-                                  .Parameters = Msg::ListTapesParameters});
+constexpr ExecutorEntry ListTapesExecutor = ExecutorOf<ListTapesCommand, [] {
+  return ExecutorInfo{.Name = "ListTapesExecutor",
+                      .Words = {"list", "tapes"},
+                      .Description = Msg::ListTapesDescription,
+                      .Parameters = Msg::ListTapesParameters};
+}>();
 
 }  // namespace CommandLine

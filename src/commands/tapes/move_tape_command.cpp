@@ -38,10 +38,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry MoveTapeExecutor =
-    ExecutorOf<MoveTapeCommand>({.Name = "MoveTapeExecutor",
-                                 .Words = {"move", "tape"},
-                                 .Description = Msg::MoveTapeDescription,
-                                 .Parameters = Msg::MoveTapeParameters});
+constexpr ExecutorEntry MoveTapeExecutor = ExecutorOf<MoveTapeCommand, [] {
+  return ExecutorInfo{.Name = "MoveTapeExecutor",
+                      .Words = {"move", "tape"},
+                      .Description = Msg::MoveTapeDescription,
+                      .Parameters = Msg::MoveTapeParameters};
+}>();
 
 }  // namespace CommandLine

@@ -51,11 +51,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry RescanTapeExecutor =
-    ExecutorOf<RescanTapeCommand>({.Name = "RescanTapeExecutor",
-                                   .Words = {"rescan", "tape"},
-                                   .Description = Msg::RescanTapeDescription,
-                                   .Parameters = Msg::RescanTapeParameters,
-                                   .Unlisted = "recreate_meta_cache"});
+constexpr ExecutorEntry RescanTapeExecutor = ExecutorOf<RescanTapeCommand, [] {
+  return ExecutorInfo{.Name = "RescanTapeExecutor",
+                      .Words = {"rescan", "tape"},
+                      .Description = Msg::RescanTapeDescription,
+                      .Parameters = Msg::RescanTapeParameters,
+                      .Unlisted = "recreate_meta_cache"};
+}>();
 
 }  // namespace CommandLine

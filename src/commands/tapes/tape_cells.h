@@ -24,7 +24,13 @@ std::u16string NumberCell(std::optional<Number> number) {
 /// An item among several of one id, as a refusal lists them: "'<name>' (<id>)".
 inline std::u16string NameAndId(std::optional<std::u16string_view> name,
                                 std::optional<std::u16string_view> id) {
-  return u"'" + TextCell(name) + u"' (" + TextCell(id) + u")";
+  // Made once for each row of a listing held to its ids: written into memory taken once.
+  const std::u16string_view nameText = name.value_or(u"");
+  const std::u16string_view idText = id.value_or(u"");
+  std::u16string text;
+  text.reserve(nameText.size() + idText.size() + 5);
+  text.append(u"'").append(nameText).append(u"' (").append(idText).append(u")");
+  return text;
 }
 
 /// In English, whatever the user's language.

@@ -91,10 +91,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ListTasksExecutor =
-    ExecutorOf<ListTasksCommand>({.Name = "ListTasksExecutor",
-                                  .Words = {"list", "tasks"},
-                                  .Description = Msg::ListTasksDescription,
-                                  .Parameters = Msg::ListTasksParameters});
+constexpr ExecutorEntry ListTasksExecutor = ExecutorOf<ListTasksCommand, [] {
+  return ExecutorInfo{.Name = "ListTasksExecutor",
+                      .Words = {"list", "tasks"},
+                      .Description = Msg::ListTasksDescription,
+                      .Parameters = Msg::ListTasksParameters};
+}>();
 
 }  // namespace CommandLine

@@ -50,22 +50,25 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry RunTaskExecutor =
-    ExecutorOf<RunTaskCommand>({.Name = "RunTaskExecutor",
-                                .Words = {"run", "task"},
-                                .Description = Msg::RunTaskDescription,
-                                .Parameters = Msg::TaskIdParameters});
+constexpr ExecutorEntry RunTaskExecutor = ExecutorOf<RunTaskCommand, [] {
+  return ExecutorInfo{.Name = "RunTaskExecutor",
+                      .Words = {"run", "task"},
+                      .Description = Msg::RunTaskDescription,
+                      .Parameters = Msg::TaskIdParameters};
+}>();
 
-constexpr ExecutorEntry StopTaskExecutor =
-    ExecutorOf<StopTaskCommand>({.Name = "StopTaskExecutor",
-                                 .Words = {"stop", "task"},
-                                 .Description = Msg::StopTaskDescription,
-                                 .Parameters = Msg::TaskIdParameters});
+constexpr ExecutorEntry StopTaskExecutor = ExecutorOf<StopTaskCommand, [] {
+  return ExecutorInfo{.Name = "StopTaskExecutor",
+                      .Words = {"stop", "task"},
+                      .Description = Msg::StopTaskDescription,
+                      .Parameters = Msg::TaskIdParameters};
+}>();
 
-constexpr ExecutorEntry DeleteTaskExecutor =
-    ExecutorOf<DeleteTaskCommand>({.Name = "DeleteTaskExecutor",
-                                   .Words = {"delete", "task"},
-                                   .Description = Msg::DeleteTaskDescription,
-                                   .Parameters = Msg::TaskIdParameters});
+constexpr ExecutorEntry DeleteTaskExecutor = ExecutorOf<DeleteTaskCommand, [] {
+  return ExecutorInfo{.Name = "DeleteTaskExecutor",
+                      .Words = {"delete", "task"},
+                      .Description = Msg::DeleteTaskDescription,
+                      .Parameters = Msg::TaskIdParameters};
+}>();
 
 }  // namespace CommandLine

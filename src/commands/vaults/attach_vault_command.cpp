@@ -51,10 +51,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry AttachVaultExecutor =
-    ExecutorOf<AttachVaultCommand>({.Name = "AttachVaultExecutor",
-                                    .Words = {"attach", "vault"},
-                                    .Description = Msg::AttachVaultDescription,
-                                    .Parameters = Msg::AttachVaultParameters});
+constexpr ExecutorEntry AttachVaultExecutor = ExecutorOf<AttachVaultCommand, [] {
+  return ExecutorInfo{.Name = "AttachVaultExecutor",
+                      .Words = {"attach", "vault"},
+                      .Description = Msg::AttachVaultDescription,
+                      .Parameters = Msg::AttachVaultParameters};
+}>();
 
 }  // namespace CommandLine

@@ -40,11 +40,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry CompactVaultExecutor =
-    ExecutorOf<CompactVaultCommand>({.Name = "CompactVaultExecutor",
-                                     .Words = {"compact", "vault"},
-                                     .Description = Msg::CompactVaultDescription,
-                                     .Parameters = Msg::CompactVaultParameters,
-                                     .Hidden = true});
+constexpr ExecutorEntry CompactVaultExecutor = ExecutorOf<CompactVaultCommand, [] {
+  return ExecutorInfo{.Name = "CompactVaultExecutor",
+                      .Words = {"compact", "vault"},
+                      .Description = Msg::CompactVaultDescription,
+                      .Parameters = Msg::CompactVaultParameters,
+                      .Hidden = true};
+}>();
 
 }  // namespace CommandLine

@@ -107,11 +107,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry CreateVaultExecutor =
-    ExecutorOf<CreateVaultCommand>({.Name = "CreateVaultExecutor",
-                                    .Words = {"create", "vault"},
-                                    .Description = Msg::CreateVaultDescription,
-                                    .Parameters = Msg::CreateVaultParameters,
-                                    .Unlisted = "tape_drives tape_library"});
+constexpr ExecutorEntry CreateVaultExecutor = ExecutorOf<CreateVaultCommand, [] {
+  return ExecutorInfo{.Name = "CreateVaultExecutor",
+                      .Words = {"create", "vault"},
+                      .Description = Msg::CreateVaultDescription,
+                      .Parameters = Msg::CreateVaultParameters,
+                      .Unlisted = "tape_drives tape_library"};
+}>();
 
 }  // namespace CommandLine

@@ -57,11 +57,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry DeleteVaultExecutor =
-    ExecutorOf<DeleteVaultCommand>({.Name = "DeleteVaultExecutor",
-                                    .Words = {"delete", "vault"},
-                                    .Description = Msg::DeleteVaultDescription,
-                                    .Parameters = Msg::DeleteVaultParameters,
-                                    .Unlisted = "keep"});
+constexpr ExecutorEntry DeleteVaultExecutor = ExecutorOf<DeleteVaultCommand, [] {
+  return ExecutorInfo{.Name = "DeleteVaultExecutor",
+                      .Words = {"delete", "vault"},
+                      .Description = Msg::DeleteVaultDescription,
+                      .Parameters = Msg::DeleteVaultParameters,
+                      .Unlisted = "keep"};
+}>();
 
 }  // namespace CommandLine

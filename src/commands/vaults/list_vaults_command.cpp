@@ -166,10 +166,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListVaultsExecutor =
-    ExecutorOf<ListVaultsCommand>({.Name = "ListVaultsExecutor",
-                                   .Words = {"list", "vaults"},
-                                   .Description = Msg::ListVaultsDescription,
-                                   .Parameters = Msg::ListVaultsParameters});
+constexpr ExecutorEntry ListVaultsExecutor = ExecutorOf<ListVaultsCommand, [] {
+  return ExecutorInfo{.Name = "ListVaultsExecutor",
+                      .Words = {"list", "vaults"},
+                      .Description = Msg::ListVaultsDescription,
+                      .Parameters = Msg::ListVaultsParameters};
+}>();
 
 }  // namespace CommandLine

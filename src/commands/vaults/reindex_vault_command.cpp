@@ -40,10 +40,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ReindexVaultExecutor =
-    ExecutorOf<ReindexVaultCommand>({.Name = "ReindexVaultExecutor",
-                                     .Words = {"reindex", "vault"},
-                                     .Description = Msg::ReindexVaultDescription,
-                                     .Parameters = Msg::ReindexVaultParameters});
+constexpr ExecutorEntry ReindexVaultExecutor = ExecutorOf<ReindexVaultCommand, [] {
+  return ExecutorInfo{.Name = "ReindexVaultExecutor",
+                      .Words = {"reindex", "vault"},
+                      .Description = Msg::ReindexVaultDescription,
+                      .Parameters = Msg::ReindexVaultParameters};
+}>();
 
 }  // namespace CommandLine

@@ -44,16 +44,18 @@ using StopRepackCommand =
 
 }  // namespace
 
-constexpr ExecutorEntry RepackExecutor =
-    ExecutorOf<RepackCommand>({.Name = "RepackExecutor",
-                               .Words = {"repack"},
-                               .Description = Msg::RepackDescription,
-                               .Parameters = Msg::RepackParameters});
+constexpr ExecutorEntry RepackExecutor = ExecutorOf<RepackCommand, [] {
+  return ExecutorInfo{.Name = "RepackExecutor",
+                      .Words = {"repack"},
+                      .Description = Msg::RepackDescription,
+                      .Parameters = Msg::RepackParameters};
+}>();
 
-constexpr ExecutorEntry StopRepackExecutor =
-    ExecutorOf<StopRepackCommand>({.Name = "StopRepackExecutor",
-                                   .Words = {"stop_repack"},
-                                   .Description = Msg::StopRepackDescription,
-                                   .Parameters = Msg::StopRepackParameters});
+constexpr ExecutorEntry StopRepackExecutor = ExecutorOf<StopRepackCommand, [] {
+  return ExecutorInfo{.Name = "StopRepackExecutor",
+                      .Words = {"stop_repack"},
+                      .Description = Msg::StopRepackDescription,
+                      .Parameters = Msg::StopRepackParameters};
+}>();
 
 }  // namespace CommandLine

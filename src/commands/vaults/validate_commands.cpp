@@ -205,23 +205,26 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ValidateArchiveExecutor =
-    ExecutorOf<ValidateArchiveCommand>({.Name = "ValidateArchiveExecutor",
-                                        .Words = {"validate", "archive"},
-                                        .Description = Msg::ValidateArchiveDescription,
-                                        .Parameters = Msg::ValidateArchiveParameters});
+constexpr ExecutorEntry ValidateArchiveExecutor = ExecutorOf<ValidateArchiveCommand, [] {
+  return ExecutorInfo{.Name = "ValidateArchiveExecutor",
+                      .Words = {"validate", "archive"},
+                      .Description = Msg::ValidateArchiveDescription,
+                      .Parameters = Msg::ValidateArchiveParameters};
+}>();
 
-constexpr ExecutorEntry ValidateBackupExecutor =
-    ExecutorOf<ValidateBackupCommand>({.Name = "ValidateBackupExecutor",
-                                       .Words = {"validate", "backup"},
-                                       .Description = Msg::ValidateBackupDescription,
-                                       .Parameters = Msg::ValidateBackupParameters,
-                                       .Load = Serialization::LoadObscurerSettings});
+constexpr ExecutorEntry ValidateBackupExecutor = ExecutorOf<ValidateBackupCommand, [] {
+  return ExecutorInfo{.Name = "ValidateBackupExecutor",
+                      .Words = {"validate", "backup"},
+                      .Description = Msg::ValidateBackupDescription,
+                      .Parameters = Msg::ValidateBackupParameters,
+                      .Load = Serialization::LoadObscurerSettings};
+}>();
 
-constexpr ExecutorEntry ValidateVaultExecutor =
-    ExecutorOf<ValidateVaultCommand>({.Name = "ValidateVaultExecutor",
-                                      .Words = {"validate", "vault"},
-                                      .Description = Msg::ValidateVaultDescription,
-                                      .Parameters = Msg::ValidateVaultParameters});
+constexpr ExecutorEntry ValidateVaultExecutor = ExecutorOf<ValidateVaultCommand, [] {
+  return ExecutorInfo{.Name = "ValidateVaultExecutor",
+                      .Words = {"validate", "vault"},
+                      .Description = Msg::ValidateVaultDescription,
+                      .Parameters = Msg::ValidateVaultParameters};
+}>();
 
 }  // namespace CommandLine

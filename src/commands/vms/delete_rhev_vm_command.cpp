@@ -38,11 +38,12 @@ public:
 }  // namespace
 
 // "Commands": the name that the host has always known it by.
-constexpr ExecutorEntry DeleteRhevVMExecutor =
-    ExecutorOf<DeleteRhevVMCommand>({.Name = "DeleteRhevVMCommandsExecutor",
-                                     .Words = {"delete", "export_domain_vm"},
-                                     .Description = Msg::DeleteExportDomainVmDescription,
-                                     .Parameters = Msg::DeleteExportDomainVmParameters,
-                                     .Hidden = true});
+constexpr ExecutorEntry DeleteRhevVMExecutor = ExecutorOf<DeleteRhevVMCommand, [] {
+  return ExecutorInfo{.Name = "DeleteRhevVMCommandsExecutor",
+                      .Words = {"delete", "export_domain_vm"},
+                      .Description = Msg::DeleteExportDomainVmDescription,
+                      .Parameters = Msg::DeleteExportDomainVmParameters,
+                      .Hidden = true};
+}>();
 
 }  // namespace CommandLine

@@ -185,11 +185,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry DeployVMAgentExecutor =
-    ExecutorOf<DeployVMAgentCommand>({.Name = "DeployVMAgentExecutor",
-                                      .Words = {"deploy", "vm_agent"},
-                                      .Description = Msg::DeployVmAgentDescription,
-                                      .Parameters = Msg::DeployVmAgentParameters,
-                                      .Unlisted = "vmdrs vmha"});
+constexpr ExecutorEntry DeployVMAgentExecutor = ExecutorOf<DeployVMAgentCommand, [] {
+  return ExecutorInfo{.Name = "DeployVMAgentExecutor",
+                      .Words = {"deploy", "vm_agent"},
+                      .Description = Msg::DeployVmAgentDescription,
+                      .Parameters = Msg::DeployVmAgentParameters,
+                      .Unlisted = "vmdrs vmha"};
+}>();
 
 }  // namespace CommandLine

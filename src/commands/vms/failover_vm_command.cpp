@@ -65,10 +65,11 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry FailoverVMExecutor =
-    ExecutorOf<FailoverVMCommand>({.Name = "FailoverVMExecutor",
-                                   .Words = {"failover", "vm"},
-                                   .Description = Msg::FailoverVmDescription,
-                                   .Parameters = Msg::FailoverVmParameters});
+constexpr ExecutorEntry FailoverVMExecutor = ExecutorOf<FailoverVMCommand, [] {
+  return ExecutorInfo{.Name = "FailoverVMExecutor",
+                      .Words = {"failover", "vm"},
+                      .Description = Msg::FailoverVmDescription,
+                      .Parameters = Msg::FailoverVmParameters};
+}>();
 
 }  // namespace CommandLine

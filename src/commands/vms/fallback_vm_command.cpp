@@ -88,11 +88,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry FallbackVMExecutor =
-    ExecutorOf<FallbackVMCommand>({.Name = "FallbackVMExecutor",
-                                   .Words = {"fallback", "vm"},
-                                   .Description = Msg::FallbackVmDescription,
-                                   .Parameters = Msg::FallbackVmParameters,
-                                   .Unlisted = "start_after_recovery vcenter"});
+constexpr ExecutorEntry FallbackVMExecutor = ExecutorOf<FallbackVMCommand, [] {
+  return ExecutorInfo{.Name = "FallbackVMExecutor",
+                      .Words = {"fallback", "vm"},
+                      .Description = Msg::FallbackVmDescription,
+                      .Parameters = Msg::FallbackVmParameters,
+                      .Unlisted = "start_after_recovery vcenter"};
+}>();
 
 }  // namespace CommandLine

@@ -65,10 +65,11 @@ constexpr ExecutorInfo FinalizeVmInfo(std::array<std::string_view, 3> words, boo
 
 }  // namespace
 
-constexpr ExecutorEntry FinalizeVmExecutor =
-    ExecutorOf<FinalizeVmCommand>(FinalizeVmInfo({"finalize", "vm_recovery"}, false));
+constexpr ExecutorEntry FinalizeVmExecutor = ExecutorOf<FinalizeVmCommand, [] {
+  return FinalizeVmInfo({"finalize", "vm_recovery"}, false);
+}>();
 
 constexpr ExecutorEntry FinalizeVmHiddenExecutor =
-    ExecutorOf<FinalizeVmCommand>(FinalizeVmInfo({"finalize_vm_recovery"}, true));
+    ExecutorOf<FinalizeVmCommand, [] { return FinalizeVmInfo({"finalize_vm_recovery"}, true); }>();
 
 }  // namespace CommandLine

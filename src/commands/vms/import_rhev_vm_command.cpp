@@ -66,11 +66,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ImportRhevVMExecutor =
-    ExecutorOf<ImportRhevVMCommand>({.Name = "ImportRhevVMCommandExecutor",
-                                     .Words = {"import", "export_domain_vm"},
-                                     .Description = Msg::ImportExportDomainVmDescription,
-                                     .Parameters = Msg::ImportExportDomainVmParameters,
-                                     .Hidden = true});
+constexpr ExecutorEntry ImportRhevVMExecutor = ExecutorOf<ImportRhevVMCommand, [] {
+  return ExecutorInfo{.Name = "ImportRhevVMCommandExecutor",
+                      .Words = {"import", "export_domain_vm"},
+                      .Description = Msg::ImportExportDomainVmDescription,
+                      .Parameters = Msg::ImportExportDomainVmParameters,
+                      .Hidden = true};
+}>();
 
 }  // namespace CommandLine

@@ -58,10 +58,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListReplicasExecutor =
-    ExecutorOf<ListReplicasCommand>({.Name = "ListReplicasExecutor",
-                                     .Words = {"list", "replicas"},
-                                     .Description = Msg::ListReplicasDescription,
-                                     .Parameters = Msg::ListReplicasParameters});
+constexpr ExecutorEntry ListReplicasExecutor = ExecutorOf<ListReplicasCommand, [] {
+  return ExecutorInfo{.Name = "ListReplicasExecutor",
+                      .Words = {"list", "replicas"},
+                      .Description = Msg::ListReplicasDescription,
+                      .Parameters = Msg::ListReplicasParameters};
+}>();
 
 }  // namespace CommandLine

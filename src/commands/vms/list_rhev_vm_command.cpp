@@ -65,11 +65,12 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListRhevVMExecutor =
-    ExecutorOf<ListRhevVMCommand>({.Name = "ListRhevVMCommandExecutor",
-                                   .Words = {"list", "export_domain_vms"},
-                                   .Description = Msg::ListExportDomainVmsDescription,
-                                   .Parameters = Msg::ListExportDomainVmsParameters,
-                                   .Hidden = true});
+constexpr ExecutorEntry ListRhevVMExecutor = ExecutorOf<ListRhevVMCommand, [] {
+  return ExecutorInfo{.Name = "ListRhevVMCommandExecutor",
+                      .Words = {"list", "export_domain_vms"},
+                      .Description = Msg::ListExportDomainVmsDescription,
+                      .Parameters = Msg::ListExportDomainVmsParameters,
+                      .Hidden = true};
+}>();
 
 }  // namespace CommandLine

@@ -84,10 +84,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListVmsExecutor =
-    ExecutorOf<ListVmsCommand>({.Name = "ListVmsExecutor",
-                                .Words = {"list", "vms"},
-                                .Description = Msg::ListVmsDescription,
-                                .Parameters = Msg::ListVmsParameters});
+constexpr ExecutorEntry ListVmsExecutor = ExecutorOf<ListVmsCommand, [] {
+  return ExecutorInfo{.Name = "ListVmsExecutor",
+                      .Words = {"list", "vms"},
+                      .Description = Msg::ListVmsDescription,
+                      .Parameters = Msg::ListVmsParameters};
+}>();
 
 }  // namespace CommandLine

@@ -77,10 +77,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry ListVmServersExecutor =
-    ExecutorOf<ListVmServersCommand>({.Name = "ListVmServersExecutor",
-                                      .Words = {"list", "vmservers"},
-                                      .Description = Msg::ListVmServersDescription,
-                                      .Parameters = Msg::ListVmServersParameters});
+constexpr ExecutorEntry ListVmServersExecutor = ExecutorOf<ListVmServersCommand, [] {
+  return ExecutorInfo{.Name = "ListVmServersExecutor",
+                      .Words = {"list", "vmservers"},
+                      .Description = Msg::ListVmServersDescription,
+                      .Parameters = Msg::ListVmServersParameters};
+}>();
 
 }  // namespace CommandLine

@@ -103,11 +103,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry MountVmExecutor =
-    ExecutorOf<MountVmCommand>({.Name = "MountVmExecutor",
-                                .Words = {"mount", "vm"},
-                                .Description = Msg::MountVmDescription,
-                                .Parameters = Msg::MountVmParameters,
-                                .Load = Serialization::LoadObscurerSettings});
+constexpr ExecutorEntry MountVmExecutor = ExecutorOf<MountVmCommand, [] {
+  return ExecutorInfo{.Name = "MountVmExecutor",
+                      .Words = {"mount", "vm"},
+                      .Description = Msg::MountVmDescription,
+                      .Parameters = Msg::MountVmParameters,
+                      .Load = Serialization::LoadObscurerSettings};
+}>();
 
 }  // namespace CommandLine

@@ -86,11 +86,12 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry ReplicateVMExecutor =
-    ExecutorOf<ReplicateVMCommand>({.Name = "ReplicateVMExecutor",
-                                    .Words = {"replicate", "vm"},
-                                    .Description = Msg::ReplicateVmDescription,
-                                    .Parameters = Msg::ReplicateVmParameters,
-                                    .Unlisted = "vcenter"});
+constexpr ExecutorEntry ReplicateVMExecutor = ExecutorOf<ReplicateVMCommand, [] {
+  return ExecutorInfo{.Name = "ReplicateVMExecutor",
+                      .Words = {"replicate", "vm"},
+                      .Description = Msg::ReplicateVmDescription,
+                      .Parameters = Msg::ReplicateVmParameters,
+                      .Unlisted = "vcenter"};
+}>();
 
 }  // namespace CommandLine

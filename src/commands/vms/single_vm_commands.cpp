@@ -62,23 +62,26 @@ using UmountVmCommand = SingleVmCommand<RunVmFromImage::DeleteVMRequest, UmountV
 
 }  // namespace
 
-constexpr ExecutorEntry DeleteVmExecutor =
-    ExecutorOf<DeleteVmCommand>({.Name = "DeleteVMExecutor",
-                                 .Words = {"delete", "vm"},
-                                 .Description = Msg::DeleteVmDescription,
-                                 .Parameters = Msg::DeleteVmParameters});
+constexpr ExecutorEntry DeleteVmExecutor = ExecutorOf<DeleteVmCommand, [] {
+  return ExecutorInfo{.Name = "DeleteVMExecutor",
+                      .Words = {"delete", "vm"},
+                      .Description = Msg::DeleteVmDescription,
+                      .Parameters = Msg::DeleteVmParameters};
+}>();
 
-constexpr ExecutorEntry SaveVmChangesExecutor =
-    ExecutorOf<SaveVmChangesCommand>({.Name = "SaveVmChangesExecutor",
-                                      .Words = {"save", "vm_changes"},
-                                      .Description = Msg::SaveVmChangesDescription,
-                                      .Parameters = Msg::SaveVmChangesParameters,
-                                      .Hidden = true});
+constexpr ExecutorEntry SaveVmChangesExecutor = ExecutorOf<SaveVmChangesCommand, [] {
+  return ExecutorInfo{.Name = "SaveVmChangesExecutor",
+                      .Words = {"save", "vm_changes"},
+                      .Description = Msg::SaveVmChangesDescription,
+                      .Parameters = Msg::SaveVmChangesParameters,
+                      .Hidden = true};
+}>();
 
-constexpr ExecutorEntry UmountVmExecutor =
-    ExecutorOf<UmountVmCommand>({.Name = "UmountVmExecutor",
-                                 .Words = {"umount", "vm"},
-                                 .Description = Msg::UmountVmDescription,
-                                 .Parameters = Msg::UmountVmParameters});
+constexpr ExecutorEntry UmountVmExecutor = ExecutorOf<UmountVmCommand, [] {
+  return ExecutorInfo{.Name = "UmountVmExecutor",
+                      .Words = {"umount", "vm"},
+                      .Description = Msg::UmountVmDescription,
+                      .Parameters = Msg::UmountVmParameters};
+}>();
 
 }  // namespace CommandLine

@@ -47,6 +47,10 @@ void AppendContent(std::string& out, std::string_view value) {
 }
 
 void AppendContent(std::string& out, std::span<const std::uint8_t> value) {
+  // With room for the tags that close it, so that a value of hundreds of kilobytes, such as a
+  // pattern of thousands of ids, is not copied once more to append them.
+  constexpr std::size_t RoomAfter = 256;
+  out.reserve(out.size() + (value.size() + 2) / 3 * 4 + RoomAfter);
   Common::Base64EncodeNarrow(out, value);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/schema/shared_room.h"
 #include "data/schema/struct_type.h"
 
 namespace Schema {
@@ -31,7 +32,7 @@ struct FamilyKind {
 
 template <typename Kind>
 std::shared_ptr<Polymorph> Create() {
-  return std::make_shared<Kind>();
+  return MakeShared<Kind>();
 }
 
 /// What reading does about a kind number that the family does not have.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/schema/shared_room.h"
 #include "data/schema/type.h"
 #include "data/serialize/element_names.h"
 
@@ -40,7 +41,7 @@ private:
 
   template <typename T>
   static void Replace(std::shared_ptr<T>& holder, const Filler& fill) {
-    auto value = std::make_shared<T>(Blank<T>());
+    auto value = MakeShared<T>(Blank<T>());
     if (fill(value.get()))
       holder = std::move(value);
   }

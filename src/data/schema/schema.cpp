@@ -11,7 +11,7 @@ using Serialization::ElementName::Root;
 Por::Unit ToUnit(const Type& type, const void* value) {
   // The root's version is not made current, so the structs inside it state theirs again.
   std::optional<Por::Unit> unit;
-  type.Write(*Por::Serialization::CreatePORSerializer(unit), {Root, type.Version, type.Traits},
+  type.Write(*Por::Serialization::CreatePORSerializer(unit), {Root, type.Version, type.Traits()},
              value);
   return std::move(unit).value();
 }

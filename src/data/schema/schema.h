@@ -67,8 +67,8 @@ Deserializer& operator>>(Deserializer& in, T& value) {
 
 /// The traits that the element of a struct has.
 template <typename Struct>
-const MetaInfo& GetMetaInfo() {
-  return Struct::SchemaType.Traits;
+MetaInfo GetMetaInfo() {
+  return Struct::SchemaType.Traits();
 }
 
 }  // namespace Serialization

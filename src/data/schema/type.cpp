@@ -9,7 +9,7 @@ using namespace Serialization;
 void Type::WriteNested(Serializer& out, std::string_view name, const void* value,
                        const MetaInfo& fieldTraits) const {
   const CategoryScope category(out, Version);
-  Write(out, {name, category.Version(), Traits, fieldTraits}, value);
+  Write(out, {name, category.Version(), Traits(), fieldTraits}, value);
 }
 
 void CompoundType::Write(Serializer& out, const Tag& tag, const void* value) const {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -39,12 +41,26 @@ public:
 
   /// 0 keeps the version in force.
   const std::uint32_t Version;
-  const Serialization::MetaInfo Traits;
+
+  Serialization::MetaInfo Traits() const {
+    if (TraitsHeld == 0)
+      return std::nullopt;
+    return std::span(TraitRows, TraitsHeld - 1);
+  }
 
 protected:
   constexpr explicit Type(std::uint32_t version = 0, Serialization::MetaInfo traits = {})
-    : Version(version), Traits(traits) {}
+    : Version(version),
+      TraitsHeld(traits ? static_cast<std::uint32_t>(traits->size()) + 1 : 0),
+      TraitRows(traits ? traits->data() : nullptr) {}
   ~Type() = default;
+
+private:
+  // The traits as a count and an address, beside the version, rather than as an optional span:
+  // every description of a type is fixed up by the loader at each start, and this keeps each of
+  // them two words shorter. One more than the number of traits; 0 for no list.
+  std::uint32_t TraitsHeld;
+  const Serialization::MetaInfoTrait* TraitRows;
 };
 
 /// A type whose element holds further elements.

@@ -22,6 +22,13 @@ struct RowText {
   }
 };
 
+/// A member that keeps a row where it lies: a copy elsewhere would find no texts at its distances.
+struct InPlace {
+  constexpr InPlace() = default;
+  InPlace(const InPlace&) = delete;
+  InPlace& operator=(const InPlace&) = delete;
+};
+
 /// Rows, and after them the texts that they name. It passes for a span of the rows.
 template <typename Row, std::size_t Count, std::size_t TextSize>
 struct TableWithText {

@@ -56,19 +56,32 @@ public:
     return true;
   }
 
-  /// Empty on failure.
+  /// Empty on failure. A byte makes one unit at most in the code pages that names come in, so
+  /// the text is made as long as the bytes, and longer only where the converter says it needs it:
+  /// a line of some MiB is not given twice its room first.
   std::u16string Decode(std::string_view bytes) {
     const std::lock_guard lock(Mutex);
-    std::u16string text(2 * bytes.size(), u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const std::int32_t count =
-        ucnv_toUChars(Converter, text.data(), static_cast<std::int32_t>(text.size()), bytes.data(),
-                      static_cast<std::int32_t>(bytes.size()), &status);
-    text.resize(U_SUCCESS(status) ? count : 0);
+    std::u16string text(bytes.size(), u'\0');
+    std::int32_t count = Convert(bytes, text);
+    if (count > static_cast<std::int32_t>(text.size())) {
+      text.assign(count, u'\0');
+      count = Convert(bytes, text);
+    }
+    text.resize(std::max<std::int32_t>(count, 0));
     return text;
   }
 
 private:
+  /// The units that the bytes make, written into `text` as far as it has room; -1 on failure.
+  std::int32_t Convert(std::string_view bytes, std::u16string& text) {
+    ucnv_resetToUnicode(Converter);
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t count =
+        ucnv_toUChars(Converter, text.data(), static_cast<std::int32_t>(text.size()), bytes.data(),
+                      static_cast<std::int32_t>(bytes.size()), &status);
+    return U_SUCCESS(status) || status == U_BUFFER_OVERFLOW_ERROR ? count : -1;
+  }
+
   NameConverter() {
     UErrorCode status = U_ZERO_ERROR;
     Converter = ucnv_open(nullptr, &status);
@@ -105,12 +118,18 @@ std::optional<std::string> ToNativeName(std::u16string_view name) {
 }
 
 std::u16string FromNativeName(std::string_view name) {
-  std::u16string escaped(name.size(), u'\0');
-  std::ranges::transform(name, escaped.begin(), Escape);
-  if (std::ranges::all_of(escaped, [](char16_t unit) { return unit < FirstNonAscii; }))
+  const auto escape = [&] {
+    std::u16string escaped(name.size(), u'\0');
+    std::ranges::transform(name, escaped.begin(), Escape);
     return escaped;
+  };
+  if (std::ranges::all_of(name, [](char byte) { return Escape(byte) < FirstNonAscii; }))
+    return escape();
 
   // A name that really holds one of the escape characters would not find its way back.
   std::u16string decoded = NameConverter::Instance().Decode(name);
-  return ToNativeName(decoded) == name ? decoded : escaped;
+  if (ToNativeName(decoded) == name)
+    return decoded;
+  std::u16string().swap(decoded);
+  return escape();
 }

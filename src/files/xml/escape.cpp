@@ -107,6 +107,8 @@ void Escape(std::string& out, std::basic_string_view<Unit> text, EscapeOptions o
 }  // namespace
 
 void EscapeText(std::string& out, std::u16string_view text, EscapeOptions options) {
+  // A byte a unit at the least: a long text is not grown by doubling from nothing.
+  out.reserve(out.size() + text.size());
   Escape(out, text, options);
 }
 

@@ -26,10 +26,12 @@ void ExecuteCommand(ExecutionContext& context) {
   RunCommand(*command, context);
 }
 
-/// The entry of a `Command`, a RequestExecutor that is made from the ExecutionContext.
-template <typename Command>
-consteval ExecutorEntry ExecutorOf(const ExecutorInfo& info) {
-  return MakeExecutorEntry(info, ExecuteCommand<Command>);
+/// The entry of a `Command`, a RequestExecutor that is made from the ExecutionContext, with the
+/// ExecutorInfo that `Info` returns:
+/// `ExecutorOf<EjectTapeCommand, [] { return ExecutorInfo{.Name = ...}; }>()`.
+template <typename Command, auto Info>
+consteval ExecutorEntry ExecutorOf() {
+  return MakeExecutorEntry<Info>(ExecuteCommand<Command>);
 }
 
 }  // namespace CommandLine

@@ -20,6 +20,13 @@ std::u16string_view TextOf(std::optional<Common::MessageId> message) {
 
 }  // namespace
 
+KLT5CommonExecutor::KLT5CommonExecutor(const ExecutorEntry& entry) : Entry(entry) {
+  while (WordCount < Words.size() && !Entry.Info.Word(WordCount).empty()) {
+    Words[WordCount] = Entry.Info.Word(WordCount);
+    ++WordCount;
+  }
+}
+
 std::uint32_t KLT5CommonExecutor::GetId() const {
   return ExecutorId;
 }
@@ -34,13 +41,11 @@ void* KLT5CommonExecutor::CastTo(std::string_view typeName) {
 }
 
 CommandWords KLT5CommonExecutor::GetWords() const {
-  const auto& words = Entry.Info.Words;
-  const auto used = std::ranges::find(words, std::string_view());
-  return {.Set = ProductCommandSet, .Words = std::span(words.begin(), used)};
+  return {.Set = ProductCommandSet, .Words = std::span(Words.data(), WordCount)};
 }
 
 std::u16string KLT5CommonExecutor::GetDescription() const {
-  const ExecutorInfo& info = Entry.Info;
+  const ExecutorRow& info = Entry.Info;
   if (!info.Description && !info.Parameters)
     return {};
   return ComposeHelpText(TextOf(info.Description), TextOf(info.Parameters));
@@ -48,8 +53,8 @@ std::u16string KLT5CommonExecutor::GetDescription() const {
 
 Common::Error KLT5CommonExecutor::Run(ExecutionContext& context) {
   try {
-    if (Entry.Info.Load)
-      Entry.Info.Load();
+    if (Entry.Load)
+      Entry.Load();
     Entry.Execute(context);
     return {};
   } catch (const OptionsRefused& refused) {

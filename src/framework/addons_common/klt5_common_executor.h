@@ -1,16 +1,20 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "data/serialize/row_text.h"
 #include "framework/addons/addon.h"
 #include "framework/host_api/command_executor.h"
 #include "framework/host_api/execution_context.h"
 
 namespace CommandLine {
 
-/// What the host and the help know of a command. The texts are string literals.
+/// What the host and the help know of a command, as its file writes it: the entry keeps it as an
+/// ExecutorRow.
 struct ExecutorInfo {
   std::string_view Name;
   /// One to three words; those that are not used are left empty at the end.
@@ -37,19 +41,45 @@ struct OptionsRefused {
   Common::Error Refusal;
 };
 
-/// A command of our command set: what is known of it, and its code. Each is a constant of its
-/// command's file, so that a start reads them all where they lie, and runs the code of none but
-/// the command that it runs. Most are made by ExecutorOf (executor_of.h).
-struct ExecutorEntry {
-  ExecutorInfo Info;
-  /// Throws Common::Error. It keeps nothing of a run: it may run many times, also from inside its
-  /// own run.
-  void (*Execute)(ExecutionContext& context);
+/// What an entry keeps of its ExecutorInfo: numbers, and where its texts lie after it
+/// (ExecutorTable), but no address, so that it lies on a page that the loader never writes.
+struct ExecutorRow {
+  Serialization::RowText NameText;
+  Serialization::RowText WordTexts[3];
+  std::optional<Common::MessageId> Description;
+  std::optional<Common::MessageId> Parameters;
+  Serialization::RowText UnlistedText;
+  bool Hidden;
+  bool IsHelp;
+
+  std::string_view Name() const { return NameText.Of(this); }
+  /// Empty for a word that is not used.
+  std::string_view Word(std::size_t index) const { return WordTexts[index].Of(this); }
+  std::string_view Unlisted() const { return UnlistedText.Of(this); }
 };
 
+/// An ExecutorRow, and after it its texts.
+template <std::size_t TextSize>
+struct ExecutorTable {
+  ExecutorRow Row;
+  char Text[TextSize];
+};
+
+namespace Detail {
+
+template <auto Info>
+constexpr std::size_t TextSizeOf() {
+  constexpr ExecutorInfo info = Info();
+  std::size_t size = info.Name.size() + info.Unlisted.size();
+  for (const std::string_view word : info.Words)
+    size += word.size();
+  return size;
+}
+
 /// Checks, as it compiles, that the words leave no gap.
-consteval ExecutorEntry MakeExecutorEntry(const ExecutorInfo& info,
-                                          void (*execute)(ExecutionContext&)) {
+template <auto Info>
+constexpr auto MakeExecutorTable() {
+  constexpr ExecutorInfo info = Info();
   bool ended = false;
   for (const std::string_view word : info.Words) {
     if (!word.empty() && ended)
@@ -58,17 +88,68 @@ consteval ExecutorEntry MakeExecutorEntry(const ExecutorInfo& info,
   }
   if (info.Words[0].empty())
     throw "a command has at least one word";
-  return {.Info = info, .Execute = execute};
+
+  using Table = ExecutorTable<TextSizeOf<Info>() + 1>;
+  Table table{.Row = {.NameText = {},
+                      .WordTexts = {},
+                      .Description = info.Description,
+                      .Parameters = info.Parameters,
+                      .UnlistedText = {},
+                      .Hidden = info.Hidden,
+                      .IsHelp = info.IsHelp},
+              .Text = {}};
+  std::size_t at = 0;
+  const auto place = [&](std::string_view text) {
+    static_assert(offsetof(Table, Row) == 0);
+    const Serialization::RowText placed{static_cast<std::uint32_t>(offsetof(Table, Text) + at),
+                                        static_cast<std::uint32_t>(text.size())};
+    for (const char each : text)
+      table.Text[at++] = each;
+    return placed;
+  };
+  table.Row.NameText = place(info.Name);
+  for (std::size_t i = 0; i < info.Words.size(); ++i)
+    table.Row.WordTexts[i] = place(info.Words[i]);
+  table.Row.UnlistedText = place(info.Unlisted);
+  return table;
+}
+
+/// A constant of its own for each entry, apart from the entry's addresses.
+template <auto Info>
+inline constexpr auto ExecutorTableOf = MakeExecutorTable<Info>();
+
+}  // namespace Detail
+
+/// A command of our command set: what is known of it, and its code. Each is a constant of its
+/// command's file, so that a start reads them all where they lie, and runs the code of none but
+/// the command that it runs. Most are made by ExecutorOf (executor_of.h). Its texts and numbers lie
+/// in a table of their own, which holds no address: the entry holds only the three that the loader
+/// must fix up.
+struct ExecutorEntry {
+  const ExecutorRow& Info;
+  /// Throws Common::Error. It keeps nothing of a run: it may run many times, also from inside its
+  /// own run.
+  void (*Execute)(ExecutionContext& context);
+  /// That of ExecutorInfo.
+  void (*Load)();
+};
+
+/// The entry of the ExecutorInfo that `Info`, a function without arguments such as a lambda,
+/// returns: `MakeExecutorEntry<[] { return ExecutorInfo{.Name = ...}; }>(Run)`.
+template <auto Info>
+consteval ExecutorEntry MakeExecutorEntry(void (*execute)(ExecutionContext&)) {
+  return {.Info = Detail::ExecutorTableOf<Info>.Row, .Execute = execute, .Load = Info().Load};
 }
 
 /// The add-on of one command, for the host. A start makes one for every command, so it holds no
-/// more than its entry: its name and its one interface are read from that when they are asked for.
+/// more than its entry and the views of its words: its name and its one interface are read from
+/// the entry when they are asked for.
 class KLT5CommonExecutor final : public CommandExecutor, public Core::Addon {
 public:
   /// `entry` is a constant of the library.
-  explicit KLT5CommonExecutor(const ExecutorEntry& entry) : Entry(entry) {}
+  explicit KLT5CommonExecutor(const ExecutorEntry& entry);
 
-  std::string GetName() const override { return std::string(Entry.Info.Name); }
+  std::string GetName() const override { return std::string(Entry.Info.Name()); }
   std::uint32_t GetId() const override;
   /// As every add-on of ours does, it hands the host's settings to the whole library.
   void AttachHost(const Core::AddonAttachInfo& info) override;
@@ -77,7 +158,7 @@ public:
 
   CommandWords GetWords() const override;
   std::u16string GetDescription() const override;
-  std::string_view GetUnlistedOptions() const override { return Entry.Info.Unlisted; }
+  std::string_view GetUnlistedOptions() const override { return Entry.Info.Unlisted(); }
   bool IsHidden() const override { return Entry.Info.Hidden; }
   bool IsHelpCommand() const override { return Entry.Info.IsHelp; }
 
@@ -86,6 +167,9 @@ public:
 
 private:
   const ExecutorEntry& Entry;
+  /// Those of the entry that are used.
+  std::array<std::string_view, 3> Words;
+  std::size_t WordCount = 0;
 };
 
 }  // namespace CommandLine

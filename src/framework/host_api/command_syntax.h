@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Por {
 class Unit;
@@ -23,6 +25,11 @@ enum class ArgumentForm {
   Line,
 };
 
+/// What is shown of a line in the log and the trace, its RawCommand: made of its arguments once
+/// the tree's CommandName, which says what of them is kept back, is known.
+using LineShown = std::function<std::u16string(std::span<const std::u16string> tokens,
+                                               const Por::Unit& commandName)>;
+
 /// One way of writing a command line.
 class CommandSyntax {
 public:
@@ -30,11 +37,16 @@ public:
 
   /// Turns the arguments after the program's name into a command tree:
   ///
-  ///     {RawCommand, CommandName {Set, Name [word...]}, Options [{Name or Alias, Values
+  ///     {RawCommand, CommandName {Set, Name [word...]}, Options [{Name or Alias, Written
   ///     [text...]}]}
   ///
   /// Throws Common::Error: Code::OtherCommandSet means that the line is not in this syntax.
   virtual Por::Unit Parse(std::span<const std::u16string> tokens, ArgumentForm form) = 0;
+  /// The same, but the texts of the arguments are taken out of `tokens` rather than copied, so
+  /// that a long line is held once, and a RawCommand is what `shown` makes of them before. Nothing
+  /// is taken from a line that is Code::OtherCommandSet.
+  virtual Por::Unit Take(std::vector<std::u16string>& tokens, ArgumentForm form,
+                         const LineShown& shown) = 0;
 };
 
 }  // namespace CommandLine

@@ -28,11 +28,12 @@ class ViewFactory;
 /// Runs parsed command lines. It is re-entrant: each gets options, views and targets of its own.
 class CommandRunner {
 public:
-  /// Returns the command's failure without showing it.
-  [[nodiscard]] virtual Common::Error Run(const Por::Unit& command) = 0;
+  /// Returns the command's failure without showing it. The tree is the command's: its texts are
+  /// taken, not copied, and each let go once it has served.
+  [[nodiscard]] virtual Common::Error Run(Por::Unit command) = 0;
   /// The same for a command that a person typed at a prompt: Ctrl-C ends that command alone, as it
   /// ends one on the command line, and comes back as its failure, so that the prompt comes back.
-  [[nodiscard]] virtual Common::Error RunAtPrompt(const Por::Unit& command) = 0;
+  [[nodiscard]] virtual Common::Error RunAtPrompt(Por::Unit command) = 0;
 
 protected:
   ~CommandRunner() = default;

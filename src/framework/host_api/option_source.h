@@ -25,6 +25,10 @@ public:
   /// Its values as they were written, each read once by ReadWrittenValue: what follows the first
   /// "=" of the option, then each further argument. None when it has no value.
   virtual std::vector<WrittenValue> GetWritten() const = 0;
+  /// Its one value as it was written, where reading it would give that text itself, as its text
+  /// and its one member (IsPlainValue): an option of one value takes it so, and a long value is
+  /// not copied to be read. Null for any other.
+  virtual const std::u16string* FindPlainText() const = 0;
 
   /// Whether any consumer has taken it so far.
   virtual bool IsUsed() const = 0;

@@ -1,7 +1,9 @@
 #include "framework/options/option_consumer_base.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <span>
 
 #include "base/common/format.h"
 #include "framework/utils/argument_text.h"
@@ -18,10 +20,25 @@ using Common::Error;
 class WrittenOption final : public CommandOption {
 public:
   WrittenOption(const CommandOption& option, ValueShape shape, IfEmpty empty) : Option(option) {
-    const std::vector<WrittenValue> written = option.GetWritten();
-    for (const WrittenValue& value : written) {
+    const bool isSingle = shape == ValueShape::Text || shape == ValueShape::Flag;
+    // A text that reads as itself is taken where it lies: the value of a long line is not copied
+    // twice more to be read.
+    if (const std::u16string* plain = isSingle ? option.FindPlainText() : nullptr) {
+      if (IsBlank(*plain) && empty == IfEmpty::Refuse)
+        throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetSpelling()));
+      // What a kept kind means by no value, where it is blank.
+      Plain = IsBlank(*plain) ? nullptr : plain;
+      return;
+    }
+    std::vector<WrittenValue> written = option.GetWritten();
+    if (written.size() == 1) {
+      Text = std::move(written.front().Text);
+      Members = std::move(written.front().Members);
+    }
+    for (const WrittenValue& value : written.size() == 1 ? std::span<WrittenValue>() : written) {
       Text.append(Text.empty() ? u"" : u",").append(value.Text);
-      Members.insert(Members.end(), value.Members.begin(), value.Members.end());
+      Members.insert(Members.end(), std::make_move_iterator(value.Members.begin()),
+                     std::make_move_iterator(value.Members.end()));
     }
     if (std::ranges::all_of(Members, IsBlank)) {
       if (empty == IfEmpty::Refuse)
@@ -32,11 +49,15 @@ public:
     }
     // "--name=P2 extra", or a value on the next line of a file: joined, they would name what
     // nobody wrote.
-    const bool isSingle = shape == ValueShape::Text || shape == ValueShape::Flag;
     if (isSingle && written.size() > 1)
       throw Error(Code::UnexpectedParameter, Format(Msg::ValueNotSingle, option.GetSpelling()));
-    if (isSingle)
+    if (isSingle) {
+      // Its text is what it is read as: the members, which a long value would hold once more,
+      // are read again only if they are asked for.
+      std::vector<std::u16string>().swap(Members);
+      MembersAside = true;
       return;
+    }
     if (std::ranges::any_of(Members, IsBlank))
       throw Error(Code::EmptyValue, Format(Msg::ListMemberEmpty, option.GetSpelling()));
     if (shape != ValueShape::Items)
@@ -53,15 +74,30 @@ public:
     return Option.Matches(name, alias);
   }
   std::u16string GetSpelling() const override { return Option.GetSpelling(); }
-  std::u16string GetValue() const override { return Text; }
-  std::vector<std::u16string> GetValues() const override { return Members; }
+  std::u16string GetValue() const override { return Plain ? *Plain : Text; }
+  std::vector<std::u16string> GetValues() const override {
+    if (Plain)
+      return {*Plain};
+    if (!MembersAside)
+      return Members;
+    std::vector<std::u16string> members;
+    for (WrittenValue& value : Option.GetWritten())
+      std::ranges::move(value.Members, std::back_inserter(members));
+    return members;
+  }
   std::vector<WrittenValue> GetWritten() const override { return Option.GetWritten(); }
+  /// Only where an option of one value takes it so.
+  const std::u16string* FindPlainText() const override { return Plain; }
   bool IsUsed() const override { return Option.IsUsed(); }
 
 private:
   const CommandOption& Option;
+  /// Where it is set, the value is this text of the option, and Text and Members are empty.
+  const std::u16string* Plain = nullptr;
   std::u16string Text;
   std::vector<std::u16string> Members;
+  /// Set where Members are left to be read again.
+  bool MembersAside = false;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "framework/options/option_consumer_base.h"
@@ -9,6 +11,9 @@
 namespace CommandLine {
 
 [[noreturn]] void ThrowNullOptional();
+
+/// The text as it is: what a TextOption keeps.
+std::u16string KeepOptionText(std::u16string_view text);
 
 /// The value that an option or a lookup gave, or ThrowNullOptional.
 template <typename T>
@@ -60,8 +65,23 @@ public:
 
 private:
   ValueShape GetShape() const override { return ValueShape::Text; }
-  T Read(const CommandOption& option) const override { return Convert(option.GetValue()); }
+  static constexpr bool KeepsText() {
+    if constexpr (std::is_same_v<T, std::u16string>)
+      return Convert == &KeepOptionText;
+    else
+      return false;
+  }
+
+  T Read(const CommandOption& option) const override {
+    // A text is kept as the option gives it, not copied once more.
+    if constexpr (KeepsText())
+      return option.GetValue();
+    else
+      return Convert(option.GetValue());
+  }
 };
+
+std::u16string KeepOptionText(std::u16string_view text);
 
 /// Whether a list may name one thing twice.
 enum class Repeats {
@@ -93,16 +113,21 @@ private:
   }
 
   std::vector<T> Read(const CommandOption& option) const override {
+    std::vector<std::u16string> texts = option.GetValues();
+    // Texts kept as written are the values themselves: thousands of ids are not copied again.
+    if constexpr (std::is_same_v<T, std::u16string>) {
+      if constexpr (Convert == &KeepOptionText)
+        return texts;
+    }
     std::vector<T> values;
-    for (const std::u16string& text : option.GetValues())
+    values.reserve(texts.size());
+    for (const std::u16string& text : texts)
       values.push_back(Convert(text));
     return values;
   }
 
   const Repeats Repetition;
 };
-
-std::u16string KeepOptionText(std::u16string_view text);
 
 using TextOption = ValueOption<std::u16string, KeepOptionText>;
 using TextListOption = ListOption<std::u16string, KeepOptionText>;

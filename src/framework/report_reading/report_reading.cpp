@@ -105,18 +105,29 @@ std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report,
 
 namespace {
 
+/// How many values `held` restricts its key to.
+std::size_t ValueCount(const Held& held) {
+  return held.Guids ? held.Guids->size() : held.Values.size();
+}
+
+/// The text of one of them, by its place: a GUID's in its one form.
+std::u16string ValueText(const Held& held, std::size_t place) {
+  return held.Guids ? Common::GuidToText(held.Guids->InOrder()[place]) : held.Values[place];
+}
+
 /// The refusal of a row that carries none of the values that `held` restricts its key to.
 Error NotAmong(const Held& held, const Por::Unit& row) {
   const Asked& key = held.Key;
   const std::u16string answered = key.KeyOf(row).value_or(u"");
-  if (held.Values.size() == 1 && held.OnePerValue)
-    return Contradicted(key, held.Values.front(), row);
-  if (held.Values.size() == 1)
+  const std::size_t count = ValueCount(held);
+  if (count == 1 && held.OnePerValue)
+    return Contradicted(key, ValueText(held, 0), row);
+  if (count == 1)
     return Error(Code::AnswerContradicted, Common::Format(Msg::RowOfKeyAsked, key.Item, key.Name,
-                                                          held.Values.front(), answered));
+                                                          ValueText(held, 0), answered));
   std::vector<std::u16string> quoted;
-  for (const std::u16string& value : held.Values)
-    quoted.push_back(u"'" + value + u"'");
+  for (std::size_t place = 0; place < count; ++place)
+    quoted.push_back(u"'" + ValueText(held, place) + u"'");
   return Error(Code::AnswerContradicted, Common::Format(Msg::RowOfNoKeyAsked, key.Item, key.Name,
                                                         Utils::Join(quoted), answered));
 }
@@ -133,13 +144,21 @@ class RowHold {
 public:
   RowHold(std::span<const Held> holds, const RowNaming& naming) : Naming(naming) {
     for (const Held& held : holds) {
-      if (held.Values.empty())
+      if (held.HoldsNothing())
         continue;
       Restriction& restriction = Restrictions.emplace_back(Restriction{.Of = held});
+      if (held.OnePerValue)
+        restriction.First.resize(ValueCount(held));
+      // GUIDs read once need no index of their own, and texts only where they are few.
+      if (held.Guids) {
+        if (held.Guids->size() <= FewValues) {
+          for (const Common::Guid& guid : held.Guids->InOrder())
+            restriction.FewTexts.push_back(Common::GuidToText(guid));
+        }
+        continue;
+      }
       for (std::size_t index = 0; index < held.Values.size(); ++index)
         restriction.Index.emplace(held.Values[index], index);
-      if (held.OnePerValue)
-        restriction.First.resize(held.Values.size());
       ReadGuids(restriction);
     }
   }
@@ -169,6 +188,8 @@ private:
     const Held& Of;
     /// Each value's place among the values.
     std::unordered_map<std::u16string_view, std::size_t> Index = {};
+    /// Of a few GUIDs read once, their texts, in their order.
+    std::vector<std::u16string> FewTexts = {};
     /// Where the key is read as a GUID and every value is one: each value's GUID and place,
     /// in the order of the GUIDs.
     std::vector<std::pair<Common::Guid, std::size_t>> Guids = {};
@@ -200,6 +221,24 @@ private:
   /// The place among the values of the one that the row carries; nothing for a row of another
   /// key, or of none.
   static std::optional<std::size_t> Place(const Restriction& restriction, const Por::Unit& row) {
+    if (const GuidsAsked* guids = restriction.Of.Guids) {
+      const Asked& key = restriction.Of.Key;
+      std::optional<Common::Guid> guid;
+      if (key.IdOf) {
+        const std::optional<std::u16string_view> id = key.IdOf(row);
+        if (!id)
+          return std::nullopt;
+        // As below: of a few, the text that the service mostly writes tells which.
+        for (std::size_t index = 0; index < restriction.FewTexts.size(); ++index) {
+          if (SameUnits(*id, restriction.FewTexts[index]))
+            return index;
+        }
+        guid = ItemGuidOf(*id);
+      } else {
+        guid = key.GuidOf(row);
+      }
+      return guid ? guids->Find(*guid) : std::nullopt;
+    }
     if (!restriction.Guids.empty()) {
       std::optional<Common::Guid> guid;
       if (const Asked& key = restriction.Of.Key; key.IdOf) {
@@ -236,7 +275,7 @@ private:
   Error Twins(const Restriction& restriction, const std::u16string& first,
               const Por::Unit& row) const {
     const Asked& key = restriction.Of.Key;
-    const std::u16string& asked = restriction.Of.Values[restriction.Found];
+    const std::u16string asked = ValueText(restriction.Of, restriction.Found);
     const std::u16string listed = Utils::Join(std::vector{first, Naming.Describe(row)});
     if (Naming.Ambiguous)
       return Naming.Ambiguous(asked, listed);

@@ -15,6 +15,7 @@
 #include "base/common/messages.h"
 #include "data/por/unit.h"
 #include "framework/host_api/remote_access.h"
+#include "framework/report_reading/guids_asked.h"
 #include "remoting/dml/view_spec.h"
 
 // The only ways in which the commands read a service's reports. A report read for a key (a
@@ -133,11 +134,22 @@ std::vector<std::u16string> Texts(std::span<const KeyValue<Value>> values) {
 /// A filter's restriction of a key to some values, which each row of the report must hold to.
 struct Held {
   Asked Key;
-  /// Each once; none when the filter lets every row pass.
+  /// Each once; none when the filter lets every row pass, or when its values are GUIDs read once
+  /// (`Guids`).
   std::vector<std::u16string> Values;
   /// Whether no two rows may carry one value, as no two items carry one id.
   bool OnePerValue;
+  /// Where the values are GUIDs and the key is read as one (a GUID, or an id that may be one):
+  /// the values, which the rows are decided by, and whose texts are made only for a refusal.
+  const GuidsAsked* Guids = nullptr;
+
+  /// Whether it restricts nothing.
+  bool HoldsNothing() const { return Guids ? Guids->empty() : Values.empty(); }
 };
+
+/// A key that a restriction to GUIDs can decide: a GUID, or an id that may be one.
+template <class View, class Value>
+concept GuidKeyed = std::is_same_v<Value, Common::Guid> || IdKeyed<View>;
 
 std::vector<Por::Unit> RowsOf(RemoteAccess& target, const Dml::ViewSpec& report, const Asked& asked,
                               Common::ErrorLocation caller);
@@ -175,6 +187,16 @@ KeyedRead::Held OneRowEach(const ReportKey<View, Value>& key,
           .OnePerValue = true};
 }
 
+/// The same, for GUIDs read once: the rows are decided by the GUIDs alone, which outlive the read.
+template <class View, class Value>
+requires KeyedRead::GuidKeyed<View, Value> KeyedRead::Held OneRowEach(
+    const ReportKey<View, Value>& key, const GuidsAsked& guids) {
+  return {.Key = KeyedRead::MakeAsked(key, KeyValue<Value>{}),
+          .Values = {},
+          .OnePerValue = true,
+          .Guids = &guids};
+}
+
 /// What a filter of a key that several items may share (the pool of tapes, the library of
 /// slots) asks of the rows: each carries one of `values`.
 template <class View, class Value>
@@ -183,6 +205,16 @@ KeyedRead::Held AnyRowsOf(const ReportKey<View, Value>& key,
   return {.Key = KeyedRead::MakeAsked(key, KeyValue<Value>{}),
           .Values = KeyedRead::Texts<Value>(values),
           .OnePerValue = false};
+}
+
+/// The same, for GUIDs read once, as OneRowEach takes them.
+template <class View, class Value>
+requires KeyedRead::GuidKeyed<View, Value> KeyedRead::Held AnyRowsOf(
+    const ReportKey<View, Value>& key, const GuidsAsked& guids) {
+  return {.Key = KeyedRead::MakeAsked(key, KeyValue<Value>{}),
+          .Values = {},
+          .OnePerValue = false,
+          .Guids = &guids};
 }
 
 /// The same, for a key that lies within a part of the row, as `keyOf` reads it; `item` and `name`

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/common/format.h"
+#include "base/common/unit_search.h"
 #include "files/file/native_name.h"
 #include "framework/utils/error_codes.h"
 #include "messages/command_utils.h"
@@ -33,9 +35,9 @@ std::u16string VariableValue(std::u16string_view name) {
   return value ? FromNativeName(value) : std::u16string();
 }
 
-/// Before one more member is begun.
-void RequireRoomForMember(const WrittenValue& value) {
-  if (value.Members.size() >= MaxArguments)
+/// Before one more member is begun, when `members` are there already.
+void RequireRoomForMember(std::size_t members) {
+  if (members >= MaxArguments)
     throw Error(Code::InvalidFormat, Format(Msg::ValueMembersTooMany, MaxArguments));
 }
 
@@ -47,31 +49,56 @@ bool IsGroupingQuote(std::u16string_view text, std::size_t position) {
   return text[position] == Quote && !IsEscaped(text, position);
 }
 
+/// Where a member lies in the value's Text.
+struct Span {
+  std::size_t Start;
+  std::size_t End;
+};
+
 /// A line's value: each unescaped quote opens or closes a quoted part and goes, `\"` is a quote,
-/// and only a comma outside the quoted parts parts the members.
-WrittenValue ReadLineValue(std::u16string_view text) {
-  WrittenValue value;
+/// and only a comma outside the quoted parts parts the members. Every unit but a part's comma goes
+/// into a member as into the text, so the members are cut out of the text once it is whole: a
+/// value of some MiB is written once, and grows no copy a unit at a time. With `Build` false,
+/// only the members are counted.
+template <bool Build>
+std::size_t ReadLineValue(std::u16string_view text, WrittenValue& value) {
   if (text.empty())
-    return value;
-  value.Members.emplace_back();
+    return 0;
+  std::vector<Span> members{{0, 0}};
+  if constexpr (Build)
+    value.Text.reserve(text.size());
+  std::size_t length = 0;
+  const auto add = [&](char16_t unit) {
+    if constexpr (Build)
+      value.Text += unit;
+    ++length;
+  };
   bool quoted = false;
+  std::size_t count = 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == Quote) {
-      value.Text += Quote;
-      value.Members.back() += Quote;
+      add(Quote);
       ++i;
     } else if (text[i] == Quote) {
       quoted = !quoted;
     } else if (text[i] == Separator && !quoted) {
-      RequireRoomForMember(value);
-      value.Text += Separator;
-      value.Members.emplace_back();
+      RequireRoomForMember(count++);
+      if constexpr (Build) {
+        members.back().End = length;
+        members.push_back({length + 1, 0});
+      }
+      add(Separator);
     } else {
-      value.Text += text[i];
-      value.Members.back() += text[i];
+      add(text[i]);
     }
   }
-  return value;
+  if constexpr (Build) {
+    members.back().End = length;
+    value.Members.reserve(members.size());
+    for (const auto [start, end] : members)
+      value.Members.emplace_back(std::u16string_view(value.Text).substr(start, end - start));
+  }
+  return count;
 }
 
 /// Whether `text` is a member in quotes that ends where its closing quote is.
@@ -80,30 +107,35 @@ bool IsQuotedMember(std::u16string_view text, std::size_t closing) {
 }
 
 /// A value of the command line: only a member wholly in quotes loses them, and a text wholly in
-/// quotes, as a single text reads it.
-WrittenValue ReadArgumentValue(std::u16string_view text) {
-  WrittenValue value;
-  const bool isQuoted =
-      text.size() >= 2 && text.front() == Quote && text.find(Quote, 1) == text.size() - 1;
-  value.Text = isQuoted ? text.substr(1, text.size() - 2) : text;
+/// quotes, as a single text reads it. With `Build` false, only the members are counted.
+template <bool Build>
+std::size_t ReadArgumentValue(std::u16string_view text, WrittenValue& value) {
+  if constexpr (Build) {
+    const bool isQuoted =
+        text.size() >= 2 && text.front() == Quote && Common::FindUnit(text, Quote, 1) == text.size() - 1;
+    value.Text = isQuoted ? text.substr(1, text.size() - 2) : text;
+  }
+  std::size_t count = 0;
+  const auto add = [&](std::u16string_view member) {
+    RequireRoomForMember(count++);
+    if constexpr (Build)
+      value.Members.emplace_back(member);
+  };
   for (std::size_t position = 0; position < text.size();) {
-    RequireRoomForMember(value);
-    const std::size_t closing = text[position] == Quote ? text.find(Quote, position + 1) : NotFound;
+    const std::size_t closing = text[position] == Quote ? Common::FindUnit(text, Quote, position + 1) : NotFound;
     if (IsQuotedMember(text, closing)) {
-      value.Members.emplace_back(text.substr(position + 1, closing - position - 1));
+      add(text.substr(position + 1, closing - position - 1));
       position = closing + 1;
     } else {
-      const std::size_t end = std::min(text.find(Separator, position), text.size());
-      value.Members.emplace_back(text.substr(position, end - position));
+      const std::size_t end = std::min(Common::FindUnit(text, Separator, position), text.size());
+      add(text.substr(position, end - position));
       position = end;
     }
     // The comma after this member: one at the very end leaves an empty member behind it.
-    if (position < text.size() && ++position == text.size()) {
-      RequireRoomForMember(value);
-      value.Members.emplace_back();
-    }
+    if (position < text.size() && ++position == text.size())
+      add({});
   }
-  return value;
+  return count;
 }
 
 /// The end of the argument that begins at `position`. Throws for a quote that is never closed.
@@ -137,7 +169,11 @@ std::u16string PlainOptionName(std::u16string_view argument) {
   }
   if (equals == NotFound)
     return name;
-  return name + u'=' + (open ? u"\"" : u"") + std::u16string(argument.substr(equals + 1));
+  // Made once at its size: the value may be most of a long line.
+  const std::u16string_view value = argument.substr(equals + 1);
+  name.reserve(name.size() + 2 + value.size());
+  name.append(u"=").append(open ? u"\"" : u"").append(value);
+  return name;
 }
 
 bool ReadsAsOption(std::u16string_view argument) {
@@ -181,14 +217,34 @@ std::u16string_view ExpandNextReference(std::u16string_view text, std::u16string
 }  // namespace
 
 WrittenValue ReadWrittenValue(std::u16string_view text, ArgumentForm form) {
-  WrittenValue value = form == ArgumentForm::Line ? ReadLineValue(text) : ReadArgumentValue(text);
+  WrittenValue value;
+  if (form == ArgumentForm::Line)
+    ReadLineValue<true>(text, value);
+  else
+    ReadArgumentValue<true>(text, value);
   if (form != ArgumentForm::CommandLine) {
+    // A member that is the whole text is the same once expanded: it is copied, not expanded, so
+    // that a long expansion is not grown twice at once.
+    const bool isWhole = value.Members.size() == 1 && value.Members.front() == value.Text;
     // Only now, once the value is parted: what a variable holds is text, and parts nothing.
-    value.Text = ExpandEnvironmentVariables(value.Text);
-    for (std::u16string& member : value.Members)
-      member = ExpandEnvironmentVariables(member);
+    ExpandEnvironmentVariablesIn(value.Text);
+    if (isWhole)
+      value.Members.front() = value.Text;
+    for (std::u16string& member : isWhole ? std::span<std::u16string>() : value.Members)
+      ExpandEnvironmentVariablesIn(member);
   }
   return value;
+}
+
+std::size_t CountWrittenMembers(std::u16string_view text, ArgumentForm form) {
+  WrittenValue none;
+  return form == ArgumentForm::Line ? ReadLineValue<false>(text, none)
+                                    : ReadArgumentValue<false>(text, none);
+}
+
+bool IsPlainValue(std::u16string_view text, ArgumentForm form) {
+  const std::u16string_view special = form == ArgumentForm::CommandLine ? u"\"," : u"\",%";
+  return !text.empty() && text.find_first_of(special) == NotFound;
 }
 
 std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line,
@@ -213,8 +269,15 @@ std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line,
   return arguments;
 }
 
+static_assert(std::ranges::none_of(Blanks,
+                                   [](char16_t unit) { return unit > u' ' && unit < 0x7F; }));
+
 bool IsBlank(std::u16string_view text) {
-  return std::ranges::all_of(text, [](char16_t unit) { return Blanks.find(unit) != Blanks.npos; });
+  // Every blank is a control, the space or beyond ASCII: the rest of ASCII is told at once, for
+  // each member of a list of thousands is looked at.
+  return std::ranges::all_of(text, [](char16_t unit) {
+    return (unit <= u' ' || unit >= 0x7F) && Blanks.find(unit) != Blanks.npos;
+  });
 }
 
 std::u16string ExpandEnvironmentVariables(std::u16string_view text) {
@@ -222,6 +285,12 @@ std::u16string ExpandEnvironmentVariables(std::u16string_view text) {
   while (!text.empty())
     text = ExpandNextReference(text, expanded);
   return expanded;
+}
+
+void ExpandEnvironmentVariablesIn(std::u16string& text) {
+  // A text without a reference is left where it is, not copied.
+  if (text.find(u'%') != NotFound)
+    text = ExpandEnvironmentVariables(text);
 }
 
 }  // namespace CommandLine

@@ -38,6 +38,13 @@ struct WrittenValue {
 /// the variable holds is text, and neither its blanks, nor its quotes, nor its commas part it.
 /// Throws Code::InvalidFormat for more than MaxArguments members.
 WrittenValue ReadWrittenValue(std::u16string_view text, ArgumentForm form);
+/// How many members ReadWrittenValue finds in the text, none for the empty one, and with the
+/// same refusal, without making them.
+std::size_t CountWrittenMembers(std::u16string_view text, ArgumentForm form);
+/// Whether ReadWrittenValue gives the text itself, as its Text and its one member: a text that is
+/// not empty, and that holds no double quote, no comma and, but for the command line, no '%'.
+/// An option of one value takes such a text as it was written, without reading it.
+bool IsPlainValue(std::u16string_view text, ArgumentForm form);
 
 namespace Utils {
 
@@ -64,5 +71,7 @@ bool IsBlank(std::u16string_view text);
 /// Replaces each %NAME% whose variable is set and not empty. A backslash in front of either '%' is
 /// dropped, and leaves the reference as it is. What was inserted is not expanded again.
 std::u16string ExpandEnvironmentVariables(std::u16string_view text);
+/// The same in place: a text without '%' is left as it is.
+void ExpandEnvironmentVariablesIn(std::u16string& text);
 
 }  // namespace CommandLine

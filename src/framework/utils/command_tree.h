@@ -10,7 +10,7 @@
 //
 //     RawCommand   the line without its secrets
 //     CommandName  {Set: the id of the command set, Name: ["backup", "disk"]}
-//     Options      [{Name: "loc", Values: ["/srv"]}, {Alias: "v", Values: ["1", "2"]}]
+//     Options      [{Name: "loc", Written: ["/srv"]}, {Alias: "v", Written: ["1,2"]}]
 
 namespace CommandLine {
 
@@ -21,6 +21,8 @@ inline constexpr Por::Name Set = "Set";
 inline constexpr Por::Name Name = "Name";
 inline constexpr Por::Name Options = "Options";
 inline constexpr Por::Name Alias = "Alias";
+/// The values of an option that the parser made itself, as the topic of help, which has nothing
+/// written to read.
 inline constexpr Por::Name Values = "Values";
 /// An option's value texts as they were written, with their empty members, quotes and leading '='.
 inline constexpr Por::Name Written = "Written";

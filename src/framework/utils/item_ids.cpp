@@ -18,10 +18,14 @@ std::u16string ItemIdKey(std::u16string_view id) {
 }
 
 std::u16string ItemGuidKey(std::u16string_view id) {
+  return Common::GuidToText(ItemGuid(id));
+}
+
+Common::Guid ItemGuid(std::u16string_view id) {
   const std::optional<Common::Guid> guid = ItemGuidOf(id);
   if (!guid)
     throw Common::Error(Code::InvalidGuid, Common::Format(Msg::NotGuid, id));
-  return Common::GuidToText(*guid);
+  return *guid;
 }
 
 bool IsSameItemId(std::u16string_view one, std::u16string_view other) {

@@ -24,6 +24,9 @@ std::optional<Common::Guid> ItemGuidOf(std::u16string_view id);
 /// Code::InvalidGuid for any other text.
 std::u16string ItemGuidKey(std::u16string_view id);
 
+/// The GUID of such an id, refused as ItemGuidKey refuses it.
+Common::Guid ItemGuid(std::u16string_view id);
+
 /// Whether the two are one id. An empty id is no id, and names nothing.
 bool IsSameItemId(std::u16string_view one, std::u16string_view other);
 

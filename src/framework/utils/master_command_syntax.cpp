@@ -22,4 +22,17 @@ Por::Unit MasterCommandSyntax::Parse(std::span<const std::u16string> tokens, Arg
   throw Common::Error(Code::NoSyntax, Msg::CommandSyntaxNotFound);
 }
 
+Por::Unit MasterCommandSyntax::Take(std::vector<std::u16string>& tokens, ArgumentForm form,
+                                    const LineShown& shown) {
+  for (CommandSyntax* syntax : Syntaxes) {
+    try {
+      return syntax->Take(tokens, form, shown);
+    } catch (const Common::Error& error) {
+      if (error.GetCode() != Code::OtherCommandSet)
+        throw;
+    }
+  }
+  throw Common::Error(Code::NoSyntax, Msg::CommandSyntaxNotFound);
+}
+
 }  // namespace CommandLine

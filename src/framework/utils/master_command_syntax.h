@@ -17,6 +17,8 @@ public:
   explicit MasterCommandSyntax(const Core::AddonSource& addons);
 
   Por::Unit Parse(std::span<const std::u16string> tokens, ArgumentForm form) override;
+  Por::Unit Take(std::vector<std::u16string>& tokens, ArgumentForm form,
+                 const LineShown& shown) override;
 
 private:
   const std::vector<CommandSyntax*> Syntaxes;

@@ -14,15 +14,19 @@ namespace CommandLine {
 
 using Common::Error;
 
-Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::AddonSource& addons,
+Por::Unit ParseCommand(std::vector<std::u16string> tokens, const Core::AddonSource& addons,
                        ArgumentForm form) {
   try {
-    Por::Unit command = MasterCommandSyntax(addons).Parse(tokens, form);
     // What is shown of the line, in the trace and the log, keeps back the values of unknown
     // options, such as a mistyped password.
+    const LineShown shown = [&](std::span<const std::u16string> all, const Por::Unit& name) {
+      Por::Unit named;
+      named.Set(CommandTree::CommandName, name);
+      const KnownOptionNames known(named, addons);
+      return RenderRawCommand(all, std::cref(known));
+    };
+    Por::Unit command = MasterCommandSyntax(addons).Take(tokens, form, shown);
     const KnownOptionNames known(command, addons);
-    if (command.Find(CommandTree::RawCommand))
-      command.Set(CommandTree::RawCommand, RenderRawCommand(tokens, std::cref(known)));
     TracePor(Common::TraceLevel::Information, command, std::cref(known));
     return command;
   } catch (const Error& cause) {
@@ -30,14 +34,23 @@ Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::Addon
   }
 }
 
-Error RunCommandLine(std::span<const std::u16string> tokens, ExecutionContext& context,
-                     ArgumentForm form) {
-  return context.GetCommandRunner().Run(ParseCommand(tokens, context.GetAddonSource(), form));
+Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::AddonSource& addons,
+                       ArgumentForm form) {
+  return ParseCommand(std::vector<std::u16string>(tokens.begin(), tokens.end()), addons, form);
 }
 
-Error RunTypedCommandText(std::u16string_view line, ExecutionContext& context) {
+Error RunCommandLine(std::vector<std::u16string> tokens, ExecutionContext& context,
+                     ArgumentForm form) {
+  return context.GetCommandRunner().Run(
+      ParseCommand(std::move(tokens), context.GetAddonSource(), form));
+}
+
+Error RunTypedCommandText(std::u16string line, ExecutionContext& context) {
+  std::vector<std::u16string> tokens = Utils::SplitArguments(line);
+  // Its arguments hold all that it says.
+  std::u16string().swap(line);
   return context.GetCommandRunner().RunAtPrompt(
-      ParseCommand(Utils::SplitArguments(line), context.GetAddonSource(), ArgumentForm::Line));
+      ParseCommand(std::move(tokens), context.GetAddonSource(), ArgumentForm::Line));
 }
 
 }  // namespace CommandLine

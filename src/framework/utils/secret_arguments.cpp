@@ -1,6 +1,7 @@
 #include "framework/utils/secret_arguments.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/common/address_password.h"
 #include "base/common/text_conversion.h"
@@ -45,9 +46,15 @@ bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken)
 }
 
 void MaskValues(Por::Composite& option) {
-  option.Set(CommandTree::Values, Por::Array{Mask});
-  if (option.Find(CommandTree::Written))
-    option.Set(CommandTree::Written, Por::Array{Mask});
+  for (const Por::Name values : {CommandTree::Values, CommandTree::Written}) {
+    if (option.Find(values))
+      option.Set(values, Por::Array{Mask});
+  }
+}
+
+/// An option holds one of them, unless it was written without a value.
+bool HoldsValues(const Por::Composite& option) {
+  return option.Find(CommandTree::Values) || option.Find(CommandTree::Written);
 }
 
 void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
@@ -59,21 +66,32 @@ void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
     if (properties->Find(CommandTree::MayBeSecret))
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
-    else if (properties->Find(CommandTree::Values) && HoldsSecret(GetOptionSpelling(unit), isTaken))
+    else if (HoldsValues(*properties) && HoldsSecret(GetOptionSpelling(unit), isTaken))
       MaskValues(*properties);
     properties->ForEach(
         [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, isTaken); });
   }
 }
 
-std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
+/// Appends the token with what it holds of secrets kept back.
+void AppendMaskedToken(std::u16string& text, std::u16string_view token,
+                       const OptionNameCheck& isTaken) {
   const Argument argument(token);
   const bool isCommandWord = argument.Name == token;
   // A word that begins with a slash may as well be a path as an option of old.
   const bool isOption = Utils::StartsWithDash(token);
-  if (isCommandWord || !HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck()))
-    return Common::MaskAddressPassword(token);
-  return std::u16string(argument.Title).append(Mask);
+  if (!isCommandWord && HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck()))
+    text.append(argument.Title).append(Mask);
+  else if (token.find(u'@') == token.npos)
+    text.append(token);  // Holds no address's logon: not copied first, as it may be long.
+  else
+    text.append(Common::MaskAddressPassword(token));
+}
+
+std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
+  std::u16string masked;
+  AppendMaskedToken(masked, token, isTaken);
+  return masked;
 }
 
 std::vector<std::u16string> MaskTokens(std::span<const std::u16string> tokens,
@@ -127,9 +145,51 @@ std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens
   return MaskTokens(tokens, isTaken, /*keepEmptySecrets=*/false);
 }
 
+bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken) {
+  SecretTracker secrets(isTaken);
+  for (const std::u16string& token : tokens) {
+    // Each is told apart from what MaskArguments would make of it without making that.
+    if (secrets.IsSecretValue(token)) {
+      if (token != Mask)
+        return true;
+      continue;
+    }
+    const Argument argument(token);
+    const bool isOption = Utils::StartsWithDash(token);
+    if (argument.Name != token &&
+        HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck())) {
+      if (argument.Value != Mask)
+        return true;
+    } else if (token.find(u'@') != token.npos && Common::MaskAddressPassword(token) != token) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& isTaken) {
-  return Utils::JoinWords(MaskArguments(tokens, isTaken));
+  // Written once into its room: a line of some MiB is neither copied a token at a time first nor
+  // grown by doubling.
+  std::size_t size = tokens.size();
+  for (const std::u16string& token : tokens)
+    size += token.size();
+  std::u16string text;
+  text.reserve(size);
+  SecretTracker secrets(isTaken);
+  bool first = true;
+  for (const std::u16string& token : tokens) {
+    const bool isSecret = secrets.IsSecretValue(token);
+    if (isSecret && token.empty())
+      continue;
+    if (!std::exchange(first, false))
+      text += u' ';
+    if (isSecret)
+      text.append(Mask);
+    else
+      AppendMaskedToken(text, token, isTaken);
+  }
+  return text;
 }
 
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken) {

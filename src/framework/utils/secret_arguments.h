@@ -47,6 +47,9 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
 std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens,
                                           const OptionNameCheck& isTaken = {});
 
+/// Whether MaskArguments would change any of them, told without making the masked copies.
+bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken = {});
+
 /// The masked arguments as one line.
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& isTaken = {});

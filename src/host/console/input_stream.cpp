@@ -17,6 +17,8 @@ namespace Host {
 namespace {
 
 constexpr std::size_t ChunkSize = 4096;
+/// What the buffer keeps of its room between lines.
+constexpr std::size_t KeptRoom = 16 * ChunkSize;
 /// A longer line is no command that a person or a script means, and reading on would take all the
 /// memory there is, as with a device that never ends.
 constexpr std::size_t MaxLineSize = std::size_t{4} << 20;
@@ -39,12 +41,17 @@ std::optional<std::u16string> InputStream::ReadLine() {
   if (Buffer.empty())
     return std::nullopt;
 
-  std::string line = Buffer.substr(0, end);
-  Buffer.erase(0, line.size() + 1);
+  std::string_view line = std::string_view(Buffer).substr(0, end);
+  const std::size_t read = line.size() + 1;
   if (line.ends_with('\r'))
-    line.pop_back();
+    line.remove_suffix(1);
   // Decoded like the program's arguments, so that any file can be named.
-  return FromNativeName(line);
+  std::u16string text = FromNativeName(line);
+  Buffer.erase(0, read);
+  // A long line leaves no room behind that the lines after it do not fill.
+  if (Buffer.capacity() > KeptRoom && Buffer.size() < Buffer.capacity() / 2)
+    Buffer.shrink_to_fit();
+  return text;
 }
 
 void InputStream::DiscardTypeAhead() {

@@ -35,7 +35,13 @@ public:
     --OpenElements;
   }
 
-  void WriteText(std::u16string_view text) override { Formatter->Text(MakePrintable(text)); }
+  void WriteText(std::u16string_view text) override {
+    // Most texts are printable as they stand, and the command's line may be some MiB.
+    if (IsPlainText(text))
+      Formatter->Text(text);
+    else
+      Formatter->Text(MakePrintable(text));
+  }
 
   Error Finish(const Error& outcome) override {
     while (OpenElements > 0)

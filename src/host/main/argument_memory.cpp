@@ -28,7 +28,11 @@ void Overwrite(char* typed, std::string_view shown) {
 void OverwriteSecrets(std::span<char* const> arguments, std::span<const std::u16string> shown) {
   for (std::size_t index = 0; index < arguments.size() && index < shown.size(); ++index) {
     char* const typed = arguments[index];
-    if (FromNativeName(typed) == shown[index])
+    // Compared as bytes: a comparison of char16_t texts goes unit by unit, and an argument may
+    // hold a hundred kilobytes.
+    const std::u16string decoded = FromNativeName(typed);
+    if (decoded.size() == shown[index].size() &&
+        std::memcmp(decoded.data(), shown[index].data(), decoded.size() * sizeof(char16_t)) == 0)
       continue;
     // A text that has no native form is hidden whole.
     const std::optional<std::string> native = ToNativeName(shown[index]);

@@ -99,10 +99,11 @@ Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
   AddonCollection addons(traceLevel);
   addons.LoadLibrary(Common::GetLibraryPath(CommandSetLibrary));
 
-  const Por::Unit command = CommandLine::ParseCommand(tokens, addons);
+  Por::Unit command = CommandLine::ParseCommand(std::span<const std::u16string>(tokens), addons);
   const CommandLine::KnownOptionNames known(command, addons);
   OverwriteSecrets(arguments, CommandLine::MaskEachArgument(tokens, std::cref(known)));
-  return Runner(addons, console).Run(command);
+  tokens = std::vector<std::u16string>();
+  return Runner(addons, console).Run(std::move(command));
 }
 
 int RunAndReport(std::span<char* const> arguments) {

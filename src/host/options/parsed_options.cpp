@@ -6,6 +6,7 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/string_utils.h"
 
 namespace CommandLine {
 
@@ -28,8 +29,19 @@ public:
     return text;
   }
 
+  /// The members of what was written, each without a leading '=', and without the empty ones.
   std::vector<std::u16string> GetValues() const override {
-    return Por::GetArrayValues<std::u16string>(Written.At(CommandTree::Values));
+    if (!Written.HasProperty(CommandTree::Written))
+      return Por::GetArrayValues<std::u16string>(Written.GetOr<Por::Array>(CommandTree::Values));
+    std::vector<std::u16string> values;
+    for (const WrittenValue& written : GetWritten()) {
+      for (const std::u16string& member : written.Members) {
+        const std::u16string_view value = Utils::TrimLeadingAnyOf(member, u"=");
+        if (!value.empty())
+          values.emplace_back(value);
+      }
+    }
+    return values;
   }
 
   std::vector<WrittenValue> GetWritten() const override {
@@ -40,16 +52,26 @@ public:
         written.push_back(ReadWrittenValue(text, ArgumentForm::CommandLine));
       return written;
     }
-    for (const std::u16string& text :
-         Por::GetArrayValues<std::u16string>(Written.At(CommandTree::Written)))
-      written.push_back(ReadWrittenValue(text, GetForm()));
+    for (const Por::Unit& text : GetTexts())
+      written.push_back(ReadWrittenValue(text.As<std::u16string>(), GetForm()));
     return written;
+  }
+
+  const std::u16string* FindPlainText() const override {
+    if (!Written.HasProperty(CommandTree::Written) || GetTexts().size() != 1)
+      return nullptr;
+    const std::u16string& text = GetTexts().front().As<std::u16string>();
+    return IsPlainValue(text, GetForm()) ? &text : nullptr;
   }
 
   bool IsUsed() const override { return Used; }
   void MarkUsed() { Used = true; }
 
 private:
+  const Por::Array& GetTexts() const {
+    return Written.GetProperty(CommandTree::Written).As<Por::Array>();
+  }
+
   ArgumentForm GetForm() const {
     const Por::Unit* form = Written.Find(CommandTree::Form);
     if (!form)
@@ -60,6 +82,15 @@ private:
   Por::Unit Written;
   bool Used = false;
 };
+
+ParsedOptions::ParsedOptions(Por::Unit& command) {
+  Por::Unit* options = command.FindProperty(CommandTree::Options);
+  if (!options)
+    return;
+  for (Por::Unit& option : options->As<Por::Array>())
+    Options.emplace_back(std::move(option));
+  command.AsIf<Por::Composite>()->Remove(CommandTree::Options);
+}
 
 ParsedOptions::ParsedOptions(const Por::Unit& command) {
   for (Por::Unit& option : command.GetOr<Por::Array>(CommandTree::Options))

@@ -13,6 +13,8 @@ namespace CommandLine {
 /// The options of one parsed command line, and which of them have been taken.
 class ParsedOptions final : public OptionSource {
 public:
+  /// Takes the options out of the command tree, which keeps the rest.
+  explicit ParsedOptions(Por::Unit& command);
   /// Keeps its own copy of the options of the command tree.
   explicit ParsedOptions(const Por::Unit& command);
   ~ParsedOptions();

@@ -2,6 +2,9 @@
 
 #include <csignal>
 #include <tuple>
+#include <utility>
+
+#include <malloc.h>
 
 #include "base/workers/interruption.h"
 #include "base/workers/operational_context.h"
@@ -22,6 +25,41 @@ namespace Host {
 
 using namespace CommandLine;
 using Common::Error;
+
+namespace {
+
+/// The command's words, as the threads that work for it are told: its line may be some MiB.
+std::u16string NameOperation(const Por::Unit& command) {
+  std::u16string name;
+  const Por::Unit* words = command.Find(CommandTree::CommandName);
+  words = words ? words->Find(CommandTree::Name) : nullptr;
+  if (!words || !words->IsArray())
+    return name;
+  for (const Por::Unit& word : words->As<Por::Array>()) {
+    if (const auto* text = word.AsIf<std::u16string>())
+      name.append(name.empty() ? u"" : u" ").append(*text);
+  }
+  return name;
+}
+
+std::u16string TakeRawCommand(Por::Unit& command) {
+  Por::Unit* raw = command.FindProperty(CommandTree::RawCommand);
+  std::u16string* text = raw ? raw->AsIf<std::u16string>() : nullptr;
+  return text ? std::exchange(*text, {}) : std::u16string();
+}
+
+/// A line longer than this leaves its room to the system once it is let go: the heap would keep it
+/// for the rest of the process, beside what the command makes next.
+constexpr std::size_t LongLine = std::size_t{1} << 20;
+
+void LetGo(std::u16string& line) {
+  const bool wasLong = line.size() > LongLine;
+  std::u16string().swap(line);
+  if (wasLong)
+    malloc_trim(0);
+}
+
+}  // namespace
 
 /// What belongs to one run of one command.
 class Runner::Context final : public ExecutionContext {
@@ -65,7 +103,7 @@ private:
 Runner::Runner(const Core::AddonSource& addons, Console& console)
   : Addons(addons), Screen(console), Commands(Addons.GetAll<CommandExecutor>()) {}
 
-Error Runner::Run(const Por::Unit& command) {
+Error Runner::Run(Por::Unit command) {
   const InterruptGuard interrupts;
   // One that came once the batch's previous command had succeeded ends the batch here.
   InterruptGuard::EndIfInterrupted();
@@ -74,10 +112,10 @@ Error Runner::Run(const Por::Unit& command) {
   return outcome;
 }
 
-Error Runner::RunAtPrompt(const Por::Unit& command) {
+Error Runner::RunAtPrompt(Por::Unit command) {
   Error outcome;
   try {
-    outcome = Run(command);
+    outcome = Run(std::move(command));
   } catch (const Interrupted& interrupted) {
     // The system and a terminal that has gone end the process by the others.
     if (interrupted.Signal != SIGINT)
@@ -92,15 +130,17 @@ Error Runner::RunAtPrompt(const Por::Unit& command) {
   return outcome;
 }
 
-Error Runner::RunLogged(const Por::Unit& command, const InterruptGuard& interrupts) {
-  const auto text = command.GetOr<std::u16string>(CommandTree::RawCommand);
-  const Workers::OperationalContext operation(text);
+Error Runner::RunLogged(Por::Unit& command, const InterruptGuard& interrupts) {
+  const Workers::OperationalContext operation(NameOperation(command));
+  // The line, which may be some MiB, is the log's, and is let go once the log has it.
+  std::u16string text = TakeRawCommand(command);
 
   ParsedOptions options(command);
   const auto environment = ReadEnvironmentOptions(command, options);
   options.SetEnvironmentOptions(*environment);
 
   const auto log = OpenCommandLog(environment->GetLogSettings(), Files, text);
+  LetGo(text);
   try {
     const Error outcome = OutcomeOf([&] { return Execute(FindExecutor(command), options, *log); });
     interrupts.EndIfInterrupted(outcome);

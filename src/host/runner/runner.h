@@ -26,15 +26,15 @@ public:
   /// wherever the command was: it ends the command, and then no more is asked of a service. One
   /// that comes once the command's work is done whole leaves the command's success, and ends the
   /// batch of which the command is a line as the next command begins.
-  Common::Error Run(const Por::Unit& command) override;
+  Common::Error Run(Por::Unit command) override;
   /// Returns the report of a Ctrl-C, and throws Interrupted for SIGTERM and SIGHUP, which end the
   /// process still, also when they came after the command's success.
-  Common::Error RunAtPrompt(const Por::Unit& command) override;
+  Common::Error RunAtPrompt(Por::Unit command) override;
 
 private:
   class Context;
 
-  Common::Error RunLogged(const Por::Unit& command, const InterruptGuard& interrupts);
+  Common::Error RunLogged(Por::Unit& command, const InterruptGuard& interrupts);
   Common::Error Execute(CommandLine::CommandExecutor& executor, CommandLine::OptionSource& options,
                         CommandLine::OutputWriter& log);
   std::unique_ptr<CommandLine::EnvironmentOptions> ReadEnvironmentOptions(

@@ -158,7 +158,7 @@ Common::Error AnsweredTwice(const MethodDescription& method,
       unanswered.push_back(keys[k]);
   }
   const std::u16string& key = keys[static_cast<std::size_t>(twice - answers.begin())];
-  const std::u16string name = MethodName(method.Descriptor);
+  const std::u16string name = MethodName(method.Descriptor());
   if (unanswered.empty())
     return Common::Error(Code::AnswerGivenTwice,
                          Common::Format(Msg::IpcAnswerGivenTwice, name, Listed({key}), *twice));
@@ -172,7 +172,7 @@ std::vector<std::u16string> AskedKeys(const MethodDescription& method, const voi
   const Schema::Type* askedType = nullptr;
   std::vector<std::u16string> keys;
   for (const void* each :
-       ItemsOf(method.Parameters[static_cast<std::size_t>(method.Key.Asked)].ValueType, asked,
+       ItemsOf(method.Parameters()[static_cast<std::size_t>(method.Key().Asked)].ValueType, asked,
                askedType))
     keys.push_back(KeyText(*askedType, each));
   return keys;
@@ -245,7 +245,7 @@ void NoteOtherHalf(const AnswerKey& key, const Schema::StructType& item, const v
 Common::Error OfAnotherKey(const MethodDescription& method, const std::vector<std::u16string>& keys,
                            const std::vector<std::u16string>& carried) {
   return Common::Error(Code::AnswerOfAnotherKey,
-                       Common::Format(Msg::IpcAnswerOfAnotherKey, MethodName(method.Descriptor),
+                       Common::Format(Msg::IpcAnswerOfAnotherKey, MethodName(method.Descriptor()),
                                       Listed(keys), Listed(carried)));
 }
 
@@ -370,14 +370,15 @@ bool EachAnswersOneKey(const AnswerKey& key, const Schema::Type& askedType, cons
 /// Whether the answer holds as EachAnswersOneKey says, for a method whose key allows the lookup.
 bool HoldsByOneLookup(const MethodDescription& method, const void* asked, const void* answer,
                       KeyRelation relation) {
-  const AnswerKey& key = method.Key;
+  const AnswerKey& key = method.Key();
   if (key.FieldCount != 1 || relation == KeyRelation::Holding)
     return false;
-  const Schema::Type& askedType = method.Parameters[static_cast<std::size_t>(key.Asked)].ValueType;
+  const Schema::Type& askedType =
+      method.Parameters()[static_cast<std::size_t>(key.Asked)].ValueType;
   const Schema::Type* askedItem = &askedType;
   if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&askedType))
     askedItem = &list->Item;
-  const Schema::Type& answerType = method.Parameters[key.Answer].ValueType;
+  const Schema::Type& answerType = method.Parameters()[key.Answer].ValueType;
   const Schema::Type* answerItem = &answerType;
   if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&answerType))
     answerItem = &list->Item;
@@ -414,7 +415,7 @@ bool IsPathWithin(std::u16string_view inner, std::u16string_view outer) {
 
 Common::Error HoldToKeys(const MethodDescription& method, const void* asked, const void* answer,
                          KeyRelation relation, std::vector<OtherHalf>* otherHalves) {
-  const AnswerKey& key = method.Key;
+  const AnswerKey& key = method.Key();
   if (!key.IsKeyed())
     return {};
   // The usual answer holds at the cost of a lookup a key; the texts that name what does not hold
@@ -424,7 +425,7 @@ Common::Error HoldToKeys(const MethodDescription& method, const void* asked, con
   const std::vector<std::u16string> keys = AskedKeys(method, asked);
 
   const Schema::Type* itemType = nullptr;
-  const Schema::Type& answerType = method.Parameters[key.Answer].ValueType;
+  const Schema::Type& answerType = method.Parameters()[key.Answer].ValueType;
   const std::vector<const void*> items = ItemsOf(answerType, answer, itemType);
   const Schema::StructType& item = StructOf(*itemType);
   // A single answer that carries no key at all is the service's way of saying that it found
@@ -459,20 +460,20 @@ std::u16string RecordText(const std::u16string& first, const std::u16string& sec
 
 Common::Error OtherRecord(const MethodDescription& method, const OtherHalf& half,
                           const std::u16string& instead) {
-  return Common::Error(
-      Code::AnswerOfAnotherKey,
-      Common::Format(Msg::IpcAnswerOfOtherHalf, MethodName(method.Descriptor), Listed({half.Asked}),
-                     RecordText(half.First, half.Second), Listed({half.First}), instead));
+  return Common::Error(Code::AnswerOfAnotherKey,
+                       Common::Format(Msg::IpcAnswerOfOtherHalf, MethodName(method.Descriptor()),
+                                      Listed({half.Asked}), RecordText(half.First, half.Second),
+                                      Listed({half.First}), instead));
 }
 
 }  // namespace
 
 Common::Error HoldToAskedBack(const MethodDescription& method, const std::vector<OtherHalf>& halves,
                               const void* answer) {
-  const AnswerKey& key = method.Key;
+  const AnswerKey& key = method.Key();
   const Schema::Type* itemType = nullptr;
   const std::vector<const void*> items =
-      ItemsOf(method.Parameters[key.Answer].ValueType, answer, itemType);
+      ItemsOf(method.Parameters()[key.Answer].ValueType, answer, itemType);
   const Schema::StructType& item = StructOf(*itemType);
   for (const OtherHalf& half : halves) {
     const auto again = std::ranges::find_if(items, [&](const void* each) {

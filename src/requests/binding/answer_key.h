@@ -44,8 +44,8 @@ bool IsSamePath(std::u16string_view one, std::u16string_view other);
 /// archive.
 bool IsPathWithin(std::u16string_view inner, std::u16string_view outer);
 
-/// Success for a method without a key. `asked` is the value of the parameter `method.Key.Asked`,
-/// and `answer` that of `method.Key.Answer`. An item that answers no key asked gives
+/// Success for a method without a key. `asked` is the value of the parameter `method.Key().Asked`,
+/// and `answer` that of `method.Key().Answer`. An item that answers no key asked gives
 /// Code::AnswerOfAnotherKey, which names what was asked and the item's keys; a key that several
 /// items answer gives Code::AnswerGivenTwice, which names the key and counts them. URIs are named
 /// without the passwords that they may hold. With `otherHalves`, the items that answer by their

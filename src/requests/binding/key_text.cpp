@@ -6,7 +6,7 @@
 namespace Binding {
 
 std::u16string MethodName(const RequestDescriptor& descriptor) {
-  return Common::Widen(descriptor.InterfaceName) + u'.' + Common::Widen(descriptor.MethodName);
+  return Common::Widen(descriptor.InterfaceName()) + u'.' + Common::Widen(descriptor.MethodName());
 }
 
 std::u16string Listed(const std::vector<std::u16string>& keys) {

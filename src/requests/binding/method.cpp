@@ -5,7 +5,7 @@ namespace Binding {
 namespace {
 
 std::string ElementName(std::string prefix, const RequestDescriptor& call) {
-  return prefix.append("_").append(call.InterfaceName).append("_").append(call.MethodName);
+  return prefix.append("_").append(call.InterfaceName()).append("_").append(call.MethodName());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,19 +20,23 @@ namespace Binding {
 /// The element of a reply that holds the call's Common::Error.
 inline constexpr std::string_view ResultElement = "result";
 
-/// Says which method a request calls.
+/// Says which method a request calls. It lies in its method's constant (MethodTable), and its
+/// names after it there, so it is only ever used where it lies: it cannot be copied.
 struct RequestDescriptor {
   std::uint32_t ComponentId;
   /// Counts from 1.
   std::uint32_t MethodId;
-  std::string_view InterfaceName;
-  std::string_view MethodName;
+  Serialization::RowText InterfaceText;
+  Serialization::RowText MethodText;
   std::uint64_t ComponentVersion;
   /// The version of the component that brought the method.
   std::uint64_t MethodVersion;
   /// The component for which the request's packet is written.
   std::int64_t PacketFilter = -1;
+  [[no_unique_address]] Serialization::InPlace Place = {};
 
+  std::string_view InterfaceName() const { return InterfaceText.Of(this); }
+  std::string_view MethodName() const { return MethodText.Of(this); }
   std::string RequestElement() const;
   std::string ReplyElement() const;
 };
@@ -169,11 +174,60 @@ struct PlacedAnswer {
   bool IsPlaced() const { return Answers[0] >= 0; }
 };
 
-struct MethodDescription {
+/// A method as the table of its constant holds it: numbers, and the places of its parameters and
+/// texts within that table, but no address, so that it lies on a page that the loader never
+/// writes. The descriptor comes first: the places of its texts count from there.
+struct MethodRow {
   RequestDescriptor Descriptor;
-  Schema::LinkedRows<ParameterRow> Parameters;
   AnswerKey Key = {};
   PlacedAnswer Placed = {};
+  /// The rows of the parameters begin `ParametersDistance` bytes after the row's first byte.
+  std::uint32_t ParametersDistance = 0;
+  std::uint32_t ParameterCount = 0;
+
+  std::span<const ParameterRow> ParameterRows() const {
+    return {reinterpret_cast<const ParameterRow*>(reinterpret_cast<const char*>(this) +
+                                                  ParametersDistance),
+            ParameterCount};
+  }
+};
+
+/// The constant that the definition compiler writes for a method: its row, the rows of its
+/// parameters, and then the texts that both name.
+template <std::size_t Count, std::size_t TextSize>
+struct MethodTable {
+  MethodRow Method;
+  /// A method without parameters has one row, which it does not count.
+  ParameterRow Parameters[Count == 0 ? 1 : Count];
+  /// With the terminating zero of the literal that fills it.
+  char Text[TextSize];
+
+  static constexpr std::uint32_t ParametersAt() { return offsetof(MethodTable, Parameters); }
+  /// A text of the descriptor, of `size` bytes at `at` in Text.
+  static constexpr Serialization::RowText Name(std::size_t at, std::size_t size) {
+    static_assert(offsetof(MethodRow, Descriptor) == 0 && offsetof(MethodTable, Method) == 0);
+    return {static_cast<std::uint32_t>(offsetof(MethodTable, Text) + at),
+            static_cast<std::uint32_t>(size)};
+  }
+  /// The name of the parameter `index`, of `size` bytes at `at` in Text.
+  static constexpr Serialization::RowText ParameterName(std::size_t index, std::size_t at,
+                                                        std::size_t size) {
+    return {static_cast<std::uint32_t>(offsetof(MethodTable, Text) - ParametersAt() -
+                                       index * sizeof(ParameterRow) + at),
+            static_cast<std::uint32_t>(size)};
+  }
+};
+
+/// A method: its row, and what its parameters' rows name (linked_rows.h). These two addresses
+/// are all that the loader fixes up in the constant of a method.
+struct MethodDescription {
+  const MethodRow& Row;
+  const Schema::RowLinks& Links;
+
+  const RequestDescriptor& Descriptor() const { return Row.Descriptor; }
+  Schema::LinkedRows<ParameterRow> Parameters() const { return {Row.ParameterRows(), Links}; }
+  const AnswerKey& Key() const { return Row.Key; }
+  const PlacedAnswer& Placed() const { return Row.Placed; }
 };
 
 /// What is common to the constant that is generated for each method, as

@@ -100,8 +100,8 @@ void ForEachKeyAt(const Schema::Type& type, const void* value, const FieldPath& 
 
 std::u16string PathText(const MethodDescription& method, std::size_t parameter,
                         const FieldPath& path) {
-  std::u16string text = Common::Widen(method.Parameters[parameter].Name());
-  const Schema::Type* type = &method.Parameters[parameter].ValueType;
+  std::u16string text = Common::Widen(method.Parameters()[parameter].Name());
+  const Schema::Type* type = &method.Parameters()[parameter].ValueType;
   for (std::uint32_t step = 0; step < path.Length; ++step) {
     while (true) {
       if (const auto* holder = dynamic_cast<const Schema::HolderType*>(type))
@@ -123,8 +123,8 @@ namespace {
 /// The keys of each place sent, in their order.
 std::vector<std::vector<std::u16string>> SentPlaces(const MethodDescription& method,
                                                     const ValueOf& sentOf) {
-  const PlacedAnswer& placed = method.Placed;
-  const Schema::ContainerType& sent = ListOf(method.Parameters[placed.Sent].ValueType);
+  const PlacedAnswer& placed = method.Placed();
+  const Schema::ContainerType& sent = ListOf(method.Parameters()[placed.Sent].ValueType);
   std::vector<std::vector<std::u16string>> places;
   sent.ForEach(sentOf(placed.Sent), [&](const void* item) {
     places.push_back(KeysAt(sent.Item, item, placed.SentKey));
@@ -137,10 +137,10 @@ std::vector<std::vector<std::u16string>> SentPlaces(const MethodDescription& met
 class AnsweredLists {
 public:
   AnsweredLists(const MethodDescription& method, const ValueOf& valueOf) {
-    const PlacedAnswer& placed = method.Placed;
+    const PlacedAnswer& placed = method.Placed();
     for (std::size_t k = 0; k < 2 && placed.Answers[k] >= 0; ++k) {
       const auto parameter = static_cast<std::size_t>(placed.Answers[k]);
-      const Schema::ContainerType& list = ListOf(method.Parameters[parameter].ValueType);
+      const Schema::ContainerType& list = ListOf(method.Parameters()[parameter].ValueType);
       list.ForEach(valueOf(parameter), [&](const void* item) {
         Lists[k].push_back({item, KeysAt(list.Item, item, placed.Key)});
       });
@@ -187,12 +187,12 @@ private:
 /// The values among which a result of each item must be, where the declaration names them.
 std::unordered_set<std::u16string> ResultsAmong(const MethodDescription& method,
                                                 const ValueOf& valueOf) {
-  const PlacedAnswer& placed = method.Placed;
+  const PlacedAnswer& placed = method.Placed();
   std::unordered_set<std::u16string> results;
   if (placed.Among >= 0) {
     const auto among = static_cast<std::size_t>(placed.Among);
     for (std::u16string& each :
-         KeysAt(method.Parameters[among].ValueType, valueOf(among), placed.ResultsIn))
+         KeysAt(method.Parameters()[among].ValueType, valueOf(among), placed.ResultsIn))
       results.insert(std::move(each));
   }
   return results;
@@ -203,7 +203,7 @@ Common::Error HoldResults(const MethodDescription& method, const std::u16string&
                           const std::vector<std::u16string>& place, const Schema::Type& itemType,
                           const PlacedItem& item,
                           const std::unordered_set<std::u16string>& results) {
-  const PlacedAnswer& placed = method.Placed;
+  const PlacedAnswer& placed = method.Placed();
   for (const std::u16string& result : KeysAt(itemType, item.Value, placed.Result)) {
     if (!results.contains(result))
       return Common::Error(
@@ -219,12 +219,12 @@ Common::Error HoldResults(const MethodDescription& method, const std::u16string&
 
 Common::Error HoldToPlaces(const MethodDescription& method, const ValueOf& valueOf,
                            const ValueOf& sentOf) {
-  const PlacedAnswer& placed = method.Placed;
+  const PlacedAnswer& placed = method.Placed();
   if (!placed.IsPlaced())
     return {};
   const std::vector<std::vector<std::u16string>> places = SentPlaces(method, sentOf);
   AnsweredLists lists(method, valueOf);
-  const std::u16string name = MethodName(method.Descriptor);
+  const std::u16string name = MethodName(method.Descriptor());
   if (lists.Size() != places.size())
     return Common::Error(
         Code::AnswerOfOtherCount,
@@ -232,7 +232,7 @@ Common::Error HoldToPlaces(const MethodDescription& method, const ValueOf& value
 
   const std::unordered_set<std::u16string> results = ResultsAmong(method, valueOf);
   const Schema::Type& itemType =
-      ListOf(method.Parameters[static_cast<std::size_t>(placed.Answers[0])].ValueType).Item;
+      ListOf(method.Parameters()[static_cast<std::size_t>(placed.Answers[0])].ValueType).Item;
   for (const std::vector<std::u16string>& place : places) {
     const PlacedItem* item = lists.Take(place);
     if (!item)

@@ -85,17 +85,17 @@ public:
   RequestImpl(const MethodDescription& method, std::vector<ArgumentHolder> arguments)
     : Called(method), Arguments(std::move(arguments)) {}
 
-  const RequestDescriptor& GetDescriptor() const override { return Called.Descriptor; }
+  const RequestDescriptor& GetDescriptor() const override { return Called.Descriptor(); }
 
   void WriteRequest(Serializer& out) const override {
-    const std::string name = Called.Descriptor.RequestElement();
+    const std::string name = Called.Descriptor().RequestElement();
     WriteMetaInfoScope request(out, {name});
     SerializeArguments(out);
     request.Finish();
   }
 
   Common::Error ReadReply(Deserializer& in) override try {
-    const std::string name = Called.Descriptor.ReplyElement();
+    const std::string name = Called.Descriptor().ReplyElement();
     const ReadMetaInfoScope reply(in, {name});
     Common::Error result;
     in.Read({.Name = ResultElement, .Strict = true}, result);
@@ -122,7 +122,7 @@ public:
   /// read here, as a thread would cost more than it saves.
   Common::Error ReadReplyStream(ReplySource& whole) override {
     // What is taken out of the answer as it arrives is no longer there to be held.
-    if (GetArrivalTaker() && (Called.Key.IsKeyed() || Called.Placed.IsPlaced()))
+    if (GetArrivalTaker() && (Called.Key().IsKeyed() || Called.Placed().IsPlaced()))
       throw std::logic_error("The answer of a method that fetches by a key is held whole.");
     if (!GetItemSink() && ReadsLastResultAsItArrives()) {
       Common::Error outcome = ReadStream(whole, nullptr);
@@ -132,7 +132,7 @@ public:
     }
     if (!GetItemSink())
       return Request::ReadReplyStream(whole);
-    ItemReader items(Called.Parameters[StreamedParameter()], GetItemSink());
+    ItemReader items(Called.Parameters()[StreamedParameter()], GetItemSink());
     PeekedSource source(whole);
     const bool direct = source.HasCome();
     ItemRelay relay([&items](ItemText& text) { items.Read(text); }, direct);
@@ -164,22 +164,22 @@ public:
 private:
   void SerializeArguments(Serializer& out) const {
     for (std::size_t i = 0; i < Arguments.size(); ++i) {
-      if (Called.Parameters[i].IsInRequest())
-        Called.Parameters[i].Write(out, Arguments[i].Value.get());
+      if (Called.Parameters()[i].IsInRequest())
+        Called.Parameters()[i].Write(out, Arguments[i].Value.get());
     }
   }
 
   void DeserializeResult(Deserializer& in) const {
     for (std::size_t i = 0; i < Arguments.size(); ++i) {
-      if (Called.Parameters[i].IsInReply())
-        ReadArgument(in, Called.Parameters[i], Arguments[i].Target);
+      if (Called.Parameters()[i].IsInReply())
+        ReadArgument(in, Called.Parameters()[i], Arguments[i].Target);
     }
   }
 
   /// The answer of a method that answers by place is held to the places sent before any caller
   /// reads it: each result as answered, and what went out only as it was sent.
   Common::Error HoldAnswerToPlaces() const {
-    if (!Called.Placed.IsPlaced())
+    if (!Called.Placed().IsPlaced())
       return {};
     return HoldToPlaces(
         Called,
@@ -191,7 +191,7 @@ private:
 
   /// The answer of a method that fetches by a key is held to the key before any caller reads it.
   Common::Error HoldAnswerToKeys() {
-    const AnswerKey& key = Called.Key;
+    const AnswerKey& key = Called.Key();
     if (!key.IsKeyed())
       return {};
     const void* asked = Arguments[static_cast<std::size_t>(key.Asked)].Value.get();
@@ -208,8 +208,8 @@ private:
     const OtherHalf& half = halves.front();
     Common::Error again(Code::AskBackByFirstKey,
                         Common::Format(Msg::IpcAskBackByFirstKey,
-                                       Common::Widen(Called.Descriptor.InterfaceName) + u'.' +
-                                           Common::Widen(Called.Descriptor.MethodName),
+                                       Common::Widen(Called.Descriptor().InterfaceName()) + u'.' +
+                                           Common::Widen(Called.Descriptor().MethodName()),
                                        Quoted(half.Asked), Quoted(half.First)));
     BeginAskingBack(std::move(halves));
     return again;
@@ -222,10 +222,10 @@ private:
   /// The key asked becomes the first keys of the halves, and the reply goes to the request's own
   /// copies of the results.
   void BeginAskingBack(std::vector<OtherHalf> halves) {
-    const auto asked = static_cast<std::size_t>(Called.Key.Asked);
+    const auto asked = static_cast<std::size_t>(Called.Key().Asked);
     // The copies that the request holds were made for it alone.
     void* key = const_cast<void*>(Arguments[asked].Value.get());
-    const Schema::Type& type = Called.Parameters[asked].ValueType;
+    const Schema::Type& type = Called.Parameters()[asked].ValueType;
     if (const auto* list = dynamic_cast<const Schema::ContainerType*>(&type)) {
       if (&list->Item != &Schema::Scalar<std::u16string>)
         throw std::logic_error("A method of two keys is asked by texts.");
@@ -260,12 +260,12 @@ private:
   std::size_t StreamedParameter() const {
     std::size_t last = Arguments.size();
     for (std::size_t i = 0; i < Arguments.size(); ++i) {
-      if (Called.Parameters[i].IsInReply())
+      if (Called.Parameters()[i].IsInReply())
         last = i;
     }
     const auto* list =
         last != Arguments.size()
-            ? dynamic_cast<const Schema::ContainerType*>(&Called.Parameters[last].ValueType)
+            ? dynamic_cast<const Schema::ContainerType*>(&Called.Parameters()[last].ValueType)
             : nullptr;
     if (!list || (GetItemSink() && &list->Item != &Schema::AnyUnit))
       throw std::logic_error("Only a list of units can be streamed.");
@@ -273,7 +273,7 @@ private:
   }
 
   void DeliverStreamedResult() const {
-    const Parameter& parameter = Called.Parameters[StreamedParameter()];
+    const Parameter& parameter = Called.Parameters()[StreamedParameter()];
     const auto& list = static_cast<const Schema::ContainerType&>(parameter.ValueType);
     list.ForEach(Arguments[StreamedParameter()].Target, [this](const void* item) {
       GetItemSink()(static_cast<const Por::SharedUnit*>(item)->get());
@@ -320,7 +320,7 @@ private:
     if (!packet.NextChild())
       ThrowInconsistent();
     packet.EnterChild();  // The root's own version is not read, as in a whole packet.
-    const std::string name = Called.Descriptor.ReplyElement();
+    const std::string name = Called.Descriptor().ReplyElement();
     const std::uint64_t version = EnterNamed(packet, name, 0);
 
     ElementReader elements;
@@ -335,14 +335,14 @@ private:
       return result;
 
     for (std::size_t i = 0; i < streamed; ++i) {
-      if (!Called.Parameters[i].IsInReply())
+      if (!Called.Parameters()[i].IsInReply())
         continue;
       // A missing element fails as it would in a whole packet: as the one that is not there.
       Deserializer& in = packet.NextChild() ? elements.Read(packet.TakeChild(), version)
                                             : elements.Read({}, version);
-      ReadArgument(in, Called.Parameters[i], Arguments[i].Target);
+      ReadArgument(in, Called.Parameters()[i], Arguments[i].Target);
     }
-    StreamItems(packet, Called.Parameters[streamed], version, relay);
+    StreamItems(packet, Called.Parameters()[streamed], version, relay);
     packet.Leave();  // The reply, with whatever follows the list.
     packet.Leave();  // The root.
     packet.Finish();

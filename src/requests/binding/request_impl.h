@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "data/schema/shared_room.h"
 #include "requests/binding/method.h"
 #include "requests/binding/new_view.h"
 #include "requests/binding/request.h"
@@ -50,7 +51,7 @@ private:
   template <typename Argument>
   static ArgumentHolder Take(Argument argument) {
     using Value = std::remove_cvref_t<Argument>;
-    ArgumentHolder holder{std::make_shared<Value>(argument)};
+    ArgumentHolder holder{Schema::MakeShared<Value>(argument)};
     if constexpr (std::is_same_v<Argument, Value&>)
       holder.Target = &argument;
     return holder;

@@ -68,6 +68,9 @@ TEST(Base64, EachCharacterInEachPlaceOfEachLength) {
         if (Digits.find(character) != std::string_view::npos) {
           ASSERT_TRUE(bytes) << changed;
           EXPECT_EQ(Narrow(Base64Encode(*bytes)), changed);
+          std::string narrow;
+          Base64EncodeNarrow(narrow, *bytes);
+          EXPECT_EQ(narrow, changed);
         } else if (character == '=' && place == length - 1) {
           ASSERT_TRUE(bytes) << changed;
           EXPECT_EQ(bytes->size(), length / 4 * 3 - 1) << changed;

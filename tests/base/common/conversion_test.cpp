@@ -142,6 +142,31 @@ TEST(Guid, TextForms) {
         << Utf16ToUtf8(text);
     EXPECT_EQ(IsGuidText(Utf16ToUtf8(text)), taken) << Utf16ToUtf8(text);
   }
+
+  // Every place of the form, given each digit in either case, which reads as the narrow form
+  // does, and units that are none: next to the digits' ranges, or beyond one byte, among them
+  // some whose low byte is a digit.
+  const std::u16string_view valid = u"316e1dfb-0850-4BF9-91EB-6B80D368C870";
+  const std::u16string_view digits = u"0123456789abcdefABCDEF";
+  const std::u16string_view others = u"/:@G`g\u0130\u0141\u0139\uFF10\u8030";
+  for (std::size_t place = 0; place < valid.size(); ++place) {
+    const bool isDash = valid[place] == u'-';
+    for (const char16_t unit : isDash ? std::u16string_view(u"- ") : digits) {
+      std::u16string changed(valid);
+      changed[place] = unit;
+      // The narrow reader takes dashes alone.
+      std::string narrow = Utf16ToUtf8(changed);
+      if (isDash)
+        narrow[place] = '-';
+      EXPECT_EQ(ReadGuidText(changed), GuidFromString(narrow)) << narrow;
+      EXPECT_TRUE(ReadGuidText(changed)) << narrow;
+    }
+    for (const char16_t unit : others) {
+      std::u16string changed(valid);
+      changed[place] = unit;
+      EXPECT_EQ(ReadGuidText(changed), std::nullopt) << place << ": " << int{unit};
+    }
+  }
 }
 
 TEST(Guid, NewOnesAreRandomAndOfVersionFour) {

@@ -48,10 +48,10 @@ std::vector<std::string> ListCalls(
 
 std::vector<std::string> ListZoneAndBackupCalls(Fake::FakeService& service, std::size_t from = 0) {
   return ListCalls(service,
-                   {{"GetView", &DiskManager::GetView.Descriptor},
-                    {"Deploy", &TaskManagement::TaskManager::Deploy.Descriptor},
-                    {"RunNow", &TaskManagement::TaskManager::RunNow.Descriptor},
-                    {"Process", &Tol::MessageProcessor::Process.Descriptor}},
+                   {{"GetView", &DiskManager::GetView.Descriptor()},
+                    {"Deploy", &TaskManagement::TaskManager::Deploy.Descriptor()},
+                    {"RunNow", &TaskManagement::TaskManager::RunNow.Descriptor()},
+                    {"Process", &Tol::MessageProcessor::Process.Descriptor()}},
                    from);
 }
 

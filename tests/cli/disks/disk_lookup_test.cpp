@@ -465,9 +465,10 @@ TEST_F(DiskLookup, SeesAGuidThatTheServiceWritesInBraces) {
       packet.replace(at, bare.size(), '{' + bare + '}');
     return packet;
   };
-  for (const auto& method : {DiskManager::GetView.Descriptor, DiskManager::SetSource.Descriptor,
-                             DiskManager::Apply.Descriptor})
-    Service.RewriteReplies({method.ComponentId, method.MethodId}, braced);
+  for (const Binding::RequestDescriptor* method :
+       {&DiskManager::GetView.Descriptor(), &DiskManager::SetSource.Descriptor(),
+        &DiskManager::Apply.Descriptor()})
+    Service.RewriteReplies({method->ComponentId, method->MethodId}, braced);
   ExpectEachRefused({Mount + G + "--mount_point=/mnt/g", RecoverDisk + G + "--target_disk=3",
                      RecoverVm + G + "--target_disk=3"},
                     "'6B29FC40-CA47-1067-B31D-00DD010662DA' names more than one volume: 1-2 in "

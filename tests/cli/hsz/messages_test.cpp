@@ -116,7 +116,7 @@ TEST_F(ZoneMessages, StateShowsOneWordForWhatTheMachineAnswers) {
 
   // A success that leaves the state out tells nothing, not that the state is unknown.
   Service.HandlePackets(HsrmManagement::HsrmManager::GetState, [](auto&) {
-    return Testing::MakeReplyPacket(HsrmManagement::HsrmManager::GetState.Descriptor, {});
+    return Testing::MakeReplyPacket(HsrmManagement::HsrmManager::GetState.Descriptor(), {});
   });
   const auto unanswered = Halvcmd("state hsrm");
   EXPECT_THAT(unanswered, FailedWith(0xB90401, "The reply of the service cannot be read."));

@@ -34,14 +34,14 @@ constexpr std::string_view LaterKey = "{B0B03318-6B97-47DF-88E8-FA3041A7D05B}";
 /// The names of the zone's calls, in the order in which they came.
 std::vector<std::string> ListZoneCalls(Fake::FakeService& service) {
   const std::pair<std::string, const Binding::RequestDescriptor*> methods[] = {
-      {"GetView", &DiskManager::GetView.Descriptor},
-      {"Apply", &DiskManager::Apply.Descriptor},
-      {"Delete", &DiskManager::Delete.Descriptor},
-      {"AddAccountToProfile", &ProfileVault::AddAccountToProfile.Descriptor},
+      {"GetView", &DiskManager::GetView.Descriptor()},
+      {"Apply", &DiskManager::Apply.Descriptor()},
+      {"Delete", &DiskManager::Delete.Descriptor()},
+      {"AddAccountToProfile", &ProfileVault::AddAccountToProfile.Descriptor()},
       {"DeleteAccountsFromProfileBySpec",
-       &ProfileVault::DeleteAccountsFromProfileBySpec.Descriptor},
-      {"Deploy", &TaskManagement::TaskManager::Deploy.Descriptor},
-      {"RunNow", &TaskManagement::TaskManager::RunNow.Descriptor}};
+       &ProfileVault::DeleteAccountsFromProfileBySpec.Descriptor()},
+      {"Deploy", &TaskManagement::TaskManager::Deploy.Descriptor()},
+      {"RunNow", &TaskManagement::TaskManager::RunNow.Descriptor()}};
   std::vector<std::string> names;
   for (const Ipc::CallMessage& call : service.GetMessages()) {
     for (const auto& [name, method] : methods) {
@@ -617,7 +617,7 @@ protected:
 
   void ExpectEachRefused(const std::string& command) {
     const auto noList = [](const Binding::MethodDescription& method) {
-      const std::string reply = method.Descriptor.ReplyElement();
+      const std::string reply = method.Descriptor().ReplyElement();
       return [reply](Fake::Call&) {
         return "<XML_SERIALIZER><" + reply + "><result>AQ==</result></" + reply +
                "></XML_SERIALIZER>";

@@ -378,6 +378,47 @@ TEST_F(LineRules, ACommandOfMorePiecesThanAnyTakesIsRefusedThroughEveryWayIn) {
   }
 }
 
+// A value as long as a line may be is the one value through every way in, written as it is or
+// around a variable: the texts of the line go into the command rather than being copied, and
+// nothing of them is lost or put elsewhere on the way. The system bounds each of the program's
+// own arguments at 128 KiB, so that way takes a value of 100 kB.
+TEST_F(LineRules, AValueAsLongAsALineMayBeIsTheSameValueThroughEveryWayIn) {
+  // The words, the tape and the file's own bytes take the rest of the 4 MiB.
+  std::string value;
+  for (std::size_t i = 0; value.size() < (std::size_t{4} << 20) - 256; ++i)
+    value += static_cast<char>('a' + i % 26);
+  struct Case {
+    std::string Written;
+    std::u16string Label;
+  };
+  const Case cases[] = {
+      {value, Common::Widen(value)},
+      {"%LINE_LABEL%" + value.substr(12),
+       u"in \"safe --description=x" + Common::Widen(value.substr(12))},
+  };
+  for (const auto& [written, label] : cases) {
+    for (const Way way : Ways) {
+      const bool isArgument = way == Way::Arguments;
+      if (isArgument && written.find('%') != written.npos)
+        continue;
+      const std::string text = isArgument ? written.substr(0, 100'000) : written;
+      const Rule rule{"long",
+                      "edit tape",
+                      Tape,
+                      "--label=" + text,
+                      "--label=" + text,
+                      Parameter{"label", text}};
+      const std::size_t before = Work.GetMessages().size();
+      const RunResult run = Run(rule, way);
+      EXPECT_EQ(run.Err, "") << static_cast<int>(way);
+      ASSERT_EQ(Work.GetMessages().size(), before + 1) << static_cast<int>(way);
+      const std::u16string got = Work.GetMessages().back().Argument->Get<std::u16string>("Label");
+      EXPECT_TRUE(got == (isArgument ? label.substr(0, 100'000) : label))
+          << static_cast<int>(way) << ": " << got.size() << " units";
+    }
+  }
+}
+
 TEST_F(LineRules, ALineOfAFileIsRefusedNamingTheFileAndTheLine) {
   const std::string params = "A line of the file of parameters 'params.txt' is refused.";
   const std::string batch = "A line of the batch 'batch.txt' is refused.";

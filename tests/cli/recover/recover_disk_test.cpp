@@ -763,7 +763,7 @@ TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {
       {AutomapVolumes, "--volume=1-1"},
   };
   for (const auto& [method, options] : cases) {
-    const std::string reply = method.Descriptor.ReplyElement();
+    const std::string reply = method.Descriptor().ReplyElement();
     SCOPED_TRACE(reply);
     ServeDisks(Service, Model);
     Service.HandlePackets(method, [reply](Fake::Call&) {

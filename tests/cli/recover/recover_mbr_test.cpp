@@ -132,7 +132,7 @@ TEST_F(RecoverMbr, FailsWithTheDiskManagersRefusal) {
   const Error refusal(0x40004, u"The disk is gone.");
   const Binding::MethodDescription* const methods[] = {&SetSource, &CopyDisk, &Perform};
   for (const Binding::MethodDescription* method : methods) {
-    SCOPED_TRACE(method->Descriptor.ReplyElement());
+    SCOPED_TRACE(method->Descriptor().ReplyElement());
     ServeDiskBackups(Service, Model);
     Service.Fail(*method, refusal);
     EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"),
@@ -142,7 +142,7 @@ TEST_F(RecoverMbr, FailsWithTheDiskManagersRefusal) {
 
   // A change that is answered without the view.
   ServeDiskBackups(Service, Model);
-  const std::string reply = SetRestoreBackupOptions.Descriptor.ReplyElement();
+  const std::string reply = SetRestoreBackupOptions.Descriptor().ReplyElement();
   Service.HandlePackets(SetRestoreBackupOptions, [reply](Fake::Call&) {
     return "<XML_SERIALIZER><" + reply + "><result>AQ==</result></" + reply + "></XML_SERIALIZER>";
   });

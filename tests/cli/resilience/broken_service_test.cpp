@@ -73,7 +73,7 @@ protected:
     Outcome outcome{Halvcmd(GetParam().Line, stocked.Reach()), stocked.Service.CountFrames(),
                     stocked.CountWork()};
     for (const Ipc::CallMessage& call : stocked.Service.GetMessages()) {
-      if (call.ComponentId != ViewManager::OpenStaticView.Descriptor.ComponentId)
+      if (call.ComponentId != ViewManager::OpenStaticView.Descriptor().ComponentId)
         outcome.Calls.emplace_back(call.ComponentId, call.MethodId);
     }
     return outcome;
@@ -165,7 +165,7 @@ TEST_F(BrokenService, AReplyWithoutItsListIsNoEmptyList) {
       {GetSlicesInfo, Recover + "--recreate_archive_meta=off"},
   };
   for (const auto& [method, line] : cases) {
-    const std::string reply = method.Descriptor.ReplyElement();
+    const std::string reply = method.Descriptor().ReplyElement();
     StockedService stocked(Folder);
     stocked.Work.NeverEnd();
     stocked.Service.HandlePackets(method, [reply](Fake::Call&) {

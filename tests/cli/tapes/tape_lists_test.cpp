@@ -340,6 +340,15 @@ TEST_F(TapeLists, SendTheirFiltersAsConditions) {
       {"list tapes --filter_state=idle,all", Row(u"Media", {{"State", ValueIn(0u, {0u, 1u})}})},
       {"list tape_pools --filter_guid=" GUID_OF("FE") ",{" LOWER_GUID_OF("ef") "}",
        Row(u"Pool", {{"ID", texts({GuidP, GuidQ, LowerP, LowerQ})}})},
+      // The texts in their order, the spellings of one GUID apart where those of another fall
+      // between them, and a GUID without letters, whose spellings are one, asked once.
+      {"list tape_pools --filter_guid=b0000000-0000-0000-0000-000000000000,"
+       "10000000-0000-0000-0000-000000000000,0A000000-0000-0000-0000-000000000000",
+       Row(u"Pool", {{"ID", texts({u"0A000000-0000-0000-0000-000000000000",
+                                   u"0a000000-0000-0000-0000-000000000000",
+                                   u"10000000-0000-0000-0000-000000000000",
+                                   u"B0000000-0000-0000-0000-000000000000",
+                                   u"b0000000-0000-0000-0000-000000000000"})}})},
       {"list tape_pools --filter_guid=all,P", Row(u"Pool", {})},
       {"list tape_drives", drives({})},
       // "single" is a word of its own, sent as typed.

@@ -8,6 +8,7 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/parse_command.h"
+#include "framework/utils/string_utils.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
 #include "tests/support/scoped_variable.h"
@@ -26,13 +27,35 @@ Por::Unit Option(const char16_t* name, Array values = {}) {
   return Composite{{"Name", name}, {"Values", std::move(values)}};
 }
 
-/// The options of a line, each without what the parser keeps for the option's consumer: what was
-/// written, and in which form.
+/// What the consumer of an option reads as its list of values out of what was written: the
+/// members without the empty ones and a leading '='.
+Array ValuesOf(const Por::Unit& option) {
+  if (const Por::Unit* values = option.Find("Values"))
+    return values->As<Array>();
+  const std::u16string form = option.GetOr<std::u16string>("Form");
+  Array values;
+  for (const Por::Unit& text : option.GetOr<Array>("Written")) {
+    const WrittenValue read = ReadWrittenValue(text.As<std::u16string>(),
+                                               form == u"Line"       ? ArgumentForm::Line
+                                               : form == u"Document" ? ArgumentForm::Document
+                                                                     : ArgumentForm::CommandLine);
+    for (const std::u16string& member : read.Members) {
+      if (const std::u16string_view value = Utils::TrimLeadingAnyOf(member, u"="); !value.empty())
+        values.emplace_back(value);
+    }
+  }
+  return values;
+}
+
+/// The options of a line, each with its values in place of what the parser keeps for the option's
+/// consumer to read them from: what was written, and in which form.
 Array OptionsOf(const std::string& line) {
   Array options = ParseLine(line).Get<Array>("Options");
   for (Por::Unit& option : options) {
-    option.As<Composite>().Remove("Written");
-    option.As<Composite>().Remove("Form");
+    Array values = ValuesOf(option);
+    for (const char* kept : {"Values", "Written", "Form"})
+      option.As<Composite>().Remove(kept);
+    option.Set("Values", std::move(values));
   }
   return options;
 }
@@ -49,13 +72,13 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
     option.Set("Written", std::move(texts));
     return option;
   };
-  const Por::Unit expected = Composite{
-      {"RawCommand", u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*"},
-      {"CommandName", name},
-      {"Options", Array{written(Option(u"loc", {u"/Mnt/A"}), {u"/Mnt/A"}),
-                        written(Composite{{"Alias", u"v"}, {"Values", Array{u"1", u"2", u"3"}}},
-                                {u"1,2", u"3"}),
-                        Option(u"flag"), written(Option(u"password", {u"pw"}), {u"pw"})}}};
+  const Por::Unit expected =
+      Composite{{"RawCommand", u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*"},
+                {"CommandName", name},
+                {"Options", Array{written(Composite{{"Name", u"loc"}}, {u"/Mnt/A"}),
+                                  written(Composite{{"Alias", u"v"}}, {u"1,2", u"3"}),
+                                  Composite{{"Name", u"flag"}},
+                                  written(Composite{{"Name", u"password"}}, {u"pw"})}}};
 
   EXPECT_EQ(ParseArguments({u"Backup", u"DISK_2", u"--Loc=/Mnt/A", u"-v=1,2", u"3", u"---flag",
                             u"--password=pw"}),
@@ -65,14 +88,14 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
 }
 
 TEST(CommandSyntax, KeepsWhatWasWrittenAndWhereForTheOptionsReader) {
-  // "Values" drops the empty members and a leading '=', as a list of items takes them; what was
-  // written is the consumer's to read as a text or a list.
+  // What was written is the consumer's to read as a text or a list; as a list of items it drops
+  // the empty members and a leading '='.
   const Por::Unit line =
       ParseArguments({u"c", u"--x==a,,\"b,c\"", u"d"}, ArgumentForm::Line).Get<Array>("Options")[0];
-  EXPECT_EQ(line, (Composite{{"Name", u"x"},
-                             {"Values", Array{u"a", u"b,c", u"d"}},
-                             {"Form", u"Line"},
-                             {"Written", Array{u"=a,,\"b,c\"", u"d"}}}));
+  EXPECT_EQ(
+      line,
+      (Composite{{"Name", u"x"}, {"Form", u"Line"}, {"Written", Array{u"=a,,\"b,c\"", u"d"}}}));
+  EXPECT_EQ(ValuesOf(line), (Array{u"a", u"b,c", u"d"}));
   const Por::Unit document =
       ParseArguments({u"c", u"--x=%V%"}, ArgumentForm::Document).Get<Array>("Options")[0];
   EXPECT_EQ(document.Get<std::u16string>("Form"), u"Document");
@@ -170,6 +193,9 @@ TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {
 struct OtherSyntax final : CommandSyntax, Core::AddonImpl {
   OtherSyntax() : AddonImpl("Other", 0) { RegisterInterface<CommandSyntax>(); }
   Por::Unit Parse(std::span<const std::u16string>, ArgumentForm) override { return u"other"; }
+  Por::Unit Take(std::vector<std::u16string>&, ArgumentForm, const LineShown&) override {
+    return u"other";
+  }
 };
 
 /// A command whose help names the options that it takes.

@@ -12,10 +12,12 @@ namespace {
 
 void Idle(ExecutionContext&) {}
 
-constexpr ExecutorEntry Longer =
-    MakeExecutorEntry({.Name = "Longer", .Words = {"delete", "tape_pool"}}, Idle);
-constexpr ExecutorEntry Exact =
-    MakeExecutorEntry({.Name = "Exact", .Words = {"delete", "tape"}}, Idle);
+constexpr ExecutorEntry Longer = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "Longer", .Words = {"delete", "tape_pool"}};
+}>(Idle);
+constexpr ExecutorEntry Exact = MakeExecutorEntry<[] {
+  return ExecutorInfo{.Name = "Exact", .Words = {"delete", "tape"}};
+}>(Idle);
 
 struct Addons final : Core::AddonSource {
   std::vector<Core::Addon*> GetAddons() const override { return All; }

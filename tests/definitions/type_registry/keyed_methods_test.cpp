@@ -66,7 +66,7 @@ bool IsGuid(const Schema::Type& type) {
 }
 
 std::string Named(const Binding::RequestDescriptor& descriptor) {
-  return std::string(descriptor.InterfaceName) + "." + std::string(descriptor.MethodName);
+  return std::string(descriptor.InterfaceName()) + "." + std::string(descriptor.MethodName());
 }
 
 TEST(Definitions, EveryAnswerByKeyIsHeldToTheKeyAsked) {
@@ -75,11 +75,11 @@ TEST(Definitions, EveryAnswerByKeyIsHeldToTheKeyAsked) {
 
   for (const KeyedMethod& keyed : methods) {
     const Binding::MethodDescription& method = keyed.Method;
-    const Binding::AnswerKey& key = method.Key;
-    SCOPED_TRACE(Named(method.Descriptor));
+    const Binding::AnswerKey& key = method.Key();
+    SCOPED_TRACE(Named(method.Descriptor()));
     ASSERT_TRUE(key.IsKeyed());
-    const Binding::Parameter asked = method.Parameters[static_cast<std::size_t>(key.Asked)];
-    const Binding::Parameter answer = method.Parameters[key.Answer];
+    const Binding::Parameter asked = method.Parameters()[static_cast<std::size_t>(key.Asked)];
+    const Binding::Parameter answer = method.Parameters()[key.Answer];
     const bool isList = dynamic_cast<const Schema::ContainerType*>(&answer.ValueType) != nullptr;
     // A GUID has one form: the slash that a path may end with is no part of it.
     const bool slashIsSame =
@@ -134,7 +134,7 @@ TEST(Definitions, EveryAnswerByKeyIsHeldToTheKeyAsked) {
           const bool byGuid = IsGuid(asked.ValueType);
           const std::u16string both[] = {byGuid ? Common::GuidToText(AskedId) : TextOf(Key::Asked),
                                          byGuid ? Common::GuidToText(OtherId) : TextOf(Key::Other)};
-          EXPECT_NE(text.find(Named(method.Descriptor)), std::string::npos) << text;
+          EXPECT_NE(text.find(Named(method.Descriptor())), std::string::npos) << text;
           for (const std::u16string& each : both)
             EXPECT_NE(text.find("'" + Common::Utf16ToUtf8(each) + "'"), std::string::npos) << text;
         }
@@ -199,7 +199,7 @@ void SetAt(const Schema::Type& type, void* value, const Binding::FieldPath& path
 
 /// The key as a refusal names it.
 std::string PlacedName(const Binding::MethodDescription& method, Placed key) {
-  const Binding::PlacedAnswer& placed = method.Placed;
+  const Binding::PlacedAnswer& placed = method.Placed();
   const auto unwrapped = [](const Schema::Type* type) {
     while (true) {
       if (const auto* holder = dynamic_cast<const Schema::HolderType*>(type))
@@ -211,7 +211,7 @@ std::string PlacedName(const Binding::MethodDescription& method, Placed key) {
     }
   };
   const Schema::Type* type =
-      unwrapped(&method.Parameters[static_cast<std::size_t>(placed.Answers[0])].ValueType);
+      unwrapped(&method.Parameters()[static_cast<std::size_t>(placed.Answers[0])].ValueType);
   for (std::uint32_t step = 0; step < placed.Key.Length; ++step)
     type = unwrapped(
         &static_cast<const Schema::StructType*>(type)->Fields[placed.Key.Fields[step]].ValueType);
@@ -231,8 +231,8 @@ TEST(Definitions, EveryAnswerByPlaceIsHeldToThePlacesSent) {
 
   for (const KeyedMethod& keyed : methods) {
     const Binding::MethodDescription& method = keyed.Method;
-    const Binding::PlacedAnswer& placed = method.Placed;
-    SCOPED_TRACE(Named(method.Descriptor));
+    const Binding::PlacedAnswer& placed = method.Placed();
+    SCOPED_TRACE(Named(method.Descriptor()));
     ASSERT_TRUE(placed.IsPlaced());
     const bool twoLists = placed.Answers[1] >= 0;
     const bool hasResults = placed.Among >= 0;
@@ -277,7 +277,7 @@ TEST(Definitions, EveryAnswerByPlaceIsHeldToThePlacesSent) {
         const auto fill = [&](std::size_t parameter, const std::vector<Item>& items,
                               const Binding::FieldPath& path, bool answered) {
           const auto& list =
-              static_cast<const Schema::ContainerType&>(method.Parameters[parameter].ValueType);
+              static_cast<const Schema::ContainerType&>(method.Parameters()[parameter].ValueType);
           list.Clear(values[parameter]);
           for (const Item& item : items) {
             // A filler holds a few references only.
@@ -305,14 +305,14 @@ TEST(Definitions, EveryAnswerByPlaceIsHeldToThePlacesSent) {
         if (twoLists)
           fill(static_cast<std::size_t>(placed.Answers[1]), c.Second, placed.Key, true);
         if (hasResults)
-          SetAt(method.Parameters[static_cast<std::size_t>(placed.Among)].ValueType,
+          SetAt(method.Parameters()[static_cast<std::size_t>(placed.Among)].ValueType,
                 values[static_cast<std::size_t>(placed.Among)], placed.ResultsIn, 0, HeldResult);
         const Common::Error outcome = request->ReadReplyPacket(WriteReply(method, {}, values));
         EXPECT_EQ(outcome.GetCode(), c.Expected) << outcome;
         // What was sent in the place and what was answered there are named, with the method.
         const std::string text = Common::Utf16ToUtf8(outcome.GetText());
         if (c.Expected) {
-          EXPECT_NE(text.find(Testing::Named(method.Descriptor)), std::string::npos) << text;
+          EXPECT_NE(text.find(Testing::Named(method.Descriptor())), std::string::npos) << text;
         }
         for (const Placed each : c.Named)
           EXPECT_NE(text.find(PlacedName(method, each)), std::string::npos) << text;

@@ -60,16 +60,16 @@ TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
 
   const Testing::TraceRecorder trace;
   TracePor(Common::TraceLevel::Information,
-           Composite{{"Options", Array{Composite{{"Name", u"pasword"}, {"Values", Array{u"pw1"}}},
-                                       Composite{{"Name", u"loc"}, {"Values", Array{u"/v"}}}}}},
+           Composite{{"Options", Array{Composite{{"Name", u"pasword"}, {"Written", Array{u"pw1"}}},
+                                       Composite{{"Name", u"loc"}, {"Written", Array{u"/v"}}}}}},
            isTaken);
   EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/v"), Not(HasSubstr("pw1")))));
 }
 
 TEST(Secrets, NoneIsLeftInATracedTree) {
-  const Array options{Composite{{"Name", u"recovery_password"}, {"Values", Array{u"hunter"}}},
-                      Composite{{"Alias", u"credentials"}, {"Values", Array{u"u", u"hunter"}}},
-                      Composite{{"Name", u"loc"}, {"Values", Array{u"smb://u:hunter@share"}}}};
+  const Array options{Composite{{"Name", u"recovery_password"}, {"Written", Array{u"hunter"}}},
+                      Composite{{"Alias", u"credentials"}, {"Written", Array{u"u,hunter"}}},
+                      Composite{{"Name", u"loc"}, {"Written", Array{u"smb://u:hunter@share"}}}};
   const Por::Unit argument =
       Composite{{"Options", Composite{{"ArchivePassword", u"hunter"}, {"Comment", u"nightly"}}},
                 {"Key", Por::Unit(u"hunter").AddTrait("Obscured")}};

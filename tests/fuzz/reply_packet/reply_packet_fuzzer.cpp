@@ -30,7 +30,7 @@ std::optional<std::string> Rewrite(const Binding::OpenMethod<Arguments...>& meth
 
 template <typename Method>
 bool CheckIfNamed(const Method& method, std::string_view packet) {
-  if (packet.find(method.Descriptor.ReplyElement()) == packet.npos)
+  if (packet.find(method.Descriptor().ReplyElement()) == packet.npos)
     return false;
   if (const auto written = Rewrite(method, packet))
     Fuzz::Require(Rewrite(method, *written) == written, "what was written reads back");

@@ -135,14 +135,14 @@ void Fuzz::TestOneInput(std::string_view input) {
     return;
 
   if (packet.find(
-          InstanceManagement::InstanceManager::GetInstancesOfType.Descriptor.ReplyElement()) !=
+          InstanceManagement::InstanceManager::GetInstancesOfType.Descriptor().ReplyElement()) !=
       packet.npos) {
     CheckIds(packet, seed);
     return;
   }
   std::vector<Por::SharedUnit> snapshot;
   std::uint32_t view = 0;
-  if (packet.find(OpenStaticView.Descriptor.ReplyElement()) != packet.npos) {
+  if (packet.find(OpenStaticView.Descriptor().ReplyElement()) != packet.npos) {
     CheckReply(packet, seed, [&] { return MakeOpenStaticViewRequest({}, snapshot); });
   } else {
     CheckReply(packet, seed, [&] { return MakeOpenDynamicViewRequest({}, view, snapshot); });

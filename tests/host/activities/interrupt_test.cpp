@@ -30,7 +30,28 @@ std::optional<Interrupted> ThrownBy(Call call) {
   return std::nullopt;
 }
 
-TEST(InterruptGuards, LetOnlyTheOutcomeOfWorkDoneWholeStand) {
+/// Has the interrupt signals at their defaults, as a command finds them when it starts from a
+/// shell, whatever the test's own starter left: a signal that is ignored stays so under a guard,
+/// and one ignored by the starter (nohup has SIGHUP ignored) would pass for a fault of the guard.
+class InterruptGuards : public testing::Test {
+protected:
+  InterruptGuards() {
+    struct sigaction usual = {};
+    usual.sa_handler = SIG_DFL;
+    for (std::size_t index = 0; index < std::size(InterruptSignals); ++index)
+      sigaction(InterruptSignals[index], &usual, &Before[index]);
+  }
+
+  ~InterruptGuards() override {
+    for (std::size_t index = 0; index < std::size(InterruptSignals); ++index)
+      sigaction(InterruptSignals[index], &Before[index], nullptr);
+  }
+
+private:
+  struct sigaction Before[std::size(InterruptSignals)] = {};
+};
+
+TEST_F(InterruptGuards, LetOnlyTheOutcomeOfWorkDoneWholeStand) {
   const Common::Error failure(0x4000F);
   const struct {
     Common::Error Outcome;
@@ -70,7 +91,7 @@ TEST(InterruptGuards, LetOnlyTheOutcomeOfWorkDoneWholeStand) {
   }
 }
 
-TEST(InterruptGuards, LeaveOneAfterWorkDoneToTheOuterGuardWithoutRunningItsHandler) {
+TEST_F(InterruptGuards, LeaveOneAfterWorkDoneToTheOuterGuardWithoutRunningItsHandler) {
   const InterruptGuard outer;
   {
     const InterruptGuard inner;

@@ -98,7 +98,7 @@ TEST_P(Jobs, NeverTakeAFailureOrNonsenseForSuccess) {
   for (const std::string& packet :
        {std::string(), reply + end, reply + "<result></result>" + end,
         reply + "<result>AgMEBQ==</result>" + end, reply + "<result>AQ==</result><certificate>AQ",
-        Testing::MakeReplyPacket(AcquireTicket.Descriptor, {})})
+        Testing::MakeReplyPacket(AcquireTicket.Descriptor(), {})})
     EXPECT_TRUE(outcomeOf(packet)) << packet;
 
   EXPECT_TRUE(Result.empty());

@@ -9,6 +9,7 @@
 #include "requests/wire/errors.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/server/packet_service.h"
+#include "tests/support/patience.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
 
@@ -140,7 +141,8 @@ TEST_P(Connections, StreamALargeReplyWithoutPilingItUpAndStillAnswerOtherCalls) 
   connection->Begin(streamed, FrameType::Call, EncodeCall(message));
 
   // Unread, the reply stops coming; a call made meanwhile still gets its answer.
-  for (int waited = 0; !streamed->IsBehind() && waited < 5000; ++waited)
+  const auto deadline = std::chrono::steady_clock::now() + Testing::Patience;
+  while (!streamed->IsBehind() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(1ms);
   ASSERT_TRUE(streamed->IsBehind());
   EXPECT_EQ(ReplyOf(Begin(*connection, Echo)), "packet");

@@ -68,7 +68,7 @@ TEST(Request, GivesAVersionOnlyToWhatLiesInsideAnArgument) {
 
 TEST(Request, DeliversResultsOnlyAfterAResultThatSaysSuccess) {
   const std::string id = "<activity>22222222-0000-0000-0000-00000000000B</activity>";
-  std::string failure = MakeReplyPacket(Process.Descriptor, Common::Error(0x40011));
+  std::string failure = MakeReplyPacket(Process.Descriptor(), Common::Error(0x40011));
   failure.insert(failure.find("</reply_"), id);
   const struct {
     std::string Packet;

@@ -18,7 +18,7 @@ void ReadArguments(const Binding::MethodDescription& method, const Ipc::CallMess
   });
   if (!isThatCall) {
     throw Error(Code::NotThatCall,
-                "Not a " + method.Descriptor.RequestElement() + ": " + message.Packet);
+                "Not a " + method.Descriptor().RequestElement() + ": " + message.Packet);
   }
 }
 

@@ -16,10 +16,10 @@ namespace {
 
 /// The keys of the records that a method declared with two keys answers.
 std::optional<TwoKeys> TwoKeysOf(const Binding::MethodDescription& method) {
-  const Binding::AnswerKey& key = method.Key;
+  const Binding::AnswerKey& key = method.Key();
   if (!key.IsKeyed() || key.FieldCount != 2)
     return std::nullopt;
-  const Schema::Type* type = &method.Parameters[key.Answer].ValueType;
+  const Schema::Type* type = &method.Parameters()[key.Answer].ValueType;
   if (const auto* list = dynamic_cast<const Schema::ContainerType*>(type))
     type = &list->Item;
   const auto& record = dynamic_cast<const Schema::StructType&>(*type);
@@ -103,13 +103,13 @@ bool CopyKey(const PlacedKey& to, const PlacedKey& from) {
 /// in its place, with another of the results that the answer holds.
 void RotatePlaces(Contradicter& contradicter, const Binding::MethodDescription& method,
                   std::span<void* const> arguments) {
-  const Binding::PlacedAnswer& placed = method.Placed;
+  const Binding::PlacedAnswer& placed = method.Placed();
   if (!placed.IsPlaced())
     return;
-  const std::string source = std::string(method.Descriptor.InterfaceName) + '.' +
-                             std::string(method.Descriptor.MethodName);
+  const std::string source = std::string(method.Descriptor().InterfaceName()) + '.' +
+                             std::string(method.Descriptor().MethodName());
   const auto listOf = [&](std::size_t parameter) -> const Schema::ContainerType& {
-    return dynamic_cast<const Schema::ContainerType&>(method.Parameters[parameter].ValueType);
+    return dynamic_cast<const Schema::ContainerType&>(method.Parameters()[parameter].ValueType);
   };
   // What each place holds, as the answer of a service that keeps to what was asked tells it.
   std::vector<std::vector<std::string>> places;
@@ -122,7 +122,7 @@ void RotatePlaces(Contradicter& contradicter, const Binding::MethodDescription& 
     if (answer < 0)
       continue;
     const auto parameter = static_cast<std::size_t>(answer);
-    const Schema::Type& type = method.Parameters[parameter].ValueType;
+    const Schema::Type& type = method.Parameters()[parameter].ValueType;
     Por::Unit list = Schema::ToUnit(type, arguments[parameter]);
     auto& array = list.As<Por::Array>();
     if (array.size() > 1) {
@@ -139,7 +139,7 @@ void RotatePlaces(Contradicter& contradicter, const Binding::MethodDescription& 
     if (placed.Among >= 0) {
       const auto among = static_cast<std::size_t>(placed.Among);
       const std::vector<PlacedKey> held =
-          KeysAt(method.Parameters[among].ValueType, arguments[among], placed.ResultsIn);
+          KeysAt(method.Parameters()[among].ValueType, arguments[among], placed.ResultsIn);
       for (const PlacedKey& result : KeysAt(itemType, items.front(), placed.Result)) {
         const auto other = std::ranges::find_if(
             held, [&](const PlacedKey& each) { return each.Text != result.Text; });
@@ -168,8 +168,8 @@ FakeService::FakeService() {
 }
 
 void FakeService::Fail(const Binding::MethodDescription& method, Common::Error result) {
-  OfferVersion(method.Descriptor);
-  HandlePackets(method, [reply = Testing::MakeReplyPacket(method.Descriptor, result)](Call&) {
+  OfferVersion(method.Descriptor());
+  HandlePackets(method, [reply = Testing::MakeReplyPacket(method.Descriptor(), result)](Call&) {
     return reply;
   });
 }
@@ -182,27 +182,27 @@ void FakeService::RewriteResults(Contradicter& contradicter,
                                  const Binding::MethodDescription& method,
                                  std::span<void* const> arguments) {
   if (contradicter.Get() == Contradiction::None ||
-      method.Descriptor.ComponentId ==
-          Dml::ViewManagement::ViewManager::OpenStaticView.Descriptor.ComponentId)
+      method.Descriptor().ComponentId ==
+          Dml::ViewManagement::ViewManager::OpenStaticView.Descriptor().ComponentId)
     return;
   if (contradicter.Get() == Contradiction::Rotated)
     return RotatePlaces(contradicter, method, arguments);
   Por::Unit asked = Por::Array();
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const Binding::Parameter parameter = method.Parameters[i];
+    const Binding::Parameter parameter = method.Parameters()[i];
     if (parameter.IsInRequest())
       asked.As<Por::Array>().push_back(Schema::ToUnit(parameter.ValueType, arguments[i]));
   }
-  const std::string source = std::string(method.Descriptor.InterfaceName) + '.' +
-                             std::string(method.Descriptor.MethodName);
+  const std::string source = std::string(method.Descriptor().InterfaceName()) + '.' +
+                             std::string(method.Descriptor().MethodName());
   const std::optional<TwoKeys> twoKeys = TwoKeysOf(method);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const Binding::Parameter parameter = method.Parameters[i];
+    const Binding::Parameter parameter = method.Parameters()[i];
     if (parameter.Direction != Binding::Passing::Out &&
         parameter.Direction != Binding::Passing::InOut)
       continue;
     Por::Unit result = Schema::ToUnit(parameter.ValueType, arguments[i]);
-    const bool isAnswer = twoKeys && i == method.Key.Answer;
+    const bool isAnswer = twoKeys && i == method.Key().Answer;
     if (contradicter.Rewrite(result, source, asked, isAnswer ? &*twoKeys : nullptr))
       Schema::FromUnit(parameter.ValueType, result, arguments[i]);
   }

@@ -32,7 +32,7 @@ public:
   /// error.
   template <typename... Arguments, typename Handler>
   void Handle(const Binding::Method<Arguments...>& method, Handler handler) {
-    OfferVersion(method.Descriptor);
+    OfferVersion(method.Descriptor());
     HandlePackets(method, [&method, handler = std::move(handler),
                            contradicter = Contradicting](Call& call) mutable {
       const auto typed = [&](auto&... arguments) -> Common::Error {

@@ -52,7 +52,7 @@ Stub MakeStub(const Binding::Method<Arguments...>& method, Handler handler) {
         std::apply(handler, values).ThrowIfFailed();
     });
   };
-  return {&method.Descriptor, std::move(serve)};
+  return {&method.Descriptor(), std::move(serve)};
 }
 
 /// Answers every call of the method with `result`.

@@ -92,10 +92,11 @@ public:
 
 }  // namespace
 
-constexpr ExecutorEntry CloneDiskExecutor =
-    ExecutorOf<CloneDiskCommand>({.Name = "CloneExecutor",
-                                  .Words = {"clone", "disk"},
-                                  .Description = Msg::CloneDiskDescription,
-                                  .Parameters = Msg::CloneDiskParameters});
+constexpr ExecutorEntry CloneDiskExecutor = ExecutorOf<CloneDiskCommand, [] {
+  return ExecutorInfo{.Name = "CloneExecutor",
+                      .Words = {"clone", "disk"},
+                      .Description = Msg::CloneDiskDescription,
+                      .Parameters = Msg::CloneDiskParameters};
+}>();
 
 }  // namespace CommandLine

@@ -68,14 +68,17 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry DiskBackupExecutor = ExecutorOf<DiskBackupCommand>(
-    {.Name = "DiskBackupExecutor",
-     .Words = {"backup", "disk"},
-     .Description = Msg::DiskBackupDescription,
-     .Parameters = Msg::DiskBackupParameters,
-     .Unlisted = "applications arc_type dedupe_at_source express force_native_vss forensic "
-                 "hsz_behavior include_hsz running_processes_snapshot self_extract "
-                 "tape_continue_empty tape_eject_full",
-     .Load = Serialization::LoadObscurerSettings});
+constexpr ExecutorEntry DiskBackupExecutor = ExecutorOf<DiskBackupCommand, [] {
+  return ExecutorInfo{
+      .Name = "DiskBackupExecutor",
+      .Words = {"backup", "disk"},
+      .Description = Msg::DiskBackupDescription,
+      .Parameters = Msg::DiskBackupParameters,
+      .Unlisted =
+          "applications arc_type dedupe_at_source express force_native_vss forensic "
+          "hsz_behavior include_hsz running_processes_snapshot self_extract "
+          "tape_continue_empty tape_eject_full",
+      .Load = Serialization::LoadObscurerSettings};
+}>();
 
 }  // namespace CommandLine

@@ -26,12 +26,14 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry FileBackupExecutor =
-    ExecutorOf<FileBackupCommand>({.Name = "FileBackupExecutor",
-                                   .Words = {"backup", "file"},
-                                   .Description = Msg::FileBackupDescription,
-                                   .Parameters = Msg::FileBackupParameters,
-                                   .Unlisted = "arc_type dedupe_at_source force_native_vss "
-                                               "self_extract tape_continue_empty tape_eject_full"});
+constexpr ExecutorEntry FileBackupExecutor = ExecutorOf<FileBackupCommand, [] {
+  return ExecutorInfo{.Name = "FileBackupExecutor",
+                      .Words = {"backup", "file"},
+                      .Description = Msg::FileBackupDescription,
+                      .Parameters = Msg::FileBackupParameters,
+                      .Unlisted =
+                          "arc_type dedupe_at_source force_native_vss "
+                          "self_extract tape_continue_empty tape_eject_full"};
+}>();
 
 }  // namespace CommandLine

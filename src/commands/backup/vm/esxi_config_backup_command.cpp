@@ -106,12 +106,15 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry EsxiConfigBackupExecutor = ExecutorOf<EsxiConfigBackupCommand>(
-    {.Name = "EsxiConfigBackupExecutor",
-     .Words = {"backup", "esxi_config"},
-     .Description = Msg::EsxiConfigBackupDescription,
-     .Parameters = Msg::EsxiConfigBackupParameters,
-     .Unlisted = "arc_type dedupe_at_source force_native_vss self_extract tape_continue_empty "
-                 "tape_eject_full"});
+constexpr ExecutorEntry EsxiConfigBackupExecutor = ExecutorOf<EsxiConfigBackupCommand, [] {
+  return ExecutorInfo{
+      .Name = "EsxiConfigBackupExecutor",
+      .Words = {"backup", "esxi_config"},
+      .Description = Msg::EsxiConfigBackupDescription,
+      .Parameters = Msg::EsxiConfigBackupParameters,
+      .Unlisted =
+          "arc_type dedupe_at_source force_native_vss self_extract tape_continue_empty "
+          "tape_eject_full"};
+}>();
 
 }  // namespace CommandLine

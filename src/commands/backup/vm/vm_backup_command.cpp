@@ -68,12 +68,14 @@ private:
 
 }  // namespace
 
-constexpr ExecutorEntry VMBackupExecutor =
-    ExecutorOf<VMBackupCommand>({.Name = "VMBackupExecutor",
-                                 .Words = {"backup", "vm"},
-                                 .Description = Msg::VMBackupDescription,
-                                 .Parameters = Msg::VMBackupParameters,
-                                 .Unlisted = "arc_type dedupe_at_source force_native_vss "
-                                             "self_extract tape_continue_empty tape_eject_full"});
+constexpr ExecutorEntry VMBackupExecutor = ExecutorOf<VMBackupCommand, [] {
+  return ExecutorInfo{.Name = "VMBackupExecutor",
+                      .Words = {"backup", "vm"},
+                      .Description = Msg::VMBackupDescription,
+                      .Parameters = Msg::VMBackupParameters,
+                      .Unlisted =
+                          "arc_type dedupe_at_source force_native_vss "
+                          "self_extract tape_continue_empty tape_eject_full"};
+}>();
 
 }  // namespace CommandLine

@@ -35,10 +35,11 @@ private:
 }  // namespace CommandLine::RestoreCommand
 
 constexpr CommandLine::ExecutorEntry CommandLine::DiskRestoreExecutor =
-    ExecutorOf<RestoreCommand::DiskRestoreCommand>(
-        {.Name = "DiskRestoreExecutor",
-         .Words = {"recover", "disk"},
-         .Description = Msg::DiskRestoreDescription,
-         .Parameters = Msg::DiskRestoreParameters,
-         .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage",
-         .Load = Serialization::LoadObscurerSettings});
+    ExecutorOf<RestoreCommand::DiskRestoreCommand, [] {
+      return ExecutorInfo{.Name = "DiskRestoreExecutor",
+                          .Words = {"recover", "disk"},
+                          .Description = Msg::DiskRestoreDescription,
+                          .Parameters = Msg::DiskRestoreParameters,
+                          .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage",
+                          .Load = Serialization::LoadObscurerSettings};
+    }>();

@@ -80,10 +80,11 @@ private:
 }  // namespace CommandLine::RestoreCommand
 
 constexpr CommandLine::ExecutorEntry CommandLine::MbrRestoreExecutor =
-    ExecutorOf<RestoreCommand::MbrRestoreCommand>(
-        {.Name = "MBRRestoreExecutor",
-         .Words = {"recover", "mbr"},
-         .Description = Msg::MbrRestoreDescription,
-         .Parameters = Msg::MbrRestoreParameters,
-         .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage",
-         .Load = Serialization::LoadObscurerSettings});
+    ExecutorOf<RestoreCommand::MbrRestoreCommand, [] {
+      return ExecutorInfo{.Name = "MBRRestoreExecutor",
+                          .Words = {"recover", "mbr"},
+                          .Description = Msg::MbrRestoreDescription,
+                          .Parameters = Msg::MbrRestoreParameters,
+                          .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage",
+                          .Load = Serialization::LoadObscurerSettings};
+    }>();

@@ -122,8 +122,10 @@ private:
 }  // namespace CommandLine::RestoreCommand
 
 constexpr CommandLine::ExecutorEntry CommandLine::FileRestoreExecutor =
-    ExecutorOf<RestoreCommand::FileRestoreCommand>({.Name = "FileRestoreExecutor",
-                                                    .Words = {"recover", "file"},
-                                                    .Description = Msg::FileRestoreDescription,
-                                                    .Parameters = Msg::FileRestoreParameters,
-                                                    .Load = Serialization::LoadObscurerSettings});
+    ExecutorOf<RestoreCommand::FileRestoreCommand, [] {
+      return ExecutorInfo{.Name = "FileRestoreExecutor",
+                          .Words = {"recover", "file"},
+                          .Description = Msg::FileRestoreDescription,
+                          .Parameters = Msg::FileRestoreParameters,
+                          .Load = Serialization::LoadObscurerSettings};
+    }>();

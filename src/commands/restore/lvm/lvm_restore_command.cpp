@@ -38,8 +38,10 @@ public:
 }  // namespace CommandLine::RestoreCommand
 
 constexpr CommandLine::ExecutorEntry CommandLine::LvmRestoreExecutor =
-    ExecutorOf<RestoreCommand::LvmRestoreCommand>({.Name = "LvmRestoreExecutor",
-                                                   .Words = {"recover", "lvm_structure"},
-                                                   .Description = Msg::LvmRestoreDescription,
-                                                   .Parameters = Msg::LvmRestoreParameters,
-                                                   .Load = Serialization::LoadObscurerSettings});
+    ExecutorOf<RestoreCommand::LvmRestoreCommand, [] {
+      return ExecutorInfo{.Name = "LvmRestoreExecutor",
+                          .Words = {"recover", "lvm_structure"},
+                          .Description = Msg::LvmRestoreDescription,
+                          .Parameters = Msg::LvmRestoreParameters,
+                          .Load = Serialization::LoadObscurerSettings};
+    }>();

@@ -37,11 +37,12 @@ private:
 }  // namespace CommandLine::RestoreCommand
 
 constexpr CommandLine::ExecutorEntry CommandLine::SmartDiskRestoreExecutor =
-    ExecutorOf<RestoreCommand::SmartDiskRestoreCommand>(
-        {.Name = "SmartDiskRestoreExecutor",
-         .Words = {"recover", "smart_disk"},
-         .Description = Msg::SmartDiskRestoreDescription,
-         .Parameters = Msg::SmartDiskRestoreParameters,
-         .Unlisted = "recovery_mode",
-         .Hidden = true,
-         .Load = Serialization::LoadObscurerSettings});
+    ExecutorOf<RestoreCommand::SmartDiskRestoreCommand, [] {
+      return ExecutorInfo{.Name = "SmartDiskRestoreExecutor",
+                          .Words = {"recover", "smart_disk"},
+                          .Description = Msg::SmartDiskRestoreDescription,
+                          .Parameters = Msg::SmartDiskRestoreParameters,
+                          .Unlisted = "recovery_mode",
+                          .Hidden = true,
+                          .Load = Serialization::LoadObscurerSettings};
+    }>();

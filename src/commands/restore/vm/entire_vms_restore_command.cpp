@@ -184,8 +184,9 @@ public:
 }  // namespace CommandLine::RestoreCommand
 
 constexpr CommandLine::ExecutorEntry CommandLine::EntireVmsRestoreExecutor =
-    ExecutorOf<RestoreCommand::EntireVmsRestoreCommand>(
-        {.Name = "RestoreEntireVmsExecutor",
-         .Words = {"recover", "vms"},
-         .Description = Msg::EntireVmsRestoreDescription,
-         .Parameters = Msg::EntireVmsRestoreParameters});
+    ExecutorOf<RestoreCommand::EntireVmsRestoreCommand, [] {
+      return ExecutorInfo{.Name = "RestoreEntireVmsExecutor",
+                          .Words = {"recover", "vms"},
+                          .Description = Msg::EntireVmsRestoreDescription,
+                          .Parameters = Msg::EntireVmsRestoreParameters};
+    }>();

@@ -101,11 +101,13 @@ private:
 }  // namespace CommandLine::RestoreCommand
 
 constexpr CommandLine::ExecutorEntry CommandLine::VmRestoreExecutor =
-    ExecutorOf<RestoreCommand::VMRestoreCommand>(
-        {.Name = "VMRestoreExecutor",
-         .Words = {"recover", "vm"},
-         .Description = Msg::VmRestoreDescription,
-         .Parameters = Msg::VmRestoreParameters,
-         .Unlisted = "mbr_disk recovery_mode start_after_recovery target_mbr_disk vcenter "
-                     "vmdisk_storage vmreplica_id",
-         .Load = Serialization::LoadObscurerSettings});
+    ExecutorOf<RestoreCommand::VMRestoreCommand, [] {
+      return ExecutorInfo{.Name = "VMRestoreExecutor",
+                          .Words = {"recover", "vm"},
+                          .Description = Msg::VmRestoreDescription,
+                          .Parameters = Msg::VmRestoreParameters,
+                          .Unlisted =
+                              "mbr_disk recovery_mode start_after_recovery target_mbr_disk vcenter "
+                              "vmdisk_storage vmreplica_id",
+                          .Load = Serialization::LoadObscurerSettings};
+    }>();

@@ -133,7 +133,7 @@ std::unique_ptr<PostOffice> CreateRemotePostOffice(
     const std::shared_ptr<Binding::AccessPoint>& accessPoint) {
   if (!accessPoint)
     throw Error(Code::Disposed, Msg::DmlDisposed);
-  const std::uint32_t componentId = ViewManager::OpenStaticView.Descriptor.ComponentId;
+  const std::uint32_t componentId = ViewManager::OpenStaticView.Descriptor().ComponentId;
   if (accessPoint->GetInterfaceVersion(componentId).Current == VersionWithoutChannels)
     return std::make_unique<RemotePostOffice>(accessPoint);
   return std::make_unique<ChanneledRemotePostOffice>(accessPoint);

@@ -190,7 +190,7 @@ TEST(LocationManager, ReplacesTheCallersPathsOnlyOnSuccess) {
 
 TEST(LocationManager, AddressesAMethodByItsIndexAndVersions) {
   CreateLocationOutputParameters output;
-  const auto descriptor = MakeCreateLocationRequest({}, output)->GetDescriptor();
+  const auto& descriptor = MakeCreateLocationRequest({}, output)->GetDescriptor();
 
   EXPECT_EQ(descriptor.ComponentId, 154u);
   EXPECT_EQ(descriptor.MethodId, 13u);

@@ -12,7 +12,7 @@ struct MethodKey {
   constexpr MethodKey(std::uint32_t componentId, std::uint32_t methodId)
     : ComponentId(componentId), MethodId(methodId) {}
   MethodKey(const Binding::MethodDescription& method)
-    : MethodKey(method.Descriptor.ComponentId, method.Descriptor.MethodId) {}
+    : MethodKey(method.Descriptor().ComponentId, method.Descriptor().MethodId) {}
 
   auto operator<=>(const MethodKey&) const = default;
 

@@ -135,7 +135,7 @@ DataModel::DataModel(FakeService& service, Version version) : Shared(std::make_s
   using namespace ViewManager;
   const std::shared_ptr<State> state = Shared;
   state->Contradicting = service.GetContradicter();
-  service.SetVersions(OpenStaticView.Descriptor.ComponentId,
+  service.SetVersions(OpenStaticView.Descriptor().ComponentId,
                       {.Current = static_cast<std::uint32_t>(version), .Lowest = 1});
 
   service.Handle(OpenStaticView,
