@@ -109,7 +109,7 @@ public:
   template <Schema::Generated Record>
   explicit Layout(const Record& record) {
     const Schema::CompoundType& type = Schema::TypeOf(record);
-    type.Write(*this, {Serialization::ElementName::Root, type.Version, type.Traits}, &record);
+    type.Write(*this, {Serialization::ElementName::Root, type.Version, type.Traits()}, &record);
   }
 
   std::string Text;
