@@ -95,6 +95,29 @@ std::uint32_t MatchVolume(const Computer& source, const Computer& target, std::u
   throw Error(DiskLayout::NotFoundCode, u"No target space matches " + Decimal(id) + u".");
 }
 
+/// The space of `sent` that holds where the space `id` of `now` starts: a volume mapped after
+/// another is laid in the layout that the ones before it have changed, and its checkpoint names
+/// the space that it goes to as the view sent numbers it.
+std::uint32_t AsSent(const Computer& sent, const Computer& now, std::uint32_t id) {
+  for (const auto& group : now.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->ID != id || space->SubDisks.empty())
+        continue;
+      const SubDisk& piece = *space->SubDisks[0];
+      for (const auto& sentGroup : sent.Groups) {
+        for (const auto& there : sentGroup->Spaces) {
+          for (const auto& held : there->SubDisks) {
+            if (held->DiskID == piece.DiskID && held->Start <= piece.Start &&
+                piece.Start < held->Start + held->Size)
+              return there->ID;
+          }
+        }
+      }
+    }
+  }
+  throw Error(DiskLayout::NotFoundCode, u"No space of the view sent holds " + Decimal(id) + u".");
+}
+
 }  // namespace
 
 const Disk* FindDisk(const Computer& computer, std::u16string_view pattern) {
@@ -247,10 +270,11 @@ std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
     const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
     auto context = std::make_shared<Context>();
     context->SourceSpaceId = id;
-    // The space that the volume goes to, as the view sent numbers it, and as the layout that the
-    // volumes mapped before it have changed numbers it now.
-    context->TargetSpaceId = MatchVolume(source, *before.Target, id, options);
-    const std::uint32_t onto = MatchVolume(source, open.Target.Build(open.Base), id, options);
+    // The space that the volume goes to, found in the layout that the volumes mapped before it
+    // have changed, and named as the view sent numbers it.
+    const Computer now = open.Target.Build(open.Base);
+    const std::uint32_t onto = MatchVolume(source, now, id, options);
+    context->TargetSpaceId = AsSent(*before.Target, now, onto);
     // A volume that the fake cannot lay there, as a dynamic one, is answered without a result.
     try {
       const DiskLayout::Position placed =
