@@ -270,7 +270,8 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
        "nothing more than the view that was sent"},
       {{true, 103},
        "Asked to map the volumes onto the target, the disk manager answered with a view that holds "
-       "no volume in space 103, which it names as the result."},
+       "space 103, which it names as the result, with SpaceVolume nothing where the change implies "
+       "a record."},
   };
   for (const auto& [how, refusal] : volumeCases) {
     answer(how.first, how.second);

@@ -1055,6 +1055,28 @@ std::optional<Text> InPlaceOf(const View& expected, const View& answered, const 
                 field, got, wanted);
 }
 
+/// Of a disk gone, the disk of the same shape that the answer holds under another number in its
+/// place, which may make twins of another disk that the lookups then refuse.
+std::optional<Text> DiskInItsPlace(const View& sent, const View& answered,
+                                   const Difference& difference, const Text& told) {
+  if (difference.Item.Kind != ItemKind::Disk || difference.Item.Disks.size() != 1)
+    return std::nullopt;
+  const bool target = difference.Item.Machine == Side::Target;
+  const Computer* before = target ? sent.Target.get() : sent.Source.get();
+  const Computer* now = target ? answered.Target.get() : answered.Source.get();
+  if (!before || !now)
+    return std::nullopt;
+  const std::uint32_t id = difference.Item.Disks.front();
+  const std::vector<const Disk*> planned = DisksOfId(*before, id);
+  if (planned.size() != 1)
+    return std::nullopt;
+  for (const auto& disk : now->Disks) {
+    if (disk && disk->ID != id && Shape(*disk) == Shape(*planned.front()))
+      return Format(Msg::NewViewDiskInItsPlace, told, disk->ID, id);
+  }
+  return std::nullopt;
+}
+
 Text Refusal(const View& sent, const View& expectedView, const View& answered,
              const ViewDifference& implied, const ViewDifference& all,
              const Difference& difference) {
@@ -1103,6 +1125,8 @@ Text Refusal(const View& sent, const View& expectedView, const View& answered,
                                    ? Msg::NewViewItemImpliedMissing
                                    : Msg::NewViewItemRemoved,
                                difference.Item.Name);
+      if (std::optional<Text> renumbered = DiskInItsPlace(sent, answered, difference, told))
+        return *renumbered;
       return InPlaceOf(expectedView, answered, all, difference, told).value_or(told);
     }
     case Difference::Kind::Changed:

@@ -468,7 +468,7 @@ private:
     const std::string strid = VolumeName(space);
     if (!strid.empty()) {
       place.Item = "space " + std::to_string(space.ID) + " (volume '" + strid + "')" + of;
-      place.Names = {"'" + strid + "'"};
+      place.Names = {"'" + strid + "'", "space " + std::to_string(space.ID)};
     } else {
       const std::uint32_t disk = space.SubDisks.empty() ? 0 : space.SubDisks[0]->DiskID;
       place.Item = "free space " + std::to_string(space.ID) + " on the disk of ID " +
@@ -633,6 +633,9 @@ private:
       if (found.Field == "ID" && !place.OfDisk && number && number->AsIf<std::uint32_t>() &&
           asSent.contains(*number->AsIf<std::uint32_t>()))
         found.ImpliedAsSent = std::to_string(asSent.at(*number->AsIf<std::uint32_t>()));
+      if (found.Field == "ID" && !place.OfDisk &&
+          (place.OfSpace || place.Item.starts_with("group")))
+        found.ImpliedBound = "a number of its own";
     }
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
