@@ -1311,7 +1311,8 @@ Text CopiesCleared(const Computer* answered, std::uint32_t target,
       unlaid.erase(same);
   }
   Text told;
-  for (const auto& group : answered ? answered->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+  for (const auto& group :
+       answered ? answered->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
     for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
       if (!space || space->SpaceVolume || space->SubDisks.empty() || !space->SubDisks.front() ||
           space->SubDisks.front()->DiskID != target)

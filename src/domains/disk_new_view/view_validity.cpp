@@ -197,7 +197,7 @@ private:
         continue;
       }
       // Groups and spaces are numbered alike, as a request may name either by its number.
-      if (const auto sharing = groups.find(space->ID); false && sharing != groups.end()) {
+      if (const auto sharing = groups.find(space->ID); sharing != groups.end()) {
         const std::u16string name =
             Format(Msg::NewViewItemGroup, sharing->second->ID, DisksOf(*sharing->second));
         Add("one number " + GroupKey(*sharing->second) + " " + SpaceKey(*space),
