@@ -1061,11 +1061,23 @@ std::optional<Text> SpaceBehindRoom(const View& expected, const View& answered,
                                     const Difference& difference, const Text& told) {
   if (difference.Item.Kind != ItemKind::Space || difference.Item.HoldsVolume)
     return std::nullopt;
-  const SpacePtr room = SpaceOfItem(expected, difference.Item, difference.Item.SentId);
-  if (!room || room->SpaceVolume || room->SubDisks.size() != 1 || !room->SubDisks.front())
+  const bool target = difference.Item.Machine == Side::Target;
+  // A free space that the change implies may have no number yet: it is known by its name.
+  SpacePtr room;
+  const Computer* implied = target ? expected.Target.get() : expected.Source.get();
+  for (const auto& group : implied ? implied->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
+      if (!space || space->SpaceVolume || space->SubDisks.size() != 1 || !space->SubDisks.front())
+        continue;
+      const SubDisk& piece = *space->SubDisks.front();
+      const Text name = Format(Msg::NewViewItemFree, space->ID, piece.DiskID, piece.Start);
+      if ((target ? name : Format(Msg::NewViewItemOfSource, name)) == difference.Item.Name)
+        room = space;
+    }
+  }
+  if (!room)
     return std::nullopt;
   const SubDisk& gap = *room->SubDisks.front();
-  const bool target = difference.Item.Machine == Side::Target;
   const Computer* now = target ? answered.Target.get() : answered.Source.get();
   for (const auto& group : now ? now->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
     for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
