@@ -273,8 +273,8 @@ private:
           Add("overlap " + std::to_string(diskId) + " " + SpaceKey(*reaching->Owner) + " " +
                   SpaceKey(*each->Owner),
               Format(Msg::NewViewPiecesOverlap, Name(*reaching->Owner), Name(*each->Owner),
-                     disk ? disk->NtNumber : 0, diskId, EndOf(*reaching->Piece),
-                     each->Piece->Start) +
+                     disk ? disk->NtNumber : 0, diskId, EndOf(*reaching->Piece), each->Piece->Start,
+                     reaching->Index, reaching->Piece->Start, each->Index) +
                   ListedOtherwise(reaching->Index, *reaching->Piece) +
                   ListedOtherwise(each->Index, *each->Piece));
         }
@@ -341,10 +341,18 @@ private:
         const auto [start, size] = place;
         if (size == 0)
           continue;
+        // A space's piece that starts there, of another size, stands for the entry.
+        std::u16string of;
+        for (const Placed& each : pieces) {
+          if (of.empty() && each.Piece->DiskID == disk->ID && each.Piece->Start == start &&
+              each.Piece->Size != size)
+            of = Format(Msg::NewViewDiskPieceExtraOf, Name(*each.Owner), each.Index,
+                        each.Piece->Size, size);
+        }
         Add("extra " + std::to_string(disk->ID) + " " + std::to_string(start) + "+" +
                 std::to_string(size),
             Format(Msg::NewViewDiskPieceExtra, disk->NtNumber, disk->ID, start, size) +
-                Format(Msg::NewViewDiskPieceExtraAt, index));
+                Format(Msg::NewViewDiskPieceExtraAt, index) + of);
       }
     }
   }

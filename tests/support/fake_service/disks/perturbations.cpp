@@ -879,6 +879,11 @@ private:
                       "moved to byte " + std::to_string(start), false,
                       [=](Computer& changed) { MovePiece(changed, g, s, p, piece.DiskID, start); });
             Valued(piece.Start, start);
+            // Where a volume that the change made starts is the service's, inside the bound.
+            if ((PlacesVolumes(Known.Kind) || Known.Kind == ChangeKind::Create ||
+                 Known.Kind == ChangeKind::Put) &&
+                place.OfSpace && Known.Made.contains(place.OfSpace->ID))
+              Found.back().ImpliedBound = "inside its disk and over no other space";
           }
           Slide(g, s, p, place);
         }
@@ -984,6 +989,11 @@ private:
         }
         AddShaped(Perturbation::Shape::Listing, place, "its group", "listed in none", false,
                   [=](Computer& changed) { take(changed); });
+        // A space that no group lists is left in the answer only as the piece that its disk
+        // lists, by which a refusal names it.
+        if (const auto& first = spaces[s]->SubDisks; !first.empty() && first.front())
+          Found.back().ItemNames.push_back("at byte " + std::to_string(first.front()->Start) +
+                                           " (" + std::to_string(first.front()->Size) + " bytes)");
         for (const std::size_t at : {std::size_t{0}, spaces.size() - 1}) {
           if (at == s)
             continue;
