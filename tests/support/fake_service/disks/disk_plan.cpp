@@ -95,6 +95,30 @@ std::uint32_t MatchVolume(const Computer& source, const Computer& target, std::u
   throw Error(DiskLayout::NotFoundCode, u"No target space matches " + Decimal(id) + u".");
 }
 
+/// The number that the view sent gives the space of `id` in the layout `now`: the space that lay
+/// where it starts, as the volumes mapped since only carve up free room.
+std::uint32_t SentNumberOf(const Computer& sent, const Computer& now, std::uint32_t id) {
+  const SubDisk* piece = nullptr;
+  bool free = false;
+  for (const auto& group : now.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->ID == id && !space->SubDisks.empty()) {
+        piece = space->SubDisks.front().get();
+        free = !space->SpaceVolume;
+      }
+    }
+  }
+  for (const auto& group : piece ? sent.Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group->Spaces) {
+      const SubDisk* there = space->SubDisks.empty() ? nullptr : space->SubDisks.front().get();
+      if (there && !space->SpaceVolume == free && there->DiskID == piece->DiskID &&
+          there->Start <= piece->Start && piece->Start < there->Start + there->Size)
+        return space->ID;
+    }
+  }
+  return id;
+}
+
 }  // namespace
 
 const Disk* FindDisk(const Computer& computer, std::u16string_view pattern) {
@@ -249,8 +273,9 @@ std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
     context->SourceSpaceId = id;
     // The space that the volume goes to, as the view sent numbers it, and as the layout that the
     // volumes mapped before it have changed numbers it now.
-    context->TargetSpaceId = MatchVolume(source, *before.Target, id, options);
-    const std::uint32_t onto = MatchVolume(source, open.Target.Build(open.Base), id, options);
+    const Computer now = open.Target.Build(open.Base);
+    const std::uint32_t onto = MatchVolume(source, now, id, options);
+    context->TargetSpaceId = SentNumberOf(*before.Target, now, onto);
     // A volume that the fake cannot lay there, as a dynamic one, is answered without a result.
     try {
       const DiskLayout::Position placed =
