@@ -220,7 +220,8 @@ TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhat
       {{.FileSystemType = u"FS_NTFS", .TargetSpaceId = 102}, ""},
       {{.Size = 50 * MiB, .TargetSpaceId = 102, .Code = 2},
        "Asked to plan a volume of 52428800 bytes in space 102, the disk manager answered with a "
-       "view that holds the result, space 102, of 41943040 bytes where 52428800 bytes were asked."},
+       "view that holds the result, space 102, with Size 41943040 where the change implies "
+       "52428800, the bytes asked."},
       {{.FileSystemType = u"FS_FAT32", .TargetSpaceId = 102, .Code = 2},
        "Asked to give the volume in space 102 the file system 'FS_FAT32', the disk manager "
        "answered with a view that holds the result, space 102, with the file system 'FS_NTFS'."},
@@ -270,7 +271,8 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
        "nothing more than the view that was sent"},
       {{true, 103},
        "Asked to map the volumes onto the target, the disk manager answered with a view that holds "
-       "no volume in space 103, which it names as the result."},
+       "space 103, which it names as the result, with SpaceVolume nothing where the change implies "
+       "a record."},
   };
   for (const auto& [how, refusal] : volumeCases) {
     answer(how.first, how.second);

@@ -1055,6 +1055,72 @@ std::optional<Text> InPlaceOf(const View& expected, const View& answered, const 
                 field, got, wanted);
 }
 
+/// Of a free space gone that the change implies, the space that the answer starts where that
+/// room ends: moved on into the room, which then no space lists.
+std::optional<Text> SpaceBehindRoom(const View& expected, const View& answered,
+                                    const Difference& difference, const Text& told) {
+  if (difference.Item.Kind != ItemKind::Space || difference.Item.HoldsVolume)
+    return std::nullopt;
+  const bool target = difference.Item.Machine == Side::Target;
+  // A free space that the change implies may have no number yet: it is known by its name.
+  SpacePtr room;
+  const Computer* implied = target ? expected.Target.get() : expected.Source.get();
+  for (const auto& group : implied ? implied->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
+      if (!space || space->SpaceVolume || space->SubDisks.size() != 1 || !space->SubDisks.front())
+        continue;
+      const SubDisk& piece = *space->SubDisks.front();
+      const Text name = Format(Msg::NewViewItemFree, space->ID, piece.DiskID, piece.Start);
+      if ((target ? name : Format(Msg::NewViewItemOfSource, name)) == difference.Item.Name)
+        room = space;
+    }
+  }
+  if (!room)
+    return std::nullopt;
+  const SubDisk& gap = *room->SubDisks.front();
+  const Computer* now = target ? answered.Target.get() : answered.Source.get();
+  for (const auto& group : now ? now->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
+      for (std::size_t i = 0; space && i < space->SubDisks.size(); ++i) {
+        const SubDisk* piece = space->SubDisks[i].get();
+        if (!piece || piece->DiskID != gap.DiskID || piece->Start != gap.Start + gap.Size)
+          continue;
+        const SubDisk* first = space->SubDisks.front().get();
+        Text name = space->SpaceVolume
+                        ? Format(Msg::NewViewItemVolume, space->SpaceVolume->Strid, space->ID)
+                        : Format(Msg::NewViewItemFree, space->ID, first ? first->DiskID : 0,
+                                 first ? first->Start : 0);
+        if (!target)
+          name = Format(Msg::NewViewItemOfSource, name);
+        return Format(Msg::NewViewSpaceBehindRoom, told, name, i, piece->Start, gap.Start);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+/// Of a disk gone, the disk of the same shape that the answer holds under another number in its
+/// place, which may make twins of another disk that the lookups then refuse.
+std::optional<Text> DiskInItsPlace(const View& sent, const View& answered,
+                                   const Difference& difference, const Text& told) {
+  if (difference.Item.Kind != ItemKind::Disk || difference.Item.Disks.size() != 1)
+    return std::nullopt;
+  const bool target = difference.Item.Machine == Side::Target;
+  const Computer* before = target ? sent.Target.get() : sent.Source.get();
+  const Computer* now = target ? answered.Target.get() : answered.Source.get();
+  if (!before || !now)
+    return std::nullopt;
+  const std::uint32_t id = difference.Item.Disks.front();
+  const std::vector<const Disk*> planned = DisksOfId(*before, id);
+  if (planned.size() != 1)
+    return std::nullopt;
+  for (const auto& disk : now->Disks) {
+    if (disk && disk->ID != id && Shape(*disk) == Shape(*planned.front()))
+      return Format(Msg::NewViewDiskInItsPlace, told, disk->ID, id);
+  }
+  return std::nullopt;
+}
+
 Text Refusal(const View& sent, const View& expectedView, const View& answered,
              const ViewDifference& implied, const ViewDifference& all,
              const Difference& difference) {
@@ -1103,6 +1169,10 @@ Text Refusal(const View& sent, const View& expectedView, const View& answered,
                                    ? Msg::NewViewItemImpliedMissing
                                    : Msg::NewViewItemRemoved,
                                difference.Item.Name);
+      if (std::optional<Text> renumbered = DiskInItsPlace(sent, answered, difference, told))
+        return *renumbered;
+      if (std::optional<Text> behind = SpaceBehindRoom(expectedView, answered, difference, told))
+        return *behind;
       return InPlaceOf(expectedView, answered, all, difference, told).value_or(told);
     }
     case Difference::Kind::Changed:
@@ -1241,6 +1311,35 @@ Text OffTarget(const View& sent, const Context& context, const Space& placed,
 
 }  // namespace
 
+/// Of the volumes copied that no volume laid on the target stands for, by their sizes, the spaces
+/// of the target of those sizes that the answer holds without a volume.
+Text CopiesCleared(const Computer* answered, std::uint32_t target,
+                   const std::vector<SpacePtr>& copied, const std::vector<SpacePtr>& laid) {
+  std::vector<SpacePtr> unlaid = copied;
+  for (const SpacePtr& space : laid) {
+    const auto same = std::ranges::find_if(
+        unlaid, [&](const SpacePtr& each) { return each->Size == space->Size; });
+    if (same != unlaid.end())
+      unlaid.erase(same);
+  }
+  Text told;
+  for (const auto& group :
+       answered ? answered->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
+      if (!space || space->SpaceVolume || space->SubDisks.empty() || !space->SubDisks.front() ||
+          space->SubDisks.front()->DiskID != target)
+        continue;
+      const auto copy = std::ranges::find_if(
+          unlaid, [&](const SpacePtr& each) { return each->Size == space->Size; });
+      if (copy == unlaid.end())
+        continue;
+      told += Format(Msg::NewViewCopyCleared, space->ID, (*copy)->SpaceVolume->Strid);
+      unlaid.erase(copy);
+    }
+  }
+  return told;
+}
+
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change),
                        .Lines = {"CopyDisk " + Decimal(change.Source) + " " +
@@ -1262,8 +1361,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   const std::vector<SpacePtr> copied = VolumesOn(source, from->ID);
   const std::vector<SpacePtr> laid = VolumesOn(answered.Target.get(), change.Target);
   if (laid.size() != copied.size())
-    return Broken(std::move(expected), Format(Msg::NewViewCopyLayout, laid.size(), onto->NtNumber,
-                                              onto->ID, from->NtNumber, from->ID, copied.size()));
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewCopyLayout, laid.size(), onto->NtNumber, onto->ID,
+                         from->NtNumber, from->ID, copied.size()) +
+                      CopiesCleared(answered.Target.get(), change.Target, copied, laid));
   std::uint64_t used = 0;
   for (const SpacePtr& space : laid)
     used += space->Size;
@@ -1653,6 +1754,10 @@ void RequireExpected(const View* sentView, const View* answeredView, const Expec
     return Refusal(sent, *expected.Implied, answered,
                    CompareItemOfViews(sent, *expected.Implied, first.Item.Name), difference, first);
   };
+  // A bound of the service's choices broken tells the item better than a difference from a view
+  // that the answer's own faults left unsettled.
+  if (!impossible.empty() && !expected.Broken.empty())
+    Refuse(expected.Asked, Format(Msg::NewViewCannotBe, expected.Broken, impossible));
   if (!impossible.empty()) {
     const ViewDifference difference = CompareViews(*expected.Implied, answered);
     const auto first = std::ranges::min_element(difference.Items, {}, Telling);

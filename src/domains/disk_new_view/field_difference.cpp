@@ -38,7 +38,7 @@ std::u16string Shown(const Unit* value, bool secret) {
     else if constexpr (std::is_integral_v<T>)
       return Format(u"{0}", static_cast<std::int64_t>(content));
     else if constexpr (std::is_same_v<T, std::u16string>)
-      return u"'" + content + u"'";
+      return content.starts_with(TellsNumber) ? content.substr(1) : u"'" + content + u"'";
     else if constexpr (std::is_same_v<T, Common::Guid>)
       return Common::GuidToText(content);
     else if constexpr (std::is_same_v<T, Por::Blob>)

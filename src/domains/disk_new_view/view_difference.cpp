@@ -51,7 +51,8 @@ struct Numbering {
     // A number that names nothing in either view is compared as it is.
     if (!OfAnswered.contains(*id) && !OfSent.contains(*id))
       return answered;
-    return Format(Msg::NewViewIdUnmatched, *id);
+    // Marked as a number told, so that a refusal shows it as such rather than as a text.
+    return std::u16string(1, TellsNumber) + Format(Msg::NewViewIdUnmatched, *id);
   }
 };
 

@@ -64,7 +64,8 @@ struct Placed {
 
 class Check {
 public:
-  Check(bool source, std::vector<Fault>& out) : Source(source), Out(out) {}
+  Check(bool source, const Computer* sent, std::vector<Fault>& out)
+    : Source(source), Sent(sent), Out(out) {}
 
   void Run(const Computer& machine) {
     Machine = &machine;
@@ -98,6 +99,14 @@ private:
     return Source ? Format(Msg::NewViewItemOfSource, name) : name;
   }
 
+  /// The IDs of a group's disks, as a refusal lists them.
+  static std::u16string DisksOf(const DiskGroup& group) {
+    std::u16string disks;
+    for (const auto& disk : group.Disks)
+      disks += (disks.empty() ? u"" : u", ") + Format(u"{0}", disk ? disk->ID : 0);
+    return disks;
+  }
+
   const Disk* OnlyDisk(std::uint32_t id) const {
     const auto found = DisksOfId.find(id);
     return found == DisksOfId.end() ? nullptr : found->second.front();
@@ -108,13 +117,15 @@ private:
     for (const auto& group : machine.Groups) {
       if (!group)
         continue;
-      for (const auto& listed : group->Disks) {
+      for (std::size_t i = 0; i < group->Disks.size(); ++i) {
+        const auto& listed = group->Disks[i];
         if (!listed)
           continue;
         const Disk* own = OnlyDisk(listed->ID);
         if (!own) {
           Add(GroupKey(*group) + " lists unknown disk " + std::to_string(listed->ID),
-              Format(Msg::NewViewGroupDiskUnknown, listed->ID, group->ID));
+              Format(Msg::NewViewGroupDiskUnknown, listed->ID, group->ID) +
+                  ListedAsSent(*group, i, listed->ID));
           continue;
         }
         // What names the disk and measures it: a group's copy that tells another of these
@@ -144,6 +155,17 @@ private:
     }
   }
 
+  /// The disk that the group of the same number in the view sent lists at the place, as the
+  /// value that the entry had.
+  std::u16string ListedAsSent(const DiskGroup& group, std::size_t index, std::uint32_t id) const {
+    for (const auto& before : Sent ? Sent->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+      if (before && before->ID == group.ID && index < before->Disks.size() &&
+          before->Disks[index] && before->Disks[index]->ID != id)
+        return Format(Msg::NewViewGroupDiskWas, index, id, before->Disks[index]->ID);
+    }
+    return Format(Msg::NewViewGroupDiskIs, index, id);
+  }
+
   /// Each space once, in the group that it names; returns the pieces of the spaces, each once.
   std::vector<Placed> CheckListing(const Computer& machine) {
     std::map<std::pair<std::uint32_t, std::string>, const DiskGroup*> seen;
@@ -163,11 +185,24 @@ private:
     }
     // A space's number names it alone: a view that numbers two spaces alike, or one with none,
     // leaves which of them a later request means to the service.
+    std::map<std::uint32_t, const DiskGroup*> groups;
+    for (const auto& group : machine.Groups) {
+      if (group)
+        groups.emplace(group->ID, group.get());
+    }
     std::map<std::uint32_t, const Space*> numbered;
     for (const auto& [group, space] : once) {
       if (space->ID == 0) {
         Add("unnumbered " + SpaceKey(*space), Format(Msg::NewViewSpaceNoId, Name(*space)));
         continue;
+      }
+      // Groups and spaces are numbered alike, as a request may name either by its number.
+      if (const auto sharing = groups.find(space->ID); sharing != groups.end()) {
+        const std::u16string name =
+            Format(Msg::NewViewItemGroup, sharing->second->ID, DisksOf(*sharing->second));
+        Add("one number " + GroupKey(*sharing->second) + " " + SpaceKey(*space),
+            Format(Msg::NewViewSpaceIdShared, Name(*space), space->ID,
+                   Source ? Format(Msg::NewViewItemOfSource, name) : name));
       }
       const auto [other, fresh] = numbered.emplace(space->ID, space);
       if (!fresh && SpaceKey(*other->second) != SpaceKey(*space))
@@ -196,7 +231,8 @@ private:
             std::ranges::none_of(
                 group->Disks, [&](const auto& disk) { return disk && disk->ID == piece->DiskID; }))
           Add(SpaceKey(*space) + " piece " + std::to_string(i) + " outside " + GroupKey(*group),
-              Format(Msg::NewViewPieceOutsideGroup, Name(*space), piece->DiskID, i, group->ID) +
+              Format(Msg::NewViewPieceOutsideGroup, Name(*space), piece->DiskID, i, group->ID,
+                     DisksOf(*group)) +
                   ListedOtherwise(i, *piece));
       }
     }
@@ -237,8 +273,8 @@ private:
           Add("overlap " + std::to_string(diskId) + " " + SpaceKey(*reaching->Owner) + " " +
                   SpaceKey(*each->Owner),
               Format(Msg::NewViewPiecesOverlap, Name(*reaching->Owner), Name(*each->Owner),
-                     disk ? disk->NtNumber : 0, diskId, EndOf(*reaching->Piece),
-                     each->Piece->Start) +
+                     disk ? disk->NtNumber : 0, diskId, EndOf(*reaching->Piece), each->Piece->Start,
+                     reaching->Index, reaching->Piece->Start, each->Index) +
                   ListedOtherwise(reaching->Index, *reaching->Piece) +
                   ListedOtherwise(each->Index, *each->Piece));
         }
@@ -305,10 +341,18 @@ private:
         const auto [start, size] = place;
         if (size == 0)
           continue;
+        // A space's piece that starts there, of another size, stands for the entry.
+        std::u16string of;
+        for (const Placed& each : pieces) {
+          if (of.empty() && each.Piece->DiskID == disk->ID && each.Piece->Start == start &&
+              each.Piece->Size != size)
+            of = Format(Msg::NewViewDiskPieceExtraOf, Name(*each.Owner), each.Index,
+                        each.Piece->Size, size);
+        }
         Add("extra " + std::to_string(disk->ID) + " " + std::to_string(start) + "+" +
                 std::to_string(size),
             Format(Msg::NewViewDiskPieceExtra, disk->NtNumber, disk->ID, start, size) +
-                Format(Msg::NewViewDiskPieceExtraAt, index));
+                Format(Msg::NewViewDiskPieceExtraAt, index) + of);
       }
     }
   }
@@ -346,17 +390,18 @@ private:
   }
 
   bool Source;
+  const Computer* Sent;
   const Computer* Machine = nullptr;
   std::vector<Fault>& Out;
   std::map<std::uint32_t, std::vector<const Disk*>> DisksOfId;
 };
 
-std::vector<Fault> FaultsOf(const View& view) {
+std::vector<Fault> FaultsOf(const View& view, const View* sent) {
   std::vector<Fault> faults;
   if (view.Target)
-    Check(false, faults).Run(*view.Target);
+    Check(false, sent ? sent->Target.get() : nullptr, faults).Run(*view.Target);
   if (view.Source)
-    Check(true, faults).Run(*view.Source);
+    Check(true, sent ? sent->Source.get() : nullptr, faults).Run(*view.Source);
   return faults;
 }
 
@@ -365,12 +410,12 @@ std::vector<Fault> FaultsOf(const View& view) {
 std::u16string CannotExist(const View* sent, const View* answered) {
   if (!answered)
     return {};
-  const std::vector<Fault> faults = FaultsOf(*answered);
+  const std::vector<Fault> faults = FaultsOf(*answered, sent);
   if (faults.empty())
     return {};
   std::set<std::string> before;
   if (sent) {
-    for (Fault& fault : FaultsOf(*sent))
+    for (Fault& fault : FaultsOf(*sent, nullptr))
       before.insert(std::move(fault.Key));
   }
   for (const Fault& fault : faults) {

@@ -438,7 +438,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
                 SrvHasRoom(view);
                 SpaceOf(view, u"srv").Size += MiB;
               }),
-       "holds the result, space 206, of 53477376 bytes where 52428800 bytes were asked"},
+       "holds the result, space 206, with Size 53477376 where the change implies 52428800"},
       {"resize, the result another volume", resize,
        answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
               [](View& view) {
@@ -446,7 +446,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
                 std::swap(SpaceOf(view, u"srv").ID, SpaceOf(view, u"sys").ID);
               }),
        "names space 206, the volume 'sys', as the result, where space 106 asked holds the "
-       "volume 'srv'"},
+       "volume 'srv': its SpaceVolume.Strid is 'sys' where the change implies 'srv'"},
       {"resize, its line of a creation", resize,
        answer(SrvResized(), "Apply code=1 target=106 size=52428800 result=206\n", SrvHasRoom),
        "adds the line 'Apply code=1 target=106 size=52428800 result=206' to the plan, whose word "
@@ -653,8 +653,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       // A number of the answer stands for one item sent only.
       {"two spaces of one number", Holding(Setting::Drivers),
        answer(Machine(), "", [](View& view) { SpaceOf(view, u"sys").ID = 202; }),
-       "holds the volume 'sys' (space 202) with ID 202, which the volume 'boot' (space 202) "
-       "carries as well"},
+       "holds the volume 'sys' (space 202) and the volume 'boot' (space 202) with one ID, 202"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.Name);

@@ -1,6 +1,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,19 @@
 
 // The hold of a new view against every single perturbation of the correct answer to each kind of
 // change: the answer that the fake disk manager plans, changed in one field, one piece, one
-// listing or one line at a time. Each is refused naming the item and the field, but those that
-// are the service's own choice for the kind (see Fake::Perturb), under which the view is taken.
+// listing or one line at a time. Each is refused naming the item, the field, the value implied and
+// the value answered, but those that are the service's own choice for the kind (see Fake::Perturb),
+// under which the view is taken.
+//
+// The value implied is the correct answer's, or, of the number of a space or a group itself, the
+// view sent's number of the same item. Where the service gives that number and the client cannot
+// know it (a space that the change makes, or one that it renumbers), the value implied is the
+// bound that the service must keep, which the refusal names: "a number of its own", which no
+// other item carries.
+//
+// A disk of the source given the number of another disk of the machine makes twin disks: the hold
+// takes them, so that each command's lookup of a disk refuses them naming both, and the table
+// counts such a perturbation apart, as left to the lookups, only where the answer holds the twins.
 
 namespace DiskManagement {
 namespace {
@@ -246,6 +258,7 @@ enum class Outcome {
   RefusedUnnamed,
   Passed,
   ChoiceTaken,
+  LeftToLookups,
   ChoiceRefused,
   OtherError,
 };
@@ -280,8 +293,24 @@ bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
          (perturbation.FieldName.empty() ||
           text.find(perturbation.FieldName) != std::string::npos) &&
          (holds(perturbation.Implied) ||
-          (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent))) &&
+          (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent)) ||
+          (!perturbation.ImpliedBound.empty() &&
+           text.find(perturbation.ImpliedBound) != std::string::npos)) &&
          holds(perturbation.Answered);
+}
+
+/// Whether a machine of the view holds two disks of one ID: such twins pass the hold, so that
+/// each command's lookup of a disk refuses them, naming both (see the lookups' tests).
+bool HoldsTwinDisks(const View& view) {
+  for (const Computer* machine : {view.Target.get(), view.Source.get()}) {
+    std::set<std::uint32_t> seen;
+    for (std::size_t i = 0; machine && i < machine->Disks.size(); ++i) {
+      const auto& disk = *std::next(machine->Disks.begin(), static_cast<std::ptrdiff_t>(i));
+      if (disk && !seen.insert(disk->ID).second)
+        return true;
+    }
+  }
+  return false;
 }
 
 Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
@@ -289,8 +318,11 @@ Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::stri
     const Common::Error error = Testing::ErrorOf(
         [&] { kind.Hold(kind.Sent, std::make_shared<View>(perturbation.Answer())); });
     told = Common::Utf16ToUtf8(Common::FormatErrorText(error));
-    if (error.GetCode() == Common::ErrorCode{})
-      return perturbation.Choice ? Outcome::ChoiceTaken : Outcome::Passed;
+    if (error.GetCode() == Common::ErrorCode{}) {
+      if (perturbation.Choice)
+        return Outcome::ChoiceTaken;
+      return HoldsTwinDisks(perturbation.Answer()) ? Outcome::LeftToLookups : Outcome::Passed;
+    }
     if (perturbation.Choice)
       return Outcome::ChoiceRefused;
     if (error.GetCode() != Code::NewViewContradicted)
@@ -332,7 +364,8 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
                                     (told.empty() ? "" : " [" + told.substr(0, 300) + "]"));
     }
     std::cout << kind.Name << ": " << tally.Count << " perturbations, " << tally.Choices
-              << " of them the service's choice";
+              << " of them the service's choice, " << tally.Seen[Outcome::LeftToLookups].size()
+              << " twin disks left to the lookups";
     for (const auto& [outcome, what] : faults)
       std::cout << ", " << tally.Seen[outcome].size() << " " << what;
     std::cout << "\n";

@@ -95,27 +95,28 @@ std::uint32_t MatchVolume(const Computer& source, const Computer& target, std::u
   throw Error(DiskLayout::NotFoundCode, u"No target space matches " + Decimal(id) + u".");
 }
 
-/// The space of `sent` that holds where the space `id` of `now` starts: a volume mapped after
-/// another is laid in the layout that the ones before it have changed, and its checkpoint names
-/// the space that it goes to as the view sent numbers it.
-std::uint32_t AsSent(const Computer& sent, const Computer& now, std::uint32_t id) {
+/// The number that the view sent gives the space of `id` in the layout `now`: the space that lay
+/// where it starts, as the volumes mapped since only carve up free room.
+std::uint32_t SentNumberOf(const Computer& sent, const Computer& now, std::uint32_t id) {
+  const SubDisk* piece = nullptr;
+  bool free = false;
   for (const auto& group : now.Groups) {
     for (const auto& space : group->Spaces) {
-      if (space->ID != id || space->SubDisks.empty())
-        continue;
-      const SubDisk& piece = *space->SubDisks[0];
-      for (const auto& sentGroup : sent.Groups) {
-        for (const auto& there : sentGroup->Spaces) {
-          for (const auto& held : there->SubDisks) {
-            if (held->DiskID == piece.DiskID && held->Start <= piece.Start &&
-                piece.Start < held->Start + held->Size)
-              return there->ID;
-          }
-        }
+      if (space->ID == id && !space->SubDisks.empty()) {
+        piece = space->SubDisks.front().get();
+        free = !space->SpaceVolume;
       }
     }
   }
-  throw Error(DiskLayout::NotFoundCode, u"No space of the view sent holds " + Decimal(id) + u".");
+  for (const auto& group : piece ? sent.Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group->Spaces) {
+      const SubDisk* there = space->SubDisks.empty() ? nullptr : space->SubDisks.front().get();
+      if (there && !space->SpaceVolume == free && there->DiskID == piece->DiskID &&
+          there->Start <= piece->Start && piece->Start < there->Start + there->Size)
+        return space->ID;
+    }
+  }
+  return id;
 }
 
 }  // namespace
@@ -270,11 +271,11 @@ std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
     const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
     auto context = std::make_shared<Context>();
     context->SourceSpaceId = id;
-    // The space that the volume goes to, found in the layout that the volumes mapped before it
-    // have changed, and named as the view sent numbers it.
+    // The space that the volume goes to, as the view sent numbers it, and as the layout that the
+    // volumes mapped before it have changed numbers it now.
     const Computer now = open.Target.Build(open.Base);
     const std::uint32_t onto = MatchVolume(source, now, id, options);
-    context->TargetSpaceId = AsSent(*before.Target, now, onto);
+    context->TargetSpaceId = SentNumberOf(*before.Target, now, onto);
     // A volume that the fake cannot lay there, as a dynamic one, is answered without a result.
     try {
       const DiskLayout::Position placed =

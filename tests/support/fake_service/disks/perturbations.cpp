@@ -468,7 +468,7 @@ private:
     const std::string strid = VolumeName(space);
     if (!strid.empty()) {
       place.Item = "space " + std::to_string(space.ID) + " (volume '" + strid + "')" + of;
-      place.Names = {"'" + strid + "'"};
+      place.Names = {"'" + strid + "'", "space " + std::to_string(space.ID)};
     } else {
       const std::uint32_t disk = space.SubDisks.empty() ? 0 : space.SubDisks[0]->DiskID;
       place.Item = "free space " + std::to_string(space.ID) + " on the disk of ID " +
@@ -633,6 +633,9 @@ private:
       if (found.Field == "ID" && !place.OfDisk && number && number->AsIf<std::uint32_t>() &&
           asSent.contains(*number->AsIf<std::uint32_t>()))
         found.ImpliedAsSent = std::to_string(asSent.at(*number->AsIf<std::uint32_t>()));
+      if (found.Field == "ID" && !place.OfDisk &&
+          (place.OfSpace || place.Item.starts_with("group")))
+        found.ImpliedBound = "a number of its own";
     }
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
@@ -876,6 +879,11 @@ private:
                       "moved to byte " + std::to_string(start), false,
                       [=](Computer& changed) { MovePiece(changed, g, s, p, piece.DiskID, start); });
             Valued(piece.Start, start);
+            // Where a volume that the change made starts is the service's, inside the bound.
+            if ((PlacesVolumes(Known.Kind) || Known.Kind == ChangeKind::Create ||
+                 Known.Kind == ChangeKind::Put) &&
+                place.OfSpace && Known.Made.contains(place.OfSpace->ID))
+              Found.back().ImpliedBound = "inside its disk and over no other space";
           }
           Slide(g, s, p, place);
         }
@@ -981,6 +989,11 @@ private:
         }
         AddShaped(Perturbation::Shape::Listing, place, "its group", "listed in none", false,
                   [=](Computer& changed) { take(changed); });
+        // A space that no group lists is left in the answer only as the piece that its disk
+        // lists, by which a refusal names it.
+        if (const auto& first = spaces[s]->SubDisks; !first.empty() && first.front())
+          Found.back().ItemNames.push_back("at byte " + std::to_string(first.front()->Start) +
+                                           " (" + std::to_string(first.front()->Size) + " bytes)");
         for (const std::size_t at : {std::size_t{0}, spaces.size() - 1}) {
           if (at == s)
             continue;

@@ -67,6 +67,10 @@ struct Perturbation {
   /// Of the number of a space or a group itself, the number of the same item in the view sent,
   /// which a refusal may name in the place of the one implied.
   std::string ImpliedAsSent;
+  /// Of the number of a space or a group itself, which the service gives, the bound that a
+  /// refusal names in the place of a value implied, which the client cannot know: a number of its
+  /// own, which no other item carries.
+  std::string ImpliedBound;
   /// Whether it is one of the service's own choices for the kind of change (see Perturb).
   bool Choice = false;
   /// Makes the answer so perturbed; apart, as a service needs only the one it answers with.
