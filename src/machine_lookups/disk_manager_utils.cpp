@@ -1,11 +1,9 @@
 #include "machine_lookups/disk_manager_utils.h"
 
 #include <algorithm>
-#include <optional>
 #include <set>
 
 #include "base/common/format.h"
-#include "base/common/one_answer.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
@@ -29,18 +27,6 @@ void RequireDiskView(const DiskViewPtr& view, bool withSource) {
 
 namespace {
 
-/// The number that a pattern of digits alone names a disk by, as users see it; none for another
-/// pattern, which the disk manager alone can read.
-std::optional<std::uint64_t> DiskNumberOf(const std::u16string& pattern) {
-  if (pattern.empty() || pattern.size() > 19 ||
-      !std::ranges::all_of(pattern, [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-    return std::nullopt;
-  std::uint64_t number = 0;
-  for (const char16_t c : pattern)
-    number = number * 10 + static_cast<std::uint64_t>(c - u'0');
-  return number;
-}
-
 /// The disk manager names each item once: a second of one ID for one pattern is a twin, and a
 /// manager that answers so is believed about none of them.
 template <typename Item, typename StridOf>
@@ -52,31 +38,6 @@ void RefuseTwins(const std::u16string& pattern, const std::vector<std::shared_pt
       throw Common::Error(Code::AnswerContradicted,
                           Format(Msg::PatternMatchedTwice, pattern, each->ID, stridOf(*each)));
   }
-}
-
-/// What the disk manager found for a pattern of one disk's number, or of its strid, is that disk:
-/// another disk in its place is refused, with both named.
-void HoldDisksToPattern(const std::u16string& pattern,
-                        const std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
-  RefuseTwins(pattern, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
-  const std::optional<std::uint64_t> number = DiskNumberOf(pattern);
-  if (!number)
-    return;
-  const auto errors = Common::AnswerErrors{
-      .Missing = nullptr,
-      .Ambiguous = nullptr,
-      .Contradicted = [&](std::uint64_t asked, const std::shared_ptr<DiskManagement::Disk>& disk) {
-        return Common::Error(Code::AnswerContradicted,
-                             Format(Msg::DiskPatternAnsweredByOther, pattern, asked, disk->NtNumber,
-                                    disk->ID, disk->Strid));
-      }};
-  std::vector<std::shared_ptr<DiskManagement::Disk>> found = disks;
-  std::erase(found, nullptr);
-  Common::RequireKeyOfEach(
-      found, *number, [](const auto& disk) { return disk; }, errors,
-      [&](const std::shared_ptr<DiskManagement::Disk>& disk, std::uint64_t asked) {
-        return disk->NtNumber == asked || disk->Strid == pattern;
-      });
 }
 
 std::u16string SpaceStrid(const DiskManagement::Space& space) {
@@ -119,24 +80,48 @@ private:
   using Key = Binding::DoorKey<SpacePatternLookup>;
 };
 
+/// The door of the requests of disks by a pattern, as SpacePatternLookup is of the spaces'.
+class DiskPatternLookup {
+public:
+  static Common::Error FindSource(RemoteAccess& target, const DiskViewPtr& view,
+                                  const std::u16string& pattern,
+                                  std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
+    Common::Error refusal = ExecuteRequest(
+        Manager::MakeFindSourceDisksByPatternRequest(Key{}, view, pattern, disks), target);
+    if (!refusal) {
+      RefuseTwins(pattern, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
+      HoldDisksToPattern(view ? view->Source.get() : nullptr, pattern, disks);
+    }
+    return refusal;
+  }
+
+  static Common::Error FindTarget(RemoteAccess& target, const DiskViewPtr& view,
+                                  const std::u16string& pattern, std::uint32_t sourceDiskId,
+                                  std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
+    Common::Error refusal = ExecuteRequest(
+        Manager::MakeFindTargetDisksByPatternRequest(Key{}, view, pattern, sourceDiskId, disks),
+        target);
+    if (!refusal) {
+      RefuseTwins(pattern, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
+      HoldDisksToPattern(view ? view->Target.get() : nullptr, pattern, disks);
+    }
+    return refusal;
+  }
+
+private:
+  using Key = Binding::DoorKey<DiskPatternLookup>;
+};
+
 Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskViewPtr& view,
                                        const std::u16string& pattern,
                                        std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
-  Common::Error refusal =
-      ExecuteRequest(Manager::MakeFindSourceDisksByPatternRequest(view, pattern, disks), target);
-  if (!refusal)
-    HoldDisksToPattern(pattern, disks);
-  return refusal;
+  return DiskPatternLookup::FindSource(target, view, pattern, disks);
 }
 
 Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskViewPtr& view,
                                        const std::u16string& pattern, std::uint32_t sourceDiskId,
                                        std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
-  Common::Error refusal = ExecuteRequest(
-      Manager::MakeFindTargetDisksByPatternRequest(view, pattern, sourceDiskId, disks), target);
-  if (!refusal)
-    HoldDisksToPattern(pattern, disks);
-  return refusal;
+  return DiskPatternLookup::FindTarget(target, view, pattern, sourceDiskId, disks);
 }
 
 Common::Error FindSourceSpacesByPattern(

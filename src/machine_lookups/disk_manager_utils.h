@@ -22,10 +22,11 @@ void RequireDiskView(const DiskViewPtr& view, bool withSource = false);
 
 // The service appends what matches the pattern to the list. What it answers is held to the
 // pattern, and a contradiction is thrown with Code::AnswerContradicted, naming both: an item found
-// twice; for a pattern of a disk's number, another disk in its place; a space that is not the one
-// that its ID leads to in the side of the view searched, or not the one that a pattern of the
-// client's numbering, a letter, a GUID, a bare number or a strid names there (HoldSpacesToPattern).
-// The spaces are asked for here alone: their requests take a key that only this lookup can make.
+// twice; a disk or space that is not the one that its ID leads to in the side of the view
+// searched, or not the one that a pattern of the client's numbering names there: for a disk its
+// number or strid (HoldDisksToPattern), for a space a name of the listings, a letter, a GUID, a
+// bare number or a strid (HoldSpacesToPattern). Disks and spaces are asked for here alone: their
+// requests take a key that only this lookup can make.
 
 [[nodiscard]] Common::Error FindSourceDisksByPattern(
     RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,

@@ -177,6 +177,18 @@ SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant&
 void HoldSpacesToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
                          std::span<const SpacePtr> answered);
 
+/// The same of the disks answered for `pattern` in `side` (disk_patterns.cpp):
+/// - each disk answered is the one disk of `side` that its ID leads to, of the same number and
+///   strid;
+/// - a pattern of a disk's number as the listings write it ("1", "01", "Disk 1") names the disk of
+///   that number, or none (a number that two disks carry throws Code::InvalidArgument, naming
+///   both; one that none carries, or too large for any, names no disk), and nothing else is
+///   answered;
+/// - so does the strid of a disk of `side`.
+/// A null side holds no disk. Any other pattern is the disk manager's to read.
+void HoldDisksToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
+                        std::span<const DiskPtr> answered);
+
 // From a volume option to its space, the steps that every recovery takes, of a backup's volumes
 // and of a machine's (recovery_spaces.cpp).
 

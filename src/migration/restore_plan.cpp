@@ -88,8 +88,10 @@ bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& targ
       RunRequest(
           DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sources[i], targets[i], copy),
           target);
-      view = copied.Hold(DiskManagement::DiskCopy{
-          .Source = sources[i], .Target = targets[i], .MbrOnly = copy.MBROnly});
+      view = copied.Hold(DiskManagement::DiskCopy{.Source = sources[i],
+                                                  .Target = targets[i],
+                                                  .MbrOnly = copy.MBROnly,
+                                                  .MayResize = !copy.DisableVolumesResize});
     }
   };
   copyAll();

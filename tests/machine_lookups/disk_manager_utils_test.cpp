@@ -220,7 +220,8 @@ TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhat
       {{.FileSystemType = u"FS_NTFS", .TargetSpaceId = 102}, ""},
       {{.Size = 50 * MiB, .TargetSpaceId = 102, .Code = 2},
        "Asked to plan a volume of 52428800 bytes in space 102, the disk manager answered with a "
-       "view that holds the result, space 102, of 41943040 bytes where 52428800 bytes were asked."},
+       "view that holds the result, space 102, with Size 41943040 where the change implies "
+       "52428800, the bytes asked."},
       {{.FileSystemType = u"FS_FAT32", .TargetSpaceId = 102, .Code = 2},
        "Asked to give the volume in space 102 the file system 'FS_FAT32', the disk manager "
        "answered with a view that holds the result, space 102, with the file system 'FS_NTFS'."},
@@ -270,7 +271,8 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
        "nothing more than the view that was sent"},
       {{true, 103},
        "Asked to map the volumes onto the target, the disk manager answered with a view that holds "
-       "no volume in space 103, which it names as the result."},
+       "space 103, which it names as the result, with SpaceVolume nothing where the change implies "
+       "a record."},
   };
   for (const auto& [how, refusal] : volumeCases) {
     answer(how.first, how.second);
@@ -510,6 +512,113 @@ TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
     if (each.Refusal.empty()) {
       EXPECT_FALSE(result) << Common::Utf16ToUtf8(std::u16string(result.GetText()));
       EXPECT_THAT(spaces, testing::SizeIs(1));
+      continue;
+    }
+    EXPECT_EQ(result.GetCode(), Code::AnswerContradicted);
+    EXPECT_THAT(Common::Utf16ToUtf8(std::u16string(result.GetText())),
+                testing::HasSubstr(each.Refusal));
+  }
+}
+
+TEST_F(DiskManagerUtils, HoldsADiskFoundByAPatternToWhatThePatternNames) {
+  // The machine and its backup: disk 1 (ID 1, 'disk-1') with C, and disk 2 (ID 2, 'second').
+  DiskLayout two;
+  two.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
+  two.AddDisk(2, 100 * MiB, {.Strid = u"second"});
+  Disks.SetMachine(two);
+  const std::u16string slice = u"/srv/vault#arl:/vault/machine/disks/B2";
+  Disks.AddBackup(slice, two, u"secret");
+  // The disk manager answers the disk of the ID as its view holds it, or of another number or
+  // strid, or one that its view does not hold.
+  std::uint32_t answer = 0;
+  std::optional<std::uint32_t> number;
+  std::u16string strid;
+  const auto answered = [&](const Computer& side) {
+    auto made = std::make_shared<Disk>(Disk{.ID = answer});
+    for (const auto& disk : side.Disks) {
+      if (disk->ID == answer)
+        made = std::make_shared<Disk>(*disk);
+    }
+    made->NtNumber = number.value_or(made->NtNumber);
+    if (!strid.empty())
+      made->Strid = strid;
+    return made;
+  };
+  Service.Handle(
+      Manager::FindSourceDisksByPattern,
+      [&](const DiskViewPtr& view, const std::u16string&,
+          std::vector<std::shared_ptr<Disk>>& found) { found = {answered(*view->Source)}; });
+  Service.Handle(
+      Manager::FindTargetDisksByPattern,
+      [&](const DiskViewPtr& view, const std::u16string&, std::uint32_t,
+          std::vector<std::shared_ptr<Disk>>& found) { found = {answered(*view->Target)}; });
+  Context nothing;
+  const DiskViewPtr view = OpenBackupDiskView(Target, slice, {}, u"secret", nothing);
+
+  struct Case {
+    bool OfTarget;
+    std::u16string Pattern;
+    std::uint32_t Answer;
+    std::optional<std::uint32_t> Number;
+    std::u16string Strid;
+    /// Empty where the answer is taken.
+    std::string Refusal;
+  };
+  const std::string other = ", the disk manager answered with ";
+  const Case cases[] = {
+      // A number, as the listings write a disk, names the disk of that number.
+      {false, u"1", 1, {}, u"", ""},
+      {false, u"01", 1, {}, u"", ""},
+      {false, u"disk 1", 1, {}, u"", ""},
+      {false,
+       u"1",
+       2,
+       {},
+       u"",
+       "Asked for what '1' names, disk 1" + other + "disk 2 (ID 2, second). Nothing was done."},
+      {false, u"Disk 2", 2, 1, u"", "'Disk 2' names, disk 2" + other + "disk 1 (ID 2, second)"},
+      {true, u"2", 2, {}, u"", ""},
+      {true, u"2", 1, {}, u"", "'2' names, disk 2" + other + "disk 1 (ID 1, disk-1)"},
+      {true, u"1", 1, {}, u"disk-9", "'1' names, disk 1" + other + "disk 1 (ID 1, disk-9)"},
+      // One that no disk carries names none, whatever the disk manager picks for it.
+      {false,
+       u"3",
+       1,
+       {},
+       u"",
+       "Asked for what '3' names, no disk" + other + "disk 1 (ID 1, disk-1)"},
+      {true, u"99999999999", 2, {}, u"", "names, no disk" + other + "disk 2 (ID 2, second)"},
+      // So does the strid of a disk.
+      {false, u"second", 2, {}, u"", ""},
+      {false, u"second", 1, {}, u"", "'second' names, disk 2" + other + "disk 1 (ID 1, disk-1)"},
+      // A pattern that only the disk manager reads, answered with a disk that its view holds
+      // otherwise, or not at all: the ID would lead the next requests elsewhere.
+      {true, u"disk-*", 1, {}, u"", ""},
+      {true,
+       u"disk-*",
+       1,
+       {},
+       u"second",
+       "Asked for what 'disk-*' names" + other +
+           "disk 1 (ID 1, second), where its view holds disk 1 (ID 1, disk-1). Nothing was done."},
+      {false, u"disk-*", 2, 7, u"", "disk 7 (ID 2, second), where its view holds disk 2 (ID 2"},
+      {false, u"disk-*", 9, {}, u"", "with disk 0 (ID 9, ), where its view holds no disk."},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(Common::Utf16ToUtf8(each.Pattern));
+    answer = each.Answer;
+    number = each.Number;
+    strid = each.Strid;
+    std::vector<std::shared_ptr<Disk>> disks;
+    const Common::Error result = ErrorOf([&] {
+      const Common::Error refusal =
+          each.OfTarget ? FindTargetDisksByPattern(Target, view, each.Pattern, 1, disks)
+                        : FindSourceDisksByPattern(Target, view, each.Pattern, disks);
+      ASSERT_FALSE(refusal);
+    });
+    if (each.Refusal.empty()) {
+      EXPECT_FALSE(result) << Common::Utf16ToUtf8(std::u16string(result.GetText()));
+      EXPECT_THAT(disks, testing::SizeIs(1));
       continue;
     }
     EXPECT_EQ(result.GetCode(), Code::AnswerContradicted);

@@ -9,9 +9,11 @@
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
+#include "data/schema/unit_conversion.h"
 #include "definitions/types/disk/partition_style.h"
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/error_codes.h"
+#include "domains/disk_new_view/field_difference.h"
 #include "domains/disk_new_view/view_difference.h"
 #include "messages/disk_new_view.h"
 
@@ -434,12 +436,12 @@ void ChooseSignature(Computer& expected, const Computer* answered, std::uint32_t
   }
 }
 
-/// A volume resized: its file system follows the size and keeps its used blocks. How many bytes
-/// of the space the service counts free is its own, within the space.
-void Resize(Space& space, std::uint64_t size, const Space* answered) {
+/// A volume resized keeps its used bytes: the bytes that the space counts free, and its file
+/// system's size and free blocks, follow the size.
+void Resize(Space& space, std::uint64_t size) {
+  const std::uint64_t usedBytes = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
   space.Size = size;
-  space.FreeSpace = answered && answered->FreeSpace <= size ? answered->FreeSpace
-                                                            : std::min(space.FreeSpace, size);
+  space.FreeSpace = size > usedBytes ? size - usedBytes : 0;
   if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {
     FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
     system.Size = size;
@@ -525,6 +527,16 @@ std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
   return 0;
 }
 
+/// The block size of a file system laid anew, which is the service's: a power of two, the one
+/// answered where it is one, else the one that its count of blocks gives the size, so that a
+/// refusal names the field that breaks the bound.
+std::uint64_t BlockSizeOf(const FileSystem& laid, std::uint64_t size) {
+  const auto power = [](std::uint64_t value) { return value != 0 && (value & (value - 1)) == 0; };
+  if (power(laid.BlockSize) || laid.BlockCount == 0 || !power(size / laid.BlockCount))
+    return laid.BlockSize;
+  return size / laid.BlockCount;
+}
+
 /// A new volume laid from a source (put into a free space, or mapped into free room): the source
 /// volume as it is, but for what the service alone can know, kept from the answer: the space's
 /// ID, `MountStrid` and `FreeSpace`, the volume's number, strid, GUID and device path, and the
@@ -554,18 +566,160 @@ void HoldLaid(Space& made, const Space& source, std::uint32_t sectorSize) {
     system->FSType = there.FSType;
     system->FSTypeHuman = there.FSTypeHuman;
     system->Size = made.Size;
-    system->BlockSize = there.BlockSize;
-    system->BlockCount = there.BlockSize ? made.Size / there.BlockSize : 0;
+    system->BlockSize = BlockSizeOf(there, made.Size);
+    system->BlockCount = system->BlockSize ? made.Size / system->BlockSize : 0;
     system->FreeBlockCount = std::min(there.FreeBlockCount, system->BlockCount);
     volume->VolumeFileSystem = std::move(system);
   }
   made.SpaceVolume = std::move(volume);
 }
 
+/// What a context asks of a volume beside its place, size and file system: its label (its file
+/// system's `Label`, the volume's `HumanName` and the space's `DisplayName`), its letter and its
+/// flags, each where asked.
+void GiveAsked(Space& space, const Context& context) {
+  if (!space.SpaceVolume)
+    return;
+  Volume& volume = *space.SpaceVolume;
+  if (context.Label) {
+    space.DisplayName = *context.Label;
+    volume.HumanName = *context.Label;
+    if (volume.VolumeFileSystem)
+      volume.VolumeFileSystem->Label = *context.Label;
+  }
+  if (context.Letter)
+    volume.Letter = Text(1, static_cast<char16_t>(*context.Letter));
+  const auto flag = [](bool& field, const std::optional<bool>& asked) {
+    if (asked)
+      field = *asked;
+  };
+  flag(volume.IsActive, context.Active);
+  flag(volume.IsPrimary, context.Primary);
+  flag(volume.IsBoot, context.Boot);
+  flag(volume.IsSystem, context.System);
+}
+
+/// A volume that a creation made, on the disk of `into`: empty, and nothing but what the context
+/// asks (its place, size, file system, label, letter and flags), on the sectors of its disk, with
+/// what the service alone can know taken from the answer within its bounds: the space's ID and
+/// `MountStrid`, the bytes that it counts free up to its size, the volume's number, strid, GUID
+/// (carried by no other volume), device path and whether it is primary where none is asked, and
+/// its file system's block size (its count of blocks then its size in them), free blocks up to
+/// that count and names for people. A bound broken is taken at the bound, so that the comparison
+/// names the field and both values.
+SpacePtr Created(const Computer& sent, const Computer& answered, const Space& placed,
+                 const Space& into, std::uint64_t start, std::uint64_t size,
+                 const Context& context) {
+  const std::uint32_t disk = into.SubDisks.front()->DiskID;
+  auto made = std::make_shared<Space>();
+  made->ID = IdFor(&sent, placed);
+  made->Size = size;
+  made->SubDisks = {std::make_shared<SubDisk>(SubDisk{disk, start, size})};
+  made->GroupID = placed.GroupID;
+  made->PsType = into.PsType;
+  made->IsPartOfComposite = into.IsPartOfComposite;
+  made->FreeSpace = std::min(placed.FreeSpace, size);
+  made->MountStrid = placed.MountStrid;
+  const Volume& there = *placed.SpaceVolume;
+  auto volume = std::make_shared<Volume>();
+  volume->Number = there.Number;
+  volume->Strid = there.Strid;
+  volume->DevicePath = there.DevicePath;
+  volume->TypeShort = there.TypeShort;
+  volume->IsPrimary = there.IsPrimary;
+  volume->SectorSize = there.SectorSize == 0 ? 0 : SectorSizeOf(sent, disk);
+  bool shared = false;
+  ForEachSpace(answered, [&](const SpacePtr& space, const DiskGroup&) {
+    shared = shared || (space.get() != &placed && space->SpaceVolume &&
+                        space->SpaceVolume->VolumeGuid == there.VolumeGuid);
+  });
+  if (!shared || there.VolumeGuid == Common::Guid{})
+    volume->VolumeGuid = there.VolumeGuid;
+  if (there.VolumeFileSystem) {
+    const FileSystem& laid = *there.VolumeFileSystem;
+    auto system = std::make_shared<FileSystem>();
+    system->Size = size;
+    system->BlockSize = BlockSizeOf(laid, size);
+    system->BlockCount = system->BlockSize ? size / system->BlockSize : 0;
+    system->FreeBlockCount = std::min(laid.FreeBlockCount, system->BlockCount);
+    system->FSType = context.FileSystemType.value_or(laid.FSType);
+    system->FSTypeHuman = laid.FSTypeHuman;
+    volume->VolumeFileSystem = std::move(system);
+  } else if (context.FileSystemType) {
+    volume->VolumeFileSystem =
+        std::make_shared<FileSystem>(FileSystem{.Size = size, .FSType = *context.FileSystemType});
+  }
+  made->SpaceVolume = std::move(volume);
+  GiveAsked(*made, context);
+  return made;
+}
+
 Room PiecesOf(const Space& space, std::uint32_t disk) {
   Room room;
   AddPieces(room, space, disk);
   return room;
+}
+
+/// The source as the backup holds it is the service's to tell, but not what ties its items
+/// together: each disk is the one of its strid that a group lists, of that group and that ID (on
+/// the group's copy too), its own pieces lie on it, and a space of one piece is as large as it.
+/// Disks that carry one ID twice keep their IDs and pieces, for the commands' lookups to refuse,
+/// naming both.
+void TieSource(Computer& source) {
+  std::set<std::uint32_t> ids;
+  const bool twins = std::ranges::any_of(source.Disks, [&](const std::shared_ptr<Disk>& disk) {
+    return disk && !ids.insert(disk->ID).second;
+  });
+  for (const auto& group : source.Groups) {
+    for (const auto& member : group ? group->Disks : std::vector<std::shared_ptr<Disk>>()) {
+      if (member)
+        member->GroupID = group->ID;
+    }
+  }
+  for (const auto& disk : source.Disks) {
+    if (!disk)
+      continue;
+    for (const auto& group : source.Groups) {
+      for (const auto& member : group ? group->Disks : std::vector<std::shared_ptr<Disk>>()) {
+        if (member && member->Strid == disk->Strid && member->NtNumber == disk->NtNumber) {
+          disk->ID = twins ? disk->ID : member->ID;
+          disk->GroupID = group->ID;
+        }
+      }
+    }
+    for (const auto& piece : twins ? std::vector<std::shared_ptr<SubDisk>>() : disk->SubDisks) {
+      if (piece)
+        piece->DiskID = disk->ID;
+    }
+  }
+  ForEachSpace(source, [](const SpacePtr& space, const DiskGroup&) {
+    if (space->SubDisks.size() == 1 && space->SubDisks.front())
+      space->Size = space->SubDisks.front()->Size;
+  });
+}
+
+/// A space of the source numbered as one of its groups, with which spaces share one count.
+Text SpaceNumberedAsGroup(const Computer& source) {
+  Text found;
+  ForEachSpace(source, [&](const SpacePtr& space, const DiskGroup&) {
+    for (const auto& group : source.Groups) {
+      if (!found.empty() || !group || group->ID != space->ID)
+        continue;
+      const SubDisk* first = space->SubDisks.empty() ? nullptr : space->SubDisks.front().get();
+      const Text name = space->SpaceVolume
+                            ? Format(Msg::NewViewItemVolume, space->SpaceVolume->Strid, space->ID)
+                            : Format(Msg::NewViewItemFree, space->ID, first ? first->DiskID : 0,
+                                     first ? first->Start : 0);
+      Text disks;
+      for (const auto& member : group->Disks)
+        disks +=
+            (disks.empty() ? u"" : u", ") + Common::Utf8ToUtf16(Decimal(member ? member->ID : 0));
+      found =
+          Format(Msg::NewViewSpaceIdShared, Format(Msg::NewViewItemOfSource, name), space->ID,
+                 Format(Msg::NewViewItemOfSource, Format(Msg::NewViewItemGroup, group->ID, disks)));
+    }
+  });
+  return found;
 }
 
 // The plan's lines.
@@ -657,8 +811,11 @@ void RequireInItsGroup(const Computer& machine, const Disk& disk, const std::u16
   if (disk.GroupID == 0)
     return;
   const DiskGroup* group = GroupOf(machine, disk);
+  // The GroupID that the change implies is that of the group that lists the disk.
+  const DiskGroup* listing = GroupListing(machine, disk.ID);
+  const Text implied = listing ? Format(u"{0}", listing->ID) : Format(Msg::NewViewValueNone);
   if (!group)
-    Refuse(asked, Format(Msg::NewViewGroupMissing, disk.NtNumber, disk.ID, disk.GroupID));
+    Refuse(asked, Format(Msg::NewViewGroupMissing, disk.NtNumber, disk.ID, disk.GroupID, implied));
   std::u16string listed;
   for (const auto& member : group->Disks) {
     if (!member)
@@ -668,7 +825,7 @@ void RequireInItsGroup(const Computer& machine, const Disk& disk, const std::u16
     listed += (listed.empty() ? u"" : u", ") + Format(Msg::NewViewDiskId, member->ID);
   }
   Refuse(asked, Format(Msg::NewViewGroupElsewhere, disk.NtNumber, disk.ID, disk.GroupID,
-                       listed.empty() ? Format(Msg::NewViewNoDisk) : listed));
+                       listed.empty() ? Format(Msg::NewViewNoDisk) : listed, implied));
 }
 
 /// Each disk that the computer sent held in its group, under an ID of its own, is in its group in
@@ -703,9 +860,17 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
     if (!planned)
       continue;
     const std::vector<const Disk*> found = DisksOfId(now, planned->ID);
-    if (found.empty())
-      Refuse(asked, Format(Msg::NewViewDiskMissing, planned->NtNumber, planned->ID, planned->Strid,
-                           planned->Size));
+    if (found.empty()) {
+      const Text missing = Format(Msg::NewViewDiskMissing, planned->NtNumber, planned->ID,
+                                  planned->Strid, planned->Size);
+      // A disk of the same shape under a number that the view sent did not hold stands in its
+      // place.
+      for (const auto& disk : now.Disks) {
+        if (disk && disk->ID != planned->ID && Shape(*disk) == Shape(*planned))
+          Refuse(asked, Format(Msg::NewViewDiskInItsPlace, missing, disk->ID, planned->ID));
+      }
+      Refuse(asked, missing);
+    }
     const std::vector<const Disk*> kept = DisksOfId(*before, planned->ID);
     if (found.size() != kept.size())
       Refuse(asked, Format(Msg::NewViewDiskTwice, planned->ID, found.size()));
@@ -715,9 +880,18 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
       continue;
     }
     const Disk& disk = *found.front();
-    if (Shape(*planned) != Shape(disk))
-      Refuse(asked, Format(Msg::NewViewDiskChanged, planned->NtNumber, planned->ID, planned->Strid,
-                           planned->Size, disk.NtNumber, disk.Strid, disk.Size));
+    if (Shape(*planned) != Shape(disk)) {
+      const Text both = Format(Msg::NewViewDiskChanged, planned->NtNumber, planned->ID,
+                               planned->Strid, planned->Size, disk.NtNumber, disk.Strid, disk.Size);
+      if (planned->NtNumber != disk.NtNumber)
+        Refuse(asked, Format(Msg::NewViewDiskFieldOther, both, u"NtNumber",
+                             Format(u"{0}", disk.NtNumber), Format(u"{0}", planned->NtNumber)));
+      if (planned->Strid != disk.Strid)
+        Refuse(asked, Format(Msg::NewViewDiskFieldOther, both, u"Strid", u"'" + disk.Strid + u"'",
+                             u"'" + planned->Strid + u"'"));
+      Refuse(asked, Format(Msg::NewViewDiskFieldOther, both, u"Size", Format(u"{0}", disk.Size),
+                           Format(u"{0}", planned->Size)));
+    }
   }
   for (const auto& disk : now.Disks) {
     if (disk && DisksOfId(*before, disk->ID).empty())
@@ -730,16 +904,241 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
 
 // Refusals.
 
-/// How much a difference tells of what went wrong: volumes come and gone (or twins changed)
-/// first, then volumes changed, then anything else, each in the order of the views.
+/// How much a difference tells of what went wrong: an item under another number of its own
+/// first (which leaves what names it unmatched), then volumes come and gone (or twins changed),
+/// then volumes changed, then anything else, each in the order of the views.
 int Telling(const Difference& difference) {
+  // Of two items of one number, the one that kept its number is told after the other.
+  if (difference.What == Difference::Kind::Changed && difference.Field == "ID" &&
+      difference.Item.Kind != ItemKind::Disk)
+    return difference.Answered.starts_with(u"'" + difference.Sent + u",") ? 1 : 0;
   if (difference.Item.Kind != ItemKind::Space || !difference.Item.HoldsVolume)
-    return 2;
-  return difference.What == Difference::Kind::Changed && !difference.Field.empty() ? 1 : 0;
+    return 4;
+  return difference.What == Difference::Kind::Changed && !difference.Field.empty() ? 3 : 2;
 }
 
-Text Refusal(const View& sent, const View& answered, const ViewDifference& implied,
+/// A space listed at another place moves those beside it as well: the one that moved the most
+/// is told, and the one in the place that it left where two traded places.
+std::optional<Text> PlaceRefusal(const ViewDifference& all, const Difference& first) {
+  if (first.Field != "PlaceInGroup")
+    return std::nullopt;
+  const auto moved = [](const Difference& each) {
+    const auto number = [](const Text& text) {
+      try {
+        return std::stoll(Common::Utf16ToUtf8(text));
+      } catch (const std::exception&) {
+        return 0LL;
+      }
+    };
+    return std::llabs(number(each.Answered) - number(each.Sent));
+  };
+  std::vector<const Difference*> places;
+  for (const Difference& each : all.Items) {
+    if (each.Field == "PlaceInGroup" && each.Item.Machine == first.Item.Machine)
+      places.push_back(&each);
+  }
+  const auto most =
+      std::ranges::max_element(places, {}, [&](const Difference* each) { return moved(*each); });
+  const Difference& told = **most;
+  const Text text =
+      Format(Msg::NewViewItemChanged, told.Item.Name, told.Field, told.Answered, told.Sent);
+  for (const Difference* each : places) {
+    if (each != &told && moved(*each) == moved(told) && each->Answered == told.Sent)
+      return Format(Msg::NewViewAnd, text,
+                    Format(Msg::NewViewItemChanged, each->Item.Name, each->Field, each->Answered,
+                           each->Sent));
+  }
+  return text;
+}
+
+/// The space of an item of a difference, in the view expected or in the view answered.
+SpacePtr SpaceOfItem(const View& view, const ViewItem& item, std::uint32_t id) {
+  if (item.Kind != ItemKind::Space)
+    return nullptr;
+  return OneSpace(item.Machine == Side::Target ? view.Target.get() : view.Source.get(), id);
+}
+
+/// A disk gone, where one of the same number, strid and size under another ID stands in its place.
+std::optional<Text> DiskInPlaceOf(const View& expected, const View& answered,
+                                  const ViewDifference& all, const Difference& difference,
+                                  const Text& told) {
+  const bool removed = difference.What == Difference::Kind::Removed;
+  const auto diskOf = [](const View& view, const ViewItem& item) -> const Disk* {
+    const Computer* machine = item.Machine == Side::Target ? view.Target.get() : view.Source.get();
+    return item.Disks.empty() ? nullptr : FindDisk(machine, item.Disks.front());
+  };
+  const Disk* one = diskOf(removed ? expected : answered, difference.Item);
+  if (!one)
+    return std::nullopt;
+  for (const Difference& each : all.Items) {
+    if (each.Item.Kind != ItemKind::Disk || each.Item.Machine != difference.Item.Machine ||
+        each.What != (removed ? Difference::Kind::Added : Difference::Kind::Removed))
+      continue;
+    const Disk* other = diskOf(removed ? answered : expected, each.Item);
+    if (!other || other->NtNumber != one->NtNumber || other->Strid != one->Strid ||
+        other->Size != one->Size)
+      continue;
+    const Disk& implied = removed ? *one : *other;
+    const Disk& held = removed ? *other : *one;
+    return Format(removed ? Msg::NewViewInItsPlace : Msg::NewViewInPlaceOf, told, each.Item.Name,
+                  u"ID", Format(u"{0}", held.ID), Format(u"{0}", implied.ID));
+  }
+  return std::nullopt;
+}
+
+/// Where the answer holds a space that the change does not imply, in the place of one that it
+/// implies (a volume under another strid, a free space moved), the two told as one item changed:
+/// the first field in which they differ, but for the numbers that a change may give anew.
+std::optional<Text> InPlaceOf(const View& expected, const View& answered, const ViewDifference& all,
+                              const Difference& difference, const Text& told) {
+  if (difference.What == Difference::Kind::Changed)
+    return std::nullopt;
+  const bool removed = difference.What == Difference::Kind::Removed;
+  if (difference.Item.Kind == ItemKind::Disk)
+    return DiskInPlaceOf(expected, answered, all, difference, told);
+  if (difference.Item.Kind != ItemKind::Space)
+    return std::nullopt;
+  const auto firstPiece = [](const SpacePtr& space) {
+    const SubDisk* piece =
+        space && !space->SubDisks.empty() ? space->SubDisks.front().get() : nullptr;
+    return piece ? std::optional(std::pair(piece->DiskID, piece->Start)) : std::nullopt;
+  };
+  const auto spaceOf = [&](const Difference& each) {
+    return each.What == Difference::Kind::Removed
+               ? SpaceOfItem(expected, each.Item, each.Item.SentId)
+               : SpaceOfItem(answered, each.Item, each.Item.AnsweredId);
+  };
+  const SpacePtr one = spaceOf(difference);
+  std::vector<const Difference*> others;
+  for (const Difference& each : all.Items) {
+    if (each.Item.Kind == ItemKind::Space && each.Item.Machine == difference.Item.Machine &&
+        each.What == (removed ? Difference::Kind::Added : Difference::Kind::Removed))
+      others.push_back(&each);
+  }
+  // The one that lies where it lay, else the one of its size that holds a volume as it did.
+  const Difference* other = others.size() == 1 ? others.front() : nullptr;
+  for (const Difference* each : others) {
+    const SpacePtr space = spaceOf(*each);
+    if (!other && one && space && space->Size == one->Size &&
+        !space->SpaceVolume == !one->SpaceVolume)
+      other = each;
+  }
+  for (const Difference* each : others) {
+    if (firstPiece(one) && firstPiece(spaceOf(*each)) == firstPiece(one))
+      other = each;
+  }
+  const SpacePtr two = other ? spaceOf(*other) : nullptr;
+  if (!one || !two)
+    return std::nullopt;
+  const SpacePtr& implied = removed ? one : two;
+  const SpacePtr& held = removed ? two : one;
+  Por::Unit before = Por::Serialization::SerializeToUnit(*implied);
+  Por::Unit now = Por::Serialization::SerializeToUnit(*held);
+  for (const Por::Name number : {"ID", "GroupID"}) {
+    before.DeleteProperty(number);
+    now.DeleteProperty(number);
+  }
+  // What tells the two apart first: a volume for free room, another strid, another place.
+  static const std::vector<std::string> telling = {"SpaceVolume", "SpaceVolume.Strid",
+                                                   "SubDisks.0.DiskID", "SubDisks.0.Start"};
+  std::optional<std::tuple<std::size_t, std::string, Text, Text>> first;
+  CompareFields(before, now, [&](std::string field, Text wanted, Text got) {
+    const std::size_t rank =
+        static_cast<std::size_t>(std::ranges::find(telling, field) - telling.begin());
+    if (!first || rank < std::get<0>(*first))
+      first.emplace(rank, std::move(field), std::move(got), std::move(wanted));
+  });
+  if (!first)
+    return std::nullopt;
+  const auto& [rank, field, got, wanted] = *first;
+  return Format(removed ? Msg::NewViewInItsPlace : Msg::NewViewInPlaceOf, told, other->Item.Name,
+                field, got, wanted);
+}
+
+/// Of a free space gone that the change implies, the space that the answer starts where that
+/// room ends: moved on into the room, which then no space lists.
+std::optional<Text> SpaceBehindRoom(const View& expected, const View& answered,
+                                    const Difference& difference, const Text& told) {
+  if (difference.Item.Kind != ItemKind::Space || difference.Item.HoldsVolume)
+    return std::nullopt;
+  const bool target = difference.Item.Machine == Side::Target;
+  // A free space that the change implies may have no number yet: it is known by its name.
+  SpacePtr room;
+  const Computer* implied = target ? expected.Target.get() : expected.Source.get();
+  for (const auto& group : implied ? implied->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
+      if (!space || space->SpaceVolume || space->SubDisks.size() != 1 || !space->SubDisks.front())
+        continue;
+      const SubDisk& piece = *space->SubDisks.front();
+      const Text name = Format(Msg::NewViewItemFree, space->ID, piece.DiskID, piece.Start);
+      if ((target ? name : Format(Msg::NewViewItemOfSource, name)) == difference.Item.Name)
+        room = space;
+    }
+  }
+  if (!room)
+    return std::nullopt;
+  const SubDisk& gap = *room->SubDisks.front();
+  const Computer* now = target ? answered.Target.get() : answered.Source.get();
+  for (const auto& group : now ? now->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
+      for (std::size_t i = 0; space && i < space->SubDisks.size(); ++i) {
+        const SubDisk* piece = space->SubDisks[i].get();
+        if (!piece || piece->DiskID != gap.DiskID || piece->Start != gap.Start + gap.Size)
+          continue;
+        const SubDisk* first = space->SubDisks.front().get();
+        Text name = space->SpaceVolume
+                        ? Format(Msg::NewViewItemVolume, space->SpaceVolume->Strid, space->ID)
+                        : Format(Msg::NewViewItemFree, space->ID, first ? first->DiskID : 0,
+                                 first ? first->Start : 0);
+        if (!target)
+          name = Format(Msg::NewViewItemOfSource, name);
+        return Format(Msg::NewViewSpaceBehindRoom, told, name, i, piece->Start, gap.Start);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+/// Of a disk gone, the disk of the same shape that the answer holds under another number in its
+/// place, which may make twins of another disk that the lookups then refuse.
+std::optional<Text> DiskInItsPlace(const View& sent, const View& answered,
+                                   const Difference& difference, const Text& told) {
+  if (difference.Item.Kind != ItemKind::Disk || difference.Item.Disks.size() != 1)
+    return std::nullopt;
+  const bool target = difference.Item.Machine == Side::Target;
+  const Computer* before = target ? sent.Target.get() : sent.Source.get();
+  const Computer* now = target ? answered.Target.get() : answered.Source.get();
+  if (!before || !now)
+    return std::nullopt;
+  const std::uint32_t id = difference.Item.Disks.front();
+  const std::vector<const Disk*> planned = DisksOfId(*before, id);
+  if (planned.size() != 1)
+    return std::nullopt;
+  for (const auto& disk : now->Disks) {
+    if (disk && disk->ID != id && Shape(*disk) == Shape(*planned.front()))
+      return Format(Msg::NewViewDiskInItsPlace, told, disk->ID, id);
+  }
+  return std::nullopt;
+}
+
+Text Refusal(const View& sent, const View& expectedView, const View& answered,
+             const ViewDifference& implied, const ViewDifference& all,
              const Difference& difference) {
+  if (std::optional<Text> place = PlaceRefusal(all, difference))
+    return *place;
+  // Two items that the answer numbers alike: which of them took the other's number is not to be
+  // told, and both are named.
+  if (difference.What == Difference::Kind::Changed && difference.Field == "ID") {
+    for (const Difference& each : all.Items) {
+      if (&each != &difference && each.What == Difference::Kind::Changed && each.Field == "ID" &&
+          each.Answered == difference.Answered && each.Item.Name != difference.Item.Name)
+        return Format(
+            Msg::NewViewAnd,
+            Format(Msg::NewViewItemChanged, difference.Item.Name, difference.Field,
+                   difference.Answered, difference.Sent),
+            Format(Msg::NewViewItemChanged, each.Item.Name, each.Field, each.Answered, each.Sent));
+    }
+  }
   const std::string& field = difference.Field;
   const auto isImplied = [&](const Difference& each) {
     return each.Item.Name == difference.Item.Name &&
@@ -755,19 +1154,27 @@ Text Refusal(const View& sent, const View& answered, const ViewDifference& impli
                                  : nullptr;
       const Computer* before =
           difference.Item.Machine == Side::Target ? sent.Target.get() : sent.Source.get();
-      if (space && space->SpaceVolume && VolumeOfStrid(before, space->SpaceVolume->Strid))
-        return Format(Msg::NewViewItemNotLeft, difference.Item.Name);
-      return Format(Msg::NewViewItemAdded, difference.Item.Name);
+      const Text told =
+          space && space->SpaceVolume && VolumeOfStrid(before, space->SpaceVolume->Strid)
+              ? Format(Msg::NewViewItemNotLeft, difference.Item.Name)
+              : Format(Msg::NewViewItemAdded, difference.Item.Name);
+      return InPlaceOf(expectedView, answered, all, difference, told).value_or(told);
     }
-    case Difference::Kind::Removed:
-      return Format(std::ranges::any_of(implied.Items,
-                                        [&](const Difference& each) {
-                                          return each.What == Difference::Kind::Added &&
-                                                 each.Item.Name == difference.Item.Name;
-                                        })
-                        ? Msg::NewViewItemImpliedMissing
-                        : Msg::NewViewItemRemoved,
-                    difference.Item.Name);
+    case Difference::Kind::Removed: {
+      const Text told = Format(std::ranges::any_of(implied.Items,
+                                                   [&](const Difference& each) {
+                                                     return each.What == Difference::Kind::Added &&
+                                                            each.Item.Name == difference.Item.Name;
+                                                   })
+                                   ? Msg::NewViewItemImpliedMissing
+                                   : Msg::NewViewItemRemoved,
+                               difference.Item.Name);
+      if (std::optional<Text> renumbered = DiskInItsPlace(sent, answered, difference, told))
+        return *renumbered;
+      if (std::optional<Text> behind = SpaceBehindRoom(expectedView, answered, difference, told))
+        return *behind;
+      return InPlaceOf(expectedView, answered, all, difference, told).value_or(told);
+    }
     case Difference::Kind::Changed:
       break;
   }
@@ -789,11 +1196,51 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
+/// The lines of a plan, each without its line feed; a last line that none ends as well.
+std::vector<std::string> LinesOf(std::string_view plan) {
+  std::vector<std::string> lines;
+  while (!plan.empty()) {
+    const std::size_t end = plan.find('\n');
+    lines.emplace_back(plan.substr(0, end));
+    plan = end == plan.npos ? std::string_view() : plan.substr(end + 1);
+  }
+  return lines;
+}
+
+/// A line as a refusal shows it: quoted, or "nothing" where there is none.
+Text Quoted(const std::string* line) {
+  return line ? u"'" + Common::Utf8ToUtf16(*line) + u"'" : Format(Msg::NewViewValueNone);
+}
+
+/// The first word in which the line answered differs from the line expected, if any.
+Text WordsOf(const std::string* got, const std::string* wanted) {
+  if (!got || !wanted)
+    return {};
+  const std::vector<std::string_view> one = Words(*got);
+  const std::vector<std::string_view> other = Words(*wanted);
+  for (std::size_t w = 0; w < std::min(one.size(), other.size()); ++w) {
+    if (one[w] != other[w])
+      return Format(Msg::NewViewPlanLineWord, w + 1, std::string(one[w]), std::string(other[w]));
+  }
+  return {};
+}
+
 /// The plan answered is the plan sent followed by the lines expected, byte for byte.
 void RequirePlan(const View& sent, const View& answered, const Expectation& expected) {
   const std::string& plan = answered.Script;
-  if (!plan.starts_with(sent.Script))
-    Refuse(expected.Asked, Format(Msg::NewViewPlanRewritten));
+  if (!plan.starts_with(sent.Script)) {
+    // The first line in which the plan answered leaves the plan sent.
+    const std::vector<std::string> was = LinesOf(sent.Script);
+    const std::vector<std::string> is = LinesOf(plan);
+    std::size_t at = 0;
+    while (at < was.size() && at < is.size() && was[at] == is[at])
+      ++at;
+    const std::string* got = at < is.size() ? &is[at] : nullptr;
+    const std::string* wanted = at < was.size() ? &was[at] : nullptr;
+    Refuse(expected.Asked,
+           Format(Msg::NewViewPlanRewritten) + Format(Msg::NewViewPlanLineSent, at + 1, Quoted(got),
+                                                      Quoted(wanted), WordsOf(got, wanted)));
+  }
   std::string_view rest = std::string_view(plan).substr(sent.Script.size());
   std::vector<std::string_view> lines;
   while (!rest.empty()) {
@@ -805,31 +1252,93 @@ void RequirePlan(const View& sent, const View& answered, const Expectation& expe
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line(lines[i]);
-    if (i >= expected.Lines.size())
-      Refuse(expected.Asked, Format(Msg::NewViewPlanLineOther, line));
-    const std::string& wanted = expected.Lines[i];
-    if (line == wanted)
+    const std::string* wanted = i < expected.Lines.size() ? &expected.Lines[i] : nullptr;
+    if (wanted && line == *wanted)
       continue;
     const std::vector<std::string_view> got = Words(line);
-    const std::vector<std::string_view> want = Words(wanted);
+    const std::vector<std::string_view> want =
+        wanted ? Words(*wanted) : std::vector<std::string_view>();
     if (got.empty() || want.empty() || got.front() != want.front())
-      Refuse(expected.Asked, Format(Msg::NewViewPlanLineOther, line));
+      Refuse(expected.Asked,
+             Format(Msg::NewViewPlanLineOther, line) +
+                 Format(Msg::NewViewPlanLineImplied, Quoted(wanted), WordsOf(&line, wanted)));
     for (std::size_t w = 0; w < std::max(got.size(), want.size()); ++w) {
       const std::string one = w < got.size() ? std::string(got[w]) : std::string();
       const std::string other = w < want.size() ? std::string(want[w]) : std::string();
       if (one != other)
-        Refuse(expected.Asked, Format(Msg::NewViewPlanWord, line, w + 1, one, other));
+        Refuse(expected.Asked, Format(Msg::NewViewPlanWord, line, w + 1, one, other) +
+                                   Format(Msg::NewViewPlanLineImplied, Quoted(wanted), Text()));
     }
   }
   if (lines.size() < expected.Lines.size())
-    Refuse(expected.Asked, lines.empty()
-                               ? Format(Msg::NewViewNothingPlanned)
-                               : Format(Msg::NewViewPlanLineMissing, expected.Lines[lines.size()]));
+    Refuse(expected.Asked,
+           lines.empty()
+               ? Format(Msg::NewViewNothingPlanned) +
+                     Format(Msg::NewViewPlanLineImplied, Quoted(&expected.Lines[0]), Text())
+               : Format(Msg::NewViewPlanLineMissing, expected.Lines[lines.size()]) +
+                     Format(Msg::NewViewPlanLineImplied, Quoted(&expected.Lines[lines.size()]),
+                            Text()));
 }
 
 // The kinds of change.
 
+/// Where a context of a mapping names the space of the view sent that it maps onto, its result
+/// is that space's volume, or a new volume inside that free space; what breaks that, if anything.
+Text OffTarget(const View& sent, const Context& context, const Space& placed,
+               const Space* existing) {
+  if (!context.TargetSpaceId || !context.ResultPartitionId)
+    return {};
+  const std::uint32_t result = *context.ResultPartitionId;
+  const Text& strid = placed.SpaceVolume->Strid;
+  const SpacePtr onto = OneSpace(sent.Target.get(), *context.TargetSpaceId);
+  if (!onto || onto->SubDisks.empty() || !onto->SubDisks.front())
+    return Format(Msg::NewViewMappedOntoNothing, result, strid, *context.TargetSpaceId);
+  if (onto->SpaceVolume)
+    return existing && existing->ID == onto->ID
+               ? Text()
+               : Format(Msg::NewViewResultOther, result, strid, onto->ID, onto->SpaceVolume->Strid);
+  if (existing)
+    return Format(Msg::NewViewResultNotNew, result, strid);
+  const SubDisk& room = *onto->SubDisks.front();
+  const SubDisk* piece = placed.SubDisks.size() == 1 ? placed.SubDisks.front().get() : nullptr;
+  const bool inside = onto->SubDisks.size() == 1 && piece && piece->DiskID == room.DiskID &&
+                      piece->Start >= room.Start && piece->Size <= room.Size &&
+                      piece->Start - room.Start <= room.Size - piece->Size;
+  return inside ? Text()
+                : Format(Msg::NewViewResultOutside, result, onto->ID, room.DiskID, room.Start,
+                         room.Start + room.Size);
+}
+
 }  // namespace
+
+/// Of the volumes copied that no volume laid on the target stands for, by their sizes, the spaces
+/// of the target of those sizes that the answer holds without a volume.
+Text CopiesCleared(const Computer* answered, std::uint32_t target,
+                   const std::vector<SpacePtr>& copied, const std::vector<SpacePtr>& laid) {
+  std::vector<SpacePtr> unlaid = copied;
+  for (const SpacePtr& space : laid) {
+    const auto same = std::ranges::find_if(
+        unlaid, [&](const SpacePtr& each) { return each->Size == space->Size; });
+    if (same != unlaid.end())
+      unlaid.erase(same);
+  }
+  Text told;
+  for (const auto& group :
+       answered ? answered->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
+      if (!space || space->SpaceVolume || space->SubDisks.empty() || !space->SubDisks.front() ||
+          space->SubDisks.front()->DiskID != target)
+        continue;
+      const auto copy = std::ranges::find_if(
+          unlaid, [&](const SpacePtr& each) { return each->Size == space->Size; });
+      if (copy == unlaid.end())
+        continue;
+      told += Format(Msg::NewViewCopyCleared, space->ID, (*copy)->SpaceVolume->Strid);
+      unlaid.erase(copy);
+    }
+  }
+  return told;
+}
 
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change),
@@ -852,8 +1361,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   const std::vector<SpacePtr> copied = VolumesOn(source, from->ID);
   const std::vector<SpacePtr> laid = VolumesOn(answered.Target.get(), change.Target);
   if (laid.size() != copied.size())
-    return Broken(std::move(expected), Format(Msg::NewViewCopyLayout, laid.size(), onto->NtNumber,
-                                              onto->ID, from->NtNumber, from->ID, copied.size()));
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewCopyLayout, laid.size(), onto->NtNumber, onto->ID,
+                         from->NtNumber, from->ID, copied.size()) +
+                      CopiesCleared(answered.Target.get(), change.Target, copied, laid));
   std::uint64_t used = 0;
   for (const SpacePtr& space : laid)
     used += space->Size;
@@ -882,13 +1393,25 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
     // Its strid, GUID, device path and where it starts are the service's; the rest the source's.
     SpacePtr copy = Copy(copied[i]);
     const Space& answer = *laid[i];
+    // Where the request lets it, the service sizes each copy to the target, but never below the
+    // bytes that it uses; its free bytes and file system follow its size as a resize has them.
+    std::uint64_t resized = 0;
+    for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
+      resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
+    const std::uint64_t used = copy->Size > copy->FreeSpace ? copy->Size - copy->FreeSpace : 0;
+    const bool resizing = change.MayResize && answer.SubDisks.size() == copy->SubDisks.size() &&
+                          resized != copy->Size && resized >= used;
     for (std::size_t p = 0; p < copy->SubDisks.size(); ++p) {
       SubDisk& piece = *copy->SubDisks[p];
       piece.DiskID = change.Target;
-      if (p < answer.SubDisks.size() && answer.SubDisks[p])
+      if (p < answer.SubDisks.size() && answer.SubDisks[p]) {
         piece.Start = answer.SubDisks[p]->Start;
+        piece.Size = resizing ? answer.SubDisks[p]->Size : piece.Size;
+      }
       taken.emplace_back(piece.Start, piece.Start + piece.Size);
     }
+    if (resizing)
+      Resize(*copy, resized);
     copy->ID = IdFor(sent.Target.get(), answer);
     copy->MountStrid = answer.MountStrid;
     if (copy->SpaceVolume && answer.SpaceVolume) {
@@ -971,10 +1494,11 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
       piece.Start = there->SubDisks.front()->Start;
     if (context.Size) {
       piece.Size = *context.Size;
-      Resize(*revised, *context.Size, there.get());
+      Resize(*revised, *context.Size);
     }
     if (context.FileSystemType)
       GiveFileSystem(*revised, *context.FileSystemType, there.get());
+    GiveAsked(*revised, context);
     LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), PiecesOf(*revised, disk));
     Settle(target, now, disk);
     return expected;
@@ -1026,19 +1550,18 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
       size = *context.Size;
     else if (source && context.Code != CreateCode)
       size = std::min(source->Size, place.Size);
-    made = Made(sent.Target.get(), placed, *asked, start, size);
+    made = context.Code == CreateCode
+               ? Created(*sent.Target, now, *placed, *asked, start, size, context)
+               : Made(sent.Target.get(), placed, *asked, start, size);
   }
-  if (context.FileSystemType)
-    GiveFileSystem(*made, *context.FileSystemType, placed.get());
-  else if (const Text* system = FileSystemOf(source.get()))
-    GiveFileSystem(*made, *system, placed.get());
-  if (context.Code == CreateCode && made->SpaceVolume) {
-    if (context.Label && made->SpaceVolume->VolumeFileSystem)
-      made->SpaceVolume->VolumeFileSystem->Label = *context.Label;
-    if (context.Letter)
-      made->SpaceVolume->Letter = Text(1, static_cast<char16_t>(*context.Letter));
-  } else if (!asked->SpaceVolume && source)
-    HoldLaid(*made, *source, SectorSizeOf(*sent.Target, disk));
+  if (context.Code != CreateCode) {
+    if (context.FileSystemType)
+      GiveFileSystem(*made, *context.FileSystemType, placed.get());
+    else if (const Text* system = FileSystemOf(source.get()))
+      GiveFileSystem(*made, *system, placed.get());
+    if (!asked->SpaceVolume && source)
+      HoldLaid(*made, *source, SectorSizeOf(*sent.Target, disk));
+  }
   const Room taken = PiecesOf(*made, disk);
   if (ReplaceSpace(target, into, made)) {
     LayFreeRoom(target, *sent.Target, now, disk, PiecesOf(*asked, disk), taken);
@@ -1085,6 +1608,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const SourceSe
   // from the backup; where it was read from, and with what, are what was sent.
   View& view = *expected.Implied;
   view.Source = Copy(answered.Source);
+  TieSource(*view.Source);
+  if (const Text shared = SpaceNumberedAsGroup(*view.Source); !shared.empty())
+    return Broken(std::move(expected), shared);
   view.CryptoInformation = answered.CryptoInformation;
   view.SourceArchiveUri = change.Backup.SliceUri;
   view.Password = change.Backup.Password;
@@ -1155,9 +1681,16 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
       const SpacePtr source = from ? OneSpace(sent.Source.get(), *from) : nullptr;
       const Text& strid = placed->SpaceVolume->Strid;
       const SpacePtr existing = VolumeOfStrid(sent.Target.get(), strid);
+      if (const Text off = OffTarget(sent, *context, *placed, existing.get()); !off.empty())
+        return Broken(std::move(expected), off);
       SpacePtr made;
       if (existing) {
-        // Mapped over a volume of the target, in its place.
+        // Mapped over a volume of the target, in its place, only where the request allows it: else
+        // the volume is a new one, laid into free room, and what the target holds stays.
+        if (!change.Options.AllowMapToExistingVolumes)
+          return Broken(std::move(expected),
+                        Format(Msg::NewViewMappedOntoExisting, from ? Decimal(*from) : "?", strid,
+                               *context->ResultPartitionId));
         if (existing->SubDisks.empty() || !existing->SubDisks.front())
           continue;
         made = Made(sent.Target.get(), placed, *existing, existing->SubDisks.front()->Start,
@@ -1209,22 +1742,43 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
   return expected;
 }
 
-void RequireExpected(const View* sentView, const View* answeredView, const Expectation& expected) {
-  RequireDisksKept(sentView, answeredView, expected.Asked);
+void RequireExpected(const View* sentView, const View* answeredView, const Expectation& expected,
+                     const std::u16string& impossible) {
+  // A view that cannot exist is told as such first, as it was before the disks are compared.
+  if (impossible.empty() || !answeredView || !answeredView->Target)
+    RequireDisksKept(sentView, answeredView, expected.Asked);
   static const View None;
   const View& sent = sentView ? *sentView : None;
   const View& answered = *answeredView;
+  const auto refusal = [&](const ViewDifference& difference, const Difference& first) {
+    return Refusal(sent, *expected.Implied, answered,
+                   CompareItemOfViews(sent, *expected.Implied, first.Item.Name), difference, first);
+  };
+  // A bound of the service's choices broken tells the item better than a difference from a view
+  // that the answer's own faults left unsettled.
+  if (!impossible.empty() && !expected.Broken.empty())
+    Refuse(expected.Asked, Format(Msg::NewViewCannotBe, expected.Broken, impossible));
+  if (!impossible.empty()) {
+    const ViewDifference difference = CompareViews(*expected.Implied, answered);
+    const auto first = std::ranges::min_element(difference.Items, {}, Telling);
+    Refuse(expected.Asked,
+           first == difference.Items.end()
+               ? impossible
+               : Format(Msg::NewViewCannotBe, refusal(difference, *first), impossible));
+  }
   const bool unplanned = answered.Script == sent.Script;
   if (!expected.Lines.empty() && unplanned && !expected.PlanOptional)
-    Refuse(expected.Asked, Format(Msg::NewViewNothingPlanned));
+    Refuse(expected.Asked,
+           Format(Msg::NewViewNothingPlanned) +
+               Format(Msg::NewViewPlanLineImplied, Quoted(&expected.Lines.front()), Text()));
   if (!expected.Broken.empty())
     Refuse(expected.Asked, expected.Broken);
-  const ViewDifference implied = CompareViews(sent, *expected.Implied);
   const ViewDifference difference = CompareViews(*expected.Implied, answered);
   const auto first = std::ranges::min_element(difference.Items, {}, Telling);
+  // What the change implies of the view sent is told of the item refused alone.
   if (first != difference.Items.end())
-    Refuse(expected.Asked, Refusal(sent, answered, implied, *first));
-  if (!(expected.PlanOptional && unplanned && implied.Items.empty()))
+    Refuse(expected.Asked, refusal(difference, *first));
+  if (!(expected.PlanOptional && unplanned && CompareViews(sent, *expected.Implied).Items.empty()))
     RequirePlan(sent, answered, expected);
 }
 

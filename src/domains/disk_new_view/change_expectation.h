@@ -49,6 +49,9 @@ concept HasExpectation = requires(const View& view, const Change& change) {
 /// expected: no machine, a disk of the view sent missing, changed or out of its group, a choice
 /// out of its bounds, an item or a field, named with the value implied and the
 /// value answered, or the plan, which must be the plan sent followed by the lines expected.
-void RequireExpected(const View* sent, const View* answered, const Expectation& expected);
+/// Where the view answered cannot exist (`impossible` says why), it is refused all the same,
+/// naming the first difference from the view expected too where there is one.
+void RequireExpected(const View* sent, const View* answered, const Expectation& expected,
+                     const std::u16string& impossible = {});
 
 }  // namespace DiskManagement

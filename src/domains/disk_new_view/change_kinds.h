@@ -19,6 +19,9 @@ struct DiskCopy {
   std::uint32_t Source = 0;
   std::uint32_t Target = 0;
   bool MbrOnly = false;
+  /// Whether the request left the service to resize the copies to the target
+  /// (`DisableVolumesResize` false).
+  bool MayResize = false;
 };
 
 /// The volume of space `Space` deleted.

@@ -1,6 +1,6 @@
 #include "domains/disk_new_view/field_difference.h"
 
-#include <set>
+#include <string_view>
 
 #include "base/common/format.h"
 #include "data/por/masked_copy.h"
@@ -38,7 +38,7 @@ std::u16string Shown(const Unit* value, bool secret) {
     else if constexpr (std::is_integral_v<T>)
       return Format(u"{0}", static_cast<std::int64_t>(content));
     else if constexpr (std::is_same_v<T, std::u16string>)
-      return u"'" + content + u"'";
+      return content.starts_with(TellsNumber) ? content.substr(1) : u"'" + content + u"'";
     else if constexpr (std::is_same_v<T, Common::Guid>)
       return Common::GuidToText(content);
     else if constexpr (std::is_same_v<T, Por::Blob>)
@@ -50,21 +50,44 @@ std::u16string Shown(const Unit* value, bool secret) {
   });
 }
 
+/// Whether a step of the path names a secret: told only of a field that differs, as most do not.
+bool IsSecretPath(std::string_view path) {
+  while (!path.empty()) {
+    const std::size_t dot = path.find('.');
+    if (Por::Util::IsSecretName(path.substr(0, dot)))
+      return true;
+    path = dot == path.npos ? std::string_view() : path.substr(dot + 1);
+  }
+  return false;
+}
+
 /// Calls `emit` with each field in which the two differ, at any depth, by its path.
-void CompareFieldsAt(const Unit* sent, const Unit* answered, const std::string& path, bool secret,
+void CompareFieldsAt(const Unit* sent, const Unit* answered, const std::string& path,
                      const FieldEmit& emit) {
   const auto into = [&](std::string_view name) {
     return path.empty() ? std::string(name) : path + "." + std::string(name);
   };
   if (sent && answered && sent->IsComposite() && answered->IsComposite()) {
-    std::set<std::string> names;
-    for (const auto& property : sent->As<Por::Composite>())
-      names.insert(property.Name);
-    for (const auto& property : answered->As<Por::Composite>())
-      names.insert(property.Name);
-    for (const std::string& name : names)
-      CompareFieldsAt(sent->FindProperty(name), answered->FindProperty(name), into(name),
-                      secret || Por::Util::IsSecretName(name), emit);
+    // A composite's properties are held in the order of their names: both are walked at once.
+    const Por::Composite& before = sent->As<Por::Composite>();
+    const Por::Composite& now = answered->As<Por::Composite>();
+    auto one = before.begin();
+    auto other = now.begin();
+    while (one != before.end() || other != now.end()) {
+      const int order = one == before.end()  ? 1
+                        : other == now.end() ? -1
+                                             : std::string_view(one->Name).compare(other->Name);
+      if (order == 0)
+        CompareFieldsAt(&one->Value, &other->Value, into(one->Name), emit);
+      else if (order < 0)
+        CompareFieldsAt(&one->Value, nullptr, into(one->Name), emit);
+      else
+        CompareFieldsAt(nullptr, &other->Value, into(other->Name), emit);
+      if (order <= 0)
+        ++one;
+      if (order >= 0)
+        ++other;
+    }
     return;
   }
   if (sent && answered && sent->IsArray() && answered->IsArray() &&
@@ -72,19 +95,21 @@ void CompareFieldsAt(const Unit* sent, const Unit* answered, const std::string& 
     const Por::Array& before = sent->As<Por::Array>();
     const Por::Array& now = answered->As<Por::Array>();
     for (std::size_t i = 0; i < before.size(); ++i)
-      CompareFieldsAt(&before[i], &now[i], into(std::to_string(i)), secret, emit);
+      CompareFieldsAt(&before[i], &now[i], into(std::to_string(i)), emit);
     return;
   }
   const bool same = sent && answered ? sent->Kind() == answered->Kind() && *sent == *answered
                                      : !sent && !answered;
-  if (!same)
+  if (!same) {
+    const bool secret = IsSecretPath(path);
     emit(path, Shown(sent, secret), Shown(answered, secret));
+  }
 }
 
 }  // namespace
 
 void CompareFields(const Unit& sent, const Unit& answered, const FieldEmit& emit) {
-  CompareFieldsAt(&sent, &answered, "", false, emit);
+  CompareFieldsAt(&sent, &answered, "", emit);
 }
 
 }  // namespace DiskManagement

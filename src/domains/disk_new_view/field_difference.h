@@ -13,6 +13,10 @@
 
 namespace DiskManagement {
 
+/// Begins a text that stands in a comparison for a number which names no item, and which a
+/// refusal shows as the words that follow it, unquoted; no text of a view begins so.
+inline constexpr char16_t TellsNumber = u'\x01';
+
 /// Takes the path of the field, and its value in the record sent and in the record answered.
 using FieldEmit = std::function<void(std::string, std::u16string, std::u16string)>;
 

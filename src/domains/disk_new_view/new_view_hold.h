@@ -21,14 +21,14 @@ struct Binding::ViewHold<DiskManagement::View> {
 
   template <DiskManagement::HasExpectation Change>
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change) {
-    DiskManagement::RequireViewCanExist(sent.get(), answered.get(), [&] {
-      return DiskManagement::ChangeAsked(sent.get(), change);
-    });
+    // A view that cannot exist is refused whatever the change; the view that the change implies
+    // is still worked out, and only read, to name the value that the answer holds otherwise.
+    const std::u16string impossible = DiskManagement::CannotExist(sent.get(), answered.get());
     static const DiskManagement::View None;
     const DiskManagement::View& before = sent ? *sent : None;
     const DiskManagement::Expectation expected =
         DiskManagement::ExpectationOf(before, answered ? *answered : None, change);
-    DiskManagement::RequireExpected(sent.get(), answered.get(), expected);
+    DiskManagement::RequireExpected(sent.get(), answered.get(), expected, impossible);
     return answered;
   }
 };

@@ -13,6 +13,8 @@
 #include "base/common/text_conversion.h"
 #include "data/por/dump.h"
 #include "data/schema/unit_conversion.h"
+#include "data/serialize/element_names.h"
+#include "data/serialize/serializer.h"
 #include "domains/disk_new_view/field_difference.h"
 #include "messages/disk_new_view.h"
 
@@ -49,7 +51,8 @@ struct Numbering {
     // A number that names nothing in either view is compared as it is.
     if (!OfAnswered.contains(*id) && !OfSent.contains(*id))
       return answered;
-    return Format(Msg::NewViewIdUnmatched, *id);
+    // Marked as a number told, so that a refusal shows it as such rather than as a text.
+    return std::u16string(1, TellsNumber) + Format(Msg::NewViewIdUnmatched, *id);
   }
 };
 
@@ -83,6 +86,215 @@ void RenumberEach(Unit& item, Por::Name list, std::initializer_list<Por::Name> f
 void Drop(Unit& item, std::initializer_list<Por::Name> fields) {
   for (const Por::Name field : fields)
     item.DeleteProperty(field);
+}
+
+// Most items of an answer are as expected: two records whose own fields are equal, and whose
+// records are equal in turn, are taken as the same without the fields of either being laid out.
+// A record's == compares a record that it points to by where it lies, so that a field of a kind
+// not known here makes two records merely unproven equal, and compared field by field.
+
+template <typename Record>
+bool SameRecord(const std::shared_ptr<Record>& one, const std::shared_ptr<Record>& other);
+
+bool Same(const SubDisk& one, const SubDisk& other) {
+  return one == other;
+}
+
+/// A record laid out as a flat text of its elements, their kinds and their values, in the order
+/// that its type writes them: two records of one type whose texts are equal are equal, without
+/// their units being built. An error is not laid out: a record that holds one is compared whole.
+class Layout final : public Serialization::Serializer {
+  using Tag = Serialization::Tag;
+
+public:
+  template <Schema::Generated Record>
+  explicit Layout(const Record& record) {
+    const Schema::CompoundType& type = Schema::TypeOf(record);
+    type.Write(*this, {Serialization::ElementName::Root, type.Version, type.Traits()}, &record);
+  }
+
+  std::string Text;
+  bool HoldsError = false;
+
+  void Write(const Tag& tag, bool value) override { Put(tag, 'b', &value, sizeof value); }
+  void Write(const Tag& tag, std::uint8_t value) override { Put(tag, '1', &value, sizeof value); }
+  void Write(const Tag& tag, std::uint16_t value) override { Put(tag, '2', &value, sizeof value); }
+  void Write(const Tag& tag, std::int16_t value) override { Put(tag, '3', &value, sizeof value); }
+  void Write(const Tag& tag, std::uint32_t value) override { Put(tag, '4', &value, sizeof value); }
+  void Write(const Tag& tag, std::int32_t value) override { Put(tag, '5', &value, sizeof value); }
+  void Write(const Tag& tag, std::uint64_t value) override { Put(tag, '6', &value, sizeof value); }
+  void Write(const Tag& tag, std::int64_t value) override { Put(tag, '7', &value, sizeof value); }
+  void Write(const Tag& tag, double value) override { Put(tag, 'd', &value, sizeof value); }
+  void Write(const Tag& tag, const Common::Guid& value) override {
+    Put(tag, 'g', &value.Data1, sizeof value.Data1);
+    Put(tag, 'g', &value.Data2, sizeof value.Data2);
+    Put(tag, 'g', &value.Data3, sizeof value.Data3);
+    Put(tag, 'g', value.Data4.data(), value.Data4.size());
+  }
+  void Write(const Tag&, const Common::Error&) override { HoldsError = true; }
+  void Write(const Tag& tag, std::u16string_view value) override {
+    Put(tag, 'u', value.data(), value.size() * sizeof(char16_t));
+  }
+  void Write(const Tag& tag, std::string_view value) override {
+    Put(tag, 's', value.data(), value.size());
+  }
+  void Write(const Tag& tag, std::span<const std::uint8_t> value) override {
+    Put(tag, 'y', value.data(), value.size());
+  }
+  void StartWriteMetaInfo(const Tag& tag) override {
+    Open.push_back(tag);
+    Text.append(tag.Name);
+    Text += '{';
+  }
+  void FinishWriteMetaInfo(const Tag&) override {
+    if (!Open.empty())
+      Open.pop_back();
+    Text += '}';
+  }
+  Tag GetCurrentTag() const override { return Open.empty() ? Tag{} : Open.back(); }
+
+private:
+  void Put(const Tag& tag, char kind, const void* value, std::size_t size) {
+    Text.append(tag.Name);
+    Text += '\0';
+    Text += kind;
+    Text.append(reinterpret_cast<const char*>(&size), sizeof size);
+    Text.append(static_cast<const char*>(value), size);
+  }
+
+  std::vector<Tag> Open;
+};
+
+/// A file system's errors have no ==: it is compared as it is laid out.
+bool Same(const FileSystem& one, const FileSystem& other) {
+  const Layout a(one);
+  const Layout b(other);
+  if (a.HoldsError || b.HoldsError)
+    return Por::Serialization::SerializeToUnit(one) == Por::Serialization::SerializeToUnit(other);
+  return a.Text == b.Text;
+}
+
+template <typename Record>
+bool SameList(const std::vector<std::shared_ptr<Record>>& one,
+              const std::vector<std::shared_ptr<Record>>& other) {
+  return std::ranges::equal(one, other,
+                            [](const auto& a, const auto& b) { return SameRecord(a, b); });
+}
+
+bool Same(const Volume& one, const Volume& other) {
+  if (!SameRecord(one.VolumeFileSystem, other.VolumeFileSystem))
+    return false;
+  Volume a = one;
+  Volume b = other;
+  a.VolumeFileSystem = b.VolumeFileSystem = nullptr;
+  return a == b;
+}
+
+template <typename Record>
+bool SameRecord(const std::shared_ptr<Record>& one, const std::shared_ptr<Record>& other) {
+  return one && other ? one == other || Same(*one, *other) : !one && !other;
+}
+
+/// The number answered, as the number sent that it stands for; none where it stands for none.
+std::optional<std::uint32_t> AsSent(std::uint32_t answered, const Numbering& numbering) {
+  const Unit translated = numbering.Translate(Unit(answered));
+  const std::uint32_t* number = translated.AsIf<std::uint32_t>();
+  return number ? std::optional(*number) : std::nullopt;
+}
+
+bool SameAsSent(const Disk& sent, const Disk& answered, const Numbering& numbering) {
+  const std::optional<std::uint32_t> group = AsSent(answered.GroupID, numbering);
+  if (!group || !SameList(sent.SubDisks, answered.SubDisks))
+    return false;
+  Disk one = sent;
+  Disk other = answered;
+  one.SubDisks.clear();
+  other.SubDisks.clear();
+  other.GroupID = *group;
+  return one == other;
+}
+
+bool SameAsSent(const Space& sent, const Space& answered, const Numbering& numbering) {
+  const std::optional<std::uint32_t> id = AsSent(answered.ID, numbering);
+  const std::optional<std::uint32_t> group = AsSent(answered.GroupID, numbering);
+  if (!id || !group || !SameList(sent.SubDisks, answered.SubDisks) ||
+      !SameRecord(sent.SpaceVolume, answered.SpaceVolume))
+    return false;
+  Space one = sent;
+  Space other = answered;
+  one.SubDisks.clear();
+  other.SubDisks.clear();
+  one.SpaceVolume = other.SpaceVolume = nullptr;
+  other.ID = *id;
+  other.GroupID = *group;
+  return one == other;
+}
+
+/// A group's own fields and its copies of its disks; its spaces are items of their own.
+bool SameAsSent(const DiskGroup& sent, const DiskGroup& answered, const Numbering& numbering) {
+  const std::optional<std::uint32_t> id = AsSent(answered.ID, numbering);
+  if (!id || sent.Disks.size() != answered.Disks.size())
+    return false;
+  for (std::size_t i = 0; i < sent.Disks.size(); ++i) {
+    const auto& one = sent.Disks[i];
+    const auto& other = answered.Disks[i];
+    if (one && other ? !SameAsSent(*one, *other, numbering) : one || other)
+      return false;
+  }
+  DiskGroup one = sent;
+  DiskGroup other = answered;
+  one.Spaces.clear();
+  other.Spaces.clear();
+  one.Disks.clear();
+  other.Disks.clear();
+  other.ID = *id;
+  return one == other;
+}
+
+/// A machine's own fields and its operating systems, whose spaces are compared through the
+/// matching; its groups and disks are items of their own.
+bool SameOwnAsSent(const Computer& sent, const Computer& answered, const Numbering& numbering) {
+  if (sent.OperatingSystems.size() != answered.OperatingSystems.size())
+    return false;
+  for (std::size_t i = 0; i < sent.OperatingSystems.size(); ++i) {
+    const auto& one = sent.OperatingSystems[i];
+    const auto& other = answered.OperatingSystems[i];
+    if (!one || !other) {
+      if (one || other)
+        return false;
+      continue;
+    }
+    OperatingSystem system = *other;
+    for (std::optional<std::uint32_t>* space : {&system.SpaceID, &system.BootSpaceID}) {
+      if (!*space)
+        continue;
+      const std::optional<std::uint32_t> number = AsSent(**space, numbering);
+      if (!number)
+        return false;
+      *space = number;
+    }
+    if (!(*one == system))
+      return false;
+  }
+  Computer a = sent;
+  Computer b = answered;
+  a.Groups.clear();
+  b.Groups.clear();
+  a.Disks.clear();
+  b.Disks.clear();
+  a.OperatingSystems.clear();
+  b.OperatingSystems.clear();
+  return a == b;
+}
+
+/// The view's own fields, without its machines and its plan.
+bool SameOwn(const View& sent, const View& answered) {
+  View a = sent;
+  View b = answered;
+  a.Target = b.Target = a.Source = b.Source = nullptr;
+  a.Script.clear();
+  b.Script.clear();
+  return a == b;
 }
 
 // Each item as its fields, without the items that are matched on their own.
@@ -208,7 +420,8 @@ std::string KeyOf(const Space& space) {
 
 class Comparison {
 public:
-  Comparison(Side side, Emit emit) : Machine(side), Out(std::move(emit)) {}
+  Comparison(Side side, Emit emit, const std::u16string* only)
+    : Machine(side), Out(std::move(emit)), Only(only) {}
 
   void Run(const Computer* sent, const Computer* answered) {
     if (!sent || !answered) {
@@ -227,10 +440,13 @@ public:
     MatchNumbers(sentSpaces, answeredSpaces);
     ListSpaces(*sent, *answered, sentSpaces, answeredSpaces);
 
-    Unit before = OwnFields(*sent);
-    Unit now = OwnFields(*answered);
-    RenumberEach(now, "OperatingSystems", {"SpaceID", "BootSpaceID"}, Numbers::Matched, Matching);
-    Compare({.Kind = ItemKind::Machine, .Machine = Machine, .Name = MachineName()}, &before, &now);
+    if (Wanted(MachineName()) && !SameOwnAsSent(*sent, *answered, Matching)) {
+      Unit before = OwnFields(*sent);
+      Unit now = OwnFields(*answered);
+      RenumberEach(now, "OperatingSystems", {"SpaceID", "BootSpaceID"}, Numbers::Matched, Matching);
+      Compare({.Kind = ItemKind::Machine, .Machine = Machine, .Name = MachineName()}, &before,
+              &now);
+    }
     Pair(sentDisks, answeredDisks);
     Pair(sentGroups, answeredGroups);
     Pair(sentSpaces, answeredSpaces);
@@ -303,16 +519,22 @@ private:
       const auto& olds = was == before.end() ? None : was->second;
       const auto& news = is == after.end() ? None : is->second;
       if (olds.size() == 1 && news.size() == 1) {
+        const ViewItem item = Describe(olds.front(), news.front());
+        if (!Wanted(item.Name))
+          continue;
+        Unit was = ListingFields(ListingOf(olds.front()), Numbers::AsSent, Matching);
+        Unit is = ListingFields(ListingOf(news.front()), Numbers::Matched, Matching);
+        if (SameAsSent(*olds.front(), *news.front(), Matching)) {
+          Compare(item, &was, &is);
+          continue;
+        }
         Unit one = FieldsOf(*olds.front(), Numbers::AsSent, Matching);
         Unit other = FieldsOf(*news.front(), Numbers::Matched, Matching);
-        const ViewItem item = Describe(olds.front(), news.front());
         if constexpr (std::is_same_v<Item, Disk>) {
           // A disk's pieces are those of its spaces: they are told after the spaces.
           Pieces.push_back({item, Taken(one, "SubDisks"), Taken(other, "SubDisks")});
         }
         Compare(item, &one, &other);
-        Unit was = ListingFields(ListingOf(olds.front()), Numbers::AsSent, Matching);
-        Unit is = ListingFields(ListingOf(news.front()), Numbers::Matched, Matching);
         Compare(item, &was, &is);
       } else if (news.empty()) {
         for (const Item* item : olds)
@@ -402,10 +624,10 @@ private:
       std::ranges::sort(all);
       return all;
     };
-    if (fields(olds) == fields(news))
-      return;
     ViewItem item = Describe(olds.front(), news.front());
     item.Name = Format(Msg::NewViewItemTwins, item.Name);
+    if (!Wanted(item.Name) || fields(olds) == fields(news))
+      return;
     Out({.What = Difference::Kind::Changed,
          .Item = std::move(item),
          .Sent = Format(u"{0}", olds.size()),
@@ -413,7 +635,37 @@ private:
   }
 
   void Compare(const ViewItem& item, const Unit* sent, const Unit* answered) {
-    CompareItem(item, *sent, *answered, Out);
+    CompareItem(item, *sent, *answered, [&](Difference each) {
+      each.Sent = InAnswer(item, each.Field, std::move(each.Sent));
+      each.Answered = InAnswer(item, each.Field, std::move(each.Answered));
+      Out(std::move(each));
+    });
+  }
+
+  /// A number of a space or group that the view answered may renumber, as the answer numbers the
+  /// item that it stands for, beside the number sent: "206 (the view sent's 106)". An answered
+  /// number is compared as the number sent that it stands for, and so told again as answered.
+  std::u16string InAnswer(const ViewItem& item, const std::string& field,
+                          std::u16string sent) const {
+    const std::size_t dot = field.rfind('.');
+    const std::string last = dot == field.npos ? field : field.substr(dot + 1);
+    static const std::set<std::string> renumbered = {"ID", "GroupID", "ListedInGroup", "SpaceID",
+                                                     "BootSpaceID"};
+    // A disk keeps its number; an item's own number is told as it is on each side.
+    const bool kept = last == "ID" &&
+                      (item.Kind == ItemKind::Disk || field.starts_with("Disks.") || field == "ID");
+    if (!renumbered.contains(last) || kept)
+      return sent;
+    std::optional<std::uint32_t> alias;
+    for (const auto& [answered, of] : Matching.SentOf) {
+      if (Format(u"{0}", of) != sent || Matching.Ambiguous.contains(answered))
+        continue;
+      if (alias)
+        return sent;
+      alias = answered;
+    }
+    return alias && Format(u"{0}", *alias) != sent ? Format(Msg::NewViewIdAsSent, *alias, sent)
+                                                   : sent;
   }
 
   std::u16string MachineName() const {
@@ -462,8 +714,12 @@ private:
             .Name = OfMachine(name)};
   }
 
+  /// Whether the item is compared: every item, or the one asked for.
+  bool Wanted(const std::u16string& name) const { return !Only || name == *Only; }
+
   Side Machine;
   Emit Out;
+  const std::u16string* Only;
   Numbering Matching;
   std::map<const Space*, Listing> Listed;
   std::vector<std::tuple<ViewItem, Unit, Unit>> Pieces;
@@ -485,16 +741,31 @@ void ComparePlans(const std::string& sent, const std::string& answered, ViewDiff
 
 }  // namespace
 
-ViewDifference CompareViews(const View& sent, const View& answered) {
+static ViewDifference Compared(const View& sent, const View& answered, const std::u16string* only) {
   ViewDifference difference;
-  const Emit emit = [&](Difference each) { difference.Items.push_back(std::move(each)); };
-  Unit before = OwnFields(sent);
-  Unit now = OwnFields(answered);
-  CompareItem({.Kind = ItemKind::View, .Name = Format(Msg::NewViewItemView)}, before, now, emit);
-  Comparison(Side::Target, emit).Run(sent.Target.get(), answered.Target.get());
-  Comparison(Side::Source, emit).Run(sent.Source.get(), answered.Source.get());
+  const Emit emit = [&](Difference each) {
+    if (!only || each.Item.Name == *only)
+      difference.Items.push_back(std::move(each));
+  };
+  const std::u16string view = Format(Msg::NewViewItemView);
+  if ((!only || *only == view) && !SameOwn(sent, answered)) {
+    Unit before = OwnFields(sent);
+    Unit now = OwnFields(answered);
+    CompareItem({.Kind = ItemKind::View, .Name = view}, before, now, emit);
+  }
+  Comparison(Side::Target, emit, only).Run(sent.Target.get(), answered.Target.get());
+  Comparison(Side::Source, emit, only).Run(sent.Source.get(), answered.Source.get());
   ComparePlans(sent.Script, answered.Script, difference);
   return difference;
+}
+
+ViewDifference CompareViews(const View& sent, const View& answered) {
+  return Compared(sent, answered, nullptr);
+}
+
+ViewDifference CompareItemOfViews(const View& sent, const View& answered,
+                                  const std::u16string& item) {
+  return Compared(sent, answered, &item);
 }
 
 }  // namespace DiskManagement

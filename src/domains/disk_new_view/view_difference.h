@@ -59,4 +59,8 @@ struct ViewDifference {
 
 ViewDifference CompareViews(const View& sent, const View& answered);
 
+/// The same, of the one item of that name alone (the plan's lines still whole).
+ViewDifference CompareItemOfViews(const View& sent, const View& answered,
+                                  const std::u16string& item);
+
 }  // namespace DiskManagement

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
@@ -63,9 +64,11 @@ struct Placed {
 
 class Check {
 public:
-  Check(bool source, std::vector<Fault>& out) : Source(source), Out(out) {}
+  Check(bool source, const Computer* sent, std::vector<Fault>& out)
+    : Source(source), Sent(sent), Out(out) {}
 
   void Run(const Computer& machine) {
+    Machine = &machine;
     for (const auto& disk : machine.Disks) {
       if (disk)
         DisksOfId[disk->ID].push_back(disk.get());
@@ -96,6 +99,14 @@ private:
     return Source ? Format(Msg::NewViewItemOfSource, name) : name;
   }
 
+  /// The IDs of a group's disks, as a refusal lists them.
+  static std::u16string DisksOf(const DiskGroup& group) {
+    std::u16string disks;
+    for (const auto& disk : group.Disks)
+      disks += (disks.empty() ? u"" : u", ") + Format(u"{0}", disk ? disk->ID : 0);
+    return disks;
+  }
+
   const Disk* OnlyDisk(std::uint32_t id) const {
     const auto found = DisksOfId.find(id);
     return found == DisksOfId.end() ? nullptr : found->second.front();
@@ -106,17 +117,24 @@ private:
     for (const auto& group : machine.Groups) {
       if (!group)
         continue;
-      for (const auto& listed : group->Disks) {
+      for (std::size_t i = 0; i < group->Disks.size(); ++i) {
+        const auto& listed = group->Disks[i];
         if (!listed)
           continue;
         const Disk* own = OnlyDisk(listed->ID);
         if (!own) {
           Add(GroupKey(*group) + " lists unknown disk " + std::to_string(listed->ID),
-              Format(Msg::NewViewGroupDiskUnknown, listed->ID, group->ID));
+              Format(Msg::NewViewGroupDiskUnknown, listed->ID, group->ID) +
+                  ListedAsSent(*group, i, listed->ID));
           continue;
         }
         // What names the disk and measures it: a group's copy that tells another of these
         // would have a command act on another disk, or on room that is not there.
+        if (std::tie(listed->Size, listed->SectorSize, listed->NtNumber, listed->Strid,
+                     listed->DiskGuid,
+                     listed->BaseSchema) == std::tie(own->Size, own->SectorSize, own->NtNumber,
+                                                     own->Strid, own->DiskGuid, own->BaseSchema))
+          continue;
         Por::Unit copy = Por::Serialization::SerializeToUnit(*listed);
         Por::Unit original = Por::Serialization::SerializeToUnit(*own);
         for (const Por::Name field : IdentityFields) {
@@ -135,6 +153,17 @@ private:
         }
       }
     }
+  }
+
+  /// The disk that the group of the same number in the view sent lists at the place, as the
+  /// value that the entry had.
+  std::u16string ListedAsSent(const DiskGroup& group, std::size_t index, std::uint32_t id) const {
+    for (const auto& before : Sent ? Sent->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+      if (before && before->ID == group.ID && index < before->Disks.size() &&
+          before->Disks[index] && before->Disks[index]->ID != id)
+        return Format(Msg::NewViewGroupDiskWas, index, id, before->Disks[index]->ID);
+    }
+    return Format(Msg::NewViewGroupDiskIs, index, id);
   }
 
   /// Each space once, in the group that it names; returns the pieces of the spaces, each once.
@@ -156,11 +185,24 @@ private:
     }
     // A space's number names it alone: a view that numbers two spaces alike, or one with none,
     // leaves which of them a later request means to the service.
+    std::map<std::uint32_t, const DiskGroup*> groups;
+    for (const auto& group : machine.Groups) {
+      if (group)
+        groups.emplace(group->ID, group.get());
+    }
     std::map<std::uint32_t, const Space*> numbered;
     for (const auto& [group, space] : once) {
       if (space->ID == 0) {
         Add("unnumbered " + SpaceKey(*space), Format(Msg::NewViewSpaceNoId, Name(*space)));
         continue;
+      }
+      // Groups and spaces are numbered alike, as a request may name either by its number.
+      if (const auto sharing = groups.find(space->ID); sharing != groups.end()) {
+        const std::u16string name =
+            Format(Msg::NewViewItemGroup, sharing->second->ID, DisksOf(*sharing->second));
+        Add("one number " + GroupKey(*sharing->second) + " " + SpaceKey(*space),
+            Format(Msg::NewViewSpaceIdShared, Name(*space), space->ID,
+                   Source ? Format(Msg::NewViewItemOfSource, name) : name));
       }
       const auto [other, fresh] = numbered.emplace(space->ID, space);
       if (!fresh && SpaceKey(*other->second) != SpaceKey(*space))
@@ -189,7 +231,9 @@ private:
             std::ranges::none_of(
                 group->Disks, [&](const auto& disk) { return disk && disk->ID == piece->DiskID; }))
           Add(SpaceKey(*space) + " piece " + std::to_string(i) + " outside " + GroupKey(*group),
-              Format(Msg::NewViewPieceOutsideGroup, Name(*space), piece->DiskID, i, group->ID));
+              Format(Msg::NewViewPieceOutsideGroup, Name(*space), piece->DiskID, i, group->ID,
+                     DisksOf(*group)) +
+                  ListedOtherwise(i, *piece));
       }
     }
     return pieces;
@@ -202,12 +246,14 @@ private:
       const Disk* disk = OnlyDisk(piece.DiskID);
       if (!disk) {
         Add(key + " on unknown disk " + std::to_string(piece.DiskID),
-            Format(Msg::NewViewPieceNoDisk, Name(*each.Owner), piece.DiskID, each.Index));
+            Format(Msg::NewViewPieceNoDisk, Name(*each.Owner), piece.DiskID, each.Index) +
+                ListedOtherwise(each.Index, piece));
       } else if (piece.Size > disk->Size || piece.Start > disk->Size - piece.Size) {
         Add(key + " past " + std::to_string(piece.Start) + "+" + std::to_string(piece.Size) +
                 " of " + std::to_string(disk->Size),
             Format(Msg::NewViewPiecePastEnd, Name(*each.Owner), disk->NtNumber, disk->ID,
-                   each.Index, piece.Start, piece.Size, disk->Size));
+                   each.Index, piece.Start, piece.Size, disk->Size) +
+                ListedOtherwise(each.Index, piece));
       }
     }
   }
@@ -227,8 +273,10 @@ private:
           Add("overlap " + std::to_string(diskId) + " " + SpaceKey(*reaching->Owner) + " " +
                   SpaceKey(*each->Owner),
               Format(Msg::NewViewPiecesOverlap, Name(*reaching->Owner), Name(*each->Owner),
-                     disk ? disk->NtNumber : 0, diskId, EndOf(*reaching->Piece),
-                     each->Piece->Start));
+                     disk ? disk->NtNumber : 0, diskId, EndOf(*reaching->Piece), each->Piece->Start,
+                     reaching->Index, reaching->Piece->Start, each->Index) +
+                  ListedOtherwise(reaching->Index, *reaching->Piece) +
+                  ListedOtherwise(each->Index, *each->Piece));
         }
         if (!reaching || EndOf(*each->Piece) > EndOf(*reaching->Piece))
           reaching = each;
@@ -237,70 +285,152 @@ private:
   }
 
   /// A disk's SubDisks are the pieces that the spaces have on it, of any number of bytes but none.
+  /// A piece that the disk lists otherwise, at the same byte or of the same size, is told by the
+  /// entry of its list and the field in which the two differ.
   void CheckDiskLists(const Computer& machine, const std::vector<Placed>& pieces) {
     for (const auto& disk : machine.Disks) {
       if (!disk)
         continue;
-      std::multiset<std::pair<std::uint64_t, std::uint64_t>> listed;
-      for (const auto& piece : disk->SubDisks) {
+      // The entries of the disk's list that no space's piece stands for, by their place there.
+      std::multimap<std::pair<std::uint64_t, std::uint64_t>, std::size_t> listed;
+      for (std::size_t i = 0; i < disk->SubDisks.size(); ++i) {
+        const auto& piece = disk->SubDisks[i];
         if (piece && piece->Size > 0)
-          listed.emplace(piece->Start, piece->Size);
+          listed.emplace(std::pair(piece->Start, piece->Size), i);
       }
+      std::vector<const Placed*> unlisted;
       for (const Placed& each : pieces) {
         const SubDisk& piece = *each.Piece;
         if (piece.DiskID != disk->ID || piece.Size == 0)
           continue;
         const auto found = listed.find({piece.Start, piece.Size});
-        if (found != listed.end()) {
+        if (found != listed.end())
           listed.erase(found);
+        else
+          unlisted.push_back(&each);
+      }
+      // Entries of no bytes, which a disk need not list, may stand for a piece listed otherwise.
+      for (std::size_t i = 0; i < disk->SubDisks.size(); ++i) {
+        const auto& piece = disk->SubDisks[i];
+        if (piece && piece->Size == 0)
+          listed.emplace(std::pair(piece->Start, piece->Size), i);
+      }
+      for (const Placed* each : unlisted) {
+        const SubDisk& piece = *each->Piece;
+        const std::string key = "unlisted " + std::to_string(disk->ID) + " " +
+                                SpaceKey(*each->Owner) + " " + std::to_string(piece.Start) + "+" +
+                                std::to_string(piece.Size);
+        const std::u16string missing =
+            Format(Msg::NewViewDiskPieceUnlisted, disk->NtNumber, disk->ID, Name(*each->Owner),
+                   piece.Start, piece.Size);
+        const auto other = std::ranges::find_if(listed, [&](const auto& entry) {
+          return entry.first.first == piece.Start || entry.first.second == piece.Size;
+        });
+        if (other == listed.end()) {
+          Add(key, missing);
           continue;
         }
-        Add("unlisted " + std::to_string(disk->ID) + " " + SpaceKey(*each.Owner) + " " +
-                std::to_string(piece.Start) + "+" + std::to_string(piece.Size),
-            Format(Msg::NewViewDiskPieceUnlisted, disk->NtNumber, disk->ID, Name(*each.Owner),
-                   piece.Start, piece.Size));
+        const auto [start, size] = other->first;
+        const bool sized = start == piece.Start;
+        Add(key,
+            Format(Msg::NewViewDiskPieceOther, missing, other->second, sized ? u"Size" : u"Start",
+                   sized ? size : start, sized ? piece.Size : piece.Start, each->Index));
+        listed.erase(other);
       }
-      for (const auto& [start, size] : listed) {
+      for (const auto& [place, index] : listed) {
+        const auto [start, size] = place;
+        if (size == 0)
+          continue;
+        // A space's piece that starts there, of another size, stands for the entry.
+        std::u16string of;
+        for (const Placed& each : pieces) {
+          if (of.empty() && each.Piece->DiskID == disk->ID && each.Piece->Start == start &&
+              each.Piece->Size != size)
+            of = Format(Msg::NewViewDiskPieceExtraOf, Name(*each.Owner), each.Index,
+                        each.Piece->Size, size);
+        }
         Add("extra " + std::to_string(disk->ID) + " " + std::to_string(start) + "+" +
                 std::to_string(size),
-            Format(Msg::NewViewDiskPieceExtra, disk->NtNumber, disk->ID, start, size));
+            Format(Msg::NewViewDiskPieceExtra, disk->NtNumber, disk->ID, start, size) +
+                Format(Msg::NewViewDiskPieceExtraAt, index) + of);
       }
     }
   }
 
+  /// Where the disks' own lists hold the piece otherwise, which tells the value that the piece had:
+  /// an entry that no space's piece stands for, of the same start and size on another disk, or on
+  /// its disk of the same start or the same size.
+  std::u16string ListedOtherwise(std::size_t index, const SubDisk& piece) const {
+    std::set<std::tuple<std::uint32_t, std::uint64_t, std::uint64_t>> held;
+    for (const auto& group : Machine->Groups) {
+      for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
+        for (const auto& each : space ? space->SubDisks : std::vector<std::shared_ptr<SubDisk>>()) {
+          if (each)
+            held.emplace(each->DiskID, each->Start, each->Size);
+        }
+      }
+    }
+    std::u16string found;
+    for (const auto& disk : Machine->Disks) {
+      for (std::size_t k = 0; disk && k < disk->SubDisks.size() && found.empty(); ++k) {
+        const SubDisk* entry = disk->SubDisks[k].get();
+        if (!entry || held.contains({disk->ID, entry->Start, entry->Size}))
+          continue;
+        if (disk->ID != piece.DiskID && entry->Start == piece.Start && entry->Size == piece.Size)
+          found = Format(Msg::NewViewPieceListedOn, index, piece.DiskID, disk->ID, k);
+        else if (disk->ID == piece.DiskID && entry->Start == piece.Start &&
+                 entry->Size != piece.Size)
+          found = Format(Msg::NewViewPieceListedAs, index, u"Size", piece.Size, entry->Size, k);
+        else if (disk->ID == piece.DiskID && entry->Size == piece.Size &&
+                 entry->Start != piece.Start)
+          found = Format(Msg::NewViewPieceListedAs, index, u"Start", piece.Start, entry->Start, k);
+      }
+    }
+    return found;
+  }
+
   bool Source;
+  const Computer* Sent;
+  const Computer* Machine = nullptr;
   std::vector<Fault>& Out;
   std::map<std::uint32_t, std::vector<const Disk*>> DisksOfId;
 };
 
-std::vector<Fault> FaultsOf(const View& view) {
+std::vector<Fault> FaultsOf(const View& view, const View* sent) {
   std::vector<Fault> faults;
   if (view.Target)
-    Check(false, faults).Run(*view.Target);
+    Check(false, sent ? sent->Target.get() : nullptr, faults).Run(*view.Target);
   if (view.Source)
-    Check(true, faults).Run(*view.Source);
+    Check(true, sent ? sent->Source.get() : nullptr, faults).Run(*view.Source);
   return faults;
 }
 
 }  // namespace
 
-void RequireViewCanExist(const View* sent, const View* answered,
-                         const std::function<std::u16string()>& asked) {
+std::u16string CannotExist(const View* sent, const View* answered) {
   if (!answered)
-    return;
-  const std::vector<Fault> faults = FaultsOf(*answered);
+    return {};
+  const std::vector<Fault> faults = FaultsOf(*answered, sent);
   if (faults.empty())
-    return;
+    return {};
   std::set<std::string> before;
   if (sent) {
-    for (Fault& fault : FaultsOf(*sent))
+    for (Fault& fault : FaultsOf(*sent, nullptr))
       before.insert(std::move(fault.Key));
   }
   for (const Fault& fault : faults) {
     if (!before.contains(fault.Key))
-      throw Common::Error(Code::NewViewContradicted,
-                          Format(Msg::NewViewContradicted, asked(), fault.Text));
+      return fault.Text;
   }
+  return {};
+}
+
+void RequireViewCanExist(const View* sent, const View* answered,
+                         const std::function<std::u16string()>& asked) {
+  const std::u16string fault = CannotExist(sent, answered);
+  if (!fault.empty())
+    throw Common::Error(Code::NewViewContradicted,
+                        Format(Msg::NewViewContradicted, asked(), fault));
 }
 
 }  // namespace DiskManagement

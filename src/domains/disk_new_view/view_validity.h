@@ -30,4 +30,7 @@ namespace DiskManagement {
 void RequireViewCanExist(const View* sent, const View* answered,
                          const std::function<std::u16string()>& asked);
 
+/// What of the view answered cannot exist, and the view sent did not hold; empty where nothing.
+std::u16string CannotExist(const View* sent, const View* answered);
+
 }  // namespace DiskManagement

@@ -111,8 +111,8 @@ bool IsQuotedMember(std::u16string_view text, std::size_t closing) {
 template <bool Build>
 std::size_t ReadArgumentValue(std::u16string_view text, WrittenValue& value) {
   if constexpr (Build) {
-    const bool isQuoted =
-        text.size() >= 2 && text.front() == Quote && Common::FindUnit(text, Quote, 1) == text.size() - 1;
+    const bool isQuoted = text.size() >= 2 && text.front() == Quote &&
+                          Common::FindUnit(text, Quote, 1) == text.size() - 1;
     value.Text = isQuoted ? text.substr(1, text.size() - 2) : text;
   }
   std::size_t count = 0;
@@ -122,7 +122,8 @@ std::size_t ReadArgumentValue(std::u16string_view text, WrittenValue& value) {
       value.Members.emplace_back(member);
   };
   for (std::size_t position = 0; position < text.size();) {
-    const std::size_t closing = text[position] == Quote ? Common::FindUnit(text, Quote, position + 1) : NotFound;
+    const std::size_t closing =
+        text[position] == Quote ? Common::FindUnit(text, Quote, position + 1) : NotFound;
     if (IsQuotedMember(text, closing)) {
       add(text.substr(position + 1, closing - position - 1));
       position = closing + 1;

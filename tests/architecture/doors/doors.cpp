@@ -16,6 +16,7 @@ namespace {
 namespace Manager = DiskManagement::DiskManager;
 using DiskManagement::View;
 using Spaces = std::vector<std::shared_ptr<DiskManagement::Space>>;
+using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
 
 [[maybe_unused]] void AskThroughTheDoors(CommandLine::RemoteAccess& target,
                                          const DiskManagement::DiskManager_Proxy& proxy,
@@ -28,6 +29,10 @@ using Spaces = std::vector<std::shared_ptr<DiskManagement::Space>>;
   Spaces spaces;
   [[maybe_unused]] const Common::Error found =
       CommandLine::FindSourceSpacesByPattern(target, view, u"C", spaces);
+  // So are disks.
+  Disks disks;
+  [[maybe_unused]] const Common::Error foundDisks =
+      CommandLine::FindTargetDisksByPattern(target, view, u"disk-*", 0, disks);
   [[maybe_unused]] const auto& asked = proxy;
 #if WAY == 1  // an answer read into a view of one's own by the method: "no matching function"
   Binding::Detail::Requests::Make(Manager::Apply, view, context);
@@ -58,6 +63,28 @@ using Spaces = std::vector<std::shared_ptr<DiskManagement::Space>>;
   static Binding::DoorKey<CommandLine::SpacePatternLookup> key;
 #elif WAY == 11  // ... with a key made of bytes: "no matching function for call to 'bit_cast"
   std::bit_cast<Binding::DoorKey<CommandLine::SpacePatternLookup>>(char{});
+#elif WAY == 12  // disks by a pattern, asked for without the key: "could not convert"
+  Manager::MakeFindSourceDisksByPatternRequest(view, u"1", disks);
+#elif WAY == 13  // ... with a key made here: "is private within this context"
+  Manager::MakeFindTargetDisksByPatternRequest({}, view, u"1", 0, disks);
+#elif WAY == 14  // ... by the proxy: "is private within this context"
+  asked.FindSourceDisksByPattern({}, view, u"1", disks);
+#elif WAY == 15  // ... by the method: "no matching function"
+  Binding::Detail::Requests::Make(Manager::FindTargetDisksByPattern, view, u"1", 0u, disks);
+#elif WAY == 16  // ... by what a service sees of the method: "no matching function"
+  Binding::Detail::Requests::Make(
+      static_cast<
+          const Binding::Method<const std::shared_ptr<View>&, const std::u16string&, Disks&>&>(
+          Manager::FindSourceDisksByPattern),
+      view, u"1", disks);
+#elif WAY == 17  // ... with the key of the spaces' door: "could not convert"
+  [&](Binding::DoorKey<CommandLine::SpacePatternLookup> spacesKey) {
+    Manager::MakeFindSourceDisksByPatternRequest(spacesKey, view, u"1", disks);
+  };
+#elif WAY == 18  // ... with a key kept from elsewhere: "is private within this context"
+  static Binding::DoorKey<CommandLine::DiskPatternLookup> key;
+#elif WAY == 19  // ... with a key made of bytes: "no matching function for call to 'bit_cast"
+  std::bit_cast<Binding::DoorKey<CommandLine::DiskPatternLookup>>(char{});
 #endif
 }
 

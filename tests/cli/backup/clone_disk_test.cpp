@@ -187,7 +187,9 @@ TEST_F(CloneDisk, RefusesANewViewThatDoesNotHoldTheCopy) {
       // Its spaces, which lie on the source, then lie on a disk that the group does not list.
       {[](View& view) { view.Target->Groups[1]->Disks = {view.Target->Disks[0]}; },
        "lays the volume 'vol-3-1' (space 105) on the disk of ID 2 (SubDisks.0), which disk group "
-       "104 that lists it does not list"},
+       "104 that lists it does not list: its SubDisks.0.DiskID is 2 where the group lists the "
+       "disks "
+       "of ID 1"},
       {[](View& view) {
          view.Target->Groups.erase(view.Target->Groups.begin());
          view.Target->Disks[0]->SubDisks.clear();

@@ -388,21 +388,28 @@ TEST_F(BackupDisk, RefusesAViewWithoutTheMachinesDisks) {
 }
 
 TEST_F(BackupDisk, FailsWhenNoneOfTheNamedItemsIsThere) {
-  // A disk that the machine's items do not show, and free space.
-  Service.Handle(
-      DiskManager::FindSourceDisksByPattern,
-      [](const auto&, const std::u16string& pattern, std::vector<std::shared_ptr<Disk>>& disks) {
-        disks.push_back(std::make_shared<Disk>());
-        disks.back()->NtNumber = static_cast<std::uint64_t>(pattern.back() - u'0');
-        disks.back()->Strid = u"elsewhere";
-      });
-  // The free space that lies after E on disk 2.
+  // The free space that lies after E on disk 2, which holds nothing to back up.
   Service.Handle(DiskManager::FindSourceSpacesByPattern,
                  [](const auto& view, const auto&, std::vector<std::shared_ptr<Space>>& spaces) {
                    spaces.push_back(view->Source->Groups.at(1)->Spaces.at(1));
                  });
-  EXPECT_THAT(Halvcmd(BackUp + "--disk=disk-1,disk-2 --volume=vol-3"),
-              FailedWith(0x1512014, "Failed to resolve item 'disk-1, disk-2, vol-3'."));
+  EXPECT_THAT(Halvcmd(BackUp + "--volume=vol-3"),
+              FailedWith(0x1512014, "Failed to resolve item 'vol-3'."));
+
+  // A disk that the machine's view does not hold is none of its disks, whatever the pattern.
+  Service.Handle(DiskManager::FindSourceDisksByPattern,
+                 [](const auto&, const auto&, std::vector<std::shared_ptr<Disk>>& disks) {
+                   disks = {std::make_shared<Disk>(Disk{.NtNumber = 1, .Strid = u"elsewhere"})};
+                 });
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=disk-1"),
+              FailedWith(0x1512071,
+                         "Asked for what 'disk-1' names, disk 1, the disk manager "
+                         "answered with disk 1 (ID 0, elsewhere). Nothing was done."));
+  EXPECT_THAT(Halvcmd(BackUp + "--disk=disk-*"),
+              FailedWith(0x1512071,
+                         "Asked for what 'disk-*' names, the disk manager answered "
+                         "with disk 1 (ID 0, elsewhere), where its view holds no "
+                         "disk. Nothing was done."));
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 

@@ -352,7 +352,7 @@ TEST_F(DiskLookup, RefusesAChangeAnsweredWithAnotherBesideIt) {
       const auto run = Halvcmd(command);
       EXPECT_THAT(run, FailedWith(0x952730, "the disk manager answered with a view that "))
           << command;
-      EXPECT_THAT(run.Err, AnyOf(HasSubstr(", which the view sent held."), HasSubstr("with Size ")))
+      EXPECT_THAT(run.Err, AnyOf(HasSubstr(", which the view sent held"), HasSubstr("with Size ")))
           << command;
     }
   }
@@ -410,11 +410,6 @@ TEST_F(DiskLookup, RefusesAnAutomaticMappingAnsweredWithTheViewAsItWasSent) {
 }
 
 TEST_F(DiskLookup, ActsOnTheVeryVolumeThatItFoundByGuidOrLetter) {
-  // Disk 1 claims the group of disk 2, on which G lies; its own volume 1 is the boot volume.
-  Disks.AlterViews([](View& view) {
-    if (view.Source)
-      view.Source->Disks.at(0)->GroupID = 10005;
-  });
   const std::pair<std::string, std::uint32_t> recoveries[] = {
       {RecoverDisk + G + "--target_volume=2-1", 10006},
       {RecoverDisk + "--volume=G --target_disk=3", 10006},
@@ -438,6 +433,24 @@ TEST_F(DiskLookup, ActsOnTheVeryVolumeThatItFoundByGuidOrLetter) {
     ASSERT_THAT(Halvcmd(command), Succeeded()) << command;
     EXPECT_EQ(MountedStrids(), std::vector<Text>{strid}) << command;
   }
+
+  // A backup whose disk 1 claims the group of disk 2, on which G lies (its own volume 1 is the
+  // boot volume), is refused as it is read, before a lookup could take one disk's volume for the
+  // other's.
+  Disks.AlterViews([](View& view) {
+    if (view.Source)
+      view.Source->Disks.at(0)->GroupID = 10005;
+  });
+  const std::size_t applied = AppliedSources().size();
+  const std::size_t mounted = Service.GetMessages(MountArchive).size();
+  for (const std::string& command :
+       {RecoverDisk + G + "--target_volume=2-1", RecoverVm + "--volume=H --target_disk=3",
+        Mount + G + "--mount_point=/mnt/g"})
+    EXPECT_THAT(Halvcmd(command),
+                FailedWith(0x952730, "holds disk 1 (ID 1) of the source with GroupID 10005"))
+        << command;
+  EXPECT_EQ(AppliedSources().size(), applied);
+  EXPECT_EQ(Service.GetMessages(MountArchive).size(), mounted);
 }
 
 TEST_F(DiskLookup, SeesAGuidThatTheServiceWritesInBraces) {

@@ -448,8 +448,30 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapWholeDisksWhenNoTargetIsGiven) {
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 
-TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
-  // Each source is answered as placed into a volume of the machine: C (102), then D (104).
+TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesIntoFreeRoomAndSizesTheFirstThatItPlaced) {
+  // Data (10003) goes into the gap of disk 1, and C (10002), which what is left of it cannot hold,
+  // onto disk 2. The fake renumbers the view: Data is 203 in the answer, and C 208.
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=25mb --recovery_mode=full"), Succeeded());
+
+  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "AutomapVolumes", "Apply",
+                                       "SetRestoreBackupOptions"}));
+  const auto [view, sources, options, volumes, mbrs] = Service.GetCalls(AutomapVolumes).at(0);
+  EXPECT_EQ(sources, (std::list<Object>{{u"vol-1-2", BackupData}, {u"vol-1-1", BackupC}}));
+  EXPECT_EQ(options, (VolumesAutomapOptions{.MinimalSize = 25 * MiB}));
+  EXPECT_EQ(AppliedContexts(Service).at(1), (Context{.Size = 25 * MiB,
+                                                     .TargetSpaceId = 203,
+                                                     .SourceSpaceId = BackupData,
+                                                     .Code = 2,
+                                                     .IncrementalRestore = false}));
+  EXPECT_EQ(PerformedView()->Script,
+            "SetSource arl:/machine/vault/sys/B1\n"
+            "AutomapVolumes 10003->203 10002->208\n"
+            "Apply code=2 target=203 source=10003 size=26214400 result=303\n");
+}
+
+TEST_F(RecoverDisk, RefusesAMappingOntoAVolumeOfTheMachine) {
+  // The recovery asks for free room alone: a mapping that writes Data over C, and C over D, as the
+  // view sent holds them, is refused before anything is planned on it.
   Service.Handle(AutomapVolumes,
                  [](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
                     std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
@@ -464,26 +486,30 @@ TEST_F(RecoverDisk, HasTheDiskManagerMapVolumesAndSizesTheFirstThatItPlaced) {
                                    std::to_string(MachineC) + " " + std::to_string(BackupC) + "->" +
                                    std::to_string(MachineC + 2) + "\n";
                  });
-  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2,C --size=50mb --recovery_mode=full"), Succeeded());
-
-  EXPECT_EQ(DiskCalls(Service), (Names{"GetView", "SetSource", "Apply", "AutomapVolumes", "Apply",
-                                       "SetRestoreBackupOptions"}));
-  const auto [view, sources, options, volumes, mbrs] = Service.GetCalls(AutomapVolumes).at(0);
-  EXPECT_EQ(sources, (std::list<Object>{{u"vol-1-2", BackupData}, {u"vol-1-1", BackupC}}));
-  EXPECT_EQ(options, (VolumesAutomapOptions{.MinimalSize = 50 * MiB}));
-  EXPECT_EQ(AppliedContexts(Service).at(1), (Context{.Size = 50 * MiB,
-                                                     .TargetSpaceId = MachineC,
-                                                     .SourceSpaceId = BackupData,
-                                                     .Code = 2,
-                                                     .IncrementalRestore = false}));
+  const auto run = Halvcmd(Recover + "--volume=1-2,C --size=50mb --recovery_mode=full");
+  EXPECT_THAT(run, FailedWith(0x1510058, "Failed to map volumes automatically."));
+  EXPECT_THAT(run.Err, HasSubstr("maps space 10003 of the source onto the volume 'vol-1-1' that "
+                                 "the view sent held, with ResultPartitionId 102, where "
+                                 "AllowMapToExistingVolumes false implies a new volume in free "
+                                 "room"));
+  EXPECT_EQ(AppliedContexts(Service), Contexts{OpenSource});
+  EXPECT_THAT(Service.GetMessages(SetRestoreBackupOptions), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 TEST_F(RecoverDisk, SizesTheSpaceThatTheMappingMadeOfTheVolume) {
-  // The fake lays Data (10003) over D (104), and renumbers the view: D is 204 in the answer.
+  // The fake lays Data (10003) into the gap of disk 1 (103), and renumbers the view: the volume
+  // made there is 203 in the answer.
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --size=25mb"), Succeeded());
   EXPECT_EQ(
       AppliedContexts(Service).at(1),
-      (Context{.Size = 25 * MiB, .TargetSpaceId = 204, .SourceSpaceId = BackupData, .Code = 2}));
+      (Context{.Size = 25 * MiB, .TargetSpaceId = 203, .SourceSpaceId = BackupData, .Code = 2}));
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+
+  // No free room of the machine holds 200 MiB: the disk manager maps nothing, and writes over no
+  // volume for it.
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-2 --size=200mb"),
+              FailedWith(0x1510058, "No free room of the target holds the volume 10003."));
   EXPECT_THAT(Work.GetTasks(), SizeIs(1));
 }
 

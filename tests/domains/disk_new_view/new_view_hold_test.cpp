@@ -121,6 +121,9 @@ Holder Holding(const Change& change) {
 const Context ResizeSrv{.Size = 50 * MiB, .TargetSpaceId = 106u, .Code = 2};
 const Context ResizedSrv{
     .Size = 50 * MiB, .TargetSpaceId = 106u, .ResultPartitionId = 206u, .Code = 2};
+const Context Relabel{.Letter = u'E', .Label = u"data", .TargetSpaceId = 106u, .Code = 2};
+const Context Relabelled{
+    .Letter = u'E', .Label = u"data", .TargetSpaceId = 106u, .ResultPartitionId = 206u, .Code = 2};
 const Context Reformat{.FileSystemType = u"FS_EXT3FS", .TargetSpaceId = 106u, .Code = 2};
 const Context Reformatted{
     .FileSystemType = u"FS_EXT3FS", .TargetSpaceId = 106u, .ResultPartitionId = 206u, .Code = 2};
@@ -145,8 +148,9 @@ void ExtThree(View& view) {
 
 /// The new volume of disk 2 made FAT32.
 void NewIsFat(View& view) {
-  SpaceOf(view, u"new").SpaceVolume->VolumeFileSystem =
-      std::make_shared<FileSystem>(FileSystem{.FSType = u"FS_FAT32"});
+  Space& made = SpaceOf(view, u"new");
+  made.SpaceVolume->VolumeFileSystem =
+      std::make_shared<FileSystem>(FileSystem{.Size = made.Size, .FSType = u"FS_FAT32"});
 }
 
 /// The source read from arl:/b, with its password.
@@ -181,6 +185,32 @@ std::vector<DiskShape> Copied() {
   std::vector<DiskShape> disks = Machine();
   DiskOf(disks, 3).Spaces = {{u"boot-3", 1, 20}, {u"sys-3", 21, 40}, {u"", 61, 39}};
   return disks;
+}
+
+/// Disk 3 laid as disk 1, sys-3 grown to the disk's end, or shrunk to 20 MiB.
+std::vector<DiskShape> SysGrownOnDisk3() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 3).Spaces = {{u"boot-3", 1, 20}, {u"sys-3", 21, 79}};
+  return disks;
+}
+
+std::vector<DiskShape> SysShrunkOnDisk3() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 3).Spaces = {{u"boot-3", 1, 20}, {u"sys-3", 21, 20}, {u"", 41, 59}};
+  return disks;
+}
+
+/// sys-3 of 79 MiB, the 40 MiB of sys's data kept: 39 MiB of it free.
+void SysThreeHasRoom(View& view) {
+  SpaceOf(view, u"sys-3").FreeSpace = 39 * MiB;
+}
+
+/// srv given the letter E and the label "data".
+void SrvRelabelled(View& view) {
+  Space& srv = SpaceOf(view, u"srv");
+  srv.DisplayName = u"data";
+  srv.SpaceVolume->HumanName = u"data";
+  srv.SpaceVolume->Letter = u"E";
 }
 
 std::vector<DiskShape> TwoOnDisk3() {
@@ -240,8 +270,12 @@ const std::vector<Checkpoint> NoMbrs;
 const std::list<Object> MappedSources{{.ID = 10002u}};
 const std::list<Object> MappedDiskSources{{.ID = 10001u}};
 const VolumesAutomapOptions VolumeOptions{};
+const VolumesAutomapOptions OntoVolumes{.AllowMapToExistingVolumes = true};
 const std::vector<Checkpoint> MappedDisk{{.Contexts = {Mapping(10001, 3, std::nullopt)}}};
 const std::vector<Checkpoint> OntoSrv{{.Contexts = {Mapping(10002, 106, 206)}}};
+/// Onto srv, the result answered a new volume beside it; into the free space, the result srv.
+const std::vector<Checkpoint> OntoSrvAnsweredNew{{.Contexts = {Mapping(10002, 106, 207)}}};
+const std::vector<Checkpoint> IntoFreeAnsweredSrv{{.Contexts = {Mapping(10002, 107, 206)}}};
 
 /// Data laid into the free space of disk 2, as the volume mapped there; boot given the letter.
 std::function<ViewPtr()> MapData(const std::u16string& bootLetter) {
@@ -268,6 +302,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
     };
   };
   const Holder copy = Holding(DiskCopy{.Source = 1, .Target = 3});
+  const Holder resizable = Holding(DiskCopy{.Source = 1, .Target = 3, .MayResize = true});
   const Holder deletion = Holding(SpaceDeletion{.Space = 106});
   const Holder resize = Holding(PartitionPlan{ResizeSrv, ResizedSrv});
   const Context withoutResult = ResizeSrv;
@@ -312,6 +347,14 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        "holds the volume 'sys-3' (space 210) with SpaceVolume.VolumeFileSystem"},
       {"copy, the copies further into the disk, which is the service's", copy,
        answer(Copied(), "CopyDisk 1 3\n", ShiftCopies), ""},
+      // Left to size the copies, the service may grow one into the free room, its data kept.
+      {"copy that may resize, sys-3 grown to the disk's end", resizable,
+       answer(SysGrownOnDisk3(), "CopyDisk 1 3\n", SysThreeHasRoom), ""},
+      {"copy that may not resize, sys-3 grown", copy,
+       answer(SysGrownOnDisk3(), "CopyDisk 1 3\n", SysThreeHasRoom),
+       "holds the volume 'sys-3' (space 210) with"},
+      {"copy that may resize, sys-3 below the bytes that it uses", resizable,
+       answer(SysShrunkOnDisk3(), "CopyDisk 1 3\n"), "holds the volume 'sys-3' (space 210) with"},
       {"copy, the plan sent rewritten", copy,
        answer(Copied(), "", [](View& view) { view.Script = "CopyDisk 1 3\n"; }),
        "does not begin its plan with the plan that was sent"},
@@ -395,7 +438,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
                 SrvHasRoom(view);
                 SpaceOf(view, u"srv").Size += MiB;
               }),
-       "holds the result, space 206, of 53477376 bytes where 52428800 bytes were asked"},
+       "holds the result, space 206, with Size 53477376 where the change implies 52428800"},
       {"resize, the result another volume", resize,
        answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
               [](View& view) {
@@ -403,7 +446,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
                 std::swap(SpaceOf(view, u"srv").ID, SpaceOf(view, u"sys").ID);
               }),
        "names space 206, the volume 'sys', as the result, where space 106 asked holds the "
-       "volume 'srv'"},
+       "volume 'srv': its SpaceVolume.Strid is 'sys' where the change implies 'srv'"},
       {"resize, its line of a creation", resize,
        answer(SrvResized(), "Apply code=1 target=106 size=52428800 result=206\n", SrvHasRoom),
        "adds the line 'Apply code=1 target=106 size=52428800 result=206' to the plan, whose word "
@@ -418,6 +461,16 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
                 SpaceOf(view, u"srv").DisplayName = u"root";
               }),
        "holds the volume 'srv' (space 106) with DisplayName 'root', where the view sent held ''"},
+      // A revision gives the volume the letter and label asked, and nothing else.
+      {"relabel", Holding(PartitionPlan{Relabel, Relabelled}),
+       answer(Machine(), "Apply code=2 target=106 result=206\n", SrvRelabelled), ""},
+      {"relabel, the letter not given", Holding(PartitionPlan{Relabel, Relabelled}),
+       answer(Machine(), "Apply code=2 target=106 result=206\n",
+              [](View& view) {
+                SrvRelabelled(view);
+                SpaceOf(view, u"srv").SpaceVolume->Letter.clear();
+              }),
+       "SpaceVolume.Letter"},
       {"file system", Holding(PartitionPlan{Reformat, Reformatted}),
        answer(Machine(), "Apply code=2 target=106 fs=FS_EXT3FS result=206\n", ExtThree), ""},
       {"file system, another one answered", Holding(PartitionPlan{Reformat, Reformatted}),
@@ -557,11 +610,18 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       {"volumes mapped",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}), MapData(u""),
        ""},
-      {"volumes mapped onto a volume of the target, in its place",
-       Holding(VolumeAutomapping{MappedSources, VolumeOptions, OntoSrv, NoMbrs}),
+      {"volumes mapped onto a volume of the target, in its place, where that is allowed",
+       Holding(VolumeAutomapping{MappedSources, OntoVolumes, OntoSrv, NoMbrs}),
        answer(Machine(), "AutomapVolumes 10002->206\n",
               [](View& view) { SpaceOf(view, u"srv").ID = 206; }),
        ""},
+      {"volumes mapped onto a volume of the target, where only free room is allowed",
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, OntoSrv, NoMbrs}),
+       answer(Machine(), "AutomapVolumes 10002->206\n",
+              [](View& view) { SpaceOf(view, u"srv").ID = 206; }),
+       "maps space 10002 of the source onto the volume 'srv' that the view sent held, with "
+       "ResultPartitionId 206, where AllowMapToExistingVolumes false implies a new volume in free "
+       "room"},
       {"volumes mapped, the line naming another result",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}),
        [] {
@@ -570,6 +630,13 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
          return view;
        },
        "whose word 2 is '10002->208' where the change implies '10002->207'"},
+      {"volumes mapped onto srv, the result a new volume beside it",
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, OntoSrvAnsweredNew, NoMbrs}),
+       MapData(u""), "where space 106 asked holds the volume 'srv'"},
+      {"volumes mapped into the free space, the result srv",
+       Holding(VolumeAutomapping{MappedSources, VolumeOptions, IntoFreeAnsweredSrv, NoMbrs}),
+       answer(Machine(), "AutomapVolumes 10002->206\n"),
+       "names space 206, the volume 'srv' that the view sent held already, as the volume made"},
       {"volumes mapped, boot's letter changed beside",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}),
        MapData(u"Z"), "holds the volume 'boot' (space 102) with SpaceVolume.Letter 'Z'"},
@@ -586,8 +653,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       // A number of the answer stands for one item sent only.
       {"two spaces of one number", Holding(Setting::Drivers),
        answer(Machine(), "", [](View& view) { SpaceOf(view, u"sys").ID = 202; }),
-       "holds the volume 'sys' (space 202) with ID 202, which the volume 'boot' (space 202) "
-       "carries as well"},
+       "holds the volume 'sys' (space 202) and the volume 'boot' (space 202) with one ID, 202"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.Name);

@@ -58,8 +58,11 @@ ViewPtr MakeView(const Disks& disks, std::uint32_t base, std::string script) {
                                                  .SubDisks = {std::make_shared<SubDisk>(place)},
                                                  .GroupID = group->ID,
                                                  .PsType = u"PS_MBR"});
-      if (!piece.Strid.empty())
+      // The volumes are empty, so that one resized counts all of its room free.
+      if (!piece.Strid.empty()) {
         space->SpaceVolume = std::make_shared<Volume>(Volume{.Strid = piece.Strid});
+        space->FreeSpace = place.Size;
+      }
       disk->SubDisks.push_back(std::make_shared<SubDisk>(place));
       group->Spaces.push_back(std::move(space));
     }

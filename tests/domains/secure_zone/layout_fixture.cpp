@@ -61,7 +61,10 @@ std::shared_ptr<Volume> MakeVolume(const ModelVolume& model) {
                                               .BlockCount = model.Size,
                                               .FreeBlockCount = model.Size - model.Used,
                                               .FSType = zone ? u"FS_FAT32" : u"FS_NTFS"});
-  return std::make_shared<Volume>(Volume{.VolumeFileSystem = fileSystem, .Strid = model.Strid});
+  return std::make_shared<Volume>(Volume{.VolumeFileSystem = fileSystem,
+                                         .Strid = model.Strid,
+                                         .HumanName = model.Label,
+                                         .IsPrimary = model.Primary});
 }
 
 }  // namespace
@@ -108,8 +111,10 @@ std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
                 .Size = piece.Size,
                 .SubDisks = {subDisk},
                 .SpaceVolume = piece.Volume ? MakeVolume(*piece.Volume) : nullptr,
+                .DisplayName = piece.Volume ? piece.Volume->Label : u"",
                 .GroupID = group->ID,
-                .PsType = model.Style}));
+                .PsType = model.Style,
+                .FreeSpace = piece.Volume ? piece.Volume->Size - piece.Volume->Used : 0}));
     }
     computer->Groups.push_back(group);
     computer->Disks.push_back(disk);
@@ -187,7 +192,8 @@ void LayoutFixture::Apply(Context& context) {
     disk.Volumes.push_back({.Strid = u"new",
                             .Start = start,
                             .Size = *context.Size,
-                            .Label = context.Label.value_or(u"")});
+                            .Label = context.Label.value_or(u""),
+                            .Primary = context.Primary.value_or(false)});
   } else if (context.Code == 2 && space->Volume) {
     // The offset counts from the unallocated space just before the volume, if there is one.
     const auto pieces = CutIntoSpaces(disk);

@@ -25,6 +25,7 @@ struct ModelVolume {
   std::u16string Label = {};
   /// Another text that the disk manager takes for the same volume.
   std::u16string Alias = {};
+  bool Primary = false;
 };
 
 struct ModelDisk {

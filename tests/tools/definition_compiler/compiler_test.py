@@ -142,9 +142,11 @@ NOT_BY_KEY = {
     "VMwareManager.GetComputeResources": "lists what a server manages",
     # A pattern is no key: it may match many items, or none that carries it.
     "DiskManager.FindSourceDisksByPattern":
-        "a pattern; disk_manager_utils holds disks to one of a number or strid, and refuses twins",
+        "a pattern; disk_manager_utils refuses twins, and disk_patterns holds each disk to the "
+        "disk that its ID leads to and to the one that a number or strid names",
     "DiskManager.FindTargetDisksByPattern":
-        "a pattern; disk_manager_utils holds disks to one of a number or strid, and refuses twins",
+        "a pattern; disk_manager_utils refuses twins, and disk_patterns holds each disk to the "
+        "disk that its ID leads to and to the one that a number or strid names",
     "DiskManager.FindSourceSpacesByPattern":
         "a pattern; disk_manager_utils refuses twins, and space_patterns holds each space to the "
         "space that its ID leads to and to the one that a name of the listings names",

@@ -77,7 +77,9 @@ public:
     RequireRoomFor(*source, *destination);
     Binding::NewView<DiskManagement::View> copied(view);
     Call(target, MakeCopyDiskRequest(copied, source->ID, destination->ID, {}));
-    view = copied.Hold(DiskManagement::DiskCopy{.Source = source->ID, .Target = destination->ID});
+    // The options sent leave the copies' sizes to the service.
+    view = copied.Hold(DiskManagement::DiskCopy{
+        .Source = source->ID, .Target = destination->ID, .MayResize = true});
     const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
                                                            Options.RebootAfter.Optional()};
     Binding::NewView<DiskManagement::View> set(view);

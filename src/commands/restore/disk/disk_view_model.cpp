@@ -54,6 +54,19 @@ void RunAutomap(RemoteAccess& target, Binding::RequestPtr request, Common::Error
     throw Error(code, text).SetNested(failure);
 }
 
+/// The view that a mapping answered, held to it: a mapping that the view does not hold is no
+/// mapping the service could make, and fails as one.
+template <typename Mapping>
+std::shared_ptr<DiskManagement::View> HoldMapping(
+    const Binding::NewView<DiskManagement::View>& mapped, const Mapping& mapping,
+    Common::ErrorCode code, Common::MessageId text) {
+  try {
+    return mapped.Hold(mapping);
+  } catch (const Error& refusal) {
+    throw Error(code, text).SetNested(refusal);
+  }
+}
+
 }  // namespace
 
 DiskViewModel::DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options)
@@ -186,8 +199,10 @@ void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDis
   Binding::NewView<DiskManagement::View> copied(View);
   Call(Target, DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sourceDiskId, targetDiskId,
                                                                 options));
-  View = copied.Hold(DiskManagement::DiskCopy{
-      .Source = sourceDiskId, .Target = targetDiskId, .MbrOnly = options.MBROnly});
+  View = copied.Hold(DiskManagement::DiskCopy{.Source = sourceDiskId,
+                                              .Target = targetDiskId,
+                                              .MbrOnly = options.MBROnly,
+                                              .MayResize = !options.DisableVolumesResize});
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -201,7 +216,8 @@ void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
              DiskManagement::DiskManager::MakeAutomapVolumesRequest(mapped, sources, options,
                                                                     volumes, mbrs),
              Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
-  View = mapped.Hold(DiskManagement::VolumeAutomapping{sources, options, volumes, mbrs});
+  View = HoldMapping(mapped, DiskManagement::VolumeAutomapping{sources, options, volumes, mbrs},
+                     Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
   // A mapping of other sources, or of other places than those sent, is refused by the request.
   RequireDiskView(View, /*withSource=*/true);
   if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
@@ -221,7 +237,8 @@ void DiskViewModel::AutomapDisks(const ObjectList& sources) {
       Target,
       DiskManagement::DiskManager::MakeAutomapDisksRequest(mapped, sources, options, checkpoints),
       Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
-  View = mapped.Hold(DiskManagement::DiskAutomapping{sources, checkpoints});
+  View = HoldMapping(mapped, DiskManagement::DiskAutomapping{sources, checkpoints},
+                     Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
   RequireDiskView(View, /*withSource=*/true);
 }
 

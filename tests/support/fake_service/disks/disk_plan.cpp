@@ -1,5 +1,7 @@
 #include "tests/support/fake_service/disks/disk_plan.h"
 
+#include <algorithm>
+
 #include "base/common/text_conversion.h"
 
 namespace Fake {
@@ -41,12 +43,41 @@ std::uint32_t MatchDisk(const Computer& source, const Computer& target, std::uin
   throw Error(DiskLayout::NotFoundCode, u"No target disk matches " + Decimal(id) + u".");
 }
 
-std::uint32_t MatchVolume(const Computer& source, const Computer& target, std::uint32_t id) {
+/// The free space of the disk that first holds `size` bytes whole; null where none does. A free
+/// space of a dynamic group is none: the fake lays no volume there.
+std::shared_ptr<Space> RoomOn(const Computer& target, std::uint32_t diskId, std::uint64_t size) {
+  for (const auto& group : target.Groups) {
+    for (const auto& free : group->Spaces) {
+      if (!free->SpaceVolume && !free->IsPartOfComposite && free->SubDisks.size() == 1 &&
+          free->SubDisks[0]->DiskID == diskId && free->Size >= size)
+        return free;
+    }
+  }
+  return nullptr;
+}
+
+/// The space of the target that the source volume of the ID is mapped to. Where the request allows
+/// it, that is the volume of the same number on the disk of the source disk's number, else the
+/// first free space there. Otherwise the volume goes only into free room that holds it whole, and
+/// the minimal size asked: on the disk of its disk's number first, then on the others in their
+/// order. Where there is none, nothing of the target is written over: the mapping fails.
+std::uint32_t MatchVolume(const Computer& source, const Computer& target, std::uint32_t id,
+                          const VolumesAutomapOptions& options) {
   for (const auto& disk : source.Disks) {
     for (const auto& space : VolumesOn(source, disk->ID)) {
       if (space->ID != id)
         continue;
       const Disk* same = FindDisk(target, Decimal(disk->NtNumber));
+      if (!options.AllowMapToExistingVolumes) {
+        const std::uint64_t size = std::max(space->Size, options.MinimalSize.value_or(0));
+        std::shared_ptr<Space> room = same ? RoomOn(target, same->ID, size) : nullptr;
+        for (std::size_t d = 0; !room && d < target.Disks.size(); ++d)
+          room = RoomOn(target, target.Disks[d]->ID, size);
+        if (!room)
+          throw Error(DiskLayout::NotFoundCode,
+                      u"No free room of the target holds the volume " + Decimal(id) + u".");
+        return room->ID;
+      }
       if (!same)
         break;
       for (const auto& there : VolumesOn(target, same->ID)) {
@@ -62,6 +93,30 @@ std::uint32_t MatchVolume(const Computer& source, const Computer& target, std::u
     }
   }
   throw Error(DiskLayout::NotFoundCode, u"No target space matches " + Decimal(id) + u".");
+}
+
+/// The number that the view sent gives the space of `id` in the layout `now`: the space that lay
+/// where it starts, as the volumes mapped since only carve up free room.
+std::uint32_t SentNumberOf(const Computer& sent, const Computer& now, std::uint32_t id) {
+  const SubDisk* piece = nullptr;
+  bool free = false;
+  for (const auto& group : now.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->ID == id && !space->SubDisks.empty()) {
+        piece = space->SubDisks.front().get();
+        free = !space->SpaceVolume;
+      }
+    }
+  }
+  for (const auto& group : piece ? sent.Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group->Spaces) {
+      const SubDisk* there = space->SubDisks.empty() ? nullptr : space->SubDisks.front().get();
+      if (there && !space->SpaceVolume == free && there->DiskID == piece->DiskID &&
+          there->Start <= piece->Start && piece->Start < there->Start + there->Size)
+        return space->ID;
+    }
+  }
+  return id;
 }
 
 }  // namespace
@@ -145,6 +200,16 @@ std::string PlanApply(PlannedView& open, Context& context, std::uint32_t renumbe
                                       NewVolume(context));
   } else if (context.Code == 2) {
     placed = open.Target.MoveVolume(open.Base, target, context.Offset, context.Size);
+    // A revision gives the volume the label, letter and flags that it asks, and keeps the rest.
+    if (context.Label || context.Letter || context.Primary || context.Active) {
+      const std::uint32_t revised = open.Target.IdOf(open.Base, placed);
+      VolumeSpec volume = open.Target.GetVolume(open.Base, revised);
+      volume.Label = context.Label.value_or(volume.Label);
+      volume.Letter = context.Letter ? LetterOf(context) : volume.Letter;
+      volume.Primary = context.Primary.value_or(volume.Primary);
+      volume.Active = context.Active.value_or(volume.Active);
+      placed = open.Target.PutVolume(open.Base, revised, std::move(volume), std::nullopt);
+    }
   } else {
     VolumeSpec volume = context.SourceSpaceId && open.Source
                             ? open.Source->GetVolume(SourceBase, *context.SourceSpaceId)
@@ -194,7 +259,8 @@ std::string PlanConvertDisk(PlannedView& open, const Object& disk,
 }
 
 std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
-                               const std::list<Object>& sources, const VolumesAutomapOptions&,
+                               const std::list<Object>& sources,
+                               const VolumesAutomapOptions& options,
                                std::vector<Checkpoint>& checkpoints, std::uint32_t renumbering) {
   if (!open.Source)
     throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
@@ -205,11 +271,15 @@ std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
     const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
     auto context = std::make_shared<Context>();
     context->SourceSpaceId = id;
-    context->TargetSpaceId = MatchVolume(source, open.Target.Build(open.Base), id);
+    // The space that the volume goes to, as the view sent numbers it, and as the layout that the
+    // volumes mapped before it have changed numbers it now.
+    const Computer now = open.Target.Build(open.Base);
+    const std::uint32_t onto = MatchVolume(source, now, id, options);
+    context->TargetSpaceId = SentNumberOf(*before.Target, now, onto);
     // A volume that the fake cannot lay there, as a dynamic one, is answered without a result.
     try {
-      const DiskLayout::Position placed = open.Target.PutVolume(
-          open.Base, *context->TargetSpaceId, open.Source->GetVolume(SourceBase, id), {});
+      const DiskLayout::Position placed =
+          open.Target.PutVolume(open.Base, onto, open.Source->GetVolume(SourceBase, id), {});
       context->ResultPartitionId = open.Target.IdOf(open.Base + renumbering, placed);
       line += " " + std::to_string(id) + "->" + std::to_string(*context->ResultPartitionId);
     } catch (const Error&) {

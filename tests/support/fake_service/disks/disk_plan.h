@@ -50,7 +50,9 @@ std::string PlanDelete(PlannedView& open, std::uint32_t spaceId);
 std::string PlanConvertDisk(PlannedView& open, const DiskManagement::Object& disk,
                             const DiskManagement::ConvertDiskOptions& options);
 /// Lays each volume asked into the space of the target that matches it, as a Context of code 0
-/// does, and tells in each checkpoint what it made there.
+/// does, and tells in each checkpoint what it made there. Unless the options allow a volume of the
+/// target to be written over, that space is free room that holds the volume whole and the minimal
+/// size asked, and the mapping throws DiskLayout::NotFoundCode where the target has none.
 std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
                                const std::list<DiskManagement::Object>& sources,
                                const DiskManagement::VolumesAutomapOptions& options,

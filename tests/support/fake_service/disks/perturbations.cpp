@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/common/text_conversion.h"
+#include "data/por/masked_copy.h"
 #include "data/schema/unit_conversion.h"
 #include "data/strings/obscurer.h"
 
@@ -65,6 +66,63 @@ std::string Shown(const Unit& value) {
     else
       return "a value";
   });
+}
+
+/// A value as a refusal shows it: a text quoted, a number in decimal, a secret as stars, and
+/// "nothing" where there is none.
+std::string Told(const Unit* value, bool secret) {
+  if (!value || value->IsNil())
+    return "nothing";
+  if (secret || Por::Util::MaskedCopy(*value) != *value)
+    return Common::Utf16ToUtf8(std::u16string(Por::Util::SecretMask));
+  return value->Accept([&](const auto& content) -> std::string {
+    using T = std::decay_t<decltype(content)>;
+    if constexpr (std::is_same_v<T, bool>) {
+      return content ? "true" : "false";
+    } else if constexpr (std::is_integral_v<T>) {
+      return std::to_string(static_cast<std::int64_t>(content));
+    } else if constexpr (std::is_same_v<T, std::u16string>) {
+      return "'" + Common::Utf16ToUtf8(content) + "'";
+    } else if constexpr (std::is_same_v<T, Common::Guid>) {
+      return Common::Utf16ToUtf8(Common::GuidToText(content));
+    } else if constexpr (std::is_same_v<T, Por::Blob>) {
+      return std::to_string(content.size()) + " bytes of data";
+    } else if constexpr (std::is_same_v<T, Por::Array>) {
+      std::string text;
+      for (const Unit& element : content) {
+        if (element.IsComposite() || element.IsArray())
+          return std::to_string(content.size()) + " items";
+        text += (text.empty() ? "" : ", ") + Told(&element, secret);
+      }
+      return "[" + text + "]";
+    } else {
+      return "a record";
+    }
+  });
+}
+
+/// Whether a step of the path names a secret, whose values a refusal shows as stars.
+bool IsSecretPath(const Path& path) {
+  return std::ranges::any_of(path,
+                             [](const std::string& step) { return Por::Util::IsSecretName(step); });
+}
+
+/// Where a path leads, if anywhere.
+const Unit* Find(const Unit& root, const Path& path) {
+  const Unit* at = &root;
+  for (const std::string& step : path) {
+    if (IsIndex(step)) {
+      const Por::Array* elements = at->AsIf<Por::Array>();
+      if (!elements || std::stoul(step) >= elements->size())
+        return nullptr;
+      at = &(*elements)[std::stoul(step)];
+    } else {
+      at = at->IsComposite() ? at->FindProperty(step) : nullptr;
+      if (!at)
+        return nullptr;
+    }
+  }
+  return at;
 }
 
 /// The values that a scalar changes to: a number by one and to 0, a flag flipped, a text or a GUID
@@ -223,6 +281,14 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind) {
         words, [](const std::string& word) { return word.starts_with("result="); });
     if (result != words.end() && answered.Target)
       facts.Disks.insert(DiskOfSpace(*answered.Target, *NumbersIn(*result).begin()));
+    // A mapping of volumes lays each into the disk of the space that its arrow names.
+    for (const std::string& word : words) {
+      const std::size_t arrow = word.find("->");
+      const std::set<std::uint64_t> to =
+          arrow == word.npos ? std::set<std::uint64_t>() : NumbersIn(word.substr(arrow));
+      if (kind == ChangeKind::AutomapVolumes && !to.empty() && answered.Target)
+        facts.Disks.insert(DiskOfSpace(*answered.Target, static_cast<std::uint32_t>(*to.begin())));
+    }
   }
   if (answered.Source) {
     for (const auto& disk : answered.Source->Disks)
@@ -274,6 +340,50 @@ bool PlacesVolumes(ChangeKind kind) {
          kind == ChangeKind::AutomapVolumes;
 }
 
+/// What names a space or a group across a change: a volume's strid, a free space's place, a
+/// group's disks.
+std::string KeyOf(const Space& space) {
+  if (space.SpaceVolume)
+    return "volume " + Common::Utf16ToUtf8(space.SpaceVolume->Strid);
+  const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+  return first ? "free " + std::to_string(first->DiskID) + "@" + std::to_string(first->Start)
+               : "free";
+}
+
+std::string KeyOf(const DiskGroup& group) {
+  std::set<std::uint32_t> disks;
+  for (const auto& disk : group.Disks)
+    disks.insert(disk ? disk->ID : 0);
+  std::string key = "group";
+  for (const std::uint32_t disk : disks)
+    key += " " + std::to_string(disk);
+  return key;
+}
+
+/// Each number of a space or group answered, as the view sent numbers the item of the same name.
+std::map<std::uint32_t, std::uint32_t> NumbersAsSent(const Computer* sent,
+                                                     const Computer* answered) {
+  std::map<std::uint32_t, std::uint32_t> numbers;
+  if (!sent || !answered)
+    return numbers;
+  std::map<std::string, std::uint32_t> named;
+  for (const auto& group : sent->Groups) {
+    named[KeyOf(*group)] = group->ID;
+    for (const auto& space : group->Spaces)
+      named[KeyOf(*space)] = space->ID;
+  }
+  const auto add = [&](const std::string& key, std::uint32_t id) {
+    if (const auto found = named.find(key); found != named.end())
+      numbers[id] = found->second;
+  };
+  for (const auto& group : answered->Groups) {
+    add(KeyOf(*group), group->ID);
+    for (const auto& space : group->Spaces)
+      add(KeyOf(*space), space->ID);
+  }
+  return numbers;
+}
+
 /// Builds the perturbations of one answer.
 class Perturber {
 public:
@@ -281,7 +391,9 @@ public:
     : Answered(answered),
       Whole(std::make_shared<const View>(answered)),
       Root(std::make_shared<const Unit>(Por::Serialization::SerializeToUnit(answered))),
-      Known(FactsOf(sent, answered, kind)) {}
+      Known(FactsOf(sent, answered, kind)),
+      TargetAsSent(NumbersAsSent(sent.Target.get(), answered.Target.get())),
+      SourceAsSent(NumbersAsSent(sent.Source.get(), answered.Source.get())) {}
 
   std::vector<Perturbation> Run() {
     Gather(*Root, {});
@@ -356,7 +468,7 @@ private:
     const std::string strid = VolumeName(space);
     if (!strid.empty()) {
       place.Item = "space " + std::to_string(space.ID) + " (volume '" + strid + "')" + of;
-      place.Names = {"'" + strid + "'"};
+      place.Names = {"'" + strid + "'", "space " + std::to_string(space.ID)};
     } else {
       const std::uint32_t disk = space.SubDisks.empty() ? 0 : space.SubDisks[0]->DiskID;
       place.Item = "free space " + std::to_string(space.ID) + " on the disk of ID " +
@@ -432,21 +544,75 @@ private:
       AddField(path, change, Shown(unit) + " -> " + Shown(change));
   }
 
+  /// How many steps of the path lead to the item that holds the field: a space, a disk, a group or
+  /// an operating system of a machine, which is made again on its own while the rest of the answer
+  /// is shared; 0 where the field is the view's or a machine's own.
+  static std::size_t ItemDepth(const Path& path) {
+    if (path.size() < 4 || (path[0] != "Target" && path[0] != "Source") || !IsIndex(path[2]))
+      return 0;
+    if (path[1] == "Groups" && path.size() > 5 && path[3] == "Spaces" && IsIndex(path[4]))
+      return 5;
+    return path[1] == "Groups" || path[1] == "Disks" || path[1] == "OperatingSystems" ? 3 : 0;
+  }
+
+  /// The unit of the item, with the value at the rest of the path changed, cleared where none.
+  static void Change(Unit& item, const Path& rest, const std::optional<Unit>& value) {
+    if (value) {
+      At(item, rest) = *value;
+    } else {
+      Path owner = rest;
+      owner.pop_back();
+      At(item, owner).DeleteProperty(rest.back());
+    }
+  }
+
+  /// The answer with the item at the path made anew from its unit; the rest is the answer's own,
+  /// which no hold changes.
+  static View WithItem(const View& answered, const Path& path, std::size_t depth,
+                       const Unit& item) {
+    using Por::Serialization::DeserializeFromUnit;
+    View changed = answered;
+    std::shared_ptr<Computer>& slot = path[0] == "Target" ? changed.Target : changed.Source;
+    auto machine = std::make_shared<Computer>(*slot);
+    slot = machine;
+    const std::size_t at = std::stoul(path[2]);
+    if (path[1] == "Disks") {
+      machine->Disks.at(at) = std::make_shared<Disk>(DeserializeFromUnit<Disk>(item));
+    } else if (path[1] == "OperatingSystems") {
+      machine->OperatingSystems.at(at) =
+          std::make_shared<OperatingSystem>(DeserializeFromUnit<OperatingSystem>(item));
+    } else if (depth == 3) {
+      machine->Groups.at(at) = std::make_shared<DiskGroup>(DeserializeFromUnit<DiskGroup>(item));
+    } else {
+      auto group = std::make_shared<DiskGroup>(*machine->Groups.at(at));
+      group->Spaces.at(std::stoul(path[4])) =
+          std::make_shared<Space>(DeserializeFromUnit<Space>(item));
+      machine->Groups[at] = std::move(group);
+    }
+    return changed;
+  }
+
   void AddField(const Path& path, const std::optional<Unit>& value, const std::string& how) {
-    const auto make = [root = Root, path, value] {
-      Unit changed = *root;
-      if (value) {
-        At(changed, path) = *value;
-      } else {
-        Path owner = path;
-        owner.pop_back();
-        At(changed, owner).DeleteProperty(path.back());
+    const std::size_t depth = ItemDepth(path);
+    const Path itemPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth));
+    const Path rest(path.begin() + static_cast<std::ptrdiff_t>(depth), path.end());
+    const auto make = [answered = Whole, root = Root, path, value, depth, itemPath, rest] {
+      if (depth == 0) {
+        Unit changed = *root;
+        Change(changed, path, value);
+        return Por::Serialization::DeserializeFromUnit<View>(changed);
       }
-      return Por::Serialization::DeserializeFromUnit<View>(changed);
+      Unit item = *Find(*root, itemPath);
+      Change(item, rest, value);
+      return WithItem(*answered, path, depth, item);
     };
     // A record cleared or set that reads back as it was changes nothing.
-    if ((!value || how.starts_with("set")) && Por::Serialization::SerializeToUnit(make()) == *Root)
-      return;
+    if (!value || how.starts_with("set")) {
+      const bool same = depth == 0 ? Por::Serialization::SerializeToUnit(make()) == *Root
+                                   : ReadsBack(path, depth, itemPath, rest, value);
+      if (same)
+        return;
+    }
     const Place place = PlaceOf(path);
     // An item cleared whole is named by the item alone.
     const bool whole = path.size() <= place.FieldFrom;
@@ -456,9 +622,45 @@ private:
                        .Change = how,
                        .ItemNames = place.Names,
                        .FieldName = whole ? std::string() : path.back()};
+    if (!whole) {
+      const bool secret = IsSecretPath(path);
+      found.Implied = Told(Find(*Root, path), secret);
+      found.Answered = Told(value ? &*value : nullptr, secret);
+      // The number of a space or a group itself, which a change may give anew, is the client's
+      // to tell as the view sent has it.
+      const Unit* number = Find(*Root, path);
+      const auto& asSent = place.InSource ? SourceAsSent : TargetAsSent;
+      if (found.Field == "ID" && !place.OfDisk && number && number->AsIf<std::uint32_t>() &&
+          asSent.contains(*number->AsIf<std::uint32_t>()))
+        found.ImpliedAsSent = std::to_string(asSent.at(*number->AsIf<std::uint32_t>()));
+      if (found.Field == "ID" && !place.OfDisk &&
+          (place.OfSpace || place.Item.starts_with("group")))
+        found.ImpliedBound = "a number of its own";
+    }
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
     Found.push_back(std::move(found));
+  }
+
+  /// Whether the item changed reads back as it was.
+  bool ReadsBack(const Path& path, std::size_t depth, const Path& itemPath, const Path& rest,
+                 const std::optional<Unit>& value) const {
+    using namespace Por::Serialization;
+    // Both read back on their own, as an item alone states its version otherwise than inside the
+    // view.
+    const Unit& original = *Find(*Root, itemPath);
+    Unit item = original;
+    Change(item, rest, value);
+    const auto readBack = [&](const Unit& unit) {
+      if (path[1] == "Disks")
+        return SerializeToUnit(DeserializeFromUnit<Disk>(unit));
+      if (path[1] == "OperatingSystems")
+        return SerializeToUnit(DeserializeFromUnit<OperatingSystem>(unit));
+      if (depth == 3)
+        return SerializeToUnit(DeserializeFromUnit<DiskGroup>(unit));
+      return SerializeToUnit(DeserializeFromUnit<Space>(unit));
+    };
+    return readBack(item) == readBack(original);
   }
 
   bool FieldIsChoice(const Path& path, const Place& place, const std::optional<Unit>& value) const {
@@ -494,9 +696,10 @@ private:
       return now && *now != 0 && !numbers.contains(*now) && !Known.Named.contains(id);
     }
     // A volume of the source is the backup's, as it holds it; but where it lies ties it to its
-    // disk and its group.
+    // disk and its group, and a space of one piece is as large as it.
     if (place.InSource)
-      return Known.Kind == ChangeKind::Source && field != "GroupID" && field != "Size" &&
+      return Known.Kind == ChangeKind::Source && field != "GroupID" &&
+             (field != "Size" || place.OfSpace->SubDisks.size() != 1) &&
              !field.starts_with("SubDisks");
     // A volume created is numbered on its disk by the service, which also says, where the
     // request leaves it open, whether it is primary, and names its file system for people.
@@ -566,10 +769,41 @@ private:
                      .Answer = make});
   }
 
+  /// The values of the perturbation added last, as a refusal shows them.
+  void Valued(std::uint64_t implied, std::uint64_t answered) {
+    Found.back().Implied = std::to_string(implied);
+    Found.back().Answered = std::to_string(answered);
+  }
+
   /// A deep copy, so that a change of the copy leaves the answer as it is.
   static Computer Copy(const Computer& machine) {
-    return Por::Serialization::DeserializeFromUnit<Computer>(
-        Por::Serialization::SerializeToUnit(machine));
+    const auto pieces = [](std::vector<std::shared_ptr<SubDisk>>& list) {
+      for (auto& piece : list)
+        piece = piece ? std::make_shared<SubDisk>(*piece) : nullptr;
+    };
+    const auto disks = [&](std::vector<std::shared_ptr<Disk>>& list) {
+      for (auto& disk : list) {
+        if (!disk)
+          continue;
+        disk = std::make_shared<Disk>(*disk);
+        pieces(disk->SubDisks);
+      }
+    };
+    Computer copy = machine;
+    disks(copy.Disks);
+    for (auto& group : copy.Groups) {
+      if (!group)
+        continue;
+      group = std::make_shared<DiskGroup>(*group);
+      disks(group->Disks);
+      for (auto& space : group->Spaces) {
+        if (!space)
+          continue;
+        space = std::make_shared<Space>(*space);
+        pieces(space->SubDisks);
+      }
+    }
+    return copy;
   }
 
   static Space& SpaceAt(Computer& machine, std::size_t group, std::size_t space) {
@@ -628,6 +862,7 @@ private:
                 Perturbation::Shape::Piece, place, field + ".DiskID",
                 "moved to the disk of ID " + std::to_string(disk->ID), false,
                 [=](Computer& changed) { MovePiece(changed, g, s, p, disk->ID, piece.Start); });
+            Valued(piece.DiskID, disk->ID);
           }
           std::uint64_t diskSize = 0;
           for (const auto& disk : machine.Disks)
@@ -643,6 +878,12 @@ private:
             AddShaped(Perturbation::Shape::Piece, place, field + ".Start",
                       "moved to byte " + std::to_string(start), false,
                       [=](Computer& changed) { MovePiece(changed, g, s, p, piece.DiskID, start); });
+            Valued(piece.Start, start);
+            // Where a volume that the change made starts is the service's, inside the bound.
+            if ((PlacesVolumes(Known.Kind) || Known.Kind == ChangeKind::Create ||
+                 Known.Kind == ChangeKind::Put) &&
+                place.OfSpace && Known.Made.contains(place.OfSpace->ID))
+              Found.back().ImpliedBound = "inside its disk and over no other space";
           }
           Slide(g, s, p, place);
         }
@@ -701,6 +942,7 @@ private:
                     shrunk.Size -= MiB;
                     MovePiece(changed, g, volume, p, piece.DiskID, piece.Start + MiB);
                   });
+        Valued(piece.Start, piece.Start + MiB);
       }
     }
   }
@@ -742,10 +984,16 @@ private:
                           taken->GroupID = changed.Groups[other]->ID;
                         changed.Groups[other]->Spaces.push_back(std::move(taken));
                       });
+            Valued(machine.Groups[g]->ID, machine.Groups[other]->ID);
           }
         }
         AddShaped(Perturbation::Shape::Listing, place, "its group", "listed in none", false,
                   [=](Computer& changed) { take(changed); });
+        // A space that no group lists is left in the answer only as the piece that its disk
+        // lists, by which a refusal names it.
+        if (const auto& first = spaces[s]->SubDisks; !first.empty() && first.front())
+          Found.back().ItemNames.push_back("at byte " + std::to_string(first.front()->Start) +
+                                           " (" + std::to_string(first.front()->Size) + " bytes)");
         for (const std::size_t at : {std::size_t{0}, spaces.size() - 1}) {
           if (at == s)
             continue;
@@ -756,6 +1004,7 @@ private:
                       auto& list = changed.Groups[g]->Spaces;
                       list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(taken));
                     });
+          Valued(s, at);
         }
       }
     }
@@ -799,12 +1048,14 @@ private:
                     list.insert(list.begin() + static_cast<std::ptrdiff_t>(s) + 1,
                                 std::move(second));
                   });
+        Valued(space.SubDisks[0]->Size, space.SubDisks[0]->Size / 2 / MiB * MiB);
       }
     }
   }
 
   void AddLine(const std::string& item, const std::string& field, const std::string& how,
-               const std::vector<std::string>& names, std::vector<std::string> lines) {
+               const std::vector<std::string>& names, std::vector<std::string> lines,
+               std::string implied, std::string answered) {
     std::string script;
     for (const std::string& line : lines)
       script += line + "\n";
@@ -819,6 +1070,8 @@ private:
                      .Change = how,
                      .ItemNames = names,
                      .FieldName = {},
+                     .Implied = std::move(implied),
+                     .Answered = std::move(answered),
                      .Choice = false,
                      .Answer = make});
   }
@@ -839,15 +1092,20 @@ private:
           for (const std::string& word : inLine)
             changed[i] += (changed[i].empty() ? "" : " ") + word;
           AddLine(item, "word " + std::to_string(w + 1), "'" + words[w] + "' -> '" + change + "'",
-                  {lines[i], changed[i]}, changed);
+                  {lines[i], changed[i]}, changed, "'" + words[w] + "'", "'" + change + "'");
         }
       }
       std::vector<std::string> dropped = lines;
       dropped.erase(dropped.begin() + static_cast<std::ptrdiff_t>(i));
-      AddLine(item, "the line", "dropped", {lines[i], "plan"}, dropped);
+      // At the place of the line dropped comes the one after it, if any; after the line repeated,
+      // the line again where the one after it was.
+      const auto quoted = [&](std::size_t at) {
+        return at < lines.size() ? "'" + lines[at] + "'" : std::string("nothing");
+      };
+      AddLine(item, "the line", "dropped", {lines[i], "plan"}, dropped, quoted(i), quoted(i + 1));
       std::vector<std::string> repeated = lines;
       repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines[i]);
-      AddLine(item, "the line", "repeated", {lines[i]}, repeated);
+      AddLine(item, "the line", "repeated", {lines[i]}, repeated, quoted(i + 1), quoted(i));
     }
     std::uint32_t volume = 0;
     if (Answered.Target) {
@@ -862,7 +1120,7 @@ private:
       std::vector<std::string> more = lines;
       more.push_back(added);
       AddLine("plan line " + std::to_string(lines.size() + 1), "the line", "'" + added + "' added",
-              {added}, more);
+              {added}, more, "nothing", "'" + added + "'");
     }
   }
 
@@ -871,6 +1129,9 @@ private:
   const std::shared_ptr<const View> Whole;
   const std::shared_ptr<const Unit> Root;
   const Facts Known;
+  /// The number of each space and group of the answer as the view sent numbers the same item.
+  const std::map<std::uint32_t, std::uint32_t> TargetAsSent;
+  const std::map<std::uint32_t, std::uint32_t> SourceAsSent;
   std::map<std::string, std::map<std::string, Unit>> Seen;
   std::map<std::string, std::size_t> Counted;
   std::map<std::string, std::size_t> Holding;

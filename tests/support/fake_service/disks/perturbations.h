@@ -59,6 +59,18 @@ struct Perturbation {
   std::vector<std::string> ItemNames;
   /// What a refusal that names the field holds; empty where no single field stands for it.
   std::string FieldName;
+  /// The value that the correct answer holds there, and the value that this one holds instead,
+  /// as a refusal shows them ("'C'", "20971520", "nothing", a secret as stars); empty where the
+  /// item itself is gone and no value stands for it.
+  std::string Implied;
+  std::string Answered;
+  /// Of the number of a space or a group itself, the number of the same item in the view sent,
+  /// which a refusal may name in the place of the one implied.
+  std::string ImpliedAsSent;
+  /// Of the number of a space or a group itself, which the service gives, the bound that a
+  /// refusal names in the place of a value implied, which the client cannot know: a number of its
+  /// own, which no other item carries.
+  std::string ImpliedBound;
   /// Whether it is one of the service's own choices for the kind of change (see Perturb).
   bool Choice = false;
   /// Makes the answer so perturbed; apart, as a service needs only the one it answers with.
@@ -69,17 +81,28 @@ struct Perturbation {
 };
 
 /// Every single perturbation of `answered`, the correct answer to a change of `kind` of the view
-/// `sent`. A perturbation is the service's choice where docs/wire.md leaves that to the service:
-///  - the number of a space, changed to one that nothing in its machine carries or that the view
-///    names (no other item, no line of the plan);
-///  - under a creation, a copy or an automatic mapping, the strid or the GUID of a volume that the
-///    change made, changed to one that no other volume carries;
-///  - under a copy or an automatic mapping, where a piece of a volume that it made starts, moved
-///    inside its disk over no other piece (the free space behind it shrunk to make room);
-///  - under a deletion, a conversion or a creation, a free space of the disk that the change
-///    names split in two;
-///  - when a source is read, a volume of the source, but where it lies (its group, its size and its
-///    pieces, which tie it to its disk).
+/// `sent`. A perturbation is the service's choice where docs/wire.md leaves that to the service,
+/// and only there:
+///  - under any kind, the number of a space, changed to one that nothing in its machine carries
+///    and that the view names nowhere (no other item, no line of the plan);
+///  - under a copy, the target disk's signature (on the machine's disk and on its group's copy);
+///  - under a creation, a put into a free space, a copy or an automatic mapping, of a volume that
+///    the change made: its strid or its GUID, changed to one that no other volume carries, where it
+///    is mounted (`MountStrid`) and its device path;
+///  - under a creation, a put into a free space or a mapping into free room, of a volume made: the
+///    bytes that its space counts free, up to its size; its number; its file system's free blocks,
+///    up to their count, and its names for people (`FSTypeHuman`, `TypeShort`); a sector size of 0
+///    (none told); under a creation, also whether it is primary, which the context here leaves
+///    open;
+///  - under a copy, a creation, a put or an automatic mapping, where a piece of a volume that it
+///  made
+///    starts, moved on inside its disk with the room behind it listed as a free space of its own;
+///  - under a copy, a deletion, a creation, a revision, a put, a conversion or a mapping of
+///  volumes,
+///    a free space of a disk that the change lays out split in two;
+///  - when a source is read, the source as the backup holds it and the encryption read from it,
+///    but for what ties its items together: each disk's identity and size, its group, its pieces,
+///    and a space's group, pieces and (where it has one piece) size.
 /// Everything else is refused by a client that holds the answer to what it asked.
 std::vector<Perturbation> Perturb(const DiskManagement::View& sent,
                                   const DiskManagement::View& answered, ChangeKind kind);

@@ -1,0 +1,390 @@
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "base/common/error_text.h"
+#include "base/common/text_conversion.h"
+#include "domains/disk_new_view/error_codes.h"
+#include "domains/disk_new_view/new_view_hold.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/disks/disk_plan.h"
+#include "tests/support/fake_service/disks/perturbations.h"
+#include "tests/support/scoped_variable.h"
+
+// The hold of a new view against every single perturbation of the correct answer to each kind of
+// change: the answer that the fake disk manager plans, changed in one field, one piece, one
+// listing or one line at a time. Each is refused naming the item, the field, the value implied and
+// the value answered, but those that are the service's own choice for the kind (see Fake::Perturb),
+// under which the view is taken.
+//
+// The value implied is the correct answer's, or, of the number of a space or a group itself, the
+// view sent's number of the same item. Where the service gives that number and the client cannot
+// know it (a space that the change makes, or one that it renumbers), the value implied is the
+// bound that the service must keep, which the refusal names: "a number of its own", which no
+// other item carries.
+//
+// A disk of the source given the number of another disk of the machine makes twin disks: the hold
+// takes them, so that each command's lookup of a disk refuses them naming both, and the table
+// counts such a perturbation apart, as left to the lookups, only where the answer holds the twins.
+
+namespace DiskManagement {
+namespace {
+
+using Fake::ChangeKind;
+using Fake::DiskLayout;
+using Fake::MiB;
+using Fake::PlannedView;
+using ViewPtr = std::shared_ptr<View>;
+
+constexpr std::uint32_t ViewId = 7;
+const ComputerIdentifier Backup{.SliceUri = u"arl:/srv/vault/system/B1", .Password = u"secret"};
+
+/// Disk 1 holds boot and sys, disk 2 srv and free room, disk 3 is free and disk 4 blank.
+DiskLayout Machine() {
+  DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB)
+      .Volume({.Letter = u"C", .Label = u"boot", .Size = 20 * MiB, .Active = true})
+      .Volume({.Label = u"sys", .Size = 40 * MiB, .Free = 8 * MiB});
+  machine.AddDisk(2, 100 * MiB).Volume({.Letter = u"D", .Label = u"srv", .Size = 40 * MiB});
+  machine.AddDisk(3, 100 * MiB);
+  machine.AddDisk(4, 100 * MiB, {.Scheme = u"PS_NONE"});
+  return machine;
+}
+
+/// The backup holds disk 1 with boot, and disk 3 with data.
+DiskLayout Backed() {
+  DiskLayout backup;
+  backup.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Label = u"boot", .Size = 20 * MiB});
+  backup.AddDisk(3, 100 * MiB)
+      .Volume({.FileSystem = u"FS_EXT4",
+               .Label = u"data",
+               .Size = 30 * MiB,
+               .Guid = Common::MakeGuid("0DA7A000-0000-4000-8000-000000000003")});
+  return backup;
+}
+
+PlannedView Opened(bool withSource) {
+  PlannedView open{.Target = Machine()};
+  if (withSource)
+    Fake::AddLine(open, Fake::PlanSource(open, Backed(), Backup), Fake::RenumberStep);
+  return open;
+}
+
+std::uint32_t SpaceOf(const Computer& machine, std::u16string_view strid) {
+  for (const auto& group : machine.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        return space->ID;
+    }
+  }
+  throw std::logic_error("no such volume");
+}
+
+std::uint32_t SpaceOf(const View& view, std::u16string_view strid) {
+  return SpaceOf(*view.Target, strid);
+}
+
+std::uint32_t FreeSpaceOn(const View& view, std::uint32_t diskId) {
+  for (const auto& group : view.Target->Groups) {
+    for (const auto& space : group->Spaces) {
+      if (!space->SpaceVolume && space->SubDisks.at(0)->DiskID == diskId)
+        return space->ID;
+    }
+  }
+  throw std::logic_error("no free space");
+}
+
+/// A change as its caller holds it: the view sent, the correct answer, and the hold.
+struct Kind {
+  const char* Name;
+  ChangeKind Change;
+  ViewPtr Sent;
+  View Answer;
+  std::function<void(const ViewPtr&, ViewPtr)> Hold;
+};
+
+template <typename Change>
+std::function<void(const ViewPtr&, ViewPtr)> Holding(Change change) {
+  return [change](const ViewPtr& sent, ViewPtr answered) {
+    Binding::ViewHold<View>::Hold(sent, std::move(answered), change);
+  };
+}
+
+/// The change planned into the view as the fake disk manager plans it.
+template <typename Plan>
+View Planned(PlannedView open, Plan plan) {
+  Fake::AddLine(open, plan(open), Fake::RenumberStep);
+  return Fake::ViewOf(ViewId, open);
+}
+
+Kind Copy(bool mbr) {
+  const PlannedView open = Opened(false);
+  const CopyDiskOptions options{.MBROnly = mbr};
+  return {mbr ? "CopyDisk mbr" : "CopyDisk", mbr ? ChangeKind::CopyMbr : ChangeKind::Copy,
+          std::make_shared<View>(Fake::ViewOf(ViewId, open)),
+          Planned(open, [&](PlannedView& view) { return Fake::PlanCopyDisk(view, 1, 3, options); }),
+          Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = mbr})};
+}
+
+Kind Deletion() {
+  const PlannedView open = Opened(false);
+  auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, open));
+  const std::uint32_t srv = SpaceOf(*sent, u"vol-2-1");
+  return {"Delete", ChangeKind::Delete, sent,
+          Planned(open, [&](PlannedView& view) { return Fake::PlanDelete(view, srv); }),
+          Holding(SpaceDeletion{.Space = srv})};
+}
+
+/// An Apply of the context, which `complete` fills in from the view sent.
+Kind Applied(const char* name, ChangeKind kind, bool withSource,
+             const std::function<Context(const View&)>& complete) {
+  const PlannedView open = Opened(withSource);
+  auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, open));
+  auto asked = std::make_shared<Context>(complete(*sent));
+  auto answered = std::make_shared<Context>(*asked);
+  View answer = Planned(open, [&](PlannedView& view) {
+    return Fake::PlanApply(view, *answered, Fake::RenumberStep);
+  });
+  return {
+      name, kind, sent, std::move(answer), [asked, answered](const ViewPtr& before, ViewPtr after) {
+        Binding::ViewHold<View>::Hold(before, std::move(after), PartitionPlan{*asked, *answered});
+      }};
+}
+
+Kind Conversion() {
+  const PlannedView open = Opened(false);
+  const ConvertDiskOptions options{.PsType = u"PS_GPT"};
+  return {"ConvertDisk", ChangeKind::Convert, std::make_shared<View>(Fake::ViewOf(ViewId, open)),
+          Planned(open,
+                  [&](PlannedView& view) {
+                    return Fake::PlanConvertDisk(view, Object{.ID = 4u}, options);
+                  }),
+          Holding(DiskConversion{.Disk = 4, .Scheme = u"PS_GPT"})};
+}
+
+Kind Sourcing() {
+  const PlannedView open = Opened(false);
+  return {
+      "SetSource", ChangeKind::Source, std::make_shared<View>(Fake::ViewOf(ViewId, open)),
+      Planned(open, [&](PlannedView& view) { return Fake::PlanSource(view, Backed(), Backup); }),
+      Holding(SourceSetting{Backup})};
+}
+
+/// A setting, which the service answers with the view as it was sent.
+Kind Set(const char* name, std::function<void(const ViewPtr&, ViewPtr)> hold) {
+  auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, Opened(true)));
+  return {name, ChangeKind::Setting, sent, *sent, std::move(hold)};
+}
+
+Kind DisksMapped() {
+  const PlannedView open = Opened(true);
+  auto sources = std::make_shared<std::list<Object>>(std::list<Object>{Object{.ID = 2u}});
+  auto checkpoints = std::make_shared<std::vector<Checkpoint>>();
+  View answer = Planned(open, [&](PlannedView& view) {
+    return Fake::PlanAutomapDisks(view, ViewId, *sources, *checkpoints);
+  });
+  return {"AutomapDisks", ChangeKind::AutomapDisks,
+          std::make_shared<View>(Fake::ViewOf(ViewId, open)), std::move(answer),
+          [sources, checkpoints](const ViewPtr& before, ViewPtr after) {
+            Binding::ViewHold<View>::Hold(before, std::move(after),
+                                          DiskAutomapping{*sources, *checkpoints});
+          }};
+}
+
+Kind VolumesMapped() {
+  const PlannedView open = Opened(true);
+  auto sources =
+      std::make_shared<std::list<Object>>(std::list<Object>{Object{.Strid = u"vol-3-1"}});
+  // As the recovery asks: onto free room only.
+  auto options = std::make_shared<VolumesAutomapOptions>(
+      VolumesAutomapOptions{.AllowMapToExistingVolumes = false});
+  auto volumes = std::make_shared<std::vector<Checkpoint>>();
+  auto mbrs = std::make_shared<std::vector<Checkpoint>>();
+  View answer = Planned(open, [&](PlannedView& view) {
+    return Fake::PlanAutomapVolumes(view, ViewId, *sources, *options, *volumes, Fake::RenumberStep);
+  });
+  return {"AutomapVolumes", ChangeKind::AutomapVolumes,
+          std::make_shared<View>(Fake::ViewOf(ViewId, open)), std::move(answer),
+          [sources, options, volumes, mbrs](const ViewPtr& before, ViewPtr after) {
+            Binding::ViewHold<View>::Hold(before, std::move(after),
+                                          VolumeAutomapping{*sources, *options, *volumes, *mbrs});
+          }};
+}
+
+/// Each kind of change, as its callers hold it.
+const std::vector<std::function<Kind()>>& Kinds() {
+  static const std::vector<std::function<Kind()>> kinds = {
+      [] { return Copy(false); },
+      [] { return Copy(true); },
+      Deletion,
+      [] {
+        return Applied("Apply create", ChangeKind::Create, false, [](const View& sent) {
+          return Context{.Size = 20 * MiB,
+                         .FileSystemType = u"FS_FAT32",
+                         .Label = u"HALVANE SZ",
+                         .TargetSpaceId = FreeSpaceOn(sent, 2),
+                         .Code = 1};
+        });
+      },
+      [] {
+        return Applied("Apply revise", ChangeKind::Revise, false, [](const View& sent) {
+          return Context{.Size = 50 * MiB, .TargetSpaceId = SpaceOf(sent, u"vol-2-1"), .Code = 2};
+        });
+      },
+      [] {
+        return Applied("Apply put from the source", ChangeKind::Put, true, [](const View& sent) {
+          return Context{.TargetSpaceId = FreeSpaceOn(sent, 3),
+                         .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                         .Code = 0};
+        });
+      },
+      Conversion,
+      Sourcing,
+      [] { return Set("SetRestoreBackupOptions", Holding(RecoverySetting{})); },
+      [] { return Set("ApplyDrivers", Holding(Setting::Drivers)); },
+      [] { return Set("SetSourceSelection", Holding(Setting::Selection)); },
+      DisksMapped,
+      VolumesMapped,
+  };
+  return kinds;
+}
+
+/// How the hold met one perturbation.
+enum class Outcome {
+  Refused,
+  RefusedUnnamed,
+  Passed,
+  ChoiceTaken,
+  LeftToLookups,
+  ChoiceRefused,
+  OtherError,
+};
+
+struct Tally {
+  std::size_t Count = 0;
+  std::size_t Choices = 0;
+  std::map<Outcome, std::vector<std::string>> Seen;
+};
+
+/// Whether the text holds the value as a word of its own: a number not as a piece of another.
+bool HoldsValue(const std::string& text, const std::string& value) {
+  const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) {
+    const std::size_t end = at + value.size();
+    if ((at == 0 || !isWord(text[at - 1]) || !isWord(value.front())) &&
+        (end == text.size() || !isWord(text[end]) || !isWord(value.back())))
+      return true;
+  }
+  return false;
+}
+
+/// Whether the refusal names the item, the field, the value implied and the value answered.
+bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
+  const bool item = std::ranges::any_of(perturbation.ItemNames, [&](const std::string& name) {
+    return text.find(name) != std::string::npos;
+  });
+  const auto holds = [&](const std::string& value) {
+    return value.empty() || HoldsValue(text, value);
+  };
+  return item &&
+         (perturbation.FieldName.empty() ||
+          text.find(perturbation.FieldName) != std::string::npos) &&
+         (holds(perturbation.Implied) ||
+          (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent)) ||
+          (!perturbation.ImpliedBound.empty() &&
+           text.find(perturbation.ImpliedBound) != std::string::npos)) &&
+         holds(perturbation.Answered);
+}
+
+/// Whether a machine of the view holds two disks of one ID: such twins pass the hold, so that
+/// each command's lookup of a disk refuses them, naming both (see the lookups' tests).
+bool HoldsTwinDisks(const View& view) {
+  for (const Computer* machine : {view.Target.get(), view.Source.get()}) {
+    std::set<std::uint32_t> seen;
+    for (std::size_t i = 0; machine && i < machine->Disks.size(); ++i) {
+      const auto& disk = *std::next(machine->Disks.begin(), static_cast<std::ptrdiff_t>(i));
+      if (disk && !seen.insert(disk->ID).second)
+        return true;
+    }
+  }
+  return false;
+}
+
+Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
+  try {
+    const Common::Error error = Testing::ErrorOf(
+        [&] { kind.Hold(kind.Sent, std::make_shared<View>(perturbation.Answer())); });
+    told = Common::Utf16ToUtf8(Common::FormatErrorText(error));
+    if (error.GetCode() == Common::ErrorCode{}) {
+      if (perturbation.Choice)
+        return Outcome::ChoiceTaken;
+      return HoldsTwinDisks(perturbation.Answer()) ? Outcome::LeftToLookups : Outcome::Passed;
+    }
+    if (perturbation.Choice)
+      return Outcome::ChoiceRefused;
+    if (error.GetCode() != Code::NewViewContradicted)
+      return Outcome::OtherError;
+    return Names(told, perturbation) ? Outcome::Refused : Outcome::RefusedUnnamed;
+  } catch (const std::exception& thrown) {
+    told = std::string("threw: ") + thrown.what();
+    return Outcome::OtherError;
+  }
+}
+
+class PerturbationTable : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
+  // The views' secrets are compared as they travel, obscured.
+  const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
+  constexpr std::size_t Shown = 4;
+  const std::map<Outcome, const char*> faults = {
+      {Outcome::Passed, "taken, though not the service's choice"},
+      {Outcome::RefusedUnnamed, "refused without naming the item, the field and both values"},
+      {Outcome::ChoiceRefused, "refused, though the service's choice"},
+      {Outcome::OtherError, "refused with another error"},
+  };
+  {
+    const Kind kind = Kinds()[GetParam()]();
+    std::string told;
+    const Common::Error correct =
+        Testing::ErrorOf([&] { kind.Hold(kind.Sent, std::make_shared<View>(kind.Answer)); });
+    ASSERT_EQ(correct.GetCode(), Common::ErrorCode{}) << correct;
+
+    Tally tally;
+    for (const Fake::Perturbation& perturbation :
+         Fake::Perturb(*kind.Sent, kind.Answer, kind.Change)) {
+      ++tally.Count;
+      tally.Choices += perturbation.Choice;
+      const Outcome outcome = Meet(kind, perturbation, told);
+      tally.Seen[outcome].push_back(perturbation.Describe() + " {" + perturbation.Implied + " / " +
+                                    perturbation.Answered + "}" +
+                                    (told.empty() ? "" : " [" + told.substr(0, 300) + "]"));
+    }
+    std::cout << kind.Name << ": " << tally.Count << " perturbations, " << tally.Choices
+              << " of them the service's choice, " << tally.Seen[Outcome::LeftToLookups].size()
+              << " twin disks left to the lookups";
+    for (const auto& [outcome, what] : faults)
+      std::cout << ", " << tally.Seen[outcome].size() << " " << what;
+    std::cout << "\n";
+    for (const auto& [outcome, what] : faults) {
+      const std::vector<std::string>& seen = tally.Seen[outcome];
+      for (std::size_t i = 0; i < std::min(seen.size(), Shown); ++i)
+        std::cout << "  " << what << ": " << seen[i] << "\n";
+      EXPECT_TRUE(seen.empty()) << seen.size() << " " << what << ", the first: " << seen[0];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, PerturbationTable,
+                         testing::Range<std::size_t>(0, Kinds().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = Kinds()[info.param]().Name;
+                           std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace DiskManagement
