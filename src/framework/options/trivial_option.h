@@ -65,19 +65,15 @@ public:
 
 private:
   ValueShape GetShape() const override { return ValueShape::Text; }
-  static constexpr bool KeepsText() {
-    if constexpr (std::is_same_v<T, std::u16string>)
-      return Convert == &KeepOptionText;
-    else
-      return false;
-  }
-
   T Read(const CommandOption& option) const override {
-    // A text is kept as the option gives it, not copied once more.
-    if constexpr (KeepsText())
-      return option.GetValue();
-    else
-      return Convert(option.GetValue());
+    // A text is kept as the option gives it, not copied once more. Two functions' addresses are
+    // not compared while compiling under every build (the sanitizers' among them), so this is
+    // asked at run time, where it folds all the same.
+    if constexpr (std::is_same_v<T, std::u16string>) {
+      if (Convert == &KeepOptionText)
+        return option.GetValue();
+    }
+    return Convert(option.GetValue());
   }
 };
 
@@ -115,8 +111,10 @@ private:
   std::vector<T> Read(const CommandOption& option) const override {
     std::vector<std::u16string> texts = option.GetValues();
     // Texts kept as written are the values themselves: thousands of ids are not copied again.
+    // Two functions' addresses are not compared while compiling under every build (the
+    // sanitizers' among them), so this is asked at run time, where it folds all the same.
     if constexpr (std::is_same_v<T, std::u16string>) {
-      if constexpr (Convert == &KeepOptionText)
+      if (Convert == &KeepOptionText)
         return texts;
     }
     std::vector<T> values;
