@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "machine_lookups/disk_volume_lookup.h"
@@ -38,6 +40,24 @@ std::vector<SpacePtr> FindAll(const DiskManagement::Computer& computer, Predicat
     }
   }
   return found;
+}
+
+/// Holds what the disk manager found by a pattern to the side that it searched (nothing known
+/// where the side is not): `hold(layout, named, item)` for each item answered, where `named` is
+/// `namedBy(layout)`, what the pattern names there as far as the client can tell. An answer of no
+/// items asks nothing of the side.
+template <typename Ptr, typename NamedBy, typename Hold>
+void HoldEachFound(const DiskManagement::Computer* side, std::span<const Ptr> answered,
+                   NamedBy namedBy, Hold hold) {
+  if (std::ranges::none_of(answered, [](const Ptr& item) { return !!item; }))
+    return;
+  const DiskManagement::Computer nothing;
+  const DiskManagement::Computer& layout = side ? *side : nothing;
+  const auto named = namedBy(layout);
+  for (const Ptr& item : answered) {
+    if (item)
+      hold(layout, named, *item);
+  }
 }
 
 /// The sector size of the group's first disk; 0 when it lists none.

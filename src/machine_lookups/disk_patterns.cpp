@@ -5,6 +5,7 @@
 #include "framework/utils/error_codes.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/volume_variant.h"
+#include "machine_lookups/disk_layout_walks.h"
 #include "machine_lookups/disk_volume_lookup.h"
 #include "messages/disk_volume_lookup.h"
 
@@ -59,28 +60,23 @@ std::u16string Describe(const Disk& disk) {
 
 void HoldDisksToPattern(const Computer* side, std::u16string_view pattern,
                         std::span<const DiskPtr> answered) {
-  if (std::ranges::none_of(answered, [](const DiskPtr& disk) { return !!disk; }))
-    return;
-  const Computer nothing;
-  const Computer& layout = side ? *side : nothing;
-  const std::optional<DiskPtr> named = NamedByPattern(layout, pattern);
-  for (const DiskPtr& disk : answered) {
-    if (!disk)
-      continue;
-    if (named && !*named)
-      throw Error(Code::AnswerContradicted,
-                  Format(Msg::DiskPatternNamesNone, pattern, Describe(*disk)));
-    if (named && !IsSameDisk(**named, *disk))
-      throw Error(Code::AnswerContradicted,
-                  Format(Msg::DiskPatternAnsweredByOther, pattern, (*named)->NtNumber,
-                         disk->NtNumber, disk->ID, disk->Strid));
-    // The ID is what the requests after this one carry: it must lead to this very disk.
-    const DiskPtr held = FindDiskByID(layout, disk->ID);
-    if (!held || !IsSameDisk(*held, *disk))
-      throw Error(Code::AnswerContradicted,
-                  Format(Msg::DiskAnsweredOutsideItsView, pattern, Describe(*disk),
-                         held ? Describe(*held) : Format(Msg::NoDiskName)));
-  }
+  Detail::HoldEachFound(
+      side, answered, [&](const Computer& layout) { return NamedByPattern(layout, pattern); },
+      [&](const Computer& layout, const std::optional<DiskPtr>& named, const Disk& disk) {
+        if (named && !*named)
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::DiskPatternNamesNone, pattern, Describe(disk)));
+        if (named && !IsSameDisk(**named, disk))
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::DiskPatternAnsweredByOther, pattern, (*named)->NtNumber,
+                             disk.NtNumber, disk.ID, disk.Strid));
+        // The ID is what the requests after this one carry: it must lead to this very disk.
+        const DiskPtr held = FindDiskByID(layout, disk.ID);
+        if (!held || !IsSameDisk(*held, disk))
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::DiskAnsweredOutsideItsView, pattern, Describe(disk),
+                             held ? Describe(*held) : Format(Msg::NoDiskName)));
+      });
 }
 
 }  // namespace CommandLine

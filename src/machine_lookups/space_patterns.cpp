@@ -129,27 +129,22 @@ std::u16string DescribeOrNone(const Computer& side, const SpacePtr& space) {
 
 void HoldSpacesToPattern(const Computer* side, std::u16string_view pattern,
                          std::span<const SpacePtr> answered) {
-  if (std::ranges::none_of(answered, [](const SpacePtr& space) { return !!space; }))
-    return;
-  const Computer nothing;
-  const Computer& layout = side ? *side : nothing;
-  const std::optional<SpacePtr> named = NamedByPattern(layout, pattern);
-  for (const SpacePtr& space : answered) {
-    if (!space)
-      continue;
-    if (named && !(*named && IsSameSpace(**named, *space)))
-      throw Error(Code::AnswerContradicted,
-                  Format(Msg::SpacePatternAnsweredByOther, pattern, DescribeOrNone(layout, *named),
-                         Describe(layout, *space)));
-    // The ID is what the requests after this one carry: it must lead to this very space.
-    const SpacePtr held = OneVolumeOf(
-        layout, FindAll(layout, [&](const Space& each) { return each.ID == space->ID; }),
-        Utils::UIntToText(space->ID));
-    if (!held || !IsSameSpace(*held, *space))
-      throw Error(Code::AnswerContradicted,
-                  Format(Msg::SpaceAnsweredOutsideItsView, pattern, Describe(layout, *space),
-                         DescribeOrNone(layout, held)));
-  }
+  Detail::HoldEachFound(
+      side, answered, [&](const Computer& layout) { return NamedByPattern(layout, pattern); },
+      [&](const Computer& layout, const std::optional<SpacePtr>& named, const Space& space) {
+        if (named && !(*named && IsSameSpace(**named, space)))
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::SpacePatternAnsweredByOther, pattern,
+                             DescribeOrNone(layout, *named), Describe(layout, space)));
+        // The ID is what the requests after this one carry: it must lead to this very space.
+        const SpacePtr held = OneVolumeOf(
+            layout, FindAll(layout, [&](const Space& each) { return each.ID == space.ID; }),
+            Utils::UIntToText(space.ID));
+        if (!held || !IsSameSpace(*held, space))
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::SpaceAnsweredOutsideItsView, pattern, Describe(layout, space),
+                             DescribeOrNone(layout, held)));
+      });
 }
 
 }  // namespace CommandLine
