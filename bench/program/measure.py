@@ -135,8 +135,12 @@ HELD_BY_IDS = (
     ("libraries", "libraries", ["tape_libraries"], "1B0A0000-0000-4000-8000-"),
 )
 # A listing that holds its rows to a filter, or until its report has ended, may take so many
-# times as long as the same listing unfiltered.
+# times as long as the same listing unfiltered, the two timed in pairs.
 HELD_AGAINST_STREAMED = 1.10
+# What a listing held to its ids may take beyond the same listing unfiltered, in floors a 1,000
+# ids: each id is read, sent in the request that asks for it, read by the service, and held. One
+# argument names at most some 3,500 ids, so the hold is bounded by the ids, not by the rows.
+HELD_IDS_FLOORS = 1
 # Above this load (of the last minute) the figures do not count.
 BUSY_LOAD = 2
 
@@ -179,7 +183,10 @@ class Work:
         self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern,
                             one_cpu=self.one_cpu, memory_runs=self.memory_runs,
                             refusal=self.refusal, timed=self.timed, judged=not self.refusal,
-                            environment=self.environment, floor=self.floor)
+                            environment=self.environment,
+                            # A work timed beside its twin of this release is timed beside the
+                            # earlier release's twin, where that has one.
+                            floor=self.floor and (self.floor.earlier or self.floor))
 
 
 @contextlib.contextmanager
@@ -282,8 +289,20 @@ def list_works(programs, folder, port, sizes):
             runs = MEMORY_RUNS if name == "slots" else 1
             for size, count in held_sizes(sizes, kept):
                 socket = f"{size} filtered {name}"
-                works[f"{size} filtered {name}"] = served(socket, [*unfiltered, option], count, runs)
-                works[f"{size} unfiltered {name}"] = served(socket, unfiltered, count)
+                twin = works[f"{size} unfiltered {name}"] = served(socket, unfiltered, count)
+                works[f"{size} filtered {name}"] = served(socket, [*unfiltered, option], count, runs,
+                                                          floor=twin)
+        return works
+
+    def held_by_ids():
+        """Each listing of HELD_BY_IDS, held to every id of its service and unfiltered."""
+        works = {}
+        for name, _, words, prefix in HELD_BY_IDS:
+            unfiltered = halvcmd("list", *words, "--output=raw")
+            twin = works[f"unheld {name}"] = served(f"held {name}", unfiltered, sizes.held_ids)
+            works[f"held {name}"] = served(f"held {name}",
+                                           [*unfiltered, f"--filter_guid={every_id(prefix)}"],
+                                           sizes.held_ids, floor=twin)
         return works
 
     # The floor of help: an empty program that starts with the libraries that help maps.
@@ -310,14 +329,9 @@ def list_works(programs, folder, port, sizes):
         "few hostile": served("few hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL,
                               timed=False),
         "hostile": served("hostile", hostile, 0, MEMORY_RUNS, refusal=HOSTILE_REFUSAL),
-        # Each filtered listing is timed beside its unfiltered twin, against the same service.
+        # Each filtered listing is timed in pairs with its unfiltered twin, of the same service.
         **held_works(),
-        **{work: served(f"held {name}", command, sizes.held_ids)
-           for name, _, words, prefix in HELD_BY_IDS
-           for work, command in (
-               (f"held {name}", halvcmd("list", *words, "--output=raw",
-                                        f"--filter_guid={every_id(prefix)}")),
-               (f"unheld {name}", halvcmd("list", *words, "--output=raw")))},
+        **held_by_ids(),
         "machines": served("vms", machines, sizes.machines),
         "many machines": served("many vms", machines, sizes.many_machines, timed=False),
         "more machines": served("more vms", machines, sizes.more_machines),
@@ -585,14 +599,21 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
         """A listing held to a filter against the same unfiltered, at its sizes; the slots'
         peak against that of the few, too."""
         for size, count in held_sizes(sizes, kept):
-            held, twin = works[f"{size} filtered {name}"], works[f"{size} unfiltered {name}"]
+            held = works[f"{size} filtered {name}"]
             yield line(f"list {words[0]} {option.split('=')[0]}, raw, {count:,} rows of it", held,
-                       against(held.floors / twin.floors, HELD_AGAINST_STREAMED,
-                               "times unfiltered"),
+                       against(held.floors, HELD_AGAINST_STREAMED, "times unfiltered"),
                        against(held.mb, 32, "MB") if size == "many" else "")
         if name == "slots":
             yield beside(f"its peak beside that of {sizes.few_filtered:,} slots", filtered,
                          few_filtered, sizes.few_filtered)
+
+    def held_by_ids(name, words):
+        """A listing held to its ids against the same unfiltered, in floors a 1,000 ids."""
+        held, twin = works[f"held {name}"], works[f"unheld {name}"]
+        more = (held.floors - 1) * twin.floors * 1000 / sizes.held_ids
+        return line(f"list {words[0]} --filter_guid, raw, {sizes.held_ids:,} ids, each answered",
+                    held, against(more, HELD_IDS_FLOORS, "floors a 1,000 ids more than unfiltered"),
+                    against(held.mb, 32, "MB"))
 
     def linear(title, work, few):
         """n + 1 report reads: ten times the rows take at most twelve times as long."""
@@ -628,12 +649,7 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against(hostile.mb, 32, "MB")),
         beside(f"its peak beside that of {sizes.few_hostile_rows:,} rows answered", hostile, few_hostile,
                sizes.few_hostile_rows),
-        *(line(f"list {words[0]} --filter_guid, raw, {sizes.held_ids:,} ids, each answered",
-               works[f"held {name}"],
-               against(works[f"held {name}"].floors / works[f"unheld {name}"].floors,
-                       HELD_AGAINST_STREAMED, "times unfiltered"),
-               against(works[f"held {name}"].mb, 32, "MB"))
-          for name, _, words, _ in HELD_BY_IDS),
+        *(held_by_ids(name, words) for name, _, words, _ in HELD_BY_IDS),
         *(row for name, _, words, option, kept in HELD
           for row in held_rows(name, words, option, kept)),
         limited(f"list content, raw, a folder of {sizes.files:,} files", works["content"], 8, 20),
