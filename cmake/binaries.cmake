@@ -175,8 +175,11 @@ endforeach()
 # the pages mapped around it are unmapped again at the exit. So the code that a start runs, which
 # the compiler spreads over all of both binaries, goes first, side by side, in each of the two
 # (cmake/start_order.py, from the lists in cmake/start_order). Only a build with a section for each
-# function can be laid out so; the linker of both is GNU ld, whose script inserts the section.
-if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT HALVANE_SANITIZERS)
+# function can be laid out so; the linker of both is GNU ld, whose script inserts the section. The
+# profile that writes the lists needs a build laid out as the compiler left it, for callgrind names
+# no function in a section of code but `.text`: configure it with -DHALVANE_START_ORDER=OFF.
+option(HALVANE_START_ORDER "Lay the code that a start runs first, in a release build" ON)
+if(HALVANE_START_ORDER AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT HALVANE_SANITIZERS)
   foreach(binary halvcmd klt5cli)
     set(order_list ${PROJECT_SOURCE_DIR}/cmake/start_order/${binary}.txt)
     set(order_script ${PROJECT_BINARY_DIR}/start_order_${binary}.ld)

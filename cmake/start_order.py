@@ -16,11 +16,12 @@ no longer has matches nothing, so a list that has grown old costs time, never a 
 Each output is rewritten only when its contents change.
 
 `profile` writes the lists anew from a release build: it runs `halvcmd help` under callgrind, reads
-which instructions ran in each binary, and names the functions that hold them, by their symbols in
-that binary. Run it after a change to what a start does, and commit the lists.
+which functions ran in each binary, and names them by every symbol that the binary has for their
+code. Run it after a change to what a start does, and commit the lists. callgrind names no function
+in a section of code but `.text`, so the build must be laid out as the compiler left it: configure
+it with -DHALVANE_START_ORDER=OFF.
 """
 
-import bisect
 import collections
 import re
 import subprocess
@@ -44,7 +45,8 @@ FIXED_SECTIONS = [
 FUNCTION_SECTIONS = (".text.", ".text.hot.", ".text.startup.")
 # The suffixes of local copies that the compiler names apart from the function's own section.
 LOCAL_SUFFIXES = (".localalias",)
-# A thunk that adjusts `this` lies in the section of the function that it leads to.
+# A thunk that adjusts `this` lies in a section of its own, or, where the function is inline, in the
+# section of the function that it leads to; both are named.
 THUNK = re.compile(r"^_ZT(?:h|v)(?:n?\d+_)+")
 
 
@@ -69,15 +71,15 @@ def read_list(path):
             if line.strip() and not line.startswith("#")]
 
 
-def executed_addresses(callgrind_out):
-    """The addresses of the instructions that ran, by the file of the binary that holds them."""
-    addresses, binary = collections.defaultdict(set), None
+def functions_that_ran(callgrind_out):
+    """The symbols of the functions that ran, by the file of the binary that holds them."""
+    ran, binary = collections.defaultdict(set), None
     for line in Path(callgrind_out).read_text().splitlines():
         if line.startswith("ob="):
             binary = line[3:].strip()
-        elif line.startswith("0x") and binary:
-            addresses[binary].add(int(line.split()[0], 16))
-    return addresses
+        elif line.startswith("fn=") and binary:
+            ran[binary].add(line[3:].strip())
+    return ran
 
 
 def function_symbols(path):
@@ -92,45 +94,51 @@ def function_symbols(path):
         start, size, name = int(fields[0], 16), int(fields[1], 16), fields[3]
         for suffix in LOCAL_SUFFIXES:
             name = name.removesuffix(suffix)
-        name = THUNK.sub("_Z", name)
         if ".cold" in name:
             continue
         place = places[start]
         place[0] = max(place[0], size)
-        if name not in place[1]:
-            place[1].append(name)
+        for each in (name, THUNK.sub("_Z", name)):
+            if each not in place[1]:
+                place[1].append(each)
     return sorted((start, start + size, names) for start, (size, names) in places.items() if size)
 
 
-def names_that_ran(path, addresses):
-    functions = function_symbols(path)
-    starts = [start for start, _, _ in functions]
+def names_that_ran(path, ran):
+    """Each name of the code of the functions that ran, in the order of the binary."""
     names = []
-    for address in sorted(addresses):
-        index = bisect.bisect_right(starts, address) - 1
-        if index >= 0 and address < functions[index][1]:
-            for name in functions[index][2]:
-                if name not in names:
-                    names.append(name)
+    for _, _, aliases in function_symbols(path):
+        if any(name in ran for name in aliases):
+            names += [name for name in aliases if name not in names]
     return names
+
+
+def laid_out(path):
+    sections = subprocess.run(["readelf", "-SW", str(path)], capture_output=True, text=True,
+                              check=True).stdout
+    return " .text.start " in sections
 
 
 def profile(build, lists):
     build, lists = Path(build).resolve(), Path(lists)
+    for file in BINARIES.values():
+        if laid_out(build / file):
+            sys.exit(f"{build / file} has its start laid out already, where callgrind names none of "
+                     "it: configure the build with -DHALVANE_START_ORDER=OFF.")
     with tempfile.TemporaryDirectory() as scratch:
         out = Path(scratch) / "callgrind.out"
-        subprocess.run(["valgrind", "--tool=callgrind", "--dump-instr=yes", "--compress-strings=no",
-                        "--compress-pos=no", f"--callgrind-out-file={out}",
+        subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no", "--compress-strings=no",
+                        f"--callgrind-out-file={out}",
                         str(build / BINARIES["halvcmd"]), "help"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        ran = executed_addresses(out)
+        ran = functions_that_ran(out)
     lists.mkdir(parents=True, exist_ok=True)
     for list_name, file in BINARIES.items():
         path = (build / file).resolve()
-        addresses = next((found for binary, found in ran.items() if Path(binary) == path), None)
-        if not addresses:
+        functions = next((found for binary, found in ran.items() if Path(binary) == path), None)
+        if not functions:
             sys.exit(f"callgrind saw nothing of {path} run.")
-        names = names_that_ran(path, addresses)
+        names = names_that_ran(path, functions)
         write_if_changed(lists / f"{list_name}.txt",
                          "# Written by cmake/start_order.py profile: the functions that "
                          f"`halvcmd help` runs in {file}.\n" + "\n".join(names) + "\n")
