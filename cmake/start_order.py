@@ -32,7 +32,9 @@ from pathlib import Path
 # The binaries that each start loads, by the name of their list, and their files in a build.
 BINARIES = {"halvcmd": "bin/halvcmd", "klt5cli": "lib/halvane/libklt5cli.so"}
 # What every start runs that the lists cannot name: the C runtime's start code and frame setup,
-# libgcc's probe of the processor, and the command set's jumps into the program's table.
+# libgcc's probe of the processor, and the command set's jumps into the program's table. The code
+# that the loader calls at the exit (`_fini`, in pieces that must stay together and in their order)
+# goes last.
 FIXED_SECTIONS = [
     "*crt1.o(.text .text.*)",
     "*crti.o(.text .text.*)",
@@ -62,7 +64,7 @@ def linker_script(names):
     lines += [f"    {fixed}" for fixed in FIXED_SECTIONS]
     for name in names:
         lines.append("    *(" + " ".join(prefix + name for prefix in FUNCTION_SECTIONS) + ")")
-    lines += ["  }", "}", "INSERT BEFORE .text;", ""]
+    lines += ["    KEEP (*(SORT_NONE(.fini)))", "  }", "}", "INSERT BEFORE .text;", ""]
     return "\n".join(lines)
 
 
