@@ -5,13 +5,13 @@
 
 A start is mostly the kernel's work: each page of code that it touches for the first time costs a
 fault, and the kernel then maps the pages around it, which it must unmap again at the exit. The
-code that `halvcmd help` runs (about 190 functions of the program, 60 of the command set, 14 kB of
-instructions) lay spread over 2 MB and 2.8 MB of code, and so took 22 such faults, each of them
-dearer than a page copied for a relocation. Laid together, it takes a few.
+code that `halvcmd help` runs (about 230 functions of the program and 70 of the command set) lay
+spread over 2 MB and 2.8 MB of code, and so took 22 such faults, each of them dearer than a page
+copied for a relocation. Laid together, it takes three.
 
 `script` writes the linker script that puts first, in an output section of its own before `.text`,
-the functions that the list names, in its order; with the linker's own start code and the command
-set's jumps into the program, which every start runs too. It only moves code: a name that the build
+the functions that the list names, in its order; with what every start runs that no list can name
+(the C runtime's start code, the command set's jumps into the program, `_fini`). It only moves code: a name that the build
 no longer has matches nothing, so a list that has grown old costs time, never a wrong program.
 Each output is rewritten only when its contents change.
 
