@@ -10,10 +10,10 @@ spread over 2 MB and 2.8 MB of code, and so took 22 such faults, each of them de
 copied for a relocation. Laid together, it takes three.
 
 `script` writes the linker script that puts first, in an output section of its own before `.text`,
-the functions that the list names, in its order; with what every start runs that no list can name
-(the C runtime's start code, the command set's jumps into the program, `_fini`). It only moves code: a name that the build
-no longer has matches nothing, so a list that has grown old costs time, never a wrong program.
-Each output is rewritten only when its contents change.
+the functions that the list names, in its order, with what every start runs that no list can name
+(the C runtime's start code, the command set's jumps into the program, `_fini`). It only moves
+code: a name that the build no longer has matches nothing, so a list that has grown old costs time,
+never a wrong program. Each output is rewritten only when its contents change.
 
 `profile` writes the lists anew from a release build: it runs `halvcmd help` under callgrind, reads
 which functions ran in each binary, and names them by every symbol that the binary has for their
