@@ -125,8 +125,8 @@ def profile(build, lists):
     build, lists = Path(build).resolve(), Path(lists)
     for file in BINARIES.values():
         if laid_out(build / file):
-            sys.exit(f"{build / file} has its start laid out already, where callgrind names none of "
-                     "it: configure the build with -DHALVANE_START_ORDER=OFF.")
+            sys.exit(f"{build / file} has its start laid out already, where callgrind names "
+                     "none of it: configure the build with -DHALVANE_START_ORDER=OFF.")
     with tempfile.TemporaryDirectory() as scratch:
         out = Path(scratch) / "callgrind.out"
         subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no", "--compress-strings=no",
