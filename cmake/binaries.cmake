@@ -187,8 +187,8 @@ if(HALVANE_START_ORDER AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT HALVANE_S
       COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/cmake/start_order.py script
               ${order_list} ${order_script}
       COMMAND_ERROR_IS_FATAL ANY)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${order_list}
-                                                               ${PROJECT_SOURCE_DIR}/cmake/start_order.py)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${order_list} ${PROJECT_SOURCE_DIR}/cmake/start_order.py)
     target_link_options(${binary} PRIVATE LINKER:-T,${order_script})
     set_property(TARGET ${binary} APPEND PROPERTY LINK_DEPENDS ${order_script})
   endforeach()
