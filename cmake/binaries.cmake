@@ -170,3 +170,26 @@ endif()
 foreach(binary ${start_binaries})
   target_link_options(${binary} PRIVATE ${start_link_options})
 endforeach()
+
+# A start is mostly the kernel's work: each page of code that it first touches costs a fault, and
+# the pages mapped around it are unmapped again at the exit. So the code that a start runs, which
+# the compiler spreads over all of both binaries, goes first, side by side, in each of the two
+# (cmake/start_order.py, from the lists in cmake/start_order). Only a build with a section for each
+# function can be laid out so; the linker of both is GNU ld, whose script inserts the section. The
+# profile that writes the lists needs a build laid out as the compiler left it, for callgrind names
+# no function in a section of code but `.text`: configure it with -DHALVANE_START_ORDER=OFF.
+option(HALVANE_START_ORDER "Lay the code that a start runs first, in a release build" ON)
+if(HALVANE_START_ORDER AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT HALVANE_SANITIZERS)
+  foreach(binary halvcmd klt5cli)
+    set(order_list ${PROJECT_SOURCE_DIR}/cmake/start_order/${binary}.txt)
+    set(order_script ${PROJECT_BINARY_DIR}/start_order_${binary}.ld)
+    execute_process(
+      COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/cmake/start_order.py script
+              ${order_list} ${order_script}
+      COMMAND_ERROR_IS_FATAL ANY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${order_list} ${PROJECT_SOURCE_DIR}/cmake/start_order.py)
+    target_link_options(${binary} PRIVATE LINKER:-T,${order_script})
+    set_property(TARGET ${binary} APPEND PROPERTY LINK_DEPENDS ${order_script})
+  endforeach()
+endif()

@@ -1,11 +1,12 @@
 #include "base/common/module_path.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 
 #include <link.h>
+#include <unistd.h>
 
 #include "base/common/text_conversion.h"
 
@@ -44,16 +45,44 @@ std::string_view NameOfObjectHolding(const void* address) {
   return search.Name;
 }
 
+/// The program's own file, as the kernel names it; empty where it cannot be read. Read with the
+/// system's calls, not std::filesystem's: every start asks, and their code would be pages of the
+/// C++ library that a start touches for nothing else.
+std::string ProgramFile() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0)
+      return {};
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+/// The working folder; empty where it cannot be read.
+std::string WorkingFolder() {
+  std::string path(256, '\0');
+  while (getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE)
+      return {};
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return path;
+}
+
 }  // namespace
 
 std::string GetModulePath(const void* address) {
   const std::string_view name = NameOfObjectHolding(address);
-  std::error_code failure;
   if (name.find('/') == name.npos)
-    return std::filesystem::read_symlink("/proc/self/exe", failure);
+    return ProgramFile();
 
-  std::string path = name.starts_with('/') ? "/" : std::filesystem::current_path(failure);
-  if (failure)
+  std::string path = name.starts_with('/') ? "/" : WorkingFolder();
+  if (path.empty())
     return {};
   NormalizePath(path, name);
   return path;

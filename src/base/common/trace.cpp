@@ -1,8 +1,9 @@
 #include "base/common/trace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <set>
+#include <vector>
 
 #include "base/common/immortal.h"
 
@@ -14,7 +15,9 @@ constinit std::atomic<TraceLevel> Threshold = TraceLevel::Information;
 struct Sinks {
   /// Recursive, since a sink may trip an assertion, which traces.
   std::recursive_mutex Mutex;
-  std::set<TraceLogic*> Registered;
+  /// Each once, in the order registered. A program has two or three: a list, since a tree's code
+  /// would be pages of the C++ library that every start touches for nothing else.
+  std::vector<TraceLogic*> Registered;
 };
 
 /// Never destroyed: static destructors trace, and unregister sinks.
@@ -27,7 +30,9 @@ template <typename Call>
 void ForEachListener(TraceLevel level, Call call) {
   Sinks& sinks = GetSinks();
   const std::lock_guard lock(sinks.Mutex);
-  for (TraceLogic* sink : sinks.Registered) {
+  // By place, for a sink may register or unregister one while it traces.
+  for (std::size_t at = 0; at < sinks.Registered.size(); ++at) {
+    TraceLogic* sink = sinks.Registered[at];
     if (level >= Threshold || sink->ReceivesAllLevels())
       call(*sink);
   }
@@ -40,13 +45,16 @@ void SetTraceThreshold(TraceLevel level) {
 }
 
 void RegisterTraceLogic(TraceLogic& sink) {
-  const std::lock_guard lock(GetSinks().Mutex);
-  GetSinks().Registered.insert(&sink);
+  Sinks& sinks = GetSinks();
+  const std::lock_guard lock(sinks.Mutex);
+  if (std::find(sinks.Registered.begin(), sinks.Registered.end(), &sink) == sinks.Registered.end())
+    sinks.Registered.push_back(&sink);
 }
 
 void UnregisterTraceLogic(TraceLogic& sink) {
-  const std::lock_guard lock(GetSinks().Mutex);
-  GetSinks().Registered.erase(&sink);
+  Sinks& sinks = GetSinks();
+  const std::lock_guard lock(sinks.Mutex);
+  std::erase(sinks.Registered, &sink);
 }
 
 bool IsTraced(TraceLevel level) {
