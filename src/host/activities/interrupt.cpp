@@ -114,6 +114,15 @@ int InterruptGuard::TakeInterrupt() const {
   return Interruption::Take();
 }
 
+int InterruptGuard::TakeAndGoOn() {
+  const int signal = Interruption::Take();
+  // The handler that took it has had the last resort set, which only the end of the guard whose
+  // work it interrupted would have called off.
+  if (signal != 0)
+    alarm(0);
+  return signal;
+}
+
 void InterruptGuard::EndIfInterrupted() {
   if (const int signal = Interruption::Take())
     throw Interrupted{.Report = Common::Error(Code::Interrupted, Msg::CommandInterrupted),

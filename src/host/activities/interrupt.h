@@ -51,6 +51,10 @@ public:
   /// If an interrupt has come and nobody has taken it, throws Interrupted: work that is yet to
   /// begin, such as the next command of a batch, does not.
   static void EndIfInterrupted();
+  /// Takes the interrupt that has come, if any, for whoever deals with it and goes on, as the
+  /// console does with Ctrl-C that comes once a command has ended: whichever guard's handler took
+  /// it, the process is no longer to end for it a few seconds on. Returns its signal, or 0.
+  static int TakeAndGoOn();
   /// Once the guarded work has come to `outcome`: if an interrupt has come and nobody has taken it,
   /// throws Interrupted, unless the work has said that it is done whole
   /// (Workers::Interruption::IsWorkDone), as once a new file has taken the old one's place: then

@@ -125,7 +125,7 @@ Error Runner::RunAtPrompt(Por::Unit command) {
   // One that the command's success has left has nothing of it to end: after Ctrl-C the prompt
   // comes back, and the others end the process before its next command.
   if (Workers::Interruption::GetSignal() == SIGINT)
-    Workers::Interruption::Take();
+    InterruptGuard::TakeAndGoOn();
   InterruptGuard::EndIfInterrupted();
   return outcome;
 }

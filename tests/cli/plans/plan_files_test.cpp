@@ -1,11 +1,15 @@
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "tests/cli/support/pipe_reader.h"
+#include "tests/support/patience.h"
 
 namespace Testing {
 namespace {
@@ -45,6 +49,18 @@ protected:
       names.push_back(entry.path().filename().string());
     std::ranges::sort(names);
     return names;
+  }
+
+  /// The size of the largest file that is being written in the folder, or 0.
+  std::uintmax_t WrittenOfANewFile() const {
+    std::uintmax_t largest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path())) {
+      std::error_code gone;
+      const std::uintmax_t size = std::filesystem::file_size(entry.path(), gone);
+      if (!gone && entry.path().string().ends_with(".tmp"))
+        largest = std::max(largest, size);
+    }
+    return largest;
   }
 
   const std::string Export = ExportTo("plan.json");
@@ -259,10 +275,13 @@ TEST_F(PlanFiles, ExportEndsAtASignalWhileItWritesAndKeepsTheOldFile) {
     const std::vector<std::string> before = Entries();
     Process process = Start(Export + " --service=hms",
                             {.Environment = {{"HALVANE_TRACE", "debug"}}, .ShortErrorPipe = true});
-    // Until the new file has come.
-    for (int attempt = 0; Entries() == before; ++attempt) {
-      ASSERT_LT(attempt, 6000) << "No new file has come.";
-      usleep(10'000);
+    // The new file is there as soon as it is begun, before any of it is written: the writing is
+    // in its midst once the file holds its first piece, and waits for room on standard error long
+    // before its last.
+    for (const auto deadline = std::chrono::steady_clock::now() + Patience;
+         WrittenOfANewFile() < 128 * 1024;) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "No piece of a new file has come.";
+      usleep(1000);
     }
     process.Signal(signal);
     const RunResult run = process.Wait();

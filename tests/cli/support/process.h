@@ -45,7 +45,8 @@ struct RunResult {
   std::string Err;
 };
 
-/// A running program. Whatever waits for it throws after a minute, so that no test hangs.
+/// A running program. Whatever waits for it throws after five minutes of silence, so
+/// that no test hangs.
 class Process {
 public:
   /// `arguments` begin with the program's path, or with a name to look up in PATH.

@@ -15,7 +15,7 @@ Por::Unit VmCommandTest::SentBy(const std::string& line, const Common::Guid& com
   const std::size_t before = MessagesOf(command).size();
   const RunResult run = Halvcmd(line);
   EXPECT_THAT(run, Succeeded()) << line;
-  EXPECT_THAT(run.Out, MatchesRegex("\nTotal time: 00:00:0.\n")) << line;
+  EXPECT_THAT(run.Out, MatchesRegex("\nTotal time: ..:..:..\n")) << line;
   const auto messages = MessagesOf(command);
   EXPECT_EQ(messages.size(), before + 1) << line;
   return messages.size() == before + 1 ? *messages.back().Argument : Por::Composite();

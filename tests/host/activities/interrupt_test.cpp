@@ -118,5 +118,16 @@ TEST_F(InterruptGuards, LeaveOneAfterWorkDoneToTheOuterGuardWithoutRunningItsHan
   EXPECT_FALSE(ThrownBy([] { InterruptGuard::EndIfInterrupted(); }));
 }
 
+// Ctrl-C that comes once a command of the console has ended is taken by the console's own guard,
+// and the console takes it and goes on to its prompt: nothing ends the process for it later.
+TEST_F(InterruptGuards, LeaveNoLastResortForAnInterruptTakenToGoOn) {
+  const InterruptGuard console;
+  { const InterruptGuard command; }
+  Send(SIGINT);
+  EXPECT_EQ(InterruptGuard::TakeAndGoOn(), SIGINT);
+  EXPECT_EQ(alarm(0), 0u) << "an alarm was left to end the process";
+  EXPECT_EQ(InterruptGuard::TakeAndGoOn(), 0);
+}
+
 }  // namespace
 }  // namespace Host

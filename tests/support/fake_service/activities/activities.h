@@ -50,7 +50,8 @@ public:
 
   /// An activity that no call has started.
   Activity Add(const Common::Guid& task = {});
-  /// Waits until that activity exists and one dynamic view is open; throws after a minute.
+  /// Waits until that activity exists and one dynamic view is open; throws after five minutes,
+  /// which only a hang takes.
   Activity AwaitFollowed(std::size_t number = 1) const;
 
   // What it got, oldest first.

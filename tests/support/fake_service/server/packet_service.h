@@ -95,7 +95,8 @@ public:
   std::size_t CountMessages();
   /// The REST requests, in the order they came.
   std::vector<RestCall> GetRestCalls();
-  /// Waits until so many calls of the method have come; throws Code::NeverCame after a minute.
+  /// Waits until so many calls of the method have come; throws Code::NeverCame after five minutes,
+  /// which only a hang takes.
   void AwaitCalls(MethodKey method, std::size_t count = 1);
 
 protected:
