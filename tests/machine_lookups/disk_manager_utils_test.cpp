@@ -414,6 +414,19 @@ TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
   EXPECT_THAT(disks, IsEmpty());
 }
 
+/// What a lookup by a pattern came to: the one item found, where nothing is to be refused, or else
+/// the refusal of an answer that contradicts what the pattern names, naming `refusal`.
+void ExpectFoundOrRefused(const Common::Error& result, std::size_t found,
+                          const std::string& refusal) {
+  if (refusal.empty()) {
+    EXPECT_FALSE(result) << Common::Utf16ToUtf8(std::u16string(result.GetText()));
+    EXPECT_EQ(found, 1u);
+    return;
+  }
+  EXPECT_EQ(result.GetCode(), Code::AnswerContradicted);
+  EXPECT_THAT(Common::Utf16ToUtf8(std::u16string(result.GetText())), testing::HasSubstr(refusal));
+}
+
 TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
   // The disk manager answers the space of the ID, as its view holds it, or with another strid.
   std::uint32_t answer = 0;
@@ -509,14 +522,7 @@ TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
                         : FindSourceSpacesByPattern(Target, view, each.Pattern, spaces);
       ASSERT_FALSE(refusal);
     });
-    if (each.Refusal.empty()) {
-      EXPECT_FALSE(result) << Common::Utf16ToUtf8(std::u16string(result.GetText()));
-      EXPECT_THAT(spaces, testing::SizeIs(1));
-      continue;
-    }
-    EXPECT_EQ(result.GetCode(), Code::AnswerContradicted);
-    EXPECT_THAT(Common::Utf16ToUtf8(std::u16string(result.GetText())),
-                testing::HasSubstr(each.Refusal));
+    ExpectFoundOrRefused(result, spaces.size(), each.Refusal);
   }
 }
 
@@ -616,14 +622,7 @@ TEST_F(DiskManagerUtils, HoldsADiskFoundByAPatternToWhatThePatternNames) {
                         : FindSourceDisksByPattern(Target, view, each.Pattern, disks);
       ASSERT_FALSE(refusal);
     });
-    if (each.Refusal.empty()) {
-      EXPECT_FALSE(result) << Common::Utf16ToUtf8(std::u16string(result.GetText()));
-      EXPECT_THAT(disks, testing::SizeIs(1));
-      continue;
-    }
-    EXPECT_EQ(result.GetCode(), Code::AnswerContradicted);
-    EXPECT_THAT(Common::Utf16ToUtf8(std::u16string(result.GetText())),
-                testing::HasSubstr(each.Refusal));
+    ExpectFoundOrRefused(result, disks.size(), each.Refusal);
   }
 }
 
