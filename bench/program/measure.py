@@ -114,6 +114,9 @@ MEMORY_NOISE_MB = 1
 # Each work is timed in pairs with the floor, the two in turn: at least so many pairs, and more
 # until it has run for so long.
 PAIRS = (5, 21)
+# A work timed beside its twin, or beside the works that its figure is less of, moves by a tenth
+# over 5 pairs of half a second: at least so many turns.
+PAIRED = (11, 21)
 SECONDS_A_WORK = 3
 # A start alone differs from the floor by so little that where the scheduler puts it matters more:
 # at each exec it moves the program to the idlest CPU, which on this machine has to be woken first,
@@ -176,6 +179,10 @@ class Work:
     environment: dict = None
     # The floor that it is timed in pairs with, where that is not the floor of every work.
     floor: "Work" = None
+    # Works run in each of its turns, each with its sign, whose times are added to its own there:
+    # `beyond` is then the median over the turns of that sum, in floors of the same turn.
+    terms: tuple = ()
+    beyond: float = 0
 
     def run_earlier(self, halvcmd, earlier_halvcmd):
         """Gives this work an earlier twin, which runs the earlier release's halvcmd."""
@@ -309,6 +316,10 @@ def list_works(programs, folder, port, sizes):
     help_floor = Work([str(programs / "empty_program")], one_cpu=True, timed=False,
                       environment={"LD_PRELOAD": ":".join(mapped_libraries(halvcmd("help"),
                                                                            programs))})
+    vaults = Work(halvcmd("list", "vaults"), VAULTS)
+    handshake = Work([str(programs / "handshake"), str(port)])
+    handshake_start = Work([str(programs / "handshake"), "--start"])
+
     def every_id(prefix):
         """Every row of a service of HELD_BY_IDS by its id, in one argument of at most 128 kB."""
         return ",".join(f"{prefix}{number:012X}" for number in range(1, sizes.held_ids + 1))
@@ -316,11 +327,15 @@ def list_works(programs, folder, port, sizes):
         "floor": Work([str(programs / "floor")]),
         "help floor": help_floor,
         "help": Work(halvcmd("help"), one_cpu=True, floor=help_floor),
-        "vaults": Work(halvcmd("list", "vaults"), VAULTS),
-        "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS),
+        "vaults": vaults,
         # A bare handshake with the same service, and the start of the program that makes it.
-        "handshake": Work([str(programs / "handshake"), str(port)]),
-        "handshake start": Work([str(programs / "handshake"), "--start"]),
+        "handshake": handshake,
+        "handshake start": handshake_start,
+        # Its figure is what it takes beyond the same listing over the local socket and a bare
+        # handshake, each turn of it running all four: a handshake's spread between runs is more
+        # than half a floor, which timing each apart would add to the figure.
+        "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS,
+                    terms=((-1, vaults), (-1, handshake), (1, handshake_start))),
         "rows": Work(activities, sizes.rows),
         "more rows": served("large", activities, sizes.more_rows),
         "slots": served("slots", slots, sizes.slots, MEMORY_RUNS),
@@ -427,8 +442,9 @@ def measure_times(works):
         own_floor = work.floor or floor
         print(f"timing {name}", file=sys.stderr)
         each = [work, *([work.earlier] if work.earlier else [])]
-        pairs = ONE_CPU_PAIRS if work.one_cpu else PAIRS
-        figures = {id(one): ([], [], []) for one in each}
+        pairs = (ONE_CPU_PAIRS if work.one_cpu else
+                 PAIRED if work.floor or work.terms else PAIRS)
+        figures = {id(one): ([], [], [], []) for one in each}
         with on_one_cpu(work.one_cpu):
             run_once(own_floor), *(run_once(one, status(one)) for one in each)
             started = time.monotonic()
@@ -438,14 +454,18 @@ def measure_times(works):
                 for one in each:
                     floor_wall, floor_cpu_ms = run_once(own_floor)
                     wall, cpu = run_once(one, status(one))
-                    ratios, walls, cpus = figures[id(one)]
-                    ratios.append(wall / floor_wall)
+                    # The earlier release's turn runs its own twin of each term, where it has one.
+                    beyond = wall + sum(sign * run_once(term.earlier if one is work.earlier and
+                                                        term.earlier else term)[0]
+                                        for sign, term in work.terms)
+                    ratios, walls, cpus, beyonds = figures[id(one)]
+                    ratios.append(wall / floor_wall), beyonds.append(beyond / floor_wall)
                     walls.append(wall), cpus.append(cpu)
                     if own_floor is floor and not work.one_cpu:
                         floor_ms.append(floor_wall), floor_cpu.append(floor_cpu_ms)
         for one in each:
-            ratios, walls, cpus = figures[id(one)]
-            one.floors = statistics.median(ratios)
+            ratios, walls, cpus, beyonds = figures[id(one)]
+            one.floors, one.beyond = statistics.median(ratios), statistics.median(beyonds)
             one.ms, one.cpu_ms = statistics.median(walls), statistics.median(cpus)
     floor.ms, floor.cpu_ms = statistics.median(floor_ms), statistics.median(floor_cpu)
     floor.floors = 1
@@ -632,7 +652,7 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against(works["help"].floors, 1.15, "floors of help"), against(works["help"].mb, 16, "MB")),
         limited("list vaults, 10 vaults, local socket", works["vaults"], 2.5, 24),
         line("the same over TLS", works["tls"],
-             against(works["tls"].floors - works["vaults"].floors - bare_handshake, TLS_FLOORS,
+             against(works["tls"].beyond, TLS_FLOORS,
                      "floors more than local and a bare handshake"),
              against(works["tls"].mb, 28, "MB")),
         line("a bare handshake with the same service", works["handshake"],
