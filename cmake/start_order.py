@@ -52,10 +52,11 @@ FIXED_SECTIONS = [
     "*libgcc.a:cpuinfo.o(.text .text.*)",
     "*runtime_calls.cpp.o(.text)",
 ]
-# The message catalog (tools/message_compiler writes it): its section, its symbol, its slots' size,
-# and the place of its first slot.
-CATALOG_SECTION = ".rodata.catalog"
+# The message catalog (tools/message_compiler writes it): its symbol, the section that the
+# compiler gives it in a release build, which has a section for each constant, its slots' size and
+# the place of its first slot.
 CATALOG_SYMBOL = "_ZL5Units"
+CATALOG_SECTION = f".rodata.{CATALOG_SYMBOL}"
 SLOT_SIZE = 4
 FIRST_SLOT = 8
 # Where valgrind loads a program that is position-independent, on x86-64; the profile checks it.
@@ -85,7 +86,7 @@ def linker_script(names):
         lines.append("    *(" + " ".join(prefix + name for prefix in FUNCTION_SECTIONS) + ")")
     lines += ["    KEEP (*(SORT_NONE(.fini)))", "  }", "}", "INSERT BEFORE .text;"]
     # The message catalog, 1.1 MB, after the other constants, which a start reads at both ends.
-    lines += ["SECTIONS", "{", f"  {CATALOG_SECTION} : {{ *({CATALOG_SECTION}) }}", "}",
+    lines += ["SECTIONS", "{", f"  .rodata.catalog : {{ *({CATALOG_SECTION}) }}", "}",
               "INSERT AFTER .rodata;", ""]
     return "\n".join(lines)
 

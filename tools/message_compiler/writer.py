@@ -41,10 +41,10 @@ def catalog(files, first=()):
 def catalog_source(files, first=()):
     units = [f"\\x{unit:x}" for (unit,) in struct.iter_unpack("<H", catalog(files, first))]
     rows = "\n".join(f'u"{"".join(units[at:at + 24])}"' for at in range(0, len(units), 24))
-    # A section of its own, so that a release build can lay the catalog after the other constants.
+    # cmake/start_order.py finds the catalog by the name of `Units`, and its section by it.
     return (
         f'{BANNER}#include "base/common/catalog.h"\n\n'
-        f'[[gnu::section(".rodata.catalog")]] static constexpr char16_t Units[] =\n{rows};\n\n'
+        f"static constexpr char16_t Units[] =\n{rows};\n\n"
         f"constinit const std::u16string_view Messages::BuiltInCatalog{{Units, {len(units)}}};\n"
     )
 
