@@ -1,4 +1,5 @@
-"""Lays the code that a start runs side by side, in the program and in the command set.
+"""Lays the code that a start runs side by side, in the program and in the command set, and the
+texts that it reads together.
 
     start_order.py script <list> <linker script>
     start_order.py profile <release build folder> <folder of the lists>
@@ -13,16 +14,25 @@ copied for a relocation. Laid together, it takes three.
 the functions that the list names, in its order, with what every start runs that no list can name
 (the C runtime's start code, the command set's jumps into the program, `_fini`). It only moves
 code: a name that the build no longer has matches nothing, so a list that has grown old costs time,
-never a wrong program. Each output is rewritten only when its contents change.
+never a wrong program. Each output is rewritten only when its contents change. The script also puts
+the message catalog (1.1 MB) after the other constants, which a start reads at both ends: in the
+middle, it held them two stretches apart.
+
+The catalog's slots are its ids, so they lie far apart, but its texts may lie anywhere after them:
+the message compiler lays first, together, those of the messages that `messages.txt` names, which
+are the texts that a start reads (4 of them for the help, and 2 that every start looks up before it
+needs them). Apart, they took a first read each, of pages 100 kB apart.
 
 `profile` writes the lists anew from a release build: it runs `halvcmd help` under callgrind, reads
 which functions ran in each binary, and names them by every symbol that the binary has for their
-code. Run it after a change to what a start does, and commit the lists. callgrind names no function
-in a section of code but `.text`, so the build must be laid out as the compiler left it: configure
-it with -DHALVANE_START_ORDER=OFF.
+code; then it runs it under valgrind's lackey, which traces every load, and names each message
+whose slot the start reads, in the order first read. Run it after a change to what a start does,
+and commit the lists. callgrind names no function in a section of code but `.text`, so the build
+must be laid out as the compiler left it: configure it with -DHALVANE_START_ORDER=OFF.
 """
 
 import collections
+import os
 import re
 import subprocess
 import sys
@@ -42,6 +52,16 @@ FIXED_SECTIONS = [
     "*libgcc.a:cpuinfo.o(.text .text.*)",
     "*runtime_calls.cpp.o(.text)",
 ]
+# The message catalog (tools/message_compiler writes it): its symbol, the section that the
+# compiler gives it in a release build, which has a section for each constant, its slots' size and
+# the place of its first slot.
+CATALOG_SYMBOL = "_ZL5Units"
+CATALOG_SECTION = f".rodata.{CATALOG_SYMBOL}"
+SLOT_SIZE = 4
+FIRST_SLOT = 8
+# Where valgrind loads a program that is position-independent, on x86-64; the profile checks it.
+VALGRIND_BASE = 0x108000
+MESSAGE_ID = re.compile(r"inline constexpr Common::(?:Narrow)?MessageId (\w+)\{0x([0-9A-F]+)\};")
 # The sections that the compiler gives a function of its own, by what it knows of it; a function's
 # cold half (`.text.unlikely.`) stays where the rest of the cold code lies.
 FUNCTION_SECTIONS = (".text.", ".text.hot.", ".text.startup.")
@@ -64,7 +84,10 @@ def linker_script(names):
     lines += [f"    {fixed}" for fixed in FIXED_SECTIONS]
     for name in names:
         lines.append("    *(" + " ".join(prefix + name for prefix in FUNCTION_SECTIONS) + ")")
-    lines += ["    KEEP (*(SORT_NONE(.fini)))", "  }", "}", "INSERT BEFORE .text;", ""]
+    lines += ["    KEEP (*(SORT_NONE(.fini)))", "  }", "}", "INSERT BEFORE .text;"]
+    # The message catalog, 1.1 MB, after the other constants, which a start reads at both ends.
+    lines += ["SECTIONS", "{", f"  .rodata.catalog : {{ *({CATALOG_SECTION}) }}", "}",
+              "INSERT AFTER .rodata;", ""]
     return "\n".join(lines)
 
 
@@ -115,6 +138,83 @@ def names_that_ran(path, ran):
     return names
 
 
+def symbol(path, name):
+    """The address and size of a symbol of the binary."""
+    listed = subprocess.run(["nm", "--defined-only", "-S", str(path)], capture_output=True,
+                            text=True, check=True).stdout
+    for line in listed.splitlines():
+        fields = line.split()
+        if len(fields) == 4 and fields[3] == name:
+            return int(fields[0], 16), int(fields[1], 16)
+    sys.exit(f"{path} has no {name}.")
+
+
+def file_bytes(path, address, size):
+    """What the binary holds at an address, from the section that holds it."""
+    sections = subprocess.run(["readelf", "-SW", str(path)], capture_output=True, text=True,
+                              check=True).stdout
+    for line in sections.splitlines():
+        fields = line.split("]", 1)[-1].split()
+        if len(fields) > 4 and fields[1] == "PROGBITS":
+            start, offset, length = (int(field, 16) for field in fields[2:5])
+            if start <= address < start + length:
+                with open(path, "rb") as binary:
+                    binary.seek(offset + address - start)
+                    return binary.read(size)
+    sys.exit(f"{path} holds nothing at {address:#x}.")
+
+
+def table_end(catalog):
+    """Where the catalog's slots end: at its first text."""
+    end, at = len(catalog), FIRST_SLOT
+    while at < end:
+        distance = int.from_bytes(catalog[at:at + SLOT_SIZE], "little")
+        if distance:
+            end = min(end, at + distance)
+        at += SLOT_SIZE
+    return end
+
+
+def message_names(build):
+    """Each message by its id, as <file>.<Name>, from the headers that the build generated."""
+    names = {}
+    for header in sorted((build / "generated" / "messages").glob("*.h")):
+        for name, number in MESSAGE_ID.findall(header.read_text()):
+            names[int(number, 16)] = f"{header.stem}.{name}"
+    return names
+
+
+def messages_read(build, command):
+    """The messages whose slots the command reads in the catalog, in the order first read:
+    valgrind's lackey traces every load, and a load in the slots names the id of the text it looks
+    up."""
+    program = build / BINARIES["halvcmd"]
+    address, size = symbol(program, CATALOG_SYMBOL)
+    slots_end = table_end(file_bytes(program, address, size))
+    first = VALGRIND_BASE + address
+    main = f"I  {VALGRIND_BASE + symbol(program, 'main')[0]:08x},"
+    reader, writer = os.pipe()
+    run = subprocess.Popen(["valgrind", "--tool=lackey", "--trace-mem=yes", f"--log-fd={writer}",
+                            *command], pass_fds=(writer,), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    os.close(writer)
+    ids, saw_main = [], False
+    with os.fdopen(reader) as trace:
+        for line in trace:
+            if line.startswith((" L ", " M ")):
+                at = int(line[3:line.index(",")], 16) - first
+                if FIRST_SLOT <= at < slots_end and at - at % SLOT_SIZE not in ids:
+                    ids.append(at - at % SLOT_SIZE)
+            elif not saw_main and line.startswith(main):
+                saw_main = True
+    if run.wait() != 0:
+        sys.exit(f"{' '.join(command)} failed under valgrind.")
+    if not saw_main:
+        sys.exit(f"valgrind has not loaded {program} at {VALGRIND_BASE:#x}.")
+    names = message_names(build)
+    return [names[each] for each in ids if each in names]
+
+
 def laid_out(path):
     sections = subprocess.run(["readelf", "-SW", str(path)], capture_output=True, text=True,
                               check=True).stdout
@@ -145,6 +245,11 @@ def profile(build, lists):
                          "# Written by cmake/start_order.py profile: the functions that "
                          f"`halvcmd help` runs in {file}.\n" + "\n".join(names) + "\n")
         print(f"{list_name}: {len(names)} functions")
+    messages = messages_read(build, [str(build / BINARIES["halvcmd"]), "help"])
+    write_if_changed(lists / "messages.txt",
+                     "# Written by cmake/start_order.py profile: the messages whose texts "
+                     "`halvcmd help` reads.\n" + "\n".join(messages) + "\n")
+    print(f"messages: {len(messages)} texts")
 
 
 def main(arguments):

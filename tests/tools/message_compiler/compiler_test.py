@@ -19,6 +19,11 @@ class CompilerTest(unittest.TestCase):
         expected = "20000000 12100000 0c000000 00000000 0c000000 61000a00ac200000 78790000"
         self.assertEqual(writer.catalog(files), bytes.fromhex(expected))
 
+    def test_texts_named_first_lie_first_and_unknown_names_are_passed_over(self):
+        files = compile_files(a='A 0x8 = "a"\nB 0xC = "b"')
+        expected = "18000000 12100000 0c000000 04000000 62000000 61000000"
+        self.assertEqual(writer.catalog(files, ["b.A", "a.B", "a.Gone"]), bytes.fromhex(expected))
+
     def test_a_new_message_leaves_other_headers_alone(self):
         before = compile_files(a='block 0\nA = "a"', b='block 1\nB = "b"')
         after = compile_files(a='block 0\nA = "a"\nC = "c"', b='block 1\nB = "b"')
