@@ -164,7 +164,7 @@ public:
     // A row of a key not asked is no item of the listing, whatever the others are: that is
     // told before any twins.
     for (Restriction& restriction : Restrictions) {
-      restriction.Found = restriction.Place(restriction, row);
+      restriction.Found = Place(restriction, row);
       if (restriction.Found == None)
         throw NotAmong(restriction.Of, row);
     }
@@ -186,6 +186,10 @@ private:
   /// So many values are compared with a row's id one by one, before it is read as a GUID.
   static constexpr std::size_t FewValues = 4;
 
+  /// How a restriction decides a row: by its id, as it stands and else as a GUID; by its key
+  /// read as a GUID; or by the text of its key.
+  enum Way { ById, ByGuid, ByText };
+
   struct Restriction {
     explicit Restriction(const Held& held) : Of(held) {
       const Asked& key = held.Key;
@@ -204,10 +208,10 @@ private:
       } else {
         for (std::size_t index = 0; index < held.Values.size(); ++index)
           Index.emplace(held.Values[index], index);
-        Place = PlaceOfText;
+        Decided = ByText;
         return;
       }
-      Place = key.IdOf ? PlaceOfId : PlaceOfGuid;
+      Decided = key.IdOf ? ById : ByGuid;
     }
 
     /// A restriction of a key read as a GUID, to values that are all GUIDs, is decided by the
@@ -226,8 +230,8 @@ private:
     }
 
     const Held& Of;
-    /// The place among the values of the one that the row carries, or None.
-    std::size_t (*Place)(const Restriction& restriction, const Por::Unit& row) = nullptr;
+    /// How a row is decided.
+    Way Decided = ByText;
     /// Where the key is read as a GUID and every value is one: the values' GUIDs, whose places
     /// are those of the values; the held's own, or those read here from its texts.
     const GuidsAsked* Guids = nullptr;
@@ -242,6 +246,19 @@ private:
     /// The place of the value of the row in hand.
     std::size_t Found = 0;
   };
+
+  /// The place among the values of the one that the row carries, or None.
+  static std::size_t Place(const Restriction& restriction, const Por::Unit& row) {
+    switch (restriction.Decided) {
+      case ById:
+        return PlaceOfId(restriction, row);
+      case ByGuid:
+        return PlaceOfGuid(restriction, row);
+      case ByText:
+        break;
+    }
+    return PlaceOfText(restriction, row);
+  }
 
   static std::size_t PlaceAmongGuids(const Restriction& restriction,
                                      const std::optional<Common::Guid>& guid) {

@@ -88,7 +88,7 @@ struct Asked {
   /// as the row holds it, which is compared with the texts asked and then as a GUID with theirs.
   /// Nothing where the row has no key.
   std::function<std::optional<Common::Guid>(const Por::Unit& row)> GuidOf = {};
-  std::function<std::optional<std::u16string_view>(const Por::Unit& row)> IdOf = {};
+  std::optional<std::u16string_view> (*IdOf)(const Por::Unit& row) = nullptr;
 };
 
 /// A view of a row whose key is an id that may be a GUID, read as it stands (IdKeyView).
