@@ -223,16 +223,21 @@ template <class Value>
 KeyedRead::Held AnyRowsOf(Common::MessageId item, Common::MessageId name,
                           std::optional<Value> (*keyOf)(const Por::Unit& row),
                           std::span<const KeyValue<Value>> values) {
-  return {.Key = {.Field = {},
-                  .Item = item,
-                  .Name = name,
-                  .Value = {},
-                  .KeyOf = [keyOf](const Por::Unit& row) -> std::optional<std::u16string> {
-                    const std::optional<Value> found = keyOf(row);
-                    return found ? std::optional(KeyedRead::Text(*found)) : std::nullopt;
-                  }},
-          .Values = KeyedRead::Texts<Value>(values),
-          .OnePerValue = false};
+  KeyedRead::Held held{
+      .Key = {.Field = {},
+              .Item = item,
+              .Name = name,
+              .Value = {},
+              .KeyOf = [keyOf](const Por::Unit& row) -> std::optional<std::u16string> {
+                const std::optional<Value> found = keyOf(row);
+                return found ? std::optional(KeyedRead::Text(*found)) : std::nullopt;
+              }},
+      .Values = KeyedRead::Texts<Value>(values),
+      .OnePerValue = false};
+  // A GUID decides its row as it is, with no text made of it.
+  if constexpr (std::is_same_v<Value, Common::Guid>)
+    held.Key.GuidOf = keyOf;
+  return held;
 }
 
 /// Every row of a report whose pattern restricts keys to some values, as the filters of a listing
