@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -140,26 +141,21 @@ bool SameUnits(std::u16string_view one, std::u16string_view other) {
 }
 
 /// The check of each row of a held read as it comes, against every restriction that has values.
+/// Each restriction decides a row in the one way that its key and its values allow, chosen once,
+/// for it decides every row of a listing.
 class RowHold {
 public:
   RowHold(std::span<const Held> holds, const RowNaming& naming) : Naming(naming) {
+    // Never grown, so that what a restriction points to within itself stays where it is.
+    Restrictions.reserve(holds.size());
     for (const Held& held : holds) {
       if (held.HoldsNothing())
         continue;
-      Restriction& restriction = Restrictions.emplace_back(Restriction{.Of = held});
-      if (held.OnePerValue)
+      Restriction& restriction = Restrictions.emplace_back(held);
+      if (held.OnePerValue) {
         restriction.First.resize(ValueCount(held));
-      // GUIDs read once need no index of their own, and texts only where they are few.
-      if (held.Guids) {
-        if (held.Guids->size() <= FewValues) {
-          for (const Common::Guid& guid : held.Guids->InOrder())
-            restriction.FewTexts.push_back(Common::GuidToText(guid));
-        }
-        continue;
+        AnyOnePerValue = true;
       }
-      for (std::size_t index = 0; index < held.Values.size(); ++index)
-        restriction.Index.emplace(held.Values[index], index);
-      ReadGuids(restriction);
     }
   }
 
@@ -168,11 +164,12 @@ public:
     // A row of a key not asked is no item of the listing, whatever the others are: that is
     // told before any twins.
     for (Restriction& restriction : Restrictions) {
-      const std::optional<std::size_t> found = Place(restriction, row);
-      if (!found)
+      restriction.Found = Place(restriction, row);
+      if (restriction.Found == None)
         throw NotAmong(restriction.Of, row);
-      restriction.Found = *found;
     }
+    if (!AnyOnePerValue)
+      return;
     for (Restriction& restriction : Restrictions) {
       if (!restriction.Of.OnePerValue)
         continue;
@@ -184,92 +181,112 @@ public:
   }
 
 private:
+  /// The place of a row whose key is none of the values.
+  static constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+  /// So many values are compared with a row's id one by one, before it is read as a GUID.
+  static constexpr std::size_t FewValues = 4;
+
+  /// How a restriction decides a row: by its id, as it stands and else as a GUID; by its key
+  /// read as a GUID; or by the text of its key.
+  enum Way { ById, ByGuid, ByText };
+
   struct Restriction {
+    explicit Restriction(const Held& held) : Of(held) {
+      const Asked& key = held.Key;
+      if (held.Guids) {
+        Guids = held.Guids;
+        // An id is compared as its text first, and so that text is made once.
+        if (key.IdOf && held.Guids->size() <= FewValues) {
+          for (const Common::Guid& guid : held.Guids->InOrder())
+            TextsOfGuids.push_back(Common::GuidToText(guid));
+          FewTexts.assign(TextsOfGuids.begin(), TextsOfGuids.end());
+        }
+      } else if ((key.GuidOf || key.IdOf) && ReadGuids()) {
+        Guids = &*OwnGuids;
+        if (key.IdOf && held.Values.size() <= FewValues)
+          FewTexts.assign(held.Values.begin(), held.Values.end());
+      } else {
+        for (std::size_t index = 0; index < held.Values.size(); ++index)
+          Index.emplace(held.Values[index], index);
+        Decided = ByText;
+        return;
+      }
+      Decided = key.IdOf ? ById : ByGuid;
+    }
+
+    /// A restriction of a key read as a GUID, to values that are all GUIDs, is decided by the
+    /// GUIDs alone: an id that is no GUID is none of them, as its text is none of theirs. The
+    /// values are each once, and so are their GUIDs, each at the place of its text.
+    bool ReadGuids() {
+      std::vector<Common::Guid> guids;
+      for (const std::u16string& value : Of.Values) {
+        const std::optional<Common::Guid> guid = Common::ReadGuidText(value);
+        if (!guid || Common::GuidToText(*guid) != value)
+          return false;
+        guids.push_back(*guid);
+      }
+      OwnGuids.emplace(guids);
+      return true;
+    }
+
     const Held& Of;
-    /// Each value's place among the values.
-    std::unordered_map<std::u16string_view, std::size_t> Index = {};
-    /// Of a few GUIDs read once, their texts, in their order.
-    std::vector<std::u16string> FewTexts = {};
-    /// Where the key is read as a GUID and every value is one: each value's GUID and place,
-    /// in the order of the GUIDs.
-    std::vector<std::pair<Common::Guid, std::size_t>> Guids = {};
+    /// How a row is decided.
+    Way Decided = ByText;
+    /// Where the key is read as a GUID and every value is one: the values' GUIDs, whose places
+    /// are those of the values; the held's own, or those read here from its texts.
+    const GuidsAsked* Guids = nullptr;
+    std::optional<GuidsAsked> OwnGuids;
+    /// Of a few values of an id, the texts that a service mostly writes, in their order.
+    std::vector<std::u16string> TextsOfGuids;
+    std::vector<std::u16string_view> FewTexts;
+    /// Else each value's place among the values.
+    std::unordered_map<std::u16string_view, std::size_t> Index;
     /// Of a OneRowEach: how the row of each value that has come is described.
-    std::vector<std::optional<std::u16string>> First = {};
+    std::vector<std::optional<std::u16string>> First;
     /// The place of the value of the row in hand.
     std::size_t Found = 0;
   };
 
-  /// So many values are compared with a row's id one by one, before it is read as a GUID.
-  static constexpr std::size_t FewValues = 4;
-
-  /// A restriction of a key read as a GUID, to values that are all GUIDs, is decided by the
-  /// GUIDs alone: an id that is no GUID is none of them, as its text is none of theirs.
-  static void ReadGuids(Restriction& restriction) {
-    if (!restriction.Of.Key.GuidOf && !restriction.Of.Key.IdOf)
-      return;
-    std::vector<std::pair<Common::Guid, std::size_t>> guids;
-    for (std::size_t index = 0; index < restriction.Of.Values.size(); ++index) {
-      const std::optional<Common::Guid> guid = Common::ReadGuidText(restriction.Of.Values[index]);
-      if (!guid || Common::GuidToText(*guid) != restriction.Of.Values[index])
-        return;
-      guids.emplace_back(*guid, index);
+  /// The place among the values of the one that the row carries, or None.
+  static std::size_t Place(const Restriction& restriction, const Por::Unit& row) {
+    switch (restriction.Decided) {
+      case ById:
+        return PlaceOfId(restriction, row);
+      case ByGuid:
+        return PlaceOfGuid(restriction, row);
+      case ByText:
+        break;
     }
-    std::ranges::sort(guids);
-    restriction.Guids = std::move(guids);
+    return PlaceOfText(restriction, row);
   }
 
-  /// The place among the values of the one that the row carries; nothing for a row of another
-  /// key, or of none.
-  static std::optional<std::size_t> Place(const Restriction& restriction, const Por::Unit& row) {
-    if (const GuidsAsked* guids = restriction.Of.Guids) {
-      const Asked& key = restriction.Of.Key;
-      std::optional<Common::Guid> guid;
-      if (key.IdOf) {
-        const std::optional<std::u16string_view> id = key.IdOf(row);
-        if (!id)
-          return std::nullopt;
-        // As below: of a few, the text that the service mostly writes tells which.
-        for (std::size_t index = 0; index < restriction.FewTexts.size(); ++index) {
-          if (SameUnits(*id, restriction.FewTexts[index]))
-            return index;
-        }
-        guid = ItemGuidOf(*id);
-      } else {
-        guid = key.GuidOf(row);
-      }
-      return guid ? guids->Find(*guid) : std::nullopt;
+  static std::size_t PlaceAmongGuids(const Restriction& restriction,
+                                     const std::optional<Common::Guid>& guid) {
+    if (!guid)
+      return None;
+    return restriction.Guids->Find(*guid).value_or(None);
+  }
+
+  static std::size_t PlaceOfGuid(const Restriction& restriction, const Por::Unit& row) {
+    return PlaceAmongGuids(restriction, restriction.Of.Key.GuidOf(row));
+  }
+
+  static std::size_t PlaceOfId(const Restriction& restriction, const Por::Unit& row) {
+    const std::optional<std::u16string_view> id = restriction.Of.Key.IdOf(row);
+    if (!id)
+      return None;
+    // A service mostly writes an id as it was asked: of a few, its text alone tells which.
+    for (std::size_t index = 0; index < restriction.FewTexts.size(); ++index) {
+      if (SameUnits(*id, restriction.FewTexts[index]))
+        return index;
     }
-    if (!restriction.Guids.empty()) {
-      std::optional<Common::Guid> guid;
-      if (const Asked& key = restriction.Of.Key; key.IdOf) {
-        const std::optional<std::u16string_view> id = key.IdOf(row);
-        if (!id)
-          return std::nullopt;
-        // A service mostly writes an id as it was asked: of a few, its text alone tells which.
-        const std::vector<std::u16string>& values = restriction.Of.Values;
-        if (values.size() <= FewValues) {
-          for (std::size_t index = 0; index < values.size(); ++index) {
-            if (SameUnits(*id, values[index]))
-              return index;
-          }
-        }
-        guid = ItemGuidOf(*id);
-      } else {
-        guid = key.GuidOf(row);
-      }
-      if (!guid)
-        return std::nullopt;
-      const auto found = std::ranges::lower_bound(restriction.Guids, *guid, {},
-                                                  &std::pair<Common::Guid, std::size_t>::first);
-      if (found == restriction.Guids.end() || found->first != *guid)
-        return std::nullopt;
-      return found->second;
-    }
+    return PlaceAmongGuids(restriction, ItemGuidOf(*id));
+  }
+
+  static std::size_t PlaceOfText(const Restriction& restriction, const Por::Unit& row) {
     const std::optional<std::u16string> key = restriction.Of.Key.KeyOf(row);
     const auto found = restriction.Index.find(key ? std::u16string_view(*key) : u"");
-    if (found == restriction.Index.end())
-      return std::nullopt;
-    return found->second;
+    return found == restriction.Index.end() ? None : found->second;
   }
 
   Error Twins(const Restriction& restriction, const std::u16string& first,
@@ -285,6 +302,8 @@ private:
 
   const RowNaming& Naming;
   std::vector<Restriction> Restrictions;
+  /// Whether a restriction allows one row for each value, which asks for more of each row.
+  bool AnyOnePerValue = false;
 };
 
 }  // namespace

@@ -88,7 +88,7 @@ struct Asked {
   /// as the row holds it, which is compared with the texts asked and then as a GUID with theirs.
   /// Nothing where the row has no key.
   std::function<std::optional<Common::Guid>(const Por::Unit& row)> GuidOf = {};
-  std::function<std::optional<std::u16string_view>(const Por::Unit& row)> IdOf = {};
+  std::optional<std::u16string_view> (*IdOf)(const Por::Unit& row) = nullptr;
 };
 
 /// A view of a row whose key is an id that may be a GUID, read as it stands (IdKeyView).
@@ -223,16 +223,21 @@ template <class Value>
 KeyedRead::Held AnyRowsOf(Common::MessageId item, Common::MessageId name,
                           std::optional<Value> (*keyOf)(const Por::Unit& row),
                           std::span<const KeyValue<Value>> values) {
-  return {.Key = {.Field = {},
-                  .Item = item,
-                  .Name = name,
-                  .Value = {},
-                  .KeyOf = [keyOf](const Por::Unit& row) -> std::optional<std::u16string> {
-                    const std::optional<Value> found = keyOf(row);
-                    return found ? std::optional(KeyedRead::Text(*found)) : std::nullopt;
-                  }},
-          .Values = KeyedRead::Texts<Value>(values),
-          .OnePerValue = false};
+  KeyedRead::Held held{
+      .Key = {.Field = {},
+              .Item = item,
+              .Name = name,
+              .Value = {},
+              .KeyOf = [keyOf](const Por::Unit& row) -> std::optional<std::u16string> {
+                const std::optional<Value> found = keyOf(row);
+                return found ? std::optional(KeyedRead::Text(*found)) : std::nullopt;
+              }},
+      .Values = KeyedRead::Texts<Value>(values),
+      .OnePerValue = false};
+  // A GUID decides its row as it is, with no text made of it.
+  if constexpr (std::is_same_v<Value, Common::Guid>)
+    held.Key.GuidOf = keyOf;
+  return held;
 }
 
 /// Every row of a report whose pattern restricts keys to some values, as the filters of a listing

@@ -40,6 +40,19 @@ void Console::Print(std::u16string_view text) {
   EndIfPipeIsClosed();
 }
 
+bool Console::PrintFile(int file, std::uint64_t size) {
+  if (Aside) {
+    EndStatusLine();
+    Flush();
+    return Err.WriteFile(file, size);
+  }
+  if (Out.IsTerminal())
+    EndStatusLine();
+  const bool printed = Out.WriteFile(file, size);
+  EndIfPipeIsClosed();
+  return printed;
+}
+
 void Console::PrintActivity(const Common::Guid& activity) {
   if (Out.IsTerminal())
     EndStatusLine();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,10 @@ public:
     Out.WriteInPlace(write);
     EndIfPipeIsClosed();
   }
+  /// Prints the first `size` bytes of the file, which hold printable UTF-8 as PrintInPlace writes
+  /// it, as PrintInPlace would print them, but without copying them: returns false, having printed
+  /// nothing of them, where the output cannot take them so.
+  bool PrintFile(int file, std::uint64_t size);
   /// The id of an activity that a command leaves running, on a line of its own. It goes to
   /// standard output even while results are aside.
   void PrintActivity(const Common::Guid& activity);

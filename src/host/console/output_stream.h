@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ public:
     FlushIfDue();
   }
   void Flush();
+  /// Writes what is held back, and then the first `size` bytes of the file, with the same effect
+  /// as Write and Flush, but with no copy made here. Returns false, having written nothing of the
+  /// file, where the descriptor cannot be written so (a terminal, a file opened to append).
+  bool WriteFile(int file, std::uint64_t size);
 
   /// The errno of the failure; 0 while there is none.
   int GetFailure() const { return Failure; }

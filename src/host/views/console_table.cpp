@@ -16,9 +16,7 @@ ConsoleTable::~ConsoleTable() {
 
 void ConsoleTable::AddRow(const std::vector<std::u16string>& cells) {
   if (Kept) {
-    Row.clear();
-    AppendRow(cells, Row);
-    Kept->Append(Row);
+    Kept->AppendInPlace([&](std::string& out) { AppendRow(cells, out); });
     return;
   }
   PrintHeadOnce();
@@ -30,10 +28,17 @@ void ConsoleTable::End() {
   if (!Kept)
     return;
   PrintHeadOnce();
-  Kept->TakeAll([&](std::string_view rows) {
-    Screen.PrintInPlace([&](std::string& out) { out += rows; });
-    Screen.CheckOutput().ThrowIfFailed();
-  });
+  // The rows that wait in a file go from there to the output, with no copy of them made here.
+  Kept->TakeAll(
+      [&](int file, std::uint64_t size) {
+        const bool printed = Screen.PrintFile(file, size);
+        Screen.CheckOutput().ThrowIfFailed();
+        return printed;
+      },
+      [&](std::string_view rows) {
+        Screen.PrintInPlace([&](std::string& out) { out += rows; });
+        Screen.CheckOutput().ThrowIfFailed();
+      });
   // What comes after is printed as it comes.
   Kept.reset();
 }

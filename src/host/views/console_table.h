@@ -33,9 +33,8 @@ private:
   const std::unique_ptr<TableFormat> Format;
   const int ExceptionsAtStart = std::uncaught_exceptions();
   bool HeadPrinted = false;
-  /// Of a held table, the rows, as they will be printed; and the room in which each is made.
+  /// Of a held table, the rows, as they will be printed, each made where it waits.
   std::optional<FileSystem::ByteSpool> Kept;
-  std::string Row;
 };
 
 }  // namespace Host

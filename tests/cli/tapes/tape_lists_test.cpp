@@ -575,6 +575,22 @@ TEST_F(TapeLists, HoldAFilteredListingOfManyRowsOutsideTheHeapAndLeaveNoFileOfIt
   EXPECT_EQ(CellsOfColumn(run.Out, 4), ids);
   EXPECT_TRUE(nothingLeft());
 
+  // They go from there to any output as they would have been printed, and fail as it fails; and
+  // where that file takes no more, the listing fails so, and shows nothing.
+  const auto withRuntime = [&](Launch launch) {
+    launch.Environment = inRuntime.Environment;
+    return launch;
+  };
+  const std::string printed = Folder / "printed";
+  EXPECT_THAT(Halvcmd(command, withRuntime({.OutputFile = printed})), Succeeded());
+  EXPECT_EQ(Folder.Read("printed"), run.Out);
+  EXPECT_EQ(Halvcmd(command, withRuntime({.ClosedOutput = true})).Status, -SIGPIPE);
+  EXPECT_THAT(Halvcmd(command, withRuntime({.OutputFile = "/dev/full"})), FailedWith(0x1520010));
+  const auto unkept = Halvcmd(command, withRuntime({.FileSizeLimit = 1000}));
+  EXPECT_THAT(unkept, FailedWith(0x40003, runtime));
+  EXPECT_EQ(unkept.Out, "");
+  EXPECT_TRUE(nothingLeft());
+
   // While the rows are printed, they come from a file in the runtime folder that has no name
   // there; and a signal leaves nothing behind.
   auto process = Start(command, inRuntime);

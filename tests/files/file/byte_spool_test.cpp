@@ -1,9 +1,12 @@
 #include "files/file/unix/byte_spool.h"
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "base/common/error_text.h"
 #include "base/common/text_conversion.h"
@@ -55,6 +58,40 @@ TEST(ByteSpool, GivesBackEveryByteInOrderAndKeepsTheRestBeyondItsBoundInAFileWit
   EXPECT_EQ(Taken(spool), "");
 }
 
+TEST(ByteSpool, OffersWhatItsFileHoldsWholeAndHandsItOverInPiecesWhereThatIsDeclined) {
+  const Testing::TemporaryFolder runtime;
+  const Testing::ScopedVariable folder("XDG_RUNTIME_DIR", runtime.Path());
+  const std::string lines = Lines(100000);
+  for (const bool sent : {true, false}) {
+    ByteSpool spool;
+    for (std::size_t at = 0; at < lines.size(); at += 100) {
+      spool.AppendInPlace(
+          [&](std::string& out) { out += std::string_view(lines).substr(at, 100); });
+    }
+    std::string bytes;
+    std::size_t offers = 0;
+    spool.TakeAll(
+        [&](int descriptor, std::uint64_t size) {
+          ++offers;
+          // What was appended up to some place, read from the start whatever the file's own
+          // position; the rest is still in memory.
+          std::string file(size, '\0');
+          EXPECT_EQ(pread(descriptor, file.data(), size, 0), static_cast<ssize_t>(size));
+          EXPECT_TRUE(lines.starts_with(file));
+          EXPECT_LT(lines.size() - size, ByteSpool::MemoryBound);
+          if (sent)
+            bytes += file;
+          return sent;
+        },
+        [&](std::string_view piece) {
+          EXPECT_LE(piece.size(), ByteSpool::PieceBound);
+          bytes += piece;
+        });
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(bytes, lines);
+  }
+}
+
 TEST(ByteSpool, FailsNamingTheFolderWhereItCannotKeepTheRest) {
   const Testing::ScopedVariable folder("XDG_RUNTIME_DIR", "/nonexistent/runtime");
   ByteSpool spool;
@@ -67,6 +104,34 @@ TEST(ByteSpool, FailsNamingTheFolderWhereItCannotKeepTheRest) {
     EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(failure)),
                 testing::HasSubstr("/nonexistent/runtime"));
   }
+}
+
+TEST(ByteSpool, FailsAtTheNextAppendOrAtTheEndWhereItsFileTakesNoMore) {
+  const Testing::TemporaryFolder runtime;
+  const Testing::ScopedVariable folder("XDG_RUNTIME_DIR", runtime.Path());
+  rlimit usual{};
+  getrlimit(RLIMIT_FSIZE, &usual);
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = usual;
+  tiny.rlim_cur = 1000;
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  // Once more than the memory holds has come, and then to the end.
+  for (const std::size_t count : {100000, 10000}) {
+    ByteSpool spool;
+    const std::string lines = Lines(count);
+    try {
+      for (std::size_t at = 0; at < lines.size(); at += 4096)
+        spool.Append(std::string_view(lines).substr(at, 4096));
+      Taken(spool);
+      ADD_FAILURE() << "The bytes were kept.";
+    } catch (const Common::Error& failure) {
+      EXPECT_EQ(failure.GetCode(), Code::WriteFailed);
+      EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(failure)),
+                  testing::HasSubstr(runtime.Path()));
+    }
+  }
+  setrlimit(RLIMIT_FSIZE, &usual);
+  std::signal(SIGXFSZ, handler);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include "files/file/unix/posix_file.h"
 
-#include <csignal>
-#include <mutex>
-
 #include <fcntl.h>
 
 #include "files/file/file_error.h"
+#include "files/file/unix/file_size_signal.h"
 #include "files/locking/file_locking.h"
 
 using namespace FileSystem;
@@ -23,12 +21,6 @@ Common::Error DoLockFileHandle(int descriptor, short type, std::uint64_t start,
   if (LinuxExRangeLock(descriptor, wait ? F_SETLKW : F_SETLK, &range) != 0)
     return MakePosixError(Code::LockFailed);
   return {};
-}
-
-/// Makes a write beyond the file size limit a short write instead of the end of the process.
-void IgnoreFileSizeSignal() {
-  static constinit std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
 }  // namespace

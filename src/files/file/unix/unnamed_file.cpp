@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "files/file/file_error.h"
+#include "files/file/unix/file_size_signal.h"
 
 namespace FileSystem {
 namespace {
@@ -47,6 +48,8 @@ UnnamedFile::UnnamedFile(const std::string& folder)
   : Folder(folder), Descriptor(MakeUnnamed(folder)) {
   if (Descriptor < 0)
     throw MakePosixError(Code::CreateFailed, {Folder});
+  // What does not fit is kept nowhere, and said so.
+  IgnoreFileSizeSignal();
 }
 
 UnnamedFile::UnnamedFile(UnnamedFile&& other) noexcept

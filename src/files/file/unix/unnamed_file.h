@@ -33,6 +33,9 @@ public:
   /// Reads on from where the last one ended: fewer bytes only at the end. Throws Code::ReadFailed.
   std::size_t Read(std::span<std::byte> into);
 
+  /// For reading it by the system's own calls, which must leave the file open.
+  int GetDescriptor() const { return Descriptor; }
+
 private:
   std::string Folder;
   int Descriptor = -1;
