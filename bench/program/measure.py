@@ -115,8 +115,9 @@ MEMORY_NOISE_MB = 1
 # until it has run for so long.
 PAIRS = (5, 21)
 # A work timed beside its twin, or beside the works that its figure is less of, moves by a tenth
-# over 5 pairs of half a second: at least so many turns.
-PAIRED = (11, 21)
+# over 5 pairs of half a second, and single pairs of 10,000 rows by a fifth: at least so many
+# turns, and up to so many while it has run for less than SECONDS_A_WORK.
+PAIRED = (11, 101)
 SECONDS_A_WORK = 3
 # A start alone differs from the floor by so little that where the scheduler puts it matters more:
 # at each exec it moves the program to the idlest CPU, which on this machine has to be woken first,
