@@ -1,16 +1,15 @@
 #include "files/file/unix/byte_spool.h"
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "base/common/error_text.h"
 #include "base/common/text_conversion.h"
 #include "files/file/file_error.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
 
@@ -109,12 +108,7 @@ TEST(ByteSpool, FailsNamingTheFolderWhereItCannotKeepTheRest) {
 TEST(ByteSpool, FailsAtTheNextAppendOrAtTheEndWhereItsFileTakesNoMore) {
   const Testing::TemporaryFolder runtime;
   const Testing::ScopedVariable folder("XDG_RUNTIME_DIR", runtime.Path());
-  rlimit usual{};
-  getrlimit(RLIMIT_FSIZE, &usual);
-  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = usual;
-  tiny.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &tiny);
+  const Testing::FileSizeLimit limit(1000);
   // Once more than the memory holds has come, and then to the end.
   for (const std::size_t count : {100000, 10000}) {
     ByteSpool spool;
@@ -130,8 +124,6 @@ TEST(ByteSpool, FailsAtTheNextAppendOrAtTheEndWhereItsFileTakesNoMore) {
                   testing::HasSubstr(runtime.Path()));
     }
   }
-  setrlimit(RLIMIT_FSIZE, &usual);
-  std::signal(SIGXFSZ, handler);
 }
 
 }  // namespace

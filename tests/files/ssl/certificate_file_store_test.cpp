@@ -1,14 +1,13 @@
 #include "files/ssl/certificate_file_store.h"
 
-#include <csignal>
 #include <filesystem>
 
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "tests/files/ssl/sample_certificates.h"
 #include "tests/support/errors.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temporary_folder.h"
 
 namespace Network {
@@ -108,16 +107,10 @@ TEST_F(CertificateFileStoreTest, ARefusedInstallChangesNothing) {
 TEST_F(CertificateFileStoreTest, AFailedWriteKeepsTheOldFile) {
   Folder.Write("old.pem", VaultPem);
   CertificateFileStore store(UriOf(""));
-  rlimit usual{};
-  getrlimit(RLIMIT_FSIZE, &usual);
-  const rlimit tiny{16, usual.rlim_max};
-
-  const auto signalHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &tiny);
-  const Common::Error error =
-      Testing::ErrorOf([&] { store.InstallCertificate(Keyed.GetCertificate(), {}, u"old"); });
-  setrlimit(RLIMIT_FSIZE, &usual);
-  std::signal(SIGXFSZ, signalHandler);
+  const Common::Error error = [&] {
+    const Testing::FileSizeLimit limit(16);
+    return Testing::ErrorOf([&] { store.InstallCertificate(Keyed.GetCertificate(), {}, u"old"); });
+  }();
 
   EXPECT_EQ(error.GetCode(), 0x307D1u) << error;
   EXPECT_EQ(error.GetText(), u"Failed to write certificate object.");

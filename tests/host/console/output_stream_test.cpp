@@ -7,9 +7,9 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temporary_folder.h"
 
 namespace Host {
@@ -72,17 +72,12 @@ TEST(OutputFromAFile, GoesAfterWhatIsHeldBackWithNoCopyOrIsLeftToTheCaller) {
   EXPECT_EQ(source.WriteTo(full), std::pair(true, ENOSPC));
   EXPECT_EQ(source.WriteTo(full, ""), std::pair(false, 0));
   close(full);
-  rlimit usual{};
-  getrlimit(RLIMIT_FSIZE, &usual);
-  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = usual;
-  tiny.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &tiny);
-  const int limited = open(plain.c_str(), O_WRONLY | O_TRUNC);
-  EXPECT_EQ(source.WriteTo(limited, ""), std::pair(true, EFBIG));
-  close(limited);
-  setrlimit(RLIMIT_FSIZE, &usual);
-  std::signal(SIGXFSZ, handler);
+  {
+    const Testing::FileSizeLimit limit(1000);
+    const int limited = open(plain.c_str(), O_WRONLY | O_TRUNC);
+    EXPECT_EQ(source.WriteTo(limited, ""), std::pair(true, EFBIG));
+    close(limited);
+  }
   EXPECT_EQ(folder.Read("plain"), Body.substr(0, 1000));
 }
 
