@@ -56,9 +56,11 @@ bool OutputStream::WriteFile(int file, std::uint64_t size) {
         sendfile(Descriptor, file, &sent, std::min<std::uint64_t>(rest, MostSentAtOnce));
     if (count > 0)
       continue;
-    // The file ends before: there is no more of it to write.
-    if (count == 0)
+    // The file ends before the size it was said to hold: what is written falls short of it.
+    if (count == 0) {
+      Failure = EIO;
       break;
+    }
     if (errno == EAGAIN)
       AwaitRoom(Descriptor);
     else if ((errno == EINVAL || errno == ENOSYS) && sent == 0)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -37,10 +38,11 @@ public:
 
   /// Writes what is held back and then the body from the file, as the descriptor takes them;
   /// gives back whether the file was written so, and the errno of the stream's failure.
-  std::pair<bool, int> WriteTo(int descriptor, std::string_view held = Held) const {
+  std::pair<bool, int> WriteTo(int descriptor, std::string_view held = Held,
+                               std::uint64_t size = Body.size()) const {
     OutputStream stream(descriptor);
     stream.Write(held);
-    const bool written = stream.WriteFile(File, Body.size());
+    const bool written = stream.WriteFile(File, size);
     stream.Flush();
     return {written, stream.GetFailure()};
   }
@@ -79,6 +81,13 @@ TEST(OutputFromAFile, GoesAfterWhatIsHeldBackWithNoCopyOrIsLeftToTheCaller) {
     close(limited);
   }
   EXPECT_EQ(folder.Read("plain"), Body.substr(0, 1000));
+
+  // A file that holds less than it was said to is a short output, not a whole one.
+  const int whole = open(plain.c_str(), O_WRONLY | O_TRUNC);
+  const std::uint64_t beyondItsEnd = Body.size() + Beyond.size() + 1;
+  EXPECT_EQ(source.WriteTo(whole, Held, beyondItsEnd), std::pair(true, EIO));
+  close(whole);
+  EXPECT_EQ(folder.Read("plain"), Held + Body + std::string(Beyond));
 }
 
 TEST(OutputFromAFile, WaitsForRoomInAPipeMadeNonBlockingAndEndsAtItsClosing) {
