@@ -433,9 +433,10 @@ def status(work):
     return 1 if work.refusal else 0
 
 
-def measure_times(works):
+def measure_times(works, turns=None):
     """Times each work in turn with the floor, so that both meet the same load; and the work of
-    the earlier release, where there is one, in the same turns."""
+    the earlier release, where there is one, in the same turns. `turns` bounds their number, where
+    it is given, in place of the pairs of each work."""
     floor, floor_ms, floor_cpu = works["floor"], [], []
     for name, work in works.items():
         if work is floor or not work.timed:
@@ -443,8 +444,8 @@ def measure_times(works):
         own_floor = work.floor or floor
         print(f"timing {name}", file=sys.stderr)
         each = [work, *([work.earlier] if work.earlier else [])]
-        pairs = (ONE_CPU_PAIRS if work.one_cpu else
-                 PAIRED if work.floor or work.terms else PAIRS)
+        pairs = turns or (ONE_CPU_PAIRS if work.one_cpu else
+                          PAIRED if work.floor or work.terms else PAIRS)
         figures = {id(one): ([], [], [], []) for one in each}
         with on_one_cpu(work.one_cpu):
             run_once(own_floor), *(run_once(one, status(one)) for one in each)
@@ -515,6 +516,10 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
             measure_memory(work, folder, None if timed else 1)
         if timed:
             measure_times(works)
+        else:
+            # The smoke times one turn of the works timed beside others, so that their turns run.
+            measure_times({name: work for name, work in works.items()
+                           if name == "floor" or work.terms or work.floor}, turns=(1, 1))
     return works
 
 
@@ -739,7 +744,7 @@ def smoke(programs, folder):
         print(f"{name}: {work.rows:,} rows")
     print("following an idle activity: ended")
     print(f"\n{len(works) + 1} works ran once, each with all its rows, in "
-          f"{time.monotonic() - started:.1f} s; nothing was timed.")
+          f"{time.monotonic() - started:.1f} s; no time was held to a limit.")
 
 
 def earlier_figures(table, earlier_table):
