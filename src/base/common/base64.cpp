@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -101,6 +102,31 @@ Char* PutPair(Char* out, std::uint32_t bits) {
 }
 
 #if defined(__x86_64__)
+/// What the processor offers, asked once, at the first use. The compiler's own test would link a
+/// constructor that asks the processor at every start, a dozen questions that a virtual machine
+/// answers slowly, for a program that mostly never codes a byte.
+enum class Vectors { None, Lanes, WideLanes };
+
+__attribute__((target("xsave"))) Vectors AskVectors() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_SSSE3) == 0)
+    return Vectors::None;
+  // Wide lanes also need the system to keep the upper halves of the registers.
+  constexpr unsigned KeptStates = 0x6;  // XMM and YMM
+  const bool systemKeepsWide =
+      (ecx & bit_OSXSAVE) != 0 && (ecx & bit_AVX) != 0 && (_xgetbv(0) & KeptStates) == KeptStates;
+  unsigned leaf7b = 0;
+  if (systemKeepsWide && __get_cpuid_count(7, 0, &eax, &leaf7b, &ecx, &edx) != 0 &&
+      (leaf7b & bit_AVX2) != 0)
+    return Vectors::WideLanes;
+  return Vectors::Lanes;
+}
+
+Vectors OfferedVectors() {
+  static const Vectors offered = AskVectors();
+  return offered;
+}
+
 /// Twelve bytes into sixteen digits at a time, while sixteen can be read: the three bytes of each
 /// group spread over its four 32-bit digits, each moved into its own byte by a multiplication, and
 /// each digit's character found as its value plus an offset that depends on its range. Returns
@@ -143,7 +169,7 @@ void Encode(std::basic_string<Char>& output, std::span<const std::uint8_t> bytes
 #if defined(__x86_64__)
   // Requests carry hundreds of kilobytes so.
   if constexpr (std::is_same_v<Char, char>) {
-    if (__builtin_cpu_supports("ssse3"))
+    if (OfferedVectors() != Vectors::None)
       out = EncodeLanes(bytes, out);
   }
 #endif
@@ -295,16 +321,6 @@ __attribute__((target("avx2"))) std::uint8_t* DecodeWideLanes(const char*& next,
     out += Bytes;
   }
   return out;
-}
-
-/// What the processor offers, asked once.
-enum class Vectors { None, Lanes, WideLanes };
-
-Vectors OfferedVectors() {
-  static const Vectors offered = __builtin_cpu_supports("avx2")    ? Vectors::WideLanes
-                                 : __builtin_cpu_supports("ssse3") ? Vectors::Lanes
-                                                                   : Vectors::None;
-  return offered;
 }
 
 /// As many digits as the vectors of this processor take; the rest is left.

@@ -45,24 +45,27 @@ void AddNamesOf(const CommandExecutor& executor, std::set<std::u16string>& names
   }
 }
 
-/// The names of every command's help. They are the same for every line that a process runs, and
-/// reading them takes every help text in turn: a console or a batch of many lines, each refused for
-/// an option that its command does not take, would read them all again for each. So they are read
-/// once for each set of commands, told by the executors it holds, which are constants.
-std::shared_ptr<const std::set<std::u16string>> NamesOfAll(const Core::AddonSource& addons) {
+/// Whether any command's help names the name, in lower case. The names are the same for every line
+/// that a process runs, and reading them takes the help texts in turn: a console or a batch of many
+/// lines, each refused for an option that its command does not take, would read them all again for
+/// each. So they are kept for each set of commands, told by the executors it holds, which are
+/// constants; and read only as far as a name asks, since a general option such as the host is named
+/// by most helps, and only a name that none names needs them all.
+bool NamedByAny(const Core::AddonSource& addons, const std::u16string& name) {
   static std::mutex mutex;
   static std::vector<const CommandExecutor*> readFrom;
-  static std::shared_ptr<const std::set<std::u16string>> read;
+  static std::size_t helpsRead = 0;
+  static std::set<std::u16string> names;
   const std::vector<CommandExecutor*> executors = addons.GetAll<CommandExecutor>();
   const std::lock_guard lock(mutex);
-  if (!read || !std::ranges::equal(executors, readFrom)) {
-    auto names = std::make_shared<std::set<std::u16string>>();
-    for (const CommandExecutor* executor : executors)
-      AddNamesOf(*executor, *names);
+  if (!std::ranges::equal(executors, readFrom)) {
     readFrom.assign(executors.begin(), executors.end());
-    read = std::move(names);
+    helpsRead = 0;
+    names.clear();
   }
-  return read;
+  while (!names.contains(name) && helpsRead < readFrom.size())
+    AddNamesOf(*readFrom[helpsRead++], names);
+  return names.contains(name);
 }
 
 }  // namespace
@@ -87,11 +90,7 @@ bool KnownOptionNames::operator()(std::u16string_view name) const {
     }
   }
   const std::u16string lower = Utils::ToLower(name);
-  if (OfCommand->contains(lower))
-    return true;
-  if (!OfAll)
-    OfAll = NamesOfAll(Addons);
-  return OfAll->contains(lower);
+  return OfCommand->contains(lower) || NamedByAny(Addons, lower);
 }
 
 }  // namespace CommandLine

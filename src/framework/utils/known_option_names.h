@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,8 +37,6 @@ private:
   const CommandExecutor* Executor = nullptr;
   /// Read only when a name is asked for: most lines are traced and logged without options.
   mutable std::optional<std::set<std::u16string>> OfCommand;
-  /// Read only when a name is not the command's own.
-  mutable std::shared_ptr<const std::set<std::u16string>> OfAll;
 };
 
 }  // namespace CommandLine
