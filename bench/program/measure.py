@@ -166,7 +166,7 @@ class Work:
     pattern: re.Pattern = EVENT
     # The same command of the earlier release, where one is measured beside this one.
     earlier: "Work" = None
-    # Timed with its floor on one CPU: a start alone, on one thread.
+    # Timed with its floor on one CPU: a start alone, on one thread, or a turn of starts.
     one_cpu: bool = False
     # How many runs its peak is the least of.
     memory_runs: int = 1
@@ -335,7 +335,9 @@ def list_works(programs, folder, port, sizes):
         # Its figure is what it takes beyond the same listing over the local socket and a bare
         # handshake, each turn of it running all four: a handshake's spread between runs is more
         # than half a floor, which timing each apart would add to the figure.
-        "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS,
+        # The turns run on one CPU, as help's do: the four starts of a turn would each wait for
+        # an idle CPU to wake, by more than the row's room.
+        "tls": Work(halvcmd("list", "vaults", f"--host=127.0.0.1:{port}"), VAULTS, one_cpu=True,
                     terms=((-1, vaults), (-1, handshake), (1, handshake_start))),
         "rows": Work(activities, sizes.rows),
         "more rows": served("large", activities, sizes.more_rows),
@@ -444,8 +446,8 @@ def measure_times(works, turns=None):
         own_floor = work.floor or floor
         print(f"timing {name}", file=sys.stderr)
         each = [work, *([work.earlier] if work.earlier else [])]
-        pairs = turns or (ONE_CPU_PAIRS if work.one_cpu else
-                          PAIRED if work.floor or work.terms else PAIRS)
+        pairs = turns or (PAIRED if work.terms else ONE_CPU_PAIRS if work.one_cpu else
+                          PAIRED if work.floor else PAIRS)
         figures = {id(one): ([], [], [], []) for one in each}
         with on_one_cpu(work.one_cpu):
             run_once(own_floor), *(run_once(one, status(one)) for one in each)

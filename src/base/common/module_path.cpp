@@ -48,7 +48,7 @@ std::string_view NameOfObjectHolding(const void* address) {
 /// The program's own file, as the kernel names it; empty where it cannot be read. Read with the
 /// system's calls, not std::filesystem's: every start asks, and their code would be pages of the
 /// C++ library that a start touches for nothing else.
-std::string ProgramFile() {
+std::string ReadProgramFile() {
   std::string path(256, '\0');
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
@@ -60,6 +60,13 @@ std::string ProgramFile() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+/// Read once: a start asks for it to find the command set and again to find the catalog, and a
+/// file that is replaced while the program runs would be named as deleted by then.
+const std::string& ProgramFile() {
+  static const std::string path = ReadProgramFile();
+  return path;
 }
 
 /// The working folder; empty where it cannot be read.
