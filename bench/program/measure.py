@@ -471,7 +471,9 @@ def measure_times(works, turns=None):
             ratios, walls, cpus, beyonds = figures[id(one)]
             one.floors, one.beyond = statistics.median(ratios), statistics.median(beyonds)
             one.ms, one.cpu_ms = statistics.median(walls), statistics.median(cpus)
-    floor.ms, floor.cpu_ms = statistics.median(floor_ms), statistics.median(floor_cpu)
+    # The smoke times only works that have floors of their own, or run on one CPU.
+    if floor_ms:
+        floor.ms, floor.cpu_ms = statistics.median(floor_ms), statistics.median(floor_cpu)
     floor.floors = 1
 
 
