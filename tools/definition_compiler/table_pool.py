@@ -57,7 +57,8 @@ class TablePool:
         return "Links"
 
     def link_lines(self):
-        """The tables of what rows name, after the constants that they name."""
+        """The tables of what rows name, after the constants that they name, as members of the
+        structure that the source builds on first use, with the descriptions that they name."""
         types, traits, placeholders = (self._links[each]
                                        for each in ("types", "traits", "placeholders"))
         if not self._has_links and not self._made:
@@ -76,7 +77,8 @@ class TablePool:
             links += ", LinkedPlaceholders"
         members.append(f"const Schema::RowLinks Links{{{links}}};")
         return ["", "// What the rows name, built on first use into memory that is zero until then.",
-                "struct Made {", *(f"  {each}" for each in members), "};",
+                "struct Made {", *(f"  {line}" for each in members for line in each.split("\n")),
+                "};",
                 "alignas(Made) std::byte MadeRoom[sizeof(Made)];",
                 "const Schema::RowLinks& MakeLinks() {",
                 "  static const Made* const made = ::new (static_cast<void*>(MadeRoom)) Made;",

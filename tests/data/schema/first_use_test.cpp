@@ -28,7 +28,7 @@ TEST(FirstUse, BuildsWhatRowsNameOnceForEveryThread) {
   std::latch start(Threads);
   std::vector<std::future<std::string>> written;
   for (int i = 0; i < Threads; ++i)
-    written.push_back(std::async(std::launch::async, [&] {
+    written.push_back(std::async(std::launch::async, [&, i] {
       start.arrive_and_wait();
       if (i % 2 == 0)
         return Testing::Elements(batch);
