@@ -1,4 +1,9 @@
-"""The unnamed constants of one generated source: each is written once, before its first use."""
+"""The unnamed constants of one generated source: each is written once, before its first use.
+
+Those that hold no address are constants. The unnamed descriptions of types and the tables by
+which rows name types, traits and placeholders hold addresses, which the loader would fix up at
+every start: they are members of one structure instead, which the source builds the first time
+that one of its rows is seen (see data/schema/linked_rows.h)."""
 
 import re
 
@@ -16,6 +21,8 @@ class TablePool:
     def __init__(self):
         self.lines = []
         self._names = {}
+        # The members of the structure that is built on first use.
+        self._made = []
         # What rows name by number; number 0 of each is none.
         self._links = {"types": ["nullptr"], "traits": ["{}"], "placeholders": ["nullptr"]}
         self._has_links = False
@@ -50,29 +57,49 @@ class TablePool:
         return "Links"
 
     def link_lines(self):
-        """The tables of what rows name, after the constants that they name."""
+        """The tables of what rows name, after the constants that they name, as members of the
+        structure that the source builds on first use, with the descriptions that they name."""
         types, traits, placeholders = (self._links[each]
                                        for each in ("types", "traits", "placeholders"))
-        if not self._has_links:
+        if not self._has_links and not self._made:
             return []
 
         def rows(each):
             return "".join(f"\n  {row}," for row in each) + "\n"
 
-        lines = [f"constexpr const Schema::Type* LinkedTypes[]{{{rows(types)}}};",
-                 f"constexpr Serialization::MetaInfo LinkedTraits[]{{{rows(traits)}}};"]
+        members = [*self._made,
+                   f"const Schema::Type* const LinkedTypes[{len(types)}]{{{rows(types)}}};",
+                   f"const Serialization::MetaInfo LinkedTraits[{len(traits)}]{{{rows(traits)}}};"]
         links = "LinkedTypes, LinkedTraits"
         if len(placeholders) > 1:
-            lines.append("constexpr Por::Unit (*const LinkedPlaceholders[])"
-                         f"(const Schema::RecordField&){{{rows(placeholders)}}};")
+            members.append(f"Por::Unit (*const LinkedPlaceholders[{len(placeholders)}])"
+                           f"(const Schema::RecordField&){{{rows(placeholders)}}};")
             links += ", LinkedPlaceholders"
-        return [*lines, f"constexpr Schema::RowLinks Links{{{links}}};"]
+        members.append(f"const Schema::RowLinks Links{{{links}}};")
+        return ["", "// What the rows name, built on first use into memory that is zero until then.",
+                "struct Made {", *(f"  {line}" for each in members for line in each.split("\n")),
+                "};",
+                "alignas(Made) std::byte MadeRoom[sizeof(Made)];",
+                "const Schema::RowLinks& MakeLinks() {",
+                "  static const Made* const made = ::new (static_cast<void*>(MadeRoom)) Made;",
+                "  return made->Links;",
+                "}",
+                "constinit const Schema::LinksOnDemand Links{MakeLinks};"]
 
     def constant(self, type_name, initializer, suffix=""):
         key = (type_name, initializer)
         if key not in self._names:
             self._names[key] = f"Table{len(self._names)}"
             self.lines.append(f"constexpr {type_name} {self._names[key]}{suffix}{{{initializer}}};")
+        return self._names[key]
+
+    def made(self, type_name, initializer):
+        """Like `constant`, for a description that is a member of the structure built on first
+        use, and so is named only by that structure's other members."""
+        key = (type_name, initializer)
+        if key not in self._names:
+            self._names[key] = f"Table{len(self._names)}"
+            self._made.append(f"const {type_name} {self._names[key]}{{{initializer}}};")
         return self._names[key]
 
     def array(self, type_name, rows):
@@ -139,13 +166,13 @@ class TablePool:
         own_version = 0 if is_record else ref.target.version
         traits = self.traits([] if ref.bare or is_record else ref.target.traits)
         version = own_version if ref.version is None else ref.version
-        return self.constant("Schema::RetaggedType", f"{described}, {version}, {traits}")
+        return self.made("Schema::RetaggedType", f"{described}, {version}, {traits}")
 
     def _declared(self, declared):
         name = cpp.class_name(declared)
         if isinstance(declared, Extern):
             tag = f"{declared.version}, {self.traits(declared.traits)}"
-            return self.constant("Schema::ExternType",
+            return self.made("Schema::ExternType",
                                  f'Schema::Of<{name}>, "{declared.qualified_name}", {tag}')
         if not isinstance(declared, Enum):
             return f"{name}::SchemaType"
@@ -164,16 +191,16 @@ class TablePool:
         item = self._pair(ref) if ref.name in MAPS else self.type_of(first)
         common = f"Schema::Of<{cpp.type_name(ref)}>, {item}"
         if ref.name in SEQUENCES | MAPS:
-            return self.constant("Schema::ContainerType", f'{common}, "{ref.name}"')
+            return self.made("Schema::ContainerType", f'{common}, "{ref.name}"')
         if ref.name in OPTIONALS:
             form = f"Schema::OptionalType::{_OPTIONAL_FORMS[ref.name]}"
-            return self.constant("Schema::OptionalType", f"{common}, {form}")
-        return self.constant("Schema::PointerType", common)
+            return self.made("Schema::OptionalType", f"{common}, {form}")
+        return self.made("Schema::PointerType", common)
 
     def _pair(self, ref):
         pair = f"std::pair<{', '.join(map(cpp.type_name, ref.arguments))}>"
         first, second = map(self.type_of, ref.arguments)
-        return self.constant("Schema::PairType", f"Schema::Of<{pair}>, {first}, {second}")
+        return self.made("Schema::PairType", f"Schema::Of<{pair}>, {first}, {second}")
 
 
 def _bytes(literal):

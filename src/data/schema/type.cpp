@@ -1,5 +1,6 @@
 #include "data/schema/type.h"
 
+#include "data/schema/linked_rows.h"
 #include "data/serialize/scopes.h"
 
 namespace Schema {
@@ -21,6 +22,12 @@ void CompoundType::Write(Serializer& out, const Tag& tag, const void* value) con
 void CompoundType::Read(Deserializer& in, const Tag& tag, void* value) const {
   const ReadMetaInfoScope element(in, tag);
   ReadContent(in, value);
+}
+
+const RowLinks& LinksOnDemand::Build() const {
+  const RowLinks& made = Make();
+  Made.store(&made, std::memory_order_release);
+  return made;
 }
 
 }  // namespace Schema

@@ -222,7 +222,7 @@ struct MethodTable {
 /// are all that the loader fixes up in the constant of a method.
 struct MethodDescription {
   const MethodRow& Row;
-  const Schema::RowLinks& Links;
+  const Schema::LinksOnDemand& Links;
 
   const RequestDescriptor& Descriptor() const { return Row.Descriptor; }
   Schema::LinkedRows<ParameterRow> Parameters() const { return {Row.ParameterRows(), Links}; }
