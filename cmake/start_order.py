@@ -19,7 +19,7 @@ the message catalog (1.1 MB) after the other constants, which a start reads at b
 middle, it held them two stretches apart. And it puts together, after the command set's other
 constants, those that every start reads: the tables of the commands' entries, which the compiler
 spreads over 60 kB, and the constants of the code that registers the add-ons and reads the line;
-spread, they took two or three first reads.
+spread, they took one first read or two, as the code before them grew or shrank.
 
 The catalog's slots are its ids, so they lie far apart, but its texts may lie anywhere after them:
 the message compiler lays first, together, those of the messages that `messages.txt` names, which
