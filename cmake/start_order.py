@@ -16,7 +16,10 @@ the functions that the list names, in its order, with what every start runs that
 code: a name that the build no longer has matches nothing, so a list that has grown old costs time,
 never a wrong program. Each output is rewritten only when its contents change. The script also puts
 the message catalog (1.1 MB) after the other constants, which a start reads at both ends: in the
-middle, it held them two stretches apart.
+middle, it held them two stretches apart. And it puts together, after the command set's other
+constants, those that every start reads: the tables of the commands' entries, which the compiler
+spreads over 60 kB, and the constants of the code that registers the add-ons and reads the line;
+spread, they took one first read or two, as the code before them grew or shrank.
 
 The catalog's slots are its ids, so they lie far apart, but its texts may lie anywhere after them:
 the message compiler lays first, together, those of the messages that `messages.txt` names, which
@@ -59,6 +62,19 @@ CATALOG_SYMBOL = "_ZL5Units"
 CATALOG_SECTION = f".rodata.{CATALOG_SYMBOL}"
 SLOT_SIZE = 4
 FIRST_SLOT = 8
+# The sections of the tables of the command set's entries (ExecutorTableOf, a constant of its own
+# for each command).
+ENTRY_TABLE_SECTIONS = ".rodata._ZN11CommandLine6Detail15ExecutorTableOf*"
+# The objects of the command set whose code every start runs: its entry, LoadAddons, the add-ons
+# that it makes, and the syntax and the reader of the general options that read the line. A start
+# reads their constants, such as the add-ons' names and the syntax's words: 5 kB in all.
+ENTRY_OBJECTS = ["load_addons", "klt5_common_executor", "klt5_options_parser_factory",
+                 "file_content_addon", "disk_content_addon", "klt5_command_syntax",
+                 "klt5_environment_options_parser"]
+# The other constants that registering the commands reads: the names of the interfaces that the
+# add-ons offer, which are those of pointers' types, and the compiler's literals of a few bytes,
+# which the code of every object loads (2 kB of them in all).
+REGISTERING_SECTIONS = ".rodata._ZTSP* .rodata.cst2 .rodata.cst4 .rodata.cst8 .rodata.cst16"
 # Where valgrind loads a program that is position-independent, on x86-64; the profile checks it.
 VALGRIND_BASE = 0x108000
 MESSAGE_ID = re.compile(r"inline constexpr Common::(?:Narrow)?MessageId (\w+)\{0x([0-9A-F]+)\};")
@@ -78,13 +94,22 @@ def write_if_changed(path, text):
         path.write_text(text)
 
 
-def linker_script(names):
+def linker_script(binary, names):
     lines = ["/* Written by cmake/start_order.py from its list: the code that a start runs. */",
              "SECTIONS", "{", "  .text.start :", "  {"]
     lines += [f"    {fixed}" for fixed in FIXED_SECTIONS]
     for name in names:
         lines.append("    *(" + " ".join(prefix + name for prefix in FUNCTION_SECTIONS) + ")")
     lines += ["    KEEP (*(SORT_NONE(.fini)))", "  }", "}", "INSERT BEFORE .text;"]
+    # What every start reads of the command set's constants, side by side after the others: those
+    # of the code that registers its add-ons and reads the line, and the tables of its commands'
+    # entries, which the compiler spreads over 60 kB. On a boundary of 32 kB, their 20 kB lie in
+    # one stretch that the kernel maps at once.
+    if binary == "klt5cli":
+        lines += ["SECTIONS", "{", "  .rodata.entries :", "  {", "    . = ALIGN(0x8000);"]
+        lines += [f"    *{name}.cpp.o(.rodata .rodata.*)" for name in ENTRY_OBJECTS]
+        lines += [f"    *({REGISTERING_SECTIONS})", f"    *({ENTRY_TABLE_SECTIONS})", "  }", "}",
+                  "INSERT AFTER .rodata;"]
     # The message catalog, 1.1 MB, after the other constants, which a start reads at both ends.
     lines += ["SECTIONS", "{", f"  .rodata.catalog : {{ *({CATALOG_SECTION}) }}", "}",
               "INSERT AFTER .rodata;", ""]
@@ -254,7 +279,8 @@ def profile(build, lists):
 
 def main(arguments):
     if len(arguments) == 3 and arguments[0] == "script":
-        write_if_changed(arguments[2], linker_script(read_list(arguments[1])))
+        write_if_changed(arguments[2],
+                         linker_script(Path(arguments[1]).stem, read_list(arguments[1])))
     elif len(arguments) == 3 and arguments[0] == "profile":
         profile(arguments[1], arguments[2])
     else:

@@ -9,7 +9,8 @@ namespace CommandLine {
 class KLT5CommandSyntaxAddon final : public KLT5CommandSyntax, public Core::AddonImpl {
 public:
   KLT5CommandSyntaxAddon() : AddonImpl("KLT5CommandSyntax", 1) {
-    RegisterInterface<CommandSyntax>();
+    // The cast that the compiler makes: a start reads no type information for it.
+    RegisterInterface(typeid(CommandSyntax*).name(), static_cast<CommandSyntax*>(this));
   }
 };
 

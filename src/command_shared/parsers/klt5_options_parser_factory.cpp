@@ -7,7 +7,8 @@
 namespace CommandLine {
 
 KLT5OptionsParserFactory::KLT5OptionsParserFactory() : AddonImpl("KLT5OptionsParserFactory", 0) {
-  RegisterInterface<OptionsParserFactory>();
+  // The cast that the compiler makes: a start reads no type information for it.
+  RegisterInterface(typeid(OptionsParserFactory*).name(), static_cast<OptionsParserFactory*>(this));
 }
 
 std::unique_ptr<EnvironmentOptions> KLT5OptionsParserFactory::CreateEnvironmentOptionsParser(

@@ -97,7 +97,7 @@ class ListActivitiesCommand final
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     ActivityItem item;
     const auto makeRow = [&](const ActivityView& row, Cells& cells) {
       return MakeRow(row, item, cells);

@@ -12,7 +12,7 @@ class StopActivityCommand final : public CommandWith<IdOptions, SingleRequestExe
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const Tol::ControlMessage stop{.Subject = Options.Id, .Operation = {.Action = Tol::StopAction}};
     target.GetRequestTarget()
         .Execute(Tol::MessageProcessor::MakeControlRequest(stop), handler)

@@ -9,7 +9,7 @@ class WaitObjectCommand final : public CommandWith<IdOptions, SingleRequestExecu
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     target.GetRequestTarget().WaitForObject(Options.Id, handler).ThrowIfFailed();
   }
 };

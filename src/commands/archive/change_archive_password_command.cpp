@@ -47,7 +47,7 @@ class ChangeArchivePasswordCommand final
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     DMS::ChangePasswordRequest request;
     request.SetArchiveURI(FindArchiveUri(target, Options.Archive));
     request.SetCreds(Options.Archive.GetLocationOption().GetLogon());

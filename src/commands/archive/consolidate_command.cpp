@@ -74,7 +74,7 @@ class ConsolidateCommand final : public CommandWith<ConsolidateOptions, SingleRe
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const std::vector<Common::Guid> kept = Options.Backups.ValueOr({});
     if (!kept.empty())
       RequireBackups(target, Options.Source, kept);

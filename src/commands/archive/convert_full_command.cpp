@@ -44,7 +44,7 @@ class ConvertFullCommand final : public CommandWith<ConvertFullOptions, SingleRe
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const std::u16string backup =
         ResolveBackupUriForOption(target, Options.Archive, Options.Backup, Reindexing::First);
     Describe(target, backup);

@@ -49,7 +49,7 @@ class DeleteArchiveCommand final : public CommandWith<DeleteArchiveOptions, Sing
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     DeletedArchiveReporter reporter(handler, GetViewFactory(), GetOutputWriter(),
                                     Options.Archive.GetArchiveName().value(),
                                     GetShownLocation(target, Options.Archive));

@@ -86,7 +86,7 @@ class DeleteBackupCommand final : public CommandWith<DeleteBackupOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     // The archive deleted with its last backups is the one whose backups were counted, not one
     // looked up again.
     const ArchiveBackups found = ResolveArchiveBackups(target, Options.Archive);

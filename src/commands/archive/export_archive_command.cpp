@@ -17,7 +17,7 @@ class ExportArchiveCommand final : public CommandWith<ExportOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     if (Options.Source.GetArchiveName())
       Send(target, ExportPlanCommandId, MakePlan(target), handler);
     else

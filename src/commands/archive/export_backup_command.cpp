@@ -21,7 +21,7 @@ class ExportBackupCommand final : public CommandWith<ExportBackupOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     DMS::ExportPlan plan;
     std::vector<std::u16string> ids = Options.Backups.ValueOr({});
     if (ids.empty())

@@ -82,7 +82,7 @@ class ListArchivesCommand final : public CommandWith<ListArchivesOptions, Single
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const std::u16string vault = Options.Location.GetUri(&target);
     if (Options.Recreate.IsEnabled())
       Sal::Vault(target, vault, Options.Location.GetLogon()).Reindex();

@@ -41,7 +41,7 @@ class ListBackupsCommand final : public CommandWith<ListBackupsOptions, SingleRe
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const SliceItemFilter filter(ParseFilterValues(Options.Types),
                                  ParseFilterValues(Options.Dates));
     const Sal::Archive archive = OpenArchive(target);

@@ -96,7 +96,7 @@ class ReplicateBackupCommand final : public CommandWith<ReplicateBackupOptions> 
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Send(target, ReplicateBackupCommandId, MakeRequest(target), handler);
   }
 

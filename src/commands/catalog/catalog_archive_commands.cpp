@@ -66,7 +66,7 @@ class CatalogArchiveCommand final : public ArchiveCatalogCommand<CatalogArchiveO
 public:
   using ArchiveCatalogCommand::ArchiveCatalogCommand;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     CatalogOrRebuild(target, Options.Rebuild.IsEnabled(), handler);
   }
 };
@@ -89,7 +89,7 @@ class CatalogDeleteArchiveCommand final
 public:
   using ArchiveCatalogCommand::ArchiveCatalogCommand;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     DeleteFromCatalog(target, handler);
   }
 };

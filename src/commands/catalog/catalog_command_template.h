@@ -16,7 +16,7 @@ namespace CommandLine {
 class CatalogCommandTemplate : public SingleRequestExecutor {
 public:
   /// Catalogs the item in full, and tags the message with nothing.
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override;
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const;
 
 protected:
   using SingleRequestExecutor::SingleRequestExecutor;

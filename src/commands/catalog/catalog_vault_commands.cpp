@@ -58,7 +58,7 @@ class CatalogVaultCommand final : public VaultCatalogCommand<CatalogVaultOptions
 public:
   using VaultCatalogCommand::VaultCatalogCommand;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     CatalogOrRebuild(target, Options.Rebuild.IsEnabled(), handler);
   }
 };
@@ -67,7 +67,7 @@ class CatalogDeleteVaultCommand final : public VaultCatalogCommand<CatalogDelete
 public:
   using VaultCatalogCommand::VaultCatalogCommand;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     DeleteFromCatalog(target, handler);
   }
 };

@@ -18,7 +18,8 @@ std::unique_ptr<ContentPrinter> ContentViewStrategyBase::GetContentPrinter(
 
 ListContentAddonBase::ListContentAddonBase(std::string_view name)
   : AddonImpl(name, ListContentAddonId) {
-  RegisterInterface<ListContentAddon>();
+  // The cast that the compiler makes: a start reads no type information for it.
+  RegisterInterface(typeid(ListContentAddon*).name(), static_cast<ListContentAddon*>(this));
 }
 
 std::vector<std::unique_ptr<ContentViewStrategy>> CreateViewStrategies(

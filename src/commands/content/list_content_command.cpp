@@ -33,7 +33,7 @@ public:
       Strategies(CreateViewStrategies(context.GetAddonSource(), context.GetOptions(),
                                       context.GetViewFactory())) {}
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const Por::SharedUnit context = MakeArchiveAccessOptions(Options.Archive);
     const Reindexing reindexing =
         Options.Recreate.IsEnabled() ? Reindexing::First : Reindexing::Skip;

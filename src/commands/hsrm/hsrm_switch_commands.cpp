@@ -69,7 +69,7 @@ class ActivateHsrmCommand final : public CommandWith<ActivateHsrmOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     MMS::HSRM::HsrmActivationRequest request;
     if (Options.Ocr.IsEnabled()) {
       const LocationOption& location = Options.Archive.GetLocationOption();
@@ -93,7 +93,7 @@ class DeactivateHsrmCommand final : public RequestExecutorBase {
 public:
   using RequestExecutorBase::RequestExecutorBase;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     SwitchReporter reporter(handler, GetViewFactory(), GetOutputWriter(), Msg::HsrmDeactivated);
     Send(target, DeactivateHsrmCommandId, MMS::HSRM::HsrmDeactivationRequest(), reporter);
   }

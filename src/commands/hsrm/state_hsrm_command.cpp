@@ -33,7 +33,7 @@ class StateHsrmCommand final : public RequestExecutorBase {
 public:
   using RequestExecutorBase::RequestExecutorBase;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     std::uint32_t state = 0;
     AnswerFirst asking(handler);
     target.GetRequestTarget()

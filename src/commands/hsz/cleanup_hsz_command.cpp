@@ -16,7 +16,7 @@ class CleanupHszCommand final : public RequestExecutorBase {
 public:
   using RequestExecutorBase::RequestExecutorBase;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     DMS::CleanupLocation::CleanupLocationRequest request;
     request.SetLocationUri(MakeHszLocationUri().ToString());
     Send(target, CleanupHszCommandId, request, handler);

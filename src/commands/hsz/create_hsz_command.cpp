@@ -29,7 +29,7 @@ public:
     Options.Validate();
   }
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
     const std::vector<std::uint32_t> ids = Options.ResolveTarget(view, true);
     const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());

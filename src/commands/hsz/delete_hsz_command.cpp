@@ -15,7 +15,7 @@ class DeleteHszCommand final : public HszCommand::CommonHsz {
 public:
   using CommonHsz::CommonHsz;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
     Options.RequireZoneOnDisk(view);
     const std::vector<std::uint32_t> ids = Options.ResolveTarget(view, false);

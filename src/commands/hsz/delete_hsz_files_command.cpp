@@ -68,7 +68,7 @@ class DeleteHszFilesCommand final : public CommandWith<DeleteHszFilesOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const ArchiveAddress address = GetArchiveAddress(target, Options.Archive);
     const Por::SharedUnit context = MakeArchiveAccessOptions(Options.Archive);
 

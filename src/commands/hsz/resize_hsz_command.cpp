@@ -25,7 +25,7 @@ public:
                           Format(Msg::ValueInvalidForParameter, u"unallocated", u"hsz_size"));
   }
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const std::unique_ptr<Sal::Hsz> zone = Sal::CreateHsz(target);
     // A disk that does not hold the zone is refused also where the zone is only shown.
     if (!IsSizeGiven() && Options.IsDiskGiven())

@@ -93,7 +93,7 @@ class ListDisksCommand final : public CommandWith<ListDisksOptions, SingleReques
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     ItemProvider& items = target.GetItemProvider();
     RootContainer root;
     if (const VmNaming machine = Options.GetVirtualMachine(); !machine.Text().empty())

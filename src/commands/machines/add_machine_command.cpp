@@ -55,7 +55,7 @@ class AddMachineCommand final : public CommandWith<AddMachineOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const std::u16string& address = Options.GetAddress();
     const Common::Credentials logon = Options.Logon.ValueOr({});
     const auto shown = std::make_shared<SecurityManagement::HandshakeCertificate>();

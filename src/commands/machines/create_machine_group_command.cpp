@@ -103,7 +103,7 @@ class CreateMachineGroupCommand final : public CommandWith<CreateMachineGroupOpt
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     // The parent goes beside the group, not in it.
     Group group{.Type = 1,
                 .Name = Options.Name.Value(),

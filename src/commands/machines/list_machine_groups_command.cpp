@@ -60,7 +60,7 @@ class ListMachineGroupsCommand final : public CommandWith<ListMachineGroupsOptio
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     std::list<Common::Guid> ids;
     Call(target, GroupManager::MakeGetIDsRequest(GroupFilter{}, ids));
     std::list<Group> groups = GetGroups(target, ids);

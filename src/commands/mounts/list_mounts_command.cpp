@@ -73,7 +73,7 @@ class ListMountsCommand final : public SingleRequestExecutor {
 public:
   using SingleRequestExecutor::SingleRequestExecutor;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const std::vector<MountedDeviceInfo> devices = GetMountedDevices(target);
     using Layout = std::span<const MountColumn>;
     const Layout layout = std::ranges::count(FullLayoutTypes, GetOsType(target))

@@ -49,7 +49,7 @@ class MountCommand final : public CommandWith<MountOptions, SingleRequestExecuto
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const ArchiveDeviceList devices = ListDevices(target);
     target.GetRequestTarget()
         .Execute(MountManagement::MountManager::MakeMountArchiveRequest(devices), handler)

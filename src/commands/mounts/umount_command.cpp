@@ -42,7 +42,7 @@ class UnMountCommand final : public CommandWith<UnMountOptions, SingleRequestExe
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     target.GetRequestTarget()
         .Execute(MountManagement::MountManager::MakeUnmountRequest(ListMountPoints(target)),
                  handler)

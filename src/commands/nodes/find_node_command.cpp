@@ -77,7 +77,7 @@ class FindNodeCommand final : public CommandWith<FindNodeOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     RequestOptions request(target);
     request.SetTreeProjection(Options.Projection);
     if (const auto& credentials = Options.GetCredentials())

@@ -101,7 +101,7 @@ class GetNodeBackupsCommand final : public CommandWith<GetNodeBackupsOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     Options.Validate();
     const std::vector<ItemKey> nodes = ResolveNodeKeys(target);
     const auto table = OpenTable(GetViewFactory(), u"node_property", Columns);

@@ -63,7 +63,7 @@ class GetNodeChildrenCommand final : public CommandWith<GetNodeChildrenOptions> 
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     RequestOptions request(target);
     if (!Options.Projection.empty())
       request.SetTreeProjection(Common::Utf16ToUtf8(Options.Projection));

@@ -24,7 +24,7 @@ public:
   using CommandWith::CommandWith;
 
   /// A missing id is found only here, after the options that nothing took have been refused.
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     if (!Options.Id.IsGiven())
       throw Common::Error(Code::MissingPlanId, Msg::PlanIdNotDefined);
     Send(target, DeletePlanCommandId, Por::Unit(Options.Id.Value()), handler);

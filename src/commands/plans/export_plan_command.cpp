@@ -63,7 +63,7 @@ class ExportPlanCommand final : public CommandWith<ExportPlanOptions, SingleRequ
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const std::string id = Common::GuidToString(Options.Id.Value());
     std::string content;
     if (target.IsCentralizedTarget()) {

@@ -73,7 +73,7 @@ class ImportPlanCommand final : public CommandWith<ImportPlanOptions, SingleRequ
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const std::u16string location = Options.Location.GetUri();
     // Not opened so as to wait: a pipe would hold the command until somebody wrote to it.
     const std::unique_ptr<i_file> file = Context.GetFileOpener().OpenWithoutWaiting(

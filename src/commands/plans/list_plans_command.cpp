@@ -46,7 +46,7 @@ class ListPlansCommand final : public CommandWith<ListPlansOptions, SingleReques
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const bool centralized = target.IsCentralizedTarget();
     const auto report = Dml::MakeViewSpec(MakePlansQuery(centralized));
     // A management server's plans are listed as they are: the filters are checked, not applied.

@@ -94,7 +94,7 @@ class TogglePlanCommand final : public CommandWith<TogglePlanOptions, SingleRequ
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const Common::Guid id = Options.Id.Value();
     const PlanState plan = FindPlan(target, id);
     WriteField(GetOutputWriter(), "plan_name", plan.Name);

@@ -50,7 +50,7 @@ class GetLogCommand final : public CommandWith<GetLogOptions, SingleRequestExecu
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const std::u16string& id = Options.Id.Value().Text;
     const std::u16string location = Options.File.GetUri();
     // The location may be an address with a password in it.

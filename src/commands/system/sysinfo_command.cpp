@@ -58,7 +58,7 @@ public:
     context.GetFileOpener().RequireReachable(File.GetUri());
   }
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     std::optional<Por::Blob> collected;
     if (CollectsInOneCall(target))
       collected = CollectReport(target);

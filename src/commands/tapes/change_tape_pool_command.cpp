@@ -30,7 +30,7 @@ class ChangeTapePoolCommand final : public CommandWith<ChangeTapePoolOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     RemovableStorageManagement::MoveMediaToPoolPlan plan = Options.Plan;
     plan.MediaIDs = ResolveTapeItems(target, TapeItem::Tape, "tapes", plan.MediaIDs);
     plan.PoolID = ResolveTapeItem(target, TapeItem::Pool, "pool", plan.PoolID);

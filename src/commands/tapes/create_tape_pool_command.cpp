@@ -51,7 +51,7 @@ class CreateTapePoolCommand final : public CommandWith<CreateTapePoolOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const PoolReferences found = Options.Rules.Resolve(target);
     const std::vector<std::u16string>& tapes = found.Tapes;
     CreatePoolPlan plan = Options.Plan;

@@ -25,7 +25,7 @@ class DeleteTapeCommand final : public CommandWith<DeleteTapeOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::RemoveOfflineMediaPlan plan{
         .MediaIDs = {
             ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Value())}};

@@ -26,7 +26,7 @@ class DeleteTapePoolCommand final : public CommandWith<DeleteTapePoolOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     RemovableStorageManagement::RemovePoolPlan plan{.PoolID = Options.Pool.Resolve(target)};
     if (const auto& heir = Options.OrphanPool.Optional())
       plan.PoolForMedias =

@@ -19,7 +19,7 @@ class DetectTapeLibraryCommand final : public CommandWith<DetectTapeLibraryOptio
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::DetectHardwarePlan plan{
         .Params = {.DetectionKind = 0, .UpdatableLibrariesFilter = {}}};
     Send(target, DetectTapeLibraryCommandId, plan, handler);

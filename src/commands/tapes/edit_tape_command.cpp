@@ -34,7 +34,7 @@ class EditTapeCommand final : public CommandWith<EditTapeOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     using namespace RemovableStorageManagement;
     const std::u16string tape =
         ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Value());

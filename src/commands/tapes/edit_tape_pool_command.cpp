@@ -46,7 +46,7 @@ class EditTapePoolCommand final : public CommandWith<EditTapePoolOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     // The one row read, by the name or the ID given, gives both the pool and its settings: a
     // second look by the ID that the name found could describe another pool.
     const Por::Unit pool = Options.Pool.Read(target);

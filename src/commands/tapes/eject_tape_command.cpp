@@ -26,7 +26,7 @@ class EjectTapeCommand final : public CommandWith<EjectTapeOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::EjectMediaPlan plan{
         .MediaIDs = {ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
                                      Options.Tape.Value())},

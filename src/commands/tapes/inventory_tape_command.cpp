@@ -46,7 +46,7 @@ class InventoryTapeCommand final : public CommandWith<InventoryTapeOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     if (Options.Mode.ValueOr(TapeInventoryMode::Fast) == TapeInventoryMode::Full) {
       const FullInventoryPlan plan{
           .Libraries = Options.Libraries,

@@ -120,7 +120,7 @@ class ListTapeDrivesCommand final
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const KeyedRead::Held holds[] = {
         OneRowEach(DriveById, Options.Ids),
         AnyRowsOf(DriveByLibrary, std::span<const std::u16string>(Options.Libraries))};

@@ -104,7 +104,7 @@ class ListTapeLibrariesCommand final
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const KeyedRead::Held holds[] = {OneRowEach(LibraryById, Options.Ids)};
     PrintReportHeld<CountedLibraryView>(GetViewFactory(), u"tape_library", Columns, target,
                                         Options.Report, holds,

@@ -68,7 +68,7 @@ class ListTapePoolsCommand final : public CommandWith<ListTapePoolsOptions, Sing
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const KeyedRead::Held holds[] = {OneRowEach(PoolById, Options.Ids)};
     PrintReportHeld<PoolView>(GetViewFactory(), u"pool", Columns, target, Options.Report, holds,
                               RowNaming{.Describe = DescribePool}, MakeRow);

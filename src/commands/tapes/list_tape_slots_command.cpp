@@ -72,7 +72,7 @@ class ListTapeSlotsCommand final : public CommandWith<ListTapeSlotsOptions, Sing
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const KeyedRead::Held holds[] = {AnyRowsOf(SlotByLibrary, Options.Libraries)};
     PrintReportHeld<SlotView>(GetViewFactory(), u"tape_slot", Columns, target, Options.Report,
                               holds, RowNaming{.Describe = DescribeSlot},

@@ -88,7 +88,7 @@ class ListTapesCommand final : public CommandWith<ListTapesOptions, SingleReques
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const KeyedRead::Held holds[] = {OneRowEach(TapeById, Options.Ids),
                                      AnyRowsOf(TapeByPool, Options.Pools)};
     PrintReportHeld<MediaView>(GetViewFactory(), u"tape", Columns, target, Options.Report, holds,

@@ -26,7 +26,7 @@ class MoveTapeCommand final : public CommandWith<MoveTapeOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::MoveMediaPlan plan{
         .MediaID =
             ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Value()),

@@ -38,7 +38,7 @@ class RescanTapeCommand final : public CommandWith<RescanTapeOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::RescanMediaPlan plan{
         .LocationUri = Options.Location.Value(),
         .MediaIDs = ResolveTapeItems(target, TapeItem::Tape, Options.Tapes.GetName(),

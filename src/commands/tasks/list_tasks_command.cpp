@@ -64,7 +64,7 @@ class ListTasksCommand final : public CommandWith<ListTasksOptions, SingleReques
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const PlanNameLookup planName = [&](const Common::Guid& plan) {
       return ReadPlanName(target, plan);
     };

@@ -18,7 +18,7 @@ class RunTaskCommand final : public CommandWith<IdOptions, SingleRequestExecutor
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     // A task that is busy runs again once it is free.
     target.GetRequestTarget()
         .Execute(MakeRunNowRequest(Options.Id, /*allowDeferredRun=*/true), handler)
@@ -30,7 +30,7 @@ class StopTaskCommand final : public CommandWith<IdOptions, SingleRequestExecuto
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     // A running task is stopped too, not only one that waits.
     target.GetRequestTarget()
         .Execute(MakeStopRequest(Options.Id, /*waitingOnly=*/false), handler)
@@ -43,7 +43,7 @@ public:
   using CommandWith::CommandWith;
 
   /// Whether a plan's task may go is the task manager's to decide.
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     target.GetRequestTarget().Execute(MakeRemoveRequest(Options.Id), handler).ThrowIfFailed();
   }
 };

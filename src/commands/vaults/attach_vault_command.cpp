@@ -30,7 +30,7 @@ class AttachVaultCommand final : public CommandWith<AttachVaultOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     LocationManagement::AttachLocationRequest request;
     // With --async the activity's id is the one result; the search is told beside it.
     ViewFactory& views = GetViewFactory();

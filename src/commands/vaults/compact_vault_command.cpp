@@ -28,7 +28,7 @@ class CompactVaultCommand final : public CommandWith<CompactVaultOptions, Single
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     StorageServer::Compacting::LocationCompactingRequest request;
     request.SetLocationName(Options.Name.Value());
     // Left unset unless asked for, so that the service keeps its own default.

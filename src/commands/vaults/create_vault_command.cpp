@@ -95,7 +95,7 @@ class CreateVaultCommand final : public CommandWith<CreateVaultOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const LocationSettings vault = MakeSettings(Options);
     CheckThatTargetKeeps(vault, target);
     const std::u16string password = Options.Password.ValueOr({});

@@ -46,7 +46,7 @@ class DeleteVaultCommand final : public CommandWith<DeleteVaultOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     LocationManagement::DeleteLocationRequest request;
     request.SetLocationUri(ResolveVaultUri(target, Options.Location));
     request.SetDeleteArchives(!Options.Keep.IsEnabled());

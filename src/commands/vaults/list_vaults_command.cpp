@@ -145,7 +145,7 @@ class ListVaultsCommand final : public CommandWith<ListVaultsOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const std::vector<Location> vaults = GetVaults(target, Options.Type);
     const auto table = OpenTable(GetViewFactory(), u"vault", Columns);
     // In the order of the vaults; a deque keeps each call where it is, for its reply to be written.

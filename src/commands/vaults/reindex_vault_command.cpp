@@ -31,7 +31,7 @@ class ReindexVaultCommand final : public CommandWith<ReindexVaultOptions, Single
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     StorageServer::LocationManager::ReindexLocationRequest request;
     request.SetLocationUri(Options.Name.Value());
     Send(target, ReindexVaultCommandId, request, handler);

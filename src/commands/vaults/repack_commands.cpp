@@ -26,7 +26,7 @@ class RepackCommandOf final : public CommandWith<RepackOptions, SingleRequestExe
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Request request;
     request.SetLocationName(Options.Name.ValueOr({}));
     Send(target, CommandId, request, handler);

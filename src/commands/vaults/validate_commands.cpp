@@ -146,7 +146,7 @@ public:
       Table(OpenRowsTable(GetViewFactory(), ArchiveColumns, IsAsync())),
       Options(context.GetOptions()) {}
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const std::optional<std::u16string> password = Options.Archive.GetPassword();
     if (password)
       RegisterArchivePassword(target, Options.Archive, *password);
@@ -171,7 +171,7 @@ public:
       Table(OpenRowsTable(GetViewFactory(), VaultColumns, IsAsync())),
       Options(context.GetOptions()) {}
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const DMS::PrepareValidationArgument argument =
         MakeArgument(target, Options.Location, Options.Pace, Options.AutoRepair);
     ValidateAndPrint(target, argument, Options.Pace, handler, Table.get(), true);
@@ -187,7 +187,7 @@ class ValidateBackupCommand final
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const CommonArchiveOption& archive = Options.Archive;
     DMS::ValidationPlan plan{.ValidationTargets = {ResolveBackupUriForOption(
                                  target, archive, Options.Backup, Reindexing::First)},

@@ -26,7 +26,7 @@ class DeleteRhevVMCommand final : public CommandWith<DeleteRhevVMOptions, Single
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Rhev::DeleteExportedMachineRequest request;
     request.SetMachine(MakeRhevResource(Options.VmName, Options.VmId));
     request.SetExportStorage(MakeRhevResource(Options.ExportDomain, Options.ExportDomainId));

@@ -129,7 +129,7 @@ class DeployVMAgentCommand final
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     AddApplianceParameters parameters;
     parameters.SetAccessToken(Common::Utf8ToUtf16(target.GetAccessToken()));
     parameters.SetAppliances({MakeAppliance(target)});

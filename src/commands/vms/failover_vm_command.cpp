@@ -42,7 +42,7 @@ class FailoverVMCommand final : public CommandWith<FailoverVMOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Send(target, FailoverVMCommandId, CreateArgument(target), handler);
   }
 

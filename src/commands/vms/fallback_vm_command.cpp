@@ -46,7 +46,7 @@ class FallbackVMCommand final : public CommandWith<FallbackVMOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Send(target, FallbackVMCommandId, CreateArgument(target), handler);
   }
 

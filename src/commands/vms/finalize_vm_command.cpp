@@ -44,7 +44,7 @@ class FinalizeVmCommand final : public CommandWith<FinalizeVmOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     RunVmFromImage::FinalizeVMRequest request;
     request.SetID(ResolveVmOption(target, Options.Vm));
     if (Options.ProvisioningMode.IsGiven())

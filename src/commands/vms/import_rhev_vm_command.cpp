@@ -47,7 +47,7 @@ class ImportRhevVMCommand final : public CommandWith<ImportRhevVMOptions, Single
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Rhev::ImportSource source;
     source.SetMachineName(Options.VmName.ValueOr({}));
     source.SetMachineID(Options.VmId.ValueOr({}));

@@ -42,7 +42,7 @@ class ListReplicasCommand final : public CommandWith<ListReplicasOptions, Single
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const Common::Guid machine = ResolveVmOption(target, Options.Vm);
     const auto table = OpenTable(GetViewFactory(), u"replica", Columns);
     std::list<Instance> replicas;

@@ -44,7 +44,7 @@ class ListRhevVMCommand final : public CommandWith<ListRhevVMOptions, SingleRequ
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Rhev::ListExportedMachineRequest request;
     request.SetExportStorage(MakeRhevResource(Options.ExportDomain, Options.ExportDomainId));
     request.SetHost(MakeRhevServer(Options.Manager));

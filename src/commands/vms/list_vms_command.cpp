@@ -66,7 +66,7 @@ class ListVmsCommand final : public CommandWith<ListVmsOptions, TargetOnlyReques
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const auto table = OpenTable(GetViewFactory(), u"vm", Columns);
     const auto browser = CreateInstanceBrowser(target);
     const InstanceQuery machines{.Type = InstanceType::VirtualMachine};

@@ -50,7 +50,7 @@ class ListVmServersCommand final : public CommandWith<ListVmServersOptions, Sing
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const auto table = OpenTable(GetViewFactory(), u"server", Columns);
     ItemProvider& items = target.GetItemProvider();
     const Por::SharedUnit context = RequestOptions(target).GetUnit();

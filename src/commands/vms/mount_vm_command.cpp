@@ -50,7 +50,7 @@ class MountVmCommand final : public CommandWith<MountVmOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     RunVmFromImage::RunVMRequest request;
     request.SetResurrection(MakeMachine());
     request.SetHostID(Options.Server.IsSpecified()

@@ -51,7 +51,7 @@ class ReplicateVMCommand final : public CommandWith<ReplicateVMOptions> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Send(target, ReplicateVMCommandId, CreateArgument(target), handler);
   }
 

@@ -50,7 +50,7 @@ class SingleVmCommand final : public CommandWith<VmSelection> {
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Send(target, CommandId, MakeRequest<Request>(ResolveVmOption(target, Options.Vm)), handler);
   }
 };

@@ -10,7 +10,7 @@ void RefuseRepeatedOptions(ExecutionContext& context) {
   RefuseRepeatedOptions(context.GetOptions());
 }
 
-void RunCommand(const RequestExecutor& command, ExecutionContext& context) {
+void RunCommand(const CommandRef& command, ExecutionContext& context) {
   CheckUnusedOptions(context.GetOptions());
   JobReporter reporter(context.GetViewFactory());
   DispatchRequest(command, context, reporter);

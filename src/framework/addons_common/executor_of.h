@@ -8,7 +8,7 @@
 namespace CommandLine {
 
 /// Refuses the options that the command left, then runs it on its machines and reports their jobs.
-void RunCommand(const RequestExecutor& command, ExecutionContext& context);
+void RunCommand(const CommandRef& command, ExecutionContext& context);
 
 /// Where the command's own checks of its options fail, an option given twice is the fault named,
 /// and then one that the command does not know (OptionsRefused).
@@ -23,7 +23,7 @@ void ExecuteCommand(ExecutionContext& context) {
     RefuseRepeatedOptions(context);
     throw OptionsRefused{refusal};
   }
-  RunCommand(*command, context);
+  RunCommand(CommandRef(*command), context);
 }
 
 /// The entry of a `Command`, a RequestExecutor that is made from the ExecutionContext, with the

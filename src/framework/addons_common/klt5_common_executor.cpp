@@ -20,13 +20,6 @@ std::u16string_view TextOf(std::optional<Common::MessageId> message) {
 
 }  // namespace
 
-KLT5CommonExecutor::KLT5CommonExecutor(const ExecutorEntry& entry) : Entry(entry) {
-  while (WordCount < Words.size() && !Entry.Info.Word(WordCount).empty()) {
-    Words[WordCount] = Entry.Info.Word(WordCount);
-    ++WordCount;
-  }
-}
-
 std::uint32_t KLT5CommonExecutor::GetId() const {
   return ExecutorId;
 }
@@ -41,7 +34,14 @@ void* KLT5CommonExecutor::CastTo(std::string_view typeName) {
 }
 
 CommandWords KLT5CommonExecutor::GetWords() const {
-  return {.Set = ProductCommandSet, .Words = std::span(Words.data(), WordCount)};
+  std::array<std::string_view, CommandWordList::MaxSize> words;
+  std::size_t count = 0;
+  while (count < words.size() && !Entry.Info.Word(count).empty()) {
+    words[count] = Entry.Info.Word(count);
+    ++count;
+  }
+  return {.Set = ProductCommandSet,
+          .Words = std::span<const std::string_view>(words.data(), count)};
 }
 
 std::u16string KLT5CommonExecutor::GetDescription() const {

@@ -142,12 +142,12 @@ consteval ExecutorEntry MakeExecutorEntry(void (*execute)(ExecutionContext&)) {
 }
 
 /// The add-on of one command, for the host. A start makes one for every command, so it holds no
-/// more than its entry and the views of its words: its name and its one interface are read from
-/// the entry when they are asked for.
+/// more than its entry: its name, its words and its one interface are read from the entry when
+/// they are asked for.
 class KLT5CommonExecutor final : public CommandExecutor, public Core::Addon {
 public:
   /// `entry` is a constant of the library.
-  explicit KLT5CommonExecutor(const ExecutorEntry& entry);
+  explicit KLT5CommonExecutor(const ExecutorEntry& entry) : Entry(entry) {}
 
   std::string GetName() const override { return std::string(Entry.Info.Name()); }
   std::uint32_t GetId() const override;
@@ -167,9 +167,6 @@ public:
 
 private:
   const ExecutorEntry& Entry;
-  /// Those of the entry that are used.
-  std::array<std::string_view, 3> Words;
-  std::size_t WordCount = 0;
 };
 
 }  // namespace CommandLine

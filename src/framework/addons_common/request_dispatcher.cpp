@@ -208,7 +208,7 @@ Error MakeFailedOnMachineError(const Machines& machines, std::size_t failed) {
 
 }  // namespace
 
-void DispatchRequest(const RequestExecutor& command, ExecutionContext& context,
+void DispatchRequest(const CommandRef& command, ExecutionContext& context,
                      JobExecutionHandler& handler) {
   RemoteAccess& target = context.GetRemoteAccess();
   const MachineNames names = command.GetTargetMachines();

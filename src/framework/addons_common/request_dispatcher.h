@@ -18,7 +18,7 @@ namespace CommandLine {
 /// a search that reaches nothing names each address tried and why it was not taken. The first
 /// failure ends it all, and is thrown under an error that names the machine, those done and those
 /// not reached.
-void DispatchRequest(const RequestExecutor& command, ExecutionContext& context,
+void DispatchRequest(const CommandRef& command, ExecutionContext& context,
                      JobExecutionHandler& handler);
 
 }  // namespace CommandLine

@@ -13,17 +13,45 @@ namespace CommandLine {
 using MachineNames = std::optional<std::vector<std::u16string>>;
 
 /// A command: one is made for each run of its executor. Its constructor reads and checks its
-/// options, and sends nothing.
+/// options, and sends nothing. It has two functions, which the frame finds by the command's own
+/// type, never through a virtual call: a command is then a class without a vtable or type
+/// information, which the loader would have to fix up at every start for each of them.
+///
+///     /// Does the work on one machine, or throws Common::Error. It is const because it may be
+///     /// called for several machines, and each must start from the options alone.
+///     void Run(RemoteAccess& target, JobExecutionHandler& handler) const;
+///     /// The machines that a management server is to find for it; nothing to run on the target
+///     /// itself. The bases below define it.
+///     MachineNames GetTargetMachines() const;
 class RequestExecutor {
+protected:
+  RequestExecutor() = default;
+  ~RequestExecutor() = default;
+};
+
+/// A command of whatever type, as the dispatcher runs it: the command and its two functions, which
+/// are taken where its type is known.
+class CommandRef {
 public:
-  virtual ~RequestExecutor() = default;
+  template <typename Command>
+  explicit CommandRef(const Command& command)
+    : Object(&command),
+      RunOn([](const void* object, RemoteAccess& target, JobExecutionHandler& handler) {
+        static_cast<const Command*>(object)->Run(target, handler);
+      }),
+      TargetsOf([](const void* object) {
+        return static_cast<const Command*>(object)->GetTargetMachines();
+      }) {}
 
-  /// Does the work on one machine, or throws Common::Error. It is const because it may be called
-  /// for several machines, and each must start from the options alone.
-  virtual void Run(RemoteAccess& target, JobExecutionHandler& handler) const = 0;
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
+    RunOn(Object, target, handler);
+  }
+  MachineNames GetTargetMachines() const { return TargetsOf(Object); }
 
-  /// The machines that a management server is to find for it; nothing to run on the target itself.
-  virtual MachineNames GetTargetMachines() const = 0;
+private:
+  const void* Object;
+  void (*RunOn)(const void* object, RemoteAccess& target, JobExecutionHandler& handler);
+  MachineNames (*TargetsOf)(const void* object);
 };
 
 /// A command with the context of its run.
@@ -47,7 +75,7 @@ class TargetOnlyRequestExecutor : public ContextualRequestExecutor {
 public:
   using ContextualRequestExecutor::ContextualRequestExecutor;
 
-  MachineNames GetTargetMachines() const final { return std::nullopt; }
+  MachineNames GetTargetMachines() const { return std::nullopt; }
 };
 
 /// A command that runs on every machine that --address names. The names are those of a
@@ -56,7 +84,7 @@ class RequestExecutorBase : public ContextualRequestExecutor {
 public:
   explicit RequestExecutorBase(ExecutionContext& context);
 
-  MachineNames GetTargetMachines() const override { return Address.Optional(); }
+  MachineNames GetTargetMachines() const { return Address.Optional(); }
 
 private:
   TextListOption Address{"address"};

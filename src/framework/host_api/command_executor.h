@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,13 +14,36 @@ namespace CommandLine {
 
 class ExecutionContext;
 
+/// A command's words, one to three, in lower case. The list holds their views itself, so that an
+/// executor need keep none of its own: a start makes an executor for every command.
+class CommandWordList {
+public:
+  static constexpr std::size_t MaxSize = 3;
+
+  /// Throws std::length_error for more than MaxSize.
+  CommandWordList(std::span<const std::string_view> words) : Count(words.size()) {
+    if (Count > MaxSize)
+      throw std::length_error("a command has at most three words");
+    std::ranges::copy(words, Texts.begin());
+  }
+  template <std::size_t Size>
+  requires(Size <= MaxSize) CommandWordList(const std::string_view (&words)[Size])
+    : CommandWordList(std::span<const std::string_view>(words)) {}
+
+  std::size_t size() const { return Count; }
+  std::string_view operator[](std::size_t index) const { return Texts[index]; }
+
+private:
+  std::array<std::string_view, MaxSize> Texts = {};
+  std::size_t Count;
+};
+
 /// How a parsed line names a command: its "CommandName" is {Set, Name [word...]}. The texts are
 /// the executor's own, and last as long as it does.
 struct CommandWords {
   /// The id of the command set.
   std::string_view Set;
-  /// In lower case; one or more.
-  std::span<const std::string_view> Words;
+  CommandWordList Words;
 };
 
 /// An add-on that runs one command. It lives as long as the host, and keeps nothing of a run: it

@@ -18,7 +18,7 @@ class CommonBackupCommand : public RequestExecutorBase {
 public:
   explicit CommonBackupCommand(ExecutionContext& context);
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const final;
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const;
 
 protected:
   const BackupOptions CommonOptions;

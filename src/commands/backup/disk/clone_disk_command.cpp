@@ -70,7 +70,7 @@ class CloneDiskCommand final : public CommandWith<CloneOptions, SingleRequestExe
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     DiskViewPtr view = GetView(target, {});
     const DiskPtr source = FindCloneDisk(*view->Target, Options.Source.Value());
     const DiskPtr destination = FindCloneDisk(*view->Target, Options.Target.Value());

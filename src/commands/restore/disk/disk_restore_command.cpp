@@ -20,7 +20,7 @@ public:
     Options.Validate();
   }
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     // Made for each machine, since planning on one moves the offset of a new volume there.
     const std::unique_ptr<DiskOptionsFacade> facade =
         CreateDiskOptionsFacade(CommonOptions, Options);

@@ -39,7 +39,7 @@ public:
     Options.Validate();
   }
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     // The target's stored defaults are not read, whatever --use_registry_defaults says.
     DiskManagement::RestoreBackupOptions settings;
     CommonOptions.FillRestoreBackupOptions(settings);

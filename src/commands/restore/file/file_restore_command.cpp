@@ -51,7 +51,7 @@ public:
     CommonOptions.Validate();
   }
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     FileRestoreHandler reporter(handler, GetViewFactory(), GetOutputWriter());
     if (target.IsCentralizedTarget())
       SendAsMessage(target, reporter);

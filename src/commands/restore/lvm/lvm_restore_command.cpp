@@ -24,7 +24,7 @@ public:
     CommonOptions.Validate();
   }
 
-  void Run(RemoteAccess& target, JobExecutionHandler&) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const ArchiveAccess backup = CommonOptions.GetArchiveAccess(target);
     Raids::RestoreRaidsInfo description;
     Call(target,

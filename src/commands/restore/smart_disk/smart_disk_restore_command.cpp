@@ -22,7 +22,7 @@ public:
     Options.Validate();
   }
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     // Made for each machine: what the patterns name, and where --start falls, are that machine's.
     const std::unique_ptr<DiskOptionsFacade> facade =
         CreateSmartDiskOptionsFacade(CommonOptions, Options);

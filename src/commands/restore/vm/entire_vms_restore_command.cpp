@@ -175,7 +175,7 @@ class EntireVmsRestoreCommand final : public CommandWith<EntireVmsRestoreOptions
 public:
   using CommandWith::CommandWith;
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Send(target, RestoreEntireVmsCommandId, FillParameters(Options, target), handler);
   }
 };

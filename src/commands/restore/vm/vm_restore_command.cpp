@@ -49,7 +49,7 @@ public:
     VmOptions.ValidateMachineId();
   }
 
-  void Run(RemoteAccess& target, JobExecutionHandler& handler) const override {
+  void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     if (VmOptions.IsReplicaGiven()) {
       // Nothing else of the options counts here.
       Send(target, RecoverFromReplicaCommandId,
