@@ -115,9 +115,10 @@ MEMORY_NOISE_MB = 1
 # until it has run for so long.
 PAIRS = (5, 21)
 # A work timed beside its twin, or beside the works that its figure is less of, moves by a tenth
-# over 5 pairs of half a second, and single pairs of 10,000 rows by a fifth: at least so many
-# turns, and up to so many while it has run for less than SECONDS_A_WORK.
-PAIRED = (11, 101)
+# over 5 pairs of half a second, and single pairs of 10,000 rows by a fifth; single pairs of a
+# million rows read 0.83 to 1.26, so that the median of 11 moved by 0.12 between runs: at least so
+# many turns, and up to so many while it has run for less than SECONDS_A_WORK.
+PAIRED = (41, 101)
 SECONDS_A_WORK = 3
 # A start alone differs from the floor by so little that where the scheduler puts it matters more:
 # at each exec it moves the program to the idlest CPU, which on this machine has to be woken first,
