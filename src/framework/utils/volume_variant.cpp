@@ -93,8 +93,9 @@ VolumeVariant ByNumber(std::u16string_view text) {
 }
 
 /// The word and a number that the listings write "Disk 1", written another way: "Disk1", " Disk 1",
-/// "Disk<TAB>1", "Disk01", "disk+1". Such a text is meant as a disk of the listings, and names
-/// none of them. "disk-1" is not one: it is a disk manager's own name.
+/// "Disk<TAB>1", "Disk01", "disk+1", or the word with no number at all ("Disk", "DISK", "Disk ").
+/// Such a text is meant as a disk of the listings, and names none of them. "disk-1" is not one: it
+/// is a disk manager's own name.
 bool IsListedDiskWrittenOtherwise(std::u16string_view text) {
   constexpr std::u16string_view word = DiskWord.substr(0, DiskWord.size() - 1);
   std::u16string compact;
@@ -102,11 +103,12 @@ bool IsListedDiskWrittenOtherwise(std::u16string_view text) {
     if (!IsBlank(text.substr(at, 1)))
       compact += text[at];
   }
-  if (compact.size() <= word.size() ||
+  if (compact.size() < word.size() ||
       !Utils::EqualsIgnoreCase(std::u16string_view(compact).substr(0, word.size()), word))
     return false;
   const std::u16string_view number = std::u16string_view(compact).substr(word.size());
-  return Utils::IsAllDigits(number) || (number.front() != u'-' && ReadsAsNumber(number));
+  return number.empty() || Utils::IsAllDigits(number) ||
+         (number.front() != u'-' && ReadsAsNumber(number));
 }
 
 }  // namespace

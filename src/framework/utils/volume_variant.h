@@ -44,7 +44,8 @@ VolumeVariant MakeVolumeVariant(std::u16string_view text);
 /// letter case. Null for any other text. Throws Code::InvalidDiskNumber for a number that does not
 /// fit, for one that IsNumberWrittenOtherwise, with or without "Disk " ("+1", "Disk 0x1"), and for
 /// the word and a number written with other blanks or none ("Disk1", " Disk 1", "Disk<TAB>1",
-/// "Disk01"), so that no command hands such a text to the disk manager as a pattern.
+/// "Disk01"), and for the word alone ("Disk", "DISK", "Disk "), so that no command hands such a
+/// text to the disk manager as a pattern.
 std::optional<std::uint32_t> ReadDiskNumber(std::u16string_view text);
 
 /// Whether the text is a number, but not as the listings write one: with a sign, a blank at an

@@ -129,11 +129,14 @@ TEST(VolumeVariant, TellsTheFormsApart) {
 TEST(VolumeVariant, ReadsADiskOrVolumeAsTheListingsWriteIt) {
   for (const auto text : {u"2", u"02", u"Disk 2", u"disk 2", u"DISK 02"})
     EXPECT_EQ(ReadDiskNumber(text), 2u) << Common::Utf16ToUtf8(text);
-  for (const auto text : {u"", u"Disk", u"disk-2", u"Disk x", u"Disk 2a", u"d1", u"nan", u"1a2b"})
+  for (const auto text : {u"", u"disk-2", u"Disk x", u"Disk 2a", u"d1", u"nan", u"1a2b", u"Disks"})
     EXPECT_EQ(ReadDiskNumber(text), std::nullopt) << Common::Utf16ToUtf8(text);
   for (const auto text : {u"+1", u"-0", u"0x1", u"1e0", u" 1", u"1 ", u"1h", u"1.0", u"Disk +1",
                           u"Disk  1", u"disk 0x1", u"4294967297", u"Disk 4294967297", u"Disk2",
                           u"Disk01", u" Disk 1", u"Disk\t1", u"disk\u00A01", u"disk+1"})
+    EXPECT_ERROR(0x1510016, ReadDiskNumber(text));
+  // The word alone is the Num column's without its number, not a pattern of the disk manager's.
+  for (const auto text : {u"Disk", u"DISK", u"Disk ", u" disk"})
     EXPECT_ERROR(0x1510016, ReadDiskNumber(text));
 
   for (const auto text : {u"+1", u"-1", u" 7", u"Dyn+1", u"Dyn 1", u"unallocated-dyn0x1"})
