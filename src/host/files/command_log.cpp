@@ -2,6 +2,7 @@
 
 #include "base/common/address_password.h"
 #include "base/common/credentials.h"
+#include "base/common/format.h"
 #include "base/common/number_text.h"
 #include "framework/utils/console_text.h"
 #include "framework/utils/output_fields.h"
@@ -18,8 +19,9 @@ namespace {
 
 class FileLog final : public CommandLog {
 public:
-  FileLog(std::unique_ptr<o_file> file, LogFormat format)
+  FileLog(std::unique_ptr<o_file> file, LogFormat format, std::u16string_view path)
     : File(std::move(file)),
+      Path(path),
       Formatter(format == LogFormat::Structured ? CreateXmlLogFormatter(*File)
                                                 : CreateTextLogFormatter(*File)) {}
 
@@ -56,7 +58,7 @@ public:
   Error Check() const {
     if (!File->Failed())
       return {};
-    return Error(Code::LogNotWritten, Msg::LogNotWritten).SetNested(File->GetError());
+    return Error(Code::LogNotWritten, Format(Msg::LogNotWritten, Path)).SetNested(File->GetError());
   }
 
 private:
@@ -68,6 +70,8 @@ private:
   }
 
   const std::unique_ptr<o_file> File;
+  /// As the user named it, which is local: a location of another scheme is never opened.
+  const std::u16string Path;
   const std::unique_ptr<LogFormatter> Formatter;
   std::size_t OpenElements = 0;
 };
@@ -80,12 +84,12 @@ std::unique_ptr<CommandLog> OpenCommandLog(const LogSettings& settings, FileOpen
     return std::make_unique<CommandLog>();
 
   std::unique_ptr<FileLog> log;
-  files.OpenForWriting(settings.Path, {settings.UserName, settings.Password},
-                       [&](std::unique_ptr<o_file> file) {
-                         log = std::make_unique<FileLog>(std::move(file), settings.Format);
-                         WriteField(*log, "command", commandText);
-                         log->Check().ThrowIfFailed();
-                       });
+  files.OpenForWriting(
+      settings.Path, {settings.UserName, settings.Password}, [&](std::unique_ptr<o_file> file) {
+        log = std::make_unique<FileLog>(std::move(file), settings.Format, settings.Path);
+        WriteField(*log, "command", commandText);
+        log->Check().ThrowIfFailed();
+      });
   return log;
 }
 

@@ -65,10 +65,11 @@ TEST_F(Log, OfAnEarlierSuccessDoesNotSurviveAMistypedCommand) {
 TEST_F(Log, ThatCannotBeBegunLeavesNoFileThatItMade) {
   const Launch full{.FileSizeLimit = 0};
   EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=new", full),
-              FailedWith(0x1520014, "Failed to write the log file."));
+              FailedWith(0x1520014, "Failed to write the log file 'new'."));
   EXPECT_FALSE(std::filesystem::exists(Folder / "new"));
   Folder.Write("old", "");
-  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=old", full), FailedWith(0x1520014));
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=old", full),
+              FailedWith(0x1520014, "Failed to write the log file 'old'."));
   EXPECT_TRUE(std::filesystem::exists(Folder / "old"));
   EXPECT_THAT(Work.GetMessages(), testing::IsEmpty());
   // With room to write, the same log is made.
@@ -76,9 +77,23 @@ TEST_F(Log, ThatCannotBeBegunLeavesNoFileThatItMade) {
   EXPECT_THAT(Folder.Read("new"), testing::HasSubstr("<status>succeeded</status>"));
 }
 
+// The beginning is written, the end finds the disk full: the work is done, and the failure names
+// the file, so that the user knows which log lacks the outcome.
+TEST_F(Log, ThatFillsItsDiskAfterTheWorkNamesItsFile) {
+  const std::string_view begun =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+      "<log>\r\n"
+      "  <command>eject tape --tape=T7 --log=end</command>\r\n";
+  EXPECT_THAT(Halvcmd("eject tape --tape=T7 --log=end", {.FileSizeLimit = begun.size() + 10}),
+              FailedWith(0x1520014, "Failed to write the log file 'end'."));
+  EXPECT_EQ(Work.GetMessages().size(), 1u);
+  EXPECT_THAT(Folder.Read("end"), testing::StartsWith(begun));
+}
+
 TEST_F(Log, ThatCannotBeWrittenFailsTheCommandBeforeItsWork) {
   const std::string eject = "eject tape --tape=T7 --log=";
-  EXPECT_THAT(Halvcmd(eject + "/dev/full"), FailedWith(0x1520014));
+  EXPECT_THAT(Halvcmd(eject + "/dev/full"),
+              FailedWith(0x1520014, "Failed to write the log file '/dev/full'."));
   EXPECT_THAT(Halvcmd(eject + "missing/log"), FailedWith(0x1520012, "'missing/log'"));
 
   const auto remote = Halvcmd(eject + "ftp://al:hunter2@host/log");
