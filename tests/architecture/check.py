@@ -12,7 +12,8 @@ set, and a command is included only by the list of all of them. Every top folder
 of the table, and every row a folder. An include that names no file in quotes or angle brackets is
 refused, since it cannot be followed. Each folder of a layer but the commands' (src/<layer>/<room>)
 has its tests in the same path under tests/. A library that a command opens on demand has its
-sources in one room of its own, in the lowest layer that has all it uses.
+sources in one room of its own, in the lowest layer that has all it uses. Every path of the tree
+that the document gives in backticks is there, written from the top of the tree.
 
 A service's report is read only through the readers of reports, a component of their own
 (`framework/report_reading`), which hold every row of a read for a key to that key: ReadReport
@@ -85,6 +86,11 @@ INTERLEAVED = set()
 # its sources: a newcomer finds the library's code by its name, and the room lies in the lowest
 # layer that has all that the library uses.
 ON_DEMAND = {"plans": "src/requests/plan_exchange"}
+# The top folders of the tree, from which the document writes every path of it. A path that starts
+# otherwise (`bin/halvcmd`, `lib/halvane/...`) is one of the build's files, and is not looked for.
+TREE_TOPS = ("src", "tests", "tools", "bench", "cmake", "docs", "scripts", "resources")
+# A name in backticks, all of one word, that holds a slash: the document's way to write a path.
+DOCUMENT_PATH = re.compile(r"`(?P<path>[^`\s]*/[^`\s]*)`")
 
 
 @dataclass
@@ -433,6 +439,21 @@ def check_rooms(targets, layers, rooms=ON_DEMAND):
     return faults
 
 
+def check_document_paths(document, layers, exists, name="docs/architecture.md"):
+    """Every path of the tree that the document gives in backticks is there, as a file or a folder,
+    and is written from the top of the tree: a path that starts with a layer lacks its src/."""
+    faults = []
+    for match in DOCUMENT_PATH.finditer(document):
+        path = match["path"]
+        top = path.split("/", 1)[0]
+        where = f"{name}:{line_of(document, match.start())}"
+        if top in layers and top not in TREE_TOPS:
+            faults.append(f"{where}: `{path}` is written without its src/, as `src/{path}`")
+        elif top in TREE_TOPS and not exists(path):
+            faults.append(f"{where}: `{path}` is no file or folder of the tree")
+    return faults
+
+
 def check(targets, layers, sources, exists, command_list=COMMAND_LIST, definitions=None):
     """`sources` maps each path to its text, `layers` are the folders of the table, lowest first,
     and `definitions` each definition file to its text. Returns the faults, one line each."""
@@ -537,7 +558,8 @@ def main(arguments):
     root = options.root.resolve()
 
     targets = read_map(options.map.read_text(), root.as_posix())
-    layers = read_layers((root / "docs/architecture.md").read_text())
+    document = (root / "docs/architecture.md").read_text()
+    layers = read_layers(document)
     sources = {
         file.relative_to(root).as_posix(): file.read_text(errors="replace")
         for folder in SCANNED
@@ -550,6 +572,7 @@ def main(arguments):
     }
     faults = check(targets, layers, sources, lambda path: (root / path).is_file(),
                    definitions=definitions)
+    faults += check_document_paths(document, layers, lambda path: (root / path).exists())
     for fault in faults:
         print(fault)
     print(f"{len(sources)} files, {len(targets)} targets: {len(faults)} faults")

@@ -5,6 +5,7 @@ from check import (
     check,
     check_folders,
     check_mirrors,
+    check_document_paths,
     check_doors,
     check_rooms,
     layer_of,
@@ -407,6 +408,28 @@ class ArchitectureTest(unittest.TestCase):
                   "src/commands/load_addons.cpp"),
             ["src/lost/deeper: lost is in src/lost, which is no layer of docs/architecture.md",
              "docs/architecture.md: the layer spare is no folder of src/"],
+        )
+
+    def test_every_path_of_the_tree_that_the_document_gives_is_there_from_the_top(self):
+        tree = {"src/files/uri", "src/files/uri/uri.h", "src/", "cmake/start_order/", "tests/cli"}
+        document = (
+            "The URIs (`src/files/uri`, `src/files/uri/uri.h`) lie in `src/`, tested as\n"
+            "`tests/cli` is; `cmake/start_order/` has the lists, and the build makes `bin/halvcmd`\n"
+            "and `lib/halvane/resources/<language>/klt5cli.msg`. Not paths: `--loc=/srv/backups`,\n"
+            "`answers ... by ... for ...`, `base`.\n"
+            "Written without src/: `files/uri`, and `framework/options/option.h`.\n"
+            "Gone: `src/files/url.h`, `tests/lost/`, `docs/none.md`.\n"
+        )
+        self.assertEqual(
+            check_document_paths(document, LAYERS, lambda path: path in tree),
+            [
+                "docs/architecture.md:5: `files/uri` is written without its src/, as `src/files/uri`",
+                "docs/architecture.md:5: `framework/options/option.h` is written without its src/, "
+                "as `src/framework/options/option.h`",
+                "docs/architecture.md:6: `src/files/url.h` is no file or folder of the tree",
+                "docs/architecture.md:6: `tests/lost/` is no file or folder of the tree",
+                "docs/architecture.md:6: `docs/none.md` is no file or folder of the tree",
+            ],
         )
 
     def test_every_room_of_a_layer_but_the_commands_has_its_tests_in_the_same_path(self):
