@@ -1,6 +1,7 @@
 """Measures halvcmd against its limits, and prints the table. See bench/README.md."""
 
 import contextlib
+import math
 import os
 import re
 import secrets
@@ -185,6 +186,26 @@ class Work:
     # `beyond` is then the median over the turns of that sum, in floors of the same turn.
     terms: tuple = ()
     beyond: float = 0
+    # Whether it is the twin of a work, run by the earlier release, which may not run all that this
+    # one runs; and why it could not, where it could not: then it has no figures, and its row says
+    # so, while the rest of the comparison goes on. A twin that runs, but in turns with one that
+    # cannot, has its peak and no time.
+    twin: bool = False
+    failed: str = None
+    untimed: str = None
+
+    def fail(self, reason):
+        """Marks a twin that cannot run: it has no figures, nor has any figure that rests on it."""
+        self.failed = reason
+        self.mb = math.nan
+        self.leave_untimed(reason)
+
+    def leave_untimed(self, reason):
+        """Marks a twin that is not timed: its time, and every figure that rests on it, is none."""
+        self.untimed = reason
+        self.ms = self.cpu_ms = self.floors = self.beyond = math.nan
+        print(f"the earlier release cannot run {shlex.join(self.command)}: {reason}",
+              file=sys.stderr)
 
     def run_earlier(self, halvcmd, earlier_halvcmd):
         """Gives this work an earlier twin, which runs the earlier release's halvcmd."""
@@ -192,7 +213,7 @@ class Work:
         self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern,
                             one_cpu=self.one_cpu, memory_runs=self.memory_runs,
                             refusal=self.refusal, timed=self.timed, judged=not self.refusal,
-                            environment=self.environment,
+                            environment=self.environment, twin=True,
                             # A work timed beside its twin of this release is timed beside the
                             # earlier release's twin, where that has one.
                             floor=self.floor and (self.floor.earlier or self.floor))
@@ -382,6 +403,8 @@ def measure_memory(work, folder, runs=None):
     print all the rows."""
     if work.earlier:
         measure_memory(work.earlier, folder, runs)
+    if work.failed:
+        return
     report = folder / "peak"
     peaks = []
     for _ in range(runs or work.memory_runs):
@@ -393,6 +416,10 @@ def measure_memory(work, folder, runs=None):
         ended_as_told = (run.returncode == 1 and work.refusal in run.stderr if work.refusal else
                          run.returncode == 0 and not run.stderr)
         if work.judged and (not ended_as_told or rows != work.rows):
+            if work.twin:
+                first = run.stderr.decode(errors="replace").strip().split("\n", 1)[0]
+                return work.fail(f"it ends with {run.returncode} and {rows} of {work.rows} rows" +
+                                 (f", saying: {first}" if first else ""))
             sys.exit(f"{shlex.join(work.command)} printed {rows} rows.\n{run.stderr.decode()}")
         # `time` says first when the command has failed.
         peaks.append(int(report.read_text().split()[-1]) / 1024)
@@ -446,7 +473,14 @@ def measure_times(works, turns=None):
             continue
         own_floor = work.floor or floor
         print(f"timing {name}", file=sys.stderr)
-        each = [work, *([work.earlier] if work.earlier else [])]
+        if work.earlier and not work.earlier.untimed:
+            # A turn of the twin runs the twins of the terms: one that cannot run leaves it none.
+            for _, term in work.terms:
+                if term.earlier and term.earlier.failed:
+                    work.earlier.leave_untimed(
+                        f"it is timed with {shlex.join(term.earlier.command)}, which it cannot run")
+                    break
+        each = [work, *([work.earlier] if work.earlier and not work.earlier.untimed else [])]
         pairs = turns or (PAIRED if work.terms else ONE_CPU_PAIRS if work.one_cpu else
                           PAIRED if work.floor else PAIRS)
         figures = {id(one): ([], [], [], []) for one in each}
@@ -596,7 +630,13 @@ def report_rows(sizes, report, small):
 HEADER = ["Work", "Time / limit", "Peak memory / limit", "ms", "CPU ms", "MB"]
 
 
+# The figure of a row that rests on a work that the earlier release cannot run.
+CANNOT_RUN = "cannot run"
+
+
 def against(figure, limit, unit):
+    if math.isnan(figure):
+        return CANNOT_RUN
     return f"{figure:.2f} / {limit} {unit}" + (" OVER" if figure > limit else "")
 
 
@@ -607,6 +647,8 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
     more_content = works["more content"]
 
     def line(title, work, speed="", memory=""):
+        if work.failed:
+            speed, memory = CANNOT_RUN if speed else "", CANNOT_RUN
         times = [f"{work.ms:.1f}", f"{work.cpu_ms:.1f}"] if work.timed else ["", ""]
         return [title, speed, memory, *times, f"{work.mb:.1f}"]
 
@@ -774,8 +816,10 @@ def main(programs, only, earlier):
             return
         # The earlier release's twin of each work, with the floor and the service of this one.
         mine, theirs = [HEADER], [HEADER]
+        measured = {}
         if only not in ("export_plan", "sysinfo"):
             works = measure_lists(programs, folder, MEASURED, timed=True, earlier=earlier)
+            measured.update(works)
             following = measure_following(programs, folder, MEASURED)
             mine = make_table(MEASURED, works, *following)
             if earlier:
@@ -784,16 +828,22 @@ def main(programs, only, earlier):
                 theirs[-2:] = [[], []]
         if only != "sysinfo":
             plan, small, size = measure_plan_export(programs, folder, MEASURED, earlier)
+            measured.update({"plan": plan, "small plan": small})
             mine += plan_rows(plan, small, size)
             if earlier:
                 theirs += plan_rows(plan.earlier, small.earlier, size)
         if only != "export_plan":
             report, small = measure_report_download(programs, folder, MEASURED, earlier)
+            measured.update({"report": report, "small report": small})
             mine += report_rows(MEASURED, report, small)
             if earlier:
                 theirs += report_rows(MEASURED, report.earlier, small.earlier)
     loads.append(load())
     print_table(earlier_figures(mine, theirs) if earlier else mine)
+    for name, work in measured.items():
+        if work.earlier and work.earlier.untimed:
+            reason = work.earlier.untimed.rstrip(".")
+            print(f"The earlier release cannot run the work '{name}': {reason}.")
     print(f"\nLoad {loads[0]:.2f} before and {loads[1]:.2f} after, on {os.cpu_count()} cores.")
     if max(loads) > BUSY_LOAD:
         print(f"The machine is too busy: above a load of {BUSY_LOAD} these figures do not count.")
