@@ -723,6 +723,9 @@ TEST_F(RecoverDisk, FailsForWhatTheLayoutsLackAndPerformsNothing) {
       {"--volume=1-1 --target_disk=1 --start=10mb", 0x151200F,
        "Failed to find unallocated space on disk 1."},
       {"--volume=Dyn --target_disk=2", 0x1510019, ""},
+      // Sectors whose bytes do not fit in 64 bits are refused, never cut to what fits.
+      {"--volume=1-1 --target_disk=2 --size=36028797018963968s", 0x1510019, ""},
+      {"--volume=1-1 --target_disk=2 --start=36028797018963968s", 0x1510019, ""},
       {"--disk=1 --target_disk=2 --nt_signature=Backup", 0x151004B,
        "Value 'Backup' is invalid for parameter 'nt_signature'."},
   };
