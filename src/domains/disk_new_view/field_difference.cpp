@@ -35,6 +35,8 @@ std::u16string Shown(const Unit* value, bool secret) {
     using T = std::decay_t<decltype(content)>;
     if constexpr (std::is_same_v<T, bool>)
       return content ? u"true" : u"false";
+    else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>)
+      return Format(u"{0}", static_cast<std::uint64_t>(content));
     else if constexpr (std::is_integral_v<T>)
       return Format(u"{0}", static_cast<std::int64_t>(content));
     else if constexpr (std::is_same_v<T, std::u16string>)
