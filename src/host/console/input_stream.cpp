@@ -84,7 +84,7 @@ public:
         sigaction(LeavingSignals[index], &handler, nullptr);
       }
     }
-    tcsetattr(descriptor, TCSANOW, &Edited.Editing);
+    Applied = tcsetattr(descriptor, TCSANOW, &Edited.Editing) == 0;
   }
   EditingMode(const EditingMode&) = delete;
   EditingMode& operator=(const EditingMode&) = delete;
@@ -94,8 +94,12 @@ public:
       sigaction(LeavingSignals[index], &Before[index], nullptr);
   }
 
+  /// Otherwise the terminal still edits and shows the line itself.
+  bool IsApplied() const { return Applied; }
+
 private:
   struct sigaction Before[std::size(LeavingSignals)] = {};
+  bool Applied = false;
 };
 
 void WriteAll(int descriptor, std::string_view bytes) {
@@ -227,6 +231,8 @@ std::optional<std::u16string> InputStream::ReadTypedLine() {
 
 std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
   const EditingMode editing(Descriptor, usual);
+  if (!editing.IsApplied())
+    return ReadLine();
   TypedLine line(usual);
   std::size_t endOfInputAt = 0;
   bool literal = false;
