@@ -5,6 +5,7 @@
 #include "base/common/address_password.h"
 #include "base/common/format.h"
 #include "base/common/one_answer.h"
+#include "base/workers/interruption.h"
 #include "domains/data_management/item_keys.h"
 #include "domains/data_management/reindex_archive.h"
 #include "files/file/file_error.h"
@@ -213,8 +214,12 @@ Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive) {
     return {};
 
   JobExecutionHandlerBase silent;
+  // It only readies the archive to be read: once it has succeeded, the command's work is as done
+  // as it was before, and a listing that follows ends at an interrupt as any would.
+  const bool workDone = Workers::Interruption::IsWorkDone();
   const Error result =
       target.GetRequestTarget().ExecutePreparatoryMessage(MakeReindexMessage(archive), silent);
+  Workers::Interruption::SetWorkDone(workDone);
   return result.Find(HarmlessReindexFailure) ? Error() : result;
 }
 

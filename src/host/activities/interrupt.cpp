@@ -1,6 +1,8 @@
 #include "host/activities/interrupt.h"
 
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <string>
 #include <tuple>
 
@@ -48,6 +50,21 @@ void OnInterrupt(int signal) {
   errno = savedErrno;
 }
 
+/// Once the outcome is settled: the first of these signals is passed over, and the next one has
+/// its usual effect.
+void OnLateInterrupt(int) {
+  for (const int other : InterruptSignals) {
+    struct sigaction action = {};
+    if (sigaction(other, nullptr, &action) == 0 && action.sa_handler == OnLateInterrupt) {
+      action.sa_handler = SIG_DFL;
+      sigaction(other, &action, nullptr);
+    }
+  }
+}
+
+/// Whether the end of the outermost guard settles the process's outcome.
+std::atomic<bool> SettlesAtLastEnd = false;
+
 void OnGraceOver(int) {
   const SignalState& state = SignalState::Get();
   std::ignore = write(STDERR_FILENO, state.LastWords.data(), state.LastWords.size());
@@ -66,8 +83,14 @@ void HandleOnce(int signal, void (*handler)(int)) {
 
 }  // namespace
 
+void InterruptGuard::SettleOutcomeAtLastEnd() {
+  SettlesAtLastEnd = true;
+}
+
 InterruptGuard::InterruptGuard()
-  : Nested(GuardDepth++ > 0), OuterWorkDone(Interruption::SetWorkDone(false)) {
+  : Nested(GuardDepth++ > 0),
+    OuterWorkDone(Interruption::SetWorkDone(false)),
+    Exceptions(std::uncaught_exceptions()) {
   SignalState::Get();
   Interruption::GetDescriptor();
   sigaction(SIGALRM, nullptr, &OuterAlarm);
@@ -80,8 +103,15 @@ InterruptGuard::InterruptGuard()
 }
 
 InterruptGuard::~InterruptGuard() {
-  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index)
-    sigaction(InterruptSignals[index], &OuterActions[index], nullptr);
+  // The handlers that pass a signal over take the place of the usual actions before this guard's
+  // own handlers go, so that no moment is left between them in which a signal ends the process.
+  const bool settles = !Nested && SettlesAtLastEnd && std::uncaught_exceptions() == Exceptions;
+  for (std::size_t index = 0; index < std::size(InterruptSignals); ++index) {
+    if (settles && OuterActions[index].sa_handler == SIG_DFL)
+      HandleOnce(InterruptSignals[index], OnLateInterrupt);
+    else
+      sigaction(InterruptSignals[index], &OuterActions[index], nullptr);
+  }
   alarm(0);
   sigaction(SIGALRM, &OuterAlarm, nullptr);
   --GuardDepth;
@@ -91,7 +121,8 @@ InterruptGuard::~InterruptGuard() {
   Interruption::SetWorkDone(OuterWorkDone || left);
   if (left)
     return;
-  if (const int signal = TakeInterrupt())
+  // One that came after the outcome was told, as the guard was ending, is passed over too.
+  if (const int signal = TakeInterrupt(); signal != 0 && !settles)
     std::raise(signal);
 }
 

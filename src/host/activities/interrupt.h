@@ -38,6 +38,13 @@ struct Interrupted {
 /// ignored. For the command's thread; guards nest, as commands that run commands do.
 class InterruptGuard {
 public:
+  /// From now on, the end of the outermost guard settles how the process ends: once the command's
+  /// outcome is known, an interrupt that comes on the way out no longer ends the process by its
+  /// signal, which would tell a shell that finished work was cut short. A second one still does,
+  /// should the way out not end. For the program itself, before its command: a guard that ends by
+  /// an exception settles nothing.
+  static void SettleOutcomeAtLastEnd();
+
   InterruptGuard();
   InterruptGuard(const InterruptGuard&) = delete;
   InterruptGuard& operator=(const InterruptGuard&) = delete;
@@ -73,6 +80,8 @@ private:
   const bool Nested;
   /// Whether the work around this one was done, which it is again once this one ends.
   const bool OuterWorkDone;
+  /// Those on their way when it began: more at its end mean that it ends by an exception.
+  const int Exceptions;
   /// An interrupt came, and the work was done whole: it is the outer guard's.
   mutable bool LeftStanding = false;
 };

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +27,154 @@ constexpr std::size_t KeptRoom = 16 * ChunkSize;
 /// A longer line is no command that a person or a script means, and reading on would take all the
 /// memory there is, as with a device that never ends.
 constexpr std::size_t MaxLineSize = std::size_t{4} << 20;
+/// What a terminal that edits its lines itself holds of one, with its end: it drops the rest.
+constexpr std::size_t TerminalLineRoom = 4096;
+
+/// Whether the descriptor is a terminal that reads a line before it hands it over, and how.
+bool GetLineSettings(int descriptor, termios& settings) {
+  return tcgetattr(descriptor, &settings) == 0 && (settings.c_lflag & ICANON) != 0;
+}
+
+// While a line is edited here, the terminal neither edits nor shows what is typed. A signal that
+// ends or stops the process puts its settings back first, so that the shell gets its terminal as
+// it was; a stopped process edits again once it goes on.
+
+/// The signals that end or stop a process at a terminal.
+constexpr int LeavingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+
+struct EditedTerminal {
+  int Descriptor = -1;
+  termios Usual = {};
+  termios Editing = {};
+};
+/// Written only while no handler is installed.
+EditedTerminal Edited;
+
+void OnLeavingSignal(int signal) {
+  const int savedErrno = errno;
+  tcsetattr(Edited.Descriptor, TCSANOW, &Edited.Usual);
+  struct sigaction usual = {};
+  usual.sa_handler = SIG_DFL;
+  struct sigaction ours = {};
+  sigaction(signal, &usual, &ours);
+  raise(signal);
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigaddset(&pending, signal);
+  // It has its usual effect here. Only a stop comes back.
+  pthread_sigmask(SIG_UNBLOCK, &pending, nullptr);
+  sigaction(signal, &ours, nullptr);
+  tcsetattr(Edited.Descriptor, TCSANOW, &Edited.Editing);
+  errno = savedErrno;
+}
+
+class EditingMode {
+public:
+  EditingMode(int descriptor, const termios& usual) {
+    Edited = {.Descriptor = descriptor, .Usual = usual, .Editing = usual};
+    Edited.Editing.c_lflag &= ~(ICANON | ECHO | ECHONL);
+    Edited.Editing.c_cc[VMIN] = 1;
+    Edited.Editing.c_cc[VTIME] = 0;
+    for (std::size_t index = 0; index < std::size(LeavingSignals); ++index) {
+      sigaction(LeavingSignals[index], nullptr, &Before[index]);
+      if (Before[index].sa_handler == SIG_DFL) {
+        struct sigaction handler = {};
+        handler.sa_handler = OnLeavingSignal;
+        handler.sa_flags = SA_RESTART;
+        sigaction(LeavingSignals[index], &handler, nullptr);
+      }
+    }
+    Applied = tcsetattr(descriptor, TCSANOW, &Edited.Editing) == 0;
+  }
+  EditingMode(const EditingMode&) = delete;
+  EditingMode& operator=(const EditingMode&) = delete;
+  ~EditingMode() {
+    tcsetattr(Edited.Descriptor, TCSANOW, &Edited.Usual);
+    for (std::size_t index = 0; index < std::size(LeavingSignals); ++index)
+      sigaction(LeavingSignals[index], &Before[index], nullptr);
+  }
+
+  /// Otherwise the terminal still edits and shows the line itself.
+  bool IsApplied() const { return Applied; }
+
+private:
+  struct sigaction Before[std::size(LeavingSignals)] = {};
+  bool Applied = false;
+};
+
+void WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(written);
+    } else if (errno == EAGAIN) {
+      pollfd room{.fd = descriptor, .events = POLLOUT};
+      poll(&room, 1, -1);
+    } else if (errno != EINTR) {
+      return;
+    }
+  }
+}
+
+bool IsControl(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
+/// A line being typed, and what the terminal is to show of it.
+class TypedLine {
+public:
+  TypedLine(const termios& settings) : Settings(settings) {}
+
+  std::string Text;
+  std::string Shown;
+
+  bool Is(unsigned char byte, int key) const {
+    return Settings.c_cc[key] != _POSIX_VDISABLE && byte == Settings.c_cc[key];
+  }
+  bool HasExtensions() const { return (Settings.c_lflag & IEXTEN) != 0; }
+
+  void Show(std::string_view bytes) {
+    if (Settings.c_lflag & ECHO)
+      Shown += bytes;
+  }
+
+  void Add(unsigned char byte) {
+    Text += static_cast<char>(byte);
+    if (byte == '\t') {
+      Show(" ");
+    } else if (IsControl(byte) && (Settings.c_lflag & ECHOCTL)) {
+      Show("^");
+      Show(std::string(1, static_cast<char>(byte ^ 0x40)));
+    } else {
+      Show(std::string_view(&Text.back(), 1));
+    }
+  }
+
+  /// The last character, with all its bytes.
+  void Erase() {
+    std::size_t start = Text.size();
+    while (start > 0 && (static_cast<unsigned char>(Text[start - 1]) & 0xC0) == 0x80)
+      --start;
+    if (start == 0 && Text.empty())
+      return;
+    start = start > 0 ? start - 1 : 0;
+    const auto first = static_cast<unsigned char>(Text[start]);
+    const bool wide = first != '\t' && IsControl(first) && (Settings.c_lflag & ECHOCTL);
+    Show(wide ? "\b\b  \b\b" : "\b \b");
+    Text.erase(start);
+  }
+
+  void EraseWord() {
+    const auto isBlank = [this] { return Text.back() == ' ' || Text.back() == '\t'; };
+    while (!Text.empty() && isBlank())
+      Erase();
+    while (!Text.empty() && !isBlank())
+      Erase();
+  }
+
+private:
+  const termios& Settings;
+};
 
 }  // namespace
 
@@ -40,9 +193,22 @@ std::optional<std::u16string> InputStream::ReadLine() {
   }
   if (Buffer.empty())
     return std::nullopt;
+  // At a terminal, the input ended as the line was typed, which was not meant to be taken.
+  if (end == Buffer.npos && IsTerminal()) {
+    Buffer.clear();
+    Unended = true;
+    return std::nullopt;
+  }
+  if (std::exchange(Cut, false)) {
+    Buffer.erase(0, end + 1);
+    throw Common::Error(Code::InputNotRead, Format(Msg::TerminalLineCut, TerminalLineRoom));
+  }
+  return TakeLine(end);
+}
 
+std::u16string InputStream::TakeLine(std::size_t end) {
   std::string_view line = std::string_view(Buffer).substr(0, end);
-  const std::size_t read = line.size() + 1;
+  const std::size_t read = std::min(line.size() + 1, Buffer.size());
   if (line.ends_with('\r'))
     line.remove_suffix(1);
   // Decoded like the program's arguments, so that any file can be named.
@@ -54,18 +220,126 @@ std::optional<std::u16string> InputStream::ReadLine() {
   return text;
 }
 
+std::optional<std::u16string> InputStream::ReadTypedLine() {
+  termios usual = {};
+  // Typing is shown on the terminal by writing to it, which the descriptor may not allow.
+  const int access = fcntl(Descriptor, F_GETFL);
+  if (access < 0 || (access & O_ACCMODE) == O_RDONLY || !GetLineSettings(Descriptor, usual))
+    return ReadLine();
+  return EditLine(usual);
+}
+
+std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
+  const EditingMode editing(Descriptor, usual);
+  if (!editing.IsApplied())
+    return ReadLine();
+  TypedLine line(usual);
+  std::size_t endOfInputAt = 0;
+  bool literal = false;
+  std::size_t next = 0;
+  std::size_t shownOfLine = 0;
+  // What the terminal took while it edited lines itself has been shown already, and edited.
+  // Ahead of it may lie what was read here beyond the last line, which has not.
+  int waiting = 0;
+  ioctl(Descriptor, FIONREAD, &waiting);
+  std::size_t unshownAhead = BufferShown ? 0 : Buffer.size();
+  std::size_t shownAhead = (BufferShown ? Buffer.size() : 0) + std::max(waiting, 0);
+  const auto leaveRest = [&] {
+    Buffer.erase(0, next);
+    BufferShown = unshownAhead == 0 && Buffer.size() <= shownAhead;
+  };
+
+  for (;;) {
+    if (next == Buffer.size()) {
+      WriteAll(Descriptor, std::exchange(line.Shown, {}));
+      Buffer.clear();
+      next = 0;
+      if (ReadChunk() == 0) {
+        Unended = !line.Text.empty();
+        return std::nullopt;
+      }
+    }
+    const auto byte = static_cast<unsigned char>(Buffer[next++]);
+    bool shown = false;
+    if (unshownAhead > 0)
+      --unshownAhead;
+    else if (shownAhead > 0)
+      shown = shownAhead-- > 0;
+    if (shown) {
+      // As the terminal has left it: the end of the input that it took for a line's is a NUL.
+      if (byte == '\n')
+        break;
+      if (byte != 0)
+        line.Text += static_cast<char>(byte);
+      // Typed ahead, while the terminal still gathered the line, it may have been cut short.
+      if (++shownOfLine + 1 >= TerminalLineRoom)
+        Cut = true;
+    } else if (std::exchange(literal, false)) {
+      line.Add(byte);
+    } else if (byte == '\n' || line.Is(byte, VEOL) || line.Is(byte, VEOL2)) {
+      line.Show("\n");
+      break;
+    } else if (line.Is(byte, VERASE)) {
+      line.Erase();
+    } else if (line.Is(byte, VKILL)) {
+      while (!line.Text.empty())
+        line.Erase();
+    } else if (line.HasExtensions() && line.Is(byte, VWERASE)) {
+      line.EraseWord();
+    } else if (line.HasExtensions() && line.Is(byte, VLNEXT)) {
+      literal = true;
+    } else if (line.HasExtensions() && line.Is(byte, VREPRINT)) {
+      line.Show("^R\n");
+      line.Show(line.Text);
+    } else if (line.Is(byte, VEOF)) {
+      // As the terminal would: on an empty line, or once more with nothing typed since, it ends
+      // the input.
+      if (line.Text.size() == endOfInputAt) {
+        WriteAll(Descriptor, line.Shown);
+        leaveRest();
+        Unended = !line.Text.empty();
+        return std::nullopt;
+      }
+      endOfInputAt = line.Text.size();
+    } else {
+      line.Add(byte);
+    }
+    if (line.Text.size() > MaxLineSize) {
+      Buffer.clear();
+      throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
+    }
+  }
+  WriteAll(Descriptor, line.Shown);
+  leaveRest();
+  if (std::exchange(Cut, false))
+    throw Common::Error(Code::InputNotRead, Format(Msg::TerminalLineCut, TerminalLineRoom));
+  Buffer.insert(0, line.Text + '\n');
+  return TakeLine(line.Text.size());
+}
+
 void InputStream::DiscardTypeAhead() {
   Buffer.clear();
+  BufferShown = true;
   tcflush(Descriptor, TCIFLUSH);
 }
 
 bool InputStream::ReadMore() {
+  const std::size_t count = ReadChunk();
+  // A terminal that edits its lines hands over one at a time.
+  termios settings = {};
+  const std::size_t text = count - (count > 0 && Buffer.ends_with('\n') ? 1 : 0);
+  if (text + 1 >= TerminalLineRoom && GetLineSettings(Descriptor, settings))
+    Cut = true;
+  return count > 0;
+}
+
+std::size_t InputStream::ReadChunk() {
   std::array<char, ChunkSize> chunk;
   for (;;) {
     const ssize_t count = read(Descriptor, chunk.data(), chunk.size());
     if (count >= 0) {
       Buffer.append(chunk.data(), count);
-      return count > 0;
+      return count;
     }
     const int reason = errno;
     if (reason == EAGAIN) {

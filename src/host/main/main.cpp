@@ -131,6 +131,7 @@ int RunAndReport(std::span<char* const> arguments) {
 int main(int argc, char** argv) {
   Host::OccupyClosedStreams();
   std::signal(SIGPIPE, SIG_IGN);
+  Host::InterruptGuard::SettleOutcomeAtLastEnd();
   try {
     return Host::RunAndReport(std::span(argv, argc).subspan(argc > 0 ? 1 : 0));
   } catch (...) {

@@ -4,6 +4,7 @@
 #include "host/activities/interrupt.h"
 #include "host/views/console_table.h"
 #include "host/views/progress_view.h"
+#include "messages/host.h"
 
 namespace Host {
 
@@ -28,7 +29,11 @@ public:
   /// A prompt is no command: there, an interrupt ends the program as it would without one.
   std::optional<std::u16string> ReadLine() override {
     const InterruptsUnguarded atPrompt;
-    return Screen.GetInput().ReadLine();
+    InputStream& input = Screen.GetInput();
+    auto line = input.ReadTypedLine();
+    if (!line && input.LeftLineUnended())
+      Screen.PrintNotice(u'\n' + std::u16string(Messages::GetText(Msg::UnendedLineNotRun)) + u'\n');
+    return line;
   }
 
 private:

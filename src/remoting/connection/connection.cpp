@@ -46,9 +46,14 @@ void Connection::Begin(const std::shared_ptr<PendingCall>& call, FrameType type,
     endsAtInterrupt = graceOver < deadline;
     deadline = std::min(deadline, graceOver);
   }
+  if (Silent && deadline != Never) {
+    Link->Send(EncodeFrame(type, ++LastCall, payload));
+    return call->PostEnd({.Failure = Error(Code::TimedOut, Msg::IpcTimedOut)});
+  }
   if (call->IsStreamed())
     call->SetDrainedCallback([link = Link.get()] { link->Wake(); });
-  Calls[++LastCall] = {.Call = call, .Expiry = deadline, .EndsAtInterrupt = endsAtInterrupt};
+  Calls[++LastCall] = {
+      .Call = call, .Expiry = deadline, .EndsAtInterrupt = endsAtInterrupt, .Began = Clock::now()};
   Link->Send(EncodeFrame(type, LastCall, payload));
   // The reader learns of the call by its answer, unless it must look at its clocks sooner.
   if (!NextLook || deadline < *NextLook)
@@ -111,6 +116,11 @@ Deadline Connection::CheckClocks(bool readerBehind) {
     entry->second.Call->PostEnd({.Failure = entry->second.EndsAtInterrupt
                                                 ? InterruptedCall()
                                                 : Error(Code::TimedOut, Msg::IpcTimedOut)});
+    const Clock::time_point since =
+        std::max(entry->second.Began,
+                 now - std::chrono::duration_cast<Clock::duration>(Interruption::GraceTime));
+    if (Interruption::GetTime() >= Opened && LastHeard <= since)
+      Silent = true;
     entry = Abandon(entry);
   }
   if (readerBehind) {
@@ -133,12 +143,14 @@ Deadline Connection::CheckClocks(bool readerBehind) {
 }
 
 void Connection::Dispatch(Frame frame) {
+  const std::lock_guard lock(Mutex);
+  LastHeard = Clock::now();
+  Silent = false;
   if (frame.Call == NoCall) {
     if (frame.Type == FrameType::Pong)
       return;
     throw frame.Type == FrameType::Failure ? DecodeFailure(frame.Payload) : ProtocolViolation();
   }
-  const std::lock_guard lock(Mutex);
   if (frame.Call > LastCall)
     throw ProtocolViolation();
   // An earlier id that is no longer here is a call we gave up, whose answer crossed our Cancel.

@@ -25,6 +25,11 @@ namespace Ipc {
 /// An interrupt (Workers::Interruption) ends the calls in flight with Code::Interrupted, and each
 /// call begun before it is taken; a Grace gives them their time to be answered first.
 ///
+/// Once a call has been given up at its time, after an interrupt, and the service has sent nothing
+/// for as long as that call or an interrupt's grace has waited, it is taken for silent: a call with
+/// a time of its own, such as a command that ends still asks, is sent but not waited for, and ends
+/// at once as timed out. Whatever the service sends next ends that.
+///
 /// A streamed reply goes to its call piece by piece. While it is the only call and its reader is
 /// behind, the connection stops reading, so that the reply never piles up in memory.
 class Connection {
@@ -56,6 +61,7 @@ private:
     std::size_t Streamed = 0;
     /// Its expiry is that of an interrupt's grace.
     bool EndsAtInterrupt = false;
+    Clock::time_point Began;
   };
   using CallTable = std::map<CallId, Outstanding>;
 
@@ -80,6 +86,10 @@ private:
   Common::Error Broken;
   /// When the reader next looks at its clocks unasked; nothing when a call must wake it.
   std::optional<Deadline> NextLook;
+  const Clock::time_point Opened = Clock::now();
+  /// When the service last sent anything.
+  Clock::time_point LastHeard = Opened;
+  bool Silent = false;
 
   std::atomic<bool> Closing = false;
   const Workers::Interruption::Listener Interrupts{[this] { OnInterrupt(); }};

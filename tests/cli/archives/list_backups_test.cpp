@@ -1,3 +1,4 @@
+#include "interfaces/dml_view.h"
 #include "interfaces/probe.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
@@ -6,7 +7,9 @@ namespace Testing {
 namespace {
 
 using ProbeManagement::ProbeManager::CheckLocationAccess;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using Text = std::u16string;
 
 constexpr std::int64_t Hour = 3600;
@@ -157,6 +160,33 @@ TEST_F(ListBackups, RefusesBadOptionsBeforeItConnects) {
   }
   EXPECT_THAT(List("--credentials=ann,pw"), FailedWith(0x1510050, "'credentials'"));
   EXPECT_THAT(Service.GetHellos(), IsEmpty());
+}
+
+// Ctrl-C ends a listing whose service has gone silent without waiting on what it will never
+// answer: neither the views left open nor the reads of the reply keep the program until its last
+// resort, which would say that the work may still be running. Nor does the activity that readied
+// the archive, once seen to succeed, make the listing after it work that is done.
+TEST_F(ListBackups, EndsAtCtrlCThoughTheServiceHasGoneSilent) {
+  namespace Views = Dml::ViewManagement::ViewManager;
+  Archives.AddBackup(Docs, u"B1", {.Kind = 1});
+  const auto interrupt = [&](const auto& silentAt, std::size_t passing) {
+    Service.Hold(silentAt, passing);
+    auto process = Start("list backups --loc=/srv/vault --arc=docs");
+    Service.AwaitCalls(silentAt, passing + 1);
+    Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
+    process.Signal(SIGINT);
+    const auto run = process.Wait();
+    Service.Release(silentAt);
+    EXPECT_THAT(run.Err, Not(HasSubstr("The service does not answer"))) << run.Err;
+    return run;
+  };
+  // While the activity that readies the archive is followed.
+  EXPECT_NE(interrupt(Views::ReadSubscription, 1).Status, 0);
+  // While the backups are read.
+  const auto listing = interrupt(Views::OpenStaticView, 1);
+  EXPECT_EQ(listing.Status, -SIGINT);
+  EXPECT_THAT(listing.Err, HasSubstr("Interrupted."));
+  EXPECT_EQ(listing.Out, "");
 }
 
 }  // namespace

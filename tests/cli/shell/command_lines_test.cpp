@@ -160,5 +160,41 @@ TEST_F(Console, TakesALineOfAtMostFourMebibytes) {
   EXPECT_EQ(run.Out, "#" + Listed + "#");
 }
 
+// At a terminal the console edits the line itself: erasing, echo and the end of the input work as
+// the terminal's own editing does, a line holds what a line of a pipe holds, and one that was never
+// ended is not run.
+TEST_F(Console, AtATerminalEditsItsLinesAndRunsNoneThatWasNotEnded) {
+  auto process = Start("console", {.Terminal = true});
+  process.AwaitOutput("#");
+  process.AwaitLineEditing();
+  // Erase (DEL), the word before (Ctrl-W) and the whole line (Ctrl-U).
+  process.Type("list tapez\x7fs --all\x17\x17\x15helq\x7fp ejecu\x7ft\n");
+  process.AwaitOutput("eject tape\r\n#");
+  // Pasted, far beyond what the terminal holds of a line: cut short, it would list every command.
+  const std::string blanks(10000, ' ');
+  process.AwaitLineEditing();
+  process.Type("help" + blanks + "eject\n");
+  process.AwaitOutput("eject tape\r\n#", 2);
+  process.AwaitLineEditing();
+  // Ended twice, as one leaves, it is dropped.
+  process.Type("eject tape --tape=T7\x04\x04");
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 0);
+  const std::string erased = "\b \b";
+  std::string typed = "#list tapez" + erased + "s --all";
+  // "--all", the blank and "tapes", and then "list ".
+  for (int count = 0; count < 16; ++count)
+    typed += erased;
+  EXPECT_THAT(run.Out, StartsWith(typed + "helq" + erased + "p ejecu" + erased + "t\r\nList"));
+  EXPECT_THAT(run.Out, HasSubstr("List of commands beginning with \"eject\"\r\n"
+                                 "eject tape\r\n#help" +
+                                 blanks + "eject\r\nList of"));
+  EXPECT_THAT(run.Out,
+              EndsWith("#eject tape --tape=T7\r\n"
+                       "The line that was typed last was not ended, and has not been run.\r\n"));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace Testing

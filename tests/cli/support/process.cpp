@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "tests/support/patience.h"
@@ -243,6 +244,17 @@ void Process::AwaitError(std::string_view text) {
 
 void Process::Type(std::string_view keys) {
   Check(write(Out.Get(), keys.data(), keys.size()), "write");
+}
+
+void Process::AwaitLineEditing() {
+  for (int waited = 0; waited < PatienceMilliseconds; ++waited) {
+    termios settings = {};
+    Check(tcgetattr(Out.Get(), &settings), "tcgetattr");
+    if ((settings.c_lflag & ICANON) == 0)
+      return;
+    usleep(1000);
+  }
+  throw std::runtime_error("Its terminal went on editing lines:\n" + Result.Out + Result.Err);
 }
 
 void Process::Signal(int signal) {

@@ -64,6 +64,10 @@ public:
   void AwaitError(std::string_view text);
   /// At its terminal. "\x03" is Ctrl-C and "\x04" the end of the input.
   void Type(std::string_view keys);
+  /// Waits until its terminal no longer gathers the lines typed there before handing them over,
+  /// as while the program edits a line itself: then what is typed is no longer cut at the
+  /// terminal's own buffer.
+  void AwaitLineEditing();
   void Signal(int signal);
   /// The same, and returns once a thread of the program has taken it: its handler has begun.
   void SignalTaken(int signal);

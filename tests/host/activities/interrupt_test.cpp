@@ -129,5 +129,36 @@ TEST_F(InterruptGuards, LeaveNoLastResortForAnInterruptTakenToGoOn) {
   EXPECT_EQ(InterruptGuard::TakeAndGoOn(), 0);
 }
 
+// A signal that comes on the program's way out, once its command's outcome is known, leaves the
+// exit status that tells it; a second one ends the program, should the way out hang. Each case runs
+// in a process of its own, for the program's outcome is settled once and for all.
+TEST_F(InterruptGuards, SettleTheProgramsOutcomeAtTheEndOfTheOutermost) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto settled = [](auto afterOutcome, auto onTheWayOut) {
+    InterruptGuard::SettleOutcomeAtLastEnd();
+    {
+      const InterruptGuard outer;
+      {
+        const InterruptGuard inner;
+        inner.EndIfInterrupted({});
+      }
+      outer.EndIfInterrupted({});
+      afterOutcome();
+    }
+    onTheWayOut();
+    _exit(0);
+  };
+  const auto nothing = [] {};
+  EXPECT_EXIT(settled(nothing, [] { Send(SIGINT); }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(settled([] { Send(SIGTERM); }, nothing), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(settled(nothing, [] { Send(SIGHUP), Send(SIGTERM); }),
+              testing::KilledBySignal(SIGTERM), "");
+  // A guard that ends by an exception has told no outcome.
+  const auto thrown = [] { Send(SIGINT), throw 1; };
+  EXPECT_EXIT(
+      try { settled(thrown, nothing); } catch (int) { _exit(1); }, testing::KilledBySignal(SIGINT),
+      "");
+}
+
 }  // namespace
 }  // namespace Host

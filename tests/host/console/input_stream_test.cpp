@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include "host/error_codes.h"
@@ -62,6 +63,29 @@ TEST(InputLines, RefuseALineLongerThanAnyCommandAndAnInputThatCannotBeRead) {
   InputStream endless(zeros);
   EXPECT_ERROR(Code::InputNotRead, endless.ReadLine());
   close(zeros);
+}
+
+// A terminal that gathers each line itself drops what does not fit its buffer, and ends the input
+// with a key that also hands over a line that was never ended: neither is taken for a line.
+TEST(InputLines, AtATerminalTakeNoLineCutShortOrLeftUnended) {
+  int typing = -1;
+  int terminal = -1;
+  ASSERT_EQ(openpty(&typing, &terminal, nullptr, nullptr, nullptr), 0);
+  termios settings = {};
+  ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+  const auto type = [&](std::string_view keys) {
+    EXPECT_EQ(write(typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+  const std::string endOfInput(1, static_cast<char>(settings.c_cc[VEOF]));
+  InputStream stream(terminal);
+  type(std::string(5000, 'x') + "\nshort\n");
+  EXPECT_ERROR(Code::InputNotRead, stream.ReadLine());
+  EXPECT_EQ(stream.ReadLine(), u"short");
+  type("half" + endOfInput + endOfInput);
+  EXPECT_FALSE(stream.ReadLine());
+  EXPECT_TRUE(stream.LeftLineUnended());
+  close(typing);
+  close(terminal);
 }
 
 }  // namespace

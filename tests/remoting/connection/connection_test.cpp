@@ -226,6 +226,37 @@ TEST_P(Connections, GiveUpEveryCallAtAnInterruptUntilItIsTaken) {
   EXPECT_EQ(Interruption::Take(), SIGTERM);
 }
 
+// Once a call has gone unanswered at its time after an interrupt, with nothing from the service
+// since it began, a call with a time of its own is still sent, but not waited for: the service's
+// next word, to any call, ends that.
+TEST_P(Connections, SendButAwaitNoTimedCallOfAServiceSilentSinceAnInterrupt) {
+  namespace Interruption = Workers::Interruption;
+  // The service never answers it while the test runs.
+  Service.HandlePackets(Slow, [&](Fake::Call&) {
+    Noticed.Wait();
+    return "late";
+  });
+  const auto connection = OpenConnection(Options);
+  const auto briefly = [] { return Clock::now() + 50ms; };
+  const auto patiently = [] { return Clock::now() + Testing::Patience; };
+  // Without an interrupt, a call given up at its time is no sign of silence.
+  EXPECT_ERROR(Code::TimedOut, ReplyOf(Begin(*connection, Slow, "slow", briefly())));
+  EXPECT_EQ(ReplyOf(Begin(*connection, Echo, "answered", patiently())), "answered");
+
+  Interruption::Raise(SIGINT);
+  EXPECT_EQ(Interruption::Take(), SIGINT);
+  EXPECT_ERROR(Code::TimedOut, ReplyOf(Begin(*connection, Slow, "slow", briefly())));
+  EXPECT_ERROR(Code::TimedOut, ReplyOf(Begin(*connection, Echo, "unawaited", patiently())));
+  // One without a time of its own is waited for as ever.
+  EXPECT_EQ(ReplyOf(Begin(*connection, Echo, "untimed")), "untimed");
+  EXPECT_EQ(ReplyOf(Begin(*connection, Echo, "awaited", patiently())), "awaited");
+  std::vector<std::string> sent;
+  for (const CallMessage& message : Service.GetMessages(Echo))
+    sent.push_back(message.Packet);
+  EXPECT_THAT(sent, ElementsAre("answered", "unawaited", "untimed", "awaited"));
+  Noticed.Set();
+}
+
 TEST_P(Connections, FailEveryCallOnceBrokenAndSendNoneTwice) {
   const std::pair<Fault, Common::ErrorCode> cases[] = {
       {Fault::Drop, Code::ClosedByPeer},
