@@ -103,7 +103,8 @@ Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret,
   // Read up to its value alone, which may be most of a long line.
   const std::u16string name = Utils::ToLower(Utils::SubstrBeforeAnyOf(body, ValueSeparator));
   if (!Utils::IsIdentifier(name)) {
-    const std::u16string shown = mayBeSecret ? u"*" : MaskArgument(body.empty() ? token : name);
+    const std::u16string shown =
+        mayBeSecret ? u"*" : MaskRefusedArgument(body.empty() ? token : name);
     throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
   }
   Por::Unit option;

@@ -142,12 +142,13 @@ std::u16string MaskArgument(std::u16string_view token) {
 }
 
 std::u16string MaskRefusedArgument(std::u16string_view token) {
-  if (Utils::StartsWithDash(token))
-    return MaskArgument(token);
   const std::size_t equals = token.find(u'=');
-  if (equals == token.npos || equals + 1 == token.size())
-    return Common::MaskAddressPassword(token);
-  return std::u16string(token.substr(0, equals + 1)).append(Mask);
+  if (!Utils::StartsWithDash(token) && equals != token.npos)
+    return std::u16string(token.substr(0, equals + 1)).append(Mask);
+  // A name alone, once its disguise is taken off, holds nothing to keep back.
+  if (IsDisguisedOption(token) && Utils::IsIdentifier(WithoutLeadIn(token)))
+    return std::u16string(token);
+  return MaskArgument(token);
 }
 
 bool IsDisguisedOption(std::u16string_view token) {

@@ -84,6 +84,7 @@ TEST(Secrets, OfAnOptionBehindADisguiseAreKeptBack) {
     const Texts arguments = Utils::SplitArguments(line);
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments)), shown);
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments, isTaken)), shown);
+    EXPECT_EQ(HoldsSecrets(arguments), line != lines[2].first) << shown;
   }
   // A word that is refused where it stands keeps back what follows its '=', whatever its name.
   const std::pair<std::u16string_view, std::u16string_view> refused[] = {
@@ -93,6 +94,8 @@ TEST(Secrets, OfAnOptionBehindADisguiseAreKeptBack) {
       {u"al:pw@nas", u"*@nas"},
       {u"--pasword=pw", u"--pasword=pw"},
       {u"--password=pw", u"--password=*"},
+      {u"password:pw", u"password*"},
+      {u"\u2014password:pw", u"\u2014password*"},
   };
   for (const auto& [word, shown] : refused)
     EXPECT_EQ(MaskRefusedArgument(word), shown);
