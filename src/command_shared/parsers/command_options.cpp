@@ -103,7 +103,8 @@ Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret,
   // Read up to its value alone, which may be most of a long line.
   const std::u16string name = Utils::ToLower(Utils::SubstrBeforeAnyOf(body, ValueSeparator));
   if (!Utils::IsIdentifier(name)) {
-    const std::u16string shown = mayBeSecret ? u"*" : MaskArgument(body.empty() ? token : name);
+    const std::u16string shown =
+        mayBeSecret ? u"*" : MaskRefusedArgument(body.empty() ? token : name);
     throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
   }
   Por::Unit option;
@@ -137,8 +138,11 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
     const bool mayBeSecret = secrets.IsSecretValue(*token);
     if (!Utils::StartsWithDash(*token)) {
-      if (!current)
-        throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized, MaskArgument(*token)));
+      // An option written behind a zero-width space or a typographic dash is no further value of
+      // the one before it: what it was meant to do would be lost without a word.
+      if (!current || (!mayBeSecret && IsDisguisedOption(*token)))
+        throw Error(Code::StrayValue,
+                    Format(Msg::ArgumentNotRecognized, MaskRefusedArgument(*token)));
       current->ExtractOptionValues(TakeValue(*token, 0));
       continue;
     }
@@ -159,7 +163,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
       file.ExtractOptionValues(TakeValue(*token, *valueStart));
     // What follows would be lost, and a command without it could do far more than was meant.
     if (next != tokens.end()) {
-      const std::u16string shown = secrets.IsSecretValue(*next) ? u"*" : MaskArgument(*next);
+      const std::u16string shown = secrets.IsSecretValue(*next) ? u"*" : MaskRefusedArgument(*next);
       throw Error(Code::UnexpectedParameter, Format(Msg::ArgumentAfterFile, shown, named));
     }
     // A path is a single text: "-f=a,b.txt" names the file "a,b.txt".

@@ -47,11 +47,14 @@ struct NumberedLine {
 /// The lines that are not empty, each with its number in the file, from 1, for errors to name.
 std::vector<NumberedLine> ReadNumberedLines(i_file& file) {
   constexpr std::string_view LineEnds = "\r\n";
+  // The signature that an editor may write first says that the file is UTF-8, as it is read: it is
+  // no part of the first line, as it is none of an XML document.
+  constexpr std::string_view Utf8Signature = "\xEF\xBB\xBF";
   const std::string content = ReadContent(file);
   std::vector<NumberedLine> lines;
   std::size_t number = 1;
-  std::size_t end = 0;
-  for (std::size_t start = content.find_first_not_of(LineEnds); start != content.npos;) {
+  std::size_t end = content.starts_with(Utf8Signature) ? Utf8Signature.size() : 0;
+  for (std::size_t start = content.find_first_not_of(LineEnds, end); start != content.npos;) {
     number += CountBreaks(std::string_view(content).substr(end, start - end));
     end = content.find_first_of(LineEnds, start);
     const std::string_view line = std::string_view(content).substr(start, end - start);
@@ -69,8 +72,11 @@ std::vector<NumberedLine> ReadNumberedLines(i_file& file) {
 }
 
 std::unique_ptr<Xml::Node> ReadXml(i_file& file) {
-  // A person writes it: "/srv/out  dir" is a path of two blanks, and " 11" no version.
-  auto [root, position] = Xml::ParseDocument(ReadContent(file), {.ValuesAsWritten = true});
+  // A person writes it: "/srv/out  dir" is a path of two blanks, and " 11" no version. A
+  // reference names a character that the document may hold, as its text does: "&#xD800;" is no
+  // more text than the bytes of one.
+  auto [root, position] =
+      Xml::ParseDocument(ReadContent(file), {.ValuesAsWritten = true, .XmlCharactersOnly = true});
   if (!root) {
     throw Error(Code::MalformedXmlFile,
                 Format(Msg::XmlCommandMalformed, position.Line, position.Column));
@@ -79,22 +85,19 @@ std::unique_ptr<Xml::Node> ReadXml(i_file& file) {
 }
 
 /// The attribute "value" as it is written, taken out of the element rather than copied: its
-/// %NAME% is for the reader of the option's value.
+/// %NAME% is for the reader of the option's value. It holds no NUL: "&#0;" is no character of a
+/// document.
 std::u16string TakeValueAttribute(Xml::Node& element) {
   const auto found = element.Attributes.find("value");
-  std::u16string value =
-      found == element.Attributes.end() ? std::u16string() : std::exchange(found->second, {});
-  // "&#0;" would cut the value wherever it is read as a C string.
-  if (value.find(u'\0') != value.npos)
-    throw Error(Code::MalformedXmlFile, Format(Msg::XmlCommandHoldsNul, element.Name));
-  return value;
+  return found == element.Attributes.end() ? std::u16string() : std::exchange(found->second, {});
 }
 
-/// "--name=value", made once at its size: the value may be some MiB.
+/// "--name=value", made once at its size: the value may be some MiB. Carried as the same bytes
+/// are on the command line, so that a character of U+F880-U+F8FF is itself, not a byte.
 std::u16string MakeOption(std::string_view name, std::u16string_view value) {
   std::u16string option = u"--" + Common::Utf8ToUtf16(name) + u"=";
   option.reserve(option.size() + value.size());
-  return option.append(value);
+  return FromUtf8Text(std::move(option.append(value)));
 }
 
 /// The words of the command. Their %NAME% is expanded inside each word once they are parted, as the
@@ -102,6 +105,8 @@ std::u16string MakeOption(std::string_view name, std::u16string_view value) {
 std::vector<std::u16string> ReadCommandWords(std::u16string_view command) {
   std::vector<std::u16string> words = Utils::SplitByToken(command, u" ");
   std::erase(words, u"");
+  for (std::u16string& word : words)
+    word = FromUtf8Text(std::move(word));
   return words;
 }
 

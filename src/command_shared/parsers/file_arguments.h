@@ -20,7 +20,7 @@ inline constexpr std::size_t MaxArgumentFileSize = std::size_t{4} << 20;
 /// arguments are (FromNativeName) and split by Utils::SplitArguments. CR and LF both end a line, a
 /// CR alone too, and empty lines are passed over but counted. A line that holds a NUL character, or
 /// a double quote that it never closes, is refused (Code::InvalidFormat), naming its line in the
-/// file.
+/// file. The UTF-8 signature (EF BB BF) at the start of the file is no part of its first line.
 std::vector<std::u16string> LoadTextFileArguments(i_file& file);
 
 /// The same lines, each one command's arguments, without those that hold none: the lines of blanks
@@ -33,7 +33,8 @@ std::vector<std::vector<std::u16string>> LoadCommandLines(i_file& file);
 ///
 /// gives "list", "vaults", "--loc=/srv", to be read in ArgumentForm::Document. Version 10, or none,
 /// gives "/list vaults", "/loc:/srv". Every attribute is read as it is written, its blanks kept
-/// where they stand. Throws Code::MalformedXmlFile, also for a value that holds a NUL character.
+/// where they stand. Throws Code::MalformedXmlFile, also for a reference to a character that XML
+/// does not allow, such as "&#0;". A character of U+F880-U+F8FF stays itself (FromUtf8Text).
 std::vector<std::u16string> LoadXmlFileArguments(i_file& file);
 
 }  // namespace CommandLine

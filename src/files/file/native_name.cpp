@@ -7,6 +7,8 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include "base/common/text_conversion.h"
+
 namespace {
 
 constexpr char16_t FirstNonAscii = 0x80;
@@ -20,6 +22,10 @@ char16_t Escape(char byte) {
 /// Whether the unit is one byte of the name in any code page: ASCII, or an escaped byte.
 bool IsOneByte(char16_t unit) {
   return Escape(static_cast<char>(unit)) == unit;
+}
+
+bool IsEscapedByte(char16_t unit) {
+  return unit >= FirstNonAscii && IsOneByte(unit);
 }
 
 void EscapeUndecodable(const void* /*context*/, UConverterToUnicodeArgs* arguments,
@@ -132,4 +138,13 @@ std::u16string FromNativeName(std::string_view name) {
     return decoded;
   std::u16string().swap(decoded);
   return escape();
+}
+
+std::u16string FromUtf8Text(std::u16string text) {
+  if (std::ranges::none_of(text, IsEscapedByte))
+    return text;
+  const std::string bytes = Common::Utf16ToUtf8(text);
+  text.resize(bytes.size());
+  std::ranges::transform(bytes, text.begin(), Escape);
+  return text;
 }

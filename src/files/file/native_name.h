@@ -17,3 +17,9 @@
 std::optional<std::string> ToNativeName(std::u16string_view name);
 
 std::u16string FromNativeName(std::string_view name);
+
+/// A text that a document of its own rule gives as UTF-8, such as an XML file, carried as
+/// FromNativeName carries the same bytes in a UTF-8 locale: a text that holds a character that
+/// stands for a byte (U+F880-U+F8FF) is carried as its bytes, each one beyond ASCII escaped, so
+/// that the character stays itself rather than become that byte. Any other text is kept as it is.
+std::u16string FromUtf8Text(std::u16string text);

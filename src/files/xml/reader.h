@@ -60,6 +60,10 @@ struct ReadOptions {
   /// (CR LF, CR or LF) written as it is, which is a space, as every reader of XML takes it: only
   /// a reference ("&#9;", "&#10;") gives the character.
   bool ValuesAsWritten = false;
+  /// With this on, a character reference must name a character that a document may hold: a tab,
+  /// a line end, or one from U+0020 on, but for the surrogates, U+FFFE and U+FFFF. By default
+  /// every code point is taken, U+0000 and a lone surrogate too, as our own writers write them.
+  bool XmlCharactersOnly = false;
 };
 
 /// Fails for a document that is not well formed or nests deeper than MaxDepth. The events then

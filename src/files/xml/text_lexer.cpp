@@ -32,6 +32,13 @@ UChar32 NextCodePoint(std::string_view utf8, size_t& index) {
   return codePoint;
 }
 
+/// A character that a document may hold, as text or through a reference.
+bool IsXmlCharacter(char32_t character) {
+  if (character < U' ')
+    return character == U'\t' || character == U'\n' || character == U'\r';
+  return (character < 0xD800 || character > 0xDFFF) && character != 0xFFFE && character != 0xFFFF;
+}
+
 }  // namespace
 
 TextLexer::TextLexer(std::string_view document) : Document(document) {
@@ -175,7 +182,7 @@ Token TextLexer::ReadReference() {
   if (end == Document.npos)
     return Token::Error;
   const auto character = ResolveReference(Document.substr(nameStart, end - nameStart));
-  if (!character)
+  if (!character || (XmlCharactersOnly && !IsXmlCharacter(*character)))
     return Token::Error;
   Position = end + 1;
   return YieldCharacter(*character);

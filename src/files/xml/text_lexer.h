@@ -84,6 +84,9 @@ public:
   /// tab or line end written as it is stands for one space.
   void KeepValuesAsWritten(bool keep) { ValuesAsWritten = keep; }
 
+  /// While on, a reference to a character that no document may hold is an error.
+  void TakeXmlCharactersOnly(bool only) { XmlCharactersOnly = only; }
+
 private:
   enum class Condition { Content, Tag, Value, CData };
   enum class Space { None, Pending, Suppressed };
@@ -119,6 +122,7 @@ private:
   char Quote = '"';
   bool Preserving = false;
   bool ValuesAsWritten = false;
+  bool XmlCharactersOnly = false;
   /// Until the root's start tag: only there may the document's type be declared.
   bool InProlog = true;
 

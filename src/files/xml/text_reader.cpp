@@ -42,6 +42,7 @@ public:
   TextReader(std::string_view document, xml_reader_interface& target, ReadOptions options)
     : Lexer(document), Target(target) {
     Lexer.KeepValuesAsWritten(options.ValuesAsWritten);
+    Lexer.TakeXmlCharactersOnly(options.XmlCharactersOnly);
   }
 
   ReadResult Parse() {

@@ -6,6 +6,7 @@
 #include "base/common/address_password.h"
 #include "base/common/text_conversion.h"
 #include "data/por/masked_copy.h"
+#include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/string_utils.h"
 
@@ -14,10 +15,28 @@ namespace {
 
 constexpr std::u16string_view Mask = u"*";
 
+/// Dashes that stand where "-" was meant, as a document's typesetting or a keyboard makes them:
+/// the hyphens, the figure, en and em dashes, the bar, the minus sign and their small and wide
+/// forms, and the soft hyphen, which shows nothing.
+constexpr std::u16string_view OtherDashes =
+    u"\u00AD\u2010\u2011\u2012\u2013\u2014\u2015\u2212\uFE58\uFE63\uFF0D";
+
+/// What may stand before the name of an option that is written behind something else.
+bool IsLeadIn(char16_t unit) {
+  return unit == u'-' || OtherDashes.find(unit) != OtherDashes.npos || IsBlank({&unit, 1});
+}
+
+/// The name and what follows it, once a disguise is taken off.
+std::u16string_view WithoutLeadIn(std::u16string_view token) {
+  return token.substr(
+      static_cast<std::size_t>(std::ranges::find_if_not(token, IsLeadIn) - token.begin()));
+}
+
 /// "--name=value" in its pieces. A slash counts as a dash, for the "/name:value" of old scripts.
 struct Argument {
-  explicit Argument(std::u16string_view token) {
-    const std::u16string_view bare = Utils::TrimLeadingAnyOf(token, u"-/");
+  explicit Argument(std::u16string_view token) : Disguised(IsDisguisedOption(token)) {
+    const std::u16string_view bare =
+        Disguised ? WithoutLeadIn(token) : Utils::TrimLeadingAnyOf(token, u"-/");
     Name = Utils::LeadingIdentifier(bare);
     Value = Utils::TrimLeadingAnyOf(bare.substr(Name.size()), u"=");
     Title = token.substr(0, token.size() - Value.size());
@@ -27,6 +46,8 @@ struct Argument {
   std::u16string_view Value;
   /// All that comes before the value.
   std::u16string_view Title;
+  /// No command takes it, whatever its name.
+  bool Disguised;
 };
 
 /// Credentials are a user name and then a password.
@@ -80,7 +101,8 @@ void AppendMaskedToken(std::u16string& text, std::u16string_view token,
   const bool isCommandWord = argument.Name == token;
   // A word that begins with a slash may as well be a path as an option of old.
   const bool isOption = Utils::StartsWithDash(token);
-  if (!isCommandWord && HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck()))
+  if (!isCommandWord &&
+      (argument.Disguised || HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck())))
     text.append(argument.Title).append(Mask);
   else if (token.find(u'@') == token.npos)
     text.append(token);  // Holds no address's logon: not copied first, as it may be long.
@@ -119,14 +141,31 @@ std::u16string MaskArgument(std::u16string_view token) {
   return MaskToken(token, {});
 }
 
+std::u16string MaskRefusedArgument(std::u16string_view token) {
+  const std::size_t equals = token.find(u'=');
+  if (!Utils::StartsWithDash(token) && equals != token.npos)
+    return std::u16string(token.substr(0, equals + 1)).append(Mask);
+  // A name alone, once its disguise is taken off, holds nothing to keep back.
+  if (IsDisguisedOption(token) && Utils::IsIdentifier(WithoutLeadIn(token)))
+    return std::u16string(token);
+  return MaskArgument(token);
+}
+
+bool IsDisguisedOption(std::u16string_view token) {
+  const std::u16string_view name = WithoutLeadIn(token);
+  return !Utils::StartsWithDash(token) && name.size() < token.size() &&
+         Utils::StartsWithLetter(name);
+}
+
 bool SecretTracker::IsSecretValue(std::u16string_view token) {
   // Where the password is still to come, "-abc" is more likely that password than an option.
-  const bool isOption =
-      AwaitedValues > 0 ? Utils::StartsWithDoubleDash(token) : Utils::StartsWithDash(token);
+  const bool isOption = AwaitedValues > 0
+                            ? Utils::StartsWithDoubleDash(token)
+                            : Utils::StartsWithDash(token) || IsDisguisedOption(token);
   std::u16string_view values = token;
   if (isOption) {
     const Argument option(token);
-    InSecret = HoldsSecret(option.Name, IsTaken);
+    InSecret = option.Disguised || HoldsSecret(option.Name, IsTaken);
     AwaitedValues = InSecret ? CountValuesUpToPassword(option.Name) : 0;
     values = option.Value;
   }
@@ -157,7 +196,8 @@ bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck&
     const Argument argument(token);
     const bool isOption = Utils::StartsWithDash(token);
     if (argument.Name != token &&
-        HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck())) {
+        (argument.Disguised ||
+         HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck()))) {
       if (argument.Value != Mask)
         return true;
     } else if (token.find(u'@') != token.npos && Common::MaskAddressPassword(token) != token) {

@@ -24,6 +24,19 @@ using OptionNameCheck = std::function<bool(std::u16string_view name)>;
 /// One argument without its secret: "--password=*". The argument need not be well-formed.
 std::u16string MaskArgument(std::u16string_view token);
 
+/// An argument that is refused where it stands, as its refusal shows it. A word that is no option
+/// as written keeps back all after its first '=', whatever stands before it, for it may be a
+/// password under a name mistyped or hidden ("pasword=pw", "\u200B--password=pw"); an option is
+/// shown as MaskArgument shows it.
+std::u16string MaskRefusedArgument(std::u16string_view token);
+
+/// Whether the argument is an option written behind something that is no "-": characters that
+/// show nothing, or a dash that a document or a keyboard put in its place ("\uFEFF--password=pw",
+/// "\u2014password=pw"). It is no option to the reader, and no command takes it, so its value
+/// counts as a secret whatever its name, as does that of any option that the command does not
+/// take.
+bool IsDisguisedOption(std::u16string_view token);
+
 /// Follows the arguments of one line, to tell which of them are secrets as a whole.
 class SecretTracker {
 public:

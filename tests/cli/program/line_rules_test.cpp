@@ -307,6 +307,47 @@ TEST_F(LineRules, AByteThatIsNoUtf8IsOneValueThroughEveryWayIn) {
   }
 }
 
+// A character that stands for a byte inside the program (U+F880-U+F8FF) is itself whichever way
+// it comes in, XML and its references too: its bytes are carried as those of any such text are,
+// and never become the one byte that it stands for.
+TEST_F(LineRules, ACharacterThatStandsForAByteInsideIsItselfThroughEveryWayIn) {
+  const ScopedVariable variable{"LINE_CHARACTER", "p\uF8E4ss"};
+  const Rule rules[] = {
+      {"character", "edit tape", Tape, "--label=p\uF8E4ss", "--label=p\uF8E4ss",
+       Parameter{"label", "p\uF8E4ss"}},
+      {"reference",
+       "edit tape",
+       Tape,
+       "--label=%LINE_CHARACTER%",
+       {},
+       Parameter{"label", "p&#xF8E4;ss"}},
+  };
+  for (const Rule& rule : rules) {
+    for (const Way way : Ways) {
+      if (!CanWrite(rule, way))
+        continue;
+      const std::string what =
+          std::string(rule.Shape) + " (way " + std::to_string(static_cast<int>(way)) + ")";
+      const std::size_t before = Work.GetMessages().size();
+      const RunResult run = Run(rule, way);
+      EXPECT_EQ(run.Err, "") << what;
+      ASSERT_EQ(Work.GetMessages().size(), before + 1) << what;
+      EXPECT_EQ(Work.GetMessages().back().Argument->Get<std::u16string>("Label"),
+                u"p\uF8EF\uF8A3\uF8A4ss")
+          << what;
+    }
+  }
+  // A reference names a character that XML allows, or the document is refused where it stands.
+  const std::size_t sent = Work.GetMessages().size();
+  for (const std::string reference : {"&#xD800;", "&#x1;", "&#xFFFE;", "&#0;"}) {
+    const Rule rule{"reference", "edit tape", Tape, {}, {}, Parameter{"label", "p" + reference}};
+    EXPECT_THAT(Run(rule, Way::Xml),
+                FailedWith(0x1510045, "Failed to parse the XML file. Line: 1; Column: 68."))
+        << reference;
+  }
+  EXPECT_EQ(Work.GetMessages().size(), sent);
+}
+
 // A command of more pieces than any takes is refused as soon as the one too many is read, through
 // every way in, so that a few MiB of one-letter members or words cost no hundreds of MiB first;
 // one piece fewer is taken.
@@ -419,6 +460,19 @@ TEST_F(LineRules, AValueAsLongAsALineMayBeIsTheSameValueThroughEveryWayIn) {
   }
 }
 
+// The UTF-8 signature that an editor may write at the start of a file says that it is UTF-8, as
+// it is read: it is no part of the first line, whose option or command is read as written.
+TEST_F(LineRules, AFileThatBeginsWithTheUtf8SignatureIsReadFromAfterIt) {
+  Folder.Write("params.txt", "\uFEFF--label=kept\n");
+  EXPECT_THAT(Halvcmd("edit tape --tape=T1 -f=params.txt"), Succeeded());
+  Folder.Write("batch.txt", "\uFEFFedit tape --tape=T1 --label=again\n");
+  EXPECT_THAT(Halvcmd("run batch --loc=batch.txt"), Succeeded());
+  const auto messages = Work.GetMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].Argument->Get<std::u16string>("Label"), u"kept");
+  EXPECT_EQ(messages[1].Argument->Get<std::u16string>("Label"), u"again");
+}
+
 TEST_F(LineRules, ALineOfAFileIsRefusedNamingTheFileAndTheLine) {
   const std::string params = "A line of the file of parameters 'params.txt' is refused.";
   const std::string batch = "A line of the batch 'batch.txt' is refused.";
@@ -432,12 +486,13 @@ TEST_F(LineRules, ALineOfAFileIsRefusedNamingTheFileAndTheLine) {
   // Lone CRs, empty lines and lines of blanks count, as an editor numbers them. A batch reads
   // every line before it runs one: the good lines in front of the refused one run neither.
   const Case cases[] = {
-      {"params.txt", std::string("--label=in\r\n--description=a\0b\n", 30),
+      {"params.txt", std::string("\uFEFF--label=in\r\n--description=a\0b\n", 33),
        "Line 2 of the file holds a NUL character at character 16.", params},
       {"params.txt", "--label=in\r\r--description=\"x\n\n--progress=on\n",
        "The double quote at character 15 of line 3 of the file is never closed.", params},
       {"batch.txt",
-       edit + "--label=in\r\n \t\n" + std::string("edit tape --tape=T1 --label=a\0b", 31),
+       "\uFEFF" + edit + "--label=in\r\n \t\n" +
+           std::string("edit tape --tape=T1 --label=a\0b", 31),
        "Line 3 of the file holds a NUL character at character 30.", batch},
       {"batch.txt", edit + "--label=in\r\r\u00A0\n\n" + edit + "--label=\"x y\n" + edit,
        "The double quote at character 29 of line 5 of the file is never closed.", batch},

@@ -70,6 +70,42 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   EXPECT_THAT(everything, HasSubstr("<status>failed"));
 }
 
+// A password whose option is hidden behind a byte order mark, a character that shows nothing or a
+// typographic dash, as a document or a pasted line brings it, is refused as a word that nobody can
+// place, through every way in: the refusal names it without its value, and neither the trace nor
+// the log holds it.
+TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged) {
+  const std::string disguises[] = {"\uFEFF--", "\u200B--", "\u2014",   "\u2013",
+                                   "\u00A0--", "\u2212",   "\u00AD--", "\u3000\u2010"};
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  for (const std::string& disguise : disguises) {
+    // Given its value after a '=', or as the next word, where the value looks like no option.
+    for (const std::string& word : {disguise + "password=hunter2", disguise + "pasword hunter2"}) {
+      const std::string line = "list vaults --log=log --loc=/vault " + word;
+      Folder.Write("arguments", "--loc=/vault\n" + word + "\n");
+      Folder.Write("batch", "list vaults --loc=/vault " + word + "\n");
+      Folder.Write("xml", "<c version='11' value='list vaults " + word + "'/>");
+      const RunResult runs[] = {
+          Halvcmd(line, traced),
+          Halvcmd("list vaults --log=log -f=arguments", traced),
+          Halvcmd("run batch --log=log --loc=batch", traced),
+          Halvcmd("console --log=log",
+                  {.Input = "list vaults " + word + "\nexit\n", .Environment = traced.Environment}),
+          Halvcmd("run from_xml --log=log --loc=xml", traced),
+      };
+      const std::string shown =
+          word.substr(0, word.find_first_of("= ")) + (word.find('=') != word.npos ? "=*" : "");
+      for (const RunResult& run : runs) {
+        EXPECT_THAT(run.Err, HasSubstr("Parameter '" + shown + "' is not recognized.")) << word;
+        const std::string told = run.Out + run.Err + Folder.Read("log");
+        EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
+        Folder.Write("log", "");
+      }
+    }
+  }
+  EXPECT_TRUE(Service.GetHellos().empty());
+}
+
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
   StockedService stocked(Folder);
   stocked.Service.Hold(Tol::MessageProcessor::Process);

@@ -26,6 +26,11 @@ TEST(FileArguments, AnyRunOfLineEndsIsOneBreak) {
             (std::vector<Texts>{{u"p\uF8E4ss", u"p\uF8FCss", u"\u00FC\uF8C3"}}));
   EXPECT_EQ(Load(LoadTextFileArguments, "--a=\"1 2\"\n--b --c"),
             (Texts{u"--a=\"1 2\"", u"--b", u"--c"}));
+  // The UTF-8 signature that an editor writes first is no part of the first line; one that stands
+  // anywhere else is a character of its line.
+  EXPECT_EQ(Load(LoadTextFileArguments, "\xEF\xBB\xBF--a=1\n\xEF\xBB\xBF--b"),
+            (Texts{u"--a=1", u"\uFEFF--b"}));
+  EXPECT_EQ(Load(LoadCommandLines, "\xEF\xBB\xBF\r\nlist"), (std::vector<Texts>{{u"list"}}));
 }
 
 TEST(FileArguments, RefusesALineThatWouldBeCutOrSwallowed) {
@@ -36,6 +41,9 @@ TEST(FileArguments, RefusesALineThatWouldBeCutOrSwallowed) {
        u"Line 3 of the file holds a NUL character at character 6."},
       {std::string_view("--a=\xE4\xC3\xBC\0", 8),
        u"Line 1 of the file holds a NUL character at character 7."},
+      // Counted after the signature, which is none of the line's characters.
+      {std::string_view("\xEF\xBB\xBF--a=\0\n", 9),
+       u"Line 1 of the file holds a NUL character at character 5."},
   };
   for (const auto& [content, text] : cases) {
     const Common::Error error =
@@ -89,6 +97,13 @@ TEST(FileArguments, TheVersionOfAnXmlCommandChoosesItsForm) {
   EXPECT_EQ(Load(LoadXmlFileArguments,
                  "<c version='11' value='  run\r\n\t batch '><loc value='a\nb&#9;c'/></c>"),
             (Texts{u"run", u"batch", u"--loc=a b\tc"}));
+  // A character that stands for a byte elsewhere is itself here, carried as the command line
+  // carries the same bytes: each of them escaped, and the rest of the argument with them.
+  EXPECT_EQ(
+      Load(LoadXmlFileArguments,
+           "<c version='11' value='a&#xF8E4;'><p value='\xC3\xBC&#xF8E4;'/>"
+           "<q value='\xC3\xBC&#xF87F;'/></c>"),
+      (Texts{u"a\uF8EF\uF8A3\uF8A4", u"--p=\uF8C3\uF8BC\uF8EF\uF8A3\uF8A4", u"--q=\u00FC\uF87F"}));
   for (const std::string start : {"<c", "<c version=\"10\""}) {
     EXPECT_EQ(Load(LoadXmlFileArguments, start + rest),
               (Texts{u"/list vaults", u"/loc:/mnt/a b", u"/full:"}));
@@ -104,8 +119,11 @@ TEST(FileArguments, SaysWhatIsWrongWithAnXmlCommand) {
       {R"(<c version="11.0" value="a"/>)", u"The version is unknown."},
       {R"(<c version=" 11" value="a"/>)", u"The version is unknown."},
       {"<c version='11\n' value='a'/>", u"The version is unknown."},
-      {R"(<c version="11" value="a"><p value="x&#0;y"/></c>)",
-       u"The value of 'p' holds a NUL character."},
+      // A reference names a character that XML allows, or the document is none.
+      {R"(<c version="11" value="a"><p value="x&#0;y"/></c>)", u"Line: 1; Column: 38."},
+      {"<c version='11' value='a'>\n <p value='&#x1;'/></c>", u"Line: 2; Column: 12."},
+      {"<c version='11' value='a &#xD800;'/>", u"Line: 1; Column: 26."},
+      {"<c version='11' value='a'>\n\n<p value='&#65534;'/></c>", u"Line: 3; Column: 11."},
   };
   for (const auto& [xml, reason] : cases) {
     const Common::Error error = Testing::ErrorOf([xml = xml] { Load(LoadXmlFileArguments, xml); });

@@ -66,6 +66,38 @@ TEST(TextReader, ReadsValuesAsWrittenWhereAsked) {
   EXPECT_EQ(broken.Position.Column, 8u);
 }
 
+// Where asked, a reference must name a character that a document may hold, as its text must;
+// by default every code point is taken, as our own writers write them.
+TEST(TextReader, TakesReferencesToXmlCharactersOnlyWhereAsked) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"&#9;&#10;&#13;&#x20;", true},
+      {"&#xD7FF;&#xE000;", true},
+      {"&#xFFFD;&#x10000;", true},
+      {"&#x10FFFF;&#xF8E4;", true},
+      {"&#0;", false},
+      {"&#x1;", false},
+      {"&#x1F;", false},
+      {"&#xD800;", false},
+      {"&#xDFFF;", false},
+      {"&#xFFFE;", false},
+      {"&#65535;", false},
+  };
+  // In a value and in a text, with where the reference stands.
+  const std::tuple<std::string, std::string, TextPosition> places[] = {
+      {"<a v='x", "'/>", {.Line = 1, .Column = 8}}, {"<a>\n x", "</a>", {.Line = 2, .Column = 3}}};
+  for (const auto& [references, isXml] : cases) {
+    for (const auto& [before, after, where] : places) {
+      const std::string document = before + std::string(references) + after;
+      EXPECT_NE(ParseDocument(document).Root, nullptr) << document;
+      const ParsedDocument strict = ParseDocument(document, {.XmlCharactersOnly = true});
+      EXPECT_EQ(strict.Root != nullptr, isXml) << document;
+      if (!isXml) {
+        EXPECT_EQ(strict.Position, where) << document;
+      }
+    }
+  }
+}
+
 // Plain markup, as packets are made of, is read by shortcuts; whatever differs from it a little
 // must still be read by the tokens, or refused where they refuse it.
 TEST(TextReader, ReadsPlainMarkupAndWhatAlmostIsAlike) {

@@ -66,6 +66,41 @@ TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
   EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/v"), Not(HasSubstr("pw1")))));
 }
 
+// An option written behind characters that show nothing or a typographic dash is read by nobody
+// as an option, and taken by no command: its value, and the next argument as that value, are kept
+// back whatever its name. A dash inside a value, or one that no name follows, is no disguise.
+TEST(Secrets, OfAnOptionBehindADisguiseAreKeptBack) {
+  const std::pair<std::u16string_view, std::string_view> lines[] = {
+      {u"c \uFEFF--password=pw \u200B--pasword pw --loc=/v",
+       "c \uFEFF--password=* \u200B--pasword* * --loc=/v"},
+      {u"c \u2014colour=pw \u2013-x pw \u00A0\u2212y=pw",
+       "c \u2014colour=* \u2013-x* * \u00A0\u2212y=*"},
+      {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v \u2014 a\u2014b=c \u20141=2"},
+      // Where a password is awaited, it is that password.
+      {u"c --password \u2014pw --loc=/v", "c --password* * --loc=/v"},
+  };
+  const OptionNameCheck isTaken = [](std::u16string_view name) { return name == u"loc"; };
+  for (const auto& [line, shown] : lines) {
+    const Texts arguments = Utils::SplitArguments(line);
+    EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments)), shown);
+    EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments, isTaken)), shown);
+    EXPECT_EQ(HoldsSecrets(arguments), line != lines[2].first) << shown;
+  }
+  // A word that is refused where it stands keeps back what follows its '=', whatever its name.
+  const std::pair<std::u16string_view, std::u16string_view> refused[] = {
+      {u"\uFEFF--password=pw", u"\uFEFF--password=*"},
+      {u"pasword=pw", u"pasword=*"},
+      {u"\u2014pasword", u"\u2014pasword"},
+      {u"al:pw@nas", u"*@nas"},
+      {u"--pasword=pw", u"--pasword=pw"},
+      {u"--password=pw", u"--password=*"},
+      {u"password:pw", u"password*"},
+      {u"\u2014password:pw", u"\u2014password*"},
+  };
+  for (const auto& [word, shown] : refused)
+    EXPECT_EQ(MaskRefusedArgument(word), shown);
+}
+
 TEST(Secrets, NoneIsLeftInATracedTree) {
   const Array options{Composite{{"Name", u"recovery_password"}, {"Written", Array{u"hunter"}}},
                       Composite{{"Alias", u"credentials"}, {"Written", Array{u"u,hunter"}}},

@@ -36,6 +36,28 @@ bool HasNul(const Node& node) {
          std::ranges::any_of(node.Children, [](const auto& child) { return HasNul(*child); });
 }
 
+/// Whether every text and value holds only characters that a text document may hold.
+bool HoldsOnlyXmlCharacters(const Node& node) {
+  const auto isXml = [](std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char16_t unit = text[i];
+      const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
+      if (isHigh && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        ++i;
+        continue;
+      }
+      if ((unit < u' ' && unit != u'\t' && unit != u'\n' && unit != u'\r') ||
+          (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFE || unit == 0xFFFF)
+        return false;
+    }
+    return true;
+  };
+  return std::ranges::all_of(node.Text, isXml) &&
+         std::ranges::all_of(node.Attributes, [&](const auto& a) { return isXml(a.second); }) &&
+         std::ranges::all_of(node.Children,
+                             [](const auto& child) { return HoldsOnlyXmlCharacters(*child); });
+}
+
 void CheckRoundTrip(const Node& root, WriteFlags flags) {
   Common::MemoryFile file;
   WriteDocument(root, file, flags);
@@ -55,6 +77,11 @@ void Fuzz::TestOneInput(std::string_view input) {
   // Values read as written hold other blanks, but the same documents are well formed.
   const bool asWritten = ParseDocument(input, {.ValuesAsWritten = true}).Root != nullptr;
   Fuzz::Require(asWritten == (root != nullptr), "values as written refuse what the others do");
+  // Taking only the characters of XML refuses more, never less, and what it takes holds no other.
+  const auto strict = ParseDocument(input, {.XmlCharactersOnly = true}).Root;
+  Fuzz::Require(!strict || root, "only XML's characters take no document that the others refuse");
+  if (strict && !input.starts_with(BinaryMagic))
+    Fuzz::Require(HoldsOnlyXmlCharacters(*strict), "only XML's characters are taken");
   if (!root)
     return;
   root->OpenBase64Text();
