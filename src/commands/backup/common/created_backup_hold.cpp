@@ -1,5 +1,8 @@
 #include "commands/backup/common/created_backup_hold.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/common/address_password.h"
 #include "base/common/format.h"
 #include "base/common/wildcard.h"
@@ -108,20 +111,35 @@ std::u16string ListArchives(const Gtob::Dto::DataRoute& route) {
 std::vector<EarlierBackup> ReadEarlierBackups(RemoteAccess& target,
                                               const Gtob::Dto::DataRoute& route,
                                               const Por::SharedUnit& context) {
+  // What is marked as deleted is a backup that the archive holds all the same.
+  const auto everything = [](const Por::SharedUnit& own) {
+    Por::Unit all = *own;
+    DMS::AddIncludeDeletedImmutableProperty(all, true);
+    return Por::Share(std::move(all));
+  };
   std::vector<EarlierBackup> earlier;
   for (const Stage& stage : route.Stages) {
     const Por::SharedUnit own = ContextOf(stage, context);
-    // What is marked as deleted is a backup that the archive holds all the same.
-    Por::Unit all = *own;
-    DMS::AddIncludeDeletedImmutableProperty(all, true);
-    const Por::SharedUnit everything = Por::Share(std::move(all));
+    // The password given is the one that the backup is to have: an archive that has none, or
+    // another, may show its backups only without it, and the backup then ends as it will.
+    const Por::SharedUnit bare = ContextOf(stage, nullptr);
+    std::vector<Por::SharedUnit> ways{everything(own)};
+    if (*own != *bare)
+      ways.push_back(everything(bare));
     for (const Item& archive : FindNamedArchives(target, stage, own)) {
       const std::u16string name = NameInVault(archive.PathElement, stage);
-      const Error failure =
-          target.GetItemProvider().ReadChildren(archive.ID, everything, [&](const Item& backup) {
-            earlier.push_back({.Uri = backup.ID.GetLocalID(), .Archive = name});
-            return false;
-          });
+      Error failure;
+      for (const Por::SharedUnit& way : ways) {
+        std::vector<EarlierBackup> held;
+        failure = target.GetItemProvider().ReadChildren(archive.ID, way, [&](const Item& backup) {
+          held.push_back({.Uri = backup.ID.GetLocalID(), .Archive = name});
+          return false;
+        });
+        if (!failure) {
+          std::ranges::move(held, std::back_inserter(earlier));
+          break;
+        }
+      }
       if (failure)
         throw Error(Code::CannotListBackups,
                     Common::Format(Msg::EarlierBackupsNotRead,
