@@ -61,11 +61,12 @@ ActivityHold WorkOf(const Tol::CommandMessage& message) {
   return {.Argument = HeldArgument(message.Argument.get())};
 }
 
-/// With --async the id is all that the command tells of its work, and no view holds the rows of
-/// the activity: the activity is held once, as such a view would hold it, before its id is printed
-/// or the activity is stopped, for the id of somebody else's work tells nothing of this command's.
-/// After an interrupt the read has its time to be answered, as the start has.
-void HoldLeftRunning(Dml::PostOffice& office, const ActivityHold& work) {
+/// Where nothing is to follow the activity before something is done with it (with --async its id
+/// is printed; after an interrupt that came while it started, it is stopped), the activity is held
+/// once, as the view that follows one holds it, for the id of somebody else's work tells nothing of
+/// this command's and is not this command's to stop. After an interrupt the read has its time to
+/// be answered, as the start has.
+void HoldUnfollowed(Dml::PostOffice& office, const ActivityHold& work) {
   const Workers::Interruption::Grace grace;
   try {
     HoldOnce(office, work);
@@ -147,8 +148,8 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
   const Guid activity = StartUnlessInterrupted(start);
   work.Activity = activity;
   const bool leftRunning = waiting == Waiting::UnlessAsync && Environment.IsAsync();
-  if (leftRunning)
-    HoldLeftRunning(office, work);
+  if (leftRunning || (onInterrupt == OnInterrupt::Stop && Workers::Interruption::GetSignal() != 0))
+    HoldUnfollowed(office, work);
   EndIfInterrupted(accessPoint, activity, onInterrupt);
 
   if (leftRunning) {

@@ -93,8 +93,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     // What needs only the URIs is held before anything is read of the backups, so that one that
     // the service cannot describe is held too.
     const auto holdNamed = [&] {
-      for (const std::u16string& uri : made)
-        HoldNamedBackup(target, plan.Route, earlier, uri, context);
+      HoldNamedBackups(target, plan.Route, earlier, made, context);
       HoldCount(made, plan);
     };
     try {

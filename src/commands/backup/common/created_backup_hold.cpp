@@ -150,24 +150,34 @@ std::vector<EarlierBackup> ReadEarlierBackups(RemoteAccess& target,
   return earlier;
 }
 
-void HoldNamedBackup(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                     const std::vector<EarlierBackup>& earlier, std::u16string_view uri,
-                     const Por::SharedUnit& context) {
-  const std::u16string masked = Common::MaskAddressPassword(uri);
-  for (const EarlierBackup& backup : earlier) {
-    if (Binding::IsSamePath(uri, backup.Uri))
-      throw Error(Code::BackupNotMadeHere,
-                  Common::Format(Msg::BackupHeldBefore, masked, backup.Archive));
-  }
-  for (const Stage& stage : route.Stages) {
-    for (const Item& archive : FindNamedArchives(target, stage, ContextOf(stage, context))) {
-      const std::u16string& within = archive.ID.GetLocalID();
-      if (!within.empty() && Binding::IsPathWithin(uri, within))
-        return;
+void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
+                      const std::vector<EarlierBackup>& earlier,
+                      std::span<const std::u16string> uris, const Por::SharedUnit& context) {
+  for (const std::u16string& uri : uris) {
+    for (const EarlierBackup& backup : earlier) {
+      if (Binding::IsSamePath(uri, backup.Uri))
+        throw Error(Code::BackupNotMadeHere,
+                    Common::Format(Msg::BackupHeldBefore, Common::MaskAddressPassword(uri),
+                                   backup.Archive));
     }
   }
-  throw Error(Code::BackupNotMadeHere,
-              Common::Format(Msg::BackupOfAnotherArchive, masked, ListArchives(route)));
+  if (uris.empty())
+    return;
+  std::vector<std::u16string> archives;
+  for (const Stage& stage : route.Stages) {
+    for (const Item& archive : FindNamedArchives(target, stage, ContextOf(stage, context))) {
+      if (!archive.ID.GetLocalID().empty())
+        archives.push_back(archive.ID.GetLocalID());
+    }
+  }
+  for (const std::u16string& uri : uris) {
+    if (std::ranges::none_of(archives, [&](const std::u16string& archive) {
+          return Binding::IsPathWithin(uri, archive);
+        }))
+      throw Error(Code::BackupNotMadeHere,
+                  Common::Format(Msg::BackupOfAnotherArchive, Common::MaskAddressPassword(uri),
+                                 ListArchives(route)));
+  }
 }
 
 void HoldMadeSince(std::optional<std::int64_t> workBegan, const Item& backup) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "domains/item_tree/items/item.h"
@@ -37,12 +37,12 @@ std::vector<EarlierBackup> ReadEarlierBackups(RemoteAccess& target,
                                               const Gtob::Dto::DataRoute& route,
                                               const Por::SharedUnit& context);
 
-/// Holds a URI that the result names, by itself, before anything is read of its backup: it is none
-/// of the `earlier` backups, as paths compare, and it lies within the URI of an archive that a
-/// stage names.
-void HoldNamedBackup(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                     const std::vector<EarlierBackup>& earlier, std::u16string_view uri,
-                     const Por::SharedUnit& context);
+/// Holds the URIs that the result names, by themselves, before anything is read of their backups:
+/// each is none of the `earlier` backups, as paths compare, and lies within the URI of an archive
+/// that a stage names, found once for all of them.
+void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
+                      const std::vector<EarlierBackup>& earlier,
+                      std::span<const std::u16string> uris, const Por::SharedUnit& context);
 
 /// Holds the item of a backup so named, found by its URI, to the start of the activity that named
 /// it: it was made no earlier than `workBegan` (in seconds since 1970, by the service's clock,
