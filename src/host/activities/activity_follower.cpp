@@ -8,6 +8,7 @@
 #include "base/common/format.h"
 #include "base/workers/interruption.h"
 #include "definitions/types/activity_history/activity.h"
+#include "framework/utils/time_text.h"
 #include "host/activities/activity_view.h"
 #include "host/activities/bell.h"
 #include "host/error_codes.h"
@@ -169,6 +170,16 @@ void ActivityFollower::Stop(Dml::PostOffice& office, int signal) {
 }
 
 void ActivityFollower::Report(const ActivityRow& row) {
+  // An activity begins once. A row that dates its beginning anew is not that activity's: it would
+  // pass the work of another time for this command's, and whatever is held to its start with it.
+  if (StartTime != 0 && row.StartTime != StartTime) {
+    throw MakeActivityLostError(
+        Activity, Error(Code::ActivityContradicted,
+                        Format(Msg::ActivityStartMoved, Activity,
+                               CommandLine::Utils::FormatDateTime(StartTime),
+                               row.StartTime ? CommandLine::Utils::FormatDateTime(row.StartTime)
+                                             : std::u16string(u"no time"))));
+  }
   if (row.StartTime != 0 && std::exchange(StartTime, row.StartTime) != row.StartTime)
     Handler.OnStartTime(StartTime);
   if (row.Percent && std::exchange(Percent, row.Percent) != row.Percent)

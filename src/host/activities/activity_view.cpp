@@ -182,6 +182,22 @@ void ActivityView::Completed(const Error& result) {
   ReadEnded.Ring();
 }
 
+void HoldOnce(Dml::PostOffice& office, const ActivityHold& hold) {
+  std::vector<ActivityRow> rows;
+  for (const Por::SharedUnit& item : Dml::ReadWholeView(office, SelectActivity(hold.Activity))) {
+    ActivityRow row(*item);
+    if (row.Id != hold.Activity)
+      throw Error(Code::ActivityContradicted,
+                  Format(Msg::OtherActivityShown, hold.Activity, row.Id));
+    Refuse(hold, row).ThrowIfFailed();
+    rows.push_back(std::move(row));
+  }
+  if (rows.empty())
+    throw Error(Code::ActivityNotFound, Format(Msg::ActivityNotFound, hold.Activity));
+  if (rows.size() > 1)
+    throw MakeTwinsError(hold.Activity, rows);
+}
+
 Error MakeActivityLostError(const Common::Guid& activity, Error cause) {
   return Error(Code::OutcomeUnknown, Format(Msg::ActivityLost, activity))
       .SetNested(std::move(cause));

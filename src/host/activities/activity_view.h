@@ -57,4 +57,10 @@ private:
 /// Code::OutcomeUnknown, which names the activity.
 Common::Error MakeActivityLostError(const Common::Guid& activity, Common::Error cause);
 
+/// Reads the activity once, for one that the command has started and leaves running, and holds
+/// what the read shows as a view of it is held when it opens: Code::ActivityNotFound for no row,
+/// Code::ActivityContradicted for a row of another activity, one that the hold refuses, or twins.
+/// Throws that, or the failure of the read, as it is.
+void HoldOnce(Dml::PostOffice& office, const ActivityHold& hold);
+
 }  // namespace Host

@@ -1,7 +1,9 @@
 #include "host/remote/service_request_target.h"
 
+#include "base/common/format.h"
 #include "base/workers/interruption.h"
 #include "host/activities/activity_follower.h"
+#include "host/activities/activity_view.h"
 #include "host/error_codes.h"
 #include "host/remote/start_activity.h"
 #include "interfaces/message_processor.h"
@@ -57,6 +59,25 @@ ActivityHold WorkOf(const Tol::CommandMessage& message) {
   if (!message.Argument)
     return {};
   return {.Argument = HeldArgument(message.Argument.get())};
+}
+
+/// Where nothing is to follow the activity before something is done with it (with --async its id
+/// is printed; after an interrupt that came while it started, it is stopped), the activity is held
+/// once, as the view that follows one holds it, for the id of somebody else's work tells nothing of
+/// this command's and is not this command's to stop. After an interrupt the read has its time to
+/// be answered, as the start has.
+void HoldUnfollowed(Dml::PostOffice& office, const ActivityHold& work) {
+  const Workers::Interruption::Grace grace;
+  try {
+    HoldOnce(office, work);
+  } catch (const Error& failure) {
+    if (failure.GetCode() == Code::ActivityNotFound)
+      throw;
+    if (failure.GetCode() != Code::ActivityContradicted)
+      throw MakeActivityLostError(work.Activity, failure);
+    throw Error(Code::OutcomeUnknown, Format(Msg::StartedActivityNotOwn, work.Activity))
+        .SetNested(failure);
+  }
 }
 
 }  // namespace
@@ -125,9 +146,13 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
   Dml::PostOffice& office = Service.GetPostOffice();
 
   const Guid activity = StartUnlessInterrupted(start);
+  work.Activity = activity;
+  const bool leftRunning = waiting == Waiting::UnlessAsync && Environment.IsAsync();
+  if (leftRunning || (onInterrupt == OnInterrupt::Stop && Workers::Interruption::GetSignal() != 0))
+    HoldUnfollowed(office, work);
   EndIfInterrupted(accessPoint, activity, onInterrupt);
 
-  if (waiting == Waiting::UnlessAsync && Environment.IsAsync()) {
+  if (leftRunning) {
     Screen.PrintActivity(activity);
     Screen.Flush();
     // The id is out, and with it all that the command was to do: a signal from now on stops
@@ -138,7 +163,6 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
     return printed;
   }
   const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
-  work.Activity = activity;
   ActivityFollower(accessPoint, work, onInterrupt, handler, Screen, policy).Follow(office);
   return {};
 } catch (const Error& error) {

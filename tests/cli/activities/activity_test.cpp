@@ -280,7 +280,9 @@ TEST_F(Following, RefusesAnActivityThatCarriesAnotherArgumentOrNone) {
       {"one that shows no argument, running", std::nullopt, false, none},
       {"one that shows no argument, ended", std::nullopt, true, none},
   };
-  for (const std::string& command : commands) {
+  // With --async, which follows nothing, the activity is held the same before its id is printed.
+  for (const std::string& command :
+       {commands[0], commands[1], commands[0] + "--async", commands[1] + " --async"}) {
     for (const auto& [name, shows, ended, says] : cases) {
       SCOPED_TRACE(command + ": " + name);
       Activity named = Work.Add();
@@ -293,12 +295,19 @@ TEST_F(Following, RefusesAnActivityThatCarriesAnotherArgumentOrNone) {
                      [id = named.GetId()](const auto&, Common::Guid& activity) { activity = id; });
 
       const auto run = Halvcmd(command);
-      EXPECT_THAT(run, FailedWith(OutcomeUnknown, "Failed to follow activity " + id +
-                                                      ". It may still be running."));
+      EXPECT_THAT(
+          run, FailedWith(OutcomeUnknown,
+                          command.ends_with("--async")
+                              ? "The service names activity " + id +
+                                    " as the one that runs this command's work, but "
+                                    "the activity is not this command's: nothing is "
+                                    "told of it, nor done to it."
+                              : "Failed to follow activity " + id + ". It may still be running."));
       EXPECT_THAT(run, FailedWith(0x1520025, "The service names activity " + id + ", " + says));
       EXPECT_EQ(run.Out, "");
     }
   }
+  EXPECT_THAT(Work.GetControls(), testing::IsEmpty());
 
   // The activity of the very message, dated by a clock a day behind ours, is this command's.
   Service.Handle(Tol::MessageProcessor::Process,
@@ -349,6 +358,10 @@ TEST_F(Following, FailsWhenTheServiceNamesNoActivityThatItKnows) {
   Service.Handle(Tol::MessageProcessor::Process,
                  [](const auto&, Common::Guid& id) { id = Fake::Activities::IdOf(1); });
   EXPECT_THAT(Halvcmd(Eject), FailedWith(0x1520021, ActivityId));
+  // Nor is the id of no activity printed as that of the work.
+  const auto async = Halvcmd(Eject + "--async");
+  EXPECT_THAT(async, FailedWith(0x1520021, ActivityId));
+  EXPECT_EQ(async.Out, "");
 }
 
 TEST_F(Following, AsyncPrintsOnlyTheId) {
@@ -439,6 +452,33 @@ TEST_F(CtrlC, WithAsyncStopsTheActivityOnlyUntilItsIdIsOut) {
     const auto controls = Work.GetControls();
     ASSERT_EQ(controls.size(), ++stopped);
     EXPECT_EQ(Common::GuidToString(controls.back().Subject), id);
+  }
+}
+
+// What an interrupt stops is the command's own work: an activity of somebody else's, which the
+// start names, is neither stopped nor printed, whether or not the command was to follow it.
+TEST_F(CtrlC, StopsNoActivityOfAnotherClient) {
+  Activity theirs = Work.Add();
+  theirs.ShowArgument(Por::Serialization::SerializeToUnit(
+      RemovableStorageManagement::EjectMediaPlan{.MediaIDs = {u"T8"}}));
+  Service.Handle(Tol::MessageProcessor::Process,
+                 [id = theirs.GetId()](const auto&, Common::Guid& activity) { activity = id; });
+  Service.Hold(Tol::MessageProcessor::Process);
+  std::size_t started = 0;
+  for (const std::string& line : {Eject, Eject + "--async"}) {
+    SCOPED_TRACE(line);
+    auto starting = Start(line);
+    Service.AwaitCalls(Tol::MessageProcessor::Process, ++started);
+    starting.SignalTaken(SIGINT);
+    Service.Release(Tol::MessageProcessor::Process);
+
+    const auto run = starting.Wait();
+    EXPECT_NE(run.Status, 0);
+    EXPECT_THAT(run.Err, HasSubstr("but the activity is not this command's"));
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(Work.GetControls().empty());
+    EXPECT_FALSE(theirs.IsCompleted());
+    Service.Hold(Tol::MessageProcessor::Process);
   }
 }
 

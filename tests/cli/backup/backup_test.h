@@ -15,6 +15,26 @@ namespace Testing {
 /// began: a time this far ahead is so in every run, and prints the same, 01.01.2100 00:00:00.
 inline constexpr std::int64_t MadeInTheRun = 4102444800;
 
+/// The result of a backup that names the backups of those URIs as made.
+inline Por::Unit MakeBackupResult(const std::vector<std::u16string>& uris) {
+  std::vector<std::pair<std::u16string, DMS::ArchiveEventInfo>> backups;
+  backups.reserve(uris.size());
+  for (const std::u16string& uri : uris)
+    backups.push_back({u"key", {.Uri = uri}});
+  DMS::BackupOperationResult result;
+  result.SetOperationResult(backups);
+  return result.CloneUnit();
+}
+
+/// The work of a backup that makes backups as it runs: `make` adds them to the tree, once the
+/// command has sent its plan, and gives the URIs that the result names. A backup that an archive
+/// holds before the command begins is none that the command makes.
+inline Fake::Activities::Script Making(std::function<std::vector<std::u16string>()> make) {
+  return [make = std::move(make)](Fake::Activity& activity) {
+    activity.Succeed(MakeBackupResult(make()));
+  };
+}
+
 /// Makes the service know every location, and find a folder there.
 inline void ServeDestinations(Fake::FakeService& service) {
   service.Succeed(LocationManagement::LocationManager::FindLocation);
@@ -54,18 +74,16 @@ protected:
     AddFile(Tree, u"/home");
   }
 
-  /// Runs the line until its activity has shown `percent`, and then lets the activity report
-  /// that it has made the backup of that URI.
-  RunResult RunShowingProgress(std::string_view line, const std::u16string& backup, int percent,
-                               const Launch& launch = {}) {
+  /// Runs the line until its activity has shown `percent`, and then lets the activity make the
+  /// backup (`make` adds it, and gives its URI) and report that it has made it.
+  RunResult RunShowingProgress(std::string_view line, const std::function<std::u16string()>& make,
+                               int percent, const Launch& launch = {}) {
     Work.NeverEnd();
     auto process = Start(line, launch);
     Fake::Activity activity = Work.AwaitFollowed();
     activity.Progress(percent);
     process.AwaitOutput(std::to_string(percent) + "%");
-    DMS::BackupOperationResult result;
-    result.SetOperationResult({{u"key", {.Uri = backup}}});
-    activity.Succeed(result.CloneUnit());
+    activity.Succeed(MakeBackupResult({make()}));
     return process.Wait();
   }
 

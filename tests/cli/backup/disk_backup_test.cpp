@@ -673,13 +673,13 @@ TEST_F(BackupToZone, SaysThatTheZoneStaysGrownWhenTheBackupFails) {
 TEST_F(BackupDisk, SaysThatItMadeTheBackupsThatItCannotDescribe) {
   const auto archive =
       AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"daily"}});
-  const auto refused = AddSlice(Tree, archive, u"B1");
-  Tree.Refuse(refused, Common::Error(0x40014, u"The archive is busy."));
   // A backup that the service lists nowhere: the look-up finds nothing, and fails not.
   const std::u16string unlisted = u"/vault#arl:/vault/machine/daily/B2";
-  DMS::BackupOperationResult result;
-  result.SetOperationResult({{u"key", {.Uri = refused.GetLocalID()}}, {u"key", {.Uri = unlisted}}});
-  Work.OnEach([reply = result.CloneUnit()](Fake::Activity& activity) { activity.Succeed(reply); });
+  Work.OnEach(Making([&] {
+    const auto refused = AddSlice(Tree, archive, u"B1");
+    Tree.Refuse(refused, Common::Error(0x40014, u"The archive is busy."));
+    return std::vector{refused.GetLocalID(), unlisted};
+  }));
 
   // Two stages, of which each makes a backup.
   const auto run =
@@ -701,19 +701,17 @@ TEST_F(BackupDisk, TellsOnlyTheBackupThatItMade) {
   const auto vault = AddVault(Tree, u"/vault");
   const auto daily = AddArchive(Tree, vault, {.Settings = {.Name = u"daily"}});
   const auto weekly = AddArchive(Tree, vault, {.Settings = {.Name = u"weekly"}});
-  const auto report = [this](const Fake::ItemTree::Key& backup) {
-    DMS::BackupOperationResult result;
-    result.SetOperationResult({{u"key", {.Uri = backup.GetLocalID()}}});
-    Work.OnEach(
-        [reply = result.CloneUnit()](Fake::Activity& activity) { activity.Succeed(reply); });
+  const auto report = [this](std::function<Fake::ItemTree::Key()> make) {
+    Work.OnEach(Making([make = std::move(make)] { return std::vector{make().GetLocalID()}; }));
   };
 
-  report(AddSlice(Tree, daily, u"B1", {.Kind = 1, .CreationTime = MadeInTheRun}));
+  report([&] { return AddSlice(Tree, daily, u"B1", {.Kind = 1, .CreationTime = MadeInTheRun}); });
   EXPECT_THAT(Halvcmd(BackUp).Out,
               EndsWith("\nCreated backup: B1\ntype: incremental\ndate: 01.01.2100 00:00:00\n"
                        "comment: \n"));
 
-  report(AddSlice(Tree, daily, u"B0", {.CreationTime = 1700000000}));
+  // Made as the command ran, but dated before its activity began.
+  report([&] { return AddSlice(Tree, daily, u"B0", {.CreationTime = 1700000000}); });
   auto run = Halvcmd(BackUp);
   EXPECT_THAT(run, FailedWith(0x1512082,
                               "The result of the backup names backup "
@@ -721,7 +719,7 @@ TEST_F(BackupDisk, TellsOnlyTheBackupThatItMade) {
                               "14.11.2023 22:13:20, before the activity that made it began at "));
   EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
 
-  report(AddSlice(Tree, weekly, u"W1", {.CreationTime = MadeInTheRun}));
+  report([&] { return AddSlice(Tree, weekly, u"W1", {.CreationTime = MadeInTheRun}); });
   run = Halvcmd(BackUp);
   EXPECT_THAT(run, FailedWith(0x1512082,
                               "The result of the backup names backup "

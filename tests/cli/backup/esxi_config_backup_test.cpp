@@ -45,6 +45,7 @@ protected:
 TEST_F(BackupEsxiConfig, SendsTheServerWithItsLogonThroughEitherService) {
   for (const std::string service : {"", " --service=hms"}) {
     SCOPED_TRACE(service);
+    const std::size_t asked = Tree.GetQueries().size();
     ASSERT_THAT(Halvcmd(BackUp + "--vmserver_name=esx1.lab --credentials=root,s3cret" + service),
                 Succeeded());
     ASSERT_EQ(Work.GetMessages().back().Command, MakeGuid("D332948D-A7A9-4E07-B76C-253DCF6E17FB"));
@@ -55,7 +56,13 @@ TEST_F(BackupEsxiConfig, SendsTheServerWithItsLogonThroughEitherService) {
     ASSERT_THAT(GetIncluded(plan), ElementsAre(Esx));
     EXPECT_EQ(plan.Target.Inclusions[0].Key.GetItemType(), "mms::vm::server");
     EXPECT_EQ(GetAccessToken(*plan.Target.Inclusions[0].Options), (Logon{u"root", u"s3cret"}));
-    EXPECT_EQ(Tree.GetQueries().back().Context.Get<std::u16string>("TreeProjection"), u"gct::vms");
+    // The server is looked up in the tree of virtual machines, before the archives in the vault.
+    const auto queries = Tree.GetQueries();
+    const auto server = std::find_if(queries.begin() + asked, queries.end(), [](const auto& query) {
+      return !query.Keys.empty() && query.Keys[0].GetItemType().starts_with("dms:");
+    });
+    ASSERT_NE(server, queries.begin() + asked);
+    EXPECT_EQ(std::prev(server)->Context.Get<std::u16string>("TreeProjection"), u"gct::vms");
   }
   // The agent is asked for its servers, and the management server for its own.
   const auto [type, conditions, ids] = Service.GetCalls(InstanceManager::GetInstancesOfType).at(0);
@@ -124,9 +131,11 @@ TEST_F(BackupEsxiConfig, TakesOnlyTheItemOfTheServersIdAndRefusesTwo) {
 TEST_F(BackupEsxiConfig, ShowsProgressAndTheBackupButNoPassword) {
   const auto archive =
       AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"config"}});
-  const auto backup = AddSlice(Tree, archive, u"B4",
-                               {.Kind = 1, .CreationTime = MadeInTheRun, .Description = u"weekly"})
-                          .GetLocalID();
+  const auto backup = [&] {
+    return AddSlice(Tree, archive, u"B4",
+                    {.Kind = 1, .CreationTime = MadeInTheRun, .Description = u"weekly"})
+        .GetLocalID();
+  };
   const std::string options =
       "--vmserver_name=esx1.lab --credentials=root,hunter1 --loc=/vault --credentials=al,hunter2 "
       "--arc=config --password=hunter3";

@@ -35,18 +35,12 @@ protected:
   }
 
   static Por::Unit MakeResult(const std::vector<std::u16string>& uris) {
-    std::vector<std::pair<std::u16string, DMS::ArchiveEventInfo>> backups;
-    backups.reserve(uris.size());
-    for (const std::u16string& uri : uris)
-      backups.push_back({u"key", {.Uri = uri}});
-    DMS::BackupOperationResult result;
-    result.SetOperationResult(backups);
-    return result.CloneUnit();
+    return MakeBackupResult(uris);
   }
 
-  void Report(const std::vector<std::u16string>& uris) {
-    Work.OnEach(
-        [result = MakeResult(uris)](Fake::Activity& activity) { activity.Succeed(result); });
+  /// Each activity makes what `make` adds, and names what it gives.
+  void Report(std::function<std::vector<std::u16string>()> make) {
+    Work.OnEach(Making(std::move(make)));
   }
 
   const Fake::ItemTree::Key Archive =
@@ -77,7 +71,13 @@ TEST_F(BackupFile, SendsAPlanThatRunsOnce) {
   EXPECT_THAT(GetIncluded(plan), ElementsAre(u"/home", u"/etc"));
   EXPECT_EQ(plan.Target.Options.ProtectionSetAccessType, 2u);
   EXPECT_EQ(GetAccessToken(*plan.Target.Inclusions.at(1).Options), (Logon{u"reader", u"r3ad"}));
-  EXPECT_EQ(GetAccessToken(Tree.GetQueries().back().Context), (Logon{u"reader", u"r3ad"}));
+  // The sources are looked up with their own logon.
+  const auto queries = Tree.GetQueries();
+  const auto source = std::ranges::find_if(queries, [](const Fake::ItemQuery& query) {
+    return query.Keys.size() == 1 && query.Keys[0].GetLocalID() == u"/etc";
+  });
+  ASSERT_NE(source, queries.end());
+  EXPECT_EQ(GetAccessToken(source->Context), (Logon{u"reader", u"r3ad"}));
 
   const Gtob::Dto::DataRoute route{.Stages = {{.LocationUri = u"smb://nas/share",
                                                .ArchiveName = u"%Machine Name%-%Plan%",
@@ -166,8 +166,6 @@ TEST_F(BackupFile, CreatesADestinationFolderOnlyIfItIsMissing) {
 }
 
 TEST_F(BackupFile, ShowsProgressAndThenTheBackupThatWasMade) {
-  const auto backup =
-      AddBackup(u"B1", {.Kind = 1, .CreationTime = MadeInTheRun, .Description = u"one"});
   Work.NeverEnd();
   auto process = Start(
       "backup file --include=/etc --loc=/vault --credentials=al,pw --arc=daily "
@@ -175,6 +173,8 @@ TEST_F(BackupFile, ShowsProgressAndThenTheBackupThatWasMade) {
   Fake::Activity activity = Work.AwaitFollowed();
   activity.Progress(40);
   process.AwaitOutput("40%");
+  const auto backup =
+      AddBackup(u"B1", {.Kind = 1, .CreationTime = MadeInTheRun, .Description = u"one"});
   activity.Succeed(MakeResult({backup}));
 
   const auto run = process.Wait();
@@ -198,7 +198,8 @@ TEST_F(BackupFile, ShowsProgressAndThenTheBackupThatWasMade) {
 // reaches it only once it has, ends nothing of it. The command tells the backup as it would have
 // without the signal, and where it cannot, its error names the backup, never a stop.
 TEST_F(BackupFile, TellsTheBackupMadeWhateverSignalComesAtItsEnd) {
-  const auto made = AddSlice(Tree, Archive, u"B1", {.Kind = 1, .CreationTime = MadeInTheRun});
+  // Each run makes B1 anew, once it has begun.
+  const Fake::ItemTree::Key made{Archive.GetLocalID() + u"/B1", "dms:slice"};
   const Por::Unit result = MakeResult({made.GetLocalID()});
   Work.NeverEnd();
   std::mutex followed;
@@ -225,11 +226,13 @@ TEST_F(BackupFile, TellsTheBackupMadeWhateverSignalComesAtItsEnd) {
   for (const auto& [lookedUp, output, toldWhole] : cases) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
       SCOPED_TRACE(testing::Message() << lookedUp << ", " << output.OutputFile << ", " << signal);
+      Tree.Remove(made);
       auto process = Start(BackUpEtc, output);
       {
         const std::lock_guard lock(followed);
         activity = Work.AwaitFollowed(++started);
       }
+      AddSlice(Tree, Archive, u"B1", {.Kind = 1, .CreationTime = MadeInTheRun});
       std::atomic<bool> sent = false;
       Tree.SetGuard(made, [&, lookedUp = lookedUp](const Por::Unit&) {
         if (lookedUp && !sent.exchange(true))
@@ -256,9 +259,11 @@ TEST_F(BackupFile, TellsTheBackupMadeWhateverSignalComesAtItsEnd) {
 }
 
 TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
-  const auto hidden = AddSlice(Tree, Archive, u"B2");
-  Tree.Refuse(hidden, Error(0x40014));
-  Report({AddBackup(u"B1", {.Kind = 9}), hidden.GetLocalID(), AddBackup(u"B3")});
+  Report([&] {
+    const auto hidden = AddSlice(Tree, Archive, u"B2");
+    Tree.Refuse(hidden, Error(0x40014));
+    return std::vector{AddBackup(u"B1", {.Kind = 9}), hidden.GetLocalID(), AddBackup(u"B3")};
+  });
 
   // Three stages, of which each makes a backup.
   const auto run =
@@ -292,42 +297,46 @@ TEST_F(BackupFile, RefusesABackupThatItDidNotMake) {
       AddArchive(Tree, AddVault(Tree, u"/other"), {.Settings = {.Name = u"daily"}});
   const auto web =
       AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"web-daily"}});
-  const std::u16string good = AddBackup(u"B1");
   const std::string named = "The result of the backup names backup '";
   const std::string notMade = ": it is not the backup that the command made.";
   const std::string inNone = "', which is in none of the archives that the command backs up to (";
+  using Made = std::vector<std::u16string>;
   const struct {
     const char* Kind;
     std::string Options;
-    std::vector<std::u16string> Reported;
+    /// What the work makes as it runs, and the result names.
+    std::function<Made()> Reported;
     std::string Text;
   } cases[] = {
-      {"four days before",
-       "--arc=daily",
-       {AddBackup(u"B0", {.CreationTime = 1700000000})},
+      {"four days before", "--arc=daily",
+       [&] { return Made{AddBackup(u"B0", {.CreationTime = 1700000000})}; },
        named + "/vault#arl:/vault/machine/daily/B0', made at 14.11.2023 22:13:20, before the "
                "activity that made it began at "},
-      {"at no time",
-       "--arc=daily",
-       {AddSlice(Tree, Archive, u"B9").GetLocalID()},
+      {"at no time", "--arc=daily",
+       [&] { return Made{AddSlice(Tree, Archive, u"B9").GetLocalID()}; },
        named + "/vault#arl:/vault/machine/daily/B9', which the service shows without the time "
                "when it was made: it cannot be told from a backup made before the command's "
                "activity began."},
-      {"another archive",
-       "--arc=daily",
-       {AddSlice(Tree, weekly, u"W1", {.CreationTime = MadeInTheRun}).GetLocalID()},
+      {"another archive", "--arc=daily",
+       [&] {
+         return Made{AddSlice(Tree, weekly, u"W1", {.CreationTime = MadeInTheRun}).GetLocalID()};
+       },
        named + "/vault#arl:/vault/machine/weekly/W1" + inNone + "'daily' in '/vault')" + notMade},
-      {"another vault",
-       "--arc=daily",
-       {AddSlice(Tree, elsewhere, u"D1", {.CreationTime = MadeInTheRun}).GetLocalID()},
+      {"another vault", "--arc=daily",
+       [&] {
+         return Made{AddSlice(Tree, elsewhere, u"D1", {.CreationTime = MadeInTheRun}).GetLocalID()};
+       },
        named + "/other#arl:/vault/machine/daily/D1" + inNone + "'daily' in '/vault')" + notMade},
-      {"beside one made",
-       "--arc=daily",
-       {good, AddSlice(Tree, weekly, u"W2", {.CreationTime = MadeInTheRun}).GetLocalID()},
+      {"beside one made", "--arc=daily",
+       [&] {
+         return Made{AddBackup(u"B1"),
+                     AddSlice(Tree, weekly, u"W2", {.CreationTime = MadeInTheRun}).GetLocalID()};
+       },
        named + "/vault#arl:/vault/machine/weekly/W2" + inNone + "'daily' in '/vault')" + notMade},
-      {"another name than the variable gives",
-       "'--arc=[Machine Name]-weekly'",
-       {AddSlice(Tree, web, u"M1", {.CreationTime = MadeInTheRun}).GetLocalID()},
+      {"another name than the variable gives", "'--arc=[Machine Name]-weekly'",
+       [&] {
+         return Made{AddSlice(Tree, web, u"M1", {.CreationTime = MadeInTheRun}).GetLocalID()};
+       },
        named + "/vault#arl:/vault/machine/web-daily/M1" + inNone +
            "'%Machine Name%-weekly' in '/vault')" + notMade},
   };
@@ -340,10 +349,14 @@ TEST_F(BackupFile, RefusesABackupThatItDidNotMake) {
   }
 
   // What the command made passes: in the archive that a variable names, or of a later stage.
-  Report({AddSlice(Tree, web, u"M2", {.CreationTime = MadeInTheRun}).GetLocalID()});
+  Report([&] {
+    return Made{AddSlice(Tree, web, u"M2", {.CreationTime = MadeInTheRun}).GetLocalID()};
+  });
   EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/vault '--arc=[Machine Name]-daily'").Out,
               HasSubstr("Created backup: M2\n"));
-  Report({AddSlice(Tree, elsewhere, u"D2", {.CreationTime = MadeInTheRun}).GetLocalID()});
+  Report([&] {
+    return Made{AddSlice(Tree, elsewhere, u"D2", {.CreationTime = MadeInTheRun}).GetLocalID()};
+  });
   EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/other --arc=weekly --loc=/vault "
                       "--arc=weekly --loc=/other --arc=daily")
                   .Out,
@@ -351,10 +364,9 @@ TEST_F(BackupFile, RefusesABackupThatItDidNotMake) {
   // So does what a service whose clock runs a day behind ours dates in the second that its
   // activity began, by the same clock.
   const std::int64_t dayBehind = std::time(nullptr) - 86400;
-  Work.OnEach([result = MakeResult({AddBackup(u"B4", {.CreationTime = dayBehind})}),
-               dayBehind](Fake::Activity& activity) {
+  Work.OnEach([this, dayBehind](Fake::Activity& activity) {
     activity.Change([&](Por::Unit& row) { row.Set("Period.StartTime", dayBehind); });
-    activity.Succeed(result);
+    activity.Succeed(MakeResult({AddBackup(u"B4", {.CreationTime = dayBehind})}));
   });
   EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/vault --arc=daily").Out,
               HasSubstr("Created backup: B4\n"));
@@ -424,22 +436,22 @@ TEST_F(BackupFile, PrintsOnlyWhatItsOwnActivityMade) {
 
   // Its own, of the plan that it sent, made in the second that its activity began.
   const std::int64_t began = 1'700'000'000;
-  Service.Handle(Tol::MessageProcessor::Process,
-                 [work = Work, made = AddBackup(u"M1", {.CreationTime = began})](
-                     const Tol::CommandMessage& message, Common::Guid& activity) mutable {
-                   Fake::Activity own = work.Add();
-                   own.ShowArgument(*message.Argument);
-                   own.Change([](Por::Unit& row) { row.Set("Period.StartTime", began); });
-                   own.Succeed(MakeResult({made}));
-                   activity = own.GetId();
-                 });
+  Service.Handle(
+      Tol::MessageProcessor::Process,
+      [this, work = Work](const Tol::CommandMessage& message, Common::Guid& activity) mutable {
+        Fake::Activity own = work.Add();
+        own.ShowArgument(*message.Argument);
+        own.Change([](Por::Unit& row) { row.Set("Period.StartTime", began); });
+        own.Succeed(MakeResult({AddBackup(u"M1", {.CreationTime = began})}));
+        activity = own.GetId();
+      });
   const auto run = Halvcmd(BackUpEtc);
   EXPECT_THAT(run, Succeeded());
   EXPECT_THAT(run.Out, HasSubstr("Created backup: M1\n"));
 }
 
 TEST_F(BackupFile, ThatCannotBeToldNamesWhatWasMadeInItsError) {
-  Report({AddBackup(u"B1"), AddBackup(u"B3")});
+  Report([&] { return std::vector{AddBackup(u"B1"), AddBackup(u"B3")}; });
   // Two stages, of which each makes a backup.
   const auto run = Halvcmd(BackUpEtc + "--loc=/vault --arc=weekly", {.OutputFile = "/dev/full"});
   EXPECT_THAT(run, FailedWith(0x1520010, "Failed to write to the standard output."));
@@ -447,6 +459,14 @@ TEST_F(BackupFile, ThatCannotBeToldNamesWhatWasMadeInItsError) {
               HasSubstr("0x1512036: The backup has been created ('B1', 'B3'), but the "
                         "command failed after it: running it again would create another."));
   EXPECT_THAT(Work.GetMessages(), SizeIs(1));
+
+  // One that the archive held before the command began is not told as made, there either.
+  Work.OnEach([result = MakeResult({AddBackup(u"B5")})](Fake::Activity& activity) {
+    activity.Succeed(result);
+  });
+  const auto earlier = Halvcmd(BackUpEtc, {.OutputFile = "/dev/full"});
+  EXPECT_THAT(earlier, FailedWith(0x1512082, "which archive 'daily' in '/vault' held before"));
+  EXPECT_THAT(earlier.Err, Not(HasSubstr("has been created")));
 
   // No backup, nothing to tell of it.
   Work.FailEach(Error(0x40004, u"The disk is full."));
@@ -500,13 +520,19 @@ TEST_F(BackupFile, ShowsNoPasswordAnywhere) {
       "--loc=ftp://al:hunter3@nas/vault --credentials=al,hunter4 --arc=daily --password=hunter5 "
       "--loc=/spare --arc=weekly";
   Folder.Write("options", options);
-  const auto hidden =
-      Tree.Add(Archive, {u"ftp://al:hunter3@nas/vault#arl:/v/m/a/B2", "dms:slice"}, u"B2");
-  Tree.Refuse(hidden, Error(0x40014));
   const auto daily = AddArchive(Tree, AddVault(Tree, u"ftp://al:hunter3@nas/vault"),
                                 {.Settings = {.Name = u"daily"}});
-  Report({AddSlice(Tree, daily, u"B1", {.CreationTime = MadeInTheRun}).GetLocalID(),
-          hidden.GetLocalID()});
+  // Each run makes two backups of its own, of which the second cannot be described.
+  char16_t run = u'0';
+  Report([&] {
+    ++run;
+    const auto hidden = AddSlice(Tree, daily, std::u16string(u"H") + run);
+    Tree.Refuse(hidden, Error(0x40014));
+    return std::vector{
+        AddSlice(Tree, daily, std::u16string(u"B") + run, {.CreationTime = MadeInTheRun})
+            .GetLocalID(),
+        hidden.GetLocalID()};
+  });
 
   const auto expectNone = [&](int status, std::string_view traced) {
     for (const std::string& given : {options, std::string("--file_params=options")}) {

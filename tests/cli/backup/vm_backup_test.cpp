@@ -98,7 +98,9 @@ TEST_F(BackupVm, SendsEveryMachineNamedWithItsSettings) {
   // machines by their ids.
   std::size_t searches = 0;
   for (const auto& query : Tree.GetQueries()) {
-    if (query.Wants != Fake::ItemQuery::Kind::Children)
+    // The archives are looked up, and read, in the vault.
+    if (query.Wants != Fake::ItemQuery::Kind::Children ||
+        query.Keys.at(0).GetItemType().starts_with("dms:"))
       continue;
     ++searches;
     EXPECT_EQ(query.Context.GetOr<std::u16string>("TreeProjection"), u"gct::vms");
@@ -293,8 +295,9 @@ TEST_F(BackupVm, AsksAManagementServerForItsCentralList) {
 TEST_F(BackupVm, ShowsProgressAndThenTheBackupThatWasMade) {
   const auto archive =
       AddArchive(Tree, AddVault(Tree, u"/vault"), {.Settings = {.Name = u"daily"}});
-  const auto backup =
-      AddSlice(Tree, archive, u"B1", {.Kind = 2, .CreationTime = MadeInTheRun}).GetLocalID();
+  const auto backup = [&] {
+    return AddSlice(Tree, archive, u"B1", {.Kind = 2, .CreationTime = MadeInTheRun}).GetLocalID();
+  };
   const auto run = RunShowingProgress(
       BackUp + "--vmname=web --progress --log=log --log_format=unstructured", backup, 60);
   EXPECT_EQ(run.Status, 0);

@@ -1,7 +1,9 @@
 #include "tests/cli/resilience/stocked_service.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include "base/common/number_text.h"
 #include "domains/data_management/reindex_archive.h"
 #include "interfaces/configuration.h"
 #include "interfaces/file.h"
@@ -28,18 +30,28 @@ void ServeVaults(Fake::FakeService& service) {
   service.Handle(GetLocationStats, [](auto&, auto&, auto& stats) { stats.ArchivesCount = 1; });
 }
 
-/// Returns the URI of the one backup, which holds two files.
-std::u16string ServeArchive(Fake::FakeService& service, Fake::ItemTree tree) {
+/// The archive docs in /vault, with one backup, which holds two files. Each backup that the
+/// service is asked for adds one more, as it runs.
+void ServeArchive(Fake::FakeService& service, Fake::ItemTree tree, Fake::Activities& work) {
   service.Handle(ArchiveManagement::ArchiveManager::ResolveFileItems,
                  [](auto&, auto&, auto&, auto& paths, auto& found) { found = {paths}; });
   Fake::Archives archives(service, tree);
   const auto docs = archives.Add(
       u"/vault", {.ArchiveUri = u"arl:/m/vault/docs", .Type = 1, .Settings = {.Name = u"docs"}});
   // Made in whatever run names it, as a backup's result is held to: on the first day of 2100.
-  const auto backup = archives.AddBackup(docs, u"B1", {.CreationTime = 4102444800});
+  constexpr std::int64_t MadeInTheRun = 4102444800;
+  const auto backup = archives.AddBackup(docs, u"B1", {.CreationTime = MadeInTheRun});
   Fake::AddSliceFile(tree, backup, u"/etc/fstab", 512, 7);
   Fake::AddSliceFile(tree, backup, u"/etc/hosts", 96, 8);
-  return backup.GetLocalID();
+
+  work.On(BackupCommandId, [archives, docs, made = std::make_shared<std::atomic<int>>(1)](
+                               Fake::Activity& activity) mutable {
+    const auto backup = archives.AddBackup(docs, u"B" + Common::ToDecimalText(++*made),
+                                           {.CreationTime = MadeInTheRun});
+    DMS::BackupOperationResult result;
+    result.SetOperationResult({{u"key", {.Uri = backup.GetLocalID()}}});
+    activity.Succeed(result.CloneUnit());
+  });
 }
 
 }  // namespace
@@ -52,10 +64,7 @@ StockedService::StockedService(const TemporaryFolder& folder) : Socket(folder / 
   Model.Add(Por::Unit(Por::Composite{{"Details", Por::Composite{{"Specific", u"Business"}}}})
                 .AddTrait("Is", u"Tol::History::Plain::Activity"));
 
-  DMS::BackupOperationResult made;
-  made.SetOperationResult({{u"key", {.Uri = ServeArchive(Service, Tree)}}});
-  Work.On(BackupCommandId,
-          [response = made.CloneUnit()](Fake::Activity& backup) { backup.Succeed(response); });
+  ServeArchive(Service, Tree, Work);
   Service.ListenOnSocket(Socket);
 }
 

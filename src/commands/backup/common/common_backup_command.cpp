@@ -82,14 +82,31 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
       CheckLocation(target, stage);
     CompletePlan(target, plan);
 
+    // A backup that an archive held before the plan was sent is none that it makes. With --async
+    // nothing is told as made, and nothing needs reading.
+    const Por::SharedUnit context = CommonOptions.MakeArchiveAccessUnit();
+    const std::vector<EarlierBackup> earlier =
+        IsAsync() ? std::vector<EarlierBackup>() : ReadEarlierBackups(target, plan.Route, context);
+
     CommonBackupHandler result(handler);
     const std::vector<std::u16string>& made = result.GetCreatedBackups();
-    std::vector<Described> described;
+    // What needs only the URIs is held before anything is read of the backups, so that one that
+    // the service cannot describe is held too.
+    const auto holdNamed = [&] {
+      HoldNamedBackups(target, plan.Route, earlier, made, context);
+      HoldCount(made, plan);
+    };
     try {
       Send(target, BackupCommandId, *CreateArguments(plan), result);
-      for (const std::u16string& uri : made)
-        described.push_back(Describe(target, uri));
     } catch (const Common::Error& error) {
+      // Told to have been made all the same, as where the output fails once they are: but only
+      // where they may be this command's. A look-up that fails leaves that unknown.
+      try {
+        holdNamed();
+      } catch (const Common::Error& refusal) {
+        if (refusal.GetCode() == Code::BackupNotMadeHere)
+          throw;
+      }
       ThrowIfMade(made, error);
       throw;
     }
@@ -97,13 +114,14 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     // failure that names the backups as made: nothing of one that this command did not make is
     // told as its own. A look-up that fails meanwhile leaves the backups that the service reports
     // made, and told so, as any failure after the work is.
+    std::vector<Described> described;
     try {
-      for (const Described& backup : described) {
-        if (backup.Item)
-          HoldCreatedBackup(target, plan.Route, result.GetStartTime(), *backup.Item,
-                            CommonOptions.MakeArchiveAccessUnit());
+      holdNamed();
+      for (const std::u16string& uri : made) {
+        described.push_back(Describe(target, uri));
+        if (described.back().Item)
+          HoldMadeSince(result.GetStartTime(), *described.back().Item);
       }
-      HoldCount(made, plan);
     } catch (const Common::Error& error) {
       if (error.GetCode() != Code::BackupNotMadeHere)
         ThrowIfMade(made, error);

@@ -1,15 +1,18 @@
 #include "commands/backup/common/created_backup_hold.h"
 
-#include <optional>
+#include <algorithm>
+#include <iterator>
 
 #include "base/common/address_password.h"
 #include "base/common/format.h"
 #include "base/common/wildcard.h"
 #include "command_shared/sal/archive_info.h"
 #include "domains/data_management/item_keys.h"
+#include "domains/data_management/query_properties.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/time_text.h"
 #include "messages/backup_commands.h"
+#include "remoting/dml/access_token.h"
 #include "requests/binding/answer_key.h"
 #include "types/archive.h"
 
@@ -18,6 +21,7 @@ namespace {
 
 using Common::Error;
 using Gtob::Dto::Stage;
+using Gtob::Gxt::Item;
 
 /// What stands around a variable of an archive's name, which the service fills in.
 constexpr char16_t VariableMark = u'%';
@@ -44,55 +48,51 @@ std::u16string PatternOf(std::u16string_view name) {
   return pattern;
 }
 
-bool HasVariable(std::u16string_view name) {
-  return PatternOf(name).find(AnyRun) != std::u16string::npos;
-}
-
 /// The failure of a lookup that found no archive of the name: that vault has none.
 bool IsNoSuchArchive(const Error& error) {
   return error.GetCode() == Code::CannotListArchives &&
          error.GetNested().GetCode() == Code::ArchiveNotFound;
 }
 
-/// The name of the archive that the service shows the backup in: that of its one parent that is
-/// an archive. None, or several, leave nothing to hold it to.
-std::optional<std::u16string> NameOfItsArchive(RemoteAccess& target, const Gtob::Gxt::Item& backup,
-                                               const Por::SharedUnit& context) {
-  std::optional<Gtob::Gxt::ItemKey> archive;
-  for (const Gtob::Gxt::ItemKey& parent : backup.Parents) {
-    if (parent.GetItemType() != DMS::ArchiveItemType)
-      continue;
-    if (archive)
-      return std::nullopt;
-    archive = parent;
-  }
-  if (!archive)
-    return std::nullopt;
-  std::optional<std::u16string> name;
-  target.GetItemProvider()
-      .ResolveItem(*archive, context,
-                   [&name](Gtob::Gxt::Item item) {
-                     name = std::move(item.PathElement);
-                     return false;
-                   })
-      .ThrowIfFailed();
-  return name;
+/// The context of the stage: its own logon in that of the command.
+Por::SharedUnit ContextOf(const Stage& stage, const Por::SharedUnit& context) {
+  return Por::Share(Dml::Client::CreateRequestWithAccessToken(
+      context ? Por::Unit(*context) : Por::Unit(Por::Composite()), stage.LocationCredentials));
 }
 
-/// Whether the backup lies within the archive of the name in the stage's vault, found as the
-/// archives that users name are.
-bool IsInArchive(RemoteAccess& target, const Stage& stage, const std::u16string& name,
-                 std::u16string_view backupUri) {
-  try {
-    const std::u16string archive = RequestArchiveUri(
-        target,
-        {.LocationUri = stage.LocationUri, .Credentials = stage.LocationCredentials, .Name = name});
-    return Binding::IsPathWithin(backupUri, archive);
-  } catch (const Error& error) {
-    if (IsNoSuchArchive(error))
-      return false;
-    throw;
+/// The archives that the stage names in its vault, as the comment of the header says.
+std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
+                                    const Por::SharedUnit& context) {
+  const std::u16string pattern = PatternOf(stage.ArchiveName);
+  if (pattern.find(AnyRun) == std::u16string::npos) {
+    try {
+      return {FindArchiveItem(target,
+                              {.LocationUri = stage.LocationUri,
+                               .Credentials = stage.LocationCredentials,
+                               .Name = stage.ArchiveName},
+                              context)};
+    } catch (const Error& error) {
+      if (IsNoSuchArchive(error))
+        return {};
+      throw;
+    }
   }
+  std::vector<Item> found;
+  const Error failure = target.GetItemProvider().BrowseChildren(
+      DMS::MakeVaultItemKey(stage.LocationUri), context, [&](Item child) {
+        if (child.ID.GetItemType() == DMS::ArchiveItemType &&
+            Common::WildcardMatch(child.PathElement, pattern, AnyRun, AnyOne))
+          found.push_back(std::move(child));
+        return false;
+      });
+  if (failure)
+    throw MakeArchiveListError(failure, stage.ArchiveName, stage.LocationUri);
+  return found;
+}
+
+std::u16string NameInVault(std::u16string_view archive, const Stage& stage) {
+  return Common::Format(Msg::ArchiveInVault, archive,
+                        Common::MaskAddressPassword(stage.LocationUri));
 }
 
 /// The archives named, for a refusal: "'daily' in '/srv/backups', ...".
@@ -101,19 +101,87 @@ std::u16string ListArchives(const Gtob::Dto::DataRoute& route) {
   for (const Stage& stage : route.Stages) {
     if (!list.empty())
       list += u", ";
-    list += Common::Format(Msg::ArchiveInVault, stage.ArchiveName,
-                           Common::MaskAddressPassword(stage.LocationUri));
+    list += NameInVault(stage.ArchiveName, stage);
   }
   return list;
 }
 
 }  // namespace
 
-void HoldCreatedBackup(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                       std::optional<std::int64_t> workBegan, const Gtob::Gxt::Item& backup,
-                       const Por::SharedUnit& context) {
-  const std::u16string uri = backup.ID.GetLocalID();
-  const std::u16string masked = Common::MaskAddressPassword(uri);
+std::vector<EarlierBackup> ReadEarlierBackups(RemoteAccess& target,
+                                              const Gtob::Dto::DataRoute& route,
+                                              const Por::SharedUnit& context) {
+  // What is marked as deleted is a backup that the archive holds all the same.
+  const auto everything = [](const Por::SharedUnit& own) {
+    Por::Unit all = *own;
+    DMS::AddIncludeDeletedImmutableProperty(all, true);
+    return Por::Share(std::move(all));
+  };
+  std::vector<EarlierBackup> earlier;
+  for (const Stage& stage : route.Stages) {
+    const Por::SharedUnit own = ContextOf(stage, context);
+    // The password given is the one that the backup is to have: an archive that has none, or
+    // another, may show its backups only without it, and the backup then ends as it will.
+    const Por::SharedUnit bare = ContextOf(stage, nullptr);
+    std::vector<Por::SharedUnit> ways{everything(own)};
+    if (*own != *bare)
+      ways.push_back(everything(bare));
+    for (const Item& archive : FindNamedArchives(target, stage, own)) {
+      const std::u16string name = NameInVault(archive.PathElement, stage);
+      Error failure;
+      for (const Por::SharedUnit& way : ways) {
+        std::vector<EarlierBackup> held;
+        failure = target.GetItemProvider().ReadChildren(archive.ID, way, [&](const Item& backup) {
+          held.push_back({.Uri = backup.ID.GetLocalID(), .Archive = name});
+          return false;
+        });
+        if (!failure) {
+          std::ranges::move(held, std::back_inserter(earlier));
+          break;
+        }
+      }
+      if (failure)
+        throw Error(Code::CannotListBackups,
+                    Common::Format(Msg::EarlierBackupsNotRead,
+                                   Common::MaskAddressPassword(archive.ID.GetLocalID())))
+            .SetNested(failure);
+    }
+  }
+  return earlier;
+}
+
+void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
+                      const std::vector<EarlierBackup>& earlier,
+                      std::span<const std::u16string> uris, const Por::SharedUnit& context) {
+  for (const std::u16string& uri : uris) {
+    for (const EarlierBackup& backup : earlier) {
+      if (Binding::IsSamePath(uri, backup.Uri))
+        throw Error(Code::BackupNotMadeHere,
+                    Common::Format(Msg::BackupHeldBefore, Common::MaskAddressPassword(uri),
+                                   backup.Archive));
+    }
+  }
+  if (uris.empty())
+    return;
+  std::vector<std::u16string> archives;
+  for (const Stage& stage : route.Stages) {
+    for (const Item& archive : FindNamedArchives(target, stage, ContextOf(stage, context))) {
+      if (!archive.ID.GetLocalID().empty())
+        archives.push_back(archive.ID.GetLocalID());
+    }
+  }
+  for (const std::u16string& uri : uris) {
+    if (std::ranges::none_of(archives, [&](const std::u16string& archive) {
+          return Binding::IsPathWithin(uri, archive);
+        }))
+      throw Error(Code::BackupNotMadeHere,
+                  Common::Format(Msg::BackupOfAnotherArchive, Common::MaskAddressPassword(uri),
+                                 ListArchives(route)));
+  }
+}
+
+void HoldMadeSince(std::optional<std::int64_t> workBegan, const Item& backup) {
+  const std::u16string masked = Common::MaskAddressPassword(backup.ID.GetLocalID());
   const std::int64_t made =
       ArchiveManagement::NewBackupRowView(backup.Attributes.get()).CreationTime().value_or(0);
   if (made <= 0)
@@ -126,26 +194,6 @@ void HoldCreatedBackup(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
                 Common::Format(Msg::BackupMadeBefore, masked, Utils::FormatDateTime(made),
                                Utils::FormatDateTime(*workBegan)));
   }
-
-  std::optional<std::u16string> shownIn;
-  bool shownInAsked = false;
-  for (const Stage& stage : route.Stages) {
-    std::u16string name = stage.ArchiveName;
-    if (HasVariable(stage.ArchiveName)) {
-      if (!shownInAsked) {
-        shownIn = NameOfItsArchive(target, backup, context);
-        shownInAsked = true;
-      }
-      if (!shownIn ||
-          !Common::WildcardMatch(*shownIn, PatternOf(stage.ArchiveName), AnyRun, AnyOne))
-        continue;
-      name = *shownIn;
-    }
-    if (IsInArchive(target, stage, name, uri))
-      return;
-  }
-  throw Error(Code::BackupNotMadeHere,
-              Common::Format(Msg::BackupOfAnotherArchive, masked, ListArchives(route)));
 }
 
 }  // namespace CommandLine::BackupCommand

@@ -1,0 +1,190 @@
+// Whose a backup is: every command that tells a backup as made tells only what its own work made,
+// held by what it sent and what the archives held before it began, never by a clock alone.
+
+#include <atomic>
+
+#include "base/common/guid.h"
+#include "base/common/number_text.h"
+#include "interfaces/instance.h"
+#include "interfaces/message_processor.h"
+#include "tests/cli/backup/backup_test.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/fake_service/vms/virtual_infrastructure.h"
+#include "tests/support/fake_service/vms/vm_items.h"
+
+namespace Testing {
+namespace {
+
+using Fake::MiB;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+using Uris = std::vector<std::u16string>;
+
+constexpr Common::Guid WebId = Common::MakeGuid("7A1E0C52-93D4-4B1F-8E26-0D5C3B9A4F71");
+constexpr Common::Guid ServerId = Common::MakeGuid("2B7C9E41-58D3-4A6F-B0E2-7C1D9F3A5E86");
+constexpr Common::Guid OtherPlan = Common::MakeGuid("0BE00000-0000-0000-0000-00000000000A");
+
+/// The archive 'system' in '/srv/backups', and what each command that makes a backup backs up: the
+/// files /etc, disk 1, the virtual machine web, and the configuration of the server esx2.lab.
+class WhoseBackup : public BackupTest {
+protected:
+  WhoseBackup() {
+    Machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB});
+    Disks.SetMachine(Machine);
+    Fake::AddVmDisks(Tree,
+                     Fake::AddVmOn(Tree, Fake::AddVmServer(Tree, u"S-1", u"esx1.lab"),
+                                   Common::GuidToText(WebId), u"web"),
+                     Machine);
+    Vms.Add({.ID = WebId, .Type = 4, .Parameters = {{u"Type", u"vmwesx"}}});
+    Vms.Add({.ID = ServerId, .Type = 5, .FullPath = u"esx2.lab"});
+    Fake::AddResolvableVmServer(Tree, Common::GuidToText(ServerId), u"esx2.lab");
+  }
+
+  /// Every command that tells a backup as made.
+  static inline const std::string Lines[] = {
+      "backup file --include=/etc --loc=/srv/backups --arc=system",
+      "backup disk --disk=1 --loc=/srv/backups --arc=system",
+      "backup vm --vmname=web --loc=/srv/backups --arc=system",
+      "backup esxi_config --vmserver_name=esx2.lab --loc=/srv/backups --arc=system",
+  };
+  static inline const std::string Named = "The result of the backup names backup '";
+  static inline const std::string NotMade = ": it is not the backup that the command made.";
+
+  /// A backup of 'system' with an id of its own.
+  std::u16string AddBackup(ArchiveManagement::SliceInfo slice = {.CreationTime = MadeInTheRun}) {
+    return AddSlice(Tree, System, u"B" + Common::ToDecimalText(++Backups), slice).GetLocalID();
+  }
+
+  Fake::DiskLayout Machine;
+  Fake::DiskManager Disks{Service, Tree, Model};
+  Fake::VirtualInfrastructure Vms{Service};
+  const Fake::ItemTree::Key System =
+      AddArchive(Tree, AddVault(Tree, u"/srv/backups"), {.Settings = {.Name = u"system"}});
+  std::atomic<std::uint32_t> Backups = 0;
+};
+
+// The result names a backup that the command did not make: one that the archive held before the
+// command began, made in the very second that its activity began; or one of another archive or
+// another vault that the service cannot describe, which is held by its URI alone. Each is refused,
+// naming the backup and what it contradicts, and nothing is told as made, not even in a warning.
+TEST_F(WhoseBackup, TellsOnlyWhatItsOwnWorkMade) {
+  const std::int64_t began = MadeInTheRun;
+  const struct {
+    const char* Kind;
+    /// What the work does as it runs, and what its result names; `earlier` is a backup of another
+    /// job, made in the second that this command's activity is to begin.
+    std::function<Uris(Fake::Activity& activity, const std::u16string& earlier)> Work;
+    std::string Says;
+  } cases[] = {
+      {"held before, made in the second that the activity began",
+       [&](Fake::Activity& activity, const std::u16string& earlier) {
+         activity.Change([&](Por::Unit& row) { row.Set("Period.StartTime", began); });
+         AddBackup();  // Its own, which the service leaves unnamed.
+         return Uris{earlier};
+       },
+       "which archive 'system' in '/srv/backups' held before the command began" + NotMade},
+      {"another archive, undescribed",
+       [](Fake::Activity&, const std::u16string&) {
+         return Uris{u"/srv/backups#arl:/vault/machine/website/BA0000FF"};
+       },
+       "/srv/backups#arl:/vault/machine/website/BA0000FF', which is in none of the archives that "
+       "the command backs up to ('system' in '/srv/backups')" +
+           NotMade},
+      {"another vault, undescribed",
+       [](Fake::Activity&, const std::u16string&) {
+         return Uris{u"/mnt/offsite#arl:/vault/machine/system/BA0000FF"};
+       },
+       "/mnt/offsite#arl:/vault/machine/system/BA0000FF', which is in none of the archives that "
+       "the command backs up to ('system' in '/srv/backups')" +
+           NotMade},
+  };
+  for (const std::string& line : Lines) {
+    SCOPED_TRACE(line);
+    for (const auto& [kind, work, says] : cases) {
+      SCOPED_TRACE(kind);
+      Work.OnEach([&, earlier = AddBackup({.CreationTime = began})](Fake::Activity& activity) {
+        activity.Succeed(MakeBackupResult(work(activity, earlier)));
+      });
+      const auto run = Halvcmd(line);
+      EXPECT_THAT(run, FailedWith(0x1512082, Named));
+      EXPECT_THAT(run, FailedWith(0x1512082, says));
+      EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+      EXPECT_THAT(run.Err, Not(HasSubstr("has been created")));
+    }
+    // Its own passes.
+    Work.OnEach(Making([&] { return Uris{AddBackup()}; }));
+    const auto run = Halvcmd(line);
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_THAT(run.Out, HasSubstr("Created backup: B" + std::to_string(Backups) + "\n"));
+  }
+}
+
+// An activity begins once: one whose start moves while it is followed is no activity of this
+// command's, here a start moved back five days to name a backup of four days ago.
+TEST_F(WhoseBackup, RefusesAnActivityWhoseStartMoves) {
+  constexpr std::int64_t FiveDaysAgo = 1'700'000'000;
+  constexpr std::int64_t Day = 86'400;
+  std::size_t started = 0;
+  for (const std::string& line : Lines) {
+    SCOPED_TRACE(line);
+    const std::u16string old = AddBackup({.CreationTime = FiveDaysAgo + Day});
+    Work.OnEach([](Fake::Activity& activity) {
+      activity.Change([](Por::Unit& row) { row.Set("Period.StartTime", FiveDaysAgo + 5 * Day); });
+    });
+    auto process = Start(line + " --progress");
+    Fake::Activity activity = Work.AwaitFollowed(++started);
+    activity.Progress(50);
+    process.AwaitOutput("50%");
+    activity.Change([](Por::Unit& row) { row.Set("Period.StartTime", FiveDaysAgo); });
+    activity.Succeed(MakeBackupResult({old}));
+
+    const auto run = process.Wait();
+    EXPECT_THAT(run, FailedWith(0x1520022, Common::GuidToString(activity.GetId())));
+    EXPECT_THAT(run, FailedWith(0x1520025,
+                                "began at 19.11.2023 22:13:20, but a later row of it "
+                                "says that it began at 14.11.2023 22:13:20"));
+    EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+    EXPECT_THAT(run.Err, Not(HasSubstr("has been created")));
+  }
+}
+
+// With --async the id of the activity is all that the command tells: an id that the start answers
+// with, of another client's activity, is neither printed nor stopped, and the refusal names the
+// field of the work that tells them apart, with both values.
+TEST_F(WhoseBackup, WithAsyncPrintsTheIdOfItsOwnActivityAlone) {
+  bool answerWithTheirs = true;
+  Service.Handle(Tol::MessageProcessor::Process,
+                 [&, work = Work](const Tol::CommandMessage& message, Common::Guid& id) mutable {
+                   Fake::Activity own = work.Add();
+                   own.ShowArgument(*message.Argument);
+                   id = own.GetId();
+                   if (!answerWithTheirs)
+                     return;
+                   Por::Unit theirs = *message.Argument;
+                   theirs.Set("ProtectionPlanData.ID", OtherPlan);
+                   Fake::Activity rival = work.Add();
+                   rival.ShowArgument(theirs);
+                   id = rival.GetId();
+                 });
+  for (const std::string& line : Lines) {
+    SCOPED_TRACE(line);
+    answerWithTheirs = true;
+    const auto refused = Halvcmd(line + " --async");
+    EXPECT_THAT(refused, FailedWith(0x1520022, "but the activity is not this command's"));
+    EXPECT_THAT(refused, FailedWith(0x1520025,
+                                    " sent, 0BE00000-0000-0000-0000-00000000000A "
+                                    "shown): it is not this command's."));
+    EXPECT_EQ(refused.Out, "");
+
+    answerWithTheirs = false;
+    const auto run = Halvcmd(line + " --async");
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_THAT(run.Out, testing::MatchesRegex("AC000000-0000-0000-0000-0000000000..\n"));
+  }
+  EXPECT_THAT(Work.GetControls(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace Testing
