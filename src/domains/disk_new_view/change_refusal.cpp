@@ -175,12 +175,16 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
 
 /// How much a difference tells of what went wrong: an item under another number of its own
 /// first (which leaves what names it unmatched), then volumes come and gone (or twins changed),
-/// then volumes changed, then anything else, each in the order of the views.
+/// then volumes changed, then anything else, and a group's copy of a disk last, each in the order
+/// of the views.
 int Telling(const Difference& difference) {
   // Of two items of one number, the one that kept its number is told after the other.
   if (difference.What == Difference::Kind::Changed && difference.Field == "ID" &&
       difference.Item.Kind != ItemKind::Disk)
     return difference.Answered.starts_with(u"'" + difference.Sent + u",") ? 1 : 0;
+  // A group's copy of a disk follows the disk, whose pieces follow the spaces: told after them.
+  if (difference.Item.Kind == ItemKind::Group && difference.Field.starts_with("Disks."))
+    return 5;
   if (difference.Item.Kind != ItemKind::Space || !difference.Item.HoldsVolume)
     return 4;
   return difference.What == Difference::Kind::Changed && !difference.Field.empty() ? 3 : 2;
@@ -497,6 +501,10 @@ Text WordsOf(const std::string* got, const std::string* wanted) {
 /// The plan answered is the plan sent followed by the lines expected, byte for byte.
 void RequirePlan(const View& sent, const View& answered, const Expectation& expected) {
   const std::string& plan = answered.Script;
+  // A plan is empty or ends in a line feed: a line added to one that does not is joined onto its
+  // last line.
+  if (!sent.Script.empty() && sent.Script.back() != '\n')
+    Refuse(expected.Asked, Format(Msg::NewViewPlanSentUnended, LinesOf(sent.Script).back()));
   if (!plan.starts_with(sent.Script)) {
     // The first line in which the plan answered leaves the plan sent.
     const std::vector<std::string> was = LinesOf(sent.Script);

@@ -5,6 +5,7 @@
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/service_choices.h"
 #include "messages/disk_new_view.h"
 
 // A disk copied onto another, or only its MBR.
@@ -15,6 +16,14 @@ using namespace Detail;
 using Common::Format;
 
 namespace {
+
+/// A copy leaves the names of each volume that it lays to the service; the rest of it is the
+/// source volume's.
+constexpr Choice Copied[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
+                             {Chosen::Strid, Bound::OwnName},
+                             {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+                             {Chosen::DevicePath, Bound::OwnOrEmpty},
+                             {Chosen::DeviceName, Bound::OwnOrEmpty}};
 
 /// The signature that a disk is given by a copy is the service's, by the mode asked: on the
 /// machine's disk and on each group's copy of it alike.
@@ -71,6 +80,8 @@ Text CopiesCleared(const Computer* answered, std::uint32_t target,
 }
 
 }  // namespace
+
+const std::span<const Choice> Detail::CopyChoices = Copied;
 
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change),
@@ -145,11 +156,14 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
     if (resizing)
       Resize(*copy, resized);
     copy->ID = IdFor(sent.Target.get(), answer);
-    copy->MountStrid = answer.MountStrid;
-    if (copy->SpaceVolume && answer.SpaceVolume) {
-      copy->SpaceVolume->Strid = answer.SpaceVolume->Strid;
-      copy->SpaceVolume->VolumeGuid = answer.SpaceVolume->VolumeGuid;
-      copy->SpaceVolume->DevicePath = answer.SpaceVolume->DevicePath;
+    if (answered.Target && sent.Target) {
+      const ChoiceScope scope{.Sent = *sent.Target,
+                              .Answered = *answered.Target,
+                              .Answer = answer,
+                              .Disk = change.Target,
+                              .SectorSize = onto->SectorSize};
+      if (Text out = TakeChoices(Copied, *copy, scope); !out.empty())
+        return Broken(std::move(expected), std::move(out));
     }
     Insert(*group, std::move(copy));
   }

@@ -6,6 +6,7 @@
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/service_choices.h"
 #include "messages/disk_new_view.h"
 
 // A context sent to Apply: a volume revised, created, or put onto a volume or into free space.
@@ -16,6 +17,49 @@ using namespace Detail;
 using Common::Format;
 
 namespace {
+
+constexpr Choice Reformat[] = {{Chosen::FSTypeHuman, Bound::Any}, {Chosen::TypeShort, Bound::Any}};
+constexpr Choice Creation[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
+                               {Chosen::FreeSpace, Bound::UpToSize},
+                               {Chosen::Strid, Bound::OwnName},
+                               {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+                               {Chosen::DevicePath, Bound::OwnOrEmpty},
+                               {Chosen::DeviceName, Bound::OwnOrEmpty},
+                               {Chosen::Number, Bound::OwnOnItsDisk},
+                               {Chosen::IsPrimary, Bound::Any},
+                               {Chosen::SectorSize, Bound::DiskSectorOrNone},
+                               {Chosen::TypeShort, Bound::Any},
+                               {Chosen::BlockSize, Bound::PowerOfTwo},
+                               {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                               {Chosen::FSTypeHuman, Bound::Any},
+                               {Chosen::FSType, Bound::Any}};
+constexpr Choice Onto[] = {{Chosen::FreeSpace, Bound::UpToSize},
+                           {Chosen::BlockSize, Bound::PowerOfTwo},
+                           {Chosen::FreeBlockCount, Bound::UpToBlockCount}};
+constexpr Choice Into[] = {
+    {Chosen::MountStrid, Bound::OwnOrEmpty}, {Chosen::FreeSpace, Bound::UpToSize},
+    {Chosen::Strid, Bound::OwnName},         {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+    {Chosen::DevicePath, Bound::OwnOrEmpty}, {Chosen::DeviceName, Bound::OwnOrEmpty},
+    {Chosen::Number, Bound::OwnOnItsDisk},   {Chosen::SectorSize, Bound::DiskSectorOrNone},
+    {Chosen::BlockSize, Bound::PowerOfTwo},  {Chosen::FreeBlockCount, Bound::UpToBlockCount}};
+/// Where a file system is asked, a put leaves its names for people to the service too.
+constexpr Choice OntoReformatted[] = {{Chosen::FreeSpace, Bound::UpToSize},
+                                      {Chosen::BlockSize, Bound::PowerOfTwo},
+                                      {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                                      {Chosen::FSTypeHuman, Bound::Any},
+                                      {Chosen::TypeShort, Bound::Any}};
+constexpr Choice IntoReformatted[] = {
+    {Chosen::MountStrid, Bound::OwnOrEmpty}, {Chosen::FreeSpace, Bound::UpToSize},
+    {Chosen::Strid, Bound::OwnName},         {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+    {Chosen::DevicePath, Bound::OwnOrEmpty}, {Chosen::DeviceName, Bound::OwnOrEmpty},
+    {Chosen::Number, Bound::OwnOnItsDisk},   {Chosen::SectorSize, Bound::DiskSectorOrNone},
+    {Chosen::BlockSize, Bound::PowerOfTwo},  {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+    {Chosen::FSTypeHuman, Bound::Any},       {Chosen::TypeShort, Bound::Any}};
+/// A file system laid where a revision asks one of a volume that had none.
+constexpr Choice Formatted[] = {{Chosen::BlockSize, Bound::PowerOfTwo},
+                                {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                                {Chosen::FSTypeHuman, Bound::Any},
+                                {Chosen::TypeShort, Bound::Any}};
 
 template <typename Value>
 std::string Word(std::string_view name, const std::optional<Value>& value) {
@@ -55,58 +99,22 @@ void GiveAsked(Space& space, const Context& context) {
   flag(volume.IsSystem, context.System);
 }
 
-/// A volume that a creation made, on the disk of `into`: empty, and nothing but what the context
-/// asks (its place, size, file system, label, letter and flags), on the sectors of its disk, with
-/// what the service alone can know taken from the answer within its bounds: the space's ID and
-/// `MountStrid`, the bytes that it counts free up to its size, the volume's number, strid, GUID
-/// (carried by no other volume), device path and whether it is primary where none is asked, and
-/// its file system's block size (its count of blocks then its size in them), free blocks up to
-/// that count and names for people. A bound broken is taken at the bound, so that the comparison
-/// names the field and both values.
-SpacePtr Created(const Computer& sent, const Computer& answered, const Space& placed,
-                 const Space& into, std::uint64_t start, std::uint64_t size,
+/// A volume that a creation made, `piece` of the disk of the free space `into`: empty, and
+/// nothing but what the context asks (its place, size, file system, label, letter and flags); the
+/// rest is the service's (Creation), which the caller takes from the answer.
+SpacePtr Created(const Space& placed, const Space& into, std::uint32_t id, const SubDisk& piece,
                  const Context& context) {
-  const std::uint32_t disk = into.SubDisks.front()->DiskID;
-  auto made = std::make_shared<Space>();
-  made->ID = IdFor(&sent, placed);
-  made->Size = size;
-  made->SubDisks = {std::make_shared<SubDisk>(SubDisk{disk, start, size})};
-  made->GroupID = placed.GroupID;
-  made->PsType = into.PsType;
-  made->IsPartOfComposite = into.IsPartOfComposite;
-  made->FreeSpace = std::min(placed.FreeSpace, size);
-  made->MountStrid = placed.MountStrid;
-  const Volume& there = *placed.SpaceVolume;
-  auto volume = std::make_shared<Volume>();
-  volume->Number = there.Number;
-  volume->Strid = there.Strid;
-  volume->DevicePath = there.DevicePath;
-  volume->TypeShort = there.TypeShort;
-  volume->IsPrimary = there.IsPrimary;
-  volume->SectorSize = there.SectorSize == 0 ? 0 : SectorSizeOf(sent, disk);
-  bool shared = false;
-  ForEachSpace(answered, [&](const SpacePtr& space, const DiskGroup&) {
-    shared = shared || (space.get() != &placed && space->SpaceVolume &&
-                        space->SpaceVolume->VolumeGuid == there.VolumeGuid);
-  });
-  if (!shared || there.VolumeGuid == Common::Guid{})
-    volume->VolumeGuid = there.VolumeGuid;
-  if (there.VolumeFileSystem) {
-    const FileSystem& laid = *there.VolumeFileSystem;
-    auto system = std::make_shared<FileSystem>();
-    system->Size = size;
-    system->BlockSize = BlockSizeOf(laid, size);
-    system->BlockCount = system->BlockSize ? size / system->BlockSize : 0;
-    system->FreeBlockCount = std::min(laid.FreeBlockCount, system->BlockCount);
-    system->FSType = context.FileSystemType.value_or(laid.FSType);
-    system->FSTypeHuman = laid.FSTypeHuman;
-    volume->VolumeFileSystem = std::move(system);
-  } else if (context.FileSystemType) {
-    volume->VolumeFileSystem =
-        std::make_shared<FileSystem>(FileSystem{.Size = size, .FSType = *context.FileSystemType});
-  }
-  made->SpaceVolume = std::move(volume);
-  GiveAsked(*made, context);
+  auto made = std::make_shared<Space>(Space{.ID = id,
+                                            .Size = piece.Size,
+                                            .SubDisks = {std::make_shared<SubDisk>(piece)},
+                                            .PsType = into.PsType,
+                                            .IsPartOfComposite = into.IsPartOfComposite});
+  made->SpaceVolume = std::make_shared<Volume>();
+  // A file system where one is asked; else whether it lays one, and of which kind, is the
+  // service's.
+  if (context.FileSystemType || placed.SpaceVolume->VolumeFileSystem)
+    made->SpaceVolume->VolumeFileSystem =
+        std::make_shared<FileSystem>(FileSystem{.Size = piece.Size});
   return made;
 }
 
@@ -128,6 +136,30 @@ struct Applied {
   const Computer& Now;
 };
 
+/// Where the service's choices for the volume that the answer lays in `placed` are measured.
+ChoiceScope ScopeOf(const Applied& apply, const Space& placed, bool laidNew) {
+  return {.Sent = *apply.Sent.Target,
+          .Answered = apply.Now,
+          .Answer = placed,
+          .Disk = apply.Place.DiskID,
+          .SectorSize = SectorSizeOf(*apply.Sent.Target, apply.Place.DiskID),
+          .New = laidNew};
+}
+
+/// The start that a revision's offset names: that many bytes from the start of the free space
+/// that ends where the volume starts on its disk in the view sent, else from the volume's own.
+std::uint64_t OffsetFrom(const Computer& sent, const SubDisk& volume) {
+  std::uint64_t from = volume.Start;
+  ForEachSpace(sent, [&](const SpacePtr& space, const DiskGroup&) {
+    for (const auto& piece :
+         space->SpaceVolume ? std::vector<std::shared_ptr<SubDisk>>() : space->SubDisks) {
+      if (piece && piece->DiskID == volume.DiskID && piece->Start + piece->Size == volume.Start)
+        from = piece->Start;
+    }
+  });
+  return from;
+}
+
 /// The volume made takes the place of the space asked, and the disk's free room is what is left.
 Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made) {
   const std::uint32_t disk = apply.Place.DiskID;
@@ -138,15 +170,6 @@ Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made) {
     Settle(apply.Target, apply.Now, disk);
   }
   return expected;
-}
-
-/// The file system of a volume put from a source: the one asked, else the source's.
-void GiveFileSystemOfSource(Space& made, const Context& context, const Space* source,
-                            const Space* placed) {
-  if (context.FileSystemType)
-    GiveFileSystem(made, *context.FileSystemType, placed);
-  else if (const Text* system = FileSystemOf(source))
-    GiveFileSystem(made, *system, placed);
 }
 
 /// A revision: the volume itself, under its strid, of the size, place and file system asked.
@@ -175,15 +198,21 @@ Expectation Revised(Expectation expected, const Applied& apply) {
   if (!revised || revised->SubDisks.size() != 1)
     return expected;
   SubDisk& piece = *revised->SubDisks.front();
-  if (context.Offset && there && there->SubDisks.size() == 1 && there->SubDisks.front() &&
-      there->SubDisks.front()->DiskID == disk)
-    piece.Start = there->SubDisks.front()->Start;
+  // Where an offset is asked, it says where the volume starts.
+  if (context.Offset)
+    piece.Start = OffsetFrom(*apply.Sent.Target, apply.Place) + *context.Offset;
   if (context.Size) {
     piece.Size = *context.Size;
     Resize(*revised, *context.Size);
   }
-  if (context.FileSystemType)
-    GiveFileSystem(*revised, *context.FileSystemType, there.get());
+  if (context.FileSystemType && there) {
+    const bool laid = GiveFileSystem(*revised, *context.FileSystemType);
+    const ChoiceScope scope = ScopeOf(apply, *there, false);
+    if (Text out =
+            TakeChoices(laid ? std::span<const Choice>(Formatted) : Reformat, *revised, scope);
+        !out.empty())
+      return Broken(std::move(expected), std::move(out));
+  }
   GiveAsked(*revised, context);
   LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
               PiecesOf(*revised, disk));
@@ -200,16 +229,15 @@ Expectation PutOntoVolume(Expectation expected, const Applied& apply, const Spac
   if (strid != asked->SpaceVolume->Strid)
     return Broken(std::move(expected), Format(Msg::NewViewResultOther, *apply.Result, strid,
                                               apply.Into, asked->SpaceVolume->Strid));
-  SpacePtr made = Made(apply.Sent.Target.get(), placed, *asked, apply.Place.Start,
-                       context.Size.value_or(asked->Size));
-  if (!context.Size) {
-    // A volume of several pieces keeps them all.
-    made->SubDisks.clear();
-    for (const auto& piece : asked->SubDisks)
-      made->SubDisks.push_back(Copy(piece));
-  }
-  if (context.Code != CreateCode)
-    GiveFileSystemOfSource(*made, context, source.get(), placed.get());
+  // The volume where it is, under its names, holding the source's content.
+  SpacePtr made = PutOnto(*asked, source ? *source : *asked, context.Size, context.FileSystemType);
+  made->ID = IdFor(apply.Sent.Target.get(), *placed);
+  if (Text out =
+          TakeChoices(context.FileSystemType ? std::span<const Choice>(OntoReformatted) : Onto,
+                      *made, ScopeOf(apply, *placed, false));
+      !out.empty())
+    return Broken(std::move(expected), std::move(out));
+  GiveAsked(*made, context);
   return Lay(std::move(expected), apply, std::move(made));
 }
 
@@ -236,10 +264,17 @@ Expectation CreatedInFreeSpace(Expectation expected, const Applied& apply, const
     return Broken(std::move(expected), std::move(outside));
   const Context& context = apply.Asked;
   const SubDisk& piece = *placed->SubDisks.front();
-  const std::uint64_t start = context.Offset ? apply.Place.Start + *context.Offset : piece.Start;
-  const std::uint64_t size = context.Size.value_or(piece.Size);
-  return Lay(std::move(expected), apply,
-             Created(*apply.Sent.Target, apply.Now, *placed, *apply.Named, start, size, context));
+  const SubDisk laid{.DiskID = apply.Place.DiskID,
+                     .Start = context.Offset ? apply.Place.Start + *context.Offset : piece.Start,
+                     .Size = context.Size.value_or(piece.Size)};
+  SpacePtr made =
+      Created(*placed, *apply.Named, IdFor(apply.Sent.Target.get(), *placed), laid, context);
+  if (Text out = TakeChoices(Creation, *made, ScopeOf(apply, *placed, true)); !out.empty())
+    return Broken(std::move(expected), std::move(out));
+  if (context.FileSystemType && made->SpaceVolume->VolumeFileSystem)
+    made->SpaceVolume->VolumeFileSystem->FSType = *context.FileSystemType;
+  GiveAsked(*made, context);
+  return Lay(std::move(expected), apply, std::move(made));
 }
 
 /// A volume put from a source into the free space: a new volume inside it, where the answer puts
@@ -250,19 +285,32 @@ Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const S
     return Broken(std::move(expected), std::move(outside));
   const Context& context = apply.Asked;
   const SubDisk& piece = *placed->SubDisks.front();
-  std::uint64_t size = piece.Size;
-  if (context.Size)
-    size = *context.Size;
-  else if (source)
-    size = std::min(source->Size, apply.Place.Size);
-  SpacePtr made = Made(apply.Sent.Target.get(), placed, *apply.Named, piece.Start, size);
-  GiveFileSystemOfSource(*made, context, source.get(), placed.get());
-  if (source)
-    HoldLaid(*made, *source, SectorSizeOf(*apply.Sent.Target, apply.Place.DiskID));
+  // At the offset asked, of the size asked, else of the source's as far as the room goes.
+  const std::uint64_t offset = std::min(context.Offset.value_or(0), apply.Place.Size);
+  const std::uint64_t room = apply.Place.Size - offset;
+  const Space& from = source ? *source : *placed;
+  const SubDisk laid{.DiskID = apply.Place.DiskID,
+                     .Start = context.Offset ? apply.Place.Start + offset : piece.Start,
+                     .Size = context.Size.value_or(std::min(from.Size, room))};
+  SpacePtr made = PutInto(*apply.Named, from, IdFor(apply.Sent.Target.get(), *placed), laid,
+                          context.FileSystemType);
+  if (Text out =
+          TakeChoices(context.FileSystemType ? std::span<const Choice>(IntoReformatted) : Into,
+                      *made, ScopeOf(apply, *placed, true));
+      !out.empty())
+    return Broken(std::move(expected), std::move(out));
+  GiveAsked(*made, context);
   return Lay(std::move(expected), apply, std::move(made));
 }
 
 }  // namespace
+
+namespace Detail {
+const std::span<const Choice> ReformatChoices = Reformat;
+const std::span<const Choice> CreationChoices = Creation;
+const std::span<const Choice> OntoChoices = Onto;
+const std::span<const Choice> IntoChoices = Into;
+}  // namespace Detail
 
 Expectation ExpectationOf(const View& sent, const View& answered, const PartitionPlan& change) {
   const Context& context = change.Asked;

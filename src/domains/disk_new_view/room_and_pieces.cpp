@@ -262,11 +262,17 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   DiskGroup* group = GroupListing(expected, disk);
   if (!group)
     return;
+  // A free space is named as the view sent names those of its disk, else those of the machine.
   SpacePtr like;
+  SpacePtr anyFree;
   ForEachSpace(sent, [&](const SpacePtr& space, const DiskGroup&) {
     if (!like && !space->SpaceVolume && LiesOn(*space, disk))
       like = space;
+    if (!anyFree && !space->SpaceVolume)
+      anyFree = space;
   });
+  if (!like)
+    like = anyFree;
   std::vector<SpacePtr> offered;
   Room covered;
   ForEachSpace(answered, [&](const SpacePtr& space, const DiskGroup&) {
@@ -302,19 +308,19 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   RemoveSpaces(expected,
                [&](const Space& space) { return !space.SpaceVolume && LiesOn(space, disk); });
   for (const SpacePtr& each : offered) {
+    // A free space answered keeps its number and pieces; what it says of itself follows them.
     SpacePtr free = Copy(each);
-    if (like) {
-      // What a free space says of itself is as the disk's others said it.
+    if (like)
       free->DisplayName = like->DisplayName;
-      free->FreeSpace = like->FreeSpace;
-      free->MountID = like->MountID;
-      free->MountStrid = like->MountStrid;
-    }
     free->PsType = group->Scheme;
     free->IsPartOfComposite = PartitionStyle::IsDynamic(group->Scheme);
     free->Size = 0;
     for (const auto& piece : free->SubDisks)
       free->Size += piece ? piece->Size : 0;
+    // Every byte of a free space is free, and nothing is mounted there.
+    free->FreeSpace = free->Size;
+    free->MountID = 0;
+    free->MountStrid.clear();
     free->GroupID = group->ID;
     const std::size_t place = std::min(at++, group->Spaces.size());
     group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place),
@@ -358,6 +364,7 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
   else if (group)
     std::ranges::stable_sort(group->Spaces, {},
                              [](const SpacePtr& space) { return StartOf(*space); });
+  CopyToGroups(expected, *own);
 }
 
 // The fields that a change lays or resizes.
@@ -368,8 +375,12 @@ void CopyToGroups(Computer& expected, const Disk& disk) {
       continue;
     for (auto& member : group->Disks) {
       if (member && member->ID == disk.ID) {
+        member->SubDisks.clear();
+        for (const auto& piece : disk.SubDisks)
+          member->SubDisks.push_back(Copy(piece));
         member->BaseSchema = disk.BaseSchema;
         member->HasMbr = disk.HasMbr;
+        member->NTSignature = disk.NTSignature;
       }
     }
   }
@@ -391,21 +402,15 @@ void Resize(Space& space, std::uint64_t size) {
   }
 }
 
-void GiveFileSystem(Space& space, const Text& type, const Space* answered) {
+bool GiveFileSystem(Space& space, const Text& type) {
   if (!space.SpaceVolume)
-    return;
+    return false;
   Volume& volume = *space.SpaceVolume;
-  const Volume* there = answered ? answered->SpaceVolume.get() : nullptr;
-  if (!volume.VolumeFileSystem) {
-    volume.VolumeFileSystem = there && there->VolumeFileSystem
-                                  ? std::make_shared<FileSystem>(*there->VolumeFileSystem)
-                                  : std::make_shared<FileSystem>();
-  }
+  const bool laid = !volume.VolumeFileSystem;
+  if (laid)
+    volume.VolumeFileSystem = std::make_shared<FileSystem>(FileSystem{.Size = space.Size});
   volume.VolumeFileSystem->FSType = type;
-  if (there && there->VolumeFileSystem && there->VolumeFileSystem->FSType == type)
-    volume.VolumeFileSystem->FSTypeHuman = there->VolumeFileSystem->FSTypeHuman;
-  if (there)
-    volume.TypeShort = there->TypeShort;
+  return laid;
 }
 
 const Text* FileSystemOf(const Space* space) {
@@ -420,18 +425,6 @@ std::uint32_t IdFor(const Computer* sent, const Space& answered) {
   return before ? before->ID : answered.ID;
 }
 
-SpacePtr Made(const Computer* sent, const SpacePtr& result, const Space& into, std::uint64_t start,
-              std::uint64_t size) {
-  SpacePtr made = Copy(result);
-  made->ID = IdFor(sent, *result);
-  const std::uint32_t disk = into.SubDisks.front()->DiskID;
-  made->SubDisks = {std::make_shared<SubDisk>(SubDisk{disk, start, size})};
-  made->Size = size;
-  made->PsType = into.PsType;
-  made->IsPartOfComposite = into.IsPartOfComposite;
-  return made;
-}
-
 std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
   for (const auto& each : machine.Disks) {
     if (each && each->ID == disk)
@@ -440,43 +433,51 @@ std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
   return 0;
 }
 
-std::uint64_t BlockSizeOf(const FileSystem& laid, std::uint64_t size) {
-  const auto power = [](std::uint64_t value) { return value != 0 && (value & (value - 1)) == 0; };
-  if (power(laid.BlockSize) || laid.BlockCount == 0 || !power(size / laid.BlockCount))
-    return laid.BlockSize;
-  return size / laid.BlockCount;
+std::shared_ptr<FileSystem> PutFileSystem(const Volume& source, std::uint64_t size,
+                                          const std::optional<Text>& asked) {
+  if (!source.VolumeFileSystem && !asked)
+    return nullptr;
+  auto system = source.VolumeFileSystem ? std::make_shared<FileSystem>(*source.VolumeFileSystem)
+                                        : std::make_shared<FileSystem>();
+  system->Size = size;
+  if (asked)
+    system->FSType = *asked;
+  system->BlockCount = system->BlockSize ? size / system->BlockSize : 0;
+  return system;
 }
 
-void HoldLaid(Space& made, const Space& source, std::uint32_t sectorSize) {
-  if (!made.SpaceVolume || !source.SpaceVolume)
-    return;
-  const Volume answered = *made.SpaceVolume;
-  made.DisplayName = source.DisplayName;
-  made.FreeSpace = std::min(made.FreeSpace, made.Size);
-  made.MountID = 0;
-  auto volume = std::make_shared<Volume>(*source.SpaceVolume);
-  volume->Number = answered.Number;
-  volume->Strid = answered.Strid;
-  volume->VolumeGuid = answered.VolumeGuid;
-  volume->DevicePath = answered.DevicePath;
-  volume->TypeShort = answered.TypeShort;
-  // The sectors of its disk, where the answer tells any.
-  volume->SectorSize = answered.SectorSize == 0 ? 0 : sectorSize;
-  volume->VolumeFileSystem = nullptr;
-  if (answered.VolumeFileSystem) {
-    const FileSystem& there = *answered.VolumeFileSystem;
-    auto system = source.SpaceVolume->VolumeFileSystem
-                      ? std::make_shared<FileSystem>(*source.SpaceVolume->VolumeFileSystem)
-                      : std::make_shared<FileSystem>();
-    system->FSType = there.FSType;
-    system->FSTypeHuman = there.FSTypeHuman;
-    system->Size = made.Size;
-    system->BlockSize = BlockSizeOf(there, made.Size);
-    system->BlockCount = system->BlockSize ? made.Size / system->BlockSize : 0;
-    system->FreeBlockCount = std::min(there.FreeBlockCount, system->BlockCount);
-    volume->VolumeFileSystem = std::move(system);
+SpacePtr PutOnto(const Space& target, const Space& source, const std::optional<std::uint64_t>& size,
+                 const std::optional<Text>& fileSystem) {
+  SpacePtr made = Copy(std::make_shared<Space>(target));
+  if (size && !target.SubDisks.empty() && target.SubDisks.front()) {
+    const SubDisk& first = *target.SubDisks.front();
+    made->SubDisks = {std::make_shared<SubDisk>(SubDisk{first.DiskID, first.Start, *size})};
+    made->Size = *size;
   }
-  made.SpaceVolume = std::move(volume);
+  made->DisplayName = source.DisplayName;
+  if (made->SpaceVolume && source.SpaceVolume) {
+    Volume& volume = *made->SpaceVolume;
+    volume.HumanName = source.SpaceVolume->HumanName;
+    volume.TypeShort = source.SpaceVolume->TypeShort;
+    volume.VolumeFileSystem = PutFileSystem(*source.SpaceVolume, made->Size, fileSystem);
+  }
+  return made;
+}
+
+SpacePtr PutInto(const Space& free, const Space& source, std::uint32_t id, const SubDisk& piece,
+                 const std::optional<Text>& fileSystem) {
+  auto made = std::make_shared<Space>(Space{.ID = id,
+                                            .Size = piece.Size,
+                                            .SubDisks = {std::make_shared<SubDisk>(piece)},
+                                            .DisplayName = source.DisplayName,
+                                            .PsType = free.PsType,
+                                            .IsPartOfComposite = free.IsPartOfComposite});
+  if (source.SpaceVolume) {
+    made->SpaceVolume = std::make_shared<Volume>(*source.SpaceVolume);
+    made->SpaceVolume->VolumeFileSystem =
+        PutFileSystem(*source.SpaceVolume, piece.Size, fileSystem);
+  }
+  return made;
 }
 
 // Results and bounds.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "domains/disk_new_view/change_expectation.h"
+#include "domains/disk_new_view/service_choices.h"
 
 // What the expectations of the kinds of change share: copies of the view sent, finders of its
 // items, the arithmetic of the room on a disk and of the pieces that take it, and the fields of
@@ -91,20 +92,23 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
                  std::uint32_t disk, const Room& freed, const Room& taken);
 
 /// The disk's own list of pieces is those of the spaces on it: in the order answered where it
-/// lists the same, else by their start. The spaces of a basic group follow each other by start.
+/// lists the same, else by their start, and so on each group's copy of the disk. The spaces of a
+/// basic group follow each other by start.
 void Settle(Computer& expected, const Computer& answered, std::uint32_t disk);
 
 // The fields of the items that a change lays or resizes.
 
-/// The disk's own fields as a group lists it, kept as the machine's.
+/// The disk's own fields that a change sets (its pieces, scheme, MBR and signature) on each copy
+/// of it that a group lists, as the machine's disk has them.
 void CopyToGroups(Computer& expected, const Disk& disk);
 
 /// A volume resized keeps its used bytes: the bytes that the space counts free, and its file
 /// system's size and free blocks, follow the size.
 void Resize(Space& space, std::uint64_t size);
 
-/// The file system asked, with the names for people that the service gives it.
-void GiveFileSystem(Space& space, const Text& type, const Space* answered);
+/// The file system asked given the volume: a record of its size where it had none, which is then
+/// what the service lays (true).
+bool GiveFileSystem(Space& space, const Text& type);
 
 const Text* FileSystemOf(const Space* space);
 
@@ -112,24 +116,26 @@ const Text* FileSystemOf(const Space* space);
 /// strid in the view sent, so that it is named as the view sent named it, else the answer's.
 std::uint32_t IdFor(const Computer* sent, const Space& answered);
 
-/// The volume that a change made: a copy of the one answered, its place and the fields that the
-/// request sets held to what it asked, in the group that lists its disk.
-SpacePtr Made(const Computer* sent, const SpacePtr& result, const Space& into, std::uint64_t start,
-              std::uint64_t size);
-
 std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk);
 
-/// The block size of a file system laid anew, which is the service's: a power of two, the one
-/// answered where it is one, else the one that its count of blocks gives the size, so that a
-/// refusal names the field that breaks the bound.
-std::uint64_t BlockSizeOf(const FileSystem& laid, std::uint64_t size);
+/// The file system that a volume put from a source holds: the source's, of its new size and of
+/// the kind asked where one is, its blocks counted in the source's size of block until the
+/// service's choice of one (OntoChoices, IntoChoices).
+std::shared_ptr<FileSystem> PutFileSystem(const Volume& source, std::uint64_t size,
+                                          const std::optional<Text>& asked);
 
-/// A new volume laid from a source (put into a free space, or mapped into free room): the source
-/// volume as it is, but for what the service alone can know, kept from the answer: the space's
-/// ID, `MountStrid` and `FreeSpace`, the volume's number, strid, GUID and device path, and the
-/// counts and names for people of the file system laid. Its file system is the one already
-/// implied (the one asked, else the source's), of its new size, on the sectors of its disk.
-void HoldLaid(Space& made, const Space& source, std::uint32_t sectorSize);
+/// A volume put onto the volume of `target`, by an Apply or a mapping: that volume where it is,
+/// under its names, with its letter, flags and the rest of its own, of the size asked (one piece
+/// from its start), holding the source's content: its file system and its label. What of it is
+/// the service's, OntoChoices says.
+SpacePtr PutOnto(const Space& target, const Space& source, const std::optional<std::uint64_t>& size,
+                 const std::optional<Text>& fileSystem);
+
+/// A volume put into free room, `piece` of the disk of the free space `free`, by an Apply or a
+/// mapping: the source's volume as it is, in a new space of the number `id`, of the free space's
+/// partition style, mounted nowhere. What of it is the service's, IntoChoices says.
+SpacePtr PutInto(const Space& free, const Space& source, std::uint32_t id, const SubDisk& piece,
+                 const std::optional<Text>& fileSystem);
 
 // The results that the answer names, and the bounds that it breaks.
 

@@ -21,7 +21,8 @@ namespace {
 
 /// The source as the backup holds it is the service's to tell, but not what ties its items
 /// together: each disk is the one of its strid that a group lists, of that group and that ID (on
-/// the group's copy too), its own pieces lie on it, and a space of one piece is as large as it.
+/// the group's copy too, which lists the disk's pieces), its own pieces lie on it, and a space of
+/// one piece is as large as it.
 /// Disks that carry one ID twice keep their IDs and pieces, for the commands' lookups to refuse,
 /// naming both.
 void TieSource(Computer& source) {
@@ -55,6 +56,18 @@ void TieSource(Computer& source) {
     if (space->SubDisks.size() == 1 && space->SubDisks.front())
       space->Size = space->SubDisks.front()->Size;
   });
+  // A group's copy of a disk lists the disk's own pieces.
+  for (const auto& disk : twins ? std::vector<std::shared_ptr<Disk>>() : source.Disks) {
+    for (const auto& group : disk ? source.Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+      for (const auto& member : group ? group->Disks : std::vector<std::shared_ptr<Disk>>()) {
+        if (!member || member->ID != disk->ID)
+          continue;
+        member->SubDisks.clear();
+        for (const auto& piece : disk->SubDisks)
+          member->SubDisks.push_back(Copy(piece));
+      }
+    }
+  }
 }
 
 /// A space of the source numbered as one of its groups, with which spaces share one count.

@@ -7,6 +7,7 @@
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/service_choices.h"
 #include "messages/disk_new_view.h"
 
 // Volumes mapped by the disk manager itself, onto volumes of the target or into its free room.
@@ -67,6 +68,14 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
   const Computer& now = *answered.Target;
   std::set<std::uint32_t> disks;
   std::map<std::uint32_t, Room> taken;
+  const auto scope = [&](const Space& placed, std::uint32_t disk, bool laidNew) {
+    return ChoiceScope{.Sent = *sent.Target,
+                       .Answered = now,
+                       .Answer = placed,
+                       .Disk = disk,
+                       .SectorSize = SectorSizeOf(*sent.Target, disk),
+                       .New = laidNew};
+  };
   for (std::size_t i = 0; i < change.Volumes.size(); ++i) {
     for (const auto& context : change.Volumes[i].Contexts) {
       if (!context || !context->ResultPartitionId)
@@ -91,14 +100,13 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
                                *context->ResultPartitionId));
         if (existing->SubDisks.empty() || !existing->SubDisks.front())
           continue;
-        made = Made(sent.Target.get(), placed, *existing, existing->SubDisks.front()->Start,
-                    existing->Size);
-        made->SubDisks.clear();
-        for (const auto& piece : existing->SubDisks)
-          made->SubDisks.push_back(Copy(piece));
-        if (const Text* system = FileSystemOf(source.get()))
-          GiveFileSystem(*made, *system, placed.get());
-        disks.insert(made->SubDisks.front()->DiskID);
+        // A put onto it, with nothing asked.
+        made = PutOnto(*existing, source ? *source : *existing, std::nullopt, std::nullopt);
+        made->ID = IdFor(sent.Target.get(), *placed);
+        const std::uint32_t disk = made->SubDisks.front()->DiskID;
+        if (Text out = TakeChoices(OntoChoices, *made, scope(*placed, disk, false)); !out.empty())
+          return Broken(std::move(expected), std::move(out));
+        disks.insert(disk);
         ReplaceSpace(target, existing->ID, made);
         continue;
       } else {
@@ -120,14 +128,15 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         });
         if (!like)
           continue;
-        made = Made(sent.Target.get(), placed, *like, piece->Start, piece->Size);
+        // A put into that free room, with nothing asked.
+        made = PutInto(*like, source ? *source : *placed, IdFor(sent.Target.get(), *placed), *piece,
+                       std::nullopt);
+        if (Text out = TakeChoices(IntoChoices, *made, scope(*placed, piece->DiskID, true));
+            !out.empty())
+          return Broken(std::move(expected), std::move(out));
         taken[piece->DiskID].emplace_back(piece->Start, piece->Start + piece->Size);
       }
-      if (const Text* system = FileSystemOf(source.get()))
-        GiveFileSystem(*made, *system, placed.get());
       const std::uint32_t disk = made->SubDisks.front()->DiskID;
-      if (source)
-        HoldLaid(*made, *source, SectorSizeOf(*sent.Target, disk));
       disks.insert(disk);
       if (DiskGroup* group = GroupListing(target, disk))
         Insert(*group, std::move(made));

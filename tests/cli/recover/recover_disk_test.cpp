@@ -377,7 +377,8 @@ Space& VolumeIn(const View& view, std::u16string_view strid) {
 TEST_F(RecoverDisk, PutsAVolumeOntoAnotherWithTheSourcesContentAndTheTargetsIdentity) {
   // Data put onto D is D, its letter and place kept, holding Data's file system and label.
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2"), Succeeded());
-  const Space& d = VolumeIn(*PerformedView(), u"vol-1-2");
+  const ViewPtr performed = PerformedView();
+  const Space& d = VolumeIn(*performed, u"vol-1-2");
   EXPECT_EQ(d.SpaceVolume->Letter, u"D");
   EXPECT_EQ(d.DisplayName, u"Data");
   EXPECT_EQ(d.SubDisks.at(0)->Start, 71 * MiB);
@@ -398,7 +399,7 @@ TEST_F(RecoverDisk, PutsAVolumeOntoAnotherWithTheSourcesContentAndTheTargetsIden
       {"device", [](Space& space) { space.SpaceVolume->DevicePath = u"/dev/sda1"; },
        "with SpaceVolume.DevicePath '/dev/sda1', where the view sent held ''"},
       {"file system", [](Space& space) { space.SpaceVolume->VolumeFileSystem->Size = 1ULL << 40; },
-       "with SpaceVolume.VolumeFileSystem.Size 1099511627776, where the change implies 20971520"},
+       "with SpaceVolume.VolumeFileSystem.Size 1099511627776, where the view sent held 20971520"},
   };
   for (const auto& [name, change, refusal] : cases) {
     SCOPED_TRACE(name);

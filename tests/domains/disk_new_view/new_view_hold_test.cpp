@@ -77,6 +77,7 @@ std::shared_ptr<Computer> Build(const std::vector<DiskShape>& disks, std::uint32
                                     .NtNumber = shape.Id,
                                     .Strid = u"disk-" + Common::Widen(std::to_string(shape.Id))});
     auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = next, .Scheme = shape.Scheme});
+    std::uint32_t volumes = 0;
     for (const Piece& piece : shape.Spaces) {
       const SubDisk place{.DiskID = shape.Id, .Start = piece.Start * MiB, .Size = piece.Size * MiB};
       auto space = std::make_shared<Space>(Space{.ID = ++next,
@@ -84,8 +85,10 @@ std::shared_ptr<Computer> Build(const std::vector<DiskShape>& disks, std::uint32
                                                  .SubDisks = {std::make_shared<SubDisk>(place)},
                                                  .GroupID = group->ID,
                                                  .PsType = shape.Scheme});
+      // A disk manager numbers the volumes of a disk from 1.
       if (!piece.Strid.empty())
-        space->SpaceVolume = std::make_shared<Volume>(Volume{.Strid = piece.Strid});
+        space->SpaceVolume =
+            std::make_shared<Volume>(Volume{.Number = ++volumes, .Strid = piece.Strid});
       else
         space->FreeSpace = space->Size;  // every byte of a free space is free
       disk->SubDisks.push_back(std::make_shared<SubDisk>(place));
@@ -163,17 +166,24 @@ const Context SrvCreated{.Size = 20 * MiB,
                          .ResultPartitionId = 206u,
                          .Code = 1};
 
+/// A file system of the kind in 4 KiB blocks, all of them free, laid on the space.
+void Lay(Space& space, std::u16string kind) {
+  space.SpaceVolume->VolumeFileSystem =
+      std::make_shared<FileSystem>(FileSystem{.Size = space.Size,
+                                              .BlockSize = 4096,
+                                              .BlockCount = space.Size / 4096,
+                                              .FreeBlockCount = space.Size / 4096,
+                                              .FSType = std::move(kind)});
+}
+
 /// srv given ext3.
 void ExtThree(View& view) {
-  SpaceOf(view, u"srv").SpaceVolume->VolumeFileSystem =
-      std::make_shared<FileSystem>(FileSystem{.FSType = u"FS_EXT3FS"});
+  Lay(SpaceOf(view, u"srv"), u"FS_EXT3FS");
 }
 
 /// The new volume of disk 2 made FAT32.
 void NewIsFat(View& view) {
-  Space& made = SpaceOf(view, u"new");
-  made.SpaceVolume->VolumeFileSystem =
-      std::make_shared<FileSystem>(FileSystem{.Size = made.Size, .FSType = u"FS_FAT32"});
+  Lay(SpaceOf(view, u"new"), u"FS_FAT32");
 }
 
 /// The source read from arl:/b, with its password.
@@ -411,7 +421,10 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       {"the MBR alone, the target's signature changed",
        Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
        answer(Machine(), "CopyDisk 1 3 mbr\n",
-              [](View& view) { view.Target->Disks[2]->NTSignature = 7; }),
+              [](View& view) {
+                view.Target->Disks[2]->NTSignature = 7;
+                view.Target->Groups[2]->Disks[0]->NTSignature = 7;
+              }),
        ""},
       // The deletion: the space gone, its room merged with the free space behind it.
       {"delete", deletion, answer(SrvDeleted(), "Delete 106\n"), ""},
@@ -802,6 +815,11 @@ std::vector<DiskShape> ZoneGrown(std::uint64_t start) {
   return disks;
 }
 
+/// The zone's 59 MiB of data kept in its 79 MiB.
+void ZoneKeepsItsData(View& view) {
+  SpaceOf(view, u"zone").FreeSpace = 20 * MiB;
+}
+
 /// A file system of blocks of that size given the new volume on disk 2, its count its size in them.
 std::function<void(View&)> NewInBlocksOf(std::uint64_t blockSize) {
   return [=](View& view) {
@@ -810,6 +828,20 @@ std::function<void(View&)> NewInBlocksOf(std::uint64_t blockSize) {
     system.BlockSize = blockSize;
     system.BlockCount = system.Size / blockSize;
     system.FreeBlockCount = system.BlockCount;
+  };
+}
+
+/// The volume given the number, and the space that had it the volume's.
+std::function<void(View&)> Numbered(std::u16string strid, std::uint32_t id) {
+  return [=](View& view) {
+    Space& volume = SpaceOf(view, strid);
+    for (const auto& group : view.Target->Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->ID == id)
+          space->ID = volume.ID;
+      }
+    }
+    volume.ID = id;
   };
 }
 
@@ -876,7 +908,7 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
       {"put onto srv, given the letter C", onto,
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.SpaceVolume->Letter = u"C"; })),
-       "holds the volume 'srv' (space 206) with SpaceVolume.Letter 'C', where the view sent held "
+       "holds the volume 'srv' (space 106) with SpaceVolume.Letter 'C', where the view sent held "
        "'E'",
        DescribeBoth},
       {"put onto srv, made the boot volume", onto,
@@ -891,18 +923,20 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv",
                    [](Space& srv) { srv.SpaceVolume->VolumeFileSystem->Size = 1ULL << 40; })),
-       "with SpaceVolume.VolumeFileSystem.Size 1099511627776, where the change implies 41943040",
+       "with SpaceVolume.VolumeFileSystem.Size 1099511627776, where the view sent held 41943040",
        DescribeBoth},
       {"put onto srv, more blocks free than it has", onto,
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv",
                    [](Space& srv) { srv.SpaceVolume->VolumeFileSystem->FreeBlockCount = 20000; })),
-       "with SpaceVolume.VolumeFileSystem.FreeBlockCount 20000, where the change implies 10240",
+       "with SpaceVolume.VolumeFileSystem.FreeBlockCount 20000, where the change implies no more "
+       "than 10240",
        DescribeBoth},
       {"put onto srv, 1 TiB free on its space", onto,
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.FreeSpace = 1ULL << 40; })),
-       "with FreeSpace 1099511627776, where the change implies 41943040", DescribeBoth},
+       "with FreeSpace 1099511627776, where the change implies no more than 41943040",
+       DescribeBoth},
       {"put onto srv, on boot's device", onto,
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv",
@@ -933,14 +967,20 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
        "SpaceVolume.DevicePath '/dev/sdb1'", DescribeBoth},
       // A revision at an offset starts where the offset says.
       {"srv moved by the offset", Holding(PartitionPlan{moveSrv, movedSrv}),
-       answer(srvMoved, moveLine), ""},
+       answer(srvMoved, moveLine, Numbered(u"srv", 206)), ""},
       {"srv moved past the offset", Holding(PartitionPlan{moveSrv, movedSrv}),
-       answer(srvMovedFurther, moveLine),
+       answer(srvMovedFurther, moveLine, Numbered(u"srv", 206)),
        "with SubDisks.0.Start 22020096, where the change implies 11534336"},
       {"the zone grown into the free space in front, as the offset says",
-       Holding(PartitionPlan{growZone, grownZone}), answer(ZoneGrown(21), growLine), "", zoneSent},
+       Holding(PartitionPlan{growZone, grownZone}),
+       answer(ZoneGrown(21), growLine, ZoneKeepsItsData), "", zoneSent},
       {"the zone grown to the start of the free space, past the offset",
-       Holding(PartitionPlan{growZone, grownZone}), answer(ZoneGrown(1), growLine),
+       Holding(PartitionPlan{growZone, grownZone}),
+       answer(ZoneGrown(1), growLine,
+              [](View& view) {
+                Numbered(u"zone", 210)(view);
+                ZoneKeepsItsData(view);
+              }),
        "with SubDisks.0.Start 1048576, where the change implies 22020096", zoneSent},
       // A block size is a power of two, whatever the count of blocks says.
       {"create, blocks of 8 KiB", Holding(PartitionPlan{Create, Created}),
@@ -972,7 +1012,7 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
        answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
               [](View& view) {
                 SrvHasRoom(view);
-                view.Target->Groups[1]->Disks[0] = CopyOf(*Build(Machine(), 100)->Disks[1]);
+                view.Target->Groups[1]->Disks[0] = CopyOf(*Build(Machine(), 200)->Disks[1]);
               }),
        "with Disks.0.SubDisks.0.Size 41943040, where the change implies 52428800"},
       // A plan sent whose last line no line feed ends would have the change's line joined to it.

@@ -247,7 +247,11 @@ DiskManagement::Computer DiskLayout::Build(std::uint32_t base) const {
         const Region& region = model.Volumes[walk.Region];
         for (const SubDisk& piece : region.Pieces)
           addPiece(piece);
-        space->SpaceVolume = MakeVolume(region.Volume, sector);
+        // A volume of pieces is as large as they are together, its file system too.
+        VolumeSpec spec = region.Volume;
+        if (spec.Size == 0)
+          spec.Size = space->Size;
+        space->SpaceVolume = MakeVolume(spec, sector);
         space->DisplayName = region.Volume.Label;
         space->FreeSpace = region.Volume.Free;
         space->MountStrid = region.Volume.Strid;
