@@ -870,6 +870,9 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
   const Context putOntoAnswered{
       .TargetSpaceId = 106u, .SourceSpaceId = 10006u, .ResultPartitionId = 206u};
   const Holder onto = Holding(PartitionPlan{putOnto, putOntoAnswered});
+  const std::list<Object> srvOfBackup{{.ID = 10006u}};
+  const std::vector<Checkpoint> srvOntoSrv{{.Contexts = {Mapping(10006, 106, 206)}}};
+  const Holder mapOnto = Holding(VolumeAutomapping{srvOfBackup, OntoVolumes, srvOntoSrv, NoMbrs});
   const std::string ontoLine = "Apply code=0 target=106 source=10006 result=206\n";
   const Context putInto{.TargetSpaceId = 107u, .SourceSpaceId = 10006u};
   const Context putIntoAnswered{
@@ -947,6 +950,15 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.MountStrid = u"m-boot"; })),
        "with MountStrid 'm-boot', where the view sent held 'm-srv'", DescribeBoth},
+      // A mapping onto a volume, where allowed, is a put onto it.
+      {"the backup's srv mapped onto srv", mapOnto,
+       answer(Machine(), "AutomapVolumes 10006->206\n", PutSrvOntoSrv), "", DescribeBoth},
+      {"the backup's srv mapped onto srv, given the letter C", mapOnto,
+       answer(Machine(), "AutomapVolumes 10006->206\n",
+              Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.SpaceVolume->Letter = u"C"; })),
+       "holds the volume 'srv' (space 106) with SpaceVolume.Letter 'C', where the view sent held "
+       "'E'",
+       DescribeBoth},
       // A put into a free space is the source as it is, in a new space.
       {"put into the free space", into, answer(SrvTwoOnDisk2(), intoLine, PutSrvIntoFree), "",
        DescribeBoth},
