@@ -42,19 +42,6 @@ constexpr Choice Into[] = {
     {Chosen::DevicePath, Bound::OwnOrEmpty}, {Chosen::DeviceName, Bound::OwnOrEmpty},
     {Chosen::Number, Bound::OwnOnItsDisk},   {Chosen::SectorSize, Bound::DiskSectorOrNone},
     {Chosen::BlockSize, Bound::PowerOfTwo},  {Chosen::FreeBlockCount, Bound::UpToBlockCount}};
-/// Where a file system is asked, a put leaves its names for people to the service too.
-constexpr Choice OntoReformatted[] = {{Chosen::FreeSpace, Bound::UpToSize},
-                                      {Chosen::BlockSize, Bound::PowerOfTwo},
-                                      {Chosen::FreeBlockCount, Bound::UpToBlockCount},
-                                      {Chosen::FSTypeHuman, Bound::Any},
-                                      {Chosen::TypeShort, Bound::Any}};
-constexpr Choice IntoReformatted[] = {
-    {Chosen::MountStrid, Bound::OwnOrEmpty}, {Chosen::FreeSpace, Bound::UpToSize},
-    {Chosen::Strid, Bound::OwnName},         {Chosen::VolumeGuid, Bound::OwnOrEmpty},
-    {Chosen::DevicePath, Bound::OwnOrEmpty}, {Chosen::DeviceName, Bound::OwnOrEmpty},
-    {Chosen::Number, Bound::OwnOnItsDisk},   {Chosen::SectorSize, Bound::DiskSectorOrNone},
-    {Chosen::BlockSize, Bound::PowerOfTwo},  {Chosen::FreeBlockCount, Bound::UpToBlockCount},
-    {Chosen::FSTypeHuman, Bound::Any},       {Chosen::TypeShort, Bound::Any}};
 /// A file system laid where a revision asks one of a volume that had none.
 constexpr Choice Formatted[] = {{Chosen::BlockSize, Bound::PowerOfTwo},
                                 {Chosen::FreeBlockCount, Bound::UpToBlockCount},
@@ -160,6 +147,15 @@ std::uint64_t OffsetFrom(const Computer& sent, const SubDisk& volume) {
   return from;
 }
 
+/// A put's choices, and where a file system is asked its names for people too.
+Text TakePut(std::span<const Choice> choices, Space& made, const ChoiceScope& scope,
+             const Context& context) {
+  Text out = TakeChoices(choices, made, scope);
+  if (out.empty() && context.FileSystemType)
+    out = TakeChoices(Reformat, made, scope);
+  return out;
+}
+
 /// The volume made takes the place of the space asked, and the disk's free room is what is left.
 Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made) {
   const std::uint32_t disk = apply.Place.DiskID;
@@ -232,10 +228,7 @@ Expectation PutOntoVolume(Expectation expected, const Applied& apply, const Spac
   // The volume where it is, under its names, holding the source's content.
   SpacePtr made = PutOnto(*asked, source ? *source : *asked, context.Size, context.FileSystemType);
   made->ID = IdFor(apply.Sent.Target.get(), *placed);
-  if (Text out =
-          TakeChoices(context.FileSystemType ? std::span<const Choice>(OntoReformatted) : Onto,
-                      *made, ScopeOf(apply, *placed, false));
-      !out.empty())
+  if (Text out = TakePut(Onto, *made, ScopeOf(apply, *placed, false), context); !out.empty())
     return Broken(std::move(expected), std::move(out));
   GiveAsked(*made, context);
   return Lay(std::move(expected), apply, std::move(made));
@@ -294,10 +287,7 @@ Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const S
                      .Size = context.Size.value_or(std::min(from.Size, room))};
   SpacePtr made = PutInto(*apply.Named, from, IdFor(apply.Sent.Target.get(), *placed), laid,
                           context.FileSystemType);
-  if (Text out =
-          TakeChoices(context.FileSystemType ? std::span<const Choice>(IntoReformatted) : Into,
-                      *made, ScopeOf(apply, *placed, true));
-      !out.empty())
+  if (Text out = TakePut(Into, *made, ScopeOf(apply, *placed, true), context); !out.empty())
     return Broken(std::move(expected), std::move(out));
   GiveAsked(*made, context);
   return Lay(std::move(expected), apply, std::move(made));

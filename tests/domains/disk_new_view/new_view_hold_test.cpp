@@ -1,6 +1,7 @@
 #include "domains/disk_new_view/new_view_hold.h"
 
 #include <functional>
+#include <span>
 
 #include <gmock/gmock.h>
 
@@ -290,6 +291,37 @@ struct Case {
   std::function<void(View&)> AlterSent = {};
 };
 
+/// The answer of those disks, numbered from 200, with the plan `before` and then `lines`,
+/// changed by `alter`.
+auto AnswerAfter(const std::string& before) {
+  return [before](const std::vector<DiskShape>& disks, const std::string& lines,
+                  const std::function<void(View&)>& alter = {}) {
+    return [=] {
+      ViewPtr view = MakeView(disks, 200, before + lines);
+      if (alter)
+        alter(*view);
+      return view;
+    };
+  };
+}
+
+/// Holds each answer to the view sent, Machine() numbered from 100 with the plan `before`.
+void ExpectEach(std::span<const Case> cases, const std::string& before) {
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const ViewPtr sent = MakeView(Machine(), 100, before);
+    if (each.AlterSent)
+      each.AlterSent(*sent);
+    const Common::Error error = Testing::ErrorOf([&] { each.Hold(sent, each.Answer()); });
+    if (each.Refusal.empty()) {
+      EXPECT_EQ(error.GetCode(), Common::ErrorCode{}) << error;
+      continue;
+    }
+    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(each.Refusal));
+  }
+}
+
 void RenameSys(View& view) {
   SpaceOf(view, u"sys").SpaceVolume->Strid = u"boot";
 }
@@ -328,15 +360,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
   // The views' secrets are compared as they travel, obscured.
   const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
   const std::string before = "SetSource arl:/b\n";
-  const auto answer = [&](const std::vector<DiskShape>& disks, const std::string& lines,
-                          const std::function<void(View&)>& alter = {}) {
-    return [=] {
-      ViewPtr view = MakeView(disks, 200, before + lines);
-      if (alter)
-        alter(*view);
-      return view;
-    };
-  };
+  const auto answer = AnswerAfter(before);
   const Holder copy = Holding(DiskCopy{.Source = 1, .Target = 3});
   const Holder resizable = Holding(DiskCopy{.Source = 1, .Target = 3, .MayResize = true});
   const Holder deletion = Holding(SpaceDeletion{.Space = 106});
@@ -694,19 +718,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        answer(Machine(), "", [](View& view) { SpaceOf(view, u"sys").ID = 202; }),
        "holds the volume 'sys' (space 202) and the volume 'boot' (space 202) with one ID, 202"},
   };
-  for (const Case& each : cases) {
-    SCOPED_TRACE(each.Name);
-    const ViewPtr sent = MakeView(Machine(), 100, before);
-    if (each.AlterSent)
-      each.AlterSent(*sent);
-    const Common::Error error = Testing::ErrorOf([&] { each.Hold(sent, each.Answer()); });
-    if (each.Refusal.empty()) {
-      EXPECT_EQ(error.GetCode(), Common::ErrorCode{}) << error;
-      continue;
-    }
-    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(each.Refusal));
-  }
+  ExpectEach(cases, before);
 }
 
 constexpr Common::Guid SrvGuid = Common::MakeGuid("5A000000-0000-0000-0000-000000000001");
@@ -857,15 +869,7 @@ std::function<void(View&)> Then(std::function<void(View&)> first, std::u16string
 
 TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
   const std::string before = "SetSource arl:/b\n";
-  const auto answer = [&](const std::vector<DiskShape>& disks, const std::string& lines,
-                          const std::function<void(View&)>& alter = {}) {
-    return [=] {
-      ViewPtr view = MakeView(disks, 200, before + lines);
-      if (alter)
-        alter(*view);
-      return view;
-    };
-  };
+  const auto answer = AnswerAfter(before);
   const Context putOnto{.TargetSpaceId = 106u, .SourceSpaceId = 10006u};
   const Context putOntoAnswered{
       .TargetSpaceId = 106u, .SourceSpaceId = 10006u, .ResultPartitionId = 206u};
@@ -1033,19 +1037,7 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
        "whose last line 'SetSource arl:/b' no line feed ends",
        [](View& view) { view.Script = "SetSource arl:/b"; }},
   };
-  for (const Case& each : cases) {
-    SCOPED_TRACE(each.Name);
-    const ViewPtr sent = MakeView(Machine(), 100, before);
-    if (each.AlterSent)
-      each.AlterSent(*sent);
-    const Common::Error error = Testing::ErrorOf([&] { each.Hold(sent, each.Answer()); });
-    if (each.Refusal.empty()) {
-      EXPECT_EQ(error.GetCode(), Common::ErrorCode{}) << error;
-      continue;
-    }
-    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(each.Refusal));
-  }
+  ExpectEach(cases, before);
 }
 
 }  // namespace
