@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "domains/disk_new_view/change_expectation.h"
-#include "domains/disk_new_view/service_choices.h"
 
 // What the expectations of the kinds of change share: copies of the view sent, finders of its
 // items, the arithmetic of the room on a disk and of the pieces that take it, and the fields of
