@@ -262,10 +262,10 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
         });
   };
   const std::pair<std::pair<bool, std::uint32_t>, std::string> volumeCases[] = {
-      // Laid over the zone, the backup's volume would keep the zone's file system.
+      // Laid over the zone, the backup's volume would keep the zone's label and file system.
       {{true, 104},
-       "holds the volume 'vol-1-2' (space 104) with SpaceVolume.VolumeFileSystem.FSType "
-       "'FS_FAT32', where the change implies 'FS_NTFS'"},
+       "holds the volume 'vol-1-2' (space 104) with DisplayName 'HALVANE SZ', where the change "
+       "implies ''"},
       {{false, 102},
        "Asked to map the volumes onto the target, the disk manager answered with a view that plans "
        "nothing more than the view that was sent"},

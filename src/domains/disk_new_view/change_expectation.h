@@ -12,7 +12,9 @@
 // copied volume starts, how free room is split), the value is taken from the view answered once it
 // is held within its bounds; every other value is the client's own. A kind of change is held only
 // once it declares its expectation here: the hold requires ExpectationOf for it, and does not
-// compile without.
+// compile without. Each kind's expectation is computed in a file of its own
+// (`<kind>_expectation.cpp`), from what room_and_pieces.h shares, and change_refusal.cpp holds the
+// answer to it.
 
 namespace DiskManagement {
 

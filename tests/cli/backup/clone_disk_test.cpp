@@ -1,5 +1,7 @@
 // Copying one disk of a machine onto another, which the machine does as a task.
 
+#include <functional>
+
 #include "interfaces/disk.h"
 #include "interfaces/task.h"
 #include "remoting/script/request_script.h"
@@ -79,6 +81,29 @@ TEST_F(CloneDisk, CopiesTheDiskInATaskThatTheMachineRuns) {
   EXPECT_EQ(performed->ID, copied->ID);
   EXPECT_EQ(Service.GetCalls(TaskManagement::TaskManager::RunNow),
             std::vector{std::tuple(task.ID, false)});
+}
+
+TEST_F(CloneDisk, RefusesACopyThatCarriesTheNamesOfTheVolumeThatItCopies) {
+  // The copy of C on disk 5 answered under C's own strid, or mounted as C: two volumes would go
+  // by one name.
+  const std::pair<const char*, std::function<void(Space&)>> cases[] = {
+      {"with SpaceVolume.Strid 'vol-3-1'",
+       [](Space& copy) { copy.SpaceVolume->Strid = u"vol-3-1"; }},
+      {"with MountStrid 'vol-3-1'", [](Space& copy) { copy.MountStrid = u"vol-3-1"; }},
+  };
+  for (const auto& [refusal, change] : cases) {
+    SCOPED_TRACE(refusal);
+    Disks.AlterViews([change](View& view) {
+      if (view.Script.find("CopyDisk") == std::string::npos)
+        return;
+      for (const auto& space : view.Target->Groups.at(0)->Spaces) {
+        if (space->SpaceVolume)
+          change(*space);
+      }
+    });
+    EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"), FailedWith(0x952730, refusal));
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 TEST_F(CloneDisk, RebootsOnlyAsTheOptionsSay) {

@@ -544,6 +544,83 @@ TEST_F(Zone, TakesTheFreeSpaceBeforeAVolumeOnlyWhereItLiesBeforeIt) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+/// The disk's own pieces, and its group's copy of it, as the spaces of the view lay them.
+void ListPieces(View& view) {
+  for (const auto& disk : view.Target->Disks) {
+    disk->SubDisks.clear();
+    for (const auto& group : view.Target->Groups) {
+      for (const auto& space : group->Spaces) {
+        for (const auto& piece : space->SubDisks) {
+          if (piece->DiskID == disk->ID)
+            disk->SubDisks.push_back(std::make_shared<SubDisk>(*piece));
+        }
+      }
+    }
+  }
+  for (const auto& group : view.Target->Groups) {
+    for (auto& member : group->Disks) {
+      for (const auto& disk : view.Target->Disks) {
+        if (disk->ID == member->ID)
+          member->SubDisks = disk->SubDisks;
+      }
+    }
+  }
+}
+
+TEST_F(ExistingZone, TakesFreeSpacesAndCopiesOfDisksAsADiskListsThem) {
+  // Every byte of a free space is free, and a group lists each disk with the pieces that the
+  // machine's list gives it: in every view, before a change and after it.
+  Disks.AlterViews([](View& view) {
+    for (const auto& group : view.Target->Groups) {
+      for (const auto& space : group->Spaces) {
+        if (!space->SpaceVolume)
+          space->FreeSpace = space->Size;
+      }
+    }
+    ListPieces(view);
+  });
+  for (const char* command :
+       {"resize hsz --hsz_size=50mb", "resize hsz --hsz_size=85mb --volume=2-1", "delete hsz"})
+    EXPECT_THAT(Halvcmd(command), Succeeded()) << command;
+  Fake::DiskLayout blank;
+  blank.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  blank.AddDisk(2, 100 * MiB, {.Scheme = u"PS_GPT"}).Volume({.Letter = u"E", .Size = 20 * MiB});
+  SetMachine(blank);
+  EXPECT_THAT(Halvcmd("create hsz --disk=2 --hsz_size=60mb"), Succeeded());
+  EXPECT_THAT(Work.GetTasks(), SizeIs(4));
+}
+
+TEST_F(ExistingZone, RefusesAZoneGrownElsewhereThanItsOffsetSays) {
+  // Grown to 50 MiB, the zone starts 30 MiB into the free space in front of it, at 91 MiB; the
+  // answer lays it at the end of the disk, which a disk can hold, and the free room before it.
+  Disks.AlterViews([](View& view) {
+    auto& spaces = view.Target->Groups.at(1)->Spaces;
+    Space& zone = ZoneOf(view);
+    if (zone.SubDisks.at(0)->Start != 91 * MiB || spaces.size() != 6)
+      return;
+    zone.SubDisks.at(0)->Start = 150 * MiB;
+    spaces.at(3)->SubDisks.at(0)->Size = 89 * MiB;
+    spaces.at(3)->Size = 89 * MiB;
+    spaces.at(3)->FreeSpace = 89 * MiB;
+    spaces.pop_back();
+    ListPieces(view);
+  });
+  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=50mb"),
+              FailedWith(0x952730,
+                         "with SubDisks.0.Start 157286400, where the change implies "
+                         "95420416"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(CreateZone, RefusesAPlanSentWhoseLastLineNoLineFeedEnds) {
+  // Each view's plan begins with a line of the disk manager's own that ends in none: the zone's
+  // line would be joined onto it.
+  Disks.AlterViews([](View& view) { view.Script = "hsz-view" + view.Script; });
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=60mb"),
+              FailedWith(0x952730, "whose last line 'hsz-view' no line feed ends"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(ExistingZone, DeleteRefusesToGiveTheZoneToItself) {
   EXPECT_THAT(Halvcmd("delete hsz --volume=1,2-4"),
               FailedWith(0x952716, "this volume contains the Secure Zone itself"));

@@ -363,6 +363,56 @@ TEST_F(RecoverDisk, CopiesTheMbrsThatItIsToldOfWithTheVolumes) {
               IsEmpty());
 }
 
+/// The space of the volume of the strid in the target of the view.
+Space& VolumeIn(const View& view, std::u16string_view strid) {
+  for (const auto& group : view.Target->Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        return *space;
+    }
+  }
+  throw std::logic_error("no such volume");
+}
+
+TEST_F(RecoverDisk, PutsAVolumeOntoAnotherWithTheSourcesContentAndTheTargetsIdentity) {
+  // Data put onto D is D, its letter and place kept, holding Data's file system and label.
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2"), Succeeded());
+  const ViewPtr performed = PerformedView();
+  const Space& d = VolumeIn(*performed, u"vol-1-2");
+  EXPECT_EQ(d.SpaceVolume->Letter, u"D");
+  EXPECT_EQ(d.DisplayName, u"Data");
+  EXPECT_EQ(d.SubDisks.at(0)->Start, 71 * MiB);
+
+  // The same put answered with D made C, the boot volume, labelled anew, on another device and
+  // with a file system larger than its space: nothing of it is performed.
+  const struct {
+    const char* Name;
+    std::function<void(Space&)> Change;
+    const char* Refusal;
+  } cases[] = {
+      {"letter", [](Space& space) { space.SpaceVolume->Letter = u"C"; },
+       "with SpaceVolume.Letter 'C', where the view sent held 'D'"},
+      {"boot", [](Space& space) { space.SpaceVolume->IsBoot = true; },
+       "with SpaceVolume.IsBoot true, where the view sent held false"},
+      {"label", [](Space& space) { space.DisplayName = u"srv"; },
+       "with DisplayName 'srv', where the change implies 'Data'"},
+      {"device", [](Space& space) { space.SpaceVolume->DevicePath = u"/dev/sda1"; },
+       "with SpaceVolume.DevicePath '/dev/sda1', where the view sent held ''"},
+      {"file system", [](Space& space) { space.SpaceVolume->VolumeFileSystem->Size = 1ULL << 40; },
+       "with SpaceVolume.VolumeFileSystem.Size 1099511627776, where the view sent held 20971520"},
+  };
+  for (const auto& [name, change, refusal] : cases) {
+    SCOPED_TRACE(name);
+    Disks.AlterViews([change](View& view) {
+      if (view.Script.find("source=10003") != std::string::npos)
+        change(VolumeIn(view, u"vol-1-2"));
+    });
+    EXPECT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2"),
+                FailedWith(0x952730, refusal));
+  }
+  EXPECT_THAT(Work.GetTasks(), SizeIs(1));
+}
+
 TEST_F(RecoverDisk, TakesTheVolumesOfADynamicBackupRatherThanItsDisks) {
   const std::string recover = Recover.substr(0, Recover.find("--backup=")) + "--backup=B2 ";
   ASSERT_THAT(Halvcmd(recover), Succeeded());

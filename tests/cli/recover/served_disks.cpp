@@ -33,7 +33,7 @@ Fake::DiskManager ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& 
   Fake::DiskLayout backup;
   backup.AddDisk(1, 80 * MiB)
       .Volume({.Letter = u"C", .Size = 30 * MiB})
-      .Volume({.Label = u"Data", .Size = 20 * MiB});
+      .Volume({.Label = u"Data", .Size = 20 * MiB, .Free = 10 * MiB});
   backup.AddDisk(2, 50 * MiB).Volume({.Letter = u"E", .Size = 10 * MiB});
 
   Fake::DiskManager disks(service, tree, model);

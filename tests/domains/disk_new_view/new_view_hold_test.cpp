@@ -1,6 +1,7 @@
 #include "domains/disk_new_view/new_view_hold.h"
 
 #include <functional>
+#include <span>
 
 #include <gmock/gmock.h>
 
@@ -42,6 +43,26 @@ std::vector<DiskShape> Machine() {
           {3, {{u"", 1, 99}}}};
 }
 
+/// The disk, with pieces of its own.
+std::shared_ptr<Disk> CopyOf(const Disk& disk) {
+  auto copy = std::make_shared<Disk>(disk);
+  for (auto& piece : copy->SubDisks)
+    piece = std::make_shared<SubDisk>(*piece);
+  return copy;
+}
+
+/// The copy of each disk that its group lists, as the machine's disk is now.
+void CopyDisksToGroups(Computer& machine) {
+  for (const auto& group : machine.Groups) {
+    for (auto& member : group->Disks) {
+      for (const auto& disk : machine.Disks) {
+        if (disk->ID == member->ID)
+          member = CopyOf(*disk);
+      }
+    }
+  }
+}
+
 /// The machine of those disks, each in a group of its own, its groups and spaces numbered
 /// together from `base` + 1, as the disk manager numbers them anew after each change.
 std::shared_ptr<Computer> Build(const std::vector<DiskShape>& disks, std::uint32_t base) {
@@ -56,8 +77,8 @@ std::shared_ptr<Computer> Build(const std::vector<DiskShape>& disks, std::uint32
                                     .BaseSchema = shape.Scheme,
                                     .NtNumber = shape.Id,
                                     .Strid = u"disk-" + Common::Widen(std::to_string(shape.Id))});
-    auto group = std::make_shared<DiskGroup>(
-        DiskGroup{.ID = next, .Disks = {std::make_shared<Disk>(*disk)}, .Scheme = shape.Scheme});
+    auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = next, .Scheme = shape.Scheme});
+    std::uint32_t volumes = 0;
     for (const Piece& piece : shape.Spaces) {
       const SubDisk place{.DiskID = shape.Id, .Start = piece.Start * MiB, .Size = piece.Size * MiB};
       auto space = std::make_shared<Space>(Space{.ID = ++next,
@@ -65,11 +86,17 @@ std::shared_ptr<Computer> Build(const std::vector<DiskShape>& disks, std::uint32
                                                  .SubDisks = {std::make_shared<SubDisk>(place)},
                                                  .GroupID = group->ID,
                                                  .PsType = shape.Scheme});
+      // A disk manager numbers the volumes of a disk from 1.
       if (!piece.Strid.empty())
-        space->SpaceVolume = std::make_shared<Volume>(Volume{.Strid = piece.Strid});
+        space->SpaceVolume =
+            std::make_shared<Volume>(Volume{.Number = ++volumes, .Strid = piece.Strid});
+      else
+        space->FreeSpace = space->Size;  // every byte of a free space is free
       disk->SubDisks.push_back(std::make_shared<SubDisk>(place));
       group->Spaces.push_back(std::move(space));
     }
+    // The group's copy of the disk is the disk, its pieces too, as a disk manager lists it.
+    group->Disks = {CopyOf(*disk)};
     machine->Disks.push_back(std::move(disk));
     machine->Groups.push_back(std::move(group));
   }
@@ -140,17 +167,24 @@ const Context SrvCreated{.Size = 20 * MiB,
                          .ResultPartitionId = 206u,
                          .Code = 1};
 
+/// A file system of the kind in 4 KiB blocks, all of them free, laid on the space.
+void Lay(Space& space, std::u16string kind) {
+  space.SpaceVolume->VolumeFileSystem =
+      std::make_shared<FileSystem>(FileSystem{.Size = space.Size,
+                                              .BlockSize = 4096,
+                                              .BlockCount = space.Size / 4096,
+                                              .FreeBlockCount = space.Size / 4096,
+                                              .FSType = std::move(kind)});
+}
+
 /// srv given ext3.
 void ExtThree(View& view) {
-  SpaceOf(view, u"srv").SpaceVolume->VolumeFileSystem =
-      std::make_shared<FileSystem>(FileSystem{.FSType = u"FS_EXT3FS"});
+  Lay(SpaceOf(view, u"srv"), u"FS_EXT3FS");
 }
 
 /// The new volume of disk 2 made FAT32.
 void NewIsFat(View& view) {
-  Space& made = SpaceOf(view, u"new");
-  made.SpaceVolume->VolumeFileSystem =
-      std::make_shared<FileSystem>(FileSystem{.Size = made.Size, .FSType = u"FS_FAT32"});
+  Lay(SpaceOf(view, u"new"), u"FS_FAT32");
 }
 
 /// The source read from arl:/b, with its password.
@@ -178,6 +212,9 @@ void ShiftCopies(View& view) {
   pieces.clear();
   for (const auto& space : group.Spaces)
     pieces.push_back(std::make_shared<SubDisk>(*space->SubDisks[0]));
+  head->FreeSpace = head->Size;
+  rest.FreeSpace = rest.Size;
+  CopyDisksToGroups(*view.Target);
 }
 
 /// Disk 3 laid as disk 1, under strids of its own, as the copy plans it.
@@ -254,6 +291,37 @@ struct Case {
   std::function<void(View&)> AlterSent = {};
 };
 
+/// The answer of those disks, numbered from 200, with the plan `before` and then `lines`,
+/// changed by `alter`.
+auto AnswerAfter(const std::string& before) {
+  return [before](const std::vector<DiskShape>& disks, const std::string& lines,
+                  const std::function<void(View&)>& alter = {}) {
+    return [=] {
+      ViewPtr view = MakeView(disks, 200, before + lines);
+      if (alter)
+        alter(*view);
+      return view;
+    };
+  };
+}
+
+/// Holds each answer to the view sent, Machine() numbered from 100 with the plan `before`.
+void ExpectEach(std::span<const Case> cases, const std::string& before) {
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const ViewPtr sent = MakeView(Machine(), 100, before);
+    if (each.AlterSent)
+      each.AlterSent(*sent);
+    const Common::Error error = Testing::ErrorOf([&] { each.Hold(sent, each.Answer()); });
+    if (each.Refusal.empty()) {
+      EXPECT_EQ(error.GetCode(), Common::ErrorCode{}) << error;
+      continue;
+    }
+    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(each.Refusal));
+  }
+}
+
 void RenameSys(View& view) {
   SpaceOf(view, u"sys").SpaceVolume->Strid = u"boot";
 }
@@ -292,15 +360,7 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
   // The views' secrets are compared as they travel, obscured.
   const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
   const std::string before = "SetSource arl:/b\n";
-  const auto answer = [&](const std::vector<DiskShape>& disks, const std::string& lines,
-                          const std::function<void(View&)>& alter = {}) {
-    return [=] {
-      ViewPtr view = MakeView(disks, 200, before + lines);
-      if (alter)
-        alter(*view);
-      return view;
-    };
-  };
+  const auto answer = AnswerAfter(before);
   const Holder copy = Holding(DiskCopy{.Source = 1, .Target = 3});
   const Holder resizable = Holding(DiskCopy{.Source = 1, .Target = 3, .MayResize = true});
   const Holder deletion = Holding(SpaceDeletion{.Space = 106});
@@ -385,7 +445,10 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       {"the MBR alone, the target's signature changed",
        Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = true}),
        answer(Machine(), "CopyDisk 1 3 mbr\n",
-              [](View& view) { view.Target->Disks[2]->NTSignature = 7; }),
+              [](View& view) {
+                view.Target->Disks[2]->NTSignature = 7;
+                view.Target->Groups[2]->Disks[0]->NTSignature = 7;
+              }),
        ""},
       // The deletion: the space gone, its room merged with the free space behind it.
       {"delete", deletion, answer(SrvDeleted(), "Delete 106\n"), ""},
@@ -655,19 +718,326 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
        answer(Machine(), "", [](View& view) { SpaceOf(view, u"sys").ID = 202; }),
        "holds the volume 'sys' (space 202) and the volume 'boot' (space 202) with one ID, 202"},
   };
-  for (const Case& each : cases) {
-    SCOPED_TRACE(each.Name);
-    const ViewPtr sent = MakeView(Machine(), 100, before);
-    if (each.AlterSent)
-      each.AlterSent(*sent);
-    const Common::Error error = Testing::ErrorOf([&] { each.Hold(sent, each.Answer()); });
-    if (each.Refusal.empty()) {
-      EXPECT_EQ(error.GetCode(), Common::ErrorCode{}) << error;
-      continue;
+  ExpectEach(cases, before);
+}
+
+constexpr Common::Guid SrvGuid = Common::MakeGuid("5A000000-0000-0000-0000-000000000001");
+constexpr Common::Guid BootGuid = Common::MakeGuid("5A000000-0000-0000-0000-000000000002");
+constexpr Common::Guid OldGuid = Common::MakeGuid("5A000000-0000-0000-0000-000000000003");
+
+/// A file system of 4 KiB blocks on the volume's space, `free` bytes of it free, labelled so.
+void Format(Space& space, std::u16string label, std::uint64_t free) {
+  space.DisplayName = label;
+  space.FreeSpace = free;
+  space.SpaceVolume->HumanName = label;
+  space.SpaceVolume->VolumeFileSystem =
+      std::make_shared<FileSystem>(FileSystem{.Label = std::move(label),
+                                              .Size = space.Size,
+                                              .BlockSize = 4096,
+                                              .BlockCount = space.Size / 4096,
+                                              .FreeBlockCount = free / 4096,
+                                              .FSType = u"FS_EXT4",
+                                              .FSTypeHuman = u"ext4"});
+}
+
+/// On the machine, srv is E, labelled "srv", half full, on /dev/sdb1; boot is on /dev/sda1.
+void DescribeMachine(Computer& machine) {
+  Space& srv = SpaceOf(machine, u"srv");
+  Format(srv, u"srv", 20 * MiB);
+  Volume& volume = *srv.SpaceVolume;
+  volume.Letter = u"E";
+  volume.Number = 1;
+  volume.IsPrimary = true;
+  volume.DevicePath = u"/dev/sdb1";
+  volume.VolumeGuid = SrvGuid;
+  srv.MountStrid = u"m-srv";
+  Space& boot = SpaceOf(machine, u"boot");
+  boot.SpaceVolume->DevicePath = u"/dev/sda1";
+  boot.SpaceVolume->VolumeGuid = BootGuid;
+  boot.MountStrid = u"m-boot";
+}
+
+/// In the backup arl:/b, srv is S, labelled "backup", a quarter full, on /dev/old.
+void DescribeBackup(View& view) {
+  ReadB(view);
+  Space& srv = SpaceOf(*view.Source, u"srv");
+  Format(srv, u"backup", 30 * MiB);
+  srv.SpaceVolume->Letter = u"S";
+  srv.SpaceVolume->DevicePath = u"/dev/old";
+  srv.SpaceVolume->VolumeGuid = OldGuid;
+  srv.MountStrid = u"m-old";
+}
+
+void DescribeBoth(View& view) {
+  DescribeMachine(*view.Target);
+  DescribeBackup(view);
+}
+
+/// The backup's srv put onto the machine's srv, as the docs have it: srv where it was, under its
+/// strid and with its letter, device and mount, holding the backup's file system and label.
+void PutSrvOntoSrv(View& view) {
+  DescribeBoth(view);
+  Space& srv = SpaceOf(view, u"srv");
+  const Space& backup = SpaceOf(*view.Source, u"srv");
+  srv.DisplayName = u"backup";
+  srv.FreeSpace = backup.FreeSpace;
+  srv.SpaceVolume->HumanName = u"backup";
+  srv.SpaceVolume->VolumeFileSystem =
+      std::make_shared<FileSystem>(*backup.SpaceVolume->VolumeFileSystem);
+}
+
+/// The backup's srv put as a new volume "srv-2" at the start of the free space of disk 2.
+std::vector<DiskShape> SrvTwoOnDisk2() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 2).Spaces = {{u"srv", 1, 40}, {u"srv-2", 41, 40}, {u"", 81, 19}};
+  return disks;
+}
+
+void PutSrvIntoFree(View& view) {
+  DescribeBoth(view);
+  Space& made = SpaceOf(view, u"srv-2");
+  const Space& backup = SpaceOf(*view.Source, u"srv");
+  made.DisplayName = u"backup";
+  made.FreeSpace = backup.FreeSpace;
+  Volume& volume = *made.SpaceVolume;
+  volume = *backup.SpaceVolume;
+  volume.Strid = u"srv-2";
+  volume.Number = 2;
+  volume.DevicePath = u"/dev/sdb2";
+  volume.VolumeGuid = {};
+  volume.SectorSize = 0;
+  volume.VolumeFileSystem = std::make_shared<FileSystem>(*backup.SpaceVolume->VolumeFileSystem);
+}
+
+/// Disk 3 holds 40 MiB of free space, and then the zone to its end.
+std::vector<DiskShape> ZoneAtTheEnd(std::uint64_t freeInFront) {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 3).Spaces = {{u"", 1, freeInFront}, {u"zone", 1 + freeInFront, 99 - freeInFront}};
+  return disks;
+}
+
+/// The zone of 79 MiB, grown 20 MiB towards the start of disk 3: laid where the offset says, at 20
+/// MiB from the start of the free space in front of it, or at the start of that free space.
+std::vector<DiskShape> ZoneGrown(std::uint64_t start) {
+  std::vector<DiskShape> disks = Machine();
+  if (start == 1)
+    DiskOf(disks, 3).Spaces = {{u"zone", 1, 79}, {u"", 80, 20}};
+  else
+    DiskOf(disks, 3).Spaces = {{u"", 1, start - 1}, {u"zone", start, 79}};
+  return disks;
+}
+
+/// The zone's 59 MiB of data kept in its 79 MiB.
+void ZoneKeepsItsData(View& view) {
+  SpaceOf(view, u"zone").FreeSpace = 20 * MiB;
+}
+
+/// A file system of blocks of that size given the new volume on disk 2, its count its size in them.
+std::function<void(View&)> NewInBlocksOf(std::uint64_t blockSize) {
+  return [=](View& view) {
+    NewIsFat(view);
+    FileSystem& system = *SpaceOf(view, u"new").SpaceVolume->VolumeFileSystem;
+    system.BlockSize = blockSize;
+    system.BlockCount = system.Size / blockSize;
+    system.FreeBlockCount = system.BlockCount;
+  };
+}
+
+/// The volume given the number, and the space that had it the volume's.
+std::function<void(View&)> Numbered(std::u16string strid, std::uint32_t id) {
+  return [=](View& view) {
+    Space& volume = SpaceOf(view, strid);
+    for (const auto& group : view.Target->Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->ID == id)
+          space->ID = volume.ID;
+      }
     }
-    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(each.Refusal));
-  }
+    volume.ID = id;
+  };
+}
+
+/// Changes one field of one volume of the answer, after `first`.
+template <typename Field>
+std::function<void(View&)> Then(std::function<void(View&)> first, std::u16string strid,
+                                Field field) {
+  return [=](View& view) {
+    first(view);
+    field(SpaceOf(view, strid));
+  };
+}
+
+TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
+  const std::string before = "SetSource arl:/b\n";
+  const auto answer = AnswerAfter(before);
+  const Context putOnto{.TargetSpaceId = 106u, .SourceSpaceId = 10006u};
+  const Context putOntoAnswered{
+      .TargetSpaceId = 106u, .SourceSpaceId = 10006u, .ResultPartitionId = 206u};
+  const Holder onto = Holding(PartitionPlan{putOnto, putOntoAnswered});
+  const std::list<Object> srvOfBackup{{.ID = 10006u}};
+  const std::vector<Checkpoint> srvOntoSrv{{.Contexts = {Mapping(10006, 106, 206)}}};
+  const Holder mapOnto = Holding(VolumeAutomapping{srvOfBackup, OntoVolumes, srvOntoSrv, NoMbrs});
+  const std::string ontoLine = "Apply code=0 target=106 source=10006 result=206\n";
+  const Context putInto{.TargetSpaceId = 107u, .SourceSpaceId = 10006u};
+  const Context putIntoAnswered{
+      .TargetSpaceId = 107u, .SourceSpaceId = 10006u, .ResultPartitionId = 207u};
+  const Holder into = Holding(PartitionPlan{putInto, putIntoAnswered});
+  const std::string intoLine = "Apply code=0 target=107 source=10006 result=207\n";
+  // srv moved 10 MiB on: no free space lies in front of it, so the offset counts from srv itself.
+  const Context moveSrv{.Offset = 10 * MiB, .TargetSpaceId = 106u, .Code = 2};
+  const Context movedSrv{
+      .Offset = 10 * MiB, .TargetSpaceId = 106u, .ResultPartitionId = 206u, .Code = 2};
+  const std::string moveLine = "Apply code=2 target=106 offset=10485760 result=206\n";
+  std::vector<DiskShape> srvMoved = Machine();
+  DiskOf(srvMoved, 2).Spaces = {{u"", 1, 10}, {u"srv", 11, 40}, {u"", 51, 49}};
+  std::vector<DiskShape> srvMovedFurther = Machine();
+  DiskOf(srvMovedFurther, 2).Spaces = {{u"", 1, 20}, {u"srv", 21, 40}, {u"", 61, 39}};
+  // The zone grown to 79 MiB from the free space of 40 MiB in front of it: 20 MiB into it.
+  const Context growZone{.Offset = 20 * MiB, .Size = 79 * MiB, .TargetSpaceId = 110u, .Code = 2};
+  const Context grownZone{.Offset = 20 * MiB,
+                          .Size = 79 * MiB,
+                          .TargetSpaceId = 110u,
+                          .ResultPartitionId = 210u,
+                          .Code = 2};
+  const std::string growLine = "Apply code=2 target=110 offset=20971520 size=82837504 result=210\n";
+  const auto zoneSent = [](View& view) { view.Target = Build(ZoneAtTheEnd(40), 100); };
+  const Holder copy = Holding(DiskCopy{.Source = 1, .Target = 3});
+  const auto copyWith = [&](std::function<void(Space&)> change) {
+    return answer(Copied(), "CopyDisk 1 3\n", [=](View& view) {
+      DescribeMachine(*view.Target);
+      change(SpaceOf(view, u"boot-3"));
+    });
+  };
+  const auto machineDescribed = [](View& view) { DescribeMachine(*view.Target); };
+  const Case cases[] = {
+      // A put onto a volume is that volume, with the source's content and nothing else.
+      {"put onto srv", onto, answer(Machine(), ontoLine, PutSrvOntoSrv), "", DescribeBoth},
+      {"put onto srv, given the letter C", onto,
+       answer(Machine(), ontoLine,
+              Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.SpaceVolume->Letter = u"C"; })),
+       "holds the volume 'srv' (space 106) with SpaceVolume.Letter 'C', where the view sent held "
+       "'E'",
+       DescribeBoth},
+      {"put onto srv, made the boot volume", onto,
+       answer(Machine(), ontoLine,
+              Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.SpaceVolume->IsBoot = true; })),
+       "with SpaceVolume.IsBoot true, where the view sent held false", DescribeBoth},
+      {"put onto srv, labelled as neither", onto,
+       answer(Machine(), ontoLine,
+              Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.DisplayName = u"srv"; })),
+       "with DisplayName 'srv', where the change implies 'backup'", DescribeBoth},
+      {"put onto srv, its file system of 1 TiB", onto,
+       answer(Machine(), ontoLine,
+              Then(PutSrvOntoSrv, u"srv",
+                   [](Space& srv) { srv.SpaceVolume->VolumeFileSystem->Size = 1ULL << 40; })),
+       "with SpaceVolume.VolumeFileSystem.Size 1099511627776, where the view sent held 41943040",
+       DescribeBoth},
+      {"put onto srv, more blocks free than it has", onto,
+       answer(Machine(), ontoLine,
+              Then(PutSrvOntoSrv, u"srv",
+                   [](Space& srv) { srv.SpaceVolume->VolumeFileSystem->FreeBlockCount = 20000; })),
+       "with SpaceVolume.VolumeFileSystem.FreeBlockCount 20000, where the change implies no more "
+       "than 10240",
+       DescribeBoth},
+      {"put onto srv, 1 TiB free on its space", onto,
+       answer(Machine(), ontoLine,
+              Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.FreeSpace = 1ULL << 40; })),
+       "with FreeSpace 1099511627776, where the change implies no more than 41943040",
+       DescribeBoth},
+      {"put onto srv, on boot's device", onto,
+       answer(Machine(), ontoLine,
+              Then(PutSrvOntoSrv, u"srv",
+                   [](Space& srv) { srv.SpaceVolume->DevicePath = u"/dev/sda1"; })),
+       "with SpaceVolume.DevicePath '/dev/sda1', where the view sent held '/dev/sdb1'",
+       DescribeBoth},
+      {"put onto srv, mounted as boot", onto,
+       answer(Machine(), ontoLine,
+              Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.MountStrid = u"m-boot"; })),
+       "with MountStrid 'm-boot', where the view sent held 'm-srv'", DescribeBoth},
+      // A mapping onto a volume, where allowed, is a put onto it.
+      {"the backup's srv mapped onto srv", mapOnto,
+       answer(Machine(), "AutomapVolumes 10006->206\n", PutSrvOntoSrv), "", DescribeBoth},
+      {"the backup's srv mapped onto srv, given the letter C", mapOnto,
+       answer(Machine(), "AutomapVolumes 10006->206\n",
+              Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.SpaceVolume->Letter = u"C"; })),
+       "holds the volume 'srv' (space 106) with SpaceVolume.Letter 'C', where the view sent held "
+       "'E'",
+       DescribeBoth},
+      // A put into a free space is the source as it is, in a new space.
+      {"put into the free space", into, answer(SrvTwoOnDisk2(), intoLine, PutSrvIntoFree), "",
+       DescribeBoth},
+      {"put into the free space, blocks of 3000 bytes", into,
+       answer(SrvTwoOnDisk2(), intoLine,
+              Then(PutSrvIntoFree, u"srv-2",
+                   [](Space& made) {
+                     FileSystem& system = *made.SpaceVolume->VolumeFileSystem;
+                     system.BlockSize = 3000;
+                     system.BlockCount = system.Size / 3000;
+                     system.FreeBlockCount = 0;
+                   })),
+       "SpaceVolume.VolumeFileSystem.BlockSize 3000", DescribeBoth},
+      {"put into the free space, on srv's device", into,
+       answer(SrvTwoOnDisk2(), intoLine,
+              Then(PutSrvIntoFree, u"srv-2",
+                   [](Space& made) { made.SpaceVolume->DevicePath = u"/dev/sdb1"; })),
+       "SpaceVolume.DevicePath '/dev/sdb1'", DescribeBoth},
+      // A revision at an offset starts where the offset says.
+      {"srv moved by the offset", Holding(PartitionPlan{moveSrv, movedSrv}),
+       answer(srvMoved, moveLine, Numbered(u"srv", 206)), ""},
+      {"srv moved past the offset", Holding(PartitionPlan{moveSrv, movedSrv}),
+       answer(srvMovedFurther, moveLine, Numbered(u"srv", 206)),
+       "with SubDisks.0.Start 22020096, where the change implies 11534336"},
+      {"the zone grown into the free space in front, as the offset says",
+       Holding(PartitionPlan{growZone, grownZone}),
+       answer(ZoneGrown(21), growLine, ZoneKeepsItsData), "", zoneSent},
+      {"the zone grown to the start of the free space, past the offset",
+       Holding(PartitionPlan{growZone, grownZone}),
+       answer(ZoneGrown(1), growLine,
+              [](View& view) {
+                Numbered(u"zone", 210)(view);
+                ZoneKeepsItsData(view);
+              }),
+       "with SubDisks.0.Start 1048576, where the change implies 22020096", zoneSent},
+      // A block size is a power of two, whatever the count of blocks says.
+      {"create, blocks of 8 KiB", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              NewInBlocksOf(8192)),
+       ""},
+      {"create, blocks of 3000 bytes", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              NewInBlocksOf(3000)),
+       "SpaceVolume.VolumeFileSystem.BlockSize 3000"},
+      // A copy's names are its own.
+      {"copy, its own names", copy,
+       copyWith([](Space& copied) { copied.SpaceVolume->DevicePath = u"/dev/sdc1"; }), "",
+       machineDescribed},
+      {"copy, under srv's strid", copy,
+       copyWith([](Space& copied) { copied.SpaceVolume->Strid = u"srv"; }),
+       "SpaceVolume.Strid 'srv'", machineDescribed},
+      {"copy, on srv's device", copy,
+       copyWith([](Space& copied) { copied.SpaceVolume->DevicePath = u"/dev/sdb1"; }),
+       "SpaceVolume.DevicePath '/dev/sdb1'", machineDescribed},
+      {"copy, of srv's GUID", copy,
+       copyWith([](Space& copied) { copied.SpaceVolume->VolumeGuid = SrvGuid; }),
+       "SpaceVolume.VolumeGuid", machineDescribed},
+      {"copy, mounted as srv", copy, copyWith([](Space& copied) { copied.MountStrid = u"m-srv"; }),
+       "MountStrid 'm-srv'", machineDescribed},
+      // The group's copy of a disk is the disk as it is now.
+      {"resize, the group's copy of disk 2 listing its old pieces",
+       Holding(PartitionPlan{ResizeSrv, ResizedSrv}),
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
+              [](View& view) {
+                SrvHasRoom(view);
+                view.Target->Groups[1]->Disks[0] = CopyOf(*Build(Machine(), 200)->Disks[1]);
+              }),
+       "with Disks.0.SubDisks.0.Size 41943040, where the change implies 52428800"},
+      // A plan sent whose last line no line feed ends would have the change's line joined to it.
+      {"copy onto a plan without its last line feed", copy,
+       answer(Copied(), "", [](View& view) { view.Script = "SetSource arl:/bCopyDisk 1 3\n"; }),
+       "whose last line 'SetSource arl:/b' no line feed ends",
+       [](View& view) { view.Script = "SetSource arl:/b"; }},
+  };
+  ExpectEach(cases, before);
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ ViewPtr MakeView(const Disks& disks, std::uint32_t base, std::string script) {
                                             .BaseSchema = u"PS_MBR",
                                             .NtNumber = id,
                                             .Strid = u"disk-" + Common::Widen(std::to_string(id))});
-    auto group = std::make_shared<DiskGroup>(
-        DiskGroup{.ID = next, .Disks = {std::make_shared<Disk>(*disk)}, .Scheme = u"PS_MBR"});
+    auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = next, .Scheme = u"PS_MBR"});
     for (const Piece& piece : disks[id - 1]) {
       const SubDisk place{.DiskID = id, .Start = piece.Start * MiB, .Size = piece.Size * MiB};
       auto space = std::make_shared<Space>(Space{.ID = ++next,
@@ -58,14 +57,19 @@ ViewPtr MakeView(const Disks& disks, std::uint32_t base, std::string script) {
                                                  .SubDisks = {std::make_shared<SubDisk>(place)},
                                                  .GroupID = group->ID,
                                                  .PsType = u"PS_MBR"});
-      // The volumes are empty, so that one resized counts all of its room free.
-      if (!piece.Strid.empty()) {
+      // The volumes are empty, so that one resized counts all of its room free; every byte of
+      // a free space is free.
+      if (!piece.Strid.empty())
         space->SpaceVolume = std::make_shared<Volume>(Volume{.Strid = piece.Strid});
-        space->FreeSpace = place.Size;
-      }
+      space->FreeSpace = place.Size;
       disk->SubDisks.push_back(std::make_shared<SubDisk>(place));
       group->Spaces.push_back(std::move(space));
     }
+    // The group lists the disk as the machine does, with its pieces.
+    auto copy = std::make_shared<Disk>(*disk);
+    for (auto& piece : copy->SubDisks)
+      piece = std::make_shared<SubDisk>(*piece);
+    group->Disks = {std::move(copy)};
     machine->Disks.push_back(std::move(disk));
     machine->Groups.push_back(std::move(group));
   }

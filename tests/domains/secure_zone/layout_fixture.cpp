@@ -52,7 +52,7 @@ void Number(
   }
 }
 
-std::shared_ptr<Volume> MakeVolume(const ModelVolume& model) {
+std::shared_ptr<Volume> MakeVolume(const ModelVolume& model, std::uint32_t number) {
   const bool zone = model.Label == ZoneLabel;
   auto fileSystem =
       std::make_shared<FileSystem>(FileSystem{.Label = model.Label,
@@ -62,9 +62,16 @@ std::shared_ptr<Volume> MakeVolume(const ModelVolume& model) {
                                               .FreeBlockCount = model.Size - model.Used,
                                               .FSType = zone ? u"FS_FAT32" : u"FS_NTFS"});
   return std::make_shared<Volume>(Volume{.VolumeFileSystem = fileSystem,
+                                         .Number = number,
                                          .Strid = model.Strid,
                                          .HumanName = model.Label,
                                          .IsPrimary = model.Primary});
+}
+
+/// A disk manager numbers the volumes of a disk from 1, in the order in which they were made.
+std::uint32_t NumberOf(const ModelDisk& disk, const ModelVolume& volume) {
+  const auto found = std::ranges::find(disk.Volumes, volume.Strid, &ModelVolume::Strid);
+  return static_cast<std::uint32_t>(found - disk.Volumes.begin()) + 1;
 }
 
 }  // namespace
@@ -101,21 +108,27 @@ std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
                                             .BaseSchema = model.Style,
                                             .NtNumber = diskId,
                                             .Strid = model.Strid});
-    auto group = std::make_shared<DiskGroup>(
-        DiskGroup{.ID = id, .Disks = {std::make_shared<Disk>(*disk)}, .Scheme = model.Style});
+    auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = id, .Scheme = model.Style});
     for (const Piece& piece : pieces) {
       auto subDisk = std::make_shared<SubDisk>(SubDisk{diskId, piece.Start, piece.Size});
       disk->SubDisks.push_back(std::make_shared<SubDisk>(*subDisk));
-      group->Spaces.push_back(std::make_shared<Space>(
-          Space{.ID = ++id,
-                .Size = piece.Size,
-                .SubDisks = {subDisk},
-                .SpaceVolume = piece.Volume ? MakeVolume(*piece.Volume) : nullptr,
-                .DisplayName = piece.Volume ? piece.Volume->Label : u"",
-                .GroupID = group->ID,
-                .PsType = model.Style,
-                .FreeSpace = piece.Volume ? piece.Volume->Size - piece.Volume->Used : 0}));
+      group->Spaces.push_back(std::make_shared<Space>(Space{
+          .ID = ++id,
+          .Size = piece.Size,
+          .SubDisks = {subDisk},
+          .SpaceVolume =
+              piece.Volume ? MakeVolume(*piece.Volume, NumberOf(model, *piece.Volume)) : nullptr,
+          .DisplayName = piece.Volume ? piece.Volume->Label : u"",
+          .GroupID = group->ID,
+          .PsType = model.Style,
+          // Every byte of a free space is free.
+          .FreeSpace = piece.Volume ? piece.Volume->Size - piece.Volume->Used : piece.Size}));
     }
+    // The group lists the disk as the machine does, with its pieces.
+    auto copy = std::make_shared<Disk>(*disk);
+    for (auto& each : copy->SubDisks)
+      each = std::make_shared<SubDisk>(*each);
+    group->Disks = {std::move(copy)};
     computer->Groups.push_back(group);
     computer->Disks.push_back(disk);
   });

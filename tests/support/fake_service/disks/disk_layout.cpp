@@ -223,11 +223,8 @@ DiskManagement::Computer DiskLayout::Build(std::uint32_t base) const {
     auto group = std::make_shared<DiskManagement::DiskGroup>();
     group->ID = ++next;
     group->Scheme = model.Scheme;
-    for (const std::uint32_t number : model.Disks) {
-      DiskManagement::Disk& disk = *computer.Disks.at(DiskIdOf(number) - 1);
-      disk.GroupID = group->ID;
-      group->Disks.push_back(std::make_shared<DiskManagement::Disk>(disk));
-    }
+    for (const std::uint32_t number : model.Disks)
+      computer.Disks.at(DiskIdOf(number) - 1)->GroupID = group->ID;
     const std::uint32_t sector = FindDiskOrNull(model.Disks.at(0))->Spec.SectorSize;
     for (const Walk& walk : WalkGroup(g)) {
       auto space = std::make_shared<DiskManagement::Space>();
@@ -244,11 +241,17 @@ DiskManagement::Computer DiskLayout::Build(std::uint32_t base) const {
       if (walk.IsFree) {
         addPiece(walk.Piece);
         space->DisplayName = u"Unallocated";
+        // Every byte of a free space is free.
+        space->FreeSpace = space->Size;
       } else {
         const Region& region = model.Volumes[walk.Region];
         for (const SubDisk& piece : region.Pieces)
           addPiece(piece);
-        space->SpaceVolume = MakeVolume(region.Volume, sector);
+        // A volume of pieces is as large as they are together, its file system too.
+        VolumeSpec spec = region.Volume;
+        if (spec.Size == 0)
+          spec.Size = space->Size;
+        space->SpaceVolume = MakeVolume(spec, sector);
         space->DisplayName = region.Volume.Label;
         space->FreeSpace = region.Volume.Free;
         space->MountStrid = region.Volume.Strid;
@@ -256,6 +259,15 @@ DiskManagement::Computer DiskLayout::Build(std::uint32_t base) const {
       group->Spaces.push_back(std::move(space));
     }
     computer.Groups.push_back(std::move(group));
+  }
+  // A group lists each of its disks as the machine does, with the pieces that its spaces have.
+  for (std::size_t g = 0; g < Groups.size(); ++g) {
+    for (const std::uint32_t number : Groups[g].Disks) {
+      auto copy = std::make_shared<DiskManagement::Disk>(*computer.Disks.at(DiskIdOf(number) - 1));
+      for (auto& piece : copy->SubDisks)
+        piece = std::make_shared<SubDisk>(*piece);
+      computer.Groups[g]->Disks.push_back(std::move(copy));
+    }
   }
   return computer;
 }
@@ -351,25 +363,50 @@ DiskLayout::Position DiskLayout::MoveVolume(std::uint32_t base, std::uint32_t sp
 }
 
 DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spaceId,
-                                           VolumeSpec volume, std::optional<std::uint64_t> size) {
+                                           VolumeSpec volume, std::optional<std::uint64_t> size,
+                                           std::uint64_t offset) {
   const Walk walk = Locate(base, spaceId);
+  // What the source holds comes along: its bytes in use stay in use, as far as the space holds.
+  const std::uint64_t used = volume.Size - std::min(volume.Free, volume.Size);
   if (walk.IsFree) {
-    const std::uint64_t wanted = std::min(size.value_or(volume.Size), walk.Piece.Size);
+    // A new volume of its own, the source as it is under new names.
+    const std::uint64_t room = walk.Piece.Size - std::min(offset, walk.Piece.Size);
+    const std::uint64_t wanted = size.value_or(std::min(volume.Size, room));
     volume.Number = 0;
     volume.Strid.clear();
-    return CreateVolume(base, spaceId, 0, wanted, std::move(volume));
+    volume.Guid = {};
+    volume.DevicePath.clear();
+    const Position placed = CreateVolume(base, spaceId, offset, wanted, std::move(volume));
+    VolumeSpec& made = Groups[placed.Group].Volumes[placed.Region].Volume;
+    made.Free = made.Size - std::min(used, made.Size);
+    return placed;
   }
+  // Onto a volume: the volume where it is, under its names, holding the source's file system and
+  // label.
   const std::size_t g = walk.Group;
   const std::size_t r = walk.Region;
   Region& region = Groups[g].Volumes[r];
+  VolumeSpec& onto = region.Volume;
+  onto.FileSystem = std::move(volume.FileSystem);
+  onto.Label = std::move(volume.Label);
+  onto.Free = onto.Size - std::min(used, onto.Size);
+  if (size)
+    return MoveVolume(base, spaceId, std::nullopt, size);
+  return {g, r};
+}
+
+DiskLayout::Position DiskLayout::SetVolume(std::uint32_t base, std::uint32_t spaceId,
+                                           VolumeSpec volume) {
+  const Walk walk = Locate(base, spaceId);
+  if (walk.IsFree)
+    throw Error(InvalidChangeCode, u"Space " + Decimal(spaceId) + u" has no volume.");
+  Region& region = Groups[walk.Group].Volumes[walk.Region];
   volume.Number = region.Volume.Number;
   volume.Strid = region.Volume.Strid;
   volume.Size = region.Volume.Size;
   volume.Free = std::min(volume.Free, volume.Size);
   region.Volume = std::move(volume);
-  if (size)
-    return MoveVolume(base, spaceId, std::nullopt, size);
-  return {g, r};
+  return {walk.Group, walk.Region};
 }
 
 void DiskLayout::DeleteVolume(std::uint32_t base, std::uint32_t spaceId) {
@@ -424,9 +461,10 @@ void DiskLayout::CopyDisk(std::uint32_t diskId, const DiskLayout& source,
   to.Volumes.clear();
   for (Region region : from.Volumes) {
     region.Pieces.at(0).DiskID = disk.Number;
-    // The copies are volumes of this disk, found as such.
+    // The copies are volumes of this disk, found as such, under names of their own.
     region.Volume.Strid.clear();
     region.Volume.DevicePath.clear();
+    region.Volume.Guid = {};
     AddRegion(target, std::move(region.Volume), std::move(region.Pieces));
   }
 }

@@ -33,7 +33,11 @@ namespace Fake {
 /// start and of `Size` bytes (the rest of the space when absent). With code 2 it moves the volume
 /// to `Offset` bytes after the free space before it (or after its own start) and gives it `Size`.
 /// Otherwise it puts the volume of `SourceSpaceId` (or the one there) into `TargetSpaceId`, of
-/// `Size` when set. A volume put or moved takes the `FileSystemType` asked. Each answers with
+/// `Size` when set: onto a volume, which keeps its place, names, letter and flags and takes the
+/// source's file system and label, or as a new volume `Offset` bytes into a free space. A volume
+/// put or moved takes the `FileSystemType`, label, letter and flags asked. Whatever it lays keeps
+/// the bytes that its volume uses, every free space counts all of its bytes free, and a group
+/// lists its disks with the pieces that the machine's list gives them. Each answers with
 /// `ResultPartitionId`, the space's new ID; a context without a target changes nothing. `Delete`
 /// frees a space, `ConvertDisk` gives a blank disk the scheme. `Analyse` lists the file systems
 /// that the volume of `TargetSpaceId` may take: its own, and "FS_EXT3FS" for "FS_EXT2", "FS_FAT32"

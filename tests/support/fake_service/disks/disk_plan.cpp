@@ -200,29 +200,25 @@ std::string PlanApply(PlannedView& open, Context& context, std::uint32_t renumbe
                                       NewVolume(context));
   } else if (context.Code == 2) {
     placed = open.Target.MoveVolume(open.Base, target, context.Offset, context.Size);
-    // A revision gives the volume the label, letter and flags that it asks, and keeps the rest.
-    if (context.Label || context.Letter || context.Primary || context.Active) {
-      const std::uint32_t revised = open.Target.IdOf(open.Base, placed);
-      VolumeSpec volume = open.Target.GetVolume(open.Base, revised);
-      volume.Label = context.Label.value_or(volume.Label);
-      volume.Letter = context.Letter ? LetterOf(context) : volume.Letter;
-      volume.Primary = context.Primary.value_or(volume.Primary);
-      volume.Active = context.Active.value_or(volume.Active);
-      placed = open.Target.PutVolume(open.Base, revised, std::move(volume), std::nullopt);
-    }
   } else {
     VolumeSpec volume = context.SourceSpaceId && open.Source
                             ? open.Source->GetVolume(SourceBase, *context.SourceSpaceId)
                             : open.Target.GetVolume(open.Base, target);
-    placed = open.Target.PutVolume(open.Base, target, std::move(volume), context.Size);
+    placed = open.Target.PutVolume(open.Base, target, std::move(volume), context.Size,
+                                   context.Offset.value_or(0));
   }
-  // A new volume has its file system already; one put or moved takes the one asked.
-  const bool formatted = context.FileSystemType && context.Code != 1;
-  if (formatted) {
+  // A new volume has what its context asks already; one revised or put takes the label, letter,
+  // flags and file system asked, and keeps the rest.
+  if (context.Code != 1 && (context.Label || context.Letter || context.Primary || context.Active ||
+                            context.FileSystemType)) {
     const std::uint32_t placedId = open.Target.IdOf(open.Base, placed);
     VolumeSpec volume = open.Target.GetVolume(open.Base, placedId);
-    volume.FileSystem = *context.FileSystemType;
-    placed = open.Target.PutVolume(open.Base, placedId, std::move(volume), std::nullopt);
+    volume.Label = context.Label.value_or(volume.Label);
+    volume.Letter = context.Letter ? LetterOf(context) : volume.Letter;
+    volume.Primary = context.Primary.value_or(volume.Primary);
+    volume.Active = context.Active.value_or(volume.Active);
+    volume.FileSystem = context.FileSystemType.value_or(volume.FileSystem);
+    placed = open.Target.SetVolume(open.Base, placedId, std::move(volume));
   }
   context.ResultPartitionId = open.Target.IdOf(open.Base + renumbering, placed);
   open.Planned.push_back({u"Apply", {target}, nullptr});

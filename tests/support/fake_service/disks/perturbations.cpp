@@ -636,6 +636,12 @@ private:
       if (found.Field == "ID" && !place.OfDisk &&
           (place.OfSpace || place.Item.starts_with("group")))
         found.ImpliedBound = "a number of its own";
+      // A volume's number and its file system's blocks, where the service chooses them, are
+      // named by their bounds.
+      if (found.Field == "SpaceVolume.Number")
+        found.ImpliedBound = "a number other than 0";
+      if (found.Field == "SpaceVolume.VolumeFileSystem.BlockSize")
+        found.ImpliedBound = "a power of two";
     }
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
@@ -665,11 +671,7 @@ private:
 
   bool FieldIsChoice(const Path& path, const Place& place, const std::optional<Unit>& value) const {
     // A copy signs the target disk as its signature mode has it, in the machine's list and in
-    // its group's.
-    if (value && place.OfDisk && !place.InSource && path.back() == "NTSignature" &&
-        (Known.Kind == ChangeKind::Copy || Known.Kind == ChangeKind::CopyMbr) &&
-        Known.Disks.contains(*place.OfDisk))
-      return true;
+    // its group's alike: the one changed without the other is no answer of a disk.
     // The source is the backup's as the service reads it, which the client cannot compute: only
     // a layout that cannot exist is held there, a disk's identity, where its pieces lie, and the
     // numbers that tie its items together.
@@ -704,8 +706,8 @@ private:
     // A volume created is numbered on its disk by the service, which also says, where the
     // request leaves it open, whether it is primary, and names its file system for people.
     if (Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
-        (field == "SpaceVolume.Number" || field == "SpaceVolume.IsPrimary" ||
-         field == "SpaceVolume.TypeShort" || field == "SpaceVolume.VolumeFileSystem.FSTypeHuman"))
+        (field == "SpaceVolume.IsPrimary" || field == "SpaceVolume.TypeShort" ||
+         field == "SpaceVolume.VolumeFileSystem.FSTypeHuman"))
       return true;
     // A volume made anew: how many of its bytes and blocks are free, up to its size, its
     // number, and its file system's names for people.
@@ -721,16 +723,18 @@ private:
         return value->AsIf<std::uint32_t>() && *value->AsIf<std::uint32_t>() == 0;
       if (field == "SpaceVolume.VolumeFileSystem.FreeBlockCount")
         return now && system && *now <= system->BlockCount;
-      if (field == "SpaceVolume.Number" || field == "SpaceVolume.TypeShort" ||
-          field == "SpaceVolume.VolumeFileSystem.FSTypeHuman")
-        return true;
+      // Its number, not 0 and carried by no other volume of its disk.
+      if (field == "SpaceVolume.Number")
+        return value->AsIf<std::uint32_t>() && *value->AsIf<std::uint32_t>() != 0 &&
+               !NumberedOnItsDisk(*place.OfSpace, *value->AsIf<std::uint32_t>());
     }
     if (path.size() - place.FieldFrom > 2)
       return false;
     if (!MakesVolumes(Known.Kind) || !Known.Made.contains(id))
       return false;
     // Where a volume made is mounted and which device stands for it are the service's to name.
-    if (field == "MountStrid" || field == "SpaceVolume.DevicePath")
+    if (field == "MountStrid" || field == "SpaceVolume.DevicePath" ||
+        field == "SpaceVolume.DeviceName")
       return true;
     if (field != "SpaceVolume.Strid" && field != "SpaceVolume.VolumeGuid")
       return false;
@@ -757,6 +761,7 @@ private:
       View changed = *answered;
       changed.Target = std::make_shared<Computer>(Copy(*answered->Target));
       change(*changed.Target);
+      AsADiskListsIt(*changed.Target);
       return changed;
     };
     Found.push_back({.What = shape,
@@ -773,6 +778,44 @@ private:
   void Valued(std::uint64_t implied, std::uint64_t answered) {
     Found.back().Implied = std::to_string(implied);
     Found.back().Answered = std::to_string(answered);
+  }
+
+  /// A layout reshaped as a disk lists it: every byte of a free space free, and each group's copy
+  /// of a disk with the pieces that the machine's list gives it.
+  static void AsADiskListsIt(Computer& machine) {
+    for (const auto& group : machine.Groups) {
+      for (const auto& space : group->Spaces) {
+        if (!space->SpaceVolume)
+          space->FreeSpace = space->Size;
+      }
+      for (auto& member : group->Disks) {
+        for (const auto& disk : machine.Disks) {
+          if (disk->ID == member->ID) {
+            member = std::make_shared<Disk>(*member);
+            member->SubDisks.clear();
+            for (const auto& piece : disk->SubDisks)
+              member->SubDisks.push_back(std::make_shared<SubDisk>(*piece));
+          }
+        }
+      }
+    }
+  }
+
+  /// Whether another volume on the disks of the space carries the number.
+  bool NumberedOnItsDisk(const Space& space, std::uint32_t number) const {
+    for (const auto& group : Answered.Target->Groups) {
+      for (const auto& other : group->Spaces) {
+        if (other->ID == space.ID || !other->SpaceVolume || other->SpaceVolume->Number != number)
+          continue;
+        for (const auto& piece : other->SubDisks) {
+          for (const auto& mine : space.SubDisks) {
+            if (piece->DiskID == mine->DiskID)
+              return true;
+          }
+        }
+      }
+    }
+    return false;
   }
 
   /// A deep copy, so that a change of the copy leaves the answer as it is.

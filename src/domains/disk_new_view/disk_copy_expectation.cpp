@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <vector>
+
+#include "base/common/format.h"
+#include "domains/disk_new_view/change_asked.h"
+#include "domains/disk_new_view/change_expectation.h"
+#include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/service_choices.h"
+#include "messages/disk_new_view.h"
+
+// A disk copied onto another, or only its MBR.
+
+namespace DiskManagement {
+
+using namespace Detail;
+using Common::Format;
+
+namespace {
+
+/// A copy leaves the names of each volume that it lays to the service; the rest of it is the
+/// source volume's.
+constexpr Choice Copied[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
+                             {Chosen::Strid, Bound::OwnName},
+                             {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+                             {Chosen::DevicePath, Bound::OwnOrEmpty},
+                             {Chosen::DeviceName, Bound::OwnOrEmpty}};
+
+/// The signature that a disk is given by a copy is the service's, by the mode asked: on the
+/// machine's disk and on each group's copy of it alike.
+void ChooseSignature(Computer& expected, const Computer* answered, std::uint32_t disk) {
+  const auto signatureIn = [&](const std::vector<std::shared_ptr<Disk>>& disks,
+                               std::uint32_t& signature) {
+    for (const auto& each : disks) {
+      if (each && each->ID == disk)
+        signature = each->NTSignature;
+    }
+  };
+  if (!answered)
+    return;
+  Disk* own = FindDisk(&expected, disk);
+  if (own)
+    signatureIn(answered->Disks, own->NTSignature);
+  const DiskGroup* there = GroupListing(*answered, disk);
+  DiskGroup* group = GroupListing(expected, disk);
+  if (!there || !group)
+    return;
+  for (auto& member : group->Disks) {
+    if (member && member->ID == disk)
+      signatureIn(there->Disks, member->NTSignature);
+  }
+}
+
+/// Of the volumes copied that no volume laid on the target stands for, by their sizes, the spaces
+/// of the target of those sizes that the answer holds without a volume.
+Text CopiesCleared(const Computer* answered, std::uint32_t target,
+                   const std::vector<SpacePtr>& copied, const std::vector<SpacePtr>& laid) {
+  std::vector<SpacePtr> unlaid = copied;
+  for (const SpacePtr& space : laid) {
+    const auto same = std::ranges::find_if(
+        unlaid, [&](const SpacePtr& each) { return each->Size == space->Size; });
+    if (same != unlaid.end())
+      unlaid.erase(same);
+  }
+  Text told;
+  for (const auto& group :
+       answered ? answered->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+    for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
+      if (!space || space->SpaceVolume || space->SubDisks.empty() || !space->SubDisks.front() ||
+          space->SubDisks.front()->DiskID != target)
+        continue;
+      const auto copy = std::ranges::find_if(
+          unlaid, [&](const SpacePtr& each) { return each->Size == space->Size; });
+      if (copy == unlaid.end())
+        continue;
+      told += Format(Msg::NewViewCopyCleared, space->ID, (*copy)->SpaceVolume->Strid);
+      unlaid.erase(copy);
+    }
+  }
+  return told;
+}
+
+}  // namespace
+
+const std::span<const Choice> Detail::CopyChoices = Copied;
+
+Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
+  Expectation expected{.Asked = ChangeAsked(&sent, change),
+                       .Lines = {"CopyDisk " + Decimal(change.Source) + " " +
+                                 Decimal(change.Target) + (change.MbrOnly ? " mbr" : "")},
+                       .Implied = CopyOf(sent)};
+  const Computer* source = sent.Source ? sent.Source.get() : sent.Target.get();
+  const Disk* from = FindDisk(source, change.Source);
+  if (!from)
+    return Broken(std::move(expected), Format(Msg::NewViewCopyUnknownDisk, change.Source));
+  Computer* target = expected.Implied->Target.get();
+  Disk* onto = FindDisk(target, change.Target);
+  if (!onto)
+    return Broken(std::move(expected), Format(Msg::NewViewCopyUnknownDisk, change.Target));
+  ChooseSignature(*target, answered.Target.get(), change.Target);
+  if (change.MbrOnly) {
+    CopyToGroups(*target, *onto);
+    return expected;
+  }
+  const std::vector<SpacePtr> copied = VolumesOn(source, from->ID);
+  const std::vector<SpacePtr> laid = VolumesOn(answered.Target.get(), change.Target);
+  if (laid.size() != copied.size())
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewCopyLayout, laid.size(), onto->NtNumber, onto->ID,
+                         from->NtNumber, from->ID, copied.size()) +
+                      CopiesCleared(answered.Target.get(), change.Target, copied, laid));
+  std::uint64_t used = 0;
+  for (const SpacePtr& space : laid)
+    used += space->Size;
+  if (used > onto->Size)
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewCopyOverflow, used, onto->NtNumber, onto->ID, onto->Size));
+
+  // The target holds what the source holds, and what it held is gone.
+  Room freed;
+  for (const SpacePtr& space : VolumesOn(target, change.Target))
+    AddPieces(freed, *space, change.Target);
+  RemoveSpaces(*target, [&](const Space& space) { return LiesOn(space, change.Target); });
+  onto->BaseSchema = from->BaseSchema;
+  onto->HasMbr = from->HasMbr;
+  CopyToGroups(*target, *onto);
+  DiskGroup* group = GroupListing(*target, change.Target);
+  const DiskGroup* fromGroup = nullptr;
+  for (const auto& each : source->Groups) {
+    if (each && ListsDisk(*each, from->ID))
+      fromGroup = each.get();
+  }
+  if (group && fromGroup)
+    group->Scheme = fromGroup->Scheme;
+  Room taken;
+  for (std::size_t i = 0; i < copied.size() && group; ++i) {
+    // Its strid, GUID, device path and where it starts are the service's; the rest the source's.
+    SpacePtr copy = Copy(copied[i]);
+    const Space& answer = *laid[i];
+    // Where the request lets it, the service sizes each copy to the target, but never below the
+    // bytes that it uses; its free bytes and file system follow its size as a resize has them.
+    std::uint64_t resized = 0;
+    for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
+      resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
+    const std::uint64_t used = copy->Size > copy->FreeSpace ? copy->Size - copy->FreeSpace : 0;
+    const bool resizing = change.MayResize && answer.SubDisks.size() == copy->SubDisks.size() &&
+                          resized != copy->Size && resized >= used;
+    for (std::size_t p = 0; p < copy->SubDisks.size(); ++p) {
+      SubDisk& piece = *copy->SubDisks[p];
+      piece.DiskID = change.Target;
+      if (p < answer.SubDisks.size() && answer.SubDisks[p]) {
+        piece.Start = answer.SubDisks[p]->Start;
+        piece.Size = resizing ? answer.SubDisks[p]->Size : piece.Size;
+      }
+      taken.emplace_back(piece.Start, piece.Start + piece.Size);
+    }
+    if (resizing)
+      Resize(*copy, resized);
+    copy->ID = IdFor(sent.Target.get(), answer);
+    if (answered.Target && sent.Target) {
+      const ChoiceScope scope{.Sent = *sent.Target,
+                              .Answered = *answered.Target,
+                              .Answer = answer,
+                              .Disk = change.Target,
+                              .SectorSize = onto->SectorSize};
+      if (Text out = TakeChoices(Copied, *copy, scope); !out.empty())
+        return Broken(std::move(expected), std::move(out));
+    }
+    Insert(*group, std::move(copy));
+  }
+  if (answered.Target && sent.Target) {
+    // The free room of the target is then all of its room that no copy takes.
+    LayFreeRoom(*target, *sent.Target, *answered.Target, change.Target, freed, taken);
+    Settle(*target, *answered.Target, change.Target);
+  }
+  return expected;
+}
+
+}  // namespace DiskManagement

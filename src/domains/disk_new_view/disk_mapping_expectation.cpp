@@ -1,0 +1,28 @@
+#include <string>
+
+#include "domains/disk_new_view/change_asked.h"
+#include "domains/disk_new_view/change_expectation.h"
+#include "domains/disk_new_view/room_and_pieces.h"
+
+// Disks mapped by the disk manager itself.
+
+namespace DiskManagement {
+
+using namespace Detail;
+
+Expectation ExpectationOf(const View& sent, const View&, const DiskAutomapping& change) {
+  // The mapping is planned, and lays nothing into the view until it is carried out.
+  std::string line = "AutomapDisks";
+  for (std::size_t i = 0; i < change.Checkpoints.size(); ++i) {
+    const auto& contexts = change.Checkpoints[i].Contexts;
+    if (contexts.empty())
+      line += Mapped(SourceAt(sent, change.Sources, i, nullptr), std::nullopt);
+    for (const auto& context : contexts) {
+      if (context)
+        line += Mapped(SourceAt(sent, change.Sources, i, context.get()), context->TargetSpaceId);
+    }
+  }
+  return {.Asked = ChangeAsked(&sent, change), .Lines = {line}, .Implied = CopyOf(sent)};
+}
+
+}  // namespace DiskManagement

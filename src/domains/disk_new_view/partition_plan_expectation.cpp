@@ -1,0 +1,352 @@
+#include <optional>
+#include <string>
+
+#include "base/common/format.h"
+#include "base/common/text_conversion.h"
+#include "domains/disk_new_view/change_asked.h"
+#include "domains/disk_new_view/change_expectation.h"
+#include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/service_choices.h"
+#include "messages/disk_new_view.h"
+
+// A context sent to Apply: a volume revised, created, or put onto a volume or into free space.
+
+namespace DiskManagement {
+
+using namespace Detail;
+using Common::Format;
+
+namespace {
+
+constexpr Choice Reformat[] = {{Chosen::FSTypeHuman, Bound::Any}, {Chosen::TypeShort, Bound::Any}};
+constexpr Choice Creation[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
+                               {Chosen::FreeSpace, Bound::UpToSize},
+                               {Chosen::Strid, Bound::OwnName},
+                               {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+                               {Chosen::DevicePath, Bound::OwnOrEmpty},
+                               {Chosen::DeviceName, Bound::OwnOrEmpty},
+                               {Chosen::Number, Bound::OwnOnItsDisk},
+                               {Chosen::IsPrimary, Bound::Any},
+                               {Chosen::SectorSize, Bound::DiskSectorOrNone},
+                               {Chosen::TypeShort, Bound::Any},
+                               {Chosen::BlockSize, Bound::PowerOfTwo},
+                               {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                               {Chosen::FSTypeHuman, Bound::Any},
+                               {Chosen::FSType, Bound::Any}};
+constexpr Choice Onto[] = {{Chosen::FreeSpace, Bound::UpToSize},
+                           {Chosen::BlockSize, Bound::PowerOfTwo},
+                           {Chosen::FreeBlockCount, Bound::UpToBlockCount}};
+constexpr Choice Into[] = {
+    {Chosen::MountStrid, Bound::OwnOrEmpty}, {Chosen::FreeSpace, Bound::UpToSize},
+    {Chosen::Strid, Bound::OwnName},         {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+    {Chosen::DevicePath, Bound::OwnOrEmpty}, {Chosen::DeviceName, Bound::OwnOrEmpty},
+    {Chosen::Number, Bound::OwnOnItsDisk},   {Chosen::SectorSize, Bound::DiskSectorOrNone},
+    {Chosen::BlockSize, Bound::PowerOfTwo},  {Chosen::FreeBlockCount, Bound::UpToBlockCount}};
+/// A file system laid where a revision asks one of a volume that had none.
+constexpr Choice Formatted[] = {{Chosen::BlockSize, Bound::PowerOfTwo},
+                                {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                                {Chosen::FSTypeHuman, Bound::Any},
+                                {Chosen::TypeShort, Bound::Any}};
+
+template <typename Value>
+std::string Word(std::string_view name, const std::optional<Value>& value) {
+  return value ? " " + std::string(name) + "=" + Decimal(*value) : "";
+}
+
+std::string ApplyLine(const Context& asked, const std::optional<std::uint32_t>& result) {
+  return "Apply code=" + Decimal(asked.Code) + Word("target", asked.TargetSpaceId) +
+         Word("source", asked.SourceSpaceId) + Word("offset", asked.Offset) +
+         Word("size", asked.Size) +
+         (asked.FileSystemType ? " fs=" + Common::Utf16ToUtf8(*asked.FileSystemType) : "") +
+         Word("result", result);
+}
+
+/// What a context asks of a volume beside its place, size and file system: its label (its file
+/// system's `Label`, the volume's `HumanName` and the space's `DisplayName`), its letter and its
+/// flags, each where asked.
+void GiveAsked(Space& space, const Context& context) {
+  if (!space.SpaceVolume)
+    return;
+  Volume& volume = *space.SpaceVolume;
+  if (context.Label) {
+    space.DisplayName = *context.Label;
+    volume.HumanName = *context.Label;
+    if (volume.VolumeFileSystem)
+      volume.VolumeFileSystem->Label = *context.Label;
+  }
+  if (context.Letter)
+    volume.Letter = Text(1, static_cast<char16_t>(*context.Letter));
+  const auto flag = [](bool& field, const std::optional<bool>& asked) {
+    if (asked)
+      field = *asked;
+  };
+  flag(volume.IsActive, context.Active);
+  flag(volume.IsPrimary, context.Primary);
+  flag(volume.IsBoot, context.Boot);
+  flag(volume.IsSystem, context.System);
+}
+
+/// A volume that a creation made, `piece` of the disk of the free space `into`: empty, and
+/// nothing but what the context asks (its place, size, file system, label, letter and flags); the
+/// rest is the service's (Creation), which the caller takes from the answer.
+SpacePtr Created(const Space& placed, const Space& into, std::uint32_t id, const SubDisk& piece,
+                 const Context& context) {
+  auto made = std::make_shared<Space>(Space{.ID = id,
+                                            .Size = piece.Size,
+                                            .SubDisks = {std::make_shared<SubDisk>(piece)},
+                                            .PsType = into.PsType,
+                                            .IsPartOfComposite = into.IsPartOfComposite});
+  made->SpaceVolume = std::make_shared<Volume>();
+  // A file system where one is asked; else whether it lays one, and of which kind, is the
+  // service's.
+  if (context.FileSystemType || placed.SpaceVolume->VolumeFileSystem)
+    made->SpaceVolume->VolumeFileSystem =
+        std::make_shared<FileSystem>(FileSystem{.Size = piece.Size});
+  return made;
+}
+
+constexpr std::uint32_t CreateCode = 1;
+constexpr std::uint32_t ReviseCode = 2;
+
+/// What the context asked, and what the answer says of it, as the paths of Apply read them.
+struct Applied {
+  const View& Sent;
+  const View& Answered;
+  const Context& Asked;
+  const std::optional<std::uint32_t>& Result;
+  /// The space that the context names, in the view sent, and its first piece.
+  std::uint32_t Into = 0;
+  const SpacePtr& Named;
+  SubDisk Place;
+  /// The view expected, which the path lays its volume into, and the answer's target.
+  Computer& Target;
+  const Computer& Now;
+};
+
+/// Where the service's choices for the volume that the answer lays in `placed` are measured.
+ChoiceScope ScopeOf(const Applied& apply, const Space& placed, bool laidNew) {
+  return {.Sent = *apply.Sent.Target,
+          .Answered = apply.Now,
+          .Answer = placed,
+          .Disk = apply.Place.DiskID,
+          .SectorSize = SectorSizeOf(*apply.Sent.Target, apply.Place.DiskID),
+          .New = laidNew};
+}
+
+/// The start that a revision's offset names: that many bytes from the start of the free space
+/// that ends where the volume starts on its disk in the view sent, else from the volume's own.
+std::uint64_t OffsetFrom(const Computer& sent, const SubDisk& volume) {
+  std::uint64_t from = volume.Start;
+  ForEachSpace(sent, [&](const SpacePtr& space, const DiskGroup&) {
+    for (const auto& piece :
+         space->SpaceVolume ? std::vector<std::shared_ptr<SubDisk>>() : space->SubDisks) {
+      if (piece && piece->DiskID == volume.DiskID && piece->Start + piece->Size == volume.Start)
+        from = piece->Start;
+    }
+  });
+  return from;
+}
+
+/// A put's choices, and where a file system is asked its names for people too.
+Text TakePut(std::span<const Choice> choices, Space& made, const ChoiceScope& scope,
+             const Context& context) {
+  Text out = TakeChoices(choices, made, scope);
+  if (out.empty() && context.FileSystemType)
+    out = TakeChoices(Reformat, made, scope);
+  return out;
+}
+
+/// The volume made takes the place of the space asked, and the disk's free room is what is left.
+Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made) {
+  const std::uint32_t disk = apply.Place.DiskID;
+  const Room taken = PiecesOf(*made, disk);
+  if (ReplaceSpace(apply.Target, apply.Into, made)) {
+    LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
+                taken);
+    Settle(apply.Target, apply.Now, disk);
+  }
+  return expected;
+}
+
+/// A revision: the volume itself, under its strid, of the size, place and file system asked.
+Expectation Revised(Expectation expected, const Applied& apply) {
+  const Context& context = apply.Asked;
+  const std::optional<std::uint32_t>& result = apply.Result;
+  const std::uint32_t disk = apply.Place.DiskID;
+  expected.PlanOptional = true;
+  const Text& strid = apply.Named->SpaceVolume->Strid;
+  Text broken;
+  const SpacePtr placed = result ? ResultOf(apply.Answered, *result, broken) : nullptr;
+  if (!broken.empty())
+    return Broken(std::move(expected), broken);
+  if (placed && placed->SpaceVolume->Strid != strid)
+    return Broken(std::move(expected), Format(Msg::NewViewResultOther, *result,
+                                              placed->SpaceVolume->Strid, apply.Into, strid));
+  const SpacePtr there = VolumeOfStrid(&apply.Now, strid);
+  if (context.Size && there && there->Size != *context.Size)
+    return Broken(std::move(expected),
+                  placed ? Format(Msg::NewViewResultSize, *result, there->Size, *context.Size)
+                         : Format(Msg::NewViewVolumeSize, strid, there->Size, *context.Size));
+  const Text* system = FileSystemOf(there.get());
+  if (context.FileSystemType && placed && system && *system != *context.FileSystemType)
+    return Broken(std::move(expected), Format(Msg::NewViewResultFileSystem, *result, *system));
+  const SpacePtr revised = OneSpace(&apply.Target, apply.Into);
+  if (!revised || revised->SubDisks.size() != 1)
+    return expected;
+  SubDisk& piece = *revised->SubDisks.front();
+  // Where an offset is asked, it says where the volume starts.
+  if (context.Offset)
+    piece.Start = OffsetFrom(*apply.Sent.Target, apply.Place) + *context.Offset;
+  if (context.Size) {
+    piece.Size = *context.Size;
+    Resize(*revised, *context.Size);
+  }
+  if (context.FileSystemType && there) {
+    const bool laid = GiveFileSystem(*revised, *context.FileSystemType);
+    const ChoiceScope scope = ScopeOf(apply, *there, false);
+    if (Text out =
+            TakeChoices(laid ? std::span<const Choice>(Formatted) : Reformat, *revised, scope);
+        !out.empty())
+      return Broken(std::move(expected), std::move(out));
+  }
+  GiveAsked(*revised, context);
+  LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
+              PiecesOf(*revised, disk));
+  Settle(apply.Target, apply.Now, disk);
+  return expected;
+}
+
+/// Put over a volume: the volume keeps its strid, its place and its size but where one is asked.
+Expectation PutOntoVolume(Expectation expected, const Applied& apply, const SpacePtr& placed,
+                          const SpacePtr& source) {
+  const Context& context = apply.Asked;
+  const SpacePtr& asked = apply.Named;
+  const Text& strid = placed->SpaceVolume->Strid;
+  if (strid != asked->SpaceVolume->Strid)
+    return Broken(std::move(expected), Format(Msg::NewViewResultOther, *apply.Result, strid,
+                                              apply.Into, asked->SpaceVolume->Strid));
+  // The volume where it is, under its names, holding the source's content.
+  SpacePtr made = PutOnto(*asked, source ? *source : *asked, context.Size, context.FileSystemType);
+  made->ID = IdFor(apply.Sent.Target.get(), *placed);
+  if (Text out = TakePut(Onto, *made, ScopeOf(apply, *placed, false), context); !out.empty())
+    return Broken(std::move(expected), std::move(out));
+  GiveAsked(*made, context);
+  return Lay(std::move(expected), apply, std::move(made));
+}
+
+/// What of a volume made in the free space asked breaks its bounds, if anything: it is a new
+/// volume, of one piece inside that space.
+Text OutsideFreeSpace(const Applied& apply, const Space& placed) {
+  const Text& strid = placed.SpaceVolume->Strid;
+  if (VolumeOfStrid(apply.Sent.Target.get(), strid))
+    return Format(Msg::NewViewResultNotNew, *apply.Result, strid);
+  const SubDisk& place = apply.Place;
+  const SubDisk* piece = placed.SubDisks.size() == 1 ? placed.SubDisks.front().get() : nullptr;
+  const std::uint64_t end = place.Start + place.Size;
+  if (!piece || piece->DiskID != place.DiskID || piece->Start < place.Start || piece->Start > end ||
+      piece->Size > end - piece->Start)
+    return Format(Msg::NewViewResultOutside, *apply.Result, apply.Into, place.DiskID, place.Start,
+                  end);
+  return {};
+}
+
+/// A creation in the free space: a new volume inside it, at the offset asked, of the size asked,
+/// or else of the size that the answer gives it.
+Expectation CreatedInFreeSpace(Expectation expected, const Applied& apply, const SpacePtr& placed) {
+  if (Text outside = OutsideFreeSpace(apply, *placed); !outside.empty())
+    return Broken(std::move(expected), std::move(outside));
+  const Context& context = apply.Asked;
+  const SubDisk& piece = *placed->SubDisks.front();
+  const SubDisk laid{.DiskID = apply.Place.DiskID,
+                     .Start = context.Offset ? apply.Place.Start + *context.Offset : piece.Start,
+                     .Size = context.Size.value_or(piece.Size)};
+  SpacePtr made =
+      Created(*placed, *apply.Named, IdFor(apply.Sent.Target.get(), *placed), laid, context);
+  if (Text out = TakeChoices(Creation, *made, ScopeOf(apply, *placed, true)); !out.empty())
+    return Broken(std::move(expected), std::move(out));
+  if (context.FileSystemType && made->SpaceVolume->VolumeFileSystem)
+    made->SpaceVolume->VolumeFileSystem->FSType = *context.FileSystemType;
+  GiveAsked(*made, context);
+  return Lay(std::move(expected), apply, std::move(made));
+}
+
+/// A volume put from a source into the free space: a new volume inside it, where the answer puts
+/// it, of the size asked, or else of the source's size as far as the room allows.
+Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const SpacePtr& placed,
+                             const SpacePtr& source) {
+  if (Text outside = OutsideFreeSpace(apply, *placed); !outside.empty())
+    return Broken(std::move(expected), std::move(outside));
+  const Context& context = apply.Asked;
+  const SubDisk& piece = *placed->SubDisks.front();
+  // At the offset asked, of the size asked, else of the source's as far as the room goes.
+  const std::uint64_t offset = std::min(context.Offset.value_or(0), apply.Place.Size);
+  const std::uint64_t room = apply.Place.Size - offset;
+  const Space& from = source ? *source : *placed;
+  const SubDisk laid{.DiskID = apply.Place.DiskID,
+                     .Start = context.Offset ? apply.Place.Start + offset : piece.Start,
+                     .Size = context.Size.value_or(std::min(from.Size, room))};
+  SpacePtr made = PutInto(*apply.Named, from, IdFor(apply.Sent.Target.get(), *placed), laid,
+                          context.FileSystemType);
+  if (Text out = TakePut(Into, *made, ScopeOf(apply, *placed, true), context); !out.empty())
+    return Broken(std::move(expected), std::move(out));
+  GiveAsked(*made, context);
+  return Lay(std::move(expected), apply, std::move(made));
+}
+
+}  // namespace
+
+namespace Detail {
+const std::span<const Choice> ReformatChoices = Reformat;
+const std::span<const Choice> CreationChoices = Creation;
+const std::span<const Choice> OntoChoices = Onto;
+const std::span<const Choice> IntoChoices = Into;
+}  // namespace Detail
+
+Expectation ExpectationOf(const View& sent, const View& answered, const PartitionPlan& change) {
+  const Context& context = change.Asked;
+  const std::optional<std::uint32_t>& result = change.Answered.ResultPartitionId;
+  Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
+  // A context that names no space plans nothing.
+  if (!context.TargetSpaceId)
+    return expected;
+  const std::uint32_t into = *context.TargetSpaceId;
+  expected.Lines = {ApplyLine(context, result)};
+  const SpacePtr asked = OneSpace(sent.Target.get(), into);
+  if (!asked || asked->SubDisks.empty() || !asked->SubDisks.front() || !answered.Target)
+    return expected;
+  const Applied apply{.Sent = sent,
+                      .Answered = answered,
+                      .Asked = context,
+                      .Result = result,
+                      .Into = into,
+                      .Named = asked,
+                      .Place = *asked->SubDisks.front(),
+                      .Target = *expected.Implied->Target,
+                      .Now = *answered.Target};
+  const bool revision =
+      context.Code == ReviseCode || (context.Code != CreateCode && !context.SourceSpaceId);
+  if (asked->SpaceVolume && revision)
+    return Revised(std::move(expected), apply);
+
+  // A volume made is answered with its space; one put there without it leaves the view as it
+  // was, and its caller, which needs the space, refuses the answer.
+  if (!result && context.Code == CreateCode)
+    return Broken(std::move(expected), Format(Msg::NewViewNoResult));
+  if (!result)
+    return expected;
+  Text broken;
+  const SpacePtr placed = ResultOf(answered, *result, broken);
+  if (!placed)
+    return Broken(std::move(expected), broken);
+  const SpacePtr source =
+      context.SourceSpaceId
+          ? OneSpace(sent.Source ? sent.Source.get() : sent.Target.get(), *context.SourceSpaceId)
+          : nullptr;
+  if (asked->SpaceVolume)
+    return PutOntoVolume(std::move(expected), apply, placed, source);
+  if (context.Code == CreateCode)
+    return CreatedInFreeSpace(std::move(expected), apply, placed);
+  return PutIntoFreeSpace(std::move(expected), apply, placed, source);
+}
+
+}  // namespace DiskManagement

@@ -1,0 +1,529 @@
+#include "domains/disk_new_view/room_and_pieces.h"
+
+#include <algorithm>
+
+#include "base/common/format.h"
+#include "definitions/types/disk/partition_style.h"
+#include "messages/disk_new_view.h"
+
+namespace DiskManagement::Detail {
+
+using Common::Format;
+
+std::string Decimal(std::uint64_t value) {
+  return std::to_string(value);
+}
+
+// Copies of the view sent, and of its items.
+
+std::shared_ptr<SubDisk> Copy(const std::shared_ptr<SubDisk>& piece) {
+  return piece ? std::make_shared<SubDisk>(*piece) : nullptr;
+}
+
+std::shared_ptr<Disk> Copy(const std::shared_ptr<Disk>& disk) {
+  if (!disk)
+    return nullptr;
+  auto copy = std::make_shared<Disk>(*disk);
+  for (auto& piece : copy->SubDisks)
+    piece = Copy(piece);
+  return copy;
+}
+
+std::shared_ptr<Volume> Copy(const std::shared_ptr<Volume>& volume) {
+  if (!volume)
+    return nullptr;
+  auto copy = std::make_shared<Volume>(*volume);
+  if (copy->VolumeFileSystem)
+    copy->VolumeFileSystem = std::make_shared<FileSystem>(*copy->VolumeFileSystem);
+  return copy;
+}
+
+SpacePtr Copy(const SpacePtr& space) {
+  if (!space)
+    return nullptr;
+  auto copy = std::make_shared<Space>(*space);
+  for (auto& piece : copy->SubDisks)
+    piece = Copy(piece);
+  copy->SpaceVolume = Copy(copy->SpaceVolume);
+  return copy;
+}
+
+std::shared_ptr<DiskGroup> Copy(const std::shared_ptr<DiskGroup>& group) {
+  if (!group)
+    return nullptr;
+  auto copy = std::make_shared<DiskGroup>(*group);
+  for (auto& space : copy->Spaces)
+    space = Copy(space);
+  for (auto& disk : copy->Disks)
+    disk = Copy(disk);
+  return copy;
+}
+
+std::shared_ptr<Computer> Copy(const std::shared_ptr<Computer>& machine) {
+  if (!machine)
+    return nullptr;
+  auto copy = std::make_shared<Computer>(*machine);
+  for (auto& group : copy->Groups)
+    group = Copy(group);
+  for (auto& disk : copy->Disks)
+    disk = Copy(disk);
+  for (auto& system : copy->OperatingSystems) {
+    if (system)
+      system = std::make_shared<OperatingSystem>(*system);
+  }
+  return copy;
+}
+
+ViewPtr CopyOf(const View& view) {
+  auto copy = std::make_shared<View>(view);
+  copy->Target = Copy(view.Target);
+  copy->Source = Copy(view.Source);
+  return copy;
+}
+
+// Finding items.
+
+Disk* FindDisk(const Computer* machine, std::uint32_t id) {
+  if (!machine)
+    return nullptr;
+  const auto found = std::ranges::find_if(
+      machine->Disks, [&](const std::shared_ptr<Disk>& disk) { return disk && disk->ID == id; });
+  return found == machine->Disks.end() ? nullptr : found->get();
+}
+
+std::vector<SpacePtr> SpacesOfId(const Computer* machine, std::uint32_t id) {
+  std::vector<SpacePtr> found;
+  if (machine) {
+    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
+      if (space->ID == id)
+        found.push_back(space);
+    });
+  }
+  return found;
+}
+
+SpacePtr OneSpace(const Computer* machine, std::uint32_t id) {
+  std::vector<SpacePtr> found = SpacesOfId(machine, id);
+  return found.size() == 1 ? found.front() : nullptr;
+}
+
+SpacePtr VolumeOfStrid(const Computer* machine, const Text& strid) {
+  SpacePtr found;
+  if (machine) {
+    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
+      if (!found && space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        found = space;
+    });
+  }
+  return found;
+}
+
+bool LiesOn(const Space& space, std::uint32_t disk) {
+  return std::ranges::any_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
+    return piece && piece->DiskID == disk;
+  });
+}
+
+bool LiesOnlyOn(const Space& space, std::uint32_t disk) {
+  return !space.SubDisks.empty() &&
+         std::ranges::all_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
+           return piece && piece->DiskID == disk;
+         });
+}
+
+std::uint64_t StartOf(const Space& space) {
+  return space.SubDisks.empty() || !space.SubDisks.front() ? 0 : space.SubDisks.front()->Start;
+}
+
+std::vector<SpacePtr> VolumesOn(const Computer* machine, std::uint32_t disk) {
+  std::vector<SpacePtr> found;
+  if (machine) {
+    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
+      if (space->SpaceVolume && LiesOn(*space, disk))
+        found.push_back(space);
+    });
+  }
+  std::ranges::stable_sort(found, {}, [](const SpacePtr& space) { return StartOf(*space); });
+  return found;
+}
+
+bool ListsDisk(const DiskGroup& group, std::uint32_t disk) {
+  return std::ranges::any_of(group.Disks, [&](const std::shared_ptr<Disk>& member) {
+    return member && member->ID == disk;
+  });
+}
+
+DiskGroup* GroupListing(const Computer& machine, std::uint32_t disk) {
+  for (const auto& group : machine.Groups) {
+    if (group && ListsDisk(*group, disk))
+      return group.get();
+  }
+  return nullptr;
+}
+
+void RemoveSpaces(Computer& machine, const std::function<bool(const Space&)>& which) {
+  for (const auto& group : machine.Groups) {
+    if (group)
+      std::erase_if(group->Spaces, [&](const SpacePtr& space) { return space && which(*space); });
+  }
+}
+
+bool ReplaceSpace(Computer& machine, std::uint32_t id, SpacePtr& by) {
+  for (const auto& group : machine.Groups) {
+    if (!group)
+      continue;
+    for (auto& space : group->Spaces) {
+      if (space && space->ID == id) {
+        by->GroupID = group->ID;
+        space = std::move(by);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void Insert(DiskGroup& group, SpacePtr space) {
+  space->GroupID = group.ID;
+  group.Spaces.push_back(std::move(space));
+}
+
+// Room on a disk.
+
+Room Merged(Room room) {
+  std::ranges::sort(room);
+  Room merged;
+  for (const auto& [start, end] : room) {
+    if (start >= end)
+      continue;
+    if (!merged.empty() && start <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, end);
+    else
+      merged.emplace_back(start, end);
+  }
+  return merged;
+}
+
+Room Minus(const Room& from, const Room& taken) {
+  Room left = Merged(from);
+  for (const auto& [start, end] : Merged(taken)) {
+    Room next;
+    for (const auto& [a, b] : left) {
+      if (end <= a || b <= start) {
+        next.emplace_back(a, b);
+        continue;
+      }
+      if (a < start)
+        next.emplace_back(a, start);
+      if (end < b)
+        next.emplace_back(end, b);
+    }
+    left = std::move(next);
+  }
+  return left;
+}
+
+void AddPieces(Room& room, const Space& space, std::uint32_t disk) {
+  for (const auto& piece : space.SubDisks) {
+    if (piece && piece->DiskID == disk)
+      room.emplace_back(piece->Start, piece->Start + piece->Size);
+  }
+}
+
+Room FreeOn(const Computer& machine, std::uint32_t disk) {
+  Room room;
+  ForEachSpace(machine, [&](const SpacePtr& space, const DiskGroup&) {
+    if (!space->SpaceVolume)
+      AddPieces(room, *space, disk);
+  });
+  return Merged(room);
+}
+
+Room PiecesOf(const Space& space, std::uint32_t disk) {
+  Room room;
+  AddPieces(room, space, disk);
+  return room;
+}
+
+std::vector<std::uint32_t> DisksUnder(const Space& space) {
+  std::vector<std::uint32_t> disks;
+  for (const auto& piece : space.SubDisks) {
+    if (piece && std::ranges::find(disks, piece->DiskID) == disks.end())
+      disks.push_back(piece->DiskID);
+  }
+  return disks;
+}
+
+void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
+                 std::uint32_t disk, const Room& freed, const Room& taken) {
+  Room room = FreeOn(sent, disk);
+  room.insert(room.end(), freed.begin(), freed.end());
+  room = Minus(Merged(room), taken);
+  DiskGroup* group = GroupListing(expected, disk);
+  if (!group)
+    return;
+  // A free space is named as the view sent names those of its disk, else those of the machine.
+  SpacePtr like;
+  SpacePtr anyFree;
+  ForEachSpace(sent, [&](const SpacePtr& space, const DiskGroup&) {
+    if (!like && !space->SpaceVolume && LiesOn(*space, disk))
+      like = space;
+    if (!anyFree && !space->SpaceVolume)
+      anyFree = space;
+  });
+  if (!like)
+    like = anyFree;
+  std::vector<SpacePtr> offered;
+  Room covered;
+  ForEachSpace(answered, [&](const SpacePtr& space, const DiskGroup&) {
+    if (!space->SpaceVolume && LiesOnlyOn(*space, disk)) {
+      offered.push_back(space);
+      AddPieces(covered, *space, disk);
+    }
+  });
+  const bool exact = Merged(covered) == room;
+  if (!exact) {
+    offered.clear();
+    for (const auto& [start, end] : room) {
+      auto space = std::make_shared<Space>();
+      space->SubDisks = {std::make_shared<SubDisk>(SubDisk{disk, start, end - start})};
+      offered.push_back(std::move(space));
+    }
+  }
+  // The free room takes the place in its group where the disk's first free space was.
+  const auto isFreeHere = [&](const SpacePtr& space) {
+    return space && !space->SpaceVolume && LiesOn(*space, disk);
+  };
+  std::size_t at = static_cast<std::size_t>(std::ranges::find_if(group->Spaces, isFreeHere) -
+                                            group->Spaces.begin());
+  // Where a volume took the disk's free space, what is left of the room comes where that space
+  // was listed.
+  if (at == group->Spaces.size()) {
+    if (const DiskGroup* before = GroupListing(sent, disk)) {
+      const auto first = std::ranges::find_if(before->Spaces, isFreeHere);
+      if (first != before->Spaces.end())
+        at = static_cast<std::size_t>(first - before->Spaces.begin());
+    }
+  }
+  RemoveSpaces(expected,
+               [&](const Space& space) { return !space.SpaceVolume && LiesOn(space, disk); });
+  for (const SpacePtr& each : offered) {
+    // A free space answered keeps its number and pieces; what it says of itself follows them.
+    SpacePtr free = Copy(each);
+    if (like)
+      free->DisplayName = like->DisplayName;
+    free->PsType = group->Scheme;
+    free->IsPartOfComposite = PartitionStyle::IsDynamic(group->Scheme);
+    free->Size = 0;
+    for (const auto& piece : free->SubDisks)
+      free->Size += piece ? piece->Size : 0;
+    // Every byte of a free space is free, and nothing is mounted there.
+    free->FreeSpace = free->Size;
+    free->MountID = 0;
+    free->MountStrid.clear();
+    free->GroupID = group->ID;
+    const std::size_t place = std::min(at++, group->Spaces.size());
+    group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place),
+                         std::move(free));
+  }
+}
+
+void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
+  Disk* own = FindDisk(&expected, disk);
+  if (!own)
+    return;
+  using Place = std::pair<std::uint64_t, std::uint64_t>;
+  std::vector<Place> pieces;
+  ForEachSpace(expected, [&](const SpacePtr& space, const DiskGroup&) {
+    for (const auto& piece : space->SubDisks) {
+      if (piece && piece->DiskID == disk)
+        pieces.emplace_back(piece->Start, piece->Size);
+    }
+  });
+  std::ranges::sort(pieces);
+  std::vector<Place> listed;
+  const Disk* there = FindDisk(&answered, disk);
+  if (there) {
+    for (const auto& piece : there->SubDisks) {
+      if (piece)
+        listed.emplace_back(piece->Start, piece->Size);
+    }
+  }
+  std::vector<Place> order = listed;
+  std::ranges::sort(order);
+  if (order != pieces || (there && listed.size() != there->SubDisks.size()))
+    listed = pieces;
+  own->SubDisks.clear();
+  for (const auto& [start, size] : listed)
+    own->SubDisks.push_back(std::make_shared<SubDisk>(SubDisk{disk, start, size}));
+  // A dynamic group lists its volumes before its free pieces.
+  DiskGroup* group = GroupListing(expected, disk);
+  if (group && PartitionStyle::IsDynamic(group->Scheme))
+    std::ranges::stable_partition(
+        group->Spaces, [](const SpacePtr& space) { return space && space->SpaceVolume; });
+  else if (group)
+    std::ranges::stable_sort(group->Spaces, {},
+                             [](const SpacePtr& space) { return StartOf(*space); });
+  CopyToGroups(expected, *own);
+}
+
+// The fields that a change lays or resizes.
+
+void CopyToGroups(Computer& expected, const Disk& disk) {
+  for (const auto& group : expected.Groups) {
+    if (!group)
+      continue;
+    for (auto& member : group->Disks) {
+      if (member && member->ID == disk.ID) {
+        member->SubDisks.clear();
+        for (const auto& piece : disk.SubDisks)
+          member->SubDisks.push_back(Copy(piece));
+        member->BaseSchema = disk.BaseSchema;
+        member->HasMbr = disk.HasMbr;
+        member->NTSignature = disk.NTSignature;
+      }
+    }
+  }
+}
+
+void Resize(Space& space, std::uint64_t size) {
+  const std::uint64_t usedBytes = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
+  space.Size = size;
+  space.FreeSpace = size > usedBytes ? size - usedBytes : 0;
+  if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {
+    FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
+    system.Size = size;
+    if (system.BlockSize) {
+      const std::uint64_t used =
+          system.BlockCount > system.FreeBlockCount ? system.BlockCount - system.FreeBlockCount : 0;
+      system.BlockCount = size / system.BlockSize;
+      system.FreeBlockCount = system.BlockCount > used ? system.BlockCount - used : 0;
+    }
+  }
+}
+
+bool GiveFileSystem(Space& space, const Text& type) {
+  if (!space.SpaceVolume)
+    return false;
+  Volume& volume = *space.SpaceVolume;
+  const bool laid = !volume.VolumeFileSystem;
+  if (laid)
+    volume.VolumeFileSystem = std::make_shared<FileSystem>(FileSystem{.Size = space.Size});
+  volume.VolumeFileSystem->FSType = type;
+  return laid;
+}
+
+const Text* FileSystemOf(const Space* space) {
+  return space && space->SpaceVolume && space->SpaceVolume->VolumeFileSystem
+             ? &space->SpaceVolume->VolumeFileSystem->FSType
+             : nullptr;
+}
+
+std::uint32_t IdFor(const Computer* sent, const Space& answered) {
+  const SpacePtr before =
+      answered.SpaceVolume ? VolumeOfStrid(sent, answered.SpaceVolume->Strid) : nullptr;
+  return before ? before->ID : answered.ID;
+}
+
+std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
+  for (const auto& each : machine.Disks) {
+    if (each && each->ID == disk)
+      return each->SectorSize;
+  }
+  return 0;
+}
+
+std::shared_ptr<FileSystem> PutFileSystem(const Volume& source, std::uint64_t size,
+                                          const std::optional<Text>& asked) {
+  if (!source.VolumeFileSystem && !asked)
+    return nullptr;
+  auto system = source.VolumeFileSystem ? std::make_shared<FileSystem>(*source.VolumeFileSystem)
+                                        : std::make_shared<FileSystem>();
+  system->Size = size;
+  if (asked)
+    system->FSType = *asked;
+  system->BlockCount = system->BlockSize ? size / system->BlockSize : 0;
+  return system;
+}
+
+SpacePtr PutOnto(const Space& target, const Space& source, const std::optional<std::uint64_t>& size,
+                 const std::optional<Text>& fileSystem) {
+  SpacePtr made = Copy(std::make_shared<Space>(target));
+  if (size && !target.SubDisks.empty() && target.SubDisks.front()) {
+    const SubDisk& first = *target.SubDisks.front();
+    made->SubDisks = {std::make_shared<SubDisk>(SubDisk{first.DiskID, first.Start, *size})};
+    made->Size = *size;
+  }
+  made->DisplayName = source.DisplayName;
+  if (made->SpaceVolume && source.SpaceVolume) {
+    Volume& volume = *made->SpaceVolume;
+    volume.HumanName = source.SpaceVolume->HumanName;
+    volume.TypeShort = source.SpaceVolume->TypeShort;
+    volume.VolumeFileSystem = PutFileSystem(*source.SpaceVolume, made->Size, fileSystem);
+  }
+  return made;
+}
+
+SpacePtr PutInto(const Space& free, const Space& source, std::uint32_t id, const SubDisk& piece,
+                 const std::optional<Text>& fileSystem) {
+  auto made = std::make_shared<Space>(Space{.ID = id,
+                                            .Size = piece.Size,
+                                            .SubDisks = {std::make_shared<SubDisk>(piece)},
+                                            .DisplayName = source.DisplayName,
+                                            .PsType = free.PsType,
+                                            .IsPartOfComposite = free.IsPartOfComposite});
+  if (source.SpaceVolume) {
+    made->SpaceVolume = std::make_shared<Volume>(*source.SpaceVolume);
+    made->SpaceVolume->VolumeFileSystem =
+        PutFileSystem(*source.SpaceVolume, piece.Size, fileSystem);
+  }
+  return made;
+}
+
+// Results and bounds.
+
+SpacePtr ResultOf(const View& answered, std::uint32_t id, Text& broken) {
+  const std::vector<SpacePtr> found = SpacesOfId(answered.Target.get(), id);
+  if (found.size() != 1)
+    broken = Format(Msg::NewViewResultMissing, id);
+  else if (!found.front()->SpaceVolume)
+    broken = Format(Msg::NewViewResultEmpty, id);
+  else
+    return found.front();
+  return nullptr;
+}
+
+Expectation Broken(Expectation expected, Text broken) {
+  expected.Broken = std::move(broken);
+  return expected;
+}
+
+// The plan's lines of a mapping.
+
+std::optional<std::uint32_t> SourceAt(const View& sent, const std::list<Object>& sources,
+                                      std::size_t place, const Context* context) {
+  if (context && context->SourceSpaceId)
+    return context->SourceSpaceId;
+  if (place >= sources.size())
+    return std::nullopt;
+  const Object& object = *std::next(sources.begin(), static_cast<std::ptrdiff_t>(place));
+  if (object.ID)
+    return object.ID;
+  if (const Computer* source = sent.Source.get()) {
+    for (const auto& disk : source->Disks) {
+      if (disk && disk->Strid == object.Strid)
+        return disk->ID;
+    }
+    if (const SpacePtr space = VolumeOfStrid(source, object.Strid))
+      return space->ID;
+  }
+  return std::nullopt;
+}
+
+std::string Mapped(const std::optional<std::uint32_t>& from,
+                   const std::optional<std::uint32_t>& to) {
+  const std::string source = from ? Decimal(*from) : "?";
+  return to ? " " + source + "->" + Decimal(*to) : " " + source;
+}
+
+}  // namespace DiskManagement::Detail

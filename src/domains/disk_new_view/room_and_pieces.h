@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "domains/disk_new_view/change_expectation.h"
+
+// What the expectations of the kinds of change share: copies of the view sent, finders of its
+// items, the arithmetic of the room on a disk and of the pieces that take it, and the fields of
+// a volume that a change lays anew. Only the component's own files include it.
+
+namespace DiskManagement::Detail {
+
+using Text = std::u16string;
+using SpacePtr = std::shared_ptr<Space>;
+using ViewPtr = std::shared_ptr<View>;
+using Room = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// Numbers as the plan's lines write them.
+
+std::string Decimal(std::uint64_t value);
+
+// The view expected starts as a copy of the view sent, which it may change without touching it.
+
+std::shared_ptr<SubDisk> Copy(const std::shared_ptr<SubDisk>& piece);
+std::shared_ptr<Disk> Copy(const std::shared_ptr<Disk>& disk);
+std::shared_ptr<Volume> Copy(const std::shared_ptr<Volume>& volume);
+SpacePtr Copy(const SpacePtr& space);
+std::shared_ptr<DiskGroup> Copy(const std::shared_ptr<DiskGroup>& group);
+std::shared_ptr<Computer> Copy(const std::shared_ptr<Computer>& machine);
+ViewPtr CopyOf(const View& view);
+
+// Finding items.
+
+template <typename Visit>
+void ForEachSpace(const Computer& machine, Visit&& visit) {
+  for (const auto& group : machine.Groups) {
+    if (!group)
+      continue;
+    for (const auto& space : group->Spaces) {
+      if (space)
+        visit(space, *group);
+    }
+  }
+}
+
+Disk* FindDisk(const Computer* machine, std::uint32_t id);
+std::vector<SpacePtr> SpacesOfId(const Computer* machine, std::uint32_t id);
+
+/// The one space of the ID, or none where there is none or more than one.
+SpacePtr OneSpace(const Computer* machine, std::uint32_t id);
+
+SpacePtr VolumeOfStrid(const Computer* machine, const Text& strid);
+bool LiesOn(const Space& space, std::uint32_t disk);
+bool LiesOnlyOn(const Space& space, std::uint32_t disk);
+std::uint64_t StartOf(const Space& space);
+
+/// The spaces that hold a volume on the disk, by where they start.
+std::vector<SpacePtr> VolumesOn(const Computer* machine, std::uint32_t disk);
+
+bool ListsDisk(const DiskGroup& group, std::uint32_t disk);
+DiskGroup* GroupListing(const Computer& machine, std::uint32_t disk);
+void RemoveSpaces(Computer& machine, const std::function<bool(const Space&)>& which);
+
+/// The space of the ID replaced by another, in its place in its group.
+bool ReplaceSpace(Computer& machine, std::uint32_t id, SpacePtr& by);
+
+/// The space into its group, which it names; Settle puts it in its place there.
+void Insert(DiskGroup& group, SpacePtr space);
+
+// Room on a disk, as the ranges of bytes [start, end).
+
+Room Merged(Room room);
+Room Minus(const Room& from, const Room& taken);
+void AddPieces(Room& room, const Space& space, std::uint32_t disk);
+Room FreeOn(const Computer& machine, std::uint32_t disk);
+Room PiecesOf(const Space& space, std::uint32_t disk);
+std::vector<std::uint32_t> DisksUnder(const Space& space);
+
+/// The disk's free room in the view expected: that of the view sent, with the room `freed` and
+/// without the room `taken`. How that room is split into free spaces is the service's: the free
+/// spaces answered on the disk are taken where they cover it exactly; else the expected view holds
+/// one free space for each stretch, which the answer then differs from.
+void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
+                 std::uint32_t disk, const Room& freed, const Room& taken);
+
+/// The disk's own list of pieces is those of the spaces on it: in the order answered where it
+/// lists the same, else by their start, and so on each group's copy of the disk. The spaces of a
+/// basic group follow each other by start.
+void Settle(Computer& expected, const Computer& answered, std::uint32_t disk);
+
+// The fields of the items that a change lays or resizes.
+
+/// The disk's own fields that a change sets (its pieces, scheme, MBR and signature) on each copy
+/// of it that a group lists, as the machine's disk has them.
+void CopyToGroups(Computer& expected, const Disk& disk);
+
+/// A volume resized keeps its used bytes: the bytes that the space counts free, and its file
+/// system's size and free blocks, follow the size.
+void Resize(Space& space, std::uint64_t size);
+
+/// The file system asked given the volume: a record of its size where it had none, which is then
+/// what the service lays (true).
+bool GiveFileSystem(Space& space, const Text& type);
+
+const Text* FileSystemOf(const Space* space);
+
+/// The number of a space that the view expected takes from the answer: that of the volume of its
+/// strid in the view sent, so that it is named as the view sent named it, else the answer's.
+std::uint32_t IdFor(const Computer* sent, const Space& answered);
+
+std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk);
+
+/// The file system that a volume put from a source holds: the source's, of its new size and of
+/// the kind asked where one is, its blocks counted in the source's size of block until the
+/// service's choice of one (OntoChoices, IntoChoices).
+std::shared_ptr<FileSystem> PutFileSystem(const Volume& source, std::uint64_t size,
+                                          const std::optional<Text>& asked);
+
+/// A volume put onto the volume of `target`, by an Apply or a mapping: that volume where it is,
+/// under its names, with its letter, flags and the rest of its own, of the size asked (one piece
+/// from its start), holding the source's content: its file system and its label. What of it is
+/// the service's, OntoChoices says.
+SpacePtr PutOnto(const Space& target, const Space& source, const std::optional<std::uint64_t>& size,
+                 const std::optional<Text>& fileSystem);
+
+/// A volume put into free room, `piece` of the disk of the free space `free`, by an Apply or a
+/// mapping: the source's volume as it is, in a new space of the number `id`, of the free space's
+/// partition style, mounted nowhere. What of it is the service's, IntoChoices says.
+SpacePtr PutInto(const Space& free, const Space& source, std::uint32_t id, const SubDisk& piece,
+                 const std::optional<Text>& fileSystem);
+
+// The results that the answer names, and the bounds that it breaks.
+
+/// The one space of the ID answered as a result, holding a volume; none where the answer holds
+/// no such space, and `broken` says so.
+SpacePtr ResultOf(const View& answered, std::uint32_t id, Text& broken);
+
+/// The expectation, with a bound of the service's choices that the answer broke.
+Expectation Broken(Expectation expected, Text broken);
+
+// The plan's lines of a mapping.
+
+/// The ID of the source at that place of a mapping: the one that its context names, which the
+/// request has held to the place, else the one sent there.
+std::optional<std::uint32_t> SourceAt(const View& sent, const std::list<Object>& sources,
+                                      std::size_t place, const Context* context);
+
+std::string Mapped(const std::optional<std::uint32_t>& from,
+                   const std::optional<std::uint32_t>& to);
+
+}  // namespace DiskManagement::Detail

@@ -1,0 +1,252 @@
+#include "domains/disk_new_view/service_choices.h"
+
+#include <type_traits>
+
+#include "base/common/format.h"
+#include "base/common/guid.h"
+#include "messages/disk_new_view.h"
+
+namespace DiskManagement::Detail {
+namespace {
+
+using Common::Format;
+using Text = std::u16string;
+
+/// Calls `visit` with the field of the space, where the space holds it; false where it does not
+/// (a space without a volume, a volume without a file system).
+template <typename Visit>
+bool WithField(Space& space, Chosen field, Visit&& visit) {
+  Volume* volume = space.SpaceVolume.get();
+  FileSystem* system = volume ? volume->VolumeFileSystem.get() : nullptr;
+  const auto of = [&](auto* record, auto member) {
+    if (!record)
+      return false;
+    visit(record->*member);
+    return true;
+  };
+  switch (field) {
+    case Chosen::MountStrid:
+      return of(&space, &Space::MountStrid);
+    case Chosen::FreeSpace:
+      return of(&space, &Space::FreeSpace);
+    case Chosen::Strid:
+      return of(volume, &Volume::Strid);
+    case Chosen::VolumeGuid:
+      return of(volume, &Volume::VolumeGuid);
+    case Chosen::DevicePath:
+      return of(volume, &Volume::DevicePath);
+    case Chosen::DeviceName:
+      return of(volume, &Volume::DeviceName);
+    case Chosen::Number:
+      return of(volume, &Volume::Number);
+    case Chosen::IsPrimary:
+      return of(volume, &Volume::IsPrimary);
+    case Chosen::SectorSize:
+      return of(volume, &Volume::SectorSize);
+    case Chosen::TypeShort:
+      return of(volume, &Volume::TypeShort);
+    case Chosen::BlockSize:
+      return of(system, &FileSystem::BlockSize);
+    case Chosen::FreeBlockCount:
+      return of(system, &FileSystem::FreeBlockCount);
+    case Chosen::FSTypeHuman:
+      return of(system, &FileSystem::FSTypeHuman);
+    case Chosen::FSType:
+      return of(system, &FileSystem::FSType);
+  }
+  return false;
+}
+
+/// The field's value as a refusal shows it.
+template <typename Value>
+Text Shown(const Value& value) {
+  if constexpr (std::is_same_v<Value, Text>)
+    return u"'" + value + u"'";
+  else if constexpr (std::is_same_v<Value, bool>)
+    return value ? u"true" : u"false";
+  else if constexpr (std::is_same_v<Value, Common::Guid>)
+    return Common::GuidToText(value);
+  else
+    return Format(u"{0}", static_cast<std::uint64_t>(value));
+}
+
+template <typename Value>
+bool IsEmpty(const Value& value) {
+  if constexpr (std::is_same_v<Value, Text>)
+    return value.empty();
+  else if constexpr (std::is_same_v<Value, Common::Guid>)
+    return value == Common::Guid{};
+  else
+    return value == Value{};
+}
+
+Text NameOf(const Space& space) {
+  return space.SpaceVolume ? Format(Msg::NewViewItemVolume, space.SpaceVolume->Strid, space.ID)
+                           : Format(Msg::NewViewItemFree, space.ID,
+                                    space.SubDisks.empty() ? 0 : space.SubDisks.front()->DiskID,
+                                    space.SubDisks.empty() ? 0 : space.SubDisks.front()->Start);
+}
+
+bool LiesOn(const Space& space, std::uint32_t disk) {
+  for (const auto& piece : space.SubDisks) {
+    if (piece && piece->DiskID == disk)
+      return true;
+  }
+  return false;
+}
+
+/// The first space of the machine other than `except`, holding a volume where `volumes` says,
+/// whose field holds the value.
+template <typename Value>
+const Space* Carrying(const Computer& machine, const Space* except, Chosen field,
+                      const Value& value, bool volumes, std::uint32_t onDisk = 0) {
+  for (const auto& group : machine.Groups) {
+    for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
+      if (!space || space.get() == except || (volumes && !space->SpaceVolume) ||
+          (onDisk != 0 && !LiesOn(*space, onDisk)))
+        continue;
+      bool same = false;
+      WithField(*space, field, [&](const auto& there) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(there)>, Value>)
+          same = there == value;
+      });
+      if (same)
+        return space.get();
+    }
+  }
+  return nullptr;
+}
+
+/// Where the value chosen breaks its bound, what the change implies instead.
+template <typename Value>
+Text OutOfBound(const Choice& choice, const Value& value, const Space& implied,
+                const ChoiceScope& scope) {
+  const bool volumeField = choice.Field != Chosen::MountStrid;
+  switch (choice.Within) {
+    case Bound::Any:
+      return {};
+    case Bound::OwnName:
+    case Bound::OwnOrEmpty: {
+      const bool own = choice.Within == Bound::OwnName;
+      if (IsEmpty(value))
+        return own ? Format(Msg::NewViewBoundNotEmpty) : Text();
+      const Text bound = Format(own ? Msg::NewViewBoundOwnName : Msg::NewViewBoundOwnOrEmpty);
+      if (const Space* other =
+              Carrying(scope.Answered, &scope.Answer, choice.Field, value, volumeField))
+        return Format(Msg::NewViewBoundCarried, bound, NameOf(*other));
+      if (const Space* before =
+              scope.New && own ? Carrying(scope.Sent, nullptr, choice.Field, value, volumeField)
+                               : nullptr)
+        return Format(Msg::NewViewBoundCarriedBefore, bound, NameOf(*before));
+      return {};
+    }
+    case Bound::OwnOnItsDisk: {
+      const Text bound = Format(Msg::NewViewBoundOwnOnDisk);
+      if (IsEmpty(value))
+        return bound;
+      if (const Space* other =
+              Carrying(scope.Answered, &scope.Answer, choice.Field, value, true, scope.Disk))
+        return Format(Msg::NewViewBoundCarried, bound, NameOf(*other));
+      return {};
+    }
+    case Bound::PowerOfTwo:
+      if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
+        if (value == 0 || (value & (value - 1)) != 0)
+          return Format(Msg::NewViewBoundPowerOfTwo);
+      }
+      return {};
+    case Bound::UpToSize:
+      if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
+        if (value > implied.Size)
+          return Format(Msg::NewViewBoundUpTo, implied.Size);
+      }
+      return {};
+    case Bound::UpToBlockCount:
+      if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
+        const FileSystem* system =
+            implied.SpaceVolume ? implied.SpaceVolume->VolumeFileSystem.get() : nullptr;
+        const std::uint64_t count = system ? system->BlockCount : 0;
+        if (value > count)
+          return Format(Msg::NewViewBoundUpTo, count);
+      }
+      return {};
+    case Bound::DiskSectorOrNone:
+      if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
+        if (value != 0 && value != scope.SectorSize)
+          return Format(Msg::NewViewBoundSector, scope.SectorSize);
+      }
+      return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view PathOf(Chosen field) {
+  switch (field) {
+    case Chosen::MountStrid:
+      return "MountStrid";
+    case Chosen::FreeSpace:
+      return "FreeSpace";
+    case Chosen::Strid:
+      return "SpaceVolume.Strid";
+    case Chosen::VolumeGuid:
+      return "SpaceVolume.VolumeGuid";
+    case Chosen::DevicePath:
+      return "SpaceVolume.DevicePath";
+    case Chosen::DeviceName:
+      return "SpaceVolume.DeviceName";
+    case Chosen::Number:
+      return "SpaceVolume.Number";
+    case Chosen::IsPrimary:
+      return "SpaceVolume.IsPrimary";
+    case Chosen::SectorSize:
+      return "SpaceVolume.SectorSize";
+    case Chosen::TypeShort:
+      return "SpaceVolume.TypeShort";
+    case Chosen::BlockSize:
+      return "SpaceVolume.VolumeFileSystem.BlockSize";
+    case Chosen::FreeBlockCount:
+      return "SpaceVolume.VolumeFileSystem.FreeBlockCount";
+    case Chosen::FSTypeHuman:
+      return "SpaceVolume.VolumeFileSystem.FSTypeHuman";
+    case Chosen::FSType:
+      return "SpaceVolume.VolumeFileSystem.FSType";
+  }
+  return {};
+}
+
+Text TakeChoices(std::span<const Choice> choices, Space& implied, const ChoiceScope& scope) {
+  // The answer is only read.
+  Space& answer = const_cast<Space&>(scope.Answer);
+  for (const Choice& choice : choices) {
+    Text broken;
+    WithField(answer, choice.Field, [&](const auto& answered) {
+      using Value = std::decay_t<decltype(answered)>;
+      WithField(implied, choice.Field, [&](auto& into) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(into)>, Value>) {
+          broken = OutOfBound(choice, answered, implied, scope);
+          if (!broken.empty()) {
+            // Named as the comparison names it: by the number of the view sent where it had one.
+            Space named = scope.Answer;
+            named.ID = implied.ID;
+            broken = Format(Msg::NewViewItemImplied, NameOf(named),
+                            std::string(PathOf(choice.Field)), Shown(answered), broken);
+            return;
+          }
+          into = answered;
+        }
+      });
+    });
+    if (!broken.empty())
+      return broken;
+    // A file system's count of blocks is its size in the blocks chosen.
+    FileSystem* system =
+        implied.SpaceVolume ? implied.SpaceVolume->VolumeFileSystem.get() : nullptr;
+    if (choice.Field == Chosen::BlockSize && system)
+      system->BlockCount = system->BlockSize ? system->Size / system->BlockSize : 0;
+  }
+  return {};
+}
+
+}  // namespace DiskManagement::Detail

@@ -1,0 +1,27 @@
+#include "domains/disk_new_view/change_asked.h"
+#include "domains/disk_new_view/change_expectation.h"
+#include "domains/disk_new_view/room_and_pieces.h"
+
+// The volume of a space deleted, its room freed.
+
+namespace DiskManagement {
+
+using namespace Detail;
+
+Expectation ExpectationOf(const View& sent, const View& answered, const SpaceDeletion& change) {
+  const SpacePtr space = OneSpace(sent.Target.get(), change.Space);
+  Expectation expected{.Asked = ChangeAsked(&sent, change),
+                       .Lines = {"Delete " + Decimal(change.Space)},
+                       .Implied = CopyOf(sent)};
+  if (!space || !sent.Target || !answered.Target)
+    return expected;
+  Computer& target = *expected.Implied->Target;
+  RemoveSpaces(target, [&](const Space& each) { return each.ID == change.Space; });
+  for (const std::uint32_t disk : DisksUnder(*space)) {
+    LayFreeRoom(target, *sent.Target, *answered.Target, disk, PiecesOf(*space, disk), {});
+    Settle(target, *answered.Target, disk);
+  }
+  return expected;
+}
+
+}  // namespace DiskManagement
