@@ -94,9 +94,9 @@ TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
   // The hold compares the views' secrets as they travel.
   const Testing::ScopedObscurerKey key;
   const auto original = std::make_shared<View>(
-      View{.Script = "before", .Target = std::make_shared<Computer>(), .ID = 9});
+      View{.Script = "before\n", .Target = std::make_shared<Computer>(), .ID = 9});
   const std::string results =
-      "<view>" + PointerTo("<Script>after</Script><Target>" + PointerTo("") + "</Target>") +
+      "<view>" + PointerTo("<Script>after&#10;</Script><Target>" + PointerTo("") + "</Target>") +
       "</view><context><Size>" + Present("512") + "</Size></context>";
   auto view = original;
   Context probed;
@@ -112,16 +112,16 @@ TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
   const Context asked = applied;
   const std::string kept =
       "<view>" +
-      PointerTo("<Script>before</Script><Target>" + PointerTo("") + "</Target><ID>9</ID>") +
+      PointerTo("<Script>before&#10;</Script><Target>" + PointerTo("") + "</Target><ID>9</ID>") +
       "</view><context><Size>" + Present("512") + "</Size></context>";
   ASSERT_FALSE(MakeApplyRequest(changed, applied)->ReadReplyPacket(Reply("Apply", kept)));
   EXPECT_EQ(view, original);
   view = changed.Hold(PartitionPlan{asked, applied});
   EXPECT_NE(view, original);
-  EXPECT_EQ(view->Script, "before");
+  EXPECT_EQ(view->Script, "before\n");
   EXPECT_EQ(view->ID, 9u);
   EXPECT_EQ(applied.Size, 512u);
-  EXPECT_EQ(original->Script, "before");
+  EXPECT_EQ(original->Script, "before\n");
   // Nor may it plan anything.
   Binding::NewView<View> planned(original);
   const Context unplanned;
