@@ -9,7 +9,6 @@
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "data/schema/unit_conversion.h"
-#include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/field_difference.h"
 #include "domains/disk_new_view/space_names.h"
 #include "messages/disk_new_view.h"
@@ -411,14 +410,6 @@ std::u16string CannotExist(const View* sent, const View* answered) {
       return fault.Text;
   }
   return {};
-}
-
-void RequireViewCanExist(const View* sent, const View* answered,
-                         const std::function<std::u16string()>& asked) {
-  const std::u16string fault = CannotExist(sent, answered);
-  if (!fault.empty())
-    throw Common::Error(Code::NewViewContradicted,
-                        Format(Msg::NewViewContradicted, asked(), fault));
 }
 
 }  // namespace DiskManagement
