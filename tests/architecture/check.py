@@ -24,6 +24,8 @@ A method declared `through <Class>` is asked for only with a key that the class 
 and the compiler refuses any other way (tests/architecture/doors holds it to that). What the types
 cannot see is a second class of the same name, made to have a key: the class that a definition
 names as a door is defined in one file below src/, tests/, tools/ and bench/, and in one only.
+Likewise the class that a new view befriends has no member specialized but where it is defined,
+and each kind of view has one hold (a specialization of ViewHold), in one file.
 
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
 and no number is declared twice below src/, in whatever namespace: the codes of all components
@@ -78,6 +80,16 @@ REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
 DEFINITIONS = "src/definitions"
 DOOR = re.compile(r"\bthrough\s+(?:::)?(?P<door>(?:\w+::)*\w+)")
 CLASS_DEFINED = r"\b(?:class|struct)\s+(?:\w+::)*{}\b(?:\s+final)?\s*(?::[^;{{]*)?\{{"
+# The one class that a new view befriends, which reads a change's answer into it, and a
+# specialization of one of that class's members, whose body would share its friendship; and the
+# hold of a kind of view, a specialization of ViewHold.
+NEW_VIEW = "src/requests/binding/new_view.h"
+FRIEND = re.compile(r"\bfriend\s+class\s+(?:::)?(?P<friend>(?:\w+::)*\w+)\s*;")
+MEMBER_SPECIALIZED = r"\btemplate\s*<\s*>[^;{{}}]*?\b{}\s*::"
+HOLD_SPECIALIZED = re.compile(
+    r"\btemplate\s*<\s*>\s*(?:struct|class)\s+(?:(?:::)?\w+::)*ViewHold\s*<\s*(?:::)?"
+    r"(?P<view>[\w:\s]+?)\s*>\s*(?:final\s*)?[:{]"
+)
 # Folders side by side that include each other hide which of them lies below, even within a
 # layer. These are the pairs that must, each with why; once each layer has a folder of its own,
 # none does.
@@ -368,6 +380,41 @@ def check_doors(sources, definitions):
     return faults
 
 
+def check_view_doors(sources, new_view=NEW_VIEW):
+    """A change's answer is taken out of its new view by the view's one hold alone: no member of
+    the class that the view befriends is specialized but in the file that defines the class, for
+    the body of one would read the answer as it liked, and the hold of each kind of view is
+    written in one file only, for a second one of the same view would hold nothing."""
+    faults = []
+    befriending = without_comments(sources.get(new_view, ""))
+    for friend in [named["friend"] for named in FRIEND.finditer(befriending)]:
+        name = friend.rsplit("::", 1)[-1]
+        defined = re.compile(CLASS_DEFINED.format(re.escape(name)))
+        specialized = re.compile(MEMBER_SPECIALIZED.format(re.escape(name)))
+        for path, text in sorted(sources.items()):
+            text = without_comments(text)
+            if defined.search(text):
+                continue
+            faults += [
+                f"{path}:{line_of(text, each.start())}: specializes a member of {friend}, which "
+                f"{new_view} befriends: its body would take a change's answer past the hold"
+                for each in specialized.finditer(text)
+            ]
+    holds = {}
+    for path, text in sorted(sources.items()):
+        text = without_comments(text)
+        for each in HOLD_SPECIALIZED.finditer(text):
+            view = re.sub(r"\s+", "", each["view"])
+            holds.setdefault(view, []).append(f"{path}:{line_of(text, each.start())}")
+    for view, places in sorted(holds.items()):
+        faults += [
+            f"{place}: holds the view {view} again, which {places[0]} holds: a second hold of a "
+            "view would take its answers past the first"
+            for place in places[1:]
+        ]
+    return faults
+
+
 def check_folders(uses, interleaved=INTERLEAVED):
     """No two folders side by side include each other, but for those known to interleave."""
     first = {}
@@ -547,6 +594,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST, definitio
         + check_codes(sources)
         + check_report_reads(sources)
         + check_doors(sources, definitions or {})
+        + check_view_doors(sources)
     )
 
 

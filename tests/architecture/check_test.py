@@ -7,6 +7,7 @@ from check import (
     check_mirrors,
     check_document_paths,
     check_doors,
+    check_view_doors,
     check_rooms,
     layer_of,
     read_layers,
@@ -338,6 +339,38 @@ class ArchitectureTest(unittest.TestCase):
         self.assertEqual(check_doors({"src/a.h": declared}, definitions),
                          ["src/definitions/interfaces/disk/manager.idl:3: the door Ns::Lookup is "
                           "defined in no file"])
+
+    def test_a_new_view_is_held_by_its_one_hold_alone(self):
+        view = ("namespace Binding {\ntemplate <typename View>\nclass NewView {\n"
+                "  friend class Detail::Requests;\n};\n}\n")
+        requests = ("class Requests {\n  template <typename A> static int Take(A);\n};\n"
+                    "template <>\nint Requests::Take<int>(int) { return 0; }\n")
+        hold = "template <>\nstruct Binding::ViewHold<Disks::View> {\n};\n"
+        sound = {"src/requests/binding/new_view.h": view, "src/requests/binding/impl.h": requests,
+                 "src/domains/disks/hold.h": hold,
+                 "src/a.h": "// template <> int Requests::Take<long>(long) in a comment\n"}
+        self.assertEqual(check_view_doors(sound), [])
+        # A member of the view's friend specialized elsewhere shares its friendship; a second hold
+        # of a view holds nothing.
+        cases = [
+            ("template <> int Binding::Detail::Requests::Take<Mine>(Mine m) {}\n",
+             "tests/cli/forged_test.cpp:2: specializes a member of Detail::Requests, which "
+             "src/requests/binding/new_view.h befriends: its body would take a change's answer "
+             "past the hold"),
+            ("namespace Binding::Detail {\ntemplate<>\nint\nRequests :: Take<Mine>(Mine);\n}\n",
+             "tests/cli/forged_test.cpp:3: specializes a member of Detail::Requests, which "
+             "src/requests/binding/new_view.h befriends: its body would take a change's answer "
+             "past the hold"),
+            ("namespace Binding {\ntemplate <> struct ViewHold< ::Disks::View > final {};\n}\n",
+             "tests/cli/forged_test.cpp:3: holds the view Disks::View again, which "
+             "src/domains/disks/hold.h:1 holds: a second hold of a view would take its answers "
+             "past the first"),
+        ]
+        for forged, fault in cases:
+            with self.subTest(forged):
+                self.assertEqual(
+                    check_view_doors(dict(sound, **{"tests/cli/forged_test.cpp": "\n" + forged})),
+                    [fault])
 
     def test_a_code_is_found_in_every_form_that_compiles(self):
         # Each declares the code 0x2E, named Lost, on its second line.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -68,5 +69,15 @@ struct VolumeAutomapping {
   const std::vector<Checkpoint>& Volumes;
   const std::vector<Checkpoint>& Mbrs;
 };
+
+/// The kinds of change above, and no other. The hold takes only these, so that a kind declared
+/// anywhere else, with an expectation of its own, is refused by the compiler: a concept cannot
+/// be specialized, so only this list can name a kind.
+template <typename Change>
+concept ChangeKind = std::same_as<Change, DiskCopy> || std::same_as<Change, SpaceDeletion> ||
+    std::same_as<Change, PartitionPlan> || std::same_as<Change, DiskConversion> ||
+    std::same_as<Change, SourceSetting> || std::same_as<Change, RecoverySetting> ||
+    std::same_as<Change, Setting> || std::same_as<Change, DiskAutomapping> ||
+    std::same_as<Change, VolumeAutomapping>;
 
 }  // namespace DiskManagement

@@ -15,6 +15,7 @@
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/field_difference.h"
 #include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/space_names.h"
 #include "domains/disk_new_view/view_difference.h"
 #include "messages/disk_new_view.h"
 
@@ -342,9 +343,7 @@ std::optional<Text> SpaceBehindRoom(const View& expected, const View& answered,
     for (const auto& space : group ? group->Spaces : std::vector<SpacePtr>()) {
       if (!space || space->SpaceVolume || space->SubDisks.size() != 1 || !space->SubDisks.front())
         continue;
-      const SubDisk& piece = *space->SubDisks.front();
-      const Text name = Format(Msg::NewViewItemFree, space->ID, piece.DiskID, piece.Start);
-      if ((target ? name : Format(Msg::NewViewItemOfSource, name)) == difference.Item.Name)
+      if (SpaceName(*space, difference.Item.Machine) == difference.Item.Name)
         room = space;
     }
   }
@@ -358,14 +357,8 @@ std::optional<Text> SpaceBehindRoom(const View& expected, const View& answered,
         const SubDisk* piece = space->SubDisks[i].get();
         if (!piece || piece->DiskID != gap.DiskID || piece->Start != gap.Start + gap.Size)
           continue;
-        const SubDisk* first = space->SubDisks.front().get();
-        Text name = space->SpaceVolume
-                        ? Format(Msg::NewViewItemVolume, space->SpaceVolume->Strid, space->ID)
-                        : Format(Msg::NewViewItemFree, space->ID, first ? first->DiskID : 0,
-                                 first ? first->Start : 0);
-        if (!target)
-          name = Format(Msg::NewViewItemOfSource, name);
-        return Format(Msg::NewViewSpaceBehindRoom, told, name, i, piece->Start, gap.Start);
+        return Format(Msg::NewViewSpaceBehindRoom, told, SpaceName(*space, difference.Item.Machine),
+                      i, piece->Start, gap.Start);
       }
     }
   }

@@ -14,12 +14,15 @@
 // change implies (change_expectation.h), item by item and field by field, with the plan sent
 // followed by exactly the change's own lines. Otherwise Hold throws Code::NewViewContradicted,
 // which names what was asked, the item and the field, the value implied and the value answered.
+// Only the kinds of change_kinds.h are held, each by the expectation that change_expectation.h
+// declares.
 
 template <>
 struct Binding::ViewHold<DiskManagement::View> {
   using ViewPtr = std::shared_ptr<DiskManagement::View>;
 
-  template <DiskManagement::HasExpectation Change>
+  template <DiskManagement::ChangeKind Change>
+  requires DiskManagement::HasExpectation<Change>
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change) {
     // A view that cannot exist is refused whatever the change; the view that the change implies
     // is still worked out, and only read, to name the value that the answer holds otherwise.

@@ -16,6 +16,7 @@
 #include "data/serialize/element_names.h"
 #include "data/serialize/serializer.h"
 #include "domains/disk_new_view/field_difference.h"
+#include "domains/disk_new_view/space_names.h"
 #include "messages/disk_new_view.h"
 
 namespace DiskManagement {
@@ -411,11 +412,7 @@ std::string KeyOf(const DiskGroup& group) {
 }
 
 std::string KeyOf(const Space& space) {
-  if (space.SpaceVolume)
-    return "volume " + Common::Utf16ToUtf8(space.SpaceVolume->Strid);
-  const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
-  return first ? "free " + std::to_string(first->DiskID) + "@" + std::to_string(first->Start)
-               : "free";
+  return SpaceKey(space);
 }
 
 class Comparison {
@@ -700,18 +697,13 @@ private:
 
   ViewItem Describe(const Space* sent, const Space* answered) const {
     const Space& space = sent ? *sent : *answered;
-    const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
-    const std::u16string name =
-        space.SpaceVolume ? Format(Msg::NewViewItemVolume, space.SpaceVolume->Strid, space.ID)
-                          : Format(Msg::NewViewItemFree, space.ID, first ? first->DiskID : 0,
-                                   first ? first->Start : 0);
     return {.Kind = ItemKind::Space,
             .Machine = Machine,
             .Disks = DisksUnder(space.SubDisks),
             .SentId = sent ? sent->ID : 0,
             .AnsweredId = answered ? answered->ID : 0,
             .HoldsVolume = space.SpaceVolume != nullptr,
-            .Name = OfMachine(name)};
+            .Name = SpaceName(space, Machine)};
   }
 
   /// Whether the item is compared: every item, or the one asked for.

@@ -9,8 +9,8 @@
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "data/schema/unit_conversion.h"
-#include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/field_difference.h"
+#include "domains/disk_new_view/space_names.h"
 #include "messages/disk_new_view.h"
 
 namespace DiskManagement {
@@ -34,14 +34,6 @@ std::string GroupKey(const DiskGroup& group) {
   for (const std::uint32_t disk : disks)
     key += " " + std::to_string(disk);
   return key;
-}
-
-std::string SpaceKey(const Space& space) {
-  if (space.SpaceVolume)
-    return "volume " + Common::Utf16ToUtf8(space.SpaceVolume->Strid);
-  const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
-  return first ? "free " + std::to_string(first->DiskID) + "@" + std::to_string(first->Start)
-               : "free";
 }
 
 /// Where a piece ends, or the last byte there is where it would end beyond.
@@ -91,12 +83,7 @@ private:
   }
 
   std::u16string Name(const Space& space) const {
-    const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
-    const std::u16string name =
-        space.SpaceVolume ? Format(Msg::NewViewItemVolume, space.SpaceVolume->Strid, space.ID)
-                          : Format(Msg::NewViewItemFree, space.ID, first ? first->DiskID : 0,
-                                   first ? first->Start : 0);
-    return Source ? Format(Msg::NewViewItemOfSource, name) : name;
+    return SpaceName(space, Source ? Side::Source : Side::Target);
   }
 
   /// The IDs of a group's disks, as a refusal lists them.
@@ -423,14 +410,6 @@ std::u16string CannotExist(const View* sent, const View* answered) {
       return fault.Text;
   }
   return {};
-}
-
-void RequireViewCanExist(const View* sent, const View* answered,
-                         const std::function<std::u16string()>& asked) {
-  const std::u16string fault = CannotExist(sent, answered);
-  if (!fault.empty())
-    throw Common::Error(Code::NewViewContradicted,
-                        Format(Msg::NewViewContradicted, asked(), fault));
 }
 
 }  // namespace DiskManagement

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "types/disk.h"
@@ -23,12 +22,6 @@
 // views holds the answer to keeping it as it was.
 
 namespace DiskManagement {
-
-/// Throws Code::NewViewContradicted, with `asked` naming the change, where the view answered
-/// holds a layout that cannot exist and that the view sent did not hold. An absent view, or an
-/// absent machine, is for the hold of the change to refuse.
-void RequireViewCanExist(const View* sent, const View* answered,
-                         const std::function<std::u16string()>& asked);
 
 /// What of the view answered cannot exist, and the view sent did not hold; empty where nothing.
 std::u16string CannotExist(const View* sent, const View* answered);

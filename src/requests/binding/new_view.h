@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "requests/binding/request_impl.h"
+
 // A service that keeps a plan of changes in a view answers each change with the view's new state.
 // Nothing of that state is read before it has been held to the change that the caller planned:
 // a method declared with a `changed` view takes a NewView in its place, and the reply goes into
@@ -25,10 +27,6 @@ namespace Binding {
 template <typename View>
 struct ViewHold;
 
-namespace Detail {
-class Requests;
-}  // namespace Detail
-
 /// The view that a change is sent with, and then the one that the service answered it with.
 template <typename View>
 class NewView {
@@ -43,7 +41,9 @@ public:
 
 private:
   /// The request of a changed method, the one way to ask for one (request_impl.h), reads the
-  /// answer in; what it sends is the view as it was given. Nothing else reaches it.
+  /// answer in; what it sends is the view as it was given. Nothing else reaches it: its class is
+  /// defined wherever this one is, so that a class of its name made to read the answer is a
+  /// redefinition that the compiler refuses.
   friend class Detail::Requests;
 
   /// Other holders of the view keep it as it was: the request replaces the pointer.

@@ -6,7 +6,6 @@
 
 #include "data/schema/shared_room.h"
 #include "requests/binding/method.h"
-#include "requests/binding/new_view.h"
 #include "requests/binding/request.h"
 
 // What the generated request builders are made of. A request is made only through Requests::Make,
@@ -14,7 +13,12 @@
 // a changed view only as a NewView, and a method behind a door only with the door's key. Nothing
 // else can make one, so what the kinds keep out stays out whoever writes the call.
 
-namespace Binding::Detail {
+namespace Binding {
+
+template <typename View>
+class NewView;
+
+namespace Detail {
 
 struct ArgumentHolder {
   /// What is sent: the argument as it was when the request was built.
@@ -58,4 +62,5 @@ private:
   }
 };
 
-}  // namespace Binding::Detail
+}  // namespace Detail
+}  // namespace Binding

@@ -1,8 +1,8 @@
 """Holds the compiler to refusing each way past the doors that the types keep.
 
-    compile_doors.py --build <build folder> --source <doors.cpp>
+    compile_doors.py --build <build folder> --source <doors.cpp> [--source <another> ...]
 
-The file is compiled as the build compiles it (its command in compile_commands.json), first as it
+Each file is compiled as the build compiles it (its command in compile_commands.json), first as it
 stands, which must compile, then once for each `#if WAY == <n>  // <what>: "<reason>"` in it,
 defined, which must fail with the reason among the compiler's words. So a door that a change of the
 types opens fails the test, and so does a way that fails for another reason than its own.
@@ -34,36 +34,41 @@ def command_of(build, source):
 def main(arguments):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, type=Path)
-    parser.add_argument("--source", required=True, type=Path)
+    parser.add_argument("--source", required=True, type=Path, action="append")
     options = parser.parse_args(arguments)
-    words, folder = command_of(options.build, options.source)
-    ways = list(WAY.finditer(options.source.read_text()))
-    if not ways:
-        raise SystemExit(f"{options.source}: no way past a door is written")
 
     # The compiler's words in plain ASCII, whatever the locale.
     environment = dict(os.environ, LC_ALL="C")
 
-    def compile_with(*defined):
-        return subprocess.run(words + list(defined), cwd=folder, capture_output=True, text=True,
-                              env=environment)
-
     faults = []
-    through = compile_with()
-    if through.returncode != 0:
-        faults.append(f"the way through the doors does not compile:\n{through.stderr}")
-    for way in ways:
-        tried = compile_with(f"-DWAY={way['number']}")
-        if tried.returncode == 0:
-            faults.append(f"way {way['number']}, {way['what']}: compiles")
-        elif way["reason"] not in tried.stderr:
-            faults.append(f"way {way['number']}, {way['what']}: refused, but not with "
-                          f"\"{way['reason']}\":\n{tried.stderr}")
-        else:
-            print(f"way {way['number']}, {way['what']}: refused")
+    count = 0
+    for source in options.source:
+        words, folder = command_of(options.build, source)
+        ways = list(WAY.finditer(source.read_text()))
+        if not ways:
+            raise SystemExit(f"{source}: no way past a door is written")
+        count += len(ways)
+
+        def compile_with(*defined):
+            return subprocess.run(words + list(defined), cwd=folder, capture_output=True,
+                                  text=True, env=environment)
+
+        through = compile_with()
+        if through.returncode != 0:
+            faults.append(f"{source.name}: the way through the doors does not compile:\n"
+                          f"{through.stderr}")
+        for way in ways:
+            tried = compile_with(f"-DWAY={way['number']}")
+            if tried.returncode == 0:
+                faults.append(f"{source.name}: way {way['number']}, {way['what']}: compiles")
+            elif way["reason"] not in tried.stderr:
+                faults.append(f"{source.name}: way {way['number']}, {way['what']}: refused, but "
+                              f"not with \"{way['reason']}\":\n{tried.stderr}")
+            else:
+                print(f"{source.name}: way {way['number']}, {way['what']}: refused")
     for fault in faults:
         print(fault)
-    print(f"{len(ways)} ways past the doors: {len(faults)} faults")
+    print(f"{count} ways past the doors: {len(faults)} faults")
     return 1 if faults else 0
 
 

@@ -11,6 +11,7 @@
 #include "data/por/masked_copy.h"
 #include "data/schema/unit_conversion.h"
 #include "data/strings/obscurer.h"
+#include "domains/disk_new_view/space_names.h"
 
 namespace Fake {
 
@@ -343,11 +344,7 @@ bool PlacesVolumes(ChangeKind kind) {
 /// What names a space or a group across a change: a volume's strid, a free space's place, a
 /// group's disks.
 std::string KeyOf(const Space& space) {
-  if (space.SpaceVolume)
-    return "volume " + Common::Utf16ToUtf8(space.SpaceVolume->Strid);
-  const SubDisk* first = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
-  return first ? "free " + std::to_string(first->DiskID) + "@" + std::to_string(first->Start)
-               : "free";
+  return SpaceKey(space);
 }
 
 std::string KeyOf(const DiskGroup& group) {

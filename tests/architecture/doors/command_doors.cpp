@@ -1,0 +1,49 @@
+// The doors of a new view's hold as a command's own file meets them: it includes what a command
+// includes, and nothing of how requests are made. As it stands, this file holds a change through
+// the hold and compiles; compile_doors.py compiles it again once for each WAY below and holds the
+// compiler to refusing it, for the reason given.
+
+#include <memory>
+
+#include "domains/disk_new_view/change_expectation.h"
+
+#if WAY == 20  // a kind of one's own: "required for the satisfaction of 'ChangeKind<Change>'"
+namespace DiskManagement {
+struct LaxChange {};
+inline Expectation ExpectationOf(const View&, const View& answered, const LaxChange&) {
+  return {.Implied = std::make_shared<View>(answered)};
+}
+}  // namespace DiskManagement
+#endif
+
+#include "domains/disk_new_view/new_view_hold.h"
+#include "interfaces/disk.h"
+
+#if WAY == 21  // a class named as its friend: "redefinition of 'class Binding::Detail::Requests'"
+namespace Binding::Detail {
+class Requests {
+public:
+  template <typename View>
+  static std::shared_ptr<View> Answer(const NewView<View>& view) {
+    return view.Answered;
+  }
+};
+}  // namespace Binding::Detail
+#endif
+
+namespace {
+
+using DiskManagement::View;
+
+[[maybe_unused]] std::shared_ptr<View> HoldAsACommand(const Binding::NewView<View>& changed) {
+  // The answer is taken only once it holds the change asked.
+  std::shared_ptr<View> view = changed.Hold(DiskManagement::Setting::Drivers);
+#if WAY == 21
+  view = Binding::Detail::Requests::Answer(changed);
+#elif WAY == 20
+  view = changed.Hold(DiskManagement::LaxChange{});
+#endif
+  return view;
+}
+
+}  // namespace
