@@ -26,10 +26,10 @@ enum class ArgumentForm {
   Line,
 };
 
-/// Whether a line of the command, once its CommandName is known, may use an option of this name,
-/// in any letter case: empty when every name counts as taken. What of a line is shown, its
-/// RawCommand in the log and the trace and an argument that a refusal names, keeps back the values
-/// of the other names, which may be mistyped passwords.
+/// For the command that a line's CommandName names, the check of whether the line may use an
+/// option of a name, in any letter case: empty when every name counts as taken. What is shown of
+/// the line, its RawCommand in the log and the trace and an argument that a refusal names, keeps
+/// back the values of the other names, which may be mistyped passwords.
 using OptionNamesOf =
     std::function<std::function<bool(std::u16string_view name)>(const Por::Unit& commandName)>;
 
