@@ -132,7 +132,8 @@ bool IsArgumentFileOption(const Por::Unit& option) {
 /// returns that name. The texts of the values are taken out of `tokens`.
 std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> tokens,
                                                       ArgumentForm form, Por::Array& options,
-                                                      ValueCount& count) {
+                                                      ValueCount& count,
+                                                      const OptionNameCheck& isTaken) {
   std::optional<PendingOption> current;
   SecretTracker secrets;
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
@@ -163,7 +164,8 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
       file.ExtractOptionValues(TakeValue(*token, *valueStart));
     // What follows would be lost, and a command without it could do far more than was meant.
     if (next != tokens.end()) {
-      const std::u16string shown = secrets.IsSecretValue(*next) ? u"*" : MaskRefusedArgument(*next);
+      const std::u16string shown =
+          secrets.IsSecretValue(*next) ? u"*" : MaskRefusedArgument(*next, isTaken);
       throw Error(Code::UnexpectedParameter, Format(Msg::ArgumentAfterFile, shown, named));
     }
     // A path is a single text: "-f=a,b.txt" names the file "a,b.txt".
@@ -199,16 +201,17 @@ std::optional<std::vector<std::u16string>> ReadArgumentFile(const std::u16string
 
 }  // namespace
 
-void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form,
-                           Por::Array& options) {
+void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options,
+                           const OptionNameCheck& isTaken) {
   std::set<FileId> filesRead;
   ValueCount count;
-  std::optional<std::u16string> file = ExtractUpToArgumentFile(tokens, form, options, count);
+  std::optional<std::u16string> file =
+      ExtractUpToArgumentFile(tokens, form, options, count, isTaken);
   while (file) {
     std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
     if (!read)
       break;
-    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count);
+    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken);
   }
 }
 

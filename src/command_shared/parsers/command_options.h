@@ -5,6 +5,7 @@
 
 #include "data/por/unit.h"
 #include "framework/host_api/command_syntax.h"
+#include "framework/utils/secret_arguments.h"
 
 namespace CommandLine {
 
@@ -19,8 +20,10 @@ namespace CommandLine {
 ///
 /// "--file_params=path", or "-f=path", stands for the arguments in that text file, each line split
 /// by Utils::SplitArguments. It must be the last argument, there and in the file:
-/// Code::UnexpectedParameter names what follows it. A file that has been read already is skipped.
-void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form,
-                           Por::Array& options);
+/// Code::UnexpectedParameter names what follows it, keeping back the value of an option that
+/// `isTaken` does not know, as it may be a mistyped password. A file that has been read already is
+/// skipped.
+void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options,
+                           const OptionNameCheck& isTaken = {});
 
 }  // namespace CommandLine

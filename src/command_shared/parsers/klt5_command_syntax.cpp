@@ -56,11 +56,11 @@ std::vector<std::u16string> ReadWords(Tokens tokens, ArgumentForm form) {
 
 Por::Unit KLT5CommandSyntax::Parse(Tokens written, ArgumentForm form) {
   std::vector<std::u16string> tokens(written.begin(), written.end());
-  return Take(tokens, form, [](Tokens all, const Por::Unit&) { return RenderRawCommand(all); });
+  return Take(tokens, form, [](const Por::Unit&) { return OptionNameCheck(); });
 }
 
 Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, ArgumentForm form,
-                                  const LineShown& shown) {
+                                  const OptionNamesOf& known) {
   const std::vector<std::u16string> read = ReadWords(written, form);
   if (!written.empty() && (read.empty() || !Utils::StartsWithLetter(read[0])))
     throw Common::Error(Code::OtherCommandSet);
@@ -75,11 +75,13 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
     options.push_back(ExtractHelpTopic(words));
 
   Por::Unit name = BuildSyntaxUnit(ProductCommandSet, std::move(words));
+  const OptionNameCheck isTaken = known(name);
   Por::Unit command;
   // Shown as written, before the values are taken out of their arguments.
-  command.Set(CommandTree::RawCommand, shown(written, name));
+  command.Set(CommandTree::RawCommand, RenderRawCommand(written, isTaken));
   command.Set(CommandTree::CommandName, std::move(name));
-  ExtractCommandOptions(std::span(written).subspan(read.size() - rest.size()), form, options);
+  ExtractCommandOptions(std::span(written).subspan(read.size() - rest.size()), form, options,
+                        isTaken);
   command.Set(CommandTree::Options, std::move(options));
   return command;
 }

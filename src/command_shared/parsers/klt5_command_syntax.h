@@ -15,7 +15,7 @@ public:
   /// Its RawCommand keeps back the secrets that their names tell.
   Por::Unit Parse(std::span<const std::u16string> tokens, ArgumentForm form) override;
   Por::Unit Take(std::vector<std::u16string>& tokens, ArgumentForm form,
-                 const LineShown& shown) override;
+                 const OptionNamesOf& known) override;
 };
 
 }  // namespace CommandLine

@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Por {
@@ -25,10 +26,12 @@ enum class ArgumentForm {
   Line,
 };
 
-/// What is shown of a line in the log and the trace, its RawCommand: made of its arguments once
-/// the tree's CommandName, which says what of them is kept back, is known.
-using LineShown = std::function<std::u16string(std::span<const std::u16string> tokens,
-                                               const Por::Unit& commandName)>;
+/// For the command that a line's CommandName names, the check of whether the line may use an
+/// option of a name, in any letter case: empty when every name counts as taken. What is shown of
+/// the line, its RawCommand in the log and the trace and an argument that a refusal names, keeps
+/// back the values of the other names, which may be mistyped passwords.
+using OptionNamesOf =
+    std::function<std::function<bool(std::u16string_view name)>(const Por::Unit& commandName)>;
 
 /// One way of writing a command line.
 class CommandSyntax {
@@ -43,10 +46,11 @@ public:
   /// Throws Common::Error: Code::OtherCommandSet means that the line is not in this syntax.
   virtual Por::Unit Parse(std::span<const std::u16string> tokens, ArgumentForm form) = 0;
   /// The same, but the texts of the arguments are taken out of `tokens` rather than copied, so
-  /// that a long line is held once, and a RawCommand is what `shown` makes of them before. Nothing
-  /// is taken from a line that is Code::OtherCommandSet.
+  /// that a long line is held once, and what is shown of them keeps back the values of the
+  /// options whose names `known` does not know. Nothing is taken from a line that is
+  /// Code::OtherCommandSet.
   virtual Por::Unit Take(std::vector<std::u16string>& tokens, ArgumentForm form,
-                         const LineShown& shown) = 0;
+                         const OptionNamesOf& known) = 0;
 };
 
 }  // namespace CommandLine

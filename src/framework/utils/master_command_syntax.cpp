@@ -23,10 +23,10 @@ Por::Unit MasterCommandSyntax::Parse(std::span<const std::u16string> tokens, Arg
 }
 
 Por::Unit MasterCommandSyntax::Take(std::vector<std::u16string>& tokens, ArgumentForm form,
-                                    const LineShown& shown) {
+                                    const OptionNamesOf& known) {
   for (CommandSyntax* syntax : Syntaxes) {
     try {
-      return syntax->Take(tokens, form, shown);
+      return syntax->Take(tokens, form, known);
     } catch (const Common::Error& error) {
       if (error.GetCode() != Code::OtherCommandSet)
         throw;

@@ -18,7 +18,7 @@ public:
 
   Por::Unit Parse(std::span<const std::u16string> tokens, ArgumentForm form) override;
   Por::Unit Take(std::vector<std::u16string>& tokens, ArgumentForm form,
-                 const LineShown& shown) override;
+                 const OptionNamesOf& known) override;
 
 private:
   const std::vector<CommandSyntax*> Syntaxes;

@@ -17,17 +17,15 @@ using Common::Error;
 Por::Unit ParseCommand(std::vector<std::u16string> tokens, const Core::AddonSource& addons,
                        ArgumentForm form) {
   try {
-    // What is shown of the line, in the trace and the log, keeps back the values of unknown
-    // options, such as a mistyped password.
-    const LineShown shown = [&](std::span<const std::u16string> all, const Por::Unit& name) {
+    // What is shown of the line, in the trace, the log and a refusal, keeps back the values of
+    // unknown options, such as a mistyped password.
+    const OptionNamesOf known = [&](const Por::Unit& name) -> OptionNameCheck {
       Por::Unit named;
       named.Set(CommandTree::CommandName, name);
-      const KnownOptionNames known(named, addons);
-      return RenderRawCommand(all, std::cref(known));
+      return KnownOptionNames(named, addons);
     };
-    Por::Unit command = MasterCommandSyntax(addons).Take(tokens, form, shown);
-    const KnownOptionNames known(command, addons);
-    TracePor(Common::TraceLevel::Information, command, std::cref(known));
+    Por::Unit command = MasterCommandSyntax(addons).Take(tokens, form, known);
+    TracePor(Common::TraceLevel::Information, command, KnownOptionNames(command, addons));
     return command;
   } catch (const Error& cause) {
     throw Error(Code::InvalidFormat, Msg::CommandLineInvalid).SetNested(cause);

@@ -141,14 +141,14 @@ std::u16string MaskArgument(std::u16string_view token) {
   return MaskToken(token, {});
 }
 
-std::u16string MaskRefusedArgument(std::u16string_view token) {
+std::u16string MaskRefusedArgument(std::u16string_view token, const OptionNameCheck& isTaken) {
   const std::size_t equals = token.find(u'=');
   if (!Utils::StartsWithDash(token) && equals != token.npos)
     return std::u16string(token.substr(0, equals + 1)).append(Mask);
   // A name alone, once its disguise is taken off, holds nothing to keep back.
   if (IsDisguisedOption(token) && Utils::IsIdentifier(WithoutLeadIn(token)))
     return std::u16string(token);
-  return MaskArgument(token);
+  return MaskToken(token, isTaken);
 }
 
 bool IsDisguisedOption(std::u16string_view token) {

@@ -27,8 +27,9 @@ std::u16string MaskArgument(std::u16string_view token);
 /// An argument that is refused where it stands, as its refusal shows it. A word that is no option
 /// as written keeps back all after its first '=', whatever stands before it, for it may be a
 /// password under a name mistyped or hidden ("pasword=pw", "\u200B--password=pw"); an option is
-/// shown as MaskArgument shows it.
-std::u16string MaskRefusedArgument(std::u16string_view token);
+/// shown as MaskArgument shows it, and also without the value of a name that `isTaken` does not
+/// know.
+std::u16string MaskRefusedArgument(std::u16string_view token, const OptionNameCheck& isTaken = {});
 
 /// Whether the argument is an option written behind something that is no "-": characters that
 /// show nothing, or a dash that a document or a keyboard put in its place ("\uFEFF--password=pw",

@@ -29,6 +29,10 @@ constexpr std::size_t KeptRoom = 16 * ChunkSize;
 constexpr std::size_t MaxLineSize = std::size_t{4} << 20;
 /// What a terminal that edits its lines itself holds of one, with its end: it drops the rest.
 constexpr std::size_t TerminalLineRoom = 4096;
+/// What an editor may write first to say that a file is UTF-8, as the input is read: a script fed
+/// to the console begins with it as a file of parameters or a batch may, and it is no part of the
+/// first line there either.
+constexpr std::string_view Utf8Signature = "\xEF\xBB\xBF";
 
 /// Whether the descriptor is a terminal that reads a line before it hands it over, and how.
 bool GetLineSettings(int descriptor, termios& settings) {
@@ -188,8 +192,14 @@ std::optional<std::u16string> InputStream::ReadLine() {
     end = Buffer.find('\n', seen);
     if (std::min(end, Buffer.size()) > MaxLineSize) {
       Buffer.clear();
+      AtStart = false;
       throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
     }
+  }
+  if (std::exchange(AtStart, false) && Buffer.starts_with(Utf8Signature)) {
+    Buffer.erase(0, Utf8Signature.size());
+    if (end != Buffer.npos)
+      end -= Utf8Signature.size();
   }
   if (Buffer.empty())
     return std::nullopt;
@@ -306,6 +316,7 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
     }
     if (line.Text.size() > MaxLineSize) {
       Buffer.clear();
+      AtStart = false;
       throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
     }
   }
@@ -313,6 +324,8 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
   leaveRest();
   if (std::exchange(Cut, false))
     throw Common::Error(Code::InputNotRead, Format(Msg::TerminalLineCut, TerminalLineRoom));
+  if (std::exchange(AtStart, false) && line.Text.starts_with(Utf8Signature))
+    line.Text.erase(0, Utf8Signature.size());
   Buffer.insert(0, line.Text + '\n');
   return TakeLine(line.Text.size());
 }

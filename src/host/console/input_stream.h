@@ -15,7 +15,8 @@ public:
   int GetDescriptor() const { return Descriptor; }
   bool IsTerminal() const;
 
-  /// Without its LF or CR LF; nothing at the end of the input. Throws Common::Error. At a
+  /// Without its LF or CR LF; nothing at the end of the input. The UTF-8 signature at the very
+  /// start of the input is no part of the first line. Throws Common::Error. At a
   /// terminal, a line is one that was ended: what was typed before the end of the input, and not
   /// ended, is no line (LeftLineUnended), and a line that fills the terminal's own buffer is
   /// refused, for the terminal drops what does not fit.
@@ -45,6 +46,8 @@ private:
   /// The line being read did not fit the terminal's buffer.
   bool Cut = false;
   bool Unended = false;
+  /// No line has been read yet.
+  bool AtStart = true;
 };
 
 }  // namespace Host

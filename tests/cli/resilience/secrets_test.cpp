@@ -106,6 +106,45 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
   EXPECT_TRUE(Service.GetHellos().empty());
 }
 
+// A word that follows a file of parameters is refused before the command reads its options,
+// through every way in: it shows a value only where some command knows the option's name, and the
+// refusal, the trace and the log show nothing more.
+TEST_F(Secrets, OfAWordAfterAFileOfParametersAreShownOnlyUnderAKnownName) {
+  const std::pair<std::string, std::string> words[] = {
+      {"--pasword=hunter2", "--pasword=*"},
+      {"--Pasword:hunter2", "--Pasword*"},
+      {"\u2014password=hunter2", "\u2014password=*"},
+      {"--loc=/vault", "--loc=/vault"},
+      {"--LOC=/vault", "--LOC=/vault"},
+      {"keep", "keep"},
+  };
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  for (const auto& [word, shown] : words) {
+    const std::string line = "list vaults --loc=/vault -f=absent " + word;
+    Folder.Write("arguments", "--loc=/vault\n-f=absent " + word + "\n");
+    Folder.Write("batch", line + "\n");
+    const std::pair<std::string, Launch> runs[] = {
+        {"list vaults --log=log -f=absent " + word, traced},
+        {"list vaults --log=log -f=arguments", traced},
+        {"run batch --log=log --loc=batch", traced},
+        {"console --log=log", {.Input = line + "\nexit\n", .Environment = traced.Environment}},
+    };
+    const std::string refusal = "Argument \"" + shown + "\" follows parameter '-f=absent'";
+    for (const auto& [command, launch] : runs) {
+      Folder.Write("log", "");
+      const RunResult run = Halvcmd(command, launch);
+      EXPECT_THAT(run.Err, HasSubstr(refusal + ", whose file holds the last parameters.")) << word;
+      const std::string logged = Folder.Read("log");
+      // A line that is refused is logged by the batch or the console that runs it.
+      if (!command.starts_with("list")) {
+        EXPECT_THAT(logged, HasSubstr(refusal)) << word;
+      }
+      EXPECT_THAT(run.Out + run.Err + logged, Not(HasSubstr("hunter"))) << word;
+    }
+  }
+  EXPECT_TRUE(Service.GetHellos().empty());
+}
+
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
   StockedService stocked(Folder);
   stocked.Service.Hold(Tol::MessageProcessor::Process);

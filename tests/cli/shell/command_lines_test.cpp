@@ -160,6 +160,24 @@ TEST_F(Console, TakesALineOfAtMostFourMebibytes) {
   EXPECT_EQ(run.Out, "#" + Listed + "#");
 }
 
+// A script fed to the console may begin with the UTF-8 signature, as a batch may: it is passed over
+// there, and there alone, where the next line would be no command.
+TEST_F(Console, PassesOverTheUtf8SignatureAtTheStartOfItsInputOnly) {
+  const std::string signature = "\xEF\xBB\xBF";
+  const auto alone = Halvcmd("console", WithInput(signature));
+  EXPECT_THAT(alone, Succeeded());
+  EXPECT_EQ(alone.Out, "#");
+  for (const std::string& input : {signature + Listing + '\n', signature + Listing}) {
+    const auto run = Halvcmd("console", WithInput(input));
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_EQ(run.Out, "#" + Listed + "#");
+  }
+
+  const auto run = Halvcmd("console", WithInput(Listing + '\n' + signature + Listing + '\n'));
+  EXPECT_THAT(run, FailedWith(0x1510001));
+  EXPECT_EQ(run.Out, "#" + Listed + "#");
+}
+
 // At a terminal the console edits the line itself: erasing, echo and the end of the input work as
 // the terminal's own editing does, a line holds what a line of a pipe holds, and one that was never
 // ended is not run.

@@ -193,7 +193,7 @@ TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {
 struct OtherSyntax final : CommandSyntax, Core::AddonImpl {
   OtherSyntax() : AddonImpl("Other", 0) { RegisterInterface<CommandSyntax>(); }
   Por::Unit Parse(std::span<const std::u16string>, ArgumentForm) override { return u"other"; }
-  Por::Unit Take(std::vector<std::u16string>&, ArgumentForm, const LineShown&) override {
+  Por::Unit Take(std::vector<std::u16string>&, ArgumentForm, const OptionNamesOf&) override {
     return u"other";
   }
 };
