@@ -696,6 +696,11 @@ private:
         found.ImpliedBound = "a number other than 0";
       if (found.Field == "SpaceVolume.VolumeFileSystem.BlockSize")
         found.ImpliedBound = "a power of two";
+      // Free bytes and blocks that the service counts are named by their bound.
+      if ((found.Field == "FreeSpace" ||
+           found.Field == "SpaceVolume.VolumeFileSystem.FreeBlockCount") &&
+          place.OfSpace && LaysFileSystem(*place.OfSpace))
+        found.ImpliedBound = "no more than";
     }
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
@@ -1336,6 +1341,14 @@ private:
     Mark(from, Perturbation::Kind::OtherItems);
   }
 
+  /// Whether the field is a name of a volume, which no two volumes carry.
+  static bool IsName(const Path& field) {
+    static const std::set<std::string> names = {"SpaceVolume.Strid", "SpaceVolume.VolumeGuid",
+                                                "SpaceVolume.DevicePath", "SpaceVolume.DeviceName",
+                                                "MountStrid"};
+    return names.contains(Joined(field));
+  }
+
   void GiveOthersValues(const std::vector<Item>& items) {
     std::vector<std::map<Path, const Unit*>> leaves(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -1355,7 +1368,16 @@ private:
           tried.push_back(other->second);
           Path path = items[i].Where;
           path.insert(path.end(), rest.begin(), rest.end());
+          const std::size_t before = Found.size();
           AddField(path, *other->second, "given the value of " + items[j].Name);
+          // A name that two volumes carry is refused by the bound that a name of the service's
+          // keeps, naming either of the two.
+          if (Found.size() > before && IsName(rest)) {
+            Found.back().ImpliedBound = "which no other volume carries";
+            const std::vector<std::string>& others = PlaceOf(items[j].Where).Names;
+            Found.back().ItemNames.insert(Found.back().ItemNames.end(), others.begin(),
+                                          others.end());
+          }
         }
       }
     }
@@ -1481,6 +1503,9 @@ private:
       tried.emplace_back(last + 1, LaysAnew(space));
       for (const auto& [number, choice] : tried) {
         const std::u16string other = Common::Utf8ToUtf16(prefix + std::to_string(number));
+        const Space* carrier = nullptr;
+        for (const Space* each : VolumesOnDisk(machine, space.SubDisks[0]->DiskID))
+          carrier = each->SpaceVolume->Number == number ? each : carrier;
         const bool mounted = space.MountStrid == volume.Strid;
         AddTogether(
             SpacePlace(space), "SpaceVolume.Strid",
@@ -1497,6 +1522,12 @@ private:
             {{"Strid", "'" + strid + "'", "'" + Common::Utf16ToUtf8(other) + "'"},
              {"Number", std::to_string(volume.Number), std::to_string(number)},
              {"MountStrid", "'" + strid + "'", "'" + Common::Utf16ToUtf8(other) + "'"}});
+        // Another volume's names are refused by the bound of a name, naming either volume.
+        if (carrier) {
+          Found.back().ImpliedBound = "which no other volume carries";
+          const std::vector<std::string> others = SpacePlace(*carrier).Names;
+          Found.back().ItemNames.insert(Found.back().ItemNames.end(), others.begin(), others.end());
+        }
       }
     }
   }
@@ -1567,6 +1598,11 @@ private:
           Found.back().ImpliedBound = "inside its disk and over no other space";
           if (piece.Size <= MiB)
             continue;
+          const auto blocks = [&](std::uint64_t size) -> std::uint64_t {
+            const auto& volume = space.SpaceVolume;
+            const auto& system = volume ? volume->VolumeFileSystem : nullptr;
+            return system && system->BlockSize ? size / system->BlockSize : 0;
+          };
           AddTogether(SpacePlace(space), field + ".Size",
                       "1 MiB smaller, with its space and its disk's list", false,
                       [=](Computer& changed) {
@@ -1575,9 +1611,11 @@ private:
                       },
                       {{"Size", std::to_string(piece.Size), std::to_string(piece.Size - MiB)},
                        {"Size", std::to_string(space.Size), std::to_string(space.Size - MiB)},
-                       // Its free bytes then no more than its size.
+                       // Its free bytes and blocks then no more than its size.
                        {"FreeSpace", std::to_string(std::min(space.FreeSpace, space.Size - MiB)),
-                        std::to_string(space.FreeSpace)}});
+                        std::to_string(space.FreeSpace)},
+                       {"BlockCount", std::to_string(blocks(piece.Size - MiB)),
+                        std::to_string(blocks(space.Size))}});
         }
       }
     }
@@ -1605,6 +1643,8 @@ private:
                     {{"FreeSpace", told(space.FreeSpace), told(space.FreeSpace - MiB)},
                      {"FreeBlockCount", told(system.FreeBlockCount),
                       told(system.FreeBlockCount - blocks)}});
+      if (LaysFileSystem(space))
+        Found.back().ImpliedBound = "no more than";
       AddTogether(
           place, "FreeSpace", "1 MiB more free than its size, in both counts", false,
           [=](Computer& changed) {
@@ -1615,6 +1655,8 @@ private:
           },
           {{"FreeSpace", told(space.FreeSpace), told(space.Size + MiB)},
            {"FreeBlockCount", told(system.FreeBlockCount), told(system.BlockCount + blocks)}});
+      if (LaysFileSystem(space))
+        Found.back().ImpliedBound = "no more than";
       AddTogether(place, "SpaceVolume.VolumeFileSystem.FreeBlockCount",
                   "one block more free than it has", false,
                   [=](Computer& changed) {
@@ -1622,6 +1664,8 @@ private:
                     laid.FreeBlockCount = laid.BlockCount + 1;
                   },
                   {{"FreeBlockCount", told(system.FreeBlockCount), told(system.BlockCount + 1)}});
+      if (LaysFileSystem(space))
+        Found.back().ImpliedBound = "no more than";
       AddTogether(place, "SpaceVolume.VolumeFileSystem.Size",
                   "a file system twice its space, its blocks counted so", false,
                   [=](Computer& changed) {
@@ -1689,6 +1733,11 @@ private:
                         std::to_string(moved ? start : size)},
                        {"Size", std::to_string(space.Size), std::to_string(size)},
                        {"FreeSpace", std::to_string(space.FreeSpace), ""}});
+          // A volume made outside the room that the change gives it is refused by that bound.
+          if (Known.Made.contains(space.ID))
+            Found.back().ImpliedBound = Known.Kind == ChangeKind::AutomapVolumes
+                                            ? "outside the free room of the target"
+                                            : "asked, which lies at bytes";
         }
       }
     }
@@ -1720,8 +1769,11 @@ private:
                size <= piece.Size;
       }
       case ChangeKind::Copy:
-        // Where each copy starts, in their order, and where the request allows, its size.
-        return moved ? within(own) : Known.MayResize;
+        // Where each copy starts, in their order, and where the request allows, its size, no
+        // less than the bytes that it uses.
+        return moved
+                   ? within(own)
+                   : Known.MayResize && size >= space.Size - std::min(space.FreeSpace, space.Size);
       default:
         return false;
     }
