@@ -14,11 +14,15 @@
 #include "tests/support/fake_service/disks/perturbations.h"
 #include "tests/support/scoped_variable.h"
 
-// The hold of a new view against every single perturbation of the correct answer to each kind of
-// change: the answer that the fake disk manager plans, changed in one field, one piece, one
-// listing or one line at a time. Each is refused naming the item, the field, the value implied and
-// the value answered, but those that are the service's own choice for the kind (see Fake::Perturb),
-// under which the view is taken.
+// The hold of a new view against every perturbation of the correct answer to each kind of change,
+// along each path that a kind can take (a put onto a volume and into free space, a revision and a
+// creation with and without an offset, a copy with and without resizing, a mapping into free room
+// and onto a volume): the answer that the fake disk manager plans, changed in one field, one
+// piece, one listing or one line at a time; each field of what the change may touch given the
+// value that another item carries there; and fields that follow each other changed together.
+// Each is refused naming the item, the field, the value implied and the value answered, but those
+// that are the service's own choice for the kind (see Fake::Perturb), under which the view is
+// taken. The table prints, per kind, how many of each part it ran and how many were choices taken.
 //
 // The value implied is the correct answer's, or, of the number of a space or a group itself, the
 // view sent's number of the same item. Where the service gives that number and the client cannot
