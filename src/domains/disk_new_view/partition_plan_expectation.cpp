@@ -246,7 +246,7 @@ Text OutsideFreeSpace(const Applied& apply, const Space& placed) {
   if (!piece || piece->DiskID != place.DiskID || piece->Start < place.Start || piece->Start > end ||
       piece->Size > end - piece->Start)
     return Format(Msg::NewViewResultOutside, *apply.Result, apply.Into, place.DiskID, place.Start,
-                  end);
+                  end, FirstPieceOf(placed));
   return {};
 }
 

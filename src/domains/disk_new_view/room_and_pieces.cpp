@@ -526,4 +526,10 @@ std::string Mapped(const std::optional<std::uint32_t>& from,
   return to ? " " + source + "->" + Decimal(*to) : " " + source;
 }
 
+Text FirstPieceOf(const Space& space) {
+  const SubDisk* piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+  return piece ? Format(Msg::NewViewFirstPiece, piece->Start, piece->Size, piece->DiskID)
+               : Format(Msg::NewViewNoPiece);
+}
+
 }  // namespace DiskManagement::Detail

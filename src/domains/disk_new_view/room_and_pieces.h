@@ -145,6 +145,9 @@ SpacePtr ResultOf(const View& answered, std::uint32_t id, Text& broken);
 /// The expectation, with a bound of the service's choices that the answer broke.
 Expectation Broken(Expectation expected, Text broken);
 
+/// Where the space's first piece lies, as a refusal of the place names it.
+Text FirstPieceOf(const Space& space);
+
 // The plan's lines of a mapping.
 
 /// The ID of the source at that place of a mapping: the one that its context names, which the

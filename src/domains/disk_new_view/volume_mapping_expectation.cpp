@@ -43,7 +43,7 @@ Text OffTarget(const View& sent, const Context& context, const Space& placed,
                       piece->Start - room.Start <= room.Size - piece->Size;
   return inside ? Text()
                 : Format(Msg::NewViewResultOutside, result, onto->ID, room.DiskID, room.Start,
-                         room.Start + room.Size);
+                         room.Start + room.Size, FirstPieceOf(placed));
 }
 
 }  // namespace
@@ -120,7 +120,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
             });
         if (!inside || (source && piece->Size > source->Size))
           return Broken(std::move(expected),
-                        Format(Msg::NewViewMappedOutside, *context->ResultPartitionId, strid));
+                        Format(Msg::NewViewMappedOutside, *context->ResultPartitionId, strid,
+                               FirstPieceOf(*placed),
+                               source ? Format(Msg::NewViewSourceSize, source->Size) : Text()));
         SpacePtr like;
         ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
           if (!like && !space->SpaceVolume && LiesOn(*space, piece->DiskID))

@@ -14,11 +14,15 @@
 #include "tests/support/fake_service/disks/perturbations.h"
 #include "tests/support/scoped_variable.h"
 
-// The hold of a new view against every single perturbation of the correct answer to each kind of
-// change: the answer that the fake disk manager plans, changed in one field, one piece, one
-// listing or one line at a time. Each is refused naming the item, the field, the value implied and
-// the value answered, but those that are the service's own choice for the kind (see Fake::Perturb),
-// under which the view is taken.
+// The hold of a new view against every perturbation of the correct answer to each kind of change,
+// along each path that a kind can take (a put onto a volume and into free space, a revision and a
+// creation with and without an offset, a copy with and without resizing, a mapping into free room
+// and onto a volume): the answer that the fake disk manager plans, changed in one field, one
+// piece, one listing or one line at a time; each field of what the change may touch given the
+// value that another item carries there; and fields that follow each other changed together.
+// Each is refused naming the item, the field, the value implied and the value answered, but those
+// that are the service's own choice for the kind (see Fake::Perturb), under which the view is
+// taken. The table prints, per kind, how many of each part it ran and how many were choices taken.
 //
 // The value implied is the correct answer's, or, of the number of a space or a group itself, the
 // view sent's number of the same item. Where the service gives that number and the client cannot
@@ -42,13 +46,28 @@ using ViewPtr = std::shared_ptr<View>;
 constexpr std::uint32_t ViewId = 7;
 const ComputerIdentifier Backup{.SliceUri = u"arl:/srv/vault/system/B1", .Password = u"secret"};
 
-/// Disk 1 holds boot and sys, disk 2 srv and free room, disk 3 is free and disk 4 blank.
+/// Disk 1 holds boot and sys, disk 2 srv and logs with free room before and after logs, disk 3 is
+/// free and disk 4 blank. Some volumes carry a GUID and a device path, for an answer to give
+/// another volume.
 DiskLayout Machine() {
   DiskLayout machine;
   machine.AddDisk(1, 100 * MiB)
-      .Volume({.Letter = u"C", .Label = u"boot", .Size = 20 * MiB, .Active = true})
+      .Volume({.Letter = u"C",
+               .Label = u"boot",
+               .Size = 20 * MiB,
+               .Active = true,
+               .Guid = Common::MakeGuid("B0070000-0000-4000-8000-000000000001"),
+               .DevicePath = u"/dev/sda1"})
       .Volume({.Label = u"sys", .Size = 40 * MiB, .Free = 8 * MiB});
-  machine.AddDisk(2, 100 * MiB).Volume({.Letter = u"D", .Label = u"srv", .Size = 40 * MiB});
+  machine.AddDisk(2, 100 * MiB)
+      .Volume({.Letter = u"D",
+               .Label = u"srv",
+               .Size = 40 * MiB,
+               .Free = 10 * MiB,
+               .Guid = Common::MakeGuid("5E770000-0000-4000-8000-000000000002"),
+               .DevicePath = u"/dev/sdb1"})
+      .Free(25 * MiB)
+      .Volume({.Letter = u"L", .Label = u"logs", .Size = 20 * MiB, .Free = 12 * MiB});
   machine.AddDisk(3, 100 * MiB);
   machine.AddDisk(4, 100 * MiB, {.Scheme = u"PS_NONE"});
   return machine;
@@ -87,10 +106,11 @@ std::uint32_t SpaceOf(const View& view, std::u16string_view strid) {
   return SpaceOf(*view.Target, strid);
 }
 
-std::uint32_t FreeSpaceOn(const View& view, std::uint32_t diskId) {
+/// The free space of the disk, the first or the one of the place among its free spaces.
+std::uint32_t FreeSpaceOn(const View& view, std::uint32_t diskId, std::size_t place = 0) {
   for (const auto& group : view.Target->Groups) {
     for (const auto& space : group->Spaces) {
-      if (!space->SpaceVolume && space->SubDisks.at(0)->DiskID == diskId)
+      if (!space->SpaceVolume && space->SubDisks.at(0)->DiskID == diskId && place-- == 0)
         return space->ID;
     }
   }
@@ -104,6 +124,8 @@ struct Kind {
   ViewPtr Sent;
   View Answer;
   std::function<void(const ViewPtr&, ViewPtr)> Hold;
+  /// Whether the request left the sizes of the copies to the service.
+  bool MayResize = false;
 };
 
 template <typename Change>
@@ -120,13 +142,17 @@ View Planned(PlannedView open, Plan plan) {
   return Fake::ViewOf(ViewId, open);
 }
 
-Kind Copy(bool mbr) {
+/// A copy of disk 1 onto disk 3: of the MBR alone, of the volumes at their sizes, or with their
+/// sizes left to the service, which keeps them.
+Kind Copy(const char* name, bool mbr, bool mayResize) {
   const PlannedView open = Opened(false);
-  const CopyDiskOptions options{.MBROnly = mbr};
-  return {mbr ? "CopyDisk mbr" : "CopyDisk", mbr ? ChangeKind::CopyMbr : ChangeKind::Copy,
+  const CopyDiskOptions options{.MBROnly = mbr, .DisableVolumesResize = !mayResize};
+  return {name,
+          mbr ? ChangeKind::CopyMbr : ChangeKind::Copy,
           std::make_shared<View>(Fake::ViewOf(ViewId, open)),
           Planned(open, [&](PlannedView& view) { return Fake::PlanCopyDisk(view, 1, 3, options); }),
-          Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = mbr})};
+          Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = mbr, .MayResize = mayResize}),
+          mayResize};
 }
 
 Kind Deletion() {
@@ -194,20 +220,22 @@ Kind DisksMapped() {
           }};
 }
 
-Kind VolumesMapped() {
+/// The backup's data mapped into free room, as the recovery asks; or its boot onto the machine's
+/// boot, where the options allow a volume to be written over.
+Kind VolumesMapped(bool ontoVolumes) {
   const PlannedView open = Opened(true);
-  auto sources =
-      std::make_shared<std::list<Object>>(std::list<Object>{Object{.Strid = u"vol-3-1"}});
-  // As the recovery asks: onto free room only.
+  auto sources = std::make_shared<std::list<Object>>(
+      std::list<Object>{Object{.Strid = ontoVolumes ? u"vol-1-1" : u"vol-3-1"}});
   auto options = std::make_shared<VolumesAutomapOptions>(
-      VolumesAutomapOptions{.AllowMapToExistingVolumes = false});
+      VolumesAutomapOptions{.AllowMapToExistingVolumes = ontoVolumes});
   auto volumes = std::make_shared<std::vector<Checkpoint>>();
   auto mbrs = std::make_shared<std::vector<Checkpoint>>();
   View answer = Planned(open, [&](PlannedView& view) {
     return Fake::PlanAutomapVolumes(view, ViewId, *sources, *options, *volumes, Fake::RenumberStep);
   });
-  return {"AutomapVolumes", ChangeKind::AutomapVolumes,
-          std::make_shared<View>(Fake::ViewOf(ViewId, open)), std::move(answer),
+  return {ontoVolumes ? "AutomapVolumes onto a volume" : "AutomapVolumes",
+          ChangeKind::AutomapVolumes, std::make_shared<View>(Fake::ViewOf(ViewId, open)),
+          std::move(answer),
           [sources, options, volumes, mbrs](const ViewPtr& before, ViewPtr after) {
             Binding::ViewHold<View>::Hold(before, std::move(after),
                                           VolumeAutomapping{*sources, *options, *volumes, *mbrs});
@@ -217,12 +245,13 @@ Kind VolumesMapped() {
 /// Each kind of change, as its callers hold it.
 const std::vector<std::function<Kind()>>& Kinds() {
   static const std::vector<std::function<Kind()>> kinds = {
-      [] { return Copy(false); },
-      [] { return Copy(true); },
+      [] { return Copy("CopyDisk", false, false); },
+      [] { return Copy("CopyDisk resized by the service", false, true); },
+      [] { return Copy("CopyDisk mbr", true, false); },
       Deletion,
       [] {
         return Applied("Apply create", ChangeKind::Create, false, [](const View& sent) {
-          return Context{.Size = 20 * MiB,
+          return Context{.Size = 10 * MiB,
                          .FileSystemType = u"FS_FAT32",
                          .Label = u"HALVANE SZ",
                          .TargetSpaceId = FreeSpaceOn(sent, 2),
@@ -230,13 +259,47 @@ const std::vector<std::function<Kind()>>& Kinds() {
         });
       },
       [] {
+        return Applied(
+            "Apply create at an offset", ChangeKind::Create, false, [](const View& sent) {
+              // Of no size and no file system: the rest of the free space, in the
+              // service's.
+              return Context{
+                  .Offset = 2 * MiB, .TargetSpaceId = FreeSpaceOn(sent, 2, 1), .Code = 1};
+            });
+      },
+      [] {
         return Applied("Apply revise", ChangeKind::Revise, false, [](const View& sent) {
           return Context{.Size = 50 * MiB, .TargetSpaceId = SpaceOf(sent, u"vol-2-1"), .Code = 2};
         });
       },
       [] {
+        return Applied("Apply revise at an offset", ChangeKind::Revise, false,
+                       [](const View& sent) {
+                         // Into the free space in front of logs, 5 MiB from its start.
+                         return Context{.Offset = 5 * MiB,
+                                        .Size = 15 * MiB,
+                                        .TargetSpaceId = SpaceOf(sent, u"vol-2-2"),
+                                        .Code = 2};
+                       });
+      },
+      [] {
         return Applied("Apply put from the source", ChangeKind::Put, true, [](const View& sent) {
           return Context{.TargetSpaceId = FreeSpaceOn(sent, 3),
+                         .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                         .Code = 0};
+        });
+      },
+      [] {
+        return Applied("Apply put of a size", ChangeKind::Put, true, [](const View& sent) {
+          return Context{.Size = 20 * MiB,
+                         .TargetSpaceId = FreeSpaceOn(sent, 3),
+                         .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                         .Code = 0};
+        });
+      },
+      [] {
+        return Applied("Apply put onto a volume", ChangeKind::Put, true, [](const View& sent) {
+          return Context{.TargetSpaceId = SpaceOf(sent, u"vol-2-1"),
                          .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
                          .Code = 0};
         });
@@ -247,7 +310,8 @@ const std::vector<std::function<Kind()>>& Kinds() {
       [] { return Set("ApplyDrivers", Holding(Setting::Drivers)); },
       [] { return Set("SetSourceSelection", Holding(Setting::Selection)); },
       DisksMapped,
-      VolumesMapped,
+      [] { return VolumesMapped(false); },
+      [] { return VolumesMapped(true); },
   };
   return kinds;
 }
@@ -256,6 +320,7 @@ const std::vector<std::function<Kind()>>& Kinds() {
 enum class Outcome {
   Refused,
   RefusedUnnamed,
+  RefusedNamingAnother,
   Passed,
   ChoiceTaken,
   LeftToLookups,
@@ -264,8 +329,8 @@ enum class Outcome {
 };
 
 struct Tally {
-  std::size_t Count = 0;
-  std::size_t Choices = 0;
+  /// Of each part of the table, how many perturbations it ran and how many were choices taken.
+  std::map<Fake::Perturbation::Kind, std::pair<std::size_t, std::size_t>> Parts;
   std::map<Outcome, std::vector<std::string>> Seen;
 };
 
@@ -289,14 +354,23 @@ bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
   const auto holds = [&](const std::string& value) {
     return value.empty() || HoldsValue(text, value);
   };
-  return item &&
-         (perturbation.FieldName.empty() ||
-          text.find(perturbation.FieldName) != std::string::npos) &&
-         (holds(perturbation.Implied) ||
-          (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent)) ||
-          (!perturbation.ImpliedBound.empty() &&
-           text.find(perturbation.ImpliedBound) != std::string::npos)) &&
-         holds(perturbation.Answered);
+  const bool named =
+      (perturbation.FieldName.empty() || text.find(perturbation.FieldName) != std::string::npos) &&
+      (holds(perturbation.Implied) ||
+       (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent)) ||
+       (!perturbation.ImpliedBound.empty() &&
+        text.find(perturbation.ImpliedBound) != std::string::npos)) &&
+      holds(perturbation.Answered);
+  // Of fields changed together, the refusal may name any one of them.
+  const bool namedOther =
+      std::ranges::any_of(perturbation.OrNaming, [&](const Fake::Perturbation::Naming& other) {
+        return text.find(other.FieldName) != std::string::npos &&
+               (holds(other.Implied) ||
+                (!perturbation.ImpliedBound.empty() &&
+                 text.find(perturbation.ImpliedBound) != std::string::npos)) &&
+               holds(other.Answered);
+      });
+  return item && (named || namedOther);
 }
 
 /// Whether a machine of the view holds two disks of one ID: such twins pass the hold, so that
@@ -313,6 +387,24 @@ bool HoldsTwinDisks(const View& view) {
   return false;
 }
 
+/// Whether the refusal of a perturbation of another item's value or of fields changed together
+/// names what it found only by the other item, as the comparison of twins and the sum of a disk's
+/// volumes do today: a volume given another volume's strid is told as that volume and its twins,
+/// as the volume that it was, gone, or as the result that the other volume is (a revision finds
+/// its volume by its strid); a disk given another disk's ID as that ID held twice; and a copy given
+/// a larger size as the bytes of its disk's volumes. Such an answer is refused all the same; the
+/// table counts these apart and prints them, until those refusals name the item, the field and
+/// both values.
+bool NamesOnlyAnother(const Fake::Perturbation& perturbation, const std::string& told) {
+  if (perturbation.Of == Fake::Perturbation::Kind::Single)
+    return false;
+  const auto says = [&](const char* text) { return told.find(text) != std::string::npos; };
+  return says("and its twins otherwise than the view sent") ||
+         (perturbation.Field.ends_with("Strid") &&
+          (says("which the view sent held.") || says("holds the result, space "))) ||
+         (says("holds the disk of ID ") && says(" times.")) || says(" bytes of volumes on disk ");
+}
+
 Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
   try {
     const Common::Error error = Testing::ErrorOf(
@@ -327,7 +419,10 @@ Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::stri
       return Outcome::ChoiceRefused;
     if (error.GetCode() != Code::NewViewContradicted)
       return Outcome::OtherError;
-    return Names(told, perturbation) ? Outcome::Refused : Outcome::RefusedUnnamed;
+    if (Names(told, perturbation))
+      return Outcome::Refused;
+    return NamesOnlyAnother(perturbation, told) ? Outcome::RefusedNamingAnother
+                                                : Outcome::RefusedUnnamed;
   } catch (const std::exception& thrown) {
     told = std::string("threw: ") + thrown.what();
     return Outcome::OtherError;
@@ -355,20 +450,37 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
 
     Tally tally;
     for (const Fake::Perturbation& perturbation :
-         Fake::Perturb(*kind.Sent, kind.Answer, kind.Change)) {
-      ++tally.Count;
-      tally.Choices += perturbation.Choice;
+         Fake::Perturb(*kind.Sent, kind.Answer, kind.Change, kind.MayResize)) {
       const Outcome outcome = Meet(kind, perturbation, told);
-      tally.Seen[outcome].push_back(perturbation.Describe() + " {" + perturbation.Implied + " / " +
-                                    perturbation.Answered + "}" +
-                                    (told.empty() ? "" : " [" + told.substr(0, 300) + "]"));
+      auto& [ran, taken] = tally.Parts[perturbation.Of];
+      ++ran;
+      taken += outcome == Outcome::ChoiceTaken;
+      static const std::map<Fake::Perturbation::Kind, std::string> tags = {
+          {Fake::Perturbation::Kind::Single, "(single) "},
+          {Fake::Perturbation::Kind::OtherItems, "(other item's value) "},
+          {Fake::Perturbation::Kind::Pairs, "(together) "}};
+      tally.Seen[outcome].push_back(tags.at(perturbation.Of) + perturbation.Describe() + " {" +
+                                    perturbation.Implied + " / " + perturbation.Answered + "}" +
+                                    (told.empty() ? "" : " [" + told.substr(0, 600) + "]"));
     }
-    std::cout << kind.Name << ": " << tally.Count << " perturbations, " << tally.Choices
-              << " of them the service's choice, " << tally.Seen[Outcome::LeftToLookups].size()
-              << " twin disks left to the lookups";
+    using Part = Fake::Perturbation::Kind;
+    std::cout << kind.Name << ":";
+    for (const auto& [part, what] : {std::pair{Part::Single, "single fields"},
+                                     std::pair{Part::OtherItems, "other items' values"},
+                                     std::pair{Part::Pairs, "fields together"}})
+      std::cout << " " << what << " " << tally.Parts[part].first << " (" << tally.Parts[part].second
+                << " choices taken),";
+    std::cout << " " << tally.Seen[Outcome::LeftToLookups].size()
+              << " twin disks left to the lookups, "
+              << tally.Seen[Outcome::RefusedNamingAnother].size()
+              << " refused naming only another item (not yet named as they should be)";
     for (const auto& [outcome, what] : faults)
       std::cout << ", " << tally.Seen[outcome].size() << " " << what;
     std::cout << "\n";
+    for (std::size_t i = 0; i < std::min(tally.Seen[Outcome::RefusedNamingAnother].size(), Shown);
+         ++i)
+      std::cout << "  refused naming only another item: "
+                << tally.Seen[Outcome::RefusedNamingAnother][i] << "\n";
     for (const auto& [outcome, what] : faults) {
       const std::vector<std::string>& seen = tally.Seen[outcome];
       for (std::size_t i = 0; i < std::min(seen.size(), Shown); ++i)

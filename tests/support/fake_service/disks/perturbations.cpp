@@ -234,6 +234,23 @@ struct Facts {
   std::set<std::uint64_t> Named;
   /// The same of the source.
   std::set<std::uint64_t> SourceNumbers;
+  /// Of an Apply: the space answered as its result, and whether it asked an offset, a size and a
+  /// file system.
+  std::uint32_t Result = 0;
+  bool OffsetAsked = false;
+  bool SizeAsked = false;
+  bool FileSystemAsked = false;
+  /// Whether a copy's request leaves the sizes of the copies to the service.
+  bool MayResize = false;
+  /// Of each volume made, by its ID in the answer, the free room of the view sent that it was
+  /// laid into: its first byte and the byte after its last.
+  std::map<std::uint32_t, std::pair<std::uint64_t, std::uint64_t>> RoomAsked;
+  /// The spaces whose volumes a put or a mapping laid onto a volume that was there, by their IDs
+  /// in the answer.
+  std::set<std::uint32_t> LaidOnto;
+  /// The free room of each disk in the view sent, as stretches from a first byte to the byte after
+  /// the last.
+  std::map<std::uint32_t, std::vector<std::pair<std::uint64_t, std::uint64_t>>> SentFree;
 };
 
 const Space* FindSpace(const Computer& machine, std::uint32_t id) {
@@ -251,8 +268,8 @@ std::uint32_t DiskOfSpace(const Computer& machine, std::uint32_t id) {
   return space && !space->SubDisks.empty() ? space->SubDisks[0]->DiskID : 0;
 }
 
-Facts FactsOf(const View& sent, const View& answered, ChangeKind kind) {
-  Facts facts{.Kind = kind};
+Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayResize) {
+  Facts facts{.Kind = kind, .MayResize = mayResize};
   std::set<std::u16string> before;
   if (sent.Target) {
     for (const auto& group : sent.Target->Groups) {
@@ -280,15 +297,24 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind) {
       facts.Disks.insert(DiskOfSpace(*sent.Target, number(1)));
     const auto result = std::ranges::find_if(
         words, [](const std::string& word) { return word.starts_with("result="); });
-    if (result != words.end() && answered.Target)
-      facts.Disks.insert(DiskOfSpace(*answered.Target, *NumbersIn(*result).begin()));
+    if (result != words.end() && answered.Target) {
+      facts.Result = static_cast<std::uint32_t>(*NumbersIn(*result).begin());
+      facts.Disks.insert(DiskOfSpace(*answered.Target, facts.Result));
+    }
+    for (const std::string& word : words) {
+      facts.OffsetAsked = facts.OffsetAsked || word.starts_with("offset=");
+      facts.SizeAsked = facts.SizeAsked || word.starts_with("size=");
+      facts.FileSystemAsked = facts.FileSystemAsked || word.starts_with("fs=");
+    }
     // A mapping of volumes lays each into the disk of the space that its arrow names.
     for (const std::string& word : words) {
       const std::size_t arrow = word.find("->");
       const std::set<std::uint64_t> to =
           arrow == word.npos ? std::set<std::uint64_t>() : NumbersIn(word.substr(arrow));
-      if (kind == ChangeKind::AutomapVolumes && !to.empty() && answered.Target)
+      if (kind == ChangeKind::AutomapVolumes && !to.empty() && answered.Target) {
         facts.Disks.insert(DiskOfSpace(*answered.Target, static_cast<std::uint32_t>(*to.begin())));
+        facts.LaidOnto.insert(static_cast<std::uint32_t>(*to.begin()));
+      }
     }
   }
   if (answered.Source) {
@@ -314,6 +340,31 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind) {
                             facts.Disks.contains(space->SubDisks[0]->DiskID);
       if (onTarget || !before.contains(space->SpaceVolume->Strid))
         facts.Made.insert(space->ID);
+    }
+  }
+  if (kind == ChangeKind::Put && facts.Result)
+    facts.LaidOnto.insert(facts.Result);
+  for (const std::uint32_t made : facts.Made)
+    facts.LaidOnto.erase(made);
+  for (const auto& group : sent.Target ? sent.Target->Groups : decltype(sent.Target->Groups)()) {
+    for (const auto& free : group->Spaces) {
+      if (!free->SpaceVolume && free->SubDisks.size() == 1)
+        facts.SentFree[free->SubDisks[0]->DiskID].emplace_back(
+            free->SubDisks[0]->Start, free->SubDisks[0]->Start + free->SubDisks[0]->Size);
+    }
+  }
+  for (const std::uint32_t made : facts.Made) {
+    const Space* space = FindSpace(*answered.Target, made);
+    if (!sent.Target || !space || space->SubDisks.size() != 1)
+      continue;
+    const SubDisk& piece = *space->SubDisks[0];
+    for (const auto& group : sent.Target->Groups) {
+      for (const auto& free : group->Spaces) {
+        const SubDisk* room = free->SubDisks.size() == 1 ? free->SubDisks[0].get() : nullptr;
+        if (!free->SpaceVolume && room && room->DiskID == piece.DiskID &&
+            room->Start <= piece.Start && piece.Start < room->Start + room->Size)
+          facts.RoomAsked[made] = {room->Start, room->Start + room->Size};
+      }
     }
   }
   for (const auto& system : answered.Target->OperatingSystems) {
@@ -384,11 +435,11 @@ std::map<std::uint32_t, std::uint32_t> NumbersAsSent(const Computer* sent,
 /// Builds the perturbations of one answer.
 class Perturber {
 public:
-  Perturber(const View& sent, const View& answered, ChangeKind kind)
+  Perturber(const View& sent, const View& answered, ChangeKind kind, bool mayResize)
     : Answered(answered),
       Whole(std::make_shared<const View>(answered)),
       Root(std::make_shared<const Unit>(Por::Serialization::SerializeToUnit(answered))),
-      Known(FactsOf(sent, answered, kind)),
+      Known(FactsOf(sent, answered, kind, mayResize)),
       TargetAsSent(NumbersAsSent(sent.Target.get(), answered.Target.get())),
       SourceAsSent(NumbersAsSent(sent.Source.get(), answered.Source.get())) {}
 
@@ -399,6 +450,12 @@ public:
       Pieces();
       Listings();
       Splits();
+      OtherItems();
+      BlockSizes();
+      StridsAndNumbers();
+      PiecesWithTheirLists();
+      SizesAndFreeBytes();
+      Relaid();
     }
     Plan();
     return std::move(Found);
@@ -639,6 +696,11 @@ private:
         found.ImpliedBound = "a number other than 0";
       if (found.Field == "SpaceVolume.VolumeFileSystem.BlockSize")
         found.ImpliedBound = "a power of two";
+      // Free bytes and blocks that the service counts are named by their bound.
+      if ((found.Field == "FreeSpace" ||
+           found.Field == "SpaceVolume.VolumeFileSystem.FreeBlockCount") &&
+          place.OfSpace && LaysFileSystem(*place.OfSpace))
+        found.ImpliedBound = "no more than";
     }
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
@@ -685,10 +747,14 @@ private:
     }
     if (place.InSource && Known.Kind == ChangeKind::Source && !value)
       return path.size() - place.FieldFrom >= 1 && path[place.FieldFrom] == "SpaceVolume";
-    if (!place.OfSpace || !value)
+    if (!place.OfSpace)
       return false;
     const std::string field = Joined(path, place.FieldFrom);
     const std::uint32_t id = place.OfSpace->ID;
+    // A volume created where no file system is asked may have none.
+    if (!value)
+      return Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
+             !Known.FileSystemAsked && field == "SpaceVolume.VolumeFileSystem";
     if (field == "ID") {
       const std::uint32_t* now = value->AsIf<std::uint32_t>();
       const auto& numbers = place.InSource ? Known.SourceNumbers : Known.Numbers;
@@ -701,41 +767,49 @@ private:
              (field != "Size" || place.OfSpace->SubDisks.size() != 1) &&
              !field.starts_with("SubDisks");
     // A volume created is numbered on its disk by the service, which also says, where the
-    // request leaves it open, whether it is primary, and names its file system for people.
+    // request leaves it open, whether it is primary and of which kind its file system is, and
+    // names its file system for people.
     if (Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
         (field == "SpaceVolume.IsPrimary" || field == "SpaceVolume.TypeShort" ||
-         field == "SpaceVolume.VolumeFileSystem.FSTypeHuman"))
+         field == "SpaceVolume.VolumeFileSystem.FSTypeHuman" ||
+         (field == "SpaceVolume.VolumeFileSystem.FSType" && !Known.FileSystemAsked)))
       return true;
-    // A volume made anew: how many of its bytes and blocks are free, up to its size, its
-    // number, and its file system's names for people.
-    if ((Known.Kind == ChangeKind::Put || Known.Kind == ChangeKind::AutomapVolumes ||
-         Known.Kind == ChangeKind::Create) &&
-        Known.Made.contains(id)) {
+    // A volume laid from a source or made anew: how many of its bytes and blocks are free, up to
+    // its size; of one made, its number and its sectors (its disk's, or none told); and, where it
+    // is created or a file system is asked, its file system's names for people.
+    if (LaysFileSystem(*place.OfSpace)) {
       const std::uint64_t* now = value->AsIf<std::uint64_t>();
       const auto& system =
           place.OfSpace->SpaceVolume ? place.OfSpace->SpaceVolume->VolumeFileSystem : nullptr;
+      const bool made = Known.Made.contains(id);
       if (field == "FreeSpace")
         return now && *now <= place.OfSpace->Size;
-      if (field == "SpaceVolume.SectorSize")
-        return value->AsIf<std::uint32_t>() && *value->AsIf<std::uint32_t>() == 0;
       if (field == "SpaceVolume.VolumeFileSystem.FreeBlockCount")
         return now && system && *now <= system->BlockCount;
-      // Its number, not 0 and carried by no other volume of its disk.
+      if (field == "SpaceVolume.SectorSize")
+        return made && value->AsIf<std::uint32_t>() && *value->AsIf<std::uint32_t>() == 0;
+      // Of one made, its number, not 0 and carried by no other volume of its disk.
       if (field == "SpaceVolume.Number")
-        return value->AsIf<std::uint32_t>() && *value->AsIf<std::uint32_t>() != 0 &&
+        return made && value->AsIf<std::uint32_t>() && *value->AsIf<std::uint32_t>() != 0 &&
                !NumberedOnItsDisk(*place.OfSpace, *value->AsIf<std::uint32_t>());
+      if (field == "SpaceVolume.TypeShort" || field == "SpaceVolume.VolumeFileSystem.FSTypeHuman")
+        return Known.Kind == ChangeKind::Create || Known.FileSystemAsked;
     }
     if (path.size() - place.FieldFrom > 2)
       return false;
     if (!MakesVolumes(Known.Kind) || !Known.Made.contains(id))
       return false;
-    // Where a volume made is mounted and which device stands for it are the service's to name.
-    if (field == "MountStrid" || field == "SpaceVolume.DevicePath" ||
-        field == "SpaceVolume.DeviceName")
-      return true;
-    if (field != "SpaceVolume.Strid" && field != "SpaceVolume.VolumeGuid")
+    // Where a volume made is mounted, which device stands for it, its strid and its GUID are the
+    // service's to name, but each carried by no other volume.
+    if (field != "SpaceVolume.Strid" && field != "SpaceVolume.VolumeGuid" &&
+        field != "MountStrid" && field != "SpaceVolume.DevicePath" &&
+        field != "SpaceVolume.DeviceName")
       return false;
-    // Carried by no other volume.
+    // None (the null GUID, an empty device or mount), or one carried by no other volume; a strid
+    // is never empty.
+    if (field != "SpaceVolume.Strid" &&
+        (*value == Unit(Common::Guid{}) || *value == Unit(std::u16string())))
+      return true;
     for (const auto& group : Answered.Target->Groups) {
       for (const auto& space : group->Spaces) {
         const auto& volume = space->SpaceVolume;
@@ -744,6 +818,12 @@ private:
         if (field == "SpaceVolume.Strid" && Unit(volume->Strid) == *value)
           return false;
         if (field == "SpaceVolume.VolumeGuid" && Unit(volume->VolumeGuid) == *value)
+          return false;
+        if (field == "SpaceVolume.DevicePath" && Unit(volume->DevicePath) == *value)
+          return false;
+        if (field == "SpaceVolume.DeviceName" && Unit(volume->DeviceName) == *value)
+          return false;
+        if (field == "MountStrid" && Unit(space->MountStrid) == *value)
           return false;
       }
     }
@@ -863,21 +943,62 @@ private:
     return nullptr;
   }
 
-  /// Moves the piece, and the entry of the disk's list that stands for it, to another disk or
+  /// Each list of the disk's pieces: the machine's, and each group's copy of the disk that lists
+  /// any.
+  static std::vector<std::vector<std::shared_ptr<SubDisk>>*> ListsOf(Computer& machine,
+                                                                     std::uint32_t disk) {
+    std::vector<std::vector<std::shared_ptr<SubDisk>>*> lists;
+    const auto look = [&](std::vector<std::shared_ptr<Disk>>& disks, bool always) {
+      for (auto& each : disks) {
+        if (!each || each->ID != disk || (!always && each->SubDisks.empty()))
+          continue;
+        each = std::make_shared<Disk>(*each);
+        lists.push_back(&each->SubDisks);
+      }
+    };
+    look(machine.Disks, true);
+    for (auto& group : machine.Groups)
+      look(group->Disks, false);
+    return lists;
+  }
+
+  /// In each list of its disk, the entry of the piece `old` replaced by entries of the pieces
+  /// `now`, in its place; nothing where a list does not hold it.
+  static void Relist(Computer& machine, const SubDisk& old, const std::vector<SubDisk>& now) {
+    for (auto* list : ListsOf(machine, old.DiskID)) {
+      const auto at = std::ranges::find_if(*list, [&](const std::shared_ptr<SubDisk>& entry) {
+        return entry && entry->Start == old.Start && entry->Size == old.Size;
+      });
+      if (at == list->end())
+        continue;
+      std::vector<std::shared_ptr<SubDisk>> entries;
+      for (const SubDisk& piece : now)
+        entries.push_back(std::make_shared<SubDisk>(piece));
+      list->insert(list->erase(at), entries.begin(), entries.end());
+    }
+  }
+
+  /// The piece added to each list of its disk.
+  static void List(Computer& machine, const SubDisk& piece) {
+    for (auto* list : ListsOf(machine, piece.DiskID))
+      list->push_back(std::make_shared<SubDisk>(piece));
+  }
+
+  /// A free space of that many bytes: its free bytes follow its size, where they did.
+  static void ResizeFree(Space& free, std::uint64_t size) {
+    if (free.FreeSpace == free.Size)
+      free.FreeSpace = size;
+    free.Size = size;
+  }
+
+  /// Moves the piece, and the entries of its disk's lists that stand for it, to another disk or
   /// start.
   static void MovePiece(Computer& machine, std::size_t group, std::size_t space, std::size_t piece,
                         std::uint32_t disk, std::uint64_t start) {
     SubDisk& moved = *SpaceAt(machine, group, space).SubDisks.at(piece);
-    if (std::shared_ptr<SubDisk>* entry = MirrorOf(machine, moved)) {
-      const SubDisk kept = **entry;
-      for (auto& each : machine.Disks) {
-        if (each->ID == kept.DiskID)
-          std::erase(each->SubDisks, *entry);
-      }
-      for (auto& each : machine.Disks) {
-        if (each->ID == disk)
-          each->SubDisks.push_back(std::make_shared<SubDisk>(SubDisk{disk, start, kept.Size}));
-      }
+    if (MirrorOf(machine, moved)) {
+      Relist(machine, moved, {});
+      List(machine, SubDisk{disk, start, moved.Size});
     }
     moved.DiskID = disk;
     moved.Start = start;
@@ -919,11 +1040,9 @@ private:
                       "moved to byte " + std::to_string(start), false,
                       [=](Computer& changed) { MovePiece(changed, g, s, p, piece.DiskID, start); });
             Valued(piece.Start, start);
-            // Where a volume that the change made starts is the service's, inside the bound.
-            if ((PlacesVolumes(Known.Kind) || Known.Kind == ChangeKind::Create ||
-                 Known.Kind == ChangeKind::Put) &&
-                place.OfSpace && Known.Made.contains(place.OfSpace->ID))
-              Found.back().ImpliedBound = "inside its disk and over no other space";
+            // A piece over another space, or past its disk's end, breaks the bound that every
+            // layout keeps, which a refusal may name in the place of the start implied.
+            Found.back().ImpliedBound = "inside its disk and over no other space";
           }
           Slide(g, s, p, place);
         }
@@ -946,9 +1065,10 @@ private:
       // Where a copied or mapped piece starts is the service's, but only with the room that it
       // leaves listed as free: the room left unlisted is a fault of any answer.
       // (A volume created, or put into a free space, starts where the service lays it in the
-      // free space asked, where the context asks no offset, as these do not.)
-      const bool placed = (PlacesVolumes(Known.Kind) || Known.Kind == ChangeKind::Create ||
-                           Known.Kind == ChangeKind::Put) &&
+      // free space asked only where the context asks no offset.)
+      const bool placed = (PlacesVolumes(Known.Kind) ||
+                           ((Known.Kind == ChangeKind::Create || Known.Kind == ChangeKind::Put) &&
+                            !Known.OffsetAsked)) &&
                           Known.Made.contains(space.ID);
       for (const bool listed : {false, true}) {
         AddShaped(Perturbation::Shape::Piece, place, "SubDisks." + std::to_string(p) + ".Start",
@@ -958,13 +1078,10 @@ private:
                     if (listed) {
                       auto gap = std::make_shared<Space>(SpaceAt(changed, g, f));
                       gap->ID = unused;
-                      gap->Size = MiB;
+                      ResizeFree(*gap, MiB);
                       gap->SubDisks = {
                           std::make_shared<SubDisk>(SubDisk{piece.DiskID, piece.Start, MiB})};
-                      for (auto& disk : changed.Disks) {
-                        if (disk->ID == piece.DiskID)
-                          disk->SubDisks.push_back(std::make_shared<SubDisk>(*gap->SubDisks[0]));
-                      }
+                      List(changed, *gap->SubDisks[0]);
                       auto& list = changed.Groups[g]->Spaces;
                       list.insert(list.begin() + static_cast<std::ptrdiff_t>(s), std::move(gap));
                     }
@@ -972,14 +1089,10 @@ private:
                     const std::size_t volume = listed ? s + 1 : s;
                     Space& shrunk = SpaceAt(changed, g, at);
                     SubDisk& room = *shrunk.SubDisks[0];
-                    if (std::shared_ptr<SubDisk>* entry = MirrorOf(changed, room)) {
-                      *entry = std::make_shared<SubDisk>(**entry);
-                      (*entry)->Start += MiB;
-                      (*entry)->Size -= MiB;
-                    }
+                    Relist(changed, room, {{room.DiskID, room.Start + MiB, room.Size - MiB}});
                     room.Start += MiB;
                     room.Size -= MiB;
-                    shrunk.Size -= MiB;
+                    ResizeFree(shrunk, shrunk.Size - MiB);
                     MovePiece(changed, g, volume, p, piece.DiskID, piece.Start + MiB);
                   });
         Valued(piece.Start, piece.Start + MiB);
@@ -1073,17 +1186,10 @@ private:
                     second->ID = unused;
                     second->SubDisks = {std::make_shared<SubDisk>(
                         SubDisk{room.DiskID, room.Start + half, room.Size - half})};
-                    second->Size = room.Size - half;
-                    if (std::shared_ptr<SubDisk>* entry = MirrorOf(changed, room)) {
-                      *entry = std::make_shared<SubDisk>(**entry);
-                      (*entry)->Size = half;
-                      for (auto& disk : changed.Disks) {
-                        if (disk->ID == room.DiskID)
-                          disk->SubDisks.push_back(std::make_shared<SubDisk>(*second->SubDisks[0]));
-                      }
-                    }
+                    ResizeFree(*second, room.Size - half);
+                    Relist(changed, room, {{room.DiskID, room.Start, half}, *second->SubDisks[0]});
                     room.Size = half;
-                    first.Size = half;
+                    ResizeFree(first, half);
                     auto& list = changed.Groups[g]->Spaces;
                     list.insert(list.begin() + static_cast<std::ptrdiff_t>(s) + 1,
                                 std::move(second));
@@ -1164,6 +1270,631 @@ private:
     }
   }
 
+  // Other items' values: each field of each item that the change may touch, given the value that
+  // each other item of its kind carries in the same field.
+
+  /// Whether the change may touch the space: one that it made or answered as its result, or one on
+  /// a disk that it lays out.
+  bool Touches(const Space& space) const {
+    if (Known.Made.contains(space.ID) || (Known.Result && Known.Result == space.ID))
+      return true;
+    return std::ranges::any_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
+      return piece && Known.Disks.contains(piece->DiskID);
+    });
+  }
+
+  /// The values of a unit that hold no others, by their paths inside it.
+  static void Leaves(const Unit& unit, Path& at, std::map<Path, const Unit*>& found) {
+    if (unit.IsComposite()) {
+      for (const auto& property : unit.As<Por::Composite>()) {
+        at.push_back(std::string(property.Name));
+        Leaves(property.Value, at, found);
+        at.pop_back();
+      }
+    } else if (unit.IsArray()) {
+      const Por::Array& elements = unit.As<Por::Array>();
+      for (std::size_t i = 0; i < elements.size(); ++i) {
+        at.push_back(std::to_string(i));
+        Leaves(elements[i], at, found);
+        at.pop_back();
+      }
+    } else {
+      found.emplace(at, &unit);
+    }
+  }
+
+  struct Item {
+    Path Where;
+    bool Touched = false;
+    std::string Name;
+  };
+
+  /// Marks the perturbations found since `from` as of the part.
+  void Mark(std::size_t from, Perturbation::Kind part) {
+    for (std::size_t i = from; i < Found.size(); ++i)
+      Found[i].Of = part;
+  }
+
+  void OtherItems() {
+    const Computer& machine = *Answered.Target;
+    std::vector<Item> spaces;
+    std::vector<Item> disks;
+    for (std::size_t g = 0; g < machine.Groups.size(); ++g) {
+      const DiskGroup& group = *machine.Groups[g];
+      for (std::size_t s = 0; s < group.Spaces.size(); ++s)
+        spaces.push_back({{"Target", "Groups", std::to_string(g), "Spaces", std::to_string(s)},
+                          Touches(*group.Spaces[s]),
+                          SpacePlace(*group.Spaces[s]).Item});
+      for (std::size_t d = 0; d < group.Disks.size(); ++d)
+        disks.push_back({{"Target", "Groups", std::to_string(g), "Disks", std::to_string(d)},
+                         Known.Disks.contains(group.Disks[d]->ID),
+                         "group " + std::to_string(group.ID) + "'s copy of the disk of ID " +
+                             std::to_string(group.Disks[d]->ID)});
+    }
+    for (std::size_t d = 0; d < machine.Disks.size(); ++d)
+      disks.push_back({{"Target", "Disks", std::to_string(d)},
+                       Known.Disks.contains(machine.Disks[d]->ID),
+                       "the disk of ID " + std::to_string(machine.Disks[d]->ID)});
+    const std::size_t from = Found.size();
+    GiveOthersValues(spaces);
+    GiveOthersValues(disks);
+    Mark(from, Perturbation::Kind::OtherItems);
+  }
+
+  /// Whether the field is a name of a volume, which no two volumes carry.
+  static bool IsName(const Path& field) {
+    static const std::set<std::string> names = {"SpaceVolume.Strid", "SpaceVolume.VolumeGuid",
+                                                "SpaceVolume.DevicePath", "SpaceVolume.DeviceName",
+                                                "MountStrid"};
+    return names.contains(Joined(field));
+  }
+
+  void GiveOthersValues(const std::vector<Item>& items) {
+    std::vector<std::map<Path, const Unit*>> leaves(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      Path at;
+      Leaves(*Find(*Root, items[i].Where), at, leaves[i]);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].Touched)
+        continue;
+      for (const auto& [rest, value] : leaves[i]) {
+        std::vector<const Unit*> tried{value};
+        for (std::size_t j = 0; j < items.size(); ++j) {
+          const auto other = leaves[j].find(rest);
+          if (j == i || other == leaves[j].end() ||
+              std::ranges::any_of(tried, [&](const Unit* seen) { return *seen == *other->second; }))
+            continue;
+          tried.push_back(other->second);
+          Path path = items[i].Where;
+          path.insert(path.end(), rest.begin(), rest.end());
+          const std::size_t before = Found.size();
+          AddField(path, *other->second, "given the value of " + items[j].Name);
+          // A name that two volumes carry is refused by the bound that a name of the service's
+          // keeps, naming either of the two.
+          if (Found.size() > before && IsName(rest)) {
+            Found.back().ImpliedBound = "which no other volume carries";
+            const std::vector<std::string>& others = PlaceOf(items[j].Where).Names;
+            Found.back().ItemNames.insert(Found.back().ItemNames.end(), others.begin(),
+                                          others.end());
+          }
+        }
+      }
+    }
+  }
+
+  // Fields that follow each other, changed together and consistently, and the bounds that tie
+  // them broken.
+
+  /// The volume and the file system of the space, its own, so that a change of them leaves the
+  /// answer as it is.
+  static Volume& OwnVolume(Space& space) {
+    space.SpaceVolume = std::make_shared<Volume>(*space.SpaceVolume);
+    return *space.SpaceVolume;
+  }
+  static FileSystem& OwnFileSystem(Space& space) {
+    Volume& volume = OwnVolume(space);
+    volume.VolumeFileSystem = std::make_shared<FileSystem>(*volume.VolumeFileSystem);
+    return *volume.VolumeFileSystem;
+  }
+
+  /// Each touched space that holds a volume with a file system of blocks, by its group and place.
+  std::vector<std::pair<std::size_t, std::size_t>> TouchedVolumes(bool withBlocks) const {
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    const Computer& machine = *Answered.Target;
+    for (std::size_t g = 0; g < machine.Groups.size(); ++g) {
+      const auto& spaces = machine.Groups[g]->Spaces;
+      for (std::size_t s = 0; s < spaces.size(); ++s) {
+        const Space& space = *spaces[s];
+        const bool blocks = space.SpaceVolume && space.SpaceVolume->VolumeFileSystem &&
+                            space.SpaceVolume->VolumeFileSystem->BlockSize != 0;
+        if (space.SpaceVolume && Touches(space) && (blocks || !withBlocks))
+          found.emplace_back(g, s);
+      }
+    }
+    return found;
+  }
+
+  /// A perturbation of fields changed together: the first naming is the field that it stands
+  /// for, the others what a refusal may name in its place.
+  void AddTogether(const Place& place, const std::string& field, const std::string& how,
+                   bool choice, const std::function<void(Computer&)>& change,
+                   std::vector<Perturbation::Naming> namings) {
+    AddShaped(Perturbation::Shape::Field, place, field, how, choice, change,
+              namings.front().FieldName);
+    Perturbation& found = Found.back();
+    found.Of = Perturbation::Kind::Pairs;
+    found.Implied = namings.front().Implied;
+    found.Answered = namings.front().Answered;
+    found.OrNaming.assign(namings.begin() + 1, namings.end());
+  }
+
+  /// Whether the service lays the volume's file system anew, and so says how large its blocks
+  /// are, how many of its bytes are free, and how its file system is named for people.
+  bool LaysAnew(const Space& space) const {
+    return Known.Made.contains(space.ID) &&
+           (Known.Kind == ChangeKind::Create || Known.Kind == ChangeKind::Put ||
+            Known.Kind == ChangeKind::AutomapVolumes);
+  }
+  /// Whether the service lays the volume's file system, made anew or put onto a volume that was
+  /// there, and so says how large its blocks are and how many of its bytes and blocks are free.
+  bool LaysFileSystem(const Space& space) const {
+    return LaysAnew(space) || Known.LaidOnto.contains(space.ID);
+  }
+
+  /// The block size of each file system given as twice, half or 3000 bytes, with its count of
+  /// blocks its size in those and its free blocks the same bytes.
+  void BlockSizes() {
+    for (const auto& [g, s] : TouchedVolumes(true)) {
+      const Space& space = *Answered.Target->Groups[g]->Spaces[s];
+      const FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
+      const std::uint64_t size = system.BlockSize;
+      std::set<std::uint64_t> sizes{size * 2, 3000};
+      if (size / 2 >= 512)
+        sizes.insert(size / 2);
+      sizes.erase(size);
+      for (const std::uint64_t other : sizes) {
+        const std::uint64_t count = system.Size / other;
+        const std::uint64_t free = std::min(count, system.FreeBlockCount * size / other);
+        const bool power = (other & (other - 1)) == 0;
+        AddTogether(
+            SpacePlace(space), "SpaceVolume.VolumeFileSystem.BlockSize",
+            "blocks of " + std::to_string(other) + " bytes, counted so",
+            LaysFileSystem(space) && power,
+            [=](Computer& changed) {
+              FileSystem& laid = OwnFileSystem(SpaceAt(changed, g, s));
+              laid.BlockSize = other;
+              laid.BlockCount = count;
+              laid.FreeBlockCount = free;
+            },
+            {{"BlockSize", std::to_string(size), std::to_string(other)},
+             {"BlockCount", std::to_string(system.BlockCount), std::to_string(count)},
+             {"FreeBlockCount", std::to_string(system.FreeBlockCount), std::to_string(free)}});
+        if (!power)
+          Found.back().ImpliedBound = "power of two";
+      }
+    }
+  }
+
+  /// Each volume's strid and number, with where it is mounted, given together as another volume's
+  /// of its disk, and as a number that no volume of its disk has.
+  void StridsAndNumbers() {
+    const Computer& machine = *Answered.Target;
+    for (const auto& [g, s] : TouchedVolumes(false)) {
+      const Space& space = *machine.Groups[g]->Spaces[s];
+      const Volume& volume = *space.SpaceVolume;
+      const std::string strid = Common::Utf16ToUtf8(volume.Strid);
+      const std::string prefix = strid.substr(0, strid.rfind('-') + 1);
+      if (space.SubDisks.empty() || !strid.starts_with("vol-") ||
+          prefix + std::to_string(volume.Number) != strid)
+        continue;
+      std::set<std::uint32_t> numbers;
+      std::uint32_t last = 0;
+      for (const auto& other : VolumesOnDisk(machine, space.SubDisks[0]->DiskID)) {
+        last = std::max(last, other->SpaceVolume->Number);
+        if (other->ID != space.ID)
+          numbers.insert(other->SpaceVolume->Number);
+      }
+      std::vector<std::pair<std::uint32_t, bool>> tried;
+      for (const std::uint32_t number : numbers)
+        tried.emplace_back(number, false);
+      // A number of its own, which the service gives a volume that it makes, with the strid
+      // that goes with it; a copy keeps its source's number.
+      tried.emplace_back(last + 1, LaysAnew(space));
+      for (const auto& [number, choice] : tried) {
+        const std::u16string other = Common::Utf8ToUtf16(prefix + std::to_string(number));
+        const Space* carrier = nullptr;
+        for (const Space* each : VolumesOnDisk(machine, space.SubDisks[0]->DiskID))
+          carrier = each->SpaceVolume->Number == number ? each : carrier;
+        const bool mounted = space.MountStrid == volume.Strid;
+        AddTogether(
+            SpacePlace(space), "SpaceVolume.Strid",
+            "strid and number " + prefix + std::to_string(number) + (mounted ? ", mounted so" : ""),
+            choice,
+            [=](Computer& changed) {
+              Space& at = SpaceAt(changed, g, s);
+              Volume& renamed = OwnVolume(at);
+              renamed.Strid = other;
+              renamed.Number = number;
+              if (mounted)
+                at.MountStrid = other;
+            },
+            {{"Strid", "'" + strid + "'", "'" + Common::Utf16ToUtf8(other) + "'"},
+             {"Number", std::to_string(volume.Number), std::to_string(number)},
+             {"MountStrid", "'" + strid + "'", "'" + Common::Utf16ToUtf8(other) + "'"}});
+        // Another volume's names are refused by the bound of a name, naming either volume.
+        if (carrier) {
+          Found.back().ImpliedBound = "which no other volume carries";
+          const std::vector<std::string> others = SpacePlace(*carrier).Names;
+          Found.back().ItemNames.insert(Found.back().ItemNames.end(), others.begin(), others.end());
+        }
+      }
+    }
+  }
+
+  static std::vector<const Space*> VolumesOnDisk(const Computer& machine, std::uint32_t disk) {
+    std::vector<const Space*> found;
+    for (const auto& group : machine.Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->SpaceVolume && !space->SubDisks.empty() && space->SubDisks[0]->DiskID == disk)
+          found.push_back(space.get());
+      }
+    }
+    return found;
+  }
+
+  /// Every entry that stands for the piece: in the machine's list of its disk, and in each
+  /// group's copy of that disk that lists pieces.
+  static std::vector<std::shared_ptr<SubDisk>*> EntriesOf(Computer& machine, const SubDisk& piece) {
+    std::vector<std::shared_ptr<SubDisk>*> entries;
+    const auto look = [&](std::vector<std::shared_ptr<Disk>>& disks) {
+      for (auto& disk : disks) {
+        if (!disk || disk->ID != piece.DiskID)
+          continue;
+        disk = std::make_shared<Disk>(*disk);
+        for (auto& entry : disk->SubDisks) {
+          if (entry && entry->Start == piece.Start && entry->Size == piece.Size)
+            entries.push_back(&entry);
+        }
+      }
+    };
+    look(machine.Disks);
+    for (auto& group : machine.Groups)
+      look(group->Disks);
+    return entries;
+  }
+
+  /// The piece of a space, and every entry that stands for it, changed alike.
+  static void ChangePiece(Computer& changed, std::size_t g, std::size_t s, std::size_t p,
+                          const std::function<void(SubDisk&)>& change) {
+    std::shared_ptr<SubDisk>& piece = changed.Groups[g]->Spaces[s]->SubDisks.at(p);
+    for (std::shared_ptr<SubDisk>* entry : EntriesOf(changed, *piece)) {
+      *entry = std::make_shared<SubDisk>(**entry);
+      change(**entry);
+    }
+    piece = std::make_shared<SubDisk>(*piece);
+    change(*piece);
+  }
+
+  /// Each piece of a touched space moved on by 1 MiB, and made 1 MiB smaller with its space, each
+  /// with its disk's list and the group's copy of its disk alike.
+  void PiecesWithTheirLists() {
+    const Computer& machine = *Answered.Target;
+    for (std::size_t g = 0; g < machine.Groups.size(); ++g) {
+      const auto& spaces = machine.Groups[g]->Spaces;
+      for (std::size_t s = 0; s < spaces.size(); ++s) {
+        const Space& space = *spaces[s];
+        if (!Touches(space))
+          continue;
+        for (std::size_t p = 0; p < space.SubDisks.size(); ++p) {
+          const SubDisk piece = *space.SubDisks[p];
+          const std::string field = "SubDisks." + std::to_string(p);
+          AddTogether(SpacePlace(space), field + ".Start",
+                      "moved on by 1 MiB, with its disk's list", false,
+                      [=](Computer& changed) {
+                        ChangePiece(changed, g, s, p, [](SubDisk& moved) { moved.Start += MiB; });
+                      },
+                      {{"Start", std::to_string(piece.Start), std::to_string(piece.Start + MiB)}});
+          Found.back().ImpliedBound = "inside its disk and over no other space";
+          if (piece.Size <= MiB)
+            continue;
+          const auto blocks = [&](std::uint64_t size) -> std::uint64_t {
+            const auto& volume = space.SpaceVolume;
+            const auto& system = volume ? volume->VolumeFileSystem : nullptr;
+            return system && system->BlockSize ? size / system->BlockSize : 0;
+          };
+          AddTogether(SpacePlace(space), field + ".Size",
+                      "1 MiB smaller, with its space and its disk's list", false,
+                      [=](Computer& changed) {
+                        ChangePiece(changed, g, s, p, [](SubDisk& cut) { cut.Size -= MiB; });
+                        SpaceAt(changed, g, s).Size -= MiB;
+                      },
+                      {{"Size", std::to_string(piece.Size), std::to_string(piece.Size - MiB)},
+                       {"Size", std::to_string(space.Size), std::to_string(space.Size - MiB)},
+                       // Its free bytes and blocks then no more than its size.
+                       {"FreeSpace", std::to_string(std::min(space.FreeSpace, space.Size - MiB)),
+                        std::to_string(space.FreeSpace)},
+                       {"BlockCount", std::to_string(blocks(piece.Size - MiB)),
+                        std::to_string(blocks(space.Size))}});
+        }
+      }
+    }
+  }
+
+  /// Of each touched volume: 1 MiB more of it in use, counted alike by its space and its file
+  /// system; and the bounds that tie its counts broken: more bytes free than its size, more blocks
+  /// free than it has, a file system larger than its space.
+  void SizesAndFreeBytes() {
+    for (const auto& [g, s] : TouchedVolumes(true)) {
+      const Space& space = *Answered.Target->Groups[g]->Spaces[s];
+      const FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
+      const std::uint64_t block = system.BlockSize;
+      const std::uint64_t blocks = MiB / block;
+      const Place place = SpacePlace(space);
+      const auto told = [](std::uint64_t value) { return std::to_string(value); };
+      if (space.FreeSpace >= MiB && system.FreeBlockCount >= blocks)
+        AddTogether(place, "FreeSpace", "1 MiB more in use, in its file system's count too",
+                    LaysFileSystem(space),
+                    [=](Computer& changed) {
+                      Space& at = SpaceAt(changed, g, s);
+                      at.FreeSpace -= MiB;
+                      OwnFileSystem(at).FreeBlockCount -= blocks;
+                    },
+                    {{"FreeSpace", told(space.FreeSpace), told(space.FreeSpace - MiB)},
+                     {"FreeBlockCount", told(system.FreeBlockCount),
+                      told(system.FreeBlockCount - blocks)}});
+      if (LaysFileSystem(space))
+        Found.back().ImpliedBound = "no more than";
+      AddTogether(
+          place, "FreeSpace", "1 MiB more free than its size, in both counts", false,
+          [=](Computer& changed) {
+            Space& at = SpaceAt(changed, g, s);
+            at.FreeSpace = at.Size + MiB;
+            FileSystem& laid = OwnFileSystem(at);
+            laid.FreeBlockCount = laid.BlockCount + blocks;
+          },
+          {{"FreeSpace", told(space.FreeSpace), told(space.Size + MiB)},
+           {"FreeBlockCount", told(system.FreeBlockCount), told(system.BlockCount + blocks)}});
+      if (LaysFileSystem(space))
+        Found.back().ImpliedBound = "no more than";
+      AddTogether(place, "SpaceVolume.VolumeFileSystem.FreeBlockCount",
+                  "one block more free than it has", false,
+                  [=](Computer& changed) {
+                    FileSystem& laid = OwnFileSystem(SpaceAt(changed, g, s));
+                    laid.FreeBlockCount = laid.BlockCount + 1;
+                  },
+                  {{"FreeBlockCount", told(system.FreeBlockCount), told(system.BlockCount + 1)}});
+      if (LaysFileSystem(space))
+        Found.back().ImpliedBound = "no more than";
+      AddTogether(place, "SpaceVolume.VolumeFileSystem.Size",
+                  "a file system twice its space, its blocks counted so", false,
+                  [=](Computer& changed) {
+                    FileSystem& laid = OwnFileSystem(SpaceAt(changed, g, s));
+                    laid.Size = space.Size * 2;
+                    laid.BlockCount = laid.Size / block;
+                  },
+                  {{"Size", told(system.Size), told(space.Size * 2)},
+                   {"BlockCount", told(system.BlockCount), told(space.Size * 2 / block)}});
+    }
+  }
+
+  /// Each volume that the change made or answered as its result laid again on its disk: at each
+  /// end of each stretch of free room where it fits, and 1 MiB smaller and larger where it
+  /// starts; its counts following its size with its used bytes kept, and the free room of its
+  /// disk what remains, listed consistently in its group, its disk's list and the group's copy.
+  void Relaid() {
+    const Computer& machine = *Answered.Target;
+    for (std::size_t g = 0; g < machine.Groups.size(); ++g) {
+      const DiskGroup& group = *machine.Groups[g];
+      if (group.Disks.size() > 1)
+        continue;
+      for (std::size_t s = 0; s < group.Spaces.size(); ++s) {
+        const Space& space = *group.Spaces[s];
+        const bool result = Known.Result && Known.Result == space.ID;
+        if (!space.SpaceVolume || space.SubDisks.size() != 1 ||
+            (!Known.Made.contains(space.ID) && !result))
+          continue;
+        const SubDisk piece = *space.SubDisks[0];
+        Room room = FreeRoomOf(group, piece.DiskID);
+        room.emplace_back(piece.Start, piece.Start + piece.Size);
+        room = Merged(room);
+        const auto own = *std::ranges::find_if(room, [&](const auto& stretch) {
+          return stretch.first <= piece.Start && piece.Start < stretch.second;
+        });
+        // A copy laid past another changes their order, which the listings try.
+        const bool copied = Known.Kind == ChangeKind::Copy;
+        std::set<std::pair<std::uint64_t, std::uint64_t>> places;
+        for (const auto& stretch : room) {
+          if (stretch.second - stretch.first < piece.Size || (copied && stretch != own))
+            continue;
+          places.emplace(stretch.first, piece.Size);
+          places.emplace(stretch.second - piece.Size, piece.Size);
+        }
+        places.emplace(piece.Start, piece.Size - MiB);
+        places.emplace(piece.Start, piece.Size + MiB);
+        places.erase({piece.Start, piece.Size});
+        for (const auto& [start, size] : places) {
+          const bool fits = std::ranges::any_of(room, [&](const auto& stretch) {
+            return stretch.first <= start && start + size <= stretch.second;
+          });
+          if (!fits || size == 0)
+            continue;
+          const bool moved = start != piece.Start;
+          const std::string how =
+              moved ? "laid again at byte " + std::to_string(start) + ", the free room with it"
+                    : std::string(size < piece.Size ? "1 MiB smaller" : "1 MiB larger") +
+                          ", its counts and the free room with it";
+          AddTogether(SpacePlace(space), moved ? "SubDisks.0.Start" : "SubDisks.0.Size", how,
+                      RelaidIsChoice(space, start, size, own),
+                      [=, unused = Unused()](Computer& changed) {
+                        LayAgain(changed, g, s, start, size, unused);
+                      },
+                      {{moved ? "Start" : "Size", std::to_string(moved ? piece.Start : piece.Size),
+                        std::to_string(moved ? start : size)},
+                       {"Size", std::to_string(space.Size), std::to_string(size)},
+                       {"FreeSpace", std::to_string(space.FreeSpace), ""}});
+          // A volume made outside the room that the change gives it is refused by that bound.
+          if (Known.Made.contains(space.ID))
+            Found.back().ImpliedBound = Known.Kind == ChangeKind::AutomapVolumes
+                                            ? "outside the free room of the target"
+                                            : "asked, which lies at bytes";
+        }
+      }
+    }
+  }
+
+  /// Whether laying the volume of the space at `start`, of `size` bytes, is the service's choice.
+  /// `own` is the stretch of the disk's room, free or its own, where it lies in the answer.
+  bool RelaidIsChoice(const Space& space, std::uint64_t start, std::uint64_t size,
+                      const std::pair<std::uint64_t, std::uint64_t>& own) const {
+    if (!Known.Made.contains(space.ID))
+      return false;
+    const SubDisk& piece = *space.SubDisks[0];
+    const auto within = [&](const std::pair<std::uint64_t, std::uint64_t>& room) {
+      return room.first <= start && start + size <= room.second;
+    };
+    const auto asked = Known.RoomAsked.find(space.ID);
+    const bool inside = asked != Known.RoomAsked.end() && within(asked->second);
+    const bool moved = start != piece.Start;
+    const bool resized = size != piece.Size;
+    switch (Known.Kind) {
+      case ChangeKind::Create:
+        return inside && (!moved || !Known.OffsetAsked) && (!resized || !Known.SizeAsked);
+      case ChangeKind::Put:
+        return inside && !resized && !Known.OffsetAsked;
+      case ChangeKind::AutomapVolumes: {
+        // Inside any stretch of the free room sent, at most of its source's size.
+        const auto sent = Known.SentFree.find(piece.DiskID);
+        return sent != Known.SentFree.end() && std::ranges::any_of(sent->second, within) &&
+               size <= piece.Size;
+      }
+      case ChangeKind::Copy:
+        // Where each copy starts, in their order, and where the request allows, its size, no
+        // less than the bytes that it uses.
+        return moved
+                   ? within(own)
+                   : Known.MayResize && size >= space.Size - std::min(space.FreeSpace, space.Size);
+      default:
+        return false;
+    }
+  }
+
+  using Room = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+  static Room Merged(Room room) {
+    std::ranges::sort(room);
+    Room merged;
+    for (const auto& stretch : room) {
+      if (!merged.empty() && stretch.first <= merged.back().second)
+        merged.back().second = std::max(merged.back().second, stretch.second);
+      else
+        merged.push_back(stretch);
+    }
+    return merged;
+  }
+
+  static Room FreeRoomOf(const DiskGroup& group, std::uint32_t disk) {
+    Room room;
+    for (const auto& space : group.Spaces) {
+      if (!space->SpaceVolume && space->SubDisks.size() == 1 && space->SubDisks[0]->DiskID == disk)
+        room.emplace_back(space->SubDisks[0]->Start,
+                          space->SubDisks[0]->Start + space->SubDisks[0]->Size);
+    }
+    return room;
+  }
+
+  /// The volume of the space laid at `start`, of `size` bytes, its counts following its size with
+  /// its used bytes kept, and its disk's free room laid anew around it: the free spaces of its
+  /// group on that disk keep their numbers in order, and a stretch more takes `unused`.
+  static void LayAgain(Computer& changed, std::size_t g, std::size_t s, std::uint64_t start,
+                       std::uint64_t size, std::uint32_t unused) {
+    DiskGroup& group = *(changed.Groups[g] = std::make_shared<DiskGroup>(*changed.Groups[g]));
+    Space& space = *group.Spaces[s];
+    const SubDisk piece = *space.SubDisks[0];
+    const std::uint32_t disk = piece.DiskID;
+    Room room = FreeRoomOf(group, disk);
+    room.emplace_back(piece.Start, piece.Start + piece.Size);
+    room = Merged(room);
+    Room left;
+    for (const auto& [from, to] : room) {
+      if (from < start)
+        left.emplace_back(from, std::min(to, start));
+      if (to > start + size)
+        left.emplace_back(std::max(from, start + size), to);
+    }
+    // The volume, its counts following its size.
+    const std::int64_t grown =
+        static_cast<std::int64_t>(size) - static_cast<std::int64_t>(piece.Size);
+    space.Size = size;
+    space.FreeSpace = static_cast<std::uint64_t>(
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(space.FreeSpace) + grown));
+    if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem &&
+        space.SpaceVolume->VolumeFileSystem->BlockSize) {
+      FileSystem& system = OwnFileSystem(space);
+      const auto blocks = grown / static_cast<std::int64_t>(system.BlockSize);
+      system.Size = static_cast<std::uint64_t>(static_cast<std::int64_t>(system.Size) + grown);
+      system.BlockCount = system.Size / system.BlockSize;
+      system.FreeBlockCount = static_cast<std::uint64_t>(
+          std::max<std::int64_t>(0, static_cast<std::int64_t>(system.FreeBlockCount) + blocks));
+    }
+    // The free spaces of the disk, made anew in the order of their room.
+    std::vector<std::shared_ptr<Space>> frees;
+    std::erase_if(group.Spaces, [&](const std::shared_ptr<Space>& each) {
+      const bool free =
+          !each->SpaceVolume && each->SubDisks.size() == 1 && each->SubDisks[0]->DiskID == disk;
+      if (free)
+        frees.push_back(each);
+      return free;
+    });
+    std::ranges::sort(frees, {}, [](const auto& each) { return each->SubDisks[0]->Start; });
+    // The disk's lists of pieces: the machine's, and each group's copy that lists any.
+    std::vector<Disk*> listing;
+    const auto lists = [&](std::vector<std::shared_ptr<Disk>>& disks, bool always) {
+      for (auto& each : disks) {
+        if (!each || each->ID != disk || (!always && each->SubDisks.empty()))
+          continue;
+        each = std::make_shared<Disk>(*each);
+        listing.push_back(each.get());
+        std::erase_if(each->SubDisks, [&](const std::shared_ptr<SubDisk>& entry) {
+          return !entry || (entry->Start == piece.Start && entry->Size == piece.Size) ||
+                 std::ranges::any_of(frees, [&](const auto& free) {
+                   return entry->Start == free->SubDisks[0]->Start &&
+                          entry->Size == free->SubDisks[0]->Size;
+                 });
+        });
+      }
+    };
+    lists(changed.Disks, true);
+    for (auto& other : changed.Groups) {
+      if (other.get() != &group)
+        other = std::make_shared<DiskGroup>(*other);
+      lists(other->Disks, false);
+    }
+    space.SubDisks = {std::make_shared<SubDisk>(SubDisk{disk, start, size})};
+    std::vector<std::shared_ptr<SubDisk>> added{space.SubDisks[0]};
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      auto free = std::make_shared<Space>(i < frees.size() ? *frees[i] : *frees.back());
+      if (i >= frees.size())
+        free->ID = unused + static_cast<std::uint32_t>(i - frees.size());
+      const std::uint64_t length = left[i].second - left[i].first;
+      if (free->FreeSpace == free->Size)
+        free->FreeSpace = length;
+      free->Size = length;
+      free->SubDisks = {std::make_shared<SubDisk>(SubDisk{disk, left[i].first, length})};
+      added.push_back(free->SubDisks[0]);
+      group.Spaces.push_back(std::move(free));
+    }
+    const auto startOf = [](const std::shared_ptr<Space>& each) {
+      return each->SubDisks.empty() ? 0 : each->SubDisks[0]->Start;
+    };
+    std::ranges::stable_sort(group.Spaces, {}, startOf);
+    for (Disk* each : listing) {
+      for (const auto& entry : added)
+        each->SubDisks.push_back(std::make_shared<SubDisk>(*entry));
+      std::ranges::stable_sort(each->SubDisks, {}, [](const auto& entry) { return entry->Start; });
+    }
+  }
+
   const View& Answered;
   /// What the perturbations are made from, once each is asked for.
   const std::shared_ptr<const View> Whole;
@@ -1207,8 +1938,9 @@ std::string Perturbation::Describe() const {
   return Item + ", " + Field + ": " + Change;
 }
 
-std::vector<Perturbation> Perturb(const View& sent, const View& answered, ChangeKind kind) {
-  return Perturber(sent, answered, kind).Run();
+std::vector<Perturbation> Perturb(const View& sent, const View& answered, ChangeKind kind,
+                                  bool mayResize) {
+  return Perturber(sent, answered, kind, mayResize).Run();
 }
 
 }  // namespace Fake

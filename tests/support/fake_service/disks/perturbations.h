@@ -47,6 +47,15 @@ struct Perturbation {
     Line,
   };
   Shape What = Shape::Field;
+  /// What the perturbation tries: one field changed on its own; a field of an item that the change
+  /// may touch given the value that another item carries in the same field; or fields that follow
+  /// each other changed together, consistently, or a bound that ties them broken.
+  enum class Kind {
+    Single,
+    OtherItems,
+    Pairs,
+  };
+  Kind Of = Kind::Single;
   /// The item, as "space 206 (volume 'vol-2-1')", "free space 207 on disk 2", "disk 2",
   /// "group 201", "the target", "the view" or "plan line 2 'CopyDisk 1 3'".
   std::string Item;
@@ -71,6 +80,14 @@ struct Perturbation {
   /// refusal names in the place of a value implied, which the client cannot know: a number of its
   /// own, which no other item carries.
   std::string ImpliedBound;
+  /// Of fields changed together, each other field that a refusal may name in the place of
+  /// `FieldName`, with the value implied and the value answered there.
+  struct Naming {
+    std::string FieldName;
+    std::string Implied;
+    std::string Answered;
+  };
+  std::vector<Naming> OrNaming;
   /// Whether it is one of the service's own choices for the kind of change (see Perturb).
   bool Choice = false;
   /// Makes the answer so perturbed; apart, as a service needs only the one it answers with.
@@ -80,31 +97,44 @@ struct Perturbation {
   std::string Describe() const;
 };
 
-/// Every single perturbation of `answered`, the correct answer to a change of `kind` of the view
-/// `sent`. A perturbation is the service's choice where docs/wire.md leaves that to the service,
-/// and only there:
+/// Every perturbation of `answered`, the correct answer to a change of `kind` of the view `sent`:
+/// each field changed on its own; each field of each item that the change may touch (a volume
+/// that it made or answered, a space or a free space on a disk that it lays out, that disk and the
+/// group's copy of it) given the value that each other item carries in the same field; and fields
+/// that follow each other changed together (a file system's block size with its counts, a strid
+/// with its number, a piece with its disk's list and the group's copy, free bytes with free blocks,
+/// a volume laid again elsewhere or of another size with its counts and the free room around it),
+/// with the bounds that tie them broken. `mayResize` tells of a copy whose request leaves the
+/// sizes of the copies to the service.
+///
+/// A perturbation is the service's choice where docs/wire.md leaves that to the service, and only
+/// there:
 ///  - under any kind, the number of a space, changed to one that nothing in its machine carries
 ///    and that the view names nowhere (no other item, no line of the plan);
 ///  - under a copy, the target disk's signature (on the machine's disk and on its group's copy);
 ///  - under a creation, a put into a free space, a copy or an automatic mapping, of a volume that
-///    the change made: its strid or its GUID, changed to one that no other volume carries, where it
-///    is mounted (`MountStrid`) and its device path;
-///  - under a creation, a put into a free space or a mapping into free room, of a volume made: the
-///    bytes that its space counts free, up to its size; its number; its file system's free blocks,
-///    up to their count, and its names for people (`FSTypeHuman`, `TypeShort`); a sector size of 0
-///    (none told); under a creation, also whether it is primary, which the context here leaves
-///    open;
-///  - under a copy, a creation, a put or an automatic mapping, where a piece of a volume that it
-///  made
-///    starts, moved on inside its disk with the room behind it listed as a free space of its own;
+///    the change made: its strid, GUID, device path, device name and where it is mounted
+///    (`MountStrid`), each none (but the strid) or one that no other volume carries;
+///  - of a volume that a creation, a put or a mapping laid, into free room or onto a volume: the
+///    bytes that its space counts free, up to its size; its file system's block size, a power of
+///    two, with its count of blocks its size in them; its free blocks, up to their count; of one
+///    laid into free room, its number, one that no other volume of its disk has, and a sector size
+///    of 0 (none told); its names for people (`FSTypeHuman`, `TypeShort`) under a creation, or
+///    where a file system is asked; under a creation, also whether it is primary, and, where no
+///    file system is asked, its file system's kind or none;
+///  - where a volume that the change made lies: under a creation, inside the free space asked,
+///    where no offset is asked, and of a size of its own where none is asked; under a put into a
+///    free space, inside it, of its size; under a mapping, inside the free room sent, no larger;
+///    under a copy, inside its stretch of room, and of a size of its own where the request allows,
+///    with the room that it leaves listed as free;
 ///  - under a copy, a deletion, a creation, a revision, a put, a conversion or a mapping of
-///  volumes,
-///    a free space of a disk that the change lays out split in two;
+///    volumes, a free space of a disk that the change lays out split in two;
 ///  - when a source is read, the source as the backup holds it and the encryption read from it,
 ///    but for what ties its items together: each disk's identity and size, its group, its pieces,
 ///    and a space's group, pieces and (where it has one piece) size.
 /// Everything else is refused by a client that holds the answer to what it asked.
 std::vector<Perturbation> Perturb(const DiskManagement::View& sent,
-                                  const DiskManagement::View& answered, ChangeKind kind);
+                                  const DiskManagement::View& answered, ChangeKind kind,
+                                  bool mayResize = false);
 
 }  // namespace Fake
