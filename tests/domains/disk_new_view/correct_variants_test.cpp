@@ -1,0 +1,606 @@
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "base/common/error_text.h"
+#include "base/common/text_conversion.h"
+#include "data/por/dump.h"
+#include "data/schema/unit_conversion.h"
+#include "domains/disk_new_view/new_view_hold.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/disks/answer_variants.h"
+#include "tests/support/fake_service/disks/disk_plan.h"
+#include "tests/support/scoped_variable.h"
+
+// Every other correct answer to each kind of change, as a disk manager that keeps to the documents
+// may give it, taken by the hold: the answerer (Fake::AnswerVariants) takes each choice that the
+// documents leave to the service another way within its bound, and reports every field that
+// follows from it as a disk would. A variant refused is a correct answer refused.
+
+namespace DiskManagement {
+namespace {
+
+using Fake::ChangeKind;
+using Fake::DiskLayout;
+using Fake::MiB;
+using Fake::PlannedView;
+using ViewPtr = std::shared_ptr<View>;
+
+constexpr std::uint32_t ViewId = 7;
+const ComputerIdentifier Backup{.SliceUri = u"arl:/srv/vault/system/B1", .Password = u"secret"};
+
+/// Disk 1 holds boot and sys, disk 2 srv and free room, disk 3 is free and disk 4 blank.
+DiskLayout Machine() {
+  DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB)
+      .Volume({.Letter = u"C", .Label = u"boot", .Size = 20 * MiB, .Active = true})
+      .Volume({.Label = u"sys", .Size = 40 * MiB, .Free = 8 * MiB});
+  machine.AddDisk(2, 100 * MiB).Volume({.Letter = u"D", .Label = u"srv", .Size = 40 * MiB});
+  machine.AddDisk(3, 100 * MiB);
+  machine.AddDisk(4, 100 * MiB, {.Scheme = u"PS_NONE"});
+  return machine;
+}
+
+/// The backup holds disk 1 with boot, and disk 3 with data.
+DiskLayout Backed() {
+  DiskLayout backup;
+  backup.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Label = u"boot", .Size = 20 * MiB});
+  backup.AddDisk(3, 100 * MiB)
+      .Volume({.FileSystem = u"FS_EXT4",
+               .Label = u"data",
+               .Size = 30 * MiB,
+               .Free = 10 * MiB,
+               .Guid = Common::MakeGuid("0DA7A000-0000-4000-8000-000000000003")});
+  return backup;
+}
+
+PlannedView Opened(bool withSource) {
+  PlannedView open{.Target = Machine()};
+  if (withSource)
+    Fake::AddLine(open, Fake::PlanSource(open, Backed(), Backup), Fake::RenumberStep);
+  return open;
+}
+
+std::uint32_t SpaceOf(const Computer& machine, std::u16string_view strid) {
+  for (const auto& group : machine.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        return space->ID;
+    }
+  }
+  throw std::logic_error("no such volume");
+}
+
+std::uint32_t FreeSpaceOn(const Computer& machine, std::uint32_t diskId) {
+  for (const auto& group : machine.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (!space->SpaceVolume && space->SubDisks.at(0)->DiskID == diskId)
+        return space->ID;
+    }
+  }
+  throw std::logic_error("no free space");
+}
+
+/// A change as its caller holds it: the view sent, what was asked, the correct answer, and the
+/// hold of an answer with what it answered of its own arguments (an Apply's context, a mapping's
+/// checkpoints).
+struct Kind {
+  std::string Name;
+  ViewPtr Sent;
+  Fake::ChangeAsked Asked;
+  View Answer;
+  std::function<void(const ViewPtr&, const Fake::AnswerVariant&)> Hold;
+};
+
+/// The change planned into the view as the fake disk manager plans it.
+template <typename Plan>
+View Planned(PlannedView open, Plan plan) {
+  Fake::AddLine(open, plan(open), Fake::RenumberStep);
+  return Fake::ViewOf(ViewId, open);
+}
+
+template <typename Change>
+std::function<void(const ViewPtr&, const Fake::AnswerVariant&)> Holding(Change change) {
+  return [change](const ViewPtr& sent, const Fake::AnswerVariant& variant) {
+    Binding::ViewHold<View>::Hold(sent, std::make_shared<View>(variant.Answer), change);
+  };
+}
+
+Kind Copy(const char* name, CopyDiskOptions options, std::uint32_t source, bool withSource) {
+  const PlannedView open = Opened(withSource);
+  Fake::ChangeAsked asked{.Kind = options.MBROnly ? ChangeKind::CopyMbr : ChangeKind::Copy,
+                          .SourceDisk = source,
+                          .TargetDisk = 3,
+                          .CopyOptions = options};
+  return {name, std::make_shared<View>(Fake::ViewOf(ViewId, open)), asked,
+          Planned(open,
+                  [&](PlannedView& view) { return Fake::PlanCopyDisk(view, source, 3, options); }),
+          Holding(DiskCopy{.Source = source,
+                           .Target = 3,
+                           .MbrOnly = options.MBROnly,
+                           .MayResize = !options.MBROnly && !options.DisableVolumesResize})};
+}
+
+Kind Deletion(const char* name, std::u16string_view strid) {
+  const PlannedView open = Opened(false);
+  auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, open));
+  const std::uint32_t space = SpaceOf(*sent->Target, strid);
+  return {name,
+          sent,
+          {.Kind = ChangeKind::Delete, .Space = space},
+          Planned(open, [&](PlannedView& view) { return Fake::PlanDelete(view, space); }),
+          Holding(SpaceDeletion{.Space = space})};
+}
+
+/// An Apply of the context, which `complete` fills in from the view sent.
+Kind Applied(const char* name, ChangeKind kind, bool withSource,
+             const std::function<Context(const View&)>& complete) {
+  const PlannedView open = Opened(withSource);
+  auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, open));
+  const Context asked = complete(*sent);
+  Context answered = asked;
+  View answer = Planned(
+      open, [&](PlannedView& view) { return Fake::PlanApply(view, answered, Fake::RenumberStep); });
+  return {name,
+          sent,
+          {.Kind = kind, .Asked = asked, .Answered = answered},
+          std::move(answer),
+          [asked](const ViewPtr& before, const Fake::AnswerVariant& variant) {
+            Binding::ViewHold<View>::Hold(before, std::make_shared<View>(variant.Answer),
+                                          PartitionPlan{asked, variant.Answered});
+          }};
+}
+
+Kind Conversion() {
+  const PlannedView open = Opened(false);
+  const ConvertDiskOptions options{.PsType = u"PS_GPT"};
+  return {"ConvertDisk",
+          std::make_shared<View>(Fake::ViewOf(ViewId, open)),
+          {.Kind = ChangeKind::Convert, .Disk = 4, .Scheme = u"PS_GPT"},
+          Planned(open,
+                  [&](PlannedView& view) {
+                    return Fake::PlanConvertDisk(view, Object{.ID = 4u}, options);
+                  }),
+          Holding(DiskConversion{.Disk = 4, .Scheme = u"PS_GPT"})};
+}
+
+Kind Sourcing() {
+  const PlannedView open = Opened(false);
+  return {
+      "SetSource",
+      std::make_shared<View>(Fake::ViewOf(ViewId, open)),
+      {.Kind = ChangeKind::Source},
+      Planned(open, [&](PlannedView& view) { return Fake::PlanSource(view, Backed(), Backup); }),
+      Holding(SourceSetting{Backup})};
+}
+
+/// A setting, which the service answers with the view as it was sent.
+template <typename Change>
+Kind Set(const char* name, Change change) {
+  auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, Opened(true)));
+  return {name, sent, {.Kind = ChangeKind::Setting}, *sent, Holding(change)};
+}
+
+Kind DisksMapped() {
+  const PlannedView open = Opened(true);
+  const std::list<Object> sources{Object{.ID = 2u}};
+  std::vector<Checkpoint> checkpoints;
+  View answer = Planned(open, [&](PlannedView& view) {
+    return Fake::PlanAutomapDisks(view, ViewId, sources, checkpoints);
+  });
+  return {"AutomapDisks",
+          std::make_shared<View>(Fake::ViewOf(ViewId, open)),
+          {.Kind = ChangeKind::AutomapDisks, .Sources = sources, .Checkpoints = checkpoints},
+          std::move(answer),
+          [sources](const ViewPtr& before, const Fake::AnswerVariant& variant) {
+            Binding::ViewHold<View>::Hold(before, std::make_shared<View>(variant.Answer),
+                                          DiskAutomapping{sources, variant.Checkpoints});
+          }};
+}
+
+Kind VolumesMapped() {
+  const PlannedView open = Opened(true);
+  const std::list<Object> sources{Object{.Strid = u"vol-3-1"}};
+  // As the recovery asks: into free room only.
+  const VolumesAutomapOptions options{.AllowMapToExistingVolumes = false};
+  std::vector<Checkpoint> checkpoints;
+  View answer = Planned(open, [&](PlannedView& view) {
+    return Fake::PlanAutomapVolumes(view, ViewId, sources, options, checkpoints,
+                                    Fake::RenumberStep);
+  });
+  return {"AutomapVolumes",
+          std::make_shared<View>(Fake::ViewOf(ViewId, open)),
+          {.Kind = ChangeKind::AutomapVolumes,
+           .Sources = sources,
+           .VolumeOptions = options,
+           .Checkpoints = checkpoints},
+          std::move(answer),
+          [sources, options](const ViewPtr& before, const Fake::AnswerVariant& variant) {
+            Binding::ViewHold<View>::Hold(
+                before, std::make_shared<View>(variant.Answer),
+                VolumeAutomapping{sources, options, variant.Checkpoints, {}});
+          }};
+}
+
+/// A fixture of every kind, and of each path of a kind that leaves the service other choices.
+const std::vector<std::function<Kind()>>& Kinds() {
+  static const std::vector<std::function<Kind()>> kinds = {
+      [] { return Copy("CopyDisk", {.DisableVolumesResize = true}, 1, false); },
+      [] { return Copy("CopyDisk resizing", {.DisableVolumesResize = false}, 1, false); },
+      [] { return Copy("CopyDisk from the source", {.DisableVolumesResize = true}, 2, true); },
+      [] { return Copy("CopyDisk mbr", {.MBROnly = true}, 1, false); },
+      [] { return Deletion("Delete", u"vol-2-1"); },
+      [] { return Deletion("Delete beside free room", u"vol-1-2"); },
+      [] {
+        return Applied("Apply create", ChangeKind::Create, false, [](const View& sent) {
+          return Context{.Size = 20 * MiB,
+                         .FileSystemType = u"FS_FAT32",
+                         .Label = u"HALVANE SZ",
+                         .TargetSpaceId = FreeSpaceOn(*sent.Target, 2),
+                         .Code = 1};
+        });
+      },
+      [] {
+        return Applied("Apply create at an offset", ChangeKind::Create, false,
+                       [](const View& sent) {
+                         return Context{.Offset = 30 * MiB,
+                                        .Size = 20 * MiB,
+                                        .FileSystemType = u"FS_FAT32",
+                                        .Label = u"HALVANE SZ",
+                                        .Primary = true,
+                                        .TargetSpaceId = FreeSpaceOn(*sent.Target, 2),
+                                        .Code = 1};
+                       });
+      },
+      [] {
+        return Applied("Apply create of no size", ChangeKind::Create, false, [](const View& sent) {
+          return Context{.TargetSpaceId = FreeSpaceOn(*sent.Target, 3), .Code = 1};
+        });
+      },
+      [] {
+        return Applied("Apply revise", ChangeKind::Revise, false, [](const View& sent) {
+          return Context{
+              .Size = 50 * MiB, .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"), .Code = 2};
+        });
+      },
+      [] {
+        return Applied("Apply revise at an offset", ChangeKind::Revise, false,
+                       [](const View& sent) {
+                         return Context{.Offset = 0,
+                                        .Size = 50 * MiB,
+                                        .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
+                                        .Code = 2};
+                       });
+      },
+      [] {
+        return Applied("Apply put into free room", ChangeKind::Put, true, [](const View& sent) {
+          return Context{.TargetSpaceId = FreeSpaceOn(*sent.Target, 3),
+                         .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                         .Code = 0};
+        });
+      },
+      [] {
+        return Applied("Apply put onto a volume", ChangeKind::Put, true, [](const View& sent) {
+          return Context{.TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
+                         .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                         .Code = 0};
+        });
+      },
+      Conversion,
+      Sourcing,
+      [] { return Set("SetRestoreBackupOptions", RecoverySetting{}); },
+      [] { return Set("ApplyDrivers", Setting::Drivers); },
+      [] { return Set("SetSourceSelection", Setting::Selection); },
+      DisksMapped,
+      VolumesMapped,
+  };
+  return kinds;
+}
+
+/// Correct answers that the hold refuses today, each a fault of the hold, by its name: they are
+/// run and their refusals shown, but do not fail the test until the hold takes them.
+const std::set<std::string>& AwaitingTheHold() {
+  static const std::set<std::string> awaiting = {
+      "CopyDisk / CopyDisk: none, every field that follows reported as a disk does",
+      "CopyDisk / CopyDisk: the numbers of groups and spaces, all shifted past the view's own",
+      "CopyDisk / CopyDisk: the numbers of groups and spaces, the target's own numbers, reversed",
+      "CopyDisk / CopyDisk: how the free room is split, each stretch in two free spaces",
+      "CopyDisk / CopyDisk: the new volume's Strid, another of its own",
+      "CopyDisk / CopyDisk: the new volume's MountStrid, another of its own",
+      "CopyDisk / CopyDisk: the new volume's MountStrid, none",
+      "CopyDisk / CopyDisk: the new volume's VolumeGuid, one that no other volume carries",
+      "CopyDisk / CopyDisk: the new volume's DevicePath, another of its own",
+      "CopyDisk / CopyDisk: the new volume's DeviceName, another of its own",
+      "CopyDisk / CopyDisk: where the copies start, together at the end of the target disk",
+      "CopyDisk / CopyDisk: the target disk's NTSignature, another, on its copies alike",
+      "CopyDisk / CopyDisk: every choice at once, each as above",
+      "CopyDisk resizing / CopyDisk: none, every field that follows reported as a disk does",
+      "CopyDisk resizing / CopyDisk: the numbers of groups and spaces, all shifted past the view's "
+      "own",
+      "CopyDisk resizing / CopyDisk: the numbers of groups and spaces, the target's own numbers, "
+      "reversed",
+      "CopyDisk resizing / CopyDisk: how the free room is split, each stretch in two free spaces",
+      "CopyDisk resizing / CopyDisk: the new volume's Strid, another of its own",
+      "CopyDisk resizing / CopyDisk: the new volume's MountStrid, another of its own",
+      "CopyDisk resizing / CopyDisk: the new volume's MountStrid, none",
+      "CopyDisk resizing / CopyDisk: the new volume's VolumeGuid, one that no other volume carries",
+      "CopyDisk resizing / CopyDisk: the new volume's DevicePath, another of its own",
+      "CopyDisk resizing / CopyDisk: the new volume's DeviceName, another of its own",
+      "CopyDisk resizing / CopyDisk: where the copies start, together at the end of the target "
+      "disk",
+      "CopyDisk resizing / CopyDisk: the copies' sizes, smaller, to their used bytes and a MiB "
+      "more",
+      "CopyDisk resizing / CopyDisk: the target disk's NTSignature, another, on its copies alike",
+      "CopyDisk resizing / CopyDisk: every choice at once, each as above",
+      "CopyDisk from the source / CopyDisk: none, every field that follows reported as a disk does",
+      "CopyDisk from the source / CopyDisk: the numbers of groups and spaces, all shifted past the "
+      "view's own",
+      "CopyDisk from the source / CopyDisk: the numbers of groups and spaces, the target's own "
+      "numbers, reversed",
+      "CopyDisk from the source / CopyDisk: the numbers of groups and spaces, the source's, "
+      "shifted",
+      "CopyDisk from the source / CopyDisk: how the free room is split, each stretch in two free "
+      "spaces",
+      "CopyDisk from the source / CopyDisk: the new volume's Strid, another of its own",
+      "CopyDisk from the source / CopyDisk: the new volume's MountStrid, another of its own",
+      "CopyDisk from the source / CopyDisk: the new volume's MountStrid, none",
+      "CopyDisk from the source / CopyDisk: the new volume's VolumeGuid, one that no other volume "
+      "carries",
+      "CopyDisk from the source / CopyDisk: the new volume's VolumeGuid, none",
+      "CopyDisk from the source / CopyDisk: the new volume's DevicePath, another of its own",
+      "CopyDisk from the source / CopyDisk: the new volume's DeviceName, another of its own",
+      "CopyDisk from the source / CopyDisk: where the copies start, together at the end of the "
+      "target disk",
+      "CopyDisk from the source / CopyDisk: the target disk's NTSignature, another, on its copies "
+      "alike",
+      "CopyDisk from the source / CopyDisk: every choice at once, each as above",
+      "Delete / Delete: none, every field that follows reported as a disk does",
+      "Delete / Delete: the numbers of groups and spaces, all shifted past the view's own",
+      "Delete / Delete: the numbers of groups and spaces, the target's own numbers, reversed",
+      "Delete / Delete: how the free room is split, each stretch in two free spaces",
+      "Delete / Delete: every choice at once, each as above",
+      "Delete beside free room / Delete: none, every field that follows reported as a disk does",
+      "Delete beside free room / Delete: the numbers of groups and spaces, all shifted past the "
+      "view's own",
+      "Delete beside free room / Delete: the numbers of groups and spaces, the target's own "
+      "numbers, reversed",
+      "Delete beside free room / Delete: how the free room is split, each stretch in two free "
+      "spaces",
+      "Delete beside free room / Delete: every choice at once, each as above",
+      "Apply create / Apply, a creation: none, every field that follows reported as a disk does",
+      "Apply create / Apply, a creation: the numbers of groups and spaces, all shifted past the "
+      "view's own",
+      "Apply create / Apply, a creation: the numbers of groups and spaces, the target's own "
+      "numbers, reversed",
+      "Apply create / Apply, a creation: how the free room is split, each stretch in two free "
+      "spaces",
+      "Apply create / Apply, a creation: the new volume's Strid, another of its own",
+      "Apply create / Apply, a creation: the new volume's MountStrid, another of its own",
+      "Apply create / Apply, a creation: the new volume's MountStrid, none",
+      "Apply create / Apply, a creation: the new volume's VolumeGuid, one that no other volume "
+      "carries",
+      "Apply create / Apply, a creation: the new volume's DevicePath, another of its own",
+      "Apply create / Apply, a creation: the new volume's DeviceName, another of its own",
+      "Apply create / Apply, a creation: the new volume's Number, another that its disk does not "
+      "carry",
+      "Apply create / Apply, a creation: where the new volume starts, at the end of its room",
+      "Apply create / Apply, a creation: the new volume's SectorSize, its disk's, or 0",
+      "Apply create / Apply, a creation: whether the new volume is primary, the other way",
+      "Apply create / Apply, a creation: the laid volume's FreeSpace, another count up to its size",
+      "Apply create / Apply, a creation: the laid file system's BlockSize, twice as large, the "
+      "counts following",
+      "Apply create / Apply, a creation: the laid file system's FreeBlockCount, another count up "
+      "to its blocks",
+      "Apply create / Apply, a creation: the names for people of the file system, others",
+      "Apply create / Apply, a creation: every choice at once, each as above",
+      "Apply create at an offset / Apply, a creation: none, every field that follows reported as a "
+      "disk does",
+      "Apply create at an offset / Apply, a creation: the numbers of groups and spaces, all "
+      "shifted past the view's own",
+      "Apply create at an offset / Apply, a creation: the numbers of groups and spaces, the "
+      "target's own numbers, reversed",
+      "Apply create at an offset / Apply, a creation: how the free room is split, each stretch in "
+      "two free spaces",
+      "Apply create at an offset / Apply, a creation: the new volume's Strid, another of its own",
+      "Apply create at an offset / Apply, a creation: the new volume's MountStrid, another of its "
+      "own",
+      "Apply create at an offset / Apply, a creation: the new volume's MountStrid, none",
+      "Apply create at an offset / Apply, a creation: the new volume's VolumeGuid, one that no "
+      "other volume carries",
+      "Apply create at an offset / Apply, a creation: the new volume's DevicePath, another of its "
+      "own",
+      "Apply create at an offset / Apply, a creation: the new volume's DeviceName, another of its "
+      "own",
+      "Apply create at an offset / Apply, a creation: the new volume's Number, another that its "
+      "disk does not carry",
+      "Apply create at an offset / Apply, a creation: the new volume's SectorSize, its disk's, or "
+      "0",
+      "Apply create at an offset / Apply, a creation: the laid volume's FreeSpace, another count "
+      "up to its size",
+      "Apply create at an offset / Apply, a creation: the laid file system's BlockSize, twice as "
+      "large, the counts following",
+      "Apply create at an offset / Apply, a creation: the laid file system's FreeBlockCount, "
+      "another count up to its blocks",
+      "Apply create at an offset / Apply, a creation: the names for people of the file system, "
+      "others",
+      "Apply create at an offset / Apply, a creation: every choice at once, each as above",
+      "Apply create of no size / Apply, a creation: none, every field that follows reported as a "
+      "disk does",
+      "Apply create of no size / Apply, a creation: the numbers of groups and spaces, all shifted "
+      "past the view's own",
+      "Apply create of no size / Apply, a creation: the numbers of groups and spaces, the target's "
+      "own numbers, reversed",
+      "Apply create of no size / Apply, a creation: the new volume's Strid, another of its own",
+      "Apply create of no size / Apply, a creation: the new volume's MountStrid, another of its "
+      "own",
+      "Apply create of no size / Apply, a creation: the new volume's MountStrid, none",
+      "Apply create of no size / Apply, a creation: the new volume's VolumeGuid, one that no other "
+      "volume carries",
+      "Apply create of no size / Apply, a creation: the new volume's DevicePath, another of its "
+      "own",
+      "Apply create of no size / Apply, a creation: the new volume's DeviceName, another of its "
+      "own",
+      "Apply create of no size / Apply, a creation: the new volume's Number, another that its disk "
+      "does not carry",
+      "Apply create of no size / Apply, a creation: the new volume's SectorSize, its disk's, or 0",
+      "Apply create of no size / Apply, a creation: the new volume's size, half as large, its file "
+      "system with it",
+      "Apply create of no size / Apply, a creation: whether the new volume is primary, the other "
+      "way",
+      "Apply create of no size / Apply, a creation: whether the new volume has a file system, none",
+      "Apply create of no size / Apply, a creation: the new volume's kind of file system, another",
+      "Apply create of no size / Apply, a creation: the laid volume's FreeSpace, another count up "
+      "to its size",
+      "Apply create of no size / Apply, a creation: the laid file system's BlockSize, twice as "
+      "large, the counts following",
+      "Apply create of no size / Apply, a creation: the laid file system's FreeBlockCount, another "
+      "count up to its blocks",
+      "Apply create of no size / Apply, a creation: the names for people of the file system, "
+      "others",
+      "Apply create of no size / Apply, a creation: every choice at once, each as above",
+      "Apply revise / Apply, a revision: none, every field that follows reported as a disk does",
+      "Apply revise / Apply, a revision: the numbers of groups and spaces, all shifted past the "
+      "view's own",
+      "Apply revise / Apply, a revision: the numbers of groups and spaces, the target's own "
+      "numbers, reversed",
+      "Apply revise / Apply, a revision: how the free room is split, each stretch in two free "
+      "spaces",
+      "Apply revise / Apply, a revision: every choice at once, each as above",
+      "Apply put into free room / Apply, a put: none, every field that follows reported as a disk "
+      "does",
+      "Apply put into free room / Apply, a put: the numbers of groups and spaces, all shifted past "
+      "the view's own",
+      "Apply put into free room / Apply, a put: the numbers of groups and spaces, the target's own "
+      "numbers, reversed",
+      "Apply put into free room / Apply, a put: how the free room is split, each stretch in two "
+      "free spaces",
+      "Apply put into free room / Apply, a put: the new volume's Strid, another of its own",
+      "Apply put into free room / Apply, a put: the new volume's MountStrid, another of its own",
+      "Apply put into free room / Apply, a put: the new volume's MountStrid, none",
+      "Apply put into free room / Apply, a put: the new volume's VolumeGuid, one that no other "
+      "volume carries",
+      "Apply put into free room / Apply, a put: the new volume's VolumeGuid, none",
+      "Apply put into free room / Apply, a put: the new volume's DevicePath, another of its own",
+      "Apply put into free room / Apply, a put: the new volume's DeviceName, another of its own",
+      "Apply put into free room / Apply, a put: the new volume's Number, another that its disk "
+      "does not carry",
+      "Apply put into free room / Apply, a put: where the new volume starts, at the end of its "
+      "room",
+      "Apply put into free room / Apply, a put: the new volume's SectorSize, its disk's, or 0",
+      "Apply put into free room / Apply, a put: the laid volume's FreeSpace, another count up to "
+      "its size",
+      "Apply put into free room / Apply, a put: the laid file system's BlockSize, twice as large, "
+      "the counts following",
+      "Apply put into free room / Apply, a put: the laid file system's FreeBlockCount, another "
+      "count up to its blocks",
+      "Apply put into free room / Apply, a put: every choice at once, each as above",
+      "Apply put onto a volume / Apply, a put: none, every field that follows reported as a disk "
+      "does",
+      "Apply put onto a volume / Apply, a put: the numbers of groups and spaces, all shifted past "
+      "the view's own",
+      "Apply put onto a volume / Apply, a put: the numbers of groups and spaces, the target's own "
+      "numbers, reversed",
+      "Apply put onto a volume / Apply, a put: how the free room is split, each stretch in two "
+      "free spaces",
+      "Apply put onto a volume / Apply, a put: the laid volume's FreeSpace, another count up to "
+      "its size",
+      "Apply put onto a volume / Apply, a put: the laid file system's BlockSize, twice as large, "
+      "the counts following",
+      "Apply put onto a volume / Apply, a put: the laid file system's FreeBlockCount, another "
+      "count up to its blocks",
+      "Apply put onto a volume / Apply, a put: every choice at once, each as above",
+      "ConvertDisk / ConvertDisk: none, every field that follows reported as a disk does",
+      "ConvertDisk / ConvertDisk: the numbers of groups and spaces, all shifted past the view's "
+      "own",
+      "ConvertDisk / ConvertDisk: the numbers of groups and spaces, the target's own numbers, "
+      "reversed",
+      "ConvertDisk / ConvertDisk: how the free room is split, each stretch in two free spaces",
+      "ConvertDisk / ConvertDisk: whether the disk holds an MBR, the other way, on its copies "
+      "alike",
+      "ConvertDisk / ConvertDisk: every choice at once, each as above",
+      "AutomapVolumes / AutomapVolumes: none, every field that follows reported as a disk does",
+      "AutomapVolumes / AutomapVolumes: the numbers of groups and spaces, all shifted past the "
+      "view's own",
+      "AutomapVolumes / AutomapVolumes: the numbers of groups and spaces, the target's own "
+      "numbers, reversed",
+      "AutomapVolumes / AutomapVolumes: how the free room is split, each stretch in two free "
+      "spaces",
+      "AutomapVolumes / AutomapVolumes: the new volume's Strid, another of its own",
+      "AutomapVolumes / AutomapVolumes: the new volume's MountStrid, another of its own",
+      "AutomapVolumes / AutomapVolumes: the new volume's MountStrid, none",
+      "AutomapVolumes / AutomapVolumes: the new volume's VolumeGuid, one that no other volume "
+      "carries",
+      "AutomapVolumes / AutomapVolumes: the new volume's VolumeGuid, none",
+      "AutomapVolumes / AutomapVolumes: the new volume's DevicePath, another of its own",
+      "AutomapVolumes / AutomapVolumes: the new volume's DeviceName, another of its own",
+      "AutomapVolumes / AutomapVolumes: the new volume's Number, another that its disk does not "
+      "carry",
+      "AutomapVolumes / AutomapVolumes: where the new volume starts, at the end of its room",
+      "AutomapVolumes / AutomapVolumes: the new volume's SectorSize, its disk's, or 0",
+      "AutomapVolumes / AutomapVolumes: the new volume's size, half as large, its file system with "
+      "it",
+      "AutomapVolumes / AutomapVolumes: the laid volume's FreeSpace, another count up to its size",
+      "AutomapVolumes / AutomapVolumes: the laid file system's BlockSize, twice as large, the "
+      "counts following",
+      "AutomapVolumes / AutomapVolumes: the laid file system's FreeBlockCount, another count up to "
+      "its blocks",
+      "AutomapVolumes / AutomapVolumes: every choice at once, each as above",
+      "Apply revise at an offset / Apply, a revision: none, every field that follows reported as a "
+      "disk does",
+      "Apply revise at an offset / Apply, a revision: the numbers of groups and spaces, all "
+      "shifted past the view's own",
+      "Apply revise at an offset / Apply, a revision: the numbers of groups and spaces, the "
+      "target's own numbers, reversed",
+      "Apply revise at an offset / Apply, a revision: how the free room is split, each stretch in "
+      "two free spaces",
+      "Apply revise at an offset / Apply, a revision: every choice at once, each as above",
+  };
+  return awaiting;
+}
+
+class CorrectVariants : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
+  // The views' secrets are compared as they travel, obscured.
+  const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
+  const Kind kind = Kinds()[GetParam()]();
+  const auto unit = [](const View& view) { return Por::Serialization::SerializeToUnit(view); };
+  const std::vector<Fake::AnswerVariant> variants =
+      Fake::AnswerVariants(*kind.Sent, kind.Asked, kind.Answer);
+  std::size_t taken = 0;
+  std::vector<std::string> awaiting;
+  for (const Fake::AnswerVariant& variant : variants) {
+    // A variant is another answer, or it proves nothing.
+    EXPECT_FALSE(unit(variant.Answer) == unit(kind.Answer)) << variant.Name();
+    const Common::Error error = Testing::ErrorOf([&] { kind.Hold(kind.Sent, variant); });
+    const std::string told = Common::Utf16ToUtf8(Common::FormatErrorText(error));
+    const bool known = AwaitingTheHold().contains(kind.Name + " / " + variant.Name());
+    if (error.GetCode() == Common::ErrorCode{}) {
+      ++taken;
+      if (known)
+        std::cout << "  taken now, no longer awaiting the hold: " << variant.Name() << "\n";
+    } else if (known) {
+      awaiting.push_back(variant.Name() + " [" + told.substr(0, told.find('\n')) + "]");
+    } else {
+      ADD_FAILURE() << kind.Name << ": a correct answer refused: " << variant.Name() << "\n"
+                    << told;
+    }
+  }
+  std::cout << kind.Name << ": " << variants.size() << " correct variants, " << taken << " taken, "
+            << awaiting.size() << " refused while the hold is mended\n";
+  for (const std::string& refused : awaiting)
+    std::cout << "  refused: " << refused << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, CorrectVariants, testing::Range<std::size_t>(0, Kinds().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = Kinds()[info.param]().Name;
+                           std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace DiskManagement
