@@ -276,6 +276,25 @@ const std::vector<std::function<Kind()>>& Kinds() {
                        });
       },
       [] {
+        return Applied("Apply revise to a file system", ChangeKind::Revise, false,
+                       [](const View& sent) {
+                         return Context{.FileSystemType = u"FS_EXT4",
+                                        .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
+                                        .Code = 2};
+                       });
+      },
+      [] {
+        return Applied("Apply put into free room at an offset", ChangeKind::Put, true,
+                       [](const View& sent) {
+                         return Context{.Offset = 10 * MiB,
+                                        .Size = 40 * MiB,
+                                        .FileSystemType = u"FS_EXT4",
+                                        .TargetSpaceId = FreeSpaceOn(*sent.Target, 3),
+                                        .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                                        .Code = 0};
+                       });
+      },
+      [] {
         return Applied("Apply put into free room", ChangeKind::Put, true, [](const View& sent) {
           return Context{.TargetSpaceId = FreeSpaceOn(*sent.Target, 3),
                          .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
@@ -316,6 +335,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "CopyDisk / CopyDisk: the new volume's DeviceName, another of its own",
       "CopyDisk / CopyDisk: where the copies start, together at the end of the target disk",
       "CopyDisk / CopyDisk: the target disk's NTSignature, another, on its copies alike",
+      "CopyDisk / CopyDisk: the order of a disk's own pieces, reversed",
       "CopyDisk / CopyDisk: every choice at once, each as above",
       "CopyDisk resizing / CopyDisk: none, every field that follows reported as a disk does",
       "CopyDisk resizing / CopyDisk: the numbers of groups and spaces, all shifted past the view's "
@@ -334,6 +354,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "CopyDisk resizing / CopyDisk: the copies' sizes, smaller, to their used bytes and a MiB "
       "more",
       "CopyDisk resizing / CopyDisk: the target disk's NTSignature, another, on its copies alike",
+      "CopyDisk resizing / CopyDisk: the order of a disk's own pieces, reversed",
       "CopyDisk resizing / CopyDisk: every choice at once, each as above",
       "CopyDisk from the source / CopyDisk: none, every field that follows reported as a disk does",
       "CopyDisk from the source / CopyDisk: the numbers of groups and spaces, all shifted past the "
@@ -356,11 +377,13 @@ const std::set<std::string>& AwaitingTheHold() {
       "target disk",
       "CopyDisk from the source / CopyDisk: the target disk's NTSignature, another, on its copies "
       "alike",
+      "CopyDisk from the source / CopyDisk: the order of a disk's own pieces, reversed",
       "CopyDisk from the source / CopyDisk: every choice at once, each as above",
       "Delete / Delete: none, every field that follows reported as a disk does",
       "Delete / Delete: the numbers of groups and spaces, all shifted past the view's own",
       "Delete / Delete: the numbers of groups and spaces, the target's own numbers, reversed",
       "Delete / Delete: how the free room is split, each stretch in two free spaces",
+      "Delete / Delete: the order of a disk's own pieces, reversed",
       "Delete / Delete: every choice at once, each as above",
       "Delete beside free room / Delete: none, every field that follows reported as a disk does",
       "Delete beside free room / Delete: the numbers of groups and spaces, all shifted past the "
@@ -369,6 +392,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "numbers, reversed",
       "Delete beside free room / Delete: how the free room is split, each stretch in two free "
       "spaces",
+      "Delete beside free room / Delete: the order of a disk's own pieces, reversed",
       "Delete beside free room / Delete: every choice at once, each as above",
       "Apply create / Apply, a creation: none, every field that follows reported as a disk does",
       "Apply create / Apply, a creation: the numbers of groups and spaces, all shifted past the "
@@ -395,6 +419,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "Apply create / Apply, a creation: the laid file system's FreeBlockCount, another count up "
       "to its blocks",
       "Apply create / Apply, a creation: the names for people of the file system, others",
+      "Apply create / Apply, a creation: the order of a disk's own pieces, reversed",
       "Apply create / Apply, a creation: every choice at once, each as above",
       "Apply create at an offset / Apply, a creation: none, every field that follows reported as a "
       "disk does",
@@ -426,6 +451,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "another count up to its blocks",
       "Apply create at an offset / Apply, a creation: the names for people of the file system, "
       "others",
+      "Apply create at an offset / Apply, a creation: the order of a disk's own pieces, reversed",
       "Apply create at an offset / Apply, a creation: every choice at once, each as above",
       "Apply create of no size / Apply, a creation: none, every field that follows reported as a "
       "disk does",
@@ -460,6 +486,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "count up to its blocks",
       "Apply create of no size / Apply, a creation: the names for people of the file system, "
       "others",
+      "Apply create of no size / Apply, a creation: the order of a disk's own pieces, reversed",
       "Apply create of no size / Apply, a creation: every choice at once, each as above",
       "Apply revise / Apply, a revision: none, every field that follows reported as a disk does",
       "Apply revise / Apply, a revision: the numbers of groups and spaces, all shifted past the "
@@ -468,7 +495,66 @@ const std::set<std::string>& AwaitingTheHold() {
       "numbers, reversed",
       "Apply revise / Apply, a revision: how the free room is split, each stretch in two free "
       "spaces",
+      "Apply revise / Apply, a revision: the order of a disk's own pieces, reversed",
       "Apply revise / Apply, a revision: every choice at once, each as above",
+      "Apply revise at an offset / Apply, a revision: none, every field that follows reported as a "
+      "disk does",
+      "Apply revise at an offset / Apply, a revision: the numbers of groups and spaces, all "
+      "shifted past the view's own",
+      "Apply revise at an offset / Apply, a revision: the numbers of groups and spaces, the "
+      "target's own numbers, reversed",
+      "Apply revise at an offset / Apply, a revision: how the free room is split, each stretch in "
+      "two free spaces",
+      "Apply revise at an offset / Apply, a revision: the order of a disk's own pieces, reversed",
+      "Apply revise at an offset / Apply, a revision: every choice at once, each as above",
+      "Apply revise to a file system / Apply, a revision: none, every field that follows reported "
+      "as a disk does",
+      "Apply revise to a file system / Apply, a revision: the numbers of groups and spaces, all "
+      "shifted past the view's own",
+      "Apply revise to a file system / Apply, a revision: the numbers of groups and spaces, the "
+      "target's own numbers, reversed",
+      "Apply revise to a file system / Apply, a revision: how the free room is split, each stretch "
+      "in two free spaces",
+      "Apply revise to a file system / Apply, a revision: the names for people of the file system, "
+      "others",
+      "Apply revise to a file system / Apply, a revision: the order of a disk's own pieces, "
+      "reversed",
+      "Apply revise to a file system / Apply, a revision: every choice at once, each as above",
+      "Apply put into free room at an offset / Apply, a put: none, every field that follows "
+      "reported as a disk does",
+      "Apply put into free room at an offset / Apply, a put: the numbers of groups and spaces, all "
+      "shifted past the view's own",
+      "Apply put into free room at an offset / Apply, a put: the numbers of groups and spaces, the "
+      "target's own numbers, reversed",
+      "Apply put into free room at an offset / Apply, a put: how the free room is split, each "
+      "stretch in two free spaces",
+      "Apply put into free room at an offset / Apply, a put: the new volume's Strid, another of "
+      "its own",
+      "Apply put into free room at an offset / Apply, a put: the new volume's MountStrid, another "
+      "of its own",
+      "Apply put into free room at an offset / Apply, a put: the new volume's MountStrid, none",
+      "Apply put into free room at an offset / Apply, a put: the new volume's VolumeGuid, one that "
+      "no other volume carries",
+      "Apply put into free room at an offset / Apply, a put: the new volume's VolumeGuid, none",
+      "Apply put into free room at an offset / Apply, a put: the new volume's DevicePath, another "
+      "of its own",
+      "Apply put into free room at an offset / Apply, a put: the new volume's DeviceName, another "
+      "of its own",
+      "Apply put into free room at an offset / Apply, a put: the new volume's Number, another that "
+      "its disk does not carry",
+      "Apply put into free room at an offset / Apply, a put: the new volume's SectorSize, its "
+      "disk's, or 0",
+      "Apply put into free room at an offset / Apply, a put: the laid volume's FreeSpace, another "
+      "count up to its size",
+      "Apply put into free room at an offset / Apply, a put: the laid file system's BlockSize, "
+      "twice as large, the counts following",
+      "Apply put into free room at an offset / Apply, a put: the laid file system's "
+      "FreeBlockCount, another count up to its blocks",
+      "Apply put into free room at an offset / Apply, a put: the names for people of the file "
+      "system, others",
+      "Apply put into free room at an offset / Apply, a put: the order of a disk's own pieces, "
+      "reversed",
+      "Apply put into free room at an offset / Apply, a put: every choice at once, each as above",
       "Apply put into free room / Apply, a put: none, every field that follows reported as a disk "
       "does",
       "Apply put into free room / Apply, a put: the numbers of groups and spaces, all shifted past "
@@ -496,6 +582,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "the counts following",
       "Apply put into free room / Apply, a put: the laid file system's FreeBlockCount, another "
       "count up to its blocks",
+      "Apply put into free room / Apply, a put: the order of a disk's own pieces, reversed",
       "Apply put into free room / Apply, a put: every choice at once, each as above",
       "Apply put onto a volume / Apply, a put: none, every field that follows reported as a disk "
       "does",
@@ -511,6 +598,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "the counts following",
       "Apply put onto a volume / Apply, a put: the laid file system's FreeBlockCount, another "
       "count up to its blocks",
+      "Apply put onto a volume / Apply, a put: the order of a disk's own pieces, reversed",
       "Apply put onto a volume / Apply, a put: every choice at once, each as above",
       "ConvertDisk / ConvertDisk: none, every field that follows reported as a disk does",
       "ConvertDisk / ConvertDisk: the numbers of groups and spaces, all shifted past the view's "
@@ -520,6 +608,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "ConvertDisk / ConvertDisk: how the free room is split, each stretch in two free spaces",
       "ConvertDisk / ConvertDisk: whether the disk holds an MBR, the other way, on its copies "
       "alike",
+      "ConvertDisk / ConvertDisk: the order of a disk's own pieces, reversed",
       "ConvertDisk / ConvertDisk: every choice at once, each as above",
       "AutomapVolumes / AutomapVolumes: none, every field that follows reported as a disk does",
       "AutomapVolumes / AutomapVolumes: the numbers of groups and spaces, all shifted past the "
@@ -547,16 +636,9 @@ const std::set<std::string>& AwaitingTheHold() {
       "counts following",
       "AutomapVolumes / AutomapVolumes: the laid file system's FreeBlockCount, another count up to "
       "its blocks",
+      "AutomapVolumes / AutomapVolumes: the order of a disk's own pieces, reversed",
+      "AutomapVolumes / AutomapVolumes: which space each source goes to, free room of another disk",
       "AutomapVolumes / AutomapVolumes: every choice at once, each as above",
-      "Apply revise at an offset / Apply, a revision: none, every field that follows reported as a "
-      "disk does",
-      "Apply revise at an offset / Apply, a revision: the numbers of groups and spaces, all "
-      "shifted past the view's own",
-      "Apply revise at an offset / Apply, a revision: the numbers of groups and spaces, the "
-      "target's own numbers, reversed",
-      "Apply revise at an offset / Apply, a revision: how the free room is split, each stretch in "
-      "two free spaces",
-      "Apply revise at an offset / Apply, a revision: every choice at once, each as above",
   };
   return awaiting;
 }

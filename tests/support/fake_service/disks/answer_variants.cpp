@@ -106,6 +106,12 @@ void ForEachSpace(const Computer* machine, Visit visit) {
   }
 }
 
+std::vector<SpacePtr> SpacesOf(const Computer& machine) {
+  std::vector<SpacePtr> spaces;
+  ForEachSpace(&machine, [&](const DiskGroup&, const SpacePtr& space) { spaces.push_back(space); });
+  return spaces;
+}
+
 SpacePtr FindSpace(const Computer* machine, std::uint32_t id) {
   SpacePtr found;
   ForEachSpace(machine, [&](const DiskGroup&, const SpacePtr& space) {
@@ -251,6 +257,8 @@ public:
   std::map<std::uint32_t, Stretches> Free;
   /// The disks whose stretches of free room are each laid out as two free spaces.
   std::set<std::uint32_t> Split;
+  /// Whether a disk lists its own pieces from its end.
+  bool ReversePieces = false;
 
   std::optional<Laying> Lays() const {
     if (Asked.Kind == ChangeKind::Create || Asked.Kind == ChangeKind::Revise ||
@@ -298,6 +306,114 @@ public:
         return {start, end};
     }
     return {piece.Start, piece.Start + piece.Size};
+  }
+
+  /// Lays each volume of a mapping into the first stretch of free room of the view sent, on
+  /// another basic disk, that holds it: its space listed in that disk's group, its number one
+  /// that the disk does not carry, its checkpoint's target that disk's free space.
+  bool MapElsewhere() {
+    bool moved = false;
+    for (Checkpoint& checkpoint : Checkpoints) {
+      for (auto& context : checkpoint.Contexts) {
+        const SpacePtr laid = context && context->ResultPartitionId
+                                  ? FindSpace(Answer.Target.get(), *context->ResultPartitionId)
+                                  : nullptr;
+        if (!laid || laid->SubDisks.size() != 1)
+          continue;
+        const std::uint32_t from = laid->SubDisks[0]->DiskID;
+        const std::uint64_t size = laid->Size;
+        ForEachSpace(Sent.Target.get(), [&](const DiskGroup& group, const SpacePtr& free) {
+          const SubDisk* piece = free->SubDisks.empty() ? nullptr : free->SubDisks[0].get();
+          if (moved || free->SpaceVolume || !piece || piece->DiskID == from || piece->Size < size ||
+              group.Disks.size() != 1 || IsDynamic(group.Scheme))
+            return;
+          const std::uint32_t to = piece->DiskID;
+          const auto target = GroupListing(*Answer.Target, to);
+          if (!target)
+            return;
+          Stretches& left = Free[from];
+          left = With(left, laid->SubDisks[0]->Start, laid->SubDisks[0]->Start + size);
+          Touched.insert(to);
+          if (!Free.contains(to))
+            Free[to] = FreeStretchesOf(*Answer.Target, to);
+          Free[to] = Without(Free[to], piece->Start, piece->Start + size);
+          laid->SubDisks[0] =
+              std::make_shared<SubDisk>(SubDisk{.DiskID = to, .Start = piece->Start, .Size = size});
+          laid->GroupID = target->ID;
+          laid->PsType = target->Scheme;
+          laid->IsPartOfComposite = IsDynamic(target->Scheme);
+          std::uint32_t top = 0;
+          ForEachSpace(Answer.Target.get(), [&](const DiskGroup&, const SpacePtr& each) {
+            if (each->SpaceVolume && each != laid && LiesOn(*each, to))
+              top = std::max(top, each->SpaceVolume->Number);
+          });
+          if (laid->SpaceVolume)
+            laid->SpaceVolume->Number = top + 1;
+          for (const auto& each : Answer.Target->Groups)
+            std::erase(each->Spaces, laid);
+          target->Spaces.push_back(laid);
+          context->TargetSpaceId = free->ID;
+          moved = true;
+          if (std::ranges::none_of(Laid, [&](const SpacePtr& each) { return LiesOn(*each, from); }))
+            RestoreAsSent(from);
+        });
+      }
+    }
+    return moved;
+  }
+
+  /// Leaves the disk as the view sent held it, and its free spaces, once the change lays nothing
+  /// on it any more.
+  void RestoreAsSent(std::uint32_t diskId) {
+    Touched.erase(diskId);
+    Split.erase(diskId);
+    Free.erase(diskId);
+    const View sent = DeepCopy(Sent);
+    // The numbers that the answer gave its free spaces there go to those of the view sent.
+    std::vector<std::uint32_t> numbers;
+    for (const auto& group : Answer.Target->Groups) {
+      std::erase_if(group->Spaces, [&](const SpacePtr& space) {
+        if (space->SpaceVolume || !LiesOn(*space, diskId))
+          return false;
+        numbers.push_back(space->ID);
+        return true;
+      });
+    }
+    std::reverse(numbers.begin(), numbers.end());
+    const auto group = GroupListing(*Answer.Target, diskId);
+    for (const SpacePtr& space : SpacesOf(*sent.Target)) {
+      if (space->SpaceVolume || !LiesOn(*space, diskId) || !group)
+        continue;
+      space->ID = numbers.empty() ? FreshId() : numbers.back();
+      if (!numbers.empty())
+        numbers.pop_back();
+      space->GroupID = group->ID;
+      group->Spaces.push_back(space);
+    }
+    for (const auto& group : Answer.Target->Groups) {
+      std::ranges::stable_sort(group->Spaces, {}, [](const SpacePtr& space) {
+        return space->SubDisks.empty() || !space->SubDisks[0] ? 0 : space->SubDisks[0]->Start;
+      });
+    }
+    const auto restore = [&](std::shared_ptr<Disk>& disk, const std::shared_ptr<Disk>& was) {
+      if (!disk || !was || disk->ID != diskId || was->ID != diskId)
+        return;
+      const std::uint32_t groupId = disk->GroupID;
+      disk = std::make_shared<Disk>(*was);
+      disk->GroupID = groupId;
+    };
+    for (auto& disk : Answer.Target->Disks) {
+      for (const auto& was : sent.Target->Disks)
+        restore(disk, was);
+    }
+    for (const auto& group : Answer.Target->Groups) {
+      for (auto& disk : group->Disks) {
+        for (const auto& sentGroup : sent.Target->Groups) {
+          for (const auto& was : sentGroup->Disks)
+            restore(disk, was);
+        }
+      }
+    }
   }
 
   /// Reports on every disk that the change touches what follows from its spaces, as the
@@ -493,6 +609,8 @@ private:
           pieces.push_back(std::make_shared<SubDisk>(*piece));
       }
     }
+    if (ReversePieces)
+      std::reverse(pieces.begin(), pieces.end());
     disk->SubDisks = pieces;
     for (const auto& each : target.Groups) {
       for (auto& copy : each->Disks) {
@@ -970,6 +1088,79 @@ std::vector<Choice> ChoicesOf(const Work& work) {
            }
            return true;
          }});
+  }
+  if (!work.Touched.empty()) {
+    choices.push_back({"the order of a disk's own pieces", "reversed", [](Work& w) {
+                         w.ReversePieces = true;
+                         return true;
+                       }});
+  }
+  if (kind == ChangeKind::Source) {
+    choices.push_back({"the CryptoInformation read from the backup", "other bytes", [](Work& w) {
+                         w.Answer.CryptoInformation.push_back(0x5E);
+                         return true;
+                       }});
+    choices.push_back({"the source machine as the backup holds it",
+                       "its volumes labelled otherwise", [](Work& w) {
+                         bool changed = false;
+                         ForEachSpace(w.Answer.Source.get(),
+                                      [&](const DiskGroup&, const SpacePtr& space) {
+                                        if (Volume* volume = space->SpaceVolume.get()) {
+                                          volume->HumanName += u" (backed up)";
+                                          space->DisplayName = volume->HumanName;
+                                          if (volume->VolumeFileSystem)
+                                            volume->VolumeFileSystem->Label = volume->HumanName;
+                                          changed = true;
+                                        }
+                                      });
+                         return changed;
+                       }});
+  }
+  if (kind == ChangeKind::AutomapDisks) {
+    choices.push_back({"the target of each arrow", "the next disk of the target", [](Work& w) {
+                         const auto& disks = w.Sent.Target->Disks;
+                         std::map<std::uint32_t, std::uint32_t> next;
+                         for (std::size_t i = 0; i < disks.size(); ++i)
+                           next[disks[i]->ID] = disks[(i + 1) % disks.size()]->ID;
+                         bool changed = false;
+                         for (Checkpoint& checkpoint : w.Checkpoints) {
+                           for (auto& context : checkpoint.Contexts) {
+                             if (!context || !context->TargetSpaceId ||
+                                 !next.contains(*context->TargetSpaceId) || disks.size() < 2)
+                               continue;
+                             context->TargetSpaceId = next.at(*context->TargetSpaceId);
+                             changed = true;
+                           }
+                         }
+                         if (!changed)
+                           return false;
+                         // The arrows of the plan's new line name the targets anew.
+                         auto [kept, added] = SplitScript(w.Sent, w.Answer);
+                         std::string lines;
+                         std::size_t at = 0;
+                         while (at < added.size()) {
+                           const std::size_t stop =
+                               std::min(added.find_first_of(" \n", at), added.size());
+                           std::string word = added.substr(at, stop - at);
+                           if (const std::size_t arrow = word.find("->"); arrow != word.npos) {
+                             std::uint32_t id = 0;
+                             const std::string target = word.substr(arrow + 2);
+                             std::from_chars(target.data(), target.data() + target.size(), id);
+                             if (next.contains(id))
+                               word = word.substr(0, arrow + 2) + std::to_string(next.at(id));
+                           }
+                           lines += word;
+                           if (stop < added.size())
+                             lines += added[stop];
+                           at = stop + 1;
+                         }
+                         w.Answer.Script = kept + lines;
+                         return true;
+                       }});
+  }
+  if (kind == ChangeKind::AutomapVolumes) {
+    choices.push_back({"which space each source goes to", "free room of another disk",
+                       [](Work& w) { return w.MapElsewhere(); }});
   }
   return choices;
 }
