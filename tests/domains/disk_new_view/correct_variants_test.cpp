@@ -276,6 +276,13 @@ const std::vector<std::function<Kind()>>& Kinds() {
                        });
       },
       [] {
+        return Applied(
+            "Apply revise asking nothing new", ChangeKind::Revise, false, [](const View& sent) {
+              return Context{
+                  .Size = 40 * MiB, .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"), .Code = 2};
+            });
+      },
+      [] {
         return Applied("Apply revise to a file system", ChangeKind::Revise, false,
                        [](const View& sent) {
                          return Context{.FileSystemType = u"FS_EXT4",
@@ -507,6 +514,17 @@ const std::set<std::string>& AwaitingTheHold() {
       "two free spaces",
       "Apply revise at an offset / Apply, a revision: the order of a disk's own pieces, reversed",
       "Apply revise at an offset / Apply, a revision: every choice at once, each as above",
+      "Apply revise asking nothing new / Apply, a revision: none, every field that follows "
+      "reported as a disk does",
+      "Apply revise asking nothing new / Apply, a revision: the numbers of groups and spaces, all "
+      "shifted past the view's own",
+      "Apply revise asking nothing new / Apply, a revision: the numbers of groups and spaces, the "
+      "target's own numbers, reversed",
+      "Apply revise asking nothing new / Apply, a revision: how the free room is split, each "
+      "stretch in two free spaces",
+      "Apply revise asking nothing new / Apply, a revision: the order of a disk's own pieces, "
+      "reversed",
+      "Apply revise asking nothing new / Apply, a revision: every choice at once, each as above",
       "Apply revise to a file system / Apply, a revision: none, every field that follows reported "
       "as a disk does",
       "Apply revise to a file system / Apply, a revision: the numbers of groups and spaces, all "

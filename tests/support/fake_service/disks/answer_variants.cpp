@@ -790,6 +790,29 @@ bool NoOffsetAsked(const Work& work) {
          !work.Asked.Asked.Offset;
 }
 
+/// Whether the context of a revision asks nothing that its volume does not already have.
+bool AsksNothingNew(const View& sent, const Context& asked) {
+  const SpacePtr target = FindSpace(sent.Target.get(), asked.TargetSpaceId.value_or(0));
+  const Volume* volume = target ? target->SpaceVolume.get() : nullptr;
+  if (!volume || target->SubDisks.size() != 1)
+    return false;
+  const FileSystem* fs = volume->VolumeFileSystem.get();
+  const auto same = [](const auto& field, const auto& value) { return !field || *field == value; };
+  std::uint64_t from = target->SubDisks[0]->Start;
+  ForEachSpace(sent.Target.get(), [&](const DiskGroup&, const SpacePtr& space) {
+    const SubDisk* piece = space->SubDisks.empty() ? nullptr : space->SubDisks[0].get();
+    if (!space->SpaceVolume && piece && piece->DiskID == target->SubDisks[0]->DiskID &&
+        piece->Start + piece->Size == target->SubDisks[0]->Start)
+      from = piece->Start;
+  });
+  const Text letter = asked.Letter ? Text(1, static_cast<char16_t>(*asked.Letter)) : Text();
+  return same(asked.Size, target->Size) && same(asked.Offset, target->SubDisks[0]->Start - from) &&
+         (!asked.FileSystemType || (fs && fs->FSType == *asked.FileSystemType)) &&
+         same(asked.Label, volume->HumanName) && (!asked.Letter || letter == volume->Letter) &&
+         same(asked.Active, volume->IsActive) && same(asked.Primary, volume->IsPrimary) &&
+         same(asked.Boot, volume->IsBoot) && same(asked.System, volume->IsSystem);
+}
+
 /// The choices that the documents leave to the service, for each kind of change.
 std::vector<Choice> ChoicesOf(const Work& work) {
   std::vector<Choice> choices;
@@ -1116,6 +1139,14 @@ std::vector<Choice> ChoicesOf(const Work& work) {
                          return changed;
                        }});
   }
+  if (laying == Laying::Revision && AsksNothingNew(work.Sent, asked)) {
+    choices.push_back({"the plan", "left as it was, since nothing new is asked", [](Work& w) {
+                         w.Answer = DeepCopy(w.Sent);
+                         w.Answered.ResultPartitionId = w.Asked.Asked.TargetSpaceId;
+                         w.Touched.clear();
+                         return true;
+                       }});
+  }
   if (kind == ChangeKind::AutomapDisks) {
     choices.push_back({"the target of each arrow", "the next disk of the target", [](Work& w) {
                          const auto& disks = w.Sent.Target->Disks;
@@ -1227,7 +1258,7 @@ std::vector<AnswerVariant> AnswerVariants(const View& sent, const ChangeAsked& a
   std::set<std::string> chosen;
   for (const Choice& choice : choices) {
     const std::string_view name(choice.Name);
-    if (name.starts_with("the numbers") || !chosen.insert(choice.Name).second)
+    if (name.starts_with("the numbers") || name == "the plan" || !chosen.insert(choice.Name).second)
       continue;
     taken += choice.Take(all);
   }
