@@ -1218,7 +1218,8 @@ View DeepCopy(const View& view) {
 }
 
 std::vector<AnswerVariant> AnswerVariants(const View& sent, const ChangeAsked& asked,
-                                          const View& answer) {
+                                          const View& answer,
+                                          const std::function<bool(const std::string&)>& only) {
   std::vector<AnswerVariant> variants;
   const std::string kind = KindName(asked.Kind);
   const auto made = [&](const Work& work, std::string choice, std::string how) {
@@ -1240,7 +1241,12 @@ std::vector<AnswerVariant> AnswerVariants(const View& sent, const ChangeAsked& a
       made(work, "none", "every field that follows reported as a disk does");
     }
   }
-  const std::vector<Choice> choices = ChoicesOf(Work(sent, asked, answer));
+  std::vector<Choice> choices = ChoicesOf(Work(sent, asked, answer));
+  if (only) {
+    std::erase_if(choices, [&](const Choice& choice) {
+      return !only(std::string(choice.Name) + ", " + choice.How);
+    });
+  }
   for (const Choice& choice : choices) {
     Work work(sent, asked, answer);
     const bool renumbers = std::string_view(choice.Name).starts_with("the numbers");

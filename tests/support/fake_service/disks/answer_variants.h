@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
@@ -64,9 +65,11 @@ struct AnswerVariant {
 /// be numbered anew by any kind; the free room, of the disks that the change acts on, split
 /// otherwise; a volume that the change makes be named otherwise, start and end elsewhere inside
 /// its bound, and count its blocks in another size. `sent` is the view that the change was sent.
+/// With `only`, only the choices for which it holds ("<choice>, <how>") are taken.
 std::vector<AnswerVariant> AnswerVariants(const DiskManagement::View& sent,
                                           const ChangeAsked& asked,
-                                          const DiskManagement::View& answer);
+                                          const DiskManagement::View& answer,
+                                          const std::function<bool(const std::string&)>& only = {});
 
 /// Reports each of the disks in the answer as a change that touches it does (its free spaces, its
 /// list of pieces, the groups' copies of it), its free room split in two free spaces a stretch on

@@ -31,8 +31,7 @@ constexpr std::string_view Kept[] = {
     "whether the disk holds an MBR",
 };
 
-bool IsKept(const AnswerVariant& variant) {
-  const std::string choice = variant.Choice + ", " + variant.How;
+bool IsKept(const std::string& choice) {
   return std::ranges::any_of(Kept, [&](std::string_view kept) { return choice.starts_with(kept); });
 }
 
@@ -221,13 +220,17 @@ std::string OtherChoices::Answer(const View& sent, ChangeAsked& asked, View& ans
   Keep(own, keeping, kept);
   ReportDisks(sent, keeping, kept.Reported, kept.Split);
 
-  std::vector<AnswerVariant> variants = AnswerVariants(sent, asked, keeping);
-  std::erase_if(variants, [](const AnswerVariant& variant) { return !IsKept(variant); });
+  std::vector<AnswerVariant> variants = AnswerVariants(sent, asked, keeping, IsKept);
+  // Every choice at once first, then each alone.
+  std::ranges::stable_partition(variants, [](const AnswerVariant& variant) {
+    return variant.Choice == "every choice at once";
+  });
   std::string name = "as before";
   if (variants.empty()) {
     answer = keeping;
   } else {
-    const AnswerVariant& chosen = variants[Turn++ % variants.size()];
+    // Each kind takes its choices in turn, so that a few changes of a kind meet all of them.
+    const AnswerVariant& chosen = variants[Turns[asked.Kind]++ % variants.size()];
     name = chosen.Name();
     answer = chosen.Answer;
     asked.Answered = chosen.Answered;

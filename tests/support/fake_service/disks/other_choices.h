@@ -80,7 +80,7 @@ private:
 
   mutable std::mutex Mutex;
   std::map<std::uint32_t, Kept> Views;
-  std::size_t Turn = 0;
+  std::map<ChangeKind, std::size_t> Turns;
   std::vector<std::string> Chosen;
 };
 
