@@ -179,9 +179,9 @@ Kind Sourcing() {
 
 /// A setting, which the service answers with the view as it was sent.
 template <typename Change>
-Kind Set(const char* name, Change change) {
+Kind Set(const char* name, Change change, RestoreBackupOptions recovery = {}) {
   auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, Opened(true)));
-  return {name, sent, {.Kind = ChangeKind::Setting}, *sent, Holding(change)};
+  return {name, sent, {.Kind = ChangeKind::Setting, .Recovery = recovery}, *sent, Holding(change)};
 }
 
 Kind DisksMapped() {
@@ -318,6 +318,10 @@ const std::vector<std::function<Kind()>>& Kinds() {
       Conversion,
       Sourcing,
       [] { return Set("SetRestoreBackupOptions", RecoverySetting{}); },
+      [] {
+        const RestoreBackupOptions verified{.ValidateBefore = true, .ValidateAfter = true};
+        return Set("SetRestoreBackupOptions verifying", RecoverySetting{verified}, verified);
+      },
       [] { return Set("ApplyDrivers", Setting::Drivers); },
       [] { return Set("SetSourceSelection", Setting::Selection); },
       DisksMapped,
@@ -503,6 +507,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "Apply revise / Apply, a revision: how the free room is split, each stretch in two free "
       "spaces",
       "Apply revise / Apply, a revision: the order of a disk's own pieces, reversed",
+      "Apply revise / Apply, a revision: the result of a revision, none answered",
       "Apply revise / Apply, a revision: every choice at once, each as above",
       "Apply revise at an offset / Apply, a revision: none, every field that follows reported as a "
       "disk does",
@@ -513,6 +518,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "Apply revise at an offset / Apply, a revision: how the free room is split, each stretch in "
       "two free spaces",
       "Apply revise at an offset / Apply, a revision: the order of a disk's own pieces, reversed",
+      "Apply revise at an offset / Apply, a revision: the result of a revision, none answered",
       "Apply revise at an offset / Apply, a revision: every choice at once, each as above",
       "Apply revise asking nothing new / Apply, a revision: none, every field that follows "
       "reported as a disk does",
@@ -524,6 +530,8 @@ const std::set<std::string>& AwaitingTheHold() {
       "stretch in two free spaces",
       "Apply revise asking nothing new / Apply, a revision: the order of a disk's own pieces, "
       "reversed",
+      "Apply revise asking nothing new / Apply, a revision: the result of a revision, none "
+      "answered",
       "Apply revise asking nothing new / Apply, a revision: every choice at once, each as above",
       "Apply revise to a file system / Apply, a revision: none, every field that follows reported "
       "as a disk does",
@@ -537,6 +545,7 @@ const std::set<std::string>& AwaitingTheHold() {
       "others",
       "Apply revise to a file system / Apply, a revision: the order of a disk's own pieces, "
       "reversed",
+      "Apply revise to a file system / Apply, a revision: the result of a revision, none answered",
       "Apply revise to a file system / Apply, a revision: every choice at once, each as above",
       "Apply put into free room at an offset / Apply, a put: none, every field that follows "
       "reported as a disk does",

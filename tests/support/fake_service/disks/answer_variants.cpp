@@ -1147,6 +1147,36 @@ std::vector<Choice> ChoicesOf(const Work& work) {
                          return true;
                        }});
   }
+  if (laying == Laying::Revision && work.Answered.ResultPartitionId) {
+    choices.push_back({"the result of a revision", "none answered", [](Work& w) {
+                         w.Answered.ResultPartitionId.reset();
+                         auto [kept, added] = SplitScript(w.Sent, w.Answer);
+                         for (std::size_t at = added.find(" result="); at != added.npos;
+                              at = added.find(" result=")) {
+                           const std::size_t end = added.find_first_of(" \n", at + 1);
+                           added.erase(at, end == added.npos ? added.npos : end - at);
+                         }
+                         w.Answer.Script = kept + added;
+                         return true;
+                       }});
+  }
+  const RestoreBackupOptions& recovery = work.Asked.Recovery;
+  if (kind == ChangeKind::Setting && (recovery.ValidateBefore || recovery.ValidateAfter)) {
+    choices.push_back({"whether the recovery verifies",
+                       "as asked, where the view sent held otherwise", [](Work& w) {
+                         const RestoreBackupOptions& asked = w.Asked.Recovery;
+                         bool changed = false;
+                         for (auto [field, value] :
+                              {std::pair(&View::VerifyBefore, asked.ValidateBefore),
+                               std::pair(&View::VerifyAfter, asked.ValidateAfter)}) {
+                           if (value && w.Answer.*field != *value) {
+                             w.Answer.*field = *value;
+                             changed = true;
+                           }
+                         }
+                         return changed;
+                       }});
+  }
   if (kind == ChangeKind::AutomapDisks) {
     choices.push_back({"the target of each arrow", "the next disk of the target", [](Work& w) {
                          const auto& disks = w.Sent.Target->Disks;

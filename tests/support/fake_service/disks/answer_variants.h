@@ -29,6 +29,8 @@ struct ChangeAsked {
   /// A conversion.
   std::uint32_t Disk = 0;
   std::u16string Scheme;
+  /// The options of a recovery that a setting sends.
+  DiskManagement::RestoreBackupOptions Recovery;
   /// A mapping: the sources sent, the options of volumes, and the checkpoints answered.
   std::list<DiskManagement::Object> Sources;
   DiskManagement::VolumesAutomapOptions VolumeOptions;
