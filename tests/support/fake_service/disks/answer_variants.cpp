@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/common/text_conversion.h"
+#include "data/schema/unit_conversion.h"
 
 namespace Fake {
 
@@ -1252,7 +1253,17 @@ std::vector<AnswerVariant> AnswerVariants(const View& sent, const ChangeAsked& a
                                           const std::function<bool(const std::string&)>& only) {
   std::vector<AnswerVariant> variants;
   const std::string kind = KindName(asked.Kind);
+  const auto unit = [](const auto& value) { return Por::Serialization::SerializeToUnit(value); };
   const auto made = [&](const Work& work, std::string choice, std::string how) {
+    // An answer that takes no choice otherwise is the service's own.
+    const bool same = unit(work.Answer) == unit(answer) &&
+                      unit(work.Answered) == unit(asked.Answered) &&
+                      std::ranges::equal(work.Checkpoints, asked.Checkpoints,
+                                         [&](const Checkpoint& one, const Checkpoint& other) {
+                                           return unit(one) == unit(other);
+                                         });
+    if (same)
+      return;
     variants.push_back({.Kind = kind,
                         .Choice = std::move(choice),
                         .How = std::move(how),
