@@ -375,6 +375,8 @@ TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
   }
   std::cout << kind.Name << ": " << variants.size() << " correct variants, " << taken << " taken, "
             << awaiting.size() << " refused while the hold is mended\n";
+  for (const Fake::AnswerVariant& variant : variants)
+    std::cout << "  " << variant.Choice << ", " << variant.How << "\n";
   for (const std::string& refused : awaiting)
     std::cout << "  refused: " << refused << "\n";
 }
