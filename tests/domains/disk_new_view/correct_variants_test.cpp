@@ -1,14 +1,11 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
-#include <map>
-#include <set>
 
 #include <gtest/gtest.h>
 
 #include "base/common/error_text.h"
 #include "base/common/text_conversion.h"
-#include "data/por/dump.h"
 #include "data/schema/unit_conversion.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "tests/support/errors.h"
@@ -331,13 +328,6 @@ const std::vector<std::function<Kind()>>& Kinds() {
   return kinds;
 }
 
-/// Correct answers that the hold refuses today, each a fault of the hold, by its name: they are
-/// run and their refusals shown, but do not fail the test until the hold takes them.
-const std::set<std::string>& AwaitingTheHold() {
-  static const std::set<std::string> awaiting = {};
-  return awaiting;
-}
-
 class CorrectVariants : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
@@ -347,8 +337,8 @@ TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
   const auto unit = [](const auto& value) { return Por::Serialization::SerializeToUnit(value); };
   const std::vector<Fake::AnswerVariant> variants =
       Fake::AnswerVariants(*kind.Sent, kind.Asked, kind.Answer);
-  std::size_t taken = 0;
-  std::vector<std::string> awaiting;
+  // Every kind may at least number the groups and spaces anew.
+  EXPECT_GE(variants.size(), 2u);
   for (const Fake::AnswerVariant& variant : variants) {
     // A variant is another answer, or it proves nothing.
     EXPECT_FALSE(unit(variant.Answer) == unit(kind.Answer) &&
@@ -360,25 +350,13 @@ TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
                                     }))
         << variant.Name();
     const Common::Error error = Testing::ErrorOf([&] { kind.Hold(kind.Sent, variant); });
-    const std::string told = Common::Utf16ToUtf8(Common::FormatErrorText(error));
-    const bool known = AwaitingTheHold().contains(kind.Name + " / " + variant.Name());
-    if (error.GetCode() == Common::ErrorCode{}) {
-      ++taken;
-      if (known)
-        std::cout << "  taken now, no longer awaiting the hold: " << variant.Name() << "\n";
-    } else if (known) {
-      awaiting.push_back(variant.Name() + " [" + told.substr(0, told.find('\n')) + "]");
-    } else {
-      ADD_FAILURE() << kind.Name << ": a correct answer refused: " << variant.Name() << "\n"
-                    << told;
-    }
+    EXPECT_EQ(error.GetCode(), Common::ErrorCode{})
+        << kind.Name << ": a correct answer refused: " << variant.Name() << "\n"
+        << Common::Utf16ToUtf8(Common::FormatErrorText(error));
   }
-  std::cout << kind.Name << ": " << variants.size() << " correct variants, " << taken << " taken, "
-            << awaiting.size() << " refused while the hold is mended\n";
+  std::cout << kind.Name << ": " << variants.size() << " correct variants\n";
   for (const Fake::AnswerVariant& variant : variants)
     std::cout << "  " << variant.Choice << ", " << variant.How << "\n";
-  for (const std::string& refused : awaiting)
-    std::cout << "  refused: " << refused << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, CorrectVariants, testing::Range<std::size_t>(0, Kinds().size()),
