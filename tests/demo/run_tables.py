@@ -2,7 +2,7 @@
 
     run_tables.py --halvcmd <program> --service <sample service> [--jobs N]
                   [--calls <file> [--write-calls]] [--write-plain <file>]
-                  [--contradict <how>]... [--plain <file>] <folder> [tables...]
+                  [--contradict <how>]... [--choices <way>] [--plain <file>] <folder> [tables...]
 
 Each file <NN>-<group>.txt of the folder is a table, run in name order against a fresh sample
 service, in a temporary HOME of its own that holds a copy of the folder's files/. The format of a
@@ -30,6 +30,12 @@ in the plain run, they are taken for made; where it asked for none, as when a lo
 runs again, and must then give what its table expects; where it asked for some or others, a fresh
 service takes every line so far as the plain run did. So every line is judged against
 contradicting answers, and meets the data that it meets in the plain run.
+
+With --choices, each table runs instead against a sample service that answers every change of the
+disks' plan with another correct answer than its own, taking the choices that the disk manager has
+its own way (see the sample service): every line must then give what its table expects, as in a
+plain run, and ask for the same changes as it did there; the run fails too when no answer was
+chosen otherwise at all.
 
 --write-plain runs the tables against a plain service only, and writes what each line met there
 to a file; --plain, with --contradict, reads that file instead of running them plainly again, so
@@ -95,6 +101,9 @@ CHANGING_VERBS = re.compile(
     r"|Register|Remove|Rename|Reset|Restore|Run|Set|Start|Stop|Unmount|Update|Write)"
 )
 CALL_NAME = re.compile(r"^(?:\w+: )?(\w+)\.(\w+) \(")
+
+# What a sample service that takes its choices otherwise tells of each answer that it chose.
+CHOSEN = re.compile(r"^(?:\w+: )?answered otherwise: (.*)$")
 
 # Reads of a view's changes: a client asks again as often as the changes come in pieces, which
 # depends on timing, so the record leaves them out.
@@ -162,7 +171,7 @@ def free_port():
 class Service:
     """A sample service in a folder of its own, which is also the HOME of the commands."""
 
-    def __init__(self, program, files, contradiction=None):
+    def __init__(self, program, files, contradiction=None, choices=None):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="halvcmd-demo-"))
         self.home = self.folder / "home"
         if files.is_dir():
@@ -182,6 +191,7 @@ class Service:
         )
         self.environment.pop("HALVANE_TRACE", None)
         options = [f"--contradict={contradiction}"] if contradiction else []
+        options += [f"--choices={choices}"] if choices else []
         # The free port that was chosen may have been taken since by the service of another table.
         for attempt in range(PORT_ATTEMPTS):
             self.process = subprocess.Popen(
@@ -495,7 +505,11 @@ def describe_notes(notes):
 
 def changes_of(calls):
     """The calls that change something, as the service told them, in the order they came."""
-    return [call for call in calls if not CONTRADICTED.match(call) and is_changing(call)]
+    return [
+        call
+        for call in calls
+        if not CONTRADICTED.match(call) and not CHOSEN.match(call) and is_changing(call)
+    ]
 
 
 def run_plain(halvcmd, program, table, files):
@@ -689,6 +703,71 @@ def run_contradicted(options, tables):
     return 1 if failed or idle else 0
 
 
+def run_choosing_table(halvcmd, program, table, files, choices, plain):
+    """Runs the table against a service that takes its choices the way `choices`: each line must
+    give what its table expects and ask for the changes that it asked for in the plain run. Gives
+    the names of the answers chosen otherwise; raises Failure at the first line that fails."""
+    service = Service(program, files, choices=choices)
+    values = {"home": str(service.home)}
+    chosen = []
+    try:
+        for line, (_, changes) in zip(read_table(table), plain):
+            run_line(halvcmd, service, line, values)
+            if service.process.poll() is not None:
+                raise Failure(f"{line.where}: the sample service has ended")
+            calls = service.take_calls()
+            answered = [note.group(1) for note in map(CHOSEN.match, calls) if note]
+            chosen += answered
+            if changes_of(calls) != changes:
+                raise Failure(
+                    f"{line.where}: `halvcmd {line.command}`: it asked for other changes than in"
+                    f" the plain run, against answers chosen otherwise ({'; '.join(answered)}):\n"
+                    + "\n".join(calls)
+                )
+    finally:
+        service.stop()
+    return chosen
+
+
+def run_choosing(options, tables):
+    """Runs every table against a service that takes its choices otherwise, and tells how."""
+    try:
+        plain = read_plain(options.plain, tables) if options.plain else run_plainly(options, tables)
+    except Failure as failure:
+        print(failure)
+        return 1
+    files = options.folder / "files"
+
+    def run(table):
+        if isinstance(plain[table], Failure):
+            return Failure(f"without other choices: {plain[table]}")
+        try:
+            return run_choosing_table(
+                options.halvcmd, options.service, table, files, options.choices, plain[table]
+            )
+        except Failure as failure:
+            return failure
+
+    failed = 0
+    chosen = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        for table, result in zip(tables, pool.map(run, tables)):
+            if isinstance(result, Failure):
+                failed += 1
+                print(f"{options.choices}: {table.name}: FAILED\n{result}")
+                continue
+            print(f"{options.choices}: {table.name}: passed, {len(result)} answers chosen otherwise")
+            for name in result:
+                chosen[name] = chosen.get(name, 0) + 1
+    print(f"\nThe answers chosen otherwise, {sum(chosen.values())} in all:")
+    for name, count in sorted(chosen.items()):
+        print(f"    {count:4} {name}")
+    if not chosen:
+        print(f"{options.choices}: the service chose no answer otherwise in any table")
+    print(f"With other choices: {failed} tables failed.")
+    return 1 if failed or not chosen else 0
+
+
 def list_commands(halvcmd):
     with tempfile.TemporaryDirectory(prefix="halvcmd-help-") as home:
         environment = dict(os.environ, HOME=home, LC_ALL="C.UTF-8")
@@ -803,6 +882,10 @@ def main():
         help="run the tables against a service that contradicts itself so; may be repeated",
     )
     parser.add_argument(
+        "--choices",
+        help="run the tables against a service that takes its choices this way (otherwise)",
+    )
+    parser.add_argument(
         "--write-plain",
         type=pathlib.Path,
         help="run the tables against a plain service, and write what each line met to the file",
@@ -821,8 +904,12 @@ def main():
 
     if options.calls and options.names:
         parser.error("--calls needs every table")
-    if options.plain and not options.contradict:
-        parser.error("--plain goes with --contradict")
+    if options.plain and not (options.contradict or options.choices):
+        parser.error("--plain goes with --contradict or --choices")
+    if options.choices and (options.contradict or options.calls or options.write_plain):
+        parser.error("--choices runs the tables against answers chosen otherwise, and only so")
+    if options.choices:
+        return run_choosing(options, chosen)
     if options.write_plain:
         if options.contradict or options.calls:
             parser.error("--write-plain runs the tables plainly, and only so")

@@ -18,6 +18,11 @@
 // one single way, each change in another (a field of an item, a piece or a space moved, a word or a
 // line of the plan). The lines of the calls then tell the keys
 // changed.
+// With --choices=otherwise, it answers every change of the disks' plan with another correct
+// answer than its own, as a disk manager that takes the choices left to it its own way would:
+// the groups and spaces numbered anew, the free room split otherwise, a new volume named
+// otherwise, each change another choice in turn, every field that follows reported as a disk
+// reports it. The lines of the calls then tell each answer chosen.
 // SIGUSR2 then turns that off, and on again, and each time writes a line that says which it is
 // now, so that a script can have a command served as it would be by a service that keeps to
 // what was asked, and its data go on from there.
@@ -46,7 +51,8 @@ std::u16string Home() {
   return home ? Common::Utf8ToUtf16(home) : std::u16string();
 }
 
-void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradiction) {
+void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradiction,
+                          bool otherChoices) {
   // Blocked before the first thread starts, so that the signal waits for us.
   sigset_t termination;
   sigemptyset(&termination);
@@ -57,6 +63,8 @@ void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradict
 
   Sample::Machine machine(socketPath);
   machine.Contradict(contradiction);
+  if (otherChoices)
+    machine.AnswerWithOtherChoices();
   std::puts("The sample service stores nothing: its data is made up, and no file is copied.");
   std::fflush(stdout);
 
@@ -83,14 +91,18 @@ void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradict
 
 int main(int argc, char** argv) {
   constexpr std::string_view ContradictOption = "--contradict=";
+  constexpr std::string_view ChoicesOption = "--choices=otherwise";
   // The option may come before the path of the socket or after it.
   std::optional<Fake::Contradiction> contradiction = Fake::Contradiction::None;
   const char* socket = nullptr;
   bool contradictGiven = false;
+  bool otherChoices = false;
   for (int i = 1; i < argc && contradiction; ++i) {
     const std::string_view argument(argv[i]);
     if (argument.starts_with(ContradictOption) && !std::exchange(contradictGiven, true))
       contradiction = Fake::ParseContradiction(argument.substr(ContradictOption.size()));
+    else if (argument == ChoicesOption && !std::exchange(otherChoices, true))
+      continue;
     else if (!argument.starts_with("-") && !socket)
       socket = argv[i];
     else
@@ -100,12 +112,12 @@ int main(int argc, char** argv) {
     std::fputs(
         "Usage: sample_service "
         "[--contradict=twins|other-keys|other-items|other-half|rotated|other-field|unchanged|"
-        "reshaped|plus-one|perturbed] <path of the socket>\n",
+        "reshaped|plus-one|perturbed] [--choices=otherwise] <path of the socket>\n",
         stderr);
     return UsageStatus;
   }
   try {
-    ServeUntilTerminated(socket, *contradiction);
+    ServeUntilTerminated(socket, *contradiction, otherChoices);
     return EXIT_SUCCESS;
   } catch (const Common::Error& error) {
     std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error)).c_str());

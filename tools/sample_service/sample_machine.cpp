@@ -267,12 +267,20 @@ std::vector<std::string> Machine::TakeCalls(const std::u16string& home) {
   }
   tellUpTo(std::numeric_limits<std::size_t>::max());
   CallsTaken = messages.size();
+  for (const std::string& chosen : Disks.TakeOtherChoices())
+    lines.push_back("answered otherwise: " + chosen);
   // Those of the managed machines that --address reached come after those that found them.
   if (Server) {
     for (std::string& line : Server->TakeCalls(home))
       lines.push_back(std::move(line));
   }
   return lines;
+}
+
+void Machine::AnswerWithOtherChoices() {
+  Disks.AnswerWithOtherChoices();
+  if (Server)
+    Server->AnswerWithOtherChoices();
 }
 
 void Machine::Contradict(Fake::Contradiction how) {

@@ -89,6 +89,10 @@ public:
   std::vector<std::string> TakeCalls(const std::u16string& home);
   /// From now on this machine, and those that it manages, answer so.
   void Contradict(Fake::Contradiction how);
+  /// From now on this machine, and those that it manages, answer every change of the disks' plan
+  /// with another correct answer than their own, each taking another choice that the service
+  /// has; TakeCalls then adds a line "answered otherwise: <answer>" for each.
+  void AnswerWithOtherChoices();
 
 private:
   /// What a command message does once its activity has played, given the message's argument.

@@ -26,6 +26,7 @@ public:
   /// A line for each call that has come to the managed machines since the last time.
   std::vector<std::string> TakeCalls(const std::u16string& home) { return Managed.TakeCalls(home); }
   void Contradict(Fake::Contradiction how) { Managed.Contradict(how); }
+  void AnswerWithOtherChoices() { Managed.AnswerWithOtherChoices(); }
 
 private:
   void ServeMachines(Fake::FakeService& service);

@@ -60,6 +60,11 @@ void ManagedMachines::Contradict(Fake::Contradiction how) {
     machine->Contradict(how);
 }
 
+void ManagedMachines::AnswerWithOtherChoices() {
+  for (const std::unique_ptr<Member>& machine : All)
+    machine->AnswerWithOtherChoices();
+}
+
 std::vector<std::string> ManagedMachines::TakeCalls(const std::u16string& home) {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < All.size(); ++i) {

@@ -27,6 +27,8 @@ public:
   std::vector<std::string> TakeCalls(const std::u16string& home);
   /// Each answers as Machine::Contradict says.
   void Contradict(Fake::Contradiction how);
+  /// Each answers as Machine::AnswerWithOtherChoices says.
+  void AnswerWithOtherChoices();
 
 private:
   /// A Sample::Machine, named apart from the records of machines.

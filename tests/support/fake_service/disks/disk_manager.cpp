@@ -10,6 +10,7 @@
 #include "domains/catalog/machine_items.h"
 #include "tests/support/fake_service/disks/disk_items.h"
 #include "tests/support/fake_service/disks/disk_plan.h"
+#include "tests/support/fake_service/disks/other_choices.h"
 #include "tests/support/fake_service/disks/perturbations.h"
 
 namespace Fake {
@@ -92,6 +93,29 @@ std::vector<std::uint32_t> ObjectsNamedBy(std::string_view line) {
   return objects;
 }
 
+/// The plan's line of an Apply with the words of the context as the client sent it: the service
+/// planned it as its own (see OtherChoices::OwnContext).
+std::string ShownApplyLine(const std::string& line, const Context& shown) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t stop = std::min(line.find(' ', at), line.size());
+    std::string word = line.substr(at, stop - at);
+    const auto value = [&](std::string_view key, const auto& field) {
+      if (!word.starts_with(key))
+        return false;
+      word = field ? std::string(key) + std::to_string(*field) : std::string();
+      return true;
+    };
+    value("target=", shown.TargetSpaceId) || value("source=", shown.SourceSpaceId) ||
+        value("offset=", shown.Offset) || value("size=", shown.Size);
+    if (!word.empty())
+      out += (out.empty() ? "" : " ") + word;
+    at = stop + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 class DiskManager::State {
@@ -131,6 +155,16 @@ public:
     Forced = how;
   }
 
+  void AnswerWithOtherChoices() {
+    const std::scoped_lock lock(Mutex);
+    Choosing = std::make_shared<OtherChoices>();
+  }
+
+  std::vector<std::string> TakeOtherChoices() {
+    const std::scoped_lock lock(Mutex);
+    return Choosing ? Choosing->TakeChosen() : std::vector<std::string>{};
+  }
+
   void AlterViews(std::function<void(View&)> change) {
     const std::scoped_lock lock(Mutex);
     Alteration = std::move(change);
@@ -157,33 +191,77 @@ public:
   }
 
   void SetSource(ViewPtr& view, const ComputerIdentifier& backup) {
-    Change(view, [&](OpenView& open) { return PlanSource(open, OpenBackup(backup), backup); });
+    ChangeAsked asked{.Kind = ChangeKind::Source};
+    Change(
+        view, [&](OpenView& open) { return PlanSource(open, OpenBackup(backup), backup); }, &asked);
   }
 
   void Apply(ViewPtr& view, Context& context) {
-    Change(view, [&](OpenView& open) { return PlanApply(open, context, Renumbering); });
+    if (!Choosing) {
+      Change(view, [&](OpenView& open) { return PlanApply(open, context, Renumbering); });
+      return;
+    }
+    // What the client names as it was answered, the service plans as its own, and answers as
+    // the client asked.
+    const Context shown = context;
+    context = Choosing->OwnContext(*view, shown);
+    ChangeAsked asked{.Asked = shown};
+    Change(
+        view,
+        [&](OpenView& open) {
+          const std::string line = PlanApply(open, context, Renumbering);
+          asked.Answered = context;
+          asked.Answered.TargetSpaceId = shown.TargetSpaceId;
+          asked.Answered.SourceSpaceId = shown.SourceSpaceId;
+          asked.Answered.Offset = shown.Offset;
+          asked.Answered.Size = shown.Size;
+          return line;
+        },
+        &asked, [&](const std::string& line) { return ShownApplyLine(line, shown); });
+    context = asked.Answered;
   }
 
   void CopyDisk(ViewPtr& view, std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
                 const CopyDiskOptions& options) {
-    Change(view,
-           [&](OpenView& open) { return PlanCopyDisk(open, sourceDiskId, targetDiskId, options); });
+    ChangeAsked asked{
+        .SourceDisk = sourceDiskId, .TargetDisk = targetDiskId, .CopyOptions = options};
+    Change(
+        view,
+        [&](OpenView& open) { return PlanCopyDisk(open, sourceDiskId, targetDiskId, options); },
+        &asked);
   }
 
   void Delete(ViewPtr& view, std::uint32_t id) {
-    Change(view, [&](OpenView& open) { return PlanDelete(open, id); });
+    const std::uint32_t own = Choosing ? Choosing->OwnSpace(view->ID, id) : id;
+    ChangeAsked asked{.Space = id};
+    Change(
+        view, [&](OpenView& open) { return PlanDelete(open, own); }, &asked,
+        [&](const std::string&) { return "Delete " + std::to_string(id); });
   }
 
   void ConvertDisk(ViewPtr& view, const Object& disk, const ConvertDiskOptions& options) {
-    Change(view, [&](OpenView& open) { return PlanConvertDisk(open, disk, options); });
+    ChangeAsked asked{.Disk = disk.ID.value_or(0), .Scheme = options.PsType.value_or(Text())};
+    for (const auto& each :
+         view->Target ? view->Target->Disks : std::vector<std::shared_ptr<Disk>>{}) {
+      if (!disk.ID && each->Strid == disk.Strid)
+        asked.Disk = each->ID;
+    }
+    Change(
+        view, [&](OpenView& open) { return PlanConvertDisk(open, disk, options); }, &asked);
   }
 
   void ResolveStrids(const ViewPtr& view, std::list<Object>& objects) {
     const std::scoped_lock lock(Mutex);
     OpenView& open = Open(view);
     const Computer target = open.Target.Build(open.Base);
-    for (Object& object : objects)
-      object.ID = FindObject(target, object.Strid);
+    for (Object& object : objects) {
+      if (!Choosing) {
+        object.ID = FindObject(target, object.Strid);
+        continue;
+      }
+      const std::uint32_t own = FindObject(target, Choosing->OwnStrid(view->ID, object.Strid));
+      object.ID = own == 0 ? own : Choosing->ShownSpace(view->ID, own);
+    }
   }
 
   void GenerateStrids(const ViewPtr& view, std::list<Object>& objects) {
@@ -193,7 +271,12 @@ public:
     for (Object& object : objects) {
       if (!object.ID)
         throw Error(DiskLayout::NotFoundCode, u"An object has no ID.");
-      object.Strid = FindStrid(target, *object.ID);
+      if (!Choosing) {
+        object.Strid = FindStrid(target, *object.ID);
+        continue;
+      }
+      object.Strid = Choosing->ShownStrid(
+          view->ID, FindStrid(target, Choosing->OwnSpace(view->ID, *object.ID)));
     }
   }
 
@@ -203,7 +286,9 @@ public:
     OpenView& open = Open(view);
     if (!context.TargetSpaceId)
       throw Error(DiskLayout::InvalidChangeCode, u"The context names no space.");
-    const Text current = open.Target.GetVolume(open.Base, *context.TargetSpaceId).FileSystem;
+    const std::uint32_t target =
+        Choosing ? Choosing->OwnSpace(view->ID, *context.TargetSpaceId) : *context.TargetSpaceId;
+    const Text current = open.Target.GetVolume(open.Base, target).FileSystem;
     std::set<Text> possible{current};
     if (current == u"FS_EXT2")
       possible.insert(u"FS_EXT3FS");
@@ -219,15 +304,40 @@ public:
 
   void AutomapVolumes(ViewPtr& view, const std::list<Object>& sources,
                       const VolumesAutomapOptions& options, std::vector<Checkpoint>& checkpoints) {
-    Change(view, [&](OpenView& open) {
-      return PlanAutomapVolumes(open, view->ID, sources, options, checkpoints, Renumbering);
-    });
+    ChangeAsked asked{.Sources = sources, .VolumeOptions = options};
+    Change(
+        view,
+        [&](OpenView& open) {
+          const std::string line =
+              PlanAutomapVolumes(open, view->ID, sources, options, checkpoints, Renumbering);
+          // Each target names a space of the view sent, as it was answered.
+          for (Checkpoint& checkpoint : checkpoints) {
+            for (auto& context : checkpoint.Contexts) {
+              if (Choosing && context && context->TargetSpaceId)
+                context->TargetSpaceId = Choosing->ShownSpace(view->ID, *context->TargetSpaceId);
+            }
+          }
+          asked.Checkpoints = checkpoints;
+          return line;
+        },
+        &asked);
+    if (Choosing)
+      checkpoints = asked.Checkpoints;
   }
 
   void AutomapDisks(ViewPtr& view, const std::list<Object>& sources,
                     std::vector<Checkpoint>& checkpoints) {
-    Change(view,
-           [&](OpenView& open) { return PlanAutomapDisks(open, view->ID, sources, checkpoints); });
+    ChangeAsked asked{.Sources = sources};
+    Change(
+        view,
+        [&](OpenView& open) {
+          const std::string line = PlanAutomapDisks(open, view->ID, sources, checkpoints);
+          asked.Checkpoints = checkpoints;
+          return line;
+        },
+        &asked);
+    if (Choosing)
+      checkpoints = asked.Checkpoints;
   }
 
 private:
@@ -248,8 +358,11 @@ private:
   }
 
   /// Runs the change on a copy, which replaces the view only when it succeeds.
+  /// With other choices, `asked` is the change as the client asked it, which the answer chosen
+  /// completes, and `showLine` gives the line that the change planned as the client asked it.
   template <typename Changer>
-  void Change(ViewPtr& view, Changer change) {
+  void Change(ViewPtr& view, Changer change, ChangeAsked* asked = nullptr,
+              const std::function<std::string(const std::string&)>& showLine = {}) {
     const std::scoped_lock lock(Mutex);
     OpenView& open = Open(view);
     const Computer before = open.Target.Build(open.Base);
@@ -269,6 +382,17 @@ private:
     AddLine(changed, line, Renumbering);
     open = std::move(changed);
     view = MakeView(view->ID, open);
+    // Every answer of a view goes through the choices, which keep to what it answered before.
+    if (Choosing && asked) {
+      View answer = *view;
+      if (showLine && !line.empty() && answer.Script.ends_with(line + "\n"))
+        answer.Script =
+            answer.Script.substr(0, answer.Script.size() - line.size() - 1) + showLine(line) + "\n";
+      asked->Kind = KindOfLine(line);
+      Choosing->Answer(sent, *asked, answer);
+      view = std::make_shared<View>(std::move(answer));
+      return;
+    }
     if (planned && (Forced || how == Contradiction::Reshaped))
       Reshape(*view, Forced.value_or(static_cast<Reshaping>(Reshapes++ % ReshapingCount)), method);
     if (planned && how == Contradiction::PlusOne)
@@ -400,6 +524,8 @@ private:
   std::uint32_t Renumbering = RenumberStep;
   std::function<void(View&)> Alteration;
   std::shared_ptr<Contradicter> Contradicting;
+  /// Where every change is answered with another correct answer than the service's own.
+  std::shared_ptr<OtherChoices> Choosing;
   /// The way that every change is reshaped in, whatever the contradiction.
   std::optional<Reshaping> Forced;
   /// So many changes have been reshaped in turn.
@@ -504,6 +630,14 @@ void DiskManager::ServeCopyDisk(FakeService& service,
                    state->CopyDisk(view, source, target, options);
                    return Error();
                  });
+}
+
+void DiskManager::AnswerWithOtherChoices() {
+  Shared->AnswerWithOtherChoices();
+}
+
+std::vector<std::string> DiskManager::TakeOtherChoices() {
+  return Shared->TakeOtherChoices();
 }
 
 void DiskManager::ReuseIds() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "interfaces/disk.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
@@ -104,6 +105,13 @@ public:
   /// Answers every change that plans into the target so from now on, as Contradiction::Reshaped
   /// does but always in the one way.
   void ReshapeChanges(Reshaping how);
+
+  /// Answers every change from now on with another correct answer than its own, taking another
+  /// of the choices that the documents leave to the service at each change (see OtherChoices),
+  /// and then the client's requests as naming what it answered.
+  void AnswerWithOtherChoices();
+  /// The names of the answers chosen so since the last time.
+  std::vector<std::string> TakeOtherChoices();
 
   /// The view as the service holds it now; null when there is none of the ID.
   std::shared_ptr<DiskManagement::View> FindView(std::uint32_t id) const;
