@@ -43,7 +43,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskConv
       space->IsPartOfComposite = PartitionStyle::IsDynamic(change.Scheme);
     }
   }
-  LayFreeRoom(*target, *sent.Target, *answered.Target, change.Disk, {}, {});
+  LayFreeRoom(*target, *sent.Target, *answered.Target, change.Disk, {}, {}, Converted);
   Settle(*target, *answered.Target, change.Disk);
   return expected;
 }

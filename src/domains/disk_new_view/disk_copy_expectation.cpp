@@ -166,7 +166,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   }
   if (answered.Target && sent.Target) {
     // The free room of the target is then all of its room that no copy takes.
-    LayFreeRoom(*target, *sent.Target, *answered.Target, change.Target, freed, taken);
+    LayFreeRoom(*target, *sent.Target, *answered.Target, change.Target, freed, taken, Copied);
     Settle(*target, *answered.Target, change.Target);
   }
   return expected;

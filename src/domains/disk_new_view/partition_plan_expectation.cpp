@@ -183,13 +183,15 @@ std::uint64_t OffsetFrom(const Computer& sent, const SubDisk& volume) {
   return from;
 }
 
-/// The volume made takes the place of the space asked, and the disk's free room is what is left.
-Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made) {
+/// The volume made takes the place of the space asked, and the disk's free room is what is left,
+/// split as the path's `choices` allow.
+Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made,
+                std::span<const Choice> choices) {
   const std::uint32_t disk = apply.Place.DiskID;
   const Room taken = PiecesOf(*made, disk);
   if (ReplaceSpace(apply.Target, apply.Into, made)) {
     LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
-                taken);
+                taken, choices);
     Settle(apply.Target, apply.Now, disk);
   }
   return expected;
@@ -236,7 +238,7 @@ Expectation Revised(Expectation expected, const Applied& apply) {
   }
   GiveAsked(*revised, context);
   LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
-              PiecesOf(*revised, disk));
+              PiecesOf(*revised, disk), Revision);
   Settle(apply.Target, apply.Now, disk);
   return expected;
 }
@@ -256,7 +258,7 @@ Expectation PutOntoVolume(Expectation expected, const Applied& apply, const Spac
   if (Text out = TakeChoices(Onto, *made, ScopeOf(apply, *placed, false)); !out.empty())
     return Broken(std::move(expected), std::move(out));
   GiveAsked(*made, context);
-  return Lay(std::move(expected), apply, std::move(made));
+  return Lay(std::move(expected), apply, std::move(made), Onto);
 }
 
 /// What of a volume made in the free space asked breaks its bounds, if anything: it is a new
@@ -295,7 +297,7 @@ Expectation CreatedInFreeSpace(Expectation expected, const Applied& apply, const
   if (context.FileSystemType && made->SpaceVolume->VolumeFileSystem)
     made->SpaceVolume->VolumeFileSystem->FSType = *context.FileSystemType;
   GiveAsked(*made, context);
-  return Lay(std::move(expected), apply, std::move(made));
+  return Lay(std::move(expected), apply, std::move(made), Creation);
 }
 
 /// A volume put from a source into the free space: a new volume inside it, where the answer puts
@@ -320,7 +322,7 @@ Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const S
   if (Text out = TakeChoices(Into, *made, ScopeOf(apply, *placed, true)); !out.empty())
     return Broken(std::move(expected), std::move(out));
   GiveAsked(*made, context);
-  return Lay(std::move(expected), apply, std::move(made));
+  return Lay(std::move(expected), apply, std::move(made), Into);
 }
 
 }  // namespace

@@ -125,13 +125,8 @@ struct Choice {
   When If = When::Always;
 };
 
-/// Each kind's choices, declared in the file of the kind. A revision leaves the names for people of
-/// the file system asked to the service, and the blocks of one that it lays; a creation, besides,
-/// the names and number of the volume, whether it is primary, the sectors that it tells, its free
-/// bytes, its place and size where not asked, and its file system's blocks and kind. A put onto a
-/// volume (by an Apply or a mapping) leaves the bytes that its space counts free and its file
-/// system's blocks; a put into free room, besides, its names and number, its start and the sectors
-/// that it tells. A copy leaves the names of each volume that it lays and where its pieces start.
+/// Each kind's choices, declared in the file of the kind (the paths of Apply in
+/// partition_plan_expectation.cpp), where a comment says what the kind leaves open and why.
 extern const std::span<const Choice> RevisionChoices;
 extern const std::span<const Choice> CreationChoices;
 extern const std::span<const Choice> OntoChoices;
@@ -157,7 +152,8 @@ struct KindChoices {
 /// Every kind of change, with its choices.
 const std::vector<KindChoices>& EveryKindsChoices();
 
-/// Whether the choices leave the field to the service in a request of these circumstances.
+/// Whether the choices leave the field to the service in a request of these circumstances (by
+/// default, one that asks nothing).
 bool Leaves(std::span<const Choice> choices, Chosen field, const Circumstances& asked = {});
 
 /// The path of the field as a refusal names it.

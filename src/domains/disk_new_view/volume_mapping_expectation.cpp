@@ -152,7 +152,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
     }
   }
   for (const std::uint32_t disk : disks) {
-    LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk]);
+    LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk], Mapping);
     Settle(target, now, disk);
   }
   return expected;
